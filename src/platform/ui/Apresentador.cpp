@@ -1,0 +1,32 @@
+#include "platform/ui/Apresentador.h"
+
+#include <QTextStream>
+
+namespace {
+
+// Used only until the dialog registers itself (early start-up, tools).
+class ApresentadorConsole final : public ApresentadorMensagem {
+public:
+    QString apresenta(const PedidoMensagem& p) override {
+        QTextStream(stderr) << p.titulo << ": " << p.texto << '\n';
+        return p.tempoResposta > 0 ? QStringLiteral("SIM") : QStringLiteral("NAO");
+    }
+};
+
+ApresentadorMensagem* g_atual = nullptr;
+ApresentadorMensagem* g_padrao = nullptr;
+
+} // namespace
+
+void DefineApresentador(ApresentadorMensagem* apresentador) { g_atual = apresentador; }
+
+void DefineApresentadorPadrao(ApresentadorMensagem* apresentador) { g_padrao = apresentador; }
+
+ApresentadorMensagem* Apresentador() {
+    static ApresentadorConsole console;
+    if (g_atual) return g_atual;
+    if (g_padrao) return g_padrao;
+    return &console;
+}
+
+void AbortaSilenciosamente() { throw AbortoSilencioso(); }

@@ -1,0 +1,39 @@
+#pragma once
+// Who shows a message to the user.  The program shows a modal Qt dialog; the
+// tests install a scripted presenter that records the texts and hands back
+// queued answers.  Mensagem builds the request, the presenter only presents it.
+
+#include <QString>
+#include <exception>
+
+struct PedidoMensagem {
+    QString texto;
+    QString titulo;
+    QString tipo;            // "OK", "ERRO", "?", "ERRO1"
+    int tempoResposta = 0;   // seconds before "SIM" answers by itself; 0 waits
+    int topo = 0;            // top position, 0 = centred
+    int largura = 0;         // 0 = the dialog's own width
+    long long corTexto = 0;  // 0x00BBGGRR, 0 = black
+    QString codigoEspecial;
+};
+
+class ApresentadorMensagem {
+public:
+    virtual ~ApresentadorMensagem() = default;
+    // Shows the request and returns "SIM" or "NAO".
+    virtual QString apresenta(const PedidoMensagem& pedido) = 0;
+};
+
+// nullptr puts back the program's own dialog.
+void DefineApresentador(ApresentadorMensagem* apresentador);
+ApresentadorMensagem* Apresentador();
+// The program's dialog registers itself here when the ui layer starts.
+void DefineApresentadorPadrao(ApresentadorMensagem* apresentador);
+
+// The silent abort: unwinds the current user action to the event loop
+// without a message of its own.
+class AbortoSilencioso : public std::exception {
+public:
+    const char* what() const noexcept override { return "aborto silencioso"; }
+};
+[[noreturn]] void AbortaSilenciosamente();

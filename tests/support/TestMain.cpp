@@ -1,0 +1,17 @@
+// Test programs run with a QApplication (offscreen) so that screens can be
+// driven, and with a scripted presenter so that no message blocks.
+#include "support/ApresentadorRoteirizado.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Any system locale: the program's formats must not depend on it.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ::testing::InitGoogleTest(&argc, argv);
+    ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
+    return RUN_ALL_TESTS();
+}
