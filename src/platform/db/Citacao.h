@@ -1,0 +1,15 @@
+#pragma once
+// The one routine through which every value reaches SQL text.  Connections
+// always run utf8mb4, an ASCII-compatible character set, so escaping the same
+// characters the server's own escape routine does is exact for every
+// connection: NUL, LF, CR, backslash, both quotes and Ctrl-Z.
+
+#include <QString>
+
+// The text escaped for use between single quotes.
+QString EscapaTextoSql(const QString& texto);
+// "'" + escaped text + "'".
+QString CitaTextoSql(const QString& texto);
+// True when the name is a plain SQL identifier (letters, digits, "_", "$"),
+// so that a table or column name that came from data can be put into SQL.
+bool IdentificadorSqlValido(const QString& nome);
