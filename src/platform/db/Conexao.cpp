@@ -1,0 +1,114 @@
+#include "platform/db/Conexao.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace {
+MYSQL* M(void* p) { return static_cast<MYSQL*>(p); }
+}
+
+Conexao::Conexao(const QString& nome) : nome_(nome) {}
+
+Conexao::~Conexao() { fechaLink(); }
+
+void Conexao::fechaLink() {
+    if (mysql_) {
+        mysql_close(M(mysql_));
+        mysql_ = nullptr;
+    }
+    profundidadeTransacao_ = 0;
+    transacaoFalhou_ = false;
+}
+
+bool Conexao::conecta() {
+    if (mysql_) return true;
+    erro_.limpa();
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) {
+        erro_ = MontaErroBanco(CR_OUT_OF_MEMORY, QStringLiteral("MySQL client out of memory"));
+        return false;
+    }
+    const unsigned tempo = parametros_.tempoLimiteConexao ? parametros_.tempoLimiteConexao : 10;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &tempo);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Reconnection is ours to decide (a silent reconnect would lose the
+    // session settings and any transaction without telling).
+    my_bool naoReconecta = 0;
+    mysql_options(m, MYSQL_OPT_RECONNECT, &naoReconecta);
+
+    const QByteArray host = parametros_.host.toUtf8(), usuario = parametros_.usuario.toUtf8(),
+                     senha = parametros_.senha.toUtf8(), banco = parametros_.banco.toUtf8(),
+                     socket = parametros_.socket.toUtf8();
+    const bool usaSocket = !parametros_.socket.isEmpty() &&
+                           parametros_.host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), usuario.constData(),
+                            senha.constData(), banco.isEmpty() ? nullptr : banco.constData(),
+                            parametros_.porta, usaSocket ? socket.constData() : nullptr, 0)) {
+        erro_ = ErroDoHandle(m);
+        mysql_close(m);
+        return false;
+    }
+    mysql_ = m;
+    if (!configuraSessao()) {
+        const ErroBanco e = erro_;
+        fechaLink();
+        erro_ = e;
+        return false;
+    }
+    return true;
+}
+
+bool Conexao::configuraSessao() {
+    // One statement so that a connect costs one round trip for the session.
+    static const QString sessao = QStringLiteral(
+        "SET NAMES utf8mb4, sql_mode='NO_ENGINE_SUBSTITUTION', innodb_strict_mode=OFF");
+    if (!executa(sessao)) return false;
+    static const QByteArray pergunta("select @@lower_case_table_names");
+    notificaSql(QString::fromLatin1(pergunta));
+    if (mysql_real_query(M(mysql_), pergunta.constData(), pergunta.size()) != 0) {
+        erro_ = ErroDoHandle(mysql_);
+        return false;
+    }
+    if (MYSQL_RES* r = mysql_store_result(M(mysql_))) {
+        if (MYSQL_ROW row = mysql_fetch_row(r)) lowerCaseTableNames_ = row[0] ? atoi(row[0]) : -1;
+        mysql_free_result(r);
+    }
+    return true;
+}
+
+void Conexao::desconecta() { fechaLink(); }
+
+bool Conexao::reconecta() {
+    if (!mysql_) return true;
+    fechaLink();
+    return conecta();
+}
+
+bool Conexao::enviaConsulta(const QByteArray& sql) {
+    if (!mysql_) {
+        erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
+        return false;
+    }
+    if (mysql_real_query(M(mysql_), sql.constData(), sql.size()) != 0) {
+        erro_ = ErroDoHandle(mysql_);
+        return false;
+    }
+    erro_.limpa();
+    return true;
+}
+
+bool Conexao::executa(const QString& sql) {
+    notificaSql(sql);
+    if (sql.trimmed().isEmpty()) {
+        erro_ = MontaErroBanco(1065, QStringLiteral("SQL text is empty"));
+        return false;
+    }
+    if (!enviaConsulta(sql.toUtf8())) return false;
+    MYSQL* m = M(mysql_);
+    if (MYSQL_RES* r = mysql_store_result(m)) mysql_free_result(r);
+    const my_ulonglong afetadas = mysql_affected_rows(m);
+    linhasAfetadas_ = afetadas == my_ulonglong(-1) ? 0 : afetadas;
+    const my_ulonglong id = mysql_insert_id(m);
+    if (id) ultimoId_ = id;
+    return true;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// A connection to a MariaDB server under one of the program's roles
+// ("ZelvarRede", "ZelvarLocal", "Tmp", "TmpRede", "ZelvarCaptura", "zCriar",
+// "ZComparador" ...).  Settings are plain values that can be changed while
+// disconnected; conecta() opens the link and sets the session every time:
+//   SET NAMES utf8mb4, sql_mode = 'NO_ENGINE_SUBSTITUTION' (no STRICT_*, no
+//   ANSI_QUOTES: the program writes '' into numeric and date columns),
+//   innodb_strict_mode = OFF.
+//
+// Threads: a connection (and every Consulta on it) is used by one thread at a
+// time.  A thread that needs the database makes its own Conexao, copying the
+// settings with copiaParametrosDe().
+//
+// Errors never throw: calls return false and keep the error in erro().
+
+#include "platform/db/ErroBanco.h"
+
+#include <QString>
+#include <functional>
+
+struct ParametrosConexao {
+    QString host = QStringLiteral("localhost");
+    unsigned porta = 3306;
+    QString usuario = QStringLiteral("root");
+    QString senha;
+    QString banco;           // database; empty = none selected
+    QString socket;          // unix socket; used when host is "localhost" and not empty
+    unsigned tempoLimiteConexao = 10;  // seconds to wait for the server on connect
+};
+
+class Conexao {
+public:
+    explicit Conexao(const QString& nome = QString());
+    ~Conexao();  // disconnects
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+
+    // The role name, e.g. "ZelvarRede"; routines compare connections by it.
+    const QString& nome() const { return nome_; }
+    void setNome(const QString& nome) { nome_ = nome; }
+
+    // Settings.  Changing them does not touch an open link: they apply on the
+    // next conecta()/reconecta().
+    const ParametrosConexao& parametros() const { return parametros_; }
+    void setParametros(const ParametrosConexao& p) { parametros_ = p; }
+    void setHost(const QString& v) { parametros_.host = v; }
+    void setPorta(unsigned v) { parametros_.porta = v; }
+    void setUsuario(const QString& v) { parametros_.usuario = v; }
+    void setSenha(const QString& v) { parametros_.senha = v; }
+    void setBanco(const QString& v) { parametros_.banco = v; }
+    void setSocket(const QString& v) { parametros_.socket = v; }
+    void setTempoLimiteConexao(unsigned segundos) { parametros_.tempoLimiteConexao = segundos; }
+    const QString& host() const { return parametros_.host; }
+    unsigned porta() const { return parametros_.porta; }
+    const QString& usuario() const { return parametros_.usuario; }
+    const QString& senha() const { return parametros_.senha; }
+    const QString& banco() const { return parametros_.banco; }
+    const QString& socket() const { return parametros_.socket; }
+    // Takes host, port, user, password, database, socket and time-out of
+    // another connection (the role name stays).  One call for CopiaConexaoRede.
+    void copiaParametrosDe(const Conexao& outra) { parametros_ = outra.parametros_; }
+
+    // Opens the link (nothing when already connected) and sets the session.
+    bool conecta();
+    void desconecta();
+    bool conectado() const { return mysql_ != nullptr; }
+    // Closes and reopens the link of a connected connection; does nothing and
+    // returns true when not connected.  An open transaction is lost.
+    bool reconecta();
+
+    // Runs one statement (no multi-statement texts; see Roteiro.h).  Any
+    // result set it returns is discarded.  False with erro() on failure;
+    // a disconnected connection fails with the connection class.
+    bool executa(const QString& sql);
+
+    const ErroBanco& erro() const { return erro_; }
+    unsigned long long linhasAfetadas() const { return linhasAfetadas_; }
+    unsigned long long ultimoIdInserido() const { return ultimoId_; }
+
+    // The server's @@lower_case_table_names (read at connect; -1 unknown).
+    int lowerCaseTableNames() const { return lowerCaseTableNames_; }
+
+    // Called with each SQL text sent on this connection (session set-up
+    // included), before it is sent.  Tests count statements with it.
+    using Observador = std::function<void(const QString& sql)>;
+    void setObservador(Observador o) { observador_ = std::move(o); }
+
+    // Transaction depth: Transacao guards nest by it (see Transacao.h).
+    int profundidadeTransacao() const { return profundidadeTransacao_; }
+
+    // For Consulta and the script runner: the raw MYSQL* (nullptr when
+    // disconnected), the observer call and the error/counters setters.
+    void* handle() const { return mysql_; }
+    void notificaSql(const QString& sql) const { if (observador_) observador_(sql); }
+    // Sends a text already encoded; keeps error and counters. Results are
+    // left for the caller (mysql_store_result).
+    bool enviaConsulta(const QByteArray& sql);
+    void registraErro(const ErroBanco& e) { erro_ = e; }
+
+private:
+    friend class Transacao;
+    void fechaLink();
+    bool configuraSessao();
+
+    QString nome_;
+    ParametrosConexao parametros_;
+    void* mysql_ = nullptr;  // MYSQL*
+    ErroBanco erro_;
+    unsigned long long linhasAfetadas_ = 0;
+    unsigned long long ultimoId_ = 0;
+    int lowerCaseTableNames_ = -1;
+    int profundidadeTransacao_ = 0;
+    bool transacaoFalhou_ = false;
+    Observador observador_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Writes that must stand or fall together run inside one transaction:
+//
+//   Transacao t(conexao);
+//   if (!conexao.executa(...)) return false;   // rolled back by the destructor
+//   ...
+//   return t.confirma();
+//
+// The guard begins on construction and rolls back in its destructor unless
+// confirma() ran, so an exception or an early return undoes the work.
+// Guards nest: a guard made while the connection is already inside a
+// transaction joins it; its confirma() only marks it done and the outermost
+// guard commits.  An inner guard that ends without confirma() dooms the whole
+// transaction: the outer confirma() then rolls back and returns false.
+//
+// Tables that are MyISAM are not transactional; their writes stay.
+
+class Conexao;
+
+class Transacao {
+public:
+    explicit Transacao(Conexao& conexao);
+    ~Transacao();
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+
+    // False when the begin failed (the connection's erro() tells why).
+    bool iniciada() const { return iniciada_; }
+    // Commits (outermost guard) or marks this guard done (inner guard).
+    // False when the commit failed or an inner guard had given up.
+    bool confirma();
+    // Rolls back now (outermost) or dooms the transaction (inner).
+    void desfaz();
+    bool externa() const { return externa_; }
+
+private:
+    Conexao& conexao_;
+    bool iniciada_ = false;
+    bool externa_ = false;
+    bool terminada_ = false;
+};
