@@ -288,7 +288,8 @@ public:
 
     // --- row access without moving (for item models) ------------------------
     // Position 0-based among the visible rows; the edited row shows its edit.
-    Campo campoNaLinha(int posicao, int indice);  // valid until the next call
+    QString textoNaLinha(int posicao, int indice);
+    QVariant valorNaLinha(int posicao, int indice);
     int posicaoAtual() const { return pos_; }
 
 private:
@@ -307,6 +308,7 @@ private:
     void escreve(int indice, const Celula& c, bool validar);
     void exigeEdicao(int indice) const;
     void recalcula(int linhaRealOuBuffer);
+    template <class F> auto naLinha(int linhaReal, F f);
     void reconstroiVisiveis();
     void notifica(MudancaConsulta m, int linha);
     void dispara(const EventosConsulta::Evento& e);
@@ -339,8 +341,9 @@ private:
     std::vector<char> alterado_;
     int linhaInsercao_ = -1;         // real row the insert goes before
     int posAntesInsercao_ = 0;
-    int linhaCalculo_ = -2;          // row being calculated: -1 = the buffer
-    int linhaLeitura_ = -2;          // row read by campoNaLinha; -2 = cursor
+    int linhaAtualReal_ = -1;        // real row under the cursor, -1 none
+    int linhaFixa_ = -2;             // row read instead of the cursor's: -1 buffer, -2 none
+    bool calculando_ = false;        // inside the calculated-fields handler
 
     EventosConsulta eventos_;
     int suspensos_ = 0;
