@@ -1,0 +1,249 @@
+#include "platform/sys/ServidorMariaDbPrivado.h"
+
+#include "platform/sys/ArquivoTexto.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/Processo.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+namespace {
+
+// A unix socket path holds at most 107 bytes; a deep program folder would
+// make the server refuse to start.
+constexpr int MaxSocket = 100;
+
+bool portaLivre(unsigned porta) {
+    QTcpServer s;
+    return s.listen(QHostAddress::LocalHost, quint16(porta));
+}
+
+unsigned portaLivreQualquer() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
+    return s.serverPort();
+}
+
+QStringList argumentoUsuario() {
+    // mariadbd refuses to run as root unless told to; as another user the
+    // option is not allowed.
+    if (::geteuid() == 0) return {QStringLiteral("--user=root")};
+    return {};
+}
+
+} // namespace
+
+ServidorMariaDbPrivado::ServidorMariaDbPrivado(const QString& pastaPrograma)
+    : pasta_(JuntaCaminho(pastaPrograma)) {}
+
+ServidorMariaDbPrivado::~ServidorMariaDbPrivado() {
+    para();
+}
+
+QString ServidorMariaDbPrivado::pastaMysql() const {
+    return JuntaCaminho(pasta_, QStringLiteral("mysql"));
+}
+
+QString ServidorMariaDbPrivado::pastaDados() const {
+    return JuntaCaminho(pastaMysql(), QStringLiteral("data"));
+}
+
+QString ServidorMariaDbPrivado::socket() const {
+    const QString proprio = JuntaCaminho(QDir(pastaMysql()).absolutePath(), QStringLiteral("mysqld.sock"));
+    if (proprio.toLocal8Bit().size() <= MaxSocket) return proprio;
+    const QByteArray h = QCryptographicHash::hash(proprio.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return JuntaCaminho(QDir::tempPath(), QStringLiteral("zelvar-%1.sock").arg(QString::fromLatin1(h)));
+}
+
+QString ServidorMariaDbPrivado::arquivoLogErros() const {
+    return JuntaCaminho(pastaMysql(), QStringLiteral("mysqld.err"));
+}
+
+QString ServidorMariaDbPrivado::arquivoPorta() const {
+    return JuntaCaminho(pastaMysql(), QStringLiteral("porta"));
+}
+
+unsigned ServidorMariaDbPrivado::porta() {
+    if (porta_) return porta_;
+    bool ok = false;
+    const unsigned lida = LePrimeiraLinha(arquivoPorta()).trimmed().toUInt(&ok);
+    if (ok && lida > 0 && lida < 65536) return porta_ = lida;
+    const unsigned escolhida = portaLivre(3306) ? 3306 : portaLivreQualquer();
+    if (escolhida) definePorta(escolhida);
+    return porta_ = escolhida;
+}
+
+bool ServidorMariaDbPrivado::definePorta(unsigned porta) {
+    if (porta == 0 || porta > 65535) return false;
+    CriaPasta(pastaMysql());
+    porta_ = porta;
+    return GravaLinhas(arquivoPorta(), {QString::number(porta)});
+}
+
+void ServidorMariaDbPrivado::defineTempoLimite(int segundosInicio, int segundosParada) {
+    segundosInicio_ = segundosInicio;
+    segundosParada_ = segundosParada;
+}
+
+bool ServidorMariaDbPrivado::respondendo() const {
+    if (!QFile::exists(socket())) return false;
+    const QString admin = LocalizaPrograma(QStringLiteral("mariadb-admin"));
+    if (admin.isEmpty()) return false;
+    OpcoesProcesso o;
+    o.tempoLimiteMs = 10000;
+    // "ping" answers 0 whenever a server is there, even one that refuses the
+    // account: that is all we ask here.
+    const auto r = ExecutaProcesso(admin,
+                                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket(),
+                                    QStringLiteral("--user=root"), QStringLiteral("--connect-timeout=2"),
+                                    QStringLiteral("ping")},
+                                   o);
+    return r.sucesso();
+}
+
+bool ServidorMariaDbPrivado::iniciadoPorEsteProcesso() const {
+    return processo_ && processo_->state() != QProcess::NotRunning;
+}
+
+QString ServidorMariaDbPrivado::FinalDoArquivo(const QString& caminho, int linhas) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    // Logs grow for years: read only their end.
+    const qint64 ler = 16384;
+    if (f.size() > ler) f.seek(f.size() - ler);
+    QStringList l = DecodificaTexto(f.readAll()).split(QLatin1Char('\n'));
+    while (!l.isEmpty() && l.last().trimmed().isEmpty()) l.removeLast();
+    if (l.size() > linhas) l = l.mid(l.size() - linhas);
+    return l.join(QLatin1Char('\n'));
+}
+
+bool ServidorMariaDbPrivado::falha(const QString& texto, const QString& log) {
+    erro_ = texto;
+    const QString fim = FinalDoArquivo(log);
+    if (!fim.isEmpty())
+        erro_ += QStringLiteral("\n\nÚltimas linhas de %1:\n%2").arg(log, fim);
+    return false;
+}
+
+bool ServidorMariaDbPrivado::criaDados() {
+    if (PastaExiste(JuntaCaminho(pastaDados(), QStringLiteral("mysql")))) return true;
+    const QString instala = LocalizaPrograma(QStringLiteral("mariadb-install-db"));
+    if (instala.isEmpty())
+        return falha(QStringLiteral("Não encontrei o programa mariadb-install-db para criar o banco de "
+                                    "dados em %1, instale o pacote mariadb-server !!!")
+                         .arg(pastaDados()),
+                     QString());
+    const QString log = JuntaCaminho(pastaMysql(), QStringLiteral("install.log"));
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(log, QIODevice::Append);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + pastaDados(),
+                     QStringLiteral("--auth-root-authentication-method=normal"),
+                     QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"),
+                     QStringLiteral("--character-set-server=utf8mb4"),
+                     QStringLiteral("--collation-server=utf8mb4_general_ci")};
+    args += argumentoUsuario();
+    p.start(instala, args);
+    const bool terminou = p.waitForStarted(10000) && p.waitForFinished(180000);
+    if (!terminou) {
+        p.kill();
+        p.waitForFinished(5000);
+        return falha(QStringLiteral("Não consegui criar o banco de dados do MariaDB em %1 (%2) !!!")
+                         .arg(pastaDados(), p.errorString()),
+                     log);
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return falha(QStringLiteral("Não consegui criar o banco de dados do MariaDB em %1 (código %2) !!!")
+                         .arg(pastaDados())
+                         .arg(p.exitCode()),
+                     log);
+    return true;
+}
+
+bool ServidorMariaDbPrivado::inicia() {
+    erro_.clear();
+    if (iniciadoPorEsteProcesso() || respondendo()) return true;
+
+    const QString mariadbd = LocalizaPrograma(QStringLiteral("mariadbd"));
+    if (mariadbd.isEmpty())
+        return falha(QStringLiteral("Não encontrei o programa mariadbd para ativar o banco de dados, "
+                                    "instale o pacote mariadb-server !!!"),
+                     QString());
+    if (!CriaPasta(pastaDados()))
+        return falha(QStringLiteral("Não consegui criar a pasta %1 !!!").arg(pastaDados()), QString());
+    if (!criaDados()) return false;
+    const unsigned p = porta();
+    if (!p) return falha(QStringLiteral("Não encontrei uma porta TCP livre para o MariaDB !!!"), QString());
+
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--datadir=") + QDir(pastaDados()).absolutePath(),
+                     QStringLiteral("--socket=") + socket(),
+                     QStringLiteral("--port=%1").arg(p),
+                     QStringLiteral("--bind-address=127.0.0.1"),
+                     QStringLiteral("--pid-file=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.pid")),
+                     QStringLiteral("--log-error=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.err")),
+                     QStringLiteral("--lower-case-table-names=1"),
+                     QStringLiteral("--character-set-server=utf8mb4"),
+                     QStringLiteral("--collation-server=utf8mb4_general_ci"),
+                     QStringLiteral("--skip-log-bin"),
+                     QStringLiteral("--skip-name-resolve")};
+    args += argumentoUsuario();
+
+    auto proc = std::make_unique<QProcess>();
+    proc->setStandardInputFile(QProcess::nullDevice());
+    proc->setStandardOutputFile(QProcess::nullDevice());
+    proc->setStandardErrorFile(QProcess::nullDevice());
+    proc->setWorkingDirectory(pastaMysql());
+    proc->start(mariadbd, args);
+    if (!proc->waitForStarted(10000))
+        return falha(QStringLiteral("Não consegui ativar o MariaDB (%1): %2 !!!").arg(mariadbd, proc->errorString()),
+                     arquivoLogErros());
+
+    QDeadlineTimer prazo(qint64(segundosInicio_) * 1000);
+    while (!prazo.hasExpired()) {
+        if (proc->waitForFinished(100)) {
+            // Another instance may have started the same folder's server a
+            // moment before us: ours then stops on the locked data files.
+            if (respondendo()) return true;
+            return falha(QStringLiteral("O MariaDB da pasta %1 terminou ao ser ativado (código %2) !!!")
+                             .arg(pastaDados())
+                             .arg(proc->exitCode()),
+                         arquivoLogErros());
+        }
+        if (respondendo()) {
+            processo_ = std::move(proc);
+            return true;
+        }
+    }
+    // A clean stop, not a kill: it may be recovering a large database.
+    proc->terminate();
+    proc->waitForFinished(qint64(segundosParada_) * 1000);
+    return falha(QStringLiteral("O MariaDB da pasta %1 não respondeu em %2 segundos !!!")
+                     .arg(pastaDados())
+                     .arg(segundosInicio_),
+                 arquivoLogErros());
+}
+
+bool ServidorMariaDbPrivado::para() {
+    if (!iniciadoPorEsteProcesso()) {
+        processo_.reset();
+        return true;
+    }
+    processo_->terminate();
+    if (!processo_->waitForFinished(qint64(segundosParada_) * 1000)) {
+        erro_ = QStringLiteral("O MariaDB da pasta %1 não terminou em %2 segundos !!!")
+                    .arg(pastaDados())
+                    .arg(segundosParada_);
+        return false;
+    }
+    processo_.reset();
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The private MariaDB server of a stand-alone machine: the program starts it
+// when the local server does not answer and stops it when it ends.
+//
+// Everything lives under <program folder>/mysql:
+//   data/          the data folder (created by mariadb-install-db on first use)
+//   mysqld.sock    the unix socket (see below for long folder names)
+//   porta          the TCP port, one line; the server listens on 127.0.0.1 only
+//   mysqld.pid     the server's pid file
+//   mysqld.err     the error log; install.log the output of the first set-up
+//
+// The port is chosen once and kept in "porta": 3306 when that port is free at
+// the first start, otherwise a free port the system hands out.  A port fixed
+// beforehand (definePorta, or a "porta" file written by the installer) is
+// kept.  The server runs with lower_case_table_names=1, utf8mb4, binary log
+// off and InnoDB's full durability; root has an empty password over the socket
+// and over TCP from 127.0.0.1.
+//
+// A server that already answers on the folder's socket (started by another
+// instance of the program) is used as it is and left running at the end.
+// Data and log files are never removed, neither on failure.
+
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+class ServidorMariaDbPrivado {
+public:
+    explicit ServidorMariaDbPrivado(const QString& pastaPrograma);
+    // Stops the server when this object started it.
+    ~ServidorMariaDbPrivado();
+    ServidorMariaDbPrivado(const ServidorMariaDbPrivado&) = delete;
+    ServidorMariaDbPrivado& operator=(const ServidorMariaDbPrivado&) = delete;
+
+    QString pastaMysql() const;     // <program folder>/mysql
+    QString pastaDados() const;     // <program folder>/mysql/data
+    QString socket() const;
+    QString arquivoLogErros() const;
+    QString arquivoPorta() const;
+    // The port from the "porta" file, chosen and written there on first ask.
+    unsigned porta();
+    // Writes the port into the "porta" file (before the first start).
+    bool definePorta(unsigned porta);
+
+    // Seconds to wait for the server to accept connections, and to stop.
+    void defineTempoLimite(int segundosInicio, int segundosParada);
+
+    // True when a server answers on the folder's socket.
+    bool respondendo() const;
+
+    // Makes sure the server runs: nothing to do when it answers; otherwise
+    // creates the data folder on first use, starts mariadbd and waits until it
+    // answers.  On failure returns false with a Portuguese text in erro()
+    // that ends with the last lines of the error log.
+    bool inicia();
+    // Stops the server if this object started it (SIGTERM: a clean shutdown)
+    // and waits for it to end.  A server started elsewhere is left running.
+    bool para();
+
+    bool iniciadoPorEsteProcesso() const;
+    const QString& erro() const { return erro_; }
+
+    // The last lines of a log file, for error texts.
+    static QString FinalDoArquivo(const QString& caminho, int linhas = 20);
+
+private:
+    bool criaDados();
+    bool falha(const QString& texto, const QString& log);
+
+    QString pasta_;
+    unsigned porta_ = 0;
+    int segundosInicio_ = 60;
+    int segundosParada_ = 120;
+    QString erro_;
+    std::unique_ptr<QProcess> processo_;
+};
