@@ -1,0 +1,134 @@
+#include "core/Validacoes.h"
+
+#include "platform/ui/Apresentador.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace {
+
+constexpr long long CorVermelha = 0x0000FF;  // 0x00BBGGRR
+
+// TODO: use UsuarioLogado once the program-wide globals land.
+QString UsuarioLogadoAtual() { return QString(); }
+
+void Avisa(const QString& texto, long long cor) {
+    // TODO: route through Mensagem once it lands
+    PedidoMensagem pedido{texto, QStringLiteral("Atenção"), QStringLiteral("OK")};
+    pedido.corTexto = cor;
+    Apresentador()->apresenta(pedido);
+}
+
+// The digits that the check-digit walk counts: every character before the
+// last two, except the separators; a non-digit counts as 0.
+QList<int> DigitosContados(const QString& texto) {
+    QList<int> digitos;
+    for (qsizetype i = 0; i < texto.size() - 2; ++i) {
+        const QChar c = texto[i];
+        if (c == u'/' || c == u'-' || c == u'.')
+            continue;
+        digitos.append(c >= u'0' && c <= u'9' ? c.digitValue() : 0);
+    }
+    return digitos;
+}
+
+int DigitoVerificador(int soma) {
+    const int resto = soma % 11;
+    return resto > 1 ? 11 - resto : 0;
+}
+
+bool ConfereDigitos(const QString& texto, int dv1, int dv2) {
+    return texto.right(2) == QString::number(dv1) + QString::number(dv2);
+}
+
+void FocaEPara(QWidget* edit) {
+    // TODO: use FocaCampo once the shared routines land.
+    if (edit && edit->isEnabled() && edit->isVisible())
+        edit->setFocus();
+    AbortaSilenciosamente();
+}
+
+}  // namespace
+
+bool ValidaCpf(const QString& texto) {
+    if (texto.size() < 2)
+        return false;
+    const QList<int> digitos = DigitosContados(texto);
+    int soma1 = 0, soma2 = 0;
+    for (qsizetype i = 0; i < digitos.size(); ++i) {
+        const int k = int(i) + 1;
+        soma1 += (11 - k) * digitos[i];
+        soma2 += (12 - k) * digitos[i];
+    }
+    const int dv1 = DigitoVerificador(soma1);
+    soma2 += 2 * dv1;
+    return ConfereDigitos(texto, dv1, DigitoVerificador(soma2));
+}
+
+bool ValidaCnpj(const QString& texto) {
+    if (texto.size() < 2)
+        return false;
+    const QList<int> digitos = DigitosContados(texto);
+    int soma1 = 0, soma2 = 0;
+    for (qsizetype i = 0; i < digitos.size(); ++i) {
+        const int k = int(i) + 1;
+        soma1 += (k <= 4 ? 6 - k : 14 - k) * digitos[i];
+        soma2 += (k <= 5 ? 7 - k : 15 - k) * digitos[i];
+    }
+    const int dv1 = DigitoVerificador(soma1);
+    soma2 += 2 * dv1;
+    return ConfereDigitos(texto, dv1, DigitoVerificador(soma2));
+}
+
+void ValidaValorPadrao(const QString& valor, const QString& rotulo, QWidget* edit) {
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (decimal.match(valor).hasMatch())
+        return;
+    Avisa(UsuarioLogadoAtual() + QStringLiteral(" ") + rotulo +
+              QStringLiteral(" está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e virgula "
+                             "apenas nos centavos, por favor Verifique."),
+          CorVermelha);
+    FocaEPara(edit);
+}
+
+void ValidaValorInteiro(const QString& valor, const QString& rotulo, QWidget* edit) {
+    bool inteiro = false;
+    valor.trimmed().toInt(&inteiro);
+    if (inteiro)
+        return;
+    Avisa(UsuarioLogadoAtual() + QStringLiteral(" ") + rotulo +
+              QStringLiteral(" está Incorreto, o Valor deve ser maior que zero, Verifique."),
+          CorVermelha);
+    FocaEPara(edit);
+}
+
+bool ValidaCaracteresEspeciais(const QString& texto) {
+    static const QString especiais = QStringLiteral("'\"/\\`");
+    for (QChar c : texto) {
+        if (especiais.contains(c)) {
+            Avisa(UsuarioLogadoAtual() +
+                      QStringLiteral(" não são permitidos Caracteres Especiais (\"\\/`) , Por Favor Verifique !!!"),
+                  CorVermelha);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ValidaValorProibido(const QString& texto, const QString& proibidos) {
+    const QList<uint> codigos = texto.toUcs4();
+    const QList<uint> proibidosCodigos = proibidos.toUcs4();
+    for (auto it = codigos.crbegin(); it != codigos.crend(); ++it) {
+        if (proibidosCodigos.contains(*it)) {
+            const char32_t c = *it;
+            Avisa(UsuarioLogadoAtual() + QStringLiteral(" não é permitido usar [ ") + QString::fromUcs4(&c, 1) +
+                      QStringLiteral(" ] por favor verifique !!!"),
+                  0);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ConfereEmail(const QString&, const QString&, const QString&) { return true; }
