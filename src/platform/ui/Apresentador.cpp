@@ -1,5 +1,8 @@
 #include "platform/ui/Apresentador.h"
 
+#include "platform/ui/DisplayZelvar.h"
+
+#include <QApplication>
 #include <QTextStream>
 
 namespace {
@@ -25,6 +28,9 @@ void DefineApresentadorPadrao(ApresentadorMensagem* apresentador) { g_padrao = a
 ApresentadorMensagem* Apresentador() {
     static ApresentadorConsole console;
     if (g_atual) return g_atual;
+    // A program that did not install the dialog at start-up still shows its
+    // messages in it once a widget application runs.
+    if (!g_padrao && qobject_cast<QApplication*>(QCoreApplication::instance())) InstalaDialogoMensagem();
     if (g_padrao) return g_padrao;
     return &console;
 }

@@ -1,0 +1,71 @@
+#include "common/Mensagem.h"
+
+#include "common/Formularios.h"
+#include "common/RegistroLog.h"
+#include "platform/ui/Apresentador.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The dataset belongs to its owner (a member or a local of the caller), who
+// frees it; the message only closes it.
+void FechaConsulta(Consulta* consulta) {
+    (void)consulta;  // closed here as soon as the dataset layer is linked in
+}
+
+} // namespace
+
+QString Mensagem(const QString& texto, const QString& titulo, const QString& tipo, int codigoEspecial,
+                 long long corTexto, int tempoResposta, int largura, QWidget* foco, bool registraLog,
+                 QWidget* frente, Consulta* consulta, int topo, QString* resposta) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+
+    // The controls may be destroyed while the message is open (a timer can
+    // close their form); they are only touched if they still exist.
+    QPointer<QWidget> controleFoco(foco);
+    QPointer<QWidget> controleFrente(frente);
+
+    if (registraLog) {
+        RegistraLog(QStringLiteral("msg:") + titulo, texto);
+        RegistraLog(QStringLiteral("Informativo Recebido"), texto);
+    }
+
+    PedidoMensagem pedido;
+    pedido.texto = texto;
+    pedido.titulo = titulo;
+    pedido.tipo = tipo;
+    pedido.tempoResposta = tempoResposta;
+    pedido.topo = topo;
+    pedido.largura = largura;
+    pedido.corTexto = corTexto;
+    pedido.codigoEspecial = codigoEspecial;
+
+    QString sim = QStringLiteral("NAO");
+    try {
+        sim = Apresentador()->apresenta(pedido);
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (const std::exception&) {
+        const QString fim = QStringLiteral("\r\n");
+        RegistraLog(QStringLiteral("DisplayZelvar"),
+                    QStringLiteral("-- antes de criar --") + texto + fim + QStringLiteral("texto:") + texto + fim +
+                        QStringLiteral("titulo:") + titulo + fim + QStringLiteral("tipo:") + tipo + fim +
+                        QStringLiteral("Linhas:") + QString::number(codigoEspecial) + fim);
+    }
+    if (resposta) *resposta = sim;
+
+    if (controleFrente) controleFrente->raise();
+
+    if (foco) {
+        if (controleFoco) FocaCampo(controleFoco, QStringLiteral("N"));
+        FechaConsulta(consulta);
+        if (tipo != QLatin1String("?")) AbortaSilenciosamente();
+    } else {
+        FechaConsulta(consulta);
+    }
+    return sim;
+}

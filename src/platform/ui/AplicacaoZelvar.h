@@ -1,0 +1,25 @@
+#pragma once
+// The program's application object.  Every event goes through notify, which is
+// where the silent abort ends: a handler that stopped after a refusal leaves
+// no trace.  Any other exception that escapes a handler is reported to the
+// user and logged instead of ending the program.
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+// Runs one delivery: swallows AbortoSilencioso, turns any other exception into
+// an error message (and a call of the error recorder); returns the delivery's
+// result, or true when it was stopped.
+bool EntregaProtegida(const std::function<bool()>& entrega);
+
+// Where unexpected exceptions are recorded (the program points it at the
+// activity log at start-up).  Empty: only the message and stderr.
+void DefineRegistroErro(std::function<void(const QString& detalhe)> registro);
+
+class AplicacaoZelvar : public QApplication {
+    Q_OBJECT
+public:
+    AplicacaoZelvar(int& argc, char** argv);
+    bool notify(QObject* receptor, QEvent* evento) override;
+};

@@ -1,0 +1,130 @@
+// The message window: its size and colour rules, the buttons of each kind,
+// and once for real, modally, the countdown that answers by itself.
+#include "common/Mensagem.h"
+#include "platform/ui/DisplayZelvar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(DisplayZelvar, SizeFollowsTextLengthWidthAndCode) {
+    struct Caso {
+        int comprimento, medida, pedida;
+        const char* tipo;
+        int codigo, tela;
+        int largura, linhas, altura;
+    };
+    const Caso casos[] = {
+        {79, 300, 0, "OK", 0, 1024, 300 + 59 + 60, 2, 2 * 25 + 40 + 65},
+        {80, 700, 0, "OK", 0, 1024, 509, 3, 3 * 25 + 40 + 65},
+        {80, 700, 0, "OK", 0, 800, 509, 3, 3 * 19 + 23 + 65},
+        {30, 200, 300, "OK", 0, 1024, 320, 2, 155},
+        {300, 2000, 300, "OK", 0, 1024, 300, 6, 6 * 25 + 40 + 65},
+        {5, 40, 0, "?", 0, 1024, 200, 2, 155},
+        {5, 40, 0, "OK", 0, 1024, 159, 2, 155},
+        {5, 40, 0, "OK", 7, 1024, 600, 2, 155},
+        {5, 40, 0, "OK", 5000, 1024, 159, 2, 155},
+        {5, 40, 0, "OK", -1, 1024, 159, 2, 155},
+        {140, 40, 0, "?", 142, 1024, 600, 4, 4 * 25 + 40 + 65},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.comprimento << " " << c.tipo << " " << c.codigo << " " << c.pedida);
+        const MedidasDisplay m =
+            CalculaMedidasDisplay(c.comprimento, c.medida, c.pedida, QString::fromUtf8(c.tipo), c.codigo, c.tela);
+        EXPECT_EQ(m.largura, c.largura);
+        EXPECT_EQ(m.linhas, c.linhas);
+        EXPECT_EQ(m.altura, c.altura);
+    }
+}
+
+TEST(DisplayZelvar, TextColourPicksThePanelColour) {
+    struct Caso { long long texto; bool muda; long long painel, mostrado; };
+    const Caso casos[] = {
+        {255, true, 0x000080, 0xFFFFFF},      {0x800000, true, 0x800000, 0xFFFFFF},
+        {0x008000, true, 0x008000, 0xFFFFFF}, {0x00FFFF, true, 0, 0x00FFFF},
+        {0xFFFFFF, true, 0, 0xFFFFFF},        {0, false, 0, 0},
+        {0xFF0000, false, 0, 0xFF0000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const CoresDisplay r = CoresDoDisplay(c.texto);
+        EXPECT_EQ(r.mudaPainel, c.muda);
+        if (c.muda) EXPECT_EQ(r.painel, c.painel);
+        EXPECT_EQ(r.texto, c.mostrado);
+    }
+}
+
+TEST(DisplayZelvar, KindChoosesPictureAndButtons) {
+    struct Caso { const char* tipo; bool pergunta, interrogacao; };
+    const Caso casos[] = {{"OK", false, false}, {"ERRO", false, false}, {"Erro", false, false},
+                          {"?", true, true},    {"ERRO1", true, false}, {"qualquer", false, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        TDisplayZelvar d;
+        PedidoMensagem p;
+        p.texto = QStringLiteral("Texto");
+        p.titulo = QStringLiteral("Responda-me");
+        p.tipo = QString::fromUtf8(c.tipo);
+        d.Pergunta(p);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Responda-me"));
+        EXPECT_EQ(d.BtSim->isVisibleTo(&d), c.pergunta);
+        EXPECT_EQ(d.BtNao->isVisibleTo(&d), c.pergunta);
+        EXPECT_EQ(d.BtOk->isVisibleTo(&d), !c.pergunta);
+        EXPECT_EQ(d.Interrogacao->isVisibleTo(&d), c.interrogacao);
+        EXPECT_EQ(d.Exclamacao->isVisibleTo(&d), !c.interrogacao);
+        EXPECT_EQ(d.resposta(), QStringLiteral("NAO"));
+    }
+}
+
+// Runs Mensagem with the real window, the given action running every 50 ms
+// while it is open.
+template <typename Acao>
+QString MensagemReal(const QString& tipo, int tempo, Acao&& acao) {
+    ApresentadorDialogo dialogo;
+    ApresentadorMensagem* antes = Apresentador();
+    DefineApresentador(&dialogo);
+    QTimer relogio;
+    relogio.setInterval(50);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TDisplayZelvar*>(QApplication::activeModalWidget())) acao(d);
+    });
+    relogio.start();
+    const QString r = Mensagem(QStringLiteral("Confirma a gravação?"), QStringLiteral("Responda-me"), tipo, 0, 0, tempo);
+    DefineApresentador(antes);
+    return r;
+}
+
+TEST(DisplayZelvar, QuestionWithCountdownAnswersSimByItselfWhileTimersRun) {
+    QStringList legendas;
+    int batidas = 0;
+    QElapsedTimer decorrido;
+    decorrido.start();
+    const QString r = MensagemReal(QStringLiteral("?"), 1, [&](TDisplayZelvar* d) {
+        ++batidas;
+        if (legendas.isEmpty() || legendas.last() != d->BtSim->text()) legendas << d->BtSim->text();
+    });
+    EXPECT_EQ(r, QStringLiteral("SIM"));
+    EXPECT_EQ(legendas, (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Sim [1 seg]")}));
+    // The first tick shows the full count a second after opening, the next
+    // one answers: about two seconds, during which the other timer kept firing.
+    EXPECT_GE(decorrido.elapsed(), 1900);
+    EXPECT_GE(batidas, 20);
+}
+
+TEST(DisplayZelvar, EnterOnAFreshQuestionAnswersNao) {
+    bool enviado = false;
+    const QString r = MensagemReal(QStringLiteral("?"), 0, [&](TDisplayZelvar* d) {
+        if (enviado || !d->focusWidget()) return;
+        enviado = true;
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d->focusWidget(), &tecla);
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d->focusWidget(), &solta);
+    });
+    EXPECT_TRUE(enviado);
+    EXPECT_EQ(r, QStringLiteral("NAO"));
+}
