@@ -105,7 +105,13 @@ bool Conexao::executa(const QString& sql) {
     }
     if (!enviaConsulta(sql.toUtf8())) return false;
     MYSQL* m = M(mysql_);
-    if (MYSQL_RES* r = mysql_store_result(m)) mysql_free_result(r);
+    if (MYSQL_RES* r = mysql_store_result(m)) {
+        mysql_free_result(r);
+    } else if (mysql_field_count(m) != 0) {
+        // the rows failed on their way (e.g. a subquery with several rows)
+        erro_ = ErroDoHandle(m);
+        return false;
+    }
     const my_ulonglong afetadas = mysql_affected_rows(m);
     linhasAfetadas_ = afetadas == my_ulonglong(-1) ? 0 : afetadas;
     const my_ulonglong id = mysql_insert_id(m);
