@@ -2,6 +2,7 @@
 
 #include "common/Formularios.h"
 #include "common/RegistroLog.h"
+#include "platform/db/Consulta.h"
 #include "platform/ui/Apresentador.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace {
 // The dataset belongs to its owner (a member or a local of the caller), who
 // frees it; the message only closes it.
 void FechaConsulta(Consulta* consulta) {
-    (void)consulta;  // closed here as soon as the dataset layer is linked in
+    if (consulta) consulta->fecha();
 }
 
 } // namespace
