@@ -29,8 +29,11 @@ ApresentadorMensagem* Apresentador() {
     static ApresentadorConsole console;
     if (g_atual) return g_atual;
     // A program that did not install the dialog at start-up still shows its
-    // messages in it once a widget application runs.
-    if (!g_padrao && qobject_cast<QApplication*>(QCoreApplication::instance())) InstalaDialogoMensagem();
+    // messages in it once a widget application runs, unless nobody could see
+    // the window (offscreen): a modal window there would wait forever.
+    if (!g_padrao && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        InstalaDialogoMensagem();
     if (g_padrao) return g_padrao;
     return &console;
 }
