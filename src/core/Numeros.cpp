@@ -1,6 +1,8 @@
 #include "core/Numeros.h"
 
 #include "common/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
 
 #include <QRandomGenerator>
 
@@ -167,7 +169,18 @@ QString ExtensoGrupo(const QString& grupo) {
     return texto;
 }
 
+int DecimaisInstalacao() {
+    if (!FormProceda)
+        return 2;
+    bool ok = false;
+    const int decimais = FormProceda->Decimais.trimmed().toInt(&ok);
+    return ok ? decimais : 2;
+}
+
 }  // namespace
+
+double TruncaDecimais(double valor) { return TruncaDecimais(valor, DecimaisInstalacao()); }
+double ArredondaModo(int modo, double valor) { return ArredondaModo(modo, valor, DecimaisInstalacao()); }
 
 double TruncaDecimais(double valor, int decimais) {
     if (!std::isfinite(valor) || (valor > -0.001 && valor < 0.001))
@@ -235,7 +248,7 @@ qint64 ParteDecimal(const QString& numero) {
     return LeInteiro(numero.mid(virgula + 1, 3), resultado) ? resultado : 0;
 }
 
-NomesMoeda MoedaReal() { return {QStringLiteral("REAL"), QStringLiteral("REAIS")}; }
+QString ValorPorExtenso(double valor) { return ValorPorExtenso(valor, NomesMoeda{MoedaSingular, MoedaPlural}); }
 
 QString ValorPorExtenso(double valor, const NomesMoeda& moeda) {
     // The amount as written with 2 decimals; the words follow that text, so

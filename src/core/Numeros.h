@@ -12,6 +12,8 @@
 // 16 or more integer digits (their general text has an exponent) and for
 // infinities and NaN.
 double TruncaDecimais(double valor, int decimais);
+// The same with the installation's `Decimais` (2 before the global-state form exists).
+double TruncaDecimais(double valor);
 
 // Rounded half away from zero through the number text: Arredonda2 keeps at
 // most 10 significant digits and 2 decimals, Arredonda4 12 digits and 4
@@ -30,6 +32,7 @@ double Absoluto(double valor);
 // decimal is 5 always goes up.  With `decimais` 0 or less, or another mode,
 // the value comes back unchanged.
 double ArredondaModo(int modo, double valor, int decimais);
+double ArredondaModo(int modo, double valor);
 
 // Integer part of a number text: "1.234,56" and "1234.99" give 1234; 0 when
 // the text is not a number.
@@ -44,13 +47,14 @@ struct NomesMoeda {
     QString singular;
     QString plural;
 };
-NomesMoeda MoedaReal();
 
 // The amount in Portuguese words, upper case and without accents, as printed
 // on receipts, promissory notes and contracts: 1234.56 gives "UM MIL, DUZENTOS
 // E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS"; 0 gives "ZERO".  The
 // sign is ignored; only the 12 lowest integer digits are spelled.
 QString ValorPorExtenso(double valor, const NomesMoeda& moeda);
+// With the names of the country profile (MoedaSingular, MoedaPlural).
+QString ValorPorExtenso(double valor);
 
 // The table of recently drawn ticket numbers (`randomico`).  The database
 // implementation lives with the statement routines; tests use a fake.

@@ -1,7 +1,8 @@
 #include "core/RotinasTexto.h"
 
+#include "common/Mensagem.h"
 #include "common/RegistroLog.h"
-#include "platform/ui/Apresentador.h"
+#include "core/Proceda.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,13 +72,10 @@ char32_t CaractereCampoFixo(char32_t c) {
 
 char32_t Maiuscula(char32_t c) { return QChar::toUpper(c); }
 
-constexpr long long CorVermelha = 0x0000FF;  // 0x00BBGGRR
+constexpr long long CorVermelha = 255;  // 0x00BBGGRR
 
 void Avisa(const QString& texto, const QString& tipo) {
-    // TODO: route through Mensagem once it lands
-    PedidoMensagem pedido{texto, QStringLiteral("Atenção"), tipo};
-    pedido.corTexto = CorVermelha;
-    Apresentador()->apresenta(pedido);
+    Mensagem(texto, QStringLiteral("Atenção"), tipo, 0, CorVermelha);
 }
 
 QString DepoisDosDoisPontos(const QString& linha) {
@@ -192,6 +190,16 @@ QStringList AcentosHtml(const QStringList& linhas) {
     for (const QString& linha : linhas)
         saida.append(AcentosHtml(linha));
     return saida;
+}
+
+void AcentosHtml() {
+    if (!FormProceda)
+        return;
+    FormProceda->MemoDescricao = AcentosHtml(FormProceda->MemoApoio).join(u'\n');
+}
+
+QString ColunaConversao(const QString& rotulo) {
+    return FormProceda ? ColunaConversao(rotulo, FormProceda->CampoConversao) : QString();
 }
 
 QString ColunaConversao(const QString& rotulo, const QStringList& camposConversao) {

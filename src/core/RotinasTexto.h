@@ -41,12 +41,17 @@ QString RemoveCaracteresEspeciais(const QString& texto);
 // turned into their HTML named entities for the e-mail composer.
 QString AcentosHtml(const QString& texto);
 QStringList AcentosHtml(const QStringList& linhas);
+// The e-mail composer's form: the lines of the global-state form's MemoApoio
+// converted into its MemoDescricao.
+void AcentosHtml();
 
 // The column of a search field of the document conversion screen, from the
 // lines of the conversion field list: the first line holding "[LABEL]" (the
 // label upper-cased) gives the text after its "(" (at most 100 characters)
 // without ")"; empty when no line has it.
 QString ColunaConversao(const QString& rotulo, const QStringList& camposConversao);
+// Over the global-state form's CampoConversao.
+QString ColunaConversao(const QString& rotulo);
 
 // ---- dates -----------------------------------------------------------------
 

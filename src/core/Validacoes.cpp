@@ -1,5 +1,7 @@
 #include "core/Validacoes.h"
 
+#include "common/Mensagem.h"
+#include "core/Globais.h"
 #include "platform/ui/Apresentador.h"
 
 #include <QRegularExpression>
@@ -7,16 +9,17 @@
 
 namespace {
 
-constexpr long long CorVermelha = 0x0000FF;  // 0x00BBGGRR
-
-// TODO: use UsuarioLogado once the program-wide globals land.
-QString UsuarioLogadoAtual() { return QString(); }
+constexpr long long CorVermelha = 255;  // 0x00BBGGRR
 
 void Avisa(const QString& texto, long long cor) {
-    // TODO: route through Mensagem once it lands
-    PedidoMensagem pedido{texto, QStringLiteral("Atenção"), QStringLiteral("OK")};
-    pedido.corTexto = cor;
-    Apresentador()->apresenta(pedido);
+    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, cor);
+}
+
+// Tells the user, puts the focus on the edit and ends the current action.
+void AvisaFocaEPara(const QString& texto, QWidget* edit) {
+    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, edit);
+    // Mensagem ends the action itself when it has a control to focus.
+    AbortaSilenciosamente();
 }
 
 // The digits that the check-digit walk counts: every character before the
@@ -39,13 +42,6 @@ int DigitoVerificador(int soma) {
 
 bool ConfereDigitos(const QString& texto, int dv1, int dv2) {
     return texto.right(2) == QString::number(dv1) + QString::number(dv2);
-}
-
-void FocaEPara(QWidget* edit) {
-    // TODO: use FocaCampo once the shared routines land.
-    if (edit && edit->isEnabled() && edit->isVisible())
-        edit->setFocus();
-    AbortaSilenciosamente();
 }
 
 }  // namespace
@@ -85,11 +81,10 @@ void ValidaValorPadrao(const QString& valor, const QString& rotulo, QWidget* edi
         QStringLiteral("^\\s*[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (decimal.match(valor).hasMatch())
         return;
-    Avisa(UsuarioLogadoAtual() + QStringLiteral(" ") + rotulo +
-              QStringLiteral(" está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e virgula "
-                             "apenas nos centavos, por favor Verifique."),
-          CorVermelha);
-    FocaEPara(edit);
+    AvisaFocaEPara(UsuarioLogado + QStringLiteral(" ") + rotulo +
+                       QStringLiteral(" está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e "
+                                      "virgula apenas nos centavos, por favor Verifique."),
+                   edit);
 }
 
 void ValidaValorInteiro(const QString& valor, const QString& rotulo, QWidget* edit) {
@@ -97,17 +92,16 @@ void ValidaValorInteiro(const QString& valor, const QString& rotulo, QWidget* ed
     valor.trimmed().toInt(&inteiro);
     if (inteiro)
         return;
-    Avisa(UsuarioLogadoAtual() + QStringLiteral(" ") + rotulo +
-              QStringLiteral(" está Incorreto, o Valor deve ser maior que zero, Verifique."),
-          CorVermelha);
-    FocaEPara(edit);
+    AvisaFocaEPara(UsuarioLogado + QStringLiteral(" ") + rotulo +
+                       QStringLiteral(" está Incorreto, o Valor deve ser maior que zero, Verifique."),
+                   edit);
 }
 
 bool ValidaCaracteresEspeciais(const QString& texto) {
     static const QString especiais = QStringLiteral("'\"/\\`");
     for (QChar c : texto) {
         if (especiais.contains(c)) {
-            Avisa(UsuarioLogadoAtual() +
+            Avisa(UsuarioLogado +
                       QStringLiteral(" não são permitidos Caracteres Especiais (\"\\/`) , Por Favor Verifique !!!"),
                   CorVermelha);
             return true;
@@ -122,7 +116,7 @@ bool ValidaValorProibido(const QString& texto, const QString& proibidos) {
     for (auto it = codigos.crbegin(); it != codigos.crend(); ++it) {
         if (proibidosCodigos.contains(*it)) {
             const char32_t c = *it;
-            Avisa(UsuarioLogadoAtual() + QStringLiteral(" não é permitido usar [ ") + QString::fromUcs4(&c, 1) +
+            Avisa(UsuarioLogado + QStringLiteral(" não é permitido usar [ ") + QString::fromUcs4(&c, 1) +
                       QStringLiteral(" ] por favor verifique !!!"),
                   0);
             return true;

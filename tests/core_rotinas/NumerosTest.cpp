@@ -1,5 +1,8 @@
 #include "core/Numeros.h"
 
+#include "core/Globais.h"
+#include "core/Proceda.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -10,6 +13,8 @@
 #include <limits>
 
 namespace {
+
+const NomesMoeda Real{QStringLiteral("REAL"), QStringLiteral("REAIS")};
 
 struct CasoValor {
     double entrada;
@@ -31,6 +36,17 @@ TEST(TruncaDecimais, CutsToTheDecimalsAndZeroesWhatTheTextCannotHold) {
     EXPECT_DOUBLE_EQ(TruncaDecimais(999999999999999.0, 2), 999999999999999.0);
     EXPECT_EQ(TruncaDecimais(std::numeric_limits<double>::infinity(), 2), 0.0);
     EXPECT_EQ(TruncaDecimais(std::nan(""), 2), 0.0);
+}
+
+TEST(TruncaDecimais, WithoutDecimalsFollowsTheInstallationSetting) {
+    EXPECT_DOUBLE_EQ(TruncaDecimais(2.9999), 2.99);  // before the global-state form exists
+    TFormProceda proceda;
+    TFormProceda* anterior = FormProceda;
+    FormProceda = &proceda;
+    proceda.Decimais = QStringLiteral("3");
+    EXPECT_DOUBLE_EQ(TruncaDecimais(2.9999), 2.999);
+    EXPECT_DOUBLE_EQ(ArredondaModo(2, 2.3455), 2.346);
+    FormProceda = anterior;
 }
 
 TEST(Arredonda, RoundsHalfAwayFromZeroOnTheShownDecimalText) {
@@ -56,7 +72,7 @@ TEST(Arredonda, IgnoresTheSystemLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_DOUBLE_EQ(Arredonda2(1234.565), 1234.57);
     EXPECT_DOUBLE_EQ(TruncaDecimais(1234.569, 2), 1234.56);
-    EXPECT_EQ(ValorPorExtenso(1.5, MoedaReal()), QStringLiteral("UM REAL E CINQUENTA CENTAVOS"));
+    EXPECT_EQ(ValorPorExtenso(1.5, Real), QStringLiteral("UM REAL E CINQUENTA CENTAVOS"));
     QLocale::setDefault(anterior);
 }
 
@@ -130,7 +146,7 @@ TEST(ValorPorExtenso, SpellsAmountsInReais) {
         {0.004, "ZERO"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ValorPorExtenso(c.valor, MoedaReal()), QString::fromUtf8(c.extenso)) << c.valor;
+        EXPECT_EQ(ValorPorExtenso(c.valor, Real), QString::fromUtf8(c.extenso)) << c.valor;
 }
 
 TEST(ValorPorExtenso, UsesTheCountryCurrencyNames) {
@@ -140,6 +156,16 @@ TEST(ValorPorExtenso, UsesTheCountryCurrencyNames) {
     // A country without names leaves a blank where the word would go.
     EXPECT_EQ(ValorPorExtenso(1000.0, NomesMoeda{}), QStringLiteral("UM MIL "));
     EXPECT_EQ(ValorPorExtenso(5.5, NomesMoeda{}), QStringLiteral("CINCO  E CINQUENTA CENTAVOS"));
+}
+
+TEST(ValorPorExtenso, WithoutNamesFollowsTheCountryProfileGlobals) {
+    const QString singular = MoedaSingular, plural = MoedaPlural;
+    EXPECT_EQ(ValorPorExtenso(1234.56), QStringLiteral("UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS"));
+    MoedaSingular = QStringLiteral("YEN");
+    MoedaPlural = QStringLiteral("YENS");
+    EXPECT_EQ(ValorPorExtenso(3.0), QStringLiteral("TRES YENS"));
+    MoedaSingular = singular;
+    MoedaPlural = plural;
 }
 
 // The ticket-number table of the database, kept in memory.

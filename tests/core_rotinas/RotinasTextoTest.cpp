@@ -1,5 +1,6 @@
 #include "core/RotinasTexto.h"
 
+#include "core/Proceda.h"
 #include "support/ApresentadorRoteirizado.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,17 @@ TEST(RotinasTexto, LastCharactersSpecialCharactersAndHtmlAccents) {
     for (const auto& c : html)
         EXPECT_EQ(AcentosHtml(U(c.entrada)), U(c.esperado)) << c.entrada;
     EXPECT_EQ(AcentosHtml(QStringList{U("é"), U("x")}), (QStringList{U("&eacute;"), U("x")}));
+}
+
+TEST(RotinasTexto, AcentosHtmlFillsTheDescriptionMemoOfTheGlobalForm) {
+    TFormProceda proceda;
+    TFormProceda* anterior = FormProceda;
+    FormProceda = &proceda;
+    proceda.MemoApoio = QStringList{U("Olá,"), U("até amanhã")};
+    proceda.MemoDescricao = QStringLiteral("texto antigo");
+    AcentosHtml();
+    EXPECT_EQ(proceda.MemoDescricao, QStringLiteral("Ol&aacute;,\nat&eacute; amanh&atilde;"));
+    FormProceda = anterior;
 }
 
 TEST(ColunaConversao, FindsTheColumnOfTheUpperCasedLabel) {

@@ -1,5 +1,6 @@
 #include "core/Validacoes.h"
 
+#include "core/Globais.h"
 #include "support/ApresentadorRoteirizado.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ TEST(ValidaCnpj, AcceptsRightCheckDigitsOnly) {
 
 class ValidacaoComMensagem : public ::testing::Test {
 protected:
+    ValidacaoComMensagem() : usuarioAnterior(UsuarioLogado) { UsuarioLogado = QStringLiteral("ana"); }
+    ~ValidacaoComMensagem() override { UsuarioLogado = usuarioAnterior; }
+    QString usuarioAnterior;
     ApresentadorRoteirizado apresentador;
 };
 
@@ -67,10 +71,11 @@ TEST_F(ValidacaoComMensagem, ValorPadraoAcceptsCommaDecimalsAndStopsOnAnythingEl
             << ruim;
         ASSERT_EQ(apresentador.pedidos().size(), 1);
         EXPECT_EQ(apresentador.pedidos()[0].texto,
-                  QStringLiteral(" Preço está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e "
+                  QStringLiteral("ana Preço está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e "
                                  "virgula apenas nos centavos, por favor Verifique."));
         EXPECT_EQ(apresentador.pedidos()[0].titulo, QStringLiteral("Atenção"));
         EXPECT_EQ(apresentador.pedidos()[0].tipo, QStringLiteral("OK"));
+        EXPECT_EQ(apresentador.pedidos()[0].corTexto, 255);
     }
 }
 
@@ -81,7 +86,7 @@ TEST_F(ValidacaoComMensagem, ValorInteiroStopsOnNonWholeNumbers) {
         apresentador.limpa();
         EXPECT_THROW(ValidaValorInteiro(QString::fromUtf8(ruim), QStringLiteral("Dias"), nullptr), AbortoSilencioso);
         ASSERT_EQ(apresentador.textos(),
-                  QStringList{QStringLiteral(" Dias está Incorreto, o Valor deve ser maior que zero, Verifique.")});
+                  QStringList{QStringLiteral("ana Dias está Incorreto, o Valor deve ser maior que zero, Verifique.")});
     }
 }
 
@@ -90,7 +95,7 @@ TEST_F(ValidacaoComMensagem, CaracteresEspeciaisTellsOnQuotesSlashesAndBackQuote
         apresentador.limpa();
         EXPECT_TRUE(ValidaCaracteresEspeciais(QString::fromUtf8(especial))) << especial;
         ASSERT_EQ(apresentador.textos(),
-                  QStringList{QStringLiteral(" não são permitidos Caracteres Especiais (\"\\/`) , Por Favor Verifique !!!")});
+                  QStringList{QStringLiteral("ana não são permitidos Caracteres Especiais (\"\\/`) , Por Favor Verifique !!!")});
     }
     apresentador.limpa();
     EXPECT_FALSE(ValidaCaracteresEspeciais(QStringLiteral("Ação 100% pura; ok")));
@@ -102,7 +107,7 @@ TEST_F(ValidacaoComMensagem, ValorProibidoReportsTheLastForbiddenCharacter) {
     EXPECT_TRUE(apresentador.pedidos().isEmpty());
 
     EXPECT_TRUE(ValidaValorProibido(QStringLiteral("a#b*c"), QStringLiteral("#*")));
-    ASSERT_EQ(apresentador.textos(), QStringList{QStringLiteral(" não é permitido usar [ * ] por favor verifique !!!")});
+    ASSERT_EQ(apresentador.textos(), QStringList{QStringLiteral("ana não é permitido usar [ * ] por favor verifique !!!")});
 }
 
 TEST(ConfereEmail, AcceptsEveryAddress) {
