@@ -1,0 +1,6 @@
+#pragma once
+// Readable QString values in the failure messages of these tests.
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
