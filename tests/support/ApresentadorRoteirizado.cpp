@@ -1,10 +1,23 @@
 #include "support/ApresentadorRoteirizado.h"
 
+namespace {
+// The presenters alive, innermost last: a test's own presenter hands back to
+// the one that was there before it (the test program's fallback).
+QList<ApresentadorRoteirizado*>& pilha() {
+    static QList<ApresentadorRoteirizado*> p;
+    return p;
+}
+} // namespace
+
 ApresentadorRoteirizado::ApresentadorRoteirizado() : anterior_(nullptr) {
+    pilha().append(this);
     DefineApresentador(this);
 }
 
-ApresentadorRoteirizado::~ApresentadorRoteirizado() { DefineApresentador(nullptr); }
+ApresentadorRoteirizado::~ApresentadorRoteirizado() {
+    pilha().removeAll(this);
+    DefineApresentador(pilha().isEmpty() ? nullptr : pilha().last());
+}
 
 QString ApresentadorRoteirizado::apresenta(const PedidoMensagem& pedido) {
     pedidos_.append(pedido);
