@@ -1,0 +1,67 @@
+#pragma once
+// A table declared as data: its name, where it lives, its columns, its
+// indexes, the rows a new (empty) table receives and the repairs run on every
+// declaration.  ExecutaDeclaracao hands it to the table engine and then runs
+// the seeds and repairs; running it on a current table sends no DDL.
+//
+// Schema files declare their tables this way and register them in the
+// catalogue under the name the table registry knows them by:
+//
+//   void RegistraEsquemaVendas() {
+//       RegistraDeclaracao({
+//           .chave = QStringLiteral("vendedor"), .tabela = QStringLiteral("vendedor"),
+//           .tipo = QStringLiteral("rede"),
+//           .colunas = Colunas(QStringLiteral("Recno int, Nome varchar(40), ...")),
+//           .indices = {{QStringLiteral("vendedornome"), QStringLiteral("nome")}},
+//           .sementes = {QStringLiteral("insert into {t} (nome) values ('ADMINISTRADOR')")},
+//       });
+//   }
+//
+// and add their registration function to RegistraEsquemas() (Esquemas.cpp).
+// In seeds and repairs "{t}" stands for the table's actual name (with the
+// machine number for per-machine tables).  Seeds and repairs run on the
+// table's own connection without the replication journal; a failure is
+// logged and the next statement runs.
+
+#include "schema/MotorTabelas.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+struct DeclaracaoTabela {
+    // Registry name: "vendedor", "loc\ajuste", "tmp\venda"; a table in no
+    // registry list still takes a key so that it can be run by name.
+    QString chave;
+    QString tabela;          // table name (the base name of a per-machine table)
+    QString tipo;            // "rede", "local" or "tmp" (see MotorTabelas.h)
+    bool porMaquina = false; // the table is tabela + NumeroMaquina
+    std::vector<ColunaDeclarada> colunas;
+    std::vector<IndiceDeclarado> indices;
+    QStringList sementes;    // run, in order, only when the table is empty
+    QStringList reparos;     // run, in order, every time
+    // Further work after the seeds and repairs; gets the table's actual name.
+    std::function<void(const QString& tabela)> depois;
+
+    // The table's actual name now: tabela, + NumeroMaquina when per machine.
+    QString nomeAtual() const;
+};
+
+// Runs a declaration; nomeTabela overrides its actual name (a per-machine
+// table declared under an old or another name).  False when the engine failed.
+bool ExecutaDeclaracao(const DeclaracaoTabela& d, const QString& nomeTabela = QString());
+
+// --- the catalogue: registry name → declaration ---------------------------------
+// A data declaration; replaces an earlier one of the same key.
+void RegistraDeclaracao(DeclaracaoTabela d);
+// A declaration written as code (it calls the engine itself).
+void RegistraFuncaoDeclaracao(const QString& chave, std::function<void()> funcao);
+// Runs the declaration registered under the key (exact key); false when the
+// catalogue has none.
+bool ExecutaDeclaracaoRegistrada(const QString& chave);
+bool DeclaracaoRegistrada(const QString& chave);
+// The data declaration of a key, or nullptr (code declarations have none).
+const DeclaracaoTabela* BuscaDeclaracao(const QString& chave);
+// Every key in the catalogue (for tests and the benchmark).
+QStringList ChavesRegistradas();

@@ -1,0 +1,5 @@
+#include "schema/Esquemas.h"
+
+void RegistraEsquemas() {
+    RegistraEsquemaMaquina();
+}

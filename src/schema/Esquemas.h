@@ -1,0 +1,11 @@
+#pragma once
+// Registration of the table declarations.  Each schema file offers one
+// function that registers its declarations in the catalogue (Declaracao.h);
+// RegistraEsquemas calls them all and is run by RegistroTabelas.  A new schema
+// file adds its function here and a call in Esquemas.cpp.
+
+// The per-machine tables, the per-machine configuration and version tables.
+void RegistraEsquemaMaquina();
+
+// Runs every registration function.
+void RegistraEsquemas();

@@ -1,0 +1,52 @@
+#include "schema/ExecutoresEsquema.h"
+
+#include "common/RegistroLog.h"
+#include "core/Proceda.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+
+QList<QStringList> LinhasSql(Conexao& conexao, const QString& sql, bool* ok) {
+    QList<QStringList> linhas;
+    const bool conectado = conexao.conecta();
+    Consulta q(&conexao);
+    q.setSql(sql);
+    const bool aberto = conectado && q.abre();
+    if (ok) *ok = aberto;
+    if (!aberto) return linhas;
+    const int n = q.quantidadeCampos();
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        QStringList l;
+        for (int i = 0; i < n; ++i) l << q.campo(i).comoTexto();
+        linhas << l;
+    }
+    return linhas;
+}
+
+QString ValorSqlEm(Conexao& conexao, const QString& sql) {
+    const auto l = LinhasSql(conexao, sql);
+    return l.isEmpty() ? QString() : l.first().value(0);
+}
+
+bool ExecutaEm(Conexao& conexao, const QString& sql, const QString& operacaoLog) {
+    if (conexao.conecta() && conexao.executa(sql)) return true;
+    RegistraLog(operacaoLog, sql + QLatin1Char('\n') + conexao.erro().mensagem);
+    return false;
+}
+
+bool ExecutaLocalEsquema(const QString& sql) {
+    return FormProceda && ExecutaEm(FormProceda->ZelvarLocal, sql, QStringLiteral("Executa Sql Local"));
+}
+
+bool ExecutaTmpEsquema(const QString& sql) {
+    return FormProceda && ExecutaEm(FormProceda->Tmp, sql, QStringLiteral("Executa Sql Tmp Local "));
+}
+
+bool ExecutaRedeSemJournal(const QString& sql) {
+    return FormProceda && ExecutaEm(FormProceda->ZelvarRede, sql, QStringLiteral("Executa Sql Rede"));
+}
+
+bool ExecutaRedeJournal(const QString& sql) {
+    // The journal is written by the shared executor of the query layer; until
+    // a replicating machine needs it here the statement runs directly.
+    return ExecutaRedeSemJournal(sql);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Small statement and look-up helpers of the schema routines: run a statement
+// on the connection of a database kind and log its failure; read rows as
+// texts.  The schema routines go through these only, so that the journalled
+// and local executors are one change away.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Conexao;
+
+// Every row, each column as its display text; ok false when the query failed.
+QList<QStringList> LinhasSql(Conexao& conexao, const QString& sql, bool* ok = nullptr);
+// First column of the first row; empty when none or on failure.
+QString ValorSqlEm(Conexao& conexao, const QString& sql);
+// Runs a statement; a failure is logged under the operation and false returned.
+bool ExecutaEm(Conexao& conexao, const QString& sql, const QString& operacaoLog);
+// On ZelvarLocal / Tmp / ZelvarRede, never journalled.
+bool ExecutaLocalEsquema(const QString& sql);
+bool ExecutaTmpEsquema(const QString& sql);
+bool ExecutaRedeSemJournal(const QString& sql);
+// On ZelvarRede through the journal of a replicating machine.
+bool ExecutaRedeJournal(const QString& sql);
