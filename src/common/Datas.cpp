@@ -3,9 +3,9 @@
 #include "common/Conversoes.h"
 #include "core/Globais.h"
 #include "platform/db/Citacao.h"
+#include "common/Mensagem.h"
 #include "platform/ui/Apresentador.h"
 
-#include <QWidget>
 #include <cstdlib>
 
 namespace {
@@ -145,11 +145,6 @@ QString semCaracteresDeEscape(const QString& texto) {
 // Characters de..de+n-1, counting from 1.
 QString trecho(const QString& texto, int de, int n) { return texto.mid(de - 1, n); }
 
-// TODO: route through Mensagem once it lands
-void avisa(const QString& texto) {
-    Apresentador()->apresenta(PedidoMensagem{texto, QStringLiteral("Atenção"), QStringLiteral("OK")});
-}
-
 const char16_t* const kDias[] = {u"Segunda", u"Terça", u"Quarta", u"Quinta", u"Sexta", u"Sábado", u"Domingo"};
 const char16_t* const kDiasSemAcento[] = {u"Segunda", u"Terca", u"Quarta", u"Quinta", u"Sexta", u"Sabado", u"Domingo"};
 const char16_t* const kMeses[] = {u"Janeiro", u"Fevereiro", u"Março", u"Abril", u"Maio", u"Junho",
@@ -261,8 +256,10 @@ void ValidaData(const QString& texto, const QString& rotulo, QWidget* controle) 
         t = t.left(6) + QStringLiteral("20") + doisDigitos;
     QDate data;
     if (leData(t, data)) return;
-    avisa(UsuarioLogado + u' ' + rotulo + QStringLiteral(" está Incorreta, por favor Verifique."));
-    if (controle && controle->isEnabled() && controle->isVisible()) controle->setFocus();
+    // With a control the message focuses it and ends the action itself;
+    // without one the action must end here all the same.
+    Mensagem(UsuarioLogado + u' ' + rotulo + QStringLiteral(" está Incorreta, por favor Verifique."),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, controle);
     AbortaSilenciosamente();
 }
 
