@@ -409,7 +409,9 @@ void CriaMaq() {
     d.tabela = QStringLiteral("maq");
     d.tipo = QStringLiteral("local");
     d.colunas = Colunas(QLatin1String(Colunas_maq));
-    if (!ExecutaDeclaracao(d)) return;
+    // An empty number is not stored: a blank first row would be taken as
+    // "no number" at every start.
+    if (!ExecutaDeclaracao(d) || NumeroMaquina.trimmed().isEmpty()) return;
     const QString sql = QStringLiteral("insert into maq (numero) VALUES (") + CitaTextoSql(NumeroMaquina) + QLatin1Char(')');
     if (!ExecutaLocalEsquema(sql))
         Mensagem(Local().erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, nullptr, true);

@@ -1,0 +1,303 @@
+#include "schema/GenericoDb.h"
+
+#include "common/Mensagem.h"
+#include "common/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/MaquinaTabelas.h"
+#include "core/Proceda.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaMaquina.h"
+#include "schema/ExecutoresEsquema.h"
+#include "schema/MotorTabelas.h"
+#include "schema/RegistroTabelas.h"
+#include "schema/ReparosDados.h"
+#include "schema/Versao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+TGenericoDb* GenericoDb = nullptr;
+
+namespace {
+
+// Held while this machine upgrades the shared database: a second workstation
+// started with the same new program waits here and then finds the server's
+// version already current.
+class BloqueioAtualizacao {
+public:
+    BloqueioAtualizacao(Conexao& conexao, int segundos) : conexao_(conexao) {
+        obtido_ = ValorSqlEm(conexao_, QStringLiteral("select get_lock(%1,%2)")
+                                           .arg(CitaTextoSql(NomeBloqueioAtualizacao()))
+                                           .arg(segundos)) == u"1";
+        if (!obtido_)
+            RegistraLog(QStringLiteral("Atualização"),
+                        QStringLiteral("Outra estação está atualizando o servidor; atualização adiada."));
+    }
+    ~BloqueioAtualizacao() {
+        if (obtido_) ValorSqlEm(conexao_, QStringLiteral("select release_lock(%1)").arg(CitaTextoSql(NomeBloqueioAtualizacao())));
+    }
+    bool obtido() const { return obtido_; }
+
+private:
+    Conexao& conexao_;
+    bool obtido_ = false;
+};
+
+int TresPrimeiros(const QString& v) {
+    QString t = v.left(3);
+    t.remove(QLatin1Char('.'));
+    return t.toInt();
+}
+
+// The first row's value of a column, normalised; empty when there is none.
+QString VersaoGuardada(Conexao& conexao, const QString& tabela, const QString& coluna, bool* temLinha = nullptr) {
+    bool ok = false;
+    const auto l = LinhasSql(conexao, QStringLiteral("select recno,%1 from %2 limit 0,1").arg(coluna, tabela), &ok);
+    if (temLinha) *temLinha = ok && !l.isEmpty();
+    return l.isEmpty() ? QString() : VersaoNumerica(l.first().value(1));
+}
+
+void AtualizaVersaoLocal(const QString& tabela, const QString& coluna, const QString& v) {
+    const QString sql = QStringLiteral("update %1 set %2=%3").arg(tabela, coluna, CitaTextoSql(v));
+    if (!ExecutaLocalEsquema(sql))
+        Mensagem(FormProceda->ZelvarLocal.erro().mensagem, QStringLiteral("Atenção"));
+}
+
+void RetiraProgramasAntigos(const QString& pasta) {
+    if (pasta.isEmpty()) return;
+    static const char* const antigos[] = {"Estoque", "Oficina", "Dedized", "Producao", "Fuvela",
+                                          "Telemarketing", "FrenteDeCaixa", "Cobranca", "Sindicato"};
+    for (const char* a : antigos) {
+        const QString exe = QDir(pasta).filePath(QLatin1String(a) + QStringLiteral(".exe"));
+        if (QFile::exists(exe)) RenomeiaArquivo(exe, QDir(pasta).filePath(QLatin1String(a) + QStringLiteral(".old")), QStringLiteral("S"));
+    }
+}
+
+} // namespace
+
+QString NomeBloqueioAtualizacao() {
+    const QString banco = FormProceda ? FormProceda->ZelvarRede.banco() : QString();
+    return (QStringLiteral("zelvar_atualizacao_") + banco).left(64);
+}
+
+TGenericoDb::TGenericoDb()
+    : HstRecPag(nullptr, QStringLiteral("HstRecPag")), ConfigSenha(nullptr, QStringLiteral("ConfigSenha")),
+      MoviTot(nullptr, QStringLiteral("MoviTot")), Moviment(nullptr, QStringLiteral("Moviment")),
+      Vendedor(nullptr, QStringLiteral("Vendedor")), EstoqueFree(nullptr, QStringLiteral("EstoqueFree")),
+      DetalheFree(nullptr, QStringLiteral("DetalheFree")), VendaFree(nullptr, QStringLiteral("VendaFree")),
+      ClienteFree(nullptr, QStringLiteral("ClienteFree")), ArqFree(nullptr, QStringLiteral("ArqFree")),
+      OficialFree(nullptr, QStringLiteral("OficialFree")), VendedorFree(nullptr, QStringLiteral("VendedorFree")),
+      FormaFree(nullptr, QStringLiteral("FormaFree")), ConfigFree(nullptr, QStringLiteral("ConfigFree")),
+      RecPagFree(nullptr, QStringLiteral("RecPagFree")), SerieFree(nullptr, QStringLiteral("SerieFree")),
+      UnidadeFree(nullptr, QStringLiteral("UnidadeFree")), PocketFree(nullptr, QStringLiteral("PocketFree")),
+      TmpFree(nullptr, QStringLiteral("TmpFree")), FuvelaFree(nullptr, QStringLiteral("FuvelaFree")),
+      PocketOf(nullptr, QStringLiteral("PocketOf")), TermFree(nullptr, QStringLiteral("TermFree")),
+      PreContaFree(nullptr, QStringLiteral("PreContaFree")), ParlexFree(nullptr, QStringLiteral("ParlexFree")),
+      CaixaFree(nullptr, QStringLiteral("CaixaFree")), ArqRedeFree(nullptr, QStringLiteral("ArqRedeFree")) {
+    if (QCoreApplication::instance()) {
+        Parametros = QCoreApplication::arguments().mid(1);
+        PastaPrograma = QCoreApplication::applicationDirPath();
+    }
+    ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
+    CriaLogGancho = [](const QString& tabela) {
+        if (!tabela.isEmpty()) TabelaLog = tabela;
+        CriaLog();
+    };
+}
+
+TGenericoDb::~TGenericoDb() {
+    ReestruturaTabelaGancho = nullptr;
+    CriaLogGancho = nullptr;
+}
+
+void TGenericoDb::DataModuleCreate() {
+    // Number and date texts are formed by the program's own routines in the
+    // Brazilian form whatever the process locale, so nothing is set here.
+    RegistroTabelas();
+    if (!FormProceda) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+
+    TabelaLog = NomeTabelaLogServidor();
+    if (!TabelaLog.isEmpty()
+        && !(ExisteColuna(rede, TabelaLog, QStringLiteral("sistema")) && ExisteColuna(rede, TabelaLog, QStringLiteral("empresa"))))
+        CriaLog();
+
+    RetiraProgramasAntigos(PastaPrograma);
+
+    if (ExisteColuna(rede, QStringLiteral("configversao"), QStringLiteral("recno"))) {
+        VerificaNumeroMaquina();
+    } else {
+        NumeroMaquina = QStringLiteral("a0");
+        ExecutaDeclaracaoRegistrada(QStringLiteral("maquinarede"));
+        CriaConfigVersao(false);
+        VerificaNumeroMaquina();
+    }
+
+    QCoreApplication::processEvents();
+    RegistraLog(QStringLiteral("Iniciando Sistemas"), QStringLiteral("Iniciando Sistemas"));
+    ApagaTemporarios();
+}
+
+void TGenericoDb::MaiorVersaoModulo(Conexao& conexao, const QString& tabela) {
+    static const char* const comparadas[] = {"VersaoEstoque", "VersaoOficina", "VersaoDedized", "VersaoProducao",
+                                             "VersaoFuvela", "VersaoTelemarketing", "VersaoFrenteDeCaixa",
+                                             "VersaoCobranca", "VersaoSindicato", "VersaoDentalzelvar", "VersaoBens",
+                                             "VersaoVentro", "VersaoTavimax"};
+    MaiorVersaoNumero = 0;
+    MaiorVersaoTexto.clear();
+    MaiorVersaoModuloNome.clear();
+    QStringList colunas;
+    for (const char* c : comparadas) colunas << QLatin1String(c);
+    colunas << QStringLiteral("VersaoZelvarErp") << QStringLiteral("VersaoTobrixErp") << QStringLiteral("VersaoParvim")
+            << QStringLiteral("VersaoAmarive") << QStringLiteral("VersaoRevenda");
+    bool ok = false;
+    const auto l = LinhasSql(conexao, QStringLiteral("select %1 from %2 limit 0,1").arg(colunas.join(QLatin1Char(',')), tabela), &ok);
+    if (!ok) {
+        CriaConfigMaq();
+        return;
+    }
+    if (l.isEmpty()) return;
+    for (int i = 0; i < int(std::size(comparadas)); ++i) {
+        const QString v = VersaoNumerica(l.first().value(i));
+        if (v.isEmpty()) continue;
+        const qint64 n = NumeroVersao(v);
+        if (n > MaiorVersaoNumero) {
+            MaiorVersaoNumero = n;
+            MaiorVersaoTexto = v;
+            MaiorVersaoModuloNome = QLatin1String(comparadas[i]).mid(6);
+        }
+    }
+}
+
+void TGenericoDb::ValidacaoFiscal() {
+    if (VerificaCodigoTributarioGancho) VerificaCodigoTributarioGancho();
+    AjustaEstruturaVersao();
+    VerificarCest();
+}
+
+bool TGenericoDb::AtualizaVersao(const QString& versao, const QString& tabelaLocalDada, const QString& colunaLocalDada,
+                                 const QString& tabelaRedeDada, const QString& colunaRede, int) {
+    if (!FormProceda) return false;
+    VersaoNormalizada = VersaoNumerica(versao);
+    NumeroVersaoPrograma = NumeroVersao(VersaoNormalizada);
+    const qint64 P = NumeroVersaoPrograma;
+    const qint64 Pm = NumeroPrincipalVersao(VersaoNormalizada);
+
+    MaiorVersaoModulo(FormProceda->ZelvarLocal, TabelaConfigGrl);
+
+    const QString tabelaLocal = tabelaLocalDada.toLower();
+    const QString colunaLocal = colunaLocalDada.toLower();
+    const QString tabelaRede = tabelaRedeDada.toLower();
+    for (const QString& nome : {tabelaLocal, colunaLocal, tabelaRede, colunaRede})
+        if (!IdentificadorSqlValido(nome)) return false;
+
+    const QString marcador = QDir(PastaPrograma).filePath(QStringLiteral("restaura.txt"));
+    if (!PastaPrograma.isEmpty() && QFile::exists(marcador)) {
+        AjustaEstruturaVersao();
+        QFile::remove(marcador);
+    }
+    if (Parametros.value(1) == u"d") FormProceda->LimparFields = QStringLiteral("S");
+    const QString primeiro = Parametros.value(0).trimmed();
+    const bool forcado = !primeiro.isEmpty() && primeiro != u"N";
+
+    FormProceda->ConexaoOndrel.copiaParametrosDe(FormProceda->ZelvarRede);
+    bool resultado = true;
+    if (PapelMaquina == u"ESTACAO")
+        resultado = AtualizaEstacao(P, forcado, tabelaLocal, colunaLocal, tabelaRede, colunaRede);
+    else
+        AtualizaServidorOuUnico(P, Pm, forcado, tabelaLocal, colunaLocal, tabelaRede, colunaRede);
+
+    AjustaEstruturaVersao();
+    return resultado;
+}
+
+bool TGenericoDb::AtualizaServidorOuUnico(qint64 P, qint64 Pm, bool forcado, const QString& tabelaLocal,
+                                          const QString& colunaLocal, const QString& tabelaRede,
+                                          const QString& colunaRede) {
+    Conexao& local = FormProceda->ZelvarLocal;
+    QString Lv = VersaoGuardada(local, tabelaLocal, colunaLocal);
+    qint64 L = NumeroVersao(Lv);
+    if (P > MaiorVersaoNumero || forcado || P > L) {
+        BloqueioAtualizacao bloqueio(FormProceda->ZelvarRede, EsperaBloqueioSegundos);
+        if (bloqueio.obtido()) {
+            // another start may have upgraded while this one waited
+            Lv = VersaoGuardada(local, tabelaLocal, colunaLocal);
+            L = NumeroVersao(Lv);
+            const qint64 Lm = NumeroPrincipalVersao(Lv, 10);
+            if (Lm < Pm || forcado || P > L) {
+                if (TresPrimeiros(MaiorVersaoTexto) < TresPrimeiros(VersaoNormalizada) || forcado) CriaTodasTabelas();
+                CriaTabelasLocaisMaquina();
+                CriaTabelasTmp();
+                AjustaEmpresa();
+                CorrigeIdDuplicado();
+                ValidacaoFiscal();
+                if (P > L) {
+                    AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
+                    ExecutaRedeSemJournal(QStringLiteral("update %1 set %2=%3")
+                                              .arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada)));
+                }
+                if (SistemaAtivo.toLower() != u"ondrel") AjustaNumero();
+            }
+        }
+    }
+    CriaTabelasTmp();
+    return true;
+}
+
+bool TGenericoDb::AtualizaEstacao(qint64 P, bool forcado, const QString& tabelaLocal, const QString& colunaLocal,
+                                  const QString& tabelaRede, const QString& colunaRede) {
+    Conexao& local = FormProceda->ZelvarLocal;
+    Conexao& rede = FormProceda->ZelvarRede;
+    if (!ExisteColuna(local, tabelaLocal, colunaLocal)) CriaConfigVersao(true);
+    bool temLinha = false;
+    QString Lv = VersaoGuardada(local, tabelaLocal, colunaLocal, &temLinha);
+    if (!temLinha) {
+        CriaConfigMaq();
+        Lv.clear();
+    }
+    const qint64 L = NumeroVersao(Lv);
+    if (!ExisteColuna(rede, tabelaRede, colunaRede)) CriaConfigVersao(false);
+
+    BloqueioAtualizacao bloqueio(rede, EsperaBloqueioSegundos);
+    if (!bloqueio.obtido()) return true;
+    bool temLinhaRede = false;
+    const QString Sv = VersaoGuardada(rede, tabelaRede, colunaRede, &temLinhaRede);
+    if (!temLinhaRede) {
+        RegistraLog(QStringLiteral("Arquivo corrompido"), QStringLiteral(" arquivo de configuração global corrompido"));
+        Mensagem(UsuarioLogado + QStringLiteral(", o arquivo de configuração de rede pode estar corrompido tente novamente"
+                                                " acessar o sistema mas se essa mensagem persistir será necessário recriar"
+                                                " esse arquivo e depois restaurar backup !!! Tecle (Enter)"),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    const qint64 S = NumeroVersao(Sv);
+    if (forcado || S < P) {
+        CriaTodasTabelas();
+        VerificaTiposImpressaoMovimento();
+        CriaTabelasTmp();
+        CriaTabelasLocaisMaquina();
+        CorrigeIdDuplicado();
+        AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
+        ExecutaRedeJournal(QStringLiteral("update %1 set %2=%3").arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada)));
+    } else if (L < P) {
+        CriaTabelasTmp();
+        CriaTabelasLocaisMaquina();
+        AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
+        ValidacaoFiscal();
+        CorrigeIdDuplicado();
+    }
+    return true;
+}
+
+TGenericoDb* CriaGenericoDb() {
+    if (!GenericoDb) {
+        GenericoDb = new TGenericoDb();
+        GenericoDb->DataModuleCreate();
+    }
+    return GenericoDb;
+}

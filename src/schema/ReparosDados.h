@@ -1,0 +1,36 @@
+#pragma once
+// The data repairs and moves of the version upgrade, each safe to run again
+// (a second run finds nothing to do).
+
+#include <QString>
+#include <functional>
+
+// "update <t> set empresa='' where empresa is null" on the movement, receivable
+// and product tables of the shared database.
+void AjustaEmpresa();
+// Every customer (and supplier) sharing an id with another row gets a new id
+// above the highest; sales, service orders and purchases are linked to the
+// new ids by name.
+void CorrigeIdDuplicado();
+// Document numbers of the old form prefix + five digits + "/" + year become
+// prefix + eight digits; a number ending in "/" + blank gets the year of its
+// row's date.  On the local connection.
+void AjustaNumero();
+// Structure probes: for each known table lacking its latest column, the
+// declarations that add it.
+void AjustaEstruturaVersao();
+// The single local and scratch tables of earlier versions give way to this
+// machine's tables.
+void MigraTabelasLocaisMaquina();
+void MigraTabelasTmpMaquina();
+// Fills configgeral.TipoImpressao with the print layout list when empty.
+void VerificaTiposImpressaoMovimento();
+// CEST codes of estoque and tabcest written with seven digits; logs
+// "Atualizado CEST".
+void VerificarCest(const QString& = QString(), const QString& = QString());
+// The restaurant module's fixed items and counter table of a company.
+void CriarItensFixos(const QString& empresa, const QString& nomeModulo);
+
+// The product tax-code check of the shared routines, run by the fiscal
+// validation of the upgrade when set.
+inline std::function<void()> VerificaCodigoTributarioGancho;
