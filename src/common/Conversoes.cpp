@@ -1,5 +1,6 @@
 #include "common/Conversoes.h"
 
+#include "core/RotinasTexto.h"
 #include "platform/db/Citacao.h"
 
 #include <charconv>
@@ -38,35 +39,6 @@ char16_t minusculoCaractere(char16_t c) {
     default:
         return c;
     }
-}
-
-// Accented vowels and the cedilla to plain letters, apostrophes dropped, grave
-// accent and tilde to blanks, leading blanks removed.
-QString semAcentos(const QString& texto) {
-    QString saida;
-    saida.reserve(texto.size());
-    for (const QChar q : texto) {
-        switch (q.unicode()) {
-        case u'\'': continue;
-        case u'á': case u'ã': case u'â': case u'à': saida += u'a'; break;
-        case u'Á': case u'Ã': case u'Â': case u'À': saida += u'A'; break;
-        case u'é': case u'ê': saida += u'e'; break;
-        case u'É': case u'Ê': saida += u'E'; break;
-        case u'í': case u'ì': saida += u'i'; break;
-        case u'Í': case u'Î': saida += u'I'; break;
-        case u'ó': case u'õ': case u'ô': case u'ò': saida += u'o'; break;
-        case u'Ó': case u'Õ': case u'Ô': case u'Ò': saida += u'O'; break;
-        case u'ú': case u'ù': case u'ü': saida += u'u'; break;
-        case u'Ú': case u'Ù': case u'Ü': saida += u'U'; break;
-        case u'ç': saida += u'c'; break;
-        case u'Ç': saida += u'C'; break;
-        case u'`': case u'~': saida += u' '; break;
-        default: saida += q;
-        }
-    }
-    qsizetype i = 0;
-    while (i < saida.size() && saida.at(i) == u' ') ++i;
-    return saida.mid(i);
 }
 
 } // namespace
@@ -163,13 +135,17 @@ QString PrimeiraMaiuscula(const QString& texto) {
 }
 
 QString SoCaracteresPermitidos(const QString& texto) {
-    QString saida = semAcentos(texto);
-    for (QChar& c : saida) {
-        const char16_t u = c.unicode();
+    const QString semAcentos = RemoveAcentos(texto);
+    QString saida;
+    saida.reserve(semAcentos.size());
+    for (qsizetype i = 0; i < semAcentos.size(); ++i) {
+        const char16_t u = semAcentos.at(i).unicode();
         const bool permitido = u == u' ' || u == u'@' || u == u'.' || u == u'-' || u == u'_' ||
                                (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
                                (u >= u'a' && u <= u'z');
-        if (!permitido) c = u' ';
+        saida += permitido ? QChar(u) : QChar(u' ');
+        // a character beyond the 16-bit range is one character: one blank
+        if (QChar::isHighSurrogate(u) && i + 1 < semAcentos.size() && semAcentos.at(i + 1).isLowSurrogate()) ++i;
     }
     return Trim(saida);
 }

@@ -143,6 +143,7 @@ TEST(SoCaracteresPermitidos, RemovesAccentsAndBlanksTheRest) {
     EXPECT_EQ(SoCaracteresPermitidos(Q(u"  Conceição d'Ávila #1 ")), QStringLiteral("Conceicao dAvila  1"));
     EXPECT_EQ(SoCaracteresPermitidos(Q(u"joão.silva_2@mail-x.com")), QStringLiteral("joao.silva_2@mail-x.com"));
     EXPECT_EQ(SoCaracteresPermitidos(Q(u"ñandú~")), QStringLiteral("andu"));
+    EXPECT_EQ(SoCaracteresPermitidos(Q(u"a\U0001F600b")), QStringLiteral("a b"));
 }
 
 TEST(RotinasDeTexto, SearchAndEditAsCallersExpect) {
