@@ -3,12 +3,14 @@
 #include "common/Mensagem.h"
 #include "common/RegistroLog.h"
 #include "core/Proceda.h"
+#include "platform/db/Consulta.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -425,6 +427,24 @@ bool AlgumMarcado(const QListWidget* lista) {
         if (lista->item(i)->checkState() == Qt::Checked)
             return true;
     return false;
+}
+
+QWidget* ControleVisivel(QWidget* edit, QWidget* caixa) {
+    if (!qobject_cast<QLineEdit*>(edit))
+        return nullptr;
+    return edit->isHidden() ? caixa : edit;
+}
+
+QString ListaCamposConsulta(const QStringList& campos, bool comRecno, const QString& prefixo) {
+    QStringList lista;
+    for (const QString& campo : campos)
+        if (comRecno || campo.toUpper() != QStringLiteral("RECNO"))
+            lista.append(prefixo + campo);
+    return lista.join(u',');
+}
+
+QString ListaCamposConsulta(const Consulta& consulta, bool comRecno, const QString& prefixo) {
+    return ListaCamposConsulta(consulta.nomesCampos(), comRecno, prefixo);
 }
 
 bool FormAbertoPorTitulo(const QString& titulo) {

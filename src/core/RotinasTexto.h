@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class Consulta;
 class QListWidget;
 class QPlainTextEdit;
 class QStatusBar;
@@ -133,5 +134,12 @@ int ProcuraNaLista(const QListWidget* lista, const QString& texto);
 int ProcuraNoMemo(const QPlainTextEdit* memo, const QString& texto);
 // True when at least one item is checked.
 bool AlgumMarcado(const QListWidget* lista);
+// The edit when it is a line edit not hidden, the check box when it is a line
+// edit that is hidden, nothing otherwise.
+QWidget* ControleVisivel(QWidget* edit, QWidget* caixa);
+// prefixo + name of every field, comma-separated, in field order; the field
+// named recno (any case) only with `comRecno`.
+QString ListaCamposConsulta(const QStringList& campos, bool comRecno, const QString& prefixo);
+QString ListaCamposConsulta(const Consulta& consulta, bool comRecno, const QString& prefixo);
 // True when an open window has exactly this title.
 bool FormAbertoPorTitulo(const QString& titulo);

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -279,6 +281,16 @@ TEST_F(RotinasArquivo, CopiaXmlNfeFindsTheFileByItsAccessKey) {
               QString());
 }
 
+TEST(ListaCamposConsulta, PrefixesTheFieldsAndLeavesRecnoOutUnlessAsked) {
+    const QStringList campos{QStringLiteral("recno"), QStringLiteral("nome")};
+    EXPECT_EQ(ListaCamposConsulta(campos, false, QStringLiteral("v.")), QStringLiteral("v.nome"));
+    EXPECT_EQ(ListaCamposConsulta(campos, true, QStringLiteral("v.")), QStringLiteral("v.recno,v.nome"));
+    EXPECT_EQ(ListaCamposConsulta(QStringList{QStringLiteral("a"), QStringLiteral("RecNo"), QStringLiteral("b")}, false,
+                                  QString()),
+              QStringLiteral("a,b"));
+    EXPECT_EQ(ListaCamposConsulta(QStringList{}, true, QStringLiteral("x.")), QString());
+}
+
 TEST(EstadoTeclado, ShowsTheLockKeysOrNothingWhenThePlatformTellsNothing) {
     QTemporaryDir leds;
     QDir(leds.path()).mkpath(QStringLiteral("input3::capslock"));
@@ -334,6 +346,13 @@ TEST(Listas, SearchesItemsAndChecks) {
     EXPECT_TRUE(AlgumMarcado(&lista));
 
     QWidget janela;
+    auto* edit = new QLineEdit(&janela);
+    auto* caixa = new QCheckBox(&janela);
+    EXPECT_EQ(ControleVisivel(edit, caixa), edit);
+    edit->hide();
+    EXPECT_EQ(ControleVisivel(edit, caixa), caixa);
+    EXPECT_EQ(ControleVisivel(caixa, edit), nullptr);
+
     janela.setWindowTitle(QStringLiteral("Cadastro de Clientes"));
     EXPECT_FALSE(FormAbertoPorTitulo(QStringLiteral("Cadastro de Clientes")));
     janela.show();
