@@ -13,6 +13,7 @@
 #include <mysql.h>
 
 #include <QDate>
+#include <malloc.h>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -76,12 +77,15 @@ QString Texto(const char* p, unsigned long n) { return p ? QString::fromUtf8(p, 
 void BM_Bruto(benchmark::State& st) {
     Ambiente& a = Amb();
     const QByteArray sql = kSql.toUtf8();
+    long linhas = 0;
     for (auto _ : st) {
         mysql_real_query(a.bruto, sql.constData(), sql.size());
         MYSQL_RES* r = mysql_store_result(a.bruto);
         double soma = 0;
         qsizetype letras = 0;
+        linhas = 0;
         while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            ++linhas;
             const unsigned long* n = mysql_fetch_lengths(r);
             soma += double(Inteiro(row[0], n[0]));
             letras += Texto(row[1], n[1]).size();
@@ -101,12 +105,14 @@ void BM_Bruto(benchmark::State& st) {
         benchmark::DoNotOptimize(letras);
     }
     st.SetItemsProcessed(st.iterations() * 10000);
+    st.counters["linhas"] = double(linhas);
 }
 
 void BM_Consulta(benchmark::State& st) {
     Ambiente& a = Amb();
     Consulta q(a.conexao.get());
     q.setSql(kSql);
+    long linhas = 0;
     for (auto _ : st) {
         if (!q.abre()) {
             st.SkipWithError(qPrintable(q.erro().mensagem));
@@ -119,7 +125,9 @@ void BM_Consulta(benchmark::State& st) {
                     obs = q.campo(u"obs"), ativo = q.campo(u"ativo"), grupo = q.campo(u"grupo");
         double soma = 0;
         qsizetype letras = 0;
+        linhas = 0;
         for (q.primeiro(); !q.eof(); q.proximo()) {
+            ++linhas;
             soma += double(recno.comoInteiro());
             letras += codigo.comoTextoSql().size();
             letras += nome.comoTextoSql().size();
@@ -138,6 +146,7 @@ void BM_Consulta(benchmark::State& st) {
         benchmark::DoNotOptimize(letras);
     }
     st.SetItemsProcessed(st.iterations() * 10000);
+    st.counters["linhas"] = double(linhas);
 }
 
 // The same walk asking every field by name on every row (the convenient
@@ -146,11 +155,14 @@ void BM_ConsultaPorNome(benchmark::State& st) {
     Ambiente& a = Amb();
     Consulta q(a.conexao.get());
     q.setSql(kSql);
+    long linhas = 0;
     for (auto _ : st) {
         q.abre();
         double soma = 0;
         qsizetype letras = 0;
+        linhas = 0;
         for (q.primeiro(); !q.eof(); q.proximo()) {
+            ++linhas;
             soma += double(q.campo(u"recno").comoInteiro());
             letras += q.campo(u"codigo").comoTextoSql().size();
             letras += q.campo(u"nome").comoTextoSql().size();
@@ -169,6 +181,7 @@ void BM_ConsultaPorNome(benchmark::State& st) {
         benchmark::DoNotOptimize(letras);
     }
     st.SetItemsProcessed(st.iterations() * 10000);
+    st.counters["linhas"] = double(linhas);
 }
 
 BENCHMARK(BM_Bruto)->Unit(benchmark::kMillisecond);
@@ -179,6 +192,11 @@ BENCHMARK(BM_ConsultaPorNome)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // Keep freed memory in the process: otherwise the walk that happens to
+    // leave the heap top free pays page faults on every store of the result
+    // and the comparison measures the allocator instead of the code.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (!ServidorTesteDisponivel()) {
         std::fprintf(stderr, "no test server (set ZELVAR_TEST_*)\n");
         return 0;

@@ -503,8 +503,10 @@ void Consulta::limpa() {
         mysql_free_result(R(res_));
         res_ = nullptr;
     }
+    // The cell table is kept for the next open of the same dataset (reopening
+    // in a loop is common); only a very large one is given back.
     celulas_.clear();
-    celulas_.shrink_to_fit();
+    if (celulas_.capacity() > 4u * 1024 * 1024) celulas_.shrink_to_fit();
     arena_.clear();
     defs_.clear();
     visiveis_.clear();
@@ -528,7 +530,7 @@ void Consulta::dispara(const EventosConsulta::Evento& e) {
 }
 
 void Consulta::notifica(MudancaConsulta m, int linha) {
-    if (controlesDesabilitados_ > 0) return;
+    if (controlesDesabilitados_ > 0 || observadores_.empty()) return;
     const auto copia = observadores_;
     for (const auto& [id, f] : copia) f(m, linha);
 }
