@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTcpServer>
 
@@ -93,23 +94,26 @@ void ServidorMariaDbPrivado::defineTempoLimite(int segundosInicio, int segundosP
 }
 
 bool ServidorMariaDbPrivado::respondendo() const {
+    // A server greets every connection with its handshake at once: a
+    // greeting (or an error packet such as "too many connections") on the
+    // folder's socket means a server is there.  No client program and no
+    // account needed.
     if (!QFile::exists(socket())) return false;
-    const QString admin = LocalizaPrograma(QStringLiteral("mariadb-admin"));
-    if (admin.isEmpty()) return false;
-    OpcoesProcesso o;
-    o.tempoLimiteMs = 10000;
-    // "ping" answers 0 whenever a server is there, even one that refuses the
-    // account: that is all we ask here.
-    const auto r = ExecutaProcesso(admin,
-                                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket(),
-                                    QStringLiteral("--user=root"), QStringLiteral("--connect-timeout=2"),
-                                    QStringLiteral("ping")},
-                                   o);
-    return r.sucesso();
+    QLocalSocket s;
+    s.connectToServer(socket());
+    if (!s.waitForConnected(2000)) return false;
+    QByteArray saudacao;
+    QDeadlineTimer prazo(5000);
+    while (saudacao.size() < 5 && !prazo.hasExpired() && s.waitForReadyRead(int(prazo.remainingTime())))
+        saudacao += s.readAll();
+    s.abort();
+    return saudacao.size() >= 5;
 }
 
 bool ServidorMariaDbPrivado::iniciadoPorEsteProcesso() const {
-    return processo_ && processo_->state() != QProcess::NotRunning;
+    // Without an event loop QProcess learns of the end of the server only
+    // when asked: a server killed from outside would still look alive.
+    return processo_ && processo_->state() != QProcess::NotRunning && !processo_->waitForFinished(0);
 }
 
 QString ServidorMariaDbPrivado::FinalDoArquivo(const QString& caminho, int linhas) {

@@ -1,0 +1,211 @@
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/Processo.h"
+#include "platform/sys/ServidorMariaDbPrivado.h"
+
+#include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+unsigned portaLivre() {
+    QTcpServer s;
+    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
+}
+
+// Connects as root with an empty password, over TCP when porta is given,
+// else over the socket; runs the statements and returns the first column of
+// the last result's first row.  Throws the server's text on failure.
+QString consulta(const QString& socket, unsigned porta, const QStringList& sqls,
+                 const QString& usuario = QStringLiteral("root"), const QString& senha = QString()) {
+    MYSQL* m = mysql_init(nullptr);
+    unsigned t = 5;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &t);
+    const QByteArray s = socket.toUtf8(), u = usuario.toUtf8(), p = senha.toUtf8();
+    const bool ok = porta ? mysql_real_connect(m, "127.0.0.1", u.constData(), p.constData(), nullptr, porta,
+                                               nullptr, 0)
+                          : mysql_real_connect(m, "localhost", u.constData(), p.constData(), nullptr, 0,
+                                               s.constData(), 0);
+    if (!ok) {
+        const std::string e = mysql_error(m);
+        mysql_close(m);
+        throw std::runtime_error(e);
+    }
+    QString valor;
+    for (const QString& sql : sqls) {
+        const QByteArray q = sql.toUtf8();
+        if (mysql_real_query(m, q.constData(), q.size()) != 0) {
+            const std::string e = mysql_error(m);
+            mysql_close(m);
+            throw std::runtime_error(e + " in " + q.toStdString());
+        }
+        if (MYSQL_RES* r = mysql_store_result(m)) {
+            MYSQL_ROW row = mysql_fetch_row(r);
+            valor = row && row[0] ? QString::fromUtf8(row[0]) : QString();
+            mysql_free_result(r);
+        }
+    }
+    mysql_close(m);
+    return valor;
+}
+
+#define REQUER_MARIADB()                                                                   \
+    do {                                                                                   \
+        if (LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty() ||                      \
+            LocalizaPrograma(QStringLiteral("mariadb-install-db")).isEmpty())              \
+            GTEST_SKIP() << "mariadb-server not installed";                                \
+    } while (0)
+
+} // namespace
+
+// One server folder through its whole life: first start (data created), a
+// second instance that finds it running, a clean stop, a start on the same
+// data, a crash of the server, and a start that cannot bind its port.
+TEST(ServidorMariaDbPrivado, StartsWithRequiredSettingsStopsCleanlyAndKeepsData) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString pasta = tmp.path();
+    const unsigned porta = portaLivre();
+    ASSERT_NE(porta, 0u);
+
+    {
+        ServidorMariaDbPrivado s(pasta);
+        ASSERT_TRUE(s.definePorta(porta));
+        EXPECT_FALSE(s.respondendo());
+        ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+        EXPECT_TRUE(s.iniciadoPorEsteProcesso());
+        EXPECT_EQ(s.pastaDados(), pasta + QStringLiteral("/mysql/data"));
+        EXPECT_EQ(s.socket(), pasta + QStringLiteral("/mysql/mysqld.sock"));
+
+        // root without password, over the socket and over TCP
+        EXPECT_EQ(consulta(s.socket(), 0, {"select @@lower_case_table_names"}), QStringLiteral("1"));
+        EXPECT_EQ(consulta(QString(), porta, {"select @@character_set_server"}), QStringLiteral("utf8mb4"));
+        EXPECT_EQ(consulta(QString(), porta, {"select @@innodb_flush_log_at_trx_commit"}), QStringLiteral("1"));
+        EXPECT_EQ(consulta(QString(), porta, {"select @@log_bin"}), QStringLiteral("0"));
+        EXPECT_EQ(consulta(QString(), porta, {"select @@bind_address"}), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(consulta(s.socket(), 0, {"select count(*) from information_schema.schemata where schema_name='test'"}),
+                  QStringLiteral("0"));
+        consulta(s.socket(), 0,
+                 {"create database Zelvar", "create table zelvar.Venda (recno int primary key, cliente varchar(60))",
+                  "insert into ZELVAR.VENDA values (1, 'João 😀')"});
+
+        // another instance finds the server running and leaves it alone
+        {
+            ServidorMariaDbPrivado outro(pasta);
+            EXPECT_EQ(outro.porta(), porta);
+            ASSERT_TRUE(outro.inicia()) << outro.erro().toStdString();
+            EXPECT_FALSE(outro.iniciadoPorEsteProcesso());
+        }
+        EXPECT_TRUE(s.respondendo());
+
+        ASSERT_TRUE(s.para()) << s.erro().toStdString();
+        EXPECT_FALSE(s.respondendo());
+        EXPECT_FALSE(s.iniciadoPorEsteProcesso());
+        EXPECT_TRUE(s.para());  // twice is harmless
+    }
+    // a clean shutdown, logged as such
+    EXPECT_TRUE(ServidorMariaDbPrivado::FinalDoArquivo(pasta + QStringLiteral("/mysql/mysqld.err"))
+                    .contains(QStringLiteral("Shutdown complete")));
+
+    qint64 pid = 0;
+    {
+        ServidorMariaDbPrivado s(pasta);  // port from the folder's file
+        EXPECT_EQ(s.porta(), porta);
+        ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+        EXPECT_EQ(consulta(QString(), porta, {"select cliente from Zelvar.venda where recno=1"}),
+                  QStringLiteral("João 😀"));
+        QFile pf(pasta + QStringLiteral("/mysql/mysqld.pid"));
+        ASSERT_TRUE(pf.open(QIODevice::ReadOnly));
+        pid = pf.readAll().trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        // a power cut, as far as the server is concerned: stale socket and pid file
+        consulta(s.socket(), 0, {"insert into zelvar.venda values (2, 'depois')"});
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        // (the killed server is our child: asking reaps it)
+        for (int i = 0; i < 50 && s.iniciadoPorEsteProcesso(); ++i) QThread::msleep(100);
+        EXPECT_FALSE(s.iniciadoPorEsteProcesso());
+        EXPECT_FALSE(s.respondendo());
+        ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+        EXPECT_EQ(consulta(s.socket(), 0, {"select count(*) from zelvar.venda"}), QStringLiteral("2"));
+        EXPECT_TRUE(s.para());
+    }
+
+    // the port taken by someone else: a clear failure with the log's reason
+    {
+        QTcpServer ocupante;
+        ASSERT_TRUE(ocupante.listen(QHostAddress::LocalHost, quint16(porta)));
+        ServidorMariaDbPrivado s(pasta);
+        s.defineTempoLimite(30, 30);
+        EXPECT_FALSE(s.inicia());
+        EXPECT_TRUE(s.erro().startsWith(QStringLiteral("O MariaDB da pasta "))) << s.erro().toStdString();
+        EXPECT_TRUE(s.erro().contains(QStringLiteral("Últimas linhas de"))) << s.erro().toStdString();
+        EXPECT_TRUE(s.erro().contains(QStringLiteral("port"), Qt::CaseInsensitive)) << s.erro().toStdString();
+    }
+    // nothing of the server's was removed along the way
+    EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/mysql/data/zelvar")));
+    EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/mysql/install.log")));
+}
+
+TEST(ServidorMariaDbPrivado, PortIsChosenOnceAndKeptInTheFolder) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    unsigned primeira = 0;
+    {
+        ServidorMariaDbPrivado s(tmp.path());
+        primeira = s.porta();
+        ASSERT_NE(primeira, 0u);
+    }
+    // a later run, even with 3306 busy meanwhile, keeps the port it had
+    QTcpServer ocupa3306;
+    ocupa3306.listen(QHostAddress::LocalHost, 3306);
+    ServidorMariaDbPrivado s(tmp.path());
+    EXPECT_EQ(s.porta(), primeira);
+    QFile f(s.arquivoPorta());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed().toUInt(), primeira);
+}
+
+TEST(ServidorMariaDbPrivado, DeepProgramFolderGetsASocketThatFitsTheSystemLimit) {
+    const QString funda = QStringLiteral("/opt/") + QString(QStringLiteral("pasta-muito-longa/")).repeated(8);
+    ServidorMariaDbPrivado s(funda);
+    EXPECT_LE(s.socket().toUtf8().size(), 100);
+    EXPECT_NE(s.socket(), ServidorMariaDbPrivado(funda + QStringLiteral("x")).socket());
+    EXPECT_EQ(ServidorMariaDbPrivado(QStringLiteral("C:\\zelvar\\")).socket(),
+              QStringLiteral("/zelvar/mysql/mysqld.sock"));
+}
+
+// The option file keeps a password off the command line and reaches the
+// client programs intact, whatever characters it holds.
+TEST(ServidorMariaDbPrivado, ClientProgramsTakeTheAccountFromTheOptionFile) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ServidorMariaDbPrivado s(tmp.path());
+    ASSERT_TRUE(s.definePorta(portaLivre()));
+    ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+    const QString senha = QStringLiteral("a\"b\\c #d;e'f ção ");
+    consulta(s.socket(), 0,
+             {QStringLiteral("create user 'zv'@'localhost' identified by '%1'")
+                  .arg(QString(senha).replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'")))});
+    ArquivoOpcoesMariaDb op(QStringLiteral("zv"), senha, s.socket());
+    ASSERT_TRUE(op.valido());
+    const auto r = ExecutaProcesso(LocalizaPrograma(QStringLiteral("mariadb")),
+                                   {op.argumento(), QStringLiteral("-N"), QStringLiteral("-e"),
+                                    QStringLiteral("select current_user()")});
+    EXPECT_TRUE(r.sucesso()) << r.erros.constData();
+    EXPECT_EQ(r.saida.trimmed(), QByteArray("zv@localhost"));
+    ArquivoOpcoesMariaDb errada(QStringLiteral("zv"), QStringLiteral("outra"), s.socket());
+    EXPECT_FALSE(ExecutaProcesso(LocalizaPrograma(QStringLiteral("mariadb")),
+                                 {errada.argumento(), QStringLiteral("-e"), QStringLiteral("select 1")})
+                     .sucesso());
+    EXPECT_TRUE(s.para());
+}
