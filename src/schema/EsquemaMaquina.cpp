@@ -454,7 +454,11 @@ void RegistraEsquemaMaquina() {
     {
         auto d = PorMaquina("dadosnf", Colunas_dadosnf);
         d.sementes = {QStringLiteral("insert into {t} () values ()")};
-        d.depois = [](const QString&) { ExecutaTmpEsquema(QStringLiteral("drop table if exists dadosnf")); };
+        // the scratch dadosnf of earlier versions
+        d.depois = [](const QString&) {
+            if (ExisteTabelaBanco(FormProceda->Tmp, QStringLiteral("dadosnf")))
+                ExecutaTmpEsquema(QStringLiteral("drop table if exists dadosnf"));
+        };
         RegistraDeclaracao(std::move(d));
     }
     RegistraDeclaracao(PorMaquina("petservico", Colunas_petservico));
