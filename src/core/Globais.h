@@ -134,3 +134,7 @@ struct ChavesModulo {
     bool paisvidatitular = false;
 };
 inline ChavesModulo ConfigModulo;
+
+// The program's version text ("4.90.000-77"), written to every activity-log
+// row; set by the global-variables form.
+inline QString VersaoSistema;

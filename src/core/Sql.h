@@ -1,0 +1,169 @@
+#pragma once
+// The routines every screen reads and changes data through.
+//
+// Opening: AbreSql opens a query and, when the server refuses, acts on the
+// kind of error: repairs a crashed table, has the table registry rebuild a
+// missing table or column, reconnects and retries a lost connection (only a
+// lost connection: a syntax error is logged and reported, never retried).
+//
+// Executing: ExecutaSql runs a statement on the shared connection, logs
+// failures to the activity log and, on a replicating machine, appends the
+// statement to the local journal.  The local, scratch and capture executors
+// never journal.
+//
+// Record access: single values, look-ups into the shared result arrays,
+// openers by key, inserting and updating a dataset's record, and the tests of
+// tables and columns.  Every value reaches SQL through Aspas (the one quoting
+// routine); table and column names are code's, and those read from a dataset
+// are checked as identifiers before use.
+//
+// The connection arguments that may be left out mean the shared connection
+// FormProceda->ZelvarRede.
+
+#include "platform/db/Consulta.h"
+
+#include <QString>
+#include <functional>
+
+class Conexao;
+
+// ---- hooks -------------------------------------------------------------------
+// The table registry sets these at start-up.  The name handed to
+// ReestruturaTabelaGancho is "loc\<table>" for a per-machine local table,
+// "tmp\<table>" for a scratch table, or the plain table name of a shared one;
+// it answers whether the name was known.
+inline std::function<bool(const QString& nome)> ReestruturaTabelaGancho;
+// Creates this month's activity-log table, or adds its missing columns.
+// Unset: the log writer creates the table itself.
+inline std::function<void(const QString& tabela)> CriaLogGancho;
+// Ends the process at once (after an unrecoverable database failure or the
+// user's refusal to keep retrying).  Unset: a clean exit with the code.
+// Tests replace it; when it returns, the routine that called it gives up and
+// returns failure.
+inline std::function<void(int codigo)> EncerraProcessoGancho;
+// The pauses between retries (500 ms in AbreSql, 2 s in AbreSqlRepetindo).
+// Unset: the thread sleeps.
+inline std::function<void(int milissegundos)> EsperaGancho;
+
+void EncerraProcesso(int codigo);
+void EsperaMilissegundos(int milissegundos);
+
+// ---- opening queries ------------------------------------------------------------
+// Closes the query, points it at the connection (connecting it when needed),
+// sets the text and opens it, then acts on a failure as described above.
+// True when the query is open or the failure was handled (a missing shared
+// table, an empty text, a repaired table): callers test ativo() for rows.
+// False for an error that was only logged, or a lost connection without
+// `repete`.
+bool AbreSql(Consulta& consulta, Conexao& conexao, const QString& sql, bool repete = true);
+// Closes and reopens the connection's link (opens it when a failed attempt
+// left it closed); after five failures in a row asks whether to go on, and
+// ends the process when the user says no.
+bool ReconectaBanco(Conexao& conexao);
+// Opens with up to three passes, repairing or rebuilding the table between
+// them; a statement on a "tmp" table gives up at the first failure.
+bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, bool mostra = true);
+// Opens once: no repair, no retry; with `mostra` the failure is shown and
+// logged ("system open 3").
+bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool mostra = true);
+
+// ---- executing statements ---------------------------------------------------------
+// A failure is logged ("Executa Sql Rede", "Executa Sql Tmp", "Executa Sql
+// Temporary") and, with `mostra`, shown.  A statement on a missing table
+// counts as done ("Executa update") but is not journalled.  With `rastro`
+// every statement is logged.  With a dataset, it is refreshed afterwards and
+// put on the row whose `campoLocaliza` equals `valorLocaliza`.
+bool ExecutaSql(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
+                bool registraTudo = false, bool rastro = false, Consulta* atualizar = nullptr,
+                const QString& campoLocaliza = QString(), const QString& valorLocaliza = QString());
+bool ExecutaSqlSemReplicacao(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
+                             bool registra = true);
+// On FormProceda->ZelvarLocal / ->Tmp, connected first when needed.
+bool ExecutaSqlLocal(const QString& sql, bool mostra = true, bool registra = true);
+bool ExecutaSqlTmpLocal(const QString& sql, bool mostra = true, bool registra = true);
+// On FormProceda->ZelvarCaptura; failures logged unless the text holds "drop".
+bool ExecutaSqlCaptura(const QString& sql);
+
+// ---- single values ------------------------------------------------------------------
+// First column of the first row; empty when the query fails or has no row.
+QString ValorSql(const QString& sql, Conexao* conexao = nullptr);
+// The same, but a failure is shown and gives "0".
+QString ValorSqlNumerico(const QString& sql, Conexao* conexao = nullptr);
+// LAST_INSERT_ID() of the connection; empty (and shown) on failure.
+QString UltimoIdInserido(Conexao& conexao);
+// By kind: "datahora", "data", "hora" (the server's local timestamp),
+// "versao" (the server's version), "contagem" ("select count(recno) " +
+// complemento).  Empty when the connection cannot be made or the query fails.
+QString DataHoraServidor(Conexao* conexao, const QString& tipo, const QString& complemento = QString());
+// Today's server date "dd/mm/yyyy"; refreshes DataHoje, DataAtual,
+// DataHoraHoje, DataHoraAtual and HoraAtual.
+QString DataServidor();
+
+// ---- look-ups and openers -----------------------------------------------------------
+// Reads the first row of `tabela` whose key column(s) equal the value(s):
+// one column, or two written "col1;col2" with values "v1;v2" (a value left
+// empty matches an empty or null column); a value holding "%" compares with
+// like.  The requested columns (comma-separated) go, trimmed, to
+// ValoresBusca[1..11] (all 15 slots cleared first); returns the first one.
+QString BuscaValor(const QString& tabela, Conexao* conexao, const QString& chaves, const QString& valores,
+                   const QString& colunas, const QString& condicao = QString());
+// The same into ValoresBuscaAux.
+QString BuscaValorAux(const QString& tabela, Conexao* conexao, const QString& chaves,
+                      const QString& valores, const QString& colunas, const QString& condicao = QString());
+// Opens "select <colunas> from <tabela>" restricted by up to three key
+// columns ("a", "a;b" or "a;b|c", values written alike), an extra condition
+// and an order; true when a row was found.
+bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela, const QString& colunas,
+                const QString& chaves, const QString& valores, const QString& condicao = QString(),
+                const QString& ordem = QString());
+// Opens "select * from <tabela> where <chave>=<valor>" (two keys with ";")
+// on the query's own connection, without repair; true when a row was found.
+bool LocalizaRegistro(Consulta& consulta, const QString& tabela, const QString& chave, const QString& valor);
+// The table a statement works on (after "from ", else "into ", else
+// "update "), lower case; empty when there is none.
+QString TabelaDoSql(const QString& sql);
+
+// ---- record writes ----------------------------------------------------------------------
+// Inserts the dataset's current record into `tabela` (empty: the dataset's
+// name in lower case), every column but recno and calculated fields.
+// Returns the new recno, "0" when the insert failed.
+QString InsereRegistro(Consulta& dados, const QString& tabela = QString());
+// Writes the columns whose text differs from the stored row `recno`: the
+// change lines go to FormProceda->MemoApoio and to the activity log
+// ("Alteração Arquivo"), then one update.  True when nothing changed or the
+// update succeeded.
+bool GravaAlteracoes(Consulta& dados, const QString& tabela, const QString& recno);
+
+// ---- tests ----------------------------------------------------------------------------------
+// False only when running the text fails because a table does not exist.
+bool TabelaExiste(Conexao& conexao, const QString& sql);
+bool ExisteCampo(Conexao& conexao, const QString& tabela, const QString& campo);
+bool TemCampo(const Consulta& dados, const QString& nome);
+// True when no row matches; false when the table cannot be read.
+bool TabelaVazia(const QString& tabela, const QString& coluna = QStringLiteral("recno"),
+                 const QString& condicao = QString(), Conexao* conexao = nullptr);
+// `tipo`: "tmp" (Tmp), "captura" (ZelvarCaptura), anything else ZelvarLocal.
+bool TabelaLocalVazia(const QString& tabela, const QString& tipo, const QString& coluna = QStringLiteral("recno"));
+// With a table: the highest recno of it (0 when empty).  Without: the number
+// of rows of the dataset itself (opened for the count when closed).
+qint64 UltimoRecno(Consulta* dados, const QString& tabela = QString(),
+                   const QString& coluna = QStringLiteral("recno"), Conexao* conexao = nullptr);
+// Empties a scratch ("tmp") or local table, having the registry build it
+// when it does not exist.
+void LimpaTabelaTmp(const QString& tabela, const QString& tipo);
+
+// ---- fields ---------------------------------------------------------------------------------
+// Mode "S" or empty: attaches the set-text handler and clears the field's
+// origin mark; "N": also marks the field "R" (read-only: grids paint it
+// silver); any other mode does nothing.  An empty handler detaches it.
+void DefineEventoCampo(const Campo& campo, const QString& modo, Consulta::AoDefinirTexto tratador);
+// The origin mark of a field ("R" or empty).
+QString OrigemCampo(const Campo& campo);
+
+// ---- text -------------------------------------------------------------------------------------
+QString TrocaAspasDuplas(const QString& texto);
+// True for statements that carry a password ("password", "identified by").
+bool ComandoComSenha(const QString& sql);
+// The statement with its quoted values masked when it carries a password,
+// so that it can be logged.
+QString OcultaSenhas(const QString& sql);
