@@ -2,6 +2,7 @@
 
 #include "common/RegistroLog.h"
 #include "core/Proceda.h"
+#include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 
@@ -33,20 +34,13 @@ bool ExecutaEm(Conexao& conexao, const QString& sql, const QString& operacaoLog)
     return false;
 }
 
-bool ExecutaLocalEsquema(const QString& sql) {
-    return FormProceda && ExecutaEm(FormProceda->ZelvarLocal, sql, QStringLiteral("Executa Sql Local"));
-}
+// Failures are logged by the executors, not shown: the schema work goes on.
+bool ExecutaLocalEsquema(const QString& sql) { return FormProceda && ExecutaSqlLocal(sql, false, true); }
 
-bool ExecutaTmpEsquema(const QString& sql) {
-    return FormProceda && ExecutaEm(FormProceda->Tmp, sql, QStringLiteral("Executa Sql Tmp Local "));
-}
+bool ExecutaTmpEsquema(const QString& sql) { return FormProceda && ExecutaSqlTmpLocal(sql, false, true); }
 
 bool ExecutaRedeSemJournal(const QString& sql) {
-    return FormProceda && ExecutaEm(FormProceda->ZelvarRede, sql, QStringLiteral("Executa Sql Rede"));
+    return FormProceda && ExecutaSqlSemReplicacao(sql, &FormProceda->ZelvarRede, false, true);
 }
 
-bool ExecutaRedeJournal(const QString& sql) {
-    // The journal is written by the shared executor of the query layer; until
-    // a replicating machine needs it here the statement runs directly.
-    return ExecutaRedeSemJournal(sql);
-}
+bool ExecutaRedeJournal(const QString& sql) { return FormProceda && ExecutaSql(sql, &FormProceda->ZelvarRede, false); }

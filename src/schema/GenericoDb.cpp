@@ -59,7 +59,7 @@ QString VersaoGuardada(Conexao& conexao, const QString& tabela, const QString& c
     bool ok = false;
     const auto l = LinhasSql(conexao, QStringLiteral("select recno,%1 from %2 limit 0,1").arg(coluna, tabela), &ok);
     if (temLinha) *temLinha = ok && !l.isEmpty();
-    return l.isEmpty() ? QString() : VersaoNumerica(l.first().value(1));
+    return l.isEmpty() ? QString() : NormalizaVersao(l.first().value(1));
 }
 
 void AtualizaVersaoLocal(const QString& tabela, const QString& coluna, const QString& v) {
@@ -143,6 +143,8 @@ void TGenericoDb::DataModuleCreate() {
     ApagaTemporarios();
 }
 
+QString TGenericoDb::VersaoNumerica(const QString& versao) { return NormalizaVersao(versao); }
+
 void TGenericoDb::MaiorVersaoModulo(Conexao& conexao, const QString& tabela) {
     static const char* const comparadas[] = {"VersaoEstoque", "VersaoOficina", "VersaoDedized", "VersaoProducao",
                                              "VersaoFuvela", "VersaoTelemarketing", "VersaoFrenteDeCaixa",
@@ -163,7 +165,7 @@ void TGenericoDb::MaiorVersaoModulo(Conexao& conexao, const QString& tabela) {
     }
     if (l.isEmpty()) return;
     for (int i = 0; i < int(std::size(comparadas)); ++i) {
-        const QString v = VersaoNumerica(l.first().value(i));
+        const QString v = NormalizaVersao(l.first().value(i));
         if (v.isEmpty()) continue;
         const qint64 n = NumeroVersao(v);
         if (n > MaiorVersaoNumero) {
@@ -183,7 +185,7 @@ void TGenericoDb::ValidacaoFiscal() {
 bool TGenericoDb::AtualizaVersao(const QString& versao, const QString& tabelaLocalDada, const QString& colunaLocalDada,
                                  const QString& tabelaRedeDada, const QString& colunaRede, int) {
     if (!FormProceda) return false;
-    VersaoNormalizada = VersaoNumerica(versao);
+    VersaoNormalizada = NormalizaVersao(versao);
     NumeroVersaoPrograma = NumeroVersao(VersaoNormalizada);
     const qint64 P = NumeroVersaoPrograma;
     const qint64 Pm = NumeroPrincipalVersao(VersaoNormalizada);

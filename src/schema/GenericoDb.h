@@ -37,6 +37,8 @@ public:
     // parameter).  False only when the shared version row is missing.
     bool AtualizaVersao(const QString& versao, const QString& tabelaLocal, const QString& colunaLocal,
                         const QString& tabelaRede, const QString& colunaRede, int naoUsado = 0);
+    // The normalised version text ("4.90.000-77" → "4.90.000-077"; see Versao.h).
+    static QString VersaoNumerica(const QString& versao);
     // The highest module version stored in the first row of the table.
     void MaiorVersaoModulo(Conexao& conexao, const QString& tabela);
 

@@ -23,7 +23,7 @@ QString Invalida(const QString& versao) {
 
 } // namespace
 
-QString VersaoNumerica(const QString& versaoDada) {
+QString NormalizaVersao(const QString& versaoDada) {
     const QString versao = versaoDada.trimmed();
     if (versao.isEmpty()) return QString();
     static const QRegularExpression principal(QStringLiteral("^[0-9][0-9.]*$"));

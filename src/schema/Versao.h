@@ -8,9 +8,9 @@
 
 #include <QString>
 
-// Normalised text; empty for an empty or malformed text (a malformed one is
+// Normalised text (TGenericoDb::VersaoNumerica); empty for an empty or malformed text (a malformed one is
 // logged as "Versão inválida").
-QString VersaoNumerica(const QString& versao);
+QString NormalizaVersao(const QString& versao);
 // Of a text already normalised (or any text: its digits); 0 when none.
 qint64 NumeroVersao(const QString& normalizada);
 // Digits before the "-", at most `limite` characters of them (0: all).
