@@ -147,6 +147,15 @@ TEST_F(SqlTeste, AbreSql_CrashedMyIsamTableIsRepairedAndOpened) {
     ASSERT_TRUE(arquivo.seek(26));
     ASSERT_EQ(arquivo.write(&estado, 1), 1);
     arquivo.close();
+    // The server may leave a backup of the data file next to it; it is this
+    // test's own database, dropped at the end, which a stray file would stop.
+    struct LimpaBackups {
+        QString pasta;
+        ~LimpaBackups() {
+            for (const QString& bak : QDir(pasta).entryList({QStringLiteral("*.BAK")}, QDir::Files))
+                QFile::remove(QDir(pasta).filePath(bak));
+        }
+    } limpa{pasta};
 
     Espiao espiao(rede());
     Consulta q(&rede());
@@ -157,10 +166,6 @@ TEST_F(SqlTeste, AbreSql_CrashedMyIsamTableIsRepairedAndOpened) {
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("tentando reparar")));
     EXPECT_TRUE(apresentador_.pedidos().isEmpty());
 
-    // The server may have left a backup of the data file next to it; it is
-    // this test's own database, dropped next.
-    for (const QString& bak : QDir(pasta).entryList({QStringLiteral("*.BAK")}, QDir::Files))
-        QFile::remove(QDir(pasta).filePath(bak));
 }
 
 TEST_F(SqlTeste, AbreSql_LostConnectionWithoutRetryFlagFailsAtOnce) {

@@ -51,7 +51,7 @@ TEST_F(SqlTeste, AbreSql_ReconnectsToAServerThatStoppedAndCameBack) {
     filial.setHost(QStringLiteral("127.0.0.1"));
     filial.setPorta(servidor.porta());
     filial.setUsuario(QStringLiteral("root"));
-    filial.setTempoLimiteConexao(2);
+    filial.setTempoLimiteConexao(1);
     ASSERT_TRUE(filial.conecta()) << filial.erro().mensagem.toStdString();
     ASSERT_TRUE(filial.executa(QStringLiteral("create database filial")));
     ASSERT_TRUE(filial.executa(QStringLiteral("create table filial.venda (recno int primary key)")));
@@ -71,9 +71,15 @@ TEST_F(SqlTeste, AbreSql_ReconnectsToAServerThatStoppedAndCameBack) {
     }));
     religa->start();
 
+    QStringList enviados;
+    filial.setObservador([&](const QString& s) { enviados << s; });
     Consulta q(&filial);
     const bool aberta = AbreSql(q, filial, QStringLiteral("select * from filial.venda"), true);
     religa->wait();
+    filial.setObservador(nullptr);
+    // Two links made: the reconnect that found the server back (no further
+    // attempts after it), and the one before the next open.
+    EXPECT_EQ(enviados.filter(QStringLiteral("SET NAMES")).size(), 2) << enviados.join(u'\n').toStdString();
     ASSERT_TRUE(voltou.load());
     EXPECT_TRUE(aberta);
     ASSERT_TRUE(q.ativo());
