@@ -1,0 +1,75 @@
+#pragma once
+// A global-state form of its own for the rights tests, with the scripted
+// message presenter; the database variant points the shared connection at a
+// throw-away database of the test server.
+
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "support/ApresentadorRoteirizado.h"
+#include "support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class DireitosTeste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        proceda_ = std::make_unique<TFormProceda>();
+        anterior_ = FormProceda;
+        FormProceda = proceda_.get();
+        guardaUsuario_ = UsuarioLogado;
+        UsuarioLogado = QStringLiteral("MARIA");
+    }
+    void TearDown() override {
+        if (!proceda_) return;
+        UsuarioLogado = guardaUsuario_;
+        FormProceda = anterior_;
+        proceda_.reset();
+    }
+    TFormProceda& proceda() { return *proceda_; }
+
+    ApresentadorRoteirizado apresentador_;
+
+private:
+    std::unique_ptr<TFormProceda> proceda_;
+    TFormProceda* anterior_ = nullptr;
+    QString guardaUsuario_;
+};
+
+class DireitosBancoTeste : public DireitosTeste {
+protected:
+    void SetUp() override {
+        if (!ServidorTesteDisponivel()) GTEST_SKIP() << "no test server (scripts/test)";
+        DireitosTeste::SetUp();
+        banco_ = std::make_unique<BancoTemporario>(QStringLiteral("zdir"));
+        const auto e = ServidorTeste();
+        for (Conexao* c : {&proceda().ZelvarRede, &proceda().ZelvarLocal, &proceda().Tmp}) {
+            c->setHost(e.host);
+            c->setPorta(e.port);
+            c->setUsuario(e.usuario);
+            c->setSenha(e.senha);
+            c->setBanco(banco_->nome());
+            c->setTempoLimiteConexao(5);
+        }
+        ASSERT_TRUE(proceda().ZelvarRede.conecta()) << proceda().ZelvarRede.erro().mensagem.toStdString();
+        // Whatever the query routine would rebuild is recorded, not done.
+        ReestruturaTabelaGancho = [this](const QString& nome) {
+            reestruturadas_ << nome;
+            return false;
+        };
+    }
+    void TearDown() override {
+        ReestruturaTabelaGancho = nullptr;
+        if (banco_) proceda().ZelvarRede.desconecta();
+        banco_.reset();
+        DireitosTeste::TearDown();
+    }
+    BancoTemporario& banco() { return *banco_; }
+
+    QStringList reestruturadas_;
+
+private:
+    std::unique_ptr<BancoTemporario> banco_;
+};
