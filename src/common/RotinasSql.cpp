@@ -1,0 +1,282 @@
+#include "common/RotinasSql.h"
+
+#include "common/Contadores.h"
+#include "common/Conversoes.h"
+#include "common/Datas.h"
+#include "common/Progresso.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QRandomGenerator>
+
+#include <stdexcept>
+
+namespace {
+
+TFormProceda& Proceda() {
+    if (!FormProceda) throw std::logic_error("FormProceda ainda não foi criado");
+    return *FormProceda;
+}
+
+bool Conecta(Conexao& c) { return c.conectado() || c.conecta(); }
+
+QString Hoje() { return DataParaTexto(DataHoje.isValid() ? DataHoje : QDate::currentDate()); }
+
+}  // namespace
+
+Conexao& ConexaoPorTipo(const QString& tipo0) {
+    TFormProceda& p = Proceda();
+    const QString tipo = tipo0.toLower();
+    if (tipo == QLatin1String("tmp")) return p.Tmp;
+    if (tipo == QLatin1String("tmprede")) return p.TmpRede;
+    if (tipo == QLatin1String("local")) return p.ZelvarLocal;
+    if (tipo == QLatin1String("captura")) return p.ZelvarCaptura;
+    return p.ZelvarRede;
+}
+
+void PreencheCombo(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,
+                   const QString& condicao, const QString& sufixoOrdem, bool adicionaBranco, bool limpa) {
+    QString sql = QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela.toLower();
+    if (condicao.contains(QLatin1String("where")))
+        sql += u' ' + condicao;
+    else if (!condicao.trimmed().isEmpty())
+        sql += QStringLiteral(" where ") + condicao;
+    sql += QStringLiteral(" order by ") + coluna + u' ' + sufixoOrdem;
+    sql = sql.toLower();
+
+    Conecta(conexao);
+    Consulta q(&conexao);
+    if (!AbreSql(q, conexao, sql, true) || !q.ativo()) return;
+    if (limpa) caixa->clear();
+    if (adicionaBranco) caixa->addItem(QStringLiteral(" "));
+    QString anterior;
+    bool primeiro = true;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        const QString valor = q.campo(0).comoTexto();
+        if ((primeiro || valor != anterior) && caixa->findText(valor, Qt::MatchExactly) < 0) caixa->addItem(valor);
+        anterior = valor;
+        primeiro = false;
+    }
+}
+
+void PreencheLista(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,
+                   const QString& condicaoOuModo, bool limpa) {
+    const bool primeiraMaiuscula = condicaoOuModo == QLatin1String("Primeira Maiuscula");
+    QString sql = QStringLiteral("select distinct ") + coluna + QStringLiteral(" from ") + tabela.toLower();
+    if (!condicaoOuModo.isEmpty() && !primeiraMaiuscula) sql += QStringLiteral(" where ") + condicaoOuModo;
+    sql = (sql + QStringLiteral(" order by ") + coluna).toLower();
+
+    Conecta(conexao);
+    Consulta q(&conexao);
+    AbreSql(q, conexao, sql, true);
+    if (limpa) caixa->clear();
+    if (!q.ativo()) return;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        const QString valor = q.campo(0).comoTexto();
+        caixa->addItem(primeiraMaiuscula ? PrimeiraMaiuscula(valor) : valor);
+    }
+}
+
+void PreencheCheckList(QListWidget* lista, Conexao& conexao, const QString& tabela, const QString& coluna,
+                       const QString& condicao, bool marcado) {
+    QString sql = QStringLiteral("select distinct ") + coluna + QStringLiteral(" from ") + tabela.toLower();
+    if (!condicao.isEmpty()) sql += QStringLiteral("  where ") + condicao;
+    Conecta(conexao);
+    Consulta q(&conexao);
+    AbreSql(q, conexao, sql, true);
+    if (!q.ativo()) return;
+    int n = 0;
+    for (q.primeiro(); !q.eof(); q.proximo(), ++n) {
+        const QString valor = q.campo(0).comoTexto();
+        if (lista->findItems(valor, Qt::MatchExactly).isEmpty()) {
+            auto* item = new QListWidgetItem(valor, lista);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        if (QListWidgetItem* item = lista->item(n)) item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+double SomaCampo(const QString& tabela, const QString& expressao, const QString& condicao0, const QString& tipoBanco,
+                 Conexao* conexao, ErroBanco* erro) {
+    Conexao& c = tipoBanco.toLower() == QLatin1String("temporary") && conexao ? *conexao : ConexaoPorTipo(tipoBanco);
+    QString condicao = condicao0;
+    if (!condicao.trimmed().isEmpty() && !condicao.toLower().contains(QLatin1String("where")))
+        condicao = QStringLiteral(" where ") + condicao;
+    Conecta(c);
+    Consulta q(&c);
+    q.setSql(QStringLiteral("select sum(") + expressao + QStringLiteral(") from ") + tabela + u' ' + condicao);
+    if (!q.abre()) {
+        if (erro) *erro = q.erro();
+        return 0;
+    }
+    if (erro) erro->limpa();
+    if (q.vazio() || q.quantidadeCampos() == 0) return 0;
+    return TextoParaFloat(q.campo(0).comoTexto());
+}
+
+double SomaCampoDataSet(Consulta& dados, const QString& campo, const QString& filtro, const QString& titulo) {
+    if (!titulo.isEmpty()) JanelaProgresso(titulo, QStringLiteral("criar"), QString(), 0, 0);
+    if (!filtro.isEmpty()) dados.setTextoFiltro(filtro);
+    const bool estavaAberto = dados.ativo();
+    if (estavaAberto) {
+        dados.desabilitaControles();
+        dados.primeiro();
+    } else {
+        dados.setSql(dados.sql().toLower());
+        dados.abre();
+    }
+    if (!titulo.isEmpty()) JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 0, dados.totalRegistros());
+    double soma = 0;
+    if (dados.ativo()) {
+        const Campo c = dados.campo(campo);
+        for (dados.primeiro(); !dados.eof(); dados.proximo()) {
+            soma += TextoParaFloat(c.comoTexto());
+            if (!titulo.isEmpty()) JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
+        }
+        dados.primeiro();
+    }
+    if (!filtro.isEmpty()) dados.setTextoFiltro(QString());
+    if (!titulo.isEmpty()) JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+    if (estavaAberto) dados.habilitaControles();
+    return soma;
+}
+
+QString ListaCamposTabela(const QString& tabelaDestino, const QString& tabelaOrigem, const QString& tipoDestino,
+                          const QString& tipoOrigem) {
+    Conexao& origem = ConexaoPorTipo(tipoOrigem);
+    Conexao& destino = ConexaoPorTipo(tipoDestino);
+    Conecta(origem);
+    Conecta(destino);
+    Consulta q(&origem);
+    AbreSql(q, origem, QStringLiteral("select * from ") + tabelaOrigem + QStringLiteral(" limit 0,1"), true);
+    if (!q.ativo()) return QString();
+    QStringList campos;
+    for (const DefinicaoCampo& d : q.definicoes()) {
+        if (d.nome.toUpper() == QLatin1String("RECNO")) continue;
+        try {
+            if (ExisteCampo(destino, tabelaDestino, d.nome)) campos << u' ' + d.nome.toLower() + u' ';
+        } catch (const std::exception&) {
+            // one column that cannot be tested does not spoil the list
+        }
+    }
+    return campos.join(u',');
+}
+
+namespace {
+
+// Fills the appended target record from the source's current row.
+void CopiaLinha(Consulta& origem, Consulta& alvo, const QString& coluna1, const QString& valor1,
+                const QString& coluna2, const QString& valor2) {
+    static const QString excluidas = QStringLiteral("recno,idc_perfil");
+    alvo.anexa();
+    for (const DefinicaoCampo& d : alvo.definicoes()) {
+        const QString nome = d.nome.toLower();
+        if (excluidas.contains(nome)) continue;
+        try {
+            if (!coluna1.isEmpty() && nome == coluna1.toLower())
+                alvo.campo(d.nome).define(valor1);
+            else if (!coluna2.isEmpty() && nome == coluna2.toLower())
+                alvo.campo(d.nome).define(valor2);
+            else if (const Campo fonte = origem.campoSeExiste(d.nome); fonte.valido())
+                alvo.campo(d.nome).defineValor(fonte.valor());
+        } catch (const std::exception&) {
+            // a value the column does not take is left out
+        }
+    }
+    alvo.grava();
+}
+
+QString LiteralClone(const DefinicaoCampo& d, const QString& texto) {
+    switch (d.tipo) {
+    case TipoCampo::Real: return FloatSql(TextoParaFloat(texto));
+    case TipoCampo::Data: return DataSql(texto);
+    case TipoCampo::DataHora: return DataHoraSql(texto);
+    default: return Aspas(texto);
+    }
+}
+
+}  // namespace
+
+bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, const QString& coluna1,
+                   const QString& valor1, const QString& coluna2, const QString& valor2, const QString& modo,
+                   const QString& atualiza) {
+    if (!IdentificadorSqlValido(tabela)) return true;
+    Conecta(conexao);
+    Consulta alvo(&conexao);
+    AbreSql(alvo, conexao, QStringLiteral("select * from ") + tabela + QStringLiteral(" limit 0,1"), true);
+    if (!alvo.ativo()) return true;
+    alvo.setTabela(tabela);
+
+    if (modo.isEmpty()) {
+        for (origem.primeiro(); !origem.eof(); origem.proximo()) CopiaLinha(origem, alvo, coluna1, valor1, coluna2, valor2);
+    } else if (modo == QLatin1String("1") && atualiza != QLatin1String("update")) {
+        CopiaLinha(origem, alvo, coluna1, valor1, coluna2, valor2);
+        RecnoClonado = QString::number(conexao.ultimoIdInserido());
+    } else if (modo == QLatin1String("1")) {
+        if (!conexao.executa(QStringLiteral("insert into ") + tabela + QStringLiteral(" () values ()"))) {
+            ExecutaSql(QStringLiteral("insert into ") + tabela + QStringLiteral(" () values ()"), &conexao);
+            alvo.fecha();
+            return true;
+        }
+        // The row just inserted, by this session's insert id: another
+        // workstation's insert in between cannot take its place.
+        const QString recno = QString::number(conexao.ultimoIdInserido());
+        RecnoClonado = recno;
+        const bool cliente = tabela.toLower() == QLatin1String("cliente");
+        bool clienteFeito = false;
+        for (const DefinicaoCampo& d : alvo.definicoes()) {
+            const QString nome = d.nome.toLower();
+            if (cliente && QStringLiteral("id_cliente,fantasia,clientedesde").contains(nome)) {
+                if (clienteFeito) continue;
+                clienteFeito = true;
+                const qint64 id = UltimoValorCampo(QStringLiteral("cliente"), QStringLiteral("rede"),
+                                                   QStringLiteral("id_cliente"), QString(), &conexao) + 1;
+                ExecutaSql(QStringLiteral("update cliente set id_cliente=") + QString::number(id) +
+                               QStringLiteral(",fantasia=") + Aspas(QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA")) +
+                               QStringLiteral(",clientedesde=") + DataSql(Hoje()) + QStringLiteral(" where recno=") +
+                               Aspas(recno),
+                           &conexao, false);
+                continue;
+            }
+            if (nome == QLatin1String("recno") || nome == QLatin1String("logomarca")) continue;
+            if (!IdentificadorSqlValido(d.nome)) continue;
+            const Campo fonte = origem.campoSeExiste(d.nome);
+            if (!fonte.valido()) continue;
+            const QString texto = fonte.comoTexto();
+            if (texto.isEmpty()) continue;
+            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + d.nome + u'=' +
+                           LiteralClone(d, texto) + QStringLiteral(" where recno=") + recno,
+                       &conexao, true);
+        }
+    }
+    alvo.fecha();
+    return true;
+}
+
+void FechaLibera(Consulta* dados, Consulta* segundo, Consulta* terceiro) {
+    for (Consulta* q : {dados, segundo, terceiro}) {
+        if (!q) continue;
+        try {
+            q->fecha();
+        } catch (...) {
+        }
+        try {
+            delete q;
+        } catch (...) {
+        }
+    }
+}
+
+QString NomeTabelaTmp() {
+    const qint64 sorteio = QRandomGenerator::global()->bounded(9999999);
+    const QString nome = QStringLiteral("tmp") + IdUsuarioLogado + u'g' + ZerosEsquerda(sorteio, 7);
+    ExecutaSql(QStringLiteral("drop table if exists ") + nome, &Proceda().ZelvarRede);
+    return nome;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Small routines around the query layer that every screen uses: filling
+// combo boxes, lists and check lists from a column, summing a column, the
+// columns two tables share, copying records into a table, closing datasets,
+// names for scratch tables and the F3 search windows.
+
+#include <QString>
+#include <QStringList>
+
+class Conexao;
+class Consulta;
+struct ErroBanco;
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+// The connection of a database kind, compared in lower case: "tmp" Tmp,
+// "tmprede" TmpRede, "local" ZelvarLocal, "captura" ZelvarCaptura, anything
+// else ZelvarRede.
+Conexao& ConexaoPorTipo(const QString& tipo);
+
+// The record ClonaRegistro inserted last (its recno).
+inline QString RecnoClonado;
+
+// Fills the combo with the values of a column, without duplicates; the
+// statement is lower-cased as a whole.  With `limpa` the items are emptied
+// first, with `adicionaBranco` an item " " comes first.  A failed query
+// leaves the box as it was.
+void PreencheCombo(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,
+                   const QString& condicao, const QString& sufixoOrdem, bool adicionaBranco, bool limpa);
+// Adds the distinct values of a column; the mode "Primeira Maiuscula" (no
+// condition) writes them through PrimeiraMaiuscula.
+void PreencheLista(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,
+                   const QString& condicaoOuModo, bool limpa);
+// Adds the distinct values of a column to a check list (items that are
+// checkable) and gives the n-th item the mark for the n-th row.
+void PreencheCheckList(QListWidget* lista, Conexao& conexao, const QString& tabela, const QString& coluna,
+                       const QString& condicao, bool marcado);
+
+// "select sum(expressao) from tabela condicao" on the connection of the kind
+// ("temporary": `conexao`).  No row or NULL gives 0.  Opened once, without
+// repair: a failure gives 0 and, when `erro` is given, the server's error.
+double SomaCampo(const QString& tabela, const QString& expressao, const QString& condicao,
+                 const QString& tipoBanco, Conexao* conexao = nullptr, ErroBanco* erro = nullptr);
+// Sums a field over the rows of a dataset (opened when closed), showing the
+// progress window when a title is given; leaves it at its first row.
+double SomaCampoDataSet(Consulta& dados, const QString& campo, const QString& filtro = QString(),
+                        const QString& tituloProgresso = QString());
+
+// The columns of the source table (recno excepted) that the target table
+// also has, lower case, each as " name ", joined by ",".
+QString ListaCamposTabela(const QString& tabelaDestino, const QString& tabelaOrigem, const QString& tipoDestino,
+                          const QString& tipoOrigem);
+
+// Copies the current record (modo "1") or every record (modo empty) of the
+// source into the table; coluna1/coluna2 receive valor1/valor2 instead of the
+// source's value.  Modo "1" leaves the new recno in RecnoClonado.  With
+// `atualiza` "update" an empty record is inserted and then filled column by
+// column (the customer desk's clone).  Always true.
+bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, const QString& coluna1,
+                   const QString& valor1, const QString& coluna2, const QString& valor2, const QString& modo,
+                   const QString& atualiza = QString());
+
+// Closes and deletes the datasets given (heap objects the caller owned).
+void FechaLibera(Consulta* dados, Consulta* segundo = nullptr, Consulta* terceiro = nullptr);
+
+// A fresh scratch-table name, "tmp" + user id + "g" + 7 digits, with any
+// table of that name dropped from the shared database.
+QString NomeTabelaTmp();
