@@ -29,6 +29,10 @@ inline int LarguraMenu = 120;
 // name without separators.
 inline QString DriveMySql;
 inline QString NomeBanco;
+// The running module's name ("ZELVAR ERP", "ZELVAR CAIXA" ...), set by the
+// start-up sequence: it picks the module's short code and names the crash
+// marker ("<name in lower case without blanks>.txt" in the program folder).
+inline QString NomeModulo = QStringLiteral("ZELVAR ERP");
 
 // The logged user.
 inline QString UsuarioLogado;

@@ -1,14 +1,337 @@
 #include "core/Proceda.h"
 
+#include "core/Globais.h"
+#include "core/Sql.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/ui/Cores.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
 TFormProceda* FormProceda = nullptr;
 
-// The panel widgets; filled in with the pop-up panels.
-class PainelProceda {};
+// ---- catalogues ------------------------------------------------------------------
+// Kept as data: the configuration editor offers these lines and stores the
+// chosen ones; their order is the order shown.
 
-TFormProceda::TFormProceda() = default;
+namespace {
+
+const char* const CatalogoTotalConversao[] = {
+    "[Devolução Venda Consignada] Devolução de Venda Consignada -> Pedido",
+    "[Devolução Venda Consignada] Devolução de Venda Consignada -> Venda",
+    "[Orçamento] Orçamento -> Consignação",
+    "[Orçamento] Orçamento -> Ordem de Serviço",
+    "[Orçamento] Orçamento -> Pedido",
+    "[Orçamento] Orçamento -> Pedido de Fornecedor",
+    "[Orçamento] Orçamento -> Pré-Pedido",
+    "[Orçamento] Orçamento -> Reserva",
+    "[Orçamento] Orçamento -> Saída Interna",
+    "[Orçamento] Orçamento -> Venda",
+    "[Pedido Cliente] Pedido Cliente -> Simples Remessa",
+    "[Pedido Cliente] Pedido Cliente -> Venda",
+    "[Pedido para Fornecedor] Pedido Fornecedor -> Compra",
+    "[Pedido para Fornecedor] Pedido Fornecedor -> Entrada Interna",
+    "[Pré-Pedido] Pré-Pedido -> Ordem de Serviço",
+    "[Pré-Pedido] Pré-Pedido -> Pedido",
+    "[Pré-Pedido] Pré-Pedido -> Venda",
+    "[Pré-Pedido] Pré-Pedido -> Venda Única",
+    "[Reserva] Reserva -> Pedido",
+    "[Reserva] Reserva -> Venda",
+    "[Venda Consignada] Venda Consignada -> Pedido",
+    "[Venda Consignada] Venda Consignada -> Venda",
+    "[Venda] Venda -> Simples Remessa",
+};
+
+const char* const CatalogoCampoConversao[] = {
+    "[CLIENTE] (cliente)", "[CUPOM] (cupomfiscal)", "[DATA] (data)",
+    "[DOCUMENTO] (numero)", "[FUNCIONÁRIO] (vendedor)", "[N. FISCAL] (nf)",
+    "[OBJETO] (placa)", "[TOTAL] (total)", "[USUÁRIO] (operador)",
+};
+
+const char* const CatalogoPetServico[] = {
+    "Tosa pente", "Tosa arredondada", "Tosa higienica", "Tosa total", "Tosa padrão", "Tosa bebê",
+    "Tosa patas arredondada", "Tosa patas raspada", "Tosa patas Pom Pom", "Tosa face raspada",
+    "Tosa face aparada", "Tosa topete", "Tosa orelha", "Tosa unha", "Tosa ouvido", "Banho unha",
+    "Banho ouvido", "Banho inseticida", "Acessórios peitoral", "Acessorios guia", "Acessórios coleira",
+};
+
+// Print layouts per movement type: "[<type>] <layout>".
+struct GrupoImpressao {
+    const char* tipo;
+    std::initializer_list<const char*> layouts;
+};
+
+const GrupoImpressao CatalogoImpressao[] = {
+    {"Cancelada",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A4 com Unidade Relacionada", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples Carta"}},
+    {"Compra Consignada",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta", "Recibo"}},
+    {"Compra",
+     {"Bobina 10 cm", "Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Nota Simples A4",
+      "Nota Simples A4 com Foto", "Nota Simples A4 com Imagem", "Nota Simples A4 com Localização Preço Venda",
+      "Nota Simples A4 com Unidade Relacionada", "Nota Simples A4 Preço de Custo", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples Carta", "Nota Simples fr3"}},
+    {"Consumo",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta"}},
+    {"Devolução do Cliente",
+     {"Bobina 10 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Carta Rápida Comprimida",
+      "Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A4 com Unidade Relacionada", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples Carta"}},
+    {"Devolução para Fornecedor",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta", "Nota Simples fr3"}},
+    {"Devolução Venda Consignada",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta"}},
+    {"Entrada Interna",
+     {"Nota Simples A4", "Nota Simples A4 com Foto", "Nota Simples A4 com Imagem",
+      "Nota Simples A4 com Unidade Relacionada", "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta",
+      "Nota Simples fr3"}},
+    {"Expedição", {"Nota Custódia", "Nota Expedição"}},
+    {"Frete / Remessa",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta", "Nota Simples fr3"}},
+    {"Grade Entrada", {"Nota Simples A4", "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta"}},
+    {"Grade Saída", {"Nota Simples A4", "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta"}},
+    {"Locação",
+     {"Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Fatura Completa",
+      "Fatura Pré Impressa", "Nota de Locação", "Nota Simples A4", "Nota Simples A4 com Imagem",
+      "Nota Simples A4 Restante da Venda", "Nota Simples A4 sem Código de Fábrica", "Nota Simples A4 sem Preços",
+      "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta", "Recibo"}},
+    {"Orçamento",
+     {"Bobina 10 cm", "Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Carta Rapido",
+      "Listagem de Produtos por data e cliente", "Modelo Novo", "Nota Simples A4", "Nota Simples A4 com Imagem",
+      "Nota Simples A4 com Localização", "Nota Simples A4 com Unidade Relacionada",
+      "Nota Simples A4 sem Código de Fábrica", "Nota Simples A4 sem Preço nos Itens", "Nota Simples A4 sem Preços",
+      "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta", "Nota Simples Formulário Customizado",
+      "Nota Simples fr3", "Orçamento fr3"}},
+    {"Ordem de Serviço",
+     {"Bobina 10 cm", "Bobina 12 cm", "Bobina comprovante de serviço", "Bobina Térmica 41 colunas",
+      "Bobina Térmica 48 colunas", "Carta Rapido", "Etiqueta", "Fatura Completa", "Fatura Pré Impressa",
+      "Genérica 48 colunas descrição em 2 linhas", "Nota Simples A4", "Nota Simples A4 com Imagem",
+      "Nota Simples A4 Produto x Serviço", "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta",
+      "Nota Simples fr3", "Recibo", "Térmica 48 colunas descrição em 2 linhas"}},
+    {"Pedido Cliente",
+     {"Bobina 10 cm", "Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Fatura Completa",
+      "Fatura Pré Impressa", "Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A4 com Localização",
+      "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta"}},
+    {"Pedido para Fornecedor",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A4 com Localização", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples Carta", "Nota Simples fr3"}},
+    {"Perdas",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta"}},
+    {"Pré-Pedido",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A4 com Localização", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples A5 sem Preço", "Nota Simples Carta",
+      "Nota Simples sem Preço Formulário Customizado"}},
+    {"Reserva",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A4 com Localização", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples Carta"}},
+    {"Saída Interna",
+     {"Bobina 10 cm", "Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Nota Simples A4",
+      "Nota Simples A4 com Imagem", "Nota Simples A4 com Unidade Relacionada", "Nota Simples A5",
+      "Nota Simples A5 Letter", "Nota Simples Carta", "Nota Simples fr3"}},
+    {"Transportes",
+     {"Nota Simples A4", "Nota Simples A4 com Imagem", "Nota Simples A5", "Nota Simples A5 Letter",
+      "Nota Simples Carta"}},
+    {"Venda Consignada",
+     {"Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas", "Contrato", "Fatura Completa",
+      "Fatura Pré Impressa", "Nota de Locação", "Nota Simples A4", "Nota Simples A4 com Imagem",
+      "Nota Simples A4 Restante da Venda", "Nota Simples A4 sem Código de Fábrica", "Nota Simples A4 sem Preços",
+      "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta", "Recibo"}},
+    {"Venda",
+     {"Bobina 10 cm", "Bobina 12 cm", "Bobina Térmica 41 colunas", "Bobina Térmica 48 colunas",
+      "Carta / A4 com Dolar", "Fatura Completa", "Fatura Pré Impressa", "Nota Simples A4",
+      "Nota Simples A4 com Imagem", "Nota Simples A4 com Localização", "Nota Simples A4 com Unidade Relacionada",
+      "Nota Simples A4 Produto x Serviço", "Nota Simples A5", "Nota Simples A5 Letter", "Nota Simples Carta",
+      "Nota Simples fr3", "Recibo"}},
+};
+
+template <std::size_t N>
+QStringList Lista(const char* const (&itens)[N]) {
+    QStringList lista;
+    for (const char* item : itens)
+        lista.append(QString::fromUtf8(item));
+    return lista;
+}
+
+} // namespace
+
+// ---- panels --------------------------------------------------------------------------
+
+// The pop-up panels of the form.  Made on first use: the form itself exists
+// before the first window may be shown (and in tests without any).
+class PainelProceda {
+public:
+    // The busy banner: a frameless window with one label.
+    QWidget* alerta() {
+        if (!alerta_) {
+            alerta_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                                             Qt::Tool);
+            alerta_->setObjectName(QStringLiteral("PnAlerta"));
+            auto* layout = new QHBoxLayout(alerta_.get());
+            layout->setContentsMargins(8, 8, 8, 8);
+            alertaLabel_ = new QLabel(alerta_.get());
+            alertaLabel_->setObjectName(QStringLiteral("AlertaLabel"));
+            QFont fonte = alertaLabel_->font();
+            fonte.setPointSize(fonte.pointSize() + 4);
+            fonte.setBold(true);
+            alertaLabel_->setFont(fonte);
+            layout->addWidget(alertaLabel_);
+            alerta_->setStyleSheet(QStringLiteral("#PnAlerta { background: #FFFFC0; border: 2px solid #000080; }"));
+        }
+        return alerta_.get();
+    }
+    QLabel* alertaLabel() { alerta(); return alertaLabel_; }
+
+    std::unique_ptr<QWidget> alerta_;
+    QLabel* alertaLabel_ = nullptr;
+};
+
+namespace {
+
+// The observation entry: "Siga" keeps the text, "Esc" (button or key)
+// leaves it empty.
+class PainelObservacao : public QDialog {
+public:
+    PainelObservacao(const QString& titulo, long long cor) {
+        setObjectName(QStringLiteral("PnObservacao"));
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto* layout = new QVBoxLayout(this);
+        auto* rotulo = new QLabel(titulo.isEmpty() ? QStringLiteral("Descreva sua Observação") : titulo, this);
+        rotulo->setObjectName(QStringLiteral("LbObservacao"));
+        QPalette paleta = rotulo->palette();
+        paleta.setColor(QPalette::WindowText, CorDeInteiro(cor));
+        rotulo->setPalette(paleta);
+        layout->addWidget(rotulo);
+        memo_ = new QPlainTextEdit(this);
+        memo_->setObjectName(QStringLiteral("MemoDescricao"));
+        memo_->installEventFilter(this);
+        layout->addWidget(memo_);
+        auto* botoes = new QHBoxLayout;
+        auto* siga = new QPushButton(QStringLiteral("Siga"), this);
+        siga->setObjectName(QStringLiteral("MemoObservacaoSiga"));
+        auto* saida = new QPushButton(QStringLiteral("Esc"), this);
+        saida->setObjectName(QStringLiteral("MemoObservacaoSaida"));
+        botoes->addStretch();
+        botoes->addWidget(siga);
+        botoes->addWidget(saida);
+        layout->addLayout(botoes);
+        resize(520, 260);
+        QObject::connect(siga, &QPushButton::clicked, this, [this] { MemoObservacaoSigaClick(); });
+        QObject::connect(saida, &QPushButton::clicked, this, [this] { SaidaGeral(); });
+    }
+    QString texto() const { return texto_; }
+
+protected:
+    void MemoObservacaoSigaClick() {
+        texto_ = memo_->toPlainText();
+        accept();
+    }
+    void SaidaGeral() {
+        texto_.clear();
+        reject();
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == memo_) {
+            // Light yellow while typing, the window colour again afterwards.
+            if (evento->type() == QEvent::FocusIn)
+                memo_->setStyleSheet(QStringLiteral("background: #FFFF80;"));
+            else if (evento->type() == QEvent::FocusOut)
+                memo_->setStyleSheet(QString());
+        }
+        return QDialog::eventFilter(objeto, evento);
+    }
+    void keyPressEvent(QKeyEvent* evento) override {
+        if (evento->key() == Qt::Key_Escape) {
+            SaidaGeral();
+            return;
+        }
+        QDialog::keyPressEvent(evento);
+    }
+    void reject() override {
+        texto_.clear();
+        QDialog::reject();
+    }
+
+private:
+    QPlainTextEdit* memo_ = nullptr;
+    QString texto_;
+};
+
+QRect AreaTela() {
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        return tela->geometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+// ---- the form --------------------------------------------------------------------------
+
+TFormProceda::TFormProceda() : painel_(std::make_unique<PainelProceda>()) {
+    TotalConversao = Lista(CatalogoTotalConversao);
+    CampoConversao = Lista(CatalogoCampoConversao);
+    PetServico = Lista(CatalogoPetServico);
+    for (const GrupoImpressao& grupo : CatalogoImpressao)
+        for (const char* layout : grupo.layouts)
+            TotalImpressao.append(QStringLiteral("[") + QString::fromUtf8(grupo.tipo) + QStringLiteral("] ") +
+                                  QString::fromUtf8(layout));
+}
+
 TFormProceda::~TFormProceda() = default;
 
-void TFormProceda::FormCreate() {}
-void TFormProceda::MostrarAvisoProcesso(const QString&) {}
-void TFormProceda::PedeObservacao(const QString&, long long, int) {}
-void TFormProceda::ZelvarRedeAfterConnect() {}
+void TFormProceda::MostrarAvisoProcesso(const QString& texto) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;  // no screen to show it on (a tool run without widgets)
+    QWidget* janela = painel_->alerta();
+    QLabel* rotulo = painel_->alertaLabel();
+    if (!texto.isEmpty()) {
+        rotulo->setText(QStringLiteral(" ") + texto + QStringLiteral(" "));
+        janela->adjustSize();
+        const QRect tela = AreaTela();
+        janela->move(tela.x() + (tela.width() - janela->width()) / 2,
+                     tela.y() + (tela.height() - janela->height()) / 2);
+        janela->show();
+        janela->raise();
+        janela->repaint();
+    } else {
+        rotulo->clear();
+        janela->hide();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A creation message stays on screen long enough to be read.
+    if (texto.toLower().contains(QStringLiteral("criando")))
+        QThread::msleep(1000);
+}
+
+void TFormProceda::PedeObservacao(const QString& titulo, long long cor, int topo) {
+    MemoDescricao.clear();
+    PainelObservacao painel(titulo, cor);
+    const QRect tela = AreaTela();
+    painel.move(tela.x() + (tela.width() - painel.width()) / 2, tela.y() + topo);
+    painel.exec();
+    MemoDescricao = painel.texto();
+}
+
+void TFormProceda::ZelvarRedeAfterConnect() {
+    DataServidor();
+}
+
+void TFormProceda::FormDestroy() {
+    const QString nome = QString(NomeModulo).toLower().remove(QLatin1Char(' ')) + QStringLiteral(".txt");
+    QFile::remove(JuntaCaminho(PastaPrograma(), nome));
+}

@@ -28,10 +28,17 @@ public:
     TFormProceda(const TFormProceda&) = delete;
     TFormProceda& operator=(const TFormProceda&) = delete;
 
-    // Runs the start-up of the database (folders, account files, local
-    // server, connections).  Separate from the constructor so that tests can
-    // build the object without a server.
+    // Runs the start-up of the database (program folder, account files,
+    // local server, databases, connections).  Separate from the constructor
+    // so that tests can build the object without a server.  A connection that
+    // cannot be made at all throws std::runtime_error with the server's text.
     void FormCreate();
+    // Reads zelvar.ini and zelsql.ini and gives every connection its host and
+    // account; a workstation that cannot reach its server is told so and the
+    // program ends.  Also called by the database set-up form after saving.
+    void CarregaSenha();
+    // Deletes the crash marker of the running module; errors are ignored.
+    void FormDestroy();
 
     // --- connections ------------------------------------------------------
     Conexao ZelvarRede{QStringLiteral("ZelvarRede")};
@@ -145,6 +152,9 @@ public:
     QStringList MemoTelefone;
     QStringList PetServico;
     QString MemoDescricao;
+    // The installed-module table: short code and name, in parallel.
+    QStringList ModuloCodigo;
+    QStringList ModuloNome;
 
     // --- panels ---------------------------------------------------------------
     // The busy banner; an empty text hides it.

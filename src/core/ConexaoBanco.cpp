@@ -1,0 +1,576 @@
+#include "core/ConexaoBanco.h"
+
+#include "common/Conversoes.h"
+#include "common/Mensagem.h"
+#include "common/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/ArquivoTexto.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/ServidorMariaDbPrivado.h"
+#include "platform/ui/Apresentador.h"
+#include "schema/ConfigMySql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QThread>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+NomesBanco& Nomes() {
+    static NomesBanco nomes;
+    return nomes;
+}
+
+std::optional<ParametrosConexao>& EnderecoLocalDefinido() {
+    static std::optional<ParametrosConexao> endereco;
+    return endereco;
+}
+
+unsigned& PortaRede() {
+    static unsigned porta = 3306;
+    return porta;
+}
+
+std::unique_ptr<ServidorMariaDbPrivado>& Servidor() {
+    static std::unique_ptr<ServidorMariaDbPrivado> servidor;
+    return servidor;
+}
+
+// Lets the screen catch up between the slow steps (the splash gauge, the
+// banner) without running user input in the middle of the start.
+void ProcessaMensagens() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Espera(int ms) {
+    ProcessaMensagens();
+    QThread::msleep(ms);
+    ProcessaMensagens();
+}
+
+QString Linhas(const QStringList& linhas) { return linhas.join(QLatin1Char('\n')); }
+
+TFormProceda& Proceda() {
+    // The steps run only once the start-up sequence made the form.
+    return *FormProceda;
+}
+
+} // namespace
+
+// ---- names -------------------------------------------------------------------
+
+NomesBanco NomesBancoDaPasta(const QString& pasta) {
+    QString caminho = pasta;
+    // A Windows drive ("c:") is dropped, as everywhere else.
+    if (caminho.size() >= 2 && caminho.at(1) == QLatin1Char(':') && caminho.at(0).isLetter())
+        caminho = caminho.mid(2);
+    NomesBanco nomes;
+    for (QChar c : caminho) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            continue;
+        const QChar m = c.toLower();
+        if ((m >= QLatin1Char('a') && m <= QLatin1Char('z')) || (m >= QLatin1Char('0') && m <= QLatin1Char('9')) ||
+            m == QLatin1Char('_'))
+            nomes.completo += m;
+    }
+    nomes.nome20 = nomes.completo.left(20);
+    nomes.nome30 = nomes.completo.left(30);
+    return nomes;
+}
+
+QString PastaDeControle(const QString& pastaInicial) {
+    QString pasta = pastaInicial;
+    const QString normalizada = QString(pasta).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+    if (normalizada.contains(QStringLiteral("analise/zelvarspedpiscofins")))
+        pasta.chop(20);
+    return pasta;
+}
+
+const NomesBanco& NomesBancoAtual() { return Nomes(); }
+void DefineNomesBanco(const NomesBanco& nomes) { Nomes() = nomes; }
+
+// ---- zelvar.ini ----------------------------------------------------------------
+
+QString EnderecoServidorDaLinha(const QString& linha) {
+    const qsizetype fim = linha.indexOf(QStringLiteral("IPLOCAL"));
+    const QString resto = fim >= 0 ? linha.left(fim) : linha;
+    return resto.mid(16).trimmed();
+}
+
+void InterpretaArquivoServidor(bool existe, const QString& linha, const QString& ipMicro, QString& ipServidor,
+                               QString& papel) {
+    if (existe) {
+        if (linha.contains(QStringLiteral("SERVIDOR IP")))
+            ipServidor = ipMicro;
+        else if (linha.contains(QStringLiteral("IPSERVIDOR")))
+            ipServidor = EnderecoServidorDaLinha(linha);
+    }
+    // Without the file the machine counts as the server.
+    if (existe && ipServidor.trimmed() != ipMicro.trimmed() && !ipServidor.trimmed().isEmpty() &&
+        !linha.contains(QStringLiteral("LOCAL IP"))) {
+        papel = QStringLiteral("ESTACAO");
+    } else {
+        ipServidor.clear();
+        papel = QStringLiteral("SERVIDOR");
+    }
+}
+
+QString CaminhoZelvarIni() { return JuntaCaminho(PastaPrograma(), QStringLiteral("zelvar.ini")); }
+QString CaminhoZelsqlIni() { return JuntaCaminho(PastaPrograma(), QStringLiteral("zelsql.ini")); }
+
+void LeArquivoServidor() {
+    const QString caminho = CaminhoZelvarIni();
+    const bool existe = QFileInfo(caminho).isFile();
+    QString linha;
+    if (existe) {
+        bool ok = false;
+        linha = LePrimeiraLinha(caminho, &ok);
+        if (!ok)
+            return;  // unreadable: the values stay as they are
+    }
+    InterpretaArquivoServidor(existe, linha, IpMicro, Proceda().IpServidor, PapelMaquina);
+}
+
+// ---- servers and connections ----------------------------------------------------
+
+ServidorMariaDbPrivado& ServidorLocal() {
+    if (!Servidor())
+        Servidor() = std::make_unique<ServidorMariaDbPrivado>(PastaPrograma());
+    return *Servidor();
+}
+
+ParametrosConexao EnderecoServidorLocal() {
+    if (EnderecoLocalDefinido())
+        return *EnderecoLocalDefinido();
+    ParametrosConexao p;
+    p.host = QStringLiteral("localhost");
+    p.socket = ServidorLocal().socket();
+    p.porta = ServidorLocal().porta();
+    return p;
+}
+
+void DefineEnderecoServidorLocal(const ParametrosConexao& endereco) { EnderecoLocalDefinido() = endereco; }
+void RestauraEnderecoServidorLocal() { EnderecoLocalDefinido().reset(); }
+unsigned PortaServidorRede() { return PortaRede(); }
+void DefinePortaServidorRede(unsigned porta) { PortaRede() = porta; }
+
+bool IniciaServidorLocal(QString* erro) {
+    if (EnderecoLocalDefinido())
+        return true;  // someone else's server: nothing of ours to start
+    ServidorMariaDbPrivado& servidor = ServidorLocal();
+    if (servidor.respondendo())
+        return true;
+    if (FormProceda)
+        FormProceda->MostrarAvisoProcesso(QStringLiteral("Iniciando o Banco de Dados"));
+    const bool ok = servidor.inicia();
+    if (FormProceda)
+        FormProceda->MostrarAvisoProcesso(QString());
+    if (!ok) {
+        if (erro)
+            *erro = servidor.erro();
+        RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
+    }
+    return ok;
+}
+
+void ParaServidorLocal() {
+    if (Servidor())
+        Servidor()->para();
+}
+
+void ApontaServidorLocal(Conexao& conexao) {
+    const ParametrosConexao local = EnderecoServidorLocal();
+    conexao.setHost(local.host);
+    conexao.setPorta(local.porta);
+    conexao.setSocket(local.socket);
+}
+
+void ApontaServidorRede(Conexao& conexao, const QString& ip) {
+    conexao.setHost(ip.trimmed());
+    conexao.setPorta(PortaServidorRede());
+    conexao.setSocket(QString());
+}
+
+QString MensagemServidorSemMinusculas(const QString& host) {
+    return QStringLiteral("O servidor de banco de dados [") + host +
+           QStringLiteral("] não guarda os nomes das tabelas em minúsculas (lower_case_table_names=1).\n"
+                          "O sistema não pode trabalhar com este servidor: configure-o com "
+                          "lower_case_table_names=1 e reinicie-o.");
+}
+
+bool ConectaVerificando(Conexao& conexao, QString* erro) {
+    if (!conexao.conecta()) {
+        if (erro)
+            *erro = conexao.erro().mensagem;
+        return false;
+    }
+    if (conexao.lowerCaseTableNames() != 1) {
+        conexao.desconecta();
+        if (erro)
+            *erro = MensagemServidorSemMinusculas(conexao.host());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// A connection of our own to the local server with the account of the run
+// and no database selected (the databases may not exist yet).
+void PreparaConexaoLocalSemBanco(Conexao& c) {
+    ApontaServidorLocal(c);
+    c.setUsuario(UsuarioBanco);
+    c.setSenha(SenhaBanco);
+    c.setBanco(QString());
+    c.setTempoLimiteConexao(5);
+}
+} // namespace
+
+bool CriaBancosLocais(QString* erro) {
+    const NomesBanco& nomes = NomesBancoAtual();
+    if (nomes.nome20.isEmpty() || !IdentificadorSqlValido(nomes.nome20)) {
+        if (erro)
+            *erro = QStringLiteral("Nome de banco de dados inválido: [") + nomes.nome20 + QStringLiteral("]");
+        return false;
+    }
+    Conexao c(QStringLiteral("CriaBancos"));
+    PreparaConexaoLocalSemBanco(c);
+    // The account of the run may still be refused (a first start with the
+    // server's own root); the start retries with an empty password as well.
+    if (!ConectaVerificando(c, erro)) {
+        c.setSenha(QString());
+        if (!ConectaVerificando(c, erro))
+            return false;
+    }
+    for (const QString& banco : {nomes.nome20, nomes.tmp()}) {
+        if (!c.executa(QStringLiteral("create database if not exists `") + banco +
+                       QStringLiteral("` character set utf8mb4"))) {
+            if (erro)
+                *erro = c.erro().mensagem;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString VersaoServidorLocal() {
+    Conexao c(QStringLiteral("Versao"));
+    PreparaConexaoLocalSemBanco(c);
+    if (!c.conecta()) {
+        c.setSenha(QString());
+        if (!c.conecta())
+            return QString();
+    }
+    Consulta q(&c);
+    q.setSql(QStringLiteral("select version()"));
+    if (!q.abre() || q.vazio())
+        return QString();
+    return q.campo(0).comoTexto();
+}
+
+long long VersaoNumerica(const QString& versao) { return TextoParaInteiro(SoNumeros(versao)); }
+
+void EncerraPrograma() {
+    EncerraProcesso(0);
+    AbortaSilenciosamente();
+}
+
+// ---- the steps -----------------------------------------------------------------------
+
+QString DescobreDriveMySql() { return QString(); }
+
+void CopiaConexaoRede(Conexao& conexao) { conexao.copiaParametrosDe(Proceda().ZelvarRede); }
+
+void ConectaRede() {
+    TFormProceda& f = Proceda();
+    const QString ip = f.IpServidor.trimmed();
+    if (ip.isEmpty())
+        return;
+    const NomesBanco& nomes = NomesBancoAtual();
+    f.ZelvarRede.desconecta();
+    f.TmpRede.desconecta();
+    ApontaServidorRede(f.ZelvarRede, ip);
+    f.ZelvarRede.setBanco(nomes.nome20);
+    f.ZelvarRede.setUsuario(f.UsuarioRede);
+    ApontaServidorRede(f.TmpRede, ip);
+    f.TmpRede.setBanco(nomes.nome20.trimmed() + QStringLiteral("tmp"));
+    f.TmpRede.setUsuario(f.UsuarioRede);
+
+    QString erro;
+    if (ConectaVerificando(f.ZelvarRede, &erro)) {
+        f.ZelvarRede.desconecta();
+        return;
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", ") + erro, QStringLiteral("Atenção (02H) !!!"), QStringLiteral("OK"));
+    const QString resposta = Mensagem(
+        Linhas({QStringLiteral("Não consigo Acessar o Servidor de Endereço IP = [") + ip +
+                    QStringLiteral("], para resolver este problema execute os seguintes passos:"),
+                QString(), QStringLiteral(" 1 - Verifique se o Servidor ativo"),
+                QStringLiteral(" 2 - Se estiver tente se logar outra vez na rede"),
+                QStringLiteral(" 3 - Verifique se o Programa já foi ativado no Servidor"),
+                QStringLiteral(" 4 - Verifique se FireWall bloqueando o acesso ao IP do servidor de dados "),
+                QStringLiteral(" 5 - Verifique o Service Pack do Windows XP "),
+                QStringLiteral(" 6 - Confirme se o IP do Servidor está Correto [") + ip + QStringLiteral("]"), QString(),
+                QStringLiteral(" Este é um problema da sua rede local, se você quiser voltar a usar o sistema Local ") +
+                    QStringLiteral(" será necessário excluir redefinir os parâmetros de Configuração. Vou abrir a "
+                                   "Tela de Configuração se ") +
+                    QStringLiteral(" você não sabe executar tal operação click em (não) caso você seja administrador "
+                                   "do Sistema click em (Sim)")}),
+        QStringLiteral("Erro de Acesso a Rede (01) !!!"), QStringLiteral("?"));
+    if (resposta != QStringLiteral("SIM"))
+        EncerraPrograma();
+    {
+        TConfiguracaoMySql configuracao;
+        configuracao.ConfigMySql(QStringLiteral("EDICAO"));
+    }
+    AbortaSilenciosamente();
+}
+
+void AtivaMySqlLocal() {
+    TFormProceda& f = Proceda();
+    Conexao& local = f.ZelvarLocal;
+    local.desconecta();
+    ApontaServidorLocal(local);
+    local.setBanco(NomesBancoAtual().nome20);
+    local.setUsuario(UsuarioBanco);
+    local.setSenha(SenhaBanco);
+    QString erro;
+    if (ConectaVerificando(local, &erro))
+        return;
+    Mensagem(QStringLiteral("MySql Retornou :") + erro, QStringLiteral("Atenção (A1) !!!"), QStringLiteral("OK"));
+
+    // The original started two server programs in turn; here both attempts
+    // start the private server of the program folder.
+    auto iniciaEConecta = [&](int esperaMs) {
+        QString erroServidor;
+        if (!IniciaServidorLocal(&erroServidor))
+            RegistraLog(QStringLiteral("Ativa MySql Local"), erroServidor);
+        Espera(esperaMs);
+        ApontaServidorLocal(local);
+        return ConectaVerificando(local, &erro);
+    };
+
+    if (!f.ZelvarRede.senha().isEmpty()) {
+        local.setUsuario(UsuarioBanco);
+        local.setSenha(SenhaBanco);
+        if (ConectaVerificando(local, &erro))
+            return;
+        Mensagem(QStringLiteral("MySql Retornou :") + erro, QStringLiteral("Atenção (A2) !!!"), QStringLiteral("OK"));
+        local.setSenha(QString());
+        if (iniciaEConecta(500))
+            return;
+        Mensagem(QStringLiteral("MySql Retornou :") + erro, QStringLiteral("Atenção (A3) !!!"), QStringLiteral("OK"));
+        if (iniciaEConecta(4000))
+            return;
+        Mensagem(UsuarioLogado + QStringLiteral(", ") + erro, QStringLiteral("Atenção (A4) !!!"), QStringLiteral("OK"));
+        AbortaSilenciosamente();
+    }
+    if (iniciaEConecta(500))
+        return;
+    Mensagem(erro, QStringLiteral("Atenção (A5) !!!"), QStringLiteral("OK"));
+    if (iniciaEConecta(3000))
+        return;
+    QString programa = LocalizaPrograma(QStringLiteral("mariadbd"));
+    if (programa.isEmpty())
+        programa = QStringLiteral("mariadbd");
+    Mensagem(UsuarioLogado + QStringLiteral(", não encontrei o Programa ") + programa +
+                 QStringLiteral(" , para Ativar o MY-SQL é ") +
+                 QStringLiteral("necessário que você faça a Instalação do Sistema nesta Máquina, para o ser Instalado o "
+                                "My-Sql, por favor verifique e Reentre !!!"),
+             QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"));
+    AbortaSilenciosamente();
+}
+
+// ---- installed modules ------------------------------------------------------------------
+
+QList<ModuloInstalado> ModulosInstalados(const QString& nomeModuloAtivo) {
+    // The first 24 rows also give the module's icon position; keep their order.
+    static const char* const tabela[][2] = {
+        {"ZV", "ZELVAR ERP"},        {"ZVC", "ZELVAR CAIXA"},     {"DDZ", "DEDIZED"},
+        {"TBX", "TOBRIX ERP"},       {"PRD", "PRODUCAO"},         {"TLS", "TELSU"},
+        {"FVL", "FUVELA"},           {"ZVF", "ZELVAR FISCAL"},    {"VRB", "VORIMBA"},
+        {"OTC", "OTICA"},            {"OFC", "OFICINA"},          {"MRC", "MERCADO"},
+        {"DTZ", "DENTALZELVAR"},     {"VDV", "VARODEVERO"},       {"ZCS", "ZELVARCASTELLANY"},
+        {"VNT", "VENTRO"},           {"OND", "ONDREL"},           {"PET", "ZELVAR PET"},
+        {"FDC", "FRENTE DE CAIXA"},  {"EXP", "EXPEDICAO"},        {"PVM", "PARVIM"},
+        {"TSQ", "TESQUIO"},          {"MRN", "MORNETA"},          {"EST", "ZELVAR ESTOQUE"},
+        {"FIN", "ZELVAR FINANCEIRO"}, {"CRM", "ZELVAR CRM"},      {"SPD", "ZELVAR SPED"},
+        {"NFE", "ZELVAR NFE"},       {"PTO", "ZELVAR PONTO"},     {"PAT", "ZELVAR PATRIMONIO"},
+        {"ADV", "ZELVAR ADVOCACIA"}, {"SND", "ZELVAR SINDICATO"}, {"CMB", "ZELVAR COMBUSTIVEL"},
+        {"FAR", "ZELVAR FARMACIA"},  {"VDR", "ZELVAR VIDRACARIA"}, {"CLN", "ZELVAR CLINICA"},
+        {"RST", "ZELVAR RESTAURANTE"}, {"AGD", "ZELVAR AGENDA"},  {"TRP", "ZELVAR TRANSPORTE"},
+        {"ANL", "ZELVAR ANALISE"},   {"DMO", "ZELVAR DEMONSTRACAO"},
+    };
+    const bool erp = nomeModuloAtivo.toUpper().contains(QStringLiteral("ERP"));
+    QList<ModuloInstalado> modulos;
+    int i = 0;
+    for (const auto& linha : tabela) {
+        ModuloInstalado m{QString::fromUtf8(linha[0]), QString::fromUtf8(linha[1])};
+        if (erp && i < 2)
+            m.codigo += QStringLiteral("ERP");
+        modulos.append(m);
+        ++i;
+    }
+    return modulos;
+}
+
+// ---- TFormProceda: creation and account ------------------------------------------
+
+void TFormProceda::CarregaSenha() {
+    LeArquivoServidor();
+    QString senha;
+    UsuarioRede = UsuarioBanco;
+    const QString caminho = CaminhoZelsqlIni();
+    if (QFileInfo(caminho).isFile()) {
+        if (const std::optional<ContaBanco> conta = LeArquivoContaBanco(caminho)) {
+            senha = conta->senha;
+            if (!conta->formaAntiga) {
+                const QString usuario = ValorPadrao(conta->usuario, QStringLiteral("root"));
+                UsuarioRede = usuario;
+                if (PapelMaquina == QStringLiteral("UNICO") || PapelMaquina == QStringLiteral("SERVIDOR")) {
+                    UsuarioBanco = usuario;
+                    SenhaBanco = senha;
+                }
+            }
+        }
+    }
+
+    const QString ip = IpServidor.trimmed();
+    if (!ip.isEmpty() && ip != IpMicro.trimmed()) {
+        for (Conexao* c : {&ZelvarRede, &TmpRede}) {
+            c->desconecta();
+            ApontaServidorRede(*c, ip);
+            c->setUsuario(UsuarioRede);
+            c->setSenha(senha);
+        }
+        QString erro;
+        if (!ConectaVerificando(ZelvarRede, &erro)) {
+            ZelvarRede.desconecta();
+            Mensagem(Linhas({QStringLiteral("Não consigo Acessar o Servidor de Endereço IP = [") + ip +
+                                 QStringLiteral("]"),
+                             QStringLiteral("[com a menssagem ") + erro + QStringLiteral("],"),
+                             QStringLiteral(" para resolver este problema execute os seguintes passos:"), QString(),
+                             QStringLiteral(" 1 - Verifique se o Servidor está ativo"),
+                             QStringLiteral(" 2 - Se estiver tente se logar outra vez na rede"),
+                             QStringLiteral(" 3 - Confirme se o IP do Servidor está Correto [") + ip +
+                                 QStringLiteral("]"),
+                             QString(),
+                             QStringLiteral(" 4 - Você deve Instalar e executar o Sistema Primeiro no Servidor.")}),
+                     QStringLiteral("Erro de Acesso a Rede (02K)!!!"), QStringLiteral("OK"));
+            EncerraPrograma();
+        }
+        ZelvarRedeAfterConnect();
+        return;
+    }
+    for (Conexao* c : {&ZelvarCaptura, &ZelvarRede, &TmpRede, &ZelvarLocal, &Tmp, &ZComparador, &zCriar}) {
+        c->setSenha(senha);
+        c->setUsuario(UsuarioBanco);
+    }
+}
+
+void TFormProceda::FormCreate() {
+    // The program folder keeps its case (Linux names are case-sensitive);
+    // only the database names become lower case.  There is no drive.
+    DriveLocal.clear();
+    DriveSistema.clear();
+    DriveMySql = DescobreDriveMySql();
+    if (DriveMySql.isEmpty())
+        DriveMySql = DriveLocal;
+    const QString pasta = PastaDeControle(QDir(PastaPrograma()).absolutePath());
+    PastaSistema = pasta;
+    DiretorioControl = pasta;
+    QDir::setCurrent(PastaPrograma());
+    ProcessaMensagens();
+
+    const NomesBanco nomes = NomesBancoDaPasta(PastaSistema);
+    DefineNomesBanco(nomes);
+    NomeBanco = nomes.nome20;
+    auto defineBancos = [&] {
+        Tmp.setBanco(nomes.tmp());
+        ZelvarLocal.setBanco(nomes.nome30);
+        // Server and workstations must meet in one database: the workstation
+        // reaches the server under the 20-character name, so the server uses
+        // it as well (the 30-character form would split a long folder's data
+        // in two).
+        ZelvarRede.setBanco(nomes.nome20);
+        TmpRede.setBanco(nomes.nome20.trimmed() + QStringLiteral("tmp"));
+        ZelvarCaptura.setBanco(QStringLiteral("captura"));
+    };
+    for (Conexao* c : {&ZelvarRede, &Tmp, &ZelvarLocal, &TmpRede, &ZelvarCaptura, &zCriar, &ZComparador})
+        ApontaServidorLocal(*c);
+    defineBancos();
+    CarregaSenha();
+    ProcessaMensagens();
+
+    // The local server: the private MariaDB of the program folder, started
+    // when nothing answers.  Its data and logs are never touched here.
+    if (VersaoServidorLocal().isEmpty()) {
+        QString erro;
+        if (!IniciaServidorLocal(&erro) || VersaoServidorLocal().isEmpty())
+            Mensagem(QStringLiteral("Não consegui ativar o MySql, verifique !!!\n") + erro, QStringLiteral("Atenção"),
+                     QStringLiteral("OK"));
+    }
+    for (Conexao* c : {&Tmp, &ZelvarLocal, &ZelvarCaptura, &zCriar, &ZComparador})
+        ApontaServidorLocal(*c);
+    if (IpServidor.trimmed().isEmpty())
+        for (Conexao* c : {&ZelvarRede, &TmpRede})
+            ApontaServidorLocal(*c);
+    {
+        QString erro;
+        if (!CriaBancosLocais(&erro))
+            RegistraLog(QStringLiteral("Cria Bancos Locais"), erro);
+    }
+    ProcessaMensagens();
+
+    defineBancos();
+    try {
+        TConfiguracaoMySql configuracao;
+        configuracao.ConfigMySql(QStringLiteral("CRIACAO"));
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (...) {
+        // Creating and showing the set-up form may fail without stopping the start.
+    }
+    AtivaMySqlLocal();
+
+    QString erro;
+    if (!ConectaVerificando(Tmp, &erro)) {
+        for (Conexao* c : {&Tmp, &ZComparador, &zCriar, &ZelvarCaptura, &ZelvarLocal})
+            c->setSenha(QString());
+        if (!ConectaVerificando(Tmp, &erro))
+            throw std::runtime_error(erro.toStdString());
+    }
+
+    if (!IpServidor.trimmed().isEmpty()) {
+        ApontaServidorRede(ZelvarRede, IpServidor);
+        ApontaServidorRede(TmpRede, IpServidor);
+    }
+    ZelvarRede.desconecta();
+    if (!ConectaVerificando(ZelvarRede, &erro))
+        throw std::runtime_error(erro.toStdString());
+    ZelvarRedeAfterConnect();
+    // No "set global max_allowed_packet" here: it would lower the packet
+    // size of every client of the server (the server's own default is
+    // larger) and it has no place in the replication journal.
+    ProcessaMensagens();
+
+    NomeBanco = nomes.nome20;
+    ModuloCodigo.clear();
+    ModuloNome.clear();
+    for (const ModuloInstalado& m : ModulosInstalados(NomeModulo)) {
+        ModuloCodigo.append(m.codigo);
+        ModuloNome.append(m.nome);
+    }
+}

@@ -1,0 +1,88 @@
+#include "Ambiente.h"
+
+#include "core/ConexaoBanco.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/sys/Caminhos.h"
+#include "schema/ConfigMySql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <atomic>
+
+AmbienteInicio::AmbienteInicio(const QString& modelo)
+    : pasta_(QDir::tempPath() + QLatin1Char('/') + modelo), pastaAnterior_(PastaPrograma()) {
+    DefinePastaPrograma(pasta_.path());
+    const EnderecoServidorTeste teste = ServidorTeste();
+    ParametrosConexao local;
+    local.host = teste.host;
+    local.porta = teste.port;
+    local.socket = teste.socket;
+    local.tempoLimiteConexao = 5;
+    DefineEnderecoServidorLocal(local);
+    DefinePortaServidorRede(teste.port);
+    PapelMaquina = QStringLiteral("UNICO");
+    UsuarioBanco = teste.usuario;
+    SenhaBanco = teste.senha;
+    IpMicro.clear();
+    NomeMicro.clear();
+    UsuarioLogado = QStringLiteral("ANA");
+    TConfiguracaoMySql::DefineIdentidadeMaquina(QStringLiteral("caixa1"), QStringLiteral("192.168.1.20"));
+    EncerraProcessoGancho = [this](int) { ++encerramentos; };
+    proceda_ = std::make_unique<TFormProceda>();
+    FormProceda = proceda_.get();
+}
+
+AmbienteInicio::~AmbienteInicio() {
+    FormProceda = nullptr;
+    proceda_.reset();
+    EncerraProcessoGancho = nullptr;
+    RestauraEnderecoServidorLocal();
+    DefinePortaServidorRede(3306);
+    TConfiguracaoMySql::DefineIdentidadeMaquina(QString(), QString());
+    PapelMaquina = QStringLiteral("UNICO");
+    UsuarioBanco = QStringLiteral("root");
+    SenhaBanco.clear();
+    IpMicro.clear();
+    UsuarioLogado.clear();
+    DefinePastaPrograma(pastaAnterior_);
+    QDir::setCurrent(pastaAnterior_);
+}
+
+QString AmbienteInicio::arquivo(const QString& nome) const { return pasta_.filePath(nome); }
+
+void AmbienteInicio::escreve(const QString& nome, const QString& conteudo) const {
+    QFile f(arquivo(nome));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(conteudo.toUtf8());
+}
+
+QString AmbienteInicio::primeiraLinha(const QString& nome) const {
+    QFile f(arquivo(nome));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<ausente>");
+    return QString::fromUtf8(f.readLine()).chopped(0).trimmed();
+}
+
+ContaTeste::ContaTeste(const QString& banco, const QString& senha) : senha_(senha) {
+    static std::atomic<int> sequencia{0};
+    usuario_ = QStringLiteral("zvboot%1x%2").arg(QCoreApplication::applicationPid()).arg(++sequencia);
+    ExecutaNoServidorTeste(QStringLiteral("create user '%1'@'%' identified by %2").arg(usuario_, CitaTextoSql(senha)));
+    ExecutaNoServidorTeste(QStringLiteral("create user '%1'@'localhost' identified by %2").arg(usuario_, CitaTextoSql(senha)));
+    for (const QString& b : {banco, banco + QStringLiteral("tmp")})
+        for (const QString& h : {QStringLiteral("%"), QStringLiteral("localhost")})
+            ExecutaNoServidorTeste(QStringLiteral("grant all on `%1`.* to '%2'@'%3'").arg(b, usuario_, h));
+}
+
+ContaTeste::~ContaTeste() {
+    try {
+        ExecutaNoServidorTeste(QStringLiteral("drop user if exists '%1'@'%'").arg(usuario_));
+        ExecutaNoServidorTeste(QStringLiteral("drop user if exists '%1'@'localhost'").arg(usuario_));
+    } catch (...) {
+    }
+}
