@@ -85,3 +85,36 @@ TEST_F(SqlTeste, RegistraLog_ErrorRowIsSilentAndJournalledWhenReplicating) {
     RegistraLog(QStringLiteral("Venda"), QStringLiteral("gravada"));
     EXPECT_EQ(apresentador_.pedidos().size(), 1);
 }
+
+TEST_F(SqlTeste, RegistraMensagemSistema_OneRowPerOpenFinding) {
+    banco().executa(QStringLiteral(
+        "create table sysint (Recno int not null auto_increment primary key, Empresa varchar(15), datahora datetime,"
+        " datahorasolucao datetime, indentidademaquina varchar(30), id_registro int, descricaotela varchar(60),"
+        " SysTipMsg varchar(15), id_erro int, detalheerro blob)"));
+    banco().executa(QStringLiteral(
+        "create table sysmsg (recno int auto_increment primary key, id_erro int, id_tipoErro int,"
+        " descricaoresumidaerro varchar(100), descricaodetalhadaerro blob, descricaodetalhadasolucao blob)"));
+    banco().executa(QStringLiteral("create table systip (recno int auto_increment primary key, Id_SysTip int,"
+                                   " Descricao varchar(15), explicativo blob)"));
+    banco().executa(QStringLiteral("insert into sysmsg (id_erro, id_tipoErro, descricaodetalhadaerro, "
+                                   "descricaodetalhadasolucao) values (4, 2, 'Produto sem NCM', 'Informe o NCM')"));
+    banco().executa(QStringLiteral("insert into systip (Id_SysTip, Descricao) values (2, 'Fiscal')"));
+    const QString guardaIp = IpMicro;
+    IpMicro = QStringLiteral("10.0.0.5");
+
+    Consulta catalogo(&rede()), duplicado(&rede());
+    auto registra = [&] {
+        RegistraMensagemSistema(QStringLiteral("Estoque"), QStringLiteral("MATRIZ"), QStringLiteral("17"),
+                                QStringLiteral("Produto 'X'"), QStringLiteral("4"), catalogo, duplicado);
+    };
+    registra();
+    registra();
+    const QString linhas = QStringLiteral("select concat_ws('|', Empresa, descricaotela, id_erro, id_registro, SysTipMsg,"
+                                          " indentidademaquina, detalheerro) from sysint order by recno");
+    EXPECT_EQ(banco().consulta(linhas),
+              QStringList{QStringLiteral("MATRIZ|Estoque|4|17|Fiscal|10.0.0.5(a0)|Produto 'X'\r\nProduto sem NCM\r\nInforme o NCM")});
+    banco().executa(QStringLiteral("update sysint set datahorasolucao=now()"));
+    registra();
+    EXPECT_EQ(banco().consulta(linhas).size(), 2);
+    IpMicro = guardaIp;
+}
