@@ -2,4 +2,8 @@
 
 void RegistraEsquemas() {
     RegistraEsquemaMaquina();
+    RegistraEsquemaUsuarios();
+    RegistraEsquemaConfiguracao();
+    RegistraEsquemaModulos();
+    RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
 }

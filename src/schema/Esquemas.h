@@ -6,6 +6,12 @@
 
 // The per-machine tables, the per-machine configuration and version tables.
 void RegistraEsquemaMaquina();
+// Users, rights, companies, system tables; shared and module configuration tables.
+void RegistraEsquemaUsuarios();
+void RegistraEsquemaConfiguracao();
+void RegistraEsquemaModulos();
+// Movement documents, products, grids, finance, customers and suppliers.
+void RegistraEsquemaMovimento(); void RegistraEsquemaProdutos(); void RegistraEsquemaGrades(); void RegistraEsquemaFinanceiro(); void RegistraEsquemaClientes();
 
 // Runs every registration function.
 void RegistraEsquemas();

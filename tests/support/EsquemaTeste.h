@@ -1,0 +1,41 @@
+#pragma once
+// Support for the tests of table declarations: a FormProceda whose shared,
+// local and scratch connections point at throw-away databases of the test
+// server, and the comparison of a declaration with the table the server
+// holds (information_schema), so that a mistyped column list fails a test.
+
+#include "support/ApresentadorRoteirizado.h"
+#include "support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TFormProceda;
+struct ColunaDeclarada;
+struct DeclaracaoTabela;
+struct IndiceDeclarado;
+
+class AmbienteBancoEsquema : public ::testing::Test {
+protected:
+    // Machine "a0", role "SERVIDOR", per-machine names configgrla0/cfgrlbloba0.
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<BancoTemporario> rede, local, tmp;
+    std::unique_ptr<TFormProceda> proceda;
+    ApresentadorRoteirizado apresentador;
+};
+
+// What differs between the declared columns (in order) and indexes and the
+// table `tabela` of the database: one line per difference, empty when they
+// agree.  Character columns compare their length, doubles their precision
+// and scale, the other types their type name (an int's display width is
+// not compared); `recno` must be the auto-increment key.
+QStringList DiferencasTabela(const QString& banco, const QString& tabela, const std::vector<ColunaDeclarada>& colunas,
+                             const std::vector<IndiceDeclarado>& indices = {});
+// The same for a declaration, under its actual name (or the one given).
+QStringList DiferencasDeclaracao(const QString& banco, const DeclaracaoTabela& d, const QString& tabela = QString());
