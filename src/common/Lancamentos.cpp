@@ -1,0 +1,202 @@
+#include "common/Lancamentos.h"
+
+#include "common/Conversoes.h"
+#include "common/Datas.h"
+#include "common/Direitos.h"
+#include "common/Mensagem.h"
+#include "common/RegistroLog.h"
+#include "core/ConexaoBanco.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+
+#include <stdexcept>
+
+namespace {
+
+Conexao& Rede() {
+    if (!FormProceda) throw std::logic_error("FormProceda ainda não foi criado");
+    Conexao& c = FormProceda->ZelvarRede;
+    if (!c.conectado()) c.conecta();
+    return c;
+}
+
+QString Hoje() { return DataParaTexto(DataHoje.isValid() ? DataHoje : QDate::currentDate()); }
+QString Agora() {
+    return DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime()) : DataHoraAtual;
+}
+
+bool TemLinha(Conexao& c, const QString& tabela, const QString& colunas, const QString& chaves,
+              const QString& valores) {
+    Consulta q(&c);
+    return AbreTabela(q, c, tabela, colunas, chaves, valores);
+}
+
+}  // namespace
+
+bool LancaCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
+                        const QString& formaPagamento, const QString& vencimento, const QString& conta,
+                        const QString& taxa, const QString& total, bool semComplemento) {
+    Conexao& rede = Rede();
+    // The result centres booked on card entries, from the finance defaults.
+    QString principal, secundario;
+    {
+        Consulta q(&rede);
+        AbreSql(q, rede, QStringLiteral("select CartaoPrincipal,CartaoSecundario from configtavimax limit 0,1"), true);
+        if (q.ativo() && !q.vazio()) {
+            principal = q.campo(0).comoTexto();
+            secundario = q.campo(1).comoTexto();
+        }
+    }
+    const QString hoje = Hoje(), agora = Agora();
+    auto linha = [&](const QString& tipo, const QString& historico, const QString& dataPagamento,
+                     const QString& tipoLancamento, const QString& contaLinha, const QString& valor) {
+        const QString v = Aspas(FloatSql(TextoParaFloat(valor)));
+        return QStringLiteral("insert into recpag (Documento,Empresa,DataDocumento,Cliente,Tipo,CustoPrincipal,"
+                              "CustoSecundario,Historico,FormaPagamento,Datavencimento,datapagamento,NumeroDocumento,"
+                              "TipoLancamento,Conciliado,ClienteConta,Operador,DataHoraAtualizado,ValorPrevisto,"
+                              "valorreal)  VALUES (") +
+               QStringList{Aspas(documento), Aspas(empresa), DataSql(hoje), Aspas(cliente), Aspas(tipo),
+                           Aspas(principal), Aspas(secundario), Aspas(historico), Aspas(formaPagamento),
+                           DataSql(vencimento), DataSql(dataPagamento), Aspas(QString()), Aspas(tipoLancamento),
+                           Aspas(QStringLiteral("SIM")), Aspas(contaLinha), Aspas(UsuarioLogado), DataHoraSql(agora), v, v}
+                   .join(u',') +
+               u')';
+    };
+
+    QStringList comandos;
+    if (ConfigAtiva(QStringLiteral("vidaclientebaixacartaovalorcheio")) &&
+        !TemLinha(rede, QStringLiteral("recpag"), QStringLiteral("documento"), QStringLiteral("documento;empresa"),
+                  documento + u';' + empresa))
+        comandos << linha(QStringLiteral("4"), QStringLiteral("Valor total da transação do Cartão"), hoje,
+                          QStringLiteral("NORMAL"), QStringLiteral("XXX-XXX-XXX-XXX"), total);
+    comandos << linha(QStringLiteral("3"), QStringLiteral("taxa de administração de cartao de crédito"), vencimento,
+                      QStringLiteral("DISTRIBUIDO"), conta, taxa);
+    if (!semComplemento)
+        comandos << linha(QStringLiteral("4"),
+                          QStringLiteral("taxa de administração de cartao de crédito complemento do Valor líquido"),
+                          vencimento, QStringLiteral("DISTRIBUIDO"), conta, taxa);
+
+    QString falhou;
+    ErroBanco erro;
+    {
+        Transacao t(rede);
+        if (!t.iniciada()) {
+            erro = rede.erro();
+        } else {
+            for (const QString& sql : comandos) {
+                if (!rede.executa(sql)) {
+                    falhou = sql;
+                    erro = rede.erro();
+                    break;
+                }
+            }
+            if (falhou.isEmpty() && !t.confirma()) erro = rede.erro();
+        }
+    }
+    if (erro.houve()) {
+        // Written after the rollback, so that the log row stays.
+        RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro.mensagem);
+        Mensagem(UsuarioLogado + QStringLiteral(", os lançamentos do cartão do documento [") + documento +
+                     QStringLiteral("] não foram gravados.\n") + erro.mensagem,
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+        return false;
+    }
+    if (ReplicacaoAtiva == QLatin1String("1"))
+        for (const QString& sql : comandos) RegistraSincronia(QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql, QString());
+    return true;
+}
+
+void IntegridadeFinanceiro() {
+    Conexao& rede = Rede();
+    struct Ordem {
+        const char* selecao;
+        const char* atualizacao;
+    };
+    static const Ordem ordens[] = {
+        {"select os.numero,os.empresa from os inner join recpag on os.numero=substring(recpag.documento,1,14)and "
+         "os.empresa=recpag.empresa where os.tipo='0' and os.cliente<>recpag.cliente",
+         "update recpag inner join os on os.numero=substring(recpag.documento,1,14)and os.empresa=recpag.empresa set "
+         "recpag.cliente=os.cliente where os.tipo='0' and os.cliente<>recpag.cliente"},
+        {"select producao.numero,producao.empresa from producao inner join recpag on "
+         "producao.numero=substring(recpag.documento,1,14)and producao.empresa=recpag.empresa where "
+         "substring(producao.numero,1,2)='OP' and producao.cliente<>recpag.cliente",
+         "update recpag inner join producao on producao.numero=substring(recpag.documento,1,14)and "
+         "producao.empresa=recpag.empresa set recpag.cliente=producao.cliente where substring(producao.numero,1,2)='OP' "
+         "and producao.cliente<>recpag.cliente"},
+    };
+    for (const Ordem& o : ordens) {
+        Consulta q(&rede);
+        AbreSql(q, rede, QString::fromLatin1(o.selecao), true);
+        if (!q.ativo() || q.vazio()) continue;
+        RegistraLog(QStringLiteral("Integridade Financeiro"),
+                    q.campo(QStringLiteral("empresa")).comoTexto() + u' ' + q.campo(QStringLiteral("numero")).comoTexto());
+        q.fecha();
+        ExecutaSql(QString::fromLatin1(o.atualizacao), &rede, true);
+    }
+}
+
+double CotacaoDolar(const QString& data, const QString&) {
+    if (ConfigAtiva(QStringLiteral("converterdolar"))) return 1;
+    Conexao& rede = Rede();
+    Consulta q(&rede);
+    AbreTabela(q, rede, QStringLiteral("dolar"), QStringLiteral("valor"), QStringLiteral("data"), DataSqlSemAspas(data));
+    if (!q.ativo() || q.vazio()) return 1;
+    const double valor = q.campo(0).comoReal();
+    return valor > 0 ? valor : 1;
+}
+
+QString DanfeMovimento(const QString& empresa, const QString& numero, const QString& notaFiscal) {
+    Conexao& rede = Rede();
+    const QString chaves[] = {QStringLiteral("empresa;numero"), QStringLiteral("empresa;notafiscal"),
+                              QStringLiteral("empresa;notafiscal"), QStringLiteral("empresa;notafiscal")};
+    const QString valores[] = {numero, QStringLiteral("00") + notaFiscal, QStringLiteral("000") + notaFiscal,
+                               QStringLiteral("0000") + notaFiscal};
+    for (int i = 0; i < 4; ++i) {
+        Consulta q(&rede);
+        if (AbreTabela(q, rede, QStringLiteral("danfe"), QStringLiteral("danfe,autorizacao"), chaves[i],
+                       empresa + u';' + valores[i]))
+            return q.campo(QStringLiteral("danfe")).comoTexto() + u'(' +
+                   q.campo(QStringLiteral("autorizacao")).comoTexto().toUpper() + u')';
+    }
+    return QString();
+}
+
+void RecalculaReservas() {
+    Rede();
+    // Each database recomputes its own reservations: nothing is journalled.
+    Conexao privada(QStringLiteral("Reservas"));
+    CopiaConexaoRede(privada);
+    if (!privada.conecta()) {
+        RegistraLog(QStringLiteral("Recalcula Reservas"), privada.erro().mensagem);
+        return;
+    }
+    ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, true);
+    // Grouped by document too, so that each document's own dates decide
+    // whether its lines count.
+    if (!ExecutaSqlSemReplicacao(
+            QStringLiteral("create temporary table saldoreserva engine=InnoDB select codigo,empresa,unidade,numero,"
+                           "converte,icms, SUM(qtde) as qtde from vendadet where empresa<>'' and empresa is not null "
+                           "and tipo='H' group by codigo,empresa,numero"),
+            &privada, true, true))
+        return;
+    if (!ExecutaSqlSemReplicacao(
+            QStringLiteral("update saldoreserva inner join venda on saldoreserva.empresa=venda.empresa and "
+                           "saldoreserva.numero=venda.numero set converte=1 where venda.pedidofim is not null and "
+                           "venda.pedidofim>=venda.data"),
+            &privada, true, true))
+        return;
+    if (!ExecutaSqlSemReplicacao(QStringLiteral("delete from saldoreserva where converte<>'1'"), &privada, true, true))
+        return;
+    // One statement: the old figures stay visible until the new ones replace them.
+    ExecutaSqlSemReplicacao(
+        QStringLiteral("update estoque left join (select codigo,empresa,SUM(qtde) as qtde from saldoreserva group by "
+                       "codigo,empresa) s on estoque.codigo=s.codigo and estoque.empresa=s.empresa set "
+                       "estoque.reservadotmp=0,estoque.reservado=coalesce(s.qtde,0)"),
+        &privada, false, true);
+    ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, false);
+    privada.desconecta();
+}

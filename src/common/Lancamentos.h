@@ -1,0 +1,38 @@
+#pragma once
+// Small business routines several screens share: the finance entries of a
+// card payment, the repair of the customer of order-generated entries, the
+// dollar rate of a day, the NF-e of a movement, and the recount of reserved
+// quantities.
+
+#include <QString>
+
+// Writes the card entries of one payment in one transaction: the fee as a
+// paid expense (TipoLancamento "DISTRIBUIDO"), unless `semComplemento` the
+// fee's complement as a received amount, and, with the option
+// vidaclientebaixacartaovalorcheio and no entry of the document yet, the
+// whole transaction as received on the account "XXX-XXX-XXX-XXX".  All or
+// nothing: a failure is logged after the rollback, told to the user, and
+// gives false.
+bool LancaCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
+                        const QString& formaPagamento, const QString& vencimento, const QString& conta,
+                        const QString& taxa, const QString& total, bool semComplemento);
+
+// Puts back on the order's customer the finance entries of service orders
+// (os.tipo "0") and production orders ("OP...") whose customer changed.
+void IntegridadeFinanceiro();
+
+// The dollar rate of a day ("dd/mm/yyyy"); 1 when the option converterdolar
+// is on, or the day has no rate above 0.  Never 0.  `modoMensagem` is kept
+// for the callers, which all pass "N".
+double CotacaoDolar(const QString& data, const QString& modoMensagem = QStringLiteral("N"));
+
+// The NF-e of a movement as "key(AUTHORISATION)": found by the movement's
+// number, else by the fiscal note number with 2, 3 or 4 leading zeros; empty
+// when there is none.
+QString DanfeMovimento(const QString& empresa, const QString& numero, const QString& notaFiscal);
+
+// Rebuilds estoque.reservado from the open reservation lines (vendadet tipo
+// "H" of documents held until a pedidofim not before their data).  Worked out
+// in a temporary table of a connection of its own and written in one
+// statement, so other workstations never see the reservations at 0 meanwhile.
+void RecalculaReservas();
