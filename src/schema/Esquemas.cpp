@@ -5,5 +5,6 @@ void RegistraEsquemas() {
     RegistraEsquemaUsuarios();
     RegistraEsquemaConfiguracao();
     RegistraEsquemaModulos();
+    RegistraEsquemaReplicacao();
     RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
 }

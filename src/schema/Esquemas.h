@@ -13,5 +13,8 @@ void RegistraEsquemaModulos();
 // Movement documents, products, grids, finance, customers and suppliers.
 void RegistraEsquemaMovimento(); void RegistraEsquemaProdutos(); void RegistraEsquemaGrades(); void RegistraEsquemaFinanceiro(); void RegistraEsquemaClientes();
 
+// The replication journal and peer (local tables).
+void RegistraEsquemaReplicacao();
+
 // Runs every registration function.
 void RegistraEsquemas();

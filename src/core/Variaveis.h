@@ -1,0 +1,121 @@
+#pragma once
+// TVariaveis: the second hidden form of the program (single instance
+// Variaveis), created by the start-up before the global-state form.  Creating
+// it prepares the workstation (defaults of the globals, the working folders
+// and pictures of the program folder, the machine fingerprint); it then holds
+// the active module with its look (colours and background picture), the
+// company lists, the users lists and the five timers of the heartbeat, the
+// update lock, the idle film, the assistant and the lesson download.
+//
+// Edits whose change re-applies the module look (SistemaAtivo, the replication
+// edits, the company edits and the hand-over edits named by the original) are
+// written through Altera(); TipoNegocio through DefineTipoNegocio().
+
+#include "core/Temporizadores.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class TVariaveis {
+public:
+    TVariaveis();
+    ~TVariaveis();
+    TVariaveis(const TVariaveis&) = delete;
+    TVariaveis& operator=(const TVariaveis&) = delete;
+
+    // The workstation start-up: separators and menu width, printer check,
+    // defaults, program folder, working folders and pictures, fingerprint.
+    void FormCreate();
+
+    // ---- edits -------------------------------------------------------------------------
+    QString SistemaAtivo;
+    QString TipoNegocio;
+    QString DriveLocal = QStringLiteral("C:");
+    QString DiretorioControl;
+    QString ReplicacaoHostName, ReplicacaoDataBaseRemota, ReplicacaoUser, ReplicacaPassword;
+    QString NumeroMovimentoConvertido;
+    QString NumeroDanfeZ, NfeDuplicidadeZ, NfeErroZ;
+    QString UltimaDataVenda;
+    QString EmpresaFantasia, EmpresaRazaoSocial, EmpresaCnpj, EmpresaInscricaoEstadual, EmpresaEndereco,
+        EmpresaNumero, EmpresaBairro, EmpresaCep, EmpresaTelefone;
+    QImage EmpresaLogomarca;
+    QString CapturouXml, NomeVariavelVersaoConfig, NomeVariavelVersaoRede, TipoOficina, ResultadoPagamento;
+
+    // Writes an edit; when its value changed and it is one of the edits that
+    // carry the look, the look is applied again.
+    void Altera(QString TVariaveis::*edit, const QString& valor);
+    // Writes TipoNegocio and applies the business type.
+    void DefineTipoNegocio(const QString& valor);
+
+    // ---- the module look ------------------------------------------------------------------
+    // Colours are 24-bit values blue × 65536 + green × 256 + red.
+    long long CorSolida = 5723991;           // panel CorSolida: the module's solid colour
+    long long CorSolidaFonte = 16777215;     // text over the solid colour
+    long long CorLetraDegradee = 0;          // text over the gradient
+    QImage DegradeePadrao;                   // the module's background picture
+    // Where the background came from: a picture file relative to the program
+    // folder ("\btn\parvim\fundo.jpg") or the name of a gradient ("DegradeeAzul").
+    QString OrigemDegradee;
+    QImage DegradeeAzul, DegradeeVermelho, DegradeeVerde, DegradeeAmarelo, DegradeeLaranja, DegradeeMusgo,
+        DegradeeLilaz, DegradeeRosa;
+    QImage LogoEmpresa;
+
+    void SistemaAtivoChange();
+    void TipoNegocioChange();
+    // The "Indefinido" placeholder buttons of every module folder and the
+    // few fixed buttons; rewritten every time.
+    void CriarBotoesFaltantes();
+    // The module logos in bmp/.
+    void CriarLogomarca();
+
+    // ---- workstation -----------------------------------------------------------------------
+    // Computes AssinaturaMaquina from this machine's identity.
+    void DefinirHardware();
+    // The program always has a printer to print on (the system's default or
+    // the built-in PDF printer): true, never ends the program.
+    bool ExisteImpressoraWindows();
+    // The program's libraries are part of the installation: true.
+    bool VerificarDll();
+
+    // ---- lists --------------------------------------------------------------------------------
+    QStringList EmpresaVisivel;  // companies the user may see (upper case)
+    QStringList EmpresaGrupo;    // companies of the group (upper case)
+    QStringList LbxUsuarios, LbxUsuariosAtivos, LbxUsuariosTotal, LbxSetor, LbxUsuariosProjeto;
+    QStringList Lb1, CkFiltro;
+    QImage Eu32;
+    // Users lists of the organizer and the shell.
+    void MontaUsuarios();
+    void MontaRevenda();
+
+    // ---- timers ---------------------------------------------------------------------------------
+    Temporizador TmRelogio{QStringLiteral("TmRelogio"), 60000};
+    Temporizador BloqueioAtualizacao{QStringLiteral("BloqueioAtualizacao"), 50000};
+    Temporizador TempoFilme{QStringLiteral("TempoFilme"), 100000000};
+    Temporizador TimerOndrel{QStringLiteral("TimerOndrel"), 3000};
+    Temporizador TmDownload{QStringLiteral("TmDownload"), 2000};
+    // Lesson waited for by TmDownload (the hint of the lesson menu item).
+    QString LicaoBaixando;
+    // The lesson menu item of this form: \curso\wmv\<lesson>.wmv.
+    void Cursoaudiovisual1Click(const QString& licao);
+
+private:
+    void escreveBotoesModulo();
+    void aplicaFundo(const QString& arquivoOuDegradee, bool arquivo);
+};
+
+// The single instance (nullptr until the start-up created it).
+extern TVariaveis* Variaveis;
+
+// The fingerprint of a serial text and a processor number: S = serial +
+// decimal text of the number, followed by the decimal character codes of
+// every character of S.
+QString AssinaturaDe(const QString& serial, qint64 processador);
+// This machine's serial (8 hexadecimal digits of the root file system's UUID,
+// else of /etc/machine-id) and processor number (revision + type from
+// /proc/cpuinfo: model × 256 + stepping + family).
+QString SerialMaquina();
+qint64 NumeroProcessador();
+
+// A path inside the program folder (DriveSistema + PastaSistema + relative).
+QString CaminhoPrograma(const QString& relativo);

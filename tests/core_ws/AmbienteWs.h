@@ -1,0 +1,128 @@
+#pragma once
+// The workstation fixture: a program folder of its own (a temporary folder),
+// the global-variables form, the global-state form pointed at a throw-away
+// database of the test server (when the test asks for one), the scripted
+// presenter, a manual clock for the timers and a process end that throws.
+
+#include "common/Datas.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Servicos.h"
+#include "core/Sql.h"
+#include "core/Temporizadores.h"
+#include "core/Variaveis.h"
+#include "support/ApresentadorRoteirizado.h"
+#include "support/BancoTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct ProcessoEncerradoWs {
+    int codigo;
+};
+
+inline void ApontaServidorTesteWs(Conexao& c, const QString& banco) {
+    const auto e = ServidorTeste();
+    c.setHost(e.host);
+    c.setPorta(e.port);
+    c.setUsuario(e.usuario);
+    c.setSenha(e.senha);
+    c.setBanco(banco);
+    c.setTempoLimiteConexao(5);
+}
+
+class AmbienteWs : public ::testing::Test {
+protected:
+    // Tests that need the database call this first.
+    bool comBanco_ = false;
+
+    void SetUp() override {
+        ASSERT_TRUE(pasta_.isValid());
+        guardaPasta_ = PastaSistema;
+        guardaDrive_ = DriveSistema;
+        guardaModulo_ = NomeModulo;
+        guardaUsuario_ = UsuarioLogado;
+        guardaPastaModulo_ = PastaModulo;
+        DriveSistema.clear();
+        PastaSistema = pasta_.path();
+        PastaModulo.clear();
+        proceda_ = std::make_unique<TFormProceda>();
+        FormProceda = proceda_.get();
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        UsaRelogioManualTemporizadores(true);
+        EncerraProcessoGancho = [](int codigo) { throw ProcessoEncerradoWs{codigo}; };
+    }
+
+    bool ligaBanco() {
+        if (!ServidorTesteDisponivel()) return false;
+        banco_ = std::make_unique<BancoTemporario>(QStringLiteral("zw"));
+        for (Conexao* c : {&proceda_->ZelvarRede, &proceda_->ZelvarLocal, &proceda_->Tmp, &proceda_->ZelvarCaptura})
+            ApontaServidorTesteWs(*c, banco_->nome());
+        return proceda_->ZelvarRede.conecta();
+    }
+
+    void TearDown() override {
+        DesligaTemporizadores();
+        UsaRelogioManualTemporizadores(false);
+        EncerraProcessoGancho = nullptr;
+        RelogioServidorGancho = nullptr;
+        BackupGenericoGancho = nullptr;
+        ContagemSaldoGancho = nullptr;
+        ExibirFilmeInatividadeGancho = nullptr;
+        DefineRelogioDatas({});
+        ModuloAuxiliar = false;
+        HoraBackupProgramado.clear();
+        UltimoBackup.clear();
+        TipoBackup.clear();
+        ReplicacaoAtiva.clear();
+        ListaExclusaoSincronia.clear();
+        Variaveis = nullptr;
+        variaveis_.reset();
+        FormProceda = nullptr;
+        proceda_.reset();
+        banco_.reset();
+        PastaSistema = guardaPasta_;
+        DriveSistema = guardaDrive_;
+        NomeModulo = guardaModulo_;
+        UsuarioLogado = guardaUsuario_;
+        PastaModulo = guardaPastaModulo_;
+    }
+
+    QString arquivo(const QString& relativo) const { return QDir(pasta_.path()).filePath(relativo); }
+    bool existe(const QString& relativo) const { return QFile::exists(arquivo(relativo)); }
+    void escreve(const QString& relativo, const QByteArray& conteudo) const {
+        QDir().mkpath(QFileInfo(arquivo(relativo)).absolutePath());
+        QFile f(arquivo(relativo));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    BancoTemporario& banco() { return *banco_; }
+    QStringList consulta(const QString& sql) { return banco_->consulta(sql); }
+    QString tabelaLog() {
+        return QStringLiteral("lg") + banco_->consulta(QStringLiteral("select date_format(now(),'%m%Y')")).value(0);
+    }
+    // Activity-log details holding the text (empty when there is no log yet).
+    QStringList detalhesLog(const QString& trecho) {
+        try {
+            return banco_->consulta(QStringLiteral("select Detalhe from ") + tabelaLog() +
+                                    QStringLiteral(" where Detalhe like '%") + trecho +
+                                    QStringLiteral("%' order by recno"));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
+    QTemporaryDir pasta_;
+    ApresentadorRoteirizado apresentador_;
+    std::unique_ptr<TFormProceda> proceda_;
+    std::unique_ptr<TVariaveis> variaveis_;
+
+private:
+    std::unique_ptr<BancoTemporario> banco_;
+    QString guardaPasta_, guardaDrive_, guardaModulo_, guardaUsuario_, guardaPastaModulo_;
+};
