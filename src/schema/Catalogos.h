@@ -1,0 +1,70 @@
+#pragma once
+// The three catalogues of rights and options and the routines that turn them
+// into rows.
+//
+// The catalogues travel with the program as text (src/schema/catalogos/,
+// compiled in as resources) and are read into FormProceda at start-up:
+//   SenhaBase       rights          -> vensenblob, one row per user and key
+//   ConfigBase      network options -> cfblob, one row per key
+//   ConfigBaseLocal machine options -> cfgrlblob<n>, one row per key
+// A line is
+//   [group]<screen>(action)|detail!{key}#T  &VM        (a right)
+//   [group]<screen>(action){key}/F\   &VM              (an option)
+// with every part but group and key optional.  Each part is taken between
+// the first occurrence of its opening and of its closing character.
+//
+// The checks compare the stored rows with a catalogue in memory: one read of
+// the rows, then at most a handful of statements for what changed.  The
+// catalogues have thousands of lines and the rights check runs at every
+// login, so the number of statements must not grow with them.
+
+#include <QString>
+#include <QStringList>
+
+class QProgressBar;
+class QWidget;
+class TFormProceda;
+
+struct LinhaCatalogo {
+    QString principal, secundario, terciario, quaternario, nome, status, mobile;
+};
+
+// Parts of a catalogue line.  For a right (`opcao` false) the status is the
+// character after the first "#", or the line's first character when it has
+// none (a "[" that grants nothing); for an option, the text between the first
+// "/" and the first "\".  The mobile tag is up to 50 characters after the
+// first "&", trimmed.
+LinhaCatalogo InterpretaLinhaCatalogo(const QString& linha, bool opcao);
+
+// The catalogue texts as compiled into the program, one entry per line.
+QStringList CatalogoDireitos();
+QStringList CatalogoOpcoesRede();
+QStringList CatalogoOpcoesLocal();
+
+// Fills SenhaBase, ConfigBase and ConfigBaseLocal of the form.
+void CarregaCatalogos(TFormProceda& proceda);
+// At start-up, once FormProceda exists: loads the catalogues into it and
+// plugs the option checks into the declarations of cfblob and cfgrlblob<n>.
+void InstalaCatalogos();
+
+// Gives the user (by nickname) a row with the given status ("T" or "F") for
+// every right of the catalogue the user lacks.
+void CriarPrimeiroDireito(const QString& apelido, const QString& status);
+// Brings a user's rights rows in line with the catalogue: missing keys are
+// added with the catalogue's default, stored ones keep their status and take
+// the catalogue's tree levels and mobile tag, keys no longer listed (and
+// duplicate rows of one key) are deleted.  `gauge` and `painel` may be null.
+void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela = QStringLiteral("vensenblob"),
+                           QProgressBar* gauge = nullptr, QWidget* painel = nullptr);
+// Moves the rights of the user's earlier text column vendedor.direitos into
+// vensenblob (a line holding "[T]" was granted).
+void TransfereDireitoAntigo(const QString& idVendedor);
+// Brings cfblob / cfgrlblob<n> in line with their catalogue; does nothing
+// while every row carries the catalogue's date.
+void VerificaConfiguracaoRedeNova();
+void VerificaConfiguracaoLocalNova();
+// Reloads ListaConfigRede(Total) from cfblob and ListaConfigLocal(Total) from
+// cfgrlblob<n>.
+void MontaMemoConfigoRedeLocalDireito();
+// Fills ListaDireitos with the lower-cased keys the user holds (status "T").
+void CarregaListaDireitos(const QString& idVendedor);
