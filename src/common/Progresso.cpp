@@ -74,7 +74,12 @@ void JanelaProgresso(const QString& titulo, const QString& acao0, const QString&
         const QString acao = acao0.toLower();
         QPointer<TZelvarProgresso>& janela = Janela();
         if (acao == QLatin1String("fechar")) {
-            if (janela) janela->close();
+            if (janela) {
+                // Freed on the next pass of the event loop; from now on the
+                // window counts as closed.
+                janela->close();
+                janela = nullptr;
+            }
             return;
         }
         if (acao == QLatin1String("remontar")) {
