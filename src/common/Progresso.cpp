@@ -41,30 +41,40 @@ TZelvarProgresso::TZelvarProgresso(QWidget* pai) : QWidget(pai, Qt::Window | Qt:
 
     PnGeral = new QFrame(this);
     PnGeral->setObjectName(QStringLiteral("PnGeral"));
-    PnGeral->setFixedSize(483, 87);
+    PnGeral->resize(483, 87);
+    // The picture is the panel's background, under the laid-out controls.
     ImTitulo2 = new QLabel(PnGeral);
     ImTitulo2->setObjectName(QStringLiteral("ImTitulo2"));
-    ImTitulo2->setGeometry(0, 0, 483, 87);
+    ImTitulo2->setScaledContents(true);
     ImTitulo2->setPixmap(Degrade(QSize(483, 87)));
+    ImTitulo2->lower();
     LbProgresso = new QLabel(PnGeral);
     LbProgresso->setObjectName(QStringLiteral("LbProgresso"));
-    LbProgresso->setGeometry(8, 6, 467, 20);
     LbProgresso->setStyleSheet(QStringLiteral("color: rgb(255,255,128); font-weight: bold;"));
     AndamentoX = new QProgressBar(PnGeral);
     AndamentoX->setObjectName(QStringLiteral("AndamentoX"));
-    AndamentoX->setGeometry(8, 30, 467, 24);
     Progresso = new QProgressBar(PnGeral);
     Progresso->setObjectName(QStringLiteral("Progresso"));
-    Progresso->setGeometry(8, 60, 467, 18);
+    Progresso->setMaximumHeight(18);
     for (QProgressBar* b : {AndamentoX, Progresso}) {
         b->setOrientation(Qt::Horizontal);
         b->setTextVisible(true);
         b->setRange(0, 100);
         b->setValue(0);
     }
+    auto* conteudo = new QVBoxLayout(PnGeral);
+    conteudo->setContentsMargins(8, 6, 8, 6);
+    conteudo->addWidget(LbProgresso);
+    conteudo->addWidget(AndamentoX);
+    conteudo->addWidget(Progresso);
     auto* leiaute = new QVBoxLayout(this);
     leiaute->setContentsMargins(0, 0, 0, 0);
     leiaute->addWidget(PnGeral);
+}
+
+void TZelvarProgresso::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    ImTitulo2->setGeometry(PnGeral->rect());
 }
 
 TZelvarProgresso* ProgressoAberto() { return Janela().data(); }
@@ -92,8 +102,9 @@ void JanelaProgresso(const QString& titulo, const QString& acao0, const QString&
             janela = new TZelvarProgresso;
             AjustaForm(janela);
             const int largura = janela->PnGeral->width();
+            // The 30 pixels of the caption belong to the window manager's frame here.
             const int altura = janela->PnGeral->height() + 30;
-            janela->resize(largura, altura);
+            janela->resize(largura, janela->PnGeral->height());
             if (const QScreen* tela = QGuiApplication::primaryScreen()) {
                 const QRect r = tela->geometry();
                 janela->move((r.width() - largura) / 2, (r.height() - (altura + 27)) / 2);

@@ -21,6 +21,9 @@ public:
     QLabel* LbProgresso = nullptr;   // the text line
     QProgressBar* AndamentoX = nullptr;
     QProgressBar* Progresso = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
 };
 
 // action "criar" or "andamento": opens the window when it is not open, then

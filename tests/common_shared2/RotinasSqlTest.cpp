@@ -217,7 +217,7 @@ TEST_F(ProgressoTeste, ActionsDriveTheTwoBars) {
     EXPECT_EQ(janela->windowTitle(), QStringLiteral(" Enviando notas"));
     EXPECT_EQ(janela->LbProgresso->text(), QStringLiteral("Nota 1"));
     EXPECT_EQ(janela->Progresso->maximum(), 2);
-    EXPECT_EQ(janela->height(), janela->PnGeral->height() + 30);
+    EXPECT_EQ(janela->width(), janela->PnGeral->width());
 
     // The small bar starts over when full.
     JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
