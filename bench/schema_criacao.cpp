@@ -87,6 +87,8 @@ void BM_PassagemCompletaBancoVazio(benchmark::State& state) {
 void BM_MesmosCreatesPeloClienteMariadb(benchmark::State& state) {
     QTemporaryFile roteiro;
     roteiro.open();
+    // the program's sessions accept the widest declarations (see Conexao)
+    roteiro.write("SET SESSION innodb_strict_mode=OFF;\n");
     for (const QString& sql : ComandosCriacao) roteiro.write((sql + QStringLiteral(";\n")).toUtf8());
     roteiro.flush();
     const auto e = ServidorTeste();
@@ -96,11 +98,17 @@ void BM_MesmosCreatesPeloClienteMariadb(benchmark::State& state) {
         QProcess cliente;
         cliente.setStandardInputFile(roteiro.fileName());
         state.ResumeTiming();
-        cliente.start(QStringLiteral("mariadb"), {QStringLiteral("-h") + e.host, QStringLiteral("-P%1").arg(e.port),
-                                                  QStringLiteral("-u") + e.usuario, banco->nome()});
+        QStringList argumentos{QStringLiteral("-h") + e.host, QStringLiteral("-P%1").arg(e.port),
+                               QStringLiteral("-u") + e.usuario, banco->nome()};
+        if (!e.senha.isEmpty()) argumentos << QStringLiteral("-p") + e.senha;
+        cliente.start(QStringLiteral("mariadb"), argumentos);
         cliente.waitForFinished(-1);
         state.PauseTiming();
-        if (cliente.exitCode() != 0) state.SkipWithError(cliente.readAllStandardError().constData());
+        const bool falhou = cliente.exitCode() != 0;
+        if (falhou) {
+            state.SkipWithError(cliente.readAllStandardError().constData());
+            break;
+        }
         banco.reset();
         state.ResumeTiming();
     }
@@ -112,7 +120,14 @@ void BM_SegundaPassagemBancoAtual(benchmark::State& state) {
     FormProceda->ZelvarRede.desconecta();
     Aponta(FormProceda->ZelvarRede, banco.nome(), nullptr);
     Passagem();
+    int comandos = 0, ddl = 0;
+    FormProceda->ZelvarRede.setObservador([&](const QString& sql) {
+        ++comandos;
+        if (sql.startsWith(QLatin1String("create")) || sql.startsWith(QLatin1String("alter"))) ++ddl;
+    });
     for (auto _ : state) Passagem();
+    state.counters["comandos_por_passagem"] = double(comandos) / double(state.iterations());
+    state.counters["ddl"] = double(ddl);
     FormProceda->ZelvarRede.desconecta();
 }
 

@@ -22,7 +22,7 @@ void Encerra() {
 
 void ApagaTmpDe(Conexao& conexao, bool (*executa)(const QString&)) {
     const auto linhas = LinhasSql(conexao, QStringLiteral(
-        "select table_name from information_schema.tables where table_schema=database() and table_name like 'tmp%'"));
+        "select table_name from information_schema.tables where table_schema=") + EsquemaSql(conexao) + QStringLiteral(" and table_name like 'tmp%'"));
     for (const auto& l : linhas) {
         const QString nome = l.value(0);
         if (IdentificadorSqlValido(nome)) executa(QStringLiteral("drop table ") + nome);

@@ -100,7 +100,7 @@ Estrutura LeEstrutura(Conexao& conexao, const QString& tabela) {
                        " c.column_key, c.extra from information_schema.tables t"
                        " left join information_schema.columns c on c.table_schema=t.table_schema"
                        " and c.table_name=t.table_name"
-                       " where t.table_schema=database() and t.table_name=%1"
+                       " where t.table_schema=") + EsquemaSql(conexao) + QStringLiteral(" and t.table_name=%1"
                        " order by c.ordinal_position").arg(CitaTextoSql(tabela)), &ok);
     e.leu = ok;
     if (linhas.isEmpty()) return e;
@@ -125,7 +125,7 @@ QSet<QString> IndicesExistentes(Conexao& conexao, const QString& tabela) {
     QSet<QString> nomes;
     for (const auto& l : LeLinhas(conexao,
              QStringLiteral("select distinct index_name from information_schema.statistics"
-                            " where table_schema=database() and table_name=%1")
+                            " where table_schema=") + EsquemaSql(conexao) + QStringLiteral(" and table_name=%1")
                  .arg(CitaTextoSql(tabela))))
         nomes.insert(l.value(0).toLower());
     return nomes;
@@ -362,6 +362,10 @@ bool Altera(Conexao& conexao, const QString& tabela, const Estrutura& e,
 
 } // namespace
 
+QString EsquemaSql(const Conexao& conexao) {
+    return conexao.banco().isEmpty() ? QStringLiteral("database()") : CitaTextoSql(conexao.banco().toLower());
+}
+
 std::vector<ColunaDeclarada> Colunas(const QString& texto) {
     std::vector<ColunaDeclarada> saida;
     static const QRegularExpression item(QStringLiteral("^(\\w+)\\s+(\\w+)\\s*(?:\\(\\s*([0-9]+(?:\\s*,\\s*[0-9]+)?)\\s*\\))?$"));
@@ -458,20 +462,20 @@ void CriaIndice(const QString& tipo, const QString& tabelaDada, const QString& n
 
 bool ExisteTabelaBanco(Conexao& conexao, const QString& tabela) {
     if (!conexao.conecta()) return false;
-    return !LeLinhas(conexao, QStringLiteral("select 1 from information_schema.tables where table_schema=database()"
+    return !LeLinhas(conexao, QStringLiteral("select 1 from information_schema.tables where table_schema=") + EsquemaSql(conexao) + QStringLiteral(""
                                              " and table_name=%1").arg(CitaTextoSql(Minusculo(tabela)))).isEmpty();
 }
 
 bool ExisteColuna(Conexao& conexao, const QString& tabela, const QString& coluna) {
     if (!conexao.conecta()) return false;
-    return !LeLinhas(conexao, QStringLiteral("select 1 from information_schema.columns where table_schema=database()"
+    return !LeLinhas(conexao, QStringLiteral("select 1 from information_schema.columns where table_schema=") + EsquemaSql(conexao) + QStringLiteral(""
                                              " and table_name=%1 and column_name=%2")
                                   .arg(CitaTextoSql(Minusculo(tabela)), CitaTextoSql(Minusculo(coluna)))).isEmpty();
 }
 
 bool CampoDoTipo(Conexao& conexao, const QString& tabela, const QString& coluna, const QString& prefixo) {
     if (!conexao.conecta()) return false;
-    const auto l = LeLinhas(conexao, QStringLiteral("select column_type from information_schema.columns where table_schema=database()"
+    const auto l = LeLinhas(conexao, QStringLiteral("select column_type from information_schema.columns where table_schema=") + EsquemaSql(conexao) + QStringLiteral(""
                                                     " and table_name=%1 and column_name=%2")
                                          .arg(CitaTextoSql(Minusculo(tabela)), CitaTextoSql(Minusculo(coluna))));
     return !l.isEmpty() && l[0].value(0).startsWith(prefixo, Qt::CaseInsensitive);

@@ -80,6 +80,9 @@ void CriaIndice(const QString& tipo, const QString& tabela, const QString& nomeI
                 Conexao* conexao, const QString& colunas);
 
 // --- structure look-ups (information_schema) -----------------------------------
+// The connection's database as a quoted literal, for information_schema
+// conditions (a literal lets the server look at that schema alone).
+QString EsquemaSql(const Conexao& conexao);
 // The connection of a database kind; nullptr for a kind that names none.
 Conexao* ConexaoDoTipo(const QString& tipo);
 bool ExisteTabelaBanco(Conexao& conexao, const QString& tabela);

@@ -22,7 +22,7 @@ QStringList Separa(const char* texto) {
 bool Presente(Conexao& conexao, const QString& tabela) {
     if (!conexao.conecta()) return true;
     Consulta q(&conexao);
-    q.setSql(QStringLiteral("select 1 from information_schema.tables where table_schema=database() and table_name=%1")
+    q.setSql(QStringLiteral("select 1 from information_schema.tables where table_schema=") + EsquemaSql(conexao) + QStringLiteral(" and table_name=%1")
                  .arg(CitaTextoSql(tabela.toLower())));
     if (!q.abre()) return true;
     return !q.vazio();
