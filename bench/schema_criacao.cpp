@@ -61,6 +61,7 @@ void Aponta(Conexao& c, const QString& banco, QStringList* comandos) {
 }
 
 void Passagem() {
+    PassagemEstrutura passagem;
     for (const auto& d : Declaracoes) ExecutaDeclaracao(d);
 }
 

@@ -92,7 +92,7 @@ struct Estrutura {
     }
 };
 
-Estrutura LeEstrutura(Conexao& conexao, const QString& tabela) {
+Estrutura LeEstruturaDireto(Conexao& conexao, const QString& tabela) {
     Estrutura e;
     bool ok = false;
     const auto linhas = LeLinhas(conexao,
@@ -121,7 +121,7 @@ Estrutura LeEstrutura(Conexao& conexao, const QString& tabela) {
     return e;
 }
 
-QSet<QString> IndicesExistentes(Conexao& conexao, const QString& tabela) {
+QSet<QString> IndicesDireto(Conexao& conexao, const QString& tabela) {
     QSet<QString> nomes;
     for (const auto& l : LeLinhas(conexao,
              QStringLiteral("select distinct index_name from information_schema.statistics"
@@ -129,6 +129,73 @@ QSet<QString> IndicesExistentes(Conexao& conexao, const QString& tabela) {
                  .arg(CitaTextoSql(tabela))))
         nomes.insert(l.value(0).toLower());
     return nomes;
+}
+
+
+// During a pass the structure of each database is read once, in two queries,
+// instead of two queries a table; a table the engine changes is read again
+// on its own.
+struct CacheBanco {
+    QHash<QString, Estrutura> tabelas;
+    QHash<QString, QSet<QString>> indices;
+    QSet<QString> mudadas;
+};
+int PassagensAtivas = 0;
+QHash<QString, CacheBanco> Cache;
+
+QString ChaveBanco(const Conexao& c) { return c.host() + QLatin1Char('|') + QString::number(c.porta()) + QLatin1Char('|') + c.banco().toLower(); }
+
+CacheBanco* CacheDe(Conexao& conexao) {
+    if (PassagensAtivas == 0 || conexao.banco().isEmpty()) return nullptr;
+    const QString chave = ChaveBanco(conexao);
+    auto it = Cache.find(chave);
+    if (it != Cache.end()) return &*it;
+    CacheBanco cb;
+    bool ok = false;
+    const auto linhas = LeLinhas(conexao,
+        QStringLiteral("select t.table_name, t.engine, c.column_name, c.data_type, c.character_maximum_length,"
+                       " c.column_key, c.extra from information_schema.tables t"
+                       " left join information_schema.columns c on c.table_schema=t.table_schema"
+                       " and c.table_name=t.table_name where t.table_schema=") + EsquemaSql(conexao)
+            + QStringLiteral(" order by t.table_name, c.ordinal_position"), &ok);
+    if (!ok) return nullptr;
+    for (const auto& l : linhas) {
+        Estrutura& e = cb.tabelas[l.value(0).toLower()];
+        e.existe = true;
+        e.motor = l.value(1);
+        if (l.value(2).isEmpty()) continue;
+        ColunaExistente c;
+        c.nome = l.value(2).toLower();
+        c.tipo = l.value(3).toLower();
+        c.tamanho = l.value(4).toInt();
+        c.chave = l.value(5);
+        c.autoIncremento = l.value(6).contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        if (c.chave == u"PRI") e.temPrimaria = true;
+        e.posicao.insert(c.nome, int(e.colunas.size()));
+        e.colunas.push_back(c);
+    }
+    for (const auto& l : LeLinhas(conexao, QStringLiteral("select distinct table_name, index_name from information_schema.statistics"
+                                                          " where table_schema=") + EsquemaSql(conexao)))
+        cb.indices[l.value(0).toLower()].insert(l.value(1).toLower());
+    return &*Cache.insert(chave, cb);
+}
+
+Estrutura LeEstrutura(Conexao& conexao, const QString& tabela) {
+    CacheBanco* cb = CacheDe(conexao);
+    if (!cb || cb->mudadas.contains(tabela)) return LeEstruturaDireto(conexao, tabela);
+    return cb->tabelas.value(tabela);
+}
+
+QSet<QString> IndicesExistentes(Conexao& conexao, const QString& tabela) {
+    CacheBanco* cb = CacheDe(conexao);
+    if (!cb || cb->mudadas.contains(tabela)) return IndicesDireto(conexao, tabela);
+    return cb->indices.value(tabela);
+}
+
+// The engine changed the table: read it from the server from now on.
+void Mudou(Conexao& conexao, const QString& tabela) {
+    auto it = Cache.find(ChaveBanco(conexao));
+    if (it != Cache.end()) it->mudadas.insert(tabela);
 }
 
 // Bytes one column takes in an index key under utf8mb4.
@@ -342,6 +409,7 @@ bool Altera(Conexao& conexao, const QString& tabela, const Estrutura& e,
     }
 
     if (partes.isEmpty()) return true;
+    Mudou(conexao, tabela);
     const QString sql = QStringLiteral("alter table %1 ").arg(tabela) + partes.join(QStringLiteral(", "));
     if (conexao.executa(sql)) return true;
 
@@ -361,6 +429,11 @@ bool Altera(Conexao& conexao, const QString& tabela, const Estrutura& e,
 }
 
 } // namespace
+
+PassagemEstrutura::PassagemEstrutura() { ++PassagensAtivas; }
+PassagemEstrutura::~PassagemEstrutura() {
+    if (--PassagensAtivas == 0) Cache.clear();
+}
 
 QString EsquemaSql(const Conexao& conexao) {
     return conexao.banco().isEmpty() ? QStringLiteral("database()") : CitaTextoSql(conexao.banco().toLower());
@@ -435,7 +508,10 @@ bool CriaTabelaDeclarada(const QString& tipo, const QString& tabelaDada,
         RegistraLog(QStringLiteral("Criação Sql"), tabela + QLatin1Char('\n') + conexao->erro().mensagem);
         return false;
     }
-    if (!e.existe) return CriaNova(*conexao, tabela, colunas, indices);
+    if (!e.existe) {
+        Mudou(*conexao, tabela);
+        return CriaNova(*conexao, tabela, colunas, indices);
+    }
     return Altera(*conexao, tabela, e, colunas, indices);
 }
 
@@ -456,6 +532,7 @@ void CriaIndice(const QString& tipo, const QString& tabelaDada, const QString& n
     QHash<QString, TipoColuna> tipos;
     for (const auto& c : e.colunas) tipos.insert(c.nome, {c.tipo, c.tamanho});
     const QString sql = QStringLiteral("alter table %1 ").arg(tabela) + ClausulaIndice(i, tipos, LimiteIndice(e.motor));
+    Mudou(*conexao, tabela);
     if (!conexao->executa(sql) && !conexao->erro().mensagem.contains(QLatin1String("Duplicate key")))
         Registra(tabela, QStringLiteral("Indexa Sql"), tabela + QLatin1Char(' ') + sql + QLatin1Char('\n') + conexao->erro().mensagem);
 }

@@ -79,6 +79,18 @@ bool CriaTabelaDeclarada(const QString& tipo, const QString& tabela,
 void CriaIndice(const QString& tipo, const QString& tabela, const QString& nomeIndice,
                 Conexao* conexao, const QString& colunas);
 
+// While one lives, the engine reads each database's structure once (two
+// queries) and then only re-reads the tables it changes itself.  For passes
+// over many declarations; statements that change tables outside the engine
+// during its life are not seen.
+class PassagemEstrutura {
+public:
+    PassagemEstrutura();
+    ~PassagemEstrutura();
+    PassagemEstrutura(const PassagemEstrutura&) = delete;
+    PassagemEstrutura& operator=(const PassagemEstrutura&) = delete;
+};
+
 // --- structure look-ups (information_schema) -----------------------------------
 // The connection's database as a quoted literal, for information_schema
 // conditions (a literal lets the server look at that schema alone).

@@ -109,6 +109,7 @@ const QStringList& TabelasMaquina() { return Maquina; }
 const QStringList& TabelasTmp() { return Temporarias; }
 
 void CriaTodasTabelas() {
+    PassagemEstrutura passagem;
     for (const QString& nome : Rede) ExecutaDeclaracaoRegistrada(nome);
 }
 
@@ -120,6 +121,7 @@ void CriaTabelasLocaisMaquina() {
 
 void CriaTabelasTmp() {
     if (!FormProceda) return;
+    PassagemEstrutura passagem;
     for (const QString& nome : Temporarias)
         if (!Presente(FormProceda->Tmp, nome.mid(4))) ExecutaDeclaracaoRegistrada(nome);
 }

@@ -164,4 +164,19 @@ TEST_F(Motor, SecondDeclarationPassOnCurrentDatabaseSendsNoDdl) {
     EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from configgrla0")).value(0), QStringLiteral("1"));
 }
 
+TEST_F(Motor, PassReadsStructureOnceAndRereadsTablesItChanges) {
+    rede->executa(QStringLiteral("create table velha (recno int not null auto_increment primary key, a varchar(5))"));
+    PassagemEstrutura passagem;
+    const auto colunas = Colunas(QStringLiteral("recno int, a varchar(5)"));
+    ASSERT_TRUE(CriaTabelaDeclarada(QStringLiteral("rede"), QStringLiteral("velha"), colunas));
+    ASSERT_TRUE(CriaTabelaDeclarada(QStringLiteral("rede"), QStringLiteral("nova"), colunas));
+    EXPECT_EQ(comandosDdl.size(), 1);  // only the CREATE of nova
+    ASSERT_TRUE(CriaTabelaDeclarada(QStringLiteral("rede"), QStringLiteral("nova"),
+                                    Colunas(QStringLiteral("recno int, a varchar(5), b int")), {{QStringLiteral("ia"), QStringLiteral("a")}}));
+    ASSERT_EQ(comandosDdl.size(), 2);
+    EXPECT_TRUE(comandosDdl[1].startsWith(QLatin1String("alter table nova")));
+    CriaIndice(QStringLiteral("rede"), QStringLiteral("nova"), QStringLiteral("ia"), nullptr, QStringLiteral("a"));
+    EXPECT_EQ(comandosDdl.size(), 2);
+}
+
 } // namespace
