@@ -270,9 +270,12 @@ void TReplicaX::Execute() {
 }
 
 void TempoReplicacaoTimer() {
+    // The outbox runs on the result of the previous probe: this tick's probe
+    // answers while the outbox works.
+    const char anterior = ReplicacaoAlcancavel.load();
     if (Variaveis) {
         auto* ping = new TPingador(Variaveis->ReplicacaoHostName, PortaReplicacao());
         ping->start(QThread::LowPriority);
     }
-    TReplicaX().Execute();
+    if (anterior == '1') TReplicaX().Execute();
 }

@@ -23,7 +23,7 @@ bool BackupGenerico(const QString& tipo, int modo, const QString& drive, const Q
     if (BackupGenericoGancho) return BackupGenericoGancho(tipo, modo, drive, pasta);
     // No backup screen is installed in this build: the time is recorded so
     // that the schedule behaves, and the log says plainly that no copy exists.
-    DataServidor();
+    // The caller has just refreshed the server's date and time.
     UltimoBackup = DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual;
     RegistraLog(QStringLiteral("Backup"), QStringLiteral("Backup não realizado: rotina de backup (") + tipo +
                                               QStringLiteral(") indisponível nesta versão; modo ") +
