@@ -1,5 +1,6 @@
-// The program's start: the user-interface layer, the global-state form and
-// its database start-up, then the main window.  The private MariaDB that the
+// The program's start: the user-interface layer, then the start-up sequence
+// (splash, main window, the global-state form and its database start-up, the
+// data module) and the event loop.  The private MariaDB that the
 // start-up may have launched is stopped cleanly on the way out.
 
 #include "common/Mensagem.h"
@@ -8,12 +9,10 @@
 #include "core/Sql.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/ui/Apresentador.h"
+#include "shell/Inicio.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QLabel>
-#include <QMainWindow>
-#include <QVBoxLayout>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -21,15 +20,6 @@
 #include <memory>
 
 namespace {
-
-// The program's version text: 4.90.000-77 from the file version 4.90.0.77.
-QString VersaoTexto() {
-    const QStringList partes = QStringLiteral(ZELVAR_VERSION_TEXT).split(QLatin1Char('.'));
-    if (partes.size() < 4)
-        return QStringLiteral(ZELVAR_VERSION_TEXT);
-    return partes[0] + QLatin1Char('.') + partes[1].rightJustified(2, QLatin1Char('0')) + QLatin1Char('.') +
-           partes[2].rightJustified(3, QLatin1Char('0')) + QLatin1Char('-') + partes[3];
-}
 
 // SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C) end the event loop
 // like closing the window, so that the private server still stops cleanly.
@@ -75,42 +65,21 @@ int main(int argc, char** argv) {
     };
     FormProceda = proceda.get();
 
+    // The start-up sequence: splash, main window, global state and its
+    // database start-up, folder guard, data module; then the event loop.
     int codigo = 0;
     bool iniciou = false;
     try {
-        FormProceda->FormCreate();
-        iniciou = true;
+        iniciou = PreparaInicio(&codigo);
     } catch (const AbortoSilencioso&) {
-        // The user was told already.
+        codigo = 1;  // the user was told already
     } catch (const std::exception& e) {
         Mensagem(QString::fromUtf8(e.what()), QStringLiteral("Erro"), QStringLiteral("ERRO"));
-    }
-
-    if (iniciou) {
-        QMainWindow janela;
-        janela.setWindowTitle(QStringLiteral("Zelvar ") + VersaoTexto());
-        auto* centro = new QWidget(&janela);
-        auto* layout = new QVBoxLayout(centro);
-        auto* titulo = new QLabel(QStringLiteral("Zelvar"), centro);
-        QFont fonte = titulo->font();
-        fonte.setPointSize(28);
-        fonte.setBold(true);
-        titulo->setFont(fonte);
-        titulo->setAlignment(Qt::AlignCenter);
-        auto* versao = new QLabel(QStringLiteral("Versão ") + VersaoTexto(), centro);
-        versao->setAlignment(Qt::AlignCenter);
-        layout->addStretch();
-        layout->addWidget(titulo);
-        layout->addWidget(versao);
-        layout->addStretch();
-        janela.setCentralWidget(centro);
-        janela.resize(1024, 700);
-        janela.show();
-        codigo = app.exec();
-    } else {
         codigo = 1;
     }
+    if (iniciou) codigo = app.exec();
 
+    EncerraInicio();
     FormProceda->FormDestroy();
     FormProceda = nullptr;
     proceda.reset();  // closes the connections before their server goes away

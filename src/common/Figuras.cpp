@@ -253,6 +253,17 @@ QImage IconeEmFundo(const QString& icone, QSize tamanho) {
     return img;
 }
 
+// The program's own part of a path in lower case: from "/btn/" on, or what
+// lies under the program folder.  The installation's folder keeps its case.
+QString MinusculoSobPrograma(const QString& caminho) {
+    const QString c = JuntaCaminho(caminho);
+    const int btn = c.indexOf(QStringLiteral("/btn/"), 0, Qt::CaseInsensitive);
+    if (btn >= 0) return c.left(btn) + c.mid(btn).toLower();
+    const QString programa = PastaPrograma();
+    if (c.startsWith(programa + u'/')) return programa + c.mid(programa.size()).toLower();
+    return c;
+}
+
 QString Bmp(const QString& nome) { return JuntaCaminho(PastaPrograma(), QStringLiteral("bmp"), nome); }
 
 // Writes the file only when it is missing: a picture a shop replaced by hand
@@ -418,7 +429,7 @@ QString PrimeiroExistente(const QString& b, const QString& estado, std::initiali
 } // namespace
 
 FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, const QString& tamanho, int larguraBotao) {
-    const QString b = JuntaCaminho(basePath.toLower());
+    const QString b = MinusculoSobPrograma(basePath);
     FigurasEscolhidas f;
     if (buscar && (PrimeiroExistente(b, QStringLiteral("1"), {".bmp", ".png", ".jpg"}).isEmpty() ||
                    PrimeiroExistente(b, QStringLiteral("2"), {".bmp", ".png", ".jpg"}).isEmpty())) {
@@ -448,7 +459,7 @@ FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, cons
 }
 
 FigurasEscolhidas EscolheFigurasMenu(const QString& basePath, bool buscar, const QString& tamanho, int larguraBotao) {
-    const QString b = JuntaCaminho(basePath.toLower());
+    const QString b = MinusculoSobPrograma(basePath);
     FigurasEscolhidas f;
     // The fetch looks for the ".jpg" pair although the pictures are ".png":
     // BaixaImagensMenu skips a ".png" that is there already.
@@ -499,7 +510,7 @@ bool CarregaPng(QLabel* imagem, const QString& arquivo) {
 
 void BaixaImagensBotao(const QString& pasta, const QString& nome, const QString& pastaModulo) {
     if (!ContaServidorAtualizacao().valida()) return;
-    const QString p = pasta.toLower(), n = nome.toLower(), m = pastaModulo.toLower();
+    const QString p = MinusculoSobPrograma(pasta), n = nome.toLower(), m = pastaModulo.toLower();
     for (const QString& arquivo : {n + QStringLiteral("1.bmp"), n + QStringLiteral("2.bmp")})
         BaixaArquivo(p, QStringLiteral("/public/btn/") + m + QStringLiteral("/") + arquivo, arquivo, QStringLiteral("S"),
                      QStringLiteral("N"), QStringLiteral("S"));
@@ -507,7 +518,7 @@ void BaixaImagensBotao(const QString& pasta, const QString& nome, const QString&
 
 void BaixaImagensMenu(const QString& pasta, const QString& nome, const QString& pastaModulo) {
     if (!ContaServidorAtualizacao().valida()) return;
-    const QString p = pasta.toLower(), n = nome.toLower(), m = pastaModulo.toLower();
+    const QString p = MinusculoSobPrograma(pasta), n = nome.toLower(), m = pastaModulo.toLower();
     for (const QString& arquivo : {n + QStringLiteral("1.png"), n + QStringLiteral("2.png")})
         BaixaArquivo(p, QStringLiteral("/public/btn/") + m + QStringLiteral("/") + arquivo, arquivo, QStringLiteral("S"),
                      QStringLiteral("N"), QStringLiteral("S"));

@@ -1,0 +1,177 @@
+#include "shell/Inicio.h"
+
+#include "common/Figuras.h"
+#include "common/Mensagem.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/ui/Apresentador.h"
+#include "schema/GenericoDb.h"
+#include "shell/Menu.h"
+#include "shell/Splash.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QProgressBar>
+#include <memory>
+#include <stdexcept>
+
+// The pictures are resources of the shell library: a static library's
+// resources are registered by name.
+static void RegistraRecursosShell() { Q_INIT_RESOURCE(figuras); }
+
+namespace {
+
+QStringList ordem;
+std::unique_ptr<TFormProceda> procedaProprio;
+
+void Anota(const QString& forma) { ordem << forma; }
+
+void Avanca() {
+    if (Marketing) Marketing->AvancaAndamento();
+}
+
+void Repinta() {
+    if (Marketing) Marketing->repaint();
+}
+
+} // namespace
+
+QString TituloSplash(const QString& versao) { return QStringLiteral(" Tobrix ERP ") + versao; }
+
+QString TituloMenuPrincipal(const QString& versao) {
+    return QStringLiteral(" Tobrix ERP - Castellany Resource Planning ") + versao;
+}
+
+bool PastaProibida(const QString& pasta) { return pasta.toLower().contains(PalavraPastaProibida); }
+
+IdentidadeModulo& ModuloAtivo() {
+    static IdentidadeModulo m;
+    return m;
+}
+
+QString ArquivoMarcadorQueda() {
+    return JuntaCaminho(PastaPrograma(), QString(NomeModulo).toLower().remove(u' ') + QStringLiteral(".txt"));
+}
+
+void ApagaMarcadorQueda() { QFile::remove(ArquivoMarcadorQueda()); }
+
+GanchosInicio& Ganchos() {
+    static GanchosInicio g;
+    return g;
+}
+
+void DesligaTemporizadoresInicio() {
+    if (Ganchos().desligaTemporizadores) Ganchos().desligaTemporizadores();
+}
+
+const QStringList& OrdemCriacaoInicio() { return ordem; }
+
+bool PreparaInicio(int* codigo) {
+    RegistraRecursosShell();
+    ordem.clear();
+    *codigo = 0;
+    // 1. the application
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(TituloAplicacao);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/figuras/icones/package-x-generic.png")));
+
+    // 2. the splash, which computes the version text
+    Marketing = new TMarketing();
+    Anota(QStringLiteral("TMarketing"));
+    Marketing->setWindowTitle(TituloSplash(VersaoSistema));
+    Marketing->show();
+    Marketing->repaint();
+    Marketing->Andamento->setMaximum(20);
+    Marketing->Andamento->setValue(0);
+    Avanca();
+
+    // 3. the main window, first so that it is the application's main window
+    auto* menu = new tMenuPrincipal();
+    Anota(QStringLiteral("tMenuPrincipal"));
+
+    // 4. the global variables (working folders and pictures among them)
+    Anota(QStringLiteral("TVariaveis"));
+    if (Ganchos().criaVariaveis) Ganchos().criaVariaveis();
+    else TFrmIcones::Executa();
+
+    // 5.
+    menu->setWindowTitle(TituloMenuPrincipal(VersaoSistema));
+    Avanca();
+
+    // 6. the document opener
+    Anota(QStringLiteral("TQxAcessoModulo"));
+    if (Ganchos().criaAcessoModulo) Ganchos().criaAcessoModulo();
+    Avanca();
+    Repinta();
+
+    // 7. the global state, which finds the program folder and connects
+    Anota(QStringLiteral("TFormProceda"));
+    if (!FormProceda) {
+        procedaProprio = std::make_unique<TFormProceda>();
+        FormProceda = procedaProprio.get();
+    }
+    try {
+        FormProceda->FormCreate();
+    } catch (const AbortoSilencioso&) {
+        *codigo = 1;
+        return false;
+    } catch (const std::exception& e) {
+        Mensagem(QString::fromUtf8(e.what()), QStringLiteral("Erro"), QStringLiteral("ERRO"));
+        *codigo = 1;
+        return false;
+    }
+    Avanca();
+
+    // 8. the folder guard
+    if (PastaProibida(FormProceda->DiretorioControl)) {
+        Mensagem(QStringLiteral("este sistema não pode rodar nesta pasta"), QStringLiteral("Sistema Operacional Incorreto"),
+                 QStringLiteral("ERRO"), 0, 65535);
+        *codigo = 0;
+        return false;
+    }
+
+    // 9.
+    if (Marketing) Marketing->setWindowTitle(TituloSplash(VersaoSistema));
+    Avanca();
+
+    // 10. the identity of the running module
+    IdentidadeModulo& m = ModuloAtivo();
+    m.FamiliaNome = QStringLiteral("Erp");
+    m.SistemaAtivo = QStringLiteral("Erp");
+    NomeModulo = QStringLiteral("TOBRIX ERP");
+    m.NomeVariavelVersaoConfig = QStringLiteral("VersaoZelvarErp");
+    m.NomeVariavelVersaoRede = QStringLiteral("VersaoRedeZelvarErp");
+    Avanca();
+    Repinta();
+
+    // 11. the data module
+    Anota(QStringLiteral("TGenericoDb"));
+    try {
+        if (Ganchos().criaGenericoDb) Ganchos().criaGenericoDb();
+        else CriaGenericoDb();
+    } catch (const AbortoSilencioso&) {
+        *codigo = 1;
+        return false;
+    }
+    if (GenericoDb) GenericoDb->SistemaAtivo = m.SistemaAtivo;
+    Avanca();
+    Repinta();
+    Avanca();
+
+    // 12. the event loop shows the main window maximised
+    menu->showMaximized();
+    return true;
+}
+
+void EncerraInicio() {
+    delete MenuPrincipal;
+    delete Marketing;
+    delete GenericoDb;
+    GenericoDb = nullptr;
+    if (procedaProprio) {
+        if (FormProceda == procedaProprio.get()) FormProceda = nullptr;
+        procedaProprio.reset();
+    }
+}
