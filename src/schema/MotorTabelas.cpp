@@ -510,7 +510,13 @@ bool CriaTabelaDeclarada(const QString& tipo, const QString& tabelaDada,
     }
     if (!e.existe) {
         Mudou(*conexao, tabela);
-        return CriaNova(*conexao, tabela, colunas, indices);
+        // information_schema leaves out a table it cannot open at that moment
+        // (another session's DDL): "already exists" means alter it instead.
+        const QString sonda = QStringLiteral("select 1 from %1 limit 0").arg(tabela);
+        if (!conexao->executa(sonda)) return CriaNova(*conexao, tabela, colunas, indices);
+        const Estrutura real = LeEstruturaDireto(*conexao, tabela);
+        if (!real.existe) return false;
+        return Altera(*conexao, tabela, real, colunas, indices);
     }
     return Altera(*conexao, tabela, e, colunas, indices);
 }

@@ -151,6 +151,7 @@ TEST_F(Motor, SecondDeclarationPassOnCurrentDatabaseSendsNoDdl) {
         CriaLog();
     };
     passa();
+    EXPECT_TRUE(Existe(*local, QStringLiteral("impdupa0"))) << comandosDdl.join(QLatin1Char('\n')).toStdString().substr(0, 3000);
     EXPECT_TRUE(Existe(*local, QStringLiteral("configgrla0")));
     EXPECT_TRUE(Existe(*local, QStringLiteral("cfbalcaoa0")));
     EXPECT_TRUE(Existe(*rede, TabelaLog));
