@@ -1,0 +1,103 @@
+#pragma once
+// A global-state form of its own, the scripted presenter, a scratch program
+// folder and a clean form registry for each menu test; the environment of the
+// menus is put back afterwards.
+
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "platform/sys/Caminhos.h"
+#include "shell/FramesMenu.h"
+#include "shell/ImageGen.h"
+#include "shell/RegistroFormularios.h"
+#include "support/ApresentadorRoteirizado.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MenusTeste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        proceda_ = std::make_unique<TFormProceda>();
+        anterior_ = FormProceda;
+        FormProceda = proceda_.get();
+        usuario_ = UsuarioLogado;
+        UsuarioLogado = QStringLiteral("MARIA");
+        maquina_ = NumeroMaquina;
+        NumeroMaquina = QStringLiteral("a1");
+        replicacao_ = ReplicacaoAtiva;
+        ReplicacaoAtiva = QStringLiteral("0");
+        pasta_ = PastaPrograma();
+        DefinePastaPrograma(dir_.path());
+        ambiente_ = Ambiente();
+        Ambiente().sistemaAtivo = [this] { return sistema; };
+        LimpaRegistroFormularios();
+    }
+    void TearDown() override {
+        FechaJanelas();
+        LimpaRegistroFormularios();
+        Ambiente() = ambiente_;
+        DefinePastaPrograma(pasta_);
+        ReplicacaoAtiva = replicacao_;
+        NumeroMaquina = maquina_;
+        UsuarioLogado = usuario_;
+        FormProceda = anterior_;
+        proceda_.reset();
+    }
+
+    void Direitos(const QStringList& chaves) {
+        QStringList l;
+        for (const QString& c : chaves) l << c.toLower();
+        proceda_->ListaDireitos = l;
+    }
+
+    std::unique_ptr<TFrameMenu> Frame(const QString& classe) {
+        std::unique_ptr<TFrameMenu> f(CriaFrameMenu(classe, nullptr));
+        if (f) f->MontaMenu();
+        return f;
+    }
+
+    // The program's windows other than the frames under test.
+    static QList<QWidget*> Janelas(const QString& nome = QString()) {
+        QList<QWidget*> r;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TFrameMenu*>(w) || !w->isVisible()) continue;
+            if (w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+            if (nome.isEmpty() || w->objectName() == nome) r << w;
+        }
+        return r;
+    }
+
+    static void FechaJanelas() {
+        for (QWidget* w : Janelas()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Closes the modal window that the next click opens, noting its name.
+    QTimer* FechaModal(QStringList* nomes) {
+        auto* t = new QTimer();
+        t->setInterval(10);
+        QObject::connect(t, &QTimer::timeout, [nomes] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                nomes->append(m->objectName());
+                m->close();
+            }
+        });
+        t->start();
+        return t;
+    }
+
+    QString sistema = QStringLiteral("Erp");
+    ApresentadorRoteirizado apresentador;
+    QTemporaryDir dir_;
+
+private:
+    std::unique_ptr<TFormProceda> proceda_;
+    TFormProceda* anterior_ = nullptr;
+    QString usuario_, maquina_, replicacao_, pasta_;
+    AmbienteMenus ambiente_;
+};
