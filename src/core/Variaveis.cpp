@@ -2,6 +2,7 @@
 
 #include "common/Conversoes.h"
 #include "common/Datas.h"
+#include "common/Figuras.h"
 #include "common/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
@@ -140,6 +141,8 @@ void TVariaveis::FormCreate() {
 
     VerificarDll();
 
+    // The program's working folders and the pictures of its own store.
+    TFrmIcones::Executa();
     for (const char* pasta : {"\\bmp", "\\btn", "\\imagem", "\\help", "\\curso", "\\curso\\wmv"})
         CriaPasta(CaminhoPrograma(QLatin1String(pasta)));
     CriarLogomarca();

@@ -1,5 +1,7 @@
 #include "AmbienteWs.h"
 
+#include "platform/sys/Caminhos.h"
+
 #include <QImage>
 
 namespace {
@@ -161,7 +163,12 @@ TEST_F(VisualModulo, FingerprintOfThisMachineIsStableAndHasItsSerialInFront) {
 TEST_F(VisualModulo, StartUpSetsTheDefaultsAndWritesTheWorkingFoldersAndLogos) {
     NumeroMaquina = QStringLiteral("7");
     PapelMaquina = QStringLiteral("SERVIDOR");
+    const QString programa = PastaPrograma();
+    const QString atual = QDir::currentPath();
+    DefinePastaPrograma(pasta_.path());
     Variaveis->FormCreate();
+    DefinePastaPrograma(programa);
+    QDir::setCurrent(atual);
     EXPECT_EQ(NumeroMaquina, QStringLiteral("a0"));
     EXPECT_EQ(PapelMaquina, QStringLiteral("UNICO"));
     EXPECT_EQ(VersaoPrograma, QStringLiteral("490"));
