@@ -284,11 +284,11 @@ void TF3AjudaSql::Digitou(int k, const QString& texto) {
 }
 
 QString TF3AjudaSql::LeAlvo() const {
+    if (a_.campo.valido() && a_.campo.consulta().ativo()) return a_.campo.comoTexto();
     if (a_.controle) {
         if (auto* cb = qobject_cast<QComboBox*>(a_.controle)) return cb->currentText();
         return a_.controle->property("text").toString();
     }
-    if (a_.campo.valido() && a_.campo.consulta().ativo()) return a_.campo.comoTexto();
     return QString();
 }
 
