@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QProgressBar>
+#include <QScreen>
+#include <QGuiApplication>
 #include <memory>
 #include <stdexcept>
 
@@ -160,7 +162,9 @@ bool PreparaInicio(int* codigo) {
     Repinta();
     Avanca();
 
-    // 12. the event loop shows the main window maximised
+    // 12. the event loop shows the main window maximised (sized to the screen
+    // first: without a window manager "maximised" changes nothing)
+    if (QScreen* tela = QGuiApplication::primaryScreen()) menu->setGeometry(tela->availableGeometry());
     menu->showMaximized();
     return true;
 }

@@ -297,10 +297,11 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
     MenuErp->setWrapping(false);
     MenuErp->setMovement(QListView::Static);
     MenuErp->setIconSize(QSize(32, 32));
-    MenuErp->setSpacing(6);
+    MenuErp->setSpacing(2);
     MenuErp->setWordWrap(true);
     MenuErp->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MenuErp->setFrameShape(QFrame::NoFrame);
+    MenuErp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MenuErp->setStyleSheet(QStringLiteral(
         "#MenuErp{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #15315c,stop:1 #24497f);color:white;"
         "font-weight:bold;}"
@@ -470,11 +471,17 @@ void tMenuPrincipal::showEvent(QShowEvent* e) {
 }
 
 void tMenuPrincipal::FormShow() {
+    const QRect antes = geometry();
     AjustaForm(this);
+    // The window covers the screen: the scaling of the set-up only reaches
+    // its contents.
+    if (geometry() != antes) setGeometry(antes);
     LarguraMenuErp = MenuErp->width();
 
     QPixmap mascote(JuntaCaminho(PastaPrograma(), QStringLiteral("btn/zelvar/zadudeze.bmp")));
     if (mascote.isNull()) mascote = QPixmap::fromImage(FiguraDoPrograma(QStringLiteral("zadudeze.bmp"), QSize(48, 48)));
+    // A bitmap has no transparency: its white background is left out.
+    mascote.setMask(mascote.createMaskFromColor(Qt::white));
     ImagemZadudeze->setPixmap(mascote);
     ImagemZadudeze->resize(mascote.size());
     QPixmap bens(JuntaCaminho(PastaPrograma(), QStringLiteral("bmp/logobens.bmp")));
@@ -605,7 +612,7 @@ void tMenuPrincipal::MontaMenu(int) {
         if (!i.direito.isEmpty() && !TemDireito(i.direito)) continue;
         auto* item = new QListWidgetItem(IconeModulo(i.icone), i.legenda, MenuErp);
         item->setTextAlignment(Qt::AlignHCenter);
-        item->setSizeHint(QSize(MenuErp->width() - 16, 66));
+        item->setSizeHint(QSize(MenuErp->width() - 16, 64));
     }
     connect(MenuErp, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* atual, QListWidgetItem*) { MenuErpChange(atual); });
@@ -614,7 +621,7 @@ void tMenuPrincipal::MontaMenu(int) {
     int largura = 1024;
     if (QScreen* tela = screen()) largura = tela->geometry().width();
     MenuErp->setFixedWidth(LarguraListaModulos(largura));
-    for (int i = 0; i < MenuErp->count(); ++i) MenuErp->item(i)->setSizeHint(QSize(MenuErp->width() - 16, 66));
+    for (int i = 0; i < MenuErp->count(); ++i) MenuErp->item(i)->setSizeHint(QSize(MenuErp->width() - 16, 64));
     MenuErp->setGeometry(0, 0, MenuErp->width(), height());
     MenuErp->show();
     MenuErp->raise();
