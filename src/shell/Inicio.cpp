@@ -4,9 +4,12 @@
 #include "common/Mensagem.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Temporizadores.h"
+#include "core/Variaveis.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/Apresentador.h"
 #include "schema/GenericoDb.h"
+#include "shell/FramesMenu.h"
 #include "shell/Menu.h"
 #include "shell/Splash.h"
 
@@ -27,6 +30,7 @@ namespace {
 
 QStringList ordem;
 std::unique_ptr<TFormProceda> procedaProprio;
+std::unique_ptr<TVariaveis> variaveisProprias;
 
 void Anota(const QString& forma) { ordem << forma; }
 
@@ -66,12 +70,17 @@ GanchosInicio& Ganchos() {
 
 void DesligaTemporizadoresInicio() {
     if (Ganchos().desligaTemporizadores) Ganchos().desligaTemporizadores();
+    else DesligaTemporizadores();
 }
 
 const QStringList& OrdemCriacaoInicio() { return ordem; }
 
 bool PreparaInicio(int* codigo) {
     RegistraRecursosShell();
+    // The module menu frames and the side sub-menu, built from their tables.
+    RegistraFramesMenu([](const QString& classe, std::function<QWidget*(QWidget*)> fabrica) {
+        RegistraFrame(classe, std::move(fabrica));
+    });
     ordem.clear();
     *codigo = 0;
     // 1. the application
@@ -95,8 +104,16 @@ bool PreparaInicio(int* codigo) {
 
     // 4. the global variables (working folders and pictures among them)
     Anota(QStringLiteral("TVariaveis"));
-    if (Ganchos().criaVariaveis) Ganchos().criaVariaveis();
-    else TFrmIcones::Executa();
+    if (Ganchos().criaVariaveis) {
+        Ganchos().criaVariaveis();
+    } else {
+        if (!Variaveis) {
+            variaveisProprias = std::make_unique<TVariaveis>();
+            Variaveis = variaveisProprias.get();
+        }
+        Variaveis->FormCreate();
+        TFrmIcones::Executa();
+    }
 
     // 5.
     menu->setWindowTitle(TituloMenuPrincipal(VersaoSistema));
@@ -145,6 +162,11 @@ bool PreparaInicio(int* codigo) {
     NomeModulo = QStringLiteral("TOBRIX ERP");
     m.NomeVariavelVersaoConfig = QStringLiteral("VersaoZelvarErp");
     m.NomeVariavelVersaoRede = QStringLiteral("VersaoRedeZelvarErp");
+    if (Variaveis) {
+        Variaveis->Altera(&TVariaveis::SistemaAtivo, m.SistemaAtivo);
+        Variaveis->NomeVariavelVersaoConfig = m.NomeVariavelVersaoConfig;
+        Variaveis->NomeVariavelVersaoRede = m.NomeVariavelVersaoRede;
+    }
     Avanca();
     Repinta();
 
@@ -174,6 +196,10 @@ void EncerraInicio() {
     delete Marketing;
     delete GenericoDb;
     GenericoDb = nullptr;
+    if (variaveisProprias) {
+        if (Variaveis == variaveisProprias.get()) Variaveis = nullptr;
+        variaveisProprias.reset();
+    }
     if (procedaProprio) {
         if (FormProceda == procedaProprio.get()) FormProceda = nullptr;
         procedaProprio.reset();
