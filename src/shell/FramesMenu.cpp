@@ -261,7 +261,10 @@ void TFrameMenu::MontaMenu() {
     //    when its picture is missing.
     for (int i = 0; i < botoes_.size(); ++i) {
         const BotaoMenu& b = definicao_.botoes.at(i);
-        if (!b.direito.isEmpty()) ConfiguraBotao(botoes_.at(i), b.direito, QStringLiteral("80"));
+        if (b.direito.isEmpty()) continue;
+        // Each build marks afresh: a rebuilt frame keeps its marks.
+        botoes_.at(i)->setToolTip(b.dica);
+        ConfiguraBotao(botoes_.at(i), b.direito, QStringLiteral("80"));
     }
     if (definicao_.aposMontar) definicao_.aposMontar(*this);
     // 3. Layout.

@@ -116,7 +116,8 @@ TEST_F(MenusTeste, Stock_PriceButtonsShowWithPictureOrRight) {
         }
         for (const bool comDireito : {false, true}) {
             SCOPED_TRACE(QStringLiteral("figura %1 direito %2").arg(comFigura).arg(comDireito).toStdString());
-            Direitos(comDireito ? QStringList{QStringLiteral("estoquemultiplover")} : QStringList{});
+            Direitos(comDireito ? QStringList{QStringLiteral("estoquemultiplover"), QStringLiteral("verajusteprecoestoque")}
+                                : QStringList{});
             auto frame = Frame(QStringLiteral("TFrameMenuEstoque"));
             EXPECT_EQ(!frame->botao(QStringLiteral("TabelaPreco"))->isHidden(), comFigura || comDireito);
             EXPECT_EQ(!frame->botao(QStringLiteral("AjustePreco"))->isHidden(), comDireito);

@@ -188,8 +188,7 @@ TEST_F(MenusTeste, Frames_LayoutOfTheStockMenu) {
     Direitos({QStringLiteral("vergrupo")});
     Ambiente().larguraListaModulos = [] { return 100; };
     auto frame = Frame(QStringLiteral("TFrameMenuEstoque"));
-    EXPECT_EQ(frame->x(), 130);
-    EXPECT_EQ(frame->y(), 80);
+    EXPECT_EQ(frame->geometry().topLeft(), QPoint(130, 80));
     TImageGen* cte = frame->botao(QStringLiteral("btnCTe"));
     EXPECT_EQ(frame->linha(1)->width(), cte->x() + cte->width() + 10);
     EXPECT_EQ(frame->width(), frame->linha(1)->width());

@@ -3,6 +3,7 @@
 // folder and a clean form registry for each menu test; the environment of the
 // menus is put back afterwards.
 
+#include "common/Figuras.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/sys/Caminhos.h"
@@ -12,6 +13,7 @@
 #include "support/ApresentadorRoteirizado.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +35,10 @@ protected:
         ReplicacaoAtiva = QStringLiteral("0");
         pasta_ = PastaPrograma();
         DefinePastaPrograma(dir_.path());
+        // The not-permitted mark, as the start-up writes it.
+        QDir().mkpath(JuntaCaminho(dir_.path(), QStringLiteral("bmp")));
+        FiguraDoPrograma(QStringLiteral("semdireito80.bmp"), QSize(80, 80))
+            .save(JuntaCaminho(dir_.path(), QStringLiteral("bmp/semdireito80.bmp")), "BMP");
         ambiente_ = Ambiente();
         Ambiente().sistemaAtivo = [this] { return sistema; };
         LimpaRegistroFormularios();
