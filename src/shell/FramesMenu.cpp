@@ -8,7 +8,9 @@
 #include "core/Variaveis.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/Apresentador.h"
+#include "shell/Ajuda.h"
 #include "shell/ImageGen.h"
+#include "shell/Menu.h"
 #include "shell/MenuUtilitarios.h"
 #include "shell/SubMenu.h"
 
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 // ---- environment -------------------------------------------------------------------------
@@ -40,8 +43,17 @@ AmbienteMenus& Ambiente() {
             return QStringLiteral("Erp");
         };
         m.exigeNumeroCaixa = ExigeNumeroCaixaPadrao;
-        m.larguraListaModulos = [] { return LarguraMenu; };
+        m.larguraListaModulos = [] { return LarguraMenuErp; };
         m.assistenteAtivo = [] { return OndrelAtivo; };
+        // The main window's timer returns to the login screen once this click is over.
+        m.trocaUsuario = [] {
+            if (MenuPrincipal && MenuPrincipal->TimerSubMenu) MenuPrincipal->TimerSubMenu->start();
+        };
+        m.janelaPrincipal = []() -> QWidget* { return MenuPrincipal; };
+        m.menuAjuda = [](TImageGen* botao, const QString& nome) {
+            MenuAjuda(botao, MenuPrincipal, Qt::RightButton, nome);
+        };
+        m.abreAjuda = [](const QString& topico, const QString& arquivo) { AbreAjuda(topico, arquivo); };
         return m;
     }();
     return a;
