@@ -105,8 +105,8 @@ void EncerraSistema() {
 
 bool RegistraDll() {
     // The certificate is read by the program's own TLS library: there are no
-    // system libraries to copy or register.
-    return false;
+    // system libraries to copy or register, so there is nothing that can fail.
+    return true;
 }
 
 // ---- country profile ---------------------------------------------------------------------------------------

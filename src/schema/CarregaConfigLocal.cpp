@@ -1,5 +1,9 @@
 #include "schema/CarregaConfigLocal.h"
 
+#include "core/Replicacao.h"
+#include "core/Servicos.h"
+#include "core/Temporizadores.h"
+
 #include "common/Conversoes.h"
 #include "common/Direitos.h"
 #include "core/Globais.h"
@@ -56,7 +60,6 @@ QSet<QString> LeOpcoesRedeLigadas() {
     return ligadas;
 }
 
-bool RegistraDll() { return true; }
 
 void SetConfiguracaoLocal() {
     if (!FormProceda) return;
@@ -191,4 +194,10 @@ void SetConfiguracaoLocal() {
     RegistraDll();
 
     ConfigLocal = c;
+
+    // The timers read what was just loaded; the login arms the replication
+    // timer itself once the session starts.
+    ConfiguraContagemAutomatica(int(minutos));
+    ConfiguraTempoFilme(c.IntervaloFilme / 1000);
+    if (ReplicacaoAtiva == QLatin1String("1")) CarregaIpReplicacao();
 }

@@ -74,6 +74,4 @@ void SetConfiguracaoLocal();
 // ListaConfigRedeTotal of FormProceda.
 QSet<QString> LeOpcoesRedeLigadas();
 
-// Registration of the fiscal components' system libraries: nothing to do on
-// this platform; reports success.
-bool RegistraDll();
+// RegistraDll (step 21) is the start-up service of core/Servicos.h.
