@@ -1,5 +1,7 @@
 #include "schema/GenericoDb.h"
 
+#include "core/Replicacao.h"
+
 #include "common/Mensagem.h"
 #include "common/RegistroLog.h"
 #include "core/Globais.h"
@@ -121,6 +123,9 @@ void TGenericoDb::DataModuleCreate() {
     RegistroTabelas();
     if (!FormProceda) return;
     Conexao& rede = FormProceda->ZelvarRede;
+    // The journal and its peer table exist before any statement can be
+    // journalled, so that no row is lost on a machine that replicates.
+    GaranteTabelasReplicacao();
 
     TabelaLog = NomeTabelaLogServidor();
     if (!TabelaLog.isEmpty()

@@ -1,5 +1,8 @@
 #include "shell/Inicio.h"
 
+#include "maintenance/AjudaSql.h"
+#include "schema/Catalogos.h"
+
 #include "common/Figuras.h"
 #include "common/Mensagem.h"
 #include "core/Globais.h"
@@ -133,6 +136,10 @@ bool PreparaInicio(int* codigo) {
     }
     try {
         FormProceda->FormCreate();
+        // The catalogues of rights and options, and the search windows the
+        // shared routines open, are bound once the global state exists.
+        InstalaCatalogos();
+        InstalaPesquisasF3();
     } catch (const AbortoSilencioso&) {
         *codigo = 1;
         return false;
