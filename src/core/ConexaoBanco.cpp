@@ -1,5 +1,8 @@
 #include "core/ConexaoBanco.h"
 
+#include "core/Impressoras.h"
+#include "core/Servicos.h"
+
 #include "common/Conversoes.h"
 #include "common/Mensagem.h"
 #include "common/RegistroLog.h"
@@ -566,6 +569,8 @@ void TFormProceda::FormCreate() {
     // larger) and it has no place in the replication journal.
     ProcessaMensagens();
 
+    // 14. the country profile and the scratch database's qualifier
+    CarregaPerfilPais();
     NomeBanco = nomes.nome20;
     ModuloCodigo.clear();
     ModuloNome.clear();
@@ -573,4 +578,7 @@ void TFormProceda::FormCreate() {
         ModuloCodigo.append(m.codigo);
         ModuloNome.append(m.nome);
     }
+    // 16. the printers this machine has
+    AtualizaNomeImpressoraPadrao();
+    MontaImpressoras();
 }

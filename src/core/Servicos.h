@@ -76,8 +76,8 @@ void EncerraSessao();
 void RecomendaBackupExterno();
 // Stops the timers, deletes the crash marker, ends the process.
 void EncerraSistema();
-// The certificate libraries of Windows: nothing to install here; false as
-// the original answered.
+// The certificate libraries of Windows: nothing to install here, so the
+// registration always succeeds.
 bool RegistraDll();
 // The vendor's site (sitezelvar.ini) and the country profile (Perfil.ini) with
 // its currency.
