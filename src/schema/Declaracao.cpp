@@ -2,10 +2,13 @@
 
 #include "common/RegistroLog.h"
 #include "core/Globais.h"
+#include "core/Proceda.h"
 #include "platform/db/Conexao.h"
 
+#include <QDate>
 #include <QHash>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -70,3 +73,50 @@ const DeclaracaoTabela* BuscaDeclaracao(const QString& chave) {
 }
 
 QStringList ChavesRegistradas() { return Catalogo().keys(); }
+
+Conexao& ConexaoZelvarRede() { return FormProceda->ZelvarRede; }
+Conexao& ConexaoZelvarLocal() { return FormProceda->ZelvarLocal; }
+
+QDate DataCorrente() { return DataHoje.isValid() ? DataHoje : QDate::currentDate(); }
+
+IndiceDeclarado IndiceDe(const char* nome, const char* colunas) {
+    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
+}
+
+namespace {
+
+DeclaracaoTabela DeclaracaoDoTipo(const char* tipo, const char* tabela, const char* colunas,
+                                  std::vector<IndiceDeclarado> indices) {
+    DeclaracaoTabela d;
+    d.tabela = QString::fromUtf8(tabela);
+    d.chave = d.tabela.toLower();
+    d.tipo = QString::fromLatin1(tipo);
+    d.colunas = Colunas(QString::fromUtf8(colunas));
+    d.indices = std::move(indices);
+    return d;
+}
+
+} // namespace
+
+DeclaracaoTabela DeclaracaoRede(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices) {
+    return DeclaracaoDoTipo("rede", tabela, colunas, std::move(indices));
+}
+
+DeclaracaoTabela DeclaracaoLocal(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices) {
+    return DeclaracaoDoTipo("local", tabela, colunas, std::move(indices));
+}
+
+const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave) {
+    for (const auto& d : lista)
+        if (d.chave == QLatin1String(chave)) return d;
+    throw std::logic_error(chave);
+}
+
+void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave) {
+    if (!FormProceda) return;
+    for (const auto& d : lista)
+        if (d.chave == QLatin1String(chave)) {
+            ExecutaDeclaracao(d);
+            return;
+        }
+}

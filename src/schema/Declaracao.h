@@ -8,13 +8,10 @@
 // catalogue under the name the table registry knows them by:
 //
 //   void RegistraEsquemaVendas() {
-//       RegistraDeclaracao({
-//           .chave = QStringLiteral("vendedor"), .tabela = QStringLiteral("vendedor"),
-//           .tipo = QStringLiteral("rede"),
-//           .colunas = Colunas(QStringLiteral("Recno int, Nome varchar(40), ...")),
-//           .indices = {{QStringLiteral("vendedornome"), QStringLiteral("nome")}},
-//           .sementes = {QStringLiteral("insert into {t} (nome) values ('ADMINISTRADOR')")},
-//       });
+//       auto d = DeclaracaoRede("vendedor", "Recno int, Nome varchar(40), ...",
+//                               {IndiceDe("vendedornome", "nome")});
+//       d.sementes << QStringLiteral("insert into {t} (nome) values ('ADMINISTRADOR')");
+//       RegistraDeclaracao(std::move(d));
 //   }
 //
 // and add their registration function to RegistraEsquemas() (Esquemas.cpp).
@@ -29,6 +26,8 @@
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+class QDate;
 
 struct DeclaracaoTabela {
     // Registry name: "vendedor", "loc\ajuste", "tmp\venda"; a table in no
@@ -65,3 +64,24 @@ bool DeclaracaoRegistrada(const QString& chave);
 const DeclaracaoTabela* BuscaDeclaracao(const QString& chave);
 // Every key in the catalogue (for tests and the benchmark).
 QStringList ChavesRegistradas();
+
+// --- helpers the schema files share -----------------------------------------------
+// The shared database's connection (FormProceda->ZelvarRede) and this
+// machine's local one (FormProceda->ZelvarLocal).
+Conexao& ConexaoZelvarRede();
+Conexao& ConexaoZelvarLocal();
+// The server's date as the global state holds it; the machine's date before
+// the first read of the server's clock.
+QDate DataCorrente();
+
+IndiceDeclarado IndiceDe(const char* nome, const char* colunas);
+// A table of the shared database, keyed by its name in lower case.
+DeclaracaoTabela DeclaracaoRede(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {});
+// A table of the local database, keyed by its name in lower case.
+DeclaracaoTabela DeclaracaoLocal(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {});
+// The declaration of a key in a schema file's own list; a key the list lacks
+// is a program error (std::logic_error).
+const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);
+// Runs the declaration of a key in a schema file's own list (nothing without
+// a global-state form or when the list lacks the key).
+void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);

@@ -143,26 +143,10 @@ const char* const Colunas_transpor =
 const char* const Colunas_visiemp =
         "Recno int, Descricao varchar(15), Apelido varchar(40)";
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {}) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    d.indices = std::move(indices);
-    return d;
-}
-
-IndiceDeclarado Indice(const char* nome, const char* colunas) {
-    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
-}
-
 QString Q(const char* texto) { return CitaTextoSql(QString::fromUtf8(texto)); }
 
 void DepoisCliente(const QString&) {
-    if (TabelaSemLinhas(Rede(), QStringLiteral("cliente")))
+    if (TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("cliente")))
         ExecutaRedeSemJournal(QStringLiteral("insert into cliente (fantasia,nome,ativo,tipocli,cidade,id_pais,pais,uf,estado)   VALUES (")
                               + QStringList{Q("MARIA"), Q("MARIA DA SILVA"), Q("S"), Q("BOM"), Q("SALVADOR"), Q("1"),
                                             Q("BRASIL"), Q("BA"), Q("BAHIA")}.join(QLatin1Char(','))
@@ -182,7 +166,7 @@ void DepoisCliente(const QString&) {
 // connection, which only that connection sees.
 void AdicionaTiposEmUso() {
     Conexao privada(QStringLiteral("zTipoCli"));
-    privada.copiaParametrosDe(Rede());
+    privada.copiaParametrosDe(ConexaoZelvarRede());
     if (!privada.conecta()) return;
     const QString nome = QStringLiteral("tmp") + IdUsuarioLogado + QLatin1Char('g')
                          + QString::number(QRandomGenerator::global()->bounded(1000000, 10000000));
@@ -194,7 +178,7 @@ void AdicionaTiposEmUso() {
         return;
     for (const QStringList& l : LinhasSql(privada, QStringLiteral("select tipocli from ") + nome)) {
         const QString tipo = l.value(0);
-        if (!LinhasSql(Rede(), QStringLiteral("select recno from tipocli where tipo=") + CitaTextoSql(tipo)
+        if (!LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from tipocli where tipo=") + CitaTextoSql(tipo)
                                    + QStringLiteral(" limit 0,1")).isEmpty())
             continue;
         ExecutaRedeSemJournal(QStringLiteral("insert into tipocli (tipo) VALUES (") + CitaTextoSql(tipo) + QLatin1Char(')'));
@@ -203,7 +187,7 @@ void AdicionaTiposEmUso() {
 }
 
 void DepoisRevenda(const QString&) {
-    if (!ExisteColuna(Rede(), QStringLiteral("revsenblob"), QStringLiteral("id_cfblob")))
+    if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("revsenblob"), QStringLiteral("id_cfblob")))
         ExecutaDeclaracaoRegistrada(QStringLiteral("revsenblob"));
     ReduzCelularesADigitos(QStringLiteral("revenda"), QStringLiteral("celular"));
 }
@@ -211,33 +195,33 @@ void DepoisRevenda(const QString&) {
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = Compartilhada("Cliente", Colunas_cliente,
-                               {Indice("clientefantasia", "Fantasia"), Indice("clienteemail", "email"), Indice("id_cliente", "id_cliente")});
+        auto d = DeclaracaoRede("Cliente", Colunas_cliente,
+                               {IndiceDe("clientefantasia", "Fantasia"), IndiceDe("clienteemail", "email"), IndiceDe("id_cliente", "id_cliente")});
         d.depois = DepoisCliente;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("contat", Colunas_contat));
-    v.push_back(Compartilhada("Clientefidelidade", Colunas_clientefidelidade, {Indice("Fantasia", "Fantasia")}));
+    v.push_back(DeclaracaoRede("contat", Colunas_contat));
+    v.push_back(DeclaracaoRede("Clientefidelidade", Colunas_clientefidelidade, {IndiceDe("Fantasia", "Fantasia")}));
     {
-        auto d = Compartilhada("tipocli", Colunas_tipocli);
+        auto d = DeclaracaoRede("tipocli", Colunas_tipocli);
         for (const char* t : {"ATRASA", "BOM", "DEVEDOR", "INTERNET", "OFICIAL", "OTIMO", "POTENCIAL", "REGULAR", "RUIM"})
             d.sementes << QStringLiteral("insert into tipocli (tipo) VALUES ('%1')").arg(QLatin1String(t));
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("indica", Colunas_indica, {Indice("Indicacao", "Indicacao"), Indice("id_indica", "id_indica")});
+        auto d = DeclaracaoRede("indica", Colunas_indica, {IndiceDe("Indicacao", "Indicacao"), IndiceDe("id_indica", "id_indica")});
         d.reparos << QStringLiteral("update indica set id_indica=recno where id_indica is null")
                   << QStringLiteral("update indica set ativo=") + Q("S") + QStringLiteral(" where ativo is null");
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("cliapoio", Colunas_cliapoio, {Indice("cliapoiofantasia", "Fantasia")});
+        auto d = DeclaracaoRede("cliapoio", Colunas_cliapoio, {IndiceDe("cliapoiofantasia", "Fantasia")});
         for (const char* nome : {"Transferência entre contas", "Saida Matéria Prima"})
             d.sementes << QStringLiteral("insert into cliapoio (fantasia) VALUES (") + Q(nome) + QLatin1Char(')');
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("fornec", Colunas_fornec, {Indice("cliente", "Fantasia"), Indice("Nome", "Nome")});
+        auto d = DeclaracaoRede("fornec", Colunas_fornec, {IndiceDe("cliente", "Fantasia"), IndiceDe("Nome", "Nome")});
         d.sementes << QStringLiteral("insert into fornec (empresa,fantasia,nome,Contato,TipoCli,cidade,UF,Estado)   VALUES (")
                           + QStringList{Q("Empresa"), Q("Zelvar"), Q("Zelvar Software Company"), Q("Carlos"), Q("BOM"),
                                         Q("SALVADOR"), Q("BA"), Q("BAHIA")}.join(QLatin1Char(','))
@@ -246,31 +230,25 @@ std::vector<DeclaracaoTabela> Monta() {
                   << QStringLiteral("update fornec set id_fornecedor=recno where id_fornecedor is null or id_fornecedor=0");
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("forneccontato", Colunas_forneccontato));
-    v.push_back(Compartilhada("fornecavaliacao", Colunas_fornecavaliacao));
+    v.push_back(DeclaracaoRede("forneccontato", Colunas_forneccontato));
+    v.push_back(DeclaracaoRede("fornecavaliacao", Colunas_fornecavaliacao));
     {
-        auto d = Compartilhada("revenda", Colunas_revenda,
-                               {Indice("revendafantasiafantasia", "fantasia"), Indice("revendanome", "nome"),
-                                Indice("revendaapelido", "apelido"), Indice("revendaid", "id_revenda")});
+        auto d = DeclaracaoRede("revenda", Colunas_revenda,
+                               {IndiceDe("revendafantasiafantasia", "fantasia"), IndiceDe("revendanome", "nome"),
+                                IndiceDe("revendaapelido", "apelido"), IndiceDe("revendaid", "id_revenda")});
         d.reparos << QStringLiteral("update revenda set id_revenda=recno where id_revenda is null or id_revenda=0");
         d.depois = DepoisRevenda;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("revendacontato", Colunas_revendacontato));
-    v.push_back(Compartilhada("revendapot", Colunas_revendapot, {Indice("Fantasia", "Fantasia")}));
-    v.push_back(Compartilhada("transpor", Colunas_transpor, {Indice("Nome", "Nome")}));
-    v.push_back(Compartilhada("visiemp", Colunas_visiemp, {Indice("Descricao", "Descricao"), Indice("Apelido", "Apelido")}));
+    v.push_back(DeclaracaoRede("revendacontato", Colunas_revendacontato));
+    v.push_back(DeclaracaoRede("revendapot", Colunas_revendapot, {IndiceDe("Fantasia", "Fantasia")}));
+    v.push_back(DeclaracaoRede("transpor", Colunas_transpor, {IndiceDe("Nome", "Nome")}));
+    v.push_back(DeclaracaoRede("visiemp", Colunas_visiemp, {IndiceDe("Descricao", "Descricao"), IndiceDe("Apelido", "Apelido")}));
     return v;
 }
 
-const DeclaracaoTabela& Declaracao(const char* chave) {
-    for (const auto& d : DeclaracoesClientes())
-        if (d.chave == QLatin1String(chave)) return d;
-    throw std::logic_error(chave);
-}
-
 bool ClienteSemDataHora() {
-    return !LinhasSql(Rede(), QStringLiteral("select recno from cliente where atualizado is null limit 0,1")).isEmpty();
+    return !LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from cliente where atualizado is null limit 0,1")).isEmpty();
 }
 
 } // namespace
@@ -286,7 +264,7 @@ void ReduzCelularesADigitos(const QString& tabela, const QString& coluna) {
     static const char* const padroes[] = {"%(%", "%)%", "% %", "%-%", "%/%", "%\\\\%", "%.%"};
     QStringList condicoes;
     for (const char* p : padroes) condicoes << coluna + QStringLiteral(" like ") + Q(p);
-    const auto linhas = LinhasSql(Rede(), QStringLiteral("select recno,") + coluna + QStringLiteral(" from ") + tabela
+    const auto linhas = LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno,") + coluna + QStringLiteral(" from ") + tabela
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" or ")));
     for (const QStringList& l : linhas) {
         const QString digitos = Trim(SoNumeros(l.value(1), 30));
@@ -299,7 +277,7 @@ void ReduzCelularesADigitos(const QString& tabela, const QString& coluna) {
 
 void CriaCliente() {
     if (!FormProceda) return;
-    const auto& d = Declaracao("cliente");
+    const auto& d = DeclaracaoDaLista(DeclaracoesClientes(), "cliente");
     ExecutaDeclaracao(d);
     if (!ClienteSemDataHora()) return;
     DataServidor();
@@ -309,8 +287,8 @@ void CriaCliente() {
 void CriaTipoCli() {
     if (!FormProceda) return;
     const QString t = QStringLiteral("tipocli");
-    const bool nova = !ExisteTabelaBanco(Rede(), t) || TabelaSemLinhas(Rede(), t);
-    ExecutaDeclaracao(Declaracao("tipocli"));
+    const bool nova = !ExisteTabelaBanco(ConexaoZelvarRede(), t) || TabelaSemLinhas(ConexaoZelvarRede(), t);
+    ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "tipocli"));
     if (!nova) AdicionaTiposEmUso();
 }
 

@@ -91,26 +91,12 @@ const char* const Colunas_configdp =
         "UFTop int, UFWidth int, FoneLeft int, FoneTop int, FoneWidth int, InsLeft int, InsTop int, "
         "InsWidth int, ExtLeft int, ExtTop int, ExtWidth int";
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-Conexao& Local() { return FormProceda->ZelvarLocal; }
-
-QDate DataCorrente() { return DataHoje.isValid() ? DataHoje : QDate::currentDate(); }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    return d;
-}
-
 QString PrimeiroValor(const QString& coluna) {
-    return ValorSqlEm(Rede(), QStringLiteral("select ") + coluna + QStringLiteral(" from configgeral limit 0,1"));
+    return ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select ") + coluna + QStringLiteral(" from configgeral limit 0,1"));
 }
 
 void DepoisConfigGeral(const QString& t) {
-    if (TabelaSemLinhas(Rede(), t)) {
+    if (TabelaSemLinhas(ConexaoZelvarRede(), t)) {
         const QString moeda = FormProceda->Moeda;
         const QStringList textos = {
             QStringLiteral("Configure Nome da Sua Empresa"), QStringLiteral("Configure Endereço da sua Empresa"),
@@ -137,7 +123,7 @@ void DepoisConfigGeral(const QString& t) {
             "titulosaiinterna,titulopedido,titulodevcliente,titulodevfornecedor,Rodape1,Rodape2,NomeMovimentoExtra1,"
             "NomeMovimentoExtra2,NomeMovimentoExtra3,DiasValidade)  VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
-    if (!ExisteColuna(Rede(), QStringLiteral("cfblob"), QStringLiteral("id_cfblob"))) CriaCfBlob();
+    if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("cfblob"), QStringLiteral("id_cfblob"))) CriaCfBlob();
     if (VerificaConfiguracaoRedeNovaGancho) VerificaConfiguracaoRedeNovaGancho();
     if (PrimeiroValor(QStringLiteral("titulovendedor")).trimmed().isEmpty())
         ExecutaRedeSemJournal(QStringLiteral(
@@ -158,8 +144,8 @@ QStringList CatalogoRede() {
 // (its marking "[T]" gives the status), else the catalogue (its default
 // between "/" and "\").  A key already written is skipped.
 void DepoisCfBlob(const QString& t) {
-    if (!TabelaSemLinhas(Rede(), t)) return;
-    const QString antiga = ValorSqlEm(Rede(), QStringLiteral("select configuracao from configgeral limit 0,1"));
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
+    const QString antiga = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select configuracao from configgeral limit 0,1"));
     const bool doCatalogo = antiga.isEmpty();
     auto& memo = FormProceda->MemoApoio;
     memo = doCatalogo ? CatalogoRede() : antiga.split(QRegularExpression(QStringLiteral("\r?\n")));
@@ -216,7 +202,7 @@ const CampoDp LayoutDp[] = {
 // declared there too (a no-op where local and shared are one database), and
 // the default row is written there.
 void DepoisConfigCarne(const QString& t, const std::vector<ColunaDeclarada>& colunas) {
-    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas) || !TabelaSemLinhas(Local(), t)) return;
+    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas) || !TabelaSemLinhas(ConexaoZelvarLocal(), t)) return;
     QStringList nomes = {QStringLiteral("PapelAlt"), QStringLiteral("PapelLargura"), QStringLiteral("Atualizado")};
     QStringList valores = {QStringLiteral("'450'"), QStringLiteral("'213'"),
                            CitaTextoSql(DataCorrente().toString(QStringLiteral("yyyy-MM-dd")))};
@@ -232,7 +218,7 @@ void DepoisConfigCarne(const QString& t, const std::vector<ColunaDeclarada>& col
 }
 
 void DepoisConfigDp(const QString& t, const std::vector<ColunaDeclarada>& colunas) {
-    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas) || !TabelaSemLinhas(Local(), t)) return;
+    if (!CriaTabelaDeclarada(QStringLiteral("local"), t, colunas) || !TabelaSemLinhas(ConexaoZelvarLocal(), t)) return;
     QStringList nomes = {QStringLiteral("PapelAlt"), QStringLiteral("PapelLargura")};
     QStringList valores = {QStringLiteral("153"), QStringLiteral("213")};
     for (const CampoDp& c : LayoutDp) {
@@ -247,41 +233,31 @@ void DepoisConfigDp(const QString& t, const std::vector<ColunaDeclarada>& coluna
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = Compartilhada("configgeral", Colunas_configgeral);
+        auto d = DeclaracaoRede("configgeral", Colunas_configgeral);
         d.depois = DepoisConfigGeral;
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("cfblob", Colunas_cfblob);
-        d.indices = {{QStringLiteral("Id_cfblob"), QStringLiteral("Id_cfblob")},
-                     {QStringLiteral("cfblobnome"), QStringLiteral("nome")},
-                     {QStringLiteral("cfblobTot"), QStringLiteral("principal, secundario, terciario, quaternario")}};
+        auto d = DeclaracaoRede("cfblob", Colunas_cfblob,
+                                {IndiceDe("Id_cfblob", "Id_cfblob"), IndiceDe("cfblobnome", "nome"),
+                                 IndiceDe("cfblobTot", "principal, secundario, terciario, quaternario")});
         d.depois = DepoisCfBlob;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("impressaotipo", Colunas_impressaotipo));
+    v.push_back(DeclaracaoRede("impressaotipo", Colunas_impressaotipo));
     {
-        auto d = Compartilhada("configcarne", Colunas_configcarne);
+        auto d = DeclaracaoRede("configcarne", Colunas_configcarne);
         d.chave = QStringLiteral("loc\\configcarne");
         d.depois = [c = d.colunas](const QString& t) { DepoisConfigCarne(t, c); };
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("configdp", Colunas_configdp);
+        auto d = DeclaracaoRede("configdp", Colunas_configdp);
         d.chave = QStringLiteral("loc\\configdp");
         d.depois = [c = d.colunas](const QString& t) { DepoisConfigDp(t, c); };
         v.push_back(std::move(d));
     }
     return v;
-}
-
-void Executa(const char* chave) {
-    if (!FormProceda) return;
-    for (const auto& d : DeclaracoesConfiguracao())
-        if (d.chave == QLatin1String(chave)) {
-            ExecutaDeclaracao(d);
-            return;
-        }
 }
 
 } // namespace
@@ -291,8 +267,8 @@ const std::vector<DeclaracaoTabela>& DeclaracoesConfiguracao() {
     return v;
 }
 
-void CriaConfigGeral() { Executa("configgeral"); }
-void CriaCfBlob() { Executa("cfblob"); }
+void CriaConfigGeral() { ExecutaDaLista(DeclaracoesConfiguracao(), "configgeral"); }
+void CriaCfBlob() { ExecutaDaLista(DeclaracoesConfiguracao(), "cfblob"); }
 
 void RegistraEsquemaConfiguracao() {
     for (const auto& d : DeclaracoesConfiguracao()) RegistraDeclaracao(d);

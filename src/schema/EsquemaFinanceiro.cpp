@@ -151,27 +151,11 @@ const char* const Colunas_descconvenio =
         "Recno int, id_convenio int, descricao varchar(40), descontoavista double(10,4), "
         "descontoaprazo double(10,4)";
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {}) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    d.indices = std::move(indices);
-    return d;
-}
-
-IndiceDeclarado Indice(const char* nome, const char* colunas) {
-    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
-}
-
 // A ledger row without a kind belongs to no list and is removed; each one is
 // first written, with all of its values, to the activity log, and only the
 // rows written there are deleted (a row that gains its kind meanwhile stays).
 void ExcluiLancamentosSemTipo() {
-    Conexao& c = Rede();
+    Conexao& c = ConexaoZelvarRede();
     const QString sql = QStringLiteral("select * from recpag where tipo is null");
     if (!c.conecta()) return;
     Consulta q(&c);
@@ -202,7 +186,7 @@ QString Padrao(const char* tabela, const char* coluna, const char* valor) {
 }
 
 void DepoisConta(const QString&) {
-    if (TabelaSemLinhas(Rede(), QStringLiteral("conta")))
+    if (TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("conta")))
         ExecutaRedeSemJournal(QStringLiteral("insert into conta (ativa,clienteconta,tipo,limite) VALUES (%1,%2,%3,%4)")
                                   .arg(CitaTextoSql(QStringLiteral("S")), CitaTextoSql(QStringLiteral("CAIXA")),
                                        CitaTextoSql(QStringLiteral("C")), CitaTextoSql(QStringLiteral("0"))));
@@ -214,14 +198,14 @@ void DepoisConta(const QString&) {
         ExecutaRedeSemJournal(p);
     const QString ids = QStringLiteral("update conta set id_ContaCorrente=recno where id_ContaCorrente is null or id_ContaCorrente=0");
     ExecutaRedeSemJournal(ids);
-    if (!LinhasSql(Rede(), QStringLiteral("select recno from conta where id_ContaCorrente is null or id_ContaCorrente=0")).isEmpty())
+    if (!LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from conta where id_ContaCorrente is null or id_ContaCorrente=0")).isEmpty())
         ExecutaRedeSemJournal(ids);
 }
 
 // The nine pairs of a new database; a pair whose centre or account is
 // missing is left out.
 void DepoisPriSec(const QString&) {
-    if (TabelaSemLinhas(Rede(), QStringLiteral("prisec"))) {
+    if (TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("prisec"))) {
         const struct { const char* centro; std::vector<const char*> contas; } pares[] = {
             {"ADMINISTRATIVO", {"ALUGUEL", "TELEFONE", "ELETRICIDADE"}},
             {"PESSOAL", {"FGTS", "INSS", "FERIAS", "SALARIO"}},
@@ -230,11 +214,11 @@ void DepoisPriSec(const QString&) {
         };
         for (const auto& p : pares) {
             const QString centro = QString::fromLatin1(p.centro);
-            const QString idCentro = ValorSqlEm(Rede(), QStringLiteral("select id_CentroResultado from ccustop where descricao=")
+            const QString idCentro = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select id_CentroResultado from ccustop where descricao=")
                                                             + CitaTextoSql(centro) + QStringLiteral(" limit 0,1")).trimmed();
             for (const char* contaTexto : p.contas) {
                 const QString conta = QString::fromLatin1(contaTexto);
-                const QString idConta = ValorSqlEm(Rede(), QStringLiteral("select id_PlanoConta from ccustos where descricao=")
+                const QString idConta = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select id_PlanoConta from ccustos where descricao=")
                                                                + CitaTextoSql(conta) + QStringLiteral(" limit 0,1")).trimmed();
                 if (idCentro.isEmpty() || idConta.isEmpty()) continue;
                 ExecutaRedeSemJournal(QStringLiteral("insert into prisec (Principal,Secundario,id_CentroResultado,id_PlanoConta) VALUES (%1,%2,%3,%4)")
@@ -272,7 +256,7 @@ QStringList SementesBanco() {
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = Compartilhada("recpag", Colunas_recpag, {Indice("Documento", "Documento")});
+        auto d = DeclaracaoRede("recpag", Colunas_recpag, {IndiceDe("Documento", "Documento")});
         d.depois = [](const QString&) {
             ExcluiLancamentosSemTipo();
             ExecutaRedeSemJournal(QStringLiteral("update recpag set valororiginal=valorprevisto,datacompetencia=datavencimento"
@@ -280,12 +264,12 @@ std::vector<DeclaracaoTabela> Monta() {
         };
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("hstconta", Colunas_hstconta,
-                              {Indice("DaTaVencimento", "DaTaVencimento"), Indice("DataPagamento", "DataPagamento"),
-                               Indice("Cliente", "Cliente"), Indice("Documento", "Documento"),
-                               Indice("NumeroDocumento", "NumeroDocumento")}));
+    v.push_back(DeclaracaoRede("hstconta", Colunas_hstconta,
+                              {IndiceDe("DaTaVencimento", "DaTaVencimento"), IndiceDe("DataPagamento", "DataPagamento"),
+                               IndiceDe("Cliente", "Cliente"), IndiceDe("Documento", "Documento"),
+                               IndiceDe("NumeroDocumento", "NumeroDocumento")}));
     {
-        auto d = Compartilhada("recpageco", Colunas_recpageco, {Indice("DocumentoAuxiliar", "DocumentoAuxiliar")});
+        auto d = DeclaracaoRede("recpageco", Colunas_recpageco, {IndiceDe("DocumentoAuxiliar", "DocumentoAuxiliar")});
         // ids of deleted entries, found by their description texts
         d.reparos << QStringLiteral("update recpageco inner join empresa on recpageco.empresa=empresa.descricao"
                                     " set recpageco.id_empresa=empresa.id_empresa where recpageco.id_empresa is null")
@@ -299,16 +283,16 @@ std::vector<DeclaracaoTabela> Monta() {
                                     " set recpageco.id_vendedor=vendedor.id_vendedor where recpageco.id_vendedor is null");
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("caixa", Colunas_caixa, {Indice("CaixaEmpDoc", "Empresa, Documento"), Indice("CaixaData", "DataEmissao")}));
-    v.push_back(Compartilhada("caixahst", Colunas_caixahst));
+    v.push_back(DeclaracaoRede("caixa", Colunas_caixa, {IndiceDe("CaixaEmpDoc", "Empresa, Documento"), IndiceDe("CaixaData", "DataEmissao")}));
+    v.push_back(DeclaracaoRede("caixahst", Colunas_caixahst));
     {
-        auto d = Compartilhada("conta", Colunas_conta, {Indice("ClienteConta", "ClienteConta"), Indice("id_ContaCorrente", "id_ContaCorrente")});
+        auto d = DeclaracaoRede("conta", Colunas_conta, {IndiceDe("ClienteConta", "ClienteConta"), IndiceDe("id_ContaCorrente", "id_ContaCorrente")});
         d.depois = DepoisConta;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("docconta", Colunas_docconta, {Indice("NomeConta", "NomeConta"), Indice("id_DocConta", "id_DocConta")}));
+    v.push_back(DeclaracaoRede("docconta", Colunas_docconta, {IndiceDe("NomeConta", "NomeConta"), IndiceDe("id_DocConta", "id_DocConta")}));
     {
-        auto d = Compartilhada("ccustop", Colunas_ccustop, {Indice("Descricao", "Descricao"), Indice("id_CentroResultado", "id_CentroResultado")});
+        auto d = DeclaracaoRede("ccustop", Colunas_ccustop, {IndiceDe("Descricao", "Descricao"), IndiceDe("id_CentroResultado", "id_CentroResultado")});
         const char* const centros[][2] = {{"ADMINISTRATIVO", "D"}, {"PESSOAL", "D"}, {"DESPESAS", "D"},
                                           {"COMPRAS", "D"}, {"COMERCIAL", "R"}, {"VENDAS", "R"}};
         for (const auto& c : centros)
@@ -321,7 +305,7 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("ccustos", Colunas_ccustos, {Indice("Descricao", "Descricao"), Indice("id_PlanoConta", "id_PlanoConta")});
+        auto d = DeclaracaoRede("ccustos", Colunas_ccustos, {IndiceDe("Descricao", "Descricao"), IndiceDe("id_PlanoConta", "id_PlanoConta")});
         const char* const contas[][2] = {{"ALUGUEL", "D"}, {"COMPRA", "D"}, {"FRETE", "D"}, {"TELEFONE", "D"},
                                          {"ELETRICIDADE", "D"}, {"FGTS", "D"}, {"INSS", "D"}, {"FERIAS", "D"},
                                          {"SALARIO", "D"}, {"VENDA DE PRODUTOS", "R"}, {"SERVICOS PRESTADOS", "A"}};
@@ -335,15 +319,15 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("prisec", Colunas_prisec,
-                               {Indice("Principal", "Principal"), Indice("Secundario", "Secundario"),
-                                Indice("id_CentroResultado", "id_CentroResultado")});
+        auto d = DeclaracaoRede("prisec", Colunas_prisec,
+                               {IndiceDe("Principal", "Principal"), IndiceDe("Secundario", "Secundario"),
+                                IndiceDe("id_CentroResultado", "id_CentroResultado")});
         d.depois = DepoisPriSec;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("rateio", Colunas_rateio));
+    v.push_back(DeclaracaoRede("rateio", Colunas_rateio));
     {
-        auto d = Compartilhada("formapag", Colunas_formapag, {Indice("Descricao", "Descricao"), Indice("id_formapag", "id_formapag")});
+        auto d = DeclaracaoRede("formapag", Colunas_formapag, {IndiceDe("Descricao", "Descricao"), IndiceDe("id_formapag", "id_formapag")});
         const char* const formas[][2] = {
             {"DINHEIRO", ",0,0,0)"}, {"VISA", ",3.5,0,30)"}, {"REDESHOP", ",2.2,0,2)"}, {"CREDICARD", ",4,0,30)"},
             {"AMERICAN", ",3,0,30)"}, {"MASTER DINNER", ",4,0,30)"}, {"BOLETO", ",0,0,0)"}, {"TROCA", ",0,0,0)"},
@@ -359,27 +343,21 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("banco", Colunas_banco, {Indice("Codigo", "Codigo"), Indice("BancoDescricao", "descricao")});
+        auto d = DeclaracaoRede("banco", Colunas_banco, {IndiceDe("Codigo", "Codigo"), IndiceDe("BancoDescricao", "descricao")});
         d.sementes = SementesBanco();
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("bordero", Colunas_bordero, {Indice("EmpDoc", "Empresa, Documento")}));
-    v.push_back(Compartilhada("dolar", Colunas_dolar));
-    v.push_back(Compartilhada("hstcobra", Colunas_hstcobra));
+    v.push_back(DeclaracaoRede("bordero", Colunas_bordero, {IndiceDe("EmpDoc", "Empresa, Documento")}));
+    v.push_back(DeclaracaoRede("dolar", Colunas_dolar));
+    v.push_back(DeclaracaoRede("hstcobra", Colunas_hstcobra));
     {
-        auto d = Compartilhada("convenio", Colunas_convenio);
+        auto d = DeclaracaoRede("convenio", Colunas_convenio);
         d.sementes << QStringLiteral("insert into convenio (PlanoSaude,Tipo,TabelaProcedimento,IndiceRelacionado,RegraFaturamento)   "
                                      "VALUES ('PARTICULAR','CLINICA','PARTICULAR','PARTICULAR','PAGAR REALIZADO')");
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("descconvenio", Colunas_descconvenio, {Indice("id_convenio", "id_convenio"), Indice("descricao", "descricao")}));
+    v.push_back(DeclaracaoRede("descconvenio", Colunas_descconvenio, {IndiceDe("id_convenio", "id_convenio"), IndiceDe("descricao", "descricao")}));
     return v;
-}
-
-const DeclaracaoTabela& Declaracao(const char* chave) {
-    for (const auto& d : DeclaracoesFinanceiro())
-        if (d.chave == QLatin1String(chave)) return d;
-    throw std::logic_error(chave);
 }
 
 } // namespace
@@ -392,9 +370,9 @@ const std::vector<DeclaracaoTabela>& DeclaracoesFinanceiro() {
 void CriaCcustos() {
     if (!FormProceda) return;
     // cut before the column is narrowed, so that the cut is the rule's and not the server's
-    if (ExisteColuna(Rede(), QStringLiteral("ccustos"), QStringLiteral("descricao")))
+    if (ExisteColuna(ConexaoZelvarRede(), QStringLiteral("ccustos"), QStringLiteral("descricao")))
         ExecutaRedeSemJournal(QStringLiteral("update ccustos set descricao=substring(descricao,1,30)"));
-    ExecutaDeclaracao(Declaracao("ccustos"));
+    ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "ccustos"));
 }
 
 void RegistraEsquemaFinanceiro() {

@@ -55,29 +55,13 @@ const char* const Colunas_transfere =
         "DisponivelOrigem double(16,4), minimoDestino double(16,4), SaldoDestino double(16,4), "
         "sugestao double(16,4), Peso double(16,4), QtdeRelacionada double(16,4)";
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {}) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    d.indices = std::move(indices);
-    return d;
-}
-
-IndiceDeclarado Indice(const char* nome, const char* colunas) {
-    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
-}
-
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
-    v.push_back(Compartilhada("GradeDesc1", Colunas_gradedesc1, {Indice("GradeDesc1", "GradeDesc1")}));
-    v.push_back(Compartilhada("GradeDesc2", Colunas_gradedesc2, {Indice("GradeDesc2", "GradeDesc2")}));
-    v.push_back(Compartilhada("Grade", Colunas_grade, {Indice("id_estoque", "id_estoque"), Indice("CodigoFornecedor", "CodigoFornecedor")}));
+    v.push_back(DeclaracaoRede("GradeDesc1", Colunas_gradedesc1, {IndiceDe("GradeDesc1", "GradeDesc1")}));
+    v.push_back(DeclaracaoRede("GradeDesc2", Colunas_gradedesc2, {IndiceDe("GradeDesc2", "GradeDesc2")}));
+    v.push_back(DeclaracaoRede("Grade", Colunas_grade, {IndiceDe("id_estoque", "id_estoque"), IndiceDe("CodigoFornecedor", "CodigoFornecedor")}));
     {
-        auto d = Compartilhada("grademovimento", Colunas_grademovimento, {Indice("id_venid_gra", "id_vendadet, id_grade")});
+        auto d = DeclaracaoRede("grademovimento", Colunas_grademovimento, {IndiceDe("id_venid_gra", "id_vendadet, id_grade")});
         // rows written before the document columns existed take them from their line
         d.reparos << QStringLiteral(
             "update grademovimento inner join vendadet on vendadet.recno=grademovimento.id_vendadet"
@@ -86,23 +70,17 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("kit", Colunas_kit, {Indice("kitcodigo", "KitCodigo"), Indice("kitcodigoemp", "KitCodigo, empresa")});
+        auto d = DeclaracaoRede("kit", Colunas_kit, {IndiceDe("kitcodigo", "KitCodigo"), IndiceDe("kitcodigoemp", "KitCodigo, empresa")});
         d.reparos << QStringLiteral("update kit set KitDoubleQtde=KitQtde where KitDoubleQtde is null");
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("seriecp", Colunas_seriecp, {Indice("empcodcp", "CodigoBarra, empresa")}));
-    v.push_back(Compartilhada("serievn", Colunas_serievn, {Indice("empcodvn", "CodigoBarra, codigo, empresa")}));
-    v.push_back(Compartilhada("serie", Colunas_serie, {Indice("empcodse", "codigo, empresa"), Indice("empcodbarse", "codigobarra, empresa")}));
-    v.push_back(Compartilhada("Validade", Colunas_validade, {Indice("EmpNumeroCodigo", "Empresa, Codigo, Lote")}));
-    v.push_back(Compartilhada("saldohst", Colunas_saldohst, {Indice("codigoEmp", "codigo, Empresa")}));
-    v.push_back(Compartilhada("transfere", Colunas_transfere));
+    v.push_back(DeclaracaoRede("seriecp", Colunas_seriecp, {IndiceDe("empcodcp", "CodigoBarra, empresa")}));
+    v.push_back(DeclaracaoRede("serievn", Colunas_serievn, {IndiceDe("empcodvn", "CodigoBarra, codigo, empresa")}));
+    v.push_back(DeclaracaoRede("serie", Colunas_serie, {IndiceDe("empcodse", "codigo, empresa"), IndiceDe("empcodbarse", "codigobarra, empresa")}));
+    v.push_back(DeclaracaoRede("Validade", Colunas_validade, {IndiceDe("EmpNumeroCodigo", "Empresa, Codigo, Lote")}));
+    v.push_back(DeclaracaoRede("saldohst", Colunas_saldohst, {IndiceDe("codigoEmp", "codigo, Empresa")}));
+    v.push_back(DeclaracaoRede("transfere", Colunas_transfere));
     return v;
-}
-
-const DeclaracaoTabela& Declaracao(const char* chave) {
-    for (const auto& d : DeclaracoesGrades())
-        if (d.chave == QLatin1String(chave)) return d;
-    throw std::logic_error(chave);
 }
 
 } // namespace
@@ -114,13 +92,13 @@ const std::vector<DeclaracaoTabela>& DeclaracoesGrades() {
 
 void CriaGradeMovimento() {
     if (!FormProceda) return;
-    if (ExisteTabelaBanco(Rede(), QStringLiteral("grademovimento")) && TabelaSemLinhas(Rede(), QStringLiteral("grademovimento")))
+    if (ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("grademovimento")) && TabelaSemLinhas(ConexaoZelvarRede(), QStringLiteral("grademovimento")))
         ExecutaRedeSemJournal(QStringLiteral("drop table if exists grademovimento"));
-    ExecutaDeclaracao(Declaracao("grademovimento"));
+    ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "grademovimento"));
 }
 
 void CriaTransfere() {
-    if (FormProceda) ExecutaDeclaracao(Declaracao("transfere"));
+    if (FormProceda) ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), "transfere"));
 }
 
 void RegistraEsquemaGrades() {

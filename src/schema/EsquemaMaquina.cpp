@@ -210,24 +210,18 @@ const char* const Colunas_configversao =
         "VersaoRedeVarOdevero varchar(15)";
 
 DeclaracaoTabela PorMaquina(const char* base, const char* colunas, std::vector<IndiceDeclarado> indices = {}) {
-    DeclaracaoTabela d;
-    d.chave = QStringLiteral("loc\\") + QLatin1String(base);
-    d.tabela = QLatin1String(base);
-    d.tipo = QStringLiteral("local");
+    DeclaracaoTabela d = DeclaracaoLocal(base, colunas, std::move(indices));
+    d.chave = QStringLiteral("loc\\") + d.chave;
     d.porMaquina = true;
-    d.colunas = Colunas(QLatin1String(colunas));
-    d.indices = std::move(indices);
     return d;
 }
 
-Conexao& Local() { return FormProceda->ZelvarLocal; }
-
 bool TemColuna(const QString& tabela, const QString& coluna) {
-    return FormProceda && ExisteColuna(Local(), tabela, coluna);
+    return FormProceda && ExisteColuna(ConexaoZelvarLocal(), tabela, coluna);
 }
 
 qint64 Linhas(const QString& tabela) {
-    return ValorSqlEm(Local(), QStringLiteral("select count(*) from ") + tabela).toLongLong();
+    return ValorSqlEm(ConexaoZelvarLocal(), QStringLiteral("select count(*) from ") + tabela).toLongLong();
 }
 
 // Copies an old single table into this machine's table: the copy takes the
@@ -259,12 +253,8 @@ QString Entre(const QString& linha, QChar abre, QChar fecha) {
 
 const DeclaracaoTabela& DeclaracaoConfigGrl() {
     static const DeclaracaoTabela d = [] {
-        DeclaracaoTabela x;
-        x.chave = QStringLiteral("configgrl");
-        x.tabela = QStringLiteral("configgrl");
-        x.tipo = QStringLiteral("local");
+        DeclaracaoTabela x = DeclaracaoLocal("configgrl", Colunas_configgrl);
         x.porMaquina = true;
-        x.colunas = Colunas(QLatin1String(Colunas_configgrl));
         return x;
     }();
     return d;
@@ -272,15 +262,10 @@ const DeclaracaoTabela& DeclaracaoConfigGrl() {
 
 const DeclaracaoTabela& DeclaracaoCfgrlBlob() {
     static const DeclaracaoTabela d = [] {
-        DeclaracaoTabela x;
-        x.chave = QStringLiteral("cfgrlblob");
-        x.tabela = QStringLiteral("cfgrlblob");
-        x.tipo = QStringLiteral("local");
+        DeclaracaoTabela x = DeclaracaoLocal("cfgrlblob", Colunas_cfgrlblob,
+                                             {IndiceDe("Id_cfblob", "Id_cfblob"), IndiceDe("cfblobnome", "nome"),
+                                              IndiceDe("cfblobTot", "principal, secundario, terciario, quaternario")});
         x.porMaquina = true;
-        x.colunas = Colunas(QLatin1String(Colunas_cfgrlblob));
-        x.indices = {{QStringLiteral("Id_cfblob"), QStringLiteral("Id_cfblob")},
-                     {QStringLiteral("cfblobnome"), QStringLiteral("nome")},
-                     {QStringLiteral("cfblobTot"), QStringLiteral("principal, secundario, terciario, quaternario")}};
         return x;
     }();
     return d;
@@ -305,11 +290,11 @@ void CriaMaqCfGrlBlob() {
     if (!FormProceda) return;
     const QString tabela = TabelaCfgrlBlob.toLower();
     if (!ExecutaDeclaracao(DeclaracaoCfgrlBlob(), tabela)) return;
-    if (!TabelaSemLinhas(Local(), tabela)) return;
+    if (!TabelaSemLinhas(ConexaoZelvarLocal(), tabela)) return;
 
     auto& memo = FormProceda->MemoApoio;
     memo.clear();
-    const QString antiga = ValorSqlEm(Local(), QStringLiteral("select configuracaolocal from ") + TabelaConfigGrl.toLower()
+    const QString antiga = ValorSqlEm(ConexaoZelvarLocal(), QStringLiteral("select configuracaolocal from ") + TabelaConfigGrl.toLower()
                                                    + QStringLiteral(" limit 0,1"));
     const bool doCatalogo = antiga.trimmed().isEmpty();
     memo = doCatalogo ? FormProceda->ConfigBaseLocal : antiga.split(QRegularExpression(QStringLiteral("\r?\n")));
@@ -337,7 +322,7 @@ void CriaMaqCfGrlBlob() {
 void EfetivaCriacaoConfigLocal() {
     if (!FormProceda) return;
     const QString t = TabelaConfigGrl.toLower();
-    if (TabelaSemLinhas(Local(), t)) {
+    if (TabelaSemLinhas(ConexaoZelvarLocal(), t)) {
         static const char* const pares[][2] = {
             {"EtqColuna", "3"}, {"EtqAltura", "80"}, {"EtqComprimento", "250"}, {"EtqDistLat", "15"},
             {"EtqDistAlt", "10"}, {"EtqTopo", "5"}, {"EtqMargem", "60"}, {"qtdecolunas", "3"},
@@ -405,16 +390,13 @@ void CriaConfigMaq() {
 
 void CriaMaq() {
     if (!FormProceda) return;
-    DeclaracaoTabela d;
-    d.tabela = QStringLiteral("maq");
-    d.tipo = QStringLiteral("local");
-    d.colunas = Colunas(QLatin1String(Colunas_maq));
+    const DeclaracaoTabela d = DeclaracaoLocal("maq", Colunas_maq);
     // An empty number is not stored: a blank first row would be taken as
     // "no number" at every start.
     if (!ExecutaDeclaracao(d) || NumeroMaquina.trimmed().isEmpty()) return;
     const QString sql = QStringLiteral("insert into maq (numero) VALUES (") + CitaTextoSql(NumeroMaquina) + QLatin1Char(')');
     if (!ExecutaLocalEsquema(sql))
-        Mensagem(Local().erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, nullptr, true);
+        Mensagem(ConexaoZelvarLocal().erro().mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, nullptr, true);
 }
 
 void CriaConfigVersao(bool local) {
@@ -422,7 +404,7 @@ void CriaConfigVersao(bool local) {
     static const auto colunas = Colunas(QLatin1String(Colunas_configversao));
     if (local) {
         CriaTabelaDeclarada(QStringLiteral("local"), QStringLiteral("configversao"), colunas);
-        if (TabelaSemLinhas(Local(), QStringLiteral("configversao")))
+        if (TabelaSemLinhas(ConexaoZelvarLocal(), QStringLiteral("configversao")))
             ExecutaLocalEsquema(QStringLiteral("insert into configversao (versao) VALUES ('')"));
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Criando config versão local"));
         FormProceda->MostrarAvisoProcesso(QString());

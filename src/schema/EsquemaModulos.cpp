@@ -205,12 +205,10 @@ const char* const LegendasSped[][2] = {
     {"Lb_Ext05", "Extra 5"}, {"Lb_Ext06", "Extra 6"}, {"Lb_Ext07", "Extra 7"}, {"Lb_Ext08", "Extra 8"},
 };
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
 QString U(const char* texto) { return QString::fromUtf8(texto); }
 
 QString PrimeiroValor(const QString& tabela, const QString& coluna) {
-    return ValorSqlEm(Rede(), QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela + QStringLiteral(" limit 0,1"));
+    return ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela + QStringLiteral(" limit 0,1"));
 }
 bool Vazio(const QString& tabela, const QString& coluna) { return PrimeiroValor(tabela, coluna).trimmed().isEmpty(); }
 
@@ -225,9 +223,9 @@ QString LiteralDe(const Campo& c) {
 // column of the same name (letter case aside) of the new table's first row,
 // making that row when the table has none.  The key is the new table's own.
 void CopiaConfigGr(const QString& tabela) {
-    Consulta velha(&Rede());
+    Consulta velha(&ConexaoZelvarRede());
     velha.setSql(QStringLiteral("select * from configgr limit 0,1"));
-    if (!Rede().conecta() || !ExisteTabelaBanco(Rede(), QStringLiteral("configgr")) || !velha.abre() || velha.vazio()) return;
+    if (!ConexaoZelvarRede().conecta() || !ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("configgr")) || !velha.abre() || velha.vazio()) return;
     velha.primeiro();
     QStringList atribuicoes, nomes, valores;
     for (int i = 0; i < velha.quantidadeCampos(); ++i) {
@@ -236,7 +234,7 @@ void CopiaConfigGr(const QString& tabela) {
         if (nome == u"recno" || c.isNull() || c.comoTextoSql().isEmpty()) continue;
         // the name comes from the old table's structure: only a plain
         // identifier that the new table has is written
-        if (!IdentificadorSqlValido(nome) || !ExisteColuna(Rede(), tabela, nome)) continue;
+        if (!IdentificadorSqlValido(nome) || !ExisteColuna(ConexaoZelvarRede(), tabela, nome)) continue;
         const QString valor = LiteralDe(c);
         atribuicoes << QLatin1Char('`') + nome + QStringLiteral("`=") + valor;
         nomes << QLatin1Char('`') + nome + QLatin1Char('`');
@@ -262,13 +260,13 @@ struct PrimeiraLinha {
 
 // The first row, only on an empty table; then the copy from the old table.
 void EscrevePrimeiraLinha(const QString& t, const PrimeiraLinha& p) {
-    if (!TabelaSemLinhas(Rede(), t)) return;
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
     if (!p.insercao.isEmpty()) {
         const QString sql = QString(p.insercao).replace(QStringLiteral("{t}"), t);
         p.semJournal ? ExecutaRedeSemJournal(sql) : ExecutaRedeJournal(sql);
     }
     if (p.copiaConfigGr) CopiaConfigGr(t);
-    if (p.apagaConfigGr && ExisteTabelaBanco(Rede(), QStringLiteral("configgr")))
+    if (p.apagaConfigGr && ExisteTabelaBanco(ConexaoZelvarRede(), QStringLiteral("configgr")))
         ExecutaRedeJournal(QStringLiteral("delete from configgr"));
 }
 
@@ -344,11 +342,7 @@ void LegendasConfigSped(const QString& t) {
 
 DeclaracaoTabela Modulo(const char* tabela, const char* colunas, PrimeiraLinha p,
                         std::function<void(const QString&)> todaVez = {}) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromLatin1(tabela);
-    d.chave = d.tabela;
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromLatin1(colunas));
+    DeclaracaoTabela d = DeclaracaoRede(tabela, colunas);
     d.depois = [p = std::move(p), todaVez = std::move(todaVez)](const QString& t) {
         EscrevePrimeiraLinha(t, p);
         if (todaVez) todaVez(t);

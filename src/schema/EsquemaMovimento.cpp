@@ -268,22 +268,6 @@ const char* const Colunas_osdethst =
         "indic_arrend_truc varchar(1), indicador_cancelado varchar(1), valor_cancelado double(10,2), "
         "canc_acres_item double(10,2), totalizador varchar(7)";
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    d.indices = std::move(indices);
-    return d;
-}
-
-IndiceDeclarado Indice(const char* nome, const char* colunas) {
-    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
-}
-
 // A header without its emission time takes it from the cash row of its
 // company whose document, cut to 14 characters, is the header's number.
 QString EmissaoDoCaixa(const char* t) {
@@ -306,9 +290,9 @@ void TaxasSeteCasas(const QString& t) {
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = Compartilhada("venda", Colunas_venda,
-                               {Indice("EmpNum", "Empresa, Numero"), Indice("EmpNF", "Empresa, NF"),
-                                Indice("EmpPlaca", "Empresa, Placa"), Indice("NunFab", "numerofabricacao")});
+        auto d = DeclaracaoRede("venda", Colunas_venda,
+                               {IndiceDe("EmpNum", "Empresa, Numero"), IndiceDe("EmpNF", "Empresa, NF"),
+                                IndiceDe("EmpPlaca", "Empresa, Placa"), IndiceDe("NunFab", "numerofabricacao")});
         d.reparos << EmissaoDoCaixa("venda")
                   // an order status once kept in NF moves to status
                   << QStringLiteral("update venda set status=nf where nf='ESPERANDO' or nf='FAZENDO' or nf='VIAJANDO'")
@@ -317,36 +301,36 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("vendadet", Colunas_vendadet,
-                               {Indice("NumEmp", "Numero, Empresa"), Indice("NumEmpcod", "Numero, Empresa, codigo")});
+        auto d = DeclaracaoRede("vendadet", Colunas_vendadet,
+                               {IndiceDe("NumEmp", "Numero, Empresa"), IndiceDe("NumEmpcod", "Numero, Empresa, codigo")});
         d.depois = TaxasSeteCasas;
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("os", Colunas_os,
-                               {Indice("empnum", "Empresa, Numero"), Indice("EmpNF", "Empresa, NF"),
-                                Indice("NunFab", "numerofabricacao")});
+        auto d = DeclaracaoRede("os", Colunas_os,
+                               {IndiceDe("empnum", "Empresa, Numero"), IndiceDe("EmpNF", "Empresa, NF"),
+                                IndiceDe("NunFab", "numerofabricacao")});
         d.reparos << QStringLiteral("update os set status=cupomfiscal where cupomfiscal='ok'");
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("osdet", Colunas_osdet, {Indice("NumEmp", "Numero, Empresa")});
+        auto d = DeclaracaoRede("osdet", Colunas_osdet, {IndiceDe("NumEmp", "Numero, Empresa")});
         d.depois = TaxasSeteCasas;
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("movihst", Colunas_movihst, {Indice("EmpNum", "Empresa, Numero"), Indice("EmpNF", "Empresa, NF")});
+        auto d = DeclaracaoRede("movihst", Colunas_movihst, {IndiceDe("EmpNum", "Empresa, Numero"), IndiceDe("EmpNF", "Empresa, NF")});
         d.reparos << EmissaoDoCaixa("movihst") << ColunasDoPedidoDeMesa("movihst");
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("dethst", Colunas_dethst, {Indice("NumEmp", "Numero, Empresa")});
+        auto d = DeclaracaoRede("dethst", Colunas_dethst, {IndiceDe("NumEmp", "Numero, Empresa")});
         d.depois = TaxasSeteCasas;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("oshst", Colunas_oshst, {Indice("EmpNum", "Empresa, Numero"), Indice("EmpNF", "Empresa, NF")}));
+    v.push_back(DeclaracaoRede("oshst", Colunas_oshst, {IndiceDe("EmpNum", "Empresa, Numero"), IndiceDe("EmpNF", "Empresa, NF")}));
     {
-        auto d = Compartilhada("osdethst", Colunas_osdethst, {Indice("NumEmp", "Numero, Empresa")});
+        auto d = DeclaracaoRede("osdethst", Colunas_osdethst, {IndiceDe("NumEmp", "Numero, Empresa")});
         d.depois = TaxasSeteCasas;
         v.push_back(std::move(d));
     }
@@ -364,7 +348,7 @@ const std::vector<DeclaracaoTabela>& DeclaracoesMovimento() {
 
 void AjustaDuploSeteCasas(const QString& tabela, const QString& coluna) {
     if (!FormProceda) return;
-    const QString tipo = ValorSqlEm(Rede(), QStringLiteral("select column_type from information_schema.columns where table_schema=database()"
+    const QString tipo = ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select column_type from information_schema.columns where table_schema=database()"
                                                            " and table_name=%1 and column_name=%2")
                                                 .arg(CitaTextoSql(tabela.toLower()), CitaTextoSql(coluna)));
     if (tipo.isEmpty() || tipo.compare(QLatin1String("double(16,7)"), Qt::CaseInsensitive) == 0) return;

@@ -105,28 +105,12 @@ const char* const Colunas_precohora =
         "Recno int, id_estoque int, diasemana varchar(1), horainicio time, horafim time, "
         "PrecoVenda double(16,4)";
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {}) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    d.indices = std::move(indices);
-    return d;
-}
-
-IndiceDeclarado Indice(const char* nome, const char* colunas) {
-    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
-}
-
 // The test product (and, in the restaurant module, its fixed items) go into
 // an empty table before the repairs, so that the repairs complete them too
 // and a second run finds nothing to change.
 void DepoisEstoque(const QString& t) {
     AjustaDuploSeteCasas(t, QStringLiteral("mva"));
-    if (TabelaSemLinhas(Rede(), t)) {
+    if (TabelaSemLinhas(ConexaoZelvarRede(), t)) {
         ExecutaRedeSemJournal(QStringLiteral(
             "insert into estoque (empresa,codigo,descricao,detalhada,tipoproduto,unidade,Ativo,precovenda,imfast,Pesavel)   "
             "VALUES ('Empresa','00001','Teste de Produto','Teste de Produto','Produto','UND','S',10,0,'N')"));
@@ -154,14 +138,14 @@ void DepoisEstoquePreco(const QString&) {
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = Compartilhada("estoque", Colunas_estoque,
-                               {Indice("codigoEmp", "codigo, Empresa"), Indice("DescricaoEmp", "Descricao, Empresa"),
-                                Indice("CodigoFornecedorEmp", "CodigoFornecedor, Empresa")});
+        auto d = DeclaracaoRede("estoque", Colunas_estoque,
+                               {IndiceDe("codigoEmp", "codigo, Empresa"), IndiceDe("DescricaoEmp", "Descricao, Empresa"),
+                                IndiceDe("CodigoFornecedorEmp", "CodigoFornecedor, Empresa")});
         d.depois = DepoisEstoque;
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("unidade", Colunas_unidade);
+        auto d = DeclaracaoRede("unidade", Colunas_unidade);
         const char* const unidades[][2] = {{"L", "Litro"}, {"G", "Grama"}, {"KG", "Kilo"},
                                            {"CX", "Caixa"}, {"TON", "Tonelada"}, {"UND", "Unidade"}};
         for (const auto& u : unidades)
@@ -171,37 +155,37 @@ std::vector<DeclaracaoTabela> Monta() {
         d.reparos << QStringLiteral("update unidade set relacao=0,unidade='' where descricao=unidade or relacao<=1");
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("grupo", Colunas_grupo, {Indice("Descricao", "Descricao")}));
-    v.push_back(Compartilhada("subgrupo", Colunas_subgrupo, {Indice("Descricao", "Descricao")}));
-    v.push_back(Compartilhada("grusub", Colunas_grusub));
+    v.push_back(DeclaracaoRede("grupo", Colunas_grupo, {IndiceDe("Descricao", "Descricao")}));
+    v.push_back(DeclaracaoRede("subgrupo", Colunas_subgrupo, {IndiceDe("Descricao", "Descricao")}));
+    v.push_back(DeclaracaoRede("grusub", Colunas_grusub));
     for (const char* extra : {"extra1", "extra2", "extra3"})
-        v.push_back(Compartilhada(extra, Colunas_extra1, {Indice("Descricao", "Descricao")}));
-    v.push_back(Compartilhada("margem", Colunas_margem));
+        v.push_back(DeclaracaoRede(extra, Colunas_extra1, {IndiceDe("Descricao", "Descricao")}));
+    v.push_back(DeclaracaoRede("margem", Colunas_margem));
     {
-        auto d = Compartilhada("estoqueunidade", Colunas_estoqueunidade,
-                               {Indice("id_estoque", "id_estoque"), Indice("id_estUnd", "id_estoque, unidade"),
-                                Indice("estundfornecedor", "empresa, CodigoFornecedor")});
+        auto d = DeclaracaoRede("estoqueunidade", Colunas_estoqueunidade,
+                               {IndiceDe("id_estoque", "id_estoque"), IndiceDe("id_estUnd", "id_estoque, unidade"),
+                                IndiceDe("estundfornecedor", "empresa, CodigoFornecedor")});
         d.depois = [](const QString&) {
             ExecutaRedeJournal(QStringLiteral("update estoqueunidade inner join estoque on estoqueunidade.id_estoque=Estoque.recno"
                                               " set estoqueunidade.empresa=estoque.empresa"));
         };
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("estoquereferencia", Colunas_estoquereferencia,
-                              {Indice("refestoque", "id_estoque"), Indice("codigobarra", "codigobarra")}));
+    v.push_back(DeclaracaoRede("estoquereferencia", Colunas_estoquereferencia,
+                              {IndiceDe("refestoque", "id_estoque"), IndiceDe("codigobarra", "codigobarra")}));
     {
-        auto d = Compartilhada("estoquepreco", Colunas_estoquepreco,
-                               {Indice("TabelaCodigo", "TabelaCodigo, codigo, empresa"), Indice("Empresa", "Empresa, codigo")});
+        auto d = DeclaracaoRede("estoquepreco", Colunas_estoquepreco,
+                               {IndiceDe("TabelaCodigo", "TabelaCodigo, codigo, empresa"), IndiceDe("Empresa", "Empresa, codigo")});
         d.depois = DepoisEstoquePreco;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("CodOrigFornec", Colunas_codorigfornec,
-                              {Indice("empcodse", "codigo, empresa"), Indice("empcodbarse", "codigobarra, empresa")}));
-    v.push_back(Compartilhada("cotacao", Colunas_cotacao, {Indice("codrec", "recno"), Indice("codigo", "codigo")}));
-    v.push_back(Compartilhada("promocoes", Colunas_promocoes,
-                              {Indice("EmpCod", "Empresa, Codigo"), Indice("EmpNom", "Empresa, NomePromocao")}));
-    v.push_back(Compartilhada("precohora", Colunas_precohora,
-                              {Indice("id_estoque", "id_estoque"), Indice("id_estUnd", "id_estoque, diasemana")}));
+    v.push_back(DeclaracaoRede("CodOrigFornec", Colunas_codorigfornec,
+                              {IndiceDe("empcodse", "codigo, empresa"), IndiceDe("empcodbarse", "codigobarra, empresa")}));
+    v.push_back(DeclaracaoRede("cotacao", Colunas_cotacao, {IndiceDe("codrec", "recno"), IndiceDe("codigo", "codigo")}));
+    v.push_back(DeclaracaoRede("promocoes", Colunas_promocoes,
+                              {IndiceDe("EmpCod", "Empresa, Codigo"), IndiceDe("EmpNom", "Empresa, NomePromocao")}));
+    v.push_back(DeclaracaoRede("precohora", Colunas_precohora,
+                              {IndiceDe("id_estoque", "id_estoque"), IndiceDe("id_estUnd", "id_estoque, diasemana")}));
     return v;
 }
 

@@ -272,26 +272,6 @@ const Achado Achados[] = {
      "Vá na tela principal do sistema, Tabelas e Forma pagamento em seguida localize o a forma de pagamento indicada e preencha o seu código de indice na impressora fiscal. "},
 };
 
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-DeclaracaoTabela Compartilhada(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {}) {
-    DeclaracaoTabela d;
-    d.tabela = QString::fromUtf8(tabela);
-    d.chave = d.tabela.toLower();
-    d.tipo = QStringLiteral("rede");
-    d.colunas = Colunas(QString::fromUtf8(colunas));
-    d.indices = std::move(indices);
-    return d;
-}
-
-IndiceDeclarado Indice(const char* nome, const char* colunas) {
-    return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
-}
-
-// The server's date as the global state holds it; the machine's date before
-// the first connection filled it.
-QDate DataCorrente() { return DataHoje.isValid() ? DataHoje : QDate::currentDate(); }
-
 // Mobile numbers typed with brackets, blanks, hyphens, slashes, backslashes
 // or dots are kept as their digits only, so that the SMS routines can dial
 // them.  The backslash pattern is written for LIKE (a backslash escapes in
@@ -300,7 +280,7 @@ void ReduzCelulares(const QString& tabela) {
     static const char* const padroes[] = {"%(%", "%)%", "% %", "%-%", "%/%", "%\\\\%", "%.%"};
     QStringList condicoes;
     for (const char* p : padroes) condicoes << QStringLiteral("fonecelular like ") + CitaTextoSql(QString::fromLatin1(p));
-    const auto linhas = LinhasSql(Rede(), QStringLiteral("select id_vendedor,fonecelular from ") + tabela
+    const auto linhas = LinhasSql(ConexaoZelvarRede(), QStringLiteral("select id_vendedor,fonecelular from ") + tabela
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" or ")));
     for (const QStringList& l : linhas) {
         const QString digitos = Trim(SoNumeros(l.value(1), 30));
@@ -319,22 +299,22 @@ const char* const OpcoesEmpresa[] = {
 
 // Whether the network-wide option is switched on in `cfblob`.
 bool OpcaoRedeAtiva(const QString& nome) {
-    return ValorSqlEm(Rede(), QStringLiteral("select status from cfblob where nome=") + CitaTextoSql(nome)
+    return ValorSqlEm(ConexaoZelvarRede(), QStringLiteral("select status from cfblob where nome=") + CitaTextoSql(nome)
                                   + QStringLiteral(" limit 0,1")).trimmed().compare(u"T", Qt::CaseInsensitive) == 0;
 }
 
 void DepoisEmpresa(const QString& t) {
-    if (TabelaSemLinhas(Rede(), t)) {
+    if (TabelaSemLinhas(ConexaoZelvarRede(), t)) {
         ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (descricao,ativo) VALUES ('Empresa','S')"));
         ExecutaLocalEsquema(QStringLiteral("update ") + TabelaConfigGrl.toLower() + QStringLiteral(" set empresalocal='Empresa'"));
     }
     ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set id_empresa=recno where id_empresa is null or id_empresa=0"));
     ExecutaRedeSemJournal(QStringLiteral("update ") + t + QStringLiteral(" set Ativo='S' where (Ativo is null) or (Ativo='')"));
-    if (!ExisteColuna(Rede(), QStringLiteral("configgeral"), QStringLiteral("recno"))) ExecutaDeclaracaoRegistrada(QStringLiteral("configgeral"));
-    if (TabelaSemLinhas(Rede(), t)) return;
+    if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("configgeral"), QStringLiteral("recno"))) ExecutaDeclaracaoRegistrada(QStringLiteral("configgeral"));
+    if (TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
     for (const char* o : OpcoesEmpresa) {
         const QString opcao = QString::fromLatin1(o);
-        if (LinhasSql(Rede(), QStringLiteral("select recno from ") + t + QStringLiteral(" where ") + opcao
+        if (LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from ") + t + QStringLiteral(" where ") + opcao
                                   + QStringLiteral(" is null limit 0,1")).isEmpty())
             continue;
         const QString valor = OpcaoRedeAtiva(opcao) ? QStringLiteral("'T'") : QStringLiteral("'F'");
@@ -346,11 +326,11 @@ void DepoisEmpresa(const QString& t) {
 // The functions the users already hold join the list; the function's name
 // comes from the users' data and is quoted.
 void DepoisFuncao(const QString& t) {
-    const auto tipos = LinhasSql(Rede(), QStringLiteral("select distinct tipo from vendedor "));
+    const auto tipos = LinhasSql(ConexaoZelvarRede(), QStringLiteral("select distinct tipo from vendedor "));
     for (const QStringList& l : tipos) {
         const QString tipo = l.value(0);
         if (tipo.trimmed().isEmpty()) continue;
-        if (!LinhasSql(Rede(), QStringLiteral("select recno from ") + t + QStringLiteral(" where descricao=") + CitaTextoSql(tipo)
+        if (!LinhasSql(ConexaoZelvarRede(), QStringLiteral("select recno from ") + t + QStringLiteral(" where descricao=") + CitaTextoSql(tipo)
                                    + QStringLiteral(" limit 0,1")).isEmpty())
             continue;
         ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (descricao) VALUES (") + CitaTextoSql(tipo) + QLatin1Char(')'));
@@ -359,7 +339,7 @@ void DepoisFuncao(const QString& t) {
 }
 
 void DepoisContador(const QString& t) {
-    if (!TabelaSemLinhas(Rede(), t)) return;
+    if (!TabelaSemLinhas(ConexaoZelvarRede(), t)) return;
     ExecutaRedeSemJournal(QStringLiteral("insert into ") + t + QStringLiteral(" (anoatual) VALUES (")
                           + CitaTextoSql(AnoDoisDigitos(DataCorrente())) + QLatin1Char(')'));
 }
@@ -383,9 +363,9 @@ QString EmailContato() { return QStringLiteral("suporte@zelvar.com.br"); }
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = Compartilhada("vendedor", Colunas_vendedor,
-                               {Indice("vendedornome", "nome"), Indice("vendedorid", "id_vendedor"),
-                                Indice("vendedorapelido", "apelido"), Indice("vendedorempresanome", "empresa, nome")});
+        auto d = DeclaracaoRede("vendedor", Colunas_vendedor,
+                               {IndiceDe("vendedornome", "nome"), IndiceDe("vendedorid", "id_vendedor"),
+                                IndiceDe("vendedorapelido", "apelido"), IndiceDe("vendedorempresanome", "empresa, nome")});
         const QString insere = QStringLiteral(
             "insert into {t} (nome,apelido,sexo,salario,percentual,Email,cidade,estado,tipo,situacaosaude)   VALUES (%1,%1,'M','1','2',%2,"
             "'SALVADOR','BA',%3,'NORMAL')");
@@ -395,67 +375,67 @@ std::vector<DeclaracaoTabela> Monta() {
                       QStringLiteral("update {t} set empresa='Empresa' where empresa is null")};
         d.reparos = {QStringLiteral("update {t} set id_vendedor=recno where id_vendedor is null or id_vendedor=0")};
         d.depois = [](const QString& t) {
-            if (!ExisteColuna(Rede(), QStringLiteral("vensenblob"), QStringLiteral("id_cfblob"))) CriaVenSenBlob();
+            if (!ExisteColuna(ConexaoZelvarRede(), QStringLiteral("vensenblob"), QStringLiteral("id_cfblob"))) CriaVenSenBlob();
             ReduzCelulares(t);
         };
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("vensenblob", Colunas_vensenblob,
-                              {Indice("id_cfblob", "id_cfblob"), Indice("id_vendedor", "id_vendedor, nome"),
-                               Indice("cfblobnome", "nome"), Indice("cfblobTot", "principal, secundario, terciario, quaternario")}));
-    v.push_back(Compartilhada("revsenblob", Colunas_revsenblob,
-                              {Indice("Revendaid_cfblob", "id_cfblob"), Indice("Revendaid_vendedor", "id_vendedor, nome"),
-                               Indice("Revendacfblobnome", "nome"),
-                               Indice("RevendacfblobTot", "principal, secundario, terciario, quaternario")}));
-    v.push_back(Compartilhada("usuario", Colunas_usuario, {Indice("id_vendedor", "id_vendedor")}));
-    v.push_back(Compartilhada("usutmp", Colunas_usutmp, {Indice("Usuario", "Usuario")}));
-    v.push_back(Compartilhada("senhaperfil", Colunas_senhaperfil, {Indice("senhatipo", "tipo")}));
-    v.push_back(Compartilhada("perfilgrupo", Colunas_perfilgrupo, {Indice("descricao", "descricao")}));
+    v.push_back(DeclaracaoRede("vensenblob", Colunas_vensenblob,
+                              {IndiceDe("id_cfblob", "id_cfblob"), IndiceDe("id_vendedor", "id_vendedor, nome"),
+                               IndiceDe("cfblobnome", "nome"), IndiceDe("cfblobTot", "principal, secundario, terciario, quaternario")}));
+    v.push_back(DeclaracaoRede("revsenblob", Colunas_revsenblob,
+                              {IndiceDe("Revendaid_cfblob", "id_cfblob"), IndiceDe("Revendaid_vendedor", "id_vendedor, nome"),
+                               IndiceDe("Revendacfblobnome", "nome"),
+                               IndiceDe("RevendacfblobTot", "principal, secundario, terciario, quaternario")}));
+    v.push_back(DeclaracaoRede("usuario", Colunas_usuario, {IndiceDe("id_vendedor", "id_vendedor")}));
+    v.push_back(DeclaracaoRede("usutmp", Colunas_usutmp, {IndiceDe("Usuario", "Usuario")}));
+    v.push_back(DeclaracaoRede("senhaperfil", Colunas_senhaperfil, {IndiceDe("senhatipo", "tipo")}));
+    v.push_back(DeclaracaoRede("perfilgrupo", Colunas_perfilgrupo, {IndiceDe("descricao", "descricao")}));
     {
-        auto d = Compartilhada("funcao", Colunas_funcao);
+        auto d = DeclaracaoRede("funcao", Colunas_funcao);
         for (const char* f : {"COMPRADOR", "VENDEDOR", "REVENDEDOR", "MÃO DE OBRA", "FUNCIONÁRIO", "GARÇOM"})
             d.sementes << QStringLiteral("insert into {t} (descricao) VALUES (") + CitaTextoSql(QString::fromUtf8(f)) + QLatin1Char(')');
         d.depois = DepoisFuncao;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("departamento", Colunas_departamento));
-    v.push_back(Compartilhada("vendedorgruposalario", Colunas_vendedorgruposalario));
-    v.push_back(Compartilhada("vendedorcom", Colunas_vendedorcom));
-    v.push_back(Compartilhada("escvendedor", Colunas_escvendedor));
+    v.push_back(DeclaracaoRede("departamento", Colunas_departamento));
+    v.push_back(DeclaracaoRede("vendedorgruposalario", Colunas_vendedorgruposalario));
+    v.push_back(DeclaracaoRede("vendedorcom", Colunas_vendedorcom));
+    v.push_back(DeclaracaoRede("escvendedor", Colunas_escvendedor));
     {
-        auto d = Compartilhada("empresa", Colunas_empresa, {Indice("descricao", "descricao"), Indice("id_Empresa", "id_Empresa")});
+        auto d = DeclaracaoRede("empresa", Colunas_empresa, {IndiceDe("descricao", "descricao"), IndiceDe("id_Empresa", "id_Empresa")});
         d.depois = DepoisEmpresa;
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("empresaftp", Colunas_empresaftp);
+        auto d = DeclaracaoRede("empresaftp", Colunas_empresaftp);
         d.chave = QStringLiteral("loc\\empresaftp");
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("contador", Colunas_contador);
+        auto d = DeclaracaoRede("contador", Colunas_contador);
         d.depois = DepoisContador;
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("randomico", Colunas_randomico, {Indice("numero", "numero"), Indice("segundos", "segundos")}));
-    v.push_back(Compartilhada("maquinarede", Colunas_maquinarede, {Indice("NumeroSerieMaquina", "NumeroSerie, maquina")}));
-    v.push_back(Compartilhada("master", Colunas_master, {Indice("MasterDescricao", "descricao")}));
+    v.push_back(DeclaracaoRede("randomico", Colunas_randomico, {IndiceDe("numero", "numero"), IndiceDe("segundos", "segundos")}));
+    v.push_back(DeclaracaoRede("maquinarede", Colunas_maquinarede, {IndiceDe("NumeroSerieMaquina", "NumeroSerie, maquina")}));
+    v.push_back(DeclaracaoRede("master", Colunas_master, {IndiceDe("MasterDescricao", "descricao")}));
     {
-        auto d = Compartilhada("maquina", Colunas_maquina, {Indice("id_maquina", "id_maquina"), Indice("Maquina", "Maquina")});
+        auto d = DeclaracaoRede("maquina", Colunas_maquina, {IndiceDe("id_maquina", "id_maquina"), IndiceDe("Maquina", "Maquina")});
         d.reparos = {QStringLiteral("update {t} set id_maquina=recno where id_maquina is null or id_maquina=0")};
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("operador", Colunas_operador, {Indice("id_operador", "id_operador"), Indice("Operador", "Operador")});
+        auto d = DeclaracaoRede("operador", Colunas_operador, {IndiceDe("id_operador", "id_operador"), IndiceDe("Operador", "Operador")});
         d.reparos = {QStringLiteral("update {t} set id_operador=recno where id_operador is null or id_operador=0")};
         v.push_back(std::move(d));
     }
     for (int i = 1; i <= 12; ++i) {
         const QByteArray nome = QStringLiteral("Titulo%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-        v.push_back(Compartilhada(nome.constData(), Colunas_titulo));
+        v.push_back(DeclaracaoRede(nome.constData(), Colunas_titulo));
     }
     {
-        auto d = Compartilhada("systip", Colunas_systip, {Indice("Id_SysTip", "Id_SysTip")});
+        auto d = DeclaracaoRede("systip", Colunas_systip, {IndiceDe("Id_SysTip", "Id_SysTip")});
         const char* const nomes[] = {"Crítico", "Importante", "Aviso", "Dica"};
         for (int i = 0; i < 4; ++i)
             d.sementes << QStringLiteral("insert into {t} (Id_SysTip,descricao) VALUES ('%1',%2)")
@@ -464,33 +444,24 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     {
-        auto d = Compartilhada("sysmsg", Colunas_sysmsg, {Indice("idIndices", "Id_pais, id_erro, id_tipoErro")});
+        auto d = DeclaracaoRede("sysmsg", Colunas_sysmsg, {IndiceDe("idIndices", "Id_pais, id_erro, id_tipoErro")});
         d.sementes = SementesSysMsg();
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("sysint", Colunas_sysint,
-                              {Indice("sysinttela", "empresa, descricaotela, id_erro, id_registro, datahorasolucao"),
-                               Indice("sysinterro", "Empresa, SysTipMsg, id_erro, datahorasolucao")}));
+    v.push_back(DeclaracaoRede("sysint", Colunas_sysint,
+                              {IndiceDe("sysinttela", "empresa, descricaotela, id_erro, id_registro, datahorasolucao"),
+                               IndiceDe("sysinterro", "Empresa, SysTipMsg, id_erro, datahorasolucao")}));
     {
-        auto d = Compartilhada("perfilBase", Colunas_perfilBase, {Indice("descricao", "descricao")});
+        auto d = DeclaracaoRede("perfilBase", Colunas_perfilBase, {IndiceDe("descricao", "descricao")});
         d.reparos = {QStringLiteral("update {t} set regranegociolog='' where regranegociolog is null")};
         v.push_back(std::move(d));
     }
-    v.push_back(Compartilhada("perfilBancoNome", Colunas_perfilBancoNome, {Indice("Descricao", "Descricao")}));
-    v.push_back(Compartilhada("perfilBancoStr", Colunas_perfilBancoStr, {Indice("id_arquivo", "id_arquivo")}));
-    v.push_back(Compartilhada("ventroperfil", Colunas_ventroperfil, {Indice("NomeVentro", "NomeVentro")}));
-    v.push_back(Compartilhada("autorizadownload", Colunas_autorizadownload, {Indice("idtabela", "id_tabela, tipo")}));
-    v.push_back(Compartilhada("codpass", Colunas_codpass, {Indice("idtabela", "id_tabela")}));
+    v.push_back(DeclaracaoRede("perfilBancoNome", Colunas_perfilBancoNome, {IndiceDe("Descricao", "Descricao")}));
+    v.push_back(DeclaracaoRede("perfilBancoStr", Colunas_perfilBancoStr, {IndiceDe("id_arquivo", "id_arquivo")}));
+    v.push_back(DeclaracaoRede("ventroperfil", Colunas_ventroperfil, {IndiceDe("NomeVentro", "NomeVentro")}));
+    v.push_back(DeclaracaoRede("autorizadownload", Colunas_autorizadownload, {IndiceDe("idtabela", "id_tabela, tipo")}));
+    v.push_back(DeclaracaoRede("codpass", Colunas_codpass, {IndiceDe("idtabela", "id_tabela")}));
     return v;
-}
-
-void Executa(const char* chave) {
-    if (!FormProceda) return;
-    for (const auto& d : DeclaracoesUsuarios())
-        if (d.chave == QLatin1String(chave)) {
-            ExecutaDeclaracao(d);
-            return;
-        }
 }
 
 } // namespace
@@ -500,12 +471,12 @@ const std::vector<DeclaracaoTabela>& DeclaracoesUsuarios() {
     return v;
 }
 
-void CriaVendedor() { Executa("vendedor"); }
-void CriaVenSenBlob() { Executa("vensenblob"); }
-void CriaRevSenBlob() { Executa("revsenblob"); }
-void CriaEmpresa() { Executa("empresa"); }
-void CriaContador() { Executa("contador"); }
-void CriaMaquinaRede() { Executa("maquinarede"); }
+void CriaVendedor() { ExecutaDaLista(DeclaracoesUsuarios(), "vendedor"); }
+void CriaVenSenBlob() { ExecutaDaLista(DeclaracoesUsuarios(), "vensenblob"); }
+void CriaRevSenBlob() { ExecutaDaLista(DeclaracoesUsuarios(), "revsenblob"); }
+void CriaEmpresa() { ExecutaDaLista(DeclaracoesUsuarios(), "empresa"); }
+void CriaContador() { ExecutaDaLista(DeclaracoesUsuarios(), "contador"); }
+void CriaMaquinaRede() { ExecutaDaLista(DeclaracoesUsuarios(), "maquinarede"); }
 
 void RegistraEsquemaUsuarios() {
     for (const auto& d : DeclaracoesUsuarios()) RegistraDeclaracao(d);
