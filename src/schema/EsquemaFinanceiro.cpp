@@ -24,20 +24,6 @@ const char* const Colunas_recpag =
         "ValorOriginal double(14,4), DataCompetencia date, DocumentoAuxiliar varchar(20), "
         "numeroprotocolo varchar(90), LoteConta varchar(20)";
 
-// The archive holds every column of the ledger, `id_arquivo` included, so that
-// archiving keeps it and an entry brought back is whole.
-const char* const Colunas_hstconta =
-        "Recno int(0), id_Empresa int, id_arquivo varchar(20), Empresa varchar(15), Tipo varchar(1), id_PlanoConta int, "
-        "CustoPrincipal varchar(40), id_CentroResultado int, CustoSecundario varchar(40), "
-        "Historico blob, id_FormaPag int, FormaPagamento varchar(30), Documento varchar(20), "
-        "Maquina varchar(2), DataDocumento date, id_Cliente int, Cliente varchar(60), "
-        "DaTaVencimento date, ValorPrevisto double(14,4), DataPagamento date, ValorReal double(14,4), "
-        "id_ContaCorrente int, ClienteConta varchar(20), NumeroDocumento varchar(30), "
-        "TipoLancamento varchar(15), Conciliado varchar(3), Anexado varchar(5), "
-        "DataHoraAtualizado datetime, id_vendedor int, Operador varchar(40), nf varchar(10), "
-        "ValorOriginal double(14,4), DataCompetencia date, DocumentoAuxiliar varchar(20), "
-        "numeroprotocolo varchar(90), LoteConta varchar(20)";
-
 const char* const Colunas_recpageco =
         "Recno int, Documento varchar(20), DataDocumento date, id_Empresa int, Empresa varchar(15), "
         "Maquina varchar(2), Tipo varchar(1), id_PlanoConta int, CustoPrincipal varchar(40), "
@@ -51,14 +37,6 @@ const char* const Colunas_recpageco =
         "status varchar(1), quem varchar(40), quando datetime, alteracao longblob";
 
 const char* const Colunas_caixa =
-        "Recno int, Empresa varchar(15), DataEmissao date, DataHoraEmissao datetime, "
-        "Cliente varchar(60), FormaPagamento varchar(100), Documento varchar(20), "
-        "NumeroDocumento varchar(30), Valor double(16,4), Vendedor varchar(40), Desconto double(16,4), "
-        "Operador varchar(40), NumeroCaixa varchar(2)";
-
-// The archive takes the cash rows' texts at their full width: a narrower
-// column would cut payment forms and names when rows are archived.
-const char* const Colunas_caixahst =
         "Recno int, Empresa varchar(15), DataEmissao date, DataHoraEmissao datetime, "
         "Cliente varchar(60), FormaPagamento varchar(100), Documento varchar(20), "
         "NumeroDocumento varchar(30), Valor double(16,4), Vendedor varchar(40), Desconto double(16,4), "
@@ -264,7 +242,9 @@ std::vector<DeclaracaoTabela> Monta() {
         };
         v.push_back(std::move(d));
     }
-    v.push_back(DeclaracaoRede("hstconta", Colunas_hstconta,
+    // The archive holds every column of the ledger, `id_arquivo` included, so that
+    // archiving keeps it and an entry brought back is whole.
+    v.push_back(DeclaracaoRede("hstconta", Colunas_recpag,
                               {IndiceDe("DaTaVencimento", "DaTaVencimento"), IndiceDe("DataPagamento", "DataPagamento"),
                                IndiceDe("Cliente", "Cliente"), IndiceDe("Documento", "Documento"),
                                IndiceDe("NumeroDocumento", "NumeroDocumento")}));
@@ -284,7 +264,9 @@ std::vector<DeclaracaoTabela> Monta() {
         v.push_back(std::move(d));
     }
     v.push_back(DeclaracaoRede("caixa", Colunas_caixa, {IndiceDe("CaixaEmpDoc", "Empresa, Documento"), IndiceDe("CaixaData", "DataEmissao")}));
-    v.push_back(DeclaracaoRede("caixahst", Colunas_caixahst));
+    // The archive takes the cash rows' columns at their full width: a narrower
+    // column would cut payment forms and names when rows are archived.
+    v.push_back(DeclaracaoRede("caixahst", Colunas_caixa));
     {
         auto d = DeclaracaoRede("conta", Colunas_conta, {IndiceDe("ClienteConta", "ClienteConta"), IndiceDe("id_ContaCorrente", "id_ContaCorrente")});
         d.depois = DepoisConta;
