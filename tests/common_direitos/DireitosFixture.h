@@ -6,8 +6,8 @@
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
-#include "support/ApresentadorRoteirizado.h"
-#include "support/BancoTeste.h"
+#include "platform/db/Conexao.h"
+#include "support/AmbienteBanco.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +44,7 @@ protected:
         if (!ServidorTesteDisponivel()) GTEST_SKIP() << "no test server (scripts/test)";
         DireitosTeste::SetUp();
         banco_ = std::make_unique<BancoTemporario>(QStringLiteral("zdir"));
-        const auto e = ServidorTeste();
-        for (Conexao* c : {&proceda().ZelvarRede, &proceda().ZelvarLocal, &proceda().Tmp}) {
-            c->setHost(e.host);
-            c->setPorta(e.port);
-            c->setUsuario(e.usuario);
-            c->setSenha(e.senha);
-            c->setBanco(banco_->nome());
-            c->setTempoLimiteConexao(5);
-        }
+        ApontaServidorTeste({&proceda().ZelvarRede, &proceda().ZelvarLocal, &proceda().Tmp}, banco_->nome());
         ASSERT_TRUE(proceda().ZelvarRede.conecta()) << proceda().ZelvarRede.erro().mensagem.toStdString();
         // Whatever the query routine would rebuild is recorded, not done.
         ReestruturaTabelaGancho = [this](const QString& nome) {

@@ -177,7 +177,7 @@ void NumeraEmParalelo(ContadoresTeste* t, const QString& banco, const QString& t
     for (int e = 0; e < Estacoes; ++e) {
         fios.emplace_back([&, e] {
             Conexao c(QStringLiteral("Estacao"));
-            ApontaParaServidorTeste(c, banco);
+            ApontaServidorTeste(c, banco);
             if (!c.conecta()) {
                 ++falhas;
                 return;

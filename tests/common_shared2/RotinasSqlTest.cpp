@@ -88,7 +88,7 @@ TEST_F(RotinasSqlTeste, SumOfAColumnOnTheKindsConnection) {
                                QStringLiteral("rede")),
                      24.5);
     Conexao propria(QStringLiteral("Propria"));
-    ApontaParaServidorTeste(propria, banco().nome());
+    ApontaServidorTeste(propria, banco().nome());
     ErroBanco erro;
     EXPECT_DOUBLE_EQ(SomaCampo(QStringLiteral("pagartmp"), QStringLiteral("ValorPrevisto"),
                                QStringLiteral("WHERE tipo='4'"), QStringLiteral("temporary"), &propria, &erro),

@@ -1,5 +1,7 @@
 #include "Ambiente.h"
 
+#include "support/AmbienteBanco.h"
+
 #include "core/ConexaoBanco.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
@@ -18,21 +20,10 @@
 AmbienteInicio::AmbienteInicio(const QString& modelo)
     : pasta_(QDir::tempPath() + QLatin1Char('/') + modelo), pastaAnterior_(PastaPrograma()) {
     DefinePastaPrograma(pasta_.path());
-    const EnderecoServidorTeste teste = ServidorTeste();
-    ParametrosConexao local;
-    local.host = teste.host;
-    local.porta = teste.port;
-    local.socket = teste.socket;
-    local.tempoLimiteConexao = 5;
-    DefineEnderecoServidorLocal(local);
-    DefinePortaServidorRede(teste.port);
-    PapelMaquina = QStringLiteral("UNICO");
-    UsuarioBanco = teste.usuario;
-    SenhaBanco = teste.senha;
+    ServidorLocalNoServidorTeste();
     IpMicro.clear();
     NomeMicro.clear();
     UsuarioLogado = QStringLiteral("ANA");
-    TConfiguracaoMySql::DefineIdentidadeMaquina(QStringLiteral("caixa1"), QStringLiteral("192.168.1.20"));
     EncerraProcessoGancho = [this](int) { ++encerramentos; };
     proceda_ = std::make_unique<TFormProceda>();
     FormProceda = proceda_.get();
@@ -42,12 +33,8 @@ AmbienteInicio::~AmbienteInicio() {
     FormProceda = nullptr;
     proceda_.reset();
     EncerraProcessoGancho = nullptr;
-    RestauraEnderecoServidorLocal();
-    DefinePortaServidorRede(3306);
-    TConfiguracaoMySql::DefineIdentidadeMaquina(QString(), QString());
+    RestauraServidorLocalPadrao();
     PapelMaquina = QStringLiteral("UNICO");
-    UsuarioBanco = QStringLiteral("root");
-    SenhaBanco.clear();
     IpMicro.clear();
     UsuarioLogado.clear();
     DefinePastaPrograma(pastaAnterior_);

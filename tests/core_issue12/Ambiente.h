@@ -7,57 +7,29 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
-#include "support/ApresentadorRoteirizado.h"
-#include "support/BancoTeste.h"
+#include "support/AmbienteBanco.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-inline void ApontaConexao(Conexao& c, const QString& banco) {
-    const auto e = ServidorTeste();
-    c.setHost(e.host);
-    c.setPorta(e.port);
-    c.setUsuario(e.usuario);
-    c.setSenha(e.senha);
-    c.setBanco(banco);
-    c.setTempoLimiteConexao(5);
-}
-
-class BancoNegocio : public ::testing::Test {
+class BancoNegocio : public AmbienteBanco {
 protected:
+    BancoNegocio() : AmbienteBanco(QStringLiteral("z12")) {}
+
     void SetUp() override {
-        if (!ServidorTesteDisponivel()) GTEST_SKIP() << "no test server (scripts/test)";
-        banco_ = std::make_unique<BancoTemporario>(QStringLiteral("z12"));
-        proceda_ = std::make_unique<TFormProceda>();
-        anterior_ = FormProceda;
-        FormProceda = proceda_.get();
-        for (Conexao* c : {&proceda_->ZelvarRede, &proceda_->ZelvarLocal, &proceda_->Tmp})
-            ApontaConexao(*c, banco_->nome());
-        ASSERT_TRUE(proceda_->ZelvarRede.conecta()) << proceda_->ZelvarRede.erro().mensagem.toStdString();
+        AmbienteBanco::SetUp();
+        if (!preparado()) return;
+        guardado_ = true;
         usuario_ = UsuarioLogado;
         UsuarioLogado = QStringLiteral("ANA");
         ReestruturaTabelaGancho = nullptr;
         CriaLogGancho = nullptr;
     }
     void TearDown() override {
-        if (proceda_) {
-            UsuarioLogado = usuario_;
-            FormProceda = anterior_;
-        }
-        proceda_.reset();
-        banco_.reset();
+        if (guardado_) UsuarioLogado = usuario_;
+        AmbienteBanco::TearDown();
     }
 
-    BancoTemporario& banco() { return *banco_; }
-    TFormProceda& proceda() { return *proceda_; }
-    QString um(const QString& sql) { return banco_->consulta(sql).value(0); }
-
-    ApresentadorRoteirizado apresentador_;
+    QString um(const QString& sql) { return banco().consulta(sql).value(0); }
 
 private:
-    std::unique_ptr<BancoTemporario> banco_;
-    std::unique_ptr<TFormProceda> proceda_;
-    TFormProceda* anterior_ = nullptr;
+    bool guardado_ = false;
     QString usuario_;
 };

@@ -42,7 +42,7 @@ TEST_F(Rotinas, FiltrarEmpresa_KeepsOnlyVisibleCompanies) {
 
 TEST_F(Rotinas, CopiaTmpParaRede_CopiesCommonColumnsButRecno) {
     BancoTemporario scratch(QStringLiteral("z12tmp"));
-    ApontaConexao(proceda().Tmp, scratch.nome());
+    ApontaServidorTeste(proceda().Tmp, scratch.nome());
     scratch.executa(QStringLiteral("create table tmpvenda (recno int auto_increment primary key, numero varchar(10),"
                                    " total double, so_tmp varchar(5))"));
     scratch.executa(QStringLiteral("insert into tmpvenda (recno,numero,total,so_tmp) values "

@@ -83,7 +83,7 @@ TEST_F(ExecutaSqlTeste, PasswordsNeverReachTheJournalOrTheLog) {
 // The operation of a failure names the executor and the connection.
 TEST_F(ExecutaSqlTeste, FailuresAreLoggedUnderTheirConnectionsOperation) {
     Conexao outra(QStringLiteral("ZComparador"));
-    ApontaParaServidorTeste(outra, banco().nome());
+    ApontaServidorTeste(outra, banco().nome());
     struct Caso {
         std::function<bool(const QString&)> executa;
         QString operacao;

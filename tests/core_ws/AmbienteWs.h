@@ -11,8 +11,8 @@
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
-#include "support/ApresentadorRoteirizado.h"
-#include "support/BancoTeste.h"
+#include "platform/db/Conexao.h"
+#include "support/AmbienteBanco.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,16 +24,6 @@
 struct ProcessoEncerradoWs {
     int codigo;
 };
-
-inline void ApontaServidorTesteWs(Conexao& c, const QString& banco) {
-    const auto e = ServidorTeste();
-    c.setHost(e.host);
-    c.setPorta(e.port);
-    c.setUsuario(e.usuario);
-    c.setSenha(e.senha);
-    c.setBanco(banco);
-    c.setTempoLimiteConexao(5);
-}
 
 class AmbienteWs : public ::testing::Test {
 protected:
@@ -61,8 +51,8 @@ protected:
     bool ligaBanco() {
         if (!ServidorTesteDisponivel()) return false;
         banco_ = std::make_unique<BancoTemporario>(QStringLiteral("zw"));
-        for (Conexao* c : {&proceda_->ZelvarRede, &proceda_->ZelvarLocal, &proceda_->Tmp, &proceda_->ZelvarCaptura})
-            ApontaServidorTesteWs(*c, banco_->nome());
+        ApontaServidorTeste({&proceda_->ZelvarRede, &proceda_->ZelvarLocal, &proceda_->Tmp, &proceda_->ZelvarCaptura},
+                            banco_->nome());
         return proceda_->ZelvarRede.conecta();
     }
 

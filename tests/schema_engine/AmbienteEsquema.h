@@ -1,53 +1,30 @@
 #pragma once
-// A FormProceda whose shared, local and scratch connections point at three
-// throw-away databases of the test server, with the DDL each sends counted.
+// The schema fixture (a FormProceda whose shared, local and scratch
+// connections point at three throw-away databases of the test server) with
+// the DDL each connection sends counted.
 
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Conexao.h"
-#include "support/ApresentadorRoteirizado.h"
-#include "support/BancoTeste.h"
-
-#include <gtest/gtest.h>
+#include "support/AmbienteBanco.h"
+#include "support/EsquemaTeste.h"
 
 #include <QRegularExpression>
-#include <memory>
 
-class AmbienteEsquema : public ::testing::Test {
+class AmbienteEsquema : public AmbienteBancoEsquema {
 protected:
     void SetUp() override {
-        REQUER_SERVIDOR_TESTE();
-        rede = std::make_unique<BancoTemporario>(QStringLiteral("zt_rede"));
-        local = std::make_unique<BancoTemporario>(QStringLiteral("zt_local"));
-        tmp = std::make_unique<BancoTemporario>(QStringLiteral("zt_tmp"));
-        proceda = std::make_unique<TFormProceda>();
-        Aponta(proceda->ZelvarRede, rede->nome());
-        Aponta(proceda->ZelvarLocal, local->nome());
-        Aponta(proceda->Tmp, tmp->nome());
-        Aponta(proceda->TmpRede, tmp->nome());
-        FormProceda = proceda.get();
-        NumeroMaquina = QStringLiteral("a0");
-        PapelMaquina = QStringLiteral("SERVIDOR");
-        TabelaConfigGrl = QStringLiteral("configgrla0");
-        TabelaCfgrlBlob = QStringLiteral("cfgrlbloba0");
-        TabelaLog.clear();
-    }
-    void TearDown() override {
-        FormProceda = nullptr;
-        proceda.reset();
-        tmp.reset();
-        local.reset();
-        rede.reset();
+        AmbienteBancoEsquema::SetUp();
+        if (IsSkipped()) return;
+        for (Conexao* c : {&proceda->ZelvarRede, &proceda->ZelvarLocal, &proceda->Tmp, &proceda->TmpRede}) ContaDdl(*c);
     }
 
+    // Points a connection at a database and counts the DDL it sends.
     void Aponta(Conexao& c, const QString& banco) {
-        const auto e = ServidorTeste();
-        c.setHost(e.host);
-        c.setPorta(e.port);
-        c.setUsuario(e.usuario);
-        c.setSenha(e.senha);
-        c.setBanco(banco);
-        c.setTempoLimiteConexao(5);
+        ApontaServidorTeste(c, banco);
+        ContaDdl(c);
+    }
+    void ContaDdl(Conexao& c) {
         c.setObservador([this](const QString& sql) {
             static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter)\\s"),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -69,8 +46,5 @@ protected:
                                .arg(b.nome(), tabela)).isEmpty();
     }
 
-    std::unique_ptr<BancoTemporario> rede, local, tmp;
-    std::unique_ptr<TFormProceda> proceda;
-    ApresentadorRoteirizado apresentador;
     QStringList comandosDdl;
 };

@@ -17,7 +17,7 @@
 #include "shell/Inicio.h"
 #include "shell/Menu.h"
 #include "shell/Splash.h"
-#include "support/BancoTeste.h"
+#include "support/AmbienteBanco.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,18 +37,7 @@ protected:
     }
     void Prepara(const QString& modelo) {
         pasta = std::make_unique<PastaTeste>(modelo);
-        const EnderecoServidorTeste teste = ServidorTeste();
-        ParametrosConexao local;
-        local.host = teste.host;
-        local.porta = teste.port;
-        local.socket = teste.socket;
-        local.tempoLimiteConexao = 5;
-        DefineEnderecoServidorLocal(local);
-        DefinePortaServidorRede(teste.port);
-        PapelMaquina = QStringLiteral("UNICO");
-        UsuarioBanco = teste.usuario;
-        SenhaBanco = teste.senha;
-        TConfiguracaoMySql::DefineIdentidadeMaquina(QStringLiteral("caixa1"), QStringLiteral("192.168.1.20"));
+        ServidorLocalNoServidorTeste();
         EncerraProcessoGancho = [](int) {};
         EscolheMaquinaGancho = [] {
             NumeroMaquina = QStringLiteral("a0");
@@ -65,11 +54,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EscolheMaquinaGancho = nullptr;
         EncerraProcessoGancho = nullptr;
-        RestauraEnderecoServidorLocal();
-        DefinePortaServidorRede(3306);
-        TConfiguracaoMySql::DefineIdentidadeMaquina(QString(), QString());
-        UsuarioBanco = QStringLiteral("root");
-        SenhaBanco.clear();
+        RestauraServidorLocalPadrao();
         UsuarioLogado.clear();
         NomeModulo = QStringLiteral("ZELVAR ERP");
         try {

@@ -1,5 +1,6 @@
 #include "support/EsquemaTeste.h"
 
+#include "support/AmbienteBanco.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Conexao.h"
@@ -7,16 +8,6 @@
 #include "schema/MotorTabelas.h"
 
 namespace {
-
-void Aponta(Conexao& c, const QString& banco) {
-    const auto e = ServidorTeste();
-    c.setHost(e.host);
-    c.setPorta(e.port);
-    c.setUsuario(e.usuario);
-    c.setSenha(e.senha);
-    c.setBanco(banco);
-    c.setTempoLimiteConexao(5);
-}
 
 QString Literal(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
@@ -28,10 +19,9 @@ void AmbienteBancoEsquema::SetUp() {
     local = std::make_unique<BancoTemporario>(QStringLiteral("zt_local"));
     tmp = std::make_unique<BancoTemporario>(QStringLiteral("zt_tmp"));
     proceda = std::make_unique<TFormProceda>();
-    Aponta(proceda->ZelvarRede, rede->nome());
-    Aponta(proceda->ZelvarLocal, local->nome());
-    Aponta(proceda->Tmp, tmp->nome());
-    Aponta(proceda->TmpRede, tmp->nome());
+    ApontaServidorTeste(proceda->ZelvarRede, rede->nome());
+    ApontaServidorTeste(proceda->ZelvarLocal, local->nome());
+    ApontaServidorTeste({&proceda->Tmp, &proceda->TmpRede}, tmp->nome());
     FormProceda = proceda.get();
     NumeroMaquina = QStringLiteral("a0");
     PapelMaquina = QStringLiteral("SERVIDOR");
