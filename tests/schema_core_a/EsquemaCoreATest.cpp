@@ -31,17 +31,10 @@ const QStringList CatalogoTeste = {
 };
 
 std::vector<const DeclaracaoTabela*> Todas() {
-    std::vector<const DeclaracaoTabela*> v;
-    for (const auto* lista : {&DeclaracoesUsuarios(), &DeclaracoesConfiguracao(), &DeclaracoesModulos()})
-        for (const auto& d : *lista) v.push_back(&d);
-    return v;
+    return DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesConfiguracao(), &DeclaracoesModulos()});
 }
 
-const DeclaracaoTabela& Declaracao(const QString& chave) {
-    for (const auto* d : Todas())
-        if (d->chave == chave) return *d;
-    throw std::logic_error("no declaration " + chave.toStdString());
-}
+const DeclaracaoTabela& Declaracao(const QString& chave) { return DeclaracaoEntre(Todas(), chave); }
 
 class EsquemaCoreA : public AmbienteBancoEsquema {
 protected:

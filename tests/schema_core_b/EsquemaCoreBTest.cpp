@@ -26,18 +26,11 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 namespace {
 
 std::vector<const DeclaracaoTabela*> Todas() {
-    std::vector<const DeclaracaoTabela*> v;
-    for (const auto* lista : {&DeclaracoesMovimento(), &DeclaracoesProdutos(), &DeclaracoesGrades(),
-                              &DeclaracoesFinanceiro(), &DeclaracoesClientes()})
-        for (const auto& d : *lista) v.push_back(&d);
-    return v;
+    return DeclaracoesDasListas({&DeclaracoesMovimento(), &DeclaracoesProdutos(), &DeclaracoesGrades(),
+                                 &DeclaracoesFinanceiro(), &DeclaracoesClientes()});
 }
 
-const DeclaracaoTabela& Declaracao(const QString& chave) {
-    for (const auto* d : Todas())
-        if (d->chave == chave) return *d;
-    throw std::logic_error("no declaration " + chave.toStdString());
-}
+const DeclaracaoTabela& Declaracao(const QString& chave) { return DeclaracaoEntre(Todas(), chave); }
 
 // archive → live table
 const char* const Gemeas[][2] = {{"movihst", "venda"}, {"dethst", "vendadet"}, {"oshst", "os"},

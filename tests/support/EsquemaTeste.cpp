@@ -7,6 +7,8 @@
 #include "schema/Declaracao.h"
 #include "schema/MotorTabelas.h"
 
+#include <stdexcept>
+
 namespace {
 
 QString Literal(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
@@ -28,6 +30,19 @@ void AmbienteBancoEsquema::SetUp() {
     TabelaConfigGrl = QStringLiteral("configgrla0");
     TabelaCfgrlBlob = QStringLiteral("cfgrlbloba0");
     TabelaLog.clear();
+}
+
+std::vector<const DeclaracaoTabela*> DeclaracoesDasListas(std::initializer_list<const std::vector<DeclaracaoTabela>*> listas) {
+    std::vector<const DeclaracaoTabela*> v;
+    for (const auto* lista : listas)
+        for (const auto& d : *lista) v.push_back(&d);
+    return v;
+}
+
+const DeclaracaoTabela& DeclaracaoEntre(const std::vector<const DeclaracaoTabela*>& declaracoes, const QString& chave) {
+    for (const auto* d : declaracoes)
+        if (d->chave == chave) return *d;
+    throw std::logic_error("no declaration " + chave.toStdString());
 }
 
 void AmbienteBancoEsquema::TearDown() {

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,11 @@ protected:
     std::unique_ptr<TFormProceda> proceda;
     ApresentadorRoteirizado apresentador;
 };
+
+// Every declaration of some schema files' lists, in their order.
+std::vector<const DeclaracaoTabela*> DeclaracoesDasListas(std::initializer_list<const std::vector<DeclaracaoTabela>*> listas);
+// The declaration of a key among them; std::logic_error when none has it.
+const DeclaracaoTabela& DeclaracaoEntre(const std::vector<const DeclaracaoTabela*>& declaracoes, const QString& chave);
 
 // What differs between the declared columns (in order) and indexes and the
 // table `tabela` of the database: one line per difference, empty when they
