@@ -186,6 +186,11 @@ bool ServidorMariaDbPrivado::inicia() {
     if (!criaDados()) return false;
     const unsigned p = porta();
     if (!p) return falha(QStringLiteral("Não encontrei uma porta TCP livre para o MariaDB !!!"), QString());
+    // The server's temporary tables get a folder of their own: in the shared
+    // /tmp another server or a cleaner can take them from under it, and the
+    // server crashes on the missing file.
+    const QString pastaTemporaria = JuntaCaminho(pastaMysql(), QStringLiteral("tmp"));
+    CriaPasta(pastaTemporaria);
 
     QStringList args{QStringLiteral("--no-defaults"),
                      QStringLiteral("--datadir=") + QDir(pastaDados()).absolutePath(),
@@ -198,6 +203,7 @@ bool ServidorMariaDbPrivado::inicia() {
                      QStringLiteral("--character-set-server=utf8mb4"),
                      QStringLiteral("--collation-server=utf8mb4_general_ci"),
                      QStringLiteral("--skip-log-bin"),
+                     QStringLiteral("--tmpdir=") + QDir(pastaTemporaria).absolutePath(),
                      QStringLiteral("--skip-name-resolve")};
     args += argumentoUsuario();
 
