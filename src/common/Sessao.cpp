@@ -1,0 +1,159 @@
+#include "common/Sessao.h"
+
+#include "common/Avisos.h"
+#include "common/Contadores.h"
+#include "common/Conversoes.h"
+#include "common/Datas.h"
+#include "common/Direitos.h"
+#include "common/Lancamentos.h"
+#include "common/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "core/Temporizadores.h"
+#include "core/Variaveis.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+void Banner(bool mostra, const QString& texto) {
+    if (!mostra) return;
+    QString resposta;
+    const long long cor = Variaveis ? Variaveis->CorSolida : 5723991;
+    const long long fonte = Variaveis ? Variaveis->CorSolidaFonte : 16777215;
+    MostraAviso(texto, QString(), QStringLiteral("+"), cor, fonte, 16, nullptr, 0, resposta);
+}
+
+QString Hoje() {
+    return DataParaTexto(DataHoje.isValid() ? DataHoje : QDate::currentDate());
+}
+
+int CasasDecimais() {
+    bool ok = false;
+    const int d = FormProceda ? FormProceda->Decimais.trimmed().toInt(&ok) : 2;
+    return ok && d >= 0 ? d : 2;
+}
+
+struct Reserva {
+    QString numero, empresa, recno;
+};
+
+} // namespace
+
+void ExecutaTarefasProgramadas(bool mostraAvisos) {
+    if (!FormProceda || ConfigGlobal.DiasReservaCancelar <= 0) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+
+    QList<Reserva> reservas;
+    {
+        Consulta q(&rede, QStringLiteral("QueryReservas"));
+        if (AbreSql(q, rede,
+                    QStringLiteral("select numero,empresa,pedidofim,recno from venda where tipo='H' and pedidofim<=") +
+                        DataSql(Hoje())) &&
+            q.ativo())
+            for (q.primeiro(); !q.eof(); q.proximo())
+                reservas.append({q.campo(u"numero").comoTexto().trimmed(), q.campo(u"empresa").comoTexto().trimmed(),
+                                 q.campo(u"recno").comoTexto().trimmed()});
+    }
+
+    if (!reservas.isEmpty()) {
+        QString responsavel;
+        {
+            Consulta q(&rede, QStringLiteral("QueryAtividade"));
+            AbreSql(q, rede,
+                    QStringLiteral("select recno,responsavel,UltimoAtividade from icatividade where nomeatividade=") +
+                        Aspas(QStringLiteral("Descartar Reserva")));
+            if (q.ativo() && !q.vazio()) {
+                responsavel = q.campo(u"responsavel").comoTexto().trimmed();
+            } else {
+                ExecutaSqlSemReplicacao(QStringLiteral("insert into icatividade (NomeAtividade,visivel,programada) VALUES (") +
+                                            Aspas(QStringLiteral("Descartar Reserva")) + u',' + Aspas(QStringLiteral("S")) +
+                                            u',' + Aspas(QStringLiteral("S")) + u')',
+                                        &rede);
+            }
+        }
+        if (responsavel.isEmpty())
+            Banner(mostraAvisos, QStringLiteral("falta definir o responsavel na atividade Descartar Reserva"));
+
+        const int casas = CasasDecimais();
+        for (const Reserva& r : reservas) {
+            // The number, the stock, the lines and the header of one
+            // reservation stand or fall together: a failure halfway would
+            // leave stock returned under a reservation still open.
+            Transacao t(rede);
+            const QString novo = ProximoNumero(r.empresa, QStringLiteral("RC"), QStringLiteral("Venda"));
+            if (novo.isEmpty()) continue;
+            Banner(mostraAvisos, QStringLiteral("Descartando reserva ") + r.numero);
+            bool ok = true;
+            Consulta linhas(&rede, QStringLiteral("QueryLinhasReserva"));
+            if (AbreSql(linhas, rede,
+                        QStringLiteral("select codigo,qtde,recno from vendadet where empresa=") + Aspas(r.empresa) +
+                            QStringLiteral(" and numero=") + Aspas(r.numero)) &&
+                linhas.ativo()) {
+                for (linhas.primeiro(); ok && !linhas.eof(); linhas.proximo()) {
+                    const QString recnoEstoque = ValorSql(
+                        QStringLiteral("select recno from estoque where empresa=") + Aspas(r.empresa) +
+                            QStringLiteral(" and codigo=") + Aspas(linhas.campo(u"codigo").comoTexto().trimmed()),
+                        &rede);
+                    if (recnoEstoque.isEmpty()) continue;
+                    const QString q = FloatSql(linhas.campo(u"qtde").comoReal());
+                    const QString casasTxt = QString::number(casas);
+                    // Relative to the stored values, in one statement: a sale
+                    // posted by another workstation meanwhile is not lost.
+                    ok = ExecutaSql(QStringLiteral("update estoque set saldo=truncate(ifnull(saldo,0)+") + q + u',' +
+                                        casasTxt + QStringLiteral("),reservado=truncate(ifnull(reservado,0)-") + q + u',' +
+                                        casasTxt + QStringLiteral(") where recno=") + Aspas(recnoEstoque)) &&
+                         ExecutaSql(QStringLiteral("update vendadet set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
+                                    Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") +
+                                    Aspas(linhas.campo(u"recno").comoTexto().trimmed()));
+                }
+            }
+            if (ok)
+                ok = ExecutaSql(QStringLiteral("update venda set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
+                                Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") + Aspas(r.recno));
+            if (!ok || !t.confirma()) {
+                t.desfaz();
+                RegistraLog(QStringLiteral("Descartar Reserva"),
+                            QStringLiteral("Reserva ") + r.empresa + QStringLiteral("  ") + r.numero +
+                                QStringLiteral(" não foi descartada"));
+                continue;
+            }
+            if (!responsavel.isEmpty() && RegistraAtividadeOrganizadorGancho)
+                RegistraAtividadeOrganizadorGancho(QStringLiteral("Descartar Reserva"), responsavel,
+                                                   QStringLiteral("Descartada reserva ") + r.empresa +
+                                                       QStringLiteral("  ") + r.numero +
+                                                       QStringLiteral(" novo número:") + novo);
+        }
+    }
+    RecalculaReservas();
+}
+
+void IniciaAssistenteOndrel() {
+    if (!FormProceda) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta q(&rede, QStringLiteral("QueryAssistente"));
+    if (!AbreConsulta(q, rede,
+                      QStringLiteral("select recno from usuario where usuario<>") + Aspas(UsuarioLogado) +
+                          QStringLiteral(" order by dataatividade desc,usuario"),
+                      false) ||
+        q.vazio())
+        return;
+    q.fecha();
+    if (AssistenteIniciado || !TemConfigLocal(QStringLiteral("ondrelativo")) ||
+        QFile::exists(CaminhoPrograma(QStringLiteral("\\nood.ini"))))
+        return;
+    if (AbreAssistenteGancho) AbreAssistenteGancho();
+    TemporizadoresProceda().TempoAlerta.setEnabled(true);
+    if (!TabelaVazia(QStringLiteral("atendcli"))) LimpaTabelaTmp(TabelaOndrelAlerta, QStringLiteral("local"));
+    if (Variaveis) Variaveis->TempoFilme.setEnabled(true);
+}
+
+void ReiniciaTimer(Temporizador& timer) {
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The rules behind the login frame's password change and e-mail signature
+// panels, and the password rule they share with the sign-in.
+//
+// A stored password (vendedor.direitosenha) is the length-20 code of
+// CodificaSenha; rows written by older versions hold the length-10 code or
+// the text itself.  Every place that checks a typed password accepts exactly
+// these three forms, and an empty stored value never matches: a user without
+// a password cannot sign in, change a password or a signature.
+
+#include <QString>
+
+bool SenhaConfere(const QString& digitada, const QString& armazenada);
+
+// The first-access rule of the login screen and of the sign-in: true when a
+// user other than a model ("MODELO") has a password.  Model users are
+// templates of rights, not people who sign in.
+bool ExisteUsuarioComSenha();
+
+enum class ResultadoTrocaSenha {
+    Gravada,
+    NadaAlterado,       // both new-password fields empty
+    UsuarioIncorreto,   // no user of that nickname
+    SenhaIncorreta,     // the old password does not match
+    SenhaEmBranco,      // new password empty, repetition not
+    SenhaDiferente,     // new password and repetition differ
+    FalhaGravacao,
+};
+// Checks and stores a new password (as its length-20 code) through the
+// journalled statement routine, and writes the activity-log row of every
+// refusal and of the change ("Senha Alterar").  No password goes to the log.
+ResultadoTrocaSenha TrocaSenha(const QString& apelido, const QString& senhaAntiga, const QString& senhaNova,
+                               const QString& repitaSenha);
+
+enum class ResultadoAssinatura { Gravada, UsuarioIncorreto, SenhaIncorreta, FalhaGravacao };
+// Checks the password and stores the e-mail signature address ("Senha
+// Email" log rows on refusal, "Senha email" / "Alteração de Assinatura" on
+// success).  The caller has asked about an empty address already.
+ResultadoAssinatura GravaAssinaturaEmail(const QString& apelido, const QString& senha, const QString& endereco);
+// The stored signature of a user whose password matches; nothing otherwise.
+bool LeAssinaturaEmail(const QString& apelido, const QString& senha, QString* endereco, bool* usuarioExiste);
