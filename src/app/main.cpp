@@ -9,6 +9,7 @@
 #include "core/Sql.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/ui/Apresentador.h"
+#include "shell/EscolherMaquina.h"
 #include "shell/Inicio.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     // database start-up, folder guard, data module; then the event loop.
     int codigo = 0;
     bool iniciou = false;
+    // A workstation without a number gets the chooser during the start-up.
+    InstalaEscolhaMaquina();
     try {
         iniciou = PreparaInicio(&codigo);
     } catch (const AbortoSilencioso&) {

@@ -13,6 +13,7 @@
 #include "schema/GenericoDb.h"
 #include "shell/Ajuda.h"
 #include "shell/ImageGen.h"
+#include "shell/SenhaEntrada.h"
 #include "shell/Splash.h"
 
 #include <QApplication>
@@ -149,69 +150,6 @@ public:
 
 private:
     QLabel* titulo_;
-};
-
-// The login frame until the login screen is built: nickname and password
-// edits and "Entrar", which signs in any user of `vendedor` by nickname.  It
-// keeps the rights list as it is.
-class TFrameEntradaProvisoria : public TFrameTransparent {
-public:
-    explicit TFrameEntradaProvisoria(QWidget* pai) : TFrameTransparent(pai) {
-        setObjectName(QStringLiteral("TFrameSenhaEntrada"));
-        // Showing the login screen ends the previous session.
-        UsuarioLogado.clear();
-        IdUsuarioLogado.clear();
-        auto* l = new QVBoxLayout(this);
-        auto* painel = new QFrame(this);
-        painel->setObjectName(QStringLiteral("PnSenha"));
-        painel->setStyleSheet(QStringLiteral(
-            "#PnSenha{background:rgba(255,255,255,230);border:1px solid #1d3f74;border-radius:8px;}"));
-        auto* f = new QFormLayout(painel);
-        auto* titulo = new QLabel(QStringLiteral("Entrada no sistema"), painel);
-        titulo->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;color:#1d3f74;"));
-        f->addRow(titulo);
-        Usuario = new QLineEdit(painel);
-        Usuario->setObjectName(QStringLiteral("Usuario"));
-        Senha = new QLineEdit(painel);
-        Senha->setObjectName(QStringLiteral("Senha"));
-        Senha->setEchoMode(QLineEdit::Password);
-        f->addRow(QStringLiteral("Usuário"), Usuario);
-        f->addRow(QStringLiteral("Senha"), Senha);
-        Entrar = new QPushButton(QStringLiteral("Entrar"), painel);
-        Entrar->setObjectName(QStringLiteral("Entrar"));
-        f->addRow(Entrar);
-        l->addStretch();
-        l->addWidget(painel, 0, Qt::AlignCenter);
-        l->addStretch();
-        connect(Entrar, &QPushButton::clicked, this, [this] { EntrarClick(); });
-        connect(Usuario, &QLineEdit::returnPressed, this, [this] { EntrarClick(); });
-        connect(Senha, &QLineEdit::returnPressed, this, [this] { EntrarClick(); });
-    }
-
-    QLineEdit* Usuario;
-    QLineEdit* Senha;
-    QPushButton* Entrar;
-
-private:
-    void EntrarClick() {
-        const QString apelido = Usuario->text().trimmed();
-        QString encontrado, id;
-        if (FormProceda && !apelido.isEmpty()) {
-            Consulta q(&FormProceda->ZelvarRede, QStringLiteral("QueryEntrada"));
-            q.setSql(QStringLiteral("select Apelido, id_vendedor from vendedor where Apelido=") + CitaTextoSql(apelido));
-            if (q.abre() && !q.vazio()) {
-                encontrado = q.campo(QStringLiteral("Apelido")).comoTexto();
-                id = q.campo(QStringLiteral("id_vendedor")).comoTexto();
-            }
-        }
-        if (encontrado.isEmpty()) {
-            Mensagem(QStringLiteral("Usuário não encontrado"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
-            return;
-        }
-        UsuarioLogado = encontrado;
-        IdUsuarioLogado = id;
-        if (MenuPrincipal) MenuPrincipal->SessaoIniciada();
-    }
 };
 
 } // namespace
@@ -560,7 +498,7 @@ QWidget* tMenuPrincipal::CriaFrame(const QString& classe) {
     const auto it = Fabricas().constFind(classe);
     if (it != Fabricas().constEnd() && it.value()) frame = it.value()(this);
     if (!frame) {
-        if (classe == u"TFrameSenhaEntrada") frame = new TFrameEntradaProvisoria(this);
+        if (classe == u"TFrameSenhaEntrada") frame = new TFrameSenhaEntrada(this);
         else frame = new TFrameProvisorio(classe, this);
     }
     if (frame->parentWidget() != this) frame->setParent(this);

@@ -20,6 +20,7 @@
 #include "support/AmbienteBanco.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -95,9 +96,10 @@ TEST_F(InicioNoBanco, StartsCreatesTheFormsInOrderAndShowsTheModuleListAfterASig
     QWidget* login = MenuPrincipal->frameLogin();
     ASSERT_NE(login, nullptr);
 
-    ASSERT_TRUE(ExecutaSql(QStringLiteral("insert into vendedor (Apelido) values ('BETO')")));
-    login->findChild<QLineEdit*>(QStringLiteral("Usuario"))->setText(QStringLiteral("beto"));
-    login->findChild<QPushButton*>(QStringLiteral("Entrar"))->click();
+    ASSERT_TRUE(ExecutaSql(QStringLiteral("insert into vendedor (Apelido,direitosenha) values ('BETO','1')")));
+    login->findChild<QComboBox*>(QStringLiteral("ApelidoAcesso"))->setEditText(QStringLiteral("BETO"));
+    login->findChild<QLineEdit*>(QStringLiteral("SenhaAcesso"))->setText(QStringLiteral("1"));
+    qobject_cast<QAbstractButton*>(login->findChild<QWidget*>(QStringLiteral("SigaSenha")))->click();
     EXPECT_EQ(UsuarioLogado, QStringLiteral("BETO"));
     EXPECT_TRUE(MenuPrincipal->MenuErp->isVisible());
     EXPECT_EQ(MenuPrincipal->MenuErp->count(), 5);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
@@ -313,6 +314,28 @@ TEST_F(LoginTeste, EscNoCampoDeSenhaEncerraOPrograma) {
     Espera(30);
     ASSERT_TRUE(codigoSaida.has_value());
     EXPECT_EQ(*codigoSaida, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginTeste, JanelaPrincipal_PrimeiroAcessoMostraModulosEAbreOPrimeiro) {
+    Vazia();
+    tMenuPrincipal menu;
+    menu.VerificaVersao = [] { return true; };
+    menu.resize(1024, 700);
+    menu.EntradaSenha();
+    auto* login = qobject_cast<TFrameSenhaEntrada*>(menu.frameLogin());
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->caption(), " Primeira Senha");
+    login->ApelidoAcesso->setEditText("ADMIN");
+    login->SenhaAcesso->setText("123");
+    ASSERT_FALSE(Recusou([&] { login->EntradaSenhaSiga(); }));
+    EXPECT_EQ(menu.frameLogin(), nullptr);
+    EXPECT_GT(menu.MenuErp->count(), 0);
+    EXPECT_EQ(menu.MenuErp->currentRow(), 0);
+    EXPECT_EQ(menu.MenuErp->count(), ModulosVisiveis().size());
 }
 
 } // namespace
