@@ -6,6 +6,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTcpServer>
@@ -17,11 +18,15 @@ namespace {
 class ServidorPar {
 public:
     ServidorPar() {
-        QTcpServer livre;
-        livre.listen(QHostAddress::LocalHost, 0);
-        porta_ = livre.serverPort();
-        livre.close();
-        ok_ = inicia();
+        // A free port can be taken by a test running beside this one before
+        // the server binds it: try another one.
+        for (int tentativa = 0; tentativa < 3 && !ok_; ++tentativa) {
+            QTcpServer livre;
+            livre.listen(QHostAddress::LocalHost, 0);
+            porta_ = livre.serverPort();
+            livre.close();
+            ok_ = inicia();
+        }
     }
     ~ServidorPar() {
         QProcess::execute(script(), {QStringLiteral("stop"), pasta_.path()});
@@ -31,7 +36,9 @@ public:
     bool inicia() {
         QProcess p;
         p.start(script(), {QStringLiteral("start"), pasta_.path(), QString::number(porta_)});
-        return p.waitForFinished(120000) && p.exitCode() == 0;
+        const bool ok = p.waitForFinished(120000) && p.exitCode() == 0;
+        if (!ok) fprintf(stderr, "%s\n", p.readAllStandardError().constData());
+        return ok;
     }
     // Dies at once, as a power cut would take it.
     void mata() {
