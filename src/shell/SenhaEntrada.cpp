@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -91,11 +92,29 @@ TImageGen* NovoBotao(QWidget* pai, const char* nome, const QString& dica, const 
     return b;
 }
 
+// Password fields show "#" for every character typed.
+class EstiloSenha : public QProxyStyle {
+public:
+    int styleHint(StyleHint dica, const QStyleOption* opcao, const QWidget* w, QStyleHintReturn* retorno) const override {
+        if (dica == SH_LineEdit_PasswordCharacter) return '#';
+        return QProxyStyle::styleHint(dica, opcao, w, retorno);
+    }
+};
+
+QStyle* EstiloDasSenhas() {
+    static EstiloSenha* estilo = [] {
+        auto* e = new EstiloSenha;
+        e->setParent(qApp);
+        return e;
+    }();
+    return estilo;
+}
+
 QLineEdit* NovaSenha(QWidget* pai, const char* nome) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setEchoMode(QLineEdit::Password);
-    e->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+    e->setStyle(EstiloDasSenhas());
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
         const int pos = e->cursorPosition();
         if (t != t.toUpper()) {
@@ -223,8 +242,10 @@ TFrameSenhaEntrada::TFrameSenhaEntrada(QWidget* pai) : TFrameTransparent(pai) {
         NomeRevenda->setObjectName(QStringLiteral("NomeRevenda"));
         TelefoneRevenda = new QLabel(PnEntradaSenha);
         TelefoneRevenda->setObjectName(QStringLiteral("TelefoneRevenda"));
-        g->addWidget(LogoCliente, 0, 0, 2, 1);
-        g->addWidget(ImZelvar, 0, 1, 1, 3);
+        ImZelvar->setWordWrap(true);
+        ImZelvar->setAlignment(Qt::AlignCenter);
+        g->addWidget(ImZelvar, 0, 0, 1, 4);
+        g->addWidget(LogoCliente, 1, 0, 1, 4, Qt::AlignCenter);
         g->addWidget(LbNomeUsuario, 2, 0);
         g->addWidget(ApelidoAcesso, 2, 1, 1, 3);
         g->addWidget(LbEntradaSenhaUsuario, 3, 0);
