@@ -67,5 +67,8 @@ void MontaEmpresasVisiveis() {
     }
     QStringList partes;
     for (const QString& e : nomes) partes << QStringLiteral("Empresa=") + Aspas(e);
+    // A user who sees no company gets a condition that holds for no row:
+    // "()" would make every screen's query fail instead.
+    if (partes.isEmpty()) partes << QStringLiteral("1=0");
     FiltroEmpresasVisiveis = u'(' + partes.join(QStringLiteral(" or ")) + u')';
 }

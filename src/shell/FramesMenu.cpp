@@ -1,5 +1,7 @@
 #include "shell/FramesMenu.h"
 
+#include "shell/EscolherMaquina.h"
+
 #include "common/Direitos.h"
 #include "common/Figuras.h"
 #include "common/Formularios.h"
@@ -24,16 +26,7 @@
 
 // ---- environment -------------------------------------------------------------------------
 
-void ExigeNumeroCaixaPadrao() {
-    if (!NumeroMaquina.trimmed().isEmpty()) return;
-    Mensagem(UsuarioLogado +
-                 QStringLiteral(", é obrigatório definir o número do caixa, vá em configuração depois Frente de "
-                                "Caixa + Número do Caixa, é importante não repetir ") +
-                 QStringLiteral("essa informação em outro caixa pois esse conteúdo é local e a repetição certamente "
-                                "causará problemas na unificação dos dados no servidor."),
-             QStringLiteral("Atenção"), QStringLiteral("OK"));
-    AbortaSilenciosamente();
-}
+void ExigeNumeroCaixaPadrao() { ExigeNumeroCaixa(); }
 
 AmbienteMenus& Ambiente() {
     static AmbienteMenus a = [] {

@@ -12,7 +12,7 @@ TEST_F(AmbienteWs, VisibleCompaniesFollowTheUsersListTheActiveFlagAndTheReseller
     banco().executa(QStringLiteral("create table visiemp (Recno int not null auto_increment primary key, "
                                    "Descricao varchar(15), Apelido varchar(40)) engine=InnoDB"));
     banco().executa(QStringLiteral("insert into visiemp (Descricao,Apelido) values ('Beta','ANA'),('Gama','ANA'),"
-                                   "('D''Ouro','ANA')"));
+                                   "('D''Ouro','ANA'),('Gama','CIDA')"));
     const QString guardaTipo = TipoUsuarioLogado;
     const struct {
         const char* usuario;
@@ -24,6 +24,9 @@ TEST_F(AmbienteWs, VisibleCompaniesFollowTheUsersListTheActiveFlagAndTheReseller
         {"BETO", "", {"ALFA", "BETA", "D'OURO", "REVENDA"},
          "(Empresa='Alfa' or Empresa='Beta' or Empresa='D\\'Ouro' or Empresa='Revenda')"},
         {"ANA", "Revenda", {"REVENDA"}, "(Empresa='Revenda')"},
+        // only an inactive company listed: nothing visible, and a filter that
+        // still makes valid SQL
+        {"CIDA", "", {}, "(1=0)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + "/" + c.tipo);
