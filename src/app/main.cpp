@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <exception>
@@ -22,8 +23,11 @@
 
 namespace {
 
-// SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C) end the event loop
-// like closing the window, so that the private server still stops cleanly.
+// SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C) end the program the way
+// its own "end at once" does: crash marker removed, private server stopped
+// cleanly.  Quitting the event loop is not enough: a modal window (the
+// machine chooser, a question) runs a loop of its own and would keep the
+// program, and its server, alive.
 int sinalPipe[2] = {-1, -1};
 
 void AoSinal(int) {
@@ -38,7 +42,7 @@ void EncerraNosSinais() {
     QObject::connect(aviso, &QSocketNotifier::activated, qApp, [] {
         char c;
         [[maybe_unused]] const ssize_t n = ::read(sinalPipe[0], &c, 1);
-        QCoreApplication::quit();
+        EncerraProcesso(0);
     });
     struct sigaction acao {};
     acao.sa_handler = AoSinal;
@@ -62,7 +66,10 @@ int main(int argc, char** argv) {
     EncerraProcessoGancho = [](int codigo) {
         if (FormProceda) FormProceda->FormDestroy();
         ParaServidorLocal();
-        std::exit(codigo);
+        // At once, as asked: this may run inside a modal window's loop, where
+        // tearing down static objects under live widgets corrupts the heap.
+        std::fflush(nullptr);
+        std::_Exit(codigo);
     };
     FormProceda = proceda.get();
 

@@ -444,14 +444,25 @@ void tMenuPrincipal::FormShow() {
         primeiraAtivacao_ = false;  // no login screen on the way out
         ApagaMarcadorQueda();
         QTimer::singleShot(0, this, [this] { close(); });
+        return;
     }
+    // A display without a window manager (a kiosk till, a bare X server)
+    // never activates the window: the login screen must come all the same.
+    activateWindow();
+    QTimer::singleShot(1500, this, [this] {
+        if (primeiraAtivacao_ && isVisible()) PrimeiraAtivacao();
+    });
+}
+
+void tMenuPrincipal::PrimeiraAtivacao() {
+    primeiraAtivacao_ = false;
+    EntradaSenha();
 }
 
 bool tMenuPrincipal::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && primeiraAtivacao_) {
-        primeiraAtivacao_ = false;
         const bool r = QWidget::event(e);
-        EntradaSenha();
+        PrimeiraAtivacao();
         return r;
     }
     return QWidget::event(e);

@@ -117,6 +117,8 @@ public slots:
     void WMSysCommand(int comando);
     // The login frame's sign-in: the module list and the side sub-menu.
     void SessaoIniciada();
+    // The first activation: places the login frame (once).
+    void PrimeiraAtivacao();
 
 protected:
     void showEvent(QShowEvent* e) override;
