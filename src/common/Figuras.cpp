@@ -278,6 +278,32 @@ void GravaSeFaltar(const QString& caminho, const QString& nome) {
 
 } // namespace
 
+QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
+    QImage img(tamanho, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(1, 1, -1, -1);
+    p.setBrush(hover ? QColor(120, 160, 215) : QColor(70, 110, 170));
+    p.setPen(QColor(40, 70, 120));
+    p.drawRoundedRect(r, 6, 6);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    const QRectF texto = r.adjusted(3, 3, -3, -3);
+    // The largest size at which the hint fits the tile, word-wrapped.
+    for (int px = qMax(8, int(tamanho.height() / 4)); px >= 7; --px) {
+        f.setPixelSize(px);
+        p.setFont(f);
+        const QRectF precisa = p.boundingRect(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+        if (precisa.width() <= texto.width() && precisa.height() <= texto.height()) break;
+    }
+    p.drawText(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+    return img;
+}
+
+
 // ---- folders and store --------------------------------------------------------------------
 
 QStringList PastasModulosBotao() {
@@ -446,6 +472,7 @@ FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, cons
         f.escondeImagem = true;
     } else {
         f.normal = FiguraIndefinida(b, !(pequeno && tamanho != u"64"), QStringLiteral("1"));
+        f.indefinida = true;
     }
     f.hover = PrimeiroExistente(b, QStringLiteral("2"), {".bmp", ".jpg", ".png"});
     if (!f.hover.isEmpty()) {
@@ -477,6 +504,7 @@ FigurasEscolhidas EscolheFigurasMenu(const QString& basePath, bool buscar, const
         f.escondeImagem = true;
     } else {
         f.normal = FiguraIndefinida(b, !(pequeno && tamanho != u"64"), QStringLiteral("1"));
+        f.indefinida = true;
     }
     if (QFileInfo::exists(b + QStringLiteral("2.png"))) {
         f.hover = b + QStringLiteral("2.png");

@@ -72,6 +72,8 @@ struct FigurasEscolhidas {
     bool mostraBotao = true;
     bool mostraImagem = true;
     bool escondeImagem = false;
+    // The pictures are the fallback of a button that has none of its own.
+    bool indefinida = false;
 };
 
 // Splits a lower-cased base path at "/btn/": module folder, name and the local
@@ -110,6 +112,10 @@ bool CarregaPng(Botao* botao, const QString& arquivo) {
     return true;
 }
 
+// A tile that names the button: its hint on the fallback's colours, so that a
+// button whose picture pack is missing still says what it does.
+QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover);
+
 namespace figuras_detalhe {
 template <class Botao, class Imagem>
 void Aplica(Botao* botao, Imagem* imagem, const FigurasEscolhidas& f) {
@@ -123,6 +129,16 @@ void Aplica(Botao* botao, Imagem* imagem, const FigurasEscolhidas& f) {
             if (!png.isNull()) botao->setPicture2(QPixmap::fromImage(png));
         } else {
             botao->carregaPicture2(f.hover);
+        }
+    }
+    if (f.indefinida) {
+        QString legenda = botao->toolTip();
+        legenda = legenda.left(legenda.indexOf(QLatin1String(" [")) < 0 ? legenda.size()
+                                                                        : legenda.indexOf(QLatin1String(" [")));
+        if (!legenda.trimmed().isEmpty()) {
+            const QSize t = botao->size().isValid() && !botao->size().isEmpty() ? botao->size() : QSize(64, 64);
+            botao->setPicture1(QPixmap::fromImage(FiguraComLegenda(t, legenda, false)));
+            botao->setPicture2(QPixmap::fromImage(FiguraComLegenda(t, legenda, true)));
         }
     }
     botao->setVisible(f.mostraBotao);
