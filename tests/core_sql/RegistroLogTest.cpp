@@ -2,7 +2,9 @@
 
 #include "SqlFixture.h"
 
+#include "common/Mensagem.h"
 #include "common/RegistroLog.h"
+#include "support/ApresentadorRoteirizado.h"
 
 TEST_F(SqlTeste, RegistraLog_WritesTheMonthsTableWithTheRowFormat) {
     NomeModulo = QStringLiteral("ZELVAR ERP");
@@ -117,4 +119,19 @@ TEST_F(SqlTeste, RegistraMensagemSistema_OneRowPerOpenFinding) {
     registra();
     EXPECT_EQ(banco().consulta(linhas).size(), 2);
     IpMicro = guardaIp;
+}
+
+TEST_F(SqlTeste, Mensagem_WithTheLogFlagLeavesItsRowsInTheActivityLog) {
+    ApresentadorRoteirizado apresentador;
+    UsuarioLogado = QStringLiteral("ANA");
+    Mensagem(QStringLiteral("ANA, estoque insuficiente !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0,
+             nullptr, true);
+    ASSERT_EQ(apresentador.pedidos().size(), 1);
+    const QStringList ops = operacoesLog();
+    EXPECT_TRUE(ops.contains(PrimeiraMaiuscula(QStringLiteral("msg:Atenção")).toLower())) << ops.join(u',').toStdString();
+    EXPECT_TRUE(ops.contains(QStringLiteral("informativo recebido"))) << ops.join(u',').toStdString();
+    // without the flag nothing more is written
+    const auto antes = ops.size();
+    Mensagem(QStringLiteral("ANA, tudo certo."), QStringLiteral("Atenção"));
+    EXPECT_EQ(operacoesLog().size(), antes);
 }
