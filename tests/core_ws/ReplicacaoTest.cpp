@@ -7,6 +7,7 @@
 #include "platform/db/Consulta.h"
 
 #include <cstdio>
+#include <memory>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTcpServer>
@@ -21,6 +22,11 @@ public:
         // A free port can be taken by a test running beside this one before
         // the server binds it: try another one.
         for (int tentativa = 0; tentativa < 3 && !ok_; ++tentativa) {
+            if (tentativa > 0) {
+                // a failed attempt may have left its server on that folder
+                QProcess::execute(script(), {QStringLiteral("stop"), pasta_->path()});
+                pasta_ = std::make_unique<QTemporaryDir>();
+            }
             QTcpServer livre;
             livre.listen(QHostAddress::LocalHost, 0);
             porta_ = livre.serverPort();
@@ -29,20 +35,20 @@ public:
         }
     }
     ~ServidorPar() {
-        QProcess::execute(script(), {QStringLiteral("stop"), pasta_.path()});
+        QProcess::execute(script(), {QStringLiteral("stop"), pasta_->path()});
     }
     bool ok() const { return ok_; }
     unsigned porta() const { return porta_; }
     bool inicia() {
         QProcess p;
-        p.start(script(), {QStringLiteral("start"), pasta_.path(), QString::number(porta_)});
+        p.start(script(), {QStringLiteral("start"), pasta_->path(), QString::number(porta_)});
         const bool ok = p.waitForFinished(120000) && p.exitCode() == 0;
         if (!ok) fprintf(stderr, "%s\n", p.readAllStandardError().constData());
         return ok;
     }
     // Dies at once, as a power cut would take it.
     void mata() {
-        QFile f(pasta_.filePath(QStringLiteral("mysqld.pid")));
+        QFile f(pasta_->filePath(QStringLiteral("mysqld.pid")));
         if (!f.open(QIODevice::ReadOnly)) return;
         const pid_t pid = f.readAll().trimmed().toInt();
         if (pid <= 0) return;
@@ -74,7 +80,7 @@ public:
 
 private:
     static QString script() { return QStringLiteral(ZELVAR_SOURCE_DIR "/scripts/mariadb-private"); }
-    QTemporaryDir pasta_;
+    std::unique_ptr<QTemporaryDir> pasta_ = std::make_unique<QTemporaryDir>();
     unsigned porta_ = 0;
     bool ok_ = false;
 };
