@@ -1,5 +1,7 @@
 #include "shell/Splash.h"
 
+#include "core/Servicos.h"
+
 #include "common/Conversoes.h"
 #include "common/Formularios.h"
 #include "core/Globais.h"
@@ -93,24 +95,9 @@ void TMarketing::showEvent(QShowEvent* e) {
 
 void TMarketing::AvancaAndamento() { Andamento->setValue(Andamento->value() + 1); }
 
-QString TMarketing::VersaoDoArquivo(const QString& valor) {
-    const QString cabeca = valor.left(5);
-    const QString resto = valor.mid(5, 10);
-    const int p = resto.indexOf(u'.');
-    QString terceiro, build;
-    if (p < 0) {
-        build = resto.left(5);
-    } else {
-        terceiro = resto.left(p);
-        build = resto.mid(p + 1, 5);
-    }
-    // The callers keep the low 32 bits of the numbers.
-    const qint32 t = qint32(StringParaInteiro(terceiro.trimmed()));
-    const qint32 b = qint32(StringParaInteiro(build.trimmed()));
-    return cabeca + StrZero(t, 3) + u'-' + QString::number(b);
-}
+QString TMarketing::VersaoDoArquivo(const QString& valor) { return FormataVersao(valor); }
 
-QString TMarketing::PegaVersao() { return VersaoDoArquivo(QStringLiteral(ZELVAR_VERSION_TEXT)); }
+QString TMarketing::PegaVersao() { return ::PegaVersao(); }
 
 QString TMarketing::StrZero(qint64 n, int largura) {
     if (n < 0) return u'-' + QString::number(-n).rightJustified(largura - 1, u'0');
