@@ -149,7 +149,12 @@ bool ServidorMariaDbPrivado::criaDados() {
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(log, QIODevice::Append);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // The bootstrap server, like the server itself, keeps its temporary
+    // files out of the shared /tmp.
+    const QString pastaTemporaria = JuntaCaminho(pastaMysql(), QStringLiteral("tmp"));
+    CriaPasta(pastaTemporaria);
     QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + pastaDados(),
+                     QStringLiteral("--tmpdir=") + QDir(pastaTemporaria).absolutePath(),
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"),
                      QStringLiteral("--character-set-server=utf8mb4"),
