@@ -3,12 +3,12 @@
 // data module) and the event loop.  The private MariaDB that the
 // start-up may have launched is stopped cleanly on the way out.
 
-#include "common/Mensagem.h"
+#include "core/Mensagem.h"
 #include "core/ConexaoBanco.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/ui/AplicacaoZelvar.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 #include "shell/EscolherMaquina.h"
 #include "shell/Inicio.h"
 

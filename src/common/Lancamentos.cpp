@@ -1,10 +1,10 @@
 #include "common/Lancamentos.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
-#include "common/Direitos.h"
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/ConexaoBanco.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
@@ -137,16 +137,6 @@ void IntegridadeFinanceiro() {
         q.fecha();
         ExecutaSql(QString::fromLatin1(o.atualizacao), &rede, true);
     }
-}
-
-double CotacaoDolar(const QString& data, const QString&) {
-    if (ConfigAtiva(QStringLiteral("converterdolar"))) return 1;
-    Conexao& rede = Rede();
-    Consulta q(&rede);
-    AbreTabela(q, rede, QStringLiteral("dolar"), QStringLiteral("valor"), QStringLiteral("data"), DataSqlSemAspas(data));
-    if (!q.ativo() || q.vazio()) return 1;
-    const double valor = q.campo(0).comoReal();
-    return valor > 0 ? valor : 1;
 }
 
 QString DanfeMovimento(const QString& empresa, const QString& numero, const QString& notaFiscal) {

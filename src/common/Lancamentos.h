@@ -21,11 +21,6 @@ bool LancaCartaoCredito(const QString& documento, const QString& empresa, const 
 // (os.tipo "0") and production orders ("OP...") whose customer changed.
 void IntegridadeFinanceiro();
 
-// The dollar rate of a day ("dd/mm/yyyy"); 1 when the option converterdolar
-// is on, or the day has no rate above 0.  Never 0.  `modoMensagem` is kept
-// for the callers, which all pass "N".
-double CotacaoDolar(const QString& data, const QString& modoMensagem = QStringLiteral("N"));
-
 // The NF-e of a movement as "key(AUTHORISATION)": found by the movement's
 // number, else by the fiscal note number with 2, 3 or 4 leading zeros; empty
 // when there is none.

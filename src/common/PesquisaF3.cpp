@@ -1,6 +1,6 @@
 #include "common/PesquisaF3.h"
 
-#include "common/Conversoes.h"
+#include "core/Conversoes.h"
 #include "core/Proceda.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"

@@ -10,8 +10,6 @@
 class Conexao;
 class Consulta;
 struct ErroBanco;
-class QComboBox;
-class QListWidget;
 class QWidget;
 
 // The connection of a database kind, compared in lower case: "tmp" Tmp,
@@ -21,21 +19,6 @@ Conexao& ConexaoPorTipo(const QString& tipo);
 
 // The record ClonaRegistro inserted last (its recno).
 inline QString RecnoClonado;
-
-// Fills the combo with the values of a column, without duplicates; the
-// statement is lower-cased as a whole.  With `limpa` the items are emptied
-// first, with `adicionaBranco` an item " " comes first.  A failed query
-// leaves the box as it was.
-void PreencheCombo(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,
-                   const QString& condicao, const QString& sufixoOrdem, bool adicionaBranco, bool limpa);
-// Adds the distinct values of a column; the mode "Primeira Maiuscula" (no
-// condition) writes them through PrimeiraMaiuscula.
-void PreencheLista(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,
-                   const QString& condicaoOuModo, bool limpa);
-// Adds the distinct values of a column to a check list (items that are
-// checkable) and gives the n-th item the mark for the n-th row.
-void PreencheCheckList(QListWidget* lista, Conexao& conexao, const QString& tabela, const QString& coluna,
-                       const QString& condicao, bool marcado);
 
 // "select sum(expressao) from tabela condicao" on the connection of the kind
 // ("temporary": `conexao`).  No row or NULL gives 0.  Opened once, without

@@ -1,7 +1,7 @@
 #include "common/Saldos.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "common/RotinasSql.h"
 #include "core/ConexaoBanco.h"
 #include "core/Globais.h"

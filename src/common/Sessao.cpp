@@ -1,12 +1,12 @@
 #include "common/Sessao.h"
 
-#include "common/Avisos.h"
+#include "core/Progresso.h"
 #include "common/Contadores.h"
-#include "common/Conversoes.h"
-#include "common/Datas.h"
-#include "common/Direitos.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
 #include "common/Lancamentos.h"
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -23,10 +23,9 @@ namespace {
 
 void Banner(bool mostra, const QString& texto) {
     if (!mostra) return;
-    QString resposta;
     const long long cor = Variaveis ? Variaveis->CorSolida : 5723991;
     const long long fonte = Variaveis ? Variaveis->CorSolidaFonte : 16777215;
-    MostraAviso(texto, QString(), QStringLiteral("+"), cor, fonte, 16, nullptr, 0, resposta);
+    AcrescentaLinhaAviso(texto, cor, fonte);
 }
 
 QString Hoje() {

@@ -3,9 +3,9 @@
 #include "core/Impressoras.h"
 #include "core/Servicos.h"
 
-#include "common/Conversoes.h"
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
@@ -16,8 +16,7 @@
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ServidorMariaDbPrivado.h"
-#include "platform/ui/Apresentador.h"
-#include "schema/ConfigMySql.h"
+#include "platform/sys/Apresentador.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -334,10 +333,7 @@ void ConectaRede() {
         QStringLiteral("Erro de Acesso a Rede (01) !!!"), QStringLiteral("?"));
     if (resposta != QStringLiteral("SIM"))
         EncerraPrograma();
-    {
-        TConfiguracaoMySql configuracao;
-        configuracao.ConfigMySql(QStringLiteral("EDICAO"));
-    }
+    if (ConfigMySqlGancho) ConfigMySqlGancho(QStringLiteral("EDICAO"));
     AbortaSilenciosamente();
 }
 
@@ -539,8 +535,7 @@ void TFormProceda::FormCreate() {
 
     defineBancos();
     try {
-        TConfiguracaoMySql configuracao;
-        configuracao.ConfigMySql(QStringLiteral("CRIACAO"));
+        if (ConfigMySqlGancho) ConfigMySqlGancho(QStringLiteral("CRIACAO"));
     } catch (const AbortoSilencioso&) {
         throw;
     } catch (...) {

@@ -23,6 +23,10 @@ class Conexao;
 struct ParametrosConexao;
 class ServidorMariaDbPrivado;
 
+// The database set-up form, opened in mode "CRIACAO" (a new server) or
+// "EDICAO" (the account no longer works); installed by the screens.
+inline std::function<void(const QString& modo)> ConfigMySqlGancho;
+
 // ---- names -------------------------------------------------------------------
 
 // The database names of a program folder: the path without its leading "/"

@@ -1,7 +1,7 @@
 #include "core/Empresas.h"
 
-#include "common/Conversoes.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"

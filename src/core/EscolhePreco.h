@@ -9,15 +9,11 @@
 // PrecoPromocaoRevenda (columns of `estoque`).  The kind a caller hands over
 // is "1" to "4", "0" or empty for every level, or a list such as "1,3".
 
-#include <QDialog>
 #include <QString>
 #include <QVector>
 
 #include <array>
 #include <functional>
-
-class QLabel;
-class QTableWidget;
 
 struct PrecosProduto {
     double venda = 0.0;
@@ -66,32 +62,7 @@ EscolhaPreco MontaEscolhaPreco(const PrecosProduto& precos, const QString& tipoP
 // does not exist.  `corModulo`: the colour of the chooser's title.
 void EscolhePrecoProduto(qint64 recno, const QString& tipoPreco, long long corModulo = 5723991);
 
-// The chooser window ("PnPreco" of the global-state form).
-class TEscolhePreco : public QDialog {
-    Q_OBJECT
-public:
-    TEscolhePreco(const QVector<LinhaPreco>& linhas, long long corModulo, QWidget* pai = nullptr);
-
-    // The key handler of the grid: Enter takes the current row, "1" to "4"
-    // that row, Esc row 1; a row whose price is 0 is refused with a message.
-    // Any other key moves to the first row whose key begins with it.
-    void DbgPrecoKeyPress(int tecla, const QString& texto);
-
-    // The chosen price (trimmed); empty while nothing was chosen.
-    const QString& escolhido() const { return escolhido_; }
-
-    QLabel* TituloPreco = nullptr;
-    QTableWidget* DbgPreco = nullptr;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void showEvent(QShowEvent* evento) override;
-
-private:
-    // The price cell of row n (1-based); "0" for a row the grid does not have.
-    QString precoDaLinha(int n) const;
-    void escolhe(int n);
-
-    QVector<LinhaPreco> linhas_;
-    QString escolhido_;
-};
+// The chooser window: shows the rows and answers the chosen price, empty
+// when nothing was chosen.  Installed by the screens at start-up; without it
+// nothing is chosen.
+inline std::function<QString(const QVector<LinhaPreco>& linhas, long long corModulo)> JanelaEscolhePrecoGancho;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's printers: the list the chooser offers, the printer the
 // program prints on ("current printer"), the program's own default printer
-// kept in this machine's settings, and report printing and preview.
+// kept in this machine's settings.  The chooser window and report printing
+// live with the screens (common/telas/ImpressaoRelatorio.h).
 //
 // The program never changes the system's default printer: choosing a printer
 // makes it the program's default on this machine only.  At start-up the
@@ -15,9 +16,6 @@
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
-class Relatorio;
 
 // The chooser's list: every printer name, trimmed and upper-cased, in the
 // order of the printer list (the built-in PDF printer last).
@@ -46,6 +44,9 @@ bool DefineImpressoraCorrente(const QString& nome);
 void ReiniciaImpressoraCorrente();
 
 // ---- routines ------------------------------------------------------------------------
+// The position of a printer name in a list, letter case and blanks ignored;
+// -1 when absent or empty.
+int IndiceImpressora(const QStringList& lista, const QString& nome);
 // Fills NomeImpressora.
 void MontaImpressoras();
 // NomeImpressoraPadrao := the current printer's name.
@@ -70,25 +71,3 @@ void LeTamanhoPapel();
 // current (and default) printer, any other kind as the raw printer.  False,
 // and no change, when the name is empty or not installed.
 bool SelecionaImpressora(const QString& nome, const QString& tipo);
-
-// The printer chooser "Define Impressora": the list with the current printer
-// selected; "Siga" makes the chosen printer current and the default, "Esc"
-// closes without change.  True when a printer was chosen.  The global-state
-// form's EscolherImpressora shows it through here.
-bool EscolheImpressora(QWidget* pai = nullptr);
-inline void EscolherImpressora() { EscolheImpressora(); }
-
-// ---- report printing ------------------------------------------------------------------
-// Where the built-in PDF printer writes a report: the program folder's
-// "pdf" subfolder, the title (letters and digits) and the time.
-QString CaminhoPdfInterno(const QString& titulo);
-// The file the built-in PDF printer wrote last.
-QString UltimoPdfImpresso();
-
-// Prints or previews the report on the current printer.  The report takes
-// the printer's paper; mode "PNF" or "VNF" centres the bands on the page,
-// any other mode centres the titles.  A mode beginning with "V" previews
-// (modal; closing the preview brings the calling window back), otherwise the
-// report is printed.  Errors are ignored: the result only tells whether
-// something was shown or printed.
-bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QString& modo);

@@ -1,6 +1,6 @@
 #include "core/Numeros.h"
 
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 

@@ -19,7 +19,18 @@
 #include <memory>
 
 class QWidget;
-class PainelProceda;
+
+// The form's pop-up panels, as the screen layer shows them.
+class PaineisProceda {
+public:
+    virtual ~PaineisProceda() = default;
+    // The busy banner; an empty text hides it.
+    virtual void mostraAviso(const QString& texto) = 0;
+    // The observation entry, modal; the typed text, empty when left with Esc.
+    virtual QString pedeObservacao(const QString& titulo, long long cor, int topo) = 0;
+};
+// nullptr: no panels.
+void DefinePaineisProceda(PaineisProceda* paineis);
 
 class TFormProceda {
 public:
@@ -165,9 +176,6 @@ public:
 
     // After every connection of ZelvarRede: refresh the server date values.
     void ZelvarRedeAfterConnect();
-
-private:
-    std::unique_ptr<PainelProceda> painel_;
 };
 
 // The single instance, created by the start-up sequence.

@@ -1,9 +1,10 @@
 #include "core/RotinasBanco.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -11,9 +12,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 
-#include <QComboBox>
 #include <QHash>
-#include <QListWidget>
 
 #include <map>
 
@@ -65,26 +64,6 @@ QStringList ValoresTabela(Conexao& conexao, const QString& tabela, bool vazioPri
             valores << campo.comoTexto();
     q.fecha();
     return valores;
-}
-
-void PreencheListaTabela(QListWidget* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
-                         const QString& coluna) {
-    if (!lista)
-        return;
-    lista->clear();
-    lista->addItems(ValoresTabela(conexao, tabela, vazioPrimeiro, coluna));
-    if (lista->count() > 0)
-        lista->setCurrentRow(0);
-}
-
-void PreencheListaTabela(QComboBox* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
-                         const QString& coluna) {
-    if (!lista)
-        return;
-    lista->clear();
-    lista->addItems(ValoresTabela(conexao, tabela, vazioPrimeiro, coluna));
-    if (lista->count() > 0)
-        lista->setCurrentIndex(0);
 }
 
 // ---- company filter -------------------------------------------------------------------------
@@ -320,4 +299,14 @@ void RestauraEventos(Consulta& dados) {
         dados.setFiltrado(true);
     eventosGuardados.erase(it);
     dados.habilitaControles();
+}
+
+double CotacaoDolar(const QString& data, const QString&) {
+    if (ConfigAtiva(QStringLiteral("converterdolar"))) return 1;
+    Conexao& rede = Rede();
+    Consulta q(&rede);
+    AbreTabela(q, rede, QStringLiteral("dolar"), QStringLiteral("valor"), QStringLiteral("data"), DataSqlSemAspas(data));
+    if (!q.ativo() || q.vazio()) return 1;
+    const double valor = q.campo(0).comoReal();
+    return valor > 0 ? valor : 1;
 }

@@ -17,8 +17,6 @@
 
 class Conexao;
 class Consulta;
-class QComboBox;
-class QListWidget;
 
 // ---- lists ----------------------------------------------------------------------
 // The column's value of every row of the table ("select * from <table>" in
@@ -26,11 +24,6 @@ class QListWidget;
 // item.  Nothing (but the empty item) when the table or column is not a
 // plain name or cannot be read.
 QStringList ValoresTabela(Conexao& conexao, const QString& tabela, bool vazioPrimeiro, const QString& coluna);
-// Clears the list, fills it as above and selects the first item.
-void PreencheListaTabela(QListWidget* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
-                         const QString& coluna);
-void PreencheListaTabela(QComboBox* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
-                         const QString& coluna);
 
 // ---- company filter ------------------------------------------------------------------
 // Accepts the current record when its `Empresa` is one of the companies the
@@ -88,3 +81,8 @@ QString CodigoCidadeIbge(const QString& cidade, const QString& uf);
 // not switched off is left alone.
 void DesligaEventos(Consulta& dados);
 void RestauraEventos(Consulta& dados);
+
+// The dollar rate of a day ("dd/mm/yyyy"); 1 when the option converterdolar
+// is on, or the day has no rate above 0.  Never 0.  `modoMensagem` is kept
+// for the callers, which all pass "N".
+double CotacaoDolar(const QString& data, const QString& modoMensagem = QStringLiteral("N"));

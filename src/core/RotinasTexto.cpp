@@ -1,19 +1,14 @@
 #include "core/RotinasTexto.h"
+#include "platform/sys/CoresPadrao.h"
 
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "platform/db/Consulta.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QStatusBar>
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -74,8 +69,6 @@ char32_t CaractereCampoFixo(char32_t c) {
 
 char32_t Maiuscula(char32_t c) { return QChar::toUpper(c); }
 
-constexpr long long CorVermelha = 255;  // 0x00BBGGRR
-
 void Avisa(const QString& texto, const QString& tipo) {
     Mensagem(texto, QStringLiteral("Atenção"), tipo, 0, CorVermelha);
 }
@@ -97,16 +90,6 @@ std::optional<bool> EstadoLed(const QString& pastaLeds, const QString& sufixo) {
         estado = estado.value_or(false) || aceso;
     }
     return estado;
-}
-
-QLabel* Painel(QStatusBar* barra, const QString& nome) {
-    auto* painel = barra->findChild<QLabel*>(nome);
-    if (!painel) {
-        painel = new QLabel(barra);
-        painel->setObjectName(nome);
-        barra->addPermanentWidget(painel);
-    }
-    return painel;
 }
 
 }  // namespace
@@ -366,33 +349,7 @@ EstadoTeclado LeEstadoTeclado(const QString& pastaLeds) {
     return {EstadoLed(pastaLeds, QStringLiteral("capslock")), EstadoLed(pastaLeds, QStringLiteral("numlock"))};
 }
 
-void MostraEstadoTeclado(QStatusBar* barra) { MostraEstadoTeclado(barra, LeEstadoTeclado()); }
-
-void MostraEstadoTeclado(QStatusBar* barra, const EstadoTeclado& estado) {
-    if (!barra)
-        return;
-    QFont fonte = barra->font();
-    fonte.setPointSize(8);
-    barra->setFont(fonte);
-    QString maiusculas;
-    if (estado.maiusculas)
-        maiusculas = *estado.maiusculas ? QStringLiteral("MAIÚSCULAS") : QStringLiteral("minúsculas");
-    Painel(barra, QStringLiteral("PainelMaiusculas"))->setText(maiusculas);
-    Painel(barra, QStringLiteral("PainelNumerico"))->setText(estado.numerico.value_or(false) ? QStringLiteral("NUM") : QString());
-}
-
 // ---- lists and forms -------------------------------------------------------------
-
-namespace {
-QStringList ItensDe(const QListWidget* lista) {
-    QStringList itens;
-    if (!lista)
-        return itens;
-    for (int i = 0; i < lista->count(); ++i)
-        itens.append(lista->item(i)->text());
-    return itens;
-}
-}  // namespace
 
 bool ExisteNaLista(const QStringList& itens, const QString& texto) {
     const QString procurado = texto.toUpper().trimmed();
@@ -402,37 +359,12 @@ bool ExisteNaLista(const QStringList& itens, const QString& texto) {
     return false;
 }
 
-bool ExisteNaLista(const QListWidget* lista, const QString& texto) { return ExisteNaLista(ItensDe(lista), texto); }
-
 int ProcuraNaLista(const QStringList& itens, const QString& texto) {
     const QString procurado = texto.toLower();
     for (int i = 0; i < itens.size(); ++i)
         if (itens[i].toLower().contains(procurado))
             return i;
     return -1;
-}
-
-int ProcuraNaLista(const QListWidget* lista, const QString& texto) { return ProcuraNaLista(ItensDe(lista), texto); }
-
-int ProcuraNoMemo(const QPlainTextEdit* memo, const QString& texto) {
-    if (!memo)
-        return -1;
-    return ProcuraNaLista(memo->toPlainText().split(u'\n'), texto);
-}
-
-bool AlgumMarcado(const QListWidget* lista) {
-    if (!lista)
-        return false;
-    for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked)
-            return true;
-    return false;
-}
-
-QWidget* ControleVisivel(QWidget* edit, QWidget* caixa) {
-    if (!qobject_cast<QLineEdit*>(edit))
-        return nullptr;
-    return edit->isHidden() ? caixa : edit;
 }
 
 QString ListaCamposConsulta(const QStringList& campos, bool comRecno, const QString& prefixo) {
@@ -447,9 +379,3 @@ QString ListaCamposConsulta(const Consulta& consulta, bool comRecno, const QStri
     return ListaCamposConsulta(consulta.nomesCampos(), comRecno, prefixo);
 }
 
-bool FormAbertoPorTitulo(const QString& titulo) {
-    for (const QWidget* janela : QApplication::topLevelWidgets())
-        if (janela->isWindow() && janela->isVisible() && janela->windowTitle() == titulo)
-            return true;
-    return false;
-}

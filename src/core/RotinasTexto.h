@@ -12,10 +12,6 @@
 #include <optional>
 
 class Consulta;
-class QListWidget;
-class QPlainTextEdit;
-class QStatusBar;
-class QWidget;
 
 // ---- text ------------------------------------------------------------------
 
@@ -116,30 +112,15 @@ struct EstadoTeclado {
 };
 // Read from the LED class folder of the kernel (any keyboard's lock LED).
 EstadoTeclado LeEstadoTeclado(const QString& pastaLeds = QStringLiteral("/sys/class/leds"));
-// Panel 1: "MAIÚSCULAS" / "minúsculas"; panel 2: "NUM" / nothing.  A state
-// the platform does not give shows nothing.  The panels are two labels kept
-// at the right of the bar; font size 8.
-void MostraEstadoTeclado(QStatusBar* barra);
-void MostraEstadoTeclado(QStatusBar* barra, const EstadoTeclado& estado);
 
 // ---- lists and forms -------------------------------------------------------------
 
 // True when an item equals the text, both upper-cased and trimmed.
 bool ExisteNaLista(const QStringList& itens, const QString& texto);
-bool ExisteNaLista(const QListWidget* lista, const QString& texto);
 // Index of the first item whose lower-case text contains the lower-cased
 // text; -1 when none.
 int ProcuraNaLista(const QStringList& itens, const QString& texto);
-int ProcuraNaLista(const QListWidget* lista, const QString& texto);
-int ProcuraNoMemo(const QPlainTextEdit* memo, const QString& texto);
-// True when at least one item is checked.
-bool AlgumMarcado(const QListWidget* lista);
-// The edit when it is a line edit not hidden, the check box when it is a line
-// edit that is hidden, nothing otherwise.
-QWidget* ControleVisivel(QWidget* edit, QWidget* caixa);
 // prefixo + name of every field, comma-separated, in field order; the field
 // named recno (any case) only with `comRecno`.
 QString ListaCamposConsulta(const QStringList& campos, bool comRecno, const QString& prefixo);
 QString ListaCamposConsulta(const Consulta& consulta, bool comRecno, const QString& prefixo);
-// True when an open window has exactly this title.
-bool FormAbertoPorTitulo(const QString& titulo);

@@ -1,14 +1,14 @@
 #include "core/Sql.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "core/Temporizadores.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"

@@ -1,15 +1,14 @@
 #include "core/Validacoes.h"
+#include "platform/sys/CoresPadrao.h"
 
-#include "common/Mensagem.h"
+#include "core/Mensagem.h"
 #include "core/Globais.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 
 #include <QRegularExpression>
-#include <QWidget>
 
 namespace {
 
-constexpr long long CorVermelha = 255;  // 0x00BBGGRR
 
 void Avisa(const QString& texto, long long cor) {
     Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, cor);

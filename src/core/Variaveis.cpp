@@ -1,9 +1,9 @@
 #include "core/Variaveis.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
-#include "common/Figuras.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Figuras.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"

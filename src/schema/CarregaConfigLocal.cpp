@@ -1,11 +1,11 @@
 #include "schema/CarregaConfigLocal.h"
 
-#include "core/Replicacao.h"
+#include "schema/Replicacao.h"
 #include "core/Servicos.h"
 #include "core/Temporizadores.h"
 
-#include "common/Conversoes.h"
-#include "common/Direitos.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"

@@ -1,9 +1,10 @@
 #include "schema/CarregaConfiguracao.h"
 
-#include "common/Conversoes.h"
-#include "common/Direitos.h"
-#include "common/Lancamentos.h"
-#include "common/Mensagem.h"
+#include "core/RotinasBanco.h"
+
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Mensagem.h"
 #include "core/ConfigModulo.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"

@@ -1,6 +1,6 @@
 #include "schema/Catalogos.h"
 
-#include "common/Progresso.h"
+#include "core/Progresso.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -13,9 +13,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
-#include <QProgressBar>
 #include <QRegularExpression>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -102,7 +100,8 @@ struct Desejo {
 };
 
 QList<QString> Desejos(const QStringList& catalogo, bool opcao, QHash<QString, Desejo>& porChave,
-                       QProgressBar* gauge = nullptr) {
+                       const std::function<void(int, int)>& andamento = {}) {
+    int feito = 0;
     QList<QString> ordem;
     for (const QString& texto : catalogo) {
         if (texto.trimmed().isEmpty()) continue;
@@ -115,7 +114,7 @@ QList<QString> Desejos(const QStringList& catalogo, bool opcao, QHash<QString, D
         } else {
             it->linha = l;
         }
-        if (gauge) gauge->setValue(gauge->value() + 1);
+        if (andamento) andamento(++feito, int(catalogo.size()));
     }
     return ordem;
 }
@@ -326,7 +325,8 @@ void CriarPrimeiroDireito(const QString& apelido, const QString& status) {
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
 }
 
-void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0, QProgressBar* gauge, QWidget* painel) {
+void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,
+                           const std::function<void(int, int)>& andamento) {
     if (!FormProceda) return;
     // The table name is code's, but it reaches the statement text.
     const QString tabela = IdentificadorSqlValido(tabela0) ? tabela0 : QStringLiteral("vensenblob");
@@ -342,14 +342,9 @@ void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0, QP
                   guardadas))
         return;
 
-    if (painel) painel->setVisible(true);
-    if (gauge) {
-        gauge->setMaximum(int(FormProceda->SenhaBase.size()));
-        gauge->setValue(0);
-    }
+    if (andamento) andamento(0, int(FormProceda->SenhaBase.size()));
     QHash<QString, Desejo> desejos;
-    const QList<QString> ordem = Desejos(FormProceda->SenhaBase, false, desejos, gauge);
-    if (painel) painel->setVisible(false);
+    const QList<QString> ordem = Desejos(FormProceda->SenhaBase, false, desejos, andamento);
 
     QHash<QString, const LinhaGuardada*> mantidas;
     QList<qint64> apagar;

@@ -19,10 +19,9 @@
 // login, so the number of statements must not grow with them.
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 
-class QProgressBar;
-class QWidget;
 class TFormProceda;
 
 struct LinhaCatalogo {
@@ -53,9 +52,10 @@ void CriarPrimeiroDireito(const QString& apelido, const QString& status);
 // Brings a user's rights rows in line with the catalogue: missing keys are
 // added with the catalogue's default, stored ones keep their status and take
 // the catalogue's tree levels and mobile tag, keys no longer listed (and
-// duplicate rows of one key) are deleted.  `gauge` and `painel` may be null.
+// duplicate rows of one key) are deleted.  `andamento`, when given, hears
+// (0, total) before the catalogue is read and (n, total) after each line.
 void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela = QStringLiteral("vensenblob"),
-                           QProgressBar* gauge = nullptr, QWidget* painel = nullptr);
+                           const std::function<void(int feito, int total)>& andamento = {});
 // Moves the rights of the user's earlier text column vendedor.direitos into
 // vensenblob (a line holding "[T]" was granted).
 void TransfereDireitoAntigo(const QString& idVendedor);

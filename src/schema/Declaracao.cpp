@@ -1,6 +1,6 @@
 #include "schema/Declaracao.h"
 
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Conexao.h"

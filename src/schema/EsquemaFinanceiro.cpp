@@ -1,6 +1,6 @@
 #include "schema/EsquemaFinanceiro.h"
 
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"

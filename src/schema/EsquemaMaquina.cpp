@@ -1,7 +1,7 @@
 #include "schema/EsquemaMaquina.h"
 
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Citacao.h"

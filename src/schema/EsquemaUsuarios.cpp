@@ -1,7 +1,7 @@
 #include "schema/EsquemaUsuarios.h"
 
-#include "common/Conversoes.h"
-#include "common/Datas.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Citacao.h"

@@ -1,6 +1,6 @@
 #include "schema/ExecutoresEsquema.h"
 
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"

@@ -1,11 +1,11 @@
 #include "schema/GenericoDb.h"
 
-#include "core/Replicacao.h"
+#include "schema/Replicacao.h"
 
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
-#include "core/MaquinaTabelas.h"
+#include "schema/MaquinaTabelas.h"
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"

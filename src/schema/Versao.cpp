@@ -1,6 +1,6 @@
 #include "schema/Versao.h"
 
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 
 #include <QRegularExpression>
 

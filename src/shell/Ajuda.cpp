@@ -1,7 +1,7 @@
 #include "shell/Ajuda.h"
 
-#include "common/Conversoes.h"
-#include "common/Mensagem.h"
+#include "core/Conversoes.h"
+#include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"

@@ -14,7 +14,7 @@
 //
 // The frames are registered with the main window by RegistraFramesMenu().
 
-#include "shell/RegistroFormularios.h"
+#include "formularios/RegistroFormularios.h"
 
 #include <QFrame>
 #include <QList>

@@ -1,14 +1,14 @@
 // The buttons of the module menus, one table per module, and the clicks of
 // the stock and finance menus that do more than open a screen.
 
-#include "common/Arquivos.h"
-#include "common/Figuras.h"
-#include "common/Formularios.h"
-#include "common/Mensagem.h"
+#include "core/Arquivos.h"
+#include "core/Figuras.h"
+#include "platform/ui/Formularios.h"
+#include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "platform/sys/Caminhos.h"
 #include "shell/FramesMenu.h"
-#include "shell/ImageGen.h"
+#include "platform/ui/ImageGen.h"
 
 #include <QApplication>
 #include <QCheckBox>

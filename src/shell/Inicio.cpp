@@ -1,17 +1,18 @@
 #include "shell/Inicio.h"
 
-#include "maintenance/AjudaSql.h"
+#include "common/telas/TelasBase.h"
 #include "schema/Catalogos.h"
 
-#include "common/Figuras.h"
-#include "common/Mensagem.h"
+#include "core/Figuras.h"
+#include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
 #include "platform/sys/Caminhos.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 #include "schema/GenericoDb.h"
+#include "shell/FormularioProvisorio.h"
 #include "shell/FramesMenu.h"
 #include "shell/Menu.h"
 #include "shell/Splash.h"
@@ -80,6 +81,10 @@ const QStringList& OrdemCriacaoInicio() { return ordem; }
 
 bool PreparaInicio(int* codigo) {
     RegistraRecursosShell();
+    // The windows the base routines show (messages' focus, progress, set-up
+    // form, searches, choosers) and the stand-in of screens not built yet.
+    InstalaTelasBase();
+    InstalaFormularioProvisorio();
     // The module menu frames and the side sub-menu, built from their tables.
     RegistraFramesMenu([](const QString& classe, std::function<QWidget*(QWidget*)> fabrica) {
         RegistraFrame(classe, std::move(fabrica));
@@ -136,10 +141,9 @@ bool PreparaInicio(int* codigo) {
     }
     try {
         FormProceda->FormCreate();
-        // The catalogues of rights and options, and the search windows the
-        // shared routines open, are bound once the global state exists.
+        // The catalogues of rights and options are bound once the global
+        // state exists.
         InstalaCatalogos();
-        InstalaPesquisasF3();
     } catch (const AbortoSilencioso&) {
         *codigo = 1;
         return false;

@@ -1,8 +1,9 @@
+#include "common/telas/ListasTabela.h"
 #include "shell/PainelInformacoes.h"
 
-#include "common/Conversoes.h"
-#include "common/Formularios.h"
-#include "common/Mensagem.h"
+#include "core/Conversoes.h"
+#include "platform/ui/Formularios.h"
+#include "core/Mensagem.h"
 #include "common/RotinasSql.h"
 #include "core/EscolhePreco.h"
 #include "core/Globais.h"
@@ -10,7 +11,7 @@
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "platform/sys/Caminhos.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 #include "schema/CarregaConfigLocal.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "core/Servicos.h"
 
-#include "common/Conversoes.h"
-#include "common/Formularios.h"
+#include "core/Conversoes.h"
+#include "platform/ui/Formularios.h"
 #include "core/Globais.h"
 
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "shell/SubMenu.h"
 
-#include "common/Formularios.h"
-#include "common/Mensagem.h"
+#include "platform/ui/Formularios.h"
+#include "core/Mensagem.h"
 #include "core/Globais.h"
-#include "shell/ImageGen.h"
+#include "platform/ui/ImageGen.h"
 #include "shell/PainelInformacoes.h"
 
 #include <QApplication>

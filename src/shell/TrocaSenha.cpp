@@ -1,7 +1,7 @@
 #include "shell/TrocaSenha.h"
 
-#include "common/Conversoes.h"
-#include "common/RegistroLog.h"
+#include "core/Conversoes.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"

@@ -1,7 +1,7 @@
 // What Aspas writes must come back from the server exactly as it was given,
 // including through the older call Aspas(DobraBarras(x)) that protected
 // backslashes before the quoting routine escaped them itself.
-#include "common/Conversoes.h"
+#include "core/Conversoes.h"
 #include "support/BancoTeste.h"
 
 #include "ImprimeQString.h"

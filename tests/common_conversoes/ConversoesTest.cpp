@@ -1,7 +1,7 @@
 // Text and number conversions: Brazilian number format whatever the machine's
 // locale (the test program runs with an en_US default locale), the program's
 // own letter tables for case, and the SQL forms of numbers.
-#include "common/Conversoes.h"
+#include "core/Conversoes.h"
 
 #include "ImprimeQString.h"
 

@@ -1,7 +1,7 @@
 // Dates and times as users type them and as SQL wants them.  The clock is
 // fixed so that two-digit years and dates without a year do not depend on the
 // day the tests run.
-#include "common/Datas.h"
+#include "core/Datas.h"
 #include "core/Globais.h"
 #include "support/ApresentadorRoteirizado.h"
 

@@ -1,6 +1,6 @@
 #include "DireitosFixture.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 
 class ConfigAtivaTeste : public DireitosBancoTeste {
 protected:

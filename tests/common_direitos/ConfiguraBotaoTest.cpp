@@ -1,8 +1,8 @@
 #include "DireitosFixture.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 #include "platform/sys/Caminhos.h"
-#include "shell/ImageGen.h"
+#include "platform/ui/ImageGen.h"
 
 #include <QDir>
 #include <QImage>

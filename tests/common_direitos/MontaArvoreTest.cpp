@@ -1,6 +1,7 @@
 #include "DireitosFixture.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
+#include "common/telas/ArvoreOpcoes.h"
 
 #include <QProgressBar>
 #include <QTreeWidget>

@@ -4,8 +4,8 @@
 
 #include "common/PesquisaF3.h"
 #include "core_sql/SqlFixture.h"
-#include "maintenance/AjudaSql.h"
-#include "maintenance/ComboSql.h"
+#include "common/telas/AjudaSql.h"
+#include "common/telas/ComboSql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 

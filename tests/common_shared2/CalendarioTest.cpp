@@ -1,7 +1,7 @@
 // The date picker and the page viewer, driven offscreen.
 
 #include "core/Globais.h"
-#include "shell/Calendario.h"
+#include "common/telas/Calendario.h"
 #include "shell/QxView.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The expression edit as the price formulas and the release codes use it.
 
-#include "shell/ExpressaoEdit.h"
+#include "common/telas/ExpressaoEdit.h"
 
 #include <QTableWidget>
 #include <gtest/gtest.h>

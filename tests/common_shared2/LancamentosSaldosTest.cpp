@@ -1,6 +1,7 @@
 // Card entries, receivable repairs, look-ups, reservations and account balances.
 
 #include "common/Lancamentos.h"
+#include "core/RotinasBanco.h"
 #include "common/Saldos.h"
 #include "core_sql/SqlFixture.h"
 

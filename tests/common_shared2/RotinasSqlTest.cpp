@@ -1,7 +1,9 @@
 // Fill, sum, copy and naming routines around the query layer, and the shared
 // progress window.
 
-#include "common/Progresso.h"
+#include "common/telas/ListasTabela.h"
+#include "common/telas/ZelvarProgresso.h"
+#include "core/Progresso.h"
 #include "common/RotinasSql.h"
 #include "core_sql/SqlFixture.h"
 #include "platform/db/Conexao.h"

@@ -9,7 +9,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Caminhos.h"
-#include "schema/ConfigMySql.h"
+#include "common/telas/ConfigMySql.h"
 
 #include <QCoreApplication>
 #include <QDir>

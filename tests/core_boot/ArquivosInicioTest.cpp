@@ -7,7 +7,7 @@
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 
 #include <gtest/gtest.h>
 

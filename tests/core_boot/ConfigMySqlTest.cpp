@@ -7,8 +7,8 @@
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
-#include "platform/ui/Apresentador.h"
-#include "schema/ConfigMySql.h"
+#include "platform/sys/Apresentador.h"
+#include "common/telas/ConfigMySql.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // A global-state form whose shared, local and scratch connections all point
 // at one throw-away database, the scripted presenter, and the logged user.
 
-#include "common/Conversoes.h"
+#include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"

@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 
 #include "core/EscolhePreco.h"
+#include "common/telas/TelaEscolhePreco.h"
 
 #include <QApplication>
 #include <QKeyEvent>

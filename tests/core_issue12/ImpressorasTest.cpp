@@ -2,12 +2,13 @@
 // machine, the chooser) and report printing to PDF and preview.
 
 #include "core/Impressoras.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "core/Proceda.h"
-#include "platform/report/ListaImpressoras.h"
+#include "platform/sys/ListaImpressoras.h"
 #include "platform/report/PreImprime.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/Caminhos.h"
-#include "schema/VerificacoesNegocio.h"
+#include "common/VerificacoesNegocio.h"
 #include "support/ApresentadorRoteirizado.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 // Routines that read or write the database for the screens.
 
+#include "common/telas/ListasTabela.h"
 #include "Ambiente.h"
 
 #include "core/RotinasBanco.h"

@@ -5,8 +5,10 @@
 #include "Ambiente.h"
 
 #include "core/RotinasTexto.h"
-#include "platform/ui/Apresentador.h"
-#include "schema/VerificacoesNegocio.h"
+#include "platform/sys/Apresentador.h"
+#include "common/VerificacoesNegocio.h"
+#include "common/telas/ImpressaoRelatorio.h"
+#include "common/telas/JanelaLiberacao.h"
 
 #include <QWidget>
 

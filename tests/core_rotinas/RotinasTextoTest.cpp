@@ -1,4 +1,5 @@
 #include "core/RotinasTexto.h"
+#include "common/telas/RotinasTela.h"
 
 #include "core/Proceda.h"
 #include "support/ApresentadorRoteirizado.h"

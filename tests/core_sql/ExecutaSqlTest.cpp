@@ -3,7 +3,7 @@
 
 #include "SqlFixture.h"
 
-#include "common/RegistroLog.h"
+#include "core/RegistroLog.h"
 
 class ExecutaSqlTeste : public SqlTeste {
 protected:

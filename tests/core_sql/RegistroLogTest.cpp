@@ -2,8 +2,8 @@
 
 #include "SqlFixture.h"
 
-#include "common/Mensagem.h"
-#include "common/RegistroLog.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "support/ApresentadorRoteirizado.h"
 
 TEST_F(SqlTeste, RegistraLog_WritesTheMonthsTableWithTheRowFormat) {

@@ -3,7 +3,7 @@
 // throw-away database of the test server, the scripted message presenter, and
 // hooks that make the process end and the pauses observable instead of real.
 
-#include "common/Conversoes.h"
+#include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"

@@ -4,7 +4,7 @@
 // database of the test server (when the test asks for one), the scripted
 // presenter, a manual clock for the timers and a process end that throws.
 
-#include "common/Datas.h"
+#include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"

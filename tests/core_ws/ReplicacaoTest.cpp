@@ -1,8 +1,8 @@
 #include "AmbienteWs.h"
 
-#include "common/Conversoes.h"
-#include "common/RegistroLog.h"
-#include "core/Replicacao.h"
+#include "core/Conversoes.h"
+#include "core/RegistroLog.h"
+#include "schema/Replicacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 

@@ -1,6 +1,6 @@
 #include "AmbienteWs.h"
 
-#include "common/Datas.h"
+#include "core/Datas.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "AmbienteConfig.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 
 namespace {
 

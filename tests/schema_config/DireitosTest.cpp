@@ -4,7 +4,7 @@
 
 #include "AmbienteConfig.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"

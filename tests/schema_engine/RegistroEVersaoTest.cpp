@@ -1,6 +1,6 @@
 #include "AmbienteEsquema.h"
 
-#include "core/MaquinaTabelas.h"
+#include "schema/MaquinaTabelas.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaMaquina.h"
 #include "schema/GenericoDb.h"

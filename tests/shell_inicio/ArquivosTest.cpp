@@ -3,7 +3,7 @@
 
 #include "PastaTeste.h"
 
-#include "common/Arquivos.h"
+#include "core/Arquivos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 

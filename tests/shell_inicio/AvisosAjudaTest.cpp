@@ -2,7 +2,7 @@
 
 #include "PastaTeste.h"
 
-#include "common/Avisos.h"
+#include "common/telas/Avisos.h"
 #include "core/Globais.h"
 #include "shell/Ajuda.h"
 

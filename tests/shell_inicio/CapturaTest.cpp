@@ -5,7 +5,7 @@
 
 #include "core/Globais.h"
 #include "core/Proceda.h"
-#include "common/Figuras.h"
+#include "core/Figuras.h"
 #include "shell/Menu.h"
 
 #include <QApplication>

@@ -2,8 +2,9 @@
 
 #include "PastaTeste.h"
 
-#include "common/Figuras.h"
-#include "shell/ImageGen.h"
+#include "core/Figuras.h"
+#include "common/telas/FigurasTela.h"
+#include "platform/ui/ImageGen.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -7,11 +7,11 @@
 
 #include "core/ConexaoBanco.h"
 #include "core/Globais.h"
-#include "core/MaquinaTabelas.h"
+#include "schema/MaquinaTabelas.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
-#include "schema/ConfigMySql.h"
+#include "common/telas/ConfigMySql.h"
 #include "schema/EsquemaMaquina.h"
 #include "schema/GenericoDb.h"
 #include "shell/Inicio.h"

@@ -6,7 +6,7 @@
 
 #include "core/Globais.h"
 #include "core/Proceda.h"
-#include "shell/ImageGen.h"
+#include "platform/ui/ImageGen.h"
 #include "shell/Inicio.h"
 #include "shell/Menu.h"
 #include "shell/Splash.h"

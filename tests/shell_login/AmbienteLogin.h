@@ -10,7 +10,7 @@
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 #include "schema/Catalogos.h"
 #include "schema/Declaracao.h"
 #include "schema/RegistroTabelas.h"

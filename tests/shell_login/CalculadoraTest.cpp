@@ -1,8 +1,8 @@
 // Calculator key sequences and the on-screen keyboard's refusals.
 
 #include "core/Proceda.h"
-#include "shell/Calculadora.h"
-#include "shell/Teclado.h"
+#include "common/telas/Calculadora.h"
+#include "common/telas/Teclado.h"
 #include "support/ApresentadorRoteirizado.h"
 
 #include <gtest/gtest.h>

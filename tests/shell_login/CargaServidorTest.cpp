@@ -5,7 +5,7 @@
 #include "AmbienteLogin.h"
 
 #include "common/CargaServidor.h"
-#include "core/Replicacao.h"
+#include "schema/Replicacao.h"
 
 #include <QFile>
 

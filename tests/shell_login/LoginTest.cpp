@@ -3,7 +3,7 @@
 
 #include "AmbienteLogin.h"
 
-#include "core/Replicacao.h"
+#include "schema/Replicacao.h"
 #include "core/RotinasTexto.h"
 #include "shell/SenhaEntrada.h"
 #include "shell/TrocaSenha.h"

@@ -3,7 +3,7 @@
 
 #include "AmbienteLogin.h"
 
-#include "core/MaquinaTabelas.h"
+#include "schema/MaquinaTabelas.h"
 #include "shell/EscolherMaquina.h"
 
 #include <QComboBox>

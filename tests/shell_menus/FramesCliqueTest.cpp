@@ -4,7 +4,7 @@
 
 #include "MenusFixture.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "MenusFixture.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 
 #include <QSet>
 

@@ -3,13 +3,13 @@
 // folder and a clean form registry for each menu test; the environment of the
 // menus is put back afterwards.
 
-#include "common/Figuras.h"
+#include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/sys/Caminhos.h"
 #include "shell/FramesMenu.h"
-#include "shell/ImageGen.h"
-#include "shell/RegistroFormularios.h"
+#include "platform/ui/ImageGen.h"
+#include "formularios/RegistroFormularios.h"
 #include "support/ApresentadorRoteirizado.h"
 
 #include <QApplication>

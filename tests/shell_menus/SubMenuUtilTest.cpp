@@ -3,7 +3,7 @@
 
 #include "MenusFixture.h"
 
-#include "common/Direitos.h"
+#include "core/Direitos.h"
 #include "schema/CarregaConfigLocal.h"
 #include "shell/MenuUtilitarios.h"
 #include "shell/PainelInformacoes.h"

@@ -4,7 +4,7 @@
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Conexao.h"
-#include "schema/ConfigMySql.h"
+#include "common/telas/ConfigMySql.h"
 
 void ApontaServidorTeste(Conexao& c, const QString& banco) {
     const auto e = ServidorTeste();

@@ -3,7 +3,7 @@
 // (an empty queue answers "NAO", or "SIM" when the message has a reply
 // time-out, as the dialog would once the time runs out).
 
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 
 #include <QList>
 #include <QStringList>

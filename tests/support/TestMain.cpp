@@ -1,5 +1,6 @@
 // Test programs run with a QApplication (offscreen) so that screens can be
 // driven, and with a scripted presenter so that no message blocks.
+#include "common/telas/TelasBase.h"
 #include "support/ApresentadorRoteirizado.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     // Any system locale: the program's formats must not depend on it.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
+    // The base's windows, as the program installs them at start-up; each test
+    // still answers their messages through its scripted presenter.
+    InstalaTelasBase();
     ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
     return RUN_ALL_TESTS();
 }

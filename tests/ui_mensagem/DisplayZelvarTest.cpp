@@ -1,6 +1,6 @@
 // The message window: its size and colour rules, the buttons of each kind,
 // and once for real, modally, the countdown that answers by itself.
-#include "common/Mensagem.h"
+#include "core/Mensagem.h"
 #include "platform/ui/DisplayZelvar.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Form set-up and the helpers that find, colour and focus controls and forms.
-#include "common/Formularios.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/ui/Formularios.h"
+#include "platform/sys/Apresentador.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/Cores.h"
 

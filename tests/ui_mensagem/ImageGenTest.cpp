@@ -1,6 +1,6 @@
 // The picture button: which picture is shown in each state, and where the
 // disabled mark lands.
-#include "shell/ImageGen.h"
+#include "platform/ui/ImageGen.h"
 
 #include <QApplication>
 #include <QEnterEvent>

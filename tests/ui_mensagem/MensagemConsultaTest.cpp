@@ -1,9 +1,9 @@
 // The dataset handed to Mensagem is closed after the answer, also when the
 // message then ends the caller's action.
-#include "common/Mensagem.h"
+#include "core/Mensagem.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/BancoTeste.h"
 

@@ -1,6 +1,6 @@
 // Mensagem through the scripted presenter: the request it builds, the answer
 // it hands back, and the silent end of the caller's action after a refusal.
-#include "common/Mensagem.h"
+#include "core/Mensagem.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "support/ApresentadorRoteirizado.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/AplicacaoZelvar.h"
 
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 #include "platform/ui/Cores.h"
 #include "platform/ui/DisplayZelvar.h"
 

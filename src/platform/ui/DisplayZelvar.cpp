@@ -1,4 +1,5 @@
 #include "platform/ui/DisplayZelvar.h"
+#include "platform/ui/Formularios.h"
 
 #include "platform/ui/Cores.h"
 
@@ -290,7 +291,30 @@ QString ApresentadorDialogo::apresenta(const PedidoMensagem& pedido) {
     return resposta;
 }
 
+namespace {
+
+class ControlesQt final : public ServicoControles {
+public:
+    QObject* objeto(QWidget* controle) override { return controle; }
+    void focaControle(QWidget* controle) override { FocaCampo(controle, QStringLiteral("N")); }
+    void trazFrente(QWidget* janela) override {
+        if (janela) janela->raise();
+    }
+    void restauraCursor() override {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+};
+
+} // namespace
+
+void InstalaServicoControles() {
+    static ControlesQt controles;
+    DefineServicoControles(&controles);
+}
+
 void InstalaDialogoMensagem() {
     static ApresentadorDialogo dialogo;
     DefineApresentadorPadrao(&dialogo);
+    InstalaServicoControles();
 }

@@ -3,7 +3,7 @@
 // optional countdown that answers by itself.  Shown modally by the dialog
 // presenter; Mensagem never talks to it directly.
 
-#include "platform/ui/Apresentador.h"
+#include "platform/sys/Apresentador.h"
 
 #include <QDialog>
 #include <QString>
@@ -81,6 +81,9 @@ public:
     QString apresenta(const PedidoMensagem& pedido) override;
 };
 
-// Registers the dialog as the program's presenter (called at start-up; the
-// presenter registry also calls it on first use when a QApplication runs).
+// Registers the dialog as the program's presenter, and the real control
+// operations (called at start-up).
 void InstalaDialogoMensagem();
+// The control operations alone (focus, front, cursor), for a program or test
+// that presents its messages some other way.
+void InstalaServicoControles();

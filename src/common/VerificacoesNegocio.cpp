@@ -1,0 +1,340 @@
+#include "common/VerificacoesNegocio.h"
+
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+
+#include <QGuiApplication>
+#include <QCursor>
+#include <QLocale>
+
+#include <array>
+
+namespace {
+
+const std::array<const char*, 10> CsosnConhecidos = {"101", "102", "103", "201", "202",
+                                                     "203", "300", "400", "500", "900"};
+const std::array<const char*, 15> CstConhecidos = {"00", "10", "20", "30", "40", "41", "50", "51",
+                                                   "60", "70", "80", "81", "90", "91", "SN"};
+
+template <size_t N>
+bool Conhecido(const std::array<const char*, N>& lista, const QString& valor) {
+    for (const char* v : lista)
+        if (valor == QLatin1String(v))
+            return true;
+    return false;
+}
+
+// The code an item's tax situation carries: {is CSOSN, code}.  An unknown
+// CSOSN gives an empty code; an unknown CST gives "00".
+struct CodigoTributario {
+    bool csosn = false;
+    QString codigo;
+};
+
+CodigoTributario LeSituacao(const QString& situacao) {
+    const QString texto = situacao.trimmed().toUpper();
+    if (texto.size() >= 4) {
+        const QString c = texto.right(3);
+        return {true, Conhecido(CsosnConhecidos, c) ? c : QString()};
+    }
+    const QString c = texto.size() >= 2 ? texto.right(2) : texto;
+    return {false, Conhecido(CstConhecidos, c) ? c : QStringLiteral("00")};
+}
+
+bool Em(const QString& codigo, std::initializer_list<const char*> valores) {
+    for (const char* v : valores)
+        if (codigo == QLatin1String(v))
+            return true;
+    return false;
+}
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+
+// Brazilian number text with thousands points, whatever the system locale.
+QString NumeroBr(double valor, int casas) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', casas);
+}
+
+// A LIKE pattern that matches the text literally at its start.
+QString PrefixoLike(const QString& texto) {
+    QString t = texto;
+    t.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    t.replace(QStringLiteral("%"), QStringLiteral("\\%"));
+    t.replace(QStringLiteral("_"), QStringLiteral("\\_"));
+    return Aspas(t + QStringLiteral("%"));
+}
+
+// The first column of the first row as a number; 0 when there is none.
+double RealSql(const QString& sql) {
+    Consulta q;
+    if (!AbreSql(q, Rede(), sql) || !q.ativo() || q.vazio() || q.quantidadeCampos() == 0)
+        return 0.0;
+    return q.campo(0).comoReal();
+}
+
+class CursorOcupado {
+public:
+    CursorOcupado() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor), ativo_ = true;
+    }
+    ~CursorOcupado() {
+        if (ativo_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+
+private:
+    bool ativo_ = false;
+};
+
+}  // namespace
+
+// ---- tax situation ------------------------------------------------------------------
+
+bool CstDestacaIcms(const QString& situacao) {
+    const CodigoTributario c = LeSituacao(situacao);
+    if (c.csosn)
+        return Em(c.codigo, {"101", "201", "202", "900"});
+    return Em(c.codigo, {"00", "10", "20", "40", "41", "50", "51", "70", "90"});
+}
+
+bool CstComSubstituicao(const QString& situacao) {
+    const CodigoTributario c = LeSituacao(situacao);
+    if (c.csosn)
+        return Em(c.codigo, {"201", "202", "203", "900"});
+    return Em(c.codigo, {"10", "30", "70", "90"});
+}
+
+bool CstSubstituicaoRetida(const QString& situacao) {
+    const CodigoTributario c = LeSituacao(situacao);
+    return c.csosn ? c.codigo == QLatin1String("500") : c.codigo == QLatin1String("60");
+}
+
+// ---- margins and profit --------------------------------------------------------------------
+
+void VerificaMargemGrupo(const QString& codigo, const QString& empresa, double precoUnitario) {
+    if (!FormProceda)
+        return;
+    Consulta produto(&Rede());
+    if (!AbreSql(produto, Rede(),
+                 QStringLiteral("select grupo,precocompra from estoque where Codigo=") + Aspas(codigo) +
+                     QStringLiteral(" and Empresa=") + Aspas(empresa) + QStringLiteral(" limit 0,1")) ||
+        !produto.ativo() || produto.vazio())
+        return;
+    const QString grupo = produto.campo(u"grupo").comoTexto().trimmed();
+    const double p = produto.campo(u"precocompra").comoReal();
+    produto.fecha();
+    if (grupo.isEmpty())
+        return;
+    const double g = RealSql(QStringLiteral("select margemlucro from grupo where descricao=") + Aspas(grupo) +
+                             QStringLiteral(" limit 0,1"));
+    if (!(g > 0.0) || !(p > 0.0))
+        return;
+    const double margem = (precoUnitario - p) / p * 100.0;
+    if (margem < g)
+        Mensagem(UsuarioLogado +
+                     QStringLiteral(", a margem de lucro desse produto está inferior a margem definida na tabela de grupo !!!"),
+                 QStringLiteral("Atenção !!!"), QStringLiteral("OK"));
+}
+
+double LucroMinimoVenda() {
+    if (LucroMinimoVendaGancho)
+        return LucroMinimoVendaGancho();
+    if (!FormProceda)
+        return 0.0;
+    return RealSql(QStringLiteral("select lucrominimovenda from configgeral limit 0,1"));
+}
+
+double LucroVenda(const QString& numero, const QString& empresa) {
+    if (!FormProceda)
+        return 0.0;
+    Consulta linhas;
+    const bool balcao = numero.trimmed().compare(QStringLiteral("itbalcao"), Qt::CaseInsensitive) == 0;
+    if (balcao)
+        AbreSql(linhas, FormProceda->ZelvarLocal, QStringLiteral("select codigo,total,qtde from ") + TabelaItBalcao);
+    else
+        AbreSql(linhas, Rede(),
+                QStringLiteral("select codigo,total,qtde from vendadet where Numero=") + Aspas(numero) +
+                    QStringLiteral(" and Empresa=") + Aspas(empresa));
+    double soma = 0.0;
+    int contadas = 0;
+    if (linhas.ativo()) {
+        const Campo codigo = linhas.campo(u"codigo");
+        const Campo total = linhas.campo(u"total");
+        const Campo qtde = linhas.campo(u"qtde");
+        Consulta produto;
+        for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+            const double q = qtde.comoReal();
+            // A line without quantity has no unit price to compare.
+            if (q == 0.0)
+                continue;
+            if (!AbreSql(produto, Rede(),
+                         QStringLiteral("select precocompra,grupo from estoque where Codigo=") +
+                             Aspas(codigo.comoTexto()) + QStringLiteral(" and Empresa=") + Aspas(empresa) +
+                             QStringLiteral(" limit 0,1")) ||
+                !produto.ativo() || produto.vazio())
+                continue;
+            const double p = produto.campo(u"precocompra").comoReal();
+            if (!(p > 0.0))
+                continue;
+            soma += (total.comoReal() / q - p) / p * 100.0;
+            ++contadas;
+        }
+        produto.fecha();
+    }
+    linhas.fecha();
+    return soma / (contadas > 0 ? contadas : 1);
+}
+
+void VerificaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa, long long corModulo) {
+    const double lucro = LucroVenda(numero, empresa);
+    if (lucro >= LucroMinimoVenda())
+        return;
+    const QString texto = QStringLiteral("Liberada Venda com lucro abaixo da configuração.") + QStringLiteral("\n") +
+                          QStringLiteral("Cliente:") + cliente + QStringLiteral("\n") + QStringLiteral("Número:") +
+                          numero + QStringLiteral(" Lucro de ") + NumeroBr(lucro, 2) + QStringLiteral("%");
+    if (!LiberacaoSupervisor(QStringLiteral("Liberação de Venda Lucro Baixo"), QStringLiteral("liberavendalucroabaixo"),
+                             texto, QString(), 0.0, corModulo))
+        AbortaSilenciosamente();
+}
+
+// ---- customers and dining tables ---------------------------------------------------------------
+
+QString ChecaDebito(const QString& cliente) {
+    if (!FormProceda)
+        return {};
+    CursorOcupado cursor;
+    Consulta recebimentos;
+    AbreSql(recebimentos, Rede(),
+            QStringLiteral("select recno from recpag where Cliente=") + Aspas(cliente) +
+                QStringLiteral(" and Tipo='8' limit 0,1"));
+    const bool perdido = recebimentos.ativo() && !recebimentos.vazio();
+    recebimentos.fecha();
+    return perdido ? QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!") : QString();
+}
+
+void RecuperaMesas() {
+    if (!FormProceda)
+        return;
+    const QString hoje = DataSqlSemAspas(DataAtual.trimmed().isEmpty() ? DataServidor() : DataAtual);
+    Consulta vendas;
+    if (!AbreConsulta(vendas, Rede(),
+                      QStringLiteral("select numero,placa,observacao from venda where data=") + Aspas(hoje), false))
+        return;
+    const QString empresa = FormProceda->EmpresaPadrao;
+    const Campo numero = vendas.campo(u"numero");
+    const Campo placa = vendas.campo(u"placa");
+    const Campo observacao = vendas.campo(u"observacao");
+    Consulta aux;
+    for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) {
+        const QString n = numero.comoTexto();
+        AbreSql(aux, Rede(), QStringLiteral("select recno from vendadet where numero=") + Aspas(n) +
+                                 QStringLiteral(" limit 0,1"));
+        if (!aux.ativo() || aux.vazio())
+            continue;
+        AbreSql(aux, Rede(), QStringLiteral("select recno from recpag where documento like ") +
+                                 PrefixoLike(n.left(13)) + QStringLiteral(" limit 0,1"));
+        if (aux.ativo() && !aux.vazio())
+            continue;  // paid
+        const QString mesa = SoNumeros(placa.comoTexto(), 3);
+        const QString situacao = observacao.comoTexto().contains(QLatin1String("Saida")) ? QStringLiteral("C")
+                                                                                        : QStringLiteral("F");
+        // The test, the update and the insert all speak of the table of the
+        // company in use, so that a table of another company (or one without
+        // company) is never taken for it and the state is never dropped.
+        const QString condicao = QStringLiteral(" where mesa=") + Aspas(mesa) + QStringLiteral(" and empresa=") +
+                                 Aspas(empresa);
+        AbreSql(aux, Rede(), QStringLiteral("select recno from mesas") + condicao + QStringLiteral(" limit 0,1"));
+        const bool existe = aux.ativo() && !aux.vazio();
+        aux.fecha();
+        if (existe)
+            ExecutaSqlSemReplicacao(QStringLiteral("update mesas set situacao=") + Aspas(situacao) +
+                                        QStringLiteral(",numerovenda=") + Aspas(n) + condicao,
+                                    &Rede(), false, true);
+        else
+            ExecutaSqlSemReplicacao(QStringLiteral("insert into mesas (mesa,situacao,numerovenda,empresa,fumante)   VALUES (") +
+                                        Aspas(mesa) + u',' + Aspas(situacao) + u',' + Aspas(n) + u',' +
+                                        Aspas(empresa) + QStringLiteral(",'N')"),
+                                    &Rede(), false, true);
+    }
+    aux.fecha();
+    vendas.fecha();
+}
+
+// ---- supervisor release ------------------------------------------------------------------------------
+
+bool ConfereLiberacao(const QString& apelido, const QString& senha, const QString& chave, QString* recusa) {
+    const auto recusado = [recusa](const QString& motivo) {
+        if (recusa)
+            *recusa = motivo;
+        return false;
+    };
+    if (!FormProceda)
+        return recusado(QStringLiteral("sem conexão"));
+    Consulta pessoa;
+    AbreSql(pessoa, Rede(),
+            QStringLiteral("select id_vendedor,direitosenha,tipousuario from vendedor where apelido=") + Aspas(apelido) +
+                QStringLiteral(" and (demissao is null or demissao=0) limit 0,1"));
+    if (!pessoa.ativo() || pessoa.vazio())
+        return recusado(UsuarioLogado + QStringLiteral(", usuário não encontrado !!! por favor verifique."));
+    const QString guardada = pessoa.campo(u"direitosenha").comoTexto().trimmed();
+    const QString digitada = senha.trimmed();
+    const bool senhaConfere = !guardada.isEmpty() && (CodificaSenha(digitada, 20).trimmed() == guardada ||
+                                                      CodificaSenha(digitada, 10).trimmed() == guardada ||
+                                                      digitada == guardada);
+    if (!senhaConfere)
+        return recusado(UsuarioLogado + QStringLiteral(", senha incorreta !!! por favor verifique."));
+    if (chave.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) == 0) {
+        if (pessoa.campo(u"tipousuario").comoTexto().trimmed().compare(QStringLiteral("SUPERVISOR"),
+                                                                        Qt::CaseInsensitive) != 0)
+            return recusado(UsuarioLogado + QStringLiteral(", este usuário não é supervisor, apenas este poderá "
+                                                           "liberar a função !!! por favor verifique."));
+        return true;
+    }
+    const QString id = pessoa.campo(u"id_vendedor").comoTexto();
+    const QString tem = ValorSql(QStringLiteral("select recno from vensenblob where id_vendedor=") + Aspas(id) +
+                                     QStringLiteral(" and nome=") + Aspas(chave.trimmed().toLower()) +
+                                     QStringLiteral(" and status='T' limit 0,1"),
+                                 &Rede());
+    if (tem.isEmpty())
+        return recusado(UsuarioLogado + QStringLiteral(", este usuário não tem direito a liberar [") + chave +
+                        QStringLiteral("] !!! por favor verifique."));
+    return true;
+}
+
+
+bool LiberacaoSupervisor(const QString& titulo, const QString& chave, const QString& texto, const QString& texto2,
+                         double numero, long long cor, bool motivo) {
+    const PedidoLiberacao pedido{titulo, chave, texto, texto2, numero, cor, motivo};
+    if (LiberacaoSupervisorGancho)
+        return LiberacaoSupervisorGancho(pedido);
+    if (!FormProceda)
+        return false;
+    // A logged user holding the key releases his own operation.
+    const bool supervisor = chave.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) == 0;
+    if (!supervisor && !motivo && FormProceda->ListaDireitos.contains(chave.trimmed().toLower(), Qt::CaseInsensitive)) {
+        FormProceda->UsuarioLiberadorSenha = UsuarioLogado;
+        RegistraLog(titulo, texto + QStringLiteral("\r\nLiberado por ") + UsuarioLogado);
+        return true;
+    }
+    if (!JanelaLiberacaoGancho)
+        return false;
+    const QString liberador = JanelaLiberacaoGancho(pedido);
+    if (liberador.isEmpty())
+        return false;
+    FormProceda->UsuarioLiberadorSenha = liberador;
+    RegistraLog(titulo, texto + QStringLiteral("\r\nLiberado por ") + liberador);
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The business checks the data module offers the screens: the ICMS tax
+// situation tests, the group-margin warning, the minimum-profit check of a
+// sale with a supervisor's release, the lost-debt warning of a customer, the
+// rebuild of the dining tables' state, and the return to the sales screen
+// after a note's print preview.  Every value reaches SQL through Aspas.
+
+#include <QString>
+
+#include <functional>
+
+
+// ---- ICMS tax situation of an item (`SitTrib`) --------------------------------
+// A text of four or more characters carries a CSOSN in its last three; a
+// shorter one a CST in its last two (one character: the whole text).
+// Letter case and surrounding blanks are ignored.  An unknown CSOSN counts as
+// none (false everywhere); an unknown CST counts as "00".
+bool CstDestacaIcms(const QString& situacao);
+bool CstComSubstituicao(const QString& situacao);
+bool CstSubstituicaoRetida(const QString& situacao);
+
+// ---- margins and profit --------------------------------------------------------------
+// Warns the user when the product sells below its group's margin
+// (margemlucro of `grupo`); the save goes on in any case.
+void VerificaMargemGrupo(const QString& codigo, const QString& empresa, double precoUnitario);
+
+// The minimum average profit of a sale in percent (`lucrominimovenda` of the
+// network-wide settings).  The settings loader sets the hook; unset, the
+// value is read from `configgeral`.
+inline std::function<double()> LucroMinimoVendaGancho;
+double LucroMinimoVenda();
+
+// The sale's average profit in percent over its lines with a product and a
+// purchase price: the lines of `vendadet` of that number and company, or of
+// this machine's counter sale (`itbalcao<n>`, local) for the number
+// "itbalcao".  0 when no line counts.
+double LucroVenda(const QString& numero, const QString& empresa);
+
+// Returns when the sale's profit reaches the minimum or a supervisor released
+// it; otherwise ends the caller's action with the silent abort.
+void VerificaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa,
+                        long long corModulo = 5723991);
+
+// ---- customers and dining tables ------------------------------------------------------------
+// "Cliente encontra-se com Vencimentos em Fundos Perdidos !!!" when the
+// customer has a receivable written off as lost (Tipo "8"), else empty.
+QString ChecaDebito(const QString& cliente);
+inline void ChecaDebito(const QString& cliente, QString& texto) { texto = ChecaDebito(cliente); }
+
+// Rebuilds the state of the dining tables (`mesas`) of the company in use
+// from today's open restaurant sales: a sale with lines and no receivable
+// marks its table ("C" when the sale is being taken away, else "F").  The
+// table's row of the company in use is updated, or inserted for that company.
+void RecuperaMesas();
+
+
+// ---- supervisor release ---------------------------------------------------------------------------
+struct PedidoLiberacao {
+    QString titulo;
+    QString chave;     // a rights key, or "Supervisor" (any user of type supervisor)
+    QString texto;     // what is released, for the activity log
+    QString texto2;    // shown in the window
+    double numero = 0.0;
+    long long cor = 0;
+    bool motivo = false;
+};
+// The application shell puts its release window here; unset, the release
+// is asked in the window of JanelaLiberacaoGancho.
+inline std::function<bool(const PedidoLiberacao&)> LiberacaoSupervisorGancho;
+// The plain release window (a user and a password), installed by the
+// screens: the nickname of the user who released, empty when refused or
+// closed.  Unset, nothing is released.
+inline std::function<QString(const PedidoLiberacao&)> JanelaLiberacaoGancho;
+// Asks for the release; true when a user holding the key gave his password
+// (or the logged user holds the key himself).  The release is logged and
+// the releasing user goes to FormProceda->UsuarioLiberadorSenha.
+bool LiberacaoSupervisor(const QString& titulo, const QString& chave, const QString& texto,
+                         const QString& texto2 = QString(), double numero = 0.0, long long cor = 0,
+                         bool motivo = false);
+// Whether the user (by nickname) may release the key with that password:
+// not dismissed, the password matches the stored form (20- or 10-character
+// code, or the plain text of old rows), and he holds the key (for
+// "Supervisor": is of type supervisor).  On refusal `recusa` gets the reason.
+bool ConfereLiberacao(const QString& apelido, const QString& senha, const QString& chave,
+                      QString* recusa = nullptr);

@@ -1,0 +1,264 @@
+#include "common/telas/ComboSql.h"
+
+#include "platform/ui/Formularios.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+TF3ComboSql::TF3ComboSql(QWidget* pai) : QWidget(pai, Qt::Popup), Query(nullptr, QStringLiteral("Query")) {
+    setObjectName(QStringLiteral("F3ComboSql"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    EditF2 = new QLineEdit(this);
+    EditF2->setObjectName(QStringLiteral("EditF2"));
+    EditF2->installEventFilter(this);
+    connect(EditF2, &QLineEdit::textEdited, this, &TF3ComboSql::Digitou);
+
+    BtFechar = new QToolButton(this);
+    BtFechar->setObjectName(QStringLiteral("BtFechar"));
+    BtFechar->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    BtFechar->setAutoRaise(true);
+    BtFechar->setFocusPolicy(Qt::NoFocus);
+    connect(BtFechar, &QToolButton::clicked, this, &QWidget::close);
+
+    Lista = new QTableView(this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    Lista->horizontalHeader()->hide();
+    Lista->horizontalHeader()->setStretchLastSection(true);
+    Lista->verticalHeader()->hide();
+    Lista->verticalHeader()->setDefaultSectionSize(18);
+    Lista->setStyleSheet(QStringLiteral("QTableView::item:selected { background: yellow; color: black; }"));
+    Lista->installEventFilter(this);
+    modelo_ = new ModeloConsulta(&Query, this);
+    Lista->setModel(modelo_);
+    connect(Lista, &QTableView::clicked, this, [this](const QModelIndex&) { PegaLinha(); });
+}
+
+TF3ComboSql::~TF3ComboSql() {
+    Lista->setModel(nullptr);
+    delete modelo_;
+    modelo_ = nullptr;
+    Query.fecha();
+}
+
+void TF3ComboSql::VerTabelaCombo(const ArgumentosPesquisaCombo& argumentos) {
+    a_ = argumentos;
+    a_.tabela = a_.tabela.toLower();
+    controle_ = a_.controle;
+    focoEscolha_ = a_.focoEscolha;
+    focoCancela_ = a_.focoCancela;
+    uniao_ = a_.filtro.contains(QLatin1String("union"), Qt::CaseInsensitive);
+
+    // Names go into the statement as they are: only plain identifiers.
+    if (!NomeSqlValido(a_.coluna) || (!a_.colunaValor.isEmpty() && !NomeSqlValido(a_.colunaValor)) ||
+        (!uniao_ && !NomeSqlValido(a_.tabela))) {
+        RegistraLog(QStringLiteral("Pesquisa Combo"), QStringLiteral("Tabela ou coluna inválida [") + a_.tabela +
+                                                          u'.' + a_.coluna + u']');
+        fechado_ = true;
+        deleteLater();
+        return;
+    }
+    colunas_ = (a_.distinto ? QStringLiteral(" distinct ") : QString()) + a_.coluna;
+    if (!a_.colunaValor.isEmpty()) colunas_ += u',' + a_.colunaValor;
+    sqlAbertura_ = uniao_ ? a_.filtro + QStringLiteral(" limit 0,100")
+                          : ComandoPesquisa(colunas_, a_.tabela, a_.filtro, QString(), QString(), a_.coluna,
+                                            QStringLiteral(" limit 0,100"));
+    conexao_ = &ConexaoPesquisaCombo(a_.conexao);
+
+    if (a_.tamanhoFonte > 0) {
+        QFont f = font();
+        f.setPointSize(a_.tamanhoFonte);
+        EditF2->setFont(f);
+        Lista->setFont(f);
+    }
+    Abre(sqlAbertura_);
+
+    const QString atual = LeAlvo();
+    EditF2->setText(atual);
+    if (!atual.isEmpty()) {
+        tinhaValor_ = true;
+        if (Query.ativo() && Query.localiza(a_.coluna, atual)) {
+            const int linha = Query.numeroRegistro() - 1;
+            Lista->setCurrentIndex(modelo_->index(linha, 0));
+            Lista->scrollTo(modelo_->index(linha, 0));
+        }
+    }
+    setGeometry(a_.esquerda, a_.topo, a_.largura, a_.altura);
+    show();
+    EditF2->setFocus(Qt::PopupFocusReason);
+}
+
+void TF3ComboSql::Abre(const QString& sql) {
+    sqlAtual_ = sql;
+    AbreSql(Query, *conexao_, sql);
+    for (int i = 0; i < modelo_->columnCount(); ++i) {
+        const int campo = modelo_->campoDaColuna(i);
+        const bool exibe = campo >= 0 && Query.definicoes()[size_t(campo)].nome.compare(a_.coluna, Qt::CaseInsensitive) == 0;
+        Lista->setColumnHidden(i, !exibe);
+    }
+    if (Query.ativo() && Query.totalRegistros() > 0) {
+        Query.primeiro();
+        Lista->setCurrentIndex(modelo_->index(0, 0));
+    }
+}
+
+void TF3ComboSql::Digitou(const QString& texto) {
+    if (texto.isEmpty())
+        Abre(uniao_ ? sqlAbertura_
+                    : ComandoPesquisa(colunas_, a_.tabela, a_.filtro, QString(), QString(), a_.coluna,
+                                      QStringLiteral(" limit 0,50")));
+    else if (uniao_)
+        Abre(ComandoUniaoPesquisa(a_.filtro, texto));
+    else
+        Abre(ComandoPesquisa(colunas_, a_.tabela, a_.filtro, a_.coluna, texto, a_.coluna,
+                             QStringLiteral(" limit 0,50")));
+}
+
+int TF3ComboSql::LinhaAtual() const {
+    const QModelIndex i = Lista->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QString TF3ComboSql::LeAlvo() const {
+    if (a_.campo.valido() && a_.campo.consulta().ativo()) return a_.campo.comoTexto();
+    if (controle_) {
+        if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) return cb->currentText();
+        return controle_->property("text").toString();
+    }
+    return QString();
+}
+
+void TF3ComboSql::Escreve(const QString& valor) {
+    if (a_.campo.valido()) {
+        Consulta& dados = a_.campo.consulta();
+        if (!dados.ativo() || a_.campo.comoTexto() == valor) return;
+        try {
+            if (dados.estado() == EstadoConsulta::Navegacao) dados.edita();
+            a_.campo.define(valor);
+        } catch (const AbortoSilencioso&) {
+            // The field's own check refused the value and has said so.
+        }
+        return;
+    }
+    if (!controle_) return;
+    if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(valor);
+    else controle_->setProperty("text", valor);
+}
+
+bool TF3ComboSql::PegaLinha() {
+    const int linha = LinhaAtual();
+    if (!Query.ativo() || linha < 0 || !Query.vaiPara(linha + 1)) return false;
+    const Campo exibido = Query.campoSeExiste(a_.coluna);
+    const QString texto = exibido.valido() ? exibido.comoTexto() : QString();
+    EditF2->setText(texto);
+    QString valor = texto;
+    if (a_.campo.valido() && !a_.colunaValor.isEmpty()) {
+        const Campo c = Query.campoSeExiste(a_.colunaValor);
+        if (c.valido()) valor = c.comoTexto();
+    }
+    Escreve(a_.campo.valido() ? valor : texto);
+    escolheu_ = true;
+    close();
+    return true;
+}
+
+void TF3ComboSql::LimpaAlvo() {
+    Escreve(QString());
+    escolheu_ = true;
+    close();
+}
+
+void TF3ComboSql::Enter(bool naLista) {
+    if (naLista) {
+        PegaLinha();
+        return;
+    }
+    const QString texto = EditF2->text();
+    if (texto.isEmpty()) {
+        // An emptied box clears a field that held a value.
+        if (tinhaValor_) LimpaAlvo();
+        else close();
+        return;
+    }
+    if (a_.soLista) {
+        if (a_.tabela == QLatin1String("ibptax") && a_.campo.valido()) {
+            Escreve(texto);
+            escolheu_ = true;
+            close();
+            return;
+        }
+        PegaLinha();
+        return;
+    }
+    // The typed text goes to the edit as it is; a field takes only rows.
+    if (controle_) {
+        if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(texto);
+        else controle_->setProperty("text", texto);
+    }
+    escolheu_ = true;
+    close();
+}
+
+bool TF3ComboSql::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
+    auto* tecla = static_cast<QKeyEvent*>(evento);
+    const int k = tecla->key();
+    if (k == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        Enter(objeto == Lista);
+        return true;
+    }
+    if (objeto == EditF2 && (k == Qt::Key_Down || k == Qt::Key_Tab)) {
+        Lista->setFocus(Qt::OtherFocusReason);
+        if (LinhaAtual() < 0 && modelo_->rowCount() > 0) Lista->setCurrentIndex(modelo_->index(0, 0));
+        return true;
+    }
+    if (objeto == Lista && k == Qt::Key_Up && LinhaAtual() <= 0) {
+        EditF2->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (objeto == Lista && k == Qt::Key_Tab) {
+        EditF2->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TF3ComboSql::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    const int alturaCaixa = EditF2->sizeHint().height();
+    const int w = width();
+    BtFechar->setGeometry(w - 15, 0, 15, alturaCaixa);
+    EditF2->setGeometry(0, 0, qMax(20, w - 15 - 10), alturaCaixa);
+    Lista->setGeometry(0, alturaCaixa, w, qMax(0, height() - alturaCaixa));
+}
+
+void TF3ComboSql::closeEvent(QCloseEvent* evento) {
+    QWidget::closeEvent(evento);
+    if (fechado_) return;
+    fechado_ = true;
+    Query.fecha();
+    // After the popup has given the focus back, so that ours stands.
+    QPointer<QWidget> destino = (!escolheu_ && focoCancela_) ? focoCancela_ : focoEscolha_;
+    if (destino)
+        QTimer::singleShot(0, destino, [destino] {
+            if (destino) FocaCampo(destino, QString());
+        });
+}

@@ -1,0 +1,155 @@
+#include "common/telas/ImpressaoRelatorio.h"
+
+#include "common/VerificacoesNegocio.h"
+#include "core/Globais.h"
+#include "core/Impressoras.h"
+#include "core/Proceda.h"
+#include "platform/ui/Formularios.h"
+#include "platform/report/PreImprime.h"
+#include "platform/report/Relatorio.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/ListaImpressoras.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ultimoPdf;
+QPointer<QWidget> formVendaPreview;
+
+}  // namespace
+
+namespace {
+
+class TEscolheImpressora : public QDialog {
+public:
+    explicit TEscolheImpressora(QWidget* pai) : QDialog(pai) {
+        setObjectName(QStringLiteral("EscolherImpressora"));
+        setWindowTitle(QStringLiteral("Define Impressora"));
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        auto* layout = new QVBoxLayout(this);
+        auto* grupo = new QGroupBox(QStringLiteral("Escolher Impressora Padrão"), this);
+        auto* lg = new QVBoxLayout(grupo);
+        combo = new QComboBox(grupo);
+        combo->setObjectName(QStringLiteral("NomeImpressora"));
+        combo->setMinimumWidth(320);
+        lg->addWidget(combo);
+        auto* botoes = new QHBoxLayout;
+        auto* siga = new QPushButton(QStringLiteral("Siga"), grupo);
+        siga->setObjectName(QStringLiteral("SigaDefineImpressora"));
+        siga->setDefault(true);
+        auto* esc = new QPushButton(QStringLiteral("Esc"), grupo);
+        esc->setObjectName(QStringLiteral("SaidaDefineImpressora"));
+        botoes->addStretch();
+        botoes->addWidget(siga);
+        botoes->addWidget(esc);
+        lg->addLayout(botoes);
+        layout->addWidget(grupo);
+        connect(siga, &QPushButton::clicked, this, [this] { SigaDefineImpressoraClick(); });
+        connect(esc, &QPushButton::clicked, this, &QDialog::reject);
+
+        MontaImpressoras();
+        combo->addItems(NomeImpressora);
+        combo->setCurrentIndex(std::max(0, IndiceImpressora(NomeImpressora, ImpressoraCorrente())));
+    }
+
+    void SigaDefineImpressoraClick() {
+        if (FormProceda)
+            FormProceda->ImpressoraNova = QString::number(combo->currentIndex());
+        DefineImpressoraPadrao();
+        accept();
+    }
+
+    QComboBox* combo = nullptr;
+};
+
+}  // namespace
+
+bool EscolheImpressora(QWidget* pai) {
+    TEscolheImpressora janela(pai);
+    janela.adjustSize();
+    return janela.exec() == QDialog::Accepted;
+}
+
+QString CaminhoPdfInterno(const QString& titulo) {
+    QString base = titulo;
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    base = base.left(40);
+    if (base.isEmpty() || base == QStringLiteral("_"))
+        base = QStringLiteral("relatorio");
+    return JuntaCaminho(PastaPrograma(), QStringLiteral("pdf"),
+                        base + QStringLiteral("_") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")) +
+                            QStringLiteral(".pdf"));
+}
+
+QString UltimoPdfImpresso() { return ultimoPdf; }
+
+bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QString& modo) {
+    try {
+        const QString nome = ImpressoraCorrente();
+        const QString m = modo.trimmed().toUpper();
+        relatorio.setTamanhoPapel(PapelImpressora(nome));
+        if (m == QStringLiteral("PNF") || m == QStringLiteral("VNF")) {
+            // The note keeps the printer's orientation and sits in the middle
+            // of the page, measured by its footer band.
+            relatorio.setPaisagem(false);
+            relatorio.centralizaNaPagina();
+        } else {
+            relatorio.centralizaTitulos();
+        }
+
+        if (m.startsWith(u'V')) {
+            TPreImprime previa(formOrigem);
+            if (EhImpressoraPdf(nome)) {
+                CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
+                previa.impressora().setOutputFormat(QPrinter::PdfFormat);
+                previa.impressora().setOutputFileName(CaminhoPdfInterno(relatorio.titulo()));
+            } else {
+                previa.impressora().setPrinterName(nome);
+            }
+            previa.FormOrigem(formOrigem, &relatorio);
+            previa.ProgressoPreview->setValue(0);
+            previa.AoFechar = [] { FechaFormsMovimento(); };
+            previa.exec();
+            return true;
+        }
+
+        if (EhImpressoraPdf(nome)) {
+            CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
+            const QString caminho = CaminhoPdfInterno(relatorio.titulo());
+            if (!relatorio.gravaPdf(caminho))
+                return false;
+            ultimoPdf = caminho;
+            return true;
+        }
+        return relatorio.imprime(nome);
+    } catch (...) {
+        // A failed print must not end the screen that asked for it.
+        return false;
+    }
+}
+
+void DefineFormVendaPreview(QWidget* form) { formVendaPreview = form; }
+QWidget* FormVendaPreview() { return formVendaPreview.data(); }
+
+void FechaFormsMovimento() {
+    if (formVendaPreview) {
+        FormAberto(formVendaPreview.data(), 2, true);
+        formVendaPreview = nullptr;
+        return;
+    }
+    if (OndrelAtivo && FormAbertoNome(QStringLiteral("OndrelUsuario"), 0, false))
+        FormAbertoNome(QStringLiteral("OndrelUsuario"), 0, true);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The printer chooser and report printing and preview on the program's
+// current printer (see core/Impressoras.h).
+
+#include <QString>
+
+class QWidget;
+class Relatorio;
+
+// The printer chooser "Define Impressora": the list with the current printer
+// selected; "Siga" makes the chosen printer current and the default, "Esc"
+// closes without change.  True when a printer was chosen.  The global-state
+// form's EscolherImpressora shows it through here.
+bool EscolheImpressora(QWidget* pai = nullptr);
+inline void EscolherImpressora() { EscolheImpressora(); }
+
+
+// Where the built-in PDF printer writes a report: the program folder's
+// "pdf" subfolder, the title (letters and digits) and the time.
+QString CaminhoPdfInterno(const QString& titulo);
+// The file the built-in PDF printer wrote last.
+QString UltimoPdfImpresso();
+
+// Prints or previews the report on the current printer.  The report takes
+// the printer's paper; mode "PNF" or "VNF" centres the bands on the page,
+// any other mode centres the titles.  A mode beginning with "V" previews
+// (modal; closing the preview brings the calling window back), otherwise the
+// report is printed.  Errors are ignored: the result only tells whether
+// something was shown or printed.
+bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QString& modo);
+
+// ---- print preview ----------------------------------------------------------------------------
+// The sales screen that minimised itself to show a note's preview.
+void DefineFormVendaPreview(QWidget* form);
+QWidget* FormVendaPreview();
+// When a preview closes: the sales screen comes back maximised (and the
+// reference is cleared); otherwise the assistant's window, when the
+// assistant is on, comes forward.
+void FechaFormsMovimento();

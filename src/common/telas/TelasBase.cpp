@@ -1,0 +1,27 @@
+#include "common/telas/TelasBase.h"
+
+#include "common/telas/AjudaSql.h"
+#include "common/telas/Avisos.h"
+#include "common/telas/ConfigMySql.h"
+#include "common/telas/JanelaLiberacao.h"
+#include "common/telas/PaineisProceda.h"
+#include "common/telas/TelaEscolhePreco.h"
+#include "common/telas/ZelvarProgresso.h"
+#include "core/Progresso.h"
+#include "platform/report/ImpressorasCups.h"
+#include "platform/ui/DisplayZelvar.h"
+
+void InstalaTelasBase() {
+    InstalaServicoControles();
+    InstalaImpressorasCups();
+    InstalaPaineisProceda();
+    InstalaJanelaEscolhePreco();
+    InstalaJanelaLiberacao();
+    InstalaConfigMySql();
+    InstalaPesquisasF3();
+    JanelaProgressoGancho = MostraJanelaProgresso;
+    LinhaAvisoGancho = [](const QString& linha, long long corFundo, long long corTexto) {
+        QString resposta;
+        MostraAviso(linha, QString(), QStringLiteral("+"), corFundo, corTexto, 16, nullptr, 0, resposta);
+    };
+}

@@ -1,0 +1,503 @@
+#include "core/Arquivos.h"
+
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "platform/sys/ArquivoIni.h"
+#include "platform/sys/ArquivoTexto.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/Processo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <curl/curl.h>
+#include <zip.h>
+
+#include <stdexcept>
+
+namespace {
+
+QString Caminho(const QString& arquivo) { return JuntaCaminho(arquivo); }
+
+QString Apelido() { return UsuarioLogado; }
+
+void Aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenção")) {
+    Mensagem(texto, titulo, QStringLiteral("OK"), 0, 255);
+}
+
+// ---- FTP over libcurl --------------------------------------------------------------------
+
+enum class OperacaoFtp { Receber, Enviar, Remover };
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+size_t GravaNoArquivo(char* dados, size_t tamanho, size_t n, void* destino) {
+    auto* arquivo = static_cast<QIODevice*>(destino);
+    const qint64 gravados = arquivo->write(dados, qint64(tamanho * n));
+    return gravados < 0 ? 0 : size_t(gravados);
+}
+
+size_t LeDoArquivo(char* dados, size_t tamanho, size_t n, void* origem) {
+    auto* arquivo = static_cast<QIODevice*>(origem);
+    const qint64 lidos = arquivo->read(dados, qint64(tamanho * n));
+    return lidos < 0 ? CURL_READFUNC_ABORT : size_t(lidos);
+}
+
+// "ftp://host:porta/" + remote folder + file.  A host may come with its own
+// "ftp://"; a folder with or without slashes.
+QString UrlFtp(const QString& host, int porta, const QString& pastaRemota, const QString& arquivo) {
+    QString h = host.trimmed();
+    if (h.startsWith(u"ftp://", Qt::CaseInsensitive)) h = h.mid(6);
+    if (h.startsWith(u"ftps://", Qt::CaseInsensitive)) h = h.mid(7);
+    while (h.endsWith(u'/')) h.chop(1);
+    QString pasta = QString(pastaRemota).replace(u'\\', u'/');
+    if (!pasta.startsWith(u'/')) pasta.prepend(u'/');
+    if (!arquivo.isEmpty() && !pasta.endsWith(u'/')) pasta += u'/';
+    if (!h.contains(u':') && porta > 0 && porta != 21) h += u':' + QString::number(porta);
+    return QStringLiteral("ftp://") + h + pasta + arquivo;
+}
+
+// One FTP operation.  The control and data channels always go over TLS
+// (explicit FTPS): the account's password and the files never travel in clear.
+bool TransfereFtp(OperacaoFtp operacao, const QString& url, const QString& usuario, const QString& senha,
+                  const QString& arquivoLocal, QString* erro) {
+    static CurlGlobal global;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        if (erro) *erro = QStringLiteral("libcurl indisponível");
+        return false;
+    }
+    const QByteArray u = url.toUtf8();
+    const QByteArray conta = usuario.toUtf8();
+    const QByteArray chave = senha.toUtf8();
+    char mensagem[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, mensagem);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, conta.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, chave.constData());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+
+    bool ok = false;
+    curl_slist* comandos = nullptr;
+    if (operacao == OperacaoFtp::Receber) {
+        // Written to a side file first: a broken transfer leaves no half file
+        // that the next call would take for a good one.
+        QSaveFile destino(arquivoLocal);
+        if (!destino.open(QIODevice::WriteOnly)) {
+            if (erro) *erro = destino.errorString();
+            curl_easy_cleanup(curl);
+            return false;
+        }
+        QIODevice* alvo = &destino;
+        curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, GravaNoArquivo);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(alvo));
+        ok = curl_easy_perform(curl) == CURLE_OK;
+        if (ok) ok = destino.commit();
+        else destino.cancelWriting();
+    } else if (operacao == OperacaoFtp::Enviar) {
+        QFile origem(arquivoLocal);
+        if (!origem.open(QIODevice::ReadOnly)) {
+            if (erro) *erro = origem.errorString();
+            curl_easy_cleanup(curl);
+            return false;
+        }
+        curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, LeDoArquivo);
+        curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<void*>(static_cast<QIODevice*>(&origem)));
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(origem.size()));
+        ok = curl_easy_perform(curl) == CURLE_OK;
+    } else {
+        // DELE runs on the folder's URL, by the file's name.
+        const int barra = url.lastIndexOf(u'/');
+        const QByteArray pasta = url.left(barra + 1).toUtf8();
+        const QByteArray dele = (QStringLiteral("DELE ") + url.mid(barra + 1)).toUtf8();
+        comandos = curl_slist_append(comandos, dele.constData());
+        curl_easy_setopt(curl, CURLOPT_URL, pasta.constData());
+        curl_easy_setopt(curl, CURLOPT_QUOTE, comandos);
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        ok = curl_easy_perform(curl) == CURLE_OK;
+    }
+    if (!ok && erro) *erro = QString::fromUtf8(mensagem);
+    if (comandos) curl_slist_free_all(comandos);
+    curl_easy_cleanup(curl);
+    return ok;
+}
+
+// Reports a transfer failure: to the user when asked to, always to the log
+// (never with the account's password).
+void RelataFalhaTransferencia(const QString& url, const QString& erro, bool mostra) {
+    if (mostra)
+        Aviso(Apelido() + QStringLiteral(", não foi possível transferir o arquivo (") + url + QStringLiteral(") ") + erro);
+    try {
+        RegistraLog(QStringLiteral("Transferência FTP"), url + QStringLiteral(" ") + erro);
+    } catch (...) {
+    }
+}
+
+bool ConfiguracaoNuvemCompleta(const QString& endereco, const QString& pastaRemota, const QString& login,
+                               const QString& senha) {
+    const QString inicio = Apelido() + QStringLiteral(", defina primeiro na configuração ");
+    bool ok = true;
+    const struct {
+        const QString& valor;
+        const char* texto;
+    } itens[] = {
+        {endereco, "de FTP na aba nuvens qual o endereço na web para armazenar os arquivos !!!"},
+        {pastaRemota, "de FTP na aba nuvens qual a pasta na web para armazenar os arquivos !!!"},
+        {login, "de FTP na aba nuvens qual o login na web para armazenar os arquivos !!!"},
+        {senha, "de FTP na aba nuvens qual a senha na web para armazenar os arquivos !!!"},
+    };
+    for (const auto& item : itens) {
+        if (item.valor.trimmed().isEmpty()) {
+            Aviso(inicio + QString::fromUtf8(item.texto));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+QString ComBarra(const QString& pasta) {
+    QString p = Caminho(pasta);
+    if (!p.isEmpty() && !p.endsWith(u'/')) p += u'/';
+    return p;
+}
+
+} // namespace
+
+// ---- small file routines ----------------------------------------------------------------
+
+void ApagaArquivo(const QString& arquivo) {
+    const QString c = Caminho(arquivo);
+    if (QFileInfo(c).isFile()) QFile::remove(c);
+}
+
+bool CopiaArquivo(const QString& origem, const QString& destino) {
+    // Callers pass names relative to the program folder.
+    if (QDir::currentPath().toLower() != PastaPrograma().toLower()) QDir::setCurrent(PastaPrograma());
+    const QString o = Caminho(origem);
+    const QString d = Caminho(destino);
+    bool ok = QFileInfo(o).isFile();
+    if (ok) {
+        if (QFileInfo(o).absoluteFilePath() == QFileInfo(d).absoluteFilePath()) return true;
+        // Copy beside the destination and then replace it, so that a failed
+        // copy never leaves the destination half written or gone.
+        const QString lado = d + QStringLiteral(".copiando");
+        QFile::remove(lado);
+        ok = QFile::copy(o, lado);
+        if (ok) {
+            QFile::remove(d);
+            ok = QFile::rename(lado, d);
+        }
+        if (!ok) QFile::remove(lado);
+    }
+    if (!ok)
+        Mensagem(QStringLiteral("Não foi possível fazer a cópia do arquivo (") + origem + QStringLiteral(") para (") + destino +
+                     QStringLiteral(")"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+    return ok;
+}
+
+qint64 TamanhoArquivo(const QString& arquivo) {
+    const QFileInfo info(Caminho(arquivo));
+    if (!info.isFile()) return 50;
+    return info.size();
+}
+
+void GravaArquivoTexto(const QString& arquivo, const QString& texto) {
+    QByteArray conteudo = texto.toUtf8();
+    conteudo += "\r\n";
+    if (!GravaArquivo(Caminho(arquivo), conteudo))
+        throw std::runtime_error(("Não foi possível gravar o arquivo " + arquivo).toStdString());
+}
+
+void GravaMemoApoio(const QString& arquivo) {
+    QByteArray conteudo;
+    if (FormProceda)
+        for (const QString& linha : FormProceda->MemoApoio) conteudo += linha.toUtf8() + "\r\n";
+    if (!GravaArquivo(Caminho(arquivo), conteudo))
+        throw std::runtime_error(("Não foi possível gravar o arquivo " + arquivo).toStdString());
+}
+
+void LeArquivoTexto(const QString& arquivo, const QString& modo, QString& texto) {
+    texto.clear();
+    const QString c = Caminho(arquivo);
+    if (!QFileInfo(c).isFile()) return;
+    bool ok = false;
+    const QStringList linhas = LeLinhas(c, &ok);
+    if (!ok) throw std::runtime_error(("Não foi possível ler o arquivo " + arquivo).toStdString());
+    if (modo == u"N") {
+        if (FormProceda) FormProceda->MemoApoio = linhas;
+        texto = linhas.isEmpty() ? QString() : linhas.last();
+    } else {
+        texto = linhas.value(0);
+    }
+}
+
+void CriaArquivoDb(const QString& nome, const QString& pasta) {
+    GravaArquivoTexto(nome, QString());
+    const QString destino = ComBarra(pasta) + Caminho(nome) + QStringLiteral(".db");
+    QFile::remove(destino);
+    QFile::copy(Caminho(nome), destino);
+}
+
+void MudaPasta(const QString& pasta) { QDir::setCurrent(Caminho(pasta)); }
+
+void CriaPastaSistema(const QString& pasta) {
+    const QString programa = PastaPrograma();
+    QString c = Caminho(pasta);
+    // Only the part under the program folder is the program's own naming and
+    // goes to lower case; the installation's own path keeps its letters.
+    if (c.startsWith(programa + u'/')) c = programa + c.mid(programa.size()).toLower();
+    else if (!c.startsWith(u'/')) c = JuntaCaminho(programa, c.toLower());
+    if (!QFileInfo(c).isDir()) QDir().mkdir(c);
+}
+
+bool CompactaArquivo(const QString& arquivo, const QString& zip) {
+    const QString origem = Caminho(arquivo);
+    if (!QFileInfo(origem).isFile()) return false;
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(Caminho(zip)).constData(), ZIP_CREATE, &erro);
+    if (!z) return false;
+    zip_source_t* fonte = zip_source_file(z, QFile::encodeName(origem).constData(), 0, -1);
+    bool ok = fonte != nullptr;
+    if (ok) {
+        const QByteArray nome = QFileInfo(origem).fileName().toUtf8();
+        ok = zip_file_add(z, nome.constData(), fonte, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;
+        if (!ok) zip_source_free(fonte);
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        ok = false;
+    }
+    return ok;
+}
+
+// ---- conversions and programs -------------------------------------------------------------
+
+bool BmpParaJpg(const QString& bitmap) {
+    const QString origem = Caminho(bitmap);
+    QImage imagem(origem);
+    if (imagem.isNull()) return false;
+    const QFileInfo info(origem);
+    const QString destino = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".JPG");
+    return imagem.save(destino, "JPG", 100);
+}
+
+void PdfParaJpg(const QString& pdf, const QString& jpg, const QString& resolucao) {
+    // The pages are drawn by poppler's pdftoppm, a program of the system: the
+    // program never fetches or loads a renderer of its own.
+    const QString renderizador = LocalizaPrograma(QStringLiteral("pdftoppm"));
+    if (renderizador.isEmpty()) {
+        Mensagem(Apelido() + QStringLiteral(", é necessário que o programa [pdftoppm] (pacote poppler-utils) esteja "
+                                            "instalado, sem ele a função de gravar em formato JPG não funciona !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return;
+    }
+    const QStringList r = QString(resolucao).toLower().split(u'x');
+    const QString rx = r.value(0).trimmed().isEmpty() ? QStringLiteral("150") : r.value(0).trimmed();
+    const QString ry = r.value(1).trimmed().isEmpty() ? rx : r.value(1).trimmed();
+    const QFileInfo destino(Caminho(jpg));
+    QTemporaryDir temporaria;
+    if (!temporaria.isValid()) throw std::runtime_error("ERRO: init_args: Access violation.");
+    const QString prefixo = temporaria.filePath(QStringLiteral("p"));
+    OpcoesProcesso opcoes;
+    opcoes.tempoLimiteMs = 300000;
+    const ResultadoProcesso res = ExecutaProcesso(
+        renderizador,
+        {QStringLiteral("-q"), QStringLiteral("-jpeg"), QStringLiteral("-rx"), rx, QStringLiteral("-ry"), ry,
+         Caminho(pdf), prefixo},
+        opcoes);
+    if (!res.sucesso()) throw std::runtime_error("ERRO: init_args: Access violation.");
+    // pdftoppm numbers its pages "p-1.jpg" or "p-01.jpg" by the page count;
+    // the callers expect "p001" + the name they gave.
+    const QFileInfoList paginas = QDir(temporaria.path()).entryInfoList({QStringLiteral("p-*.jpg")}, QDir::Files);
+    if (paginas.isEmpty()) throw std::runtime_error("ERRO: init_args: Access violation.");
+    for (const QFileInfo& pagina : paginas) {
+        bool ok = false;
+        const int numero = pagina.completeBaseName().mid(2).toInt(&ok);
+        if (!ok) continue;
+        const QString alvo = destino.path() + QStringLiteral("/p") + QString::number(numero).rightJustified(3, u'0') +
+                             destino.fileName();
+        QFile::remove(alvo);
+        if (!QFile::copy(pagina.filePath(), alvo)) throw std::runtime_error("ERRO: init_args: Access violation.");
+    }
+}
+
+bool TemExcel() {
+    for (const char* programa : {"localc", "libreoffice", "soffice"})
+        if (!LocalizaPrograma(QString::fromLatin1(programa)).isEmpty()) return true;
+    Mensagem(Apelido() + QStringLiteral(", pacote Office (planilha) necessário, não foi encontrado no sistema"),
+             QStringLiteral("Falta de Dados !!!"), QStringLiteral("OK"));
+    return false;
+}
+
+void ExecutaPrograma(const QString& linhaComando) {
+    const QStringList partes = QProcess::splitCommand(linhaComando);
+    if (partes.isEmpty()) return;
+    OpcoesProcesso opcoes;
+    opcoes.esperar = false;
+    ExecutaProcesso(partes.first(), partes.mid(1), opcoes);
+}
+
+bool ProcessoAtivo(const QString& programa) {
+    const QString procurado = programa.trimmed().toUpper();
+    if (procurado.isEmpty()) return false;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool numero = false;
+        pid.toLongLong(&numero);
+        if (!numero) continue;
+        const QString exe = QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget();
+        QString nome = QFileInfo(exe).fileName();
+        if (nome.isEmpty()) {
+            // Processes of other users hide their executable; their name stays readable.
+            nome = LePrimeiraLinha(QStringLiteral("/proc/") + pid + QStringLiteral("/comm")).trimmed();
+        }
+        if ((!nome.isEmpty() && nome.toUpper() == procurado) || (!exe.isEmpty() && exe.toUpper() == procurado))
+            return true;
+    }
+    return false;
+}
+
+// ---- transfers ------------------------------------------------------------------------------
+
+ContaAtualizacao ContaServidorAtualizacao() {
+    const ArquivoIni ini(JuntaCaminho(PastaPrograma(), QStringLiteral("atualizacao.ini")));
+    ContaAtualizacao conta;
+    conta.host = ini.le(QStringLiteral("servidor"), QStringLiteral("host")).trimmed();
+    conta.porta = ini.le(QStringLiteral("servidor"), QStringLiteral("porta"), QStringLiteral("21")).toInt();
+    conta.usuario = ini.le(QStringLiteral("servidor"), QStringLiteral("usuario"));
+    conta.senha = ini.le(QStringLiteral("servidor"), QStringLiteral("senha"));
+    return conta;
+}
+
+bool ArquivoPodeSerBaixado(const QString& arquivo) {
+    static const QStringList proibidas = {
+        QStringLiteral("exe"), QStringLiteral("dll"), QStringLiteral("so"),  QStringLiteral("msi"),
+        QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"), QStringLiteral("scr"),
+        QStringLiteral("sh"),  QStringLiteral("ps1"), QStringLiteral("vbs"), QStringLiteral("js"),
+        QStringLiteral("jar"), QStringLiteral("ocx"), QStringLiteral("cpl"), QStringLiteral("py"),
+        QStringLiteral("appimage"), QStringLiteral("deb"), QStringLiteral("run"), QStringLiteral("bin"),
+    };
+    const QString nome = QFileInfo(QString(arquivo).replace(u'\\', u'/')).fileName().trimmed().toLower();
+    if (nome.isEmpty()) return false;
+    const QStringList partes = nome.split(u'.');
+    // "x.so.1" and "x.dll" alike: any part after the first dot counts.
+    for (int i = 1; i < partes.size(); ++i)
+        if (proibidas.contains(partes[i])) return false;
+    // The picture pack only carries an installer.
+    if (nome == u"zelvarpicture.zip") return false;
+    return true;
+}
+
+bool BaixaArquivo(const QString& pastaLocal, const QString& caminhoRemoto, const QString& arquivo,
+                  const QString& semPergunta, const QString& interativo, const QString& visivel) {
+    Q_UNUSED(visivel);
+    const QString local = ComBarra(pastaLocal) + arquivo;
+    if (QFileInfo(local).isFile()) return true;
+    if (!ArquivoPodeSerBaixado(arquivo) || !ArquivoPodeSerBaixado(caminhoRemoto)) {
+        try {
+            RegistraLog(QStringLiteral("Download recusado"), caminhoRemoto);
+        } catch (...) {
+        }
+        return false;
+    }
+    const ContaAtualizacao conta = ContaServidorAtualizacao();
+    if (!conta.valida()) return false;
+    const bool mostraErros = interativo == u"S";
+    if (interativo == u"S") {
+        QDir::setCurrent(PastaPrograma());
+        if (semPergunta != u"S") {
+            const QString texto =
+                QStringLiteral("  ") + Apelido() + QStringLiteral(", não encontrei o arquivo [ ") + arquivo +
+                QStringLiteral(" ] sem esse arquivo não será possível executar a função solicitada ") +
+                QStringLiteral("podemos resolver o problema com um dos passos a seguir.") + QStringLiteral("\n\n") +
+                QStringLiteral("1 - posso baixar o arquivo imediatamente desde que você esteja conectado a internet.") +
+                QStringLiteral("\n\n") +
+                QStringLiteral("2 - baixe o arquivo na página de downloads de ") +
+                (FormProceda ? FormProceda->SiteZelvar : QString()) + QStringLiteral(" e grave-o na pasta do sistema.") +
+                QStringLiteral("\n\n") + QStringLiteral("       Para opção 1 click em SIM. ");
+            QString resposta;
+            int largura = 0;
+            if (auto* tela = QGuiApplication::primaryScreen()) largura = tela->geometry().width() / 2;
+            Mensagem(texto, QStringLiteral("Falta de Arquivo"), QStringLiteral("?"), 0, 0, 0, largura, nullptr, false,
+                     nullptr, nullptr, 0, &resposta);
+            if (resposta != u"SIM") return false;
+        }
+    }
+    QString remoto = caminhoRemoto;
+    // The remote path names the file itself ("/public/util/x.dll") or its
+    // folder ("/public/btn/estoque/").
+    const QString url = remoto.endsWith(u'/') ? UrlFtp(conta.host, conta.porta, remoto, arquivo)
+                                                : UrlFtp(conta.host, conta.porta, remoto, QString());
+    QDir().mkpath(QFileInfo(local).path());
+    QString erro;
+    if (!TransfereFtp(OperacaoFtp::Receber, url, conta.usuario, conta.senha, local, &erro))
+        RelataFalhaTransferencia(url, erro, mostraErros);
+    return QFileInfo(local).isFile();
+}
+
+bool EnviaArquivoInternet(const QString& pastaLocal, const QString& pastaRemota, const QString& arquivo, const QString&) {
+    const ContaAtualizacao conta = ContaServidorAtualizacao();
+    if (!conta.valida()) return false;
+    const QString url = UrlFtp(conta.host, conta.porta, pastaRemota, arquivo);
+    QString erro;
+    const bool ok = TransfereFtp(OperacaoFtp::Enviar, url, conta.usuario, conta.senha, ComBarra(pastaLocal) + arquivo, &erro);
+    if (!ok) RelataFalhaTransferencia(url, erro, true);
+    return ok;
+}
+
+bool RemoveArquivoInternet(const QString&, const QString& pastaRemota, const QString& arquivo, const QString&) {
+    const ContaAtualizacao conta = ContaServidorAtualizacao();
+    if (!conta.valida()) return false;
+    const QString url = UrlFtp(conta.host, conta.porta, pastaRemota, arquivo);
+    QString erro;
+    const bool ok = TransfereFtp(OperacaoFtp::Remover, url, conta.usuario, conta.senha, QString(), &erro);
+    if (!ok) RelataFalhaTransferencia(url, erro, true);
+    return ok;
+}
+
+bool EnviaArquivoNuvem(const QString& pastaLocal, const QString& pastaRemota, const QString& arquivo,
+                       const QString& endereco, const QString& login, const QString& senha) {
+    if (!ConfiguracaoNuvemCompleta(endereco, pastaRemota, login, senha)) return false;
+    const QString url = UrlFtp(endereco, 21, pastaRemota, arquivo);
+    QString erro;
+    const bool ok = TransfereFtp(OperacaoFtp::Enviar, url, login, senha, ComBarra(pastaLocal) + arquivo, &erro);
+    if (!ok) RelataFalhaTransferencia(url, erro, true);
+    return ok;
+}
+
+bool RecebeArquivoNuvem(const QString& pastaLocal, const QString& pastaRemota, const QString& arquivo,
+                        const QString& endereco, const QString& login, const QString& senha) {
+    if (!ConfiguracaoNuvemCompleta(endereco, pastaRemota, login, senha)) return false;
+    const QString url = UrlFtp(endereco, 21, pastaRemota, arquivo);
+    const QString local = ComBarra(pastaLocal) + arquivo;
+    QString erro;
+    if (!TransfereFtp(OperacaoFtp::Receber, url, login, senha, local, &erro)) RelataFalhaTransferencia(url, erro, true);
+    return QFileInfo(local).isFile();
+}
+
+bool RemoveArquivosInternet(const QString& pastaRemota, const QString& arquivo, const QString& endereco,
+                            const QString& login, const QString& senha) {
+    const QString url = UrlFtp(endereco, 21, pastaRemota, arquivo);
+    QString erro;
+    const bool ok = TransfereFtp(OperacaoFtp::Remover, url, login, senha, QString(), &erro);
+    if (!ok) RelataFalhaTransferencia(url, erro, true);
+    return ok;
+}

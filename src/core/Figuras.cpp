@@ -1,0 +1,561 @@
+#include "core/Figuras.h"
+
+#include "core/Arquivos.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+
+namespace {
+
+// ---- the store's content ----------------------------------------------------------------
+
+// The main set of "bmp/", in writing order.
+static const char* const GlifosPrincipais[] = {
+    "foto.bmp", "sql.bmp", "certificado.bmp", "avancar.bmp", "deliveryconcluido.bmp", "deliveryfazendo.bmp",
+    "deliveryviajando.bmp", "deliverynovopedido.bmp", "expedicao.bmp", "logoingresso.bmp", "fastfood.bmp",
+    "procedimento.bmp", "atualiza.bmp", "micro22.bmp", "oculos22.bmp", "bloqueio22.bmp", "camera22.bmp",
+    "chave22.bmp", "caminhao22.bmp", "excluir22.bmp", "vendedor22.bmp", "grafico22.bmp", "scanner22.bmp",
+    "atualiza22.bmp", "relogio22.bmp", "relogio19.bmp", "rapidez.bmp", "camera.bmp", "corpo.bmp", "dente.bmp",
+    "retornar.bmp", "util.bmp", "modulo.bmp", "etiqueta.bmp", "elo.bmp", "info.bmp", "alterar.bmp",
+    "contagem.bmp", "handset.bmp", "imtrue.bmp", "imfalse.bmp", "venda.bmp", "f3dbedit.bmp", "cancela.bmp",
+    "calculo.bmp", "stop.bmp", "envelope.bmp", "go.bmp", "impfiscal.bmp", "usuario22.bmp", "recebido.bmp",
+    "custodia.bmp", "autofalante.bmp", "autofalante22.bmp", "antena22.bmp", "checked.bmp", "unchecked.bmp",
+    "obs22.bmp", "casa.bmp", "captura.bmp", "bugs.bmp", "bugs22.bmp", "msdos.bmp", "setup.bmp",
+    "proibido.bmp", "Parlex.bmp", "ponto.bmp", "cores.bmp", "fonte.bmp", "email.bmp", "pdf.bmp", "html.bmp",
+    "excel.bmp", "internet.bmp", "naofumante.bmp", "profissao.bmp", "smile.bmp", "antena.bmp", "bomba.bmp",
+    "fornec.bmp", "cozinhando.bmp", "limpar.bmp", "direitos.bmp", "relogio.bmp", "pasta.bmp", "ventro.bmp",
+    "balcao.bmp", "backup.bmp", "tabela.bmp", "dolar.bmp", "ordenar.bmp", "restaura.bmp", "carro.bmp",
+    "indicador.bmp", "rejeitado.bmp", "carne.bmp", "mestre.bmp", "check.bmp", "clipot.bmp",
+    "agendavisita.bmp", "climkt.bmp", "telefone.bmp", "posvenda.bmp", "standby.bmp", "ip.bmp", "vidro.bmp",
+    "quadro.bmp", "simbolobase.bmp", "movimento.bmp", "cozinha.bmp", "fatura.bmp", "baixa.bmp", "log.bmp",
+    "converte.bmp", "recibo.bmp", "aperto.bmp", "rateio.bmp", "distribuir.bmp", "boleto.bmp", "ativar.bmp",
+    "arquivar.bmp", "trabalhador.bmp", "download.bmp", "clone.bmp", "filtroon.bmp", "filtroof.bmp",
+    "filtrar.bmp", "refresh.bmp", "autor.bmp", "chave.bmp", "chaves.bmp", "fone.bmp", "busca.bmp",
+    "pdf32.bmp", "siga.bmp", "paraesquerda.bmp", "paradireita.bmp", "parabaixo.bmp", "paracima.bmp",
+    "kit.bmp", "replicacaoativa.bmp", "replicacaooff.bmp", "replicacaoon.bmp", "grade.bmp", "master.bmp",
+    "saida.bmp", "imposto.bmp", "infox.bmp", "ideia.bmp", "perfil.bmp", "relato.bmp", "contrato.bmp",
+    "ata.bmp", "rede.bmp", "grafico.bmp", "grafico48.bmp", "agenda.bmp", "pagar.bmp", "novo.bmp",
+    "jornal.bmp", "modulos.bmp", "nfe.bmp", "nfese.bmp", "anote.bmp", "megafone.bmp", "money.bmp",
+    "maquina.bmp", "gravar.bmp", "arvore.bmp", "preview.bmp", "print.bmp", "impdedized.bmp", "incluir.bmp",
+    "mala.bmp", "barra.bmp", "excluir.bmp", "data.bmp", "help.bmp", "del.bmp", "cancelar.bmp", "desconto.bmp",
+    "usuario.bmp", "mediador.bmp", "solucionador.bmp", "informativo.bmp", "usuarios.bmp", "bloqueio.bmp",
+    "desbloqueio.bmp", "lista.bmp", "fecharativo.bmp", "fecharinativo.bmp", "compra.bmp", "ficheiro.bmp",
+    "tributo.bmp", "natureza.bmp", "finpagar.bmp", "finpagas.bmp", "finreceber.bmp", "finrecebido.bmp",
+    "fincompagar.bmp", "fincompagas.bmp", "mesalivre.bmp", "mesaativa.bmp", "mesaconta.bmp", "oculos.bmp",
+    "menino.bmp", "transporte.bmp", "Unidade.bmp", "menina.bmp", "scanner.bmp", "noteverde.bmp",
+    "notevermelho.bmp", "vendedor.bmp", "internet48.bmp", "vendedor48.bmp", "play48.bmp", "excluir48.bmp",
+    "cliente.bmp", "cliente48.bmp", "data48.bmp", "bomba48.bmp", "modulo48.bmp", "estado48.bmp", "estado.bmp",
+    "revenda.bmp", "sped.bmp", "sintegra.bmp", "revendapot.bmp", "revenda48.bmp", "usuario48.bmp",
+    "contagem48.bmp", "antena48.bmp", "pesquisar48.bmp", "global.bmp", "config.bmp", "zoommais.bmp",
+    "zoommais22.bmp", "zoommenus22.bmp", "data22.bmp", "parlexorganizer48.bmp", "parlexorganizer32.bmp",
+    "parlexorganizer22.bmp", "semdireito80.bmp", "semdireito40.bmp", "config80.bmp", "config40.bmp",
+    "etapa.bmp", "projeto.bmp", "ocorrencia.bmp",
+};
+static const char* const GlifosNovos[] = {
+   "newcheck.bmp", "newsiga.bmp", "newsaida.bmp", "newlimpa.bmp", "newcancel.bmp", "newlupa.bmp", "newfiltro.bmp", "newrefresh.bmp", "NewPrint.bmp", "NewAlterar.bmp", "NewExcluir.bmp", "NewClonar.bmp", "NewIncluir.bmp", "NewGravar.bmp", "NewExpandir.bmp", "NewContrair.bmp", "NewDownload.bmp", "NewUpload.bmp", "NewMaquina.bmp",
+};
+
+// Pictures written as they are stored (kind 4 of the main set).
+static const char* const FigurasArmazenadas[] = {
+    "moto.bmp", "refrigera.bmp", "fax.bmp", "celular.bmp", "micro.bmp",
+    "ScrumTreinamento.jpg", "ScrumComercial.jpg", "ScrumQualidade.jpg", "ScrumSoftware.jpg",
+};
+
+// The ONE name map: a stored picture's name (lower case, no extension) to the
+// icon of the resources that draws it.  Icons come from the Adwaita theme
+// (resources/icones/README); a name the map lacks is drawn as a lettered tile.
+const QHash<QString, QString>& MapaFiguras() {
+    static const QHash<QString, QString> mapa = [] {
+        QHash<QString, QString> m;
+        const struct { const char* icone; const char* nomes; } linhas[] = {
+            {"document-new", "novo help incluir newincluir modulo modulos modulo48"},
+            {"document-save", "gravar newgravar backup arquivar"},
+            {"edit-delete", "excluir excluir22 excluir48 del newexcluir limpar newlimpa"},
+            {"document-print", "print newprint impfiscal impdedized impressora"},
+            {"document-print-preview", "preview relato relatorio"},
+            {"edit-find", "busca pesquisar48 newlupa vidro zoommais zoommais22 filtrar newfiltro filtroon filtroof"},
+            {"view-refresh", "refresh newrefresh atualiza atualiza22 restaura converte"},
+            {"application-exit", "saida newsaida fecharativo fecharinativo"},
+            {"go-previous", "retornar paraesquerda"},
+            {"go-next", "avancar paradireita siga newsiga go"},
+            {"go-up", "paracima newupload"},
+            {"go-down", "parabaixo download newdownload baixa"},
+            {"process-stop", "cancela cancelar newcancel stop proibido rejeitado bloqueio bloqueio22"},
+            {"accessories-text-editor", "alterar newalterar anote obs22 f3dbedit"},
+            {"system-users", "usuario usuario22 usuario48 usuarios vendedor vendedor22 vendedor48 trabalhador mediador"},
+            {"contact-new", "cliente cliente48 clipot climkt fornec revenda revenda48 revendapot"},
+            {"preferences-system", "config setup config80 config40 global util"},
+            {"help-browser", "info infox informativo ideia"},
+            {"web-browser", "internet internet48 rede ip antena antena22 antena48"},
+            {"mail-message-new", "email envelope mala"},
+            {"mail-send", "recebido distribuir"},
+            {"x-office-calendar", "data data22 data48 agenda agendavisita parlex parlexorganizer22 "
+                                  "parlexorganizer32 parlexorganizer48 relogio relogio19 relogio22 ponto"},
+            {"x-office-spreadsheet", "tabela excel grade lista ficheiro"},
+            {"x-office-document", "pdf pdf32 html nfe nfese contrato ata jornal recibo fatura sped sintegra"},
+            {"accessories-calculator", "calculo dolar money pagar finpagar finpagas finreceber finrecebido "
+                                       "fincompagar fincompagas desconto rateio tributo imposto custodia"},
+            {"package-x-generic", "kit estoque contagem contagem48 expedicao movimento venda compra newmaquina"},
+            {"application-certificate", "certificado chave chave22 chaves direitos"},
+            {"camera-photo", "foto camera camera22 scanner scanner22 captura"},
+            {"call-start", "telefone fone handset celular fax"},
+            {"dialog-warning", "bomba bomba48 bugs bugs22"},
+            {"emblem-default", "check newcheck imtrue checked deliveryconcluido"},
+            {"dialog-information", "informacoes"},
+            {"go-home", "casa logobens"},
+            {"network-wired", "replicacaoativa replicacaoon replicacaooff"},
+            {"printer-printing", "msdos"},
+            {"appointment-new", "etapa projeto ocorrencia procedimento"},
+            {"edit-copy", "clone newclonar"},
+            {"face-smile-big", "smile zadudeze"},
+            {"dialog-password", "senha dialog-password"},
+            {"folder", "pasta arvore"},
+        };
+        for (const auto& l : linhas)
+            for (const QString& nome : QString::fromLatin1(l.nomes).split(u' ', Qt::SkipEmptyParts))
+                m.insert(nome, QString::fromLatin1(l.icone));
+        return m;
+    }();
+    return mapa;
+}
+
+QColor CorDoNome(const QString& nome) {
+    const uint h = qHash(nome.toLower());
+    return QColor::fromHsv(int(h % 360), 150, 185);
+}
+
+QSize TamanhoDoNome(const QString& base) {
+    for (int n : {80, 64, 48, 40, 32, 22, 19})
+        if (base.endsWith(QString::number(n)) || base.endsWith(QString::number(n) + u'1') ||
+            base.endsWith(QString::number(n) + u'2'))
+            return {n, n};
+    return {32, 32};
+}
+
+// A lettered tile for a glyph that has no icon of its own.
+QImage TileComLetra(const QString& base, QSize tamanho) {
+    QImage img(tamanho, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(1, 1, -1, -1);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    const QColor c = CorDoNome(base);
+    g.setColorAt(0, c.lighter(125));
+    g.setColorAt(1, c.darker(115));
+    p.setBrush(g);
+    p.setPen(c.darker(140));
+    p.drawRoundedRect(r, r.width() / 6, r.height() / 6);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(qMax(8, int(tamanho.height() * 0.55)));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    QString letra = base.left(1).toUpper();
+    if (base.startsWith(u"new") && base.size() > 3) letra = base.mid(3, 1).toUpper();
+    p.drawText(r, Qt::AlignCenter, letra);
+    return img;
+}
+
+// A background photograph of our own: sky, hills and a sun, each number in its
+// own hue.
+QImage Paisagem(int numero, QSize tamanho) {
+    QImage img(tamanho, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int matiz = (numero * 37) % 360;
+    QLinearGradient ceu(0, 0, 0, tamanho.height());
+    ceu.setColorAt(0, QColor::fromHsv(matiz, 90, 250));
+    ceu.setColorAt(1, QColor::fromHsv((matiz + 30) % 360, 40, 255));
+    p.fillRect(img.rect(), ceu);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 250, 220, 200));
+    p.drawEllipse(QPointF(tamanho.width() * 0.75, tamanho.height() * 0.25), tamanho.height() * 0.09,
+                  tamanho.height() * 0.09);
+    for (int camada = 0; camada < 3; ++camada) {
+        QPainterPath morro;
+        const double base = tamanho.height() * (0.55 + camada * 0.14);
+        morro.moveTo(0, tamanho.height());
+        morro.lineTo(0, base);
+        for (int x = 0; x <= tamanho.width(); x += tamanho.width() / 8) {
+            const double y = base - tamanho.height() * 0.08 * (1 + ((x / 7 + numero * 13 + camada * 29) % 5)) / 3.0;
+            morro.lineTo(x, y);
+        }
+        morro.lineTo(tamanho.width(), tamanho.height());
+        morro.closeSubpath();
+        p.setBrush(QColor::fromHsv((matiz + 120 + camada * 10) % 360, 90 + camada * 40, 170 - camada * 40));
+        p.drawPath(morro);
+    }
+    return img;
+}
+
+// The no-right mark: a red circle with a bar.
+QImage MarcaSemDireito(QSize tamanho) {
+    QImage img(tamanho, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(3, 3, -3, -3);
+    p.setPen(QPen(QColor(200, 30, 30), qMax(2.0, tamanho.width() / 10.0)));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(r);
+    p.drawLine(r.topLeft() + QPointF(r.width() * 0.15, r.height() * 0.15),
+               r.bottomRight() - QPointF(r.width() * 0.15, r.height() * 0.15));
+    return img;
+}
+
+// The placeholder of a button without a picture of its own: a grey tile with a
+// question mark; the hover state is lighter.
+QImage Indefinido(QSize tamanho, bool hover) {
+    QImage img(tamanho, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(1, 1, -1, -1);
+    p.setBrush(hover ? QColor(120, 160, 215) : QColor(70, 110, 170));
+    p.setPen(QColor(40, 70, 120));
+    p.drawRoundedRect(r, 6, 6);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(int(tamanho.height() * 0.6));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
+    return img;
+}
+
+QImage Redimensiona(const QImage& img, QSize tamanho) {
+    if (!tamanho.isValid() || img.size() == tamanho) return img;
+    return img.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// An icon on a white square (bitmaps have no transparency).
+QImage IconeEmFundo(const QString& icone, QSize tamanho) {
+    QImage fonte(QStringLiteral(":/figuras/icones/") + icone + QStringLiteral(".png"));
+    QImage img(tamanho, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (fonte.isNull()) return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage r = fonte.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawImage((tamanho.width() - r.width()) / 2, (tamanho.height() - r.height()) / 2, r);
+    return img;
+}
+
+// The program's own part of a path in lower case: from "/btn/" on, or what
+// lies under the program folder.  The installation's folder keeps its case.
+QString MinusculoSobPrograma(const QString& caminho) {
+    const QString c = JuntaCaminho(caminho);
+    const int btn = c.indexOf(QStringLiteral("/btn/"), 0, Qt::CaseInsensitive);
+    if (btn >= 0) return c.left(btn) + c.mid(btn).toLower();
+    const QString programa = PastaPrograma();
+    if (c.startsWith(programa + u'/')) return programa + c.mid(programa.size()).toLower();
+    return c;
+}
+
+QString Bmp(const QString& nome) { return JuntaCaminho(PastaPrograma(), QStringLiteral("bmp"), nome); }
+
+// Writes the file only when it is missing: a picture a shop replaced by hand
+// (its logo in a button, a photograph of its own) is never overwritten.
+void GravaSeFaltar(const QString& caminho, const QString& nome) {
+    if (QFileInfo::exists(caminho)) return;
+    QDir().mkpath(QFileInfo(caminho).path());
+    const QImage img = FiguraDoPrograma(nome);
+    const QByteArray formato = QFileInfo(caminho).suffix().toLower() == u"jpg" ? "JPG" : "BMP";
+    img.save(caminho, formato.constData(), 95);
+}
+
+} // namespace
+
+QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
+    QImage img(tamanho, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF r = QRectF(img.rect()).adjusted(1, 1, -1, -1);
+    p.setBrush(hover ? QColor(120, 160, 215) : QColor(70, 110, 170));
+    p.setPen(QColor(40, 70, 120));
+    p.drawRoundedRect(r, 6, 6);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    const QRectF texto = r.adjusted(3, 3, -3, -3);
+    // The largest size at which the hint fits the tile, word-wrapped.
+    for (int px = qMax(8, int(tamanho.height() / 4)); px >= 7; --px) {
+        f.setPixelSize(px);
+        p.setFont(f);
+        const QRectF precisa = p.boundingRect(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+        if (precisa.width() <= texto.width() && precisa.height() <= texto.height()) break;
+    }
+    p.drawText(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+    return img;
+}
+
+// ---- folders and store --------------------------------------------------------------------
+
+QStringList PastasModulosBotao() {
+    static const char* const modulos[] = {
+        "zelvar", "erp",  "caixa", "frentedecaixa", "control", "relatorio", "amarive", "telsu", "parvim", "vorimba",
+        "tesquio", "fuvela", "otica", "sindicato", "bolentra", "dental", "oficina", "pet", "producao", "dedized",
+        "ventro",
+    };
+    QStringList l;
+    for (const char* m : modulos) l << QStringLiteral("btn/") + QLatin1String(m);
+    return l;
+}
+
+QStringList PastasDeTrabalho() {
+    QStringList l;
+    const char* const antes[] = {"txttrb", "bmp", "tmp", "tmp/img", "zelvar", "imagem"};
+    for (const char* p : antes) l << QLatin1String(p);
+    l << QStringLiteral("btn");
+    l << PastasModulosBotao();
+    l << QStringLiteral("btn/boletologo");
+    const char* const depois[] = {
+        "download", "download/pdf", "schemas", "schemas/ve310", "schemas/ve400", "nuv", "help", "tablet", "banco",
+        "nuvem", "nuvem/mala", "nuvem/clipdf", "txt", "scan", "upload", "adr", "err", "xml", "xml/contabilidade",
+        "txt/ponto", "htm", "pdf", "xls", "fastreport", "rav", "jpg", "som", "swf", "nfe", "nfe/xmlcompra",
+        "nfe/backup", "foto", "curso", "curso/wmv", "som/plxpendente", "som/plxconcluido", "internet",
+        "internet/enviar", "internet/recebido", "internet/local",
+        "projeto", "projeto/script", "projeto/anexo", "projeto/anexo/enviado", "projeto/anexo/recebido",
+        "projeto/etapa", "projeto/etapa/anexo", "projeto/etapa/anexo/enviado", "projeto/etapa/anexo/recebido",
+        "projeto/etapa/debug",
+        "perfil", "perfil/operacao", "perfil/operacao/avi", "perfil/operacao/pdf", "perfil/operacao/doc",
+        "perfil/instalacao", "perfil/instalacao/avi", "perfil/instalacao/pdf", "perfil/instalacao/doc",
+        "perfil/regra", "perfil/regra/avi", "perfil/regra/pdf", "perfil/regra/doc", "nuvem/scrum",
+        "nuvem/scrum/projeto", "perfil/debug", "perfil/debug/doc", "perfil/debug/avi", "perfil/debug/pdf",
+        "parlex", "parlex/anexo", "parlex/anexo/enviado", "parlex/anexo/recebido", "png", "png/grupo", "png/kit",
+        "png/estoque", "mala", "parvim", "parvim/pdf", "procedimentos", "procedimentos/doc", "procedimentos/pdf",
+    };
+    for (const char* p : depois) l << QLatin1String(p);
+    return l;
+}
+
+QStringList FigurasDaPastaBmp() {
+    QStringList l;
+    for (const char* n : GlifosPrincipais) l << QLatin1String(n);
+    l << QStringLiteral("oficina.bmp") << QStringLiteral("impressora.bmp");
+    for (const char* n : FigurasArmazenadas) l << QLatin1String(n);
+    for (int i = 1; i <= 40; ++i) l << QStringLiteral("g%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    for (const char* n : GlifosNovos) l << QLatin1String(n);
+    return l;
+}
+
+QImage FiguraDoPrograma(const QString& nome, QSize tamanho) {
+    const QString base = QFileInfo(nome).completeBaseName().toLower();
+    if (base.size() == 4 && base.startsWith(u'g') && base.mid(1).toInt() > 0)
+        return Paisagem(base.mid(1).toInt(), tamanho.isValid() ? tamanho : QSize(1024, 768));
+    if (base.startsWith(u"scrum")) return Paisagem(int(qHash(base) % 40) + 41, tamanho.isValid() ? tamanho : QSize(400, 300));
+    if (base.startsWith(u"indefinido")) {
+        const bool grande = base.contains(QStringLiteral("64"));
+        const QSize t = tamanho.isValid() ? tamanho : (grande ? QSize(64, 64) : QSize(32, 32));
+        return Indefinido(t, base.endsWith(u'2'));
+    }
+    if (base.startsWith(u"semdireito")) return MarcaSemDireito(tamanho.isValid() ? tamanho : TamanhoDoNome(base));
+    QString chave = base;
+    if (base.startsWith(u"new")) chave = base;  // "newsiga" has its own entry
+    const auto it = MapaFiguras().constFind(chave);
+    const QSize t = tamanho.isValid() ? tamanho : TamanhoDoNome(base);
+    if (it != MapaFiguras().constEnd()) return IconeEmFundo(it.value(), t);
+    return TileComLetra(base, t);
+}
+
+void TFrmIcones::CriarSubPasta() {
+    const QString programa = PastaPrograma();
+    for (const QString& p : PastasDeTrabalho()) CriaPastaSistema(JuntaCaminho(programa, p));
+    QDir::setCurrent(programa);
+}
+
+void TFrmIcones::CriarIcones() {
+    const QStringList todas = FigurasDaPastaBmp();
+    for (const QString& nome : todas) {
+        if (nome.startsWith(u"new", Qt::CaseInsensitive)) continue;  // CriaNewIcones
+        // A photograph whose ".bmp" twin was put there by the shop is left out.
+        if (nome.size() == 8 && nome.startsWith(u'g') && nome.endsWith(u".jpg")) {
+            if (QFileInfo::exists(Bmp(nome.left(4) + QStringLiteral(".bmp")))) continue;
+        }
+        GravaSeFaltar(Bmp(nome), nome);
+    }
+}
+
+void TFrmIcones::CriaNewIcones() {
+    for (const char* n : GlifosNovos) GravaSeFaltar(Bmp(QLatin1String(n)), QLatin1String(n));
+}
+
+void TFrmIcones::CriaIndefinidos() {
+    for (const QString& pasta : PastasModulosBotao())
+        for (const char* n : {"indefinido321.jpg", "indefinido322.jpg", "indefinido641.jpg", "indefinido642.jpg"})
+            GravaSeFaltar(JuntaCaminho(PastaPrograma(), pasta, QLatin1String(n)), QLatin1String(n));
+    GravaSeFaltar(JuntaCaminho(PastaPrograma(), QStringLiteral("btn/zelvar/zadudeze.bmp")), QStringLiteral("zadudeze.bmp"));
+}
+
+void TFrmIcones::Executa() {
+    CriarSubPasta();
+    CriarIcones();
+    CriaNewIcones();
+    CriaIndefinidos();
+}
+
+// ---- button and menu pictures ----------------------------------------------------------
+
+bool PartesBasePicture(const QString& base, QString& pastaModulo, QString& nome, QString& pastaLocal) {
+    const QString b = JuntaCaminho(base);
+    const int i = b.indexOf(QStringLiteral("/btn/"));
+    if (i < 0) return false;
+    const int inicio = i + 5;
+    const int barra = b.indexOf(u'/', inicio);
+    if (barra < 0) return false;
+    pastaModulo = b.mid(inicio, barra - inicio).trimmed();
+    nome = b.mid(barra + 1).left(150).trimmed();
+    pastaLocal = b.left(barra + 1);
+    return true;
+}
+
+QString FiguraIndefinida(const QString& base, bool grande, const QString& estado) {
+    const QString b = JuntaCaminho(base);
+    const QString pasta = b.left(b.lastIndexOf(u'/') + 1);
+    // Files written by the store are lower case; older installations have
+    // "Indefinido" with a capital letter.
+    for (const QString& raiz : {QStringLiteral("indefinido"), QStringLiteral("Indefinido")}) {
+        const QString r = pasta + raiz + (grande ? QStringLiteral("64") : QStringLiteral("32")) + estado;
+        if (QFileInfo::exists(r + QStringLiteral(".jpg"))) return r + QStringLiteral(".jpg");
+        if (QFileInfo::exists(r + QStringLiteral(".bmp"))) return r + QStringLiteral(".bmp");
+    }
+    // Missing from the folder too: the store draws it there again, so the
+    // button never meets a file error.
+    const QString nome = QStringLiteral("indefinido") + (grande ? QStringLiteral("64") : QStringLiteral("32")) + estado +
+                         QStringLiteral(".jpg");
+    GravaSeFaltar(pasta + nome, nome);
+    return pasta + nome;
+}
+
+namespace {
+
+QString PrimeiroExistente(const QString& b, const QString& estado, std::initializer_list<const char*> extensoes) {
+    for (const char* e : extensoes) {
+        const QString c = b + estado + QLatin1String(e);
+        if (QFileInfo::exists(c)) return c;
+    }
+    return QString();
+}
+
+} // namespace
+
+FigurasEscolhidas EscolheFigurasBotao(const QString& basePath, bool buscar, const QString& tamanho, int larguraBotao) {
+    const QString b = MinusculoSobPrograma(basePath);
+    FigurasEscolhidas f;
+    if (buscar && (PrimeiroExistente(b, QStringLiteral("1"), {".bmp", ".png", ".jpg"}).isEmpty() ||
+                   PrimeiroExistente(b, QStringLiteral("2"), {".bmp", ".png", ".jpg"}).isEmpty())) {
+        QString modulo, nome, pasta;
+        if (PartesBasePicture(b, modulo, nome, pasta)) BaixaImagensBotao(pasta, nome, modulo);
+    }
+    const bool pequeno = larguraBotao <= LarguraReferenciaBotao;
+    f.normal = PrimeiroExistente(b, QStringLiteral("1"), {".bmp", ".jpg", ".png"});
+    if (!f.normal.isEmpty()) {
+        f.normalPng = f.normal.endsWith(u".png");
+    } else if (!buscar) {
+        f.mostraBotao = false;
+        f.mostraImagem = false;
+        f.escondeImagem = true;
+    } else {
+        f.normal = FiguraIndefinida(b, !(pequeno && tamanho != u"64"), QStringLiteral("1"));
+        f.indefinida = true;
+    }
+    f.hover = PrimeiroExistente(b, QStringLiteral("2"), {".bmp", ".jpg", ".png"});
+    if (!f.hover.isEmpty()) {
+        f.hoverPng = f.hover.endsWith(u".png");
+    } else if (!buscar) {
+        f.mostraBotao = false;
+    } else {
+        f.hover = FiguraIndefinida(b, !pequeno, QStringLiteral("2"));
+    }
+    return f;
+}
+
+FigurasEscolhidas EscolheFigurasMenu(const QString& basePath, bool buscar, const QString& tamanho, int larguraBotao) {
+    const QString b = MinusculoSobPrograma(basePath);
+    FigurasEscolhidas f;
+    // The fetch looks for the ".jpg" pair although the pictures are ".png":
+    // BaixaImagensMenu skips a ".png" that is there already.
+    if (buscar && !(QFileInfo::exists(b + QStringLiteral("1.jpg")) && QFileInfo::exists(b + QStringLiteral("2.jpg")))) {
+        QString modulo, nome, pasta;
+        if (PartesBasePicture(b, modulo, nome, pasta)) BaixaImagensMenu(pasta, nome, modulo);
+    }
+    const bool pequeno = larguraBotao <= LarguraReferenciaBotao;
+    if (QFileInfo::exists(b + QStringLiteral("1.png"))) {
+        f.normal = b + QStringLiteral("1.png");
+        f.normalPng = true;
+    } else if (!buscar) {
+        f.mostraBotao = false;
+        f.mostraImagem = false;
+        f.escondeImagem = true;
+    } else {
+        f.normal = FiguraIndefinida(b, !(pequeno && tamanho != u"64"), QStringLiteral("1"));
+        f.indefinida = true;
+    }
+    if (QFileInfo::exists(b + QStringLiteral("2.png"))) {
+        f.hover = b + QStringLiteral("2.png");
+        f.hoverPng = true;
+    } else if (!buscar) {
+        f.mostraBotao = false;
+    } else {
+        f.hover = FiguraIndefinida(b, !pequeno, QStringLiteral("2"));
+    }
+    return f;
+}
+
+bool PngEhNormal(const QString& arquivo) {
+    const QString nome = QFileInfo(JuntaCaminho(arquivo)).completeBaseName();
+    return nome.endsWith(u'1');
+}
+
+QImage LePng(const QString& arquivo) {
+    QImage img;
+    img.load(arquivo.startsWith(u':') ? arquivo : JuntaCaminho(arquivo), "PNG");
+    return img;
+}
+
+void BaixaImagensBotao(const QString& pasta, const QString& nome, const QString& pastaModulo) {
+    if (!ContaServidorAtualizacao().valida()) return;
+    const QString p = MinusculoSobPrograma(pasta), n = nome.toLower(), m = pastaModulo.toLower();
+    for (const QString& arquivo : {n + QStringLiteral("1.bmp"), n + QStringLiteral("2.bmp")})
+        BaixaArquivo(p, QStringLiteral("/public/btn/") + m + QStringLiteral("/") + arquivo, arquivo, QStringLiteral("S"),
+                     QStringLiteral("N"), QStringLiteral("S"));
+}
+
+void BaixaImagensMenu(const QString& pasta, const QString& nome, const QString& pastaModulo) {
+    if (!ContaServidorAtualizacao().valida()) return;
+    const QString p = MinusculoSobPrograma(pasta), n = nome.toLower(), m = pastaModulo.toLower();
+    for (const QString& arquivo : {n + QStringLiteral("1.png"), n + QStringLiteral("2.png")})
+        BaixaArquivo(p, QStringLiteral("/public/btn/") + m + QStringLiteral("/") + arquivo, arquivo, QStringLiteral("S"),
+                     QStringLiteral("N"), QStringLiteral("S"));
+}
+
+void BaixaPacoteImagens() {
+    // A pack left by an older installation is removed, never run.
+    ApagaArquivo(JuntaCaminho(PastaPrograma(), QStringLiteral("zelvarpicture.zip")));
+    TFrmIcones::CriaIndefinidos();
+}
+
+// ---- random background -------------------------------------------------------------------
+
+int NumeroImagemAleatoria() {
+    const int n = int(QRandomGenerator::global()->bounded(40));
+    return n == 0 ? 1 : n;
+}
+
+QString ArquivoImagemAleatoria(int numero) {
+    return JuntaCaminho(PastaPrograma(), QStringLiteral("bmp"),
+                        QStringLiteral("g%1.jpg").arg(numero, 3, 10, QLatin1Char('0')));
+}

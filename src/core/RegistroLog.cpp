@@ -1,0 +1,192 @@
+#include "core/RegistroLog.h"
+
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/Apresentador.h"
+
+#include <QDate>
+#include <QSet>
+
+namespace {
+
+// Log tables known to be current, by server, database and table: asking
+// information_schema at every row would double the cost of logging.
+QSet<QString>& TabelasLogVerificadas() {
+    static QSet<QString> verificadas;
+    return verificadas;
+}
+
+QString ChaveTabelaLog(const Conexao& c, const QString& tabela) {
+    return c.host() + u':' + QString::number(c.porta()) + u':' + c.socket() + u'/' + c.banco().toLower() + u'/' +
+           tabela.toLower();
+}
+
+// Whether the table has the column, asked once and without the reconnect
+// loop: the log must not hang on the server it is complaining about.
+bool TemColuna(Conexao& c, const QString& tabela, const QString& coluna) {
+    if (!c.conectado() && !c.conecta()) return false;
+    Consulta q(&c);
+    q.setSql(QStringLiteral("select 1 from INFORMATION_SCHEMA.COLUMNS where table_schema=") +
+             (c.banco().isEmpty() ? QStringLiteral("database()") : Aspas(c.banco())) +
+             QStringLiteral(" and table_name=") + Aspas(tabela.toLower()) + QStringLiteral(" and column_name=") +
+             Aspas(coluna));
+    return q.abre() && !q.vazio();
+}
+
+// The log table as the registry declares it, for when the registry has not
+// set its hook.  Work on log tables writes no log rows.
+bool CriaTabelaLog(Conexao& c, const QString& tabela) {
+    if (!c.executa(QStringLiteral("create table if not exists ") + tabela +
+                   QStringLiteral(" (Recno int not null auto_increment, Sistema varchar(20), Data datetime, "
+                                  "Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15), "
+                                  "primary key (Recno)) ENGINE=InnoDB")))
+        return false;
+    if (TemColuna(c, tabela, QStringLiteral("empresa"))) return true;
+    return c.executa(QStringLiteral("alter table ") + tabela + QStringLiteral(" add empresa varchar(15)"));
+}
+
+// Whole names of a comma-separated list, case ignored.
+bool NaLista(const QString& lista, const QString& nome) {
+    const QString alvo = nome.trimmed();
+    for (const QString& item : lista.split(u','))
+        if (item.trimmed().compare(alvo, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+void GaranteTabelaLog(Conexao& rede, const QString& tabela) {
+    const QString chave = ChaveTabelaLog(rede, tabela);
+    if (TabelasLogVerificadas().contains(chave)) return;
+    if (TemColuna(rede, tabela, QStringLiteral("empresa"))) {
+        TabelasLogVerificadas().insert(chave);
+        return;
+    }
+    if (CriaLogGancho) {
+        CriaLogGancho(tabela);
+        if (TemColuna(rede, tabela, QStringLiteral("empresa"))) TabelasLogVerificadas().insert(chave);
+    } else if (CriaTabelaLog(rede, tabela)) {
+        TabelasLogVerificadas().insert(chave);
+    }
+}
+
+void RegistraLog(const QString& operacao0, const QString& detalhe0, const QString& usuario0) {
+    // A log row about a failure of the log itself would recurse.
+    static int ativo = 0;
+    if (ativo > 0 || !FormProceda) return;
+    struct Guarda {
+        int& n;
+        explicit Guarda(int& v) : n(v) { ++n; }
+        ~Guarda() { --n; }
+    } guarda(ativo);
+
+    Conexao& rede = FormProceda->ZelvarRede;
+    // Nowhere to write to: a program without its shared database yet.
+    if (!rede.conectado() && rede.banco().isEmpty()) return;
+
+    try {
+        const QString operacao = operacao0.left(30).trimmed();
+        DataServidor();
+        const QString detalhe = detalhe0.trimmed();
+
+        const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
+        const QString tabela = QStringLiteral("lg") + hoje.toString(QStringLiteral("MM")) +
+                               hoje.toString(QStringLiteral("yyyy"));
+        TabelaLog = tabela;
+        GaranteTabelaLog(rede, tabela);
+        if (detalhe.isEmpty()) return;
+
+        const bool linhaErro = operacao == QLatin1String("ERRO");
+        const QString usuario = linhaErro                         ? QStringLiteral("ERRO")
+                                : usuario0.trimmed().isEmpty()    ? PrimeiraMaiuscula(UsuarioLogado)
+                                                                  : usuario0;
+        const QString textoOperacao = linhaErro ? QStringLiteral("ERRO") : PrimeiraMaiuscula(operacao);
+        const QString textoDetalhe = QStringLiteral("[Versão:") + VersaoSistema + QStringLiteral("] [Micro:") +
+                                     AssinaturaMaquina + QStringLiteral("]") + QStringLiteral("\r\n") +
+                                     TiraCaracteresSql(detalhe);
+        const QString sql = QStringLiteral("insert into ") + tabela +
+                            QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) ") + QStringLiteral(" VALUES (") +
+                            Aspas(PrimeiraMaiuscula(NomeModulo)) + u',' + DataHoraSql(DataHoraAtual) + u',' +
+                            Aspas(usuario) + u',' + Aspas(textoOperacao) + u',' + Aspas(textoDetalhe) + u',' +
+                            Aspas(FormProceda->EmpresaPadrao) + u')';
+        if (linhaErro) {
+            ExecutaSqlSemReplicacao(sql, &rede, false, false);
+            if (ReplicacaoAtiva == QLatin1String("1"))
+                RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString());
+        } else {
+            ExecutaSqlSemReplicacao(sql, &rede, true, false);
+        }
+        FormProceda->QueryAs.fecha();
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (const std::exception&) {
+        // The log's own failures are not the caller's concern.
+    }
+}
+
+void RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,
+                       const QString& comando, const QString& registroOrigem) {
+    if (!FormProceda) return;
+    if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return;
+    // The journal is a plain table on this machine and travels to the peer:
+    // a password must not sit in it in clear.
+    if (ComandoComSenha(comando)) return;
+
+    DataServidor();
+    Conexao& local = FormProceda->ZelvarLocal;
+    Consulta q(&local);
+    if (!AbreSql(q, local, QStringLiteral("select * from sincronia limit 0,0"), false) || !q.ativo()) return;
+    q.anexa();
+    q.define(u"funcao", funcao);
+    q.define(u"arquivo", tabela);
+    q.define(u"campopesquisa", campoPesquisa);
+    q.define(u"RegistroOrigem", registroOrigem);
+    q.define(u"conteudospesquisacomando", comando);
+    q.define(u"microorigem", NumeroMaquina);
+    q.define(u"quandoorigem", DataHoraAtual);
+    q.define(u"microcapturou", QString());
+    q.define(u"microexecutor", QString());
+    if (!q.grava()) {
+        RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincronia") + QStringLiteral("\r\n") + q.erro().mensagem);
+        q.cancela();
+    }
+}
+
+void RegistraMensagemSistema(const QString& area, const QString& empresa, const QString& registro,
+                             const QString& detalhe, const QString& numeroErro, Consulta& consultaCatalogo,
+                             Consulta& consultaDuplicado) {
+    if (!FormProceda) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+    AbreSql(consultaDuplicado, rede,
+            QStringLiteral("select recno from sysint where empresa=") + Aspas(empresa) + QStringLiteral(" and ") +
+                QStringLiteral("descricaotela=") + Aspas(area) + QStringLiteral(" and ") + QStringLiteral("id_erro=") +
+                Aspas(numeroErro) + QStringLiteral(" and ") + QStringLiteral("id_registro=") + Aspas(registro) +
+                QStringLiteral(" and ") + QStringLiteral("datahorasolucao is null"));
+    if (consultaDuplicado.ativo() && !consultaDuplicado.vazio()) return;
+
+    AbreSql(consultaCatalogo, rede,
+            QStringLiteral("select id_tipoErro,descricaodetalhadaerro,descricaodetalhadasolucao from sysmsg where id_erro=") +
+                Aspas(numeroErro));
+    QString descricao, solucao, tipo;
+    if (consultaCatalogo.ativo() && !consultaCatalogo.vazio()) {
+        descricao = consultaCatalogo.campo(u"descricaodetalhadaerro").comoTexto();
+        solucao = consultaCatalogo.campo(u"descricaodetalhadasolucao").comoTexto();
+        tipo = consultaCatalogo.campo(u"id_tipoErro").comoTexto();
+    }
+    const QString nomeTipo = BuscaValor(QStringLiteral("systip"), &rede, QStringLiteral("Id_SysTip"), tipo,
+                                        QStringLiteral("Descricao"));
+    DataServidor();
+    const QString fim = QStringLiteral("\r\n");
+    ExecutaSql(QStringLiteral("INSERT INTO sysint (datahora, indentidademaquina, empresa, SysTipMsg, id_erro, "
+                              "detalheerro, descricaotela, id_registro) value(") +
+                   DataHoraSql(DataHoraAtual) + u',' + Aspas(IpMicro + u'(' + NumeroMaquina + u')') + u',' +
+                   Aspas(empresa) + u',' + Aspas(nomeTipo) + u',' + Aspas(numeroErro) + u',' +
+                   Aspas(detalhe + fim + descricao + fim + solucao) + u',' + Aspas(area) + u',' + Aspas(registro) +
+                   u')',
+               &rede, false);
+}

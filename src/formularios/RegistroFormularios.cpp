@@ -1,0 +1,159 @@
+#include "formularios/RegistroFormularios.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+struct Registro {
+    FabricaFormulario fabrica;
+    QString nomeComponente;
+    QHash<QString, EntradaFormulario> entradas;  // by lower-cased routine name
+};
+
+QHash<QString, Registro>& Registros() {
+    static QHash<QString, Registro> r;
+    return r;
+}
+
+QHash<QString, QPointer<QWidget>>& Instancias() {
+    static QHash<QString, QPointer<QWidget>> i;
+    return i;
+}
+
+const char* const PropriedadeProvisorio = "formularioProvisorio";
+
+ProvisorioFormulario& Provisorio() {
+    static ProvisorioFormulario p;
+    return p;
+}
+
+// Until the shell installs its stand-in: a bare window titled with the class.
+QWidget* ProvisorioMinimo(const QString& classe) {
+    auto* form = new QWidget(nullptr, Qt::Window);
+    form->setWindowTitle(classe);
+    return form;
+}
+
+} // namespace
+
+void RegistraFormulario(const QString& classe, FabricaFormulario fabrica, const QString& nomeComponente) {
+    Registro& r = Registros()[classe];
+    r.fabrica = std::move(fabrica);
+    r.nomeComponente = nomeComponente;
+}
+
+void RegistraEntrada(const QString& classe, const QString& entrada, EntradaFormulario rotina) {
+    Registros()[classe].entradas.insert(entrada.toLower(), std::move(rotina));
+}
+
+bool FormularioRegistrado(const QString& classe) {
+    const auto it = Registros().constFind(classe);
+    return it != Registros().constEnd() && it->fabrica;
+}
+
+bool EntradaRegistrada(const QString& classe, const QString& entrada) {
+    const auto it = Registros().constFind(classe);
+    return it != Registros().constEnd() && it->entradas.contains(entrada.toLower());
+}
+
+void LimpaRegistroFormularios() {
+    Registros().clear();
+    Instancias().clear();
+}
+
+QString NomeComponenteFormulario(const QString& classe) {
+    const auto it = Registros().constFind(classe);
+    if (it != Registros().constEnd() && !it->nomeComponente.isEmpty()) return it->nomeComponente;
+    return classe.startsWith(QLatin1Char('T')) ? classe.mid(1) : classe;
+}
+
+QWidget* CriaFormulario(const QString& classe) {
+    QWidget* form = nullptr;
+    const auto it = Registros().constFind(classe);
+    if (it != Registros().constEnd() && it->fabrica) form = it->fabrica();
+    if (!form) {
+        form = Provisorio().fabrica ? Provisorio().fabrica(classe) : ProvisorioMinimo(classe);
+        form->setProperty(PropriedadeProvisorio, true);
+    }
+    if (form->objectName().isEmpty()) form->setObjectName(NomeComponenteFormulario(classe));
+    // Owned by the application: freed when closed, as every form of the program.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    Instancias().insert(classe, form);
+    return form;
+}
+
+QWidget* InstanciaFormulario(const QString& classe) {
+    const auto it = Instancias().constFind(classe);
+    return it == Instancias().constEnd() ? nullptr : it->data();
+}
+
+void ExibeFormulario(QWidget* form, bool modal, int estado) {
+    if (!form) return;
+    const Qt::WindowStates estados = estado == 2 ? Qt::WindowMaximized
+                                    : estado == 1 ? Qt::WindowMinimized
+                                                  : Qt::WindowNoState;
+    if (!modal) {
+        form->setWindowState(estados);
+        form->show();
+        form->raise();
+        form->activateWindow();
+        return;
+    }
+    // Modal: the rest of the program waits, timers keep running.
+    QPointer<QWidget> guarda(form);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->setWindowState(estados);
+    if (auto* dialogo = qobject_cast<QDialog*>(form)) {
+        dialogo->exec();
+        return;
+    }
+    QEventLoop laco;
+    QObject::connect(form, &QObject::destroyed, &laco, &QEventLoop::quit);
+    form->show();
+    // Hidden without being freed also ends the wait.
+    struct Vigia : QObject {
+        QEventLoop* laco;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) laco->quit();
+            return false;
+        }
+    } vigia;
+    vigia.laco = &laco;
+    form->installEventFilter(&vigia);
+    laco.exec();
+    if (guarda) guarda->removeEventFilter(&vigia);
+}
+
+void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& pedido) {
+    if (!form) return;
+    const auto it = Registros().constFind(classe);
+    if (it != Registros().constEnd()) {
+        const auto rotina = it->entradas.constFind(pedido.entrada.toLower());
+        if (rotina != it->entradas.constEnd() && rotina.value()) {
+            rotina.value()(form, pedido);
+            return;
+        }
+    }
+    if (EhFormularioProvisorio(form)) {
+        QString texto = pedido.entrada.isEmpty() ? QStringLiteral("Show") : pedido.entrada;
+        texto += QLatin1Char('(') + pedido.argumentos.join(QStringLiteral(", ")) + QLatin1Char(')');
+        form->setProperty("descricao", classe + QLatin1Char('.') + texto);
+        if (Provisorio().mostraPedido) Provisorio().mostraPedido(form, texto);
+    }
+    ExibeFormulario(form, pedido.modal, pedido.estado);
+}
+
+bool EhFormularioProvisorio(const QWidget* form) {
+    return form && form->property(PropriedadeProvisorio).toBool();
+}
+
+void DefineProvisorioFormulario(ProvisorioFormulario provisorio) { Provisorio() = std::move(provisorio); }
+
+QString DescricaoProvisorio(const QWidget* form) {
+    return form ? form->property("descricao").toString() : QString();
+}

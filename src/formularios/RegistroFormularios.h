@@ -1,0 +1,83 @@
+#pragma once
+// The one place where the menus find the screens they open.
+//
+// A menu button names a form class ("TEstoqueSaida", "TTabelasAdmin") and, when
+// the form has one, the entry routine to call on it ("EditarGrupo",
+// "MostraAjuste") with its arguments.  The subsystem that owns the screen
+// registers a factory for the class and its entry routines here; until it
+// does, the menus get a stand-in window that shows the name of the screen
+// that will live there.  So the menus never include a screen's header and a
+// new screen plugs in without touching them.
+//
+// The stand-in window is the shell's, installed at start-up
+// (DefineProvisorioFormulario); before that a bare window stands in.
+//
+// Forms made here belong to the application: they are top-level windows and
+// free themselves when closed.  The registry keeps one guarded reference per
+// class, the "instance" that the single-form buttons look for.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+// What a button asks of an entry routine.
+struct PedidoEntrada {
+    QString entrada;         // the routine's name; "Show" or empty: just show the form
+    QStringList argumentos;  // as the menu passes them ("M" for modal openers ...)
+    bool modal = false;      // how the menu expects the form to be shown
+    int estado = 0;          // window state: 0 normal, 1 minimized, 2 maximized
+    // Where an entry that answers something (MostraAntena: data received)
+    // leaves its answer; may be null.
+    QVariant* resposta = nullptr;
+};
+
+using FabricaFormulario = std::function<QWidget*()>;
+using EntradaFormulario = std::function<void(QWidget* form, const PedidoEntrada& pedido)>;
+
+// Registers the factory of a form class.  `nomeComponente` is the component
+// name the form carries (found by FormAbertoNome); empty: the class name
+// without its leading "T".
+void RegistraFormulario(const QString& classe, FabricaFormulario fabrica, const QString& nomeComponente = QString());
+// Registers an entry routine of a form class.  An entry routine shows the form
+// itself, modally or not, as its own rules say.
+void RegistraEntrada(const QString& classe, const QString& entrada, EntradaFormulario rotina);
+bool FormularioRegistrado(const QString& classe);
+bool EntradaRegistrada(const QString& classe, const QString& entrada);
+// Forgets every registration (a test's clean slate).
+void LimpaRegistroFormularios();
+
+// The component name of a class's forms.
+QString NomeComponenteFormulario(const QString& classe);
+
+// Creates a new form of the class (the stand-in when no factory is registered)
+// and remembers it as the class's instance.  Never null.
+QWidget* CriaFormulario(const QString& classe);
+// The open form of the class made last through CriaFormulario, or nullptr.
+QWidget* InstanciaFormulario(const QString& classe);
+
+// Calls the entry routine on a form of the class.  Without a registered
+// routine, the form is shown as the request says (the stand-in shows the
+// routine's name and arguments).  A modal display returns when the form has
+// been closed.
+void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& pedido);
+
+// Shows a form without blocking, or modally (returning when it is closed or
+// hidden), in the window state given.
+void ExibeFormulario(QWidget* form, bool modal, int estado = 0);
+
+// Whether the form is a stand-in, and the class, routine and arguments it
+// stands for (as shown on it).
+bool EhFormularioProvisorio(const QWidget* form);
+QString DescricaoProvisorio(const QWidget* form);
+
+// The window that stands in for a screen not built yet: how to make one for
+// a class, and how it shows what the menu asked of it (routine and
+// arguments as "Rotina(arg1, arg2)").
+struct ProvisorioFormulario {
+    std::function<QWidget*(const QString& classe)> fabrica;
+    std::function<void(QWidget* form, const QString& pedido)> mostraPedido;
+};
+void DefineProvisorioFormulario(ProvisorioFormulario provisorio);
