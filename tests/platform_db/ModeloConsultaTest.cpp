@@ -9,11 +9,13 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -28,10 +30,11 @@ public:
     ~AvisosDoTestador() { qInstallMessageHandler(anterior_); }
     AvisosDoTestador(const AvisosDoTestador&) = delete;
     AvisosDoTestador& operator=(const AvisosDoTestador&) = delete;
-    QStringList retira() {
-        QStringList l = avisos_;
+    // What was reported since the last call, one report a line.
+    std::string retira() {
+        const QString texto = avisos_.join(QLatin1Char('\n'));
         avisos_.clear();
-        return l;
+        return texto.toStdString();
     }
 
 private:
@@ -95,42 +98,67 @@ TEST_F(ModeloConsultaTest, EveryChangeReachesViewsInTheItemModelOrder) {
     proxy.sort(1);
     QAbstractItemModelTester testador(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
     QAbstractItemModelTester testadorProxy(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
-    ASSERT_TRUE(avisos.retira().isEmpty());
+    ASSERT_EQ(avisos.retira(), "");
 
     Consulta& d = *q;
     const Campo ativo = d.campo(u"ativo");
-    d.setFiltro([ativo](Consulta&) { return ativo.comoTexto().compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0; });
+    d.setFiltro([ativo](Consulta&) {
+        return ativo.comoTexto().compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+    });
+    // what views hear of each change: rows inserted or removed where they
+    // were, a reset only when everything changed
+    QStringList sinais;
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&] { sinais << QStringLiteral("inserted"); });
+    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, [&] { sinais << QStringLiteral("removed"); });
+    QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { sinais << QStringLiteral("reset"); });
+    QObject::connect(&m, &QAbstractItemModel::dataChanged, [&] { sinais << QStringLiteral("changed"); });
     const struct {
         const char* passo;
         std::function<void()> faz;
         int linhas;
+        const char* sinais;
     } passos[] = {
-        {"append", [&] { d.anexa(); }, 5},
-        {"field set on the new row", [&] { d.define(u"codigo", QStringLiteral("005")); }, 5},
-        {"cancel of the append", [&] { d.cancela(); }, 4},
-        {"insert before the second row", [&] { d.vaiPara(2); d.insere(); }, 5},
-        {"post of the insert", [&] { d.define(u"codigo", QStringLiteral("006")); ASSERT_TRUE(d.grava()); }, 5},
-        {"edit and post", [&] { d.primeiro(); d.edita(); d.define(u"nome", QStringLiteral("Arroz agulha")); ASSERT_TRUE(d.grava()); }, 5},
-        {"cancel of an edit", [&] { d.edita(); d.define(u"nome", QStringLiteral("x")); d.cancela(); }, 5},
-        {"delete", [&] { d.vaiPara(3); ASSERT_TRUE(d.apaga()); }, 4},
-        {"delete of the last row", [&] { d.ultimo(); ASSERT_TRUE(d.apaga()); }, 3},
-        {"filter on", [&] { d.setFiltrado(true); }, 1},
-        {"append while filtered", [&] { d.anexa(); }, 2},
-        {"cancel while filtered", [&] { d.cancela(); }, 1},
-        {"filter off", [&] { d.setFiltrado(false); }, 3},
-        {"refresh", [&] { banco->executa(QStringLiteral("insert into produto (codigo) values ('007')")); ASSERT_TRUE(d.atualiza()); }, 4},
-        {"controls disabled around an append", [&] { d.desabilitaControles(); d.anexa(); d.cancela(); d.anexa(); d.habilitaControles(); }, 5},
-        {"cancel after the controls", [&] { d.cancela(); }, 4},
-        {"reopen", [&] { ASSERT_TRUE(d.abre()); }, 4},
-        {"close", [&] { d.fecha(); }, 0},
-        {"open again", [&] { ASSERT_TRUE(d.abre()); }, 4},
-        {"insert into an empty result", [&] { d.setSql(QStringLiteral("select * from produto where 1=0")); ASSERT_TRUE(d.abre()); d.insere(); }, 1},
-        {"delete of the unposted row", [&] { ASSERT_TRUE(d.apaga()); }, 0},
+        {"append", [&] { d.anexa(); }, 5, "inserted"},
+        {"field set on the new row", [&] { d.define(u"codigo", QStringLiteral("005")); }, 5, "changed"},
+        {"cancel of the append", [&] { d.cancela(); }, 4, "removed"},
+        {"insert before the second row", [&] { d.vaiPara(2); d.insere(); }, 5, "inserted"},
+        {"post of the insert",
+         [&] { d.define(u"codigo", QStringLiteral("006")); ASSERT_TRUE(d.grava()); }, 5, "changed"},
+        {"edit and post",
+         [&] { d.primeiro(); d.edita(); d.define(u"nome", QStringLiteral("Arroz agulha")); ASSERT_TRUE(d.grava()); },
+         5, "changed"},
+        {"cancel of an edit", [&] { d.edita(); d.define(u"nome", QStringLiteral("x")); d.cancela(); }, 5, "changed"},
+        {"delete", [&] { d.vaiPara(3); ASSERT_TRUE(d.apaga()); }, 4, "removed"},
+        {"delete of the last row", [&] { d.ultimo(); ASSERT_TRUE(d.apaga()); }, 3, "removed"},
+        {"filter on", [&] { d.setFiltrado(true); }, 1, "reset"},
+        {"append while filtered", [&] { d.anexa(); }, 2, "inserted"},
+        {"cancel while filtered", [&] { d.cancela(); }, 1, "removed"},
+        {"filter off", [&] { d.setFiltrado(false); }, 3, "reset"},
+        {"refresh",
+         [&] {
+             banco->executa(QStringLiteral("insert into produto (codigo) values ('007')"));
+             ASSERT_TRUE(d.atualiza());
+         },
+         4, "reset"},
+        {"controls disabled around an append",
+         [&] { d.desabilitaControles(); d.anexa(); d.cancela(); d.anexa(); d.habilitaControles(); }, 5, "reset"},
+        {"cancel after the controls", [&] { d.cancela(); }, 4, "removed"},
+        {"reopen", [&] { ASSERT_TRUE(d.abre()); }, 4, "reset"},
+        {"close", [&] { d.fecha(); }, 0, "reset"},
+        {"open again", [&] { ASSERT_TRUE(d.abre()); }, 4, "reset"},
+        {"insert into an empty result",
+         [&] { d.setSql(QStringLiteral("select * from produto where 1=0")); ASSERT_TRUE(d.abre()); d.insere(); },
+         1, "inserted reset"},
+        {"delete of the unposted row", [&] { ASSERT_TRUE(d.apaga()); }, 0, "removed"},
     };
     for (const auto& p : passos) {
         SCOPED_TRACE(p.passo);
+        sinais.clear();
         p.faz();
-        EXPECT_EQ(avisos.retira(), QStringList());
+        sinais.removeDuplicates();
+        sinais.sort();
+        EXPECT_EQ(sinais.join(QLatin1Char(' ')).toStdString(), p.sinais);
+        EXPECT_EQ(avisos.retira(), "");
         EXPECT_EQ(m.rowCount(), p.linhas);
         EXPECT_EQ(m.rowCount(), d.totalRegistros());
         EXPECT_EQ(proxy.rowCount(), p.linhas);
@@ -145,6 +173,12 @@ TEST_F(ModeloConsultaTest, ModelOutlivingItsDatasetBecomesEmpty) {
     auto m = std::make_unique<ModeloConsulta>(q.get());
     QAbstractItemModelTester testador(m.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     m->setEditavel(true);
+    // as on a screen whose member dataset goes before its child grid
+    QTableView vista;
+    vista.setModel(m.get());
+    vista.resize(300, 200);
+    vista.show();
+    vista.setCurrentIndex(m->index(2, 1));
     QSignalSpy reinicios(m.get(), &QAbstractItemModel::modelReset);
     ASSERT_EQ(m->rowCount(), 4);
     q.reset();
@@ -152,11 +186,13 @@ TEST_F(ModeloConsultaTest, ModelOutlivingItsDatasetBecomesEmpty) {
     EXPECT_EQ(m->consulta(), nullptr);
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_EQ(m->columnCount(), 0);
+    EXPECT_FALSE(vista.currentIndex().isValid());
+    EXPECT_FALSE(vista.grab().isNull());  // paints the empty grid
     EXPECT_FALSE(m->data(m->index(0, 0)).isValid());
     EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("x")));
     m->setColunas({QStringLiteral("codigo")});
     EXPECT_EQ(m->columnCount(), 0);
-    EXPECT_EQ(avisos.retira(), QStringList());
+    EXPECT_EQ(avisos.retira(), "");
     m.reset();  // must not reach back into the dataset that is gone
 }
 
@@ -214,7 +250,7 @@ TEST_F(ModeloConsultaTest, SnFieldsShowAsCheckBoxesAndWriteSOrN) {
         EXPECT_EQ(m.data(m.index(k.linha, 1), Qt::CheckStateRole).toInt(), int(k.estado));
         EXPECT_FALSE(mudou.isEmpty());
     }
-    EXPECT_EQ(avisos.retira(), QStringList());
+    EXPECT_EQ(avisos.retira(), "");
 }
 
 TEST_F(ModeloConsultaTest, SortingThroughAProxyUsesTypedValues) {
@@ -266,7 +302,8 @@ TEST_F(ModeloConsultaTest, RefusedEditLeavesTheStoredRow) {
         EXPECT_TRUE(m.ultimaFalha().contains(QLatin1String(k.falha))) << m.ultimaFalha().toStdString();
         EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
         EXPECT_EQ(m.data(m.index(1, k.coluna)).toString(), antes);
-        EXPECT_EQ(banco->consulta(QStringLiteral("select concat_ws('|', codigo, nome, preco) from produto where recno=2")),
+        EXPECT_EQ(banco->consulta(QStringLiteral("select concat_ws('|', codigo, nome, preco) from produto"
+                                                 " where recno=2")),
                   QStringList{QStringLiteral("002|Feijão|8.9000")});
     }
     // a before-post handler that throws (a silent abort, say)
