@@ -251,9 +251,6 @@ TFrmEscolherMaquina::TFrmEscolherMaquina(QWidget* pai) : QDialog(pai) {
 }
 
 TFrmEscolherMaquina::~TFrmEscolherMaquina() {
-    DbgGeral->setModel(nullptr);
-    delete modelo_;
-    maquinarede_->fecha();
     delete maquinarede_;
 }
 
@@ -265,7 +262,7 @@ void TFrmEscolherMaquina::Prepara(const QString& numeroAtual) {
     GaranteMaquinaRede();
     AbreSql(*maquinarede_, FormProceda->ZelvarRede, QStringLiteral("select * from maquinarede order by data desc"));
     if (!modelo_) {
-        modelo_ = new ModeloConsulta(maquinarede_);
+        modelo_ = new ModeloConsulta(maquinarede_, this);
         modelo_->setColunas({QStringLiteral("maquina"), QStringLiteral("data"), QStringLiteral("operador")});
         modelo_->setTitulo(QStringLiteral("maquina"), QStringLiteral("Máquina"));
         modelo_->setTitulo(QStringLiteral("data"), QStringLiteral("Data"));

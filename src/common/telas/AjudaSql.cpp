@@ -134,12 +134,7 @@ TF3AjudaSql::TF3AjudaSql(QWidget* pai) : QDialog(pai), Query(nullptr, QStringLit
     v->addLayout(rodape);
 }
 
-TF3AjudaSql::~TF3AjudaSql() {
-    DbgF3->setModel(nullptr);
-    delete modelo_;
-    modelo_ = nullptr;
-    Query.fecha();
-}
+TF3AjudaSql::~TF3AjudaSql() = default;
 
 QLineEdit* TF3AjudaSql::Caixa(int k) const { return k == 1 ? EditF2 : k == 2 ? EditF2Aux : EditF2Aux1; }
 

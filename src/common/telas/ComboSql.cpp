@@ -48,12 +48,7 @@ TF3ComboSql::TF3ComboSql(QWidget* pai) : QWidget(pai, Qt::Popup), Query(nullptr,
     connect(Lista, &QTableView::clicked, this, [this](const QModelIndex&) { PegaLinha(); });
 }
 
-TF3ComboSql::~TF3ComboSql() {
-    Lista->setModel(nullptr);
-    delete modelo_;
-    modelo_ = nullptr;
-    Query.fecha();
-}
+TF3ComboSql::~TF3ComboSql() = default;
 
 void TF3ComboSql::VerTabelaCombo(const ArgumentosPesquisaCombo& argumentos) {
     a_ = argumentos;

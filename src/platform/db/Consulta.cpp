@@ -5,6 +5,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -470,7 +471,7 @@ void Campo::defineTexto(const QString& texto) const {
 // Consulta
 
 template <class F>
-auto Consulta::naLinha(int linhaReal, F f) {
+auto Consulta::naLinha(int linhaReal, F f) const {
     struct Volta {
         int& ref;
         int antes;
@@ -480,10 +481,38 @@ auto Consulta::naLinha(int linhaReal, F f) {
     return f();
 }
 
+// Tells watchers of a change of rows before it is made and when it is done.
+// The closing notice goes out even when the change throws half-way, and only
+// when the opening one did: a handler that disables controls in between must
+// not leave a model waiting for an end that never comes.
+class Consulta::Aviso {
+public:
+    Aviso(Consulta& q, MudancaConsulta antes, MudancaConsulta depois, int linha)
+        : q_(q), depois_(depois), linha_(linha), avisou_(q.controlesDesabilitados_ == 0) {
+        if (avisou_) q_.entrega(antes, linha_);
+    }
+    ~Aviso() {
+        if (avisou_) q_.entrega(depois_, linha_);
+    }
+    Aviso(const Aviso&) = delete;
+    Aviso& operator=(const Aviso&) = delete;
+
+private:
+    Consulta& q_;
+    MudancaConsulta depois_;
+    int linha_;
+    bool avisou_;
+};
+
 Consulta::Consulta(Conexao* conexao, const QString& nome) : conexao_(conexao), nome_(nome) {}
 
 Consulta::~Consulta() {
+    // a grid model may outlive its dataset (members and child widgets are torn
+    // down in different orders); it lets go here instead of keeping a dangling
+    // pointer
+    const auto observadores = std::move(observadores_);
     observadores_.clear();
+    for (const auto& [id, f] : observadores) f(MudancaConsulta::Destruida, 0);
     limpa();
 }
 
@@ -530,9 +559,24 @@ void Consulta::dispara(const EventosConsulta::Evento& e) {
 }
 
 void Consulta::notifica(MudancaConsulta m, int linha) {
-    if (controlesDesabilitados_ > 0 || observadores_.empty()) return;
-    const auto copia = observadores_;
-    for (const auto& [id, f] : copia) f(m, linha);
+    if (controlesDesabilitados_ > 0) return;
+    entrega(m, linha);
+}
+
+void Consulta::entrega(MudancaConsulta m, int linha) {
+    if (observadores_.empty()) return;
+    // A watcher may add or remove watchers (a view deleting its model) while
+    // being told: each one still registered is called through its own copy.
+    std::vector<int> ids;
+    ids.reserve(observadores_.size());
+    for (const auto& o : observadores_) ids.push_back(o.first);
+    for (const int id : ids) {
+        const auto it = std::find_if(observadores_.begin(), observadores_.end(),
+                                     [id](const auto& o) { return o.first == id; });
+        if (it == observadores_.end()) continue;
+        const auto f = it->second;
+        f(m, linha);
+    }
 }
 
 int Consulta::adicionaObservador(std::function<void(MudancaConsulta, int)> f) {
@@ -547,7 +591,7 @@ void Consulta::removeObservador(int id) {
 
 void Consulta::habilitaControles() {
     if (controlesDesabilitados_ > 0 && --controlesDesabilitados_ == 0)
-        notifica(MudancaConsulta::Reiniciada, pos_);
+        Aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, pos_);
 }
 
 bool Consulta::abre() {
@@ -581,46 +625,48 @@ bool Consulta::abre() {
     while (mysql_more_results(m) && mysql_next_result(m) == 0)
         if (MYSQL_RES* extra = mysql_store_result(m)) mysql_free_result(extra);
 
-    res_ = r;
-    const unsigned nf = mysql_num_fields(r);
-    const MYSQL_FIELD* fs = mysql_fetch_fields(r);
-    nBanco_ = int(nf);
-    defs_.clear();
-    defs_.reserve(nf + calcDecl_.size());
-    for (unsigned i = 0; i < nf; ++i) {
-        const MYSQL_FIELD& f = fs[i];
-        DefinicaoCampo d;
-        d.nome = QString::fromUtf8(f.name, f.name_length);
-        d.tipo = TipoDoCampo(f);
-        if (d.tipo == TipoCampo::Texto)
-            d.tamanho = f.charsetnr == 63 ? int(f.length) : int(f.length / 4);  // utf8mb4 results
-        if (d.tipo == TipoCampo::Real) d.casasDecimais = f.decimals < 31 ? int(f.decimals) : 0;
-        d.colunaOrigem = QString::fromUtf8(f.org_name, f.org_name_length);
-        d.tabelaOrigem = QString::fromUtf8(f.org_table, f.org_table_length);
-        d.bancoOrigem = QString::fromUtf8(f.db, f.db_length);
-        defs_.push_back(std::move(d));
-    }
-    for (const auto& c : calcDecl_) defs_.push_back(c);
+    {
+        Aviso aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, 0);
+        res_ = r;
+        const unsigned nf = mysql_num_fields(r);
+        const MYSQL_FIELD* fs = mysql_fetch_fields(r);
+        nBanco_ = int(nf);
+        defs_.clear();
+        defs_.reserve(nf + calcDecl_.size());
+        for (unsigned i = 0; i < nf; ++i) {
+            const MYSQL_FIELD& f = fs[i];
+            DefinicaoCampo d;
+            d.nome = QString::fromUtf8(f.name, f.name_length);
+            d.tipo = TipoDoCampo(f);
+            if (d.tipo == TipoCampo::Texto)
+                d.tamanho = f.charsetnr == 63 ? int(f.length) : int(f.length / 4);  // utf8mb4 results
+            if (d.tipo == TipoCampo::Real) d.casasDecimais = f.decimals < 31 ? int(f.decimals) : 0;
+            d.colunaOrigem = QString::fromUtf8(f.org_name, f.org_name_length);
+            d.tabelaOrigem = QString::fromUtf8(f.org_table, f.org_table_length);
+            d.bancoOrigem = QString::fromUtf8(f.db, f.db_length);
+            defs_.push_back(std::move(d));
+        }
+        for (const auto& c : calcDecl_) defs_.push_back(c);
 
-    const size_t nc = defs_.size();
-    const my_ulonglong nl = mysql_num_rows(r);
-    celulas_.assign(size_t(nl) * nc, Celula{});
-    Celula* destino = celulas_.data();
-    while (MYSQL_ROW row = mysql_fetch_row(r)) {
-        const unsigned long* len = mysql_fetch_lengths(r);
-        for (unsigned i = 0; i < nf; ++i) destino[i] = Celula{row[i], quint32(len[i])};
-        destino += nc;
-    }
+        const size_t nc = defs_.size();
+        const my_ulonglong nl = mysql_num_rows(r);
+        celulas_.assign(size_t(nl) * nc, Celula{});
+        Celula* destino = celulas_.data();
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            const unsigned long* len = mysql_fetch_lengths(r);
+            for (unsigned i = 0; i < nf; ++i) destino[i] = Celula{row[i], quint32(len[i])};
+            destino += nc;
+        }
 
-    estado_ = EstadoConsulta::Navegacao;
-    if (nc > size_t(nBanco_) && calculaCampos_)
-        for (int l = 0; l < int(nl); ++l) recalcula(l);
-    reconstroiVisiveis();
-    pos_ = 0;
-    linhaAtualReal_ = totalRegistros() > 0 ? linhaReal(0) : -1;
-    bof_ = true;
+        estado_ = EstadoConsulta::Navegacao;
+        if (nc > size_t(nBanco_) && calculaCampos_)
+            for (int l = 0; l < int(nl); ++l) recalcula(l);
+        reconstroiVisiveis();
+        pos_ = 0;
+        linhaAtualReal_ = totalRegistros() > 0 ? linhaReal(0) : -1;
+        bof_ = true;
     eof_ = totalRegistros() == 0;
-    notifica(MudancaConsulta::Reiniciada, 0);
+    }
     dispara(eventos_.depoisAbrir);
     if (!eof_) dispara(eventos_.depoisRolar);
     return true;
@@ -628,8 +674,8 @@ bool Consulta::abre() {
 
 void Consulta::fecha() {
     if (!ativo() && !res_) return;
+    Aviso aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, 0);
     limpa();
-    notifica(MudancaConsulta::Reiniciada, 0);
 }
 
 bool Consulta::atualiza() {
@@ -656,15 +702,20 @@ int Consulta::totalRegistros() const {
 
 int Consulta::numeroRegistro() const { return vazio() ? 0 : pos_ + 1; }
 
-void Consulta::reconstroiVisiveis() {
-    visiveis_.clear();
-    if (!filtrado_) return;
+std::vector<int> Consulta::linhasAceitas() {
+    std::vector<int> aceitas;
     const int n = linhasReais();
-    visiveis_.reserve(n);
+    aceitas.reserve(n);
     for (int l = 0; l < n; ++l) {
         const bool aceito = !filtro_ || naLinha(l, [&] { return filtro_(*this); });
-        if (aceito) visiveis_.push_back(l);
+        if (aceito) aceitas.push_back(l);
     }
+    return aceitas;
+}
+
+void Consulta::reconstroiVisiveis() {
+    visiveis_.clear();
+    if (filtrado_) visiveis_ = linhasAceitas();
 }
 
 bool Consulta::garanteNavegacao() {
@@ -739,20 +790,23 @@ int Consulta::indiceCampo(QStringView nome) const {
     return -1;
 }
 
-Campo Consulta::campo(QStringView nome) {
+// The handle carries a non-const pointer because its define...() write; they
+// check the edit state themselves, so a handle taken from a const dataset
+// reads and cannot slip a write past a browsing one.
+Campo Consulta::campo(QStringView nome) const {
     const int i = indiceCampo(nome);
     if (i < 0) throw ErroConsulta(("Campo '" + nome.toString() + "' não encontrado").toStdString());
-    return Campo(this, i);
+    return Campo(const_cast<Consulta*>(this), i);
 }
 
-Campo Consulta::campoSeExiste(QStringView nome) {
+Campo Consulta::campoSeExiste(QStringView nome) const {
     const int i = indiceCampo(nome);
-    return i < 0 ? Campo() : Campo(this, i);
+    return i < 0 ? Campo() : Campo(const_cast<Consulta*>(this), i);
 }
 
-Campo Consulta::campo(int indice) {
+Campo Consulta::campo(int indice) const {
     if (indice < 0 || indice >= int(defs_.size())) throw ErroConsulta("field index out of range");
-    return Campo(this, indice);
+    return Campo(const_cast<Consulta*>(this), indice);
 }
 
 void Consulta::define(QStringView nome, const QVariant& valor) { campo(nome).defineValor(valor); }
@@ -921,14 +975,20 @@ void Consulta::setFiltro(std::function<bool(Consulta&)> filtro) {
 
 void Consulta::setFiltrado(bool filtrado) {
     if (ativo() && !garanteNavegacao()) return;
+    if (!ativo()) {
+        filtrado_ = filtrado;
+        return;
+    }
+    // the filter is asked first: one that throws leaves the rows as they were
+    std::vector<int> aceitas;
+    if (filtrado) aceitas = linhasAceitas();
+    Aviso aviso(*this, MudancaConsulta::AntesReiniciar, MudancaConsulta::Reiniciada, 0);
     filtrado_ = filtrado;
-    if (!ativo()) return;
-    reconstroiVisiveis();
+    visiveis_ = std::move(aceitas);
     pos_ = 0;
     linhaAtualReal_ = totalRegistros() > 0 ? linhaReal(0) : -1;
     bof_ = true;
     eof_ = totalRegistros() == 0;
-    notifica(MudancaConsulta::Reiniciada, 0);
 }
 
 // --- editing ---------------------------------------------------------------------
@@ -992,20 +1052,22 @@ void Consulta::insere() {
     const int n = totalRegistros();
     const int pos = n == 0 ? 0 : pos_;
     const int real = n == 0 ? 0 : linhaReal(pos);
-    posAntesInsercao_ = pos_;
-    const size_t nc = defs_.size();
-    celulas_.insert(celulas_.begin() + ptrdiff_t(size_t(real) * nc), nc, Celula{});
-    if (filtrado_) {
-        for (int& v : visiveis_) if (v >= real) ++v;
-        visiveis_.insert(visiveis_.begin() + pos, real);
+    {
+        Aviso aviso(*this, MudancaConsulta::AntesInserir, MudancaConsulta::LinhaInserida, pos);
+        posAntesInsercao_ = pos_;
+        const size_t nc = defs_.size();
+        celulas_.insert(celulas_.begin() + ptrdiff_t(size_t(real) * nc), nc, Celula{});
+        if (filtrado_) {
+            for (int& v : visiveis_) if (v >= real) ++v;
+            visiveis_.insert(visiveis_.begin() + pos, real);
+        }
+        linhaInsercao_ = real;
+        pos_ = pos;
+        linhaAtualReal_ = real;
+        eof_ = bof_ = false;
+        iniciaBuffer(true);
+        estado_ = EstadoConsulta::Insercao;
     }
-    linhaInsercao_ = real;
-    pos_ = pos;
-    linhaAtualReal_ = real;
-    eof_ = bof_ = false;
-    iniciaBuffer(true);
-    estado_ = EstadoConsulta::Insercao;
-    notifica(MudancaConsulta::LinhaInserida, pos_);
     try {
         dispara(eventos_.novoRegistro);
         recalcula(-1);
@@ -1020,18 +1082,20 @@ void Consulta::anexa() {
     if (!garanteNavegacao()) return;
     // the new row goes after the last one
     const int n = totalRegistros();
-    posAntesInsercao_ = pos_;
-    const int real = linhasReais();
-    const size_t nc = defs_.size();
-    celulas_.insert(celulas_.end(), nc, Celula{});
-    if (filtrado_) visiveis_.push_back(real);
-    linhaInsercao_ = real;
-    pos_ = n;
-    linhaAtualReal_ = real;
-    eof_ = bof_ = false;
-    iniciaBuffer(true);
-    estado_ = EstadoConsulta::Insercao;
-    notifica(MudancaConsulta::LinhaInserida, pos_);
+    {
+        Aviso aviso(*this, MudancaConsulta::AntesInserir, MudancaConsulta::LinhaInserida, n);
+        posAntesInsercao_ = pos_;
+        const int real = linhasReais();
+        const size_t nc = defs_.size();
+        celulas_.insert(celulas_.end(), nc, Celula{});
+        if (filtrado_) visiveis_.push_back(real);
+        linhaInsercao_ = real;
+        pos_ = n;
+        linhaAtualReal_ = real;
+        eof_ = bof_ = false;
+        iniciaBuffer(true);
+        estado_ = EstadoConsulta::Insercao;
+    }
     try {
         dispara(eventos_.novoRegistro);
         recalcula(-1);
@@ -1054,20 +1118,22 @@ void Consulta::cancela() {
     const size_t nc = defs_.size();
     const int real = linhaInsercao_;
     const int pos = pos_;
-    celulas_.erase(celulas_.begin() + ptrdiff_t(size_t(real) * nc),
-                   celulas_.begin() + ptrdiff_t(size_t(real + 1) * nc));
-    if (filtrado_) {
-        visiveis_.erase(visiveis_.begin() + pos);
-        for (int& v : visiveis_) if (v > real) --v;
+    {
+        Aviso aviso(*this, MudancaConsulta::AntesRemover, MudancaConsulta::LinhaRemovida, pos);
+        celulas_.erase(celulas_.begin() + ptrdiff_t(size_t(real) * nc),
+                       celulas_.begin() + ptrdiff_t(size_t(real + 1) * nc));
+        if (filtrado_) {
+            visiveis_.erase(visiveis_.begin() + pos);
+            for (int& v : visiveis_) if (v > real) --v;
+        }
+        estado_ = EstadoConsulta::Navegacao;
+        buffer_.clear();
+        alterado_.clear();
+        const int n = totalRegistros();
+        pos_ = std::clamp(posAntesInsercao_, 0, std::max(0, n - 1));
+        linhaAtualReal_ = n > 0 ? linhaReal(pos_) : -1;
+        eof_ = bof_ = n == 0;
     }
-    estado_ = EstadoConsulta::Navegacao;
-    buffer_.clear();
-    alterado_.clear();
-    const int n = totalRegistros();
-    pos_ = std::clamp(posAntesInsercao_, 0, std::max(0, n - 1));
-    linhaAtualReal_ = n > 0 ? linhaReal(pos_) : -1;
-    eof_ = bof_ = n == 0;
-    notifica(MudancaConsulta::LinhaRemovida, pos);
     notifica(MudancaConsulta::EstadoMudou, pos_);
 }
 
@@ -1208,32 +1274,34 @@ bool Consulta::apaga() {
         return false;
     }
     const int pos = pos_;
-    celulas_.erase(celulas_.begin() + ptrdiff_t(size_t(real) * nc),
-                   celulas_.begin() + ptrdiff_t(size_t(real + 1) * nc));
-    if (filtrado_) {
-        visiveis_.erase(visiveis_.begin() + pos);
-        for (int& v : visiveis_) if (v > real) --v;
+    {
+        Aviso aviso(*this, MudancaConsulta::AntesRemover, MudancaConsulta::LinhaRemovida, pos);
+        celulas_.erase(celulas_.begin() + ptrdiff_t(size_t(real) * nc),
+                       celulas_.begin() + ptrdiff_t(size_t(real + 1) * nc));
+        if (filtrado_) {
+            visiveis_.erase(visiveis_.begin() + pos);
+            for (int& v : visiveis_) if (v > real) --v;
+        }
+        const int n = totalRegistros();
+        pos_ = std::min(pos_, std::max(0, n - 1));
+        linhaAtualReal_ = n > 0 ? linhaReal(pos_) : -1;
+        eof_ = n == 0 || pos >= n;
+        bof_ = n == 0;
     }
-    const int n = totalRegistros();
-    pos_ = std::min(pos_, std::max(0, n - 1));
-    linhaAtualReal_ = n > 0 ? linhaReal(pos_) : -1;
-    eof_ = n == 0 || pos >= n;
-    bof_ = n == 0;
-    notifica(MudancaConsulta::LinhaRemovida, pos);
     dispara(eventos_.depoisApagar);
     return true;
 }
 
 // --- rows for item models --------------------------------------------------------
 
-QString Consulta::textoNaLinha(int posicao, int indice) {
+QString Consulta::textoNaLinha(int posicao, int indice) const {
     if (posicao < 0 || posicao >= totalRegistros() || indice < 0 || indice >= int(defs_.size())) return QString();
     const bool editada = posicao == pos_ && (estado_ == EstadoConsulta::Edicao || estado_ == EstadoConsulta::Insercao);
-    return naLinha(editada ? -1 : linhaReal(posicao), [&] { return Campo(this, indice).comoTexto(); });
+    return naLinha(editada ? -1 : linhaReal(posicao), [&] { return campo(indice).comoTexto(); });
 }
 
-QVariant Consulta::valorNaLinha(int posicao, int indice) {
+QVariant Consulta::valorNaLinha(int posicao, int indice) const {
     if (posicao < 0 || posicao >= totalRegistros() || indice < 0 || indice >= int(defs_.size())) return QVariant();
     const bool editada = posicao == pos_ && (estado_ == EstadoConsulta::Edicao || estado_ == EstadoConsulta::Insercao);
-    return naLinha(editada ? -1 : linhaReal(posicao), [&] { return Campo(this, indice).valor(); });
+    return naLinha(editada ? -1 : linhaReal(posicao), [&] { return campo(indice).valor(); });
 }

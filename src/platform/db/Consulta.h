@@ -157,7 +157,10 @@ struct EventosConsulta {
     Evento novoRegistro;  // after insere()/anexa(): fills defaults with define()
 };
 
-// What changed, for item models and other watchers.
+// What changed, for item models and other watchers.  A change of rows is told
+// twice: an "Antes..." notice while the rows are still as they were, then the
+// notice of the change once it is made (Qt's item models need that order).
+// The two always come in pairs, even when a handler throws in between.
 enum class MudancaConsulta {
     Reiniciada,     // opened, closed, filtered, reopened: everything
     LinhaAlterada,  // the row at `linha` (visible position) changed
@@ -165,6 +168,10 @@ enum class MudancaConsulta {
     LinhaRemovida,  // the row at `linha` went away
     CursorMovido,   // the current row is now `linha`
     EstadoMudou,    // browse/edit/insert changed
+    AntesReiniciar, // everything is about to change (Reiniciada follows)
+    AntesInserir,   // a row is about to appear at `linha` (LinhaInserida follows)
+    AntesRemover,   // the row at `linha` is about to go away (LinhaRemovida follows)
+    Destruida,      // the dataset is being destroyed: forget it
 };
 
 class Consulta {
@@ -222,9 +229,11 @@ public:
     QStringList nomesCampos() const;
     int indiceCampo(QStringView nome) const;   // case-insensitive; -1 when absent
     bool temCampo(QStringView nome) const { return indiceCampo(nome) >= 0; }
-    Campo campo(QStringView nome);             // throws ErroConsulta when absent
-    Campo campoSeExiste(QStringView nome);     // invalid Campo when absent
-    Campo campo(int indice);
+    // Looking a field up does not change the dataset; the handle writes only
+    // while the dataset is in edit/insert state.
+    Campo campo(QStringView nome) const;       // throws ErroConsulta when absent
+    Campo campoSeExiste(QStringView nome) const;  // invalid Campo when absent
+    Campo campo(int indice) const;
     // define(nome, valor) = campo(nome).defineValor(valor); a QString value
     // goes through define(texto).
     void define(QStringView campo, const QVariant& valor);
@@ -278,7 +287,8 @@ public:
     void setAoValidar(const QString& campo, AoCampo f);   // throws to refuse
     void setAoAlterar(const QString& campo, AoCampo f);
 
-    // Watchers (item models).  Returns an id for removeObservador().
+    // Watchers (item models).  Returns an id for removeObservador().  A
+    // watcher is told Destruida when the dataset goes away before it.
     int adicionaObservador(std::function<void(MudancaConsulta, int linha)> f);
     void removeObservador(int id);
     // While disabled, cursor moves are not told to watchers; enabling tells
@@ -288,8 +298,8 @@ public:
 
     // --- row access without moving (for item models) ------------------------
     // Position 0-based among the visible rows; the edited row shows its edit.
-    QString textoNaLinha(int posicao, int indice);
-    QVariant valorNaLinha(int posicao, int indice);
+    QString textoNaLinha(int posicao, int indice) const;
+    QVariant valorNaLinha(int posicao, int indice) const;
     int posicaoAtual() const { return pos_; }
 
 private:
@@ -308,9 +318,12 @@ private:
     void escreve(int indice, const Celula& c, bool validar);
     void exigeEdicao(int indice) const;
     void recalcula(int linhaRealOuBuffer);
-    template <class F> auto naLinha(int linhaReal, F f);
+    template <class F> auto naLinha(int linhaReal, F f) const;
+    std::vector<int> linhasAceitas();
     void reconstroiVisiveis();
     void notifica(MudancaConsulta m, int linha);
+    void entrega(MudancaConsulta m, int linha);
+    class Aviso;
     void dispara(const EventosConsulta::Evento& e);
     bool garanteNavegacao();
     void rolaPara(int pos, bool eof, bool bof);
@@ -342,7 +355,7 @@ private:
     int linhaInsercao_ = -1;         // real row the insert goes before
     int posAntesInsercao_ = 0;
     int linhaAtualReal_ = -1;        // real row under the cursor, -1 none
-    int linhaFixa_ = -2;             // row read instead of the cursor's: -1 buffer, -2 none
+    mutable int linhaFixa_ = -2;     // row read instead of the cursor's: -1 buffer, -2 none
     bool calculando_ = false;        // inside the calculated-fields handler
 
     EventosConsulta eventos_;

@@ -2,9 +2,13 @@
 
 #include "platform/db/Consulta.h"
 
+#include <exception>
+
 ModeloConsulta::ModeloConsulta(Consulta* consulta, QObject* parent)
     : QAbstractTableModel(parent), consulta_(consulta) {
     recalculaColunas();
+    if (!consulta_) return;
+    linhas_ = consulta_->totalRegistros();
     observador_ = consulta_->adicionaObservador(
         [this](MudancaConsulta m, int linha) { aoMudar(int(m), linha); });
 }
@@ -21,18 +25,26 @@ void ModeloConsulta::setColunas(const QStringList& campos) {
 }
 
 void ModeloConsulta::setTitulo(const QString& campo, const QString& titulo) {
+    bool achou = false;
     for (auto& t : titulos_)
         if (t.first.compare(campo, Qt::CaseInsensitive) == 0) {
             t.second = titulo;
-            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-            return;
+            achou = true;
+            break;
         }
-    titulos_.append({campo, titulo});
-    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    if (!achou) titulos_.append({campo, titulo});
+    // before the dataset opens there is no column to tell about
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ModeloConsulta::setCamposMarcacao(const QStringList& campos) {
+    marcacoes_ = campos;
+    if (linhas_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(linhas_ - 1, columnCount() - 1));
 }
 
 void ModeloConsulta::recalculaColunas() {
     colunas_.clear();
+    if (!consulta_) return;
     if (nomes_.isEmpty()) {
         for (int i = 0; i < consulta_->quantidadeCampos(); ++i) colunas_.push_back(i);
     } else {
@@ -44,25 +56,81 @@ int ModeloConsulta::campoDaColuna(int coluna) const {
     return coluna >= 0 && coluna < int(colunas_.size()) ? colunas_[coluna] : -1;
 }
 
+bool ModeloConsulta::marcacao(int campo) const {
+    if (!consulta_ || campo < 0 || marcacoes_.isEmpty()) return false;
+    return marcacoes_.contains(consulta_->definicoes()[campo].nome, Qt::CaseInsensitive);
+}
+
+// The dataset changed without the notice before it: start over.
+void ModeloConsulta::reiniciaTudo() {
+    beginResetModel();
+    recalculaColunas();
+    linhas_ = consulta_ ? consulta_->totalRegistros() : 0;
+    endResetModel();
+}
+
 void ModeloConsulta::aoMudar(int mudanca, int linha) {
     switch (MudancaConsulta(mudanca)) {
-    case MudancaConsulta::Reiniciada:
+    case MudancaConsulta::AntesReiniciar:
+        if (pendente_ != Pendente::Nada) break;
         beginResetModel();
-        recalculaColunas();
-        endResetModel();
+        pendente_ = Pendente::Reinicio;
         break;
-    case MudancaConsulta::LinhaAlterada:
-        if (linha >= 0 && linha < rowCount() && columnCount() > 0)
-            emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+    case MudancaConsulta::Reiniciada:
+        if (pendente_ == Pendente::Reinicio) {
+            recalculaColunas();
+            linhas_ = consulta_->totalRegistros();
+            pendente_ = Pendente::Nada;
+            endResetModel();
+        } else if (pendente_ == Pendente::Nada) {
+            reiniciaTudo();
+        }
+        break;
+    case MudancaConsulta::AntesInserir:
+        // a notice that does not fit the rows views know is left to the
+        // closing one, which then starts over
+        if (pendente_ != Pendente::Nada || linha < 0 || linha > linhas_) break;
+        beginInsertRows(QModelIndex(), linha, linha);
+        pendente_ = Pendente::Insercao;
         break;
     case MudancaConsulta::LinhaInserida:
-        // the dataset has already changed; views only need the notice
-        beginInsertRows(QModelIndex(), linha, linha);
-        endInsertRows();
+        if (pendente_ == Pendente::Insercao) {
+            ++linhas_;
+            pendente_ = Pendente::Nada;
+            endInsertRows();
+        } else if (pendente_ == Pendente::Nada) {
+            reiniciaTudo();
+        }
+        break;
+    case MudancaConsulta::AntesRemover:
+        if (pendente_ != Pendente::Nada || linha < 0 || linha >= linhas_) break;
+        beginRemoveRows(QModelIndex(), linha, linha);
+        pendente_ = Pendente::Remocao;
         break;
     case MudancaConsulta::LinhaRemovida:
-        beginRemoveRows(QModelIndex(), linha, linha);
-        endRemoveRows();
+        if (pendente_ == Pendente::Remocao) {
+            --linhas_;
+            pendente_ = Pendente::Nada;
+            endRemoveRows();
+        } else if (pendente_ == Pendente::Nada) {
+            reiniciaTudo();
+        }
+        break;
+    case MudancaConsulta::LinhaAlterada:
+        if (pendente_ == Pendente::Nada && linha >= 0 && linha < linhas_ && columnCount() > 0)
+            emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+        break;
+    case MudancaConsulta::Destruida:
+        // close what views were told is under way, then show nothing
+        if (pendente_ == Pendente::Insercao) endInsertRows();
+        if (pendente_ == Pendente::Remocao) endRemoveRows();
+        if (pendente_ != Pendente::Reinicio) beginResetModel();
+        consulta_ = nullptr;
+        observador_ = 0;
+        colunas_.clear();
+        linhas_ = 0;
+        pendente_ = Pendente::Nada;
+        endResetModel();
         break;
     case MudancaConsulta::CursorMovido:
     case MudancaConsulta::EstadoMudou:
@@ -71,7 +139,7 @@ void ModeloConsulta::aoMudar(int mudanca, int linha) {
 }
 
 int ModeloConsulta::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : consulta_->totalRegistros();
+    return parent.isValid() ? 0 : linhas_;
 }
 
 int ModeloConsulta::columnCount(const QModelIndex& parent) const {
@@ -79,8 +147,21 @@ int ModeloConsulta::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
+    if (!consulta_ || !index.isValid() || index.row() >= linhas_) return QVariant();
+    if (role == PapelRecno) {
+        const int recno = consulta_->indiceCampo(u"recno");
+        return recno < 0 ? QVariant() : consulta_->valorNaLinha(index.row(), recno);
+    }
     const int campo = campoDaColuna(index.column());
-    if (!index.isValid() || campo < 0) return QVariant();
+    if (campo < 0) return QVariant();
+    if (marcacao(campo)) {
+        if (role == Qt::CheckStateRole) {
+            const bool sim = consulta_->textoNaLinha(index.row(), campo).trimmed().compare(
+                                 QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+            return int(sim ? Qt::Checked : Qt::Unchecked);
+        }
+        if (role == Qt::DisplayRole) return QVariant();  // the box says it
+    }
     if (role == Qt::DisplayRole) return consulta_->textoNaLinha(index.row(), campo);
     if (role == Qt::EditRole) return consulta_->valorNaLinha(index.row(), campo);
     if (role == Qt::TextAlignmentRole) {
@@ -104,20 +185,55 @@ QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) co
 
 Qt::ItemFlags ModeloConsulta::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (editavel_ && campoDaColuna(index.column()) >= 0) f |= Qt::ItemIsEditable;
-    return f;
+    const int campo = campoDaColuna(index.column());
+    if (!editavel_ || campo < 0) return f;
+    // a check box is toggled, not typed into
+    return f | (marcacao(campo) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
 bool ModeloConsulta::setData(const QModelIndex& index, const QVariant& value, int role) {
     const int campo = campoDaColuna(index.column());
-    if (!editavel_ || role != Qt::EditRole || campo < 0) return false;
-    Consulta& q = *consulta_;
-    if (q.posicaoAtual() != index.row() || q.estado() == EstadoConsulta::Navegacao) {
-        if (!q.vaiPara(index.row() + 1)) return false;
+    if (!consulta_ || !editavel_ || !index.isValid() || campo < 0) return false;
+    if (role == Qt::CheckStateRole && marcacao(campo)) {
+        const QString sn = value.toInt() == Qt::Checked ? QStringLiteral("S") : QStringLiteral("N");
+        return gravaNaLinha(index.row(), campo, [&](const Campo& c) { c.define(sn); });
     }
-    q.edita();
-    const Campo c = q.campo(campo);
-    if (value.typeId() == QMetaType::QString) c.defineTexto(value.toString());
-    else c.defineValor(value);
-    return q.grava();
+    if (role != Qt::EditRole) return false;
+    return gravaNaLinha(index.row(), campo, [&](const Campo& c) {
+        if (value.typeId() == QMetaType::QString) c.defineTexto(value.toString());
+        else c.defineValor(value);
+    });
+}
+
+// Views call setData() from their event handlers, where an exception has no
+// one to go to: a refusal (validate handler, bad typed text, a before-post
+// handler, the server) becomes false.  An edit this call began is cancelled,
+// so the row shows what is stored.  An edit or insert the caller had under way
+// on that row stays the caller's: a refused value is not kept, and a write
+// the server refused stays pending for the caller to post or cancel.
+bool ModeloConsulta::gravaNaLinha(int linha, int campo, const std::function<void(const Campo&)>& define) {
+    ultimaFalha_.clear();
+    Consulta& q = *consulta_;
+    if (linha < 0 || linha >= q.totalRegistros()) return false;
+    bool nossaEdicao = false;
+    try {
+        if (q.posicaoAtual() != linha || q.estado() == EstadoConsulta::Navegacao) {
+            if (!q.vaiPara(linha + 1)) {
+                ultimaFalha_ = q.erro().mensagem;
+                return false;
+            }
+        }
+        nossaEdicao = q.estado() == EstadoConsulta::Navegacao;
+        q.edita();
+        define(q.campo(campo));
+        if (q.grava()) return true;
+        ultimaFalha_ = q.erro().mensagem;
+    } catch (const std::exception& e) {
+        ultimaFalha_ = QString::fromUtf8(e.what());
+    } catch (...) {
+        // the ui layer's silent abort: whoever threw it has told the user
+    }
+    if (ultimaFalha_.isEmpty()) ultimaFalha_ = QStringLiteral("Valor recusado");
+    if (nossaEdicao) q.cancela();
+    return false;
 }

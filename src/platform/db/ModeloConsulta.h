@@ -1,28 +1,48 @@
 #pragma once
 // A Qt table model over a Consulta, for grids.  Rows are the dataset's
 // visible rows, columns its fields (or the ones chosen with setColunas).
-// Display text is the field's comoTexto(); EditRole gives the typed value.
+// Display text is the field's comoTexto(); EditRole gives the typed value
+// (numbers, dates, texts), so a QSortFilterProxyModel with
+// setSortRole(Qt::EditRole) sorts numbers as numbers and dates as dates.
+// PapelRecno gives the row's recno in any column (invalid for a row not yet
+// written).  S/N fields named with setCamposMarcacao() show as check boxes.
 // When editable, setData() moves the dataset to the row, edits, sets the
-// typed text through the field's set-text path and posts.
-// The model follows the dataset's changes; the dataset must outlive it.
+// typed text through the field's set-text path and posts.  A value that is
+// refused (validate handler, bad typed text, the server) leaves the row as
+// stored: setData() returns false and ultimaFalha() tells why.
+// The model follows the dataset's changes in the order Qt's views expect
+// (told before rows come or go), and becomes empty if the dataset is
+// destroyed first.
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
+class Campo;
 class Consulta;
 
 class ModeloConsulta : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr int PapelRecno = Qt::UserRole + 1;
+
     explicit ModeloConsulta(Consulta* consulta, QObject* parent = nullptr);
     ~ModeloConsulta() override;
 
+    // Null once the dataset has been destroyed.
     Consulta* consulta() const { return consulta_; }
     // Fields shown, in order (names); empty = every field.
     void setColunas(const QStringList& campos);
     // Header caption of a field (default: its name).
     void setTitulo(const QString& campo, const QString& titulo);
     void setEditavel(bool e) { editavel_ = e; }
+    // Fields holding "S"/"N" shown as check boxes; checking writes "S",
+    // unchecking "N".
+    void setCamposMarcacao(const QStringList& campos);
+    // Why the last setData() returned false (empty when it succeeded).
+    const QString& ultimaFalha() const { return ultimaFalha_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,12 +55,22 @@ public:
     int campoDaColuna(int coluna) const;
 
 private:
+    enum class Pendente { Nada, Reinicio, Insercao, Remocao };
     void aoMudar(int mudanca, int linha);
     void recalculaColunas();
+    void reiniciaTudo();
+    bool marcacao(int campo) const;
+    bool gravaNaLinha(int linha, int campo, const std::function<void(const Campo&)>& define);
     Consulta* consulta_;
     int observador_ = 0;
+    // Rows as last told to views: changes only between begin... and end...,
+    // so views never see a count ahead of the notices they were given.
+    int linhas_ = 0;
+    Pendente pendente_ = Pendente::Nada;
     QStringList nomes_;
+    QStringList marcacoes_;
     QList<QPair<QString, QString>> titulos_;
     std::vector<int> colunas_;
     bool editavel_ = false;
+    QString ultimaFalha_;
 };
