@@ -31,7 +31,7 @@
 #include "platform/ui/ImageGen.h"
 #include "shell/Inicio.h"
 #include "common/telas/Teclado.h"
-#include "shell/TrocaSenha.h"
+#include "common/Senhas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -489,137 +489,16 @@ void TFrameSenhaEntrada::EntradaSenhaSiga() {
     if (!FormProceda) return;
     Conexao& rede = FormProceda->ZelvarRede;
 
-    DataServidor();
-    const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
-    const QString tabelaLog = QStringLiteral("lg") + MesDoisDigitos(hoje) + AnoQuatroDigitos(hoje);
-    {
-        Consulta q(&rede);
-        if (!AbreConsulta(q, rede, QStringLiteral("select sistema,empresa from ") + tabelaLog + QStringLiteral(" limit 0,0"), false))
-            GaranteTabelaLog(rede, tabelaLog);
-    }
-
+    QStringList apelidos;
+    for (int i = 0; i < ApelidoAcesso->count(); ++i) apelidos << ApelidoAcesso->itemText(i);
     const QString nome = ApelidoAcesso->currentText().trimmed();
-    const QString senha = SenhaAcesso->text();
-    if (nome.isEmpty())
-        Mensagem(QStringLiteral("defina primeiro o nome do usuário !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
-                 65535, 0, 0, ApelidoAcesso);
-
-    if (!ValorSql(QStringLiteral("select recno from usuario where usuario=") + Aspas(nome) +
-                      QStringLiteral(" and bloqueio='S' limit 0,1"),
-                  &rede)
-             .isEmpty())
-        Mensagem(nome + QStringLiteral(", este usuário foi bloqueado pelo supervisor, ") +
-                     QStringLiteral("provavelmente por motivo de atualização de versão do Sistema, entre em ") +
-                     QStringLiteral("contato com o supervisor. O sistema será desligado automaticamente !!!"),
-                 QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, 255, 0, 0, ApelidoAcesso);
-
-    // On a first access the list holds at most model users: any name may be
-    // the first user's.
-    const bool haUsuarios = ExisteUsuarioComSenha();
-    if (haUsuarios && ApelidoAcesso->count() > 0 && ApelidoAcesso->findText(nome, Qt::MatchFixedString) < 0)
-        Mensagem(nome + QStringLiteral(", usuário não encontrado !!!"), QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0,
-                 255, 0, 0, ApelidoAcesso);
-
-    if (Variaveis) Variaveis->TmRelogio.dispara();
-
-    // First access: one rule with the login screen's, and never for a name
-    // that already exists (a model user's name must not be taken over).
-    bool primeiroAcesso = false;
-    const bool nomeExiste =
-        !ValorSql(QStringLiteral("select recno from vendedor where apelido=") + Aspas(nome), &rede).isEmpty();
-    if (!haUsuarios && !nomeExiste) {
-        if (senha.trimmed().isEmpty())
-            Mensagem(QStringLiteral("Sua senha não pode ficar em Branco. Verifique !!!"), QStringLiteral(" Atenção"),
-                     QStringLiteral("OK"), 0, 255, 0, 0, SenhaAcesso);
-        ExecutaSqlSemReplicacao(QStringLiteral("insert into vendedor (tipousuario,salario,apelido,nome,empresa,sexo)  VALUES (") +
-                                    Aspas(QStringLiteral("SUPERVISOR")) + QStringLiteral(",1,") + Aspas(nome) + u',' +
-                                    Aspas(nome) + u',' + Aspas(QStringLiteral("Empresa")) + u',' +
-                                    Aspas(QStringLiteral("M")) + u')',
-                                &rede);
-        ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"),
-                                &rede);
-        CriarPrimeiroDireito(nome, QStringLiteral("T"));
-        ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set direitosenha=") + Aspas(CodificaSenha(senha, 20)) +
-                                    QStringLiteral(" where apelido=") + Aspas(nome),
-                                &rede);
-        primeiroAcesso = true;
-    }
-
-    // The user, or else a reseller; both by the same password rule.
-    bool revenda = false;
-    QString apelidoRevenda;
-    {
-        Consulta q(&rede, QStringLiteral("QueryEntrada"));
-        AbreSql(q, rede, QStringLiteral("select recno,direitosenha from vendedor where apelido=") + Aspas(nome));
-        if (q.ativo() && !q.vazio()) {
-            if (!SenhaConfere(senha, q.campo(u"direitosenha").comoTexto())) {
-                q.fecha();
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Incorreta"));
-                Mensagem(nome + QStringLiteral(" Sua senha não confere, Fale com seu Gerente."), QStringLiteral("Atenção"),
-                         QStringLiteral("OK"), 0, 255, 0, 0, SenhaAcesso);
-            }
-        } else {
-            q.fecha();
-            Consulta r(&rede, QStringLiteral("QueryRevenda"));
-            AbreSql(r, rede, QStringLiteral("select apelido,recno,direitosenha from revenda where apelido=") + Aspas(nome));
-            if (!r.ativo() || r.vazio()) {
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Usuário Incorreto"));
-                Mensagem(QStringLiteral("Nome de Usuário não Encontrado"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
-                         255, 0, 0, ApelidoAcesso);
-            }
-            if (!SenhaConfere(senha, r.campo(u"direitosenha").comoTexto())) {
-                r.fecha();
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Incorreta"));
-                Mensagem(nome + QStringLiteral(" Sua senha não confere, Fale com seu Gerente."), QStringLiteral("Atenção"),
-                         QStringLiteral("OK"), 0, 255, 0, 0, SenhaAcesso);
-            }
-            revenda = true;
-            apelidoRevenda = r.campo(u"apelido").comoTexto().trimmed();
-        }
-    }
+    const AcessoConferido acesso = ConfereAcesso(nome, SenhaAcesso->text(), apelidos, ApelidoAcesso, SenhaAcesso);
+    const bool primeiroAcesso = acesso.primeiroAcesso;
 
     PnEntradaSenha->hide();
     Banner(QStringLiteral("Coletando dados do Usuário"));
 
-    const QString sqlUsuario =
-        QStringLiteral("select recno,id_vendedor,TipoUsuario,Apelido,nome,emailusuario,emailsenha,EmailAssinatura,"
-                       "torpedoassinatura,setor,sexo,loginrede,senharede from vendedor where Apelido=") +
-        Aspas(nome);
-    Consulta u(&rede, QStringLiteral("QueryUsuario"));
-    if (!AbreSql(u, rede, sqlUsuario) || !u.ativo()) {
-        ExecutaDeclaracaoRegistrada(QStringLiteral("vendedor"));
-        AbreSql(u, rede, sqlUsuario);
-    }
-    if (revenda) {
-        // A reseller has no user row: its own profile, nothing else.
-        UsuarioLogado = apelidoRevenda.isEmpty() ? nome : apelidoRevenda;
-        TipoUsuarioLogado = QStringLiteral("Revenda");
-        TipoAcesso = QStringLiteral("Revenda");
-        IdUsuarioLogado.clear();
-        SetorUsuario.clear();
-        AssinaturaTorpedo.clear();
-        SexoUsuario.clear();
-        NomeUsuario.clear();
-        AssinaturaEmail.clear();
-        EmailUsuario.clear();
-        SenhaEmailUsuario.clear();
-    } else if (u.ativo() && !u.vazio()) {
-        UsuarioLogado = u.campo(u"Apelido").comoTexto().trimmed();
-        SetorUsuario = u.campo(u"setor").comoTexto().trimmed();
-        AssinaturaTorpedo = u.campo(u"torpedoassinatura").comoTexto();
-        TipoUsuarioLogado = u.campo(u"TipoUsuario").comoTexto().trimmed();
-        IdUsuarioLogado = u.campo(u"id_vendedor").comoTexto().trimmed();
-        SexoUsuario = u.campo(u"sexo").comoTexto().trimmed();
-        NomeUsuario = u.campo(u"nome").comoTexto().trimmed();
-        AssinaturaEmail = u.campo(u"EmailAssinatura").comoTexto().trimmed();
-        EmailUsuario = u.campo(u"emailusuario").comoTexto().trimmed();
-        SenhaEmailUsuario = u.campo(u"emailsenha").comoTexto();
-        TipoAcesso = QStringLiteral("Usuário");
-        // The network drive of Windows ("net use" with the user's network
-        // password) has no counterpart here: the password is never put on a
-        // command line.
-    }
-    u.fecha();
+    CarregaUsuarioLogado(nome, acesso);
 
     // Rights.
     FormProceda->ListaDireitos.clear();

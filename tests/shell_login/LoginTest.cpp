@@ -6,7 +6,7 @@
 #include "schema/Replicacao.h"
 #include "core/RotinasTexto.h"
 #include "shell/SenhaEntrada.h"
-#include "shell/TrocaSenha.h"
+#include "common/Senhas.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

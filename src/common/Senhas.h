@@ -9,6 +9,9 @@
 // a password cannot sign in, change a password or a signature.
 
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 bool SenhaConfere(const QString& digitada, const QString& armazenada);
 
@@ -39,3 +42,22 @@ enum class ResultadoAssinatura { Gravada, UsuarioIncorreto, SenhaIncorreta, Falh
 ResultadoAssinatura GravaAssinaturaEmail(const QString& apelido, const QString& senha, const QString& endereco);
 // The stored signature of a user whose password matches; nothing otherwise.
 bool LeAssinaturaEmail(const QString& apelido, const QString& senha, QString* endereco, bool* usuarioExiste);
+
+// ---- sign-in ------------------------------------------------------------------------
+// What the sign-in found out about the name typed.
+struct AcessoConferido {
+    bool primeiroAcesso = false;  // the first supervisor was just made
+    bool revenda = false;         // a reseller, not a user
+    QString apelidoRevenda;
+};
+// The sign-in checks of the login frame, in order: the month's log table,
+// a name given, a user blocked by the supervisor, a name not in the login
+// list (when the list has names and users have passwords), the first access
+// (no user has a password yet: the name becomes a supervisor with every
+// right), then the password of the user or else of the reseller.  Each
+// refusal is a message that ends the action with the focus on the nickname
+// or the password control.
+AcessoConferido ConfereAcesso(const QString& nome, const QString& senha, const QStringList& apelidosDaLista,
+                              QWidget* campoApelido, QWidget* campoSenha);
+// The signed-in user's (or reseller's) values into the global state.
+void CarregaUsuarioLogado(const QString& nome, const AcessoConferido& acesso);
