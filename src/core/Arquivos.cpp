@@ -223,7 +223,7 @@ void GravaArquivoTexto(const QString& arquivo, const QString& texto) {
     QByteArray conteudo = texto.toUtf8();
     conteudo += "\r\n";
     if (!GravaArquivo(Caminho(arquivo), conteudo))
-        throw std::runtime_error(("Não foi possível gravar o arquivo " + arquivo).toStdString());
+        throw std::runtime_error((QStringLiteral("Não foi possível gravar o arquivo ") + arquivo).toStdString());
 }
 
 void GravaMemoApoio(const QString& arquivo) {
@@ -231,7 +231,7 @@ void GravaMemoApoio(const QString& arquivo) {
     if (FormProceda)
         for (const QString& linha : FormProceda->MemoApoio) conteudo += linha.toUtf8() + "\r\n";
     if (!GravaArquivo(Caminho(arquivo), conteudo))
-        throw std::runtime_error(("Não foi possível gravar o arquivo " + arquivo).toStdString());
+        throw std::runtime_error((QStringLiteral("Não foi possível gravar o arquivo ") + arquivo).toStdString());
 }
 
 void LeArquivoTexto(const QString& arquivo, const QString& modo, QString& texto) {
@@ -240,7 +240,7 @@ void LeArquivoTexto(const QString& arquivo, const QString& modo, QString& texto)
     if (!QFileInfo(c).isFile()) return;
     bool ok = false;
     const QStringList linhas = LeLinhas(c, &ok);
-    if (!ok) throw std::runtime_error(("Não foi possível ler o arquivo " + arquivo).toStdString());
+    if (!ok) throw std::runtime_error((QStringLiteral("Não foi possível ler o arquivo ") + arquivo).toStdString());
     if (modo == u"N") {
         if (FormProceda) FormProceda->MemoApoio = linhas;
         texto = linhas.isEmpty() ? QString() : linhas.last();

@@ -129,7 +129,7 @@ void AjustaNumero() {
 void AjustaEstruturaVersao() {
     if (!FormProceda) return;
     enum Onde { Rede_, Tmp_, Local_ };
-    struct Sonda { Onde onde; const char* tabela; const char* coluna; QStringList chaves; };
+    struct Sonda { Onde onde; const char* tabela; const char* coluna; std::vector<const char*> chaves; };
     const QString n = NumeroMaquina;
     const std::vector<Sonda> sondas = {
         {Rede_, "os", "id_fornecedor", {"venda", "movihst", "atendcli", "concluid", "os", "oshst", "producao", "prodhst"}},
@@ -156,7 +156,7 @@ void AjustaEstruturaVersao() {
     for (const auto& s : sondas) {
         Conexao& c = s.onde == Rede_ ? Rede() : s.onde == Tmp_ ? FormProceda->Tmp : Local();
         if (ExisteColuna(c, QLatin1String(s.tabela), QLatin1String(s.coluna))) continue;
-        for (const QString& chave : s.chaves) ExecutaDeclaracaoRegistrada(chave);
+        for (const char* chave : s.chaves) ExecutaDeclaracaoRegistrada(QString::fromUtf8(chave));
     }
     // per-machine scratch tables and the latest column of configgrl<n>
     if (!ExisteTabelaBanco(FormProceda->Tmp, QStringLiteral("sangria") + n)) ExecutaDeclaracaoRegistrada(QStringLiteral("sangria"));

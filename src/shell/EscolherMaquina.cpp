@@ -201,11 +201,11 @@ TFrmEscolherMaquina::TFrmEscolherMaquina(QWidget* pai) : QDialog(pai) {
     auto* g = new QGridLayout(this);
     CbLetra = new QComboBox(this);
     CbLetra->setObjectName(QStringLiteral("CbLetra"));
-    for (char c = 'a'; c <= 'z'; ++c) CbLetra->addItem(QString(QChar(c)));
+    for (char c = 'a'; c <= 'z'; ++c) CbLetra->addItem(QString(QChar::fromLatin1(c)));
     CbLetra->setCurrentIndex(-1);
     CbNumero = new QComboBox(this);
     CbNumero->setObjectName(QStringLiteral("CbNumero"));
-    for (char c = '0'; c <= '9'; ++c) CbNumero->addItem(QString(QChar(c)));
+    for (char c = '0'; c <= '9'; ++c) CbNumero->addItem(QString(QChar::fromLatin1(c)));
     CbNumero->setCurrentIndex(-1);
     g->addWidget(new QLabel(QStringLiteral("Letra"), this), 0, 0);
     g->addWidget(CbLetra, 0, 1);

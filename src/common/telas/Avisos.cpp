@@ -252,7 +252,7 @@ public:
             const QString caminho = JuntaCaminho(PastaPrograma(), QStringLiteral("txt"), arquivo);
             linhas = LeLinhas(caminho, &ok);
             if (!ok || !QFileInfo(caminho).isFile())
-                throw std::runtime_error(("Não foi possível ler o arquivo " + caminho).toStdString());
+                throw std::runtime_error((QStringLiteral("Não foi possível ler o arquivo ") + caminho).toStdString());
         }
         Memo->setPlainText(linhas.join(u'\n'));
         if (alinhamento == u"C" || alinhamento == u"E") {

@@ -348,38 +348,38 @@ void Campo::define(const QString& texto) const {
     case TipoCampo::Inteiro: {
         double v;
         if (!NumeroDigitado(texto, v))
-            throw ErroConsulta(("'" + texto + "' não é um número inteiro válido").toStdString());
+            throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é um número inteiro válido")).toStdString());
         defineInteiro(qint64(std::trunc(v)));
         return;
     }
     case TipoCampo::Real: {
         double v;
         if (!NumeroDigitado(texto, v))
-            throw ErroConsulta(("'" + texto + "' não é um número válido").toStdString());
+            throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é um número válido")).toStdString());
         defineReal(v);
         return;
     }
     case TipoCampo::Data: {
         const QDate d = DataDigitada(texto);
-        if (!d.isValid()) throw ErroConsulta(("'" + texto + "' não é uma data válida").toStdString());
+        if (!d.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data válida")).toStdString());
         defineData(d);
         return;
     }
     case TipoCampo::Hora: {
         const QTime h = HoraDigitada(texto);
-        if (!h.isValid()) throw ErroConsulta(("'" + texto + "' não é uma hora válida").toStdString());
+        if (!h.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma hora válida")).toStdString());
         defineHora(h);
         return;
     }
     case TipoCampo::DataHora: {
         const QString s = texto.trimmed();
         const QDate d = DataDigitada(s);
-        if (!d.isValid()) throw ErroConsulta(("'" + texto + "' não é uma data válida").toStdString());
+        if (!d.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data válida")).toStdString());
         QTime h(0, 0);
         const int branco = s.indexOf(QLatin1Char(' '));
         if (branco > 0) {
             h = HoraDigitada(s.mid(branco + 1));
-            if (!h.isValid()) throw ErroConsulta(("'" + texto + "' não é uma data e hora válida").toStdString());
+            if (!h.isValid()) throw ErroConsulta((QStringLiteral("'") + texto + QStringLiteral("' não é uma data e hora válida")).toStdString());
         }
         defineDataHora(QDateTime(d, h));
         return;
@@ -795,7 +795,7 @@ int Consulta::indiceCampo(QStringView nome) const {
 // reads and cannot slip a write past a browsing one.
 Campo Consulta::campo(QStringView nome) const {
     const int i = indiceCampo(nome);
-    if (i < 0) throw ErroConsulta(("Campo '" + nome.toString() + "' não encontrado").toStdString());
+    if (i < 0) throw ErroConsulta((QStringLiteral("Campo '") + nome.toString() + QStringLiteral("' não encontrado")).toStdString());
     return Campo(const_cast<Consulta*>(this), i);
 }
 
@@ -857,7 +857,7 @@ void Consulta::recalcula(int linha) {
 void Consulta::exigeEdicao(int indice) const {
     if (calculando_ && defs_[indice].calculado) return;
     if (estado_ != EstadoConsulta::Edicao && estado_ != EstadoConsulta::Insercao)
-        throw ErroConsulta(("Consulta '" + nome_ + "' não está em edição ou inclusão").toStdString());
+        throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' não está em edição ou inclusão")).toStdString());
     if (calculando_) throw ErroConsulta("only calculated fields can be set while calculating");
 }
 
@@ -1035,7 +1035,7 @@ void Consulta::iniciaBuffer(bool insercao) {
 }
 
 void Consulta::edita() {
-    if (!ativo()) throw ErroConsulta(("Consulta '" + nome_ + "' está fechada").toStdString());
+    if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
     if (estado_ != EstadoConsulta::Navegacao) return;
     if (vazio()) {
         insere();
@@ -1047,7 +1047,7 @@ void Consulta::edita() {
 }
 
 void Consulta::insere() {
-    if (!ativo()) throw ErroConsulta(("Consulta '" + nome_ + "' está fechada").toStdString());
+    if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
     if (!garanteNavegacao()) return;
     const int n = totalRegistros();
     const int pos = n == 0 ? 0 : pos_;
@@ -1078,7 +1078,7 @@ void Consulta::insere() {
 }
 
 void Consulta::anexa() {
-    if (!ativo()) throw ErroConsulta(("Consulta '" + nome_ + "' está fechada").toStdString());
+    if (!ativo()) throw ErroConsulta((QStringLiteral("Consulta '") + nome_ + QStringLiteral("' está fechada")).toStdString());
     if (!garanteNavegacao()) return;
     // the new row goes after the last one
     const int n = totalRegistros();
