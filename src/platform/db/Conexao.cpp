@@ -92,7 +92,7 @@ bool Conexao::configuraSessao() {
 void Conexao::desconecta() { fechaLink(); }
 
 bool Conexao::reconecta() {
-    if (!mysql_) return true;
+    if (!mysql_) return !transacaoPerdida_;
     fechaLink();
     return conecta();
 }

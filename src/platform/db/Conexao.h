@@ -67,7 +67,8 @@ public:
     bool conectado() const { return mysql_ != nullptr; }
     // Closes and reopens the link of a connected connection; does nothing and
     // returns true when not connected.  Inside a transaction the link is
-    // closed and not reopened: the transaction is lost (see below).
+    // closed and not reopened, and the result is false: the transaction is
+    // lost (see below).
     bool reconecta();
     // Whether the link can take a statement, asked without a round trip: a
     // handle that failed with a connection error, or whose socket the server
