@@ -205,7 +205,7 @@ qint64 TomaValor(Conexao& c, const Regra& regra, bool porEmpresa, const QString&
     const qint64 n = qint64(c.ultimoIdInserido());
     if (porEmpresa && ReplicacaoAtiva == QLatin1String("1")) {
         // The peers receive the value itself, not the increment.
-        RegistraSincronia(QStringLiteral("sql"), QStringLiteral("empresa"), QString(),
+        RegistraSincronia(c, QStringLiteral("sql"), QStringLiteral("empresa"), QString(),
                           QStringLiteral("update empresa set ") + QLatin1String(regra.colunaEmpresa) + u'=' +
                               QString::number(n) + QStringLiteral(" where descricao=") + Aspas(empresa),
                           QString());

@@ -93,6 +93,9 @@ bool LancaCartaoCredito(const QString& documento, const QString& empresa, const 
                     erro = rede.erro();
                     break;
                 }
+                // Held by the connection until the outermost unit commits.
+                if (ReplicacaoAtiva == QLatin1String("1"))
+                    RegistraSincronia(rede, QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql, QString());
             }
             if (falhou.isEmpty() && !t.confirma()) erro = rede.erro();
         }
@@ -105,8 +108,6 @@ bool LancaCartaoCredito(const QString& documento, const QString& empresa, const 
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         return false;
     }
-    if (ReplicacaoAtiva == QLatin1String("1"))
-        for (const QString& sql : comandos) RegistraSincronia(QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql, QString());
     return true;
 }
 

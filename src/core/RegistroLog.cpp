@@ -79,6 +79,14 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
     // A log row about a failure of the log itself would recurse.
     static int ativo = 0;
     if (ativo > 0 || !FormProceda) return;
+    // Inside a unit of the shared connection the row would be rolled back
+    // with the work it tells about (or fail with the unit's lost link); it is
+    // written when the unit ends, whichever way it ends.
+    if (FormProceda->ZelvarRede.profundidadeTransacao() > 0) {
+        FormProceda->ZelvarRede.depoisDaTransacao(
+            [operacao0, detalhe0, usuario0](bool) { RegistraLog(operacao0, detalhe0, usuario0); });
+        return;
+    }
     struct Guarda {
         int& n;
         explicit Guarda(int& v) : n(v) { ++n; }
@@ -133,9 +141,11 @@ void RegistraSincronia(const QString& funcao, const QString& tabela, const QStri
                        const QString& comando, const QString& registroOrigem) {
     if (!FormProceda) return;
     if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return;
-    // The journal is a plain table on this machine and travels to the peer:
-    // a password must not sit in it in clear.
-    if (ComandoComSenha(comando)) return;
+    // The peer needs a changed password column to apply the change, so such a
+    // statement travels as it is; account statements (and temporary or
+    // working tables) are this server's own.
+    QString alvo;
+    if (!DestinoDoDiario(comando, alvo)) return;
 
     DataServidor();
     Conexao& local = FormProceda->ZelvarLocal;
@@ -152,7 +162,8 @@ void RegistraSincronia(const QString& funcao, const QString& tabela, const QStri
     q.define(u"microcapturou", QString());
     q.define(u"microexecutor", QString());
     if (!q.grava()) {
-        RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincronia") + QStringLiteral("\r\n") + q.erro().mensagem);
+        RegistraLog(QStringLiteral("Sincronia"),
+                    QStringLiteral("sincronia") + QStringLiteral("\r\n") + OcultaSenhasMensagem(q.erro().mensagem, comando));
         q.cancela();
     }
 }
@@ -189,4 +200,11 @@ void RegistraMensagemSistema(const QString& area, const QString& empresa, const 
                    Aspas(detalhe + fim + descricao + fim + solucao) + u',' + Aspas(area) + u',' + Aspas(registro) +
                    u')',
                &rede, false);
+}
+
+void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
+                       const QString& comando, const QString& registroOrigem) {
+    origem.depoisDaTransacao([=](bool confirmada) {
+        if (confirmada) RegistraSincronia(funcao, tabela, campoPesquisa, comando, registroOrigem);
+    });
 }

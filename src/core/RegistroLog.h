@@ -19,8 +19,14 @@ void RegistraLog(const QString& operacao, const QString& detalhe, const QString&
 
 // Appends a statement to the local journal unless its table is one of the
 // names of ListaExclusaoSincronia (a comma-separated list, whole names).
-// Statements carrying a password are never journalled.
+// Account statements, temporary and working tables are never journalled
+// (DestinoDoDiario, core/Sql.h).
 void RegistraSincronia(const QString& funcao, const QString& tabela, const QString& campoPesquisa,
+                       const QString& comando, const QString& registroOrigem);
+// The same for a statement run on `origem`: inside a transaction the row is
+// held until the outermost transaction commits, and dropped when it rolls
+// back.
+void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
                        const QString& comando, const QString& registroOrigem);
 
 // Records a data-quality finding in `sysint`, unless the same finding of the

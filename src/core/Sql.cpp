@@ -10,10 +10,12 @@
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -118,14 +120,18 @@ bool TrataFalhaAbertura(Consulta& q, Conexao& c, const QString& sql, bool repete
     const ErroBanco erro = q.erro();
     const QString mensagem = erro.mensagem;
     const QString tabela = TabelaDoErro(mensagem, sql);
-    const QString detalhe = sql + FimLinhaLog + mensagem;
+    // What the log and the user see: a secret of the statement, or its echo
+    // in the server's message, stays out.
+    const QString sqlVisivel = OcultaSenhas(sql);
+    const QString mensagemVisivel = OcultaSenhasMensagem(mensagem, sql);
+    const QString detalhe = sqlVisivel + FimLinhaLog + mensagemVisivel;
 
     if (mensagem.toLower().contains(QLatin1String("type mismatch"))) {
         RegistraLog(QStringLiteral("estrutura errada"), detalhe);
         Mensagem(UsuarioLogado + QStringLiteral(" o arquivo [") + tabela + QStringLiteral("] ") +
                      QStringLiteral("está com estrututa incorreta verifique a mensagem original ") +
                      QStringLiteral("abaixo e veja com o suporte técnico como corrigir esse problema !!!") +
-                     FimLinha + sql + FimLinha + mensagem,
+                     FimLinha + sqlVisivel + FimLinha + mensagemVisivel,
                  QStringLiteral("Muito importante !!!"), QStringLiteral("ERRO"));
         return true;
     }
@@ -133,18 +139,19 @@ bool TrataFalhaAbertura(Consulta& q, Conexao& c, const QString& sql, bool repete
     switch (erro.classe) {
     case ClasseErroBanco::TabelaCorrompida: {
         MandaReparo(c, tabela);
-        RegistraLog(QStringLiteral("Tentando reparar"), tabela + FimLinhaLog + mensagem);
+        RegistraLog(QStringLiteral("Tentando reparar"), tabela + FimLinhaLog + mensagemVisivel);
         q.fecha();
         if (!q.abre()) {
             const ErroBanco outra = q.erro();
             if (outra.classe == ClasseErroBanco::TabelaCorrompida ||
                 outra.mensagem.toLower().contains(QLatin1String("crashed"))) {
-                RegistraLog(QStringLiteral("Arquivo crashed"), sql + FimLinhaLog + outra.mensagem);
+                const QString outraVisivel = OcultaSenhasMensagem(outra.mensagem, sql);
+                RegistraLog(QStringLiteral("Arquivo crashed"), sqlVisivel + FimLinhaLog + outraVisivel);
                 Mensagem(UsuarioLogado + QStringLiteral(" o arquivo [") + tabela + QStringLiteral("] ") +
                              QStringLiteral("está corrompido, tentei reparar mas não tive sucesso ") +
                              QStringLiteral("provavelmente será necessário restaurar backup desse arquivo ") +
                              QStringLiteral("não será possível continuar o sistema será encerrado !!!") +
-                             FimLinha + sql + FimLinha + outra.mensagem,
+                             FimLinha + sqlVisivel + FimLinha + outraVisivel,
                          QStringLiteral("Muito importante !!!"), QStringLiteral("ERRO"));
                 EncerraProcesso(1);
                 return false;
@@ -156,19 +163,21 @@ bool TrataFalhaAbertura(Consulta& q, Conexao& c, const QString& sql, bool repete
         const QString nome = NomeRegistro(c, tabela, false);
         if (!nome.isEmpty()) Reestrutura(nome);
         q.fecha();
-        if (!q.abre()) RegistraLog(QStringLiteral("Arquivo ausente"), sql + FimLinhaLog + q.erro().mensagem);
+        if (!q.abre())
+            RegistraLog(QStringLiteral("Arquivo ausente"),
+                        sqlVisivel + FimLinhaLog + OcultaSenhasMensagem(q.erro().mensagem, sql));
         return true;
     }
     case ClasseErroBanco::ComandoVazio:
         RegistraLog(QStringLiteral("Sql erro"), detalhe);
         return true;
     case ClasseErroBanco::ColunaDesconhecida: {
-        Mensagem(mensagem + FimLinha + sql, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 5);
+        Mensagem(mensagemVisivel + FimLinha + sqlVisivel, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 5);
         const QString nome = NomeRegistro(c, tabela, true);
         if (!nome.isEmpty()) Reestrutura(nome);
         q.fecha();
         if (!q.abre()) {
-            RegistraLog(QStringLiteral("Sql erro"), sql + FimLinhaLog + q.erro().mensagem);
+            RegistraLog(QStringLiteral("Sql erro"), sqlVisivel + FimLinhaLog + OcultaSenhasMensagem(q.erro().mensagem, sql));
             return false;
         }
         return true;
@@ -185,25 +194,40 @@ bool TrataFalhaAbertura(Consulta& q, Conexao& c, const QString& sql, bool repete
 }
 
 bool RepeteConexaoPerdida(Consulta& q, Conexao& c, const QString& sql) {
-    const QString primeiraMensagem = q.erro().mensagem;
-    ReconectaBanco(c);
+    const QString primeiraMensagem = OcultaSenhasMensagem(q.erro().mensagem, sql);
+    if (c.profundidadeTransacao() > 0) {
+        // The unit went with the link: a new one would run the rest of it in
+        // autocommit.  The owner of the transaction sees the failure.
+        RegistraLog(QStringLiteral("lost connection"), OcultaSenhas(sql) + FimLinhaLog + primeiraMensagem);
+        return false;
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    if (!ReconectaBanco(c)) return false;
     int falhas = 1;
     for (;;) {
         EsperaMilissegundos(500);
-        ReconectaBanco(c);
+        if (!ReconectaBanco(c)) return false;
         q.fecha();
         if (q.abre()) return true;
         // Back on a server that now refuses the statement for another
         // reason: that is not a connection matter any more.
         if (!q.erro().repetivel()) return TrataFalhaAbertura(q, c, sql, false);
         ++falhas;
+        // A server that takes the link but drops every query would keep us
+        // here for ever.
+        if (relogio.elapsed() >= LimiteReconexaoMs) {
+            RegistraLog(QStringLiteral("lost connection"), OcultaSenhas(sql) + FimLinhaLog + primeiraMensagem);
+            return false;
+        }
         if (falhas > 5) {
             falhas = 1;
-            RegistraLog(QStringLiteral("lost connection"), sql + FimLinhaLog + primeiraMensagem);
+            RegistraLog(QStringLiteral("lost connection"), OcultaSenhas(sql) + FimLinhaLog + primeiraMensagem);
             const QString resposta =
                 Mensagem(UsuarioLogado + QStringLiteral(" instabilidade na conexão ") +
                              QStringLiteral("com o serviço do MySql se continuar informe ao Técnico de TI") +
-                             FimLinha + sql + FimLinha + q.erro().mensagem + FimLinha +
+                             FimLinha + OcultaSenhas(sql) + FimLinha + OcultaSenhasMensagem(q.erro().mensagem, sql) +
+                             FimLinha +
                              QStringLiteral(" devo tentar outra vez ? ") +
                              QStringLiteral("se a resposta for não o sistema será encerrado !!!"),
                          QStringLiteral("Muito importante !!!"), QStringLiteral("?"), 0, 0, 5);
@@ -232,20 +256,34 @@ QString OperacaoPorPapel(const Conexao& c, const QString& rede, const QString& t
     }
 }
 
+// Before a statement: a link the server dropped (restart, idle time-out) is
+// replaced once.  Never inside a transaction: the unit is gone with the link,
+// so the statement must fail there and its owner see it.  A statement whose
+// link breaks while it runs has an unknown outcome; the executors report it
+// as failed and never send it again.
+void PreparaLink(Conexao& c) {
+    if (c.profundidadeTransacao() > 0) return;
+    if (!c.conectado())
+        c.conecta();
+    else if (!c.linkVivo())
+        c.reconecta();
+}
+
 // Runs a statement without journal; logs and shows as asked.
 bool ExecutaSemDiario(Conexao& c, const QString& sql, bool mostra, bool registra, const QString& operacao) {
-    if (!c.conectado()) c.conecta();
+    PreparaLink(c);
     if (c.executa(sql)) return true;
     const ErroBanco erro = c.erro();
-    if (registra) RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + erro.mensagem);
-    if (mostra) Mensagem(erro.mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
+    if (registra) RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
+    if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"));
     return false;
 }
 
 // The first column of the first row, or nothing when the query fails.
 bool PrimeiroValor(Conexao& c, const QString& sql, QString& valor, ErroBanco* erro = nullptr) {
     valor.clear();
-    if (!c.conectado()) c.conecta();
+    PreparaLink(c);
     Consulta q(&c);
     q.setSql(sql);
     if (!q.abre()) {
@@ -347,9 +385,14 @@ QString LiteralDoCampo(const Campo& campo, TipoCampo tipo) {
     }
 }
 
+// Columns that hold a secret: user, mailbox (Emailsenha, SmtpSenha,
+// Pop3Senha), FTP, certificate, network and replication-peer passwords are
+// all named with "senha"; "password"/"passwd"/"pwd" cover names taken from
+// elsewhere.
 bool ColunaDeSenha(const QString& nome) {
     const QString n = nome.toLower();
-    return n.contains(QLatin1String("senha")) || n.contains(QLatin1String("password"));
+    return n.contains(QLatin1String("senha")) || n.contains(QLatin1String("password")) ||
+           n.contains(QLatin1String("passwd")) || n.contains(QLatin1String("pwd"));
 }
 
 // Origin marks of dataset fields (DefineEventoCampo), by dataset and name.
@@ -392,9 +435,28 @@ bool AbreSql(Consulta& consulta, Conexao& conexao, const QString& sql, bool repe
 }
 
 bool ReconectaBanco(Conexao& conexao) {
+    // A transaction does not survive its link; reconnecting under it would
+    // run the rest of the unit in autocommit.
+    if (conexao.profundidadeTransacao() > 0) return false;
+    QElapsedTimer relogio;
+    relogio.start();
     if (TentaReconectar(conexao)) return true;
     int tentativa = 1;
     while (tentativa < 5) {
+        // The countdown of the question answers by itself: without a limit of
+        // our own an absent user would keep the workstation here for ever.
+        if (relogio.elapsed() >= LimiteReconexaoMs) {
+            const QString retorno = conexao.erro().mensagem;
+            RegistraLog(QStringLiteral("Reconecta desistiu"), conexao.nome() + FimLinhaLog + retorno);
+            Mensagem(UsuarioLogado + QStringLiteral(", não foi possível conectar ao MySql em ") +
+                         QString::number(LimiteReconexaoMs / 1000) + QStringLiteral(" segundos, com o retorno:") +
+                         FimLinha + retorno + FimLinha +
+                         QStringLiteral("Desisti de tentar: o que depende do banco de dados vai falhar até ele voltar. ") +
+                         QStringLiteral("Salve o que for possível e feche o sistema."),
+                     QStringLiteral("Reconecta importante !!!"), QStringLiteral("ERRO"));
+            return false;
+        }
+        EsperaMilissegundos(PausaReconexaoMs);
         ++tentativa;
         if (TentaReconectar(conexao)) return true;
         if (tentativa == 5) {
@@ -429,7 +491,8 @@ bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, 
     };
     auto avisoFinal = [&](const ErroBanco& e) {
         if (mostra && !e.mensagem.toLower().contains(QLatin1String("is empty")))
-            Mensagem(UsuarioLogado + QStringLiteral(" ") + sql + FimLinha + e.mensagem +
+            Mensagem(UsuarioLogado + QStringLiteral(" ") + OcultaSenhas(sql) + FimLinha +
+                         OcultaSenhasMensagem(e.mensagem, sql) +
                          QStringLiteral(", por favor Verifique."),
                      QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"));
     };
@@ -448,8 +511,8 @@ bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, 
             ++falhas;
             if (falhas == 1) MandaReparo(conexao, tabela);
             if (falhas == 2 || falhas == 3) {
-                Mensagem(UsuarioLogado + QStringLiteral(" ") + sql + FimLinha + erro.mensagem +
-                             QStringLiteral(", por favor Verifique."),
+                Mensagem(UsuarioLogado + QStringLiteral(" ") + OcultaSenhas(sql) + FimLinha +
+                             OcultaSenhasMensagem(erro.mensagem, sql) + QStringLiteral(", por favor Verifique."),
                          QStringLiteral("Atenção !!!"), QStringLiteral("OK"));
                 // Its callers read the activity log: a missing log table is
                 // created; any other missing table or column goes to the
@@ -488,12 +551,12 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
     consulta.setSql(sql);
     if (consulta.abre()) return true;
     if (mostra) {
-        const QString mensagem = consulta.erro().mensagem;
+        const QString mensagem = OcultaSenhasMensagem(consulta.erro().mensagem, sql);
         if (!mensagem.toLower().contains(QLatin1String("is empty")))
-            Mensagem(UsuarioLogado + QStringLiteral(" ") + sql + FimLinha + mensagem +
+            Mensagem(UsuarioLogado + QStringLiteral(" ") + OcultaSenhas(sql) + FimLinha + mensagem +
                          QStringLiteral(", por favor Verifique."),
                      QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"));
-        RegistraLog(QStringLiteral("system open 3"), sql + FimLinhaLog + mensagem);
+        RegistraLog(QStringLiteral("system open 3"), OcultaSenhas(sql) + FimLinhaLog + mensagem);
     }
     return false;
 }
@@ -516,17 +579,18 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
     bool sucesso = false;
     bool tabelaAusente = false;
     try {
-        if (!c.conectado()) c.conecta();
+        PreparaLink(c);
         sucesso = c.executa(sql);
         if (!sucesso) {
             const ErroBanco erro = c.erro();
+            const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
             if (ErroTabelaAusente(erro)) {
-                RegistraLog(QStringLiteral("Executa update"), OcultaSenhas(sql) + FimLinhaLog + erro.mensagem);
+                RegistraLog(QStringLiteral("Executa update"), OcultaSenhas(sql) + FimLinhaLog + mensagem);
                 sucesso = true;
                 tabelaAusente = true;
             } else {
-                RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + erro.mensagem);
-                if (mostra) Mensagem(erro.mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+                RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
+                if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
             }
         }
     } catch (const AbortoSilencioso&) {
@@ -539,11 +603,11 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
     if (rastro) RegistraLog(QStringLiteral("Executa Sql rastro"), OcultaSenhas(sql));
 
     // A statement that touched no table has nothing for the peer to replay.
+    // Inside a transaction the row waits for the commit, and a rollback drops
+    // it: the peer must replay only what this server kept.
     if (sucesso && !tabelaAusente && ReplicacaoAtiva == QLatin1String("1")) {
-        const QString tabela = TabelaDoSql(sql).trimmed().toLower();
-        const QString baixo = sql.toLower();
-        if (!baixo.contains(QLatin1String(" tmp")) && !baixo.contains(QLatin1String("temporary")))
-            RegistraSincronia(QStringLiteral("sql"), tabela, QString(), sql, QString());
+        QString tabela;
+        if (DestinoDoDiario(sql, tabela)) RegistraSincronia(c, QStringLiteral("sql"), tabela, QString(), sql, QString());
     }
 
     if (atualizar) {
@@ -709,7 +773,8 @@ bool LocalizaRegistro(Consulta& consulta, const QString& tabela, const QString& 
     consulta.setSql(QStringLiteral("select * from ") + tabela.toLower() + QStringLiteral(" where ") + condicao);
     if (consulta.conexao() && !consulta.conexao()->conectado()) consulta.conexao()->conecta();
     if (!consulta.abre()) {
-        RegistraLog(QStringLiteral("localizar unico"), consulta.sql() + FimLinhaLog + consulta.erro().mensagem);
+        RegistraLog(QStringLiteral("localizar unico"),
+                    OcultaSenhas(consulta.sql()) + FimLinhaLog + OcultaSenhasMensagem(consulta.erro().mensagem, consulta.sql()));
         return false;
     }
     return !consulta.vazio();
@@ -944,16 +1009,278 @@ QString TrocaAspasDuplas(const QString& texto) {
     return r;
 }
 
+namespace {
+
+// A statement cut into words, quoted texts and single signs, enough to find
+// the table it writes to and the values it gives to each column without
+// being fooled by what the values say.
+struct Ficha {
+    enum Tipo { Palavra, Texto, Sinal };
+    Tipo tipo;
+    QString texto;  // a word lower-cased (unquoted when `quoted`), a text as written between its quotes, a sign
+    qsizetype inicio = 0, fim = 0;  // span in the statement, quotes included
+};
+
+std::vector<Ficha> Fichas(const QString& sql) {
+    std::vector<Ficha> r;
+    const qsizetype n = sql.size();
+    auto palavra = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = sql[i];
+        if (ch.isSpace()) {
+            ++i;
+        } else if (ch == u'#' || (ch == u'-' && i + 1 < n && sql[i + 1] == u'-' && (i + 2 >= n || sql[i + 2].isSpace()))) {
+            while (i < n && sql[i] != u'\n') ++i;
+        } else if (ch == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype f = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = f < 0 ? n : f + 2;
+        } else if (ch == u'\'' || ch == u'"') {
+            // Without ANSI_QUOTES both quotes delimit texts.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == u'\\') {
+                    j += 2;
+                } else if (sql[j] == ch) {
+                    if (j + 1 < n && sql[j + 1] == ch) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                } else {
+                    ++j;
+                }
+            }
+            j = std::min(j, n);
+            const qsizetype fim = std::min(j + 1, n);
+            r.push_back({Ficha::Texto, sql.mid(i + 1, j - i - 1), i, fim});
+            i = fim;
+        } else if (ch == u'`') {
+            qsizetype j = sql.indexOf(u'`', i + 1);
+            if (j < 0) j = n;
+            const qsizetype fim = std::min(j + 1, n);
+            r.push_back({Ficha::Palavra, sql.mid(i + 1, j - i - 1).toLower(), i, fim});
+            i = fim;
+        } else if (palavra(ch)) {
+            qsizetype j = i;
+            while (j < n && palavra(sql[j])) ++j;
+            r.push_back({Ficha::Palavra, sql.mid(i, j - i).toLower(), i, j});
+            i = j;
+        } else {
+            r.push_back({Ficha::Sinal, QString(ch), i, i + 1});
+            ++i;
+        }
+    }
+    return r;
+}
+
+// What a statement does, as far as the journal and the log care.
+struct Alvo {
+    QString banco;   // database qualifier of the target, when written
+    QString tabela;  // the table written to, lower case; empty when none
+    bool temporaria = false;  // CREATE/DROP TEMPORARY TABLE
+    bool conta = false;       // account statements: they carry a server password
+};
+
+Alvo AlvoDoComando(const std::vector<Ficha>& f) {
+    Alvo a;
+    size_t k = 0;
+    auto palavra = [&](size_t i) { return i < f.size() && f[i].tipo == Ficha::Palavra ? f[i].texto : QString(); };
+    auto pula = [&](std::initializer_list<const char*> palavras) {
+        for (bool achou = true; achou && k < f.size();) {
+            achou = false;
+            for (const char* p : palavras)
+                if (palavra(k) == QLatin1String(p)) {
+                    ++k;
+                    achou = true;
+                    break;
+                }
+        }
+    };
+    auto le = [&] {
+        if (palavra(k).isEmpty()) return;
+        a.tabela = f[k].texto;
+        if (k + 2 < f.size() && f[k + 1].tipo == Ficha::Sinal && f[k + 1].texto == u'.' &&
+            f[k + 2].tipo == Ficha::Palavra) {
+            a.banco = a.tabela;
+            a.tabela = f[k + 2].texto;
+            k += 2;
+        }
+        ++k;
+    };
+    const QString verbo = palavra(k++);
+    if (verbo == QLatin1String("insert") || verbo == QLatin1String("replace")) {
+        pula({"low_priority", "delayed", "high_priority", "ignore", "into"});
+        le();
+    } else if (verbo == QLatin1String("update")) {
+        pula({"low_priority", "ignore"});
+        le();
+    } else if (verbo == QLatin1String("delete")) {
+        pula({"low_priority", "quick", "ignore", "from"});
+        le();
+    } else if (verbo == QLatin1String("create") || verbo == QLatin1String("drop") || verbo == QLatin1String("alter")) {
+        pula({"or", "replace", "online", "offline", "ignore"});
+        if (palavra(k) == QLatin1String("temporary")) {
+            a.temporaria = true;
+            ++k;
+        }
+        pula({"unique", "fulltext", "spatial"});
+        const QString objeto = palavra(k++);
+        if (objeto == QLatin1String("table")) {
+            pula({"if", "not", "exists"});
+            le();
+        } else if (objeto == QLatin1String("index")) {
+            while (k < f.size() && palavra(k) != QLatin1String("on")) ++k;
+            ++k;
+            le();
+        } else if (objeto == QLatin1String("user")) {
+            a.conta = true;
+        }
+    } else if (verbo == QLatin1String("truncate")) {
+        pula({"table"});
+        le();
+    } else if (verbo == QLatin1String("rename")) {
+        if (palavra(k) == QLatin1String("user")) a.conta = true;
+        pula({"table"});
+        if (!a.conta) le();
+    } else if (verbo == QLatin1String("repair") || verbo == QLatin1String("optimize") ||
+               verbo == QLatin1String("analyze") || verbo == QLatin1String("check")) {
+        pula({"no_write_to_binlog", "local", "table"});
+        le();
+    } else if (verbo == QLatin1String("grant") || verbo == QLatin1String("revoke")) {
+        a.conta = true;
+    } else if (verbo == QLatin1String("set") && palavra(k) == QLatin1String("password")) {
+        a.conta = true;
+    }
+    // "identified by" and PASSWORD() as words of the statement, never inside
+    // a value.
+    for (const Ficha& x : f)
+        if (x.tipo == Ficha::Palavra && (x.texto == QLatin1String("identified") || x.texto == QLatin1String("password")))
+            a.conta = true;
+    return a;
+}
+
+// The spans of the texts that are secrets: every text of an account
+// statement; otherwise the texts given to, or compared with, a secret column
+// (col='x', col like 'x', and by position in insert (cols) values (...)).
+std::vector<std::pair<qsizetype, qsizetype>> TextosSecretos(const std::vector<Ficha>& f, const Alvo& alvo) {
+    std::vector<std::pair<qsizetype, qsizetype>> r;
+    if (alvo.conta) {
+        for (const Ficha& x : f)
+            if (x.tipo == Ficha::Texto) r.emplace_back(x.inicio, x.fim);
+        return r;
+    }
+    for (size_t i = 0; i + 2 < f.size(); ++i) {
+        const Ficha& col = f[i];
+        if (col.tipo != Ficha::Palavra || !ColunaDeSenha(col.texto)) continue;
+        size_t j = i + 1;
+        if (f[j].tipo == Ficha::Sinal && (f[j].texto == u'=' || f[j].texto == u'<' || f[j].texto == u'>' ||
+                                          f[j].texto == u'!')) {
+            while (j < f.size() && f[j].tipo == Ficha::Sinal && f[j].texto != u'(') ++j;
+        } else if (f[j].tipo == Ficha::Palavra && f[j].texto == QLatin1String("like")) {
+            ++j;
+        } else {
+            continue;
+        }
+        // col=concat('a','b') and the like: every text up to the end of the term
+        int nivel = 0;
+        for (; j < f.size(); ++j) {
+            const Ficha& v = f[j];
+            const bool abre = v.tipo == Ficha::Sinal && v.texto == u'(';
+            const bool funcao = v.tipo == Ficha::Palavra && j + 1 < f.size() && f[j + 1].tipo == Ficha::Sinal &&
+                                f[j + 1].texto == u'(';
+            if (v.tipo == Ficha::Texto)
+                r.emplace_back(v.inicio, v.fim);
+            else if (abre)
+                ++nivel;
+            else if (v.tipo == Ficha::Sinal && v.texto == u')')
+                --nivel;
+            if (nivel <= 0 && !abre && !funcao) break;
+        }
+    }
+    // insert into t (a,b,...) values (...),(...)
+    const QString verbo = f.empty() || f[0].tipo != Ficha::Palavra ? QString() : f[0].texto;
+    if (verbo != QLatin1String("insert") && verbo != QLatin1String("replace")) return r;
+    size_t k = 1;
+    while (k < f.size() && !(f[k].tipo == Ficha::Sinal && f[k].texto == u'(') &&
+           !(f[k].tipo == Ficha::Palavra && (f[k].texto == QLatin1String("values") || f[k].texto == QLatin1String("value") ||
+                                             f[k].texto == QLatin1String("set") || f[k].texto == QLatin1String("select"))))
+        ++k;
+    if (k >= f.size() || f[k].tipo != Ficha::Sinal) return r;
+    std::vector<bool> secreta;
+    for (++k; k < f.size() && !(f[k].tipo == Ficha::Sinal && f[k].texto == u')'); ++k)
+        if (f[k].tipo == Ficha::Palavra && (k + 1 >= f.size() || f[k + 1].texto != u'.'))
+            secreta.push_back(ColunaDeSenha(f[k].texto));
+    if (std::find(secreta.begin(), secreta.end(), true) == secreta.end()) return r;
+    while (k < f.size() && f[k].texto != QLatin1String("values") && f[k].texto != QLatin1String("value")) ++k;
+    int nivel = 0;
+    size_t posicao = 0;
+    for (++k; k < f.size(); ++k) {
+        const Ficha& v = f[k];
+        if (v.tipo == Ficha::Sinal && v.texto == u'(') {
+            if (nivel++ == 0) posicao = 0;
+        } else if (v.tipo == Ficha::Sinal && v.texto == u')') {
+            --nivel;
+        } else if (v.tipo == Ficha::Sinal && v.texto == u',' && nivel == 1) {
+            ++posicao;
+        } else if (v.tipo == Ficha::Texto && nivel >= 1 && posicao < secreta.size() && secreta[posicao]) {
+            r.emplace_back(v.inicio, v.fim);
+        } else if (nivel == 0 && v.tipo == Ficha::Palavra) {
+            break;  // on duplicate key update ...: covered by col=value above
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+bool DestinoDoDiario(const QString& sql, QString& tabela) {
+    const Alvo a = AlvoDoComando(Fichas(sql));
+    tabela = a.tabela;
+    if (a.temporaria || a.conta) return false;
+    // The working tables ("tmp" + user + "g" + number) and the scratch
+    // database (the shared one's name + "tmp") live on each server alone.
+    if (a.tabela.startsWith(QLatin1String("tmp")) || a.banco.endsWith(QLatin1String("tmp"))) return false;
+    return true;
+}
+
 bool ComandoComSenha(const QString& sql) {
-    const QString baixo = sql.toLower();
-    return baixo.contains(QLatin1String("password")) || baixo.contains(QLatin1String("identified"));
+    const auto f = Fichas(sql);
+    const Alvo a = AlvoDoComando(f);
+    return a.conta || !TextosSecretos(f, a).empty();
 }
 
 QString OcultaSenhas(const QString& sql) {
-    if (!ComandoComSenha(sql)) return sql;
-    // Every quoted value (escapes included) becomes '***'.
-    static const QRegularExpression literal(QStringLiteral(R"('(?:[^'\\]|\\.|'')*')"));
+    const auto f = Fichas(sql);
+    auto trechos = TextosSecretos(f, AlvoDoComando(f));
+    if (trechos.empty()) return sql;
+    std::sort(trechos.begin(), trechos.end());
+    trechos.erase(std::unique(trechos.begin(), trechos.end()), trechos.end());
     QString r = sql;
-    r.replace(literal, QStringLiteral("'***'"));
+    for (auto it = trechos.rbegin(); it != trechos.rend(); ++it)
+        r.replace(it->first, it->second - it->first, QStringLiteral("'***'"));
+    return r;
+}
+
+QString OcultaSenhasMensagem(const QString& mensagem, const QString& sql) {
+    const auto f = Fichas(sql);
+    const auto trechos = TextosSecretos(f, AlvoDoComando(f));
+    if (trechos.empty()) return mensagem;
+    QString r = mensagem;
+    // "... near '<the rest of the statement>' at line 1" may cut a secret
+    // anywhere: the whole quote goes.
+    const qsizetype perto = r.indexOf(QLatin1String("near '"));
+    if (perto >= 0) {
+        const qsizetype fim = r.lastIndexOf(QLatin1String("' at line"));
+        r = r.left(perto + 6) + QStringLiteral("***") + (fim > perto ? r.mid(fim) : QStringLiteral("'"));
+    }
+    for (const auto& [inicio, fim] : trechos) {
+        const QString escrito = sql.mid(inicio + 1, fim - inicio - 2);
+        QString valor = escrito;
+        valor.replace(QLatin1String("''"), QLatin1String("'")).replace(QLatin1String("\\'"), QLatin1String("'"))
+            .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+        for (const QString& v : {escrito, valor})
+            if (!v.isEmpty()) r.replace(v, QStringLiteral("***"));
+    }
     return r;
 }

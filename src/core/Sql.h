@@ -45,6 +45,12 @@ inline std::function<void(int codigo)> EncerraProcessoGancho;
 // Unset: the thread sleeps.
 inline std::function<void(int milissegundos)> EsperaGancho;
 
+// ReconectaBanco waits this long between two attempts, and gives up (with a
+// message, leaving the program to be closed) when the server has not come
+// back after LimiteReconexaoMs of trying.
+inline int PausaReconexaoMs = 1000;
+inline int LimiteReconexaoMs = 120000;
+
 void EncerraProcesso(int codigo);
 void EsperaMilissegundos(int milissegundos);
 
@@ -57,8 +63,10 @@ void EsperaMilissegundos(int milissegundos);
 // `repete`.
 bool AbreSql(Consulta& consulta, Conexao& conexao, const QString& sql, bool repete = true);
 // Closes and reopens the connection's link (opens it when a failed attempt
-// left it closed); after five failures in a row asks whether to go on, and
-// ends the process when the user says no.
+// left it closed), pausing between attempts; after five failures in a row
+// asks whether to go on, and ends the process when the user says no.  False
+// when it gave up (LimiteReconexaoMs), and at once inside a transaction: a
+// unit does not survive its link, so nothing reconnects under it.
 bool ReconectaBanco(Conexao& conexao);
 // Opens with up to three passes, repairing or rebuilding the table between
 // them; a statement on a "tmp" table gives up at the first failure.
@@ -68,6 +76,9 @@ bool AbreSqlRepetindo(Consulta& consulta, Conexao& conexao, const QString& sql, 
 bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool mostra = true);
 
 // ---- executing statements ---------------------------------------------------------
+// Every executor replaces a link the server dropped before the statement
+// (outside a transaction only: inside one the statement fails).  A statement
+// whose link broke while it ran is reported as failed, never sent again.
 // A failure is logged ("Executa Sql Rede", "Executa Sql Tmp", "Executa Sql
 // Temporary") and, with `mostra`, shown.  A statement on a missing table
 // counts as done ("Executa update") but is not journalled.  With `rastro`
@@ -162,8 +173,21 @@ QString OrigemCampo(const Campo& campo);
 
 // ---- text -------------------------------------------------------------------------------------
 QString TrocaAspasDuplas(const QString& texto);
-// True for statements that carry a password ("password", "identified by").
+// True for statements that carry a secret: account statements ("identified
+// by", PASSWORD(), GRANT, SET PASSWORD ...) and statements that give a value
+// to (or compare one with) a secret column: any name holding "senha" (user,
+// mailbox, FTP, certificate, network and peer passwords) or "password".
+// Decided on the parsed statement: what a value says does not count.
 bool ComandoComSenha(const QString& sql);
-// The statement with its quoted values masked when it carries a password,
-// so that it can be logged.
+// The statement with those secret values written '***' (every quoted value of
+// an account statement), so that it can be logged or shown.
 QString OcultaSenhas(const QString& sql);
+// A server message about the statement with the statement's secret values,
+// and the statement text the server quotes ("near '...'"), masked.
+QString OcultaSenhasMensagem(const QString& mensagem, const QString& sql);
+// Whether a statement goes to the replication journal, and the table it
+// writes to (parsed: insert/replace into, update, delete from, create/drop/
+// alter/truncate/rename/repair table ...).  Not journalled: temporary tables,
+// the working "tmp..." tables and the scratch database, account statements.
+// The journal writer then leaves out the tables of ListaExclusaoSincronia.
+bool DestinoDoDiario(const QString& sql, QString& tabela);

@@ -178,8 +178,16 @@ void BackupProgramado(const QDateTime& agoraServidor) {
 
 } // namespace
 
+// A tick can arrive inside a modal message or a progress loop of a unit that
+// is open on the shared connection: a write of ours there would commit or
+// roll back with someone else's work.  Such a tick is skipped; the next one
+// comes.
+namespace {
+bool RedeEmTransacao() { return FormProceda && FormProceda->ZelvarRede.profundidadeTransacao() > 0; }
+} // namespace
+
 void TmRelogioTimer() {
-    if (!FormProceda) return;
+    if (!FormProceda || RedeEmTransacao()) return;
     Conexao& rede = FormProceda->ZelvarRede;
     ExecutaSqlSemReplicacao(QStringLiteral("flush hosts"), &rede, false);
     const QDateTime agora = AgoraServidor();
@@ -215,6 +223,8 @@ QString ArquivoMarcaModulo(const QString& nomeModulo) {
 }
 
 void BloqueioAtualizacaoTimer() {
+    // The stop waits for the unit in progress to end (the timer stays armed).
+    if (RedeEmTransacao()) return;
     QFile::remove(ArquivoMarcaModulo(NomeModulo));
     if (FormProceda)
         ExecutaSql(QStringLiteral("update usuario set data=null,dataatividade=null where usuario=") +
@@ -265,6 +275,7 @@ void TmDownloadTimer() {
 }
 
 void TimerContagemEstoqueTimer() {
+    if (RedeEmTransacao()) return;
     Temporizador& t = TemporizadoresProceda().TimerContagemEstoque;
     t.setEnabled(false);
     if (ContagemSaldoGancho) ContagemSaldoGancho(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));

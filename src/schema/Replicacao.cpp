@@ -236,6 +236,9 @@ int TReplicaX::ReplicaComandos() {
             ++replicadas;
             continue;
         }
+        // The peer's message may quote the statement, and the statement may
+        // carry a password column on its way to the peer.
+        erro.mensagem = OcultaSenhasMensagem(erro.mensagem, comando);
         switch (ClassificaFalha(erro)) {
         case Falha::Sintaxe:
             RegistraLog(OperacaoThread, QStringLiteral("Erro de Syntax: ") + erro.mensagem);

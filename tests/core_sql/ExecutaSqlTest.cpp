@@ -4,6 +4,9 @@
 #include "SqlFixture.h"
 
 #include "core/RegistroLog.h"
+#include "platform/db/Transacao.h"
+
+#include <functional>
 
 class ExecutaSqlTeste : public SqlTeste {
 protected:
@@ -142,4 +145,168 @@ TEST_F(ExecutaSqlTeste, RefreshesTheGivenDatasetAndLocatesTheRow) {
                false, &q, QStringLiteral("cliente"), QStringLiteral("bruno"));
     EXPECT_EQ(q.totalRegistros(), 3);
     EXPECT_EQ(q.campo(u"cliente").comoTexto(), QStringLiteral("BRUNO"));
+}
+
+// The peer replays only what this server kept: rows of a unit wait for the
+// outermost commit and go with a rollback, however the unit ends.
+TEST_F(ExecutaSqlTeste, JournalRowsOfAUnitFollowItsOutcome) {
+    struct Caso {
+        const char* nome;
+        std::function<bool()> unidade;  // the unit's confirma() result
+        int linhasDiario;
+    };
+    const auto insere = [](const char* cliente) {
+        return ExecutaSql(QStringLiteral("insert into venda (cliente) values ('%1')").arg(QLatin1String(cliente)), nullptr,
+                          false);
+    };
+    const Caso casos[] = {
+        {"committed",
+         [&] {
+             Transacao t(rede());
+             insere("A");
+             insere("B");
+             // nothing for the peer while the unit is open
+             EXPECT_TRUE(diario().isEmpty());
+             return t.confirma();
+         },
+         2},
+        {"failing last step",
+         [&] {
+             Transacao t(rede());
+             insere("C");
+             if (!ExecutaSql(QStringLiteral("insert into venda (naoexiste) values (1)"), nullptr, false)) return false;
+             return t.confirma();
+         },
+         0},
+        {"inner guard gave up",
+         [&] {
+             Transacao t(rede());
+             insere("D");
+             {
+                 Transacao interna(rede());
+                 insere("E");
+             }
+             return t.confirma();
+         },
+         0},
+        {"inner confirmed, outer rolled back",
+         [&] {
+             Transacao t(rede());
+             {
+                 Transacao interna(rede());
+                 insere("F");
+                 EXPECT_TRUE(interna.confirma());
+             }
+             EXPECT_TRUE(diario().isEmpty());
+             t.desfaz();
+             return false;
+         },
+         0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        banco().executa(QStringLiteral("delete from sincronia"));
+        banco().executa(QStringLiteral("delete from venda"));
+        const bool confirmada = caso.unidade();
+        EXPECT_EQ(confirmada, caso.linhasDiario > 0);
+        const QStringList linhas = diario();
+        EXPECT_EQ(linhas.size(), caso.linhasDiario) << linhas.join(u'\n').toStdString();
+        // what the journal holds is exactly what the table holds
+        EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from venda")).value(0).toInt(), caso.linhasDiario);
+    }
+    // the failure of the failing step was logged after the rollback, so it stayed
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("executa sql rede")));
+}
+
+// A value says nothing about where a statement goes: customers whose names hold
+// the words the journal used to look for are replicated like any other.
+TEST_F(ExecutaSqlTeste, JournalSelectsByTheParsedTargetNeverByValues) {
+    banco().executa(QStringLiteral("create table cliente (recno int auto_increment primary key, fantasia varchar(60))"));
+    const QString nomes[] = {QStringLiteral("Casa tmp Ltda"), QStringLiteral("Password Store ME"),
+                             QStringLiteral("Temporary Staff SA"), QStringLiteral("Identified Brands"),
+                             QStringLiteral("Loja from tmp9 into x")};
+    for (const QString& nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        const QString sql = QStringLiteral("insert into cliente (fantasia) values (") + Aspas(nome) + u')';
+        const int antes = int(diario().size());
+        EXPECT_TRUE(ExecutaSql(sql, nullptr, false));
+        const QStringList novas = diario().mid(antes);
+        ASSERT_EQ(novas.size(), 1);
+        EXPECT_EQ(novas[0], QStringLiteral("sql|cliente|a0|") + sql);
+    }
+
+    struct Caso {
+        const char* sql;
+        bool diario;
+        const char* tabela;
+    };
+    const Caso casos[] = {
+        {"insert into cliente (fantasia) select fantasia from tmp12g0000001", true, "cliente"},
+        {"INSERT IGNORE INTO `Cliente` (fantasia) values ('x')", true, "cliente"},
+        {"update cliente set fantasia='veio from tmp5 e temporary' where recno=1", true, "cliente"},
+        {"update venda inner join cliente on venda.cliente=cliente.fantasia set venda.cliente='x'", true, "venda"},
+        {"delete from caixa where historico='user'", true, "caixa"},
+        {"/* lote */ replace into zq.venda (cliente) values ('a')", true, "venda"},
+        {"drop table if exists tmp7g0000123", false, "tmp7g0000123"},
+        {"create temporary table saldoreserva select 1", false, "saldoreserva"},
+        {"create table if not exists zqtmp.grademovimento1 select * from grademovimento limit 0,0", false,
+         "grademovimento1"},
+        {"alter table venda add obs varchar(10)", true, "venda"},
+        {"create index ix on venda (cliente)", true, "venda"},
+        {"grant select on *.* to 'caixa1'@'%' identified by 'x'", false, ""},
+        {"set password for 'caixa1'@'%' = password('x')", false, ""},
+        {"set global max_allowed_packet=1048576", true, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        QString tabela;
+        EXPECT_EQ(DestinoDoDiario(QString::fromUtf8(caso.sql), tabela), caso.diario);
+        EXPECT_EQ(tabela, QString::fromUtf8(caso.tabela));
+    }
+}
+
+// The mailbox and network passwords of a seller: the peer gets the statement
+// that changes them, the activity log and the user never see them.
+TEST_F(ExecutaSqlTeste, SecretColumnsNeverReachTheLogOrTheMessages) {
+    banco().executa(QStringLiteral("create table vendedor (recno int auto_increment primary key, nome varchar(40), "
+                                   "emailsenha varchar(40), senharede varchar(40), unique key (emailsenha))"));
+    banco().executa(QStringLiteral("insert into vendedor (nome,emailsenha) values ('ANA','Caix4#Postal')"));
+    const QString segredos[] = {QStringLiteral("Caix4#Postal"), QStringLiteral("R3de!Loja"), QStringLiteral("Outr0$")};
+
+    // applied: journalled as it is, for the peer
+    const QString altera = QStringLiteral("update vendedor set emailsenha='Outr0$', senharede='R3de!Loja' where recno=1");
+    EXPECT_TRUE(ExecutaSql(altera, nullptr, false));
+    ASSERT_EQ(diario().size(), 1);
+    EXPECT_EQ(diario()[0], QStringLiteral("sql|vendedor|a0|") + altera);
+
+    // failing, each in its own way: the server's message may quote the value
+    const QString falhas[] = {
+        QStringLiteral("update vendedor set senharede='R3de!Loja', naoexiste=1 where recno=1"),
+        QStringLiteral("update vendedor set nome='ANA' emailsenha='Caix4#Postal'"),            // syntax
+        QStringLiteral("insert into vendedor (nome,emailsenha) values ('BIA','Outr0$')"),      // duplicate
+        QStringLiteral("insert into vendedor set nome='BIA', emailsenha='Outr0$'"),            // duplicate
+        QStringLiteral("update vendedor set emailsenha=concat('Caix4#','Postal') where x=1"),  // unknown column
+    };
+    for (const QString& sql : falhas) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_FALSE(ExecutaSql(sql, nullptr, true));
+        EXPECT_FALSE(ExecutaSqlSemReplicacao(sql, nullptr, true, true));
+    }
+    Consulta q(&rede());
+    EXPECT_FALSE(AbreSql(q, rede(), QStringLiteral("select * from vendedor where senharede='R3de!Loja' and x=1"), true));
+    EXPECT_FALSE(AbreConsulta(q, rede(), QStringLiteral("select * from vendedor where senharede='R3de!Loja' and x=1")));
+
+    const QString log = detalhesLog().join(u'\n');
+    ASSERT_FALSE(log.isEmpty());
+    QStringList mostrados = apresentador_.textos();
+    ASSERT_FALSE(mostrados.isEmpty());
+    for (const QString& segredo : segredos) {
+        EXPECT_FALSE(log.contains(segredo)) << log.toStdString();
+        for (const QString& texto : mostrados) EXPECT_FALSE(texto.contains(segredo)) << texto.toStdString();
+    }
+    // still telling which statement and which column failed
+    EXPECT_TRUE(log.contains(QLatin1String("update vendedor set senharede=***"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("Duplicate entry"))) << log.toStdString();
+    // and nothing of the failures went to the journal
+    EXPECT_EQ(diario().size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
 #include "platform/db/Roteiro.h"
 #include "platform/db/Transacao.h"
 #include "support/BancoTeste.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -20,6 +22,20 @@ std::unique_ptr<Conexao> ConexaoTeste(const QString& banco, const QString& nome 
     c->setBanco(banco);
     c->setTempoLimiteConexao(5);
     return c;
+}
+
+// Ends the connection's session from the server side and waits (bounded) for
+// the link to show it.
+void Derruba(BancoTemporario& banco, Conexao& c, long long id) {
+    banco.executa(QStringLiteral("kill connection ") + QString::number(id));
+    for (int i = 0; i < 200 && c.linkVivo(); ++i) QThread::msleep(5);
+}
+
+// The server's id of the connection's session.
+long long idDe(Conexao& c) {
+    Consulta q(&c);
+    q.setSql(QStringLiteral("select connection_id()"));
+    return q.abre() ? q.campo(0).comoTexto().toLongLong() : -1;
 }
 
 } // namespace
@@ -275,6 +291,114 @@ TEST_F(TransacaoTest, InnerGuardJoinsTheOuterAndItsFailureUndoesAll) {
         EXPECT_TRUE(t.confirma());
     }
     EXPECT_EQ(linhas(), 3);
+}
+
+// The server ends the link of a unit half-way (as a restart or a KILL does):
+// whatever the unit does afterwards, nothing of it may be committed.
+TEST_F(TransacaoTest, ALostLinkFailsTheWholeUnitAndTakesNoNewLinkUntilItEnds) {
+    struct Caso {
+        const char* nome;
+        bool confirma;  // ends with confirma(), else with desfaz()
+        bool interna;   // the loss happens under an inner guard
+    };
+    const Caso casos[] = {{"confirma", true, false}, {"desfaz", false, false}, {"guarda interna", true, true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c->executa(QStringLiteral("delete from mov"));
+        QStringList enviados;
+        c->setObservador([&](const QString& s) { enviados << s; });
+        std::vector<bool> depois;
+        {
+            Transacao t(*c);
+            ASSERT_TRUE(t.iniciada());
+            c->depoisDaTransacao([&](bool confirmada) { depois.push_back(confirmada); });
+            ASSERT_TRUE(c->executa(QStringLiteral("insert into mov values (1)")));
+            Derruba(*banco, *c, idDe(*c));
+            EXPECT_FALSE(c->linkVivo());
+            std::unique_ptr<Transacao> interna;
+            if (caso.interna) interna = std::make_unique<Transacao>(*c);
+            EXPECT_FALSE(c->executa(QStringLiteral("insert into mov values (2)")));
+            EXPECT_EQ(c->erro().classe, ClasseErroBanco::ConexaoPerdida);
+            EXPECT_TRUE(c->transacaoPerdida());
+            // nobody gets a fresh link (and autocommit) under the unit
+            EXPECT_FALSE(c->conecta());
+            EXPECT_FALSE(c->reconecta());
+            EXPECT_FALSE(c->executa(QStringLiteral("insert into mov values (3)")));
+            {
+                Transacao outraInterna(*c);
+                EXPECT_FALSE(outraInterna.iniciada());
+            }
+            if (interna) {
+                EXPECT_FALSE(interna->confirma());
+            }
+            if (caso.confirma) {
+                EXPECT_FALSE(t.confirma());
+                EXPECT_EQ(c->erro().classe, ClasseErroBanco::ConexaoPerdida);
+            } else {
+                t.desfaz();
+            }
+        }
+        c->setObservador(nullptr);
+        EXPECT_TRUE(enviados.filter(QStringLiteral("SET NAMES")).isEmpty()) << enviados.join(u'\n').toStdString();
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(depois, std::vector<bool>{false});
+        // once the unit is over the connection may link again
+        EXPECT_TRUE(c->conecta());
+        EXPECT_TRUE(c->executa(QStringLiteral("select 1")));
+        EXPECT_FALSE(c->transacaoPerdida());
+    }
+}
+
+// A link the server dropped before a unit begins is replaced by the guard:
+// nothing was open, nothing is lost.
+TEST_F(TransacaoTest, ADeadLinkIsReplacedBeforeTheUnitBegins) {
+    Derruba(*banco, *c, idDe(*c));
+    EXPECT_TRUE(c->conectado());
+    EXPECT_FALSE(c->linkVivo());
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(t.iniciada()) << c->erro().mensagem.toStdString();
+        EXPECT_TRUE(c->executa(QStringLiteral("insert into mov values (1)")));
+        EXPECT_TRUE(t.confirma());
+    }
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_TRUE(c->linkVivo());
+}
+
+// What waits for a unit runs once, when the outermost guard ends, with its
+// outcome; outside a unit it runs at once.
+TEST_F(TransacaoTest, WorkHeldForTheUnitFollowsTheOutermostOutcome) {
+    std::vector<QString> feitos;
+    auto registra = [&](const QString& nome) {
+        c->depoisDaTransacao([&feitos, nome](bool ok) { feitos.push_back(nome + (ok ? u'+' : u'-')); });
+    };
+    registra(QStringLiteral("fora"));
+    EXPECT_EQ(feitos, std::vector<QString>{QStringLiteral("fora+")});
+    feitos.clear();
+    {
+        Transacao externa(*c);
+        registra(QStringLiteral("a"));
+        {
+            Transacao interna(*c);
+            registra(QStringLiteral("b"));
+            EXPECT_TRUE(interna.confirma());
+        }
+        EXPECT_TRUE(feitos.empty());
+        EXPECT_TRUE(externa.confirma());
+    }
+    EXPECT_EQ(feitos, (std::vector<QString>{QStringLiteral("a+"), QStringLiteral("b+")}));
+    feitos.clear();
+    {
+        Transacao externa(*c);
+        registra(QStringLiteral("c"));
+        { Transacao interna(*c); }  // gives up: the whole unit goes
+        EXPECT_FALSE(externa.confirma());
+    }
+    {
+        Transacao t(*c);
+        registra(QStringLiteral("d"));
+    }
+    EXPECT_EQ(feitos, (std::vector<QString>{QStringLiteral("c-"), QStringLiteral("d-")}));
 }
 
 // --- scripts -----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <poll.h>
 
 namespace {
 MYSQL* M(void* p) { return static_cast<MYSQL*>(p); }
@@ -12,16 +13,28 @@ Conexao::Conexao(const QString& nome) : nome_(nome) {}
 Conexao::~Conexao() { fechaLink(); }
 
 void Conexao::fechaLink() {
+    const bool haviaLink = mysql_ != nullptr;
     if (mysql_) {
         mysql_close(M(mysql_));
         mysql_ = nullptr;
     }
-    profundidadeTransacao_ = 0;
-    transacaoFalhou_ = false;
+    linkCaido_ = false;
+    // The guards still hold their depth: they must learn, at confirma(), that
+    // the server has rolled their work back.
+    if (profundidadeTransacao_ > 0 && haviaLink) {
+        transacaoPerdida_ = true;
+        transacaoFalhou_ = true;
+    }
 }
 
 bool Conexao::conecta() {
     if (mysql_) return true;
+    if (transacaoPerdida_) {
+        // A new link would run the rest of the unit in autocommit.
+        erro_ = MontaErroBanco(CR_SERVER_LOST, QStringLiteral("Lost connection to MySQL server during an open "
+                                                              "transaction; the transaction was rolled back"));
+        return false;
+    }
     erro_.limpa();
     MYSQL* m = mysql_init(nullptr);
     if (!m) {
@@ -79,9 +92,59 @@ bool Conexao::configuraSessao() {
 void Conexao::desconecta() { fechaLink(); }
 
 bool Conexao::reconecta() {
-    if (!mysql_) return true;
+    if (!mysql_) return !transacaoPerdida_;
     fechaLink();
     return conecta();
+}
+
+bool Conexao::linkVivo() const {
+    if (!mysql_ || linkCaido_) return false;
+    const my_socket s = mysql_get_socket(M(mysql_));
+    if (s < 0) return true;
+    // Between two statements the server sends nothing: a readable socket
+    // means it closed the link or announced that it is going away.
+    pollfd p{};
+    p.fd = s;
+    p.events = POLLIN;
+    return ::poll(&p, 1, 0) == 0;
+}
+
+void Conexao::notaErro(const ErroBanco& e) {
+    erro_ = e;
+    if (!e.repetivel() || !mysql_) return;
+    linkCaido_ = true;
+    // Inside a transaction the server has lost (or will roll back) the unit:
+    // closing our end makes sure of it and keeps later statements of the
+    // unit from reaching a new link.
+    if (profundidadeTransacao_ > 0) fechaLink();
+}
+
+void Conexao::registraErro(const ErroBanco& e) { notaErro(e); }
+
+void Conexao::depoisDaTransacao(std::function<void(bool)> acao) {
+    if (!acao) return;
+    if (profundidadeTransacao_ == 0) {
+        acao(true);
+        return;
+    }
+    depoisDaTransacao_.push_back(std::move(acao));
+}
+
+void Conexao::terminaTransacao(bool confirmada) {
+    profundidadeTransacao_ = 0;
+    transacaoFalhou_ = false;
+    transacaoPerdida_ = false;
+    // Taken first: an action may use this connection, even open a new unit.
+    std::vector<std::function<void(bool)>> acoes;
+    acoes.swap(depoisDaTransacao_);
+    for (auto& acao : acoes) {
+        try {
+            acao(confirmada);
+        } catch (...) {
+            // Runs from a guard's destructor too; one failing action must
+            // neither stop the others nor escape an unwinding stack.
+        }
+    }
 }
 
 bool Conexao::enviaConsulta(const QByteArray& sql) {
@@ -90,7 +153,7 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
         return false;
     }
     if (mysql_real_query(M(mysql_), sql.constData(), sql.size()) != 0) {
-        erro_ = ErroDoHandle(mysql_);
+        notaErro(ErroDoHandle(mysql_));
         return false;
     }
     erro_.limpa();
@@ -109,7 +172,7 @@ bool Conexao::executa(const QString& sql) {
         mysql_free_result(r);
     } else if (mysql_field_count(m) != 0) {
         // the rows failed on their way (e.g. a subquery with several rows)
-        erro_ = ErroDoHandle(m);
+        notaErro(ErroDoHandle(m));
         return false;
     }
     const my_ulonglong afetadas = mysql_affected_rows(m);

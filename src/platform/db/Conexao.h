@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 struct ParametrosConexao {
     QString host = QStringLiteral("localhost");
@@ -65,8 +66,14 @@ public:
     void desconecta();
     bool conectado() const { return mysql_ != nullptr; }
     // Closes and reopens the link of a connected connection; does nothing and
-    // returns true when not connected.  An open transaction is lost.
+    // returns true when not connected.  Inside a transaction the link is
+    // closed and not reopened, and the result is false: the transaction is
+    // lost (see below).
     bool reconecta();
+    // Whether the link can take a statement, asked without a round trip: a
+    // handle that failed with a connection error, or whose socket the server
+    // closed (restart, idle time-out, kill), is dead although connected.
+    bool linkVivo() const;
 
     // Runs one statement (no multi-statement texts; see Roteiro.h).  Any
     // result set it returns is discarded.  False with erro() on failure;
@@ -87,6 +94,16 @@ public:
 
     // Transaction depth: Transacao guards nest by it (see Transacao.h).
     int profundidadeTransacao() const { return profundidadeTransacao_; }
+    // A link lost inside a transaction takes the transaction with it (the
+    // server rolls it back).  Until the outermost guard ends, the connection
+    // refuses to connect again, so that nothing meant for that transaction
+    // runs in autocommit, and the guard's confirma() fails.
+    bool transacaoPerdida() const { return transacaoPerdida_; }
+    // Runs `acao` when the outermost transaction ends, with whether it was
+    // committed; at once (as committed) when no transaction is open.  Work
+    // that must follow the fate of the transaction without being part of it
+    // (the replication journal, log rows about its failure) waits here.
+    void depoisDaTransacao(std::function<void(bool confirmada)> acao);
 
     // For Consulta and the script runner: the raw MYSQL* (nullptr when
     // disconnected), the observer call and the error/counters setters.
@@ -95,12 +112,14 @@ public:
     // Sends a text already encoded; keeps error and counters. Results are
     // left for the caller (mysql_store_result).
     bool enviaConsulta(const QByteArray& sql);
-    void registraErro(const ErroBanco& e) { erro_ = e; }
+    void registraErro(const ErroBanco& e);
 
 private:
     friend class Transacao;
     void fechaLink();
     bool configuraSessao();
+    void notaErro(const ErroBanco& e);
+    void terminaTransacao(bool confirmada);
 
     QString nome_;
     ParametrosConexao parametros_;
@@ -111,5 +130,8 @@ private:
     int lowerCaseTableNames_ = -1;
     int profundidadeTransacao_ = 0;
     bool transacaoFalhou_ = false;
+    bool transacaoPerdida_ = false;
+    bool linkCaido_ = false;
+    std::vector<std::function<void(bool)>> depoisDaTransacao_;
     Observador observador_;
 };

@@ -5,16 +5,22 @@
 Transacao::Transacao(Conexao& conexao) : conexao_(conexao) {
     if (conexao_.profundidadeTransacao_ > 0) {
         externa_ = false;
+        // Joining a unit whose link is gone would only pretend to work.
+        if (conexao_.transacaoPerdida_) return;
         iniciada_ = true;
         ++conexao_.profundidadeTransacao_;
         return;
     }
     externa_ = true;
+    // Nothing is open yet, so a link the server dropped meanwhile may be
+    // replaced; once the unit begins it may not.
+    if (conexao_.conectado() && !conexao_.linkVivo()) conexao_.fechaLink();
     if (!conexao_.conecta()) return;
     if (conexao_.executa(QStringLiteral("START TRANSACTION"))) {
         iniciada_ = true;
         conexao_.profundidadeTransacao_ = 1;
         conexao_.transacaoFalhou_ = false;
+        conexao_.transacaoPerdida_ = false;
     }
 }
 
@@ -29,15 +35,24 @@ bool Transacao::confirma() {
         if (conexao_.profundidadeTransacao_ > 0) --conexao_.profundidadeTransacao_;
         return !conexao_.transacaoFalhou_;
     }
-    conexao_.profundidadeTransacao_ = 0;
     if (conexao_.transacaoFalhou_) {
-        // an inner guard gave up: the whole unit goes
-        conexao_.executa(QStringLiteral("ROLLBACK"));
-        conexao_.transacaoFalhou_ = false;
+        // an inner guard gave up, or the link (and with it the unit) was
+        // lost: the whole unit goes
+        const ErroBanco antes = conexao_.erro();
+        conexao_.profundidadeTransacao_ = 0;
+        if (conexao_.conectado()) conexao_.executa(QStringLiteral("ROLLBACK"));
+        conexao_.erro_ = antes;
+        conexao_.terminaTransacao(false);
         return false;
     }
+    conexao_.profundidadeTransacao_ = 0;
     const bool ok = conexao_.executa(QStringLiteral("COMMIT"));
-    if (!ok) conexao_.executa(QStringLiteral("ROLLBACK"));
+    if (!ok) {
+        const ErroBanco erro = conexao_.erro();
+        if (conexao_.conectado()) conexao_.executa(QStringLiteral("ROLLBACK"));
+        conexao_.erro_ = erro;
+    }
+    conexao_.terminaTransacao(ok);
     return ok;
 }
 
@@ -53,11 +68,11 @@ void Transacao::desfaz() {
         return;
     }
     conexao_.profundidadeTransacao_ = 0;
-    conexao_.transacaoFalhou_ = false;
     if (conexao_.conectado()) {
         // keep the error of the statement that made us give up
         const ErroBanco antes = conexao_.erro();
         conexao_.executa(QStringLiteral("ROLLBACK"));
-        conexao_.registraErro(antes);
+        conexao_.erro_ = antes;
     }
+    conexao_.terminaTransacao(false);
 }

@@ -13,6 +13,11 @@
 // guard commits.  An inner guard that ends without confirma() dooms the whole
 // transaction: the outer confirma() then rolls back and returns false.
 //
+// A link lost inside the unit fails it: the server rolled the work back, the
+// connection takes no new link until the outermost guard ends, and confirma()
+// returns false with the connection error.  The guard never reconnects inside
+// a unit; a dead link is replaced only before the unit begins.
+//
 // Tables that are MyISAM are not transactional; their writes stay.
 
 class Conexao;
@@ -24,7 +29,8 @@ public:
     Transacao(const Transacao&) = delete;
     Transacao& operator=(const Transacao&) = delete;
 
-    // False when the begin failed (the connection's erro() tells why).
+    // False when the begin failed (the connection's erro() tells why), or
+    // when an inner guard would join a unit whose link was lost.
     bool iniciada() const { return iniciada_; }
     // Commits (outermost guard) or marks this guard done (inner guard).
     // False when the commit failed or an inner guard had given up.
