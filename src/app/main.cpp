@@ -9,6 +9,7 @@
 #include "core/Sql.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/ui/Apresentador.h"
+#include "platform/sys/RemocaoNaSaida.h"
 #include "shell/EscolherMaquina.h"
 #include "shell/Inicio.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     EncerraProcessoGancho = [](int codigo) {
         if (FormProceda) FormProceda->FormDestroy();
         ParaServidorLocal();
+        // Destructors do not run below: files holding passwords go now.
+        RemoveArquivosDaSaida();
         // At once, as asked: this may run inside a modal window's loop, where
         // tearing down static objects under live widgets corrupts the heap.
         std::fflush(nullptr);
@@ -94,5 +97,6 @@ int main(int argc, char** argv) {
     FormProceda = nullptr;
     proceda.reset();  // closes the connections before their server goes away
     ParaServidorLocal();
+    RemoveArquivosDaSaida();
     return codigo;
 }
