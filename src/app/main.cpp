@@ -9,9 +9,11 @@
 #include "core/Sql.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/ui/Apresentador.h"
-#include "platform/sys/RemocaoNaSaida.h"
 #include "shell/EscolherMaquina.h"
 #include "shell/Inicio.h"
+
+#include "common/CargaServidor.h"
+#include "platform/sys/RemocaoNaSaida.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
         std::_Exit(codigo);
     };
     FormProceda = proceda.get();
+    // A load killed halfway by an earlier run left its dump and passwords.
+    LimpaRestosCargaServidor();
 
     // The start-up sequence: splash, main window, global state and its
     // database start-up, folder guard, data module; then the event loop.
