@@ -12,6 +12,9 @@
 #include "shell/EscolherMaquina.h"
 #include "shell/Inicio.h"
 
+#include "common/CargaServidor.h"
+#include "platform/sys/RemocaoNaSaida.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -66,12 +69,16 @@ int main(int argc, char** argv) {
     EncerraProcessoGancho = [](int codigo) {
         if (FormProceda) FormProceda->FormDestroy();
         ParaServidorLocal();
+        // Destructors do not run below: files holding passwords go now.
+        RemoveArquivosDaSaida();
         // At once, as asked: this may run inside a modal window's loop, where
         // tearing down static objects under live widgets corrupts the heap.
         std::fflush(nullptr);
         std::_Exit(codigo);
     };
     FormProceda = proceda.get();
+    // A load killed halfway by an earlier run left its dump and passwords.
+    LimpaRestosCargaServidor();
 
     // The start-up sequence: splash, main window, global state and its
     // database start-up, folder guard, data module; then the event loop.
@@ -94,5 +101,6 @@ int main(int argc, char** argv) {
     FormProceda = nullptr;
     proceda.reset();  // closes the connections before their server goes away
     ParaServidorLocal();
+    RemoveArquivosDaSaida();
     return codigo;
 }

@@ -14,13 +14,18 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/ArquivoIni.h"
+#include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
+#include "platform/sys/RemocaoNaSaida.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +73,27 @@ QString SaidaDe(const ResultadoProcesso& r) {
 }
 
 } // namespace
+
+QString PastaCargaServidor() {
+    const QString pasta = CaminhoPrograma(QStringLiteral("\\cargaservidor"));
+    const QByteArray c = QFile::encodeName(pasta);
+    ::mkdir(c.constData(), 0700);
+    struct stat st {};
+    if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return QString();
+    if ((st.st_mode & 0777) != 0700 && ::chmod(c.constData(), 0700) != 0) return QString();
+    return pasta;
+}
+
+void LimpaRestosCargaServidor() {
+    // What a load killed halfway left behind: the dump and the option files
+    // with the peers' passwords.  Earlier versions kept the dump, readable by
+    // all, in internet/.
+    QFile::remove(CaminhoPrograma(QStringLiteral("\\internet\\cargadados.sql")));
+    const QString pasta = CaminhoPrograma(QStringLiteral("\\cargaservidor"));
+    QDir d(pasta);
+    if (!d.exists()) return;
+    for (const QString& nome : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) d.remove(nome);
+}
 
 QString ArquivoMarcaCarga() { return CaminhoPrograma(QStringLiteral("\\cargadedados.ini")); }
 
@@ -215,15 +241,30 @@ bool CargaServidor(const QString& tabelas) {
     }
     if (lista.isEmpty()) return true;
 
+    const QString pasta = PastaCargaServidor();
+    if (pasta.isEmpty()) {
+        Impedida(UsuarioLogado + QStringLiteral(" não foi possível preparar a pasta ") +
+                 CaminhoPrograma(QStringLiteral("\\cargaservidor")));
+        return false;
+    }
     FormProceda->MostrarAvisoProcesso(QStringLiteral("Carga de dados do servidor"));
-    const QString arquivo = CaminhoPrograma(QStringLiteral("\\internet\\cargadados.sql"));
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    // The dump carries the users' password codes: it lives only in the
+    // program's private folder and only while the load runs.
+    const QString arquivo = JuntaCaminho(pasta, QStringLiteral("cargadados.sql"));
     QFile::remove(arquivo);
+    RemoveNaSaida(arquivo);
+    struct RemoveDump {
+        QString caminho;
+        ~RemoveDump() {
+            QFile::remove(caminho);
+            EsqueceRemocaoNaSaida(caminho);
+        }
+    } removeDump{arquivo};
 
     bool ok = false;
     QString erro;
     {
-        ArquivoOpcoesMariaDb conta(s.login, s.senha, QString(), s.host, PortaReplicacao());
+        ArquivoOpcoesMariaDb conta(s.login, s.senha, QString(), s.host, PortaReplicacao(), pasta);
         OpcoesProcesso op;
         op.tempoLimiteMs = 30 * 60 * 1000;
         QStringList args{conta.argumento(), QStringLiteral("-C"), QStringLiteral("-c"),
@@ -237,7 +278,7 @@ bool CargaServidor(const QString& tabelas) {
         const Conexao& destino = FormProceda->ZelvarRede;
         const bool porSocket = !destino.socket().isEmpty() && destino.host() == u"localhost";
         ArquivoOpcoesMariaDb conta(destino.usuario(), destino.senha(), porSocket ? destino.socket() : QString(),
-                                   porSocket ? QString() : destino.host(), porSocket ? 0 : destino.porta());
+                                   porSocket ? QString() : destino.host(), porSocket ? 0 : destino.porta(), pasta);
         QFile f(arquivo);
         OpcoesProcesso op;
         op.tempoLimiteMs = 30 * 60 * 1000;

@@ -7,7 +7,8 @@
 // mariadb-dump and loads the dump into this machine's shared database with
 // the mariadb client.  Both tools run without a shell and with the accounts
 // in 0600 option files, never on the command line; their exit codes decide
-// whether the load succeeded.
+// whether the load succeeded.  Dump and option files stay in the program's
+// private folder and are removed when the load ends, however it ends.
 //
 // A load is refused while this workstation still has journal rows of any of
 // the listed tables waiting for the server: loading then would overwrite
@@ -15,6 +16,13 @@
 
 #include <QString>
 #include <QStringList>
+
+// The folder of a load's dump and option files: <program folder>/cargaservidor,
+// only its owner may enter (0700).  Empty when it cannot be made so.
+QString PastaCargaServidor();
+// Removes what a load killed halfway left there (and the dump that earlier
+// versions left in internet/); run at the program's start.
+void LimpaRestosCargaServidor();
 
 // The marker of the last product load ("cargadedados.ini" in the program
 // folder, section "estoque": "horaultimacarga", "qtdeitens").

@@ -213,24 +213,28 @@ qint64 TomaValor(Conexao& c, const Regra& regra, bool porEmpresa, const QString&
     return n;
 }
 
-bool Existe(Conexao& c, const QString& tabela, const QString& coluna, const QString& chaves, const QString& valores,
-            const QString& condicao = QString()) {
+bool Existe(Conexao& c, const QString& tabela, const QString& coluna, const QStringList& chaves,
+            const QStringList& valores, const QString& condicao = QString()) {
     Consulta q(&c);
     return AbreTabela(q, c, tabela, coluna, chaves, valores, condicao);
 }
 
 bool Tomado(Conexao& c, const Regra& regra, const QString& empresa, const QString& tabela0, const QString& numero) {
     const QString tabela = tabela0.toLower();
-    const QString ev = empresa + u';' + numero;
+    // A company name may hold ";": each value goes whole.
+    const QStringList ev{empresa, numero};
+    const QStringList empresaNumero{QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    const QStringList empresaNf{QStringLiteral("Empresa"), QStringLiteral("nf")};
+    const QStringList so{numero};
     switch (regra.verificacao) {
     case Verificacao::Nunca: return false;
-    case Verificacao::EmpresaNumero:
-        return Existe(c, tabela, QStringLiteral("Numero"), QStringLiteral("Empresa;Numero"), ev);
-    case Verificacao::Numero: return Existe(c, tabela, QStringLiteral("Numero"), QStringLiteral("Numero"), numero);
+    case Verificacao::EmpresaNumero: return Existe(c, tabela, QStringLiteral("Numero"), empresaNumero, ev);
+    case Verificacao::Numero:
+        return Existe(c, tabela, QStringLiteral("Numero"), {QStringLiteral("Numero")}, so);
     case Verificacao::DocumentoAuxiliar:
-        return Existe(c, tabela, QStringLiteral("DocumentoAuxiliar"), QStringLiteral("DocumentoAuxiliar"), numero);
+        return Existe(c, tabela, QStringLiteral("DocumentoAuxiliar"), {QStringLiteral("DocumentoAuxiliar")}, so);
     case Verificacao::DocumentoAuxiliarMin:
-        return Existe(c, tabela, QStringLiteral("documentoauxiliar"), QStringLiteral("documentoauxiliar"), numero);
+        return Existe(c, tabela, QStringLiteral("documentoauxiliar"), {QStringLiteral("documentoauxiliar")}, so);
     case Verificacao::DanfeNfe:
     case Verificacao::DanfeNfce: {
         const bool nfe = regra.verificacao == Verificacao::DanfeNfe;
@@ -239,18 +243,16 @@ bool Tomado(Conexao& c, const Regra& regra, const QString& empresa, const QStrin
                 : QStringLiteral("((danfe is null) or (SUBSTRING(danfe, 21, 2)='65')) and tiponfcnfe='NFC'");
         const QString nota = QStringLiteral("00") + numero;
         if (NumeracaoMultiEmpresa)
-            return Existe(c, QStringLiteral("danfe"), QStringLiteral("notafiscal"), QStringLiteral("Empresa;notafiscal"),
-                          empresa + u';' + nota, condicao);
-        return Existe(c, QStringLiteral("danfe"), QStringLiteral("notafiscal"), QStringLiteral("notafiscal"), nota,
+            return Existe(c, QStringLiteral("danfe"), QStringLiteral("notafiscal"),
+                          {QStringLiteral("Empresa"), QStringLiteral("notafiscal")}, {empresa, nota}, condicao);
+        return Existe(c, QStringLiteral("danfe"), QStringLiteral("notafiscal"), {QStringLiteral("notafiscal")}, {nota},
                       condicao);
     }
-    case Verificacao::Mdfe:
-        return Existe(c, QStringLiteral("danfemdfe"), QStringLiteral("nf"), QStringLiteral("Empresa;nf"), ev);
-    case Verificacao::Cte:
-        return Existe(c, QStringLiteral("danfecte"), QStringLiteral("nf"), QStringLiteral("Empresa;nf"), ev);
+    case Verificacao::Mdfe: return Existe(c, QStringLiteral("danfemdfe"), QStringLiteral("nf"), empresaNf, ev);
+    case Verificacao::Cte: return Existe(c, QStringLiteral("danfecte"), QStringLiteral("nf"), empresaNf, ev);
     case Verificacao::Concluid:
-        return Existe(c, QStringLiteral("concluid"), QStringLiteral("Numero"), QStringLiteral("Numero"), numero) ||
-               Existe(c, QStringLiteral("atendcli"), QStringLiteral("Numero"), QStringLiteral("Numero"), numero);
+        return Existe(c, QStringLiteral("concluid"), QStringLiteral("Numero"), {QStringLiteral("Numero")}, so) ||
+               Existe(c, QStringLiteral("atendcli"), QStringLiteral("Numero"), {QStringLiteral("Numero")}, so);
     }
     return false;
 }

@@ -147,7 +147,7 @@ QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QSt
 
     QString sql = QStringLiteral("select ") + colunas + QStringLiteral(" from ") + tabela;
     if (!prefixo.isEmpty()) {
-        const QString condicao = coluna + QStringLiteral(" like ") + Aspas(prefixo + u'%');
+        const QString condicao = coluna + QStringLiteral(" like ") + Aspas(EscapaLike(prefixo) + u'%');
         const int onde = PosicaoPalavras(base, {QStringLiteral("where")});
         if (onde >= 0) {
             // Between brackets, so that an "or" of the filter cannot swallow
@@ -177,7 +177,7 @@ QString ComandoPesquisa(const QString& colunas, const QString& tabela, const QSt
 QString ComandoUniaoPesquisa(const QString& filtro, const QString& prefixo) {
     // The prefix lands inside the filter's own quoted literal, so it is
     // escaped without quotes of its own (what Aspas puts between them).
-    const QString escapado = EscapaTextoSql(prefixo);
+    const QString escapado = EscapaTextoSql(EscapaLike(prefixo));
     const int primeiro = filtro.indexOf(u'%');
     if (primeiro < 0) return filtro;
     const int segundo = filtro.indexOf(u'%', primeiro + 1);

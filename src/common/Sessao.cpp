@@ -85,15 +85,28 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
             // reservation stand or fall together: a failure halfway would
             // leave stock returned under a reservation still open.
             Transacao t(rede);
-            const QString novo = ProximoNumero(r.empresa, QStringLiteral("RC"), QStringLiteral("Venda"));
+            if (!t.iniciada()) continue;
+            // The list above was read before any lock: another workstation
+            // signing in at the same time may have discarded this one since.
+            // The header is claimed first; the second claimant waits for the
+            // first to commit and then finds it no longer a reservation.
+            if (ValorSql(QStringLiteral("select recno from venda where recno=") + Aspas(r.recno) +
+                             QStringLiteral(" and tipo='H' for update"),
+                         &rede)
+                    .isEmpty())
+                continue;
+            const QString novo = ProximoNumero(r.empresa, QStringLiteral("RC"), QStringLiteral("Venda"), &rede);
             if (novo.isEmpty()) continue;
             Banner(mostraAvisos, QStringLiteral("Descartando reserva ") + r.numero);
-            bool ok = true;
             Consulta linhas(&rede, QStringLiteral("QueryLinhasReserva"));
-            if (AbreSql(linhas, rede,
+            // Lines that cannot be read must not let the header go without
+            // its stock coming back.
+            bool ok = AbreSql(linhas, rede,
                         QStringLiteral("select codigo,qtde,recno from vendadet where empresa=") + Aspas(r.empresa) +
-                            QStringLiteral(" and numero=") + Aspas(r.numero)) &&
-                linhas.ativo()) {
+                            QStringLiteral(" and numero=") + Aspas(r.numero) + QStringLiteral(" for update"),
+                        false) &&
+                      linhas.ativo();
+            if (ok) {
                 for (linhas.primeiro(); ok && !linhas.eof(); linhas.proximo()) {
                     const QString recnoEstoque = ValorSql(
                         QStringLiteral("select recno from estoque where empresa=") + Aspas(r.empresa) +
@@ -106,15 +119,20 @@ void ExecutaTarefasProgramadas(bool mostraAvisos) {
                     // posted by another workstation meanwhile is not lost.
                     ok = ExecutaSql(QStringLiteral("update estoque set saldo=truncate(ifnull(saldo,0)+") + q + u',' +
                                         casasTxt + QStringLiteral("),reservado=truncate(ifnull(reservado,0)-") + q + u',' +
-                                        casasTxt + QStringLiteral(") where recno=") + Aspas(recnoEstoque)) &&
+                                        casasTxt + QStringLiteral(") where recno=") + Aspas(recnoEstoque),
+                                    &rede) &&
                          ExecutaSql(QStringLiteral("update vendadet set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
                                     Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") +
-                                    Aspas(linhas.campo(u"recno").comoTexto().trimmed()));
+                                    Aspas(linhas.campo(u"recno").comoTexto().trimmed()),
+                                    &rede);
                 }
             }
             if (ok)
                 ok = ExecutaSql(QStringLiteral("update venda set numero=") + Aspas(novo) + QStringLiteral(",tipo=") +
-                                Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") + Aspas(r.recno));
+                                Aspas(QStringLiteral("J")) + QStringLiteral(" where recno=") + Aspas(r.recno) +
+                                QStringLiteral(" and tipo='H'"),
+                                &rede) &&
+                     rede.linhasAfetadas() == 1;
             if (!ok || !t.confirma()) {
                 t.desfaz();
                 RegistraLog(QStringLiteral("Descartar Reserva"),

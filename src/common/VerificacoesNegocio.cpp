@@ -8,6 +8,7 @@
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
@@ -67,11 +68,7 @@ QString NumeroBr(double valor, int casas) {
 
 // A LIKE pattern that matches the text literally at its start.
 QString PrefixoLike(const QString& texto) {
-    QString t = texto;
-    t.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    t.replace(QStringLiteral("%"), QStringLiteral("\\%"));
-    t.replace(QStringLiteral("_"), QStringLiteral("\\_"));
-    return Aspas(t + QStringLiteral("%"));
+    return Aspas(EscapaLike(texto) + QStringLiteral("%"));
 }
 
 // The first column of the first row as a number; 0 when there is none.

@@ -173,20 +173,53 @@ bool IniciaServidorLocal(QString* erro) {
     if (EnderecoLocalDefinido())
         return true;  // someone else's server: nothing of ours to start
     ServidorMariaDbPrivado& servidor = ServidorLocal();
-    if (servidor.respondendo())
-        return true;
-    if (FormProceda)
+    // Only the server of a network ("SERVIDOR IP") is reached from other
+    // machines; a stand-alone one listens on loopback.
+    servidor.defineEscutaRede(LePrimeiraLinha(CaminhoZelvarIni()).contains(QStringLiteral("SERVIDOR IP")));
+    // A server that answers already still has its accounts checked: it may
+    // be one of an earlier version that let root in without a password.
+    const bool respondia = servidor.respondendo();
+    if (FormProceda && !respondia)
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Iniciando o Banco de Dados"));
     const bool ok = servidor.inicia();
-    if (FormProceda)
+    if (FormProceda && !respondia)
         FormProceda->MostrarAvisoProcesso(QString());
     if (!ok) {
         if (erro)
             *erro = servidor.erro();
         RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
+    } else if (!servidor.protegido()) {
+        RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
     }
     return ok;
 }
+
+namespace {
+// The private server lets root in only with the password it generated (or
+// the owner's unix_socket login): an account without a password of its own
+// takes that one.  An account given a password in zelsql.ini keeps it.
+void AplicaSenhaServidorLocal(TFormProceda& f) {
+    if (EnderecoLocalDefinido())
+        return;
+    auto ehRoot = [](const QString& usuario) {
+        return usuario.isEmpty() || usuario.compare(QStringLiteral("root"), Qt::CaseInsensitive) == 0;
+    };
+    if (!ehRoot(UsuarioBanco))
+        return;
+    const QString senha = ServidorLocal().senha();
+    if (senha.isEmpty())
+        return;
+    if (SenhaBanco.isEmpty())
+        SenhaBanco = senha;
+    QList<Conexao*> locais{&f.ZelvarCaptura, &f.ZelvarLocal, &f.Tmp, &f.ZComparador, &f.zCriar};
+    if (f.IpServidor.trimmed().isEmpty())
+        locais << &f.ZelvarRede << &f.TmpRede;
+    for (Conexao* c : locais) {
+        if (ehRoot(c->usuario()) && c->senha().isEmpty())
+            c->setSenha(senha);
+    }
+}
+} // namespace
 
 void ParaServidorLocal() {
     if (Servidor())
@@ -511,6 +544,7 @@ void TFormProceda::FormCreate() {
         ApontaServidorLocal(*c);
     defineBancos();
     CarregaSenha();
+    AplicaSenhaServidorLocal(*this);
     ProcessaMensagens();
 
     // The local server: the private MariaDB of the program folder, started

@@ -43,11 +43,26 @@ bool TemColuna(Conexao& c, const QString& tabela, const QString& coluna) {
 bool CriaTabelaLog(Conexao& c, const QString& tabela) {
     if (!c.executa(QStringLiteral("create table if not exists ") + tabela +
                    QStringLiteral(" (Recno int not null auto_increment, Sistema varchar(20), Data datetime, "
-                                  "Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15), "
+                                  "Usuario varchar(40), Operacao varchar(30), Detalhe mediumblob, empresa varchar(15), "
                                   "primary key (Recno)) ENGINE=InnoDB")))
         return false;
     if (TemColuna(c, tabela, QStringLiteral("empresa"))) return true;
     return c.executa(QStringLiteral("alter table ") + tabela + QStringLiteral(" add empresa varchar(15)"));
+}
+
+// Tables of earlier versions hold a detail of 64 KiB at most (blob): the
+// server cut longer ones without a word.  Widened in place, bytes unchanged.
+bool DetalheLargo(Conexao& c, const QString& tabela) {
+    if (!c.conectado() && !c.conecta()) return false;
+    Consulta q(&c);
+    q.setSql(QStringLiteral("select data_type from INFORMATION_SCHEMA.COLUMNS where table_schema=") +
+             (c.banco().isEmpty() ? QStringLiteral("database()") : Aspas(c.banco())) +
+             QStringLiteral(" and table_name=") + Aspas(tabela.toLower()) +
+             QStringLiteral(" and column_name='Detalhe'"));
+    if (!q.abre() || q.vazio()) return false;
+    const QString tipo = q.campo(0).comoTexto().toLower();
+    if (tipo == u"mediumblob" || tipo == u"longblob") return true;
+    return c.executa(QStringLiteral("alter table ") + tabela + QStringLiteral(" modify Detalhe mediumblob"));
 }
 
 // Whole names of a comma-separated list, case ignored.
@@ -64,13 +79,14 @@ void GaranteTabelaLog(Conexao& rede, const QString& tabela) {
     const QString chave = ChaveTabelaLog(rede, tabela);
     if (TabelasLogVerificadas().contains(chave)) return;
     if (TemColuna(rede, tabela, QStringLiteral("empresa"))) {
-        TabelasLogVerificadas().insert(chave);
+        if (DetalheLargo(rede, tabela)) TabelasLogVerificadas().insert(chave);
         return;
     }
     if (CriaLogGancho) {
         CriaLogGancho(tabela);
-        if (TemColuna(rede, tabela, QStringLiteral("empresa"))) TabelasLogVerificadas().insert(chave);
-    } else if (CriaTabelaLog(rede, tabela)) {
+        if (TemColuna(rede, tabela, QStringLiteral("empresa")) && DetalheLargo(rede, tabela))
+            TabelasLogVerificadas().insert(chave);
+    } else if (CriaTabelaLog(rede, tabela) && DetalheLargo(rede, tabela)) {
         TabelasLogVerificadas().insert(chave);
     }
 }
@@ -114,9 +130,20 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
                                 : usuario0.trimmed().isEmpty()    ? PrimeiraMaiuscula(UsuarioLogado)
                                                                   : usuario0;
         const QString textoOperacao = linhaErro ? QStringLiteral("ERRO") : PrimeiraMaiuscula(operacao);
-        const QString textoDetalhe = QStringLiteral("[Versão:") + VersaoSistema + QStringLiteral("] [Micro:") +
-                                     AssinaturaMaquina + QStringLiteral("]") + QStringLiteral("\r\n") +
-                                     TiraCaracteresSql(detalhe);
+        QString textoDetalhe = QStringLiteral("[Versão:") + VersaoSistema + QStringLiteral("] [Micro:") +
+                               AssinaturaMaquina + QStringLiteral("]") + QStringLiteral("\r\n") +
+                               TiraCaracteresSql(detalhe);
+        // The column holds 16 MiB and one statement travels in a packet of
+        // that size: beyond a few MiB the detail is cut, and says so.
+        constexpr qsizetype MaximoDetalhe = 4 * 1024 * 1024;
+        if (textoDetalhe.size() > MaximoDetalhe) {
+            const qsizetype total = textoDetalhe.size();
+            textoDetalhe.truncate(MaximoDetalhe);
+            if (textoDetalhe.back().isHighSurrogate()) textoDetalhe.chop(1);
+            textoDetalhe += QStringLiteral("\r\n[... detalhe cortado: %1 de %2 caracteres]")
+                                .arg(textoDetalhe.size())
+                                .arg(total);
+        }
         const QString sql = QStringLiteral("insert into ") + tabela +
                             QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) ") + QStringLiteral(" VALUES (") +
                             Aspas(PrimeiraMaiuscula(NomeModulo)) + u',' + DataHoraSql(DataHoraAtual) + u',' +

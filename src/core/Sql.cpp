@@ -711,10 +711,6 @@ QString BuscaValorAux(const QString& tabela, Conexao* conexao, const QString& ch
 
 bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela0, const QString& colunas,
                 const QString& chaves, const QString& valores, const QString& condicao0, const QString& ordem0) {
-    QString ordem = ordem0;
-    if (!ordem.trimmed().isEmpty() && !ordem.contains(QLatin1String("order"))) ordem = QStringLiteral("order by ") + ordem;
-    const QString tabela = tabela0.toLower();
-
     // "a", "a;b" or "a;b|c", the values written alike.
     auto divide = [](const QString& texto) {
         QStringList partes;
@@ -733,12 +729,23 @@ bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela0, co
         }
         return partes;
     };
+    if (chaves.trimmed().isEmpty())
+        return AbreTabela(consulta, conexao, tabela0, colunas, QStringList(), QStringList(), condicao0, ordem0);
+    return AbreTabela(consulta, conexao, tabela0, colunas, divide(chaves), divide(valores), condicao0, ordem0);
+}
+
+bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela0, const QString& colunas,
+                const QStringList& chaves, const QStringList& valores, const QString& condicao0,
+                const QString& ordem0) {
+    QString ordem = ordem0;
+    if (!ordem.trimmed().isEmpty() && !ordem.contains(QLatin1String("order"))) ordem = QStringLiteral("order by ") + ordem;
+    const QString tabela = tabela0.toLower();
+
     QString chave;
-    if (!chaves.trimmed().isEmpty()) {
-        const QStringList nomes = divide(chaves), vals = divide(valores);
+    {
         QStringList termos;
-        for (int i = 0; i < nomes.size(); ++i)
-            termos << nomes[i].trimmed() + QStringLiteral("=") + Aspas(i < vals.size() ? vals[i] : QString());
+        for (int i = 0; i < chaves.size(); ++i)
+            termos << chaves[i].trimmed() + QStringLiteral("=") + Aspas(i < valores.size() ? valores[i] : QString());
         chave = termos.join(QStringLiteral(" and "));
     }
     QString condicao = condicao0;

@@ -127,6 +127,11 @@ QString BuscaValorAux(const QString& tabela, Conexao* conexao, const QString& ch
 bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela, const QString& colunas,
                 const QString& chaves, const QString& valores, const QString& condicao = QString(),
                 const QString& ordem = QString());
+// The same with the key columns and their values as lists, one value per
+// column taken whole (a value may hold ";" or "|").
+bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela, const QString& colunas,
+                const QStringList& chaves, const QStringList& valores, const QString& condicao = QString(),
+                const QString& ordem = QString());
 // Opens "select * from <tabela> where <chave>=<valor>" (two keys with ";")
 // on the query's own connection, without repair; true when a row was found.
 bool LocalizaRegistro(Consulta& consulta, const QString& tabela, const QString& chave, const QString& valor);

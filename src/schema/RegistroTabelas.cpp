@@ -158,6 +158,6 @@ void CriaLog() {
     if (TabelaLog.isEmpty()) return;
     static const auto colunas = Colunas(QStringLiteral(
         "Recno int, Sistema varchar(20), Data datetime, Usuario varchar(40), Operacao varchar(30),"
-        " Detalhe blob, empresa varchar(15)"));
+        " Detalhe mediumblob, empresa varchar(15)"));
     CriaTabelaDeclarada(QStringLiteral("rede"), TabelaLog, colunas);
 }

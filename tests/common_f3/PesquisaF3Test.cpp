@@ -8,6 +8,7 @@
 #include "common/telas/ComboSql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Citacao.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -37,8 +38,10 @@ TEST(ComandoPesquisa, ComposesTheLookUpStatements) {
          L + " where fantasia like 'AB%' order by fantasia limit 0,50"},
         {"typed quote is escaped", {}, "fantasia", "D'A", "fantasia", " limit 0,50",
          L + " where fantasia like 'D\\'A%' order by fantasia limit 0,50"},
-        {"typed backslash is escaped", {}, "fantasia", "A\\", "fantasia", "",
-         L + " where fantasia like 'A\\\\%' order by fantasia"},
+        {"typed backslash is escaped for the string and for like", {}, "fantasia", "A\\", "fantasia", "",
+         L + " where fantasia like 'A\\\\\\\\%' order by fantasia"},
+        {"typed wildcards are literal", {}, "fantasia", "5%_", "fantasia", "",
+         L + " where fantasia like '5\\\\%\\\\_%' order by fantasia"},
         {"filter with where takes the text in brackets", " where ativo<>'N' or ativo is null", "fantasia", "AB",
          "fantasia", " limit 0,50",
          L + " where (ativo<>'N' or ativo is null) and fantasia like 'AB%' order by fantasia limit 0,50"},
@@ -452,3 +455,47 @@ TEST_F(PesquisaComboTeste, DistinctListAndUnionFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed text is taken literally by the look-up: "%", "_" and "\\" in it are
+// not wildcards.  Run on the server against rows that only the wildcard
+// reading would match.
+TEST_F(SqlTeste, ComandoPesquisa_TypedWildcardsAreLiteralOnTheServer) {
+    banco().executa(QStringLiteral("create table hostis (recno int auto_increment primary key, nome varchar(40))"));
+    const QStringList valores{
+        QStringLiteral("50%"),        QStringLiteral("50% off"),  QStringLiteral("500"),     QStringLiteral("50_A"),
+        QStringLiteral("50xA"),       QStringLiteral("a\\b"),     QStringLiteral("aXb"),     QStringLiteral("\\"),
+        QStringLiteral("C:\\temp\\"), QStringLiteral("C:Xtemp"),  QStringLiteral("O'Brien"), QStringLiteral("x\\%y"),
+        QStringLiteral("x\\zzy"),     QStringLiteral("_inicio"),  QStringLiteral("Zinicio"), QStringLiteral("%"),
+        QStringLiteral("\\_"),        QStringLiteral("\\Q"),     QStringLiteral("'; drop table hostis; --"),
+        QStringLiteral("\"x\""),      QStringLiteral("tab\tfim"), QStringLiteral("%_\\%")};
+    QStringList linhas;
+    for (const QString& v : valores) linhas << QStringLiteral("(%1)").arg(CitaTextoSql(v));
+    banco().executa(QStringLiteral("insert into hostis (nome) values ") + linhas.join(u','));
+
+    const QStringList digitados{QStringLiteral("50%"),  QStringLiteral("50_"),   QStringLiteral("a\\"),
+                                QStringLiteral("\\"),   QStringLiteral("C:\\t"), QStringLiteral("x\\%"),
+                                QStringLiteral("_"),    QStringLiteral("%"),     QStringLiteral("\\_"),
+                                QStringLiteral("O'"),   QStringLiteral("'; d"),  QStringLiteral("\""),
+                                QStringLiteral("%_\\"), QStringLiteral("tab\t")};
+    for (const QString& d : digitados) {
+        QStringList esperados;
+        for (const QString& v : valores)
+            if (v.startsWith(d, Qt::CaseInsensitive)) esperados << v;
+        esperados.sort();
+        const QString sql = ComandoPesquisa(QStringLiteral("nome"), QStringLiteral("hostis"), QString(),
+                                            QStringLiteral("nome"), d, QString(), QString());
+        QStringList achados = banco().consulta(sql);
+        achados.sort();
+        EXPECT_EQ(achados, esperados) << "typed [" << d.toStdString() << "]: " << sql.toStdString();
+        EXPECT_FALSE(esperados.isEmpty()) << d.toStdString();
+    }
+    // The union filter's two branches take the text the same way.
+    const QString uniao = QStringLiteral("select nome from hostis where nome like '%' union select nome from hostis "
+                                         "where nome like '%'");
+    QStringList achados = banco().consulta(ComandoUniaoPesquisa(uniao, QStringLiteral("50_")));
+    EXPECT_EQ(achados, QStringList{QStringLiteral("50_A")});
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "common/Contadores.h"
 #include "core_sql/SqlFixture.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 
 #include <QSet>
@@ -102,6 +103,19 @@ TEST_F(ContadoresTeste, SavedSaleOfTheSameCompanyIsSkipped) {
     // Another company's sale does not make the number taken.
     EXPECT_EQ(numero(QStringLiteral("Loja 1"), QStringLiteral("VN"), QStringLiteral("Venda")),
               QStringLiteral("VN-00000125/24"));
+}
+
+// The taken-check compares each value whole: a company name with ";" or "|"
+// must not be split into a different company and number.
+TEST_F(ContadoresTeste, CompanyNameWithSeparatorsChecksItsOwnNumber) {
+    for (const QString empresa : {QStringLiteral("Loja;1"), QStringLiteral("Loja 1|B"), QStringLiteral("A;B|C")}) {
+        SCOPED_TRACE(empresa.toStdString());
+        banco().executa(QStringLiteral("delete from venda"));
+        defineContador(QStringLiteral("Venda"), QStringLiteral("122"));
+        banco().executa(QStringLiteral("insert into venda (Empresa, Numero) values (%1,'VN-00000123/24')")
+                            .arg(CitaTextoSql(empresa)));
+        EXPECT_EQ(numero(empresa, QStringLiteral("VN"), QStringLiteral("Venda")), QStringLiteral("VN-00000124/24"));
+    }
 }
 
 TEST_F(ContadoresTeste, FiscalNumbersCheckedAgainstDanfeOfTheirModel) {

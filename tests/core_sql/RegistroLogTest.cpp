@@ -66,8 +66,34 @@ TEST_F(SqlTeste, RegistraLog_OldTableGetsItsCompanyColumnAndTheRegistryHookIsUse
     EXPECT_EQ(pedidos, QStringList{tabelaLog()});
     EXPECT_EQ(banco().consulta(QStringLiteral("select empresa from ") + tabelaLog()),
               (QStringList{"FILIAL", "FILIAL"}));
-    // checked once, not at every row
-    EXPECT_EQ(enviados.filter(QStringLiteral("INFORMATION_SCHEMA")).size(), 2) << enviados.join(u'\n').toStdString();
+    // checked once, not at every row: the company column before and after the
+    // hook, and the width of the detail
+    EXPECT_EQ(enviados.filter(QStringLiteral("INFORMATION_SCHEMA")).size(), 3) << enviados.join(u'\n').toStdString();
+}
+
+// Details longer than 64 KiB were cut by the server without a word.  An old
+// table's blob column is widened with its rows as they were; a detail beyond
+// what one statement carries is cut with a visible mark.
+TEST_F(SqlTeste, RegistraLog_LongDetailsAreKeptWholeOrVisiblyCut) {
+    banco().executa(QStringLiteral("create table ") + tabelaLog() +
+                    QStringLiteral(" (Recno int not null auto_increment primary key, Sistema varchar(20), Data datetime,"
+                                   " Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))"));
+    banco().executa(QStringLiteral("insert into ") + tabelaLog() + QStringLiteral(" (Operacao,Detalhe) values ('Antiga','ção')"));
+
+    const QString longo = QStringLiteral("ação ").repeated(40000);  // 200,000 characters
+    RegistraLog(QStringLiteral("Longo"), longo);
+    const QStringList detalhes = detalhesLog();
+    ASSERT_EQ(detalhes.size(), 2);
+    EXPECT_EQ(detalhes[0], QStringLiteral("ção"));
+    EXPECT_EQ(detalhes[1].section(QStringLiteral("\r\n"), 1), longo.trimmed());
+
+    const QString enorme = QString(5 * 1024 * 1024, QLatin1Char('x'));
+    RegistraLog(QStringLiteral("Enorme"), enorme);
+    const QString cortado = detalhesLog().value(2);
+    EXPECT_TRUE(cortado.contains(QStringLiteral("[... detalhe cortado: "))) << cortado.right(80).toStdString();
+    EXPECT_TRUE(cortado.endsWith(QStringLiteral(" caracteres]")));
+    EXPECT_LT(cortado.size(), enorme.size());
+    EXPECT_GT(cortado.size(), 4 * 1024 * 1024);
 }
 
 TEST_F(SqlTeste, RegistraLog_ErrorRowIsSilentAndJournalledWhenReplicating) {

@@ -1,13 +1,18 @@
 #include "platform/sys/Processo.h"
+#include "platform/sys/RemocaoNaSaida.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 TEST(ExecutaProcesso, ReportsExitCodesOutputAndSignals) {
@@ -122,4 +127,34 @@ TEST(ArquivoOpcoesMariaDb, KeepsTheAccountInAnOwnerOnlyFileThatGoesAway) {
                                           "socket=\"/tmp/x.sock\"\nport=3307\n"));
     }
     EXPECT_FALSE(QFile::exists(caminho));
+}
+
+// The end at once after SIGTERM skips destructors: the option file would
+// stay behind with its password unless the exit path empties the registry.
+// Each case runs in a child process that ends with std::_Exit.
+TEST(ArquivoOpcoesMariaDb, FileIsInTheGivenFolderAndGoesAtAnExitThatSkipsDestructors) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const bool limpa : {false, true}) {
+        const QString sub = pasta.filePath(limpa ? QStringLiteral("com") : QStringLiteral("sem"));
+        ASSERT_TRUE(QDir().mkpath(sub));
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            auto* op = new ArquivoOpcoesMariaDb(QStringLiteral("root"), QStringLiteral("segredo"), QString(),
+                                                QString(), 0, sub);
+            if (!op->valido()) std::_Exit(2);
+            if (limpa) RemoveArquivosDaSaida();
+            std::_Exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        ASSERT_TRUE(WIFEXITED(estado));
+        ASSERT_EQ(WEXITSTATUS(estado), 0);
+        const QStringList restos = QDir(sub).entryList(QDir::Files | QDir::Hidden);
+        if (limpa)
+            EXPECT_TRUE(restos.isEmpty()) << restos.join(u' ').toStdString();
+        else
+            EXPECT_EQ(restos.size(), 1);  // the fault the registry is there for
+    }
 }

@@ -6,6 +6,8 @@
 #include <mysql.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -13,6 +15,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +61,27 @@ QString consulta(const QString& socket, unsigned porta, const QStringList& sqls,
     return valor;
 }
 
+// root of the folder's server, over its socket, with the generated password.
+QString comoRoot(ServidorMariaDbPrivado& s, const QStringList& sqls) {
+    return consulta(s.socket(), 0, sqls, QStringLiteral("root"), s.senha());
+}
+
+// Whether the server lets the account in (over TCP when porta is given).
+bool entra(const QString& socket, unsigned porta, const QString& usuario, const QString& senha) {
+    try {
+        consulta(socket, porta, {QStringLiteral("select 1")}, usuario, senha);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+QFile::Permissions permissoes(const QString& caminho) {
+    return QFile::permissions(caminho) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                         QFile::ExeOther);
+}
+
 #define REQUER_MARIADB()                                                                   \
     do {                                                                                   \
         if (LocalizaPrograma(QStringLiteral("mariadbd")).isEmpty() ||                      \
@@ -86,17 +111,29 @@ TEST(ServidorMariaDbPrivado, StartsWithRequiredSettingsStopsCleanlyAndKeepsData)
         EXPECT_EQ(s.pastaDados(), pasta + QStringLiteral("/mysql/data"));
         EXPECT_EQ(s.socket(), pasta + QStringLiteral("/mysql/mysqld.sock"));
 
-        // root without password, over the socket and over TCP
-        EXPECT_EQ(consulta(s.socket(), 0, {"select @@lower_case_table_names"}), QStringLiteral("1"));
-        EXPECT_EQ(consulta(QString(), porta, {"select @@character_set_server"}), QStringLiteral("utf8mb4"));
-        EXPECT_EQ(consulta(QString(), porta, {"select @@innodb_flush_log_at_trx_commit"}), QStringLiteral("1"));
-        EXPECT_EQ(consulta(QString(), porta, {"select @@log_bin"}), QStringLiteral("0"));
-        EXPECT_EQ(consulta(QString(), porta, {"select @@bind_address"}), QStringLiteral("127.0.0.1"));
-        EXPECT_EQ(consulta(s.socket(), 0, {"select count(*) from information_schema.schemata where schema_name='test'"}),
+        // Nobody in without the generated password; root only over the
+        // socket, whose folder is the owner's alone.
+        EXPECT_TRUE(s.protegido()) << s.erro().toStdString();
+        EXPECT_FALSE(entra(s.socket(), 0, QStringLiteral("root"), QString()));
+        EXPECT_FALSE(entra(s.socket(), 0, QStringLiteral("root"), QStringLiteral("errada")));
+        EXPECT_FALSE(entra(s.socket(), 0, QString(), QString()));
+        EXPECT_FALSE(entra(QString(), porta, QStringLiteral("root"), QString()));
+        EXPECT_FALSE(entra(QString(), porta, QStringLiteral("root"), s.senha()));
+        EXPECT_TRUE(entra(s.socket(), 0, QStringLiteral("root"), s.senha()));
+        EXPECT_GE(s.senha().size(), 20);
+        EXPECT_EQ(permissoes(QFileInfo(s.socket()).absolutePath()),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(permissoes(s.arquivoSenha()), QFile::ReadOwner | QFile::WriteOwner);
+
+        EXPECT_EQ(comoRoot(s, {"select @@lower_case_table_names"}), QStringLiteral("1"));
+        EXPECT_EQ(comoRoot(s, {"select @@character_set_server"}), QStringLiteral("utf8mb4"));
+        EXPECT_EQ(comoRoot(s, {"select @@innodb_flush_log_at_trx_commit"}), QStringLiteral("1"));
+        EXPECT_EQ(comoRoot(s, {"select @@log_bin"}), QStringLiteral("0"));
+        EXPECT_EQ(comoRoot(s, {"select @@bind_address"}), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(comoRoot(s, {"select count(*) from information_schema.schemata where schema_name='test'"}),
                   QStringLiteral("0"));
-        consulta(s.socket(), 0,
-                 {"create database Zelvar", "create table zelvar.Venda (recno int primary key, cliente varchar(60))",
-                  "insert into ZELVAR.VENDA values (1, 'João 😀')"});
+        comoRoot(s, {"create database Zelvar", "create table zelvar.Venda (recno int primary key, cliente varchar(60))",
+                     "insert into ZELVAR.VENDA values (1, 'João 😀')"});
 
         // another instance finds the server running and leaves it alone
         {
@@ -121,21 +158,20 @@ TEST(ServidorMariaDbPrivado, StartsWithRequiredSettingsStopsCleanlyAndKeepsData)
         ServidorMariaDbPrivado s(pasta);  // port from the folder's file
         EXPECT_EQ(s.porta(), porta);
         ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
-        EXPECT_EQ(consulta(QString(), porta, {"select cliente from Zelvar.venda where recno=1"}),
-                  QStringLiteral("João 😀"));
+        EXPECT_EQ(comoRoot(s, {"select cliente from Zelvar.venda where recno=1"}), QStringLiteral("João 😀"));
         QFile pf(pasta + QStringLiteral("/mysql/mysqld.pid"));
         ASSERT_TRUE(pf.open(QIODevice::ReadOnly));
         pid = pf.readAll().trimmed().toLongLong();
         ASSERT_GT(pid, 0);
         // a power cut, as far as the server is concerned: stale socket and pid file
-        consulta(s.socket(), 0, {"insert into zelvar.venda values (2, 'depois')"});
+        comoRoot(s, {"insert into zelvar.venda values (2, 'depois')"});
         ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
         // (the killed server is our child: asking reaps it)
         for (int i = 0; i < 50 && s.iniciadoPorEsteProcesso(); ++i) QThread::msleep(100);
         EXPECT_FALSE(s.iniciadoPorEsteProcesso());
         EXPECT_FALSE(s.respondendo());
         ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
-        EXPECT_EQ(consulta(s.socket(), 0, {"select count(*) from zelvar.venda"}), QStringLiteral("2"));
+        EXPECT_EQ(comoRoot(s, {"select count(*) from zelvar.venda"}), QStringLiteral("2"));
         EXPECT_TRUE(s.para());
     }
 
@@ -193,8 +229,7 @@ TEST(ServidorMariaDbPrivado, ClientProgramsTakeTheAccountFromTheOptionFile) {
     ASSERT_TRUE(s.definePorta(portaLivre()));
     ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
     const QString senha = QStringLiteral("a\"b\\c #d;e'f ção ");
-    consulta(s.socket(), 0,
-             {QStringLiteral("create user 'zv'@'localhost' identified by '%1'")
+    comoRoot(s, {QStringLiteral("create user 'zv'@'localhost' identified by '%1'")
                   .arg(QString(senha).replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'")))});
     ArquivoOpcoesMariaDb op(QStringLiteral("zv"), senha, s.socket());
     ASSERT_TRUE(op.valido());
@@ -207,5 +242,117 @@ TEST(ServidorMariaDbPrivado, ClientProgramsTakeTheAccountFromTheOptionFile) {
     EXPECT_FALSE(ExecutaProcesso(LocalizaPrograma(QStringLiteral("mariadb")),
                                  {errada.argumento(), QStringLiteral("-e"), QStringLiteral("select 1")})
                      .sucesso());
+    EXPECT_TRUE(s.para());
+}
+
+namespace {
+
+// A folder as earlier versions left it: root without a password over the
+// socket and over TCP, anonymous accounts, the folder open to everybody.
+// Returns the running server (started the old way), or null.
+std::unique_ptr<QProcess> ServidorAntigo(const QString& pasta, unsigned porta) {
+    const QString mysql = pasta + QStringLiteral("/mysql"), dados = mysql + QStringLiteral("/data");
+    QDir().mkpath(dados);
+    QDir().mkpath(mysql + QStringLiteral("/tmp"));
+    QFile::setPermissions(mysql, QFile::permissions(mysql) | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                     QFile::ExeGroup);
+    QStringList usuario;
+    if (::geteuid() == 0) usuario << QStringLiteral("--user=root");
+    const auto instalacao = ExecutaProcesso(LocalizaPrograma(QStringLiteral("mariadb-install-db")),
+                                            QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
+                                                        QStringLiteral("--tmpdir=") + mysql + QStringLiteral("/tmp"),
+                                                        QStringLiteral("--auth-root-authentication-method=normal"),
+                                                        QStringLiteral("--skip-test-db"),
+                                                        QStringLiteral("--lower-case-table-names=1")} +
+                                                usuario,
+                                            OpcoesProcesso{QString(), QByteArray(), 180000, true});
+    if (!instalacao.sucesso()) return nullptr;
+    auto p = std::make_unique<QProcess>();
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start(LocalizaPrograma(QStringLiteral("mariadbd")),
+             QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dados,
+                         QStringLiteral("--socket=") + mysql + QStringLiteral("/mysqld.sock"),
+                         QStringLiteral("--port=%1").arg(porta), QStringLiteral("--bind-address=127.0.0.1"),
+                         QStringLiteral("--pid-file=") + mysql + QStringLiteral("/mysqld.pid"),
+                         QStringLiteral("--log-error=") + mysql + QStringLiteral("/mysqld.err"),
+                         QStringLiteral("--tmpdir=") + mysql + QStringLiteral("/tmp"),
+                         QStringLiteral("--lower-case-table-names=1"), QStringLiteral("--skip-log-bin"),
+                         QStringLiteral("--skip-name-resolve")} +
+                 usuario);
+    if (!p->waitForStarted(10000)) return nullptr;
+    for (int i = 0; i < 300; ++i) {
+        if (entra(QString(), porta, QStringLiteral("root"), QString())) return p;
+        QThread::msleep(100);
+    }
+    p->kill();
+    p->waitForFinished(10000);
+    return nullptr;
+}
+
+} // namespace
+
+// A folder of an earlier version is secured on its first start, whether its
+// old server still runs or it was stopped, and keeps its data.
+TEST(ServidorMariaDbPrivado, PasswordlessFolderOfAnEarlierVersionIsSecuredAndKeepsItsData) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const unsigned porta = portaLivre();
+    std::unique_ptr<QProcess> antigo = ServidorAntigo(tmp.path(), porta);
+    ASSERT_TRUE(antigo) << "could not make an old-style folder";
+    const QString sock = tmp.path() + QStringLiteral("/mysql/mysqld.sock");
+    consulta(sock, 0,
+             {"create database zelvar", "create table zelvar.venda (recno int primary key, cliente varchar(60))",
+              "insert into zelvar.venda values (1, 'Antes')"});
+    ASSERT_TRUE(entra(QString(), porta, QStringLiteral("root"), QString()));
+
+    {
+        // The old server still runs: it is secured as it is.
+        ServidorMariaDbPrivado s(tmp.path());
+        ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+        EXPECT_FALSE(s.iniciadoPorEsteProcesso());
+        EXPECT_TRUE(s.protegido()) << s.erro().toStdString();
+        EXPECT_FALSE(entra(sock, 0, QStringLiteral("root"), QString()));
+        EXPECT_FALSE(entra(QString(), porta, QStringLiteral("root"), QString()));
+        EXPECT_FALSE(entra(sock, 0, QString(), QString()));
+        EXPECT_EQ(comoRoot(s, {"select cliente from zelvar.venda"}), QStringLiteral("Antes"));
+        EXPECT_EQ(permissoes(s.pastaMysql()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    antigo->terminate();
+    ASSERT_TRUE(antigo->waitForFinished(120000));
+
+    {
+        // A later start of the same folder uses the password it kept.
+        ServidorMariaDbPrivado s(tmp.path());
+        ASSERT_TRUE(s.definePorta(porta));
+        ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+        EXPECT_TRUE(s.protegido()) << s.erro().toStdString();
+        EXPECT_EQ(comoRoot(s, {"select count(*) from zelvar.venda"}), QStringLiteral("1"));
+        EXPECT_TRUE(s.para());
+    }
+}
+
+// The same, for a folder whose old server was stopped before the upgrade.
+TEST(ServidorMariaDbPrivado, StoppedPasswordlessFolderIsSecuredOnItsFirstStart) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const unsigned porta = portaLivre();
+    std::unique_ptr<QProcess> antigo = ServidorAntigo(tmp.path(), porta);
+    ASSERT_TRUE(antigo) << "could not make an old-style folder";
+    consulta(QString(), porta, {"create database zelvar", "create table zelvar.venda (recno int primary key)",
+                                "insert into zelvar.venda values (7)"});
+    antigo->terminate();
+    ASSERT_TRUE(antigo->waitForFinished(120000));
+
+    ServidorMariaDbPrivado s(tmp.path());
+    ASSERT_TRUE(s.definePorta(porta));
+    ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+    EXPECT_TRUE(s.iniciadoPorEsteProcesso());
+    EXPECT_TRUE(s.protegido()) << s.erro().toStdString();
+    EXPECT_FALSE(entra(s.socket(), 0, QStringLiteral("root"), QString()));
+    EXPECT_FALSE(entra(QString(), porta, QStringLiteral("root"), QString()));
+    EXPECT_EQ(comoRoot(s, {"select recno from zelvar.venda"}), QStringLiteral("7"));
     EXPECT_TRUE(s.para());
 }

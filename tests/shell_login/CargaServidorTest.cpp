@@ -7,7 +7,10 @@
 #include "common/CargaServidor.h"
 #include "schema/Replicacao.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -81,6 +84,54 @@ TEST_F(CargaTeste, FerramentaAusenteOuComErro_NaoConcluiNemMarca) {
     EXPECT_FALSE(CargaServidor(" grupo naoexiste"));
     EXPECT_TRUE(Rede("show tables like 'grupo'").isEmpty());
     EXPECT_TRUE(apresentador.algumContem("a carga de dados do servidor não foi concluída"));
+}
+
+// The dump holds the users' password codes and its option file the peer's
+// password: both live in the program's private folder, only while the load
+// runs.  A spy in front of mariadb-dump records where they were and how open.
+TEST_F(CargaTeste, DumpEArquivoDeOpcoes_SoNaPastaPrivadaEDuranteACarga) {
+    const QString espiao = pasta.filePath(QStringLiteral("espiao-dump"));
+    const QString registro = pasta.filePath(QStringLiteral("espiao.txt"));
+    {
+        QFile f(espiao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "opcoes=${1#--defaults-file=}\n"
+                               "for a in \"$@\"; do case \"$a\" in --result-file=*) dump=${a#--result-file=};; esac; done\n"
+                               "{ dirname \"$opcoes\"; stat -c %a \"$opcoes\"; dirname \"$dump\"; "
+                               "stat -c %a \"$(dirname \"$dump\")\"; } > '%1'\n"
+                               "exec '%2' \"$@\"\n")
+                    .arg(registro, QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")))
+                    .toUtf8());
+    }
+    QFile::setPermissions(espiao, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ProgramaDumpMariaDb = espiao;
+    // What an earlier version left readable by all.
+    QDir().mkpath(pasta.filePath(QStringLiteral("internet")));
+    QFile velho(pasta.filePath(QStringLiteral("internet/cargadados.sql")));
+    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+    velho.close();
+
+    ASSERT_TRUE(CargaServidor(" grupo"));
+    EXPECT_EQ(Rede("select descricao from grupo order by recno"), (QStringList{"FERRAGENS", "TINTAS"}));
+    QFile r(registro);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QStringList visto = QString::fromUtf8(r.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString privada = QDir(pasta.filePath(QStringLiteral("cargaservidor"))).absolutePath();
+    EXPECT_EQ(visto, (QStringList{privada, QStringLiteral("600"), privada, QStringLiteral("700")}));
+    // Nothing left behind, here or in the old place.
+    EXPECT_EQ(QDir(privada).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QFileInfo(pasta.filePath(QStringLiteral("internet/cargadados.sql"))).size(), 0);
+
+    // A load killed halfway: its files go at the next start.
+    for (const char* nome : {"cargadados.sql", "zelvar-cli-abc123.cnf"}) {
+        QFile f(privada + u'/' + QLatin1String(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("password=segredo\n");
+    }
+    LimpaRestosCargaServidor();
+    EXPECT_EQ(QDir(privada).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("internet/cargadados.sql"))));
 }
 
 TEST_F(CargaTeste, ReplicacaoDesligada_NaoFazNada) {

@@ -6,6 +6,12 @@
 #include "core/Empresas.h"
 #include "schema/CarregaConfiguracao.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
+
 namespace {
 
 class SessaoTeste : public AmbienteLogin {
@@ -77,6 +83,77 @@ TEST_F(SessaoTeste, EmpresasVisiveis) {
     TipoUsuarioLogado = "Revenda";
     MontaEmpresasVisiveis();
     EXPECT_EQ(variaveis->EmpresaVisivel, QStringList{"REVENDA"});
+}
+
+} // namespace
+
+// Two workstations signing in at opening time discard the same due
+// reservations at once.  Each sign-in is a process of its own (this test
+// program, run again on the same database), as on the real network.
+namespace {
+
+const char* const BancoReservas = "ZELVAR_TESTE_BANCO_RESERVAS";
+
+class SessaoConcorrente : public SessaoTeste {};
+
+TEST_F(SessaoConcorrente, DuasEstacoes_CadaReservaDescartadaUmaVez) {
+    if (qEnvironmentVariableIsSet(BancoReservas)) GTEST_SKIP() << "the sign-in of one workstation runs below";
+    constexpr int Reservas = 300;
+    QStringList produtos, linhas, cabecalhos;
+    for (int p = 0; p < 6; ++p) produtos << QStringLiteral("('LOJA','P%1',0,0)").arg(p);
+    rede->executa(QStringLiteral("insert into estoque (empresa,codigo,saldo,reservado) values ") + produtos.join(u','));
+    for (int i = 0; i < Reservas; ++i) {
+        cabecalhos << QStringLiteral("('H-%1','LOJA','H','2020-02-01','2020-01-01')").arg(i);
+        linhas << QStringLiteral("('H-%1','LOJA','H','P%2',%3)").arg(i).arg(i % 6).arg(i % 5 + 1)
+               << QStringLiteral("('H-%1','LOJA','H','P%2',2)").arg(i).arg((i + 1) % 6);
+    }
+    rede->executa(QStringLiteral("insert into venda (numero,empresa,tipo,pedidofim,data) values ") + cabecalhos.join(u','));
+    rede->executa(QStringLiteral("insert into vendadet (numero,empresa,tipo,codigo,qtde) values ") + linhas.join(u','));
+    rede->executa("update estoque e set reservado=(select sum(qtde) from vendadet d where d.codigo=e.codigo)");
+    const QStringList esperado =
+        Rede("select concat(codigo,'=',cast(sum(qtde) as signed)) from vendadet group by codigo order by codigo");
+
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QString::fromLatin1(BancoReservas), rede->nome());
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(ambiente);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=SessaoEstacao.DescartaReservasVencidas")});
+        estacoes.push_back(std::move(p));
+    }
+    for (auto& p : estacoes) {
+        ASSERT_TRUE(p->waitForFinished(180000)) << "a sign-in did not end in time";
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+
+    EXPECT_EQ(Valor("select count(*) from venda where tipo='H'"), "0");
+    EXPECT_EQ(Valor("select count(distinct numero) from venda where tipo='J'").toInt(), Reservas);
+    // Header and lines under one number: every number holds its two lines.
+    EXPECT_EQ(Valor("select count(*) from vendadet d left join venda v on v.numero=d.numero and v.empresa=d.empresa "
+                    "where v.recno is null or d.tipo<>'J'"),
+              "0");
+    EXPECT_EQ(Valor("select count(*) from (select numero from vendadet group by numero having count(*)<>2) x"), "0");
+    // Stock given back once: what was reserved is on hand again, nothing more.
+    EXPECT_EQ(Rede("select concat(codigo,'=',cast(saldo as signed)) from estoque where codigo like 'P%' order by codigo"),
+              esperado);
+    EXPECT_EQ(Valor("select cast(sum(abs(reservado)) as signed) from estoque where codigo like 'P%'"), "0");
+}
+
+class SessaoEstacao : public AmbienteLogin {};
+
+// One workstation's sign-in, on the database the test above hands over.
+TEST_F(SessaoEstacao, DescartaReservasVencidas) {
+    const QString banco = qEnvironmentVariable(BancoReservas);
+    if (banco.isEmpty()) GTEST_SKIP() << "run by DuasEstacoes_CadaReservaDescartadaUmaVez";
+    proceda->ZelvarRede.desconecta();
+    ApontaTeste(proceda->ZelvarRede, banco);
+    ASSERT_TRUE(proceda->ZelvarRede.conecta());
+    ConfigGlobal.DiasReservaCancelar = 5;
+    ExecutaTarefasProgramadas(false);
+    ConfigGlobal.DiasReservaCancelar = 0;
 }
 
 } // namespace

@@ -18,6 +18,16 @@ QString EscapaTextoSql(const QString& texto) {
     return out;
 }
 
+QString EscapaLike(const QString& texto) {
+    QString t;
+    t.reserve(texto.size() + 8);
+    for (const QChar c : texto) {
+        if (c == u'\\' || c == u'%' || c == u'_') t += u'\\';
+        t += c;
+    }
+    return t;
+}
+
 QString CitaTextoSql(const QString& texto) {
     return QLatin1Char('\'') + EscapaTextoSql(texto) + QLatin1Char('\'');
 }

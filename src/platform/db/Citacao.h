@@ -10,6 +10,10 @@
 QString EscapaTextoSql(const QString& texto);
 // "'" + escaped text + "'".
 QString CitaTextoSql(const QString& texto);
+// Typed text made literal inside a LIKE pattern: its "\\", "%" and "_" are
+// escaped with the default escape character.  The caller adds its own
+// wildcards, then quotes the whole pattern.
+QString EscapaLike(const QString& texto);
 // True when the name is a plain SQL identifier (letters, digits, "_", "$"),
 // so that a table or column name that came from data can be put into SQL.
 bool IdentificadorSqlValido(const QString& nome);

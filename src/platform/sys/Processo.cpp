@@ -1,5 +1,7 @@
 #include "platform/sys/Processo.h"
 
+#include "platform/sys/RemocaoNaSaida.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -75,10 +77,12 @@ QString ArquivoOpcoesMariaDb::citaValor(const QString& valor) {
 
 ArquivoOpcoesMariaDb::ArquivoOpcoesMariaDb(const QString& usuario, const QString& senha,
                                            const QString& socket, const QString& host,
-                                           unsigned porta)
-    : arquivo_(std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zelvar-cli-XXXXXX.cnf"))) {
+                                           unsigned porta, const QString& pasta)
+    : arquivo_(std::make_unique<QTemporaryFile>((pasta.isEmpty() ? QDir::tempPath() : pasta) +
+                                                QStringLiteral("/zelvar-cli-XXXXXX.cnf"))) {
     // QTemporaryFile creates its file mode 0600.
     if (!arquivo_->open()) return;
+    RemoveNaSaida(arquivo_->fileName());
     QString t = QStringLiteral("[client]\n");
     t += QStringLiteral("user=%1\n").arg(citaValor(usuario));
     t += QStringLiteral("password=%1\n").arg(citaValor(senha));
@@ -89,7 +93,12 @@ ArquivoOpcoesMariaDb::ArquivoOpcoesMariaDb(const QString& usuario, const QString
     if (arquivo_->write(b) != b.size() || !arquivo_->flush()) arquivo_->close();
 }
 
-ArquivoOpcoesMariaDb::~ArquivoOpcoesMariaDb() = default;
+ArquivoOpcoesMariaDb::~ArquivoOpcoesMariaDb() {
+    if (!arquivo_) return;
+    const QString nome = arquivo_->fileName();
+    arquivo_.reset();
+    if (!nome.isEmpty()) EsqueceRemocaoNaSaida(nome);
+}
 
 bool ArquivoOpcoesMariaDb::valido() const {
     return arquivo_ && arquivo_->isOpen();

@@ -40,13 +40,16 @@ ResultadoProcesso ExecutaProcesso(const QString& programa, const QStringList& ar
 
 // An option file for the MariaDB client programs (mariadb, mariadb-admin,
 // mariadb-dump) that carries the account, so that the password stays off the
-// command line.  The file is created mode 0600 and removed with the object.
-// argumento() must be the FIRST argument of the program.
+// command line.  The file is created mode 0600 and removed with the object
+// (or, at an exit that skips destructors, by RemoveArquivosDaSaida).  It is
+// made in `pasta` when given (a folder of the program's own, mode 0700),
+// else in the system's temporary folder.  argumento() must be the FIRST
+// argument of the program.
 class ArquivoOpcoesMariaDb {
 public:
     ArquivoOpcoesMariaDb(const QString& usuario, const QString& senha,
                          const QString& socket = QString(), const QString& host = QString(),
-                         unsigned porta = 0);
+                         unsigned porta = 0, const QString& pasta = QString());
     ~ArquivoOpcoesMariaDb();
     ArquivoOpcoesMariaDb(const ArquivoOpcoesMariaDb&) = delete;
     ArquivoOpcoesMariaDb& operator=(const ArquivoOpcoesMariaDb&) = delete;

@@ -4,15 +4,19 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +34,31 @@ unsigned portaLivreQualquer() {
     QTcpServer s;
     if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
     return s.serverPort();
+}
+
+// A folder that only this user may enter; made so when missing.  Refused
+// when it is a link or another user's: in a shared folder such as /tmp
+// someone else could have made it first to reach the socket.
+bool PastaSoDoDono(const QString& pasta) {
+    const QByteArray c = QFile::encodeName(pasta);
+    ::mkdir(c.constData(), 0700);
+    struct stat st {};
+    if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return (st.st_mode & 0777) == 0700 || ::chmod(c.constData(), 0700) == 0;
+}
+
+QString GeraSenha() {
+    static const char letras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString s;
+    for (int i = 0; i < 32; ++i)
+        s += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof(letras) - 1))]);
+    return s;
+}
+
+QString TextoSql(const QString& valor) {
+    QString t = valor;
+    t.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
 QStringList argumentoUsuario() {
@@ -59,8 +88,40 @@ QString ServidorMariaDbPrivado::pastaDados() const {
 QString ServidorMariaDbPrivado::socket() const {
     const QString proprio = JuntaCaminho(QDir(pastaMysql()).absolutePath(), QStringLiteral("mysqld.sock"));
     if (proprio.toLocal8Bit().size() <= MaxSocket) return proprio;
+    // In a folder of its own, never loose in the shared temporary folder:
+    // the server makes its socket open to everybody.
     const QByteArray h = QCryptographicHash::hash(proprio.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return JuntaCaminho(QDir::tempPath(), QStringLiteral("zelvar-%1.sock").arg(QString::fromLatin1(h)));
+    return JuntaCaminho(QDir::tempPath(),
+                        QStringLiteral("zelvar-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(h)),
+                        QStringLiteral("mysqld.sock"));
+}
+
+QString ServidorMariaDbPrivado::arquivoSenha() const {
+    return JuntaCaminho(pastaMysql(), QStringLiteral("senha"));
+}
+
+QString ServidorMariaDbPrivado::senha() {
+    const QString caminho = arquivoSenha();
+    const QString lida = LePrimeiraLinha(caminho).trimmed();
+    if (!lida.isEmpty()) {
+        // A copy of the folder may have brought it open to all.
+        QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+        return lida;
+    }
+    if (!CriaPasta(pastaMysql())) return QString();
+    // Written whole under another name, then linked into place: a second
+    // instance starting at the same moment either finds no file or the
+    // complete one, and only one password wins.
+    const QString provisorio = caminho + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QFile f(provisorio);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray linha = GeraSenha().toLatin1() + '\n';
+    const bool gravou = f.write(linha) == linha.size() && f.flush();
+    f.close();
+    if (gravou) ::link(QFile::encodeName(provisorio).constData(), QFile::encodeName(caminho).constData());
+    QFile::remove(provisorio);
+    return LePrimeiraLinha(caminho).trimmed();
 }
 
 QString ServidorMariaDbPrivado::arquivoLogErros() const {
@@ -177,9 +238,86 @@ bool ServidorMariaDbPrivado::criaDados() {
     return true;
 }
 
+bool ServidorMariaDbPrivado::preparaPastas() {
+    // Folders of earlier versions were open to every account of the machine.
+    for (const QString& pasta : {pastaMysql(), QFileInfo(socket()).absolutePath()}) {
+        CriaPasta(QFileInfo(pasta).absolutePath());
+        if (!PastaSoDoDono(pasta))
+            return falha(QStringLiteral("Não consegui restringir a pasta %1 do MariaDB a este usuário, verifique !!!")
+                             .arg(pasta),
+                         QString());
+    }
+    return true;
+}
+
+// Runs as root over the socket; statements and password never reach the
+// command line.
+static ResultadoProcesso ComoRoot(const QString& cliente, const QString& socket, const QString& pasta,
+                                  const QString& senha, const QString& sql) {
+    ArquivoOpcoesMariaDb conta(QStringLiteral("root"), senha, socket, QString(), 0, pasta);
+    if (!conta.valido()) return ResultadoProcesso{};
+    OpcoesProcesso op;
+    op.entrada = sql.toUtf8() + '\n';
+    return ExecutaProcesso(cliente, {conta.argumento(), QStringLiteral("-N"), QStringLiteral("-B"),
+                                     QStringLiteral("--connect-timeout=10")},
+                           op);
+}
+
+bool ServidorMariaDbPrivado::protegeContas() {
+    protegido_ = false;
+    const QString cliente = LocalizaPrograma(QStringLiteral("mariadb"));
+    if (cliente.isEmpty()) {
+        erro_ = QStringLiteral("Não encontrei o programa mariadb para proteger as contas do banco de dados, "
+                               "instale o pacote mariadb-client !!!");
+        return false;
+    }
+    const QString nova = senha();
+    if (nova.isEmpty()) {
+        erro_ = QStringLiteral("Não consegui gravar a senha do banco de dados em %1 !!!").arg(arquivoSenha());
+        return false;
+    }
+    QString atual = nova;
+    ResultadoProcesso r = ComoRoot(cliente, socket(), pastaMysql(), atual, QStringLiteral("select 1;"));
+    if (!r.sucesso()) {
+        // A folder of an earlier version: root without a password.
+        atual.clear();
+        r = ComoRoot(cliente, socket(), pastaMysql(), atual, QStringLiteral("select 1;"));
+        if (!r.sucesso()) {
+            erro_ = QStringLiteral("Não consegui proteger as contas do MariaDB da pasta %1: a conta root já tem "
+                                   "outra senha (%2) !!!")
+                        .arg(pastaDados(), QString::fromUtf8(r.erros).trimmed());
+            return false;
+        }
+    }
+    r = ComoRoot(cliente, socket(), pastaMysql(), atual,
+                 QStringLiteral("select concat(quote(user),'@',quote(host)) from mysql.user where user='' or "
+                                "(user='root' and host<>'localhost' and authentication_string='' and "
+                                "plugin in ('','mysql_native_password','mysql_old_password'));"));
+    QStringList sql;
+    if (r.sucesso()) {
+        const QStringList soltas = QString::fromUtf8(r.saida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!soltas.isEmpty()) sql << QStringLiteral("drop user ") + soltas.join(QLatin1Char(',')) + QLatin1Char(';');
+    }
+    if (atual.isEmpty())
+        sql << QStringLiteral("alter user 'root'@'localhost' identified by %1;")
+                   .arg(TextoSql(nova));
+    if (r.sucesso() && !sql.isEmpty()) r = ComoRoot(cliente, socket(), pastaMysql(), atual, sql.join(u' '));
+    if (!r.sucesso()) {
+        erro_ = QStringLiteral("Não consegui proteger as contas do MariaDB da pasta %1 (%2) !!!")
+                    .arg(pastaDados(), QString::fromUtf8(r.erros).trimmed());
+        return false;
+    }
+    protegido_ = true;
+    return true;
+}
+
 bool ServidorMariaDbPrivado::inicia() {
     erro_.clear();
-    if (iniciadoPorEsteProcesso() || respondendo()) return true;
+    if (!preparaPastas()) return false;
+    if (iniciadoPorEsteProcesso() || respondendo()) {
+        protegeContas();
+        return true;
+    }
 
     const QString mariadbd = LocalizaPrograma(QStringLiteral("mariadbd"));
     if (mariadbd.isEmpty())
@@ -201,7 +339,8 @@ bool ServidorMariaDbPrivado::inicia() {
                      QStringLiteral("--datadir=") + QDir(pastaDados()).absolutePath(),
                      QStringLiteral("--socket=") + socket(),
                      QStringLiteral("--port=%1").arg(p),
-                     QStringLiteral("--bind-address=127.0.0.1"),
+                     QStringLiteral("--bind-address=") +
+                         (escutaRede_ ? QStringLiteral("0.0.0.0") : QStringLiteral("127.0.0.1")),
                      QStringLiteral("--pid-file=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.pid")),
                      QStringLiteral("--log-error=") + QDir(pastaMysql()).absoluteFilePath(QStringLiteral("mysqld.err")),
                      QStringLiteral("--lower-case-table-names=1"),
@@ -227,7 +366,10 @@ bool ServidorMariaDbPrivado::inicia() {
         if (proc->waitForFinished(100)) {
             // Another instance may have started the same folder's server a
             // moment before us: ours then stops on the locked data files.
-            if (respondendo()) return true;
+            if (respondendo()) {
+                protegeContas();
+                return true;
+            }
             return falha(QStringLiteral("O MariaDB da pasta %1 terminou ao ser ativado (código %2) !!!")
                              .arg(pastaDados())
                              .arg(proc->exitCode()),
@@ -235,6 +377,7 @@ bool ServidorMariaDbPrivado::inicia() {
         }
         if (respondendo()) {
             processo_ = std::move(proc);
+            protegeContas();
             return true;
         }
     }

@@ -2,10 +2,12 @@
 // The private MariaDB server of a stand-alone machine: the program starts it
 // when the local server does not answer and stops it when it ends.
 //
-// Everything lives under <program folder>/mysql:
+// Everything lives under <program folder>/mysql, a folder only its owner may
+// enter (0700):
 //   data/          the data folder (created by mariadb-install-db on first use)
 //   mysqld.sock    the unix socket (see below for long folder names)
-//   porta          the TCP port, one line; the server listens on 127.0.0.1 only
+//   senha          the password of the program's account, one line, 0600
+//   porta          the TCP port, one line
 //   mysqld.pid     the server's pid file
 //   mysqld.err     the error log; install.log the output of the first set-up
 //
@@ -13,8 +15,16 @@
 // the first start, otherwise a free port the system hands out.  A port fixed
 // beforehand (definePorta, or a "porta" file written by the installer) is
 // kept.  The server runs with lower_case_table_names=1, utf8mb4, binary log
-// off and InnoDB's full durability; root has an empty password over the socket
-// and over TCP from 127.0.0.1.
+// off and InnoDB's full durability.  It listens on 127.0.0.1 only, unless it
+// serves workstations (defineEscutaRede).
+//
+// Accounts: the program's account is root@localhost, which is reachable only
+// over the socket (whose folder only the owner may enter) and only with the
+// generated password of the "senha" file.  Passwordless root accounts
+// of other hosts and anonymous accounts are dropped.  A folder whose server
+// still lets root in without a password (made by an earlier version) is
+// secured so at its first start, its data untouched; root accounts that
+// someone gave a password of their own are left to them.
 //
 // A server that already answers on the folder's socket (started by another
 // instance of the program) is used as it is and left running at the end.
@@ -39,6 +49,14 @@ public:
     QString socket() const;
     QString arquivoLogErros() const;
     QString arquivoPorta() const;
+    QString arquivoSenha() const;
+    // The password of the program's account: read from the "senha" file, or
+    // generated and written there (0600) on first ask.  Empty when the file
+    // can be neither read nor written.
+    QString senha();
+    // true: listens on every address, for the workstations of a network;
+    // false (the default): loopback only.
+    void defineEscutaRede(bool rede) { escutaRede_ = rede; }
     // The port from the "porta" file, chosen and written there on first ask.
     unsigned porta();
     // Writes the port into the "porta" file (before the first start).
@@ -53,13 +71,17 @@ public:
     // Makes sure the server runs: nothing to do when it answers; otherwise
     // creates the data folder on first use, starts mariadbd and waits until it
     // answers.  On failure returns false with a Portuguese text in erro()
-    // that ends with the last lines of the error log.
+    // that ends with the last lines of the error log.  A running server then
+    // has its accounts secured as described above; when that is not possible
+    // the server still counts as started, protegido() is false and erro()
+    // says why.
     bool inicia();
     // Stops the server if this object started it (SIGTERM: a clean shutdown)
     // and waits for it to end.  A server started elsewhere is left running.
     bool para();
 
     bool iniciadoPorEsteProcesso() const;
+    bool protegido() const { return protegido_; }
     const QString& erro() const { return erro_; }
 
     // The last lines of a log file, for error texts.
@@ -67,12 +89,16 @@ public:
 
 private:
     bool criaDados();
+    bool preparaPastas();
+    bool protegeContas();
     bool falha(const QString& texto, const QString& log);
 
     QString pasta_;
     unsigned porta_ = 0;
     int segundosInicio_ = 60;
     int segundosParada_ = 120;
+    bool escutaRede_ = false;
+    bool protegido_ = false;
     QString erro_;
     std::unique_ptr<QProcess> processo_;
 };
