@@ -598,7 +598,7 @@ void TFormProceda::FormCreate() {
     // larger) and it has no place in the replication journal.
     ProcessaMensagens();
 
-    // 14. the country profile and the scratch database's qualifier
+    // The country profile and the scratch database's qualifier
     CarregaPerfilPais();
     NomeBanco = nomes.nome20;
     ModuloCodigo.clear();
@@ -607,7 +607,7 @@ void TFormProceda::FormCreate() {
         ModuloCodigo.append(m.codigo);
         ModuloNome.append(m.nome);
     }
-    // 16. the printers this machine has
+    // The printers this machine has
     AtualizaNomeImpressoraPadrao();
     MontaImpressoras();
 }

@@ -69,7 +69,7 @@ void SetConfiguracaoLocal() {
     const QString tabelaConfig = TabelaConfigGrl.toLower();
     const QString tabelaOpcoes = TabelaCfgrlBlob.toLower();
 
-    // 1. This machine's switches.
+    // This machine's switches.
     p.ListaConfigLocal.clear();
     {
         Consulta q(&local);
@@ -82,29 +82,25 @@ void SetConfiguracaoLocal() {
     const QSet<QString> rede = LeOpcoesRedeLigadas();
     auto ativa = [&rede](const char* chave) { return rede.contains(QString::fromLatin1(chave).toLower()); };
 
-    // 2. The machine's configuration row.
+    // The machine's configuration row.
     const auto g = PrimeiraLinha(local, QStringLiteral("select * from ") + tabelaConfig + QStringLiteral(" limit 0,1"));
 
-    // 3. Stock recount every so many minutes.
+    // Stock recount every so many minutes.
     const qint64 minutos = TextoParaInteiro(V(g, "minutosautocontagem"));
     c.ContagemEstoqueAtiva = minutos > 0;
     c.IntervaloContagemEstoque = minutos > 0 ? int(minutos * 60000) : 0;
-    // 4.
     c.SmsQtCaracter = TextoParaInteiro(V(g, "smsqtcaracter")) == 0 ? QStringLiteral("160") : V(g, "smsqtcaracter");
-    // 5.
     c.UltimoBackup = V(g, "UltimoBackup");
     c.BackupProgramado = V(g, "BackupProgramado");
     c.TextoBackupProgramado = QStringLiteral("( Backup Programado ") + c.BackupProgramado + QStringLiteral(" ) ");
     UltimoBackup = c.UltimoBackup;
-    // 6.
     c.numeracaomultiempresa = ativa("numeracaomultiempresa");
     c.obrigatoriolancarserial = ativa("obrigatoriolancarserial");
     c.recebermensagemexisteboleto = ativa("recebermensagemexisteboleto");
     c.movimentoimprimaloteproduto = ativa("movimentoimprimaloteproduto");
-    // 7.
     c.TipoPrecoAplicar = V(g, "TipoPrecoAplicar");
 
-    // 8. Replication: a peer in ipsincronia makes this machine work alone on
+    // Replication: a peer in ipsincronia makes this machine work alone on
     // its own server and send its statements through the journal.  The table
     // is only asked whether it exists: a machine without it does not
     // replicate, and no rebuild is wanted for that.
@@ -137,7 +133,7 @@ void SetConfiguracaoLocal() {
         }
     }
 
-    // 9. The date of the last sale.
+    // The date of the last sale.
     {
         Conexao& r = p.ZelvarRede;
         Consulta q(&r);
@@ -146,24 +142,21 @@ void SetConfiguracaoLocal() {
         c.UltimaDataVenda = d.isValid() ? d : (DataHoje.isValid() ? DataHoje : QDate::currentDate());
     }
 
-    // 10. Printers.
+    // Printers.
     c.ImpressoraPadraoLocal = V(g, "ImpressoraPadraoLocal").trimmed();
     c.ImpressoraNotaConsumidor = V(g, "ImpressoraNotaConsumidor").trimmed();
     c.ImpressoraPadraoPreContaRede = V(g, "ImpressoraPadraoPreContaRede").trimmed();
     c.ImpressoraPadraoPreConta = V(g, "ImpressoraPadraoPreConta").trimmed();
     c.PreContaPapel = V(g, "precontapapel").trimmed();
     c.FormaPagamentoAssinatura = V(g, "FormaPagamentoAssinatura").trimmed();
-    // 11.
     p.FuncionarioVirtual = ValorPadrao(V(g, "ventrologin"), QStringLiteral("VENTRO"));
-    // 12.
     c.vendanotasimplesnaoimprimetroca = ativa("vendanotasimplesnaoimprimetroca");
     c.FormaPagamentoComprovante = Maiusculo(V(g, "FormaPagamentoComprovante"));
-    // 13. Idle film, in seconds.
+    // Idle film, in seconds.
     c.IntervaloFilme = int(TextoParaInteiro(V(g, "DuracaoTelaInatividade")) * 1000);
-    // 14.
     c.PortaBalanca = int(TextoParaInteiro(V(g, "PortaBalanca")));
     c.Balanca = V(g, "Balanca");
-    // 15. The company of this machine, and its state's tax-burden table.
+    // The company of this machine, and its state's tax-burden table.
     p.EmpresaPadrao = V(g, "EmpresaLocal");
     {
         const auto e = PrimeiraLinha(p.ZelvarRede, QStringLiteral("select siglaestado from empresa where descricao=") +
@@ -171,17 +164,15 @@ void SetConfiguracaoLocal() {
         const QString uf = V(e, "siglaestado").trimmed();
         if (!uf.isEmpty() && AtualizarTabelaIbptGancho) AtualizarTabelaIbptGancho(uf);
     }
-    // 16, 17.
     p.ImpressoraNotaFiscal = V(g, "impressoranotafiscal");
     c.TituloCaixa = V(g, "TituloCaixa");
     c.CaixaPapel = V(g, "CaixaPapel");
-    // 18. Branch exchange FTP (the password stays in memory only).
+    // Branch exchange FTP (the password stays in memory only).
     p.MatrizFtp = V(g, "MatrizFTP").left(8);
     p.FilialFTP = V(g, "FilialFTP").left(8);
     p.EnderecoFtp = V(g, "EnderecoFTP");
     p.UsuarioFtp = V(g, "UsuarioFTP");
     p.SenhaFTP = V(g, "SenhaFTP");
-    // 19.
     c.emailenviarpdf = ativa("emailenviarpdf");
     c.estoquealterarsaldo = ativa("estoquealterarsaldo");
     c.nfceimpitemumalinha = TemConfigLocal(QStringLiteral("nfceimpitemumalinha"));
@@ -189,7 +180,6 @@ void SetConfiguracaoLocal() {
     c.UsoTouchScreen = TemConfigLocal(QStringLiteral("UsoTouchScreen"));
     c.backupautomatico = TemConfigLocal(QStringLiteral("backupautomatico"));
     c.ImprimeAmarelo = TemConfigLocal(QStringLiteral("ImprimeAmarelo"));
-    // 20, 21.
     ListaExclusaoSincronia = ListaExclusaoSincroniaPadrao;
     RegistraDll();
 

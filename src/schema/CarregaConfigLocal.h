@@ -74,4 +74,4 @@ void SetConfiguracaoLocal();
 // ListaConfigRedeTotal of FormProceda.
 QSet<QString> LeOpcoesRedeLigadas();
 
-// RegistraDll (step 21) is the start-up service of core/Servicos.h.
+// RegistraDll is the start-up service of core/Servicos.h.

@@ -113,7 +113,6 @@ void SetConfiguracaoGlobal() {
     TFormProceda& p = *FormProceda;
     Conexao& rede = p.ZelvarRede;
 
-    // 1.
     SetConfiguracaoLocal();
     CarregaConfigSistema();
     // The network switches as the per-machine load read them: one query for all.
@@ -122,26 +121,23 @@ void SetConfiguracaoGlobal() {
     auto ativa = [&ligadas](const char* chave) { return ligadas.contains(QString::fromLatin1(chave).toLower()); };
 
     TConfigGlobal c;
-    // 2, 8. configventro (read once: both steps read the same first row).
+    // The table configventro, read once for both uses of its first row.
     const auto ventro = PrimeiraLinha(rede, QStringLiteral("select * from configventro limit 0,1"));
     c.FtpPastaCliente = V(ventro, "FtpPastaCliente");
     c.FtpEnderecoCliente = V(ventro, "FtpEnderecoCliente");
     c.FtpUsuarioCliente = V(ventro, "FtpUsuarioCliente");
     c.FTPSenhaCliente = V(ventro, "FTPSenhaCliente");
-    // 3.
     c.osalterarinicioservico = TemDireito(QStringLiteral("osalterarinicioservico"));
     c.osalterarfimservico = TemDireito(QStringLiteral("osalterarfimservico"));
-    // 4.
     c.TiposSomaEstoque = TiposSomaEstoquePadrao;
     c.TiposBaixaEstoque = TiposBaixaEstoquePadrao;
     c.TiposSemEstoque = TiposSemEstoquePadrao;
     c.TabelasCargaServidor = TabelasCargaServidorPadrao;
-    // 5. The server's root password is not copied to this machine's server:
+    // The server's root password is not copied to this machine's server:
     // credentials move only by the user's hand.
-    // 6.
     p.CampoSenhaLiberacao = QStringLiteral("Supervisor");
 
-    // 7. configgeral.
+    // The table configgeral.
     const auto g = PrimeiraLinha(rede, QStringLiteral("select * from configgeral limit 0,1"));
     c.microbackuprede = V(g, "microbackuprede");
     MicroBackupRede = c.microbackuprede;
@@ -242,10 +238,9 @@ void SetConfiguracaoGlobal() {
     c.naovendepizza = ativa("naovendepizza");
     c.cfopobrigatorio = ativa("cfopobrigatorio");
 
-    // 8.
     c.BoletoValor = TextoParaFloat(V(ventro, "BoletoValor"));
 
-    // 9. configtavimax.
+    // The table configtavimax.
     const auto t = PrimeiraLinha(rede, QStringLiteral("select * from configtavimax limit 0,1"));
     c.CartaoPrincipal = V(t, "CartaoPrincipal");
     c.CartaoSecundario = V(t, "CartaoSecundario");
@@ -316,13 +311,12 @@ void SetConfiguracaoGlobal() {
     c.ultimoprecovenda = ativa("ultimoprecovenda");
     c.clientevendaobrigacadastro = ativa("clientevendaobrigacadastro");
 
-    // 10. configdedized.
+    // The table configdedized.
     const auto d = PrimeiraLinha(rede, QStringLiteral("select dedizedqtdelinhastopo,dedizedqtdelinhasRodape from "
                                                       "configdedized limit 0,1"));
     c.dedizedqtdelinhastopo = std::max<qint64>(TextoParaInteiro(V(d, "dedizedqtdelinhastopo")), 1);
     c.dedizedqtdelinhasRodape = std::max<qint64>(TextoParaInteiro(V(d, "dedizedqtdelinhasRodape")), 1);
 
-    // 11.
     c.TemSerie = TemLinhas(rede, QStringLiteral("serie"));
     c.TemEstoqueUnidade = TemLinhas(rede, QStringLiteral("estoqueunidade"));
     c.CotacaoDolarDia = CotacaoDolar(Hoje(), QStringLiteral("N"));
@@ -347,7 +341,6 @@ void SetConfiguracaoGlobal() {
     c.VisivelPrecoPromocaoRevenda = ativa("VisivelPrecoPromocaoRevenda");
     ConfigGlobal = c;
 
-    // 12, 13.
     VerificaSchemas(false);
     GarantaGradeMovimentoMaquina(rede);
 }

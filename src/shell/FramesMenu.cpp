@@ -250,7 +250,7 @@ const BotaoMenu* TFrameMenu::dadosBotao(const TImageGen* botao) const {
 }
 
 void TFrameMenu::MontaMenu() {
-    // 1. Pictures.
+    // Pictures.
     if (definicao_.carregaFiguras) {
         const QString base = JuntaCaminho(PastaPrograma(), QStringLiteral("btn"), PastaBotoesMenu());
         for (int i = 0; i < botoes_.size(); ++i) {
@@ -262,7 +262,7 @@ void TFrameMenu::MontaMenu() {
         }
     }
     if (definicao_.aposFiguras) definicao_.aposFiguras(*this);
-    // 2. Rights: after the pictures, so that a permitted button shows even
+    // Rights: after the pictures, so that a permitted button shows even
     //    when its picture is missing.
     for (int i = 0; i < botoes_.size(); ++i) {
         const BotaoMenu& b = definicao_.botoes.at(i);
@@ -272,7 +272,7 @@ void TFrameMenu::MontaMenu() {
         ConfiguraBotao(botoes_.at(i), b.direito, QStringLiteral("80"));
     }
     if (definicao_.aposMontar) definicao_.aposMontar(*this);
-    // 3. Layout.
+    // Layout.
     posiciona();
     setVisible(true);
 }

@@ -91,12 +91,12 @@ bool PreparaInicio(int* codigo) {
     });
     ordem.clear();
     *codigo = 0;
-    // 1. the application
+    // The application
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(TituloAplicacao);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/figuras/icones/package-x-generic.png")));
 
-    // 2. the splash, which computes the version text
+    // The splash, which computes the version text
     Marketing = new TMarketing();
     Anota(QStringLiteral("TMarketing"));
     Marketing->setWindowTitle(TituloSplash(VersaoSistema));
@@ -106,11 +106,11 @@ bool PreparaInicio(int* codigo) {
     Marketing->Andamento->setValue(0);
     Avanca();
 
-    // 3. the main window, first so that it is the application's main window
+    // The main window, first so that it is the application's main window
     auto* menu = new tMenuPrincipal();
     Anota(QStringLiteral("tMenuPrincipal"));
 
-    // 4. the global variables (working folders and pictures among them)
+    // The global variables (working folders and pictures among them)
     Anota(QStringLiteral("TVariaveis"));
     if (Ganchos().criaVariaveis) {
         Ganchos().criaVariaveis();
@@ -123,17 +123,16 @@ bool PreparaInicio(int* codigo) {
         TFrmIcones::Executa();
     }
 
-    // 5.
     menu->setWindowTitle(TituloMenuPrincipal(VersaoSistema));
     Avanca();
 
-    // 6. the document opener
+    // The document opener
     Anota(QStringLiteral("TQxAcessoModulo"));
     if (Ganchos().criaAcessoModulo) Ganchos().criaAcessoModulo();
     Avanca();
     Repinta();
 
-    // 7. the global state, which finds the program folder and connects
+    // The global state, which finds the program folder and connects
     Anota(QStringLiteral("TFormProceda"));
     if (!FormProceda) {
         procedaProprio = std::make_unique<TFormProceda>();
@@ -154,7 +153,7 @@ bool PreparaInicio(int* codigo) {
     }
     Avanca();
 
-    // 8. the folder guard
+    // The folder guard
     if (PastaProibida(FormProceda->DiretorioControl)) {
         Mensagem(QStringLiteral("este sistema não pode rodar nesta pasta"), QStringLiteral("Sistema Operacional Incorreto"),
                  QStringLiteral("ERRO"), 0, 65535);
@@ -162,11 +161,10 @@ bool PreparaInicio(int* codigo) {
         return false;
     }
 
-    // 9.
     if (Marketing) Marketing->setWindowTitle(TituloSplash(VersaoSistema));
     Avanca();
 
-    // 10. the identity of the running module
+    // The identity of the running module
     IdentidadeModulo& m = ModuloAtivo();
     m.FamiliaNome = QStringLiteral("Erp");
     m.SistemaAtivo = QStringLiteral("Erp");
@@ -181,7 +179,7 @@ bool PreparaInicio(int* codigo) {
     Avanca();
     Repinta();
 
-    // 11. the data module
+    // The data module
     Anota(QStringLiteral("TGenericoDb"));
     try {
         if (Ganchos().criaGenericoDb) Ganchos().criaGenericoDb();
@@ -195,7 +193,7 @@ bool PreparaInicio(int* codigo) {
     Repinta();
     Avanca();
 
-    // 12. the event loop shows the main window maximised (sized to the screen
+    // The event loop shows the main window maximised (sized to the screen
     // first: without a window manager "maximised" changes nothing)
     if (QScreen* tela = QGuiApplication::primaryScreen()) menu->setGeometry(tela->availableGeometry());
     menu->showMaximized();
