@@ -12,9 +12,8 @@ const QChar FimLinha = u'\r';
 
 // The names, in the order they are tried: a longer name that begins like a
 // shorter one comes first (SQRT before SQR, SINH before SIN).
-const char* const Nomes[] = {"PI",   "ABS",  "SQRT", "SQR", "LNG", "LOG", "EXP", "FACT",
-                             "SINH", "COSH", "TANH", "SECH", "CSCH", "COTH", "SIN", "COS",
-                             "TAN",  "SEC",  "CSC",  "COT", "ASIN", "ACOS", "ATAN"};
+const char* const Nomes[] = {"PI",   "ABS",  "SQRT", "SQR", "LNG", "LOG", "EXP", "FACT", "SINH", "COSH", "TANH", "SECH",
+                             "CSCH", "COTH", "SIN",  "COS", "TAN", "SEC", "CSC", "COT",  "ASIN", "ACOS", "ATAN"};
 
 bool Digito(QChar c) { return c >= u'0' && c <= u'9'; }
 bool Letra(QChar c) { return c >= u'A' && c <= u'Z'; }
@@ -183,7 +182,8 @@ private:
                 vaiPara(posE);
                 return converte(inicio, posE);
             }
-            if (ch_ == u'+' || ch_ == u'-') le();
+            if (ch_ == u'+' || ch_ == u'-')
+                le();
             else if (!Digito(ch_)) {
                 erro(4);
                 return 0;
@@ -239,60 +239,65 @@ private:
 
     double aplica(int f, double x) {
         switch (f) {
-        case 1: return std::fabs(x);
-        case 2:
-            if (x < 0) return dominio();
-            return std::sqrt(x);
-        case 3:
-            if (std::fabs(x) >= 1e19) return estouro();
-            return x * x;
-        case 4:
-        case 5:
-            if (x < 0) return dominio();
-            if (x == 0) return estouro();
-            return f == 4 ? std::log(x) : std::log(x) / std::log(10.0);
-        case 6:
-            if (x >= LimiteExp) return estouro();
-            if (x <= -LimiteExp) return 0;
-            return std::exp(x);
-        case 7: return fatorial(x);
-        case 8:
-        case 9:
-            if (std::fabs(x) > LimiteExp) return estouro();
-            return f == 8 ? (std::exp(x) - std::exp(-x)) / 2 : (std::exp(x) + std::exp(-x)) / 2;
-        case 10:
-        case 11:
-        case 12:
-        case 13: {
-            if (std::fabs(x) > LimiteExp || ((f == 12 || f == 13) && x == 0)) return divisaoZero();
-            const double sh = (std::exp(x) - std::exp(-x)) / 2, chp = (std::exp(x) + std::exp(-x)) / 2;
-            if (f == 10) return sh / chp;
-            if (f == 11) return 1 / chp;
-            if (f == 12) return 1 / sh;
-            return chp / sh;
-        }
-        case 14: return std::sin(x);
-        case 15: return std::cos(x);
-        case 16:
-        case 17:
-            if (std::cos(x) == 0) return divisaoZero();
-            return f == 16 ? std::sin(x) / std::cos(x) : 1 / std::cos(x);
-        case 18:
-        case 19:
-            if (std::sin(x) == 0) return divisaoZero();
-            return f == 18 ? 1 / std::sin(x) : std::cos(x) / std::sin(x);
-        case 20:
-            if (std::fabs(x) > 1) return dominio();
-            if (x == 1) return M_PI / 2;
-            if (x == -1) return -M_PI / 2;
-            return std::atan(x / std::sqrt(1 - x * x));
-        case 21:
-            if (std::fabs(x) > 1) return dominio();
-            if (x == 0) return M_PI / 2;
-            if (x == 1) return 0;
-            if (x == -1) return M_PI;
-            return std::atan(std::sqrt(1 - x * x) / x) + (x < 0 ? M_PI : 0);
-        case 22: return std::atan(x);
+            case 1:
+                return std::fabs(x);
+            case 2:
+                if (x < 0) return dominio();
+                return std::sqrt(x);
+            case 3:
+                if (std::fabs(x) >= 1e19) return estouro();
+                return x * x;
+            case 4:
+            case 5:
+                if (x < 0) return dominio();
+                if (x == 0) return estouro();
+                return f == 4 ? std::log(x) : std::log(x) / std::log(10.0);
+            case 6:
+                if (x >= LimiteExp) return estouro();
+                if (x <= -LimiteExp) return 0;
+                return std::exp(x);
+            case 7:
+                return fatorial(x);
+            case 8:
+            case 9:
+                if (std::fabs(x) > LimiteExp) return estouro();
+                return f == 8 ? (std::exp(x) - std::exp(-x)) / 2 : (std::exp(x) + std::exp(-x)) / 2;
+            case 10:
+            case 11:
+            case 12:
+            case 13: {
+                if (std::fabs(x) > LimiteExp || ((f == 12 || f == 13) && x == 0)) return divisaoZero();
+                const double sh = (std::exp(x) - std::exp(-x)) / 2, chp = (std::exp(x) + std::exp(-x)) / 2;
+                if (f == 10) return sh / chp;
+                if (f == 11) return 1 / chp;
+                if (f == 12) return 1 / sh;
+                return chp / sh;
+            }
+            case 14:
+                return std::sin(x);
+            case 15:
+                return std::cos(x);
+            case 16:
+            case 17:
+                if (std::cos(x) == 0) return divisaoZero();
+                return f == 16 ? std::sin(x) / std::cos(x) : 1 / std::cos(x);
+            case 18:
+            case 19:
+                if (std::sin(x) == 0) return divisaoZero();
+                return f == 18 ? 1 / std::sin(x) : std::cos(x) / std::sin(x);
+            case 20:
+                if (std::fabs(x) > 1) return dominio();
+                if (x == 1) return M_PI / 2;
+                if (x == -1) return -M_PI / 2;
+                return std::atan(x / std::sqrt(1 - x * x));
+            case 21:
+                if (std::fabs(x) > 1) return dominio();
+                if (x == 0) return M_PI / 2;
+                if (x == 1) return 0;
+                if (x == -1) return M_PI;
+                return std::atan(std::sqrt(1 - x * x) / x) + (x < 0 ? M_PI : 0);
+            case 22:
+                return std::atan(x);
         }
         return 0;
     }

@@ -39,7 +39,7 @@ QWidget* ProvisorioMinimo(const QString& classe) {
     return form;
 }
 
-} // namespace
+}  // namespace
 
 void RegistraFormulario(const QString& classe, FabricaFormulario fabrica, const QString& nomeComponente) {
     Registro& r = Registros()[classe];
@@ -94,9 +94,9 @@ QWidget* InstanciaFormulario(const QString& classe) {
 
 void ExibeFormulario(QWidget* form, bool modal, int estado) {
     if (!form) return;
-    const Qt::WindowStates estados = estado == 2 ? Qt::WindowMaximized
-                                    : estado == 1 ? Qt::WindowMinimized
-                                                  : Qt::WindowNoState;
+    const Qt::WindowStates estados = estado == 2   ? Qt::WindowMaximized
+                                     : estado == 1 ? Qt::WindowMinimized
+                                                   : Qt::WindowNoState;
     if (!modal) {
         form->setWindowState(estados);
         form->show();
@@ -148,12 +148,8 @@ void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& ped
     ExibeFormulario(form, pedido.modal, pedido.estado);
 }
 
-bool EhFormularioProvisorio(const QWidget* form) {
-    return form && form->property(PropriedadeProvisorio).toBool();
-}
+bool EhFormularioProvisorio(const QWidget* form) { return form && form->property(PropriedadeProvisorio).toBool(); }
 
 void DefineProvisorioFormulario(ProvisorioFormulario provisorio) { Provisorio() = std::move(provisorio); }
 
-QString DescricaoProvisorio(const QWidget* form) {
-    return form ? form->property("descricao").toString() : QString();
-}
+QString DescricaoProvisorio(const QWidget* form) { return form ? form->property("descricao").toString() : QString(); }

@@ -43,7 +43,7 @@ private:
     QLabel* aviso_;
 };
 
-} // namespace
+}  // namespace
 
 void InstalaFormularioProvisorio() {
     DefineProvisorioFormulario({[](const QString& classe) -> QWidget* { return new TFormularioProvisorio(classe); },

@@ -31,7 +31,7 @@ void DefineFigura(QTreeWidgetItem* item, int figura, const QList<QIcon>& imagens
     if (figura >= 0 && figura < imagens.size()) item->setIcon(0, imagens.at(figura));
 }
 
-} // namespace
+}  // namespace
 
 int MontaArvoreOpcoes(QTreeWidget* arvore, QProgressBar* gauge, QWidget* progresso, Conexao& conexao,
                       const QString& sql, bool expande, bool figurasDasColunas, const QString& busca0,
@@ -52,10 +52,10 @@ int MontaArvoreOpcoes(QTreeWidget* arvore, QProgressBar* gauge, QWidget* progres
     const QString tabela = TabelaDoSql(sql);
     Consulta q(&conexao);
     if (IdentificadorSqlValido(tabela)) {
-        AbreSql(q, conexao,
-                QStringLiteral("select id_cfblob from ") + tabela +
-                    QStringLiteral(" order by id_cfblob desc limit 0,1"),
-                true);
+        AbreSql(
+            q, conexao,
+            QStringLiteral("select id_cfblob from ") + tabela + QStringLiteral(" order by id_cfblob desc limit 0,1"),
+            true);
         if (q.ativo() && !q.vazio()) largura = int(q.campo(0).comoTexto().size());
     }
 
@@ -89,18 +89,15 @@ int MontaArvoreOpcoes(QTreeWidget* arvore, QProgressBar* gauge, QWidget* progres
             }
             if (!secundario || secTexto != antSecundario) {
                 secundario = new QTreeWidgetItem(raiz, QStringList{secTexto});
-                DefineFigura(secundario, figurasDasColunas ? FiguraCampo(q, QStringLiteral("imagemsec")) : 0,
-                             imagens);
+                DefineFigura(secundario, figurasDasColunas ? FiguraCampo(q, QStringLiteral("imagemsec")) : 0, imagens);
                 antSecundario = secTexto;
                 terciario = nullptr;
                 antQuaternario.clear();
             }
             if (!terciario || terTexto != antTerciario) {
-                const QString legenda =
-                    quaTexto.isEmpty() ? u'[' + numero + QStringLiteral("] ") + terTexto : terTexto;
+                const QString legenda = quaTexto.isEmpty() ? u'[' + numero + QStringLiteral("] ") + terTexto : terTexto;
                 terciario = new QTreeWidgetItem(secundario, QStringList{legenda});
-                DefineFigura(terciario, figurasDasColunas ? FiguraCampo(q, QStringLiteral("imagemter")) : 0,
-                             imagens);
+                DefineFigura(terciario, figurasDasColunas ? FiguraCampo(q, QStringLiteral("imagemter")) : 0, imagens);
                 antTerciario = terTexto;
                 antQuaternario.clear();
                 entrada = terciario;

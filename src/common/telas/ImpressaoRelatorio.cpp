@@ -36,8 +36,8 @@ public:
     explicit TEscolheImpressora(QWidget* pai) : QDialog(pai) {
         setObjectName(QStringLiteral("EscolherImpressora"));
         setWindowTitle(QStringLiteral("Define Impressora"));
-        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
-                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
         auto* layout = new QVBoxLayout(this);
         auto* grupo = new QGroupBox(QStringLiteral("Escolher Impressora Padrão"), this);
         auto* lg = new QVBoxLayout(grupo);
@@ -65,8 +65,7 @@ public:
     }
 
     void SigaDefineImpressoraClick() {
-        if (FormProceda)
-            FormProceda->ImpressoraNova = QString::number(combo->currentIndex());
+        if (FormProceda) FormProceda->ImpressoraNova = QString::number(combo->currentIndex());
         DefineImpressoraPadrao();
         accept();
     }
@@ -86,8 +85,7 @@ QString CaminhoPdfInterno(const QString& titulo) {
     QString base = titulo;
     base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
     base = base.left(40);
-    if (base.isEmpty() || base == QStringLiteral("_"))
-        base = QStringLiteral("relatorio");
+    if (base.isEmpty() || base == QStringLiteral("_")) base = QStringLiteral("relatorio");
     return JuntaCaminho(PastaPrograma(), QStringLiteral("pdf"),
                         base + QStringLiteral("_") +
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")) +
@@ -129,8 +127,7 @@ bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QStrin
         if (EhImpressoraPdf(nome)) {
             CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
             const QString caminho = CaminhoPdfInterno(relatorio.titulo());
-            if (!relatorio.gravaPdf(caminho))
-                return false;
+            if (!relatorio.gravaPdf(caminho)) return false;
             ultimoPdf = caminho;
             return true;
         }

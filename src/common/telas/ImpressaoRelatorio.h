@@ -14,7 +14,6 @@ class Relatorio;
 bool EscolheImpressora(QWidget* pai = nullptr);
 inline void EscolherImpressora() { EscolheImpressora(); }
 
-
 // Where the built-in PDF printer writes a report: the program folder's
 // "pdf" subfolder, the title (letters and digits) and the time.
 QString CaminhoPdfInterno(const QString& titulo);

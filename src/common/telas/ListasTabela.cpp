@@ -18,22 +18,18 @@ bool Conecta(Conexao& c) { return c.conectado() || c.conecta(); }
 
 void PreencheListaTabela(QListWidget* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
                          const QString& coluna) {
-    if (!lista)
-        return;
+    if (!lista) return;
     lista->clear();
     lista->addItems(ValoresTabela(conexao, tabela, vazioPrimeiro, coluna));
-    if (lista->count() > 0)
-        lista->setCurrentRow(0);
+    if (lista->count() > 0) lista->setCurrentRow(0);
 }
 
 void PreencheListaTabela(QComboBox* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
                          const QString& coluna) {
-    if (!lista)
-        return;
+    if (!lista) return;
     lista->clear();
     lista->addItems(ValoresTabela(conexao, tabela, vazioPrimeiro, coluna));
-    if (lista->count() > 0)
-        lista->setCurrentIndex(0);
+    if (lista->count() > 0) lista->setCurrentIndex(0);
 }
 
 void PreencheCombo(QComboBox* caixa, Conexao& conexao, const QString& tabela, const QString& coluna,

@@ -25,8 +25,7 @@ public:
     // The busy banner: a frameless window with one label.
     QWidget* alerta() {
         if (!alerta_) {
-            alerta_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                                             Qt::Tool);
+            alerta_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
             alerta_->setObjectName(QStringLiteral("PnAlerta"));
             auto* layout = new QHBoxLayout(alerta_.get());
             layout->setContentsMargins(8, 8, 8, 8);
@@ -41,7 +40,10 @@ public:
         }
         return alerta_.get();
     }
-    QLabel* alertaLabel() { alerta(); return alertaLabel_; }
+    QLabel* alertaLabel() {
+        alerta();
+        return alertaLabel_;
+    }
 
     std::unique_ptr<QWidget> alerta_;
     QLabel* alertaLabel_ = nullptr;
@@ -117,8 +119,7 @@ private:
 };
 
 QRect AreaTela() {
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        return tela->geometry();
+    if (QScreen* tela = QGuiApplication::primaryScreen()) return tela->geometry();
     return QRect(0, 0, 1024, 768);
 }
 
@@ -144,8 +145,7 @@ public:
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A creation message stays on screen long enough to be read.
-        if (texto.toLower().contains(QStringLiteral("criando")))
-            QThread::msleep(1000);
+        if (texto.toLower().contains(QStringLiteral("criando"))) QThread::msleep(1000);
     }
 
     QString pedeObservacao(const QString& titulo, long long cor, int topo) override {
@@ -160,7 +160,7 @@ private:
     BannerAviso banner_;
 };
 
-} // namespace
+}  // namespace
 
 void InstalaPaineisProceda() {
     static PaineisQt paineis;

@@ -23,10 +23,8 @@ QLabel* Painel(QStatusBar* barra, const QString& nome) {
 
 QStringList ItensDe(const QListWidget* lista) {
     QStringList itens;
-    if (!lista)
-        return itens;
-    for (int i = 0; i < lista->count(); ++i)
-        itens.append(lista->item(i)->text());
+    if (!lista) return itens;
+    for (int i = 0; i < lista->count(); ++i) itens.append(lista->item(i)->text());
     return itens;
 }
 
@@ -35,8 +33,7 @@ QStringList ItensDe(const QListWidget* lista) {
 void MostraEstadoTeclado(QStatusBar* barra) { MostraEstadoTeclado(barra, LeEstadoTeclado()); }
 
 void MostraEstadoTeclado(QStatusBar* barra, const EstadoTeclado& estado) {
-    if (!barra)
-        return;
+    if (!barra) return;
     QFont fonte = barra->font();
     fonte.setPointSize(8);
     barra->setFont(fonte);
@@ -44,7 +41,8 @@ void MostraEstadoTeclado(QStatusBar* barra, const EstadoTeclado& estado) {
     if (estado.maiusculas)
         maiusculas = *estado.maiusculas ? QStringLiteral("MAIÚSCULAS") : QStringLiteral("minúsculas");
     Painel(barra, QStringLiteral("PainelMaiusculas"))->setText(maiusculas);
-    Painel(barra, QStringLiteral("PainelNumerico"))->setText(estado.numerico.value_or(false) ? QStringLiteral("NUM") : QString());
+    Painel(barra, QStringLiteral("PainelNumerico"))
+        ->setText(estado.numerico.value_or(false) ? QStringLiteral("NUM") : QString());
 }
 
 bool ExisteNaLista(const QListWidget* lista, const QString& texto) { return ExisteNaLista(ItensDe(lista), texto); }
@@ -52,29 +50,24 @@ bool ExisteNaLista(const QListWidget* lista, const QString& texto) { return Exis
 int ProcuraNaLista(const QListWidget* lista, const QString& texto) { return ProcuraNaLista(ItensDe(lista), texto); }
 
 int ProcuraNoMemo(const QPlainTextEdit* memo, const QString& texto) {
-    if (!memo)
-        return -1;
+    if (!memo) return -1;
     return ProcuraNaLista(memo->toPlainText().split(u'\n'), texto);
 }
 
 bool AlgumMarcado(const QListWidget* lista) {
-    if (!lista)
-        return false;
+    if (!lista) return false;
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked)
-            return true;
+        if (lista->item(i)->checkState() == Qt::Checked) return true;
     return false;
 }
 
 QWidget* ControleVisivel(QWidget* edit, QWidget* caixa) {
-    if (!qobject_cast<QLineEdit*>(edit))
-        return nullptr;
+    if (!qobject_cast<QLineEdit*>(edit)) return nullptr;
     return edit->isHidden() ? caixa : edit;
 }
 
 bool FormAbertoPorTitulo(const QString& titulo) {
     for (const QWidget* janela : QApplication::topLevelWidgets())
-        if (janela->isWindow() && janela->isVisible() && janela->windowTitle() == titulo)
-            return true;
+        if (janela->isWindow() && janela->isVisible() && janela->windowTitle() == titulo) return true;
     return false;
 }

@@ -55,8 +55,7 @@ TEscolhePreco::TEscolhePreco(const QVector<LinhaPreco>& linhas, long long corMod
         preco->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DbgPreco->setItem(i, 2, preco);
     }
-    if (!linhas_.isEmpty())
-        DbgPreco->setCurrentCell(0, 0);
+    if (!linhas_.isEmpty()) DbgPreco->setCurrentCell(0, 0);
     DbgPreco->installEventFilter(this);
     layout->addWidget(DbgPreco);
 
@@ -111,8 +110,7 @@ void TEscolhePreco::DbgPrecoKeyPress(int tecla, const QString& texto) {
         return;
     }
     const QString inicio = texto.toUpper();
-    if (inicio.isEmpty())
-        return;
+    if (inicio.isEmpty()) return;
     for (int i = 0; i < linhas_.size(); ++i)
         if (linhas_[i].tipo.toUpper().startsWith(inicio)) {
             DbgPreco->setCurrentCell(i, 0);

@@ -13,11 +13,9 @@ public:
     QString padrao() const override { return QPrinterInfo::defaultPrinterName(); }
     QSizeF papelMilimetros(const QString& nome) const override {
         const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
-        if (info.isNull())
-            return {};
+        if (info.isNull()) return {};
         const QPageSize papel = info.defaultPageSize();
-        if (!papel.isValid())
-            return {};
+        if (!papel.isValid()) return {};
         return papel.size(QPageSize::Millimeter);
     }
 };

@@ -18,7 +18,7 @@ ServicoControles* g_controles = nullptr;
 ApresentadorMensagem* g_atual = nullptr;
 ApresentadorMensagem* g_padrao = nullptr;
 
-} // namespace
+}  // namespace
 
 void DefineApresentador(ApresentadorMensagem* apresentador) { g_atual = apresentador; }
 

@@ -14,7 +14,8 @@ struct PedidoMensagem {
     int topo = 0;            // top position, 0 = centred
     int largura = 0;         // 0 = the dialog's own width
     long long corTexto = 0;  // 0x00BBGGRR, 0 = black
-    int codigoEspecial = 0;  // 5000: "Sim" first in tab order; -1: focus on "Sim"; 1234: not on top; other >0: at least 600 wide
+    int codigoEspecial =
+        0;  // 5000: "Sim" first in tab order; -1: focus on "Sim"; 1234: not on top; other >0: at least 600 wide
 };
 
 class ApresentadorMensagem {
