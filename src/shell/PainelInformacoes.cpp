@@ -1,5 +1,6 @@
-#include "common/telas/ListasTabela.h"
 #include "shell/PainelInformacoes.h"
+
+#include "common/telas/ListasTabela.h"
 
 #include "core/Conversoes.h"
 #include "platform/ui/Formularios.h"

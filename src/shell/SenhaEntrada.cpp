@@ -1,5 +1,6 @@
-#include "common/telas/ListasTabela.h"
 #include "shell/SenhaEntrada.h"
+
+#include "common/telas/ListasTabela.h"
 
 #include "core/Arquivos.h"
 #include "common/telas/Avisos.h"
