@@ -1,5 +1,7 @@
 #include "core/Mensagem.h"
 
+#include "platform/sys/CoresPadrao.h"
+
 #include "core/RegistroLog.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
@@ -66,4 +68,36 @@ QString Mensagem(const QString& texto, const QString& titulo, const QString& tip
         FechaConsulta(consulta);
     }
     return sim;
+}
+
+QString TextoTipoMensagem(TipoMensagem tipo) {
+    switch (tipo) {
+    case TipoMensagem::Erro: return QStringLiteral("ERRO");
+    case TipoMensagem::Pergunta: return QStringLiteral("?");
+    case TipoMensagem::Erro1: return QStringLiteral("ERRO1");
+    case TipoMensagem::Ok: break;
+    }
+    return QStringLiteral("OK");
+}
+
+RespostaMensagem MostraMensagem(const QString& texto, const OpcoesMensagem& o) {
+    const QString sim = Mensagem(texto, o.titulo, TextoTipoMensagem(o.tipo), o.codigoEspecial, o.corTexto,
+                                 o.tempoResposta, o.largura, nullptr, o.registraLog, o.frente, o.consulta, o.topo);
+    return sim == QLatin1String("SIM") ? RespostaMensagem::Sim : RespostaMensagem::Nao;
+}
+
+void Atencao(const QString& texto) { MostraMensagem(texto); }
+
+void Erro(const QString& texto) { MostraMensagem(texto, {.tipo = TipoMensagem::Erro}); }
+
+bool Pergunta(const QString& texto, int segundos) {
+    return MostraMensagem(texto, {.titulo = QStringLiteral("Responda-me"),
+                                  .tipo = TipoMensagem::Pergunta,
+                                  .tempoResposta = segundos}) == RespostaMensagem::Sim;
+}
+
+void AtencaoEFoca(const QString& texto, QWidget* controle) {
+    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, controle);
+    // Without a control Mensagem returns; the caller's action ends all the same.
+    AbortaSilenciosamente();
 }

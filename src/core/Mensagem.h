@@ -26,3 +26,39 @@ QString Mensagem(const QString& texto,
                  Consulta* consulta = nullptr,  // closed after the answer
                  int topo = 0,                  // 0 = centred
                  QString* resposta = nullptr);
+
+// ---- typed form ------------------------------------------------------------------
+// New code says what it means instead of passing kind texts and positional
+// arguments; every form below ends in Mensagem.
+
+enum class TipoMensagem { Ok, Erro, Pergunta, Erro1 };  // "OK", "ERRO", "?", "ERRO1"
+enum class RespostaMensagem { Sim, Nao };
+
+QString TextoTipoMensagem(TipoMensagem tipo);
+
+// The rest of Mensagem's arguments, for the few messages that need them:
+//   MostraMensagem(texto, {.titulo = QStringLiteral("Muita Atenção"), .corTexto = CorVermelha});
+struct OpcoesMensagem {
+    QString titulo = QStringLiteral("Atenção");
+    TipoMensagem tipo = TipoMensagem::Ok;
+    int codigoEspecial = 0;
+    long long corTexto = 0;      // 0x00BBGGRR
+    int tempoResposta = 0;       // seconds; 0 waits for the user
+    int largura = 0;             // 0 = sized to the text
+    bool registraLog = false;
+    QWidget* frente = nullptr;
+    Consulta* consulta = nullptr;  // closed after the answer
+    int topo = 0;                  // 0 = centred
+};
+RespostaMensagem MostraMensagem(const QString& texto, const OpcoesMensagem& opcoes = {});
+
+// "Atenção", OK.
+void Atencao(const QString& texto);
+// "Atenção", kind ERRO.
+void Erro(const QString& texto);
+// "Responda-me", a yes/no question; true when answered "Sim".  With
+// `segundos` > 0 the question answers "Sim" by itself when the time runs out.
+bool Pergunta(const QString& texto, int segundos = 0);
+// "Atenção" in red; then the control takes the focus and the caller's action
+// ends there (the silent abort): nothing after the call runs.
+[[noreturn]] void AtencaoEFoca(const QString& texto, QWidget* controle);

@@ -15,11 +15,7 @@ void Avisa(const QString& texto, long long cor) {
 }
 
 // Tells the user, puts the focus on the edit and ends the current action.
-void AvisaFocaEPara(const QString& texto, QWidget* edit) {
-    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, edit);
-    // Mensagem ends the action itself when it has a control to focus.
-    AbortaSilenciosamente();
-}
+void AvisaFocaEPara(const QString& texto, QWidget* edit) { AtencaoEFoca(texto, edit); }
 
 // The digits that the check-digit walk counts: every character before the
 // last two, except the separators; a non-digit counts as 0.

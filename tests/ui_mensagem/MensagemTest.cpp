@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 TEST(Mensagem, CarriesEveryArgumentIntoTheRequest) {
@@ -134,4 +135,56 @@ TEST(AplicacaoZelvar, SilentAbortIsSwallowedAndOtherErrorsAreReported) {
     EXPECT_EQ(roteiro.pedidos().first().tipo, QStringLiteral("ERRO"));
     EXPECT_EQ(registrados, QStringList{QStringLiteral("tabela travada")});
     DefineRegistroErro({});
+}
+
+// The typed forms must build exactly the request the positional call builds,
+// and Pergunta must read only "SIM" as yes.
+TEST(MensagemTipada, EachFormBuildsItsRequestAndReadsTheAnswer) {
+    struct Caso {
+        const char* nome;
+        std::function<bool()> chama;
+        const char* titulo;
+        const char* tipo;
+        int tempo;
+        const char* resposta;
+        bool esperado;
+    };
+    const QString texto = QStringLiteral("Confirma a baixa?");
+    const Caso casos[] = {
+        {"Atencao", [&] { Atencao(texto); return false; }, "Atenção", "OK", 0, "SIM", false},
+        {"Erro", [&] { Erro(texto); return false; }, "Atenção", "ERRO", 0, "SIM", false},
+        {"Pergunta sim", [&] { return Pergunta(texto); }, "Responda-me", "?", 0, "SIM", true},
+        {"Pergunta não", [&] { return Pergunta(texto); }, "Responda-me", "?", 0, "NAO", false},
+        {"Pergunta com prazo", [&] { return Pergunta(texto, 15); }, "Responda-me", "?", 15, "SIM", true},
+        {"MostraMensagem", [&] {
+             return MostraMensagem(texto, {.titulo = QStringLiteral("Muita Atenção"), .tipo = TipoMensagem::Erro1,
+                                           .corTexto = 255}) == RespostaMensagem::Sim;
+         }, "Muita Atenção", "ERRO1", 0, "SIM", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ApresentadorRoteirizado roteiro;
+        roteiro.responde(QString::fromUtf8(c.resposta));
+        EXPECT_EQ(c.chama(), c.esperado);
+        ASSERT_EQ(roteiro.pedidos().size(), 1);
+        const PedidoMensagem& p = roteiro.pedidos().first();
+        EXPECT_EQ(p.texto, texto);
+        EXPECT_EQ(p.titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(p.tipo, QString::fromUtf8(c.tipo));
+        EXPECT_EQ(p.tempoResposta, c.tempo);
+    }
+}
+
+TEST_F(FormComCampo, AtencaoEFocaFocusesAndEndsTheActionEvenWithoutAControl) {
+    bool continuou = false;
+    EXPECT_THROW(([&] {
+                     AtencaoEFoca(QStringLiteral("Informe o código"), campo);
+                     continuou = true;
+                 }()),
+                 AbortoSilencioso);
+    EXPECT_EQ(form->focusWidget(), campo);
+    EXPECT_THROW(AtencaoEFoca(QStringLiteral("Sem controle"), nullptr), AbortoSilencioso);
+    EXPECT_FALSE(continuou);
+    ASSERT_EQ(roteiro.pedidos().size(), 2);
+    EXPECT_EQ(roteiro.pedidos().first().corTexto, 255);
 }

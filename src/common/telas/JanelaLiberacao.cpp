@@ -69,7 +69,7 @@ public:
         if (!ConfereLiberacao(usuario->text().trimmed(), senha->text(), pedido_.chave, &recusa)) {
             RegistraLog(pedido_.titulo, QStringLiteral("Liberação recusada para ") + usuario->text().trimmed() +
                                             QStringLiteral(": ") + pedido_.texto);
-            Mensagem(recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+            MostraMensagem(recusa, {.corTexto = CorVermelha});
             senha->clear();
             return;
         }

@@ -86,8 +86,7 @@ QString TEscolhePreco::precoDaLinha(int n) const {
 
 void TEscolhePreco::escolhe(int n) {
     if (TextoParaFloat(precoDaLinha(n).trimmed()) == 0.0) {
-        Mensagem(UsuarioLogado + QStringLiteral(" Valor escolhido não é válido !!!"), QStringLiteral("Atenção"),
-                 QStringLiteral("OK"), 0, CorVermelha);
+        MostraMensagem(UsuarioLogado + QStringLiteral(" Valor escolhido não é válido !!!"), {.corTexto = CorVermelha});
         DbgPreco->setFocus();
         return;
     }
