@@ -90,7 +90,7 @@ TEST_F(LoginTeste, PrimeiroAcesso_CriaSupervisorComTodosOsDireitos) {
 
 TEST_F(LoginTeste, SoModelosComSenha_ContaComoPrimeiroAcessoNasDuasTelas) {
     Usuario("MODELO1", CodificaSenha("X", 20), "MODELO");
-    EXPECT_FALSE(ExisteUsuarioComSenha());
+    EXPECT_EQ(ExisteUsuarioComSenha(), Existencia::Nao);
     frame->EditarSenha();
     EXPECT_EQ(frame->caption(), " Primeira Senha");
     // The model's own name is never taken over by a first access.
@@ -98,7 +98,7 @@ TEST_F(LoginTeste, SoModelosComSenha_ContaComoPrimeiroAcessoNasDuasTelas) {
     EXPECT_EQ(Valor("select count(*) from vendedor").toInt(), 1);
     ASSERT_TRUE(Entra("CHEFE", "9")) << apresentador.textos().join(" / ").toStdString();
     EXPECT_EQ(Valor("select tipousuario from vendedor where apelido='CHEFE'"), "SUPERVISOR");
-    EXPECT_TRUE(ExisteUsuarioComSenha());
+    EXPECT_EQ(ExisteUsuarioComSenha(), Existencia::Sim);
 }
 
 struct CasoSenha {
