@@ -11,7 +11,12 @@
 #include "core/Proceda.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "platform/sys/Apresentador.h"
+
+#include <limits>
 
 namespace {
 
@@ -37,26 +42,105 @@ Usuario LeUsuario(const QString& apelido) {
     return u;
 }
 
+// A refusal that ends the sign-in whether or not the message had a control
+// to focus.
+[[noreturn]] void Recusa(const QString& texto, QWidget* campo, const QString& titulo = QStringLiteral("Atenção"),
+                         const QString& tipo = QStringLiteral("OK")) {
+    Mensagem(texto, titulo, tipo, 0, 255, 0, 0, campo);
+    AbortaSilenciosamente();
+}
+
+[[noreturn]] void RecusaFalhaConsulta(const QString& nome, QWidget* campo) {
+    RegistraLog(QStringLiteral("Senha"), QStringLiteral("Falha na consulta dos usuários"));
+    Recusa(nome + QStringLiteral(", não foi possível consultar os usuários no banco de dados, o acesso não foi "
+                                 "liberado. Tente outra vez e, se continuar, informe ao Técnico de TI !!!"),
+           campo, QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"));
+}
+
+// The width of vendedor.apelido as declared: a longer first name would be cut
+// by the server (no strict mode) and the row would no longer be found by it.
+int LarguraApelido() {
+    if (const DeclaracaoTabela* d = BuscaDeclaracao(QStringLiteral("vendedor")))
+        for (const ColunaDeclarada& c : d->colunas)
+            if (c.nome == u"apelido" && c.tamanho.toInt() > 0) return c.tamanho.toInt();
+    return 40;
+}
+
+enum class PrimeiroSupervisor { Criado, HaUsuarios, Falhou };
+
+// The first supervisor: the question is asked again under lock, so that two
+// workstations signing in for the first time at once do not both make one,
+// and the row, its rights and its password stand or fall together.
+PrimeiroSupervisor CriaPrimeiroSupervisor(Conexao& rede, const QString& nome, const QString& senha) {
+    Transacao t(rede);
+    if (!t.iniciada()) return PrimeiroSupervisor::Falhou;
+    switch (ExisteUsuarioComSenha(true)) {
+    case Existencia::Sim:
+        return PrimeiroSupervisor::HaUsuarios;
+    case Existencia::Falha:
+        return PrimeiroSupervisor::Falhou;
+    case Existencia::Nao:
+        break;
+    }
+    // A model user's name must not be taken over either.
+    switch (ExisteLinha(QStringLiteral("select recno from vendedor where apelido=") + Aspas(nome) +
+                            QStringLiteral(" limit 0,1 for update"),
+                        &rede)) {
+    case Existencia::Sim:
+        return PrimeiroSupervisor::HaUsuarios;
+    case Existencia::Falha:
+        return PrimeiroSupervisor::Falhou;
+    case Existencia::Nao:
+        break;
+    }
+    if (!ExecutaSqlSemReplicacao(
+            QStringLiteral("insert into vendedor (tipousuario,salario,apelido,nome,empresa,sexo)  VALUES (") +
+                Aspas(QStringLiteral("SUPERVISOR")) + QStringLiteral(",1,") + Aspas(nome) + u',' + Aspas(nome) +
+                u',' + Aspas(QStringLiteral("Empresa")) + u',' + Aspas(QStringLiteral("M")) + u')',
+            &rede))
+        return PrimeiroSupervisor::Falhou;
+    const QString recno = UltimoIdInserido(rede);
+    if (recno.isEmpty() || recno == u"0") return PrimeiroSupervisor::Falhou;
+    if (!ExecutaSqlSemReplicacao(
+            QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"), &rede))
+        return PrimeiroSupervisor::Falhou;
+    if (!CriarPrimeiroDireito(nome, QStringLiteral("T"))) return PrimeiroSupervisor::Falhou;
+    if (!ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set direitosenha=") +
+                                     Aspas(CodificaSenha(senha, ComprimentoCodigoSenha)) +
+                                     QStringLiteral(" where recno=") + Aspas(recno),
+                                 &rede) ||
+        rede.linhasAfetadas() != 1)
+        return PrimeiroSupervisor::Falhou;
+    return t.confirma() ? PrimeiroSupervisor::Criado : PrimeiroSupervisor::Falhou;
+}
+
 } // namespace
+
+bool SenhaCabe(const QString& senha) {
+    return CodificaSenha(senha, std::numeric_limits<int>::max()).size() <= ComprimentoCodigoSenha;
+}
+
+QString TextoSenhaLonga(const QString& apelido) {
+    return apelido + QStringLiteral(", a senha é longa demais: use no máximo 10 letras ou números "
+                                    "(letras acentuadas contam mais). Verifique !!!");
+}
 
 bool SenhaConfere(const QString& digitada, const QString& armazenada) {
     if (armazenada.isEmpty()) return false;
-    return CodificaSenha(digitada, 20) == armazenada || CodificaSenha(digitada, 10) == armazenada ||
-           digitada == armazenada;
+    if (digitada == armazenada) return true;
+    // Both codes keep only the front of a longer password.
+    if (!SenhaCabe(digitada)) return false;
+    return CodificaSenha(digitada, ComprimentoCodigoSenha) == armazenada || CodificaSenha(digitada, 10) == armazenada;
 }
 
-bool ExisteUsuarioComSenha() {
-    if (!FormProceda) return false;
-    return !ValorSql(QStringLiteral("select recno from vendedor where direitosenha<>'' and tipousuario<>") +
-                         Aspas(QStringLiteral("MODELO")) +
-                         QStringLiteral(" and direitosenha is not null limit 0,1"),
-                     &FormProceda->ZelvarRede)
-                .isEmpty() ||
-           // A null type is no model either ("<>" skips nulls).
-           !ValorSql(QStringLiteral("select recno from vendedor where direitosenha<>'' and tipousuario is null"
-                                    " and direitosenha is not null limit 0,1"),
-                     &FormProceda->ZelvarRede)
-                .isEmpty();
+Existencia ExisteUsuarioComSenha(bool trava) {
+    if (!FormProceda) return Existencia::Falha;
+    // A null type is no model either ("<>" skips nulls).
+    return ExisteLinha(QStringLiteral("select recno from vendedor where direitosenha<>'' and direitosenha is not null"
+                                      " and (tipousuario is null or tipousuario<>") +
+                           Aspas(QStringLiteral("MODELO")) + QStringLiteral(") limit 0,1") +
+                           (trava ? QStringLiteral(" for update") : QString()),
+                       &FormProceda->ZelvarRede);
 }
 
 ResultadoTrocaSenha TrocaSenha(const QString& apelido, const QString& senhaAntiga, const QString& senhaNova,
@@ -73,9 +157,11 @@ ResultadoTrocaSenha TrocaSenha(const QString& apelido, const QString& senhaAntig
     if (senhaNova.isEmpty() && repitaSenha.isEmpty()) return ResultadoTrocaSenha::NadaAlterado;
     if (senhaNova.isEmpty()) return ResultadoTrocaSenha::SenhaEmBranco;
     if (senhaNova != repitaSenha) return ResultadoTrocaSenha::SenhaDiferente;
+    if (!SenhaCabe(senhaNova)) return ResultadoTrocaSenha::SenhaLonga;
     // Through the journalled routine, so that a replicating workstation's
     // server learns the new password too.  Only the stored form travels.
-    if (!ExecutaSql(QStringLiteral("update vendedor set direitosenha=") + Aspas(CodificaSenha(senhaNova, 20)) +
+    if (!ExecutaSql(QStringLiteral("update vendedor set direitosenha=") +
+                        Aspas(CodificaSenha(senhaNova, ComprimentoCodigoSenha)) +
                         QStringLiteral(" where recno=") + Aspas(u.recno),
                     &FormProceda->ZelvarRede))
         return ResultadoTrocaSenha::FalhaGravacao;
@@ -130,18 +216,25 @@ AcessoConferido ConfereAcesso(const QString& nome, const QString& senha, const Q
         Mensagem(QStringLiteral("defina primeiro o nome do usuário !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
                  65535, 0, 0, campoApelido);
 
-    if (!ValorSql(QStringLiteral("select recno from usuario where usuario=") + Aspas(nome) +
-                      QStringLiteral(" and bloqueio='S' limit 0,1"),
-                  &rede)
-             .isEmpty())
-        Mensagem(nome + QStringLiteral(", este usuário foi bloqueado pelo supervisor, ") +
-                     QStringLiteral("provavelmente por motivo de atualização de versão do Sistema, entre em ") +
-                     QStringLiteral("contato com o supervisor. O sistema será desligado automaticamente !!!"),
-                 QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, 255, 0, 0, campoApelido);
+    switch (ExisteLinha(QStringLiteral("select recno from usuario where usuario=") + Aspas(nome) +
+                            QStringLiteral(" and bloqueio='S' limit 0,1"),
+                        &rede)) {
+    case Existencia::Falha:
+        RecusaFalhaConsulta(nome, campoApelido);
+    case Existencia::Sim:
+        Recusa(nome + QStringLiteral(", este usuário foi bloqueado pelo supervisor, ") +
+                   QStringLiteral("provavelmente por motivo de atualização de versão do Sistema, entre em ") +
+                   QStringLiteral("contato com o supervisor. O sistema será desligado automaticamente !!!"),
+               campoApelido, QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"));
+    case Existencia::Nao:
+        break;
+    }
 
     // On a first access the list holds at most model users: any name may be
     // the first user's.
-    const bool haUsuarios = ExisteUsuarioComSenha();
+    const Existencia usuarios = ExisteUsuarioComSenha();
+    if (usuarios == Existencia::Falha) RecusaFalhaConsulta(nome, campoApelido);
+    const bool haUsuarios = usuarios == Existencia::Sim;
     if (haUsuarios && !apelidosDaLista.isEmpty() && !apelidosDaLista.contains(nome, Qt::CaseInsensitive))
         Mensagem(nome + QStringLiteral(", usuário não encontrado !!!"), QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0,
                  255, 0, 0, campoApelido);
@@ -150,56 +243,87 @@ AcessoConferido ConfereAcesso(const QString& nome, const QString& senha, const Q
 
     // First access: one rule with the login screen's, and never for a name
     // that already exists (a model user's name must not be taken over).
-    const bool nomeExiste =
-        !ValorSql(QStringLiteral("select recno from vendedor where apelido=") + Aspas(nome), &rede).isEmpty();
-    if (!haUsuarios && !nomeExiste) {
-        if (senha.trimmed().isEmpty())
-            Mensagem(QStringLiteral("Sua senha não pode ficar em Branco. Verifique !!!"), QStringLiteral(" Atenção"),
-                     QStringLiteral("OK"), 0, 255, 0, 0, campoSenha);
-        ExecutaSqlSemReplicacao(QStringLiteral("insert into vendedor (tipousuario,salario,apelido,nome,empresa,sexo)  VALUES (") +
-                                    Aspas(QStringLiteral("SUPERVISOR")) + QStringLiteral(",1,") + Aspas(nome) + u',' +
-                                    Aspas(nome) + u',' + Aspas(QStringLiteral("Empresa")) + u',' +
-                                    Aspas(QStringLiteral("M")) + u')',
-                                &rede);
-        ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"),
-                                &rede);
-        CriarPrimeiroDireito(nome, QStringLiteral("T"));
-        ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set direitosenha=") + Aspas(CodificaSenha(senha, 20)) +
-                                    QStringLiteral(" where apelido=") + Aspas(nome),
-                                &rede);
-        acesso.primeiroAcesso = true;
-    }
-
-    // The user, or else a reseller; both by the same password rule.
-    {
-        Consulta q(&rede, QStringLiteral("QueryEntrada"));
-        AbreSql(q, rede, QStringLiteral("select recno,direitosenha from vendedor where apelido=") + Aspas(nome));
-        if (q.ativo() && !q.vazio()) {
-            if (!SenhaConfere(senha, q.campo(u"direitosenha").comoTexto())) {
-                q.fecha();
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Incorreta"));
-                Mensagem(nome + QStringLiteral(" Sua senha não confere, Fale com seu Gerente."), QStringLiteral("Atenção"),
+    if (!haUsuarios) {
+        const Existencia nomeExiste =
+            ExisteLinha(QStringLiteral("select recno from vendedor where apelido=") + Aspas(nome), &rede);
+        if (nomeExiste == Existencia::Falha) RecusaFalhaConsulta(nome, campoApelido);
+        if (nomeExiste == Existencia::Nao) {
+            if (senha.trimmed().isEmpty())
+                Mensagem(QStringLiteral("Sua senha não pode ficar em Branco. Verifique !!!"), QStringLiteral(" Atenção"),
                          QStringLiteral("OK"), 0, 255, 0, 0, campoSenha);
+            const int largura = LarguraApelido();
+            if (nome.toUcs4().size() > largura)
+                Recusa(nome + QStringLiteral(", o nome do usuário pode ter no máximo ") + QString::number(largura) +
+                           QStringLiteral(" caracteres. Verifique !!!"),
+                       campoApelido);
+            if (!SenhaCabe(senha)) Recusa(TextoSenhaLonga(nome), campoSenha);
+            switch (CriaPrimeiroSupervisor(rede, nome, senha)) {
+            case PrimeiroSupervisor::Criado:
+                acesso.primeiroAcesso = true;
+                break;
+            case PrimeiroSupervisor::HaUsuarios:
+                // Another workstation was first: the name goes through the
+                // ordinary checks below.
+                break;
+            case PrimeiroSupervisor::Falhou:
+                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Falha na inclusão da primeira senha"));
+                Recusa(nome + QStringLiteral(", não foi possível gravar o primeiro usuário e nada foi gravado. ") +
+                           QStringLiteral("Tente outra vez e, se continuar, informe ao Técnico de TI !!!"),
+                       campoApelido, QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"));
             }
-        } else {
-            q.fecha();
-            Consulta r(&rede, QStringLiteral("QueryRevenda"));
-            AbreSql(r, rede, QStringLiteral("select apelido,recno,direitosenha from revenda where apelido=") + Aspas(nome));
-            if (!r.ativo() || r.vazio()) {
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Usuário Incorreto"));
-                Mensagem(QStringLiteral("Nome de Usuário não Encontrado"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
-                         255, 0, 0, campoApelido);
-            }
-            if (!SenhaConfere(senha, r.campo(u"direitosenha").comoTexto())) {
-                r.fecha();
-                RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Incorreta"));
-                Mensagem(nome + QStringLiteral(" Sua senha não confere, Fale com seu Gerente."), QStringLiteral("Atenção"),
-                         QStringLiteral("OK"), 0, 255, 0, 0, campoSenha);
-            }
-            acesso.revenda = true;
-            acesso.apelidoRevenda = r.campo(u"apelido").comoTexto().trimmed();
         }
     }
+
+    // The user, or else a reseller; both by the same password rule, and
+    // neither once dismissed.
+    const auto conferePassagem = [&](Consulta& q) {
+        const QString armazenada = q.campo(u"direitosenha").comoTexto();
+        const bool demitido = q.campo(u"demitido").comoTexto() == u"S";
+        q.fecha();
+        // Only the stored text form can match a password longer than the code.
+        if (!SenhaCabe(senha) && senha != armazenada) {
+            RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Longa"));
+            Recusa(TextoSenhaLonga(nome), campoSenha);
+        }
+        if (!SenhaConfere(senha, armazenada)) {
+            RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Incorreta"));
+            Mensagem(nome + QStringLiteral(" Sua senha não confere, Fale com seu Gerente."), QStringLiteral("Atenção"),
+                     QStringLiteral("OK"), 0, 255, 0, 0, campoSenha);
+        }
+        if (demitido) {
+            RegistraLog(QStringLiteral("Senha"), QStringLiteral("Usuário Demitido"));
+            Recusa(nome + QStringLiteral(", este usuário foi demitido e não tem mais acesso ao sistema. ") +
+                       QStringLiteral("Fale com seu Gerente !!!"),
+                   campoApelido);
+        }
+    };
+    const QString demissao = QStringLiteral("if(demissao is null or demissao=0,'N','S') as demitido");
+    Consulta q(&rede, QStringLiteral("QueryEntrada"));
+    switch (AbreExistencia(q, rede, QStringLiteral("select recno,direitosenha,") + demissao +
+                                        QStringLiteral(" from vendedor where apelido=") + Aspas(nome))) {
+    case Existencia::Falha:
+        RecusaFalhaConsulta(nome, campoApelido);
+    case Existencia::Sim:
+        conferePassagem(q);
+        return acesso;
+    case Existencia::Nao:
+        break;
+    }
+    q.fecha();
+    Consulta r(&rede, QStringLiteral("QueryRevenda"));
+    switch (AbreExistencia(r, rede, QStringLiteral("select apelido,recno,direitosenha,") + demissao +
+                                        QStringLiteral(" from revenda where apelido=") + Aspas(nome))) {
+    case Existencia::Falha:
+        RecusaFalhaConsulta(nome, campoApelido);
+    case Existencia::Nao:
+        RegistraLog(QStringLiteral("Senha"), QStringLiteral("Usuário Incorreto"));
+        Recusa(QStringLiteral("Nome de Usuário não Encontrado"), campoApelido);
+    case Existencia::Sim:
+        break;
+    }
+    acesso.revenda = true;
+    acesso.apelidoRevenda = r.campo(u"apelido").comoTexto().trimmed();
+    conferePassagem(r);
     return acesso;
 }
 

@@ -12,13 +12,29 @@
 #include <QStringList>
 
 class QWidget;
+enum class Existencia;  // core/Sql.h
 
+// The stored code has room for this many characters (vendedor.direitosenha
+// and revenda.direitosenha are varchar(20)).  A plain letter or digit takes
+// two of them, so a password holds about ten.
+inline constexpr int ComprimentoCodigoSenha = 20;
+// True when the stored code holds the whole password.  A longer one used to
+// be cut, so that anything typed after its first part was accepted: it is
+// refused instead, when it is made, changed or typed at the sign-in.
+bool SenhaCabe(const QString& senha);
+// The refusal of a password that does not fit, for the user's nickname.
+QString TextoSenhaLonga(const QString& apelido);
+
+// A stored text form matches the typed password exactly; the code forms
+// only when the password fits them whole.
 bool SenhaConfere(const QString& digitada, const QString& armazenada);
 
-// The first-access rule of the login screen and of the sign-in: true when a
+// The first-access rule of the login screen and of the sign-in: Sim when a
 // user other than a model ("MODELO") has a password.  Model users are
-// templates of rights, not people who sign in.
-bool ExisteUsuarioComSenha();
+// templates of rights, not people who sign in.  Only Nao opens the first
+// access; Falha (the query failed) must never be taken for it.  With
+// `trava` the rows read stay locked until the caller's transaction ends.
+Existencia ExisteUsuarioComSenha(bool trava = false);
 
 enum class ResultadoTrocaSenha {
     Gravada,
@@ -27,6 +43,7 @@ enum class ResultadoTrocaSenha {
     SenhaIncorreta,     // the old password does not match
     SenhaEmBranco,      // new password empty, repetition not
     SenhaDiferente,     // new password and repetition differ
+    SenhaLonga,         // the new password does not fit the stored code
     FalhaGravacao,
 };
 // Checks and stores a new password (as its length-20 code) through the
@@ -54,9 +71,15 @@ struct AcessoConferido {
 // a name given, a user blocked by the supervisor, a name not in the login
 // list (when the list has names and users have passwords), the first access
 // (no user has a password yet: the name becomes a supervisor with every
-// right), then the password of the user or else of the reseller.  Each
-// refusal is a message that ends the action with the focus on the nickname
-// or the password control.
+// right), then the password of the user or else of the reseller, and last a
+// dismissal date of either.  Each refusal is a message that ends the action
+// with the focus on the nickname or the password control.
+//
+// A query of these checks that fails refuses the sign-in: a link that
+// dropped must not read as "no user is blocked" or "nobody has a password
+// yet".  The first supervisor (row, rights, password) is written in one
+// transaction after the same question is asked again under lock, and only
+// when its name fits the nickname column and its password the code.
 AcessoConferido ConfereAcesso(const QString& nome, const QString& senha, const QStringList& apelidosDaLista,
                               QWidget* campoApelido, QWidget* campoSenha);
 // The signed-in user's (or reseller's) values into the global state.

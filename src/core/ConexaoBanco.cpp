@@ -45,6 +45,13 @@ unsigned& PortaRede() {
     return porta;
 }
 
+// Set once IniciaServidorLocal has the private server running: from then on
+// the program answers for it, and brings it back when it goes.
+bool& ServidorLocalAtivado() {
+    static bool ativado = false;
+    return ativado;
+}
+
 std::unique_ptr<ServidorMariaDbPrivado>& Servidor() {
     static std::unique_ptr<ServidorMariaDbPrivado> servidor;
     return servidor;
@@ -188,9 +195,41 @@ bool IniciaServidorLocal(QString* erro) {
         if (erro)
             *erro = servidor.erro();
         RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
-    } else if (!servidor.protegido()) {
-        RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
+    } else {
+        ServidorLocalAtivado() = true;
+        if (!servidor.protegido())
+            RegistraLog(QStringLiteral("Servidor MySql local"), servidor.erro());
     }
+    return ok;
+}
+
+bool ReativaServidorLocal(const Conexao& conexao) {
+    // The log row and the start-up banner below may reach a connection of
+    // this same server: they must not come back here.
+    static bool reativando = false;
+    if (reativando || EnderecoLocalDefinido() || !Servidor() || !ServidorLocalAtivado())
+        return false;
+    ServidorMariaDbPrivado& servidor = *Servidor();
+    const QString host = conexao.host().trimmed().toLower();
+    const bool local = host.isEmpty() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+                       host == QLatin1String("::1");
+    if (!local)
+        return false;
+    // "localhost" goes through the socket when one is given, else through TCP.
+    const bool nossa = host == QLatin1String("localhost") && !conexao.socket().isEmpty()
+                           ? conexao.socket() == servidor.socket()
+                           : conexao.porta() == servidor.porta();
+    if (!nossa || servidor.respondendo())
+        return false;
+    struct Guarda {
+        Guarda() { reativando = true; }
+        ~Guarda() { reativando = false; }
+    } guarda;
+    QString erro;
+    const bool ok = IniciaServidorLocal(&erro);
+    RegistraLog(QStringLiteral("Servidor MySql local"),
+                ok ? QStringLiteral("O banco de dados desta máquina parou de responder e foi ativado novamente.")
+                   : QStringLiteral("O banco de dados desta máquina parou de responder e não voltou: ") + erro);
     return ok;
 }
 

@@ -90,6 +90,12 @@ ServidorMariaDbPrivado& ServidorLocal();
 bool IniciaServidorLocal(QString* erro = nullptr);
 // Stops the private server when this process started it.
 void ParaServidorLocal();
+// The reconnection's first step when a link fails: when the connection
+// points at this machine's private server (one that IniciaServidorLocal
+// brought up in this process) and that server no longer answers (killed,
+// crashed), starts it again with the same data folder and settings.  True
+// when it was started again; false at once for any other server.
+bool ReativaServidorLocal(const Conexao& conexao);
 
 // Points a connection at the local server (host, port, socket), keeping its
 // account and database.

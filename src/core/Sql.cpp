@@ -1,5 +1,6 @@
 #include "core/Sql.h"
 
+#include "core/ConexaoBanco.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Mensagem.h"
@@ -263,10 +264,10 @@ QString OperacaoPorPapel(const Conexao& c, const QString& rede, const QString& t
 // as failed and never send it again.
 void PreparaLink(Conexao& c) {
     if (c.profundidadeTransacao() > 0) return;
-    if (!c.conectado())
-        c.conecta();
-    else if (!c.linkVivo())
-        c.reconecta();
+    if (c.conectado() && c.linkVivo()) return;
+    if (TentaReconectar(c)) return;
+    // Our own server, killed or crashed, comes back before anything fails.
+    if (ReativaServidorLocal(c)) TentaReconectar(c);
 }
 
 // Runs a statement without journal; logs and shows as asked.
@@ -428,7 +429,8 @@ bool AbreSql(Consulta& consulta, Conexao& conexao, const QString& sql, bool repe
     consulta.setConexao(&conexao);
     // A connection that cannot be made at all is the caller's matter (the
     // start-up decides what to do without a server).
-    if (!conexao.conectado() && !conexao.conecta()) return false;
+    if (!conexao.conectado() && !conexao.conecta() && !(ReativaServidorLocal(conexao) && conexao.conecta()))
+        return false;
     consulta.setSql(sql);
     if (consulta.abre()) return true;
     return TrataFalhaAbertura(consulta, conexao, sql, repete);
@@ -441,6 +443,9 @@ bool ReconectaBanco(Conexao& conexao) {
     QElapsedTimer relogio;
     relogio.start();
     if (TentaReconectar(conexao)) return true;
+    // This machine's own server, killed or crashed: started again (same data
+    // folder, same settings) before the user is asked anything.
+    if (ReativaServidorLocal(conexao) && TentaReconectar(conexao)) return true;
     int tentativa = 1;
     while (tentativa < 5) {
         // The countdown of the question answers by itself: without a limit of
@@ -643,6 +648,20 @@ QString ValorSql(const QString& sql, Conexao* conexao) {
     QString valor;
     PrimeiroValor(ConexaoOuRede(conexao), sql, valor);
     return valor;
+}
+
+Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& sql) {
+    if (AbreSql(consulta, conexao, sql) && consulta.ativo())
+        return consulta.vazio() ? Existencia::Nao : Existencia::Sim;
+    // AbreSql has logged the failure and done what it could about it.
+    if (ErroTabelaAusente(consulta.erro())) return Existencia::Nao;
+    return Existencia::Falha;
+}
+
+Existencia ExisteLinha(const QString& sql, Conexao* conexao) {
+    Conexao& c = ConexaoOuRede(conexao);
+    Consulta q(&c);
+    return AbreExistencia(q, c, sql);
 }
 
 QString ValorSqlNumerico(const QString& sql, Conexao* conexao) {

@@ -63,7 +63,9 @@ void EsperaMilissegundos(int milissegundos);
 // `repete`.
 bool AbreSql(Consulta& consulta, Conexao& conexao, const QString& sql, bool repete = true);
 // Closes and reopens the connection's link (opens it when a failed attempt
-// left it closed), pausing between attempts; after five failures in a row
+// left it closed); when the link is to this machine's private server and
+// that server no longer answers, starts it again first (see
+// ReativaServidorLocal).  Then pauses between attempts; after five failures in a row
 // asks whether to go on, and ends the process when the user says no.  False
 // when it gave up (LimiteReconexaoMs), and at once inside a transaction: a
 // unit does not survive its link, so nothing reconnects under it.
@@ -77,7 +79,8 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 
 // ---- executing statements ---------------------------------------------------------
 // Every executor replaces a link the server dropped before the statement
-// (outside a transaction only: inside one the statement fails).  A statement
+// (outside a transaction only: inside one the statement fails), starting
+// this machine's private server again when it is the one gone.  A statement
 // whose link broke while it ran is reported as failed, never sent again.
 // A failure is logged ("Executa Sql Rede", "Executa Sql Tmp", "Executa Sql
 // Temporary") and, with `mostra`, shown.  A statement on a missing table
@@ -97,7 +100,16 @@ bool ExecutaSqlCaptura(const QString& sql);
 
 // ---- single values ------------------------------------------------------------------
 // First column of the first row; empty when the query fails or has no row.
+// Not for a decision where "no row" opens a door: see ExisteLinha.
 QString ValorSql(const QString& sql, Conexao* conexao = nullptr);
+// Whether the query gives a row, through AbreSql (repairs, reconnection).
+// A failed query is Falha, never "no row": a check that decides a security
+// path (the sign-in's first access, a blocked user) refuses on Falha.  A
+// table that does not exist has no rows: Nao.
+enum class Existencia { Sim, Nao, Falha };
+Existencia ExisteLinha(const QString& sql, Conexao* conexao = nullptr);
+// The same, leaving the dataset open on its rows when the answer is Sim.
+Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& sql);
 // The same, but a failure is shown and gives "0".
 QString ValorSqlNumerico(const QString& sql, Conexao* conexao = nullptr);
 // LAST_INSERT_ID() of the connection; empty (and shown) on failure.

@@ -244,9 +244,9 @@ QString ValoresNovoDireito(const QString& idVendedor, const LinhaCatalogo& l, co
              Q(l.mobile), data.isEmpty() ? QStringLiteral("NULL") : Q(data));
 }
 
-void InsereDireitos(const QStringList& valores) {
-    if (valores.isEmpty()) return;
-    ExecutaSqlSemReplicacao(QStringLiteral("insert into vensenblob (id_vendedor,nome,status,principal,secundario,"
+bool InsereDireitos(const QStringList& valores) {
+    if (valores.isEmpty()) return true;
+    return ExecutaSqlSemReplicacao(QStringLiteral("insert into vensenblob (id_vendedor,nome,status,principal,secundario,"
                                            "terciario,quaternario,mobile,data) values ") +
                                 valores.join(QLatin1Char(',')),
                             &FormProceda->ZelvarRede, true, true);
@@ -296,11 +296,11 @@ void InstalaCatalogos() {
 
 // ---- rights ---------------------------------------------------------------------------------
 
-void CriarPrimeiroDireito(const QString& apelido, const QString& status) {
-    if (!FormProceda) return;
+bool CriarPrimeiroDireito(const QString& apelido, const QString& status) {
+    if (!FormProceda) return false;
     const QString id = ValorSql(QStringLiteral("select id_vendedor from vendedor where apelido=") + Q(apelido),
                                 &FormProceda->ZelvarRede);
-    if (id.isEmpty()) return;
+    if (id.isEmpty()) return false;
     FormProceda->MemoApoio = FormProceda->SenhaBase;
     const QStringList& memo = FormProceda->MemoApoio;
     JanelaProgresso(QString(), QStringLiteral("criar"), QStringLiteral("Ativando primeiro acesso"), 0,
@@ -318,11 +318,13 @@ void CriarPrimeiroDireito(const QString& apelido, const QString& status) {
         tem.insert(chave, true);
         valores << ValoresNovoDireito(id, l, status, data);
     }
-    InsereDireitos(valores);
-    ExecutaSqlSemReplicacao(
-        QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
-        &FormProceda->ZelvarRede, true, true);
+    const bool ok =
+        InsereDireitos(valores) &&
+        ExecutaSqlSemReplicacao(
+            QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
+            &FormProceda->ZelvarRede, true, true);
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+    return ok;
 }
 
 void VerificaDireitosNovos(const QString& idVendedor, const QString& tabela0,

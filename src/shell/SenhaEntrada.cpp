@@ -442,7 +442,9 @@ void TFrameSenhaEntrada::EditarSenha() {
     RepitaSenha->clear();
 
     ApelidoAcesso->clear();
-    const bool primeiro = FormProceda && !ExisteUsuarioComSenha();
+    // Only a clear "nobody has a password": a query that failed (a dropped
+    // link) must not offer the first access.
+    const bool primeiro = FormProceda && ExisteUsuarioComSenha() == Existencia::Nao;
     if (primeiro) {
         QApplication::restoreOverrideCursor();
         caption_ = QStringLiteral(" Primeira Senha");
@@ -452,6 +454,8 @@ void TFrameSenhaEntrada::EditarSenha() {
 
     if (Variaveis) {
         Variaveis->MontaUsuarios();
+        // Resellers sign in too (by their own password): they belong in the list.
+        Variaveis->MontaRevenda();
         ApelidoAcesso->addItems(Variaveis->LbxUsuariosAtivos);
     }
     ApelidoAcesso->setCurrentIndex(-1);
@@ -682,6 +686,9 @@ void TFrameSenhaEntrada::GravarNovaClick() {
             break;
         case ResultadoTrocaSenha::SenhaDiferente:
             recusa(apelido + QStringLiteral(" a senha nova está diferente do valor repetido !!!"), SenhaNova);
+            break;
+        case ResultadoTrocaSenha::SenhaLonga:
+            recusa(TextoSenhaLonga(apelido), SenhaNova);
             break;
         case ResultadoTrocaSenha::FalhaGravacao:
             recusa(apelido + QStringLiteral(", a senha nova não foi gravada !!!"), SenhaNova);

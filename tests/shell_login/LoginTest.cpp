@@ -7,6 +7,7 @@
 #include "core/RotinasTexto.h"
 #include "shell/SenhaEntrada.h"
 #include "common/Senhas.h"
+#include "platform/db/Conexao.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace {
@@ -90,7 +92,7 @@ TEST_F(LoginTeste, PrimeiroAcesso_CriaSupervisorComTodosOsDireitos) {
 
 TEST_F(LoginTeste, SoModelosComSenha_ContaComoPrimeiroAcessoNasDuasTelas) {
     Usuario("MODELO1", CodificaSenha("X", 20), "MODELO");
-    EXPECT_FALSE(ExisteUsuarioComSenha());
+    EXPECT_EQ(ExisteUsuarioComSenha(), Existencia::Nao);
     frame->EditarSenha();
     EXPECT_EQ(frame->caption(), " Primeira Senha");
     // The model's own name is never taken over by a first access.
@@ -98,7 +100,7 @@ TEST_F(LoginTeste, SoModelosComSenha_ContaComoPrimeiroAcessoNasDuasTelas) {
     EXPECT_EQ(Valor("select count(*) from vendedor").toInt(), 1);
     ASSERT_TRUE(Entra("CHEFE", "9")) << apresentador.textos().join(" / ").toStdString();
     EXPECT_EQ(Valor("select tipousuario from vendedor where apelido='CHEFE'"), "SUPERVISOR");
-    EXPECT_TRUE(ExisteUsuarioComSenha());
+    EXPECT_EQ(ExisteUsuarioComSenha(), Existencia::Sim);
 }
 
 struct CasoSenha {
@@ -136,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormasSenha,
                                            CasoSenha{"#10:SEGREDO", "SEGREDO", true},
                                            CasoSenha{"PLANA", "PLANA", true},
                                            CasoSenha{"#20:SEGREDO", "ERRADA", false},
+                                           // old forms of passwords longer than the code
+                                           CasoSenha{"TEXTOPLANOLONGO", "TEXTOPLANOLONGO", true},
+                                           CasoSenha{"#10:ABCDEFGH", "ABCDEFGH", true},
                                            CasoSenha{"", "", false}));
 
 TEST_F(LoginTeste, Recusas_BloqueadoDesconhecidoEForaDaLista) {
@@ -336,6 +341,201 @@ TEST_F(LoginTeste, JanelaPrincipal_PrimeiroAcessoMostraModulosEAbreOPrimeiro) {
     EXPECT_GT(menu.MenuErp->count(), 0);
     EXPECT_EQ(menu.MenuErp->currentRow(), 0);
     EXPECT_EQ(menu.MenuErp->count(), ModulosVisiveis().size());
+}
+
+} // namespace
+
+namespace {
+
+// Makes the first-access question ("does any user have a password?") fail
+// once, as a dropped link would, while every statement after it goes
+// through: the users table is locked from another connection for that one
+// query only.
+class PerguntaQueFalha {
+public:
+    PerguntaQueFalha(Conexao& rede, const QString& banco) : rede_(rede) {
+        ApontaTeste(trava_, banco);
+        EXPECT_TRUE(trava_.conecta());
+        EXPECT_TRUE(rede_.executa(QStringLiteral("set session lock_wait_timeout=1")));
+        rede_.setObservador([this](const QString& sql) {
+            if (travada_) {
+                trava_.executa(QStringLiteral("unlock tables"));
+                travada_ = false;
+            } else if (!usada_ && sql.contains(QStringLiteral("direitosenha<>''")) &&
+                       sql.contains(QStringLiteral("MODELO"))) {
+                usada_ = true;
+                travada_ = trava_.executa(QStringLiteral("lock tables vendedor write"));
+            }
+        });
+    }
+    ~PerguntaQueFalha() {
+        rede_.setObservador(nullptr);
+        if (travada_) trava_.executa(QStringLiteral("unlock tables"));
+    }
+    bool usada() const { return usada_; }
+
+private:
+    Conexao& rede_;
+    Conexao trava_;
+    bool usada_ = false, travada_ = false;
+};
+
+TEST_F(LoginTeste, PerguntaDoPrimeiroAcessoQueFalha_RecusaENuncaCriaSupervisor) {
+    Usuario("ANA", CodificaSenha("1", 20));
+    {
+        PerguntaQueFalha falha(proceda->ZelvarRede, rede->nome());
+        EXPECT_FALSE(Entra("INTRUSO", "X"));
+        EXPECT_TRUE(falha.usada());
+    }
+    EXPECT_TRUE(apresentador.algumContem("INTRUSO, não foi possível consultar os usuários no banco de dados"));
+    EXPECT_EQ(Rede("select apelido from vendedor"), QStringList{"ANA"});
+    EXPECT_TRUE(UsuarioLogado.isEmpty());
+
+    // The login screen does not offer the first access either.
+    apresentador.limpa();
+    {
+        PerguntaQueFalha falha(proceda->ZelvarRede, rede->nome());
+        frame->EditarSenha();
+        EXPECT_TRUE(falha.usada());
+    }
+    EXPECT_NE(frame->caption(), " Primeira Senha");
+    EXPECT_FALSE(apresentador.algumContem("este é seu primeiro acesso"));
+}
+
+TEST_F(LoginTeste, ServidorFora_RecusaSemGravarNada) {
+    Vazia();
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost, 0));
+    const unsigned fechada = livre.serverPort();
+    livre.close();
+    proceda->ZelvarRede.desconecta();
+    proceda->ZelvarRede.setPorta(fechada);
+    EsperaGancho = [](int) {};
+    EXPECT_FALSE(Entra("ADMIN", "123"));
+    EsperaGancho = nullptr;
+    EXPECT_TRUE(apresentador.algumContem("ADMIN, não foi possível consultar os usuários no banco de dados"));
+    EXPECT_EQ(Valor("select count(*) from vendedor"), "0");
+    EXPECT_TRUE(UsuarioLogado.isEmpty());
+}
+
+// The link of the sign-in dies while the first supervisor is being written
+// (the server restarting): nothing of it stays, and the next attempt makes
+// the whole user.
+TEST_F(LoginTeste, PrimeiroAcessoInterrompido_NaoDeixaUsuarioPelaMetade) {
+    Vazia();
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("vensenblob")));
+    const QString id = ValorSql(QStringLiteral("select connection_id()"), &proceda->ZelvarRede);
+    ASSERT_FALSE(id.isEmpty());
+    Conexao carrasco;
+    ApontaTeste(carrasco, rede->nome());
+    ASSERT_TRUE(carrasco.conecta());
+    bool derrubou = false;
+    proceda->ZelvarRede.setObservador([&](const QString& sql) {
+        if (!derrubou && sql.startsWith(QStringLiteral("insert into vensenblob")))
+            derrubou = carrasco.executa(QStringLiteral("kill connection ") + id);
+    });
+    EXPECT_FALSE(Entra("ADMIN", "123"));
+    proceda->ZelvarRede.setObservador(nullptr);
+    ASSERT_TRUE(derrubou);
+    EXPECT_TRUE(apresentador.algumContem("ADMIN, não foi possível gravar o primeiro usuário e nada foi gravado."));
+    EXPECT_EQ(Valor("select count(*) from vendedor"), "0");
+    EXPECT_EQ(Valor("select count(*) from vensenblob"), "0");
+    EXPECT_TRUE(UsuarioLogado.isEmpty());
+
+    apresentador.limpa();
+    ASSERT_TRUE(Entra("ADMIN", "123")) << apresentador.textos().join(" / ").toStdString();
+    EXPECT_EQ(Rede("select concat_ws('|',tipousuario,apelido,direitosenha) from vendedor"),
+              QStringList{"SUPERVISOR|ADMIN|" + CodificaSenha("123", 20)});
+    EXPECT_GT(Valor("select count(*) from vensenblob").toInt(), 0);
+}
+
+TEST_F(LoginTeste, PrimeiroAcesso_NomeOuSenhaQueNaoCabemNaoGravamNada) {
+    Vazia();
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("vensenblob")));
+    const QString nome40 = QString(39, QChar(u'N')) + QChar(u'Ç');  // the column counts characters
+    struct Caso {
+        QString nome, senha;
+        const char* mensagem;
+    } casos[] = {
+        {nome40 + "X", "123", "o nome do usuário pode ter no máximo 40 caracteres. Verifique !!!"},
+        {"ADMIN", "ABCDEFGHIJK", "ADMIN, a senha é longa demais"},
+        {"ADMIN", "ÁÉÍÓÚÇÃÕ", "ADMIN, a senha é longa demais"},  // accented letters take three places
+    };
+    for (const Caso& c : casos) {
+        apresentador.limpa();
+        EXPECT_FALSE(Entra(c.nome, c.senha)) << c.mensagem;
+        EXPECT_TRUE(apresentador.algumContem(QString::fromUtf8(c.mensagem))) << c.mensagem;
+        EXPECT_EQ(Valor("select count(*) from vendedor"), "0") << c.mensagem;
+        EXPECT_EQ(Valor("select count(*) from vensenblob"), "0") << c.mensagem;
+    }
+    // At both limits the whole user is made, and signs in again.
+    ASSERT_TRUE(Entra(nome40, "ABCDEFGHIJ")) << apresentador.textos().join(" / ").toStdString();
+    EXPECT_EQ(Valor("select apelido from vendedor"), nome40);
+    EXPECT_EQ(Valor("select direitosenha from vendedor"), CodificaSenha("ABCDEFGHIJ", 20));
+    ASSERT_TRUE(Entra(nome40, "ABCDEFGHIJ"));
+}
+
+TEST_F(LoginTeste, SenhaMaiorQueOCodigo_RecusadaNaEntradaENaTroca) {
+    Usuario("ANA", CodificaSenha("ABCDEFGHIJ", 20));
+    // Anything after the tenth letter used to be ignored.
+    EXPECT_FALSE(Entra("ANA", "ABCDEFGHIJQUALQUER"));
+    EXPECT_TRUE(apresentador.algumContem("ANA, a senha é longa demais"));
+    EXPECT_TRUE(UsuarioLogado.isEmpty());
+
+    frame->ApelidoAcesso->setEditText("ANA");
+    struct Caso {
+        const char *antiga, *nova, *mensagem;
+    } casos[] = {
+        {"ABCDEFGHIJ", "ABCDEFGHIJK", "ANA, a senha é longa demais"},
+        {"ABCDEFGHIJXYZ", "NOVA", "ANA sua senha não confere, verifique !!!"},
+    };
+    for (const Caso& c : casos) {
+        apresentador.limpa();
+        frame->MudarSenhaClick();
+        frame->SenhaAntiga->setText(c.antiga);
+        frame->SenhaNova->setText(c.nova);
+        frame->RepitaSenha->setText(c.nova);
+        EXPECT_TRUE(Recusou([&] { frame->GravarNovaClick(); })) << c.mensagem;
+        EXPECT_TRUE(apresentador.algumContem(QString::fromUtf8(c.mensagem))) << c.mensagem;
+        EXPECT_EQ(Valor("select direitosenha from vendedor"), CodificaSenha("ABCDEFGHIJ", 20)) << c.mensagem;
+    }
+    ASSERT_TRUE(Entra("ANA", "ABCDEFGHIJ"));
+}
+
+TEST_F(LoginTeste, Demitido_UsuarioERevendaRecusados) {
+    Usuario("ANA", CodificaSenha("1", 20));
+    Usuario("VELHO", CodificaSenha("1", 20));
+    rede->executa("update vendedor set demissao='2020-01-01' where apelido='VELHO'");
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("revenda")));
+    rede->executa("insert into revenda (apelido,direitosenha,demissao) values ('VELHAREV'," +
+                  Lit(CodificaSenha("1", 20)) + ",'2021-05-01')");
+    for (const char* nome : {"VELHO", "VELHAREV"}) {
+        apresentador.limpa();
+        EXPECT_FALSE(Entra(nome, "1")) << nome;
+        EXPECT_TRUE(apresentador.algumContem(QString::fromUtf8(nome) +
+                                             ", este usuário foi demitido e não tem mais acesso ao sistema."))
+            << nome;
+        EXPECT_TRUE(UsuarioLogado.isEmpty()) << nome;
+    }
+    EXPECT_EQ(Log("Senha"), (QStringList{"Usuário Demitido", "Usuário Demitido"}));
+    ASSERT_TRUE(Entra("ANA", "1"));
+}
+
+TEST_F(LoginTeste, Revendas_ListadasComoOsUsuariosEEntram) {
+    Usuario("ANA", CodificaSenha("1", 20));
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("revenda")));
+    rede->executa("insert into revenda (apelido,direitosenha,demissao) values ('LOJAX'," +
+                  Lit(CodificaSenha("R1", 20)) + ",null),('VELHAREV'," + Lit(CodificaSenha("R1", 20)) +
+                  ",'2021-05-01'),('SEMSENHA','',null)");
+    frame->EditarSenha();
+    QStringList lista;
+    for (int i = 0; i < frame->ApelidoAcesso->count(); ++i) lista << frame->ApelidoAcesso->itemText(i);
+    EXPECT_EQ(lista, (QStringList{"Ana", "Lojax"}));
+
+    // As the list shows it.
+    ASSERT_TRUE(Entra("Lojax", "R1")) << apresentador.textos().join(" / ").toStdString();
+    EXPECT_EQ(UsuarioLogado, "LOJAX");
+    EXPECT_EQ(TipoUsuarioLogado, "Revenda");
 }
 
 } // namespace
