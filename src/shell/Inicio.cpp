@@ -16,6 +16,7 @@
 #include "shell/FramesMenu.h"
 #include "shell/Menu.h"
 #include "shell/Splash.h"
+#include "shell/TelasAreas.h"
 
 #include <QApplication>
 #include <QFile>
@@ -85,6 +86,7 @@ bool PreparaInicio(int* codigo) {
     // form, searches, choosers) and the stand-in of screens not built yet.
     InstalaTelasBase();
     InstalaFormularioProvisorio();
+    RegistraTelasDasAreas();
     // The module menu frames and the side sub-menu, built from their tables.
     RegistraFramesMenu([](const QString& classe, std::function<QWidget*(QWidget*)> fabrica) {
         RegistraFrame(classe, std::move(fabrica));

@@ -1,5 +1,7 @@
 #include "common/telas/ConfigMySql.h"
 
+#include "formularios/RegistroFormularios.h"
+
 #include "platform/ui/Formularios.h"
 #include "core/Mensagem.h"
 #include "core/ConexaoBanco.h"
@@ -386,4 +388,16 @@ void InstalaConfigMySql() {
         TConfiguracaoMySql configuracao;
         configuracao.ConfigMySql(modo);
     };
+}
+
+void RegistraTelaConfigMySql() {
+    // The utilities menu's "Rede" button opens the form through the registry,
+    // with the window's top and the mode as arguments.
+    RegistraFormulario(QStringLiteral("TConfiguracaoMySql"), [] { return new TConfiguracaoMySql; });
+    RegistraEntrada(QStringLiteral("TConfiguracaoMySql"), QStringLiteral("ConfigMySql"),
+                    [](QWidget* form, const PedidoEntrada& pedido) {
+                        auto* configuracao = qobject_cast<TConfiguracaoMySql*>(form);
+                        if (!configuracao) return;
+                        configuracao->ConfigMySql(pedido.argumentos.value(1, QStringLiteral("EDICAO")));
+                    });
 }

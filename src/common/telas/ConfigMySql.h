@@ -59,3 +59,5 @@ private:
 
 // Makes the form the one the database start-up opens.
 void InstalaConfigMySql();
+// Registers the form with the form registry (the utilities menu opens it there).
+void RegistraTelaConfigMySql();

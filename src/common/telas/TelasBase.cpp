@@ -18,6 +18,7 @@ void InstalaTelasBase() {
     InstalaJanelaEscolhePreco();
     InstalaJanelaLiberacao();
     InstalaConfigMySql();
+    RegistraTelaConfigMySql();
     InstalaPesquisasF3();
     JanelaProgressoGancho = MostraJanelaProgresso;
     LinhaAvisoGancho = [](const QString& linha, long long corFundo, long long corTexto) {

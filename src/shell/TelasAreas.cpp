@@ -1,0 +1,7 @@
+#include "shell/TelasAreas.h"
+
+void RegistraTelasDasAreas() {
+    // No business area has screens of its own yet: every menu target still
+    // opens its stand-in.  An area's screens add their RegistraTelas<Area>()
+    // call here.
+}
