@@ -1,0 +1,121 @@
+#pragma once
+// The tie between one widget and one field of a Consulta, shared by every
+// data-aware edit (and by a grid's cell editor, which is one of those edits
+// bound to the dataset while the cell is edited).
+//
+//   EditDados nome;                         // the edit owns its LigacaoCampo
+//   nome.liga(&q, QStringLiteral("nome"));
+//
+// Showing.  The widget shows the current row's value whenever the dataset
+// opens, closes, refreshes, scrolls, or the row changes (a change handler
+// setting another field shows at once).  Showing never writes: a row that is
+// only scrolled through stays unedited.  A value the user has typed and not
+// yet committed is kept when another field of the same row changes, and
+// dropped when the row itself changes (scroll, reopen, end of the edit).
+//
+// Writing.  A committed value (Enter or leaving a line edit, a click on a
+// check, a choice in a combo) goes through the field's set-text path
+// (Campo::defineTexto or the edit's own conversion), so set-text, validate
+// and change handlers run.  A refused value (a handler or the conversion
+// throws) shows its message to the user (caption "Atenção", as Mensagem does),
+// and the widget goes back to the stored value; the rest of the row's edit is
+// kept.  A handler that has already told the user and ended the action (the
+// silent abort) is not told twice.
+//
+// States.  No dataset, a closed one, or a field it does not have: the widget
+// is empty and disabled.  Editing or inserting: editable.  Browsing: editable
+// when auto-edit is on (the default), and the edit begins when the typed
+// value is committed, as in a grid cell; the row then stays in edit until the
+// screen posts or cancels it.  With auto-edit off, browsing is read-only.  A
+// calculated field is always read-only.  A value the user typed and then put
+// back as it was writes nothing.
+//
+// Lifetimes.  The widget owns its LigacaoCampo.  A dataset destroyed first
+// leaves the widget empty and disabled; a widget destroyed first stops
+// watching the dataset.
+
+#include "platform/db/Consulta.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// What a LigacaoCampo needs from the widget it drives.
+class ControleDados {
+public:
+    virtual ~ControleDados() = default;
+    // Shows the field's value; an invalid Campo empties the widget.
+    virtual void mostraCampo(const Campo& campo) = 0;
+    // Writes the widget's value into the field (the dataset is in edit or
+    // insert state).  Throws to refuse; the exception's text is shown.
+    virtual void gravaCampo(const Campo& campo) = 0;
+    // The widget's value as a text, to tell whether the user changed it.
+    virtual QString valorControle() const = 0;
+    virtual void defineSomenteLeitura(bool somenteLeitura) = 0;
+};
+
+class LigacaoCampo {
+public:
+    LigacaoCampo(QWidget* widget, ControleDados* controle);
+    ~LigacaoCampo();
+    LigacaoCampo(const LigacaoCampo&) = delete;
+    LigacaoCampo& operator=(const LigacaoCampo&) = delete;
+
+    // Binds to the field named `campo` of the dataset (nullptr unbinds) and
+    // shows it.
+    void liga(Consulta* consulta, const QString& campo);
+    void desliga() { liga(nullptr, QString()); }
+    // Null once the dataset has been destroyed.
+    Consulta* consulta() const { return consulta_; }
+    const QString& nomeCampo() const { return nomeCampo_; }
+    // Invalid when unbound, closed, or the field is not in the result.
+    Campo campo() const;
+
+    void setAutoEdicao(bool autoEdicao);
+    bool autoEdicao() const { return autoEdicao_; }
+    // Read-only whatever the dataset's state.
+    void setSomenteLeitura(bool somenteLeitura);
+    // Whether the user may change the value now.
+    bool editavel() const;
+
+    // The widget calls this when the user changes its value.
+    void alteradoPeloUsuario() { pendente_ = true; }
+    bool pendente() const { return pendente_; }
+    // Writes a value the user changed and has not committed yet (a screen
+    // whose save action does not take the focus calls it first).  False when
+    // the value was refused.
+    bool confirma();
+    // Shows the stored value again, dropping what was typed.
+    void recarrega();
+    // Writes through `define` as a commit does: begins the edit when
+    // browsing with auto-edit, and handles a refusal (message, stored value
+    // shown again, an edit begun here and left unchanged cancelled).  For
+    // values that do not come from the widget's own typing (a look-up's
+    // choice, a grid cell's editor).  False when refused or not editable.
+    bool grava(const std::function<void(const Campo&)>& define);
+
+private:
+    void aoMudar(MudancaConsulta mudanca);
+    void mostra();
+    void atualizaEstado();
+
+    QWidget* widget_;
+    ControleDados* controle_;
+    Consulta* consulta_ = nullptr;
+    QString nomeCampo_;
+    int observador_ = 0;
+    QString mostrado_;        // the widget's value as last shown
+    bool pendente_ = false;   // the user changed the value, not written yet
+    bool gravando_ = false;   // inside a write (a message may move the focus)
+    bool iniciando_ = false;  // inside the edit a write begins
+    bool autoEdicao_ = true;
+    bool somenteLeitura_ = false;
+    bool desabilitou_ = false;                               // the widget was disabled here, not by its screen
+    std::shared_ptr<char> vida_ = std::make_shared<char>();  // watched across calls out
+};
+
+// Tells the user why a typed value was refused: the same request Mensagem
+// makes (caption "Atenção", kind "OK", red text), through the presenter.
+void AvisaRecusa(const QString& texto);

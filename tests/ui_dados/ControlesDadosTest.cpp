@@ -1,0 +1,333 @@
+// The data-aware controls over a real table: what scrolling shows, what
+// typing writes, what a refusal restores, and who may be destroyed first.
+#include "AmbienteDados.h"
+
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/ControlesDados.h"
+
+#include <stdexcept>
+
+namespace {
+
+class ControlesDados : public AmbienteDados {
+protected:
+    void liga() {
+        nome.liga(q.get(), "nome");
+        obs.liga(q.get(), "obs");
+        foto.liga(q.get(), "foto");
+        ativo.liga(q.get(), "ativo");
+        tipo.setItens({"Alimento", "Bebida"}, {"A", "B"});
+        tipo.liga(q.get(), "tipo");
+    }
+    EditDados nome;
+    MemoDados obs;
+    MemoDados foto;
+    MarcacaoDados ativo;
+    ComboDados tipo;
+};
+
+TEST_F(ControlesDados, ScrollingShowsEachRowWithoutEditingIt) {
+    liga();
+    struct Linha {
+        const char *nome, *obs, *foto;
+        bool ativo;
+        int tipo;
+    };
+    const Linha linhas[] = {
+        {"Arroz", "linha 1\nlinha 2", "foto é texto", true, 0},
+        {"Feijão", "", "", false, 1},
+        {"Café", "", "", false, -1},  // "X" is not in the list: no choice, and the value stays
+    };
+    auto confere = [&](int i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nome.text(), QString::fromUtf8(linhas[i].nome));
+        EXPECT_EQ(obs.toPlainText(), QString::fromUtf8(linhas[i].obs));
+        EXPECT_EQ(foto.toPlainText(), QString::fromUtf8(linhas[i].foto));
+        EXPECT_EQ(ativo.isChecked(), linhas[i].ativo);
+        EXPECT_EQ(tipo.currentIndex(), linhas[i].tipo);
+        EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+        EXPECT_FALSE(nome.ligacao().pendente());
+    };
+    confere(0);
+    q->proximo();
+    confere(1);
+    q->proximo();
+    confere(2);
+    q->anterior();
+    q->anterior();
+    confere(0);
+    q->ultimo();
+    confere(2);
+    ASSERT_TRUE(q->atualiza());
+    confere(2);
+    q->primeiro();
+    confere(0);
+    EXPECT_TRUE(comandosCom("update").isEmpty());
+    EXPECT_TRUE(roteiro.textos().isEmpty());
+}
+
+TEST_F(ControlesDados, MovingOffAnEditedRowPostsOnlyThatRowsChange) {
+    liga();
+    Digita(&nome, "Arroz tipo 1");
+    Enter(&nome);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+    q->proximo();  // posts the edit, then shows row 2 unedited
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(nome.text(), QStringLiteral("Feijão"));
+    q->proximo();
+    q->primeiro();
+    EXPECT_EQ(comandosCom("update"), QStringList{"update produto set `nome`='Arroz tipo 1' where `recno`='1'"});
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz tipo 1"));
+    EXPECT_EQ(noBanco("nome", 2), QStringLiteral("Feijão"));
+}
+
+TEST_F(ControlesDados, TypingWritesThroughTheFieldsHandlers) {
+    QStringList eventos;
+    q->setAoDefinirTexto("nome", [&](Campo f, const QString& t) {
+        eventos << "texto:" + t;
+        f.define(t.toUpper());
+    });
+    q->setAoValidar("nome", [&](Campo f) { eventos << "validar:" + f.comoTexto(); });
+    // a change handler that sets another field: its edit shows it at once
+    q->setAoAlterar("nome", [&](Campo f) {
+        eventos << "alterar:" + f.comoTexto();
+        f.consulta().campo(u"obs").define("nome mudou");
+    });
+    liga();
+    Digita(&nome, "arroz novo");
+    EXPECT_TRUE(eventos.isEmpty()) << "nothing is written before the value is committed";
+    Enter(&nome);
+    EXPECT_EQ(eventos, QStringList({"texto:arroz novo", "validar:ARROZ NOVO", "alterar:ARROZ NOVO"}));
+    EXPECT_EQ(nome.text(), QStringLiteral("ARROZ NOVO"));
+    EXPECT_EQ(obs.toPlainText(), QStringLiteral("nome mudou"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+
+    // the check and the combo write at once, the memo when left
+    ativo.click();
+    Tecla(&tipo, Qt::Key_Down);
+    obs.selectAll();
+    Tecla(&obs, 0, "x");
+    SaiDoControle(&obs);
+    ASSERT_TRUE(q->grava()) << q->erro().mensagem.toStdString();
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("ARROZ NOVO"));
+    EXPECT_EQ(noBanco("ativo", 1), QStringLiteral("N"));
+    EXPECT_EQ(noBanco("tipo", 1), QStringLiteral("B"));
+    EXPECT_EQ(noBanco("obs", 1), QStringLiteral("x"));
+    EXPECT_TRUE(roteiro.textos().isEmpty());
+}
+
+TEST_F(ControlesDados, TypingIntoAnEmptyDatasetInsertsARow) {
+    q->setSql("select * from produto where recno=0");
+    ASSERT_TRUE(q->abre());
+    q->eventos().novoRegistro = [](Consulta& d) { d.campo(u"ativo").define("S"); };
+    liga();
+    EXPECT_TRUE(nome.text().isEmpty());
+    Digita(&nome, "Novo");
+    Enter(&nome);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(nome.text(), QStringLiteral("Novo"));
+    EXPECT_TRUE(ativo.isChecked()) << "the new row's defaults show";
+    ASSERT_TRUE(q->grava()) << q->erro().mensagem.toStdString();
+    EXPECT_EQ(banco->consulta("select concat(nome, '/', ativo) from produto where recno=4"), QStringList{"Novo/S"});
+}
+
+TEST_F(ControlesDados, TypedTextIsLimitedToTheFieldsSize) {
+    liga();
+    EXPECT_EQ(nome.maxLength(), 12);
+    Digita(&nome, "um nome comprido demais");
+    EXPECT_EQ(nome.text(), QStringLiteral("um nome comp"));
+}
+
+TEST_F(ControlesDados, RefusedValueIsToldAndTheStoredOneComesBack) {
+    q->setAoValidar("nome", [](Campo f) {
+        if (f.comoTexto().startsWith('X')) throw std::runtime_error("Nome não pode começar com X !!!");
+    });
+    q->setAoValidar("tipo", [](Campo f) {
+        if (f.comoTexto() == "B") throw std::runtime_error("Tipo B desativado !!!");
+    });
+    liga();
+
+    // refused on a browsing row: nothing stays in edit
+    Digita(&nome, "Xarope");
+    Enter(&nome);
+    EXPECT_EQ(roteiro.textos(), QStringList{"Nome não pode começar com X !!!"});
+    EXPECT_EQ(roteiro.pedidos().value(0).titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+
+    // refused inside an edit: what was already changed stays
+    ativo.click();
+    ASSERT_EQ(q->estado(), EstadoConsulta::Edicao);
+    Tecla(&tipo, Qt::Key_Down);
+    EXPECT_EQ(roteiro.textos().size(), 2);
+    EXPECT_EQ(tipo.currentIndex(), 0);
+    EXPECT_EQ(q->campo(u"tipo").comoTexto(), QStringLiteral("A"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+    EXPECT_FALSE(ativo.isChecked());
+    ASSERT_TRUE(q->grava());
+    EXPECT_EQ(noBanco("ativo", 1), QStringLiteral("N"));
+    EXPECT_EQ(noBanco("tipo", 1), QStringLiteral("A"));
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz"));
+}
+
+// A handler that has told the user itself and ended the action.
+TEST_F(ControlesDados, HandlerThatAbortsSilentlyIsNotToldTwice) {
+    q->setAoValidar("nome", [](Campo f) {
+        if (f.comoTexto().isEmpty()) {
+            Apresentador()->apresenta(PedidoMensagem{"Informe o nome !!!", "Atenção", "OK"});
+            AbortaSilenciosamente();
+        }
+    });
+    liga();
+    Digita(&nome, "");
+    Enter(&nome);
+    EXPECT_EQ(roteiro.textos(), QStringList{"Informe o nome !!!"});
+    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+}
+
+TEST_F(ControlesDados, TypingBackTheStoredValueWritesNothing) {
+    int validacoes = 0;
+    q->setAoValidar("nome", [&](Campo) { ++validacoes; });
+    liga();
+    Digita(&nome, "Arro");
+    Digita(&nome, "Arroz");
+    Enter(&nome);
+    EXPECT_EQ(validacoes, 0);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+}
+
+TEST_F(ControlesDados, StateDecidesWhetherTheUserMayChangeTheValue) {
+    EditDados recno;
+    recno.liga(q.get(), "recno");
+    liga();
+    EXPECT_TRUE(nome.isEnabled());
+    EXPECT_FALSE(nome.isReadOnly()) << "browsing edits automatically by default";
+
+    nome.ligacao().setAutoEdicao(false);
+    ativo.ligacao().setAutoEdicao(false);
+    tipo.ligacao().setAutoEdicao(false);
+    EXPECT_TRUE(nome.isReadOnly());
+    Tecla(&nome, 0, "z");
+    Enter(&nome);
+    ativo.click();
+    Tecla(&tipo, Qt::Key_Down);
+    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+    EXPECT_TRUE(ativo.isChecked());
+    EXPECT_EQ(tipo.currentIndex(), 0);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+
+    q->edita();
+    EXPECT_FALSE(nome.isReadOnly());
+    ativo.click();
+    EXPECT_FALSE(ativo.isChecked());
+    q->cancela();
+    EXPECT_TRUE(nome.isReadOnly());
+    EXPECT_TRUE(ativo.isChecked()) << "the cancelled edit shows the stored value";
+
+    nome.ligacao().setSomenteLeitura(true);
+    q->edita();
+    EXPECT_TRUE(nome.isReadOnly());
+    q->cancela();
+
+    q->fecha();
+    EXPECT_FALSE(nome.isEnabled());
+    EXPECT_TRUE(nome.text().isEmpty());
+    EXPECT_FALSE(ativo.isEnabled());
+    ASSERT_TRUE(q->abre());
+    EXPECT_TRUE(nome.isEnabled());
+    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+
+    // a control the screen itself disabled stays so
+    nome.setEnabled(false);
+    q->proximo();
+    EXPECT_FALSE(nome.isEnabled());
+
+    // a field the result does not have
+    EditDados semCampo;
+    semCampo.liga(q.get(), "naoexiste");
+    EXPECT_FALSE(semCampo.isEnabled());
+}
+
+TEST_F(ControlesDados, CalculatedFieldIsReadOnly) {
+    q->adicionaCampoCalculado("rotulo", TipoCampo::Texto, 20);
+    q->setCalculaCampos([](Consulta& d) { d.campo(u"rotulo").define(d.campo(u"nome").comoTexto() + "!"); });
+    ASSERT_TRUE(q->abre());
+    EditDados rotulo;
+    rotulo.liga(q.get(), "rotulo");
+    EXPECT_EQ(rotulo.text(), QStringLiteral("Arroz!"));
+    EXPECT_TRUE(rotulo.isReadOnly());
+    q->edita();
+    EXPECT_TRUE(rotulo.isReadOnly());
+    q->cancela();
+}
+
+TEST_F(ControlesDados, DatasetDestroyedFirstLeavesTheControlsEmpty) {
+    liga();
+    q.reset();
+    EXPECT_EQ(nome.ligacao().consulta(), nullptr);
+    EXPECT_TRUE(nome.text().isEmpty());
+    EXPECT_FALSE(nome.isEnabled());
+    EXPECT_FALSE(ativo.isChecked());
+    EXPECT_FALSE(ativo.isEnabled());
+    EXPECT_TRUE(obs.toPlainText().isEmpty());
+    EXPECT_EQ(tipo.currentIndex(), -1);
+    Digita(&nome, "x");
+    Enter(&nome);
+    ativo.click();
+    EXPECT_TRUE(roteiro.textos().isEmpty());
+}
+
+TEST_F(ControlesDados, ControlDestroyedFirstIsForgotten) {
+    auto outro = std::make_unique<EditDados>();
+    outro->liga(q.get(), "nome");
+    auto memo = std::make_unique<MemoDados>();
+    memo->liga(q.get(), "obs");
+    liga();
+    outro.reset();
+    memo.reset();
+    q->proximo();
+    q->edita();
+    q->campo(u"nome").define("Feijão preto");
+    q->cancela();
+    ASSERT_TRUE(q->atualiza());
+    q->fecha();
+    EXPECT_FALSE(nome.isEnabled());
+    ASSERT_TRUE(q->abre());
+    EXPECT_EQ(nome.text(), QStringLiteral("Arroz"));
+}
+
+// A refusal's message is modal: a timer may close the form, or free the
+// dataset, while it is open.
+TEST_F(ControlesDados, FormClosedWhileTheRefusalIsShown) {
+    struct Fecha final : ApresentadorMensagem {
+        std::function<void()> aoMostrar;
+        QString apresenta(const PedidoMensagem&) override {
+            aoMostrar();
+            return "NAO";
+        }
+    } fecha;
+    DefineApresentador(&fecha);
+    q->setAoValidar("nome", [](Campo) { throw std::runtime_error("recusado"); });
+
+    auto edit = std::make_unique<EditDados>();
+    edit->liga(q.get(), "nome");
+    fecha.aoMostrar = [&] { edit.reset(); };
+    Digita(edit.get(), "novo");
+    // the screen's save action commits it (a key handler of the edit itself
+    // would be returned to after its widget is gone, which Qt forbids anyway)
+    EXPECT_FALSE(edit->ligacao().confirma());
+    EXPECT_EQ(edit, nullptr);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+
+    edit = std::make_unique<EditDados>();
+    edit->liga(q.get(), "nome");
+    fecha.aoMostrar = [&] { q.reset(); };
+    Digita(edit.get(), "novo");
+    Enter(edit.get());
+    EXPECT_EQ(q, nullptr);
+    EXPECT_FALSE(edit->isEnabled());
+    DefineApresentador(&roteiro);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The typed edits of the base over a real table: Brazilian numbers and dates
+// whatever the locale (the test program runs under en_US), CPF/CNPJ check
+// digits, a combo listing a column, and the F3 search.
+#include "AmbienteDados.h"
+
+#include "common/PesquisaF3.h"
+#include "common/telas/EditsDados.h"
+#include "core/Datas.h"
+
+#include <QFormLayout>
+#include <QLocale>
+
+namespace {
+
+class EditsDados : public AmbienteDados {};
+
+struct CasoTexto {
+    const char* digitado;
+    const char* gravado;  // as the server gives it back ("<null>" for null); nullptr: refused
+    const char* mostrado;
+};
+
+// Types each case on row 1 and checks the stored value and what the edit
+// shows; a refused case must leave the stored value and the edit as before,
+// with a message that quotes what was typed.
+template <class Edit>
+void ConfereCasos(Edit& edit, Consulta& q, const QString& campo, const CasoTexto* casos, size_t n,
+                  ApresentadorRoteirizado& roteiro, const std::function<QString()>& lido) {
+    for (size_t i = 0; i < n; ++i) {
+        const CasoTexto& c = casos[i];
+        SCOPED_TRACE(c.digitado);
+        roteiro.limpa();
+        const QString antes = edit.text();
+        const QString antesSql = q.campo(campo).comoTextoSql();
+        Digita(&edit, QString::fromUtf8(c.digitado));
+        Enter(&edit);
+        if (!c.gravado) {
+            ASSERT_EQ(roteiro.textos().size(), 1);
+            EXPECT_TRUE(roteiro.textos()[0].contains(QString::fromUtf8(c.digitado).trimmed()))
+                << roteiro.textos()[0].toStdString();
+            EXPECT_EQ(edit.text(), antes);
+            EXPECT_EQ(q.campo(campo).comoTextoSql(), antesSql);
+            continue;
+        }
+        EXPECT_TRUE(roteiro.textos().isEmpty()) << roteiro.textos().join('\n').toStdString();
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.mostrado));
+        ASSERT_TRUE(q.grava()) << q.erro().mensagem.toStdString();
+        EXPECT_EQ(lido(), QString::fromUtf8(c.gravado));
+    }
+}
+
+TEST_F(EditsDados, NumbersAreShownBrazilianWhateverTheLocale) {
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
+    EditValorDados preco(FormatoValor::Monetario), qtde(FormatoValor::Quantidade), taxa(FormatoValor::Percentual);
+    preco.liga(q.get(), "preco");
+    qtde.liga(q.get(), "qtde");
+    taxa.liga(q.get(), "taxa");
+    EXPECT_EQ(preco.text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(qtde.text(), QStringLiteral("2,500"));
+    EXPECT_EQ(taxa.text(), QStringLiteral("18,00"));
+    q->ultimo();
+    EXPECT_EQ(preco.text(), QStringLiteral("0,10"));
+    EXPECT_EQ(qtde.text(), QStringLiteral("1,125"));
+    qtde.setCasas(1);
+    EXPECT_EQ(qtde.text(), QStringLiteral("1,1")) << "shown to its decimals, stored as it is";
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(comandosCom("update").isEmpty());
+}
+
+TEST_F(EditsDados, MoneyIsTypedTheBrazilianWay) {
+    EditValorDados preco(FormatoValor::Monetario);
+    preco.liga(q.get(), "preco");
+    const CasoTexto casos[] = {
+        {"1.234,56", "1234.56", "1.234,56"},
+        {"99", "99", "99,00"},
+        {" 1234,5 ", "1234.5", "1.234,50"},
+        {"-0,01", "-0.01", "-0,01"},
+        {"12,3400", "12.34", "12,34"},
+        {"1.000.000", "1000000", "1.000.000,00"},
+        {"1234.56", nullptr, nullptr},  // a point separates thousands: not guessed as decimals
+        {"12,3,4", nullptr, nullptr},
+        {"R$ 10", nullptr, nullptr},
+        {"abc", nullptr, nullptr},
+        {"1,234", nullptr, nullptr},  // a third decimal in a two-decimal edit is not rounded away
+        {"", "<null>", ""},
+    };
+    ConfereCasos(preco, *q, "preco", casos, std::size(casos), roteiro,
+                 [&] { return noBanco("cast(preco as double)", 1); });
+}
+
+TEST_F(EditsDados, QuantitiesAndRatesKeepTheirOwnDecimals) {
+    EditValorDados qtde(FormatoValor::Quantidade);
+    qtde.liga(q.get(), "qtde");
+    const CasoTexto quantidades[] = {
+        {"1,5", "1.5", "1,500"},
+        {"1.250,125", "1250.125", "1.250,125"},
+        {"0,0005", nullptr, nullptr},
+        {"3.5", nullptr, nullptr},
+    };
+    ConfereCasos(qtde, *q, "qtde", quantidades, std::size(quantidades), roteiro, [&] { return noBanco("qtde", 1); });
+
+    EditValorDados taxa(FormatoValor::Percentual);
+    taxa.liga(q.get(), "taxa");
+    const CasoTexto taxas[] = {
+        {"17,5", "17.5", "17,50"},
+        {"12%", nullptr, nullptr},
+        {"0,125", nullptr, nullptr},
+    };
+    ConfereCasos(taxa, *q, "taxa", taxas, std::size(taxas), roteiro, [&] { return noBanco("taxa", 1); });
+}
+
+TEST_F(EditsDados, RefusedNumberKeepsTheRestOfTheRow) {
+    EditValorDados preco(FormatoValor::Monetario);
+    EditDados nome;
+    preco.liga(q.get(), "preco");
+    nome.liga(q.get(), "nome");
+    Digita(&nome, "Arroz fino");
+    Enter(&nome);
+    Digita(&preco, "12.5");
+    Enter(&preco);
+    ASSERT_EQ(roteiro.textos().size(), 1);
+    EXPECT_EQ(roteiro.textos()[0], QStringLiteral("\"12.5\" não é um valor válido; digite como 1.234,56 !!!"));
+    EXPECT_EQ(preco.text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao);
+    ASSERT_TRUE(q->grava());
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("Arroz fino"));
+    EXPECT_EQ(noBanco("preco", 1), QStringLiteral("1234.5000"));
+}
+
+TEST_F(EditsDados, DatesAreTypedDayMonthYearWithTheCenturyWindow) {
+    DefineRelogioDatas([] { return QDateTime(QDate(2025, 6, 15), QTime(10, 0)); });
+    EditDataDados validade;
+    validade.liga(q.get(), "validade");
+    EXPECT_EQ(validade.text(), QStringLiteral("25/12/2024"));
+    const CasoTexto casos[] = {
+        {"01/02/2024", "2024-02-01", "01/02/2024"},
+        {"5/3/24", "2024-03-05", "05/03/2024"},
+        {"01/02/75", "1975-02-01", "01/02/1975"},  // within 50 years back of 2025
+        {"01/02/74", "2074-02-01", "01/02/2074"},
+        {"01.02.2024", "2024-02-01", "01/02/2024"},
+        {"7/9", "2025-09-07", "07/09/2025"},  // no year: this one
+        {"29/02/2024", "2024-02-29", "29/02/2024"},
+        {"31/02/2024", nullptr, nullptr},  // not moved to the month's end
+        {"29/02/2023", nullptr, nullptr},
+        {"10:30", nullptr, nullptr},
+        {"hoje", nullptr, nullptr},
+        {"", "<null>", ""},
+    };
+    ConfereCasos(validade, *q, "validade", casos, std::size(casos), roteiro, [&] { return noBanco("validade", 1); });
+    DefineRelogioDatas({});
+}
+
+TEST_F(EditsDados, DateOverADateTimeKeepsItsTime) {
+    EditDataDados momento;
+    momento.liga(q.get(), "momento");
+    EXPECT_EQ(momento.text(), QStringLiteral("25/12/2024"));
+    Digita(&momento, "26/12/2024");
+    Enter(&momento);
+    ASSERT_TRUE(q->grava());
+    EXPECT_EQ(noBanco("momento", 1), QStringLiteral("2024-12-26 13:45:00"));
+}
+
+TEST_F(EditsDados, CpfAndCnpjNeedTheirCheckDigits) {
+    EditCpfCnpjDados documento(DocumentoPessoa::CpfOuCnpj);
+    documento.liga(q.get(), "cpf");
+    const CasoTexto casos[] = {
+        {"52998224725", "529.982.247-25", "529.982.247-25"},
+        {"529.982.247-25", "529.982.247-25", "529.982.247-25"},
+        {"11222333000181", "11.222.333/0001-81", "11.222.333/0001-81"},
+        {"11.222.333/0001-81", "11.222.333/0001-81", "11.222.333/0001-81"},
+        {"529.982.247-24", nullptr, nullptr},  // second check digit wrong
+        {"529.982.247-15", nullptr, nullptr},  // first check digit wrong
+        {"11.222.333/0001-80", nullptr, nullptr},
+        {"11.222.333/0001-91", nullptr, nullptr},
+        {"5299822472", nullptr, nullptr},  // 10 digits: neither
+        {"529.982.247-2X", nullptr, nullptr},
+        {"", "", ""},
+    };
+    ConfereCasos(documento, *q, "cpf", casos, std::size(casos), roteiro, [&] { return noBanco("cpf", 1); });
+
+    EditCpfCnpjDados cpf(DocumentoPessoa::Cpf), cnpj(DocumentoPessoa::Cnpj);
+    cpf.liga(q.get(), "cpf");
+    cnpj.liga(q.get(), "cpf");
+    roteiro.limpa();
+    Digita(&cpf, "11.222.333/0001-81");
+    Enter(&cpf);
+    Digita(&cnpj, "529.982.247-25");
+    Enter(&cnpj);
+    EXPECT_EQ(roteiro.textos(), QStringList({"CPF \"11.222.333/0001-81\" deve ter 11 dígitos !!!",
+                                             "CNPJ \"529.982.247-25\" deve ter 14 dígitos !!!"}));
+    Digita(&cpf, "529.982.247-24");
+    Enter(&cpf);
+    EXPECT_EQ(roteiro.textos().value(2),
+              QStringLiteral("CPF \"529.982.247-24\" inválido: os dígitos verificadores não conferem !!!"));
+}
+
+TEST_F(EditsDados, ComboListsAColumnOfATable) {
+    banco->executa(
+        "create table grupo (recno int auto_increment primary key, codigo varchar(10), descricao varchar(30),"
+        " ativo char(1));"
+        "insert into grupo (codigo, descricao, ativo) values ('B', 'Bebidas', 'S'), ('A', 'Alimentos', 'S'),"
+        " ('Z', 'Antigo', 'N')");
+    ComboPesquisaDados grupo;
+    grupo.liga(q.get(), "tipo");
+    ASSERT_TRUE(grupo.carregaLista(conexao.get(), "grupo", "codigo", "descricao", " where ativo='S'"))
+        << grupo.erro().toStdString();
+    ASSERT_EQ(grupo.count(), 2);
+    EXPECT_EQ(grupo.itemText(0), QStringLiteral("Alimentos"));
+    EXPECT_EQ(grupo.currentText(), QStringLiteral("Alimentos")) << "row 1 holds A";
+    q->proximo();
+    EXPECT_EQ(grupo.currentText(), QStringLiteral("Bebidas"));
+    Tecla(&grupo, Qt::Key_Up);
+    EXPECT_EQ(q->campo(u"tipo").comoTexto(), QStringLiteral("A"));
+    ASSERT_TRUE(q->grava());
+    EXPECT_EQ(noBanco("tipo", 2), QStringLiteral("A"));
+
+    EXPECT_FALSE(grupo.carregaLista(conexao.get(), "grupo; drop table produto", "codigo"));
+    EXPECT_EQ(grupo.count(), 0);
+    EXPECT_FALSE(grupo.carregaLista(conexao.get(), "naoexiste", "codigo"));
+    EXPECT_FALSE(grupo.erro().isEmpty());
+}
+
+TEST_F(EditsDados, F3WritesTheChosenValueThroughTheHandlers) {
+    ArgumentosPesquisaF3 pedido;
+    QString escolha = "Feijoada";
+    const auto antes = PesquisaF3Gancho;
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        pedido = a;
+        return escolha;
+    };
+    QStringList validados;
+    q->setAoValidar("nome", [&](Campo f) { validados << f.comoTexto(); });
+    EditPesquisaDados nome;
+    nome.liga(q.get(), "nome");
+    ArgumentosPesquisaF3 a;
+    a.tabela = "cliente";
+    a.coluna1 = "fantasia";
+    a.titulo = "Clientes";
+    nome.setPesquisa(a);
+
+    Tecla(&nome, Qt::Key_F3);
+    EXPECT_EQ(pedido.tabela, QStringLiteral("cliente"));
+    EXPECT_FALSE(pedido.campo.valido());
+    EXPECT_EQ(nome.text(), QStringLiteral("Feijoada"));
+    EXPECT_EQ(validados, QStringList{"Feijoada"});
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("Feijoada"));
+
+    escolha.clear();  // left without a choice
+    Tecla(&nome, Qt::Key_F3);
+    EXPECT_EQ(nome.text(), QStringLiteral("Feijoada"));
+    EXPECT_EQ(validados.size(), 1);
+
+    q->cancela();
+    nome.ligacao().setAutoEdicao(false);  // read-only: F3 opens nothing
+    pedido = {};
+    Tecla(&nome, Qt::Key_F3);
+    EXPECT_TRUE(pedido.tabela.isEmpty());
+    PesquisaF3Gancho = antes;
+}
+
+}  // namespace
+
+namespace {
+
+// Every edit over one row, as a form lays them out.  With
+// ZELVAR_CAPTURA_DADOS set (a .png path) the window is also shown and saved
+// there, for a look at it under a real display.
+TEST_F(EditsDados, GoingThroughAFormOfEveryEditWritesNothing) {
+    QWidget janela;
+    janela.setWindowTitle("Controles de dados");
+    auto* grade = new QFormLayout(&janela);
+    auto* nome = new EditDados;
+    auto* ativo = new MarcacaoDados("Ativo");
+    auto* tipo = new ComboDados;
+    tipo->setItens({"Alimento", "Bebida"}, {"A", "B"});
+    auto* grupo = new ComboPesquisaDados;
+    banco->executa(
+        "create table grupo (codigo varchar(10), descricao varchar(30));"
+        "insert into grupo values ('A', 'Alimentos'), ('B', 'Bebidas')");
+    ASSERT_TRUE(grupo->carregaLista(conexao.get(), "grupo", "codigo", "descricao"));
+    auto* preco = new EditValorDados(FormatoValor::Monetario);
+    auto* qtde = new EditValorDados(FormatoValor::Quantidade);
+    auto* taxa = new EditValorDados(FormatoValor::Percentual);
+    auto* validade = new EditDataDados;
+    auto* cpf = new EditCpfCnpjDados;
+    auto* busca = new EditPesquisaDados;
+    auto* obs = new MemoDados;
+    obs->setMaximumHeight(60);
+    grade->addRow("Nome", nome);
+    grade->addRow("", ativo);
+    grade->addRow("Tipo", tipo);
+    grade->addRow("Grupo", grupo);
+    grade->addRow("Preço", preco);
+    grade->addRow("Quantidade", qtde);
+    grade->addRow("Taxa %", taxa);
+    grade->addRow("Validade", validade);
+    grade->addRow("CPF/CNPJ", cpf);
+    grade->addRow("Nome (F3)", busca);
+    grade->addRow("Observação", obs);
+
+    struct Ligacao {
+        QWidget* controle;
+        const char* campo;
+    };
+    const Ligacao ligacoes[] = {{nome, "nome"},   {ativo, "ativo"}, {tipo, "tipo"}, {grupo, "tipo"},
+                                {preco, "preco"}, {qtde, "qtde"},   {taxa, "taxa"}, {validade, "validade"},
+                                {cpf, "cpf"},     {busca, "nome"},  {obs, "obs"}};
+    for (const auto& l : ligacoes) {
+        if (auto* e = qobject_cast<EditDados*>(l.controle))
+            e->liga(q.get(), l.campo);
+        else if (auto* m = qobject_cast<MemoDados*>(l.controle))
+            m->liga(q.get(), l.campo);
+        else if (auto* c = qobject_cast<MarcacaoDados*>(l.controle))
+            c->liga(q.get(), l.campo);
+        else if (auto* b = qobject_cast<ComboDados*>(l.controle))
+            b->liga(q.get(), l.campo);
+    }
+    EXPECT_EQ(preco->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(validade->text(), QStringLiteral("25/12/2024"));
+    EXPECT_EQ(cpf->text(), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(grupo->currentText(), QStringLiteral("Alimentos"));
+
+    for (const auto& l : ligacoes) {
+        SCOPED_TRACE(l.campo);
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(l.controle, &entra);
+        SaiDoControle(l.controle);
+        if (auto* e = qobject_cast<QLineEdit*>(l.controle)) Enter(e);
+        EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    }
+    q->proximo();
+    q->primeiro();
+    EXPECT_TRUE(comandosCom("update").isEmpty());
+    EXPECT_TRUE(roteiro.textos().isEmpty());
+
+    const QString captura = qEnvironmentVariable("ZELVAR_CAPTURA_DADOS");
+    if (!captura.isEmpty()) {
+        janela.resize(420, janela.sizeHint().height());
+        janela.show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_TRUE(janela.grab().save(captura));
+    }
+}
+
+}  // namespace
