@@ -229,9 +229,64 @@ void RegistraMensagemSistema(const QString& area, const QString& empresa, const 
                &rede, false);
 }
 
+namespace {
+
+struct LinhaDiario {
+    QString funcao, tabela, campoPesquisa, comando, registroOrigem;
+    QString quando;  // the server's time as DataServidor keeps it
+};
+
+// The journal rows of the open unit of each connection, written when it ends.
+QHash<const Conexao*, QList<LinhaDiario>>& DiarioPendente() {
+    static QHash<const Conexao*, QList<LinhaDiario>> pendente;
+    return pendente;
+}
+
+// A unit's rows go in one statement: the peer gets the whole unit or none of
+// it (a row at a time, a kill in between left half a sale to replay), and the
+// time between the commit and the journal shrinks to one round trip.
+void GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
+    if (linhas.isEmpty() || !FormProceda) return;
+    QString sql = QStringLiteral(
+        "insert into sincronia (funcao,arquivo,campopesquisa,RegistroOrigem,conteudospesquisacomando,microorigem,"
+        "quandoorigem,microcapturou,microexecutor) values ");
+    for (int i = 0; i < linhas.size(); ++i) {
+        const LinhaDiario& l = linhas[i];
+        if (i > 0) sql += u',';
+        sql += u'(' + Aspas(l.funcao) + u',' + Aspas(l.tabela) + u',' + Aspas(l.campoPesquisa) + u',' +
+               Aspas(l.registroOrigem) + u',' + Aspas(l.comando) + u',' + Aspas(NumeroMaquina) + u',' +
+               DataHoraSql(l.quando) + QStringLiteral(",'','')");
+    }
+    Conexao& local = FormProceda->ZelvarLocal;
+    if (!local.conectado() && !local.conecta()) {
+        RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincronia\r\n") + local.erro().mensagem);
+        return;
+    }
+    if (!local.executa(sql))
+        RegistraLog(QStringLiteral("Sincronia"),
+                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(local.erro().mensagem, sql));
+}
+
+}  // namespace
+
 void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
                        const QString& comando, const QString& registroOrigem) {
-    origem.depoisDaTransacao([=](bool confirmada) {
-        if (confirmada) RegistraSincronia(funcao, tabela, campoPesquisa, comando, registroOrigem);
-    });
+    if (origem.profundidadeTransacao() == 0) {
+        RegistraSincronia(funcao, tabela, campoPesquisa, comando, registroOrigem);
+        return;
+    }
+    if (!FormProceda) return;
+    if (!tabela.trimmed().isEmpty() && NaLista(ListaExclusaoSincronia, tabela)) return;
+    QString alvo;
+    if (!DestinoDoDiario(comando, alvo)) return;
+    DataServidor();
+    QList<LinhaDiario>& pendentes = DiarioPendente()[&origem];
+    if (pendentes.isEmpty()) {
+        const Conexao* chave = &origem;
+        origem.depoisDaTransacao([chave](bool confirmada) {
+            const QList<LinhaDiario> linhas = DiarioPendente().take(chave);
+            if (confirmada) GravaDiarioDaUnidade(linhas);
+        });
+    }
+    pendentes.append({funcao, tabela, campoPesquisa, comando, registroOrigem, DataHoraAtual});
 }
