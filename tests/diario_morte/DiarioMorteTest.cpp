@@ -273,6 +273,9 @@ TEST_F(DiarioMorte, ProcessoMortoComSigkill_DiarioSoTemUnidadesConfirmadas) {
     std::cout << "confirmadas " << confirmadasTotal << ", desfeitas ~" << desfeitasTotal
               << "; confirmadas sem diário: " << perdidas << " inteiras, " << parciais << " em parte (de " << Rodadas
               << " mortes)" << std::endl;
+    // A unit's rows go to the journal in one statement: a kill may lose a
+    // committed unit's journal, never part of it.
+    EXPECT_EQ(parciais, 0);
     // the kills must have landed among units, not before the first
     EXPECT_GT(confirmadasTotal, 0);
     EXPECT_GT(desfeitasTotal, 0);
