@@ -16,6 +16,12 @@
 class Conexao;
 class TFormProceda;
 
+// Thrown by the process-end hook of the fixtures that install one: the
+// routine's "end the program now" becomes an exception the test can expect.
+struct ProcessoEncerrado {
+    int codigo;
+};
+
 // Points a connection (or several) at a database of the test server, with a
 // five-second connection time limit.
 void ApontaServidorTeste(Conexao& c, const QString& banco);

@@ -49,6 +49,8 @@ void executaEm(MYSQL* m, const QString& sql) {
 
 } // namespace
 
+bool ServidorTesteExigido() { return qEnvironmentVariableIntValue("ZELVAR_TEST_REQUIRE_DB") != 0; }
+
 bool ServidorTesteDisponivel() {
     static int disponivel = -1;
     if (disponivel < 0) {

@@ -40,8 +40,17 @@ private:
     QString nome_;
 };
 
-// GTEST_SKIP() unless the test server is reachable.
-#define REQUER_SERVIDOR_TESTE()                                                      \
-    do {                                                                             \
-        if (!ServidorTesteDisponivel()) GTEST_SKIP() << "no test server (scripts/test)"; \
+// True when the run requires the test server (scripts/test sets
+// ZELVAR_TEST_REQUIRE_DB=1): a server that cannot be reached then fails the
+// database tests instead of letting them skip unseen.
+bool ServidorTesteExigido();
+
+// GTEST_SKIP() unless the test server is reachable; a failure instead when
+// the run requires it.
+#define REQUER_SERVIDOR_TESTE()                                                                   \
+    do {                                                                                          \
+        if (!ServidorTesteDisponivel()) {                                                         \
+            if (ServidorTesteExigido()) FAIL() << "test server required but not reachable";       \
+            GTEST_SKIP() << "no test server (scripts/test)";                                      \
+        }                                                                                         \
     } while (0)

@@ -2,6 +2,7 @@
 // driven, and with a scripted presenter so that no message blocks.
 #include "common/telas/TelasBase.h"
 #include "support/ApresentadorRoteirizado.h"
+#include "support/EstadoPrograma.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
     // still answers their messages through its scripted presenter.
     InstalaTelasBase();
     ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
+    // Each test starts from the program-wide state the one before started from,
+    // whatever the order (--gtest_shuffle) and whatever the test left behind.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GuardaEstadoPrograma);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,96 @@
+#include "support/DireitosTeste.h"
+
+#include "core/Direitos.h"
+
+class ConfigAtivaTeste : public DireitosBancoTeste {
+protected:
+    void SetUp() override {
+        DireitosBancoTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        banco().executa(QStringLiteral(
+            "create table cfblob (Recno int not null auto_increment primary key, id_cfblob int, nome varchar(80),"
+            " status varchar(1)) engine=InnoDB"));
+        banco().executa(QStringLiteral(
+            "insert into cfblob (id_cfblob,nome,status) values (1,'confirmaexclusao','T'),"
+            " (2,'vendaalterar','F'), (3,'semstatus',null)"));
+        banco().executa(QStringLiteral(
+            "create table empresa (Recno int not null auto_increment primary key, descricao varchar(60),"
+            " numeracaomultiempresa varchar(1), bloqueiavenda varchar(1)) engine=InnoDB"));
+        banco().executa(QStringLiteral(
+            "insert into empresa (descricao,numeracaomultiempresa,bloqueiavenda) values"
+            " ('LOJA CENTRO','T','F'), ('LOJA BAIRRO','F',null)"));
+    }
+
+    QStringList colunasEmpresa() {
+        return banco().consulta(QStringLiteral(
+            "select column_name from information_schema.columns where table_schema=database()"
+            " and table_name='empresa' order by ordinal_position"));
+    }
+    QStringList detalhesLog() {
+        const QStringList tabelas = banco().consulta(QStringLiteral(
+            "select table_name from information_schema.tables where table_schema=database() and table_name like 'lg%'"));
+        if (tabelas.isEmpty()) return {};
+        return banco().consulta(QStringLiteral("select Detalhe from ") + tabelas.first() +
+                                QStringLiteral(" where Operacao='Configativa' order by recno"));
+    }
+};
+
+TEST_F(ConfigAtivaTeste, NetworkOptionIsOnOnlyWithStatusT) {
+    struct Caso {
+        const char* nome;
+        bool esperado;
+    } casos[] = {
+        {"confirmaexclusao", true},
+        {"vendaalterar", false},
+        {"semstatus", false},       // null status
+        {"naocadastrada", false},   // no row
+        {"x' or '1'='1", false},    // a quote in the name stays inside the text
+        {"confirmaexclusao' -- ", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(ConfigAtiva(QString::fromUtf8(c.nome)), c.esperado) << c.nome;
+    EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from cfblob")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(ConfigAtivaTeste, CompanySwitchReadsTheCompanysColumn) {
+    struct Caso {
+        const char* nome;
+        const char* empresa;
+        bool esperado;
+    } casos[] = {
+        {"numeracaomultiempresa", "LOJA CENTRO", true},
+        {"NumeracaoMultiEmpresa", "LOJA CENTRO", true},  // column names ignore case
+        {"numeracaomultiempresa", "LOJA BAIRRO", false},
+        {"bloqueiavenda", "LOJA CENTRO", false},
+        {"bloqueiavenda", "LOJA BAIRRO", false},          // null
+        {"numeracaomultiempresa", "LOJA NOVA", false},    // no such company
+        {"numeracaomultiempresa", "x' or descricao='LOJA CENTRO", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ConfigAtiva(QString::fromUtf8(c.nome), QString::fromUtf8(c.empresa)), c.esperado)
+            << c.nome << " / " << c.empresa;
+    EXPECT_TRUE(detalhesLog().isEmpty()) << "known columns are not logged";
+}
+
+// The name is put where a column goes: anything but a column `empresa` has is
+// refused and logged, and the company table is left exactly as it was.
+TEST_F(ConfigAtivaTeste, UnknownOrHostileColumnNamesAreRefusedAndLogged) {
+    const QStringList antes = colunasEmpresa();
+    const char* nomes[] = {
+        "'T' as x",                                   // would read "T" for any company
+        "(select 'T')",
+        "numeracaomultiempresa from empresa union select 'T' -- ",
+        "`numeracaomultiempresa`",
+        "numeracaomultiempresa;drop table empresa",
+        "naoexiste",                                  // a plain name that empresa lacks
+        "",
+    };
+    for (const char* nome : nomes)
+        EXPECT_FALSE(ConfigAtiva(QString::fromUtf8(nome), QStringLiteral("LOJA CENTRO"))) << nome;
+
+    EXPECT_EQ(colunasEmpresa(), antes);
+    EXPECT_TRUE(reestruturadas_.isEmpty()) << reestruturadas_.join(u',').toStdString();
+    const QStringList log = detalhesLog();
+    EXPECT_EQ(log.size(), int(std::size(nomes)));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("naoexiste")));
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+}

@@ -1,0 +1,235 @@
+// Record access: look-ups, openers, inserting and updating a dataset's
+// record, and the tests of tables and columns.
+
+#include "support/SqlTeste.h"
+
+namespace {
+const QString Hostil = QStringLiteral("O'Brien \\ \"x\"; drop table venda; --");
+}
+
+class RegistroTeste : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        banco().executa(QStringLiteral(
+            "create table cliente (recno int auto_increment primary key, empresa varchar(15), codigo int,"
+            " nome varchar(60), cidade varchar(40), limite double(16,2), nascimento date, observacao text)"));
+        banco().executa(QStringLiteral("create table venda (recno int auto_increment primary key, cliente varchar(60))"));
+        banco().executa(QStringLiteral("insert into venda (cliente) values ('A')"));
+    }
+    QString linhaCliente(const QString& recno) {
+        return banco()
+            .consulta(QStringLiteral("select concat_ws('|', empresa, codigo, nome, cidade, limite, nascimento, "
+                                     "ifnull(observacao,'<null>')) from cliente where recno=") + recno)
+            .value(0);
+    }
+};
+
+TEST_F(RegistroTeste, HostileTextGoesInAndComesBackExactlyThroughEveryWriter) {
+    // InsereRegistro
+    Consulta q(&rede(), QStringLiteral("Cliente"));
+    ASSERT_TRUE(AbreSql(q, rede(), QStringLiteral("select * from cliente limit 0,0")));
+    q.anexa();
+    q.define(u"empresa", QStringLiteral("MATRIZ"));
+    q.define(u"codigo", 7);
+    q.define(u"nome", Hostil);
+    q.define(u"cidade", QStringLiteral("Salvador"));
+    q.define(u"limite", 1234.5);
+    q.define(u"nascimento", QDate(1980, 2, 29));
+    q.define(u"observacao", QStringLiteral("C:\\pasta\\arquivo.txt"));
+    const QString id = InsereRegistro(q);  // table from the dataset's name
+    ASSERT_NE(id, QStringLiteral("0")) << detalhesLog().join(u'\n').toStdString();
+    q.cancela();
+    EXPECT_EQ(linhaCliente(id), QStringLiteral("MATRIZ|7|") + Hostil +
+                                    QStringLiteral("|Salvador|1234.50|1980-02-29|C:\\pasta\\arquivo.txt"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from venda")), QStringList{QStringLiteral("1")});
+
+    // GravaAlteracoes: only the changed columns, backslashes saved
+    banco().executa(QStringLiteral("insert into cliente (empresa, codigo, nome, cidade, limite) "
+                                   "values ('MATRIZ', 8, 'Pedro', 'Feira', 10)"));
+    const QString outro = banco().consulta(QStringLiteral("select max(recno) from cliente")).value(0);
+    Consulta e(&rede());
+    ASSERT_TRUE(AbreSql(e, rede(), QStringLiteral("select * from cliente where recno=") + outro));
+    e.edita();
+    e.define(u"nome", Hostil);
+    e.define(u"observacao", QStringLiteral("\\\\servidor\\fotos\\a.jpg e \\n literal"));
+    const QString antes = linhaCliente(outro);
+    ASSERT_TRUE(GravaAlteracoes(e, QStringLiteral("Cliente"), outro));
+    e.cancela();
+    EXPECT_EQ(linhaCliente(outro), QStringLiteral("MATRIZ|8|") + Hostil +
+                                       QStringLiteral("|Feira|10.00|\\\\servidor\\fotos\\a.jpg e \\n literal"));
+    EXPECT_EQ(linhaCliente(outro).section(u'|', 3, 4), antes.section(u'|', 3, 4));
+    // the change lines: two columns and the title
+    const QStringList memo = FormProceda->MemoApoio;
+    ASSERT_EQ(memo.size(), 3) << memo.join(u'\n').toStdString();
+    EXPECT_EQ(memo[0], QStringLiteral("Campo [nome] (Pedro) ==>  (") + Hostil + u')');
+    EXPECT_EQ(memo[2], QStringLiteral("Alteração ") + PrimeiraMaiuscula(QStringLiteral("cliente")) +
+                           QStringLiteral(" (Registro=") + outro + u')');
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("alteração arquivo")));
+
+    // ExecutaSql with the value quoted by Aspas
+    ASSERT_TRUE(ExecutaSql(QStringLiteral("update cliente set cidade=") + Aspas(Hostil) +
+                           QStringLiteral(" where recno=") + Aspas(outro)));
+    EXPECT_EQ(linhaCliente(outro).section(u'|', 3, 3), Hostil);
+    EXPECT_EQ(linhaCliente(outro).section(u'|', 0, 2), QStringLiteral("MATRIZ|8|") + Hostil);
+    EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from venda")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from cliente")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(RegistroTeste, GravaAlteracoes_NothingChangedWritesNothing) {
+    banco().executa(QStringLiteral("insert into cliente (nome) values ('Ana')"));
+    Consulta e(&rede());
+    ASSERT_TRUE(AbreSql(e, rede(), QStringLiteral("select * from cliente")));
+    QStringList enviados;
+    rede().setObservador([&](const QString& s) { enviados << s; });
+    EXPECT_TRUE(GravaAlteracoes(e, QStringLiteral("cliente"), e.campo(u"recno").comoTexto()));
+    rede().setObservador(nullptr);
+    EXPECT_TRUE(enviados.filter(QStringLiteral("update")).isEmpty());
+    EXPECT_TRUE(FormProceda->MemoApoio.isEmpty());
+    EXPECT_TRUE(operacoesLog().isEmpty());
+}
+
+TEST_F(RegistroTeste, TabelaDoSql_FindsTheTableOfAStatement) {
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("select * from Venda where recno=1"), QStringLiteral("venda")},
+        {QStringLiteral("insert into vendadet (a,b) values (1,2)"), QStringLiteral("vendadet")},
+        {QStringLiteral("insert into vendadet(a,b) values (1,2)"), QStringLiteral("vendadet")},
+        {QStringLiteral("UPDATE Cliente set nome='x'"), QStringLiteral("cliente")},
+        {QStringLiteral("delete from `caixa`\nwhere recno=3"), QStringLiteral("caixa")},
+        {QStringLiteral("select now()"), QString()},
+    };
+    for (const auto& [sql, tabela] : casos) EXPECT_EQ(TabelaDoSql(sql), tabela) << sql.toStdString();
+}
+
+TEST_F(RegistroTeste, BuscaValor_FillsTheSlotsInTheOrderAsked) {
+    banco().executa(QStringLiteral("insert into cliente (empresa, codigo, nome, cidade) values "
+                                   "('MATRIZ', 1, 'Ana', 'Salvador'), ('MATRIZ', 2, ' Bruno ', NULL),"
+                                   "('FILIAL', 3, 'Carla', ''), ('MATRIZ', 4, 'O''Brien', 'Ilhéus'), (NULL, 5, 'Edu', 'Lauro')"));
+    struct Caso {
+        QString chaves, valores, colunas, condicao;
+        QStringList esperado;  // slots 1..n; empty: no row
+    };
+    const Caso casos[] = {
+        {"codigo", "2", "nome,cidade,empresa", "", {"Bruno", "", "MATRIZ"}},
+        {"nome", "O'Brien", "codigo, cidade", "", {"4", "Ilhéus"}},
+        {"nome", "Car%", "codigo", "", {"3"}},
+        {"empresa;cidade", "FILIAL", "nome", "", {"Carla"}},             // empty or null second key
+        {"empresa;cidade", ";Lauro", "nome", "", {"Edu"}},               // only the second value
+        {"empresa;cidade", ";Salvador", "nome", "", {}},                 // ... and an empty or null first key
+        {"empresa;cidade", "MATRIZ;Ilhéus", "nome", "", {"O'Brien"}},
+        {"", "", "nome", "codigo=4", {"O'Brien"}},
+        {"empresa", "MATRIZ", "nome", "codigo>1 order by codigo", {"Bruno"}},
+        {"codigo", "99", "nome,cidade", "", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.chaves + u'=' + c.valores).toStdString());
+        ValoresBusca.fill(QStringLiteral("lixo"));
+        const QString primeiro = BuscaValor(QStringLiteral("Cliente"), nullptr, c.chaves, c.valores, c.colunas, c.condicao);
+        EXPECT_EQ(primeiro, c.esperado.value(0));
+        for (int i = 1; i < 16; ++i) EXPECT_EQ(ValoresBusca[i], c.esperado.value(i - 1)) << "slot " << i;
+    }
+    // the twin keeps the first array untouched
+    BuscaValor(QStringLiteral("cliente"), nullptr, QStringLiteral("codigo"), QStringLiteral("1"), QStringLiteral("nome"));
+    BuscaValorAux(QStringLiteral("cliente"), nullptr, QStringLiteral("codigo"), QStringLiteral("3"), QStringLiteral("nome"));
+    EXPECT_EQ(ValoresBusca[1], QStringLiteral("Ana"));
+    EXPECT_EQ(ValoresBuscaAux[1], QStringLiteral("Carla"));
+}
+
+TEST_F(RegistroTeste, OpenersAndTableTests) {
+    banco().executa(QStringLiteral("insert into cliente (empresa, codigo, nome) values "
+                                   "('MATRIZ', 1, 'Ana'), ('MATRIZ', 2, 'Bruno'), ('FILIAL', 2, 'Carla')"));
+    Consulta q(&rede());
+    EXPECT_TRUE(AbreTabela(q, rede(), QStringLiteral("CLIENTE"), QStringLiteral("*"), QStringLiteral("empresa;codigo"),
+                           QStringLiteral("FILIAL; 2")));
+    EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("Carla"));
+    EXPECT_TRUE(AbreTabela(q, rede(), QStringLiteral("cliente"), QStringLiteral("nome"), QStringLiteral("empresa"),
+                           QStringLiteral("MATRIZ"), QStringLiteral("codigo>0"), QStringLiteral("nome desc")));
+    EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("Bruno"));
+    EXPECT_FALSE(AbreTabela(q, rede(), QStringLiteral("cliente"), QStringLiteral("*"), QStringLiteral("codigo"),
+                            QStringLiteral("9")));
+
+    Consulta l(&rede());
+    EXPECT_TRUE(LocalizaRegistro(l, QStringLiteral("cliente"), QStringLiteral("empresa;codigo"), QStringLiteral("MATRIZ;2")));
+    EXPECT_EQ(l.campo(u"nome").comoTexto(), QStringLiteral("Bruno"));
+    EXPECT_TRUE(TemCampo(l, QStringLiteral("NOME")));
+    EXPECT_FALSE(TemCampo(l, QStringLiteral("apelido")));
+    EXPECT_FALSE(LocalizaRegistro(l, QStringLiteral("naoexiste"), QStringLiteral("codigo"), QStringLiteral("1")));
+    EXPECT_EQ(operacoesLog().last(), QStringLiteral("localizar unico"));
+
+    EXPECT_TRUE(TabelaExiste(rede(), QStringLiteral("select * from cliente")));
+    EXPECT_FALSE(TabelaExiste(rede(), QStringLiteral("select * from naoexiste")));
+    EXPECT_TRUE(TabelaExiste(rede(), QStringLiteral("selec * from cliente")));  // only a missing table says no
+    EXPECT_TRUE(ExisteCampo(rede(), QStringLiteral("Cliente"), QStringLiteral("nome")));
+    EXPECT_FALSE(ExisteCampo(rede(), QStringLiteral("cliente"), QStringLiteral("apelido")));
+
+    EXPECT_FALSE(TabelaVazia(QStringLiteral("cliente")));
+    EXPECT_TRUE(TabelaVazia(QStringLiteral("cliente"), QStringLiteral("recno"), QStringLiteral("where codigo=9")));
+    EXPECT_FALSE(TabelaVazia(QStringLiteral("naoexiste")));
+    EXPECT_FALSE(TabelaLocalVazia(QStringLiteral("cliente"), QStringLiteral("local")));
+    EXPECT_FALSE(TabelaLocalVazia(QStringLiteral("naoexiste"), QStringLiteral("tmp")));  // cannot be opened: not empty
+    banco().executa(QStringLiteral("create table vazia (recno int primary key)"));
+    EXPECT_TRUE(TabelaLocalVazia(QStringLiteral("Vazia"), QStringLiteral("tmp")));
+
+    EXPECT_EQ(UltimoRecno(nullptr, QStringLiteral("cliente")), 3);
+    Consulta todos(&rede());
+    todos.setSql(QStringLiteral("select * from cliente"));
+    EXPECT_EQ(UltimoRecno(&todos), 3);
+    EXPECT_FALSE(todos.ativo());
+    EXPECT_EQ(UltimoRecno(nullptr, QStringLiteral("venda")), 1);
+    banco().executa(QStringLiteral("delete from venda"));
+    EXPECT_EQ(UltimoRecno(nullptr, QStringLiteral("venda")), 0);
+
+    EXPECT_EQ(ValorSql(QStringLiteral("select nome from cliente where codigo=1")), QStringLiteral("Ana"));
+    EXPECT_EQ(ValorSql(QStringLiteral("select nome from naoexiste")), QString());
+    EXPECT_EQ(ValorSqlNumerico(QStringLiteral("select nome from naoexiste")), QStringLiteral("0"));
+    EXPECT_EQ(apresentador_.pedidos().size(), 1);
+    ASSERT_TRUE(ExecutaSql(QStringLiteral("insert into venda (cliente) values ('Z')")));
+    EXPECT_EQ(UltimoIdInserido(rede()), banco().consulta(QStringLiteral("select max(recno) from venda")).value(0));
+}
+
+TEST_F(RegistroTeste, LimpaTabelaTmp_EmptiesAnExistingTableOrHasTheRegistryBuildIt) {
+    banco().executa(QStringLiteral("create table tempvenda (recno int auto_increment primary key, x int)"));
+    banco().executa(QStringLiteral("insert into tempvenda (x) values (1),(2)"));
+    QStringList pedidos;
+    ReestruturaTabelaGancho = [&](const QString& nome) { pedidos << nome; return true; };
+    LimpaTabelaTmp(QStringLiteral("TempVenda"), QStringLiteral("TMP"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select count(*) from tempvenda")), QStringList{QStringLiteral("0")});
+    LimpaTabelaTmp(QStringLiteral("tempausente"), QStringLiteral("tmp"));
+    LimpaTabelaTmp(QStringLiteral("cfbalcaoa0"), QStringLiteral("local"));
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("tmp\\tempausente"), QStringLiteral("loc\\cfbalcaoa0")}));
+}
+
+TEST_F(RegistroTeste, DataServidor_RefreshesTheServerDateValues) {
+    DataAtual.clear();
+    const QString hoje = banco().consulta(QStringLiteral("select date_format(now(),'%d/%m/%Y')")).value(0);
+    EXPECT_EQ(DataServidor(), hoje);
+    EXPECT_EQ(DataAtual, hoje);
+    EXPECT_EQ(DataHoje.toString(QStringLiteral("dd/MM/yyyy")), hoje);
+    EXPECT_TRUE(DataHoraAtual.startsWith(hoje + u' '));
+    EXPECT_EQ(HoraAtual.size(), 5);
+    EXPECT_EQ(DataHoraServidor(nullptr, QStringLiteral("CONTAGEM"), QStringLiteral("from venda")), QStringLiteral("1"));
+    EXPECT_TRUE(DataHoraServidor(nullptr, QStringLiteral("versao")).contains(QLatin1String("MariaDB")));
+}
+
+TEST_F(RegistroTeste, DefineEventoCampo_MarksReadOnlyFieldsAndAttachesTheHandler) {
+    banco().executa(QStringLiteral("insert into cliente (nome) values ('Ana')"));
+    Consulta q(&rede());
+    ASSERT_TRUE(AbreSql(q, rede(), QStringLiteral("select * from cliente")));
+    QStringList recebidos;
+    auto tratador = [&](Campo, const QString& texto) { recebidos << texto; };
+    DefineEventoCampo(q.campo(u"nome"), QStringLiteral("N"), tratador);
+    EXPECT_EQ(OrigemCampo(q.campo(u"NOME")), QStringLiteral("R"));
+    q.edita();
+    q.campo(u"nome").defineTexto(QStringLiteral("Bia"));
+    EXPECT_EQ(recebidos, QStringList{QStringLiteral("Bia")});
+    EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("Ana"));  // the handler kept it
+    DefineEventoCampo(q.campo(u"nome"), QStringLiteral("X"), nullptr);  // other modes do nothing
+    EXPECT_EQ(OrigemCampo(q.campo(u"nome")), QStringLiteral("R"));
+    DefineEventoCampo(q.campo(u"nome"), QStringLiteral("S"), nullptr);
+    EXPECT_EQ(OrigemCampo(q.campo(u"nome")), QString());
+    q.campo(u"nome").defineTexto(QStringLiteral("Bia"));
+    EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("Bia"));
+    q.cancela();
+    EXPECT_EQ(TrocaAspasDuplas(QStringLiteral("a \"b\" c")), QStringLiteral("a 'b' c"));
+}

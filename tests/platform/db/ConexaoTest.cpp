@@ -1,0 +1,446 @@
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Roteiro.h"
+#include "platform/db/Transacao.h"
+#include "support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Conexao> ConexaoTeste(const QString& banco, const QString& nome = QStringLiteral("ZelvarRede")) {
+    const auto e = ServidorTeste();
+    auto c = std::make_unique<Conexao>(nome);
+    c->setHost(e.host);
+    c->setPorta(e.port);
+    c->setUsuario(e.usuario);
+    c->setSenha(e.senha);
+    c->setBanco(banco);
+    c->setTempoLimiteConexao(5);
+    return c;
+}
+
+// Ends the connection's session from the server side and waits (bounded) for
+// the link to show it.
+void Derruba(BancoTemporario& banco, Conexao& c, long long id) {
+    banco.executa(QStringLiteral("kill connection ") + QString::number(id));
+    for (int i = 0; i < 200 && c.linkVivo(); ++i) QThread::msleep(5);
+}
+
+// The server's id of the connection's session.
+long long idDe(Conexao& c) {
+    Consulta q(&c);
+    q.setSql(QStringLiteral("select connection_id()"));
+    return q.abre() ? q.campo(0).comoTexto().toLongLong() : -1;
+}
+
+} // namespace
+
+TEST(Conexao, SessionIsUtf8mb4NonStrictWithoutAnsiQuotes) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    QStringList enviados;
+    c->setObservador([&](const QString& sql) { enviados << sql; });
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    EXPECT_TRUE(c->conectado());
+    EXPECT_EQ(c->lowerCaseTableNames() >= 0, true);
+    ASSERT_TRUE(c->executa(QStringLiteral(
+        "create table sessao as select @@sql_mode as modo, @@character_set_connection as cs,"
+        " @@character_set_client as cli, @@character_set_results as res, @@innodb_strict_mode as estrito")));
+    const QStringList linha = banco.consulta(QStringLiteral(
+        "select concat_ws('|', modo, cs, cli, res, estrito) from sessao"));
+    ASSERT_EQ(linha.size(), 1);
+    const QStringList v = linha[0].split(QLatin1Char('|'));
+    EXPECT_FALSE(v[0].contains(QLatin1String("STRICT"))) << v[0].toStdString();
+    EXPECT_FALSE(v[0].contains(QLatin1String("ANSI_QUOTES"))) << v[0].toStdString();
+    EXPECT_EQ(v[1], QStringLiteral("utf8mb4"));
+    EXPECT_EQ(v[2], QStringLiteral("utf8mb4"));
+    EXPECT_EQ(v[3], QStringLiteral("utf8mb4"));
+    EXPECT_EQ(v[4], QStringLiteral("0"));
+    // the observer saw the session set-up and the statement
+    EXPECT_TRUE(enviados.filter(QStringLiteral("SET NAMES utf8mb4")).size() == 1);
+    EXPECT_TRUE(enviados.last().startsWith(QLatin1String("create table sessao")));
+
+    // the non-strict session takes a quoted empty text into numeric and date columns
+    ASSERT_TRUE(c->executa(QStringLiteral("create table t (n int, d date, v double(16,4)) engine=InnoDB")));
+    EXPECT_TRUE(c->executa(QStringLiteral("insert into t (n, d, v) values ('', '', '')")))
+        << c->erro().mensagem.toStdString();
+    EXPECT_EQ(c->linhasAfetadas(), 1u);
+}
+
+TEST(Conexao, CopiesSettingsAndReconnectsOnlyWhenConnected) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto rede = ConexaoTeste(banco.nome());
+    Conexao copia(QStringLiteral("TmpRede"));
+    copia.copiaParametrosDe(*rede);
+    EXPECT_EQ(copia.nome(), QStringLiteral("TmpRede"));
+    EXPECT_EQ(copia.banco(), banco.nome());
+    EXPECT_EQ(copia.porta(), rede->porta());
+
+    // not connected: reconnect does nothing
+    EXPECT_TRUE(copia.reconecta());
+    EXPECT_FALSE(copia.conectado());
+
+    ASSERT_TRUE(copia.conecta());
+    ASSERT_TRUE(copia.executa(QStringLiteral("create temporary table sessao_tmp (a int)")));
+    ASSERT_TRUE(copia.reconecta());
+    EXPECT_TRUE(copia.conectado());
+    // a new session: the temporary table went with the old link
+    EXPECT_FALSE(copia.executa(QStringLiteral("select * from sessao_tmp")));
+    EXPECT_EQ(copia.erro().classe, ClasseErroBanco::TabelaAusente);
+    copia.desconecta();
+    EXPECT_FALSE(copia.conectado());
+    EXPECT_FALSE(copia.executa(QStringLiteral("select 1")));
+    EXPECT_TRUE(copia.erro().repetivel());
+}
+
+TEST(Conexao, InsertIdAndAffectedRows) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta());
+    ASSERT_TRUE(c->executa(QStringLiteral("create table t (recno int auto_increment primary key, a int)")));
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into t (a) values (1),(2),(3)")));
+    EXPECT_EQ(c->linhasAfetadas(), 3u);
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into t (a) values (4)")));
+    EXPECT_EQ(c->ultimoIdInserido(), 4u);
+    ASSERT_TRUE(c->executa(QStringLiteral("update t set a=a+1 where a>=3")));
+    EXPECT_EQ(c->linhasAfetadas(), 2u);
+}
+
+// --- error classes ------------------------------------------------------------
+
+struct CasoErro {
+    const char* nome;
+    const char* sql;
+    ClasseErroBanco classe;
+    const char* palavra;  // what the callers look for in the lower-cased text
+};
+
+TEST(ErroBanco, ServerErrorsAreClassifiedAndKeepTheirWords) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta());
+    ASSERT_TRUE(c->executa(QStringLiteral("create table venda (recno int primary key, numero varchar(10))")));
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into venda values (1, 'A')")));
+    const CasoErro casos[] = {
+        {"missing table", "select * from naoexiste", ClasseErroBanco::TabelaAusente, "t exist"},
+        {"unknown column", "select semcoluna from venda", ClasseErroBanco::ColunaDesconhecida, "unknown column"},
+        {"duplicate key", "insert into venda values (1, 'B')", ClasseErroBanco::ChaveDuplicada, "duplicate"},
+        {"syntax", "selec * form venda", ClasseErroBanco::Sintaxe, "sql syntax"},
+        {"empty", "   ", ClasseErroBanco::ComandoVazio, "is empty"},
+        {"other", "select * from venda where numero = (select 1 union select 2)", ClasseErroBanco::Outro, "subquery"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_FALSE(c->executa(QString::fromUtf8(caso.sql)));
+        const ErroBanco& e = c->erro();
+        EXPECT_EQ(e.classe, caso.classe) << NomeClasseErroBanco(e.classe) << ": " << e.mensagem.toStdString();
+        EXPECT_TRUE(e.mensagem.toLower().contains(QLatin1String(caso.palavra))) << e.mensagem.toStdString();
+        EXPECT_FALSE(e.repetivel());
+        // the connection stays usable after a statement error
+        EXPECT_TRUE(c->executa(QStringLiteral("select 1")));
+    }
+}
+
+TEST(ErroBanco, CrashedTableNumbersAndTexts) {
+    const struct { unsigned numero; const char* texto; } casos[] = {
+        {145, "Table './zelvar/venda' is marked as crashed and should be repaired"},
+        {1194, "Table 'venda' is marked as crashed and should be repaired"},
+        {1195, "Table 'venda' is marked as crashed and last (automatic?) repair failed"},
+        {126, "Index for table './zelvar/venda.MYI' is corrupt; try to repair it"},
+        {1030, "Got error 127 \"Record file is crashed\" from storage engine MyISAM"},
+    };
+    for (const auto& c : casos) {
+        const ErroBanco e = MontaErroBanco(c.numero, QString::fromUtf8(c.texto));
+        EXPECT_EQ(e.classe, ClasseErroBanco::TabelaCorrompida) << c.numero;
+        EXPECT_FALSE(e.repetivel());
+    }
+}
+
+TEST(ErroBanco, UnreachableServerIsAConnectionErrorWithMySqlWords) {
+    REQUER_SERVIDOR_TESTE();
+    // a port nobody listens on: take a free one and let it go
+    quint16 porta;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        porta = s.serverPort();
+    }
+    Conexao c(QStringLiteral("ZelvarRede"));
+    c.setHost(QStringLiteral("127.0.0.1"));
+    c.setPorta(porta);
+    c.setTempoLimiteConexao(2);
+    EXPECT_FALSE(c.conecta());
+    EXPECT_FALSE(c.conectado());
+    EXPECT_EQ(c.erro().classe, ClasseErroBanco::ConexaoPerdida) << c.erro().numero;
+    EXPECT_TRUE(c.erro().repetivel());
+    EXPECT_TRUE(c.erro().mensagem.toLower().contains(QLatin1String("can't connect to mysql")))
+        << c.erro().mensagem.toStdString();
+}
+
+TEST(ErroBanco, KilledSessionIsAConnectionErrorAndReconnectRecovers) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta());
+    ASSERT_TRUE(c->executa(QStringLiteral("create table quem (id bigint)")));
+    ASSERT_TRUE(c->executa(QStringLiteral("insert into quem select connection_id()")));
+    const QString id = banco.consulta(QStringLiteral("select id from quem")).value(0);
+    ASSERT_FALSE(id.isEmpty());
+    ExecutaNoServidorTeste(QStringLiteral("kill connection ") + id);
+
+    EXPECT_FALSE(c->executa(QStringLiteral("select 1")));
+    const ErroBanco e = c->erro();
+    EXPECT_EQ(e.classe, ClasseErroBanco::ConexaoPerdida) << e.numero << " " << e.mensagem.toStdString();
+    EXPECT_TRUE(e.repetivel());
+    const QString baixo = e.mensagem.toLower();
+    EXPECT_TRUE(baixo.contains(QLatin1String("server has gone away")) ||
+                baixo.contains(QLatin1String("lost connection")) ||
+                baixo.contains(QLatin1String("connection was killed")))
+        << e.mensagem.toStdString();
+    ASSERT_TRUE(c->reconecta()) << c->erro().mensagem.toStdString();
+    EXPECT_TRUE(c->executa(QStringLiteral("select 1")));
+}
+
+// --- transactions ----------------------------------------------------------------
+
+class TransacaoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUER_SERVIDOR_TESTE();
+        banco = std::make_unique<BancoTemporario>();
+        c = ConexaoTeste(banco->nome());
+        ASSERT_TRUE(c->conecta());
+        ASSERT_TRUE(c->executa(QStringLiteral("create table mov (a int) engine=InnoDB")));
+    }
+    int linhas() { return banco->consulta(QStringLiteral("select count(*) from mov")).value(0).toInt(); }
+    std::unique_ptr<BancoTemporario> banco;
+    std::unique_ptr<Conexao> c;
+};
+
+TEST_F(TransacaoTest, CommitKeepsAndScopeEndWithoutCommitRollsBack) {
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(t.iniciada());
+        c->executa(QStringLiteral("insert into mov values (1)"));
+        c->executa(QStringLiteral("insert into mov values (2)"));
+        EXPECT_EQ(linhas(), 0);  // not visible to others before the commit
+        EXPECT_TRUE(t.confirma());
+    }
+    EXPECT_EQ(linhas(), 2);
+    {
+        Transacao t(*c);
+        c->executa(QStringLiteral("insert into mov values (3)"));
+    }
+    EXPECT_EQ(linhas(), 2);
+
+    // an early return and an exception both undo
+    auto gravaAteFalhar = [&]() -> bool {
+        Transacao t(*c);
+        if (!c->executa(QStringLiteral("insert into mov values (4)"))) return false;
+        if (!c->executa(QStringLiteral("insert into naoexiste values (5)"))) return false;
+        return t.confirma();
+    };
+    EXPECT_FALSE(gravaAteFalhar());
+    EXPECT_EQ(linhas(), 2);
+    // the error of the failing statement survives the rollback
+    EXPECT_EQ(c->erro().classe, ClasseErroBanco::TabelaAusente);
+    try {
+        Transacao t(*c);
+        c->executa(QStringLiteral("insert into mov values (6)"));
+        throw std::runtime_error("falhou");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(linhas(), 2);
+}
+
+TEST_F(TransacaoTest, InnerGuardJoinsTheOuterAndItsFailureUndoesAll) {
+    {
+        Transacao externa(*c);
+        c->executa(QStringLiteral("insert into mov values (1)"));
+        {
+            Transacao interna(*c);
+            EXPECT_FALSE(interna.externa());
+            c->executa(QStringLiteral("insert into mov values (2)"));
+            EXPECT_TRUE(interna.confirma());
+        }
+        EXPECT_EQ(linhas(), 0);  // the inner confirm did not commit
+        EXPECT_TRUE(externa.confirma());
+    }
+    EXPECT_EQ(linhas(), 2);
+    {
+        Transacao externa(*c);
+        c->executa(QStringLiteral("insert into mov values (3)"));
+        { Transacao interna(*c); c->executa(QStringLiteral("insert into mov values (4)")); }
+        EXPECT_FALSE(externa.confirma());
+    }
+    EXPECT_EQ(linhas(), 2);
+    // and the connection is usable for a new transaction afterwards
+    {
+        Transacao t(*c);
+        EXPECT_TRUE(t.externa());
+        c->executa(QStringLiteral("insert into mov values (5)"));
+        EXPECT_TRUE(t.confirma());
+    }
+    EXPECT_EQ(linhas(), 3);
+}
+
+// The server ends the link of a unit half-way (as a restart or a KILL does):
+// whatever the unit does afterwards, nothing of it may be committed.
+TEST_F(TransacaoTest, ALostLinkFailsTheWholeUnitAndTakesNoNewLinkUntilItEnds) {
+    struct Caso {
+        const char* nome;
+        bool confirma;  // ends with confirma(), else with desfaz()
+        bool interna;   // the loss happens under an inner guard
+    };
+    const Caso casos[] = {{"confirma", true, false}, {"desfaz", false, false}, {"guarda interna", true, true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c->executa(QStringLiteral("delete from mov"));
+        QStringList enviados;
+        c->setObservador([&](const QString& s) { enviados << s; });
+        std::vector<bool> depois;
+        {
+            Transacao t(*c);
+            ASSERT_TRUE(t.iniciada());
+            c->depoisDaTransacao([&](bool confirmada) { depois.push_back(confirmada); });
+            ASSERT_TRUE(c->executa(QStringLiteral("insert into mov values (1)")));
+            Derruba(*banco, *c, idDe(*c));
+            EXPECT_FALSE(c->linkVivo());
+            std::unique_ptr<Transacao> interna;
+            if (caso.interna) interna = std::make_unique<Transacao>(*c);
+            EXPECT_FALSE(c->executa(QStringLiteral("insert into mov values (2)")));
+            EXPECT_EQ(c->erro().classe, ClasseErroBanco::ConexaoPerdida);
+            EXPECT_TRUE(c->transacaoPerdida());
+            // nobody gets a fresh link (and autocommit) under the unit
+            EXPECT_FALSE(c->conecta());
+            EXPECT_FALSE(c->reconecta());
+            EXPECT_FALSE(c->executa(QStringLiteral("insert into mov values (3)")));
+            {
+                Transacao outraInterna(*c);
+                EXPECT_FALSE(outraInterna.iniciada());
+            }
+            if (interna) {
+                EXPECT_FALSE(interna->confirma());
+            }
+            if (caso.confirma) {
+                EXPECT_FALSE(t.confirma());
+                EXPECT_EQ(c->erro().classe, ClasseErroBanco::ConexaoPerdida);
+            } else {
+                t.desfaz();
+            }
+        }
+        c->setObservador(nullptr);
+        EXPECT_TRUE(enviados.filter(QStringLiteral("SET NAMES")).isEmpty()) << enviados.join(u'\n').toStdString();
+        EXPECT_EQ(linhas(), 0);
+        EXPECT_EQ(depois, std::vector<bool>{false});
+        // once the unit is over the connection may link again
+        EXPECT_TRUE(c->conecta());
+        EXPECT_TRUE(c->executa(QStringLiteral("select 1")));
+        EXPECT_FALSE(c->transacaoPerdida());
+    }
+}
+
+// A link the server dropped before a unit begins is replaced by the guard:
+// nothing was open, nothing is lost.
+TEST_F(TransacaoTest, ADeadLinkIsReplacedBeforeTheUnitBegins) {
+    Derruba(*banco, *c, idDe(*c));
+    EXPECT_TRUE(c->conectado());
+    EXPECT_FALSE(c->linkVivo());
+    {
+        Transacao t(*c);
+        ASSERT_TRUE(t.iniciada()) << c->erro().mensagem.toStdString();
+        EXPECT_TRUE(c->executa(QStringLiteral("insert into mov values (1)")));
+        EXPECT_TRUE(t.confirma());
+    }
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_TRUE(c->linkVivo());
+}
+
+// What waits for a unit runs once, when the outermost guard ends, with its
+// outcome; outside a unit it runs at once.
+TEST_F(TransacaoTest, WorkHeldForTheUnitFollowsTheOutermostOutcome) {
+    std::vector<QString> feitos;
+    auto registra = [&](const QString& nome) {
+        c->depoisDaTransacao([&feitos, nome](bool ok) { feitos.push_back(nome + (ok ? u'+' : u'-')); });
+    };
+    registra(QStringLiteral("fora"));
+    EXPECT_EQ(feitos, std::vector<QString>{QStringLiteral("fora+")});
+    feitos.clear();
+    {
+        Transacao externa(*c);
+        registra(QStringLiteral("a"));
+        {
+            Transacao interna(*c);
+            registra(QStringLiteral("b"));
+            EXPECT_TRUE(interna.confirma());
+        }
+        EXPECT_TRUE(feitos.empty());
+        EXPECT_TRUE(externa.confirma());
+    }
+    EXPECT_EQ(feitos, (std::vector<QString>{QStringLiteral("a+"), QStringLiteral("b+")}));
+    feitos.clear();
+    {
+        Transacao externa(*c);
+        registra(QStringLiteral("c"));
+        { Transacao interna(*c); }  // gives up: the whole unit goes
+        EXPECT_FALSE(externa.confirma());
+    }
+    {
+        Transacao t(*c);
+        registra(QStringLiteral("d"));
+    }
+    EXPECT_EQ(feitos, (std::vector<QString>{QStringLiteral("c-"), QStringLiteral("d-")}));
+}
+
+// --- scripts -----------------------------------------------------------------------
+
+TEST(Roteiro, SplitsOnSemicolonsOutsideQuotesAndComments) {
+    const struct { const char* texto; QStringList esperado; } casos[] = {
+        {"select 1; select 2;", {"select 1", "select 2"}},
+        {"insert into t values ('a;b'); select \"x;y\"", {"insert into t values ('a;b')", "select \"x;y\""}},
+        {"insert into t values ('it\\'s; ok');select 2", {"insert into t values ('it\\'s; ok')", "select 2"}},
+        {"insert into t values ('O''Brien; x')", {"insert into t values ('O''Brien; x')"}},
+        {"select `a;b` from t", {"select `a;b` from t"}},
+        {"-- a; comment\nselect 1; # other; one\nselect 2", {"select 1", "select 2"}},
+        {"select /* a; b */ 1;;  ;", {"select   1"}},
+        {"select 5--1; select 2", {"select 5--1", "select 2"}},
+    };
+    for (const auto& c : casos) {
+        const QStringList obtido = DivideComandosSql(QString::fromUtf8(c.texto));
+        EXPECT_EQ(obtido, c.esperado) << c.texto << " -> " << obtido.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+TEST(Roteiro, StopsAtTheFirstFailureOrGoesOnAsAsked) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta());
+    const QString roteiro = QStringLiteral(
+        "create table r (a varchar(20));\n"
+        "insert into r values ('x;1');\n"
+        "insert into naoexiste values (1);\n"
+        "insert into r values ('y');\n");
+    ResultadoRoteiro r = ExecutaRoteiro(*c, roteiro);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.executados, 2);
+    EXPECT_EQ(r.primeiraFalha, 2);
+    EXPECT_EQ(r.erro.classe, ClasseErroBanco::TabelaAusente);
+    EXPECT_EQ(banco.consulta(QStringLiteral("select a from r")), QStringList{QStringLiteral("x;1")});
+
+    r = ExecutaRoteiro(*c, QStringLiteral("insert into naoexiste values (1); insert into r values ('z')"),
+                       ModoRoteiro::ContinuaAposErro);
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_EQ(r.executados, 1);
+    EXPECT_EQ(r.comandoFalho, QStringLiteral("insert into naoexiste values (1)"));
+    EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from r")).value(0), QStringLiteral("2"));
+}
