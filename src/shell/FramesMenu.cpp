@@ -1,5 +1,6 @@
 #include "shell/FramesMenu.h"
 
+#include "common/telas/Calculadora.h"
 #include "shell/EscolherMaquina.h"
 
 #include "core/Direitos.h"
@@ -47,6 +48,7 @@ AmbienteMenus& Ambiente() {
             MenuAjuda(botao, MenuPrincipal, Qt::RightButton, nome);
         };
         m.abreAjuda = [](const QString& topico, const QString& arquivo) { AbreAjuda(topico, arquivo); };
+        m.abreCalculadora = [](const QString& modo) { AbreCalculadora(modo); };
         return m;
     }();
     return a;
