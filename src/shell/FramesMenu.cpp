@@ -217,6 +217,9 @@ TFrameMenu::TFrameMenu(const DefinicaoMenu& definicao, QWidget* pai) : QFrame(pa
         bt->setProperty("direito", b.direito);
         bt->setProperty("alvo", b.alvo());
         bt->setProperty("contexto", b.contexto);
+        // The side sub-menu's small buttons are read by their names when their
+        // pictures are missing: the name is never cut.
+        bt->setProperty("legendaInteira", definicao_.submenu);
         // The form's own picture, until a file replaces it.
         bt->setPicture1(QPixmap::fromImage(FiguraDoPrograma(b.figura.isEmpty() ? b.nome : b.figura.mid(1),
                                                             QSize(lado, lado))));

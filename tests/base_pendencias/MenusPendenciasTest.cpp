@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -96,6 +97,29 @@ TEST_F(MenusPendencias, SideMenuCalculatorOpensTheCalculator) {
     auto fecha = FechaModais(&modais);
     frame->botao(QStringLiteral("ImMenuCalculadora"))->click();
     EXPECT_EQ(modais, QStringList{QStringLiteral("TCalculadora")});
+}
+
+// Without their picture files the small buttons show their names: every word
+// of a name fits its button at a readable size, and the row still fits a
+// 1024-pixel screen beside the module list.
+TEST_F(MenusPendencias, SideMenuNamesAreNotCut) {
+    auto frame = Frame(QStringLiteral("TFrameSubMenu"));
+    ASSERT_TRUE(frame);
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setBold(true);
+    fonte.setPixelSize(8);
+    const QFontMetricsF medida(fonte);
+    int direita = 0;
+    for (TImageGen* b : frame->botoes()) {
+        if (b->isHidden()) continue;
+        SCOPED_TRACE(b->toolTip().toStdString());
+        EXPECT_EQ(b->height(), AlturaBotaoPequeno);
+        for (const QString& palavra : b->toolTip().split(u' ', Qt::SkipEmptyParts))
+            EXPECT_LE(medida.horizontalAdvance(palavra), b->width() - 8) << palavra.toStdString();
+        direita = qMax(direita, b->mapTo(frame.get(), QPoint(b->width(), 0)).x());
+    }
+    EXPECT_LE(frame->x() + direita, 1024);
+    EXPECT_GE(frame->width(), direita);
 }
 
 // With the load's own work not replaced, the button runs the real load: here
