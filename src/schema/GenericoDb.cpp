@@ -94,8 +94,6 @@ void Avanca(const QString& texto = QString()) {
     JanelaProgresso(QString(), QStringLiteral("andamento"), texto, 1, 0);
 }
 
-void AvancaPorTabela(const QString& nome) { Avanca(nome); }
-
 } // namespace
 
 QString NomeBloqueioAtualizacao() {
@@ -265,7 +263,7 @@ bool TGenericoDb::AtualizaServidorOuUnico(qint64 P, qint64 Pm, bool forcado, con
             if (Lm < Pm || forcado || P > L) {
                 AbreProgresso(QStringLiteral("Atualizando ") + NomeSistemaProgresso());
                 if (TresPrimeiros(MaiorVersaoTexto) < TresPrimeiros(VersaoNormalizada) || forcado)
-                    CriaTodasTabelas(AvancaPorTabela);
+                    CriaTodasTabelas(Avanca);
                 CriaTabelasLocaisMaquina();
                 Avanca();
                 CriaTabelasTmp();
@@ -316,7 +314,7 @@ bool TGenericoDb::AtualizaEstacao(qint64 P, bool forcado, const QString& tabelaL
     const qint64 S = NumeroVersao(Sv);
     if (forcado || S < P) {
         AbreProgresso(QStringLiteral("Atualizando Servidor ") + NomeSistemaProgresso());
-        CriaTodasTabelas(AvancaPorTabela);
+        CriaTodasTabelas(Avanca);
         VerificaTiposImpressaoMovimento();
         Avanca();
         CriaTabelasTmp();
