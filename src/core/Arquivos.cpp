@@ -288,6 +288,47 @@ bool CompactaArquivo(const QString& arquivo, const QString& zip) {
     return ok;
 }
 
+int ExtraiZip(const QString& zip, const QString& destino) {
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(Caminho(zip)).constData(), ZIP_RDONLY, &erro);
+    if (!z) return -1;
+    const QString pasta = QDir::cleanPath(Caminho(destino));
+    QDir().mkpath(pasta);
+    const QString prefixo = pasta.endsWith(u'/') ? pasta : pasta + u'/';
+    int gravados = 0;
+    const zip_int64_t total = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < total; ++i) {
+        zip_stat_t info;
+        zip_stat_init(&info);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &info) != 0 || !info.name) continue;
+        QString nome = QString::fromUtf8(info.name);
+        nome.replace(u'\\', u'/');
+        // An archive made elsewhere must not write outside the folder it is
+        // unpacked into.
+        if (nome.startsWith(u'/') || (nome.size() > 1 && nome.at(1) == u':')) continue;
+        const QString alvo = QDir::cleanPath(prefixo + nome);
+        if (!alvo.startsWith(prefixo)) continue;
+        if (nome.endsWith(u'/')) {
+            QDir().mkpath(alvo);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(alvo).absolutePath());
+        zip_file_t* membro = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!membro) continue;
+        QSaveFile saida(alvo);
+        bool ok = saida.open(QIODevice::WriteOnly);
+        char bloco[65536];
+        zip_int64_t lidos = 0;
+        while (ok && (lidos = zip_fread(membro, bloco, sizeof bloco)) > 0)
+            ok = saida.write(bloco, lidos) == lidos;
+        zip_fclose(membro);
+        if (ok && lidos == 0 && saida.commit()) ++gravados;
+        else saida.cancelWriting();
+    }
+    zip_discard(z);
+    return gravados;
+}
+
 // ---- conversions and programs -------------------------------------------------------------
 
 bool BmpParaJpg(const QString& bitmap) {
@@ -385,6 +426,69 @@ ContaAtualizacao ContaServidorAtualizacao() {
     conta.usuario = ini.le(QStringLiteral("servidor"), QStringLiteral("usuario"));
     conta.senha = ini.le(QStringLiteral("servidor"), QStringLiteral("senha"));
     return conta;
+}
+
+QString UrlServidorAtualizacao(const ContaAtualizacao& conta, const QString& caminho) {
+    QString h = conta.host.trimmed();
+    if (!h.startsWith(u"http://", Qt::CaseInsensitive) && !h.startsWith(u"https://", Qt::CaseInsensitive))
+        return UrlFtp(h, conta.porta, caminho, QString());
+    while (h.endsWith(u'/')) h.chop(1);
+    QString c = QString(caminho).replace(u'\\', u'/');
+    if (!c.startsWith(u'/')) c.prepend(u'/');
+    return h + c;
+}
+
+RespostaProvedor ConsultaProvedor(const QString& url, const QString& usuario, const QString& senha, bool soConecta,
+                                  QString* erro) {
+    static CurlGlobal global;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        if (erro) *erro = QStringLiteral("libcurl indisponível");
+        return RespostaProvedor::SemConexao;
+    }
+    const QByteArray u = url.toUtf8();
+    const QByteArray conta = usuario.toUtf8();
+    const QByteArray chave = senha.toUtf8();
+    const bool web = url.startsWith(u"http", Qt::CaseInsensitive);
+    const bool webSegura = url.startsWith(u"https://", Qt::CaseInsensitive);
+    char mensagem[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, mensagem);
+    curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A user waits on this: an unreachable site must answer "no" quickly.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(TempoLimiteProvedor));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(TempoLimiteProvedor));
+    // The account travels only over TLS: FTP is always explicit FTPS, and a
+    // plain web address gets no credentials at all.
+    if (!web) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if ((!web || webSegura) && !conta.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, conta.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, chave.constData());
+    }
+    if (soConecta) {
+        curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    }
+    const CURLcode r = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (r == CURLE_OK) return RespostaProvedor::Respondeu;
+    if (erro) *erro = mensagem[0] ? QString::fromUtf8(mensagem) : QString::fromUtf8(curl_easy_strerror(r));
+    switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return RespostaProvedor::SemConexao;
+    default:
+        return RespostaProvedor::Recusou;
+    }
 }
 
 bool ArquivoPodeSerBaixado(const QString& arquivo) {

@@ -41,6 +41,11 @@ void CriaPastaSistema(const QString& pasta);
 // Adds the file to the zip archive (created when missing; an entry of the same
 // name is replaced).  False when the archive cannot be written.
 bool CompactaArquivo(const QString& arquivo, const QString& zip);
+// Extracts every member of the zip archive into the folder (made when
+// missing), replacing files of the same name.  A member whose name would
+// land outside the folder (absolute, or climbing with "..") is skipped.
+// The number of files written; -1 when the archive cannot be read.
+int ExtraiZip(const QString& zip, const QString& destino);
 
 // ---- conversions and programs ------------------------------------------------------
 
@@ -73,6 +78,18 @@ struct ContaAtualizacao {
     bool valida() const { return !host.trimmed().isEmpty() && !usuario.isEmpty(); }
 };
 ContaAtualizacao ContaServidorAtualizacao();
+
+// The address of a path on the update server.  A host written with "http://"
+// or "https://" is taken as a web address; any other is the FTP server (TLS).
+QString UrlServidorAtualizacao(const ContaAtualizacao& conta, const QString& caminho);
+
+// Probing the update site, never longer than TempoLimiteProvedor seconds.
+// soConecta: only the connection (and the FTP login); otherwise the file
+// itself is asked for, without fetching it.
+enum class RespostaProvedor { Respondeu, SemConexao, Recusou };
+inline int TempoLimiteProvedor = 8;
+RespostaProvedor ConsultaProvedor(const QString& url, const QString& usuario, const QString& senha, bool soConecta,
+                                  QString* erro = nullptr);
 
 // Whether a file of that name may be fetched: programs, libraries, scripts and
 // installer packages are never fetched (the program never runs code it

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -275,6 +276,27 @@ void GravaSeFaltar(const QString& caminho, const QString& nome) {
     img.save(caminho, formato.constData(), 95);
 }
 
+QFont FonteLegenda(int px) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(px);
+    return f;
+}
+
+QRectF AreaLegenda(QSize tamanho) { return QRectF(QPoint(0, 0), tamanho).adjusted(4, 4, -4, -4); }
+
+// Whether the caption fits the tile at that size, word-wrapped, with no word
+// running past the edges.
+bool LegendaCabe(QSize tamanho, const QString& legenda, int px) {
+    const QRectF texto = AreaLegenda(tamanho);
+    const QFontMetricsF m(FonteLegenda(px));
+    const QRectF precisa = m.boundingRect(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+    return precisa.width() <= texto.width() && precisa.height() <= texto.height();
+}
+
+// The smallest caption size that reads on screen.
+constexpr int MenorLetraLegenda = 8;
+
 } // namespace
 
 QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
@@ -288,18 +310,19 @@ QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover) {
     p.setPen(QColor(40, 70, 120));
     p.drawRoundedRect(r, 6, 6);
     p.setPen(Qt::white);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    const QRectF texto = r.adjusted(3, 3, -3, -3);
     // The largest size at which the hint fits the tile, word-wrapped.
-    for (int px = qMax(8, int(tamanho.height() / 4)); px >= 7; --px) {
-        f.setPixelSize(px);
-        p.setFont(f);
-        const QRectF precisa = p.boundingRect(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
-        if (precisa.width() <= texto.width() && precisa.height() <= texto.height()) break;
-    }
-    p.drawText(texto, Qt::AlignCenter | Qt::TextWordWrap, legenda);
+    int px = qMax(MenorLetraLegenda, int(tamanho.height() / 4));
+    while (px > 7 && !LegendaCabe(tamanho, legenda, px)) --px;
+    p.setFont(FonteLegenda(px));
+    p.drawText(AreaLegenda(tamanho), Qt::AlignCenter | Qt::TextWordWrap, legenda);
     return img;
+}
+
+QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda) {
+    const int altura = tamanho.height();
+    for (int largura = tamanho.width(); largura <= altura * 3; largura += 2)
+        if (LegendaCabe(QSize(largura, altura), legenda, MenorLetraLegenda)) return {largura, altura};
+    return {altura * 3, altura};
 }
 
 // ---- folders and store --------------------------------------------------------------------

@@ -111,6 +111,9 @@ bool CarregaPng(Botao* botao, const QString& arquivo) {
 // A tile that names the button: its hint on the fallback's colours, so that a
 // button whose picture pack is missing still says what it does.
 QImage FiguraComLegenda(QSize tamanho, const QString& legenda, bool hover);
+// The tile a caption needs to be read whole: the height kept, the width grown
+// (up to three times the height) until every word fits at a legible size.
+QSize TamanhoFiguraComLegenda(QSize tamanho, const QString& legenda);
 
 namespace figuras_detalhe {
 template <class Botao, class Imagem>
@@ -132,7 +135,12 @@ void Aplica(Botao* botao, Imagem* imagem, const FigurasEscolhidas& f) {
         legenda = legenda.left(legenda.indexOf(QLatin1String(" [")) < 0 ? legenda.size()
                                                                         : legenda.indexOf(QLatin1String(" [")));
         if (!legenda.trimmed().isEmpty()) {
-            const QSize t = botao->size().isValid() && !botao->size().isEmpty() ? botao->size() : QSize(64, 64);
+            QSize t = botao->size().isValid() && !botao->size().isEmpty() ? botao->size() : QSize(64, 64);
+            // A small button that names itself grows sideways rather than cut its name.
+            if (botao->property("legendaInteira").toBool()) {
+                t = TamanhoFiguraComLegenda(QSize(botao->height(), botao->height()), legenda);
+                botao->resize(t);
+            }
             botao->setPicture1(QPixmap::fromImage(FiguraComLegenda(t, legenda, false)));
             botao->setPicture2(QPixmap::fromImage(FiguraComLegenda(t, legenda, true)));
         }

@@ -104,7 +104,9 @@ public:
     QString NomeModuloResumido;
     QString DesligadoAnormal;
     QString FuncionarioVirtual = QStringLiteral("VENTRO");
-    QString DataDireitos = QStringLiteral("30/06/2018");
+    // A new revision of the rights catalogue gets a new date: users whose rows
+    // are older receive its new rights at their next sign-in.
+    QString DataDireitos = QStringLiteral("12/12/2026");
     QString DataConfigRede = QStringLiteral("05/09/2018");
     QString DataConfigLocal = QStringLiteral("01/05/2018");
     QString EnderecoFtp, UsuarioFtp, SenhaFTP, MatrizFtp, FilialFTP;

@@ -1,6 +1,8 @@
 #include "core/Variaveis.h"
 
+#include "core/Arquivos.h"
 #include "core/Conversoes.h"
+#include "core/Mensagem.h"
 #include "core/Datas.h"
 #include "core/Figuras.h"
 #include "core/RegistroLog.h"
@@ -17,6 +19,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <functional>
@@ -83,6 +87,54 @@ bool Grava(const QImage& img, const QString& relativo, const char* formato = "BM
     const QString caminho = CaminhoPrograma(relativo);
     CriaPasta(QFileInfo(caminho).absolutePath());
     return img.save(caminho, formato, 100);
+}
+
+// A touch-screen picture of our own: a tile of the colour with the name,
+// the size of the pickers' image lists.
+QImage FiguraFast(const QString& nome, const QColor& cor) {
+    QImage img(50, 50, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 50);
+    g.setColorAt(0, cor.lighter(140));
+    g.setColorAt(1, cor);
+    p.setBrush(g);
+    p.setPen(cor.darker(150));
+    p.drawRoundedRect(QRectF(1, 1, 48, 48), 8, 8);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(nome.size() > 8 ? 8 : 10);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(img.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWrapAnywhere, nome);
+    return img;
+}
+
+QList<QImage> Figuras(const char* const* nomes, int n, const QColor& cor) {
+    QList<QImage> r;
+    for (int i = 0; i < n; ++i) r << FiguraFast(QString::fromUtf8(nomes[i]), cor);
+    return r;
+}
+
+// The user's own pictures of a table, in picture-number order.  A missing
+// table adds nothing.
+void AcrescentaFigurasDb(QList<QImage>& lista, const QString& tabela) {
+    if (!FormProceda) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+    if (!ExisteCampo(rede, tabela, QStringLiteral("imreal"))) return;
+    Consulta q(&rede);
+    if (!AbreSql(q, rede,
+                 QStringLiteral("select imfast,imreal from ") + tabela +
+                     QStringLiteral(" where imreal<>'' order by imfast")) ||
+        !q.ativo())
+        return;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        QImage img;
+        img.loadFromData(q.campo(u"imreal").comoBytes());
+        // A picture that does not decode still takes its number.
+        lista << img;
+    }
 }
 
 QString SemBrancos(const QString& t) {
@@ -555,4 +607,117 @@ void TVariaveis::Cursoaudiovisual1Click(const QString& licao) {
     }
     if (!(ProfessorAbertoGancho && ProfessorAbertoGancho()) && MostraProfessorGancho)
         MostraProfessorGancho(QString(), QStringLiteral("wmv"), licao, QString());
+}
+
+// ---- update site and archives ----------------------------------------------------------------------
+
+bool TVariaveis::ConexaoProvedor(const QString& host, const QString& usuario, const QString& senha) {
+    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ContaAtualizacao conta = ContaServidorAtualizacao();
+    conta.host = host;
+    provedorConectado_ = !host.trimmed().isEmpty() &&
+                         ConsultaProvedor(UrlServidorAtualizacao(conta, QStringLiteral("/")), usuario, senha, true) ==
+                             RespostaProvedor::Respondeu;
+    if (cursor) QGuiApplication::restoreOverrideCursor();
+    return provedorConectado_;
+}
+
+bool TVariaveis::ExisteArquivoInternet(const QString& caminhoRemoto, bool banner) {
+    const QString arquivo = QFileInfo(QString(caminhoRemoto).replace(u'\\', u'/')).fileName();
+    if (banner && FormProceda)
+        FormProceda->MostrarAvisoProcesso(QStringLiteral("Verificando existência ") + arquivo +
+                                          QStringLiteral(" na Internet, por favor aguarde !!!"));
+    const ContaAtualizacao conta = ContaServidorAtualizacao();
+    if (!provedorConectado_ && conta.valida()) ConexaoProvedor(conta.host, conta.usuario, conta.senha);
+    bool existe = false;
+    QString erro;
+    RespostaProvedor resposta = RespostaProvedor::SemConexao;
+    if (provedorConectado_)
+        resposta = ConsultaProvedor(UrlServidorAtualizacao(conta, caminhoRemoto), conta.usuario, conta.senha, false,
+                                    &erro);
+    provedorConectado_ = false;
+    if (banner && FormProceda) FormProceda->MostrarAvisoProcesso(QString());
+    if (resposta == RespostaProvedor::Respondeu) {
+        existe = true;
+    } else if (resposta == RespostaProvedor::Recusou) {
+        Mensagem(erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    } else {
+        Mensagem(QStringLiteral("Não foi possível conectar ao Provedor de Internet"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"));
+    }
+    return existe;
+}
+
+bool TVariaveis::Descompactar(const QString& pasta, const QString& arquivo, const QString& destino,
+                              const QString&) {
+    const bool ondrel = TimerOndrel.enabled(), relogio = TmRelogio.enabled();
+    TimerOndrel.setEnabled(false);
+    TmRelogio.setEnabled(false);
+    if (FormProceda) FormProceda->MostrarAvisoProcesso(QStringLiteral("Descomprimindo ") + arquivo);
+    ExtraiZip(JuntaCaminho(pasta, arquivo), destino);
+    TimerOndrel.setEnabled(ondrel);
+    TmRelogio.setEnabled(relogio);
+    if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
+    return true;
+}
+
+bool Descompactar(const QString& pasta, const QString& arquivo, const QString& destino, const QString& sinal) {
+    if (Variaveis) return Variaveis->Descompactar(pasta, arquivo, destino, sinal);
+    ExtraiZip(JuntaCaminho(pasta, arquivo), destino);
+    return true;
+}
+
+bool TestaConexaoInternet() {
+    const ContaAtualizacao conta = ContaServidorAtualizacao();
+    if (!conta.valida()) return false;
+    return ConsultaProvedor(UrlServidorAtualizacao(conta, QStringLiteral("/")), conta.usuario, conta.senha, true) ==
+           RespostaProvedor::Respondeu;
+}
+
+// ---- fast-food pictures ---------------------------------------------------------------------------------
+
+const QList<QImage>& TVariaveis::AlimentosBase() {
+    if (alimentosBase_.isEmpty()) {
+        static const char* const nomes[] = {"Lanche", "Pizza",  "Pastel",       "Salgado", "Porção", "Prato", "Massa",
+                                            "Carne",  "Frango", "Peixe",        "Salada",  "Sopa",   "Refri", "Suco",
+                                            "Água",   "Cerveja", "Café",        "Sorvete", "Doce",   "Bolo"};
+        alimentosBase_ = Figuras(nomes, int(std::size(nomes)), Cor(0x1E69D2));
+    }
+    return alimentosBase_;
+}
+
+const QList<QImage>& TVariaveis::GrupoBase() {
+    if (grupoBase_.isEmpty()) {
+        static const char* const nomes[] = {"Lanches", "Pizzas",  "Porções",    "Pratos",   "Bebidas",  "Sucos",
+                                            "Cervejas", "Cafés",  "Sobremesas", "Salgados", "Saladas", "Combos"};
+        grupoBase_ = Figuras(nomes, int(std::size(nomes)), Cor(0x228B22));
+    }
+    return grupoBase_;
+}
+
+void TVariaveis::MontaImagemFast(QList<QImage>& lista) {
+    lista = AlimentosBase();
+    AcrescentaFigurasDb(lista, QStringLiteral("imgfastfood"));
+}
+
+void TVariaveis::MontaImagemGrupoFast(QList<QImage>& lista, QList<ItemImagemFast>* itens, const QString&,
+                                      const QString& seletor) {
+    lista = GrupoBase();
+    AcrescentaFigurasDb(lista, QStringLiteral("imggrupofastfood"));
+    if (!itens) return;
+    itens->clear();
+    if (seletor.isEmpty()) {
+        for (int i = 0; i < lista.size(); ++i) *itens << ItemImagemFast{QString::number(i), i};
+        return;
+    }
+    if (!FormProceda) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta q(&rede);
+    if (!AbreSql(q, rede, QStringLiteral("select descricao,imfast from grupo where imfast>=0 order by descricao")) ||
+        !q.ativo())
+        return;
+    for (q.primeiro(); !q.eof(); q.proximo())
+        *itens << ItemImagemFast{PrimeiraMaiuscula(q.campo(u"descricao").comoTexto()),
+                                 std::max(0, int(q.campo(u"imfast").comoInteiro()))};
 }

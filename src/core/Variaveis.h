@@ -14,8 +14,17 @@
 #include "core/Temporizadores.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+// One item of a picture chooser's list view: its caption and the number of
+// its picture in the image list.
+struct ItemImagemFast {
+    QString legenda;
+    int imagem = 0;
+    bool operator==(const ItemImagemFast&) const = default;
+};
 
 class TVariaveis {
 public:
@@ -78,6 +87,34 @@ public:
     // The program's libraries are part of the installation: true.
     bool VerificarDll();
 
+    // ---- update site and archives ---------------------------------------------------------
+    // Whether the file exists on the vendor's update site (the account of
+    // atualizacao.ini).  With the banner flag the wait is shown.  A refusal is
+    // told with the server's text, a site out of reach with "Não foi possível
+    // conectar ao Provedor de Internet"; both answer false.
+    bool ExisteArquivoInternet(const QString& caminhoRemoto, bool banner);
+    // Connects to the update site with the account (hourglass meanwhile).
+    bool ConexaoProvedor(const QString& host, const QString& usuario, const QString& senha);
+    // Unpacks pasta + arquivo into destino, replacing files, with the banner
+    // "Descomprimindo <arquivo>" and the assistant's and clock's timers paused.
+    // Errors are not reported: the answer is always true.
+    bool Descompactar(const QString& pasta, const QString& arquivo, const QString& destino,
+                      const QString& sinal = QString());
+
+    // ---- fast-food pictures ----------------------------------------------------------------
+    // The built-in pictures of the touch screens: foods and product groups.
+    // A picture's number is its place in the image list; the user's own
+    // pictures (imgfastfood, imggrupofastfood) are numbered after these.
+    const QList<QImage>& AlimentosBase();
+    const QList<QImage>& GrupoBase();
+    // The food pictures followed by those of imgfastfood.
+    void MontaImagemFast(QList<QImage>& lista);
+    // The group pictures followed by those of imggrupofastfood.  With a list
+    // view: one item per picture captioned with its number, or, with a
+    // selector text, one item per group that has a picture.
+    void MontaImagemGrupoFast(QList<QImage>& lista, QList<ItemImagemFast>* itens, const QString& naoLido = QString(),
+                              const QString& seletor = QString());
+
     // ---- lists --------------------------------------------------------------------------------
     QStringList EmpresaVisivel;  // companies the user may see (upper case)
     QStringList EmpresaGrupo;    // companies of the group (upper case)
@@ -100,6 +137,8 @@ public:
     void Cursoaudiovisual1Click(const QString& licao);
 
 private:
+    bool provedorConectado_ = false;
+    QList<QImage> alimentosBase_, grupoBase_;
     void escreveBotoesModulo();
     void aplicaFundo(const QString& arquivoOuDegradee, bool arquivo);
 };
@@ -116,6 +155,14 @@ QString AssinaturaDe(const QString& serial, qint64 processador);
 // /proc/cpuinfo: model × 256 + stepping + family).
 QString SerialMaquina();
 qint64 NumeroProcessador();
+
+// The unpacking of the global-variables form, usable before it exists (then
+// without the timers to pause).
+bool Descompactar(const QString& pasta, const QString& arquivo, const QString& destino,
+                  const QString& sinal = QString());
+// The internet check behind InternetAtiva: whether the update site answers.
+// Without an update account configured the program probes nothing: false.
+bool TestaConexaoInternet();
 
 // A path inside the program folder (DriveSistema + PastaSistema + relative).
 QString CaminhoPrograma(const QString& relativo);

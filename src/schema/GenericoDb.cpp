@@ -7,8 +7,10 @@
 #include "core/Globais.h"
 #include "schema/MaquinaTabelas.h"
 #include "core/Proceda.h"
+#include "core/Progresso.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "schema/Declaracao.h"
@@ -78,6 +80,18 @@ void RetiraProgramasAntigos(const QString& pasta) {
         const QString exe = QDir(pasta).filePath(QLatin1String(a) + QStringLiteral(".exe"));
         if (QFile::exists(exe)) RenomeiaArquivo(exe, QDir(pasta).filePath(QLatin1String(a) + QStringLiteral(".old")), QStringLiteral("S"));
     }
+}
+
+// The upgrade can take minutes on a large database: the progress window
+// says what it is doing, one step of its bar per table and per phase.
+constexpr int PassosAtualizacao = 800;
+
+void AbreProgresso(const QString& titulo) {
+    JanelaProgresso(titulo, QStringLiteral("criar"), QStringLiteral("iniciando..."), 0, PassosAtualizacao);
+}
+
+void Avanca(const QString& texto = QString()) {
+    JanelaProgresso(QString(), QStringLiteral("andamento"), texto, 1, 0);
 }
 
 } // namespace
@@ -182,9 +196,18 @@ void TGenericoDb::MaiorVersaoModulo(Conexao& conexao, const QString& tabela) {
 }
 
 void TGenericoDb::ValidacaoFiscal() {
+    JanelaProgresso(QString(), QStringLiteral("andamento"), QStringLiteral("Validação para emissão fiscal"), 0, 5);
     if (VerificaCodigoTributarioGancho) VerificaCodigoTributarioGancho();
+    Avanca();
     AjustaEstruturaVersao();
+    Avanca();
     VerificarCest();
+    Avanca();
+}
+
+QString TGenericoDb::NomeSistemaProgresso() const {
+    const QString nome = Variaveis && !Variaveis->SistemaAtivo.isEmpty() ? Variaveis->SistemaAtivo : SistemaAtivo;
+    return nome == u"Dedized" ? QStringLiteral("Morneta") : nome;
 }
 
 bool TGenericoDb::AtualizaVersao(const QString& versao, const QString& tabelaLocalDada, const QString& colunaLocalDada,
@@ -220,6 +243,7 @@ bool TGenericoDb::AtualizaVersao(const QString& versao, const QString& tabelaLoc
         AtualizaServidorOuUnico(P, Pm, forcado, tabelaLocal, colunaLocal, tabelaRede, colunaRede);
 
     AjustaEstruturaVersao();
+    JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     return resultado;
 }
 
@@ -237,11 +261,16 @@ bool TGenericoDb::AtualizaServidorOuUnico(qint64 P, qint64 Pm, bool forcado, con
             L = NumeroVersao(Lv);
             const qint64 Lm = NumeroPrincipalVersao(Lv, 10);
             if (Lm < Pm || forcado || P > L) {
-                if (TresPrimeiros(MaiorVersaoTexto) < TresPrimeiros(VersaoNormalizada) || forcado) CriaTodasTabelas();
+                AbreProgresso(QStringLiteral("Atualizando ") + NomeSistemaProgresso());
+                if (TresPrimeiros(MaiorVersaoTexto) < TresPrimeiros(VersaoNormalizada) || forcado)
+                    CriaTodasTabelas(Avanca);
                 CriaTabelasLocaisMaquina();
+                Avanca();
                 CriaTabelasTmp();
+                Avanca();
                 AjustaEmpresa();
                 CorrigeIdDuplicado();
+                Avanca();
                 ValidacaoFiscal();
                 if (P > L) {
                     AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
@@ -284,16 +313,23 @@ bool TGenericoDb::AtualizaEstacao(qint64 P, bool forcado, const QString& tabelaL
     }
     const qint64 S = NumeroVersao(Sv);
     if (forcado || S < P) {
-        CriaTodasTabelas();
+        AbreProgresso(QStringLiteral("Atualizando Servidor ") + NomeSistemaProgresso());
+        CriaTodasTabelas(Avanca);
         VerificaTiposImpressaoMovimento();
+        Avanca();
         CriaTabelasTmp();
+        Avanca();
         CriaTabelasLocaisMaquina();
+        Avanca();
         CorrigeIdDuplicado();
         AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
         ExecutaRedeJournal(QStringLiteral("update %1 set %2=%3").arg(tabelaRede, colunaRede, CitaTextoSql(VersaoNormalizada)));
     } else if (L < P) {
+        AbreProgresso(QStringLiteral("Atualizando Local ") + NomeSistemaProgresso());
         CriaTabelasTmp();
+        Avanca();
         CriaTabelasLocaisMaquina();
+        Avanca();
         AtualizaVersaoLocal(tabelaLocal, colunaLocal, VersaoNormalizada);
         ValidacaoFiscal();
         CorrigeIdDuplicado();

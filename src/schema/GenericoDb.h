@@ -54,6 +54,9 @@ public:
     // Seconds to wait for another workstation's upgrade of the same server.
     int EsperaBloqueioSegundos = 600;
 
+    // The active system's name in the upgrade's progress title.
+    QString NomeSistemaProgresso() const;
+
     // --- state left by AtualizaVersao ------------------------------------------------
     QString VersaoNormalizada;
     qint64 NumeroVersaoPrograma = 0;

@@ -4,6 +4,7 @@
 #include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "schema/EsquemaMaquina.h"
@@ -11,13 +12,14 @@
 #include "schema/MotorTabelas.h"
 #include "schema/ReparosDados.h"
 
-#include <cstdlib>
 
 namespace {
 
+// The program's own way out: the private server is stopped and the crash
+// marker removed, as on any other end.
 void Encerra() {
     if (EncerraProgramaGancho) EncerraProgramaGancho();
-    else std::exit(0);
+    else EncerraProcesso(0);
 }
 
 void ApagaTmpDe(Conexao& conexao, bool (*executa)(const QString&)) {

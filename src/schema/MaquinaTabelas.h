@@ -18,7 +18,7 @@ inline QString TabelaImpDup = QStringLiteral("impdup");
 // picks one.  Unset: no chooser, the number stays empty.
 inline std::function<void()> EscolheMaquinaGancho;
 // Ends the program at once when the user will not give a machine number.
-// Unset: std::exit(0).
+// Unset: EncerraProcesso(0), the program's normal end.
 inline std::function<void()> EncerraProgramaGancho;
 
 void VerificaNumeroMaquina();

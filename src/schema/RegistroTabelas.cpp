@@ -108,9 +108,12 @@ const QStringList& TabelasRede() { return Rede; }
 const QStringList& TabelasMaquina() { return Maquina; }
 const QStringList& TabelasTmp() { return Temporarias; }
 
-void CriaTodasTabelas() {
+void CriaTodasTabelas(const std::function<void(const QString& nome)>& aCada) {
     PassagemEstrutura passagem;
-    for (const QString& nome : Rede) ExecutaDeclaracaoRegistrada(nome);
+    for (const QString& nome : Rede) {
+        if (aCada) aCada(nome);
+        ExecutaDeclaracaoRegistrada(nome);
+    }
 }
 
 void CriaTabelasLocaisMaquina() {

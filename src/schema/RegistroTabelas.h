@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Fills the three lists (and the catalogue, through RegistraEsquemas).
 // Calling it again refills them.
@@ -19,8 +20,9 @@ const QStringList& TabelasRede();
 const QStringList& TabelasMaquina();
 const QStringList& TabelasTmp();
 
-// Every declaration of the main list, in order.
-void CriaTodasTabelas();
+// Every declaration of the main list, in order; aCada, when given, is told
+// each name before its declaration runs.
+void CriaTodasTabelas(const std::function<void(const QString& nome)>& aCada = {});
 // The declarations of the per-machine entries whose table is missing from
 // the local database ("loc\x" is tested as x + machine number, a plain name
 // as itself).

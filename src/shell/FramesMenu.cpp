@@ -1,5 +1,6 @@
 #include "shell/FramesMenu.h"
 
+#include "common/telas/Calculadora.h"
 #include "shell/EscolherMaquina.h"
 
 #include "core/Direitos.h"
@@ -47,6 +48,7 @@ AmbienteMenus& Ambiente() {
             MenuAjuda(botao, MenuPrincipal, Qt::RightButton, nome);
         };
         m.abreAjuda = [](const QString& topico, const QString& arquivo) { AbreAjuda(topico, arquivo); };
+        m.abreCalculadora = [](const QString& modo) { AbreCalculadora(modo); };
         return m;
     }();
     return a;
@@ -215,6 +217,9 @@ TFrameMenu::TFrameMenu(const DefinicaoMenu& definicao, QWidget* pai) : QFrame(pa
         bt->setProperty("direito", b.direito);
         bt->setProperty("alvo", b.alvo());
         bt->setProperty("contexto", b.contexto);
+        // The side sub-menu's small buttons are read by their names when their
+        // pictures are missing: the name is never cut.
+        bt->setProperty("legendaInteira", definicao_.submenu);
         // The form's own picture, until a file replaces it.
         bt->setPicture1(QPixmap::fromImage(FiguraDoPrograma(b.figura.isEmpty() ? b.nome : b.figura.mid(1),
                                                             QSize(lado, lado))));

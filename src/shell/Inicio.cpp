@@ -4,6 +4,7 @@
 #include "schema/Catalogos.h"
 
 #include "core/Figuras.h"
+#include "core/Servicos.h"
 #include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
@@ -12,6 +13,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Apresentador.h"
 #include "schema/GenericoDb.h"
+#include "shell/Ajuda.h"
 #include "shell/FormularioProvisorio.h"
 #include "shell/FramesMenu.h"
 #include "shell/Menu.h"
@@ -80,11 +82,20 @@ void DesligaTemporizadoresInicio() {
 
 const QStringList& OrdemCriacaoInicio() { return ordem; }
 
+void InstalaServicosPrograma() {
+    AbreAjudaGancho = [](const QString& topico, const QString& arquivo) { AbreAjuda(topico, arquivo); };
+    TestaInternetGancho = TestaConexaoInternet;
+    ExisteArquivoInternetGancho = [](const QString& caminhoRemoto, bool banner) {
+        return Variaveis && Variaveis->ExisteArquivoInternet(caminhoRemoto, banner);
+    };
+}
+
 bool PreparaInicio(int* codigo) {
     RegistraRecursosShell();
     // The windows the base routines show (messages' focus, progress, set-up
     // form, searches, choosers) and the stand-in of screens not built yet.
     InstalaTelasBase();
+    InstalaServicosPrograma();
     InstalaFormularioProvisorio();
     RegistraTelasDasAreas();
     // The module menu frames and the side sub-menu, built from their tables.

@@ -52,6 +52,11 @@ GanchosInicio& Ganchos();
 // The names of the forms in the order the last start-up created them.
 const QStringList& OrdemCriacaoInicio();
 
+// The base's services that need the program around them: the help (F1 of the
+// login, "Como funciona ?") and the update site's checks (the internet test,
+// a file on the update site).  Run by PreparaInicio.
+void InstalaServicosPrograma();
+
 // Runs the sequence up to the event loop.  False when the program must end
 // now, with the exit code in *codigo (0 after the folder guard's message).
 bool PreparaInicio(int* codigo);

@@ -1,5 +1,6 @@
 #include "shell/MenuUtilitarios.h"
 
+#include "common/CargaServidor.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "platform/ui/Formularios.h"
@@ -136,7 +137,8 @@ void CargaServidorClick(TFrameMenu& frame, TImageGen*) {
              &resposta);
     if (resposta != u"SIM") return;
     RegistraLog(QStringLiteral("Carga servidor manual"), QString());
-    const bool carregou = CargaServidorGancho ? CargaServidorGancho(ConfigGlobal.TabelasCargaServidor) : false;
+    const bool carregou = CargaServidorGancho ? CargaServidorGancho(ConfigGlobal.TabelasCargaServidor)
+                                              : CargaServidor(ConfigGlobal.TabelasCargaServidor);
     if (carregou)
         ExecutaSqlSemReplicacao(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set ultimacarga=") +
                                     DataHoraSql(DataHoraAtual),

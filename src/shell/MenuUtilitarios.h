@@ -30,8 +30,8 @@ inline const QString DicaBotaoSemConfiguracao =
 // interpreted), without waiting.  False when empty or when it did not start.
 bool IniciaComandoUsuario(const QString& comando);
 
-// The replication load's own work (loading the server's tables into this
-// workstation); the replication subsystem sets it.  Answers success.
+// Replaces the replication load's own work (CargaServidor, loading the
+// server's tables into this workstation) for tests.  Answers success.
 inline std::function<bool(const QString& tabelas)> CargaServidorGancho;
 // The access test of the load: the peer of `ipsincronia` answers with a row
 // of `cliente`.  Replaceable for tests.

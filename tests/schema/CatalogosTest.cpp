@@ -37,9 +37,9 @@ void ConfereGrupos(const Contagem& c, const QMap<QString, int>& esperado) {
 
 TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
     const Contagem c = Conta(CatalogoDireitos(), false);
-    EXPECT_EQ(c.entradas, 1808);
+    EXPECT_EQ(c.entradas, 1809);
     EXPECT_EQ(c.grupos.size(), 32);
-    EXPECT_EQ(c.verdadeiros, 331);
+    EXPECT_EQ(c.verdadeiros, 332);
     EXPECT_EQ(c.falsos, 145);
     EXPECT_EQ(c.vm, 14);
     EXPECT_EQ(c.gm, 5);
@@ -50,7 +50,7 @@ TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
                       {QStringLiteral("Parlex Organizer"), 71}, {QStringLiteral("Tabelas Secundárias"), 50},
                       {QStringLiteral("Fuvela"), 50}, {QStringLiteral("Morneta"), 48}, {QStringLiteral("Todos"), 43},
                       {QStringLiteral("Oficina"), 38}, {QStringLiteral("Dental"), 36},
-                      {QStringLiteral("Frente de Caixa"), 36}, {QStringLiteral("Sped Pis Cofins"), 35},
+                      {QStringLiteral("Frente de Caixa"), 36}, {QStringLiteral("Sped Pis Cofins"), 36},
                       {QStringLiteral("Parvim"), 30}, {QStringLiteral("Sistemas Visiveis"), 28},
                       {QStringLiteral("Tele-Marketing"), 23}, {QStringLiteral("Sped Fiscal"), 20},
                       {QStringLiteral("Ondrel"), 15}, {QStringLiteral("Utilitários"), 15},

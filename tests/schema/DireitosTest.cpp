@@ -84,7 +84,7 @@ TEST_F(DireitosCatalogo, NewUserGetsOneRowPerDistinctKeyWithTheCatalogueDefaults
     EXPECT_EQ(Rede(QStringLiteral("select count(*) from vensenblob where id_vendedor=7")).toInt(),
               ChavesDistintas(proceda->SenhaBase).size());
     EXPECT_EQ(Rede(QStringLiteral("select count(*) from vensenblob where id_vendedor=7 and (id_cfblob<>recno or "
-                                  "id_cfblob is null or testado<>'S' or data<>'2018-06-30')")),
+                                  "id_cfblob is null or testado<>'S' or data<>'2026-12-12')")),
               QStringLiteral("0"));
     struct Caso {
         const char *nome, *status, *mobile, *secundario;
@@ -114,7 +114,7 @@ TEST_F(DireitosCatalogo, ResultEqualsTheLineByLineCheck) {
 
     VerificaDireitosNovos(QStringLiteral("7"));
     VerificaLinhaALinha(proceda->ZelvarRede, QStringLiteral("vensenref"), QStringLiteral("7"), catalogo,
-                        QStringLiteral("2018-06-30"));
+                        QStringLiteral("2026-12-12"));
     EXPECT_EQ(Linhas(QStringLiteral("vensenblob")), Linhas(QStringLiteral("vensenref")));
 
     // What that means, spelled out.

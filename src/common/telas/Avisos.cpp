@@ -434,3 +434,8 @@ void MostraAlertaOndrel(const QString& linha1, const QString& linha2, const QStr
         if (!l.isEmpty()) linhas << l;
     alerta->AlertaShow(linhas, tag, corFundo, corTexto);
 }
+
+void FechaAlertaOndrel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"OndrelDisplay" && w->isVisible()) w->close();
+}

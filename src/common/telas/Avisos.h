@@ -60,3 +60,5 @@ bool ImprimeMemoMostrado(const QString& texto, const QStringList& linhas, const 
 
 void MostraAlertaOndrel(const QString& linha1, const QString& linha2, const QString& linha3, int tag,
                         long long corFundo, long long corTexto);
+// Closes the assistant's alert window when it is open.
+void FechaAlertaOndrel();

@@ -8,6 +8,7 @@
 #include "common/telas/TelaEscolhePreco.h"
 #include "common/telas/ZelvarProgresso.h"
 #include "core/Progresso.h"
+#include "core/Servicos.h"
 #include "platform/report/ImpressorasCups.h"
 #include "platform/ui/DisplayZelvar.h"
 
@@ -25,4 +26,10 @@ void InstalaTelasBase() {
         QString resposta;
         MostraAviso(linha, QString(), QStringLiteral("+"), corFundo, corTexto, 16, nullptr, 0, resposta);
     };
+    // The timers hand the text colour first, then the background.
+    MostraAlertaOndrelGancho = [](const QString& titulo1, const QString& titulo2, const QString& mensagem,
+                                  long long corTexto, long long corFundo, int tag) {
+        MostraAlertaOndrel(titulo1, titulo2, mensagem, tag, corFundo, corTexto);
+    };
+    FechaAlertaOndrelGancho = FechaAlertaOndrel;
 }
