@@ -167,6 +167,8 @@ PaineisProceda* g_paineis = nullptr;
 
 void DefinePaineisProceda(PaineisProceda* paineis) { g_paineis = paineis; }
 
+PaineisProceda* PaineisProcedaAtuais() { return g_paineis; }
+
 // ---- the form --------------------------------------------------------------------------
 
 TFormProceda::TFormProceda() {

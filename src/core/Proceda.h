@@ -31,6 +31,7 @@ public:
 };
 // nullptr: no panels.
 void DefinePaineisProceda(PaineisProceda* paineis);
+PaineisProceda* PaineisProcedaAtuais();
 
 class TFormProceda {
 public:

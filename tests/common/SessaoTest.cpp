@@ -149,7 +149,7 @@ TEST_F(SessaoEstacao, DescartaReservasVencidas) {
     const QString banco = qEnvironmentVariable(BancoReservas);
     if (banco.isEmpty()) GTEST_SKIP() << "run by DuasEstacoes_CadaReservaDescartadaUmaVez";
     proceda->ZelvarRede.desconecta();
-    ApontaTeste(proceda->ZelvarRede, banco);
+    ApontaServidorTeste(proceda->ZelvarRede, banco);
     ASSERT_TRUE(proceda->ZelvarRede.conecta());
     ConfigGlobal.DiasReservaCancelar = 5;
     ExecutaTarefasProgramadas(false);

@@ -354,7 +354,7 @@ namespace {
 class PerguntaQueFalha {
 public:
     PerguntaQueFalha(Conexao& rede, const QString& banco) : rede_(rede) {
-        ApontaTeste(trava_, banco);
+        ApontaServidorTeste(trava_, banco);
         EXPECT_TRUE(trava_.conecta());
         EXPECT_TRUE(rede_.executa(QStringLiteral("set session lock_wait_timeout=1")));
         rede_.setObservador([this](const QString& sql) {
@@ -427,7 +427,7 @@ TEST_F(LoginTeste, PrimeiroAcessoInterrompido_NaoDeixaUsuarioPelaMetade) {
     const QString id = ValorSql(QStringLiteral("select connection_id()"), &proceda->ZelvarRede);
     ASSERT_FALSE(id.isEmpty());
     Conexao carrasco;
-    ApontaTeste(carrasco, rede->nome());
+    ApontaServidorTeste(carrasco, rede->nome());
     ASSERT_TRUE(carrasco.conecta());
     bool derrubou = false;
     proceda->ZelvarRede.setObservador([&](const QString& sql) {

@@ -19,6 +19,7 @@
 #include "core/Proceda.h"
 #include "core/Progresso.h"
 #include "core/Servicos.h"
+#include "core/Arquivos.h"
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
@@ -65,7 +66,7 @@
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
-    X(ProgramaDumpMariaDb) X(ProgramaClienteMariaDb) X(NumeracaoMultiEmpresa) X(RecnoClonado) X(AssistenteIniciado) \
+    X(ProgramaDumpMariaDb) X(ProgramaClienteMariaDb) X(PausaReconexaoMs) X(LimiteReconexaoMs) X(TempoLimiteProvedor) X(NumeracaoMultiEmpresa) X(RecnoClonado) X(AssistenteIniciado) \
     X(FiltroEmpresasVisiveis) X(DriveSistema) X(PastaSistema) X(NumeroMaquina) X(VersaoPrograma) X(UsuarioBanco) \
     X(SenhaBanco) X(PapelMaquina) X(BaseRede) X(AssinaturaMaquina) X(PastaModulo) X(NomeMicro) X(IpMicro) \
     X(LarguraMenu) X(DriveMySql) X(NomeBanco) X(NomeModulo) X(UsuarioLogado) X(IdUsuarioLogado) X(SetorUsuario) \
@@ -140,6 +141,7 @@ struct InstantaneoPrograma {
 
     ApresentadorMensagem* apresentador = nullptr;
     ServicoControles* controles = nullptr;
+    PaineisProceda* paineis = nullptr;
     const ProvedorImpressoras* impressoras = nullptr;
     // The start-up names the application after the module (a temporary
     // folder made afterwards carries that name).
@@ -171,6 +173,7 @@ std::shared_ptr<InstantaneoPrograma> CapturaEstadoPrograma() {
     }
     s->apresentador = Apresentador();
     s->controles = &Controles();
+    s->paineis = PaineisProcedaAtuais();
     s->impressoras = &ProvedorImpressorasAtual();
     s->nomeAplicacao = QCoreApplication::applicationName();
     s->nomeExibicao = QGuiApplication::applicationDisplayName();
@@ -208,6 +211,7 @@ void RestauraEstadoPrograma(const InstantaneoPrograma& s) {
     }
     DefineApresentador(s.apresentador);
     DefineServicoControles(s.controles);
+    DefinePaineisProceda(s.paineis);
     DefineProvedorImpressoras(s.impressoras);
     QCoreApplication::setApplicationName(s.nomeAplicacao);
     QGuiApplication::setApplicationDisplayName(s.nomeExibicao);

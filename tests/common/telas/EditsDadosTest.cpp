@@ -1,7 +1,7 @@
 // The typed edits of the base over a real table: Brazilian numbers and dates
 // whatever the locale (the test program runs under en_US), CPF/CNPJ check
 // digits, a combo listing a column, and the F3 search.
-#include "AmbienteDados.h"
+#include "support/AmbienteDados.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/EditsDados.h"

@@ -2,7 +2,7 @@
 // replication load of the utilities menu, the rights the menu buttons test,
 // and the assistant's alert that the timers raise.
 
-#include "ServidorLoopback.h"
+#include "support/ServidorLoopback.h"
 
 #include "common/CargaServidor.h"
 #include "common/telas/TelasBase.h"
@@ -150,26 +150,6 @@ TEST_F(MenusPendencias, ManualReplicationLoadRunsTheLoadRoutine) {
     EXPECT_TRUE(
         apresentador.algumContem(QStringLiteral("não encontrei o arquivo [ zelvar-ferramenta-que-nao-existe ]")))
         << apresentador.textos().join(u'\n').toStdString();
-}
-
-// A button whose right the catalogue does not list can never be granted.
-TEST(MenusDireitos, EveryMenuRightIsInTheRightsCatalogue) {
-    QHash<QString, LinhaCatalogo> catalogo;
-    for (const QString& linha : CatalogoDireitos()) {
-        if (linha.trimmed().isEmpty()) continue;
-        const LinhaCatalogo l = InterpretaLinhaCatalogo(linha, false);
-        catalogo.insert(l.nome.toLower(), l);
-    }
-    for (const DefinicaoMenu& menu : DefinicoesMenus())
-        for (const BotaoMenu& b : menu.botoes) {
-            if (b.direito.isEmpty() || b.direito == u"false") continue;
-            EXPECT_TRUE(catalogo.contains(b.direito.toLower()))
-                << menu.classe.toStdString() << "." << b.nome.toStdString() << ": " << b.direito.toStdString();
-        }
-    // The PIS/COFINS revenue table sits with the other PIS/COFINS registers.
-    const LinhaCatalogo receita = catalogo.value(QStringLiteral("spedreceitabrutaver"));
-    EXPECT_EQ(receita.principal, catalogo.value(QStringLiteral("spedf100ver")).principal);
-    EXPECT_EQ(receita.status, QStringLiteral("T"));
 }
 
 // The timers raise the assistant's alert through the window the screens

@@ -1,6 +1,6 @@
 // The data-aware controls over a real table: what scrolling shows, what
 // typing writes, what a refusal restores, and who may be destroyed first.
-#include "AmbienteDados.h"
+#include "support/AmbienteDados.h"
 
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"

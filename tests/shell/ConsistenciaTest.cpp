@@ -20,7 +20,7 @@
 
 namespace {
 
-QString PastaTeste() { return QStringLiteral(ZELVAR_SOURCE_DIR "/tests/consistencia/"); }
+QString PastaTeste() { return QStringLiteral(ZELVAR_SOURCE_DIR "/tests/shell/"); }
 
 // A checked-in list: one entry a line, "#" comments and blank lines ignored.
 QStringList LeLista(const QString& arquivo) {

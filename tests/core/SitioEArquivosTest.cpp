@@ -3,7 +3,7 @@
 // loopback, never the Internet), the internet check the program installs at
 // start-up, and the unpacking of zip archives.
 
-#include "ServidorLoopback.h"
+#include "support/ServidorLoopback.h"
 
 #include "core/Arquivos.h"
 #include "core/Globais.h"
