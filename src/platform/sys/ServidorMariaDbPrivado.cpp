@@ -218,6 +218,11 @@ bool ServidorMariaDbPrivado::criaDados() {
                      QStringLiteral("--tmpdir=") + QDir(pastaTemporaria).absolutePath(),
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"), QStringLiteral("--lower-case-table-names=1"),
+                     // A machine whose own name does not resolve (no /etc/hosts
+                     // entry) still gets its data folder: the accounts are
+                     // made by address, as the server runs with
+                     // --skip-name-resolve anyway.
+                     QStringLiteral("--skip-name-resolve"),
                      QStringLiteral("--character-set-server=utf8mb4"),
                      QStringLiteral("--collation-server=utf8mb4_general_ci")};
     args += argumentoUsuario();
