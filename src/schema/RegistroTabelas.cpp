@@ -57,6 +57,7 @@ Testada TabelaTestada(const QString& entrada, Conexao& conexaoDaLista, const QSt
 void CriaAusentes(const QStringList& lista, Conexao& conexaoDaLista, QString (*nomeDaLista)(const QString&)) {
     bool abriu = false;
     for (const QString& nome : lista) {
+        if (!DeclaracaoRegistrada(nome)) continue;  // nothing would run
         const Testada t = TabelaTestada(nome, conexaoDaLista, nomeDaLista(nome));
         if (Presente(*t.conexao, t.tabela)) continue;
         if (!abriu) {
