@@ -38,7 +38,7 @@ QString NomeTestadoMaquina(const QString& entrada) {
 }
 
 // Where a pass looks for the table of an entry.  A data declaration knows its
-// table and database: "tmp\\empresav" makes tempempresav<n>, "ventp" makes
+// table and database: "tmp\empresav" makes tempempresav<n>, "ventp" makes
 // ventp<n> in the scratch database.  Testing the entry's own name there would
 // never find a table, and the declaration would run on every pass.
 struct Testada {
@@ -177,9 +177,9 @@ bool ReestruturaTabela(const QString& nome) {
         if (entrada.startsWith(QLatin1String("loc"))
             && (entrada.contains(nome) || (!base.isEmpty() && entrada.contains(base))))
             rodou |= ExecutaDeclaracaoRegistrada(entrada);
-    // A per-machine scratch table ("tmp\\marcaa0") is reached by its base as
+    // A per-machine scratch table ("tmp\marcaa0") is reached by its base as
     // the local ones are, and by the table its declaration makes: the entry of
-    // tempempresav<n> is "tmp\\empresav", and ventp<n>'s sits in the
+    // tempempresav<n> is "tmp\empresav", and ventp<n>'s sits in the
     // per-machine list.  Without this a lost table of a screen stays lost.
     const bool doTmp = nome.startsWith(QLatin1String("tmp\\"));
     const bool daMaquina = doTmp && k > 0 && nome.size() > 4 + k && nome.endsWith(NumeroMaquina, Qt::CaseInsensitive);
