@@ -53,9 +53,16 @@ Testada TabelaTestada(const QString& entrada, Conexao& conexaoDaLista, const QSt
 }
 
 // Runs the entries whose table is missing; the progress window opens with
-// the first one, so that a current database shows none.
+// the first one, so that a current database shows none, and closes when the
+// pass ends (no caller of the passes closes it).
 void CriaAusentes(const QStringList& lista, Conexao& conexaoDaLista, QString (*nomeDaLista)(const QString&)) {
     bool abriu = false;
+    struct Fecha {
+        const bool& abriu;
+        ~Fecha() {
+            if (abriu) JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        }
+    } fecha{abriu};
     for (const QString& nome : lista) {
         if (!DeclaracaoRegistrada(nome)) continue;  // nothing would run
         const Testada t = TabelaTestada(nome, conexaoDaLista, nomeDaLista(nome));

@@ -274,7 +274,9 @@ TEST_F(EsquemaFiscal, RatesOfTheScratchLinesHaveSevenDecimalsAndAreChangedOnlyWh
 TEST_F(EsquemaFiscal, PassesOverCurrentDatabasesRunNothingAndOpenNoWindow) {
     CriaTabelasLocaisMaquina();
     CriaTabelasTmp();
-    EXPECT_FALSE(janelas.isEmpty());  // the first pass created tables
+    // the first passes created tables, each with its window opened and closed
+    EXPECT_EQ(janelas, (QStringList{QStringLiteral("andamento"), QStringLiteral("fechar"), QStringLiteral("andamento"),
+                                    QStringLiteral("fechar")}));
     for (const auto* d : Todas())
         if (d->tipo != u"rede") EXPECT_TRUE(Existe(Banco(*d), d->nomeAtual())) << d->chave.toStdString();
     janelas.clear();
