@@ -118,6 +118,12 @@ const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& l
     throw std::logic_error(chave);
 }
 
+DeclaracaoTabela& DeclaracaoDaLista(std::vector<DeclaracaoTabela>& lista, const char* chave) {
+    for (auto& d : lista)
+        if (d.chave == QLatin1String(chave)) return d;
+    throw std::logic_error(chave);
+}
+
 void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave) {
     if (!FormProceda) return;
     for (const auto& d : lista)

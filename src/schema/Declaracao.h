@@ -85,6 +85,8 @@ DeclaracaoTabela DeclaracaoTmp(const char* tabela, const char* colunas, std::vec
 // The declaration of a key in a schema file's own list; a key the list lacks
 // is a program error (std::logic_error).
 const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);
+// The same in a list being built, to add seeds, repairs or later steps.
+DeclaracaoTabela& DeclaracaoDaLista(std::vector<DeclaracaoTabela>& lista, const char* chave);
 // Runs the declaration of a key in a schema file's own list (nothing without
 // a global-state form or when the list lacks the key).
 void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);

@@ -6,10 +6,6 @@
 
 namespace {
 
-DeclaracaoTabela& Da(std::vector<DeclaracaoTabela>& v, const char* chave) {
-    return const_cast<DeclaracaoTabela&>(DeclaracaoDaLista(v, chave));
-}
-
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     for (const auto& t : TextoFiscal::Tabelas) {
@@ -21,10 +17,10 @@ std::vector<DeclaracaoTabela> Monta() {
     }
     // Documents of versions that did not record the environment were all
     // issued in production.
-    Da(v, "danfe").reparos << QStringLiteral("update {t} set ambiente='Producao' where ambiente is null");
+    DeclaracaoDaLista(v, "danfe").reparos << QStringLiteral("update {t} set ambiente='Producao' where ambiente is null");
     // Day records written before the covered day was kept cover their own
     // reduction day.
-    Da(v, "sint60a").reparos << QStringLiteral(
+    DeclaracaoDaLista(v, "sint60a").reparos << QStringLiteral(
         "update {t} set dataMovimento=Emissao where dataMovimento is null or dataMovimento='0000-00-00'");
     return v;
 }

@@ -33,10 +33,6 @@ void SeteCasas(const QString& tabela, const char* coluna) {
     ExecutaTmpEsquema(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela, col));
 }
 
-DeclaracaoTabela& Da(std::vector<DeclaracaoTabela>& v, const char* chave) {
-    return const_cast<DeclaracaoTabela&>(DeclaracaoDaLista(v, chave));
-}
-
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     for (const auto& t : TextoTemporarias::Tabelas) {
@@ -45,15 +41,15 @@ std::vector<DeclaracaoTabela> Monta() {
             if (std::strcmp(e.nome, t.nome) == 0) d.chave = QString::fromLatin1(e.chave);
         v.push_back(std::move(d));
     }
-    // declared with four decimals for IcmsSubstituicao, but the note layouts
-    // print the rates with seven
-    Da(v, "tmp\\vendadet").depois = [](const QString& t) {
+    // IcmsSubstituicao is declared with four decimals, but like Mva it holds
+    // a rate that needs seven
+    DeclaracaoDaLista(v, "tmp\\vendadet").depois = [](const QString& t) {
         SeteCasas(t, "Mva");
         SeteCasas(t, "IcmsSubstituicao");
     };
-    Da(v, "tmp\\detalhe").depois = [](const QString& t) { SeteCasas(t, "mva"); };
-    // the print header keeps exactly one row, which the layouts update
-    Da(v, "tmp\\printtmp").sementes << QStringLiteral(
+    DeclaracaoDaLista(v, "tmp\\detalhe").depois = [](const QString& t) { SeteCasas(t, "mva"); };
+    // the print header is one row: written whenever the table is empty
+    DeclaracaoDaLista(v, "tmp\\printtmp").sementes << QStringLiteral(
         "insert into {t} (EmpresaNomeCompleto,Logomarca,TituloVenda) VALUES ('','','')");
     return v;
 }
