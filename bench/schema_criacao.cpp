@@ -34,6 +34,10 @@ void PreparaDeclaracoes() {
         if (const DeclaracaoTabela* d = BuscaDeclaracao(chave)) modelos.push_back(d);
     for (const auto* m : modelos) {
         DeclaracaoTabela d = *m;
+        // Every table goes to one database: the scratch and local ones take
+        // their kind in front, since scratch copies share names with shared
+        // tables (venda, vendadet ...) and would otherwise alter them.
+        if (d.tipo != u"rede") d.tabela = d.tipo + QLatin1Char('_') + d.tabela;
         d.tipo = QStringLiteral("rede");
         d.sementes.clear();
         d.reparos.clear();

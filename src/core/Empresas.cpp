@@ -14,13 +14,8 @@ void MontaEmpresasVisiveis() {
     if (!FormProceda) return;
     Conexao& rede = FormProceda->ZelvarRede;
 
+    // Empties the table, or has the registry declare it when it is missing.
     LimpaTabelaTmp(TabelaTempEmpresaV, QStringLiteral("tmp"));
-    // Without a declaration in the catalogue the registry cannot build it:
-    // the two columns this routine fills are all the screens read here.
-    ExecutaSqlTmpLocal(QStringLiteral("create table if not exists ") + TabelaTempEmpresaV +
-                           QStringLiteral(" (Recno int not null auto_increment, id_empresa int, descricao varchar(15), "
-                                          "primary key (Recno)) ENGINE=InnoDB"),
-                       false, false);
 
     QStringList grupo, visiveis, nomes;
     struct Empresa {

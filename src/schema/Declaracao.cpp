@@ -106,8 +106,20 @@ DeclaracaoTabela DeclaracaoLocal(const char* tabela, const char* colunas, std::v
     return DeclaracaoDoTipo("local", tabela, colunas, std::move(indices));
 }
 
+DeclaracaoTabela DeclaracaoTmp(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices) {
+    auto d = DeclaracaoDoTipo("tmp", tabela, colunas, std::move(indices));
+    d.chave = QStringLiteral("tmp\\") + d.chave;
+    return d;
+}
+
 const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave) {
     for (const auto& d : lista)
+        if (d.chave == QLatin1String(chave)) return d;
+    throw std::logic_error(chave);
+}
+
+DeclaracaoTabela& DeclaracaoDaLista(std::vector<DeclaracaoTabela>& lista, const char* chave) {
+    for (auto& d : lista)
         if (d.chave == QLatin1String(chave)) return d;
     throw std::logic_error(chave);
 }

@@ -79,9 +79,14 @@ IndiceDeclarado IndiceDe(const char* nome, const char* colunas);
 DeclaracaoTabela DeclaracaoRede(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {});
 // A table of the local database, keyed by its name in lower case.
 DeclaracaoTabela DeclaracaoLocal(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {});
+// A table of the scratch database, keyed "tmp\" + its name in lower case (the
+// registry's scratch names).  Never journalled: its rows are throw-away.
+DeclaracaoTabela DeclaracaoTmp(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {});
 // The declaration of a key in a schema file's own list; a key the list lacks
 // is a program error (std::logic_error).
 const DeclaracaoTabela& DeclaracaoDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);
+// The same in a list being built, to add seeds, repairs or later steps.
+DeclaracaoTabela& DeclaracaoDaLista(std::vector<DeclaracaoTabela>& lista, const char* chave);
 // Runs the declaration of a key in a schema file's own list (nothing without
 // a global-state form or when the list lacks the key).
 void ExecutaDaLista(const std::vector<DeclaracaoTabela>& lista, const char* chave);

@@ -7,4 +7,5 @@ void RegistraEsquemas() {
     RegistraEsquemaModulos();
     RegistraEsquemaReplicacao();
     RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
+    RegistraEsquemaFiscal(); RegistraEsquemaTransporte(); RegistraEsquemaSped(); RegistraEsquemaTemporarias();
 }

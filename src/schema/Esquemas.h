@@ -13,6 +13,10 @@ void RegistraEsquemaModulos();
 // Movement documents, products, grids, finance, customers and suppliers.
 void RegistraEsquemaMovimento(); void RegistraEsquemaProdutos(); void RegistraEsquemaGrades(); void RegistraEsquemaFinanceiro(); void RegistraEsquemaClientes();
 
+// Fiscal documents and tax tables, transport documents, tax-file registers,
+// and the scratch tables of sales, payment, stock work, reports and listings.
+void RegistraEsquemaFiscal(); void RegistraEsquemaTransporte(); void RegistraEsquemaSped(); void RegistraEsquemaTemporarias();
+
 // The replication journal and peer (local tables).
 void RegistraEsquemaReplicacao();
 

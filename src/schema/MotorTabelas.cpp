@@ -132,7 +132,7 @@ QSet<QString> IndicesDireto(Conexao& conexao, const QString& tabela) {
 }
 
 
-// During a pass the structure of each database is read once, in two queries,
+// During a pass the structure of each database is read once, in three queries,
 // instead of two queries a table; a table the engine changes is read again
 // on its own.
 struct CacheBanco {
@@ -151,25 +151,33 @@ CacheBanco* CacheDe(Conexao& conexao) {
     auto it = Cache.find(chave);
     if (it != Cache.end()) return &*it;
     CacheBanco cb;
+    // Tables and columns are read apart and matched here: joining the two
+    // information_schema views makes the server rebuild the column list for
+    // each table, a second for some hundred tables against a few hundredths.
     bool ok = false;
-    const auto linhas = LeLinhas(conexao,
-        QStringLiteral("select t.table_name, t.engine, c.column_name, c.data_type, c.character_maximum_length,"
-                       " c.column_key, c.extra from information_schema.tables t"
-                       " left join information_schema.columns c on c.table_schema=t.table_schema"
-                       " and c.table_name=t.table_name where t.table_schema=") + EsquemaSql(conexao)
-            + QStringLiteral(" order by t.table_name, c.ordinal_position"), &ok);
+    const auto tabelas = LeLinhas(conexao, QStringLiteral("select table_name, engine from information_schema.tables"
+                                                          " where table_schema=") + EsquemaSql(conexao), &ok);
     if (!ok) return nullptr;
-    for (const auto& l : linhas) {
+    for (const auto& l : tabelas) {
         Estrutura& e = cb.tabelas[l.value(0).toLower()];
         e.existe = true;
         e.motor = l.value(1);
-        if (l.value(2).isEmpty()) continue;
+    }
+    const auto linhas = LeLinhas(conexao,
+        QStringLiteral("select table_name, column_name, data_type, character_maximum_length, column_key, extra"
+                       " from information_schema.columns where table_schema=") + EsquemaSql(conexao)
+            + QStringLiteral(" order by table_name, ordinal_position"), &ok);
+    if (!ok) return nullptr;
+    for (const auto& l : linhas) {
+        auto it = cb.tabelas.find(l.value(0).toLower());
+        if (it == cb.tabelas.end()) continue;  // made between the two reads: read on its own later
+        Estrutura& e = *it;
         ColunaExistente c;
-        c.nome = l.value(2).toLower();
-        c.tipo = l.value(3).toLower();
-        c.tamanho = l.value(4).toInt();
-        c.chave = l.value(5);
-        c.autoIncremento = l.value(6).contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        c.nome = l.value(1).toLower();
+        c.tipo = l.value(2).toLower();
+        c.tamanho = l.value(3).toInt();
+        c.chave = l.value(4);
+        c.autoIncremento = l.value(5).contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
         if (c.chave == u"PRI") e.temPrimaria = true;
         e.posicao.insert(c.nome, int(e.colunas.size()));
         e.colunas.push_back(c);

@@ -79,7 +79,7 @@ bool CriaTabelaDeclarada(const QString& tipo, const QString& tabela,
 void CriaIndice(const QString& tipo, const QString& tabela, const QString& nomeIndice,
                 Conexao* conexao, const QString& colunas);
 
-// While one lives, the engine reads each database's structure once (two
+// While one lives, the engine reads each database's structure once (three
 // queries) and then only re-reads the tables it changes itself.  For passes
 // over many declarations; statements that change tables outside the engine
 // during its life are not seen.

@@ -3,6 +3,8 @@
 #include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Progresso.h"
+#include "core/Variaveis.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
@@ -34,6 +36,47 @@ QString NomeTestadoMaquina(const QString& entrada) {
     // so, their declarations do not run (and "maq" gain a row) on every pass.
     return entrada.toLower();
 }
+
+// Where a pass looks for the table of an entry.  A data declaration knows its
+// table and database: "tmp\empresav" makes tempempresav<n>, "ventp" makes
+// ventp<n> in the scratch database.  Testing the entry's own name there would
+// never find a table, and the declaration would run on every pass.
+struct Testada {
+    Conexao* conexao;
+    QString tabela;
+};
+
+Testada TabelaTestada(const QString& entrada, Conexao& conexaoDaLista, const QString& nomeDaLista) {
+    if (const DeclaracaoTabela* d = BuscaDeclaracao(entrada))
+        if (Conexao* c = ConexaoDoTipo(d->tipo)) return {c, d->nomeAtual()};
+    return {&conexaoDaLista, nomeDaLista};
+}
+
+// Runs the entries whose table is missing; the progress window opens with
+// the first one, so that a current database shows none, and closes when the
+// pass ends (no caller of the passes closes it).
+void CriaAusentes(const QStringList& lista, Conexao& conexaoDaLista, QString (*nomeDaLista)(const QString&)) {
+    bool abriu = false;
+    struct Fecha {
+        const bool& abriu;
+        ~Fecha() {
+            if (abriu) JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        }
+    } fecha{abriu};
+    for (const QString& nome : lista) {
+        if (!DeclaracaoRegistrada(nome)) continue;  // nothing would run
+        const Testada t = TabelaTestada(nome, conexaoDaLista, nomeDaLista(nome));
+        if (Presente(*t.conexao, t.tabela)) continue;
+        if (!abriu) {
+            abriu = true;
+            JanelaProgresso(QStringLiteral("Criando estrutura ") + (Variaveis ? Variaveis->SistemaAtivo : QString()),
+                            QStringLiteral("andamento"), QStringLiteral("iniciando..."), 0, 100);
+        }
+        ExecutaDeclaracaoRegistrada(nome);
+    }
+}
+
+QString NomeTestadoTmp(const QString& entrada) { return entrada.mid(4).toLower(); }
 
 } // namespace
 
@@ -86,7 +129,9 @@ void RegistroTabelas() {
     "transfere projeto pocketof funcao contat contador configdedized configoficina prisec "
     "configtavimax configproducao operador configsped gradedesc2 estoquereferencia osdet "
     "osdethst tempo producao etentrega estoquepreco ipi clientefidelidade os oshst obsfisco "
-    "prodativ cfblob detalhecarga cliapoio grademovimento gradedesc1 tipoimp farmaciapopular ");
+    "prodativ cfblob detalhecarga cliapoio grademovimento gradedesc1 tipoimp farmaciapopular "
+    // declared in no list before; their screens open them as existing tables
+    "danfecfe ");
     Maquina = Separa(
     "loc\\ondrelalerta loc\\impdup loc\\ajuste loc\\ajustepreco loc\\cfbalcao loc\\itbalcao "
     "loc\\dadosnf loc\\petservico loc\\itpet loc\\movtanque loc\\empresaftp loc\\impcarne "
@@ -101,7 +146,8 @@ void RegistroTabelas() {
     "tmp\\tabletpizza tmp\\tmpsolicitacaotablet tmp\\totpri tmp\\master tmp\\giro tmp\\printtmp "
     "tmp\\resumorevenda tmp\\radiotmp tmp\\agendatmp tmp\\totmes tmp\\geral tmp\\velocidade "
     "tmp\\tabelasalario tmp\\icexecutando tmp\\venda tmp\\lmpcompra tmp\\lmpvenda tmp\\relmov "
-    "tmp\\lmc tmp\\sangriaof tmp\\sysfun tmp\\pizzaterm tmp\\grafico ");
+    "tmp\\lmc tmp\\sangriaof tmp\\sysfun tmp\\pizzaterm tmp\\grafico "
+    "tmp\\precos tmp\\precocontrato tmp\\buscaajuda ");
 }
 
 const QStringList& TabelasRede() { return Rede; }
@@ -118,15 +164,13 @@ void CriaTodasTabelas(const std::function<void(const QString& nome)>& aCada) {
 
 void CriaTabelasLocaisMaquina() {
     if (!FormProceda) return;
-    for (const QString& nome : Maquina)
-        if (!Presente(FormProceda->ZelvarLocal, NomeTestadoMaquina(nome))) ExecutaDeclaracaoRegistrada(nome);
+    CriaAusentes(Maquina, FormProceda->ZelvarLocal, NomeTestadoMaquina);
 }
 
 void CriaTabelasTmp() {
     if (!FormProceda) return;
     PassagemEstrutura passagem;
-    for (const QString& nome : Temporarias)
-        if (!Presente(FormProceda->Tmp, nome.mid(4))) ExecutaDeclaracaoRegistrada(nome);
+    CriaAusentes(Temporarias, FormProceda->Tmp, NomeTestadoTmp);
 }
 
 bool ReestruturaTabela(const QString& nome) {
@@ -143,8 +187,22 @@ bool ReestruturaTabela(const QString& nome) {
         if (entrada.startsWith(QLatin1String("loc"))
             && (entrada.contains(nome) || (!base.isEmpty() && entrada.contains(base))))
             rodou |= ExecutaDeclaracaoRegistrada(entrada);
+    // A per-machine scratch table ("tmp\marcaa0") is reached by its base as
+    // the local ones are, and by the table its declaration makes: the entry of
+    // tempempresav<n> is "tmp\empresav", and ventp<n>'s sits in the
+    // per-machine list.  Without this a lost table of a screen stays lost.
+    const bool doTmp = nome.startsWith(QLatin1String("tmp\\"));
+    const bool daMaquina = doTmp && k > 0 && nome.size() > 4 + k && nome.endsWith(NumeroMaquina, Qt::CaseInsensitive);
+    auto fazATabela = [&](const QString& entrada) {
+        const DeclaracaoTabela* d = BuscaDeclaracao(entrada);
+        return daMaquina && d && d->porMaquina && d->tipo == u"tmp"
+               && d->nomeAtual().compare(nome.mid(4), Qt::CaseInsensitive) == 0;
+    };
     for (const QString& entrada : Temporarias)
-        if (entrada.contains(nome)) rodou |= ExecutaDeclaracaoRegistrada(entrada);
+        if (entrada.contains(nome) || (daMaquina && entrada.contains(base)) || fazATabela(entrada))
+            rodou |= ExecutaDeclaracaoRegistrada(entrada);
+    for (const QString& entrada : Maquina)
+        if (!entrada.startsWith(QLatin1String("loc")) && fazATabela(entrada)) rodou |= ExecutaDeclaracaoRegistrada(entrada);
     return rodou;
 }
 

@@ -13,6 +13,10 @@ TEST_F(AmbienteEstacao, VisibleCompaniesFollowTheUsersListTheActiveFlagAndTheRes
                                    "Descricao varchar(15), Apelido varchar(40)) engine=InnoDB"));
     banco().executa(QStringLiteral("insert into visiemp (Descricao,Apelido) values ('Beta','ANA'),('Gama','ANA'),"
                                    "('D''Ouro','ANA'),('Gama','CIDA')"));
+    // the scratch table as its declaration leaves it (the registry, which
+    // would declare a missing one, is not part of this test)
+    banco().executa(QStringLiteral("create table tempempresav (Recno int not null auto_increment primary key, "
+                                   "Descricao varchar(15), id_empresa int, index Descricao (Descricao)) engine=InnoDB"));
     const QString guardaTipo = TipoUsuarioLogado;
     const struct {
         const char* usuario;

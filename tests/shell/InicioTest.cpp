@@ -12,7 +12,12 @@
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "common/telas/ConfigMySql.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaMaquina.h"
+#include "schema/EsquemaSped.h"
+#include "schema/EsquemaTemporarias.h"
+#include "schema/EsquemaTransporte.h"
 #include "schema/GenericoDb.h"
 #include "shell/Inicio.h"
 #include "shell/Menu.h"
@@ -90,6 +95,16 @@ TEST_F(InicioNoBanco, StartsCreatesTheFormsInOrderAndShowsTheModuleListAfterASig
     EXPECT_EQ(Marketing, nullptr);
     EXPECT_EQ(MenuPrincipal->fechamento(), tMenuPrincipal::Fechamento::FormClose);
     EXPECT_FALSE(ValorSql(QStringLiteral("select VersaoRedeZelvarErp from configversao")).isEmpty());
+    // The fiscal, transport, tax-file and scratch tables are all there, each
+    // in the database its declaration names.
+    for (const auto* lista : {&DeclaracoesFiscal(), &DeclaracoesTransporte(), &DeclaracoesSped(), &DeclaracoesTemporarias()})
+        for (const auto& d : *lista) {
+            const QString banco = d.tipo == u"tmp" ? nomes.tmp() : nomes.nome20;
+            EXPECT_FALSE(ConsultaNoServidorTeste(QStringLiteral("select 1 from information_schema.tables where table_schema='%1'"
+                                                                " and table_name='%2'").arg(banco, d.nomeAtual()))
+                             .isEmpty())
+                << d.chave.toStdString();
+        }
 
     QApplication::setActiveWindow(MenuPrincipal);
     QCoreApplication::processEvents();

@@ -1,0 +1,66 @@
+#include "schema/EsquemaTemporarias.h"
+
+#include "core/Proceda.h"
+#include "platform/db/Conexao.h"
+#include "schema/Declaracao.h"
+#include "schema/Esquemas.h"
+#include "schema/ExecutoresEsquema.h"
+#include "schema/MotorTabelas.h"
+#include "schema/TextoTemporarias.h"
+
+#include <cstring>
+
+namespace {
+
+struct ChaveEspecial {
+    const char* nome;
+    const char* chave;
+};
+
+const ChaveEspecial Especiais[] = {
+    {"tempempresav<n>", "tmp\\empresav"}, {"tempdre<n>", "tmp\\dre"},   {"tempanalitic<n>", "tmp\\analitic"},
+    {"solicitacaotablet", "tmp\\tmpsolicitacaotablet"}, {"ventp<n>", "ventp"}, {"sangria<n>", "sangria"},
+};
+
+// Tax rates such as `mva` need seven decimals.  Changing a column rebuilds
+// the table, so the change is sent only while the column holds another type:
+// a current scratch database gets no DDL.
+void SeteCasas(const QString& tabela, const char* coluna) {
+    if (!FormProceda) return;
+    Conexao& c = FormProceda->Tmp;
+    const QString col = QLatin1String(coluna);
+    if (!ExisteColuna(c, tabela, col) || CampoDoTipo(c, tabela, col, QStringLiteral("double(16,7)"))) return;
+    ExecutaTmpEsquema(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela, col));
+}
+
+std::vector<DeclaracaoTabela> Monta() {
+    std::vector<DeclaracaoTabela> v;
+    for (const auto& t : TextoTemporarias::Tabelas) {
+        auto d = DeclaracaoDoTexto(TextoTemporarias::Tabelas, TextoTemporarias::Indices, t.nome, "tmp");
+        for (const auto& e : Especiais)
+            if (std::strcmp(e.nome, t.nome) == 0) d.chave = QString::fromLatin1(e.chave);
+        v.push_back(std::move(d));
+    }
+    // IcmsSubstituicao is declared with four decimals, but like Mva it holds
+    // a rate that needs seven
+    DeclaracaoDaLista(v, "tmp\\vendadet").depois = [](const QString& t) {
+        SeteCasas(t, "Mva");
+        SeteCasas(t, "IcmsSubstituicao");
+    };
+    DeclaracaoDaLista(v, "tmp\\detalhe").depois = [](const QString& t) { SeteCasas(t, "mva"); };
+    // the print header is one row: written whenever the table is empty
+    DeclaracaoDaLista(v, "tmp\\printtmp").sementes << QStringLiteral(
+        "insert into {t} (EmpresaNomeCompleto,Logomarca,TituloVenda) VALUES ('','','')");
+    return v;
+}
+
+} // namespace
+
+const std::vector<DeclaracaoTabela>& DeclaracoesTemporarias() {
+    static const std::vector<DeclaracaoTabela> v = Monta();
+    return v;
+}
+
+void RegistraEsquemaTemporarias() {
+    for (const auto& d : DeclaracoesTemporarias()) RegistraDeclaracao(d);
+}

@@ -1,0 +1,25 @@
+#include "schema/EsquemaTransporte.h"
+
+#include "schema/Declaracao.h"
+#include "schema/Esquemas.h"
+#include "schema/TextoTransporte.h"
+
+namespace {
+
+std::vector<DeclaracaoTabela> Monta() {
+    std::vector<DeclaracaoTabela> v;
+    for (const auto& t : TextoTransporte::Tabelas)
+        v.push_back(DeclaracaoDoTexto(TextoTransporte::Tabelas, TextoTransporte::Indices, t.nome, "rede"));
+    return v;
+}
+
+} // namespace
+
+const std::vector<DeclaracaoTabela>& DeclaracoesTransporte() {
+    static const std::vector<DeclaracaoTabela> v = Monta();
+    return v;
+}
+
+void RegistraEsquemaTransporte() {
+    for (const auto& d : DeclaracoesTransporte()) RegistraDeclaracao(d);
+}
