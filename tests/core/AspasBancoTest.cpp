@@ -4,7 +4,7 @@
 #include "core/Conversoes.h"
 #include "support/BancoTeste.h"
 
-#include "ImprimeQString.h"
+#include "support/ImprimeQString.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // own letter tables for case, and the SQL forms of numbers.
 #include "core/Conversoes.h"
 
-#include "ImprimeQString.h"
+#include "support/ImprimeQString.h"
 
 #include <gtest/gtest.h>
 

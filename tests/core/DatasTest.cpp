@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
-#include "ImprimeQString.h"
+#include "support/ImprimeQString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Declarations of the movement documents, products, grids, finance tables and
 // customers, run on new databases and on databases of an older shape.
 
+#include "support/ImprimeQString.h"
 #include "support/EsquemaTeste.h"
 
 #include "core/Globais.h"
@@ -21,7 +22,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // databases of the test server; and the registry passes and rebuilds that
 // reach them.
 
+#include "support/ImprimeQString.h"
 #include "support/EsquemaTeste.h"
 
 #include "core/Empresas.h"
@@ -26,7 +27,6 @@
 #include <QSet>
 #include <map>
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

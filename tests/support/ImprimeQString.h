@@ -1,5 +1,5 @@
 #pragma once
-// Readable QString values in the failure messages of these tests.
+// Readable QString values in the failure messages of the tests.
 #include <QString>
 #include <ostream>
 
