@@ -221,8 +221,9 @@ bool ServidorMariaDbPrivado::criaDados() {
                      // A machine whose own name does not resolve (no /etc/hosts
                      // entry) still gets its data folder: the accounts are
                      // made by address, as the server runs with
-                     // --skip-name-resolve anyway.
-                     QStringLiteral("--skip-name-resolve"),
+                     // --skip-name-resolve anyway, and the name check is
+                     // skipped (--force touches no existing data).
+                     QStringLiteral("--skip-name-resolve"), QStringLiteral("--force"),
                      QStringLiteral("--character-set-server=utf8mb4"),
                      QStringLiteral("--collation-server=utf8mb4_general_ci")};
     args += argumentoUsuario();
