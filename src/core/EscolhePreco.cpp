@@ -1,6 +1,7 @@
 #include "core/EscolhePreco.h"
 
 #include "core/Conversoes.h"
+#include "core/Dinheiro.h"
 #include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "core/Numeros.h"
@@ -9,6 +10,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,7 +38,18 @@ double PrecosProduto::nivel(int n) const {
 }
 
 QString TextoPreco(double valor, int decimais) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TruncaDecimais(valor, decimais), 'f', decimais);
+    const int casas = std::clamp(decimais, 0, Decimal10::Casas);
+    try {
+        // Cut on the exact decimal value the column holds: the double of
+        // 1,15 lies below it and must not show 1,14.
+        qint64 passo = 1;
+        for (int i = casas; i < Decimal10::Casas; ++i) passo *= 10;
+        const Decimal10 preco = Decimal10::deDouble(valor);
+        return Decimal10::deUnidades(preco.unidades() / passo * passo).texto(casas);
+    } catch (const std::exception&) {
+        // Beyond the exact type's range (no price is): the plain cut.
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(TruncaDecimais(valor, casas), 'f', casas);
+    }
 }
 
 std::array<QString, 4> NomesPreco() {

@@ -23,6 +23,23 @@ QStringList Linhas(const EscolhaPreco& e) {
     return l;
 }
 
+// The chooser writes prices cut, not rounded, from the exact decimal value:
+// a double just below its decimal (1,15; 0,29) must not lose a cent.
+TEST(EscolhaPreco, TextoPrecoCutsTheExactValueInBrazilianForm) {
+    struct Caso {
+        double valor;
+        int decimais;
+        const char* texto;
+    };
+    const Caso casos[] = {{1.15, 2, "1,15"},        {0.29, 2, "0,29"},        {4.35, 2, "4,35"},
+                          {1234.5678, 3, "1.234,567"}, {1234.5678, 2, "1.234,56"}, {-2.999, 2, "-2,99"},
+                          {0.0, 2, "0,00"},          {1000000.0, 0, "1.000.000"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(TextoPreco(c.valor, c.decimais), QString::fromUtf8(c.texto));
+    }
+}
+
 TEST(EscolhaPreco, KindDecidesBetweenDirectPriceAndChooserRows) {
     using A = EscolhaPreco::Acao;
     const PrecosProduto soVenda{10.0, 0, 0, 0};
