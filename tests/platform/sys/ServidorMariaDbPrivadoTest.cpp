@@ -263,6 +263,7 @@ std::unique_ptr<QProcess> ServidorAntigo(const QString& pasta, unsigned porta) {
                                                         QStringLiteral("--tmpdir=") + mysql + QStringLiteral("/tmp"),
                                                         QStringLiteral("--auth-root-authentication-method=normal"),
                                                         QStringLiteral("--skip-test-db"),
+                                                        QStringLiteral("--skip-name-resolve"), QStringLiteral("--force"),
                                                         QStringLiteral("--lower-case-table-names=1")} +
                                                 usuario,
                                             OpcoesProcesso{QString(), QByteArray(), 180000, true});
