@@ -4,6 +4,7 @@
 // lists of screens and tables not built yet are checked-in files that may
 // only shrink.
 
+#include "common/telas/TelasBase.h"
 #include "formularios/RegistroFormularios.h"
 #include "schema/Catalogos.h"
 #include "schema/Declaracao.h"
@@ -93,8 +94,9 @@ TEST(Consistencia, EveryRightKeyAMenuOrScreenChecksIsInTheCatalogue) {
 }
 
 TEST(Consistencia, EveryMenuTargetIsRegisteredOrPending) {
-    // What the program registers at start-up: the base's windows (the test
-    // program installs them) and the areas' screens.
+    // What the program registers at start-up: the base's windows and the
+    // areas' screens (another test may have emptied the registry).
+    InstalaTelasBase();
     RegistraTelasDasAreas();
     const QStringList pendentes = LeLista(QStringLiteral("telas-pendentes.txt"));
     const QSet<QString> pendentesSet(pendentes.cbegin(), pendentes.cend());
