@@ -11,6 +11,7 @@
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "schema/Declaracao.h"
@@ -34,22 +35,15 @@ namespace {
 // version already current.
 class BloqueioAtualizacao {
 public:
-    BloqueioAtualizacao(Conexao& conexao, int segundos) : conexao_(conexao) {
-        obtido_ = ValorSqlEm(conexao_, QStringLiteral("select get_lock(%1,%2)")
-                                           .arg(CitaTextoSql(NomeBloqueioAtualizacao()))
-                                           .arg(segundos)) == u"1";
-        if (!obtido_)
+    BloqueioAtualizacao(Conexao& conexao, int segundos) : trava_(conexao, NomeBloqueioAtualizacao(), segundos) {
+        if (!trava_.obtido())
             RegistraLog(QStringLiteral("Atualização"),
                         QStringLiteral("Outra estação está atualizando o servidor; atualização adiada."));
     }
-    ~BloqueioAtualizacao() {
-        if (obtido_) ValorSqlEm(conexao_, QStringLiteral("select release_lock(%1)").arg(CitaTextoSql(NomeBloqueioAtualizacao())));
-    }
-    bool obtido() const { return obtido_; }
+    bool obtido() const { return trava_.obtido(); }
 
 private:
-    Conexao& conexao_;
-    bool obtido_ = false;
+    BloqueioNomeado trava_;
 };
 
 int TresPrimeiros(const QString& v) {

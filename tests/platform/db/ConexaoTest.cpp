@@ -1,3 +1,4 @@
+#include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Roteiro.h"
@@ -443,4 +444,27 @@ TEST(Roteiro, StopsAtTheFirstFailureOrGoesOnAsAsked) {
     EXPECT_EQ(r.executados, 1);
     EXPECT_EQ(r.comandoFalho, QStringLiteral("insert into naoexiste values (1)"));
     EXPECT_EQ(banco.consulta(QStringLiteral("select count(*) from r")).value(0), QStringLiteral("2"));
+}
+
+// The named lock serialises two workstations: while one guard holds the name
+// the other's wait runs out; once the holder's guard ends, the other gets it.
+TEST(BloqueioNomeado, SecondSessionWaitsUntilTheHolderReleases) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto a = ConexaoTeste(banco.nome(), QStringLiteral("A"));
+    auto b = ConexaoTeste(banco.nome(), QStringLiteral("B"));
+    ASSERT_TRUE(a->conecta());
+    ASSERT_TRUE(b->conecta());
+    const QString nome = QStringLiteral("zelvar.teste.") + banco.nome();
+    {
+        BloqueioNomeado primeiro(*a, nome, 1);
+        ASSERT_TRUE(primeiro.obtido());
+        BloqueioNomeado segundo(*b, nome, 0);
+        EXPECT_FALSE(segundo.obtido());
+    }
+    BloqueioNomeado depois(*b, nome, 1);
+    EXPECT_TRUE(depois.obtido());
+    // A name longer than the server's 64 characters still locks.
+    BloqueioNomeado longo(*a, QString(100, QLatin1Char('x')), 1);
+    EXPECT_TRUE(longo.obtido());
 }
