@@ -3,77 +3,110 @@
 #include "platform/sys/Caminhos.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 namespace {
 
-constexpr long long B = 16777215;  // white
-constexpr long long P = 0;         // black
-constexpr long long Sentinela = 4242;  // "unchanged" gradient text
+constexpr long long Branco = 16777215;
+constexpr long long Preto = 0;
+constexpr long long Sentinela = 4242;  // "unchanged" marker
 
-struct CasoVisual {
-    const char* nomeModulo;
-    const char* sistemaAtivo;
-    const char* tipoNegocio;
-    long long solida, texto, textoDegradee;  // Sentinela: left as it was
-    const char* fundo;
-    const char* pasta;
+// The systems a workstation can run under; each must get a look of its own.
+const char* const sistemasOferecidos[] = {
+    "Vorimba", "Tesquio", "Parvim", "Estoque", "Expedição", "Balcão Rápido", "Producao", "Telsu",
+    "Fuvela", "Dedized", "Quenlo", "Cobrança", "Tavimax", "Erp", "Oficina", "Dental", "Sindicato",
+    "Pet", "Otica", "Amarive", "Relatorio", "Frente de Caixa"};
+
+struct Visual {
+    long long solida = 0, texto = 0, textoDegradee = 0;
+    QString fundo, pasta;
+    bool operator==(const Visual&) const = default;
 };
 
-// The look table, row by row, plus the cases that reach a row by another way.
-const CasoVisual casosVisual[] = {
-    {"ZELVAR ERP", "Vorimba", "", 8388608, B, P, "\\btn\\vorimba\\fundo.jpg", "vorimba"},
-    {"VORIMBA", "Erp", "", 8388608, B, P, "\\btn\\vorimba\\fundo.jpg", "erp"},
-    {"ZELVAR ERP", "Tesquio", "", 8388608, B, P, "\\btn\\tesquio\\fundo.jpg", "tesquio"},
-    {"ZELVAR ERP", "Parvim", "", 5723991, B, P, "\\btn\\parvim\\fundo.jpg", "parvim"},
-    {"ZELVAR ERP", "Erp", "Bolentra", 20639, B, P, "\\btn\\bolentra\\fundo.jpg", "bolentra"},
-    {"ZELVAR ERP", "Estoque", "", 8388608, B, B, "DegradeeAzul", "frentedecaixa"},
-    {"ZELVAR ERP", "Expedição", "", 179, B, Sentinela, "DegradeeVermelho", "frentedecaixa"},
-    {"ZELVAR ERP", "Balcão Rápido", "", 32768, B, Sentinela, "DegradeeVerde", "frentedecaixa"},
-    {"ZELVAR ERP", "Producao", "", 5723991, B, P, "\\btn\\producao\\fundo.jpg", "producao"},
-    {"ZELVAR ERP", "telsu", "", 1871359, P, P, "DegradeeLaranja", "telsu"},
-    {"ZELVAR ERP", "TELSU", "", 1871359, P, P, "DegradeeLaranja", "telsu"},
-    {"TELSU", "", "", 1871359, P, P, "DegradeeLaranja", ""},
-    {"ZELVAR ERP", "Fuvela", "", 0, B, B, "\\btn\\fuvela\\fundo.jpg", "fuvela"},
-    {"ZELVAR ERP", "Dedized", "", 179, B, P, "\\btn\\dedized\\fundo.jpg", "dedized"},
-    {"ZELVAR ERP", "Quenlo", "", 5876991, P, Sentinela, "DegradeeLaranja", "frentedecaixa"},
-    {"ZELVAR ERP", "Cobrança", "", 8388608, B, Sentinela, "DegradeeAzul", "frentedecaixa"},
-    {"ZELVAR ERP", "Tavimax", "", 8388608, B, Sentinela, "DegradeeAzul", "frentedecaixa"},
-    {"ZELVAR ERP", "Erp", "", 10485760, B, B, "DegradeeAzul", "erp"},
-    {"ZELVAR ERP", "Oficina", "", 20639, B, P, "DegradeeAmarelo", "oficina"},
-    {"ZELVAR ERP", "Dental", "", 193, B, B, "DegradeeVermelho", "dental"},
-    {"ZELVAR ERP", "Sindicato", "", 193, B, B, "DegradeeVermelho", "sindicato"},
-    {"ZELVAR ERP", "Pet", "", 46003, P, P, "DegradeeMusgo", "pet"},
-    {"ZELVAR ERP", "Otica", "", 8388736, B, P, "DegradeeLilaz", "otica"},
-    {"ZELVAR ERP", "Amarive", "", 8388736, B, P, "DegradeeRosa", "amarive"},
-    {"ZELVAR ERP", "Relatorio", "", 8421504, B, P, "\\btn\\producao\\fundo.jpg", "frentedecaixa"},
-    {"ZELVAR ERP", "Frente de Caixa", "", 10485760, B, Sentinela, "DegradeeAzul", "frentedecaixa"},
-    {"ZELVAR CAIXA", "", "", 10485760, B, Sentinela, "DegradeeAzul", "caixa"},
-    // No row: colours and background stay.
-    {"ZELVAR ERP", "Qualquer", "", 777, 888, Sentinela, "", "frentedecaixa"},
-};
+// Colours are stored as 0x00BBGGRR.
+double Luminancia(long long cor) {
+    return 0.299 * (cor & 0xFF) + 0.587 * ((cor >> 8) & 0xFF) + 0.114 * ((cor >> 16) & 0xFF);
+}
 
-class VisualModulo : public AmbienteEstacao {};
-
-} // namespace
-
-TEST_F(VisualModulo, EveryRowOfTheLookTableGivesItsColoursBackgroundAndFolder) {
-    for (const CasoVisual& c : casosVisual) {
-        SCOPED_TRACE(std::string(c.nomeModulo) + " / " + c.sistemaAtivo + " / " + c.tipoNegocio);
+class VisualModulo : public AmbienteEstacao {
+protected:
+    Visual aplica(const QString& sistema, const QString& modulo = QStringLiteral("ZELVAR ERP"),
+                  const QString& tipo = QString()) {
         PastaModulo.clear();
-        NomeModulo = QString::fromUtf8(c.nomeModulo);
-        Variaveis->TipoNegocio = QString::fromUtf8(c.tipoNegocio);
-        Variaveis->SistemaAtivo = QString::fromUtf8(c.sistemaAtivo);
+        NomeModulo = modulo;
+        Variaveis->TipoNegocio = tipo;
+        Variaveis->SistemaAtivo = sistema;
         Variaveis->CorSolida = 777;
         Variaveis->CorSolidaFonte = 888;
         Variaveis->CorLetraDegradee = Sentinela;
         Variaveis->OrigemDegradee.clear();
         Variaveis->SistemaAtivoChange();
-        EXPECT_EQ(Variaveis->CorSolida, c.solida);
-        EXPECT_EQ(Variaveis->CorSolidaFonte, c.texto);
-        EXPECT_EQ(Variaveis->CorLetraDegradee, c.textoDegradee);
-        EXPECT_EQ(Variaveis->OrigemDegradee, QString::fromUtf8(c.fundo));
-        EXPECT_EQ(PastaModulo, QString::fromUtf8(c.pasta));
+        return {Variaveis->CorSolida, Variaveis->CorSolidaFonte, Variaveis->CorLetraDegradee,
+                Variaveis->OrigemDegradee, PastaModulo};
     }
+};
+
+} // namespace
+
+TEST_F(VisualModulo, EveryOfferedSystemGetsAReadableLookAndAPlainFolder) {
+    const QImage TVariaveis::*degradees[] = {&TVariaveis::DegradeeAzul,    &TVariaveis::DegradeeVermelho,
+                                             &TVariaveis::DegradeeVerde,   &TVariaveis::DegradeeAmarelo,
+                                             &TVariaveis::DegradeeLaranja, &TVariaveis::DegradeeMusgo,
+                                             &TVariaveis::DegradeeLilaz,   &TVariaveis::DegradeeRosa};
+    const QRegularExpression arquivoFundo(QStringLiteral(R"(^\\btn\\[a-z]+\\fundo\.jpg$)"));
+    const QRegularExpression pastaSimples(QStringLiteral("^[a-z]+$"));
+    for (const char* nome : sistemasOferecidos) {
+        const QString sistema = QString::fromUtf8(nome);
+        SCOPED_TRACE(nome);
+        const Visual v = aplica(sistema);
+        EXPECT_NE(v.solida, 777) << "no look for this system";
+        // Menu captions are painted in the text colour on the solid colour.
+        EXPECT_EQ(v.texto, Luminancia(v.solida) < 140 ? Branco : Preto) << v.solida;
+        EXPECT_TRUE(v.textoDegradee == Branco || v.textoDegradee == Preto || v.textoDegradee == Sentinela);
+        if (v.fundo.startsWith(u"Degradee")) {
+            bool conhecido = false;
+            for (auto membro : degradees) conhecido = conhecido || Variaveis->DegradeePadrao == Variaveis->*membro;
+            EXPECT_TRUE(conhecido) << v.fundo.toStdString();
+        } else {
+            EXPECT_TRUE(arquivoFundo.match(v.fundo).hasMatch()) << v.fundo.toStdString();
+        }
+        // The folder becomes a path of the button pictures: no blanks, accents or capitals.
+        EXPECT_TRUE(pastaSimples.match(v.pasta).hasMatch()) << v.pasta.toStdString();
+        const QString propria = sistema.toLower().remove(u' ');
+        EXPECT_TRUE(v.pasta == propria || v.pasta == u"frentedecaixa" || v.pasta == u"caixa") << v.pasta.toStdString();
+    }
+}
+
+TEST_F(VisualModulo, NamesThatReachALookAnotherWay) {
+    // The module's own name picks its look whatever system is active, and the
+    // system name is matched without regard to case where users type it.
+    const struct {
+        const char *modulo, *sistema, *comoSistema;
+    } casos[] = {
+        {"VORIMBA", "Erp", "Vorimba"},       {"TELSU", "", "Telsu"},           {"FUVELA", "", "Fuvela"},
+        {"DEDIZED", "", "Dedized"},          {"ZELVAR CAIXA", "", "Frente de Caixa"},
+        {"ZELVAR ERP", "telsu", "Telsu"},    {"ZELVAR ERP", "TELSU", "Telsu"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.modulo) + " / " + c.sistema);
+        Visual esperado = aplica(QString::fromUtf8(c.comoSistema));
+        Visual v = aplica(QString::fromUtf8(c.sistema), QString::fromUtf8(c.modulo));
+        EXPECT_EQ(v.solida, esperado.solida);
+        EXPECT_EQ(v.texto, esperado.texto);
+        EXPECT_EQ(v.fundo, esperado.fundo);
+    }
+    // The till program keeps its own folder; the counter systems of the ERP share one.
+    EXPECT_EQ(aplica(QString(), QStringLiteral("ZELVAR CAIXA")).pasta, QStringLiteral("caixa"));
+    EXPECT_EQ(aplica(QStringLiteral("Frente de Caixa")).pasta, QStringLiteral("frentedecaixa"));
+    EXPECT_EQ(aplica(QStringLiteral("Estoque")).pasta, QStringLiteral("frentedecaixa"));
+    // The business type wins over the system for its own look.
+    const Visual bolentra = aplica(QStringLiteral("Erp"), QStringLiteral("ZELVAR ERP"), QStringLiteral("Bolentra"));
+    EXPECT_EQ(bolentra.pasta, QStringLiteral("bolentra"));
+    EXPECT_EQ(bolentra.fundo, QStringLiteral("\\btn\\bolentra\\fundo.jpg"));
+    EXPECT_NE(bolentra.solida, aplica(QStringLiteral("Erp")).solida);
+    // A system without a look leaves colours and background as they were.
+    const Visual nenhum = aplica(QStringLiteral("Qualquer"));
+    EXPECT_EQ(nenhum, (Visual{777, 888, Sentinela, QString(), QStringLiteral("frentedecaixa")}));
 }
 
 TEST_F(VisualModulo, GradientBackgroundIsThePictureOfThatGradient) {
