@@ -1,4 +1,5 @@
 #include "common/Contadores.h"
+#include "core/ConexaoBanco.h"
 
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -160,7 +161,6 @@ Conexao& ConexaoOuRede(Conexao* c) {
     return FormProceda->ZelvarRede;
 }
 
-bool Conecta(Conexao& c) { return c.conectado() || c.conecta(); }
 
 // The first column of the first row as text; empty when nothing came back.
 QString PrimeiroTexto(Conexao& c, const QString& sql) {
@@ -282,7 +282,7 @@ QString ProximoNumero(const QString& empresa, const QString& tipo, const QString
                     QStringLiteral("Tipo de documento desconhecido: Tipo=") + tipo + QStringLiteral("  Tabela=") + tabela);
         return QString();
     }
-    Conecta(c);
+    ConectaSeNecessario(c);
 
     const QString yy = DoisDigitosAno(c);
     const QString anoAtual = PrimeiroTexto(c, QStringLiteral("select anoatual from contador"));
@@ -314,7 +314,7 @@ QString ProximoNumero(const QString& empresa, const QString& tipo, const QString
 
 QString ProximoCodigo(const QString& tabela, Conexao* conexao) {
     Conexao& c = ConexaoOuRede(conexao);
-    Conecta(c);
+    ConectaSeNecessario(c);
     if (tabela == QLatin1String("cliente")) {
         const qint64 maior =
             TextoParaInteiro(PrimeiroTexto(c, QStringLiteral("select max(CAST(CODIGO AS UNSIGNED)) as codigo from cliente")));
@@ -330,7 +330,7 @@ QString ProximoCodigo(const QString& tabela, Conexao* conexao) {
 
 qint64 ProximoCodigoParticipante(Conexao* conexao) {
     Conexao& c = ConexaoOuRede(conexao);
-    Conecta(c);
+    ConectaSeNecessario(c);
     const qint64 fornecedor = UltimoValorCampo(QStringLiteral("fornec"), QStringLiteral("rede"),
                                                QStringLiteral("codigoparticipante"), QString(), &c);
     // Computed in one query: no shared work table for two workstations to
@@ -346,7 +346,7 @@ qint64 CodigoLivre(const QString& tabela, const QString& tipoBanco, const QStrin
     if (tipoBanco.toLower() != QLatin1String("rede")) return 0;
     if (!IdentificadorSqlValido(tabela) || !IdentificadorSqlValido(coluna)) return 0;
     Conexao& c = ConexaoOuRede(conexao);
-    Conecta(c);
+    ConectaSeNecessario(c);
     {
         Consulta q(&c);
         AbreSql(q, c,
@@ -385,7 +385,7 @@ qint64 UltimoValorCampo(const QString& tabela, const QString& tipoBanco, const Q
     else if (tipo == QLatin1String("local"))
         c = &FormProceda->ZelvarLocal;
     Conexao& con = ConexaoOuRede(c);
-    Conecta(con);
+    ConectaSeNecessario(con);
     const QString coluna = ValorPadrao(coluna0.trimmed(), QStringLiteral("recno"));
     const QString valor =
         PrimeiroTexto(con, QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela + u' ' + condicao +

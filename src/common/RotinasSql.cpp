@@ -1,4 +1,5 @@
 #include "common/RotinasSql.h"
+#include "core/ConexaoBanco.h"
 
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
@@ -22,7 +23,6 @@ TFormProceda& Proceda() {
     return *FormProceda;
 }
 
-bool Conecta(Conexao& c) { return c.conectado() || c.conecta(); }
 
 QString Hoje() { return DataParaTexto(DataHoje.isValid() ? DataHoje : QDate::currentDate()); }
 
@@ -44,7 +44,7 @@ double SomaCampo(const QString& tabela, const QString& expressao, const QString&
     QString condicao = condicao0;
     if (!condicao.trimmed().isEmpty() && !condicao.toLower().contains(QLatin1String("where")))
         condicao = QStringLiteral(" where ") + condicao;
-    Conecta(c);
+    ConectaSeNecessario(c);
     Consulta q(&c);
     q.setSql(QStringLiteral("select sum(") + expressao + QStringLiteral(") from ") + tabela + u' ' + condicao);
     if (!q.abre()) {
@@ -87,8 +87,8 @@ QString ListaCamposTabela(const QString& tabelaDestino, const QString& tabelaOri
                           const QString& tipoOrigem) {
     Conexao& origem = ConexaoPorTipo(tipoOrigem);
     Conexao& destino = ConexaoPorTipo(tipoDestino);
-    Conecta(origem);
-    Conecta(destino);
+    ConectaSeNecessario(origem);
+    ConectaSeNecessario(destino);
     Consulta q(&origem);
     AbreSql(q, origem, QStringLiteral("select * from ") + tabelaOrigem + QStringLiteral(" limit 0,1"), true);
     if (!q.ativo()) return QString();
@@ -143,7 +143,7 @@ bool ClonaRegistro(Consulta& origem, Conexao& conexao, const QString& tabela, co
                    const QString& valor1, const QString& coluna2, const QString& valor2, const QString& modo,
                    const QString& atualiza) {
     if (!IdentificadorSqlValido(tabela)) return true;
-    Conecta(conexao);
+    ConectaSeNecessario(conexao);
     Consulta alvo(&conexao);
     AbreSql(alvo, conexao, QStringLiteral("select * from ") + tabela + QStringLiteral(" limit 0,1"), true);
     if (!alvo.ativo()) return true;

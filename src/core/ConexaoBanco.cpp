@@ -650,3 +650,5 @@ void TFormProceda::FormCreate() {
     AtualizaNomeImpressoraPadrao();
     MontaImpressoras();
 }
+
+bool ConectaSeNecessario(Conexao& conexao) { return conexao.conectado() || conexao.conecta(); }

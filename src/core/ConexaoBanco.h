@@ -109,6 +109,8 @@ QString MensagemServidorSemMinusculas(const QString& host);
 // is disconnected again and the call fails with the message above in *erro.
 // Other failures give the server's message.
 bool ConectaVerificando(Conexao& conexao, QString* erro = nullptr);
+// Connects when not connected yet; true when the connection is up.
+bool ConectaSeNecessario(Conexao& conexao);
 
 // Creates, when missing, the local database and the scratch database on the
 // local server ("create database if not exists").  False with the server's

@@ -1,4 +1,5 @@
 #include "common/telas/ListasTabela.h"
+#include "core/ConexaoBanco.h"
 
 #include "core/Conversoes.h"
 #include "core/Sql.h"
@@ -9,12 +10,6 @@
 
 #include <QComboBox>
 #include <QListWidget>
-
-namespace {
-
-bool Conecta(Conexao& c) { return c.conectado() || c.conecta(); }
-
-}  // namespace
 
 void PreencheListaTabela(QListWidget* lista, Conexao& conexao, const QString& tabela, bool vazioPrimeiro,
                          const QString& coluna) {
@@ -42,7 +37,7 @@ void PreencheCombo(QComboBox* caixa, Conexao& conexao, const QString& tabela, co
     sql += QStringLiteral(" order by ") + coluna + u' ' + sufixoOrdem;
     sql = sql.toLower();
 
-    Conecta(conexao);
+    ConectaSeNecessario(conexao);
     Consulta q(&conexao);
     if (!AbreSql(q, conexao, sql, true) || !q.ativo()) return;
     if (limpa) caixa->clear();
@@ -64,7 +59,7 @@ void PreencheLista(QComboBox* caixa, Conexao& conexao, const QString& tabela, co
     if (!condicaoOuModo.isEmpty() && !primeiraMaiuscula) sql += QStringLiteral(" where ") + condicaoOuModo;
     sql = (sql + QStringLiteral(" order by ") + coluna).toLower();
 
-    Conecta(conexao);
+    ConectaSeNecessario(conexao);
     Consulta q(&conexao);
     AbreSql(q, conexao, sql, true);
     if (limpa) caixa->clear();
@@ -79,7 +74,7 @@ void PreencheCheckList(QListWidget* lista, Conexao& conexao, const QString& tabe
                        const QString& condicao, bool marcado) {
     QString sql = QStringLiteral("select distinct ") + coluna + QStringLiteral(" from ") + tabela.toLower();
     if (!condicao.isEmpty()) sql += QStringLiteral("  where ") + condicao;
-    Conecta(conexao);
+    ConectaSeNecessario(conexao);
     Consulta q(&conexao);
     AbreSql(q, conexao, sql, true);
     if (!q.ativo()) return;
