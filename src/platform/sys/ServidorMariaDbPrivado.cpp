@@ -4,6 +4,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -320,9 +321,20 @@ bool ServidorMariaDbPrivado::protegeContas() {
 bool ServidorMariaDbPrivado::inicia() {
     erro_.clear();
     if (!preparaPastas()) return false;
-    if (iniciadoPorEsteProcesso() || respondendo()) {
+    if (respondendo()) {
         protegeContas();
         return true;
+    }
+    if (iniciadoPorEsteProcesso()) {
+        // Ours, but silent: killed from outside and not reaped yet (its
+        // socket closes before the process is gone), or hung.  Taking it for
+        // running would leave every caller without a server; a hung one holds
+        // the data files, so it is ended before a new one starts.
+        if (!processo_->waitForFinished(qint64(std::min(segundosParada_, 10)) * 1000)) {
+            processo_->kill();
+            processo_->waitForFinished(5000);
+        }
+        processo_.reset();
     }
 
     const QString mariadbd = LocalizaPrograma(QStringLiteral("mariadbd"));

@@ -357,3 +357,32 @@ TEST(ServidorMariaDbPrivado, StoppedPasswordlessFolderIsSecuredOnItsFirstStart) 
     EXPECT_EQ(comoRoot(s, {"select recno from zelvar.venda"}), QStringLiteral("7"));
     EXPECT_TRUE(s.para());
 }
+
+// A server of ours that stopped answering (hung here; a killed one not yet
+// reaped looks the same) is not taken for a running one: it is ended and a
+// new one starts on the same data.
+TEST(ServidorMariaDbPrivado, SilentServerOfOursIsReplacedNotTakenForRunning) {
+    REQUER_MARIADB();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ServidorMariaDbPrivado s(tmp.path());
+    ASSERT_TRUE(s.definePorta(portaLivre()));
+    s.defineTempoLimite(60, 1);
+    ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+    comoRoot(s, {"create database guarda", "create table guarda.t (n int) engine=InnoDB",
+                 "insert into guarda.t values (7)"});
+    QFile pid(s.pastaMysql() + QStringLiteral("/mysqld.pid"));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t antigo = pid_t(pid.readAll().trimmed().toLongLong());
+    pid.close();
+    ASSERT_GT(antigo, 0);
+    ASSERT_EQ(::kill(antigo, SIGSTOP), 0);
+    EXPECT_FALSE(s.respondendo());
+
+    ASSERT_TRUE(s.inicia()) << s.erro().toStdString();
+    EXPECT_TRUE(s.respondendo());
+    EXPECT_EQ(comoRoot(s, {"select n from guarda.t"}), QStringLiteral("7"));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_NE(pid_t(pid.readAll().trimmed().toLongLong()), antigo);
+    EXPECT_TRUE(s.para());
+}
