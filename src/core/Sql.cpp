@@ -829,7 +829,7 @@ QString TabelaDoSql(const QString& sql) {
 
 // ---- record writes -----------------------------------------------------------------------------
 
-QString InsereRegistro(Consulta& dados, const QString& tabela0) {
+QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
     const QString tabela = tabela0.isEmpty() ? dados.nome().toLower() : tabela0;
     if (!NomeTabelaValido(tabela) || !dados.ativo()) return QStringLiteral("0");
     // Browsing an empty dataset there is no record to insert.
@@ -847,7 +847,7 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0) {
     Conexao& c = ConexaoOuRede(dados.conexao());
     const QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
                         QStringLiteral(") VALUES (") + valores.join(u',') + QStringLiteral(")");
-    if (!ExecutaSql(sql, &c, true)) return QStringLiteral("0");
+    if (!ExecutaSql(sql, &c, mostra)) return QStringLiteral("0");
     return UltimoIdInserido(c);
 }
 

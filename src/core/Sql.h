@@ -154,8 +154,9 @@ QString TabelaDoSql(const QString& sql);
 // ---- record writes ----------------------------------------------------------------------
 // Inserts the dataset's current record into `tabela` (empty: the dataset's
 // name in lower case), every column but recno and calculated fields.
-// Returns the new recno, "0" when the insert failed.
-QString InsereRegistro(Consulta& dados, const QString& tabela = QString());
+// Returns the new recno, "0" when the insert failed.  Inside a transaction
+// pass `mostra` false: the owner of the unit tells the user after the rollback.
+QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool mostra = true);
 // Writes the columns whose text differs from the stored row `recno`: the
 // change lines go to FormProceda->MemoApoio and to the activity log
 // ("Alteração Arquivo"), then one update.  True when nothing changed or the
