@@ -148,6 +148,12 @@ protected:
         if (e.Historico) c.fundo = 0xC0C0C0;
         if (travados_->contains(nome) || q->definicoes()[size_t(std::max(campo, 0))].calculado) c = {0xC0C0C0, 0x000000};
         if ((op->state & QStyle::State_Selected) && (op->state & QStyle::State_HasFocus)) c = {0xFFFF00, 0x000000};
+        // Money with thousands points and two decimals, whatever the locale.
+        if (campo >= 0 && q->definicoes()[size_t(campo)].tipo == TipoCampo::Real) {
+            const QVariant v = q->valorNaLinha(i.row(), campo);
+            op->text = v.isNull() ? QString() : Dinheiro::deDouble(v.toDouble()).texto(2);
+            op->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
         if (c.fundo >= 0) op->backgroundBrush = QBrush(Cor(c.fundo));
         if (c.letra >= 0) {
             op->palette.setColor(QPalette::Text, Cor(c.letra));
@@ -159,6 +165,18 @@ private:
     TCprContas* tela_;
     QSet<QString>* marcas_;
     QSet<QString>* travados_;
+};
+
+// A money field shown "1.234,56"; what is typed still goes through the
+// field's own typing rule.
+class EditDinheiro : public EditDados {
+public:
+    using EditDados::EditDados;
+
+protected:
+    QString textoDoCampo(const Campo& c) const override {
+        return !c.valido() || c.isNull() ? QString() : Dinheiro::deDouble(c.comoReal()).texto(2);
+    }
 };
 
 QSet<QString>& Marcas(TCprContas* t) {
@@ -381,7 +399,10 @@ void TCprContas::montaTela() {
         rotulo->setObjectName(QStringLiteral("Lb") + S(e.nome).mid(1));
         rotulo->setAutoFillBackground(true);
         if (S(e.nome) == u"EContaCorrente") LbDeposito = rotulo;
-        auto* edit = new EditDados(PnRodape);
+        const QString campo = S(e.campo).toLower();
+        const bool dinheiro = campo == u"valorprevisto" || campo == u"valorreal" || campo == u"valororiginal";
+        EditDados* edit = dinheiro ? new EditDinheiro(PnRodape) : new EditDados(PnRodape);
+        if (dinheiro) edit->setAlignment(Qt::AlignRight);
         edit->setObjectName(S(e.nome));
         edit->liga(&dados_->RecPag, S(e.campo));
         edit->ligacao().setAutoEdicao(false);
@@ -394,7 +415,7 @@ void TCprContas::montaTela() {
     rotuloLanc->setAutoFillBackground(true);
     auto* lanc = new ComboDados(PnRodape);
     lanc->setObjectName(QStringLiteral("ELancamento"));
-    lanc->addItems({QStringLiteral("NORMAL"), QStringLiteral("DISTRIBUIDO"), QStringLiteral("DISTRIBUIDOR")});
+    lanc->setItens({QStringLiteral("NORMAL"), QStringLiteral("DISTRIBUIDO"), QStringLiteral("DISTRIBUIDOR")});
     lanc->liga(&dados_->RecPag, QStringLiteral("TipoLancamento"));
     lanc->ligacao().setAutoEdicao(false);
     rodape->addWidget(rotuloLanc, 4, 4);
@@ -673,12 +694,14 @@ void TCprContas::MontaDbg() {
     cabecalho_->defineCores(QColor(corLabel_), Qt::white);
     cabecalho_->defineDestaque(Estado.ColunaOrdenada, QColor(0x00, 0x80, 0x00), Qt::white);
     // Widths in percent of the grid, by position, as the type lays them out.
-    const int largura = std::max(DbgRecPag->viewport()->width(), 900);
     QList<int> pct = {10, 20, 13, 7, 8, 8, 8, 8};
     const QString& t = Estado.TipoAtual;
     if (t == u"2" || t == u"8") pct << 4 << 4 << 6;
     else if (t == u"1" || t == u"5") pct << 4 << 5;
     else pct << 4;
+    // Columns past the table keep a width of their own, outside the share.
+    const int extras = std::max(0, modelo_->columnCount() - int(pct.size()));
+    const int largura = std::max(DbgRecPag->viewport()->width() - 60 * extras - 4, 600);
     for (int c = 0; c < modelo_->columnCount(); ++c)
         DbgRecPag->setColumnWidth(c, c < pct.size() ? largura * pct[c] / 100 : 60);
 }
@@ -938,6 +961,11 @@ void TCprContas::AtivoClick() {
 void TCprContas::SairClick() {
     dados_->Cancelar();
     close();
+}
+
+void TCprContas::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    if (!Estado.TipoAtual.isEmpty()) MontaDbg();
 }
 
 void TCprContas::closeEvent(QCloseEvent* evento) {

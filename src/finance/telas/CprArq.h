@@ -78,6 +78,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     void montaTela();
