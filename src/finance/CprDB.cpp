@@ -94,7 +94,8 @@ QString TelaContas::escolheEmpresa(const QString& padrao) const {
 
 TCprArquivos::TCprArquivos(EstadoContas& estado, TelaContas* tela)
     : Estado(estado), RecPag(&FormProceda->ZelvarRede, QStringLiteral("RecPag")),
-      ArqDistr(&FormProceda->Tmp, QStringLiteral("ArqDistr")), tela_(tela ? tela : &semTela_) {
+      ArqDistr(&FormProceda->Tmp, QStringLiteral("ArqDistr")), RecPagTp(&FormProceda->Tmp, QStringLiteral("RecPagTp")),
+      tela_(tela ? tela : &semTela_) {
     taxas_ = new QHash<QString, Contas::TaxasCliente>;
     RecPag.setSql(QStringLiteral("select * from recpag"));
     RecPag.setTabela(QStringLiteral("recpag"));
@@ -112,6 +113,41 @@ TCprArquivos::TCprArquivos(EstadoContas& estado, TelaContas* tela)
         Gravar();
         AbortaSilenciosamente();
     };
+    RecPagTp.setSql(QStringLiteral("select * from recpagtp"));
+    RecPagTp.adicionaCampoCalculado(QStringLiteral("diasatraso"), TipoCampo::Inteiro);
+    RecPagTp.adicionaCampoCalculado(QStringLiteral("corrigido"), TipoCampo::Real);
+    RecPagTp.setCalculaCampos([](Consulta& q) {
+        const auto c = Contas::CorrigeListagem(Dinheiro::deDouble(q.campo(u"ValorPrevisto").comoReal()),
+                                               q.campo(u"DataVencimento").comoData(), DataHoje, ConfigGlobal.MultaAtraso,
+                                               ConfigGlobal.JurosMora);
+        q.campo(u"diasatraso").defineInteiro(c.dias);
+        q.campo(u"corrigido").defineReal(c.corrigido.paraDouble());
+    });
+    // Distribution lines.
+    for (const char* c : {"empresa", "cliente", "formapagamento"})
+        ArqDistr.setAoDefinirTexto(QString::fromUtf8(c), [](Campo campo, const QString& t) { campo.define(Maiusculo(t)); });
+    ArqDistr.setAoDefinirTexto(QStringLiteral("DataPagamento"), [this](Campo c, const QString& t) {
+        const Campo real = ArqDistr.campo(u"ValorReal");
+        if (t.isEmpty() || t.at(0) == u' ') {
+            c.defineNulo();
+            real.defineReal(0);
+            return;
+        }
+        QDate d;
+        if (!LeDataDigitada(t, d)) {
+            Mensagem(apelidoTexto(QStringLiteral(", Data Invalida !!!")), QStringLiteral("Atenção"));
+            c.defineNulo();
+            return;
+        }
+        c.defineData(d);
+        if (real.comoReal() == 0) real.defineReal(ArqDistr.campo(u"ValorPrevisto").comoReal());
+    });
+    ArqDistr.setAoDefinirTexto(QStringLiteral("ValorPrevisto"), [this](Campo c, const QString& t) {
+        const double v = TextoParaFloat(t);
+        const Campo real = ArqDistr.campo(u"ValorReal");
+        if (real.comoReal() > 0 && Dinheiro::deDouble(v) != Dinheiro::deDouble(real.comoReal())) real.defineReal(v);
+        c.defineReal(v);
+    });
     RefreshAutomatico = TemConfigLocal(QStringLiteral("financeirorefreshautomatico"));
     Recarrega50 = TemConfigLocal(QStringLiteral("financeirorecarrega50"));
     TravaCampos();
@@ -489,6 +525,16 @@ void TCprArquivos::GuardaAlteracao(const Campo& campo) {
         LimparAntes();
         AbortaSilenciosamente();
     };
+    // The kind of an apportionment's distributor is its link to the shares.
+    if (nome == u"tipolancamento" && texto("TipoLancamento") == u"DISTRIBUIDOR" && aux.left(2) == u"RT") {
+        RecPag.cancela();
+        LimparAntes();
+        Mensagem(apelidoTexto(QStringLiteral(", não é permitido alterar o tipo de lançamento pois existe raterio [") + aux +
+                              QStringLiteral("] relacionado !!!")),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        tela().focaCampo(QStringLiteral("ELancamento"));
+        AbortaSilenciosamente();
+    }
     const QString mensagemCampo = QStringLiteral(", não é permitido alterar esse campo nesse evento específico !!!");
     if (tela().botaoUsavel(QStringLiteral("BtConciliado"))) {
         if (doc && !conciliado && (nome == u"valorreal" || nome == u"valorprevisto")) {

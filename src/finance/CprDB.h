@@ -95,6 +95,7 @@ public:
     EstadoContas& Estado;
     Consulta RecPag;
     Consulta ArqDistr;
+    Consulta RecPagTp;   // scratch copy of entries for the listings
     PadroesContas Padroes;
     QString ValorPrevistoAntes, ValorRealAntes;
     bool RefreshAutomatico = false;    // "financeirorefreshautomatico"

@@ -285,16 +285,18 @@ void Translacao(const QString& tipoAtual) {
     JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("criar"), QStringLiteral("Aguarde 1/11"), 1, 11);
     if (tipoAtual == u"1") ExecutaSql(QStringLiteral("update recpag set anexado='' where anexado='Z'"), nullptr, false);
     static const char* const Passos[][2] = {
-        {"Aguarde 2/9", "update recpag Set Tipo=3 where (DataPagamento is not null or valorreal>0) and (Tipo=1 or Tipo='A')"},
-        {"Aguarde 3/11", "update recpag Set Tipo=1 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo=3 or Tipo='C')"},
+        {"Aguarde 2/9", "update recpag Set Tipo=3 where (DataPagamento is not null or valorreal>0) and (Tipo='1' or Tipo='A')"},
+        {"Aguarde 3/11", "update recpag Set Tipo=1 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo='3' or Tipo='C')"},
         {"Aguarde 4/11", "update recpag Set Tipo=1 where Tipo='K'"},
-        {"Aguarde 5/11", "update recpag Set Tipo=4 where (DataPagamento is not null or valorreal>0) and (Tipo=2 or Tipo='B')"},
-        {"Aguarde 6/11", "update recpag Set Tipo=2 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo=4 or Tipo='D')"},
+        {"Aguarde 5/11", "update recpag Set Tipo=4 where (DataPagamento is not null or valorreal>0) and (Tipo='2' or Tipo='B')"},
+        {"Aguarde 6/11", "update recpag Set Tipo=2 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo='4' or Tipo='D')"},
         {"Aguarde 7/11", "update recpag Set Tipo=3 where Tipo='Z'"},
-        {"Aguarde 8/11", "update recpag Set Tipo=6 where (DataPagamento is not null or valorreal>0) and (Tipo=5 or Tipo='X')"},
-        {"Aguarde 9/11", "update recpag Set Tipo=5 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo=6 or Tipo='Y')"},
+        {"Aguarde 8/11", "update recpag Set Tipo=6 where (DataPagamento is not null or valorreal>0) and (Tipo='5' or Tipo='X')"},
+        {"Aguarde 9/11", "update recpag Set Tipo=5 where (DataPagamento is null or valorreal=0 or valorreal is null) and (Tipo='6' or Tipo='Y')"},
         {"Aguarde 10/11", "update recpag Set Tipo=4 where (DataPagamento is not null or valorreal>0) and Tipo='8'"},
     };
+    // The codes are compared as texts: a legacy letter compared with a number
+    // makes the server's strict mode refuse the whole update.
     for (const auto& p : Passos) {
         JanelaProgresso(QStringLiteral("Transferindo financeiro"), QStringLiteral("andamento"), QString::fromUtf8(p[0]), 1, 0);
         ExecutaSql(QString::fromUtf8(p[1]), nullptr, false);

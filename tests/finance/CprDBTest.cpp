@@ -202,6 +202,23 @@ TEST_F(CprDB, FailureBetweenEntryAndPartnerWritesNothing) {
 
 // ---- guards ---------------------------------------------------------------------------------------------
 
+TEST_F(CprDB, TransferEntryAcceptsOnlyItsAccountAndValues) {
+    const QString pago = entrada(QStringLiteral("3"), 200, hoje, QStringLiteral(",DocumentoAuxiliar,DataPagamento"),
+                                 QStringLiteral(",'DOC-00003/24',") + DataSqlTeste(hoje));
+    banco().executa(QStringLiteral("update recpag set ValorReal=200"));
+    lista(QStringLiteral("3"));
+    ASSERT_TRUE(vaiPara(pago));
+    ASSERT_TRUE(modulo->IniciaEdicao());
+    digita("ClienteConta", QStringLiteral("BANCO"));
+    EXPECT_EQ(modulo->RecPag.estado(), EstadoConsulta::Edicao);
+    // The due date is refused and the whole edit goes, the account with it.
+    EXPECT_THROW(digita("DaTaVencimento", hoje.addDays(3).toString(QStringLiteral("dd/MM/yyyy"))), AbortoSilencioso);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", não é permitido alterar esse campo nesse evento específico !!!")));
+    EXPECT_EQ(modulo->RecPag.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(modulo->RecPag.campo(u"ClienteConta").comoTexto(), QStringLiteral("CAIXA"));
+    EXPECT_EQ(modulo->RecPag.campo(u"Recno").comoTextoSql(), pago);
+}
+
 TEST_F(CprDB, ReconciledEntryNeedsTheRightToBeEdited) {
     const QString r = entrada(QStringLiteral("2"), 100, hoje);
     banco().executa(QStringLiteral("update recpag set Conciliado='SIM' where recno=") + r);
@@ -384,6 +401,19 @@ TEST_F(CprDB, FilterAppliesEveryFilledControlAndQuotesTypedText) {
     lista(QStringLiteral("2"), f.condicao);
     ASSERT_EQ(modulo->RecPag.totalRegistros(), 1);
     EXPECT_EQ(modulo->RecPag.campo(u"Recno").comoTextoSql(), obrien);
+}
+
+TEST_F(CprDB, ClosingNormalisesTypesBySettlement) {
+    const QString pago = entrada(QStringLiteral("1"), 10, hoje, QStringLiteral(",DataPagamento"), QStringLiteral(",") + DataSqlTeste(hoje));
+    const QString aberto = entrada(QStringLiteral("4"), 10, hoje);
+    const QString perdido = entrada(QStringLiteral("8"), 10, hoje, QStringLiteral(",DataPagamento"), QStringLiteral(",") + DataSqlTeste(hoje));
+    const QString letra = entrada(QStringLiteral("K"), 10, hoje);
+    banco().executa(QStringLiteral("update recpag set ValorReal=10 where recno=") + pago);
+    Translacao(QStringLiteral("2"));
+    EXPECT_EQ(coluna(pago, QStringLiteral("Tipo")), QStringLiteral("3"));
+    EXPECT_EQ(coluna(aberto, QStringLiteral("Tipo")), QStringLiteral("2"));
+    EXPECT_EQ(coluna(perdido, QStringLiteral("Tipo")), QStringLiteral("4"));
+    EXPECT_EQ(coluna(letra, QStringLiteral("Tipo")), QStringLiteral("1"));
 }
 
 // ---- operations -----------------------------------------------------------------------------------------------

@@ -348,8 +348,17 @@ void TCprContas::montaTela() {
     });
     connect(cabecalho_, &QHeaderView::sectionClicked, this, [this](int coluna) {
         const int campo = modelo_->campoDaColuna(coluna);
-        if (campo < 0 || dados_->RecPag.estado() != EstadoConsulta::Navegacao) return;
+        if (campo < 0) return;
         const QString nome = dados_->RecPag.definicoes()[size_t(campo)].nome;
+        if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) {
+            if (!Pergunta(UsuarioLogado + QStringLiteral(", Atenção. você click no barra de títulos [") + nome +
+                          QStringLiteral("] para ordenar por este campo porém ") + QStringLiteral(" você está no modo de [") +
+                          textoStatus(1) + QStringLiteral("] de itens, se o sistema ordenar pelo título que clickou os dados alterados serão perdidos,  ") +
+                          QStringLiteral(" confirma operação ?")))
+                return;
+            dados_->Cancelar();
+        }
+        const QString recno = dados_->RecPag.vazio() ? QString() : dados_->RecPag.campo(u"Recno").comoTextoSql();
         Estado.OrdemPadrao.clear();
         if (nome == u"DiasAtraso" || nome == u"Corrigido") {
             Estado.OrdemAtual = Estado.Historico ? QStringLiteral("hstconta.datavencimento") : QStringLiteral("recpag.datavencimento");
@@ -358,6 +367,7 @@ void TCprContas::montaTela() {
             Estado.OrdemAtual = (Estado.Historico ? QStringLiteral("hstconta.") : QStringLiteral("recpag.")) + nome;
             EditarContasRecPag(Estado.TipoAtual, nome);
         }
+        if (!recno.isEmpty()) dados_->RecPag.localiza(QStringLiteral("recno"), recno);
     });
     pnGrade->addWidget(DbgRecPag);
     raiz->addWidget(PnDbgRecPag, 1);
@@ -961,6 +971,15 @@ void TCprContas::AtivoClick() {
 void TCprContas::SairClick() {
     dados_->Cancelar();
     close();
+}
+
+void TCprContas::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (jaExibido_) return;
+    jaExibido_ = true;
+    // From the first showing on, the filter lists the distributors too.
+    if (!RegistroFilter->isReadOnly()) Marca(CbTipoEspecial, QStringLiteral("Distribuidor"), true);
+    DbgRecPag->setFocus();
 }
 
 void TCprContas::resizeEvent(QResizeEvent* evento) {
