@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1031,6 +1032,16 @@ bool TCprContas::botaoUsavel(const QString& nome) const {
 bool TCprContas::listaHabilitada() const { return PnDbgRecPag->isEnabled(); }
 
 void TCprContas::defineDicas(const QString&, const QString&) {}
+
+QString TCprContas::escolheEmpresa(const QString& padrao) const {
+    if (!Variaveis || Variaveis->EmpresaVisivel.size() < 2) return TelaContas::escolheEmpresa(padrao);
+    const QStringList empresas = Variaveis->EmpresaVisivel;
+    bool ok = false;
+    const QString escolhida = QInputDialog::getItem(const_cast<TCprContas*>(this), QStringLiteral("Escolha a Empresa"),
+                                                    QStringLiteral("Empresa"), empresas,
+                                                    std::max(0, int(empresas.indexOf(padrao.toUpper()))), false, &ok);
+    return ok ? escolhida : QString();
+}
 
 // ---- registration -------------------------------------------------------------------------------------------------------
 

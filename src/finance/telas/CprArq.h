@@ -75,6 +75,7 @@ public:
     void atualizaTitulo() override { TituloFormulario(); }
     void cancelar() override { CancelarClick(); }
     void recarrega() override { RefreshClick(); }
+    QString escolheEmpresa(const QString& padrao) const override;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
