@@ -851,7 +851,7 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
     return UltimoIdInserido(c);
 }
 
-bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno) {
+bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno, const QHash<QString, QString>* inicio) {
     const QString tabela = tabela0.toLower();
     TFormProceda& proceda = Proceda();
     proceda.MemoApoio.clear();
@@ -870,9 +870,12 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
         if (!IdentificadorSqlValido(d.nome)) continue;
         const Campo novo = dados.campoSeExiste(d.nome);
         if (!novo.valido()) continue;
-        const QString antes = gravado.campo(i).comoTexto();
+        const QString chave = d.nome.toLower();
+        const bool peloInicio = inicio && inicio->contains(chave);
+        const QString antes = peloInicio ? inicio->value(chave) : gravado.campo(i).comoTexto();
         const QString depois = novo.comoTexto();
-        const bool mudou = d.tipo == TipoCampo::Blob ? gravado.campo(i).comoBytes() != novo.comoBytes() : antes != depois;
+        const bool mudou = d.tipo == TipoCampo::Blob && !peloInicio ? gravado.campo(i).comoBytes() != novo.comoBytes()
+                                                                    : antes != depois;
         if (!mudou) continue;
         QString literal;
         switch (d.tipo) {

@@ -611,6 +611,11 @@ bool TCprArquivos::IniciaEdicao(bool comGuarda) {
     }
     antes_.clear();
     for (const char* c : CamposAntes) antes_.insert(QString::fromUtf8(c).toLower(), texto(c));
+    // Only what this edit changes is written: another workstation's change to
+    // a different column stays.
+    inicio_.clear();
+    for (const DefinicaoCampo& d : RecPag.definicoes())
+        if (!d.calculado) inicio_.insert(d.nome.toLower(), RecPag.campo(d.nome).comoTexto());
     ValorPrevistoAntes = antes_.value(QStringLiteral("valorprevisto"));
     ValorRealAntes = antes_.value(QStringLiteral("valorreal"));
     RecPag.edita();
@@ -1031,7 +1036,7 @@ bool TCprArquivos::EscreveLancamento(bool novo) {
             ok = !recno.isEmpty() && recno != u"0";
             if (!ok) falha = rede.erro().mensagem;
         } else if (ok) {
-            ok = GravaAlteracoes(RecPag, QStringLiteral("recpag"), recno) &&
+            ok = GravaAlteracoes(RecPag, QStringLiteral("recpag"), recno, inicio_.isEmpty() ? nullptr : &inicio_) &&
                  ExecutaSql(QStringLiteral("update recpag set operador=") + Aspas(apelido) + QStringLiteral(" ,datahoraatualizado=") +
                                 DataHoraSql(DataHoraAtual) + QStringLiteral(" where recno=") + Aspas(recno),
                             &rede, false);
@@ -1312,6 +1317,23 @@ bool TCprArquivos::AtivaPerdido() {
         define("Tipo", Dinheiro::deDouble(real("ValorReal")) > Dinheiro() ? QStringLiteral("4") : QStringLiteral("2"));
     }
     return Gravar();
+}
+
+void TCprArquivos::SecundarioEntrada() {
+    if (!RecPag.ativo() || RecPag.vazio()) return;
+    if (texto("CustoPrincipal").isEmpty())
+        tela().mostraStatus(4, QStringLiteral("Preencha o Centro de Resultado antes do Plano de Contas !!!"));
+    if (!texto("Historico").isEmpty()) return;
+    const QString& t = Estado.TipoAtual;
+    const QString padrao = (t == u"1" || t == u"3")   ? Padroes.HistoricoP
+                           : (t == u"2" || t == u"4") ? Padroes.HistoricoR
+                           : (t == u"5" || t == u"6") ? Padroes.HistoricoC
+                                                      : QString();
+    if (padrao.isEmpty() || !IniciaEdicao()) return;
+    QString historico = padrao;
+    if (padrao == u"PRINCIPAL") historico = texto("CustoPrincipal");
+    else if (padrao == u"SECUNDARIO") historico = texto("CustoSecundario");
+    define("Historico", historico);
 }
 
 bool TCprArquivos::EstaMarcado(const QString& recno) const {

@@ -140,6 +140,9 @@ public:
     // `anexado` held before it.
     bool AlternaMarca();
     bool EstaMarcado(const QString& recno) const;
+    // The chart-of-accounts edit got the focus: the side's history default
+    // fills an empty history.
+    void SecundarioEntrada();
 
     // The bank batch typed while "Sem Lote" is checked: offered to every
     // entry of the list shown.
@@ -171,6 +174,7 @@ private:
     TelaContas semTela_;
     TelaContas* tela_;
     QHash<QString, QString> antes_;   // edit snapshot
+    QHash<QString, QString> inicio_;  // every column's text when the edit began
     QHash<QString, Contas::TaxasCliente>* taxas_ = nullptr;
     bool gravando_ = false;
     bool inclusaoLiberada_ = false;

@@ -454,6 +454,30 @@ TEST_F(CprDB, LostFundsOnAnEntryDueTodayAsksOnlyTheConfirmation) {
     EXPECT_EQ(coluna(r, QStringLiteral("Tipo")), QStringLiteral("8"));
 }
 
+TEST_F(CprDB, AnotherWorkstationsChangeToAnotherColumnSurvivesTheSave) {
+    const QString r = entrada(QStringLiteral("1"), 100, hoje.addDays(3));
+    banco().executa(QStringLiteral("update recpag set Cliente='ACME' where recno=") + r);
+    lista(QStringLiteral("1"));
+    ASSERT_TRUE(vaiPara(r));
+    ASSERT_TRUE(modulo->IniciaEdicao());
+    digita("Historico", QStringLiteral("ALUGUEL"));
+    banco().executa(QStringLiteral("update recpag set NumeroDocumento='CHQ 9' where recno=") + r);  // the other one
+    ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(coluna(r, QStringLiteral("concat_ws('|',Historico,NumeroDocumento)")), QStringLiteral("ALUGUEL|CHQ 9"));
+}
+
+TEST_F(CprDB, EnteringTheChartOfAccountsFillsAnEmptyHistory) {
+    banco().executa(QStringLiteral("update configtavimax set HistoricoDefaultR='PRINCIPAL'"));
+    modulo->CarregaPadroes();
+    const QString r = entrada(QStringLiteral("2"), 100, hoje, QStringLiteral(",CustoPrincipal"), QStringLiteral(",'VENDAS'"));
+    lista(QStringLiteral("2"));
+    ASSERT_TRUE(vaiPara(r));
+    modulo->SecundarioEntrada();
+    EXPECT_EQ(modulo->RecPag.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(modulo->RecPag.campo(u"Historico").comoTexto(), QStringLiteral("VENDAS"));
+    modulo->Cancelar();
+}
+
 TEST_F(CprDB, UnmarkingPutsBackTheMarkHeldBefore) {
     const QString r = entrada(QStringLiteral("2"), 100, hoje, QStringLiteral(",Anexado"), QStringLiteral(",'D'"));
     lista(QStringLiteral("2"));

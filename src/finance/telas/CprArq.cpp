@@ -14,6 +14,7 @@
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
+#include "common/telas/Calculadora.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QCheckBox>
@@ -304,6 +305,7 @@ void TCprContas::montaTela() {
         {"BtVinculado", "Vinculado", "Vínculo documento gerador - Alt + V", &TCprContas::BtVinculadoClick},
         {"BtHistorico", "Histórico", "Histórico de Lançamentos", &TCprContas::HistoricoClick},
         {"BtAtivo", "Ativo", "Ativo de Lançamentos", &TCprContas::AtivoClick},
+        {"BtCalculadora", "Calculadora", "Calculadora", &TCprContas::BtCalculadoraClick},
         {"BtSair", "Sair", "Saída ", &TCprContas::SairClick},
     };
     for (const auto& d : bts) {
@@ -418,10 +420,12 @@ void TCprContas::montaTela() {
         edit->liga(&dados_->RecPag, S(e.campo));
         edit->ligacao().setAutoEdicao(false);
         if (SomenteLeitura.contains(S(e.nome))) edit->setReadOnly(true);
+        rotulo->installEventFilter(this);
         rodape->addWidget(rotulo, e.linha, e.coluna, 1, e.largura);
         rodape->addWidget(edit, e.linha + 1, e.coluna, 1, e.largura);
         campos_.insert(S(e.nome), edit);
     }
+    campos_.value(QStringLiteral("ECustoSecundario"))->installEventFilter(this);
     auto* rotuloLanc = new QLabel(QStringLiteral("Tipo de Lançamento"), PnRodape);
     rotuloLanc->setAutoFillBackground(true);
     auto* lanc = new ComboDados(PnRodape);
@@ -500,6 +504,12 @@ void TCprContas::montaFiltro() {
     edit(DocAuxiliarFiltro, "DocAuxiliarFiltro", "Doc Relacional");
     edit(LoteFilter, "LoteFilter", "Lote");
     edit(FtOperadorVenda, "FtOperadorVenda", "Operador venda");
+    edit(FtCodigoCliente, "FtCodigoCliente", "Código cliente");
+    connect(FtCodigoCliente, &QLineEdit::editingFinished, this, [this] {
+        if (FtCodigoCliente->text().trimmed().isEmpty()) return;
+        ClienteFilter->setText(BuscaValorAux(QStringLiteral("cliente"), &FormProceda->ZelvarRede, QStringLiteral("codigo"),
+                                             FtCodigoCliente->text().trimmed(), QStringLiteral("fantasia")));
+    });
     edit(InicioPrevisto, "InicioPrevisto", "Vencimento Início");
     edit(FimPrevisto, "FimPrevisto", "Vencimento Fim");
     edit(InicioRealizado, "InicioRealizado", "Pagamento Início");
@@ -537,8 +547,12 @@ void TCprContas::montaFiltro() {
     CbFormaPag = new QListWidget(PnFiltro);
     CbFormaPag->setObjectName(QStringLiteral("CbFormaPag"));
     g->addWidget(new QLabel(QStringLiteral("Tipo Especial"), PnFiltro), linha, 0);
-    g->addWidget(new QLabel(QStringLiteral("Empresa"), PnFiltro), linha, 1);
-    g->addWidget(new QLabel(QStringLiteral("Forma de Pagamento"), PnFiltro), linha, 2);
+    LbFiltroEmpresa = new QLabel(QStringLiteral("Empresa"), PnFiltro);
+    LbFiltroFormaPagamento = new QLabel(QStringLiteral("Forma de Pagamento"), PnFiltro);
+    LbFiltroEmpresa->installEventFilter(this);
+    LbFiltroFormaPagamento->installEventFilter(this);
+    g->addWidget(LbFiltroEmpresa, linha, 1);
+    g->addWidget(LbFiltroFormaPagamento, linha, 2);
     g->addWidget(CbTipoEspecial, linha + 1, 0);
     g->addWidget(CbEmpresa, linha + 1, 1);
     g->addWidget(CbFormaPag, linha + 1, 2);
@@ -651,7 +665,7 @@ void TCprContas::aplicaTipo(const QString& tipo) {
     configuraBotao(botoes_.value(QStringLiteral("BtIncluir")), S(t->incluir));
     configuraBotao(botoes_.value(QStringLiteral("BtRealizado")), S(t->alterar));
     configuraBotao(botoes_.value(QStringLiteral("BtConciliado")), S(t->conciliar));
-    for (const char* b : {"BtCancelar", "BtGravar", "BtRefresh", "BtSair", "BtVinculado", "BtFiltro"})
+    for (const char* b : {"BtCancelar", "BtGravar", "BtRefresh", "BtSair", "BtVinculado", "BtFiltro", "BtCalculadora"})
         configuraBotao(botoes_.value(S(b)), sempre);
     if (t->perdido) configuraBotao(botoes_.value(QStringLiteral("BtPerdido")), sempre);
     if (t->ativarPerdido) configuraBotao(botoes_.value(QStringLiteral("BtAtivarPerdido")), QStringLiteral("cpralterarperdido"));
@@ -875,6 +889,41 @@ void TCprContas::ExcluirClick() {
 }
 
 void TCprContas::PerdidoClick() { dados_->EnviaPerdido(); }
+void TCprContas::BtCalculadoraClick() { AbreCalculadora(QStringLiteral("N")); }
+
+bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
+    try {
+        if (evento->type() == QEvent::FocusIn && objeto == campos_.value(QStringLiteral("ECustoSecundario"))) {
+            dados_->SecundarioEntrada();
+        } else if (evento->type() == QEvent::MouseButtonPress) {
+            // The footer's titles open their registers; the list is read
+            // again so that a new item shows at once.
+            static const QHash<QString, std::pair<const char*, const char*>> Registros = {
+                {QStringLiteral("LbCustoPrincipal"), {"EditarCcustoP", "cprvercprincipal"}},
+                {QStringLiteral("LbCustoSecundario"), {"EditarCcustoS", "cprvercsecundario"}},
+                {QStringLiteral("LbformaPagamento"), {"EditarFormaPag", "formapagamentover"}},
+                {QStringLiteral("LbContaCorrente"), {"EditarConta", "cprverconta"}},
+            };
+            const auto it = Registros.constFind(objeto->objectName());
+            if (it != Registros.cend()) {
+                if (!TemDireito(S(it->second), true)) return true;
+                const QString classe = QStringLiteral("TTabelasAdmin");
+                ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{S(it->first), {QStringLiteral("M")}, true});
+                if (dados_->RecPag.estado() == EstadoConsulta::Navegacao) dados_->RecPag.atualiza();
+                return true;
+            }
+            if (objeto == LbFiltroEmpresa || objeto == LbFiltroFormaPagamento) {
+                QListWidget* lista = objeto == LbFiltroEmpresa ? CbEmpresa : CbFormaPag;
+                const bool marcar = Marcados(lista).size() < lista->count();
+                for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
+                return true;
+            }
+        }
+    } catch (const AbortoSilencioso&) {
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
 void TCprContas::AtivarPerdidoClick() { dados_->AtivaPerdido(); }
 void TCprContas::ConciliarClick() { dados_->Conciliar(); }
 void TCprContas::BtRealizarClick() { dados_->Realizar(); }

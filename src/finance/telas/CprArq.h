@@ -55,6 +55,7 @@ public:
     void HistoricoClick();
     void AtivoClick();
     void SairClick();
+    void BtCalculadoraClick();
 
     // The filter.
     void FiltroOffClick();
@@ -81,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montaTela();
@@ -114,7 +116,8 @@ private:
               *DocAuxiliarFiltro = nullptr, *LoteFilter = nullptr, *FtOperadorVenda = nullptr, *FtMenorValor = nullptr,
               *FtMaiorValor = nullptr, *InicioPrevisto = nullptr, *FimPrevisto = nullptr, *InicioRealizado = nullptr,
               *FimRealizado = nullptr, *InicioEmissao = nullptr, *FimEmissao = nullptr, *InicioAtualizado = nullptr,
-              *FimAtualizado = nullptr;
+              *FimAtualizado = nullptr, *FtCodigoCliente = nullptr;
+    QLabel *LbFiltroEmpresa = nullptr, *LbFiltroFormaPagamento = nullptr;
     QCheckBox *CkRazao = nullptr, *CkChequeBranco = nullptr, *CkSentido = nullptr, *CkFirst50 = nullptr;
     QListWidget *CbTipoEspecial = nullptr, *CbEmpresa = nullptr, *CbFormaPag = nullptr;
     QString corLabel_ = QStringLiteral("#000080");

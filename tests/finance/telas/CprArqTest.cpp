@@ -94,3 +94,31 @@ TEST_F(TelaCprContas, UserSeesOnlyTheEntriesHeSaved) {
     EXPECT_TRUE(t->Estado.CondicaoTipo.endsWith(QStringLiteral(" and operador='ANA'")));
     EXPECT_EQ(t->Estado.QuantidadeEventos, 1);
 }
+
+TEST_F(TelaCprContas, DoubleClickMarksTheRowOrSettlesFromTheConciliationCell) {
+    direitos({QStringLiteral("CprVerReceber"), QStringLiteral("cprverusuariologado"), QStringLiteral("CprAlterarReceber")});
+    const QString r = entrada(QStringLiteral("2"), 80, hoje.addDays(4));
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    auto* grade = t->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    auto coluna = [&](const QString& titulo) {
+        for (int c = 0; c < grade->model()->columnCount(); ++c)
+            if (grade->model()->headerData(c, Qt::Horizontal).toString() == titulo) return c;
+        return -1;
+    };
+    grade->setCurrentIndex(grade->model()->index(0, coluna(QStringLiteral("Documento"))));
+    t->DuploClick();
+    EXPECT_EQ(um(QStringLiteral("select marca from marcaa0")), r);
+    EXPECT_EQ(um(QStringLiteral("select Anexado from recpag where recno=") + r), QStringLiteral("Z"));
+
+    grade->setCurrentIndex(grade->model()->index(0, coluna(QStringLiteral("Con"))));
+    t->DuploClick();
+    EXPECT_EQ(t->dados().RecPag.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(t->dados().RecPag.campo(u"Conciliado").comoTexto(), QStringLiteral("SIM"));
+    EXPECT_EQ(t->dados().RecPag.campo(u"ValorReal").comoReal(), 80.0);
+    t->GravarClick();
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',Conciliado,ValorReal,Tipo) from recpag where recno=") + r),
+              QStringLiteral("SIM|80.0000|4"));
+    // The save writes what the edit changed: the mark stays.
+    EXPECT_EQ(um(QStringLiteral("select Anexado from recpag where recno=") + r), QStringLiteral("Z"));
+}
