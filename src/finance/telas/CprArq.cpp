@@ -108,7 +108,7 @@ QColor Cor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb &
 // A text picture for the toolbar buttons: the program's picture files are not
 // installed with every module, and a button must still show what it does.
 QPixmap PixmapBotao(const QString& texto, const QColor& fundo) {
-    QPixmap p(96, 40);
+    QPixmap p(84, 40);
     p.fill(fundo);
     QPainter pintor(&p);
     pintor.setPen(Qt::white);
@@ -259,7 +259,7 @@ TImageGen* TCprContas::botao(const QString& nome, const QString& texto, const QS
     b->setObjectName(nome);
     b->setToolTip(dica);
     b->setAccessibleName(texto);
-    b->setFixedSize(96, 40);
+    b->setFixedSize(84, 40);
     b->setPicture1(PixmapBotao(texto, QColor(0x55, 0x55, 0x55)));
     botoes_.insert(nome, b);
     return b;
