@@ -829,7 +829,7 @@ QString TabelaDoSql(const QString& sql) {
 
 // ---- record writes -----------------------------------------------------------------------------
 
-QString InsereRegistro(Consulta& dados, const QString& tabela0) {
+QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
     const QString tabela = tabela0.isEmpty() ? dados.nome().toLower() : tabela0;
     if (!NomeTabelaValido(tabela) || !dados.ativo()) return QStringLiteral("0");
     // Browsing an empty dataset there is no record to insert.
@@ -847,11 +847,11 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0) {
     Conexao& c = ConexaoOuRede(dados.conexao());
     const QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
                         QStringLiteral(") VALUES (") + valores.join(u',') + QStringLiteral(")");
-    if (!ExecutaSql(sql, &c, true)) return QStringLiteral("0");
+    if (!ExecutaSql(sql, &c, mostra)) return QStringLiteral("0");
     return UltimoIdInserido(c);
 }
 
-bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno) {
+bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno, const QHash<QString, QString>* inicio) {
     const QString tabela = tabela0.toLower();
     TFormProceda& proceda = Proceda();
     proceda.MemoApoio.clear();
@@ -870,9 +870,12 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
         if (!IdentificadorSqlValido(d.nome)) continue;
         const Campo novo = dados.campoSeExiste(d.nome);
         if (!novo.valido()) continue;
-        const QString antes = gravado.campo(i).comoTexto();
+        const QString chave = d.nome.toLower();
+        const bool peloInicio = inicio && inicio->contains(chave);
+        const QString antes = peloInicio ? inicio->value(chave) : gravado.campo(i).comoTexto();
         const QString depois = novo.comoTexto();
-        const bool mudou = d.tipo == TipoCampo::Blob ? gravado.campo(i).comoBytes() != novo.comoBytes() : antes != depois;
+        const bool mudou = d.tipo == TipoCampo::Blob && !peloInicio ? gravado.campo(i).comoBytes() != novo.comoBytes()
+                                                                    : antes != depois;
         if (!mudou) continue;
         QString literal;
         switch (d.tipo) {

@@ -22,6 +22,7 @@
 
 #include "platform/db/Consulta.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -154,13 +155,19 @@ QString TabelaDoSql(const QString& sql);
 // ---- record writes ----------------------------------------------------------------------
 // Inserts the dataset's current record into `tabela` (empty: the dataset's
 // name in lower case), every column but recno and calculated fields.
-// Returns the new recno, "0" when the insert failed.
-QString InsereRegistro(Consulta& dados, const QString& tabela = QString());
+// Returns the new recno, "0" when the insert failed.  Inside a transaction
+// pass `mostra` false: the owner of the unit tells the user after the rollback.
+QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool mostra = true);
 // Writes the columns whose text differs from the stored row `recno`: the
 // change lines go to FormProceda->MemoApoio and to the activity log
 // ("Alteração Arquivo"), then one update.  True when nothing changed or the
 // update succeeded.
-bool GravaAlteracoes(Consulta& dados, const QString& tabela, const QString& recno);
+// With `inicio` (the row's texts when its edit began, by lower-case column
+// name), a column counts as changed when it differs from that text instead
+// of from the stored row: a column another workstation changed meanwhile and
+// this edit did not touch keeps the other workstation's value.
+bool GravaAlteracoes(Consulta& dados, const QString& tabela, const QString& recno,
+                     const QHash<QString, QString>* inicio = nullptr);
 
 // ---- tests ----------------------------------------------------------------------------------
 // False only when running the text fails because a table does not exist.

@@ -1,7 +1,9 @@
 #include "shell/TelasAreas.h"
 
+#include "finance/telas/CprArq.h"
+
 void RegistraTelasDasAreas() {
-    // No business area has screens of its own yet: every menu target still
-    // opens its stand-in.  An area's screens add their RegistraTelas<Area>()
-    // call here.
+    // Menu targets whose area has no screens yet still open their stand-in.
+    // An area's screens add their RegistraTelas<Area>() call here.
+    RegistraTelasFinanceiro();
 }

@@ -1,0 +1,128 @@
+#pragma once
+// TCprContas, the finance entries screen: one entry type at a time (payables,
+// receivables, settled ones, commissions, lost funds), its list with counts,
+// totals and colours, the filter panel and the operations on the current
+// entry.  The rules live in the data module TCprArquivos; this screen wires
+// widgets to them and keeps the state the later finance screens read
+// (`Estado`: TipoAtual, CondicaoFiltro, TextoFiltro ...).
+
+#include "finance/CprDB.h"
+#include "finance/FiltroContas.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableView;
+class TImageGen;
+class ModeloConsulta;
+class CabecalhoColorido;
+class EditDados;
+class ComboDados;
+
+class TCprContas : public QWidget, public TelaContas {
+    Q_OBJECT
+public:
+    explicit TCprContas(QWidget* pai = nullptr);
+    ~TCprContas() override;
+
+    EstadoContas Estado;
+    TCprArquivos& dados() { return *dados_; }
+
+    // The entry-type switch: the combo's current text decides the type.
+    void CbTipoContaChange();
+    void EditarContasRecPag(const QString& tipo, const QString& colunaData);
+
+    // Operations (buttons).
+    void IncluirClick();
+    void BtAlterarClick();
+    void GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void RefreshClick();
+    void PerdidoClick();
+    void AtivarPerdidoClick();
+    void ConciliarClick();
+    void BtRealizarClick();
+    void BtVinculadoClick();
+    void VerClienteClick();
+    void DuploClick();
+    void HistoricoClick();
+    void AtivoClick();
+    void SairClick();
+    void BtCalculadoraClick();
+
+    // The filter.
+    void FiltroOffClick();
+    void FiltroSigaClick(QObject* remetente = nullptr);
+    void LimpaCamposClick();
+    void CancelaFiltroEstoqueClick();
+    void ImagemFiltro(const QString& estado);
+    QString EmpresaSelecionada() const;
+    void TituloFormulario();
+
+    // TelaContas
+    void mostraStatus(int painel, const QString& texto) override;
+    QString textoStatus(int painel) const override;
+    void focaCampo(const QString& nome) override;
+    bool botaoUsavel(const QString& nome) const override;
+    bool listaHabilitada() const override;
+    void defineDicas(const QString& rateio, const QString& distribuir) override;
+    void atualizaTitulo() override { TituloFormulario(); }
+    void cancelar() override { CancelarClick(); }
+    void recarrega() override { RefreshClick(); }
+    QString escolheEmpresa(const QString& padrao) const override;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montaTela();
+    void montaFiltro();
+    void aplicaTipo(const QString& tipo);
+    void MontaDbg();
+    void ColorirRecpag();
+    ControlesFiltro controlesFiltro() const;
+    TImageGen* botao(const QString& nome, const QString& texto, const QString& dica);
+    void configuraBotao(TImageGen* b, const QString& chave);
+    void SaidaObjetos();
+
+    std::unique_ptr<TCprArquivos> dados_;
+    ModeloConsulta* modelo_ = nullptr;
+    CabecalhoColorido* cabecalho_ = nullptr;
+    QComboBox* CbTipoConta = nullptr;
+    QTableView* DbgRecPag = nullptr;
+    QFrame* PnIconis = nullptr;
+    QFrame* PnDbgRecPag = nullptr;
+    QFrame* PnRodape = nullptr;
+    QFrame* PnFiltro = nullptr;
+    QList<QLabel*> status_;
+    QHash<QString, TImageGen*> botoes_;
+    QHash<QString, QWidget*> campos_;
+    QLabel* LbDeposito = nullptr;
+    // Filter controls.
+    QComboBox *EdPrincipal = nullptr, *EdSecundario = nullptr, *EdConta = nullptr, *EdVendedorFiltro = nullptr,
+              *EdVendedorCliente = nullptr, *EdAtividadeFiltro = nullptr;
+    QLineEdit *ClienteFilter = nullptr, *HistoricoFilter = nullptr, *DocumentoFilter = nullptr, *ChequeFilter = nullptr,
+              *RegistroFilter = nullptr, *EdIndicacaoFiltro = nullptr, *EdOperador = nullptr, *NotaFiscalFilter = nullptr,
+              *DocAuxiliarFiltro = nullptr, *LoteFilter = nullptr, *FtOperadorVenda = nullptr, *FtMenorValor = nullptr,
+              *FtMaiorValor = nullptr, *InicioPrevisto = nullptr, *FimPrevisto = nullptr, *InicioRealizado = nullptr,
+              *FimRealizado = nullptr, *InicioEmissao = nullptr, *FimEmissao = nullptr, *InicioAtualizado = nullptr,
+              *FimAtualizado = nullptr, *FtCodigoCliente = nullptr;
+    QLabel *LbFiltroEmpresa = nullptr, *LbFiltroFormaPagamento = nullptr;
+    QCheckBox *CkRazao = nullptr, *CkChequeBranco = nullptr, *CkSentido = nullptr, *CkFirst50 = nullptr;
+    QListWidget *CbTipoEspecial = nullptr, *CbEmpresa = nullptr, *CbFormaPag = nullptr;
+    QString corLabel_ = QStringLiteral("#000080");
+    bool jaExibido_ = false;
+};
+
+// Registers the finance screens with the form registry.
+void RegistraTelasFinanceiro();
