@@ -62,7 +62,8 @@
     X(AtualizarTabelaIbptGancho) X(CatalogoOpcoesRedeGancho) X(VerificaConfiguracaoRedeNovaGancho) \
     X(VerificaConfiguracaoLocalNovaGancho) X(EscolheMaquinaGancho) X(EncerraProgramaGancho) \
     X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
-    X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho)
+    X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
+    X(ImpressorasPreContaGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
@@ -138,6 +139,8 @@ struct InstantaneoPrograma {
 #undef ZV_CAMPO
     // The values of the form FormProceda pointed at, when it pointed at one.
     std::optional<ValoresProceda> proceda;
+    // Its raw printer's settings (the component itself is not copyable).
+    QString impressoraBruta, tituloBruto;
 
     ApresentadorMensagem* apresentador = nullptr;
     ServicoControles* controles = nullptr;
@@ -170,6 +173,8 @@ std::shared_ptr<InstantaneoPrograma> CapturaEstadoPrograma() {
 #define ZV_COPIA(n) s->proceda->n = FormProceda->n;
         ZV_VALORES_PROCEDA(ZV_COPIA)
 #undef ZV_COPIA
+        s->impressoraBruta = FormProceda->PrintDos.PrinterName;
+        s->tituloBruto = FormProceda->PrintDos.DocumentTitle;
     }
     s->apresentador = Apresentador();
     s->controles = &Controles();
@@ -208,6 +213,9 @@ void RestauraEstadoPrograma(const InstantaneoPrograma& s) {
 #define ZV_VOLTA(n) FormProceda->n = s.proceda->n;
         ZV_VALORES_PROCEDA(ZV_VOLTA)
 #undef ZV_VOLTA
+        FormProceda->PrintDos.CancelarImpressao();
+        FormProceda->PrintDos.PrinterName = s.impressoraBruta;
+        FormProceda->PrintDos.DocumentTitle = s.tituloBruto;
     }
     DefineApresentador(s.apresentador);
     DefineServicoControles(s.controles);

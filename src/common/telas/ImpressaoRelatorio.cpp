@@ -81,17 +81,6 @@ bool EscolheImpressora(QWidget* pai) {
     return janela.exec() == QDialog::Accepted;
 }
 
-QString CaminhoPdfInterno(const QString& titulo) {
-    QString base = titulo;
-    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-    base = base.left(40);
-    if (base.isEmpty() || base == QStringLiteral("_")) base = QStringLiteral("relatorio");
-    return JuntaCaminho(PastaPrograma(), QStringLiteral("pdf"),
-                        base + QStringLiteral("_") +
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")) +
-                            QStringLiteral(".pdf"));
-}
-
 QString UltimoPdfImpresso() { return ultimoPdf; }
 
 bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QString& modo) {

@@ -2,6 +2,8 @@
 // The printer chooser and report printing and preview on the program's
 // current printer (see core/Impressoras.h).
 
+#include "platform/sys/ListaImpressoras.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,9 +16,6 @@ class Relatorio;
 bool EscolheImpressora(QWidget* pai = nullptr);
 inline void EscolherImpressora() { EscolheImpressora(); }
 
-// Where the built-in PDF printer writes a report: the program folder's
-// "pdf" subfolder, the title (letters and digits) and the time.
-QString CaminhoPdfInterno(const QString& titulo);
 // The file the built-in PDF printer wrote last.
 QString UltimoPdfImpresso();
 
