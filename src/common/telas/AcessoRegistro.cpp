@@ -13,6 +13,9 @@
 #include "platform/ui/Formularios.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,7 +45,7 @@ const QStringList& Abridores() {
         "EditarPerfilGrupo,EditarPetEspecie,EditarPetExame,EditarPetHabitacao,EditarPetLaboratorio,EditarPetPelagem,"
         "EditarPetRaca,EditarPetSituacao,EditarPetVacina,EditarPisAnp,EditarPisCredito,EditarPisRetencao,"
         "EditarPisServico,EditarProfissao,EditarProjetoEtapaScript,EditarProjetoTabOrigem,EditarProjetoTabTipo,"
-        "EditarSetor,EditarSindicatoOrgao,EditarSindicatoTipoContribuicao,EditarSituacao,EditarSubGrupo,"
+        "EditarSetor,EditarSindicatoOrgao,EditarVendedorGrupoSalario,EditarSindicatoTipoContribuicao,EditarSituacao,EditarSubGrupo,"
         "EditarSubGrupoBens,EditarTabCEST,EditarTabOcor,EditarTipoCli,EditarTipoSer,EditarTreinamento,"
         "EditarTribPisCofins,EditarTributo,EditarUnidade,EditarWebHospedagem,Editaribptax")
                                          .split(u',');
@@ -92,6 +95,51 @@ void Pede(QWidget* form, const QString& classe, const QString& entrada, const QS
     pedido.modal = modal;
     pedido.estado = estado;
     ChamaEntrada(form, classe, pedido);
+}
+
+// Puts the settings "Campo=valor" on the controls of that name the form has
+// (the entry routine gets them as arguments too).
+void AplicaAjustes(QWidget* form, const QStringList& ajustes) {
+    for (const QString& ajuste : ajustes) {
+        const int igual = ajuste.indexOf(u'=');
+        if (igual < 0) continue;
+        const QString campo = ajuste.left(igual);
+        const QString valor = ajuste.mid(igual + 1);
+        const QString nome = campo.section(u'.', 0, 0);
+        const QString propriedade = campo.section(u'.', 1);
+        if (auto* edit = form->findChild<QLineEdit*>(nome)) {
+            if (propriedade.isEmpty()) {
+                edit->setText(valor);
+            } else if (propriedade == u"ReadOnly") {
+                edit->setReadOnly(valor == u"S");
+                QPalette cores = edit->palette();
+                cores.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+                edit->setPalette(cores);
+            }
+        } else if (auto* lista = form->findChild<QComboBox*>(nome)) {
+            if (propriedade.isEmpty()) {
+                lista->setCurrentIndex(lista->findText(valor));
+            } else if (propriedade == u"Enabled") {
+                lista->setEnabled(valor != u"N");
+            } else if (propriedade == u"Items") {
+                lista->clear();
+                if (!valor.isEmpty()) lista->addItems(valor.split(u';'));
+            }
+        } else if (auto* marcas = form->findChild<QListWidget*>(nome)) {
+            const QStringList itens = valor.isEmpty() ? QStringList() : valor.split(u';');
+            if (propriedade.isEmpty()) {
+                marcas->clear();
+                for (const QString& item : itens) {
+                    auto* linha = new QListWidgetItem(item, marcas);
+                    linha->setFlags(linha->flags() | Qt::ItemIsUserCheckable);
+                    linha->setCheckState(Qt::Unchecked);
+                }
+            } else if (propriedade == u"Checked") {
+                for (int i = 0; i < marcas->count(); ++i)
+                    if (itens.contains(marcas->item(i)->text())) marcas->item(i)->setCheckState(Qt::Checked);
+            }
+        }
+    }
 }
 
 class CursorEspera {
@@ -209,10 +257,14 @@ void AbreLancamento(const QString& registro) {
                    QStringList{QStringLiteral("recno")}, QStringList{registro})) {
         const QString tipo = q.campoSeExiste(u"tipo").comoTexto();
         q.fecha();
-        QStringList args{QStringLiteral("RegistroFilter=") + registro, QStringLiteral("CbTipoConta.Enabled=N")};
+        // The item first, as the finance menu hands it.
         const QString item = ItemTipoConta(tipo);
+        QStringList args{item, QStringLiteral("RegistroFilter=") + registro,
+                         QStringLiteral("RegistroFilter.ReadOnly=S"), QStringLiteral("CbTipoConta.Enabled=N")};
         if (!item.isEmpty()) args << QStringLiteral("CbTipoConta=") + item;
-        Pede(FormContas(), Contas, QStringLiteral("CbTipoContaChange"), args, false, 2);
+        QWidget* contas = FormContas();
+        AplicaAjustes(contas, args);
+        Pede(contas, Contas, QStringLiteral("CbTipoContaChange"), args, false, 2);
         return;
     }
     Consulta h(&FormProceda->ZelvarRede);
@@ -235,7 +287,7 @@ void AbreCentroResultado(const QString& centro, const QString& periodo, const QS
     if (Variaveis)
         for (const QString& empresa : empresas)
             if (Variaveis->CkFiltro.contains(empresa)) marcadas << empresa;
-    QStringList args{QStringLiteral("EdPrincipal=") + centro, QStringLiteral("RegistroFilter.ReadOnly=S"),
+    QStringList args{QString(), QStringLiteral("EdPrincipal=") + centro, QStringLiteral("RegistroFilter.ReadOnly=S"),
                      QStringLiteral("CbEmpresa=") + empresas.join(u';'),
                      QStringLiteral("CbEmpresa.Checked=") + marcadas.join(u';')};
     struct Periodo {
@@ -259,9 +311,14 @@ void AbreCentroResultado(const QString& centro, const QString& periodo, const QS
         args << (escolhido->previsto ? QStringLiteral("InicioPrevisto=") : QStringLiteral("InicioRealizado=")) + inicio
              << (escolhido->previsto ? QStringLiteral("FimPrevisto=") : QStringLiteral("FimRealizado=")) + fim;
     }
-    args << QStringLiteral("CbTipoConta.Items=") + (escolhido ? QLatin1String(escolhido->itens) : QLatin1String(""));
-    if (escolhido) args << QStringLiteral("CbTipoConta=") + QLatin1String(escolhido->item);
-    Pede(FormContas(), Contas, QStringLiteral("CbTipoContaChange"), args, false, 2);
+    args << QStringLiteral("CbTipoConta.Items=") + (escolhido ? QString::fromLatin1(escolhido->itens) : QString());
+    if (escolhido) {
+        args[0] = QString::fromLatin1(escolhido->item);
+        args << QStringLiteral("CbTipoConta=") + QLatin1String(escolhido->item);
+    }
+    QWidget* contas = FormContas();
+    AplicaAjustes(contas, args);
+    Pede(contas, Contas, QStringLiteral("CbTipoContaChange"), args, false, 2);
 }
 
 void AbreMovimento(const QString& tipo, const QString& registro) {

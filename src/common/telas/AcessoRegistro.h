@@ -15,9 +15,11 @@
 //    TClientePotencial.EditarCliente ("modal", ""), TTabelaDentista.
 //    EditarDentista, TPerfilZelvar, TEtapaZelvar and TProcedimentoOperacional
 //    shown;
-//  - TCprContas.CbTipoContaChange with "Campo=valor" settings, in order:
-//    "RegistroFilter=<recno>", "CbTipoConta.Enabled=N", "CbTipoConta=<item>"
-//    for one entry; "EdPrincipal=<centre>", "RegistroFilter.ReadOnly=S",
+//  - TCprContas.CbTipoContaChange with the type item first (as the finance
+//    menu passes it) and then "Campo=valor" settings, which are also put on
+//    the form's controls of those names: "RegistroFilter=<recno>",
+//    "RegistroFilter.ReadOnly=S", "CbTipoConta.Enabled=N",
+//    "CbTipoConta=<item>" for one entry; "EdPrincipal=<centre>", "RegistroFilter.ReadOnly=S",
 //    "CbEmpresa=<company>;...", "CbEmpresa.Checked=<company>;...", the two
 //    dates ("InicioPrevisto=dd/mm/yyyy" ...), "CbTipoConta.Items=<a>;<b>" and
 //    "CbTipoConta=<item>" for a result centre;
