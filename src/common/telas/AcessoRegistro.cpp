@@ -1,6 +1,7 @@
 #include "common/telas/AcessoRegistro.h"
 
 #include "common/telas/AjudaSql.h"
+#include "common/telas/QxAcessoMod.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -376,6 +377,7 @@ void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form, c
 }
 
 void InstalaAcessoRegistro() {
+    RegistraQxAcessoModulo();
     AbreTabelaCadastroGancho = [](const QString& tabela, const QString& modo, const QString& direito,
                                   const QString& valor) { AbreTabelaCadastro(tabela, modo, direito, nullptr, valor); };
 }
