@@ -185,7 +185,7 @@ QStringList PaginasPreparadas::gravaJpg(const QString& pasta, const QString& nom
     QDir().mkpath(pasta);
     for (int n = 1; n <= total(); ++n) {
         const QString arquivo =
-            QDir(pasta).filePath(QStringLiteral("p") + QString::number(n).rightJustified(3, u'0') + nome + u".jpg");
+            QDir(pasta).filePath(QStringLiteral("p") + QString::number(n).rightJustified(3, u'0') + nome + QStringLiteral(".jpg"));
         if (imagem(n, dpi).save(arquivo, "JPG", 100))
             feitos << arquivo;
     }
@@ -317,7 +317,7 @@ bool PaginasPreparadas::gravaHtml(const QString& caminho, int inicio, int fim, Q
             case PecaPagina::Tipo::Imagem: {
                 if (p.imagem.isNull())
                     break;
-                const QString nome = info.completeBaseName() + u'_' + QString::number(++figura) + u".jpg";
+                const QString nome = info.completeBaseName() + u'_' + QString::number(++figura) + QStringLiteral(".jpg");
                 const QString alvo = info.dir().filePath(nome);
                 if (!p.imagem.convertToFormat(QImage::Format_RGB32).save(alvo, "JPG", 100))
                     break;
