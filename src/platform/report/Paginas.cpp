@@ -121,7 +121,7 @@ int PaginasPreparadas::imprime(QPrinter& impressora, int inicio, int fim, int co
     for (int c = 0; c < std::max(1, copias); ++c) {
         for (int n = inicio; n <= fim; ++n) {
             if (impressas > 0) {
-                impressora.setPageLayout(LayoutDe(paginas[size_t(n - 1)]));
+                // A printer keeps the paper of its first page while it is active.
                 if (!impressora.newPage())
                     return impressas;
             }

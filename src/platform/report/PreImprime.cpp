@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QGraphicsView>
@@ -574,6 +575,7 @@ bool TPreImprime::gravaPdfComo(const QString& nome) {
         arquivo += QStringLiteral(".pdf");
     if (QFileInfo(arquivo).isRelative())
         arquivo = QDir(QDir(contexto.pastaPrograma).filePath(QStringLiteral("pdf"))).filePath(arquivo);
+    QDir().mkpath(QFileInfo(arquivo).path());
     return paginasPreparadas_->gravaPdf(arquivo);
 }
 

@@ -592,11 +592,16 @@ std::shared_ptr<PaginasPreparadas> Relatorio::Montagem::monta() {
     if (!dados.empty()) {
         Consulta* c = r_.consulta_;
         if (c && c->ativo()) {
+            // The grids over the rows stay still while the walk runs, and the
+            // row the user was on is current again afterwards.
+            const int antes = c->numeroRegistro();
             c->desabilitaControles();
             for (c->primeiro(); !c->eof(); c->proximo()) {
                 acumula(c);
                 linhaMestre();
             }
+            if (antes > 0)
+                c->vaiPara(antes);
             c->habilitaControles();
         } else if (!c) {
             linhaMestre();
