@@ -83,7 +83,7 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
         return nome.isEmpty() || !conjuntos ? nullptr : conjuntos(nome.toString());
     };
     while (!x.atEnd()) {
-        if (!x.readNextStartElement())
+        if (x.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes a = x.attributes();
         if (!raiz) {

@@ -28,7 +28,7 @@
 
 // The compiled-in templates live in this static library: registered before
 // the first template is looked up.
-static void IniciaModelos() {
+void IniciaModelosImpressao() {
     static const bool feito = [] {
         Q_INIT_RESOURCE(modelos);
         return true;
@@ -212,7 +212,7 @@ bool ImprimeFastReport(const QString& modelo, const QString& titulo1, const QStr
     QString base = QFileInfo(modelo.trimmed().toLower()).fileName();
     if (base.endsWith(QStringLiteral(".fr3")) || base.endsWith(QStringLiteral(".xml")))
         base.chop(4);
-    IniciaModelos();
+    IniciaModelosImpressao();
     const QString arquivo = LocalizaModelo(base, JuntaCaminho(PastaPrograma(), QStringLiteral("fastreport")));
     if (arquivo.isEmpty()) {
         if (foco)

@@ -59,6 +59,9 @@ QStringList RelatorioParaImagens(const QString& motor, const QString& nome, cons
 // printer is; writes the current printer's index into ImpressoraAtual.
 bool VerificaImpressora();
 
+// Registers the compiled-in templates (once; the listings call it too).
+void IniciaModelosImpressao();
+
 // How the viewers print a page range and save their exports.
 int ImprimeNaImpressora(const QString& impressora, const PaginasPreparadas& paginas, int inicio, int fim,
                         int copias = 1);
