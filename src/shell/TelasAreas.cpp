@@ -1,7 +1,8 @@
 #include "shell/TelasAreas.h"
 
+#include "printing/telas/Visualizadores.h"
+
 void RegistraTelasDasAreas() {
-    // No business area has screens of its own yet: every menu target still
-    // opens its stand-in.  An area's screens add their RegistraTelas<Area>()
-    // call here.
+    // An area's screens add their RegistraTelas<Area>() call here.
+    RegistraTelasImpressao();
 }

@@ -23,7 +23,9 @@
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
+#include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
+#include "printing/DadosRelatorio.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfigLocal.h"
@@ -63,10 +65,12 @@
     X(VerificaConfiguracaoLocalNovaGancho) X(EscolheMaquinaGancho) X(EncerraProgramaGancho) \
     X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
     X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
+    X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
     X(ImpressorasPreContaGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
+    X(ValoresFast) X(ControleFocoRelatorio) X(FormRetornoRelatorio) \
     X(ProgramaDumpMariaDb) X(ProgramaClienteMariaDb) X(PausaReconexaoMs) X(LimiteReconexaoMs) X(TempoLimiteProvedor) X(NumeracaoMultiEmpresa) X(RecnoClonado) X(AssistenteIniciado) \
     X(FiltroEmpresasVisiveis) X(DriveSistema) X(PastaSistema) X(NumeroMaquina) X(VersaoPrograma) X(UsuarioBanco) \
     X(SenhaBanco) X(PapelMaquina) X(BaseRede) X(AssinaturaMaquina) X(PastaModulo) X(NomeMicro) X(IpMicro) \
