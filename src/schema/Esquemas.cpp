@@ -8,4 +8,5 @@ void RegistraEsquemas() {
     RegistraEsquemaReplicacao();
     RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
     RegistraEsquemaFiscal(); RegistraEsquemaTransporte(); RegistraEsquemaSped(); RegistraEsquemaTemporarias();
+    RegistraEsquemaServico();
 }
