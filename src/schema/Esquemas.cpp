@@ -9,4 +9,6 @@ void RegistraEsquemas() {
     RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
     RegistraEsquemaFiscal(); RegistraEsquemaTransporte(); RegistraEsquemaSped(); RegistraEsquemaTemporarias();
     RegistraEsquemaServico();
+    RegistraEsquemaRestaurante(); RegistraEsquemaCombustivel(); RegistraEsquemaSindicato(); RegistraEsquemaPet();
+    RegistraEsquemaOdonto(); RegistraEsquemaSetores();
 }

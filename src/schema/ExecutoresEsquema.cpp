@@ -5,6 +5,7 @@
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "schema/MotorTabelas.h"
 
 QList<QStringList> LinhasSql(Conexao& conexao, const QString& sql, bool* ok) {
     QList<QStringList> linhas;
@@ -44,3 +45,12 @@ bool ExecutaRedeSemJournal(const QString& sql) {
 }
 
 bool ExecutaRedeJournal(const QString& sql) { return FormProceda && ExecutaSql(sql, &FormProceda->ZelvarRede, false); }
+
+void MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo) {
+    Conexao* c = FormProceda ? ConexaoDoTipo(tipoBanco) : nullptr;
+    if (!c || !ExisteColuna(*c, tabela, coluna) || CampoDoTipo(*c, tabela, coluna, tipo.toLower())) return;
+    const QString sql = QStringLiteral("alter table %1 CHANGE %2 %2 %3").arg(tabela, coluna, tipo);
+    if (tipoBanco.compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0) ExecutaTmpEsquema(sql);
+    else if (tipoBanco.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0) ExecutaLocalEsquema(sql);
+    else ExecutaRedeSemJournal(sql);
+}

@@ -22,3 +22,9 @@ bool ExecutaTmpEsquema(const QString& sql);
 bool ExecutaRedeSemJournal(const QString& sql);
 // On ZelvarRede through the journal of a replicating machine.
 bool ExecutaRedeJournal(const QString& sql);
+
+// Changes a column to the type ("DOUBLE(16,7)") on the database of a kind
+// ("rede", "local", "tmp"), never journalled.  Changing a column rebuilds the
+// table, so the change is sent only while the column exists and holds
+// another type: a current database gets no DDL.
+void MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo);
