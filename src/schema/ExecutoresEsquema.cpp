@@ -6,6 +6,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "schema/MotorTabelas.h"
 
 QList<QStringList> LinhasSql(Conexao& conexao, const QString& sql, bool* ok) {
     QList<QStringList> linhas;
@@ -76,4 +77,13 @@ bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, con
                               + QStringLiteral(") and recno=") + CitaTextoSql(recno));
     }
     return true;
+}
+
+void MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo) {
+    Conexao* c = FormProceda ? ConexaoDoTipo(tipoBanco) : nullptr;
+    if (!c || !ExisteColuna(*c, tabela, coluna) || CampoDoTipo(*c, tabela, coluna, tipo.toLower())) return;
+    const QString sql = QStringLiteral("alter table %1 CHANGE %2 %2 %3").arg(tabela, coluna, tipo);
+    if (tipoBanco.compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0) ExecutaTmpEsquema(sql);
+    else if (tipoBanco.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0) ExecutaLocalEsquema(sql);
+    else ExecutaRedeSemJournal(sql);
 }

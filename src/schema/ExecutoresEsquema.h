@@ -34,3 +34,9 @@ bool ExecutaRedeSemJournalMostra(const QString& sql, bool mostra);
 // rows could not be read (nothing is deleted then).
 bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, const QString& operacaoLog,
                              const QString& motivo);
+
+// Changes a column to the type ("DOUBLE(16,7)") on the database of a kind
+// ("rede", "local", "tmp"), never journalled.  Changing a column rebuilds the
+// table, so the change is sent only while the column exists and holds
+// another type: a current database gets no DDL.
+void MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo);

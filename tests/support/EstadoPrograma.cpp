@@ -30,6 +30,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
+#include "schema/EsquemaRestaurante.h"
 #include "schema/GenericoDb.h"
 #include "schema/MaquinaTabelas.h"
 #include "schema/ReparosDados.h"
@@ -62,7 +63,8 @@
     X(AtualizarTabelaIbptGancho) X(CatalogoOpcoesRedeGancho) X(VerificaConfiguracaoRedeNovaGancho) \
     X(VerificaConfiguracaoLocalNovaGancho) X(EscolheMaquinaGancho) X(EncerraProgramaGancho) \
     X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
-    X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho)
+    X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
+    X(RecuperaMesasGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
