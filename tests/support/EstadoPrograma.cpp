@@ -32,6 +32,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
+#include "schema/EsquemaRestaurante.h"
 #include "schema/GenericoDb.h"
 #include "schema/MaquinaTabelas.h"
 #include "schema/ReparosDados.h"
@@ -66,7 +67,8 @@
     X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
     X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
     X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
-    X(ImpressorasPreContaGancho)
+    X(ImpressorasPreContaGancho) \
+    X(RecuperaMesasGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
