@@ -5,7 +5,7 @@
 // and fix-ups, and a second run that changes nothing.
 
 #include "support/ImprimeQString.h"
-#include "support/EsquemaTeste.h"
+#include "AmbienteEsquema.h"
 
 #include "core/Globais.h"
 #include "core/Proceda.h"
@@ -24,7 +24,6 @@
 #include "schema/RegistroTabelas.h"
 
 #include <QImage>
-#include <QRegularExpression>
 #include <QSet>
 #include <map>
 
@@ -37,32 +36,22 @@ std::vector<const DeclaracaoTabela*> Todas() {
 
 const DeclaracaoTabela& Declaracao(const QString& chave) { return DeclaracaoEntre(Todas(), chave); }
 
-class EsquemaSetores : public AmbienteBancoEsquema {
+class EsquemaSetores : public AmbienteEsquema {
 protected:
     void SetUp() override {
-        AmbienteBancoEsquema::SetUp();
+        AmbienteEsquema::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         RegistroTabelas();
-        // the tables the fix-ups join: customers, users, tanks
+        // the tables the fix-ups join: customers, users
         for (const char* t : {"cliente", "vendedor"}) ExecutaDeclaracaoRegistrada(QLatin1String(t));
         RecuperaMesasGancho = [this] { ++mesasRecuperadas; };
         ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
-        for (Conexao* c : {&proceda->ZelvarRede, &proceda->ZelvarLocal, &proceda->Tmp})
-            c->setObservador([this](const QString& sql) {
-                static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter)\\s"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-                static const QRegularExpression log(QStringLiteral("^\\s*create table (if not exists )?lg\\d"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-                if (ddl.match(sql).hasMatch() && !log.match(sql).hasMatch()) ddl_ << sql;
-            });
     }
     void TearDown() override {
-        if (proceda)
-            for (Conexao* c : {&proceda->ZelvarRede, &proceda->ZelvarLocal, &proceda->Tmp}) c->setObservador(nullptr);
         ReestruturaTabelaGancho = nullptr;
         RecuperaMesasGancho = nullptr;
         ReplicacaoAtiva = QStringLiteral("0");
-        AmbienteBancoEsquema::TearDown();
+        AmbienteEsquema::TearDown();
     }
 
     const BancoTemporario& Banco(const DeclaracaoTabela& d) const {
@@ -72,30 +61,10 @@ protected:
         for (const auto* d : Todas()) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(d->chave)) << d->chave.toStdString();
     }
     void Roda(const char* chave) { ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QLatin1String(chave))) << chave; }
-    // every column of every row, so that any changed value shows (binary
-    // columns by their bytes)
-    QStringList Linhas(const BancoTemporario& b, const QString& tabela) const {
-        const QStringList colunas = b.consulta(QStringLiteral("select column_name from information_schema.columns where "
-                                                              "table_schema='%1' and table_name='%2' order by ordinal_position")
-                                                   .arg(b.nome(), tabela.toLower()));
-        QStringList partes;
-        for (const QString& c : colunas) partes << QStringLiteral("ifnull(hex(`%1`),'<null>')").arg(c);
-        return b.consulta(QStringLiteral("select concat_ws('|',%1) from %2 order by recno").arg(partes.join(u','), tabela));
-    }
     int Conta(const BancoTemporario& b, const QString& sql) const { return b.consulta(sql).value(0).toInt(); }
     int Linhas(const char* tabela) const { return Conta(*rede, QStringLiteral("select count(*) from ") + QLatin1String(tabela)); }
-    bool Existe(const BancoTemporario& b, const QString& tabela) const {
-        return !b.consulta(QStringLiteral("select 1 from information_schema.tables where table_schema='%1' and table_name='%2'")
-                               .arg(b.nome(), tabela)).isEmpty();
-    }
-    QString ColunasIndice(const BancoTemporario& b, const QString& tabela, const QString& indice) const {
-        return b.consulta(QStringLiteral("select group_concat(lower(column_name) order by seq_in_index) from information_schema.statistics"
-                                         " where table_schema='%1' and table_name='%2' and index_name='%3'")
-                              .arg(b.nome(), tabela, indice)).value(0);
-    }
     QStringList Coluna(const QString& sql) const { return rede->consulta(sql); }
 
-    QStringList ddl_;
     int mesasRecuperadas = 0;
 };
 
@@ -184,11 +153,11 @@ TEST_F(EsquemaSetores, ContractWithoutFirstContractDateTakesItsStart) {
     Roda("clicont");
     rede->executa(QStringLiteral("insert into clicont (cliente,inicio,dataprimeirocontrato) values "
                                  "('SEM','2021-03-04',null),('COM','2022-01-01','2019-05-06'),('NADA',null,null)"));
-    ddl_.clear();
+    comandosDdl.clear();
     Roda("clicont");
     EXPECT_EQ(Coluna(QStringLiteral("select concat(cliente,'=',ifnull(dataprimeirocontrato,'-')) from clicont order by recno")),
               (QStringList{QStringLiteral("SEM=2021-03-04"), QStringLiteral("COM=2019-05-06"), QStringLiteral("NADA=-")}));
-    EXPECT_TRUE(ddl_.isEmpty()) << ddl_.join(u'\n').toStdString();
+    EXPECT_TRUE(comandosDdl.isEmpty()) << comandosDdl.join(u'\n').toStdString();
 }
 
 // ---- restaurant ----------------------------------------------------------------------
@@ -260,7 +229,7 @@ TEST_F(EsquemaSetores, RatesOfOlderFuelLinesAndBloodCountsAreChangedOnlyWhileThe
     rede->executa(QStringLiteral("insert into pethemograma (plaquetas,leucocitos) values ('250000',8000)"));
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
-        ddl_.clear();
+        comandosDdl.clear();
         Roda("movdet");
         Roda("pethemograma");
         for (const char* c : {"movdet.mva", "movdet.icmssubstituicao", "pethemograma.plaquetas", "pethemograma.leucocitos"}) {
@@ -271,7 +240,7 @@ TEST_F(EsquemaSetores, RatesOfOlderFuelLinesAndBloodCountsAreChangedOnlyWhileThe
                                                                                    : QStringLiteral("double(16,7)")})
                 << c;
         }
-        if (vez == 1) EXPECT_TRUE(ddl_.isEmpty()) << ddl_.join(u'\n').toStdString();
+        if (vez == 1) EXPECT_TRUE(comandosDdl.isEmpty()) << comandosDdl.join(u'\n').toStdString();
     }
     EXPECT_EQ(Coluna(QStringLiteral("select concat(mva,'|',icmssubstituicao) from movdet")),
               QStringList{QStringLiteral("1.1234000|2.5000000")});
@@ -285,9 +254,9 @@ TEST_F(EsquemaSetores, TankDayBalanceLivesInTheWorkstationsLocalDatabase) {
     EXPECT_TRUE(Existe(*local, QStringLiteral("movtanque")));
     EXPECT_FALSE(Existe(*rede, QStringLiteral("movtanque")));
     // the per-machine pass finds it there and runs nothing more
-    ddl_.clear();
+    comandosDdl.clear();
     CriaTabelasLocaisMaquina();
-    EXPECT_TRUE(ddl_.filter(QStringLiteral("movtanque"), Qt::CaseInsensitive).isEmpty()) << ddl_.join(u'\n').toStdString();
+    EXPECT_TRUE(comandosDdl.filter(QStringLiteral("movtanque"), Qt::CaseInsensitive).isEmpty()) << comandosDdl.join(u'\n').toStdString();
 }
 
 // ---- union -----------------------------------------------------------------------------
@@ -483,11 +452,11 @@ TEST_F(EsquemaSetores, SeedsAndFixUpsOfAReplicatingMachineAreNotJournalled) {
 TEST_F(EsquemaSetores, SecondRunSendsNoDdlAndChangesNoRow) {
     RodaTodas();
     std::map<QString, QStringList> antes;
-    for (const auto* d : Todas()) antes[d->chave] = Linhas(Banco(*d), d->nomeAtual());
-    ddl_.clear();
+    for (const auto* d : Todas()) antes[d->chave] = ConteudoTabela(Banco(*d), d->nomeAtual());
+    comandosDdl.clear();
     RodaTodas();
-    EXPECT_TRUE(ddl_.isEmpty()) << ddl_.join(u'\n').toStdString();
-    for (const auto* d : Todas()) EXPECT_EQ(Linhas(Banco(*d), d->nomeAtual()), antes[d->chave]) << d->chave.toStdString();
+    EXPECT_TRUE(comandosDdl.isEmpty()) << comandosDdl.join(u'\n').toStdString();
+    for (const auto* d : Todas()) EXPECT_EQ(ConteudoTabela(Banco(*d), d->nomeAtual()), antes[d->chave]) << d->chave.toStdString();
 }
 
 } // namespace EsquemaSetoresTeste
