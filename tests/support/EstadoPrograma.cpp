@@ -29,6 +29,8 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfigLocal.h"
+#include "common/Comunicacao.h"
+#include "printing/Listagens.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
@@ -67,7 +69,7 @@
     X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
     X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
     X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
-    X(ImpressorasPreContaGancho) \
+    X(ImpressorasPreContaGancho) X(EnviarEmailSmtpGancho) \
     X(RecuperaMesasGancho)
 
 // The other inline variables of the headers, and the extern ones.
@@ -86,7 +88,8 @@
     X(OndrelAtivo) X(MensagemOndrel) X(ReplicacaoAtiva) X(ListaExclusaoSincronia) X(ValoresBusca) \
     X(ValoresBuscaAux) X(ConfigModulo) X(VersaoSistema) X(NomeImpressora) X(NomeImpressoraBruta) X(ModuloAuxiliar) \
     X(MenuCursoAtual) X(ConfigLocal) X(ConfigGlobal) X(TabelaImpDup) X(LinhasPorCicloReplicacao) X(TipoPrecoAtivo) \
-    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp)
+    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
+    X(AlternanciaGenerico01) X(AlternanciaGenerico05)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

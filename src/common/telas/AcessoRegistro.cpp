@@ -376,6 +376,43 @@ void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form, c
     if (form) form->setWindowState(Qt::WindowMaximized);
 }
 
+bool AbreAtividadeParlex(const QString& referencia, const QString& cliente) {
+    const QString classe = QStringLiteral("TParlexOrganizerGestaoAtividade");
+    // The key: from the fifth character up to the first "[".
+    const int abre = referencia.indexOf(u'[');
+    const QString chave = referencia.mid(4, abre < 0 ? -1 : abre - 4);
+    auto achaAtividade = [](const QString& objeto) -> QString {
+        if (!FormProceda || objeto.isEmpty()) return QString();
+        Consulta q(&FormProceda->ZelvarRede);
+        if (AbreTabela(q, FormProceda->ZelvarRede, QStringLiteral("atendcli"), QStringLiteral("recno"),
+                       QStringList{QStringLiteral("objeto")}, QStringList{objeto}))
+            return q.campo(0).comoTextoSql();
+        return QString();
+    };
+    auto novaJanela = [&classe] {
+        FechaFormulario(FormPorNome(NomeComponenteFormulario(classe)));
+        return CriaFormulario(classe);
+    };
+    CursorEspera cursor;
+    QString recno = referencia.isEmpty() ? QString() : achaAtividade(referencia);
+    bool pelaChave = false;
+    if (recno.isEmpty() && !referencia.isEmpty()) {
+        recno = achaAtividade(chave);
+        pelaChave = !recno.isEmpty();
+    }
+    if (!recno.isEmpty()) {
+        QStringList args{QStringLiteral("FtRecno=") + recno, QStringLiteral("PgParlexLista=PgAtendimento")};
+        if (pelaChave) args << QStringLiteral("TreeAtividade=FullExpand");
+        Pede(novaJanela(), classe, QStringLiteral("MostraTela"), args, false);
+        return true;
+    }
+    Pede(novaJanela(), classe, QStringLiteral("IncluirClick"),
+         {QStringLiteral("FtRecno=0"), QStringLiteral("IncluirDocumento=") + referencia,
+          QStringLiteral("IncluirCliente=") + cliente},
+         false);
+    return true;
+}
+
 void InstalaAcessoRegistro() {
     RegistraQxAcessoModulo();
     AbreTabelaCadastroGancho = [](const QString& tabela, const QString& modo, const QString& direito,

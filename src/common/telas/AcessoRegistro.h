@@ -49,5 +49,12 @@ void AbreTabelaCadastro(const QString& tabela, const QString& modo, const QStrin
 void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form = nullptr,
                   const QString& periodo = QString(), const QString& inicio = QString(),
                   const QString& fim = QString());
+// The organizer at the activity linked to a document reference (the whole
+// reference first, then its key alone), or a new activity for it: class
+// TParlexOrganizerGestaoAtividade, entry MostraTela ("FtRecno=<recno>",
+// "PgParlexLista=PgAtendimento", and "TreeAtividade=FullExpand" when found by
+// the key) or IncluirClick ("FtRecno=0", "IncluirDocumento=<reference>",
+// "IncluirCliente=<client>").  Always true.
+bool AbreAtividadeParlex(const QString& referencia, const QString& cliente);
 // Fills the F3 window's edit button with AbreTabelaCadastro.
 void InstalaAcessoRegistro();
