@@ -1,5 +1,6 @@
 #include "common/Comunicacao.h"
 
+#include "common/RotinasSql.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -272,29 +273,10 @@ bool IncluiAtividadeParlex(const QString& numero, const QString& nomeAtividade, 
         comandos << passo("A", s, "<- Acompanhe ->");
     }
 
-    QString falhou;
-    ErroBanco erro;
-    {
-        Transacao t(rede);
-        if (!t.iniciada()) {
-            erro = rede.erro();
-        } else {
-            for (const QString& sql : comandos) {
-                if (!rede.executa(sql)) {
-                    falhou = sql;
-                    erro = rede.erro();
-                    break;
-                }
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(rede, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
-            }
-            if (falhou.isEmpty() && !t.confirma()) erro = rede.erro();
-        }
-    }
-    if (erro.houve()) {
-        RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro.mensagem);
+    QString erro;
+    if (!ExecutaEmTransacao(rede, comandos, &erro)) {
         Mensagem(UsuarioLogado + QStringLiteral(", a atividade [") + numero +
-                     QStringLiteral("] não foi incluída no organizador.\n") + erro.mensagem,
+                     QStringLiteral("] não foi incluída no organizador.\n") + erro,
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "common/TrocaEmpresa.h"
 
+#include "common/RotinasSql.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -94,30 +95,10 @@ bool TrocaEmpresaDocumento(const QString& antiga, const QString& nova, const QSt
         comandos << QStringLiteral("update ") + cabecalho + QStringLiteral(" set Empresa=") + CitaTextoSql(nova) +
                         QStringLiteral(" where recno=") + CitaTextoSql(recnoCabecalho);
 
-    QString falhou;
-    ErroBanco erro;
-    {
-        Transacao t(rede);
-        if (!t.iniciada()) {
-            erro = rede.erro();
-        } else {
-            for (const QString& sql : comandos) {
-                if (!rede.executa(sql)) {
-                    falhou = sql;
-                    erro = rede.erro();
-                    break;
-                }
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(rede, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
-            }
-            if (falhou.isEmpty() && !t.confirma()) erro = rede.erro();
-        }
-    }
-    if (erro.houve()) {
-        // After the rollback, so that the log row stays.
-        RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro.mensagem);
+    QString erro;
+    if (!ExecutaEmTransacao(rede, comandos, &erro)) {
         Mensagem(UsuarioLogado + QStringLiteral(", o documento [") + numero +
-                     QStringLiteral("] não foi trocado de empresa.\n") + erro.mensagem,
+                     QStringLiteral("] não foi trocado de empresa.\n") + erro,
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         return false;
     }
