@@ -1,5 +1,6 @@
 #include "common/Lancamentos.h"
 
+#include "common/RotinasSql.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
@@ -80,31 +81,10 @@ bool LancaCartaoCredito(const QString& documento, const QString& empresa, const 
                           QStringLiteral("taxa de administração de cartao de crédito complemento do Valor líquido"),
                           vencimento, QStringLiteral("DISTRIBUIDO"), conta, taxa);
 
-    QString falhou;
-    ErroBanco erro;
-    {
-        Transacao t(rede);
-        if (!t.iniciada()) {
-            erro = rede.erro();
-        } else {
-            for (const QString& sql : comandos) {
-                if (!rede.executa(sql)) {
-                    falhou = sql;
-                    erro = rede.erro();
-                    break;
-                }
-                // Held by the connection until the outermost unit commits.
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(rede, QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql, QString());
-            }
-            if (falhou.isEmpty() && !t.confirma()) erro = rede.erro();
-        }
-    }
-    if (erro.houve()) {
-        // Written after the rollback, so that the log row stays.
-        RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro.mensagem);
+    QString erro;
+    if (!ExecutaEmTransacao(rede, comandos, &erro)) {
         Mensagem(UsuarioLogado + QStringLiteral(", os lançamentos do cartão do documento [") + documento +
-                     QStringLiteral("] não foram gravados.\n") + erro.mensagem,
+                     QStringLiteral("] não foram gravados.\n") + erro,
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         return false;
     }

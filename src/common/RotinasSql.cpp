@@ -1,5 +1,8 @@
 #include "common/RotinasSql.h"
 #include "core/ConexaoBanco.h"
+#include "core/RegistroLog.h"
+#include "platform/db/ErroBanco.h"
+#include "platform/db/Transacao.h"
 
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
@@ -214,4 +217,30 @@ QString NomeTabelaTmp() {
     const QString nome = QStringLiteral("tmp") + IdUsuarioLogado + u'g' + ZerosEsquerda(sorteio, 7);
     ExecutaSql(QStringLiteral("drop table if exists ") + nome, &Proceda().ZelvarRede);
     return nome;
+}
+
+bool ExecutaEmTransacao(Conexao& conexao, const QStringList& comandos, QString* erroTexto) {
+    QString falhou;
+    ErroBanco erro;
+    {
+        Transacao t(conexao);
+        if (!t.iniciada()) {
+            erro = conexao.erro();
+        } else {
+            for (const QString& sql : comandos) {
+                if (!conexao.executa(sql)) {
+                    falhou = sql;
+                    erro = conexao.erro();
+                    break;
+                }
+                if (ReplicacaoAtiva == QLatin1String("1"))
+                    RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
+            }
+            if (falhou.isEmpty() && !t.confirma()) erro = conexao.erro();
+        }
+    }
+    if (!erro.houve()) return true;
+    RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro.mensagem);
+    if (erroTexto) *erroTexto = erro.mensagem;
+    return false;
 }

@@ -50,3 +50,10 @@ void FechaLibera(Consulta* dados, Consulta* segundo = nullptr, Consulta* terceir
 // A fresh scratch-table name, "tmp" + user id + "g" + 7 digits, with any
 // table of that name dropped from the shared database.
 QString NomeTabelaTmp();
+
+// Runs the statements on the connection as one unit, each journalled for
+// replication (held until the unit commits).  On a failure everything is
+// rolled back and the failure logged after the rollback ("Executa Sql Rede",
+// the statement and the server's text, which `erro` receives); no message
+// is shown, so the caller tells it once the unit is over.
+bool ExecutaEmTransacao(Conexao& conexao, const QStringList& comandos, QString* erro = nullptr);

@@ -2,6 +2,8 @@
 
 #include "core/Conversoes.h"
 #include "core/RegistroLog.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "platform/sys/ArquivoIni.h"
@@ -143,13 +145,89 @@ void LeTamanhoPapel() {
     FormProceda->AlturaPapelImpressora = QString::number(qRound(papel.height()));
 }
 
-bool SelecionaImpressora(const QString& nome, const QString& tipo) {
-    const QString instalada = Instalada(nome);
-    if (nome.trimmed().isEmpty() || instalada.isEmpty())
+void DefineImpressoraDos(const QString& nome, int indice) {
+    if (!FormProceda)
+        return;
+    const QString aparado = nome.trimmed();
+    if (NomeImpressora.isEmpty())
+        MontaImpressoras();
+    if (!aparado.isEmpty()) {
+        FormProceda->PrintDos.PrinterName = aparado;
+        FormProceda->ImpressoraNova = QString::number(IndiceImpressora(NomeImpressora, aparado));
+    } else if (indice >= 0) {
+        FormProceda->ImpressoraNova = QString::number(indice);
+    }
+    const qint64 posicao = TextoParaInteiro(FormProceda->ImpressoraNova);
+    // Not installed: the program keeps printing where it printed.
+    if (posicao < 0)
+        return;
+    const QStringList lista = ImpressorasDisponiveis();
+    if (posicao < lista.size())
+        DefineImpressoraCorrente(lista[int(posicao)]);
+    if (!aparado.isEmpty())
+        DefineImpressoraCorrente(aparado);
+    FormProceda->PrintDos.PrinterName = aparado;
+    LeTamanhoPapel();
+    FormProceda->ComprimentoPapelImpressora = QString::number(TextoParaInteiro(FormProceda->ComprimentoPapelImpressora) * 10);
+    FormProceda->AlturaPapelImpressora = QString::number(TextoParaInteiro(FormProceda->AlturaPapelImpressora) * 10);
+}
+
+bool ImpressoraDisponivel(const QString& nome, const QString& avisa, const QString& operacao) {
+    if (nome.trimmed().isEmpty())
         return false;
-    if (tipo.trimmed().compare(QStringLiteral("laser"), Qt::CaseInsensitive) == 0)
-        VerificaImpressoraPadrao(instalada);
-    else
-        NomeImpressoraBruta = instalada;
-    return true;
+    if (NomeImpressora.isEmpty())
+        MontaImpressoras();
+    if (IndiceImpressora(NomeImpressora, nome) >= 0)
+        return true;
+    const QString op = operacao.toLower();
+    if (avisa == u"S" && (op.isEmpty() || !QStringLiteral("tablet,terminal,pocket").contains(op)))
+        Mensagem(UsuarioLogado + QStringLiteral(", a impressora [") + nome +
+                     QStringLiteral("] não foi encontrada na lista de impressoras disponiveis não será possível Imprimir !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255, 5);
+    RegistraLog(operacao, QStringLiteral("Impressora [") + nome +
+                              QStringLiteral("] não encontrada na relação de impressoras disponiveis para o micro [") +
+                              NumeroMaquina + QStringLiteral("]"));
+    return false;
+}
+
+namespace {
+
+void EscolheImpressora(const QString& nome, const QString& tipo) {
+    const QString aparado = nome.trimmed();
+    if (FormProceda)
+        FormProceda->PrintDos.PrinterName = aparado;
+    if (tipo.trimmed().compare(QStringLiteral("laser"), Qt::CaseInsensitive) == 0) {
+        VerificaImpressoraPadrao(Instalada(aparado));
+    } else {
+        NomeImpressoraBruta = Instalada(aparado);
+        DefineImpressoraDos(aparado, -1);
+    }
+}
+
+}  // namespace
+
+bool SelecionaImpressora(const QString& nome, const QString& operacao, const QString& tipo) {
+    if (!nome.trimmed().isEmpty() && ImpressoraDisponivel(nome, QStringLiteral("S"), operacao)) {
+        EscolheImpressora(nome, tipo);
+        if (FormProceda)
+            FormProceda->PrintDos.LerImpressoraPadrao();
+        return true;
+    }
+    const QStringList preConta = ImpressorasPreContaGancho ? ImpressorasPreContaGancho() : QStringList();
+    const QString local = preConta.value(0).trimmed();
+    const QString rede = preConta.value(1).trimmed();
+    if (!local.isEmpty()) {
+        if (ImpressoraDisponivel(local, QStringLiteral("S"), operacao)) {
+            EscolheImpressora(local, tipo);
+            return true;
+        }
+        if (FormProceda)
+            FormProceda->PrintDos.LerImpressoraPadrao();
+        return false;
+    }
+    if (!rede.isEmpty() && ImpressoraDisponivel(rede, QStringLiteral("S"), operacao)) {
+        EscolheImpressora(rede, tipo);
+        return true;
+    }
+    return false;
 }

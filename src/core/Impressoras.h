@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The chooser's list: every printer name, trimmed and upper-cased, in the
 // order of the printer list (the built-in PDF printer last).
@@ -67,7 +68,24 @@ void VerificaImpressoraPadrao(const QString& nome);
 // The current printer's paper into ComprimentoPapelImpressora and
 // AlturaPapelImpressora (millimetres).
 void LeTamanhoPapel();
-// Selects the printer of that name when it is installed: kind "laser" as the
-// current (and default) printer, any other kind as the raw printer.  False,
-// and no change, when the name is empty or not installed.
-bool SelecionaImpressora(const QString& nome, const QString& tipo);
+// Chooses the raw and the program's printer by name, or by list position
+// when the name is empty and indice >= 0 (every caller passes -1):
+// PrintDos.PrinterName := the name, ImpressoraNova := its position in
+// NomeImpressora (-1 when not installed, and the current printer is left as
+// it is); otherwise the printer becomes the current printer and its paper
+// is read (tenths of a millimetre, as the report runners expect).
+void DefineImpressoraDos(const QString& nome, int indice);
+// True when the printer is installed on this machine.  Not installed: a
+// message when avisa is "S" (never for the operations "tablet", "terminal"
+// and "pocket", which print nowhere here), and always a log row under
+// `operacao`.  An empty name is false without either.
+bool ImpressoraDisponivel(const QString& nome, const QString& avisa, const QString& operacao);
+// The machine's pre-check printer and the network's (per-machine settings,
+// set by their loader).
+inline std::function<QStringList()> ImpressorasPreContaGancho;
+// Chooses a printer by name, falling back to this machine's pre-check
+// printer and then the network's: kind "laser" makes it the program's
+// current printer (never the system's default), any other kind the raw
+// printer (NomeImpressoraBruta, DefineImpressoraDos).  False when nothing
+// was chosen.
+bool SelecionaImpressora(const QString& nome, const QString& operacao, const QString& tipo);

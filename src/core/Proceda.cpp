@@ -1,5 +1,7 @@
 #include "core/Proceda.h"
 
+#include "core/Impressoras.h"
+
 #include "core/Globais.h"
 #include "core/Sql.h"
 #include "platform/sys/Caminhos.h"
@@ -172,6 +174,7 @@ PaineisProceda* PaineisProcedaAtuais() { return g_paineis; }
 // ---- the form --------------------------------------------------------------------------
 
 TFormProceda::TFormProceda() {
+    PrintDos.LePerfilPadrao = [] { return ImpressoraCorrente(); };
     TotalConversao = Lista(CatalogoTotalConversao);
     CampoConversao = Lista(CatalogoCampoConversao);
     PetServico = Lista(CatalogoPetServico);

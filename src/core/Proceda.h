@@ -13,6 +13,7 @@
 
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/rawprint/RAWPrinter.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,10 @@ public:
     Consulta QuerySqlRede{&ZelvarRede, QStringLiteral("QuerySqlRede")};
     Consulta Query2{&ZelvarRede, QStringLiteral("Query2")};
     Consulta QueryCaptura{&ZelvarCaptura, QStringLiteral("QueryCaptura")};
+
+    // The raw text printer of receipts and notes; its default printer is the
+    // program's current printer.
+    TRAWPrinter PrintDos;
 
     // --- company, locale and formats --------------------------------------
     QString NomeEmpresa = QStringLiteral("Nome Completo de sua Empresa");

@@ -159,6 +159,7 @@ TVariaveis::TVariaveis() {
     DegradeeLilaz = Degradee(Cor(8388736));
     DegradeeRosa = Degradee(Cor(0xCB92FF));
     LogoEmpresa = Logotipo(QStringLiteral("ZELVAR"), 300, 90, Cor(10485760));
+    SimboloDental = FiguraDoPrograma(QStringLiteral("simbolodental.bmp"), QSize(16, 16));
 
     TmRelogio.setTratador(TmRelogioTimer);
     BloqueioAtualizacao.setTratador(BloqueioAtualizacaoTimer);

@@ -69,6 +69,9 @@ public:
     QImage DegradeeAzul, DegradeeVermelho, DegradeeVerde, DegradeeAmarelo, DegradeeLaranja, DegradeeMusgo,
         DegradeeLilaz, DegradeeRosa;
     QImage LogoEmpresa;
+    // The symbol the clinic's findings and procedures are drawn with on an
+    // odontogram; the first rows of those lists carry it.
+    QImage SimboloDental;
 
     void SistemaAtivoChange();
     void TipoNegocioChange();

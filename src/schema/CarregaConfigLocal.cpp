@@ -1,5 +1,7 @@
 #include "schema/CarregaConfigLocal.h"
 
+#include "core/Impressoras.h"
+
 #include "schema/Replicacao.h"
 #include "core/Servicos.h"
 #include "core/Temporizadores.h"
@@ -63,6 +65,10 @@ QSet<QString> LeOpcoesRedeLigadas() {
 
 void SetConfiguracaoLocal() {
     if (!FormProceda) return;
+    // The printer choice falls back to this machine's pre-check printers.
+    ImpressorasPreContaGancho = [] {
+        return QStringList{ConfigLocal.ImpressoraPadraoPreConta, ConfigLocal.ImpressoraPadraoPreContaRede};
+    };
     TFormProceda& p = *FormProceda;
     Conexao& local = p.ZelvarLocal;
     TConfigLocal c;

@@ -3,6 +3,7 @@
 #include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 
 #include <QDate>
@@ -81,6 +82,13 @@ QDate DataCorrente() { return DataHoje.isValid() ? DataHoje : QDate::currentDate
 
 IndiceDeclarado IndiceDe(const char* nome, const char* colunas) {
     return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
+}
+
+QStringList SementesDe(const char* coluna, std::initializer_list<const char*> valores) {
+    QStringList sqls;
+    for (const char* v : valores)
+        sqls << QStringLiteral("insert into {t} (%1) VALUES (%2)").arg(QLatin1String(coluna), CitaTextoSql(QString::fromUtf8(v)));
+    return sqls;
 }
 
 namespace {

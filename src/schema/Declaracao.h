@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QDate;
@@ -75,6 +76,9 @@ Conexao& ConexaoZelvarLocal();
 QDate DataCorrente();
 
 IndiceDeclarado IndiceDe(const char* nome, const char* colunas);
+// One insert of a single-column row per value, in order, each value quoted:
+// SementesDe("descricao", {"Casa", "Fazenda"}).  UTF-8 values.
+QStringList SementesDe(const char* coluna, std::initializer_list<const char*> valores);
 // A table of the shared database, keyed by its name in lower case.
 DeclaracaoTabela DeclaracaoRede(const char* tabela, const char* colunas, std::vector<IndiceDeclarado> indices = {});
 // A table of the local database, keyed by its name in lower case.

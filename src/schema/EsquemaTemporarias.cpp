@@ -22,15 +22,9 @@ const ChaveEspecial Especiais[] = {
     {"solicitacaotablet", "tmp\\tmpsolicitacaotablet"}, {"ventp<n>", "ventp"}, {"sangria<n>", "sangria"},
 };
 
-// Tax rates such as `mva` need seven decimals.  Changing a column rebuilds
-// the table, so the change is sent only while the column holds another type:
-// a current scratch database gets no DDL.
+// Tax rates such as `mva` need seven decimals.
 void SeteCasas(const QString& tabela, const char* coluna) {
-    if (!FormProceda) return;
-    Conexao& c = FormProceda->Tmp;
-    const QString col = QLatin1String(coluna);
-    if (!ExisteColuna(c, tabela, col) || CampoDoTipo(c, tabela, col, QStringLiteral("double(16,7)"))) return;
-    ExecutaTmpEsquema(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela, col));
+    MudaTipoSeDifere(QStringLiteral("tmp"), tabela, QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
 }
 
 std::vector<DeclaracaoTabela> Monta() {

@@ -8,4 +8,9 @@ void RegistraEsquemas() {
     RegistraEsquemaReplicacao();
     RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
     RegistraEsquemaFiscal(); RegistraEsquemaTransporte(); RegistraEsquemaSped(); RegistraEsquemaTemporarias();
+    RegistraEsquemaServico();
+    RegistraEsquemaRestaurante(); RegistraEsquemaCombustivel(); RegistraEsquemaSindicato(); RegistraEsquemaPet();
+    RegistraEsquemaOdonto(); RegistraEsquemaSetores();
+    RegistraEsquemaOrganizador(); RegistraEsquemaProjetos(); RegistraEsquemaProducao(); RegistraEsquemaEnderecos();
+    RegistraEsquemaMarketing();
 }

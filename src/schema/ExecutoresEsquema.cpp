@@ -3,8 +3,10 @@
 #include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "schema/MotorTabelas.h"
 
 QList<QStringList> LinhasSql(Conexao& conexao, const QString& sql, bool* ok) {
     QList<QStringList> linhas;
@@ -44,3 +46,44 @@ bool ExecutaRedeSemJournal(const QString& sql) {
 }
 
 bool ExecutaRedeJournal(const QString& sql) { return FormProceda && ExecutaSql(sql, &FormProceda->ZelvarRede, false); }
+
+bool ExecutaRedeSemJournalMostra(const QString& sql, bool mostra) {
+    return FormProceda && ExecutaSqlSemReplicacao(sql, &FormProceda->ZelvarRede, mostra, true);
+}
+
+bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, const QString& operacaoLog,
+                             const QString& motivo) {
+    if (!FormProceda) return false;
+    Conexao& c = FormProceda->ZelvarRede;
+    const QString sql = QStringLiteral("select * from ") + tabela + QStringLiteral(" where ") + condicao;
+    if (!c.conecta()) return false;
+    Consulta q(&c);
+    q.setSql(sql);
+    if (!q.abre()) {
+        RegistraLog(QStringLiteral("Executa Sql Rede"), sql + QLatin1Char('\n') + q.erro().mensagem);
+        return false;
+    }
+    const int iRecno = q.indiceCampo(u"recno");
+    if (iRecno < 0) return false;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        QStringList valores;
+        for (int i = 0; i < q.quantidadeCampos(); ++i) {
+            const Campo f = q.campo(i);
+            valores << f.nome() + QLatin1Char('=') + (f.isNull() ? QStringLiteral("null") : f.comoTextoSql());
+        }
+        const QString recno = q.campo(iRecno).comoTextoSql();
+        RegistraLog(operacaoLog, motivo + valores.join(QStringLiteral("; ")));
+        ExecutaRedeSemJournal(QStringLiteral("delete from ") + tabela + QStringLiteral(" where (") + condicao
+                              + QStringLiteral(") and recno=") + CitaTextoSql(recno));
+    }
+    return true;
+}
+
+void MudaTipoSeDifere(const QString& tipoBanco, const QString& tabela, const QString& coluna, const QString& tipo) {
+    Conexao* c = FormProceda ? ConexaoDoTipo(tipoBanco) : nullptr;
+    if (!c || !ExisteColuna(*c, tabela, coluna) || CampoDoTipo(*c, tabela, coluna, tipo.toLower())) return;
+    const QString sql = QStringLiteral("alter table %1 CHANGE %2 %2 %3").arg(tabela, coluna, tipo);
+    if (tipoBanco.compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0) ExecutaTmpEsquema(sql);
+    else if (tipoBanco.compare(QLatin1String("local"), Qt::CaseInsensitive) == 0) ExecutaLocalEsquema(sql);
+    else ExecutaRedeSemJournal(sql);
+}

@@ -1,5 +1,6 @@
 #include "shell/Inicio.h"
 
+#include "common/VerificacoesNegocio.h"
 #include "common/telas/TelasBase.h"
 #include "schema/Catalogos.h"
 
@@ -12,6 +13,7 @@
 #include "core/Variaveis.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Apresentador.h"
+#include "schema/EsquemaRestaurante.h"
 #include "schema/GenericoDb.h"
 #include "shell/Ajuda.h"
 #include "shell/FormularioProvisorio.h"
@@ -88,6 +90,7 @@ void InstalaServicosPrograma() {
     ExisteArquivoInternetGancho = [](const QString& caminhoRemoto, bool banner) {
         return Variaveis && Variaveis->ExisteArquivoInternet(caminhoRemoto, banner);
     };
+    RecuperaMesasGancho = RecuperaMesas;
 }
 
 bool PreparaInicio(int* codigo) {

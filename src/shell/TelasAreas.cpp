@@ -1,9 +1,11 @@
 #include "shell/TelasAreas.h"
 
 #include "finance/telas/CprArq.h"
+#include "printing/telas/Visualizadores.h"
 
 void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasFinanceiro();
+    RegistraTelasImpressao();
 }

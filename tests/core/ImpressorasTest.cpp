@@ -137,20 +137,56 @@ TEST_F(Impressoras, VerificaImpressoraPadrao_ChangesOnlyTheProgramsDefault) {
 }
 
 TEST_F(Impressoras, SelecionaImpressora_LaserBecomesCurrentOtherKindsTheRawPrinter) {
+    ApresentadorRoteirizado apresentador;
     MontaImpressoras();
-    EXPECT_TRUE(SelecionaImpressora(QStringLiteral("hp laserjet"), QStringLiteral("Laser")));
+    EXPECT_TRUE(SelecionaImpressora(QStringLiteral("hp laserjet"), QStringLiteral("Caixa"), QStringLiteral("Laser")));
     EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("HP LASERJET"));
     EXPECT_TRUE(NomeImpressoraBruta.isEmpty());
+    // The raw printer follows the program's current printer, never the
+    // system's default.
+    EXPECT_EQ(proceda_->PrintDos.PrinterName.trimmed(), QStringLiteral("HP LaserJet"));
+    EXPECT_EQ(falsas_.padrao(), QStringLiteral("Epson TM-T20"));
 
-    EXPECT_TRUE(SelecionaImpressora(QStringLiteral("EPSON TM-T20"), QStringLiteral("Generica")));
+    EXPECT_TRUE(SelecionaImpressora(QStringLiteral("EPSON TM-T20"), QStringLiteral("Caixa"), QStringLiteral("Generica")));
     EXPECT_EQ(NomeImpressoraBruta, QStringLiteral("Epson TM-T20"));
-    EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("HP LASERJET"));
-    LeTamanhoPapel();
-    EXPECT_EQ(proceda_->ComprimentoPapelImpressora, QStringLiteral("210"));  // HP tells nothing: A4
+    EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("EPSON TM-T20"));
+    EXPECT_EQ(proceda_->ImpressoraNova, QStringLiteral("1"));
+    EXPECT_EQ(proceda_->ComprimentoPapelImpressora, QStringLiteral("800"));  // tenths of a millimetre
+    EXPECT_EQ(ImpressoraPadraoPrograma(), QStringLiteral("HP LaserJet"));   // only "laser" stores the default
 
-    EXPECT_FALSE(SelecionaImpressora(QStringLiteral("Nenhuma"), QStringLiteral("laser")));
-    EXPECT_FALSE(SelecionaImpressora(QString(), QStringLiteral("laser")));
+    EXPECT_FALSE(SelecionaImpressora(QString(), QStringLiteral("Caixa"), QStringLiteral("laser")));
+    EXPECT_TRUE(apresentador.textos().isEmpty());
+}
+
+TEST_F(Impressoras, SelecionaImpressora_FallsBackToThePreCheckPrinters) {
+    ApresentadorRoteirizado apresentador;
+    MontaImpressoras();
+    QStringList preConta{QString(), QStringLiteral("Epson TM-T20")};
+    ImpressorasPreContaGancho = [&preConta] { return preConta; };
+    EXPECT_TRUE(SelecionaImpressora(QStringLiteral("Nenhuma"), QStringLiteral("tablet"), QStringLiteral("laser")));
+    EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("EPSON TM-T20"));
+    EXPECT_TRUE(apresentador.textos().isEmpty());  // "tablet" prints nowhere: no message
+
+    // This machine's pre-check printer comes first; when it is not installed
+    // the network's is not tried and the raw printer goes back to the default.
+    preConta = {QStringLiteral("Sumiu"), QStringLiteral("HP LaserJet")};
+    EXPECT_FALSE(SelecionaImpressora(QString(), QStringLiteral("tablet"), QStringLiteral("laser")));
+    EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("EPSON TM-T20"));
+    EXPECT_EQ(proceda_->PrintDos.PrinterName, QStringLiteral("Epson TM-T20"));
+    ImpressorasPreContaGancho = nullptr;
+}
+
+TEST_F(Impressoras, DefineImpressoraDos_NameNotInstalledKeepsTheCurrentPrinter) {
+    MontaImpressoras();
+    DefineImpressoraDos(QStringLiteral("  Termica da Cozinha "), -1);
+    EXPECT_EQ(proceda_->PrintDos.PrinterName, QStringLiteral("Termica da Cozinha"));
+    EXPECT_EQ(proceda_->ImpressoraNova, QStringLiteral("-1"));
+    EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("EPSON TM-T20"));  // the system's default still
+
+    DefineImpressoraDos(QString(), 0);
+    EXPECT_EQ(proceda_->ImpressoraNova, QStringLiteral("0"));
     EXPECT_EQ(NomeImpressoraAtual(), QStringLiteral("HP LASERJET"));
+    EXPECT_EQ(proceda_->AlturaPapelImpressora, QStringLiteral("2970"));
 }
 
 TEST_F(Impressoras, EscolheImpressora_SigaStoresTheChoiceEscKeepsItAsItWas) {

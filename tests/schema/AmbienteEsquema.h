@@ -46,5 +46,22 @@ protected:
                                .arg(b.nome(), tabela)).isEmpty();
     }
 
+    // Every column of every row (binary columns by their bytes), so that any
+    // changed value shows.
+    QStringList ConteudoTabela(const BancoTemporario& b, const QString& tabela) const {
+        const QStringList colunas = b.consulta(QStringLiteral("select column_name from information_schema.columns where "
+                                                              "table_schema='%1' and table_name='%2' order by ordinal_position")
+                                                   .arg(b.nome(), tabela.toLower()));
+        QStringList partes;
+        for (const QString& c : colunas) partes << QStringLiteral("ifnull(hex(`%1`),'<null>')").arg(c);
+        return b.consulta(QStringLiteral("select concat_ws('|',%1) from %2 order by recno").arg(partes.join(u','), tabela));
+    }
+    // The columns of an index in order, lower case, comma-separated.
+    QString ColunasIndice(const BancoTemporario& b, const QString& tabela, const QString& indice) const {
+        return b.consulta(QStringLiteral("select group_concat(lower(column_name) order by seq_in_index) from "
+                                         "information_schema.statistics where table_schema='%1' and table_name='%2' "
+                                         "and index_name='%3'").arg(b.nome(), tabela, indice)).value(0);
+    }
+
     QStringList comandosDdl;
 };

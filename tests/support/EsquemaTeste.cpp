@@ -86,7 +86,8 @@ QStringList DiferencasTabela(const QString& banco, const QString& tabela, const 
                 dif << QStringLiteral("%1: not the int auto-increment key (%2)").arg(onde, vivas[i]);
             continue;
         }
-        if (tipo != c.tipo) {
+        // "integer" is the server's synonym of "int", stored as int
+        if (tipo != (c.tipo == u"integer" ? QStringLiteral("int") : c.tipo)) {
             dif << QStringLiteral("%1: type %2, declared %3").arg(onde, tipoColuna, c.tipo);
         } else if ((c.tipo == u"varchar" || c.tipo == u"char") && !c.tamanho.isEmpty() && comprimento != c.tamanho) {
             dif << QStringLiteral("%1: %2, declared %3(%4)").arg(onde, tipoColuna, c.tipo, c.tamanho);

@@ -23,13 +23,18 @@
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
+#include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
+#include "printing/DadosRelatorio.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfigLocal.h"
+#include "common/Comunicacao.h"
+#include "printing/Listagens.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
+#include "schema/EsquemaRestaurante.h"
 #include "schema/GenericoDb.h"
 #include "schema/MaquinaTabelas.h"
 #include "schema/ReparosDados.h"
@@ -62,10 +67,14 @@
     X(AtualizarTabelaIbptGancho) X(CatalogoOpcoesRedeGancho) X(VerificaConfiguracaoRedeNovaGancho) \
     X(VerificaConfiguracaoLocalNovaGancho) X(EscolheMaquinaGancho) X(EncerraProgramaGancho) \
     X(VerificaCodigoTributarioGancho) X(EtapaReplicacaoGancho) X(CargaServidorGancho) \
-    X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho)
+    X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
+    X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
+    X(ImpressorasPreContaGancho) X(EnviarEmailSmtpGancho) \
+    X(RecuperaMesasGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
+    X(ValoresFast) X(ControleFocoRelatorio) X(FormRetornoRelatorio) \
     X(ProgramaDumpMariaDb) X(ProgramaClienteMariaDb) X(PausaReconexaoMs) X(LimiteReconexaoMs) X(TempoLimiteProvedor) X(NumeracaoMultiEmpresa) X(RecnoClonado) X(AssistenteIniciado) \
     X(FiltroEmpresasVisiveis) X(DriveSistema) X(PastaSistema) X(NumeroMaquina) X(VersaoPrograma) X(UsuarioBanco) \
     X(SenhaBanco) X(PapelMaquina) X(BaseRede) X(AssinaturaMaquina) X(PastaModulo) X(NomeMicro) X(IpMicro) \
@@ -79,7 +88,8 @@
     X(OndrelAtivo) X(MensagemOndrel) X(ReplicacaoAtiva) X(ListaExclusaoSincronia) X(ValoresBusca) \
     X(ValoresBuscaAux) X(ConfigModulo) X(VersaoSistema) X(NomeImpressora) X(NomeImpressoraBruta) X(ModuloAuxiliar) \
     X(MenuCursoAtual) X(ConfigLocal) X(ConfigGlobal) X(TabelaImpDup) X(LinhasPorCicloReplicacao) X(TipoPrecoAtivo) \
-    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp)
+    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
+    X(AlternanciaGenerico01) X(AlternanciaGenerico05)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).
@@ -138,6 +148,8 @@ struct InstantaneoPrograma {
 #undef ZV_CAMPO
     // The values of the form FormProceda pointed at, when it pointed at one.
     std::optional<ValoresProceda> proceda;
+    // Its raw printer's settings (the component itself is not copyable).
+    QString impressoraBruta, tituloBruto;
 
     ApresentadorMensagem* apresentador = nullptr;
     ServicoControles* controles = nullptr;
@@ -170,6 +182,8 @@ std::shared_ptr<InstantaneoPrograma> CapturaEstadoPrograma() {
 #define ZV_COPIA(n) s->proceda->n = FormProceda->n;
         ZV_VALORES_PROCEDA(ZV_COPIA)
 #undef ZV_COPIA
+        s->impressoraBruta = FormProceda->PrintDos.PrinterName;
+        s->tituloBruto = FormProceda->PrintDos.DocumentTitle;
     }
     s->apresentador = Apresentador();
     s->controles = &Controles();
@@ -208,6 +222,9 @@ void RestauraEstadoPrograma(const InstantaneoPrograma& s) {
 #define ZV_VOLTA(n) FormProceda->n = s.proceda->n;
         ZV_VALORES_PROCEDA(ZV_VOLTA)
 #undef ZV_VOLTA
+        FormProceda->PrintDos.CancelarImpressao();
+        FormProceda->PrintDos.PrinterName = s.impressoraBruta;
+        FormProceda->PrintDos.DocumentTitle = s.tituloBruto;
     }
     DefineApresentador(s.apresentador);
     DefineServicoControles(s.controles);

@@ -396,7 +396,7 @@ bool ImprimeMemoMostrado(const QString& texto, const QStringList& linhas, const 
             return false;
         }
         if (!r.imprimeRelatorio) return false;
-        r.imprimeRelatorio(relatorio, tipoImpressora);
+        r.imprimeRelatorio(relatorio, tipoImpressora, SqlImpressaoMemo(texto));
         return true;
     }
     if (modoImpressao == u"S") return false;

@@ -43,8 +43,8 @@ QString SqlImpressaoMemo(const QString& texto);
 // What the print button hands to the printing routines, which register here
 // when they start.  Unset routines leave the button without effect.
 struct ImpressaoMemo {
-    // report template, printer kind (the template reads SqlImpressaoMemo)
-    std::function<void(const QString& relatorio, const QString& tipoImpressora)> imprimeRelatorio;
+    // report template, printer kind, the query the template reads (SqlImpressaoMemo)
+    std::function<void(const QString& relatorio, const QString& tipoImpressora, const QString& sql)> imprimeRelatorio;
     // lines, printer kind, font size: thermal and roll printers
     std::function<void(const QStringList& linhas, const QString& tipoImpressora, int fonte)> imprimeMemo;
     // lines on the raw text printer

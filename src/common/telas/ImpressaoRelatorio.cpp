@@ -5,6 +5,8 @@
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
 #include "platform/ui/Formularios.h"
+#include "core/Mensagem.h"
+#include "platform/report/Paginas.h"
 #include "platform/report/PreImprime.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/Caminhos.h"
@@ -81,17 +83,6 @@ bool EscolheImpressora(QWidget* pai) {
     return janela.exec() == QDialog::Accepted;
 }
 
-QString CaminhoPdfInterno(const QString& titulo) {
-    QString base = titulo;
-    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-    base = base.left(40);
-    if (base.isEmpty() || base == QStringLiteral("_")) base = QStringLiteral("relatorio");
-    return JuntaCaminho(PastaPrograma(), QStringLiteral("pdf"),
-                        base + QStringLiteral("_") +
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")) +
-                            QStringLiteral(".pdf"));
-}
-
 QString UltimoPdfImpresso() { return ultimoPdf; }
 
 bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QString& modo) {
@@ -110,32 +101,55 @@ bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QStrin
 
         if (m.startsWith(u'V')) {
             TPreImprime previa(formOrigem);
-            if (EhImpressoraPdf(nome)) {
-                CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
-                previa.impressora().setOutputFormat(QPrinter::PdfFormat);
-                previa.impressora().setOutputFileName(CaminhoPdfInterno(relatorio.titulo()));
-            } else {
-                previa.impressora().setPrinterName(nome);
-            }
+            previa.contexto = ContextoVisualizadorPrograma();
             previa.FormOrigem(formOrigem, &relatorio);
             previa.ProgressoPreview->setValue(0);
             previa.AoFechar = [] { FechaFormsMovimento(); };
             previa.exec();
             return true;
         }
-
-        if (EhImpressoraPdf(nome)) {
-            CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
-            const QString caminho = CaminhoPdfInterno(relatorio.titulo());
-            if (!relatorio.gravaPdf(caminho)) return false;
-            ultimoPdf = caminho;
-            return true;
-        }
-        return relatorio.imprime(nome);
+        return ImprimePaginas(nome, *relatorio.prepara(), 1, -1) > 0;
     } catch (...) {
         // A failed print must not end the screen that asked for it.
         return false;
     }
+}
+
+int ImprimePaginas(const QString& impressora, const PaginasPreparadas& paginas, int inicio, int fim, int copias) {
+    if (paginas.vazio())
+        return 0;
+    if (EhImpressoraPdf(impressora)) {
+        CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
+        const QString caminho = CaminhoPdfInterno(paginas.titulo);
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(caminho);
+        pdf.setCreator(QStringLiteral("Zelvar"));
+        const int feitas = paginas.imprime(pdf, inicio, fim, copias);
+        if (feitas > 0)
+            ultimoPdf = caminho;
+        return feitas;
+    }
+    QPrinter destino(QPrinter::HighResolution);
+    destino.setPrinterName(impressora);
+    if (!destino.isValid())
+        return 0;
+    return paginas.imprime(destino, inicio, fim, copias);
+}
+
+ContextoVisualizador ContextoVisualizadorPrograma() {
+    ContextoVisualizador c;
+    c.apelido = UsuarioLogado;
+    c.pastaPrograma = PastaPrograma();
+    c.impressoras = ImpressorasDisponiveis();
+    c.impressora = ImpressoraCorrente();
+    c.imprime = [](const QString& impressora, const PaginasPreparadas& paginas, int inicio, int fim) {
+        return ImprimePaginas(impressora, paginas, inicio, fim);
+    };
+    c.aviso = [](const QString& texto, const QString& titulo) {
+        Mensagem(texto, titulo, QStringLiteral("OK"));
+    };
+    return c;
 }
 
 void DefineFormVendaPreview(QWidget* form) { formVendaPreview = form; }

@@ -2,10 +2,14 @@
 // The printer chooser and report printing and preview on the program's
 // current printer (see core/Impressoras.h).
 
+#include "platform/sys/ListaImpressoras.h"
+
 #include <QString>
 
 class QWidget;
+class PaginasPreparadas;
 class Relatorio;
+struct ContextoVisualizador;
 
 // The printer chooser "Define Impressora": the list with the current printer
 // selected; "Siga" makes the chosen printer current and the default, "Esc"
@@ -14,9 +18,6 @@ class Relatorio;
 bool EscolheImpressora(QWidget* pai = nullptr);
 inline void EscolherImpressora() { EscolheImpressora(); }
 
-// Where the built-in PDF printer writes a report: the program folder's
-// "pdf" subfolder, the title (letters and digits) and the time.
-QString CaminhoPdfInterno(const QString& titulo);
 // The file the built-in PDF printer wrote last.
 QString UltimoPdfImpresso();
 
@@ -27,6 +28,17 @@ QString UltimoPdfImpresso();
 // report is printed.  Errors are ignored: the result only tells whether
 // something was shown or printed.
 bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QString& modo);
+
+// Prints pages inicio..fim (clamped) of prepared pages copias times on the
+// named printer; the built-in PDF printer writes CaminhoPdfInterno(title).
+// Neither the program's nor the system's default printer changes.  The pages
+// printed; 0 when the printer cannot be opened.
+int ImprimePaginas(const QString& impressora, const PaginasPreparadas& paginas, int inicio, int fim,
+                   int copias = 1);
+// What a viewer needs of the program: the user's nickname, the program
+// folder, the printer list with the current printer, printing through
+// ImprimePaginas and messages through Mensagem.
+ContextoVisualizador ContextoVisualizadorPrograma();
 
 // ---- print preview ----------------------------------------------------------------------------
 // The sales screen that minimised itself to show a note's preview.

@@ -1,5 +1,8 @@
 #include "common/telas/TelasBase.h"
 
+#include "common/telas/RotinasImpressao.h"
+#include "common/telas/AcessoRegistro.h"
+
 #include "common/telas/AjudaSql.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ConfigMySql.h"
@@ -32,4 +35,6 @@ void InstalaTelasBase() {
         MostraAlertaOndrel(titulo1, titulo2, mensagem, tag, corFundo, corTexto);
     };
     FechaAlertaOndrelGancho = FechaAlertaOndrel;
+    InstalaRotinasImpressao();
+    InstalaAcessoRegistro();
 }

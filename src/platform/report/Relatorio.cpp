@@ -9,17 +9,16 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/db/Consulta.h"
+#include "platform/report/Paginas.h"
 
-// One thing to draw on a page, in device pixels.
-struct Peca {
-    QRectF area;
-    QString texto;
-    QFont fonte;
-    int alinhamento = Qt::AlignLeft;
-    bool linha = false;  // a rule along the bottom of the area instead of text
-};
-using Pagina = std::vector<Peca>;
+#include <QDateTime>
+#include <QFile>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
 
 int FlagsDe(Relatorio::Alinhamento a) {
     switch (a) {
@@ -30,15 +29,61 @@ int FlagsDe(Relatorio::Alinhamento a) {
     return Qt::AlignLeft;
 }
 
-QFont Fonte(double pontos, bool negrito) {
-    QFont f(QStringLiteral("DejaVu Sans"));
+// The families the report designs name, mapped to the free families of the
+// system (metric-compatible where there is one).
+QString FamiliaDisponivel(const QString& familia) {
+    const QString f = familia.trimmed().toLower();
+    if (f.isEmpty() || f == u"arial" || f == u"helvetica" || f == u"tahoma" || f == u"verdana" ||
+        f == u"ms sans serif")
+        return QStringLiteral("Liberation Sans");
+    if (f == u"times new roman" || f == u"ms serif")
+        return QStringLiteral("Liberation Serif");
+    if (f == u"courier new" || f == u"courier")
+        return QStringLiteral("Liberation Mono");
+    if (f == u"comic sans ms")
+        return QStringLiteral("DejaVu Sans");
+    return familia;
+}
+
+// Fonts are kept pixel-sized in report pixels, so that a painter scaled to
+// any device draws them at the same place.
+QFont FontePixels(const QString& familia, double pontos, bool negrito, bool italico = false) {
+    QFont f(FamiliaDisponivel(familia));
     f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(pontos);
+    f.setPixelSize(std::max(1, int(std::lround(pontos * PaginasPreparadas::Dpi / 72.0))));
     f.setBold(negrito);
+    f.setItalic(italico);
     return f;
 }
 
+QFont Fonte(double pontos, bool negrito) { return FontePixels(QStringLiteral("DejaVu Sans"), pontos, negrito); }
+
 constexpr double PontosRodape = 8.0;
+double Px(double mm) { return PaginasPreparadas::px(mm); }
+
+// A number in a display mask of the designers: "#,##0.00" gives thousands
+// points and two decimals, ",0.00" the same, "#,##0.000" three decimals, "0"
+// none; always in the Brazilian form.
+QString FormataMascara(double valor, const QString& mascara) {
+    const qsizetype ponto = mascara.lastIndexOf(u'.');
+    const int casas = ponto < 0 ? 0 : int(mascara.size() - ponto - 1);
+    const bool milhar = mascara.contains(u',');
+    QString t = QString::number(std::fabs(valor), 'f', casas);
+    QString inteira = t.section(u'.', 0, 0);
+    const QString decimais = t.section(u'.', 1, 1);
+    if (milhar)
+        for (qsizetype i = inteira.size() - 3; i > 0; i -= 3)
+            inteira.insert(i, u'.');
+    QString r = inteira;
+    if (casas > 0)
+        r += u',' + decimais;
+    const bool zero = QString(r).remove(u'.').remove(u',').count(u'0') == QString(r).remove(u'.').remove(u',').size();
+    if (valor < 0 && !zero)
+        r.prepend(u'-');
+    return r;
+}
+
+double ValorNumerico(const Campo& c) { return c.isNull() ? 0.0 : c.comoReal(); }
 
 }  // namespace
 
@@ -51,6 +96,7 @@ void Relatorio::adicionaTitulo(const QString& texto, double pontos) {
     f.negrito = true;
     f.pontos = pontos;
     faixas_.push_back(std::move(f));
+    descarta();
 }
 
 void Relatorio::adicionaLinha(const QString& texto, Alinhamento alinhamento, bool negrito, double pontos) {
@@ -61,6 +107,7 @@ void Relatorio::adicionaLinha(const QString& texto, Alinhamento alinhamento, boo
     f.negrito = negrito;
     f.pontos = pontos;
     faixas_.push_back(std::move(f));
+    descarta();
 }
 
 void Relatorio::adicionaTabela(const QVector<Coluna>& colunas, const QVector<QStringList>& linhas, double pontos) {
@@ -70,6 +117,7 @@ void Relatorio::adicionaTabela(const QVector<Coluna>& colunas, const QVector<QSt
     f.linhas = linhas;
     f.pontos = pontos;
     faixas_.push_back(std::move(f));
+    descarta();
 }
 
 void Relatorio::adicionaEspaco(double milimetros) {
@@ -77,12 +125,14 @@ void Relatorio::adicionaEspaco(double milimetros) {
     f.tipo = Faixa::Espaco;
     f.milimetros = milimetros;
     faixas_.push_back(std::move(f));
+    descarta();
 }
 
 void Relatorio::quebraPagina() {
     Faixa f;
     f.tipo = Faixa::Quebra;
     faixas_.push_back(std::move(f));
+    descarta();
 }
 
 void Relatorio::setMargens(double esquerda, double topo, double direita, double baixo) {
@@ -90,6 +140,7 @@ void Relatorio::setMargens(double esquerda, double topo, double direita, double 
     margemTopo_ = topo;
     margemDireita_ = direita;
     margemBaixo_ = baixo;
+    descarta();
 }
 
 double Relatorio::larguraPagina() const { return paisagem_ ? papel_.height() : papel_.width(); }
@@ -112,6 +163,505 @@ void Relatorio::centralizaNaPagina() {
     larguraFaixa_ = largura;
 }
 
+
+
+QString ComponenteRelatorio::valor() const {
+    switch (tipo) {
+    case Tipo::Expressao:
+        return expressao ? expressao() : texto;
+    case Tipo::Soma:
+        return mascara.isEmpty() ? QString::number(soma, 'f', 2).replace(u'.', u',') : FormataMascara(soma, mascara);
+    case Tipo::Texto:
+    case Tipo::Memo:
+    case Tipo::Rico: {
+        if (campo.isEmpty() || !consulta || !consulta->ativo() || consulta->vazio())
+            return texto;
+        const Campo c = consulta->campoSeExiste(campo);
+        if (!c.valido())
+            return texto;
+        if (!mascara.isEmpty() && !c.isNull())
+            return FormataMascara(c.comoReal(), mascara);
+        return c.comoTexto();
+    }
+    default:
+        return texto;
+    }
+}
+
+ComponenteRelatorio& BandaRelatorio::adiciona(ComponenteRelatorio c) {
+    componentes.push_back(std::move(c));
+    return componentes.back();
+}
+
+ComponenteRelatorio* BandaRelatorio::componente(QStringView n) {
+    for (ComponenteRelatorio& c : componentes)
+        if (c.nome.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// The layout of one preparation: the page being filled, the space left, and
+// the page-number texts to finish once the page count is known.
+class Relatorio::Montagem {
+public:
+    explicit Montagem(Relatorio& r) : r_(r), pag_(std::make_shared<PaginasPreparadas>()) {
+        pag_->titulo = r.titulo_;
+        papel_ = r.paisagem_ ? r.papel_.transposed() : r.papel_;
+        esquerda_ = Px(r.margemEsquerda_);
+        largura_ = Px(r.larguraFaixa());
+        topo_ = Px(r.margemTopo_);
+        for (const auto& b : r.bandas_)
+            if (b->tipo == BandaRelatorio::Tipo::RodapePagina)
+                temRodapeBanda_ = true;
+    }
+
+    std::shared_ptr<PaginasPreparadas> monta();
+
+private:
+    struct Pendente {
+        size_t pagina, peca;
+        ComponenteRelatorio::Info info;
+        QString prefixo;
+    };
+    void novaPagina();
+    void fechaPagina();
+    double limite() const;
+    double reserva(double altura);
+    void faixa(const Faixa& f);
+    bool imprime(BandaRelatorio& b, bool forca = false);
+    void imprimeComFilhas(size_t indice);
+    void acumula(const Consulta* c);
+    void zeraGrupo();
+    double alturaDe(const BandaRelatorio& b) const;
+    std::vector<PecaPagina>& pecas() { return pag_->paginas.back().pecas; }
+
+    Relatorio& r_;
+    std::shared_ptr<PaginasPreparadas> pag_;
+    QSizeF papel_;
+    double esquerda_ = 0, largura_ = 0, topo_ = 0, y_ = 0;
+    bool temRodapeBanda_ = false;
+    bool pagina_aberta_ = false;
+    bool noCabecalho_ = false;
+    bool corpoVazio_ = true;
+    std::vector<Pendente> pendentes_;
+    QDateTime agora_ = QDateTime::currentDateTime();
+};
+
+double Relatorio::Montagem::limite() const {
+    double rodape = 0.0;
+    if (temRodapeBanda_) {
+        for (const auto& b : r_.bandas_)
+            if (b->tipo == BandaRelatorio::Tipo::RodapePagina && b->visivel)
+                rodape += b->altura;
+    } else {
+        rodape = QFontMetricsF(Fonte(PontosRodape, false)).height() + Px(2.0);
+    }
+    return Px(papel_.height()) - Px(r_.margemBaixo_) - rodape;
+}
+
+void Relatorio::Montagem::novaPagina() {
+    if (pagina_aberta_)
+        fechaPagina();
+    PaginaPreparada p;
+    p.papel = papel_;
+    pag_->paginas.push_back(std::move(p));
+    pagina_aberta_ = true;
+    y_ = topo_;
+    noCabecalho_ = true;
+    for (const auto& b : r_.bandas_)
+        if (b->tipo == BandaRelatorio::Tipo::CabecalhoPagina)
+            imprime(*b, true);
+    for (const auto& b : r_.bandas_)
+        if (b->tipo == BandaRelatorio::Tipo::CabecalhoColuna)
+            imprime(*b, true);
+    noCabecalho_ = false;
+    corpoVazio_ = true;
+}
+
+void Relatorio::Montagem::fechaPagina() {
+    const double base = limite();
+    if (temRodapeBanda_) {
+        y_ = base;
+        noCabecalho_ = true;
+        for (const auto& b : r_.bandas_)
+            if (b->tipo == BandaRelatorio::Tipo::RodapePagina)
+                imprime(*b, true);
+        noCabecalho_ = false;
+    } else {
+        const QFont fonte = Fonte(PontosRodape, false);
+        const double alt = QFontMetricsF(fonte).height();
+        const QRectF area(esquerda_, base + Px(1.0), largura_, alt);
+        PecaPagina linha;
+        linha.tipo = PecaPagina::Tipo::Linha;
+        linha.area = QRectF(esquerda_, base, largura_, 0);
+        pecas().push_back(linha);
+        PecaPagina texto;
+        texto.area = area;
+        texto.fonte = fonte;
+        texto.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+        texto.texto = r_.rodape_;
+        pecas().push_back(texto);
+        texto.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+        texto.texto.clear();
+        texto.nome = QStringLiteral("PaginaDeTotal");
+        pecas().push_back(texto);
+        pendentes_.push_back({pag_->paginas.size() - 1, pecas().size() - 1,
+                              ComponenteRelatorio::Info::PaginaDeTotal, QString()});
+    }
+    pagina_aberta_ = false;
+}
+
+double Relatorio::Montagem::reserva(double altura) {
+    if (y_ + altura > limite() && !corpoVazio_)
+        novaPagina();
+    corpoVazio_ = false;
+    const double inicio = y_;
+    y_ += altura;
+    return inicio;
+}
+
+double Relatorio::Montagem::alturaDe(const BandaRelatorio& b) const {
+    double altura = b.altura;
+    for (const ComponenteRelatorio& c : b.componentes) {
+        if (!c.visivel || !c.cresce)
+            continue;
+        double precisa = 0.0;
+        const QFont fonte = FontePixels(c.fonte, c.pontos, c.negrito, c.italico);
+        if (c.tipo == ComponenteRelatorio::Tipo::Rico) {
+            QTextDocument doc;
+            doc.setDefaultFont(fonte);
+            doc.setHtml(c.valor());
+            doc.setTextWidth(c.area.width());
+            precisa = doc.size().height();
+        } else {
+            precisa = QFontMetricsF(fonte)
+                          .boundingRect(QRectF(0, 0, c.area.width(), 1e7), Qt::TextWordWrap | c.alinhamento, c.valor())
+                          .height();
+        }
+        altura = std::max(altura, c.area.top() + precisa + 1.0);
+    }
+    return altura;
+}
+
+bool Relatorio::Montagem::imprime(BandaRelatorio& b, bool forca) {
+    if (b.antesImprimir)
+        b.antesImprimir(b);
+    if (!b.visivel)
+        return false;
+    const double altura = alturaDe(b);
+    const double y = forca || noCabecalho_ ? (y_ += altura) - altura : reserva(altura);
+    const double x = esquerda_;
+    if (b.fundo.isValid()) {
+        PecaPagina f;
+        f.tipo = PecaPagina::Tipo::Fundo;
+        f.area = QRectF(x, y, largura_, altura);
+        f.fundo = b.fundo;
+        f.nome = b.nome;
+        pecas().push_back(f);
+    }
+    for (ComponenteRelatorio& c : b.componentes) {
+        if (!c.visivel)
+            continue;
+        PecaPagina p;
+        p.nome = c.nome;
+        p.area = c.area.translated(x, y);
+        p.fonte = FontePixels(c.fonte, c.pontos, c.negrito, c.italico);
+        p.alinhamento = c.alinhamento;
+        p.cor = c.cor;
+        p.fundo = c.fundo;
+        p.espessura = c.espessura;
+        using T = ComponenteRelatorio::Tipo;
+        switch (c.tipo) {
+        case T::Rotulo:
+        case T::Texto:
+        case T::Soma:
+        case T::Expressao:
+            p.texto = c.valor();
+            break;
+        case T::Memo:
+            p.texto = c.valor();
+            p.alinhamento |= Qt::TextWordWrap;
+            if (c.cresce)
+                p.area.setHeight(altura - c.area.top());
+            break;
+        case T::Rico:
+            p.tipo = PecaPagina::Tipo::Rico;
+            p.texto = c.valor();
+            if (!Qt::mightBeRichText(p.texto))
+                p.texto = p.texto.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+            if (c.cresce)
+                p.area.setHeight(altura - c.area.top());
+            break;
+        case T::Sistema:
+            if (c.info == ComponenteRelatorio::Info::DataHora) {
+                p.texto = c.texto + agora_.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+            } else {
+                pendentes_.push_back({pag_->paginas.size() - 1, pecas().size(), c.info, c.texto});
+            }
+            break;
+        case T::Linha:
+            p.tipo = PecaPagina::Tipo::Linha;
+            break;
+        case T::Retangulo:
+            p.tipo = PecaPagina::Tipo::Retangulo;
+            break;
+        case T::Elipse:
+            p.tipo = PecaPagina::Tipo::Elipse;
+            break;
+        case T::Imagem: {
+            p.tipo = PecaPagina::Tipo::Imagem;
+            p.estica = c.estica;
+            p.centraliza = c.centraliza;
+            p.imagem = c.imagem;
+            if (!c.campo.isEmpty() && c.consulta && c.consulta->ativo() && !c.consulta->vazio()) {
+                const Campo f = c.consulta->campoSeExiste(c.campo);
+                if (f.valido() && !f.isNull())
+                    p.imagem = QImage::fromData(f.comoBytes());
+            } else if (p.imagem.isNull() && !c.arquivoImagem.isEmpty()) {
+                p.imagem = QImage(c.arquivoImagem);
+            }
+            break;
+        }
+        }
+        pecas().push_back(std::move(p));
+    }
+    if (b.depoisImprimir)
+        b.depoisImprimir(b);
+    return true;
+}
+
+void Relatorio::Montagem::acumula(const Consulta* c) {
+    for (const auto& b : r_.bandas_)
+        for (ComponenteRelatorio& s : b->componentes) {
+            if (s.tipo != ComponenteRelatorio::Tipo::Soma || s.campo.isEmpty())
+                continue;
+            Consulta* origem = s.consulta ? s.consulta : r_.consulta_;
+            if (origem != c || !origem || !origem->ativo() || origem->vazio())
+                continue;
+            const Campo f = origem->campoSeExiste(s.campo);
+            if (f.valido())
+                s.soma += ValorNumerico(f);
+        }
+}
+
+void Relatorio::Montagem::zeraGrupo() {
+    for (const auto& b : r_.bandas_)
+        if (b->tipo == BandaRelatorio::Tipo::RodapeGrupo)
+            for (ComponenteRelatorio& s : b->componentes)
+                s.soma = 0.0;
+}
+
+void Relatorio::Montagem::imprimeComFilhas(size_t indice) {
+    if (!imprime(*r_.bandas_[indice]))
+        return;
+    for (size_t i = indice + 1; i < r_.bandas_.size() && r_.bandas_[i]->tipo == BandaRelatorio::Tipo::Filha; ++i)
+        imprime(*r_.bandas_[i]);
+}
+
+void Relatorio::Montagem::faixa(const Faixa& f) {
+    switch (f.tipo) {
+    case Faixa::Quebra:
+        if (!corpoVazio_)
+            novaPagina();
+        break;
+    case Faixa::Espaco:
+        y_ = std::min(y_ + Px(f.milimetros), limite());
+        break;
+    case Faixa::Titulo:
+    case Faixa::Linha: {
+        const QFont fonte = Fonte(f.pontos, f.negrito);
+        const QFontMetricsF fm(fonte);
+        const int flags = FlagsDe(f.alinhamento) | Qt::TextWordWrap;
+        const double altura =
+            std::max(fm.height(), fm.boundingRect(QRectF(0, 0, largura_, 1e7), flags, f.texto).height()) +
+            (f.tipo == Faixa::Titulo ? Px(1.5) : Px(0.5));
+        const double inicio = reserva(altura);
+        PecaPagina p;
+        p.area = QRectF(esquerda_, inicio, largura_, altura);
+        p.texto = f.texto;
+        p.fonte = fonte;
+        p.alinhamento = flags;
+        pecas().push_back(p);
+        break;
+    }
+    case Faixa::Tabela: {
+        if (f.colunas.isEmpty())
+            break;
+        double soma = 0.0;
+        for (const Coluna& c : f.colunas)
+            soma += std::max(0.0, c.largura);
+        const double escala = soma > 0.0 && Px(soma) > largura_ ? largura_ / Px(soma) : 1.0;
+        QVector<double> xs, ls;
+        double x = esquerda_;
+        for (const Coluna& c : f.colunas) {
+            xs << x;
+            ls << Px(std::max(0.0, c.largura)) * escala;
+            x += ls.last();
+        }
+        const double larguraTabela = x - esquerda_;
+        const QFont fonte = Fonte(f.pontos, false);
+        const QFont fonteCabecalho = Fonte(f.pontos, true);
+        const QFontMetricsF fm(fonte);
+        const QFontMetricsF fmc(fonteCabecalho);
+        const double alturaLinha = fm.height() * 1.2;
+        const double folga = Px(1.0);
+        const auto celula = [&](int i, double inicio, const QString& texto, const QFont& fon, const QFontMetricsF& m) {
+            PecaPagina p;
+            p.area = QRectF(xs[i] + folga, inicio, ls[i] - 2 * folga, alturaLinha);
+            p.texto = m.elidedText(texto, Qt::ElideRight, ls[i] - 2 * folga);
+            p.fonte = fon;
+            p.alinhamento = FlagsDe(f.colunas[i].alinhamento) | Qt::AlignVCenter;
+            pecas().push_back(p);
+        };
+        const auto cabecalho = [&](double inicio) {
+            for (int i = 0; i < f.colunas.size(); ++i)
+                celula(i, inicio, f.colunas[i].titulo, fonteCabecalho, fmc);
+            PecaPagina linha;
+            linha.tipo = PecaPagina::Tipo::Linha;
+            linha.area = QRectF(esquerda_, inicio + alturaLinha, larguraTabela, 0);
+            pecas().push_back(linha);
+        };
+        // The header goes with the first row, never alone at a page's foot.
+        cabecalho(reserva(alturaLinha * (f.linhas.isEmpty() ? 1 : 2)));
+        if (!f.linhas.isEmpty())
+            y_ -= alturaLinha;
+        for (const QStringList& linha : f.linhas) {
+            if (y_ + alturaLinha > limite() && !corpoVazio_) {
+                novaPagina();
+                cabecalho(reserva(alturaLinha));
+            }
+            const double inicio = reserva(alturaLinha);
+            for (int i = 0; i < f.colunas.size(); ++i)
+                celula(i, inicio, i < linha.size() ? linha[i] : QString(), fonte, fm);
+        }
+        break;
+    }
+    }
+}
+
+std::shared_ptr<PaginasPreparadas> Relatorio::Montagem::monta() {
+    for (const auto& b : r_.bandas_)
+        for (ComponenteRelatorio& c : b->componentes)
+            c.soma = 0.0;
+    novaPagina();
+    for (const Faixa& f : r_.faixas_)
+        faixa(f);
+
+    using T = BandaRelatorio::Tipo;
+    std::vector<size_t> dados, detalhes;
+    for (size_t i = 0; i < r_.bandas_.size(); ++i) {
+        if (r_.bandas_[i]->tipo == T::Dados)
+            dados.push_back(i);
+        else if (r_.bandas_[i]->tipo == T::Detalhe)
+            detalhes.push_back(i);
+    }
+    const auto bandasDo = [this](T tipo) {
+        std::vector<BandaRelatorio*> v;
+        for (const auto& b : r_.bandas_)
+            if (b->tipo == tipo)
+                v.push_back(b.get());
+        return v;
+    };
+    const auto linhaMestre = [&] {
+        for (size_t i : dados)
+            imprimeComFilhas(i);
+        if (detalhes.empty())
+            return;
+        for (BandaRelatorio* g : bandasDo(T::CabecalhoGrupo))
+            imprime(*g);
+        for (size_t i : detalhes) {
+            BandaRelatorio& d = *r_.bandas_[i];
+            Consulta* c = d.consulta;
+            if (!c || !c->ativo())
+                continue;
+            const bool ligada = !d.campoMestre.isEmpty() && r_.consulta_ && r_.consulta_->ativo();
+            const QString chave = ligada ? r_.consulta_->campo(d.campoMestre).comoTexto() : QString();
+            c->desabilitaControles();
+            for (c->primeiro(); !c->eof(); c->proximo()) {
+                if (ligada && c->campo(d.campoDetalhe).comoTexto() != chave)
+                    continue;
+                acumula(c);
+                imprimeComFilhas(i);
+            }
+            c->habilitaControles();
+        }
+        for (BandaRelatorio* g : bandasDo(T::RodapeGrupo))
+            imprime(*g);
+        zeraGrupo();
+    };
+    if (!dados.empty()) {
+        Consulta* c = r_.consulta_;
+        if (c && c->ativo()) {
+            // The grids over the rows stay still while the walk runs, and the
+            // row the user was on is current again afterwards.
+            const int antes = c->numeroRegistro();
+            c->desabilitaControles();
+            for (c->primeiro(); !c->eof(); c->proximo()) {
+                acumula(c);
+                linhaMestre();
+            }
+            if (antes > 0)
+                c->vaiPara(antes);
+            c->habilitaControles();
+        } else if (!c) {
+            linhaMestre();
+        }
+    }
+    for (BandaRelatorio* s : bandasDo(T::Sumario))
+        imprime(*s);
+    fechaPagina();
+
+    const int total = pag_->total();
+    for (const Pendente& p : pendentes_) {
+        PecaPagina& peca = pag_->paginas[p.pagina].pecas[p.peca];
+        const int n = int(p.pagina) + 1;
+        switch (p.info) {
+        case ComponenteRelatorio::Info::Pagina: peca.texto = p.prefixo + QString::number(n); break;
+        case ComponenteRelatorio::Info::UltimaPagina: peca.texto = p.prefixo + QString::number(total); break;
+        case ComponenteRelatorio::Info::PaginaDeTotal:
+            peca.texto = p.prefixo + QStringLiteral("Página %1 de %2").arg(n).arg(total);
+            break;
+        case ComponenteRelatorio::Info::DataHora: break;
+        }
+    }
+    return pag_;
+}
+
+BandaRelatorio& Relatorio::adicionaBanda(BandaRelatorio::Tipo tipo, const QString& nome, double altura) {
+    auto b = std::make_unique<BandaRelatorio>();
+    b->tipo = tipo;
+    b->nome = nome;
+    b->altura = altura;
+    bandas_.push_back(std::move(b));
+    descarta();
+    return *bandas_.back();
+}
+
+BandaRelatorio* Relatorio::banda(QStringView nome) {
+    for (const auto& b : bandas_)
+        if (b->nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return b.get();
+    return nullptr;
+}
+
+ComponenteRelatorio* Relatorio::componente(QStringView nome) {
+    for (const auto& b : bandas_)
+        if (ComponenteRelatorio* c = b->componente(nome))
+            return c;
+    return nullptr;
+}
+
+std::shared_ptr<const PaginasPreparadas> Relatorio::prepara() {
+    if (!preparadas_) {
+        if (antesPreparar)
+            antesPreparar(*this);
+        preparadas_ = Montagem(*this).monta();
+    }
+    return preparadas_;
+}
+
+int Relatorio::totalPaginas() const { return preparadas_ ? preparadas_->total() : 0; }
+
 void Relatorio::preparaImpressora(QPrinter& impressora) const {
     impressora.setFullPage(true);
     impressora.setDocName(titulo_);
@@ -121,135 +671,25 @@ void Relatorio::preparaImpressora(QPrinter& impressora) const {
 }
 
 int Relatorio::desenha(QPrinter& impressora, const std::function<void(int, int)>& progresso) const {
-    const double resolucao = impressora.resolution();
-    const auto px = [resolucao](double mm) { return mm * resolucao / 25.4; };
-    const QRectF pagina = impressora.pageLayout().fullRectPixels(int(resolucao));
-
-    const double esquerda = px(margemEsquerda_);
-    const double largura = px(larguraFaixa());
-    const double topo = px(margemTopo_);
-    const QFont fonteRodape = Fonte(PontosRodape, false);
-    const double alturaRodape = QFontMetricsF(fonteRodape, &impressora).height() + px(2.0);
-    const double limite = pagina.height() - px(margemBaixo_) - alturaRodape;
-
-    // Lay out first, so that the footer can tell the page count.
-    std::vector<Pagina> paginas(1);
-    double y = topo;
-    const auto novaPagina = [&] {
-        paginas.emplace_back();
-        y = topo;
-    };
-    // Puts a piece of the given height on the page, opening a new page first
-    // when it does not fit and the page already holds something.
-    const auto reserva = [&](double altura) {
-        if (y + altura > limite && !paginas.back().empty())
-            novaPagina();
-        const double inicio = y;
-        y += altura;
-        return inicio;
-    };
-
-    for (const Faixa& f : faixas_) {
-        switch (f.tipo) {
-        case Faixa::Quebra:
-            if (!paginas.back().empty())
-                novaPagina();
-            break;
-        case Faixa::Espaco:
-            y = std::min(y + px(f.milimetros), limite);
-            break;
-        case Faixa::Titulo:
-        case Faixa::Linha: {
-            const QFont fonte = Fonte(f.pontos, f.negrito);
-            const QFontMetricsF fm(fonte, &impressora);
-            const int flags = FlagsDe(f.alinhamento) | Qt::TextWordWrap;
-            const double altura =
-                std::max(fm.height(), fm.boundingRect(QRectF(0, 0, largura, 1e7), flags, f.texto).height()) +
-                (f.tipo == Faixa::Titulo ? px(1.5) : px(0.5));
-            const double inicio = reserva(altura);
-            paginas.back().push_back({QRectF(esquerda, inicio, largura, altura), f.texto, fonte, flags, false});
-            break;
-        }
-        case Faixa::Tabela: {
-            if (f.colunas.isEmpty())
-                break;
-            double soma = 0.0;
-            for (const Coluna& c : f.colunas)
-                soma += std::max(0.0, c.largura);
-            const double escala = soma > 0.0 && px(soma) > largura ? largura / px(soma) : 1.0;
-            QVector<double> xs, ls;
-            double x = esquerda;
-            for (const Coluna& c : f.colunas) {
-                xs << x;
-                ls << px(std::max(0.0, c.largura)) * escala;
-                x += ls.last();
-            }
-            const double larguraTabela = x - esquerda;
-            const QFont fonte = Fonte(f.pontos, false);
-            const QFont fonteCabecalho = Fonte(f.pontos, true);
-            const QFontMetricsF fm(fonte, &impressora);
-            const QFontMetricsF fmc(fonteCabecalho, &impressora);
-            const double alturaLinha = fm.height() * 1.2;
-            const double folga = px(1.0);
-            const auto cabecalho = [&](double inicio) {
-                for (int i = 0; i < f.colunas.size(); ++i)
-                    paginas.back().push_back({QRectF(xs[i] + folga, inicio, ls[i] - 2 * folga, alturaLinha),
-                                              fmc.elidedText(f.colunas[i].titulo, Qt::ElideRight, ls[i] - 2 * folga),
-                                              fonteCabecalho, FlagsDe(f.colunas[i].alinhamento) | Qt::AlignVCenter,
-                                              false});
-                paginas.back().push_back(
-                    {QRectF(esquerda, inicio, larguraTabela, alturaLinha), QString(), fonte, 0, true});
-            };
-            // The header goes with the first row, never alone at a page's foot.
-            cabecalho(reserva(alturaLinha * (f.linhas.isEmpty() ? 1 : 2)));
-            if (!f.linhas.isEmpty())
-                y -= alturaLinha;
-            for (const QStringList& linha : f.linhas) {
-                if (y + alturaLinha > limite && !paginas.back().empty()) {
-                    novaPagina();
-                    cabecalho(reserva(alturaLinha));
-                }
-                const double inicio = reserva(alturaLinha);
-                for (int i = 0; i < f.colunas.size(); ++i) {
-                    const QString texto = i < linha.size() ? linha[i] : QString();
-                    paginas.back().push_back({QRectF(xs[i] + folga, inicio, ls[i] - 2 * folga, alturaLinha),
-                                              fm.elidedText(texto, Qt::ElideRight, ls[i] - 2 * folga), fonte,
-                                              FlagsDe(f.colunas[i].alinhamento) | Qt::AlignVCenter, false});
-                }
-            }
-            break;
-        }
-        }
-    }
-
+    // The kept preparation when there is one; a const report without one is
+    // laid out for this drawing only.
+    std::shared_ptr<const PaginasPreparadas> paginas = preparadas_;
+    if (!paginas)
+        paginas = Montagem(const_cast<Relatorio&>(*this)).monta();
     QPainter pintor;
     if (!pintor.begin(&impressora))
         return 0;
-    const int total = int(paginas.size());
-    const QFontMetricsF fmr(fonteRodape, &impressora);
-    for (int n = 0; n < total; ++n) {
-        if (n > 0 && !impressora.newPage())
-            return n;
-        for (const Peca& p : paginas[size_t(n)]) {
-            if (p.linha) {
-                pintor.setPen(QPen(Qt::black, std::max(1.0, px(0.2))));
-                pintor.drawLine(QPointF(p.area.left(), p.area.bottom()), QPointF(p.area.right(), p.area.bottom()));
-            } else {
-                pintor.setFont(p.fonte);
-                pintor.setPen(Qt::black);
-                pintor.drawText(p.area, p.alinhamento, p.texto);
-            }
-        }
-        // Footer band.
-        const QRectF rodape(esquerda, limite + px(1.0), largura, fmr.height());
-        pintor.setPen(QPen(Qt::black, std::max(1.0, px(0.2))));
-        pintor.drawLine(QPointF(esquerda, limite), QPointF(esquerda + largura, limite));
-        pintor.setFont(fonteRodape);
-        pintor.drawText(rodape, Qt::AlignLeft | Qt::AlignVCenter, rodape_);
-        pintor.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter,
-                        QStringLiteral("Página %1 de %2").arg(n + 1).arg(total));
+    const int total = paginas->total();
+    const double escala = impressora.resolution() / PaginasPreparadas::Dpi;
+    for (int n = 1; n <= total; ++n) {
+        if (n > 1 && !impressora.newPage())
+            return n - 1;
+        pintor.save();
+        pintor.scale(escala, escala);
+        paginas->desenha(pintor, n);
+        pintor.restore();
         if (progresso)
-            progresso(n + 1, total);
+            progresso(n, total);
     }
     pintor.end();
     return total;

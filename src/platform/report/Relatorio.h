@@ -13,16 +13,98 @@
 //
 // Sizes are millimetres, font sizes points.  Nothing here depends on the
 // system locale: texts are drawn as given.
+//
+// Besides those flowing bands a report has bands in the manner of the page
+// designers: page header, column header, a data band that walks a Consulta
+// (with child bands, a detail band per master row between group header and
+// group footer), summary and page footer, each holding components placed in
+// report pixels (96 to the inch) and addressed by name.  The report is laid
+// out once into prepared pages (Paginas.h), which every output draws from.
 
+#include <QColor>
+#include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPrinter;
+class Consulta;
+class PaginasPreparadas;
+
+// One thing a band prints.  Positions are report pixels from the band's top
+// left corner.
+struct ComponenteRelatorio {
+    enum class Tipo {
+        Rotulo,     // texto
+        Texto,      // the field `campo` of the band's data set (or `consulta`)
+        Memo,       // texto (lines) or the field, wrapped; grows the band when `cresce`
+        Rico,       // rich text (HTML or plain) from texto or the field
+        Imagem,     // imagem, the file `arquivoImagem` or a picture field
+        Sistema,    // `info`
+        Linha,      // a rule from the area's top left to its bottom right
+        Retangulo,
+        Elipse,
+        Soma,       // the sum of `campo` over the rows printed (group footers start again)
+        Expressao,  // what `expressao` answers
+    };
+    enum class Info { Pagina, UltimaPagina, PaginaDeTotal, DataHora };
+
+    QString nome;
+    Tipo tipo = Tipo::Rotulo;
+    QRectF area;
+    QString fonte = QStringLiteral("Arial");
+    double pontos = 8.0;
+    bool negrito = false, italico = false;
+    int alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    bool visivel = true;
+    QString texto;
+    QString campo;
+    Consulta* consulta = nullptr;
+    QString mascara;           // "#,##0.00", ",0.00", "#,##0.000"
+    std::function<QString()> expressao;
+    bool cresce = false;       // memo and rich text: the band grows to hold them
+    Info info = Info::Pagina;
+    QColor cor = Qt::black;
+    QColor fundo;              // invalid: transparent
+    double espessura = 1.0;
+    QImage imagem;
+    QString arquivoImagem;
+    bool estica = false, centraliza = false;
+    double soma = 0.0;         // running total of a Soma
+    int tag = 0;               // free for the band's hooks
+
+    // The text a Texto, Memo, Rico, Soma or Expressao shows now.
+    QString valor() const;
+};
+
+struct BandaRelatorio {
+    enum class Tipo {
+        CabecalhoPagina, CabecalhoColuna, Dados, Filha, CabecalhoGrupo, Detalhe, RodapeGrupo, Sumario,
+        RodapePagina,
+    };
+    QString nome;
+    Tipo tipo = Tipo::Dados;
+    double altura = 20.0;  // report pixels; hooks may change it per print
+    bool visivel = true;
+    QColor fundo;
+    Consulta* consulta = nullptr;  // Dados: the rows walked; Detalhe: the detail rows
+    // Detalhe: the detail rows of the current master row are those whose
+    // campoDetalhe reads as the master's campoMestre (both empty: every row).
+    QString campoMestre, campoDetalhe;
+    std::vector<ComponenteRelatorio> componentes;
+    // Before and after each print of the band (it may change heights,
+    // visibility, texts and colours; a band made invisible is skipped).
+    std::function<void(BandaRelatorio&)> antesImprimir, depoisImprimir;
+
+    ComponenteRelatorio& adiciona(ComponenteRelatorio c);
+    ComponenteRelatorio* componente(QStringView nome);
+};
 
 class Relatorio {
 public:
@@ -56,11 +138,37 @@ public:
     void setRodape(const QString& texto) { rodape_ = texto; }
     const QString& rodape() const { return rodape_; }
 
+    // ---- bands in the manner of the page designers ----------------------------------
+    // Adds a band; bands keep their address for the report's life.
+    BandaRelatorio& adicionaBanda(BandaRelatorio::Tipo tipo, const QString& nome, double altura);
+    BandaRelatorio* banda(QStringView nome);
+    // The component of that name in any band; nullptr when absent.
+    ComponenteRelatorio* componente(QStringView nome);
+    // The rows the data bands walk.
+    void setConsulta(Consulta* consulta) { consulta_ = consulta; }
+    Consulta* consulta() const { return consulta_; }
+    // Runs once at the start of each preparation, before any band.
+    std::function<void(Relatorio&)> antesPreparar;
+
+    // ---- preparation -------------------------------------------------------------------
+    // Lays the report out once; later calls give the same pages until
+    // descarta() (the adders and page setters call it).  The pages are
+    // shared: outputs keep them alive while they draw.
+    std::shared_ptr<const PaginasPreparadas> prepara();
+    std::shared_ptr<const PaginasPreparadas> preparadas() const { return preparadas_; }
+    void descarta() { preparadas_.reset(); }
+    // The page count of the kept preparation; 0 before one.
+    int totalPaginas() const;
+
     // ---- page ----------------------------------------------------------------
     // Paper in millimetres as (width, height) of the portrait page.
-    void setTamanhoPapel(const QSizeF& milimetros) { papel_ = milimetros; }
+    void setTamanhoPapel(const QSizeF& milimetros) { papel_ = milimetros; descarta(); }
+    // Named paper (A4 and the like) keeps its size when a runner hands the
+    // report the printer's paper; custom paper takes it.
+    void setPapelPersonalizado(bool personalizado) { papelPersonalizado_ = personalizado; }
+    bool papelPersonalizado() const { return papelPersonalizado_; }
     QSizeF tamanhoPapel() const { return papel_; }
-    void setPaisagem(bool paisagem) { paisagem_ = paisagem; }
+    void setPaisagem(bool paisagem) { paisagem_ = paisagem; descarta(); }
     bool paisagem() const { return paisagem_; }
     void setMargens(double esquerda, double topo, double direita, double baixo);
     double margemEsquerda() const { return margemEsquerda_; }
@@ -80,9 +188,9 @@ public:
     // ---- output ------------------------------------------------------------------
     // Paper, orientation and a full-page layout for the printer.
     void preparaImpressora(QPrinter& impressora) const;
-    // Draws every page on the (prepared) printer; the handler hears each page
-    // as it is drawn.  The number of pages drawn; 0 when the printer could not
-    // be opened.
+    // Draws every page (of the kept preparation, prepared first when there is
+    // none) on the printer; the handler hears each page as it is drawn.  The
+    // number of pages drawn; 0 when the printer could not be opened.
     int desenha(QPrinter& impressora, const std::function<void(int pagina, int total)>& progresso = {}) const;
     // Writes the report as a PDF file.  False when the file cannot be written.
     bool gravaPdf(const QString& caminho) const;
@@ -100,8 +208,13 @@ private:
         QVector<Coluna> colunas;
         QVector<QStringList> linhas;
     };
+    class Montagem;
     QString titulo_;
     std::vector<Faixa> faixas_;
+    std::vector<std::unique_ptr<BandaRelatorio>> bandas_;
+    Consulta* consulta_ = nullptr;
+    std::shared_ptr<const PaginasPreparadas> preparadas_;
+    bool papelPersonalizado_ = true;
     QString rodape_;
     QSizeF papel_{210.0, 297.0};
     bool paisagem_ = false;

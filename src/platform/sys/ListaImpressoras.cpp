@@ -1,5 +1,10 @@
 #include "platform/sys/ListaImpressoras.h"
 
+#include "platform/sys/Caminhos.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
 namespace {
 
 // Until the printing layer installs the system's list: no system printer,
@@ -46,4 +51,15 @@ QSizeF PapelImpressora(const QString& nome) {
         return a4;
     const QSizeF papel = ProvedorImpressorasAtual().papelMilimetros(nome);
     return papel.isEmpty() ? a4 : papel;
+}
+
+QString CaminhoPdfInterno(const QString& titulo) {
+    QString base = titulo;
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    base = base.left(40);
+    if (base.isEmpty() || base == QStringLiteral("_")) base = QStringLiteral("relatorio");
+    return JuntaCaminho(PastaPrograma(), QStringLiteral("pdf"),
+                        base + QStringLiteral("_") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")) +
+                            QStringLiteral(".pdf"));
 }

@@ -42,3 +42,6 @@ bool EhImpressoraPdf(const QString& nome);
 // The printer's paper in millimetres; A4 (210 x 297) for the PDF printer and
 // for a printer that does not tell.
 QSizeF PapelImpressora(const QString& nome);
+// Where the built-in PDF printer writes a document: the program folder's
+// "pdf" subfolder, the title (letters and digits) and the time.
+QString CaminhoPdfInterno(const QString& titulo);

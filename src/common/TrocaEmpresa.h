@@ -1,0 +1,18 @@
+#pragma once
+// Moving a movement document to another company of the group: every product
+// of the document must exist in the new company's stock; the stock of each
+// line not yet carried by a company of its own (EmpresaBaixa) moves from the
+// old company to the new one, and header and lines take the new company.
+// Everything stands or falls together: a failure leaves balances and
+// document as they were.
+
+#include <QString>
+
+// Header tables and their lines that a document may live in.
+bool TabelasDocumentoValidas(const QString& cabecalho, const QString& detalhe);
+
+// True when the document was moved.  A product missing in the new company:
+// its message, and nothing written.  A failing statement: everything undone,
+// the failure logged and told.
+bool TrocaEmpresaDocumento(const QString& empresaAntiga, const QString& empresaNova, const QString& numero,
+                           const QString& cabecalho, const QString& detalhe);

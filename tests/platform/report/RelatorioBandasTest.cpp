@@ -1,0 +1,205 @@
+#include "platform/db/Consulta.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/Relatorio.h"
+#include "support/AmbienteBanco.h"
+#include "support/ImprimeQString.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString TextoPdf(const QString& caminho) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class RelatorioBandas : public AmbienteBanco {
+protected:
+    RelatorioBandas() : AmbienteBanco(QStringLiteral("zrb")) {}
+    void SetUp() override {
+        AmbienteBanco::SetUp();
+        if (!preparado())
+            return;
+        banco().executa(QStringLiteral(
+            "create table item (recno int primary key, grupo varchar(10), nome varchar(40), valor decimal(12,2))"));
+    }
+    void linhas(int n) {
+        QString sql = QStringLiteral("insert into item values ");
+        for (int i = 1; i <= n; ++i)
+            sql += QStringLiteral("%1(%2,'G%3','Item %2',%4)")
+                       .arg(i > 1 ? QStringLiteral(",") : QString())
+                       .arg(i)
+                       .arg((i + 1) / 2)
+                       .arg(i == 1 ? QStringLiteral("1234.5") : QStringLiteral("1.00"));
+        banco().executa(sql);
+    }
+};
+
+ComponenteRelatorio Comp(const QString& nome, ComponenteRelatorio::Tipo tipo, QRectF area, const QString& campo = {},
+                         Consulta* c = nullptr) {
+    ComponenteRelatorio x;
+    x.nome = nome;
+    x.tipo = tipo;
+    x.area = area;
+    x.campo = campo;
+    x.consulta = c;
+    return x;
+}
+
+TEST_F(RelatorioBandas, BandsWalkTheQueryPageByPageWithHeadersSumsAndPageNumbers) {
+    if (!preparado())
+        return;
+    linhas(120);
+    Consulta c(&rede());
+    c.setSql(QStringLiteral("select * from item order by recno"));
+    ASSERT_TRUE(c.abre());
+    Relatorio r(QStringLiteral("Itens"));
+    r.setConsulta(&c);
+    using T = ComponenteRelatorio::Tipo;
+    auto& cab = r.adicionaBanda(BandaRelatorio::Tipo::CabecalhoPagina, QStringLiteral("Cabecalho"), 40);
+    cab.adiciona(Comp(QStringLiteral("Titulo"), T::Rotulo, {0, 0, 300, 20})).texto = QStringLiteral("LISTA DE ITENS");
+    auto pag = Comp(QStringLiteral("Pagina"), T::Sistema, {400, 0, 200, 20});
+    pag.info = ComponenteRelatorio::Info::PaginaDeTotal;
+    cab.adiciona(pag);
+    auto& dados = r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("BandaDados"), 20);
+    dados.adiciona(Comp(QStringLiteral("Db01"), T::Texto, {0, 0, 200, 18}, QStringLiteral("nome"), &c));
+    auto valor = Comp(QStringLiteral("Db02"), T::Texto, {300, 0, 100, 18}, QStringLiteral("valor"), &c);
+    valor.mascara = QStringLiteral("#,##0.00");
+    valor.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+    dados.adiciona(valor);
+    int vistas = 0;
+    dados.antesImprimir = [&](BandaRelatorio& b) {
+        ++vistas;
+        b.fundo = vistas % 2 ? QColor(Qt::white) : QColor(0xFF, 0xFF, 0xDF);
+    };
+    auto& soma = r.adicionaBanda(BandaRelatorio::Tipo::Sumario, QStringLiteral("Totalizador"), 20);
+    auto s = Comp(QStringLiteral("Soma1"), T::Soma, {300, 0, 100, 18}, QStringLiteral("valor"));
+    s.mascara = QStringLiteral("#,##0.00");
+    soma.adiciona(s);
+
+    const auto paginas = r.prepara();
+    EXPECT_EQ(r.prepara(), paginas) << "one preparation, kept";
+    EXPECT_EQ(vistas, 120);
+    ASSERT_GE(paginas->total(), 2);
+    EXPECT_EQ(r.totalPaginas(), paginas->total());
+    const int total = paginas->total();
+    for (int n = 1; n <= total; ++n) {
+        const PecaPagina* p = paginas->peca(n, QStringLiteral("Pagina"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->texto, QStringLiteral("Página %1 de %2").arg(n).arg(total));
+        EXPECT_TRUE(paginas->textos(n).contains(QStringLiteral("LISTA DE ITENS")));
+    }
+    // The first row: below the header band, the left margin (10 mm) plus the component's left.
+    const PecaPagina* nome = paginas->peca(1, QStringLiteral("Db01"));
+    ASSERT_NE(nome, nullptr);
+    EXPECT_EQ(nome->texto, QStringLiteral("Item 1"));
+    EXPECT_NEAR(nome->area.left(), PaginasPreparadas::px(10.0), 0.01);
+    EXPECT_NEAR(nome->area.top(), PaginasPreparadas::px(10.0) + 40.0, 0.01);
+    EXPECT_EQ(paginas->peca(1, QStringLiteral("Db02"))->texto, QStringLiteral("1.234,50"));
+    EXPECT_TRUE(paginas->textos(total).contains(QStringLiteral("1.353,50")));  // 1234,50 + 119 × 1,00
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("itens.pdf"));
+    ASSERT_TRUE(paginas->gravaPdf(pdf));
+    const QString texto = TextoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Item 120")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %1").arg(total)));
+    EXPECT_EQ(texto.count(QStringLiteral("LISTA DE ITENS")), total);
+
+    // A range prints only its pages.
+    const QString parte = pasta.filePath(QStringLiteral("parte.pdf"));
+    ASSERT_TRUE(paginas->gravaPdf(parte, 2, 99));
+    EXPECT_FALSE(TextoPdf(parte).contains(QStringLiteral("Página 1 de")));
+}
+
+TEST_F(RelatorioBandas, MasterDetailPrintsGroupsWithTheirTotalsAndGrowingChildren) {
+    if (!preparado())
+        return;
+    linhas(4);
+    banco().executa(QStringLiteral("create table grupo (codigo varchar(10))"));
+    banco().executa(QStringLiteral("insert into grupo values ('G1'),('G2'),('G9')"));
+    Consulta mestre(&rede()), detalhe(&rede());
+    mestre.setSql(QStringLiteral("select * from grupo order by codigo"));
+    detalhe.setSql(QStringLiteral("select * from item order by recno"));
+    ASSERT_TRUE(mestre.abre());
+    ASSERT_TRUE(detalhe.abre());
+    Relatorio r;
+    r.setConsulta(&mestre);
+    using T = ComponenteRelatorio::Tipo;
+    auto& m = r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Det"), 20);
+    m.adiciona(Comp(QStringLiteral("MasterDb"), T::Texto, {0, 0, 100, 18}, QStringLiteral("codigo"), &mestre));
+    auto& filha = r.adicionaBanda(BandaRelatorio::Tipo::Filha, QStringLiteral("Nota"), 5);
+    auto memo = Comp(QStringLiteral("Memo"), T::Memo, {0, 0, 60, 5});
+    memo.texto = QStringLiteral("uma nota longa que não cabe em uma linha de sessenta pixels");
+    memo.cresce = true;
+    filha.adiciona(memo);
+    auto& d = r.adicionaBanda(BandaRelatorio::Tipo::Detalhe, QStringLiteral("Sub"), 18);
+    d.consulta = &detalhe;
+    d.campoMestre = QStringLiteral("codigo");
+    d.campoDetalhe = QStringLiteral("grupo");
+    d.adiciona(Comp(QStringLiteral("Db01"), T::Texto, {0, 0, 100, 18}, QStringLiteral("nome"), &detalhe));
+    auto& rod = r.adicionaBanda(BandaRelatorio::Tipo::RodapeGrupo, QStringLiteral("TotalizadorParcial"), 18);
+    auto s = Comp(QStringLiteral("SomaParcial1"), T::Soma, {0, 0, 100, 18}, QStringLiteral("valor"), &detalhe);
+    s.mascara = QStringLiteral(",0.00");
+    rod.adiciona(s);
+
+    const auto p = r.prepara();
+    ASSERT_EQ(p->total(), 1);
+    const QStringList t = p->textos(1);
+    const QStringList esperado{QStringLiteral("G1"), QStringLiteral("uma nota longa que não cabe em uma linha de sessenta pixels"),
+                               QStringLiteral("Item 1"), QStringLiteral("Item 2"), QStringLiteral("1.235,50"),
+                               QStringLiteral("G2"), memo.texto, QStringLiteral("Item 3"), QStringLiteral("Item 4"),
+                               QStringLiteral("2,00"), QStringLiteral("G9"), memo.texto, QStringLiteral("0,00")};
+    EXPECT_EQ(t.mid(0, esperado.size()), esperado);
+    EXPECT_EQ(t.last(), QStringLiteral("Página 1 de 1"));  // without a page-footer band, the plain footer
+    // The child band grew to hold its wrapped memo.
+    const PecaPagina* nota = p->peca(1, QStringLiteral("Memo"));
+    ASSERT_NE(nota, nullptr);
+    EXPECT_GT(nota->area.height(), 20.0);
+    EXPECT_GE(p->peca(1, QStringLiteral("Db01"))->area.top(), nota->area.bottom());
+}
+
+TEST(PaginasPreparadas, TextGridPicturesAndHtmlComeFromThePreparedPages) {
+    Relatorio r(QStringLiteral("Grade"));
+    auto& b = r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Dados"), 40);
+    ComponenteRelatorio a;
+    a.nome = QStringLiteral("A");
+    a.area = QRectF(96, 0, 200, 16);  // one inch from the band's left: column 10 more
+    a.texto = QStringLiteral("ABC");
+    b.adiciona(a);
+    ComponenteRelatorio img;
+    img.nome = QStringLiteral("Logo");
+    img.tipo = ComponenteRelatorio::Tipo::Imagem;
+    img.area = QRectF(0, 20, 20, 20);
+    img.imagem = QImage(10, 10, QImage::Format_RGB32);
+    img.imagem.fill(Qt::red);
+    b.adiciona(img);
+    r.setMargens(0, 0, 0, 0);
+    const auto p = r.prepara();
+    ASSERT_EQ(p->total(), 1);
+    const QStringList txt = p->texto();
+    ASSERT_FALSE(txt.isEmpty());
+    EXPECT_EQ(txt.first(), QStringLiteral("          ABC"));
+    EXPECT_EQ(txt.last(), QStringLiteral("\f"));
+
+    QTemporaryDir pasta;
+    const QStringList jpgs = p->gravaJpg(pasta.path(), QStringLiteral("relimg"));
+    ASSERT_EQ(jpgs.size(), 1);
+    EXPECT_TRUE(jpgs.first().endsWith(QStringLiteral("/p001relimg.jpg")));
+    const QImage pagina(jpgs.first());
+    EXPECT_EQ(pagina.width(), qRound(210 / 25.4 * 150));
+
+    QStringList figuras;
+    ASSERT_TRUE(p->gravaHtml(pasta.filePath(QStringLiteral("grade.htm")), 1, -1, &figuras));
+    ASSERT_EQ(figuras.size(), 1);
+    EXPECT_TRUE(figuras.first().endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(QDir(pasta.path()).entryList({QStringLiteral("*.bmp")}).isEmpty());
+}
+
+}  // namespace
