@@ -9,6 +9,9 @@
 
 namespace TextoFiscal {
 
+inline constexpr const char* Colunas_pisretencao =
+    "Recno int, Codigo varchar(2), Descricao varchar(100)";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"danfe",
      "Recno int, Empresa varchar(15), Maquina varchar(2), cliente varchar(60), "
@@ -71,10 +74,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "Recno int, Codigo varchar(5), Descricao varchar(100)"},
     {"pisanp",
      "Recno int, Codigo varchar(22), Descricao varchar(100)"},
-    {"pisretencao",
-     "Recno int, Codigo varchar(2), Descricao varchar(100)"},
-    {"piscredito",
-     "Recno int, Codigo varchar(2), Descricao varchar(100)"},
+    {"pisretencao", Colunas_pisretencao},
+    {"piscredito", Colunas_pisretencao},
     {"motivocancela",
      "Recno int, Descricao varchar(30)"},
     {"FarmaciaPopular",

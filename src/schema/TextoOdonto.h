@@ -9,6 +9,34 @@
 
 namespace TextoOdonto {
 
+inline constexpr const char* Colunas_segunda =
+    "Recno int, Dentista varchar(50), Atendente varchar(40), Data datetime, Motivo varchar(30), "
+    "Telefone varchar(40), Paciente varchar(60), Servico varchar(60), Retorno varchar(60), "
+    "QuemGerou varchar(20), DataHoraGerou datetime, QuemMarcou varchar(20), "
+    "DataHoraMarcou datetime, QuemConfirmou varchar(20), DataHoraConfirmado datetime, "
+    "QuemConfirmouChegada varchar(20), DataHoraChegada datetime, "
+    "QuemIniciouAtendimento varchar(20), DataHoraAtendimento datetime, "
+    "QuemFezConclusao varchar(20), DataHoraConclusao datetime, Observacao varchar(100), "
+    "Empresa varchar(15)";
+
+inline constexpr const char* Colunas_radiogdt =
+    "Recno int, Numero varchar(20), Maquina varchar(2), Empresa varchar(15), Tipo varchar(1), "
+    "Ocorrencia varchar(60), Dente0 varchar(10), Dente1 varchar(10), Dente2 varchar(10), "
+    "Dente3 varchar(10), Dente4 varchar(10), Dente5 varchar(10), Dente6 varchar(10), "
+    "Dente7 varchar(10), Dente8 varchar(10), Dente9 varchar(10), Dente10 varchar(10), "
+    "Dente11 varchar(10), Dente12 varchar(10), Dente13 varchar(10), Dente14 varchar(10), "
+    "Dente15 varchar(10), Simbolo blob, Desenho char(1), Desconto double(14,4), "
+    "Acrescimo double(14,4), Total double(14,4), PlanoSaude varchar(20), Dentista varchar(50), "
+    "DentistaConvidado varchar(50), QtdeUs double(14,4), Fator double(14,4), Fatura varchar(12), "
+    "Inicio datetime, Fim datetime, Sequencia varchar(10)";
+
+inline constexpr const char* Colunas_fotorad =
+    "Recno int, Empresa varchar(15), Numero varchar(20), Maquina varchar(2), Cliente varchar(60), "
+    "Descricao varchar(60), Data date, Observacao blob, Foto longblob";
+
+inline constexpr const char* Colunas_orgaodt =
+    "Recno int, Descricao varchar(60), Simbolo blob";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"dentista",
      "Recno int, id_dentista int, Empresa varchar(15), Nome varchar(50), CRO varchar(13), "
@@ -34,24 +62,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "SabTarCad int, SabNoiIni time, SabNoiFim time, SabNoiInt int, SabNoiCad int, DomManIni time, "
      "DomManFim time, DomManInt int, DomManCad int, DomTarIni time, DomTarFim time, DomTarInt int, "
      "DomTarCad int, DomNoiIni time, DomNoiFim time, DomNoiInt int, DomNoiCad int"},
-    {"segunda",
-     "Recno int, Dentista varchar(50), Atendente varchar(40), Data datetime, Motivo varchar(30), "
-     "Telefone varchar(40), Paciente varchar(60), Servico varchar(60), Retorno varchar(60), "
-     "QuemGerou varchar(20), DataHoraGerou datetime, QuemMarcou varchar(20), "
-     "DataHoraMarcou datetime, QuemConfirmou varchar(20), DataHoraConfirmado datetime, "
-     "QuemConfirmouChegada varchar(20), DataHoraChegada datetime, "
-     "QuemIniciouAtendimento varchar(20), DataHoraAtendimento datetime, "
-     "QuemFezConclusao varchar(20), DataHoraConclusao datetime, Observacao varchar(100), "
-     "Empresa varchar(15)"},
-    {"agnhst",
-     "Recno int, Dentista varchar(50), Atendente varchar(40), Data datetime, Motivo varchar(30), "
-     "Telefone varchar(40), Paciente varchar(60), Servico varchar(60), Retorno varchar(60), "
-     "QuemGerou varchar(20), DataHoraGerou datetime, QuemMarcou varchar(20), "
-     "DataHoraMarcou datetime, QuemConfirmou varchar(20), DataHoraConfirmado datetime, "
-     "QuemConfirmouChegada varchar(20), DataHoraChegada datetime, "
-     "QuemIniciouAtendimento varchar(20), DataHoraAtendimento datetime, "
-     "QuemFezConclusao varchar(20), DataHoraConclusao datetime, Observacao varchar(100), "
-     "Empresa varchar(15)"},
+    {"segunda", Colunas_segunda},
+    {"agnhst", Colunas_segunda},
     {"espera",
      "Recno int, Dentista varchar(50), Atendente varchar(40), Data datetime, DataEvento date, "
      "Motivo varchar(30), Telefone varchar(40), Paciente varchar(60), Servico varchar(60), "
@@ -74,32 +86,10 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "Tipo varchar(1), Dentista varchar(50), DentistaResponsavel varchar(50), Observacao blob, "
      "DescontoTotal double(14,4), Conclusao datetime, Total double(14,4), Origem varchar(15), "
      "DentistaOutro varchar(50)"},
-    {"radiogdt",
-     "Recno int, Numero varchar(20), Maquina varchar(2), Empresa varchar(15), Tipo varchar(1), "
-     "Ocorrencia varchar(60), Dente0 varchar(10), Dente1 varchar(10), Dente2 varchar(10), "
-     "Dente3 varchar(10), Dente4 varchar(10), Dente5 varchar(10), Dente6 varchar(10), "
-     "Dente7 varchar(10), Dente8 varchar(10), Dente9 varchar(10), Dente10 varchar(10), "
-     "Dente11 varchar(10), Dente12 varchar(10), Dente13 varchar(10), Dente14 varchar(10), "
-     "Dente15 varchar(10), Simbolo blob, Desenho char(1), Desconto double(14,4), "
-     "Acrescimo double(14,4), Total double(14,4), PlanoSaude varchar(20), Dentista varchar(50), "
-     "DentistaConvidado varchar(50), QtdeUs double(14,4), Fator double(14,4), Fatura varchar(12), "
-     "Inicio datetime, Fim datetime, Sequencia varchar(10)"},
-    {"radiogdthst",
-     "Recno int, Numero varchar(20), Maquina varchar(2), Empresa varchar(15), Tipo varchar(1), "
-     "Ocorrencia varchar(60), Dente0 varchar(10), Dente1 varchar(10), Dente2 varchar(10), "
-     "Dente3 varchar(10), Dente4 varchar(10), Dente5 varchar(10), Dente6 varchar(10), "
-     "Dente7 varchar(10), Dente8 varchar(10), Dente9 varchar(10), Dente10 varchar(10), "
-     "Dente11 varchar(10), Dente12 varchar(10), Dente13 varchar(10), Dente14 varchar(10), "
-     "Dente15 varchar(10), Simbolo blob, Desenho char(1), Desconto double(14,4), "
-     "Acrescimo double(14,4), Total double(14,4), PlanoSaude varchar(20), Dentista varchar(50), "
-     "DentistaConvidado varchar(50), QtdeUs double(14,4), Fator double(14,4), Fatura varchar(12), "
-     "Inicio datetime, Fim datetime, Sequencia varchar(10)"},
-    {"fotorad",
-     "Recno int, Empresa varchar(15), Numero varchar(20), Maquina varchar(2), Cliente varchar(60), "
-     "Descricao varchar(60), Data date, Observacao blob, Foto longblob"},
-    {"fotoradhst",
-     "Recno int, Empresa varchar(15), Numero varchar(20), Maquina varchar(2), Cliente varchar(60), "
-     "Descricao varchar(60), Data date, Observacao blob, Foto longblob"},
+    {"radiogdt", Colunas_radiogdt},
+    {"radiogdthst", Colunas_radiogdt},
+    {"fotorad", Colunas_fotorad},
+    {"fotoradhst", Colunas_fotorad},
     {"procede",
      "Recno int, Descricao varchar(60), Simbolo blob, Valor double(14,4), PlanoSaude varchar(20), "
      "CodigoPlano varchar(20), DescricaoPlano varchar(40), IndiceRelacionado varchar(30), "
@@ -108,16 +98,11 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "Recno int, PlanoSaude varchar(20), Indice double(14,4)"},
     {"espdente",
      "Recno int, Descricao varchar(50)"},
-    {"orgaodt",
-     "Recno int, Descricao varchar(60), Simbolo blob"},
-    {"periapic",
-     "Recno int, Descricao varchar(60), Simbolo blob"},
-    {"periodonto",
-     "Recno int, Descricao varchar(60), Simbolo blob"},
-    {"anomalia",
-     "Recno int, Descricao varchar(60), Simbolo blob"},
-    {"outros",
-     "Recno int, Descricao varchar(60), Simbolo blob"},
+    {"orgaodt", Colunas_orgaodt},
+    {"periapic", Colunas_orgaodt},
+    {"periodonto", Colunas_orgaodt},
+    {"anomalia", Colunas_orgaodt},
+    {"outros", Colunas_orgaodt},
     {"reloc",
      "Recno int, Dente varchar(10), Ocorrencia varchar(60), Simbolo longblob, Desenho longblob"},
     {"reldente",

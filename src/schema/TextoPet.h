@@ -9,6 +9,9 @@
 
 namespace TextoPet {
 
+inline constexpr const char* Colunas_petespecie =
+    "Recno int, descricao varchar(30), codigo varchar(3)";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"petanimal",
      "Recno int, id_animal int, id_Cliente int, id_veterinario int, codigo varchar(10), "
@@ -77,10 +80,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
     {"petmontado",
      "Recno int, id_animal int, id_Cliente int, id_veterinario int, data date, titulo varchar(60), "
      "observacao longblob"},
-    {"petespecie",
-     "Recno int, descricao varchar(30), codigo varchar(3)"},
-    {"petpelagem",
-     "Recno int, descricao varchar(30), codigo varchar(3)"},
+    {"petespecie", Colunas_petespecie},
+    {"petpelagem", Colunas_petespecie},
     {"petraca",
      "Recno int, descricao varchar(30), fotoraca longblob, codigo varchar(3)"},
     {"pethabitacao",

@@ -9,6 +9,9 @@
 
 namespace TextoRestaurante {
 
+inline constexpr const char* Colunas_imgfastfood =
+    "Recno int, imfast int, imreal longblob";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"mesas",
      "Recno int, id_venda int, MesaNumero int, catracaNumero varchar(15), Situacao varchar(12), "
@@ -27,10 +30,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "Recno int, codigo varchar(3), descricao varchar(30)"},
     {"termpreconta",
      "Recno int, ipterminal varchar(20), Impressora varchar(150), PreContaPapel varchar(60)"},
-    {"imgfastfood",
-     "Recno int, imfast int, imreal longblob"},
-    {"imggrupofastfood",
-     "Recno int, imfast int, imreal longblob"},
+    {"imgfastfood", Colunas_imgfastfood},
+    {"imggrupofastfood", Colunas_imgfastfood},
     {"PagParcial",
      "Recno int, IdVenda int, Id_formapag int, obs varchar(30), Total double(16,4), "
      "datahora datetime, Id_vendedor int, Apelido varchar(40), FormaPagamento varchar(30)"},

@@ -9,6 +9,10 @@
 
 namespace TextoServico {
 
+inline constexpr const char* Colunas_manual =
+    "Recno int, Modulo varchar(100), DataHoraAtualizacao datetime, click varchar(10), "
+    "link varchar(100), Funcao blob";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"clicont",
      "Recno int, Empresa varchar(15), id_cliente int, Cliente varchar(60), "
@@ -50,12 +54,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
     {"beta",
      "Recno int, Modulo varchar(100), versaocompleta varchar(15), NomeResumido varchar(15), "
      "DataHoraAtualizacao datetime, click varchar(10), link varchar(100), Funcao blob"},
-    {"manual",
-     "Recno int, Modulo varchar(100), DataHoraAtualizacao datetime, click varchar(10), "
-     "link varchar(100), Funcao blob"},
-    {"util",
-     "Recno int, Modulo varchar(100), DataHoraAtualizacao datetime, click varchar(10), "
-     "link varchar(100), Funcao blob"},
+    {"manual", Colunas_manual},
+    {"util", Colunas_manual},
     {"modulos",
      "recno int, Modulo varchar(30), ModuloSite varchar(30), visivel varchar(1), ativo varchar(1), "
      "ecomerce varchar(1), sigla varchar(20), PrecoVenda double(16,2), PrecoAluguel double(16,2), "

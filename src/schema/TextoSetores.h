@@ -9,6 +9,12 @@
 
 namespace TextoSetores {
 
+inline constexpr const char* Colunas_grupobens =
+    "Recno int, descricao varchar(30)";
+
+inline constexpr const char* Colunas_jusstatus =
+    "Recno int, descricao varchar(20)";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"bens",
      "Recno int, Empresa varchar(15), Numero varchar(20), Maquina varchar(2), Bem varchar(50), "
@@ -22,10 +28,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
     {"bensdet",
      "Recno int, Empresa varchar(15), Numero varchar(20), Maquina varchar(2), Data date, "
      "Tipo varchar(15), Descricao varchar(150), Foto longblob"},
-    {"grupobens",
-     "Recno int, descricao varchar(30)"},
-    {"subgrupobens",
-     "Recno int, descricao varchar(30)"},
+    {"grupobens", Colunas_grupobens},
+    {"subgrupobens", Colunas_grupobens},
     {"eqpt",
      "Recno int, identificacao varchar(15), descricao longblob, Tipo varchar(20), id_Usuario int, "
      "id_Setor int, Valor double(14,4), eqptfotoweb varchar(15)"},
@@ -54,10 +58,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "contratonumero int, numeroprocesso varchar(30), id_advogado int, inicio datetime, "
      "fim datetime, inclusao datetime, id_usuario int, origem varchar(20), obs longblob, "
      "duracao int, tiposervico varchar(1), faturar varchar(1)"},
-    {"jusstatus",
-     "Recno int, descricao varchar(20)"},
-    {"justipo",
-     "Recno int, descricao varchar(20)"},
+    {"jusstatus", Colunas_jusstatus},
+    {"justipo", Colunas_jusstatus},
     {"otica",
      "Recno int, Cliente int, Medico int, data date, obs longblob, tipo varchar(20), Id_Os int, "
      "olhodirpertoadicao varchar(14), olhodirpertoesferico varchar(14), "

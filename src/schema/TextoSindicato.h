@@ -9,6 +9,9 @@
 
 namespace TextoSindicato {
 
+inline constexpr const char* Colunas_sindicatotipocontribuicao =
+    "Recno int, descricao varchar(30)";
+
 inline const std::vector<TabelaTexto> Tabelas = {
     {"trabalhador",
      "Recno int, id_trabalhador int, Nome varchar(60), DataAssociado date, historico blob, "
@@ -52,10 +55,8 @@ inline const std::vector<TabelaTexto> Tabelas = {
      "NomeObra varchar(60), id_obra int, cidade varchar(30), id_cidade int, "
      "id_TipoContribuicao int, mesprocesso varchar(2), ano varchar(4), quemimportou varchar(40), "
      "quandoimportou datetime, processado datetime, data date, qtde int"},
-    {"sindicatotipocontribuicao",
-     "Recno int, descricao varchar(30)"},
-    {"sindicatoorgao",
-     "Recno int, descricao varchar(30)"},
+    {"sindicatotipocontribuicao", Colunas_sindicatotipocontribuicao},
+    {"sindicatoorgao", Colunas_sindicatotipocontribuicao},
     {"sindicatobase",
      "Recno int, sede varchar(15), cidade varchar(40), rodovia varchar(40), km int, "
      "observacao varchar(80)"},
