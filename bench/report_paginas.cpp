@@ -11,6 +11,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/report/Paginas.h"
 #include "printing/telas/Genericos.h"
+#include "support/AmbienteBanco.h"
 #include "support/BancoTeste.h"
 
 #include <QApplication>
@@ -41,13 +42,8 @@ Ambiente& Amb() {
         "create table venda (recno int primary key, cliente varchar(40), data date, total decimal(12,2)) engine=InnoDB;"
         "insert into venda select seq, concat('Cliente número ', seq), date_add('2020-01-01', interval seq % 1500 day),"
         " seq * 1.25 from seq_1_to_110000"));
-    const auto e = ServidorTeste();
     a.conexao = std::make_unique<Conexao>(QStringLiteral("ZelvarRede"));
-    a.conexao->setHost(e.host);
-    a.conexao->setPorta(e.port);
-    a.conexao->setUsuario(e.usuario);
-    a.conexao->setSenha(e.senha);
-    a.conexao->setBanco(a.banco->nome());
+    ApontaServidorTeste(*a.conexao, a.banco->nome());
     a.conexao->conecta();
     return a;
 }
