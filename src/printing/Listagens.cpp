@@ -1,10 +1,10 @@
 #include "printing/Listagens.h"
 
+#include "core/AvaliaExpressao.h"
 #include "core/Conversoes.h"
 
 #include <QList>
 
-#include <cmath>
 
 namespace {
 
@@ -32,14 +32,7 @@ const QList<Regras>& Tabela() {
 }
 
 QString Milhares(double v, int casas) {
-    QString t = QString::number(std::fabs(v), 'f', casas);
-    QString inteira = t.section(u'.', 0, 0);
-    for (qsizetype i = inteira.size() - 3; i > 0; i -= 3)
-        inteira.insert(i, u'.');
-    QString r = inteira;
-    if (casas > 0)
-        r += u',' + t.section(u'.', 1, 1);
-    return v < 0 && std::fabs(v) >= 0.5 * std::pow(10.0, -casas) ? u'-' + r : r;
+    return FormataValorMascara(v, casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0"));
 }
 
 // "dd/mm/" and the two last digits of the year of a "dd/mm/yyyy..." text.

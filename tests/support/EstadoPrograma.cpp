@@ -26,6 +26,7 @@
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/Listagens.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfigLocal.h"
@@ -74,7 +75,7 @@
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
-    X(ValoresFast) X(ControleFocoRelatorio) X(FormRetornoRelatorio) \
+    X(ValoresFast) X(ControleFocoRelatorio) X(FormRetornoRelatorio) X(AlternanciaGenerico01) X(AlternanciaGenerico05) \
     X(ProgramaDumpMariaDb) X(ProgramaClienteMariaDb) X(PausaReconexaoMs) X(LimiteReconexaoMs) X(TempoLimiteProvedor) X(NumeracaoMultiEmpresa) X(RecnoClonado) X(AssistenteIniciado) \
     X(FiltroEmpresasVisiveis) X(DriveSistema) X(PastaSistema) X(NumeroMaquina) X(VersaoPrograma) X(UsuarioBanco) \
     X(SenhaBanco) X(PapelMaquina) X(BaseRede) X(AssinaturaMaquina) X(PastaModulo) X(NomeMicro) X(IpMicro) \

@@ -126,6 +126,26 @@ void TPreImprime::montaBarra() {
     connect(imprimir, &QPushButton::clicked, this, &TPreImprime::ImprimirPreImpressaoClick);
     auto* email = Botao(barra, h, "BtEmail", QStringLiteral("E-mail"), QStringLiteral("Enviar Email"));
     connect(email, &QPushButton::clicked, this, &TPreImprime::BtEmailClick);
+    auto* varias = Botao(barra, h, "BtVarias", QStringLiteral("Várias"), QStringLiteral("Vizualizar varias páginas"));
+    connect(varias, &QPushButton::clicked, this, [this, varias] {
+        if (previa_->viewMode() != QPrintPreviewWidget::AllPagesView) {
+            previa_->setAllPagesViewMode();
+            previa_->fitInView();
+            varias->setText(QStringLiteral("Uma"));
+            varias->setToolTip(QStringLiteral("Vizualizar uma página"));
+            return;
+        }
+        // One whole page again; the box shows the fitted zoom plus 40 for
+        // the next zoom button to start from.
+        previa_->setSinglePageViewMode();
+        previa_->fitInView();
+        zoom_ = int(previa_->zoomFactor() * 100) + 40;
+        mostraZoom();
+        varias->setText(QStringLiteral("Várias"));
+        varias->setToolTip(QStringLiteral("Vizualizar varias páginas"));
+    });
+    if (perfil_ != Perfil::Novo)
+        varias->hide();
     auto* txt = Botao(barra, h, "BtTxt", QStringLiteral("TXT"), QStringLiteral("Gravar em Formato Texto"));
     connect(txt, &QPushButton::clicked, this, [this] { GravarClick(QStringLiteral("TXT")); });
     auto* pdf = Botao(barra, h, "BtPdf", QStringLiteral("PDF"), QStringLiteral("Grava em formato PDF"));

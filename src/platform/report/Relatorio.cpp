@@ -58,6 +58,23 @@ QFont FontePixels(const QString& familia, double pontos, bool negrito, bool ital
 
 QFont Fonte(double pontos, bool negrito) { return FontePixels(QStringLiteral("DejaVu Sans"), pontos, negrito); }
 
+// Every piece of a component shares one font: a long report holds hundreds of
+// thousands of pieces, and a font of their own each would fill the memory.
+class FontesMontagem {
+public:
+    const QFont& de(const ComponenteRelatorio& c) {
+        const QString chave = c.fonte + u'|' + QString::number(c.pontos) + u'|' + QChar(c.negrito ? u'N' : u'-') +
+                              QChar(c.italico ? u'I' : u'-');
+        auto it = fontes_.find(chave);
+        if (it == fontes_.end())
+            it = fontes_.insert(chave, FontePixels(c.fonte, c.pontos, c.negrito, c.italico));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QFont> fontes_;
+};
+
 constexpr double PontosRodape = 8.0;
 double Px(double mm) { return PaginasPreparadas::px(mm); }
 
@@ -244,6 +261,7 @@ private:
     bool noCabecalho_ = false;
     bool corpoVazio_ = true;
     std::vector<Pendente> pendentes_;
+    mutable FontesMontagem fontes_;
     QDateTime agora_ = QDateTime::currentDateTime();
 };
 
@@ -264,6 +282,9 @@ void Relatorio::Montagem::novaPagina() {
         fechaPagina();
     PaginaPreparada p;
     p.papel = papel_;
+    // Pages of a listing hold about as many pieces as the one before.
+    if (!pag_->paginas.empty())
+        p.pecas.reserve(pag_->paginas.back().pecas.size() + 16);
     pag_->paginas.push_back(std::move(p));
     pagina_aberta_ = true;
     y_ = topo_;
@@ -326,7 +347,7 @@ double Relatorio::Montagem::alturaDe(const BandaRelatorio& b) const {
         if (!c.visivel || !c.cresce)
             continue;
         double precisa = 0.0;
-        const QFont fonte = FontePixels(c.fonte, c.pontos, c.negrito, c.italico);
+        const QFont& fonte = fontes_.de(c);
         if (c.tipo == ComponenteRelatorio::Tipo::Rico) {
             QTextDocument doc;
             doc.setDefaultFont(fonte);
@@ -365,7 +386,7 @@ bool Relatorio::Montagem::imprime(BandaRelatorio& b, bool forca) {
         PecaPagina p;
         p.nome = c.nome;
         p.area = c.area.translated(x, y);
-        p.fonte = FontePixels(c.fonte, c.pontos, c.negrito, c.italico);
+        p.fonte = fontes_.de(c);
         p.alinhamento = c.alinhamento;
         p.cor = c.cor;
         p.fundo = c.fundo;
