@@ -137,9 +137,15 @@ bool GravaClientePotencial(const Consulta& p, Conexao& conexao, qint64* idClient
     Transacao t(conexao);
     if (!t.iniciada() || !TravaAteOFim(conexao, QStringLiteral("zelvar.cliente"))) return false;
     const QString fantasia = Texto(p, "Fantasia");
-    if (NomeModulo == u"ZELVARCASTELLANY"
-        && !IncluiContratoClienteEm(conexao, fantasia, Texto(p, "Empresa"), Texto(p, "Vendedor")))
-        return false;
+    if (NomeModulo == u"ZELVARCASTELLANY") {
+        QString contrato;
+        if (!IncluiContratoClienteEm(conexao, fantasia, Texto(p, "Empresa"), Texto(p, "Vendedor"), &contrato)) return false;
+        // logged only when the customer and its contract are committed
+        if (!contrato.isEmpty())
+            conexao.depoisDaTransacao([fantasia](bool confirmada) {
+                if (confirmada) RegistraLog(QStringLiteral("Inclusão de Contrato"), QStringLiteral("Inclusão de Contrato = ") + fantasia);
+            });
+    }
     Consulta q(&conexao);
     q.setSql(QStringLiteral("select ifnull(max(id_cliente),0)+1 from cliente lock in share mode"));
     if (!q.abre() || q.eof()) return false;

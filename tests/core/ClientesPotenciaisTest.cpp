@@ -177,6 +177,10 @@ TEST_F(ClientesPotenciais, ConversionInTheSupportModuleOpensTheContractInTheSame
     ASSERT_TRUE(ValidaCliente(*p));
     EXPECT_EQ(Valor("select concat_ws('|',c.id_cliente,k.numerocontrato,k.vendedor) from cliente c join clicont k on k.cliente=c.fantasia"),
               proximo + QStringLiteral("|0001/26|BETO"));
+    const QString lg = Valor(QStringLiteral("select table_name from information_schema.tables where table_schema='%1'"
+                                            " and table_name like 'lg%%'").arg(rede->nome()));
+    EXPECT_EQ(rede->consulta(QStringLiteral("select count(*) from %1 where operacao='Inclusão de Contrato' and detalhe like '%%LOJA X'").arg(lg)),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ClientesPotenciais, OrganizerNoticesAreOnePerUnreadAttachmentAndAttendance) {
