@@ -60,14 +60,10 @@ void TaxasInterestaduais() {
 }
 
 // The engine never changes a double's width: the rates that need seven
-// decimals are widened here, and only while the column holds another type,
-// so that a current database gets no DDL.  On the shared connection: the
-// local one reaches a workstation's own database.
+// decimals are widened here, on the shared connection (the local one reaches
+// a workstation's own database).
 void SeteCasas(const char* coluna) {
-    Conexao& c = ConexaoZelvarRede();
-    const QString t = QStringLiteral("estado"), col = QLatin1String(coluna);
-    if (!ExisteColuna(c, t, col) || CampoDoTipo(c, t, col, QStringLiteral("double(16,7)"))) return;
-    ExecutaRedeSemJournal(QStringLiteral("alter table estado CHANGE %1 %1 DOUBLE(16,7)").arg(col));
+    MudaTipoSeDifere(QStringLiteral("rede"), QStringLiteral("estado"), QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
 }
 
 void CriaEstado() {

@@ -17,14 +17,9 @@ void ExcluiSemNumero(const char* tabela, const char* condicao) {
                             t + QStringLiteral(" excluído por não ter número: "));
 }
 
-// Tax rates need seven decimals.  The engine never changes a double's width,
-// so the column is widened here, and only while it holds another type: a
-// current database gets no DDL.
+// Tax rates need seven decimals; the engine never changes a double's width.
 void SeteCasas(const QString& tabela, const char* coluna) {
-    Conexao& c = ConexaoZelvarRede();
-    const QString col = QLatin1String(coluna);
-    if (!ExisteColuna(c, tabela, col) || CampoDoTipo(c, tabela, col, QStringLiteral("double(16,7)"))) return;
-    ExecutaRedeSemJournal(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela, col));
+    MudaTipoSeDifere(QStringLiteral("rede"), tabela, QLatin1String(coluna), QStringLiteral("DOUBLE(16,7)"));
 }
 
 // Moves an old text column to its id: the column is dropped only when the
