@@ -133,28 +133,8 @@ const char* const Colunas_descconvenio =
 // first written, with all of its values, to the activity log, and only the
 // rows written there are deleted (a row that gains its kind meanwhile stays).
 void ExcluiLancamentosSemTipo() {
-    Conexao& c = ConexaoZelvarRede();
-    const QString sql = QStringLiteral("select * from recpag where tipo is null");
-    if (!c.conecta()) return;
-    Consulta q(&c);
-    q.setSql(sql);
-    if (!q.abre()) {
-        RegistraLog(QStringLiteral("Executa Sql Rede"), sql + QLatin1Char('\n') + q.erro().mensagem);
-        return;
-    }
-    const int iRecno = q.indiceCampo(u"recno");
-    if (iRecno < 0) return;
-    for (q.primeiro(); !q.eof(); q.proximo()) {
-        QStringList valores;
-        for (int i = 0; i < q.quantidadeCampos(); ++i) {
-            const Campo f = q.campo(i);
-            valores << f.nome() + QLatin1Char('=') + (f.isNull() ? QStringLiteral("null") : f.comoTextoSql());
-        }
-        const QString recno = q.campo(iRecno).comoTextoSql();
-        RegistraLog(QStringLiteral("Exclusão Lançamento sem Tipo"),
-                    QStringLiteral("recpag excluído por não ter tipo: ") + valores.join(QStringLiteral("; ")));
-        ExecutaRedeSemJournal(QStringLiteral("delete from recpag where tipo is null and recno=") + CitaTextoSql(recno));
-    }
+    ExcluiLinhasRegistradas(QStringLiteral("recpag"), QStringLiteral("tipo is null"),
+                            QStringLiteral("Exclusão Lançamento sem Tipo"), QStringLiteral("recpag excluído por não ter tipo: "));
 }
 
 // "update <t> set <c>='<v>' where <c>='' or <c> is null"

@@ -8,4 +8,6 @@ void RegistraEsquemas() {
     RegistraEsquemaReplicacao();
     RegistraEsquemaMovimento(); RegistraEsquemaProdutos(); RegistraEsquemaGrades(); RegistraEsquemaFinanceiro(); RegistraEsquemaClientes();
     RegistraEsquemaFiscal(); RegistraEsquemaTransporte(); RegistraEsquemaSped(); RegistraEsquemaTemporarias();
+    RegistraEsquemaOrganizador(); RegistraEsquemaProjetos(); RegistraEsquemaProducao(); RegistraEsquemaEnderecos();
+    RegistraEsquemaMarketing();
 }

@@ -17,6 +17,12 @@ void RegistraEsquemaMovimento(); void RegistraEsquemaProdutos(); void RegistraEs
 // and the scratch tables of sales, payment, stock work, reports and listings.
 void RegistraEsquemaFiscal(); void RegistraEsquemaTransporte(); void RegistraEsquemaSped(); void RegistraEsquemaTemporarias();
 
+// The organizer, help desk and chat; projects, collection contacts and the
+// visit agenda; production; addresses and reference lists; relationship
+// marketing.
+void RegistraEsquemaOrganizador(); void RegistraEsquemaProjetos(); void RegistraEsquemaProducao();
+void RegistraEsquemaEnderecos(); void RegistraEsquemaMarketing();
+
 // The replication journal and peer (local tables).
 void RegistraEsquemaReplicacao();
 

@@ -3,6 +3,7 @@
 #include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 
@@ -44,3 +45,35 @@ bool ExecutaRedeSemJournal(const QString& sql) {
 }
 
 bool ExecutaRedeJournal(const QString& sql) { return FormProceda && ExecutaSql(sql, &FormProceda->ZelvarRede, false); }
+
+bool ExecutaRedeSemJournalMostra(const QString& sql, bool mostra) {
+    return FormProceda && ExecutaSqlSemReplicacao(sql, &FormProceda->ZelvarRede, mostra, true);
+}
+
+bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, const QString& operacaoLog,
+                             const QString& motivo) {
+    if (!FormProceda) return false;
+    Conexao& c = FormProceda->ZelvarRede;
+    const QString sql = QStringLiteral("select * from ") + tabela + QStringLiteral(" where ") + condicao;
+    if (!c.conecta()) return false;
+    Consulta q(&c);
+    q.setSql(sql);
+    if (!q.abre()) {
+        RegistraLog(QStringLiteral("Executa Sql Rede"), sql + QLatin1Char('\n') + q.erro().mensagem);
+        return false;
+    }
+    const int iRecno = q.indiceCampo(u"recno");
+    if (iRecno < 0) return false;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        QStringList valores;
+        for (int i = 0; i < q.quantidadeCampos(); ++i) {
+            const Campo f = q.campo(i);
+            valores << f.nome() + QLatin1Char('=') + (f.isNull() ? QStringLiteral("null") : f.comoTextoSql());
+        }
+        const QString recno = q.campo(iRecno).comoTextoSql();
+        RegistraLog(operacaoLog, motivo + valores.join(QStringLiteral("; ")));
+        ExecutaRedeSemJournal(QStringLiteral("delete from ") + tabela + QStringLiteral(" where (") + condicao
+                              + QStringLiteral(") and recno=") + CitaTextoSql(recno));
+    }
+    return true;
+}

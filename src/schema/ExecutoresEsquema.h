@@ -22,3 +22,15 @@ bool ExecutaTmpEsquema(const QString& sql);
 bool ExecutaRedeSemJournal(const QString& sql);
 // On ZelvarRede through the journal of a replicating machine.
 bool ExecutaRedeJournal(const QString& sql);
+// On ZelvarRede, never journalled; a failure is logged and, with `mostra`,
+// shown (the repairs whose failure the user must see).
+bool ExecutaRedeSemJournalMostra(const QString& sql, bool mostra);
+
+// Removes the rows of a shared table that meet `condicao` (an SQL condition
+// without "where").  Each row is first written with every value to the
+// activity log (operation `operacaoLog`, detail `motivo` + the values), and
+// only a row written there is deleted, by its recno with the condition
+// repeated, so that a row that no longer meets it stays.  False when the
+// rows could not be read (nothing is deleted then).
+bool ExcluiLinhasRegistradas(const QString& tabela, const QString& condicao, const QString& operacaoLog,
+                             const QString& motivo);

@@ -131,7 +131,8 @@ void RegistroTabelas() {
     "osdethst tempo producao etentrega estoquepreco ipi clientefidelidade os oshst obsfisco "
     "prodativ cfblob detalhecarga cliapoio grademovimento gradedesc1 tipoimp farmaciapopular "
     // declared in no list before; their screens open them as existing tables
-    "danfecfe ");
+    "danfecfe projetoetapa projetoocorrencia projetotabtipo projetotaborigem scrum scrumetapa "
+    "scrumandamento scrumteam ictarefa icexecutado icemlv rotina ");
     Maquina = Separa(
     "loc\\ondrelalerta loc\\impdup loc\\ajuste loc\\ajustepreco loc\\cfbalcao loc\\itbalcao "
     "loc\\dadosnf loc\\petservico loc\\itpet loc\\movtanque loc\\empresaftp loc\\impcarne "

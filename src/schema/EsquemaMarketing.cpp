@@ -1,0 +1,25 @@
+#include "schema/EsquemaMarketing.h"
+
+#include "schema/Declaracao.h"
+#include "schema/Esquemas.h"
+#include "schema/TextoMarketing.h"
+
+namespace {
+
+std::vector<DeclaracaoTabela> Monta() {
+    std::vector<DeclaracaoTabela> v;
+    for (const auto& t : TextoMarketing::Tabelas)
+        v.push_back(DeclaracaoDoTexto(TextoMarketing::Tabelas, TextoMarketing::Indices, t.nome, "rede"));
+    return v;
+}
+
+} // namespace
+
+const std::vector<DeclaracaoTabela>& DeclaracoesMarketing() {
+    static const std::vector<DeclaracaoTabela> v = Monta();
+    return v;
+}
+
+void RegistraEsquemaMarketing() {
+    for (const auto& d : DeclaracoesMarketing()) RegistraDeclaracao(d);
+}

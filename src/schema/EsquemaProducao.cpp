@@ -1,0 +1,130 @@
+#include "schema/EsquemaProducao.h"
+
+#include "platform/db/Citacao.h"
+#include "schema/Declaracao.h"
+#include "schema/Esquemas.h"
+#include "schema/ExecutoresEsquema.h"
+#include "schema/MotorTabelas.h"
+#include "schema/TextoProducao.h"
+
+namespace {
+
+// Rows of an order without a number belong to no order and are removed; each
+// goes to the activity log first, whole.
+void ExcluiSemNumero(const char* tabela, const char* condicao) {
+    const QString t = QLatin1String(tabela);
+    ExcluiLinhasRegistradas(t, QLatin1String(condicao), QStringLiteral("Exclusão Produção sem Número"),
+                            t + QStringLiteral(" excluído por não ter número: "));
+}
+
+// Tax rates need seven decimals.  The engine never changes a double's width,
+// so the column is widened here, and only while it holds another type: a
+// current database gets no DDL.
+void SeteCasas(const QString& tabela, const char* coluna) {
+    Conexao& c = ConexaoZelvarRede();
+    const QString col = QLatin1String(coluna);
+    if (!ExisteColuna(c, tabela, col) || CampoDoTipo(c, tabela, col, QStringLiteral("double(16,7)"))) return;
+    ExecutaRedeSemJournal(QStringLiteral("alter table %1 CHANGE %2 %2 DOUBLE(16,7)").arg(tabela, col));
+}
+
+// Moves an old text column to its id: the column is dropped only when the
+// update went through, so that a failed move keeps the texts for the next
+// declaration.  Structure changes are not journalled: each replicated
+// database moves its own columns when it declares the table.  True when the
+// column was dropped.
+bool MoveColuna(const QString& tabela, const char* coluna, const QString& atualiza) {
+    Conexao& c = ConexaoZelvarRede();
+    const QString col = QLatin1String(coluna);
+    if (!ExisteColuna(c, tabela, col)) return false;
+    if (!atualiza.isEmpty() && !ExecutaRedeSemJournalMostra(atualiza, false)) return false;
+    return ExecutaRedeSemJournalMostra(QStringLiteral("alter table %1 drop %2").arg(tabela, col), true);
+}
+
+// A raw-material line once named its item by `item`; it names it by the
+// item's recno now.
+void MoveItem(const QString& t) {
+    const QString liga = QStringLiteral("update %1 inner join produtos on produtos.empresa=%1.empresa and  produtos.numero=%1.numero"
+                                        " and  produtos.codigo=%1.codigorelacao and  produtos.item=%1.item"
+                                        " set %1.id_produto=produtos.recno where %1.id_produto is null").arg(t);
+    Conexao& c = ConexaoZelvarRede();
+    if (!ExisteColuna(c, t, QStringLiteral("item"))) return;
+    if (!ExecutaRedeSemJournalMostra(liga, true)) return;
+    ExecutaRedeSemJournalMostra(QStringLiteral("alter table %1 drop item").arg(t), true);
+}
+
+void DepoisProducao(const QString&) {
+    ExcluiSemNumero("producao", "Numero='' or Numero is null");
+    ExecutaRedeSemJournal(QStringLiteral("update producao Set Tipo='Z' where Tipo='2'"));
+    ExecutaRedeSemJournal(QStringLiteral("update producao Set Tipo='3' where Tipo='0'"));
+}
+
+void DepoisProdutos(const QString& t) {
+    ExcluiSemNumero("produtos", "Numero=''");
+    ExecutaRedeSemJournal(QStringLiteral("update produtos Set Tipo='Z' where Tipo='2'"));
+    ExecutaRedeSemJournal(QStringLiteral("update produtos Set Tipo='3' where Tipo='0'"));
+    SeteCasas(t, "mva");
+    SeteCasas(t, "IcmsSubstituicao");
+}
+
+void DepoisMatPrima(const QString& t) {
+    ExcluiSemNumero("matprima", "Numero=''");
+    // a raw material is "Z" or a component of its own; "0" is not turned into "3"
+    ExecutaRedeSemJournal(QStringLiteral("update matprima Set Tipo='Z' where Tipo='2'"));
+    MoveItem(t);
+}
+
+void DepoisProcesso(const QString& t) {
+    // `maquina` went with the operator's text: kept while `operador` is there
+    if (MoveColuna(t, "operador", QStringLiteral("update processo inner join operador on operador.operador=processo.operador"
+                                                 " set processo.id_operador=operador.id_operador")))
+        MoveColuna(t, "maquina", QString());
+    MoveColuna(t, "MaquinaOperacao", QStringLiteral("update processo inner join maquina on maquina.maquina=processo.MaquinaOperacao"
+                                                    " set processo.id_maquina=maquina.id_maquina"));
+    MoveColuna(t, "atividade", QStringLiteral("update processo inner join prodativ on prodativ.Atividade=processo.Atividade"
+                                              " set processo.id_prodativ=prodativ.id_prodativ"));
+    ExecutaRedeSemJournalMostra(QStringLiteral("update processo inner join produtos on produtos.empresa=processo.empresa and"
+                                               "  produtos.numero=processo.numero and  produtos.codigo=processo.codigo"
+                                               " set processo.id_produto=produtos.recno where processo.id_produto is null"), true);
+}
+
+void DepoisKitProcesso(const QString& t) {
+    MoveColuna(t, "operador", QStringLiteral("update kitprocesso inner join operador on operador.operador=kitprocesso.operador"
+                                             " set kitprocesso.id_operador=operador.id_operador"));
+    MoveColuna(t, "maquina", QStringLiteral("update kitprocesso inner join maquina on maquina.maquina=kitprocesso.maquina"
+                                            " set kitprocesso.id_maquina=maquina.id_maquina"));
+    MoveColuna(t, "atividade", QStringLiteral("update kitprocesso inner join prodativ on prodativ.Atividade=kitprocesso.Atividade"
+                                              " set kitprocesso.id_prodativ=prodativ.id_prodativ"));
+    MoveColuna(t, "codigokit", QString());
+}
+
+std::vector<DeclaracaoTabela> Monta() {
+    std::vector<DeclaracaoTabela> v;
+    for (const auto& t : TextoProducao::Tabelas)
+        v.push_back(DeclaracaoDoTexto(TextoProducao::Tabelas, TextoProducao::Indices, t.nome, "rede"));
+    DeclaracaoDaLista(v, "producao").depois = DepoisProducao;
+    DeclaracaoDaLista(v, "produtos").depois = DepoisProdutos;
+    DeclaracaoDaLista(v, "prodthst").depois = [](const QString& t) {
+        SeteCasas(t, "mva");
+        SeteCasas(t, "IcmsSubstituicao");
+    };
+    DeclaracaoDaLista(v, "matprima").depois = DepoisMatPrima;
+    DeclaracaoDaLista(v, "matphst").depois = MoveItem;
+    DeclaracaoDaLista(v, "processo").depois = DepoisProcesso;
+    DeclaracaoDaLista(v, "kitprocesso").depois = DepoisKitProcesso;
+    DeclaracaoDaLista(v, "prodativ").reparos << QStringLiteral("update prodativ set id_prodativ=recno where id_prodativ is null or id_prodativ=0");
+    for (const char* tipo : {"'Administração','S'", "'Cliente','S'", "'Criação','N'", "'Embalagem','N'", "'Revelação','N'", "'Silk','N'"})
+        DeclaracaoDaLista(v, "tipoimp").sementes
+            << QStringLiteral("insert into tipoimp (Tipo,Financeiro,DiasEntrega) VALUES (%1,0)").arg(QString::fromUtf8(tipo));
+    return v;
+}
+
+} // namespace
+
+const std::vector<DeclaracaoTabela>& DeclaracoesProducao() {
+    static const std::vector<DeclaracaoTabela> v = Monta();
+    return v;
+}
+
+void RegistraEsquemaProducao() {
+    for (const auto& d : DeclaracoesProducao()) RegistraDeclaracao(d);
+}
