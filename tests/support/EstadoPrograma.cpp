@@ -11,6 +11,8 @@
 #include "common/telas/Calculadora.h"
 #include "common/telas/ConfigMySql.h"
 #include "core/ConexaoBanco.h"
+#include "movement/EstMovDb.h"
+#include "movement/EstornoEstoque.h"
 #include "core/Datas.h"
 #include "core/Empresas.h"
 #include "core/EscolhePreco.h"
@@ -79,7 +81,9 @@
     X(OndrelAtivo) X(MensagemOndrel) X(ReplicacaoAtiva) X(ListaExclusaoSincronia) X(ValoresBusca) \
     X(ValoresBuscaAux) X(ConfigModulo) X(VersaoSistema) X(NomeImpressora) X(NomeImpressoraBruta) X(ModuloAuxiliar) \
     X(MenuCursoAtual) X(ConfigLocal) X(ConfigGlobal) X(TabelaImpDup) X(LinhasPorCicloReplicacao) X(TipoPrecoAtivo) \
-    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp)
+    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
+    X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
+    X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).
