@@ -840,7 +840,7 @@ void TEstoqueArq::VendaBeforeDelete() {
         for (RecPag.primeiro(); !RecPag.eof(); RecPag.proximo()) {
             const int decimais = int(TextoParaInteiro(FormProceda->Decimais));
             lista += QStringLiteral(" ( Documento:") + RecPag.campo(u"documento").comoTexto() + QStringLiteral(" Valor: ") +
-                     QStringLiteral("%1").arg(RecPag.campo(u"valorprevisto").comoReal(), 10, 'f', decimais) +
+                     QStringLiteral("%1").arg(RecPag.campo(u"valorprevisto").comoReal(), 10, 'f', decimais).replace(u'.', u',') +
                      QStringLiteral(" ) ");
             if (!RecPag.campo(u"datapagamento").isNull())
                 Recusa(QStringLiteral(" não é possível excluir este movimento pois existe lançamento já realizado será, ") +
