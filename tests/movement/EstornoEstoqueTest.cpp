@@ -49,7 +49,7 @@ TEST_F(EstornoEstoqueTeste, RemovedLinesOfOneRunLandInOneCancelledItemsDocument)
     for (const QString& r : recnos) EXPECT_TRUE(EstornarItemMovimento(QStringLiteral("vendadet"), r));
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 12);  // the sale comes back, the quotation moved nothing
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P2")), 7);   // the purchase goes out again
-    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(numero,'|',tipo,'|',codigo,'|',qtde+0) from vendadet order by recno")),
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(numero,'|',tipo,'|',codigo,'|',cast(qtde as signed)) from vendadet order by recno")),
               (QStringList{DocumentoItensCancelados + QStringLiteral("|C|P1|2"),
                            DocumentoItensCancelados + QStringLiteral("|C|P2|3")}));
     EXPECT_TRUE(DocumentoItensCancelados.startsWith(QStringLiteral("CV-")));
