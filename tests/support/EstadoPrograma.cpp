@@ -2,6 +2,7 @@
 
 #include "common/CargaServidor.h"
 #include "common/Contadores.h"
+#include "common/CreditoCliente.h"
 #include "common/PesquisaF3.h"
 #include "common/RotinasSql.h"
 #include "common/Sessao.h"
@@ -79,7 +80,8 @@
     X(OndrelAtivo) X(MensagemOndrel) X(ReplicacaoAtiva) X(ListaExclusaoSincronia) X(ValoresBusca) \
     X(ValoresBuscaAux) X(ConfigModulo) X(VersaoSistema) X(NomeImpressora) X(NomeImpressoraBruta) X(ModuloAuxiliar) \
     X(MenuCursoAtual) X(ConfigLocal) X(ConfigGlobal) X(TabelaImpDup) X(LinhasPorCicloReplicacao) X(TipoPrecoAtivo) \
-    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp)
+    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
+    X(LimiteCreditoAtual) X(LimiteCreditoSaldo)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).
