@@ -53,7 +53,7 @@
 // Every hook (a std::function a subsystem plugs in), by the header's name.
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
-    X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(JanelaLiberacaoGancho) X(AbreTabelaCadastroGancho) \
+    X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
