@@ -11,6 +11,7 @@
 #include "common/telas/Avisos.h"
 #include "common/telas/Calculadora.h"
 #include "common/telas/ConfigMySql.h"
+#include "common/telas/QxFoto.h"
 #include "core/ConexaoBanco.h"
 #include "core/Datas.h"
 #include "core/Empresas.h"
@@ -53,7 +54,7 @@
 // Every hook (a std::function a subsystem plugs in), by the header's name.
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
-    X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) \
+    X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) X(EscolheArquivoFotoGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
