@@ -139,6 +139,16 @@ void TEstoqueArq::ligaEventos() {
         Venda.setAoDefinirTexto(QString::fromUtf16(maiusculas),
                                 [this](Campo c, const QString& t) { Maiusculas(c, t); });
     Venda.setAoAlterar(QStringLiteral("cliente"), [](Campo) { FormProceda->ClienteLiberado = QStringLiteral("F"); });
+    // The screen swaps the customer rule for the supplier's on purchase-like kinds.
+    Venda.setAoValidar(QStringLiteral("cliente"), [this](Campo c) { VendaClienteValidate(c); });
+    Venda.setAoValidar(QStringLiteral("destinatario"), [this](Campo c) { VendadestinatarioValidate(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("vendedor"), [this](Campo c, const QString& t) { VendaVendedorSetText(c, t); });
+    Venda.setAoValidar(QStringLiteral("vendedor"), [this](Campo c) { VendaVendedorValidate(c); });
+    Venda.setAoAlterar(QStringLiteral("vendedor"), [this](Campo c) { VendaVENDEDORChange(c); });
+    Venda.setAoValidar(QStringLiteral("comissao"), [this](Campo c) { VendaComissaoValidate(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("vlcomissao"), [this](Campo c, const QString& t) { VendaVlComissaoSetText(c, t); });
+    Venda.setAoDefinirTexto(QStringLiteral("observacao"), [this](Campo c, const QString& t) { AlteraLivre(c, t); });
+    Venda.setAoAlterar(QStringLiteral("observacao"), [this](Campo c) { VendaOBSERVACAOChange(c); });
     RecPag.setAoDefinirTexto(QStringLiteral("datavencimento"), &TEstoqueArq::DataNula);
 }
 

@@ -87,6 +87,22 @@ public:
     // documents, in one transaction.
     void VendaBeforeDelete();
 
+    // --- header field rules ----------------------------------------------------------
+    // The screen attaches the customer rule that fits the kind: sale-like
+    // kinds VendaClienteValidate, purchase-like ones CompraFornecedorValidate.
+    void VendaClienteValidate(Campo campo);
+    void CompraFornecedorValidate(Campo campo);
+    void VendadestinatarioValidate(Campo campo);
+    void VendaVendedorSetText(Campo campo, const QString& texto);
+    void VendaVendedorValidate(Campo campo);
+    void VendaVENDEDORChange(Campo campo);
+    void VendaComissaoValidate(Campo campo);
+    void VendaVlComissaoSetText(Campo campo, const QString& texto);
+    void AlteraLivre(Campo campo, const QString& texto);
+    void VendaOBSERVACAOChange(Campo campo);
+    // The label of the recipient column ("Animal" in the pet-clinic layout).
+    QString RotuloDestinatario() const { return tipo_.RotuloDestinatario; }
+
     // --- financial rows and links ------------------------------------------------
     void Debitos(const QString& colunaOrdem = QString());
     bool TestaVinculoConsignacao(const QString& empresa, const QString& objeto, const QString& tipo);

@@ -37,3 +37,46 @@ bool ValidarSaldoRestanteItens(const QString& sql) {
     }
     return true;
 }
+
+QString BuscarComissao(const QString& vendedor, const QString& codigo, const QString& empresa) {
+    if (vendedor.trimmed().isEmpty() && codigo.trimmed().isEmpty() && empresa.trimmed().isEmpty()) return QString();
+    Conexao& rede = FormProceda->ZelvarRede;
+    QString percentual, valor;
+    const auto positivo = [](const Campo& c) { return c.valido() && c.comoReal() > 0; };
+    if (!codigo.isEmpty()) {
+        Consulta produto(&rede);
+        if (AbreTabela(produto, rede, QStringLiteral("estoque"), QStringLiteral("comissaoproduto,ComissaoValorProduto"),
+                       QStringList{QStringLiteral("codigo"), QStringLiteral("empresa")}, QStringList{codigo, empresa})) {
+            const double p = produto.campo(u"comissaoproduto").comoReal();
+            if (p < 0) percentual = QStringLiteral("0");
+            else if (p > 0) percentual = produto.campo(u"comissaoproduto").comoTexto();
+            else if (positivo(produto.campo(u"ComissaoValorProduto"))) valor = produto.campo(u"ComissaoValorProduto").comoTexto();
+        }
+    }
+    if (percentual != QLatin1String("0")) {
+        Consulta regra(&rede);
+        if (AbreSql(regra, rede, QStringLiteral("select comper,comval from vendedorcom  where codigo=") + Aspas(codigo) +
+                                     QStringLiteral(" and empresa=") + Aspas(empresa) + QStringLiteral(" and nome=") +
+                                     Aspas(vendedor), false) &&
+            regra.ativo() && !regra.vazio()) {
+            if (positivo(regra.campo(u"comper"))) percentual = regra.campo(u"comper").comoTexto();
+            else if (positivo(regra.campo(u"comval"))) valor = regra.campo(u"comval").comoTexto();
+        }
+    }
+    for (const char* tabela : {"vendedor", "revenda"}) {
+        if (!percentual.isEmpty() || !valor.isEmpty()) break;
+        Consulta pessoa(&rede);
+        if (AbreSql(pessoa, rede, QStringLiteral("select demissao,percentual from ") + QLatin1String(tabela) +
+                                      QStringLiteral(" where nome=") + Aspas(vendedor), false) &&
+            pessoa.ativo() && !pessoa.vazio()) {
+            if (!pessoa.campo(u"demissao").isNull() && !pessoa.campo(u"demissao").comoTexto().isEmpty())
+                percentual = QStringLiteral("0");
+            else if (positivo(pessoa.campo(u"percentual")))
+                percentual = pessoa.campo(u"percentual").comoTexto();
+        }
+    }
+    if (percentual == QLatin1String("0")) return percentual;
+    if (!valor.isEmpty()) return u'(' + valor;
+    if (!percentual.isEmpty()) return u'[' + percentual;
+    return QString();
+}

@@ -8,3 +8,8 @@ bool ValidarSaldoRestante(const QString& empresa, const QString& codigo, double 
 // The same for every line of the query (columns tipo, qtde, codigo, empresa)
 // but removed ones, stopping at the first that fails.
 bool ValidarSaldoRestanteItens(const QString& sql);
+
+// The commission of a seller for a product: "0" none, "[" + percentage,
+// "(" + money value (a value wins over a percentage), empty when nothing
+// was found.
+QString BuscarComissao(const QString& vendedor, const QString& codigo, const QString& empresa);

@@ -2,6 +2,7 @@
 // A database with the movement, product, finance and fiscal tables as the
 // program declares them, one company "LOJA" in the workstation's group list,
 // the user "ANA" with the rights the movement rules ask for.
+#include "common/VerificacoesNegocio.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/db/Conexao.h"
@@ -37,13 +38,20 @@ protected:
             QStringLiteral(" (recno int not null auto_increment primary key, Descricao varchar(60), id_empresa int)"));
         sql(QStringLiteral("insert into ") + TabelaTempEmpresaV + QStringLiteral(" (Descricao, id_empresa) values ('LOJA', 7)"));
         proceda().EmpresaPadrao = QStringLiteral("LOJA");
-        proceda().ListaDireitos = QStringList{QStringLiteral("vendaexcluir")};
+        proceda().ListaDireitos = QStringList{QStringLiteral("vendaalteralivre"), QStringLiteral("vendaexcluir")};
         ConfigGlobal.TiposSomaEstoque = TiposSomaEstoquePadrao;
         ConfigGlobal.TiposBaixaEstoque = TiposBaixaEstoquePadrao;
         ConfigGlobal.TiposSemEstoque = TiposSemEstoquePadrao;
         NumeroMaquina = QStringLiteral("a3");
+        LiberacaoSupervisorGancho = [this](const PedidoLiberacao& p) {
+            liberacoes_ << p.titulo + u'|' + p.chave;
+            return liberar_;
+        };
         DataHoje = QDate::currentDate();
     }
+
+    QStringList liberacoes_;
+    bool liberar_ = true;
 
     QString valor(const QString& sql) { return banco().consulta(sql).value(0); }
     void sql(const QString& s) { banco().executa(s); }

@@ -266,6 +266,7 @@ TEST_F(ExclusaoTeste, ConfirmedDeletionRemovesFinanceCashAndLinesAndReturnsStock
                                                  " ( Documento:VN-00000001/24-F02 Valor:      50,00 ) ")))
         << pergunta.toStdString();
     EXPECT_EQ(apresentador_.pedidos().first().titulo, QStringLiteral("Operação Perigosa"));
+    EXPECT_EQ(liberacoes_, QStringList{QStringLiteral("Exclusão de Movimento|vendaexcluir")});
     EXPECT_EQ(contagem(QStringLiteral("venda")), 0);
     EXPECT_EQ(contagem(QStringLiteral("vendadet"), QStringLiteral(" where numero='") + numero + u'\''), 0);
     EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
