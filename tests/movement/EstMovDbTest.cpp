@@ -371,3 +371,79 @@ TEST_F(ExclusaoTeste, ADeletionKilledAtARandomPointIsNeverHalfDone) {
 }
 
 }  // namespace
+
+namespace {
+
+class RegrasCabecalhoTeste : public EstMovDbTeste {
+protected:
+    void SetUp() override {
+        EstMovDbTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        arq_->Venda.anexa();
+        apresentador_.limpa();
+    }
+    // Types a customer into the header: true when the entry was accepted.
+    bool cliente(const QString& nome) {
+        try {
+            arq_->Venda.campo(u"cliente").define(nome);
+            return true;
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+    }
+};
+
+TEST_F(RegrasCabecalhoTeste, ANegativeLimitBlocksTheCustomer) {
+    sql(QStringLiteral("update cliente set limitecredito=-1, preco='3' where fantasia='JOSE'"));
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("pois ele está com limite de Crédito Negativo (")));
+    // A released customer passes the credit position, not the block.
+    proceda().ClienteLiberado = QStringLiteral("T");
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    ASSERT_FALSE(apresentador_.pedidos().isEmpty());
+    EXPECT_EQ(apresentador_.pedidos().last().texto, QStringLiteral("ANA Cliente bloqueado !!!"));
+    EXPECT_EQ(proceda().PrecoCliente, QStringLiteral("3"));
+}
+
+TEST_F(RegrasCabecalhoTeste, AReceivableDueYesterdayBlocksUnlessASupervisorReleases) {
+    ConfigGlobal.DiasAtrasoBloqueio = 30;
+    sql(QStringLiteral("update cliente set diasbloqueio=0, vendedor='PEDRO SOUZA' where fantasia='JOSE'"));
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                       " values ('VN-1-F01','LOJA','JOSE','2',10, curdate() - interval 1 day)"));
+    liberar_ = false;
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" cliente com pendência Financeira em aberto maior que a qtde de "
+                                                         "dias definido no cadastro do cliente que é = 0.")));
+    EXPECT_EQ(liberacoes_, QStringList{QStringLiteral("Liberação de Cliente|Supervisor")});
+    EXPECT_EQ(proceda().ClienteLiberado, QStringLiteral("F"));
+
+    liberar_ = true;
+    EXPECT_TRUE(cliente(QStringLiteral("JOSE")));
+    // The customer's seller comes with him.
+    EXPECT_EQ(arq_->Venda.campo(u"vendedor").comoTexto(), QStringLiteral("Pedro Souza"));
+    EXPECT_EQ(VendedorAtual, QStringLiteral("Pedro Souza"));
+}
+
+TEST_F(RegrasCabecalhoTeste, WithoutOverdueDaysALostReceivableAsksForARelease) {
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                       " values ('VN-1-F01','LOJA','JOSE','8',10, curdate() - interval 90 day)"));
+    liberar_ = false;
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" cliente com pendência financeira em Fundos Perdidos.")));
+    EXPECT_EQ(proceda().ClienteLiberado, QStringLiteral("F"));
+}
+
+TEST_F(RegrasCabecalhoTeste, AnUnregisteredSupplierIsClearedAndRefused) {
+    sql(QStringLiteral("create table fornec (recno int not null auto_increment primary key, fantasia varchar(60),"
+                       " estado varchar(2))"));
+    sql(QStringLiteral("insert into fornec (fantasia, estado) values ('ACME', 'BA')"));
+    arq_->Venda.setAoValidar(QStringLiteral("cliente"), [this](Campo c) { arq_->CompraFornecedorValidate(c); });
+    ConfigGlobal.CompraVendedor = QStringLiteral("Comprador");
+    EXPECT_TRUE(cliente(QStringLiteral("ACME")));
+    EXPECT_EQ(arq_->EstadoParticipante, QStringLiteral("BA"));
+    EXPECT_EQ(arq_->Venda.campo(u"vendedor").comoTexto(), QStringLiteral("Comprador"));
+    EXPECT_FALSE(cliente(QStringLiteral("NINGUEM")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, Fornecedor não cadastrado, Verifique !!!")));
+}
+
+}  // namespace
