@@ -116,22 +116,12 @@ PrimeiroSupervisor CriaPrimeiroSupervisor(Conexao& rede, const QString& nome, co
 
 } // namespace
 
-bool SenhaCabe(const QString& senha) {
-    return CodificaSenha(senha, std::numeric_limits<int>::max()).size() <= ComprimentoCodigoSenha;
-}
 
 QString TextoSenhaLonga(const QString& apelido) {
     return apelido + QStringLiteral(", a senha é longa demais: use no máximo 10 letras ou números "
                                     "(letras acentuadas contam mais). Verifique !!!");
 }
 
-bool SenhaConfere(const QString& digitada, const QString& armazenada) {
-    if (armazenada.isEmpty()) return false;
-    if (digitada == armazenada) return true;
-    // Both codes keep only the front of a longer password.
-    if (!SenhaCabe(digitada)) return false;
-    return CodificaSenha(digitada, ComprimentoCodigoSenha) == armazenada || CodificaSenha(digitada, 10) == armazenada;
-}
 
 Existencia ExisteUsuarioComSenha(bool trava) {
     if (!FormProceda) return Existencia::Falha;

@@ -11,23 +11,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/RotinasTexto.h"
+
 class QWidget;
 enum class Existencia;  // core/Sql.h
 
-// The stored code has room for this many characters (vendedor.direitosenha
-// and revenda.direitosenha are varchar(20)).  A plain letter or digit takes
-// two of them, so a password holds about ten.
-inline constexpr int ComprimentoCodigoSenha = 20;
-// True when the stored code holds the whole password.  A longer one used to
-// be cut, so that anything typed after its first part was accepted: it is
-// refused instead, when it is made, changed or typed at the sign-in.
-bool SenhaCabe(const QString& senha);
+// ComprimentoCodigoSenha, SenhaCabe and SenhaConfere: core/RotinasTexto.h.
 // The refusal of a password that does not fit, for the user's nickname.
 QString TextoSenhaLonga(const QString& apelido);
-
-// A stored text form matches the typed password exactly; the code forms
-// only when the password fits them whole.
-bool SenhaConfere(const QString& digitada, const QString& armazenada);
 
 // The first-access rule of the login screen and of the sign-in: Sim when a
 // user other than a model ("MODELO") has a password.  Model users are

@@ -1,5 +1,6 @@
 #include "common/VerificacoesNegocio.h"
 
+#include "core/AvaliaExpressao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Mensagem.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QCursor>
 #include <QLocale>
+#include <QRandomGenerator>
 
 #include <array>
 
@@ -272,7 +274,51 @@ void RecuperaMesas() {
 
 // ---- supervisor release ------------------------------------------------------------------------------
 
-bool ConfereLiberacao(const QString& apelido, const QString& senha, const QString& chave, QString* recusa) {
+QStringList LiberadoresChave(const QString& chave) {
+    QStringList nomes;
+    if (!FormProceda) return nomes;
+    const QString k = chave.trimmed().toLower();
+    Consulta q;
+    if (k == u"supervisor") {
+        AbreSql(q, Rede(),
+                QStringLiteral("select apelido from vendedor where tipousuario='SUPERVISOR' and "
+                               "(Demissao<'1867-10-01' or Demissao is null) order by apelido"));
+    } else {
+        AbreSql(q, Rede(),
+                QStringLiteral("select v.apelido from vensenblob s join vendedor v on v.id_vendedor=s.id_vendedor "
+                               "where s.nome=") +
+                    Aspas(k) + QStringLiteral(" and s.status='T' and (v.demissao is null or v.demissao<'1867-10-01')"
+                                              " order by v.apelido"));
+    }
+    if (q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            const QString n = q.campo(u"apelido").comoTexto().trimmed();
+            if (!n.isEmpty() && !nomes.contains(n)) nomes << n;
+        }
+    q.fecha();
+    return nomes;
+}
+
+QString NumeroRandomicoLiberacao() {
+    QString numero = QStringLiteral("00000");
+    while (numero.contains(u'0') || numero.size() < 5)
+        numero = QString::number(QRandomGenerator::global()->bounded(99999));
+    return numero;
+}
+
+QString CodigoSenhaRemota(const QString& formula, const QString& numero) {
+    QString transformado = formula;
+    const QString letras = QStringLiteral("ABCDE");
+    for (int i = 0; i < letras.size() && i < numero.size(); ++i)
+        if (numero.at(i).isDigit() && numero.at(i) > u'0') transformado.replace(letras.at(i), numero.at(i));
+    int codigo = 0;
+    const double valor = AvaliaExpressao(transformado, &codigo);
+    if (codigo != 0) return QStringLiteral("0");
+    return QString::number(TextoParaInteiro(FormataValorMascara(valor, QString())));
+}
+
+bool ConfereLiberacao(const QString& apelido, const QString& senha, const QString& chave, const QString& numero,
+                      QString* recusa) {
     const auto recusado = [recusa](const QString& motivo) {
         if (recusa)
             *recusa = motivo;
@@ -282,24 +328,23 @@ bool ConfereLiberacao(const QString& apelido, const QString& senha, const QStrin
         return recusado(QStringLiteral("sem conexão"));
     Consulta pessoa;
     AbreSql(pessoa, Rede(),
-            QStringLiteral("select id_vendedor,direitosenha,tipousuario from vendedor where apelido=") + Aspas(apelido) +
-                QStringLiteral(" and (demissao is null or demissao=0) limit 0,1"));
-    if (!pessoa.ativo() || pessoa.vazio())
-        return recusado(UsuarioLogado + QStringLiteral(", usuário não encontrado !!! por favor verifique."));
-    const QString guardada = pessoa.campo(u"direitosenha").comoTexto().trimmed();
-    const QString digitada = senha.trimmed();
-    const bool senhaConfere = !guardada.isEmpty() && (CodificaSenha(digitada, 20).trimmed() == guardada ||
-                                                      CodificaSenha(digitada, 10).trimmed() == guardada ||
-                                                      digitada == guardada);
-    if (!senhaConfere)
-        return recusado(UsuarioLogado + QStringLiteral(", senha incorreta !!! por favor verifique."));
-    if (chave.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) == 0) {
-        if (pessoa.campo(u"tipousuario").comoTexto().trimmed().compare(QStringLiteral("SUPERVISOR"),
-                                                                        Qt::CaseInsensitive) != 0)
+            QStringLiteral("select id_vendedor,algoritimo,direitosenha,tipousuario from vendedor where apelido=") +
+                Aspas(apelido) + QStringLiteral(" and (demissao is null or demissao<'1867-10-01')"));
+    if (!pessoa.ativo() || pessoa.totalRegistros() != 1)
+        return recusado(UsuarioLogado + QStringLiteral(", Usuário Incorreto !!! por favor verifique."));
+    const QString formula = pessoa.campo(u"algoritimo").comoTexto().trimmed();
+    const bool supervisor = chave.trimmed().toUpper() == u"SUPERVISOR";
+    if (formula.isEmpty()) {
+        if (!SenhaConfere(senha.trimmed(), pessoa.campo(u"direitosenha").comoTexto().trimmed()))
+            return recusado(UsuarioLogado + QStringLiteral(", senha incorreta !!! por favor verifique."));
+        if (supervisor && pessoa.campo(u"tipousuario").comoTexto().trimmed().toUpper() != u"SUPERVISOR")
             return recusado(UsuarioLogado + QStringLiteral(", este usuário não é supervisor, apenas este poderá "
                                                            "liberar a função !!! por favor verifique."));
-        return true;
+    } else if (senha.trimmed() != CodigoSenhaRemota(formula, numero)) {
+        return recusado(UsuarioLogado + QStringLiteral(", senha incorreta !!! por favor verifique."));
     }
+    if (supervisor)
+        return true;
     const QString id = pessoa.campo(u"id_vendedor").comoTexto();
     const QString tem = ValorSql(QStringLiteral("select recno from vensenblob where id_vendedor=") + Aspas(id) +
                                      QStringLiteral(" and nome=") + Aspas(chave.trimmed().toLower()) +
@@ -311,27 +356,11 @@ bool ConfereLiberacao(const QString& apelido, const QString& senha, const QStrin
     return true;
 }
 
-
 bool LiberacaoSupervisor(const QString& titulo, const QString& chave, const QString& texto, const QString& texto2,
                          double numero, long long cor, bool motivo) {
     const PedidoLiberacao pedido{titulo, chave, texto, texto2, numero, cor, motivo};
     if (LiberacaoSupervisorGancho)
         return LiberacaoSupervisorGancho(pedido);
-    if (!FormProceda)
-        return false;
-    // A logged user holding the key releases his own operation.
-    const bool supervisor = chave.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) == 0;
-    if (!supervisor && !motivo && FormProceda->ListaDireitos.contains(chave.trimmed().toLower(), Qt::CaseInsensitive)) {
-        FormProceda->UsuarioLiberadorSenha = UsuarioLogado;
-        RegistraLog(titulo, texto + QStringLiteral("\r\nLiberado por ") + UsuarioLogado);
-        return true;
-    }
-    if (!JanelaLiberacaoGancho)
-        return false;
-    const QString liberador = JanelaLiberacaoGancho(pedido);
-    if (liberador.isEmpty())
-        return false;
-    FormProceda->UsuarioLiberadorSenha = liberador;
-    RegistraLog(titulo, texto + QStringLiteral("\r\nLiberado por ") + liberador);
-    return true;
+    RegistraLog(titulo.trimmed(), QStringLiteral("Liberação recusada: nenhuma janela de liberação instalada.\r\n") + texto);
+    return false;
 }

@@ -64,22 +64,30 @@ struct PedidoLiberacao {
     long long cor = 0;
     bool motivo = false;
 };
-// The application shell puts its release window here; unset, the release
-// is asked in the window of JanelaLiberacaoGancho.
+// The release window (TSenhaLiberacao), installed by InstalaTelasBase.
+// Unset, nothing is released and the refusal is logged.
 inline std::function<bool(const PedidoLiberacao&)> LiberacaoSupervisorGancho;
-// The plain release window (a user and a password), installed by the
-// screens: the nickname of the user who released, empty when refused or
-// closed.  Unset, nothing is released.
-inline std::function<QString(const PedidoLiberacao&)> JanelaLiberacaoGancho;
-// Asks for the release; true when a user holding the key gave his password
-// (or the logged user holds the key himself).  The release is logged and
-// the releasing user goes to FormProceda->UsuarioLiberadorSenha.
+// Asks for the release in the window of the hook; true when released.  The
+// window logs every release and every failed attempt, and leaves the
+// releasing user in FormProceda->UsuarioLiberadorSenha.
 bool LiberacaoSupervisor(const QString& titulo, const QString& chave, const QString& texto,
                          const QString& texto2 = QString(), double numero = 0.0, long long cor = 0,
                          bool motivo = false);
-// Whether the user (by nickname) may release the key with that password:
-// not dismissed, the password matches the stored form (20- or 10-character
-// code, or the plain text of old rows), and he holds the key (for
-// "Supervisor": is of type supervisor).  On refusal `recusa` gets the reason.
+
+// The nicknames that may release the key: for "Supervisor" (any case) every
+// supervisor without a dismissal date, otherwise every user without one
+// who holds the right switched on.
+QStringList LiberadoresChave(const QString& chave);
+// A five-digit number whose digits are all 1 to 9, as the window shows it.
+QString NumeroRandomicoLiberacao();
+// The remote-password code of a formula over A..E for the shown number: each
+// letter takes the digit of its place, the result is read as a whole number;
+// a formula that does not evaluate, or gives no whole number, gives "0".
+QString CodigoSenhaRemota(const QString& formula, const QString& numero);
+// Whether the user (by nickname) may release the key with what he typed: a
+// user that is not dismissed and holds the key (for "Supervisor": of type
+// supervisor, unless he releases with a formula); the password by the one
+// rule of SenhaConfere, or the code of his formula for `numero`.  On
+// refusal `recusa` gets the message.
 bool ConfereLiberacao(const QString& apelido, const QString& senha, const QString& chave,
-                      QString* recusa = nullptr);
+                      const QString& numero = QString(), QString* recusa = nullptr);

@@ -100,6 +100,10 @@ inline QString ListaExclusaoSincronia;
 inline std::array<QString, 16> ValoresBusca;
 inline std::array<QString, 16> ValoresBuscaAux;
 
+// The related sale unit the product's unit chooser answered for a line
+// (empty: none), read by the line rules right after the chooser returns.
+inline QString UnidadeRelacionadaEscolhida;
+
 // Module option switches, one flag per catalogue key.
 struct ChavesModulo {
     // "todos"

@@ -7,6 +7,7 @@
 #include "platform/db/Consulta.h"
 
 #include <QDir>
+#include <limits>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -379,3 +380,14 @@ QString ListaCamposConsulta(const Consulta& consulta, bool comRecno, const QStri
     return ListaCamposConsulta(consulta.nomesCampos(), comRecno, prefixo);
 }
 
+bool SenhaCabe(const QString& senha) {
+    return CodificaSenha(senha, std::numeric_limits<int>::max()).size() <= ComprimentoCodigoSenha;
+}
+
+bool SenhaConfere(const QString& digitada, const QString& armazenada) {
+    if (armazenada.isEmpty()) return false;
+    if (digitada == armazenada) return true;
+    // Both codes keep only the front of a longer password.
+    if (!SenhaCabe(digitada)) return false;
+    return CodificaSenha(digitada, ComprimentoCodigoSenha) == armazenada || CodificaSenha(digitada, 10) == armazenada;
+}

@@ -75,6 +75,21 @@ QString DecodificaTextoConfig(const QString& codificado);
 // time clock all compare through this one routine.
 QString CodificaSenha(const QString& senha, int comprimento);
 
+// The stored code has room for this many characters (vendedor.direitosenha
+// and revenda.direitosenha are varchar(20)).  A plain letter or digit takes
+// two of them, so a password holds about ten.
+inline constexpr int ComprimentoCodigoSenha = 20;
+// True when the stored code holds the whole password.  A longer one used to
+// be cut, so that anything typed after its first part was accepted: it is
+// refused instead, when it is made, changed or typed at the sign-in.
+bool SenhaCabe(const QString& senha);
+
+// The one password rule of the sign-in, the users register and the
+// supervisor release: a stored text form matches the typed password exactly; the code forms
+// only when the password fits them whole.
+bool SenhaConfere(const QString& digitada, const QString& armazenada);
+
+
 // The database-account file zelsql.ini.
 struct ContaBanco {
     QString usuario;  // empty in the older one-line form

@@ -389,10 +389,11 @@ QString LiteralDoCampo(const Campo& campo, TipoCampo tipo) {
 // Columns that hold a secret: user, mailbox (Emailsenha, SmtpSenha,
 // Pop3Senha), FTP, certificate, network and replication-peer passwords are
 // all named with "senha"; "password"/"passwd"/"pwd" cover names taken from
-// elsewhere.
+// elsewhere.  A user's remote-password formula (vendedor.Algoritimo) gives
+// anyone who reads it every release code, so it is as secret as a password.
 bool ColunaDeSenha(const QString& nome) {
     const QString n = nome.toLower();
-    return n.contains(QLatin1String("senha")) || n.contains(QLatin1String("password")) ||
+    return n.contains(QLatin1String("senha")) || n == QLatin1String("algoritimo") || n.contains(QLatin1String("password")) ||
            n.contains(QLatin1String("passwd")) || n.contains(QLatin1String("pwd"));
 }
 

@@ -200,7 +200,8 @@ QString TrocaAspasDuplas(const QString& texto);
 // True for statements that carry a secret: account statements ("identified
 // by", PASSWORD(), GRANT, SET PASSWORD ...) and statements that give a value
 // to (or compare one with) a secret column: any name holding "senha" (user,
-// mailbox, FTP, certificate, network and peer passwords) or "password".
+// mailbox, FTP, certificate, network and peer passwords) or "password", and
+// the remote-password formula "Algoritimo".
 // Decided on the parsed statement: what a value says does not count.
 bool ComandoComSenha(const QString& sql);
 // The statement with those secret values written '***' (every quoted value of

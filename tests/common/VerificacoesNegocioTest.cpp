@@ -8,7 +8,6 @@
 #include "platform/sys/Apresentador.h"
 #include "common/VerificacoesNegocio.h"
 #include "common/telas/ImpressaoRelatorio.h"
-#include "common/telas/JanelaLiberacao.h"
 
 #include <QWidget>
 
@@ -161,7 +160,7 @@ TEST_F(Negocio, VerificaLucroVenda_CounterSaleReadsThisMachinesItems) {
 TEST_F(Negocio, ConfereLiberacao_NeedsPasswordAndRight) {
     banco().executa(QStringLiteral(
         "create table vendedor (recno int auto_increment primary key, id_vendedor int, apelido varchar(15),"
-        " direitosenha varchar(20), tipousuario varchar(20), demissao date)"));
+        " direitosenha varchar(20), tipousuario varchar(20), demissao date, algoritimo varchar(60))"));
     banco().executa(QStringLiteral(
         "create table vensenblob (recno int auto_increment primary key, id_vendedor int, nome varchar(60), status char(1))"));
     banco().executa(QStringLiteral("insert into vendedor (id_vendedor,apelido,direitosenha,tipousuario,demissao) values (1,'CHEFE',") +
@@ -188,7 +187,7 @@ TEST_F(Negocio, ConfereLiberacao_NeedsPasswordAndRight) {
         SCOPED_TRACE(std::string(c.apelido) + " / " + c.chave);
         QString recusa;
         EXPECT_EQ(ConfereLiberacao(QString::fromUtf8(c.apelido), QString::fromUtf8(c.senha),
-                                   QString::fromUtf8(c.chave), &recusa),
+                                   QString::fromUtf8(c.chave), QString(), &recusa),
                   c.libera);
         EXPECT_EQ(recusa.isEmpty(), c.libera);
     }

@@ -271,7 +271,8 @@ TEST_F(ExecutaSqlTeste, SecretColumnsNeverReachTheLogOrTheMessages) {
     banco().executa(QStringLiteral("create table vendedor (recno int auto_increment primary key, nome varchar(40), "
                                    "emailsenha varchar(40), senharede varchar(40), unique key (emailsenha))"));
     banco().executa(QStringLiteral("insert into vendedor (nome,emailsenha) values ('ANA','Caix4#Postal')"));
-    const QString segredos[] = {QStringLiteral("Caix4#Postal"), QStringLiteral("R3de!Loja"), QStringLiteral("Outr0$")};
+    const QString segredos[] = {QStringLiteral("Caix4#Postal"), QStringLiteral("R3de!Loja"), QStringLiteral("Outr0$"),
+                               QStringLiteral("(A+B)*C")};
 
     // applied: journalled as it is, for the peer
     const QString altera = QStringLiteral("update vendedor set emailsenha='Outr0$', senharede='R3de!Loja' where recno=1");
@@ -282,6 +283,7 @@ TEST_F(ExecutaSqlTeste, SecretColumnsNeverReachTheLogOrTheMessages) {
     // failing, each in its own way: the server's message may quote the value
     const QString falhas[] = {
         QStringLiteral("update vendedor set senharede='R3de!Loja', naoexiste=1 where recno=1"),
+        QStringLiteral("update vendedor set Algoritimo='(A+B)*C', naoexiste=1 where recno=1"),  // remote-password formula
         QStringLiteral("update vendedor set nome='ANA' emailsenha='Caix4#Postal'"),            // syntax
         QStringLiteral("insert into vendedor (nome,emailsenha) values ('BIA','Outr0$')"),      // duplicate
         QStringLiteral("insert into vendedor set nome='BIA', emailsenha='Outr0$'"),            // duplicate

@@ -2,6 +2,7 @@
 
 #include "common/CargaServidor.h"
 #include "common/Contadores.h"
+#include "common/CreditoCliente.h"
 #include "common/PesquisaF3.h"
 #include "common/RotinasSql.h"
 #include "common/Sessao.h"
@@ -10,7 +11,10 @@
 #include "common/telas/Avisos.h"
 #include "common/telas/Calculadora.h"
 #include "common/telas/ConfigMySql.h"
+#include "common/telas/QxFoto.h"
 #include "core/ConexaoBanco.h"
+#include "movement/EstMovDb.h"
+#include "movement/EstornoEstoque.h"
 #include "core/Datas.h"
 #include "core/Empresas.h"
 #include "core/EscolhePreco.h"
@@ -58,7 +62,7 @@
 // Every hook (a std::function a subsystem plugs in), by the header's name.
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
-    X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(JanelaLiberacaoGancho) X(AbreTabelaCadastroGancho) \
+    X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) X(EscolheArquivoFotoGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
@@ -89,7 +93,9 @@
     X(OndrelAtivo) X(MensagemOndrel) X(ReplicacaoAtiva) X(ListaExclusaoSincronia) X(ValoresBusca) \
     X(ValoresBuscaAux) X(ConfigModulo) X(VersaoSistema) X(NomeImpressora) X(NomeImpressoraBruta) X(ModuloAuxiliar) \
     X(MenuCursoAtual) X(ConfigLocal) X(ConfigGlobal) X(TabelaImpDup) X(LinhasPorCicloReplicacao) X(TipoPrecoAtivo) \
-    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp)
+    X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
+    X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
+    X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

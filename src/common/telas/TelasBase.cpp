@@ -6,7 +6,7 @@
 #include "common/telas/AjudaSql.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ConfigMySql.h"
-#include "common/telas/JanelaLiberacao.h"
+#include "common/telas/SenhaLiberacao.h"
 #include "common/telas/PaineisProceda.h"
 #include "common/telas/TelaEscolhePreco.h"
 #include "common/telas/ZelvarProgresso.h"
@@ -20,7 +20,7 @@ void InstalaTelasBase() {
     InstalaImpressorasCups();
     InstalaPaineisProceda();
     InstalaJanelaEscolhePreco();
-    InstalaJanelaLiberacao();
+    InstalaSenhaLiberacao();
     InstalaConfigMySql();
     RegistraTelaConfigMySql();
     InstalaPesquisasF3();

@@ -1,0 +1,188 @@
+#include "common/CreditoCliente.h"
+
+#include "common/RotinasSql.h"
+#include "common/VerificacoesNegocio.h"
+#include "core/AvaliaExpressao.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "core/Variaveis.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QDate>
+#include <QVariant>
+
+namespace {
+
+QString TextoGeral(Dinheiro valor) { return FormataValorMascara(valor.paraDouble(), QString()); }
+
+Decimal10 Taxa(double propria, double geral) {
+    return Decimal10::deDouble(propria > 0.0 ? propria : geral);
+}
+
+QDate Hoje() {
+    const QString data = DataAtual.trimmed().isEmpty() ? DataServidor() : DataAtual;
+    return TextoParaData(data);
+}
+
+// Minimises the caller's window while the release is asked and puts it back
+// as it was; through the window's slots, so this unit needs no widgets.
+class JanelaMinimizada {
+public:
+    explicit JanelaMinimizada(QObject* janela) : janela_(janela) {
+        if (!janela_) return;
+        maximizada_ = janela_->property("maximized").toBool();
+        minimizada_ = janela_->property("minimized").toBool();
+        QMetaObject::invokeMethod(janela_, "showMinimized");
+    }
+    ~JanelaMinimizada() {
+        if (!janela_ || minimizada_) return;
+        QMetaObject::invokeMethod(janela_, maximizada_ ? "showMaximized" : "showNormal");
+    }
+    JanelaMinimizada(const JanelaMinimizada&) = delete;
+    JanelaMinimizada& operator=(const JanelaMinimizada&) = delete;
+
+private:
+    QObject* janela_;
+    bool maximizada_ = false;
+    bool minimizada_ = false;
+};
+
+bool PedeLiberacao(const QString& chave, const QString& motivo, QObject* janela) {
+    JanelaMinimizada minimizada(janela);
+    if (LiberacaoSupervisor(QStringLiteral("Liberação de Cliente"), chave, motivo, QString(), 0.0,
+                            Variaveis ? Variaveis->CorSolida : 5723991))
+        return true;
+    if (FormProceda) FormProceda->ClienteLiberado = QStringLiteral("F");
+    return false;
+}
+
+}  // namespace
+
+QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores) {
+    LimiteCreditoSaldo.clear();
+    if (!FormProceda) return QStringLiteral("[0](0)");
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta dados;
+    AbreSql(dados, rede,
+            QStringLiteral("select recno,LimiteCredito,DiasJuros,multa,juros from cliente where fantasia=") +
+                Aspas(cliente));
+    const bool achou = dados.ativo() && !dados.vazio();
+    LimiteCreditoAtual = achou ? dados.campo(u"LimiteCredito").comoTexto() : QString();
+    const Dinheiro limite = Dinheiro::deDouble(TextoParaFloat(LimiteCreditoAtual));
+    const qint64 carencia = achou ? TextoParaInteiro(dados.campo(u"DiasJuros").comoTexto()) : 0;
+    const Decimal10 multa =
+        Taxa(achou ? TextoParaFloat(dados.campo(u"multa").comoTexto()) : 0.0, ConfigGlobal.MultaAtraso);
+    const Decimal10 juros =
+        Taxa(achou ? TextoParaFloat(dados.campo(u"juros").comoTexto()) : 0.0, ConfigGlobal.JurosMora);
+
+    AbreSql(dados, rede,
+            QStringLiteral("select datavencimento,valorprevisto,FormaPagamento from recpag where Cliente=") +
+                Aspas(cliente) + QStringLiteral(" and (Tipo=8 or Tipo=2)"));
+    const QDate hoje = Hoje();
+    Dinheiro aberto, corrigido;
+    if (dados.ativo()) {
+        Consulta forma;
+        for (dados.primeiro(); !dados.eof(); dados.proximo()) {
+            if (limite > Dinheiro()) {
+                // Only instalments of a payment form that debits the limit use it up.
+                if (!AbreTabela(forma, rede, QStringLiteral("formapag"), QStringLiteral("DebitarLimiteCreditoCliente"),
+                                QStringList{QStringLiteral("Descricao")},
+                                QStringList{dados.campo(u"FormaPagamento").comoTexto()}) ||
+                    forma.campo(u"DebitarLimiteCreditoCliente").comoTexto().trimmed().toUpper() != u"S")
+                    continue;
+            }
+            const QDate vencimento = TextoParaData(dados.campo(u"datavencimento").comoTexto());
+            const Dinheiro valor = Dinheiro::deDouble(TextoParaFloat(dados.campo(u"valorprevisto").comoTexto()));
+            aberto += valor;
+            const qint64 dias = vencimento.isValid() && hoje.isValid() ? vencimento.daysTo(hoje) : 0;
+            if (dias <= 0 || (carencia != 0 && dias < carencia)) {
+                corrigido += valor;
+                continue;
+            }
+            // The fine once, and the interest of every day since the due
+            // date, the grace days included.
+            corrigido += valor + valor.percentual(multa, 4) + valor.percentual(juros, 4) * dias;
+        }
+        forma.fecha();
+    }
+    dados.fecha();
+
+    std::optional<Dinheiro> restante;
+    if (limite != Dinheiro()) {
+        restante = limite - std::max(aberto, corrigido);
+        LimiteCreditoSaldo = TextoGeral(*restante);
+    }
+    FormProceda->LimiteRestante = LimiteCreditoSaldo;
+    if (valores) *valores = CreditoCliente{aberto, corrigido, restante};
+    return u'[' + TextoGeral(aberto) + QStringLiteral("](") + TextoGeral(corrigido) + u')';
+}
+
+bool VerificaPendenciaCliente(const QString& cliente, const QString& chave, const QString& dias, QObject* janela) {
+    if (!FormProceda) return false;
+    const qint64 tolerados = TextoParaInteiro(dias);
+    const qint64 bloqueio = ConfigGlobal.DiasAtrasoBloqueio;
+    Consulta pendencia;
+    const auto consulta = [&](const QString& sql) {
+        if (AbreConsulta(pendencia, FormProceda->ZelvarRede, sql, false)) return true;
+        // The customer is not let through unchecked when the look-up fails.
+        MostraMensagem(UsuarioLogado + QStringLiteral(", não foi possível verificar as pendências do cliente ") +
+                           cliente + QStringLiteral(" !!!\n") + pendencia.erro().mensagem,
+                       {.titulo = QStringLiteral("Cliente em Débito !!!"), .corTexto = CorVermelha});
+        FormProceda->ClienteLiberado = QStringLiteral("F");
+        return false;
+    };
+    const QString condicao = QStringLiteral("select recno from recpag where Cliente=") + Aspas(cliente);
+    bool resultado = true;
+    if (bloqueio <= 0 && tolerados <= 0) {
+        if (!consulta(condicao + QStringLiteral(" and Tipo=8"))) return false;
+        if (!pendencia.vazio()) {
+            pendencia.fecha();
+            MostraMensagem(UsuarioLogado + QStringLiteral(" Cliente com pendência Financeira em Fundos Perdidos . "
+                                                          "Será necessário entrar com a Senha do Supervisor ou "
+                                                          "desistir da Operação. Tecle (Enter) !!!"),
+                           {.titulo = QStringLiteral("Cliente em Débito !!!"), .corTexto = CorVermelha});
+            resultado = PedeLiberacao(QStringLiteral("Supervisor"),
+                                      QStringLiteral("Liberada Venda / Pedido para o Cliente(a) ") + cliente +
+                                          QStringLiteral(" Fundos Perdidos !!!"),
+                                      janela);
+        }
+    } else {
+        const qint64 limiteDias = tolerados > 0 ? tolerados : bloqueio;
+        const QDate corte = Hoje().addDays(-limiteDias);
+        if (!consulta(condicao + QStringLiteral(" and (Tipo=2 or Tipo=8) and DataVencimento<") +
+                      DataSql(corte.toString(QStringLiteral("dd/MM/yyyy")))))
+            return false;
+        if (!pendencia.vazio()) {
+            pendencia.fecha();
+            const bool supervisor = chave.toUpper() == u"SUPERVISOR";
+            MostraMensagem(UsuarioLogado +
+                               QStringLiteral(" Cliente com pendência Financeira em aberto maior que a qtde de "
+                                              "dias Suportavel que é = ") +
+                               QString::number(limiteDias) +
+                               (supervisor ? QStringLiteral(". Será necessário entrar com a Senha do Supervisor ou "
+                                                            "desistir da Operação. Tecle (Enter) !!!")
+                                           : QStringLiteral(". Será necessário entrar com a Senha de liberação ou "
+                                                            "desistir da Operação. Tecle (Enter) !!!")),
+                           {.titulo = QStringLiteral("Cliente em Débito !!!"), .corTexto = CorAmarela});
+            resultado = PedeLiberacao(chave, QStringLiteral("Liberada Negociação para o Cliente(a) ") + cliente,
+                                      janela);
+        }
+    }
+    pendencia.fecha();
+    return resultado;
+}
+
+double SaldoFidelidade(const QString& cliente) {
+    return SomaCampo(QStringLiteral("clientefidelidade"), QStringLiteral("valorbonus-valorutilizado"),
+                     QStringLiteral("where fantasia=") + Aspas(cliente.trimmed()) +
+                         QStringLiteral(" and valorutilizado<valorbonus"),
+                     QStringLiteral("rede"));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What a customer's open receivables take of its credit, whether its overdue
+// receivables let the caller go on, and the loyalty bonus it still has.  A
+// customer is named by its trade name (cliente.Fantasia, recpag.Cliente);
+// receivables of every company of the group count.
+
+#include "core/Dinheiro.h"
+
+#include <QString>
+
+#include <optional>
+
+class QObject;
+
+// Left by AnalisaCreditoCliente for the sales screens: the customer's limit
+// as the database gives it (empty when not found) and the remaining limit as
+// text (empty when the limit is zero).  FormProceda->LimiteRestante gets the
+// same text as LimiteCreditoSaldo.
+inline QString LimiteCreditoAtual;
+inline QString LimiteCreditoSaldo;
+
+// The amounts behind AnalisaCreditoCliente's text, for the account desk.
+struct CreditoCliente {
+    Dinheiro aberto;                  // face value of the receivables that count
+    Dinheiro corrigido;               // with fine and interest of the days overdue
+    std::optional<Dinheiro> restante; // limit minus the larger amount; none without a limit
+};
+
+// "[" open "]" "(" corrected ")", each written like a general number ("150",
+// "157,5").  With a positive limit only receivables of payment forms that
+// debit the customer's limit count; without one, every receivable counts.
+// A rate of zero or less takes the general one (MultaAtraso, JurosMora).
+QString AnalisaCreditoCliente(const QString& cliente, CreditoCliente* valores = nullptr);
+
+// False when the customer has receivables overdue beyond the tolerated days
+// (`dias`; zero, negative or no number: DiasAtrasoBloqueio) or, with neither
+// set, written off as lost, and nobody holding `chave` released it;
+// FormProceda->ClienteLiberado is then "F".  `janela` (the caller's window)
+// is minimised while the release is asked.  A failing look-up blocks too,
+// after showing the server's error: a customer must not pass unchecked.
+bool VerificaPendenciaCliente(const QString& cliente, const QString& chave, const QString& dias,
+                              QObject* janela = nullptr);
+
+// The loyalty bonus left (granted minus used, rows not used up); 0 for none.
+double SaldoFidelidade(const QString& cliente);

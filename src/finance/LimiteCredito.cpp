@@ -1,0 +1,65 @@
+#include "finance/LimiteCredito.h"
+
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include "core/Dinheiro.h"
+
+
+bool VerificaLimiteCredito(const QString& cliente, double valor) {
+    if (!ConfigGlobal.VendaClientePadrao.isEmpty() &&
+        cliente.compare(ConfigGlobal.VendaClientePadrao, Qt::CaseInsensitive) == 0)
+        return true;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta registro(&rede);
+    if (!AbreTabela(registro, rede, QStringLiteral("cliente"), QStringLiteral("preco,limitecredito"),
+                    QStringLiteral("fantasia"), cliente))
+        return true;
+    FormProceda->PrecoCliente = registro.campo(u"preco").comoTexto();
+    const double limite = registro.campo(u"limitecredito").comoReal();
+
+    // Payment forms marked "N" do not count against the limit.
+    Consulta abertos(&rede);
+    Dinheiro devido;
+    if (AbreSql(abertos, rede,
+                QStringLiteral("select ValorPrevisto,formapagamento from recpag where Cliente=") + Aspas(cliente) +
+                    QStringLiteral(" and (tipo='2' or tipo='8')")) &&
+        abertos.ativo()) {
+        QStringList naoDebitam;
+        Consulta formas(&rede);
+        if (AbreSql(formas, rede, QStringLiteral("select descricao from formapag where DebitarLimiteCreditoCliente='N'"),
+                    false) &&
+            formas.ativo())
+            for (formas.primeiro(); !formas.eof(); formas.proximo())
+                naoDebitam << formas.campo(0).comoTexto().toUpper();
+        for (abertos.primeiro(); !abertos.eof(); abertos.proximo())
+            if (!naoDebitam.contains(abertos.campo(u"formapagamento").comoTexto().toUpper()))
+                devido += Dinheiro::deTextoSql(abertos.campo(u"ValorPrevisto").comoTextoSql()).value_or(Dinheiro());
+    }
+    const Dinheiro pedido = devido + Dinheiro::deDouble(valor);
+    if (limite > 0 && Dinheiro::deDouble(limite) < pedido) {
+        Mensagem(UsuarioLogado + QStringLiteral(", este cliente está com limite de crédito estourado ") +
+                     QStringLiteral("Será necessário quitar os débitos ou aumentar o Limite !!!"),
+                 QStringLiteral("Operação cancelada..."), QStringLiteral("OK"), 0, CorVermelha);
+        return false;
+    }
+    if (limite < 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(" este cliente está com limite de negativo, ") +
+                     QStringLiteral("Será necessário regularizar isso Primeiro !!!"),
+                 QStringLiteral("Operação Cancelada..."), QStringLiteral("OK"), 0, CorVermelha);
+        return false;
+    }
+    return true;
+}
+
+void GerarBoletos(const QString&, const QString&, QString& saida) {
+    saida.clear();
+    Mensagem(UsuarioLogado + QStringLiteral(", a emissão de boletos ainda não está disponível nesta instalação."),
+             QStringLiteral("Atenção"));
+}

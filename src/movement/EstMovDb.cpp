@@ -1,0 +1,949 @@
+#include "movement/EstMovDb.h"
+
+#include "common/GravacaoPropria.h"
+#include "common/Lancamentos.h"
+#include "common/RotinasSql.h"
+#include "common/VerificacoesNegocio.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Numeros.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "common/Contadores.h"
+#include "finance/LimiteCredito.h"
+#include "formularios/RegistroFormularios.h"
+#include "movement/EstornoEstoque.h"
+#include "movement/RotinasMovimento.h"
+#include "movement/TiposMovimento.h"
+#include "platform/db/BloqueioNomeado.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <stdexcept>
+
+namespace {
+
+const QString Atencao_ = QStringLiteral("Atenção");
+const QString Incorreta = QStringLiteral("Operação Incorreta !!!");
+const QString Ok = QStringLiteral("OK");
+const QString ErroTipo = QStringLiteral("ERRO");
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+
+// A refusal: the message, then the running event ends silently.
+[[noreturn]] void Recusa(const QString& texto, const QString& titulo = Atencao_, const QString& tipo = Ok,
+                         bool registra = false) {
+    Mensagem(UsuarioLogado + texto, titulo, tipo, 0, CorVermelha, 0, 0, nullptr, registra);
+    AbortaSilenciosamente();
+}
+
+bool Pergunta_(const QString& texto, const QString& titulo = QStringLiteral("Responda-me")) {
+    return Mensagem(UsuarioLogado + texto, titulo, QStringLiteral("?"), 0, CorAmarela) == QLatin1String("SIM");
+}
+
+QString Texto(const Consulta& c, const char16_t* campo) {
+    const Campo f = c.campoSeExiste(QStringView(campo));
+    return f.valido() ? f.comoTexto() : QString();
+}
+
+bool Antes(const QString& dataTexto) {
+    const QDate d = TextoParaData(dataTexto);
+    return d.isValid() && d < QDate::currentDate();
+}
+
+const QStringList TiposCompra = {QStringLiteral("Compra"), QStringLiteral("Frete / Remessa"),
+                                 QStringLiteral("Compra Consignada"), QStringLiteral("Entrada Interna"),
+                                 QStringLiteral("Transferência Entrada"), QStringLiteral("Pedido para Fornecedor")};
+const QStringList TiposVenda = {
+    QStringLiteral("Venda"),        QStringLiteral("Locação"),          QStringLiteral("Venda Consignada"),
+    QStringLiteral("Saída Interna"), QStringLiteral("Transferência Saída"), QStringLiteral("Perdas"),
+    QStringLiteral("Orçamento"),    QStringLiteral("Pré-Pedido"),       QStringLiteral("Nova Versão"),
+    QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão"),       QStringLiteral("Desenvolvimento"),
+    QStringLiteral("Pedido Cliente")};
+
+// The server lock that keeps two workstations from both saving one number
+// of a company: the duplicate check and the write run under it.
+QString NomeTrava(const QString& empresa, const QString& numero) {
+    return QStringLiteral("zelvar.mov.") +
+           QString::fromLatin1(QCryptographicHash::hash((empresa + u'\x1f' + numero).toUtf8(),
+                                                        QCryptographicHash::Sha1).toHex());
+}
+
+}  // namespace
+
+QString EscolheEmpresaMovimento(const QString& atual) {
+    if (!FormProceda->EmpresaPadrao.isEmpty() && atual.isEmpty()) return FormProceda->EmpresaPadrao;
+    Consulta grupo(&FormProceda->Tmp);
+    QStringList empresas;
+    if (AbreSql(grupo, FormProceda->Tmp, QStringLiteral("select descricao from ") + TabelaTempEmpresaV) &&
+        grupo.ativo())
+        for (grupo.primeiro(); !grupo.eof(); grupo.proximo()) empresas << grupo.campo(0).comoTexto();
+    if (empresas.size() == 1) return empresas.first();
+    if (!atual.isEmpty() && empresas.contains(atual)) return atual;
+    if (empresas.size() > 1)
+        Mensagem(UsuarioLogado + QStringLiteral(", a escolha entre várias empresas ainda não está disponível aqui."),
+                 Atencao_);
+    return QString();
+}
+
+TEstoqueArq::TEstoqueArq()
+    : Venda(&FormProceda->ZelvarRede, QStringLiteral("Venda")),
+      VendaDet(&FormProceda->ZelvarRede, QStringLiteral("VendaDet")),
+      OsDet(&FormProceda->ZelvarRede, QStringLiteral("OsDet")),
+      RecPag(&FormProceda->ZelvarRede, QStringLiteral("RecPag")),
+      Estoque(&FormProceda->ZelvarRede, QStringLiteral("Estoque")),
+      Frete(&FormProceda->ZelvarRede, QStringLiteral("Frete")) {
+    ExibirMargemAbaixo = ConfigAtiva(QStringLiteral("vendaexibirmargemabaixo"));
+    ItemJaLancado = ConfigAtiva(QStringLiteral("movimentoitemjalancado"));
+    LancarKitProducao = ConfigAtiva(QStringLiteral("lancarvendakitproducao"));
+    MetodoIcmsSubstituicao = ConfigAtiva(QStringLiteral("metodocalculoicmssubstituicao"));
+    ligaEventos();
+}
+
+TEstoqueArq::~TEstoqueArq() = default;
+
+void TEstoqueArq::ligaEventos() {
+    Venda.eventos().novoRegistro = [this](Consulta& c) {
+        try {
+            VendaAfterInsert();
+        } catch (...) {
+            c.cancela();
+            throw;
+        }
+    };
+    Venda.eventos().antesGravar = [this](Consulta& c) {
+        VendaBeforePost(c);
+        AbortaSilenciosamente();
+    };
+    Venda.eventos().antesApagar = [this](Consulta&) { VendaBeforeDelete(); };
+    RecPag.eventos().antesApagar = [this](Consulta&) {
+        if (!tipo_.ExcluirHabilitado) AbortaSilenciosamente();
+    };
+    for (const char16_t* grey : {u"Numero", u"maquina", u"operador", u"status", u"total", u"pedidofim"})
+        Venda.setAoDefinirTexto(QString::fromUtf16(grey), &TEstoqueArq::ReadOnly);
+    for (const char16_t* data : {u"data", u"dataretorno"})
+        Venda.setAoDefinirTexto(QString::fromUtf16(data), [this](Campo c, const QString& t) { DataValida(c, t); });
+    Venda.setAoDefinirTexto(QStringLiteral("emissao"), &TEstoqueArq::DataHoraNula);
+    for (const char16_t* maiusculas : {u"cliente", u"destinatario", u"serie"})
+        Venda.setAoDefinirTexto(QString::fromUtf16(maiusculas),
+                                [this](Campo c, const QString& t) { Maiusculas(c, t); });
+    Venda.setAoAlterar(QStringLiteral("cliente"), [](Campo) { FormProceda->ClienteLiberado = QStringLiteral("F"); });
+    // The screen swaps the customer rule for the supplier's on purchase-like kinds.
+    Venda.setAoValidar(QStringLiteral("cliente"), [this](Campo c) { VendaClienteValidate(c); });
+    Venda.setAoValidar(QStringLiteral("destinatario"), [this](Campo c) { VendadestinatarioValidate(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("vendedor"), [this](Campo c, const QString& t) { VendaVendedorSetText(c, t); });
+    Venda.setAoValidar(QStringLiteral("vendedor"), [this](Campo c) { VendaVendedorValidate(c); });
+    Venda.setAoAlterar(QStringLiteral("vendedor"), [this](Campo c) { VendaVENDEDORChange(c); });
+    Venda.setAoValidar(QStringLiteral("comissao"), [this](Campo c) { VendaComissaoValidate(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("vlcomissao"), [this](Campo c, const QString& t) { VendaVlComissaoSetText(c, t); });
+    Venda.setAoDefinirTexto(QStringLiteral("observacao"), [this](Campo c, const QString& t) { AlteraLivre(c, t); });
+    Venda.setAoAlterar(QStringLiteral("observacao"), [this](Campo c) { VendaOBSERVACAOChange(c); });
+    RecPag.setAoDefinirTexto(QStringLiteral("datavencimento"), &TEstoqueArq::DataNula);
+}
+
+// ---- shared field handlers -------------------------------------------------------------
+
+void TEstoqueArq::ReadOnly(Campo, const QString&) {
+    Mensagem(UsuarioLogado + QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), Atencao_, Ok, 0,
+             CorVermelha);
+}
+
+void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
+    if (texto.left(2).trimmed().isEmpty()) {
+        campo.defineNulo();
+        return;
+    }
+    const QDate d = TextoParaData(texto);
+    if (!d.isValid()) {
+        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
+        campo.defineNulo();
+        return;
+    }
+    campo.defineData(d);
+}
+
+void TEstoqueArq::DataHoraNula(Campo campo, const QString& texto) {
+    if (texto.left(2).trimmed().isEmpty()) {
+        campo.defineNulo();
+        return;
+    }
+    const QDateTime d = TextoParaDataHora(texto);
+    if (!d.isValid()) {
+        Mensagem(QStringLiteral("Data Hora Invalida !!!"), Atencao_, Ok);
+        campo.defineNulo();
+        return;
+    }
+    campo.defineDataHora(d);
+}
+
+void TEstoqueArq::Maiusculas(Campo campo, const QString& texto) {
+    if (campo.nome().compare(QLatin1String("cliente"), Qt::CaseInsensitive) == 0 &&
+        tipo_.TextoTipo != QStringLiteral("Devolução Venda Consignada") && tipo_.EmpresaVisivel &&
+        Texto(Venda, u"empresa").isEmpty())
+        Recusa(QStringLiteral(" defina primeiro a Empresa !!!"), Atencao_, ErroTipo);
+    campo.define(TiraCaracteresSql(texto.trimmed()));
+}
+
+void TEstoqueArq::DataValida(Campo campo, const QString& texto) {
+    if (campo.nome().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0 &&
+        Venda.estado() == EstadoConsulta::Edicao && !tipo_.PodeAlterar && !tipo_.PodeMudarAntigo) {
+        Venda.cancela();
+        Recusa(QStringLiteral(" você não tem direito a alterar a data neste movimento, operação Abortada !!!"),
+               Incorreta);
+    }
+    const QDate d = TextoParaData(texto);
+    if (!d.isValid()) {
+        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
+        campo.defineNulo();
+        return;
+    }
+    campo.defineData(d);
+}
+
+// ---- insert and edit -----------------------------------------------------------------------
+
+void TEstoqueArq::VendaAfterInsert() {
+    if (tipo_.TipoMovimento == QLatin1String("H")) {
+        if (ConfigGlobal.DiasReservaCancelar > 0) {
+            if (Texto(Venda, u"pedidofim").isEmpty())
+                Venda.campo(u"pedidofim").defineDataHora(
+                    QDateTime(QDate::currentDate().addDays(ConfigGlobal.DiasReservaCancelar), QTime(0, 0)));
+        } else {
+            Recusa(QStringLiteral(" não é possível incluir uma reserva ") +
+                       QStringLiteral("sem antes definir o tempo que a mesma expira pra ser devolvido o ") +
+                       QStringLiteral("produto para o estoque, entre na configuração e preencha isso !!!"),
+                   Atencao_, ErroTipo);
+        }
+    }
+    const QString empresa = EscolheEmpresaMovimento(QString());
+    if (empresa.isEmpty())
+        Recusa(QStringLiteral(", é necessário definir a empresa antes ") +
+               QStringLiteral("de efetivar a solicitação !!!"), QStringLiteral("Atenção..."));
+    EventosSuspensos suspensos(Venda);
+    Venda.campo(u"empresa").define(empresa);
+    if (tela.Status) tela.Status(QStringLiteral("Inclusão"));
+    Venda.campo(u"operador").define(UsuarioLogado);
+    Venda.campo(u"data").defineData(QDate::currentDate());
+    Venda.campo(u"maquina").define(NumeroMaquina);
+    Venda.campo(u"tipo").define(tipo_.TipoMovimento);
+    const QString& k = tipo_.TextoTipo;
+    const auto observacao = [&](const QString& texto) { Venda.campo(u"observacao").define(texto); };
+    if (k == QStringLiteral("Venda") || k == QStringLiteral("Locação") || k == QStringLiteral("Venda Consignada")) {
+        if (!ConfigGlobal.VendaClientePadrao.isEmpty()) Venda.campo(u"cliente").define(ConfigGlobal.VendaClientePadrao);
+        observacao(ConfigGlobal.VendaMemo);
+    } else if (k == QStringLiteral("Ordem de Serviço") || k == QStringLiteral("Adesão")) {
+        observacao(ConfigGlobal.ServicoMemo);
+    } else if (k == QStringLiteral("Orçamento")) {
+        observacao(ConfigGlobal.OrcamentoMemo);
+    } else if (k == QStringLiteral("Pré-Pedido") || k == QStringLiteral("Nova Versão")) {
+        observacao(ConfigGlobal.PrePedidoMemo);
+    } else if (k == QStringLiteral("Pedido Cliente") || k == QStringLiteral("Desenvolvimento")) {
+        observacao(ConfigGlobal.PedidoMemo);
+    }
+    if (k != QStringLiteral("Compra")) Venda.campo(u"serie").define(UltimaSerie);
+}
+
+void TEstoqueArq::VendaBeforeEdit() {
+    if (tipo_.TextoTipo == QStringLiteral("Devolução Venda Consignada") && Texto(Venda, u"placa").contains(QStringLiteral("VN")))
+        Recusa(QStringLiteral(" não é possível alterar uma devolução que já foi convertida !!!"), Atencao_, ErroTipo);
+    if (RecPag.ativo() && !RecPag.vazio() && !TemDireito(QStringLiteral("VendaMudaVendaPaga")) &&
+        !TemDireito(QStringLiteral("movimentoobjetoaltera")) &&
+        !(tipo_.TextoTipo == QStringLiteral("Venda") && TemDireito(QStringLiteral("vendaalteralivre"))))
+        Recusa(QStringLiteral(" não é possível ") +
+                   QStringLiteral("alterar valores de um movimento que já tenha pagamentos associados a ele, ") +
+                   QStringLiteral("para tal é necessário excluir todos os pagamentos referentes a [") +
+                   Texto(Venda, u"Numero") + QStringLiteral("] no Módulo Financeiro."),
+               Atencao_, ErroTipo);
+    if (Venda.estado() != EstadoConsulta::Insercao) {
+        VendedorAnterior = PrimeiraMaiuscula(Texto(Venda, u"vendedor"));
+        const QString tipo = Texto(Venda, u"tipo");
+        if (tipo == QLatin1String("1") && Antes(Texto(Venda, u"data")) && !TemDireito(QStringLiteral("vendaretroativoalterar")))
+            Recusa(QStringLiteral(" você não tem direito a alterar retroativo (3) !!!"));
+        if (tipo == QLatin1String("0") && Antes(Texto(Venda, u"data")) && !TemDireito(QStringLiteral("osretroativoalterar")))
+            Recusa(QStringLiteral(" você não tem direito a alterar retroativo (4) !!!"));
+    }
+    TotalAnterior = Venda.campo(u"total").comoReal();
+}
+
+void TEstoqueArq::VendaAfterEdit() {
+    if (tela.Status) tela.Status(QStringLiteral("Alteração"));
+    EmpresaAnterior = Texto(Venda, u"empresa");
+    if (DetalheAtivo->ativo() && !DetalheAtivo->vazio()) {
+        const double relacionada = DetalheAtivo->campoSeExiste(u"qtderelacionada").valido()
+                                       ? DetalheAtivo->campo(u"qtderelacionada").comoReal() : 0;
+        QtdeItemAnterior = DetalheAtivo->campo(u"qtde").comoReal() * std::max(relacionada, 1.0);
+    }
+    if (Venda.estado() != EstadoConsulta::Insercao) {
+        ClienteAnterior = Texto(Venda, u"cliente");
+        VendedorAtual = PrimeiraMaiuscula(Texto(Venda, u"vendedor"));
+        SqlFinanceiroAnterior = RecPag.sql();
+    }
+}
+
+void TEstoqueArq::Cancel() {
+    ClienteAnterior.clear();
+    EmpresaAnterior.clear();
+    NotaAnterior.clear();
+    VendedorAnterior.clear();
+    VendedorAtual.clear();
+    if (tela.Status) tela.Status(QString());
+}
+
+void TEstoqueArq::ScrollVenda() {
+    FormProceda->PrecoCliente.clear();
+    Debitos();
+    FormProceda->ClienteLiberado = QStringLiteral("F");
+    if (tela.MontaDetalhe) tela.MontaDetalhe(tipo_.OrdemDetalhe);
+}
+
+// ---- save ---------------------------------------------------------------------------------
+
+void TEstoqueArq::VendaBeforePost(Consulta&) {
+    GravaPorConta(Venda, [this] { return gravaCabecalho(); });
+}
+
+QString TEstoqueArq::gravaCabecalho() {
+    Conexao& rede = Rede();
+    const QString& k = tipo_.TextoTipo;
+    const QString tipo = Texto(Venda, u"tipo").isEmpty() ? tipo_.TipoMovimento : Texto(Venda, u"tipo");
+    const bool novo = Venda.estado() == EstadoConsulta::Insercao;
+    const QString nf = Texto(Venda, u"nf");
+    const QString modelo = Texto(Venda, u"modelo");
+
+    // 1. operation nature
+    if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && Texto(Venda, u"natureza").isEmpty())
+        Recusa(QStringLiteral(" a natureza não pode ficar em branco, ") +
+                   QStringLiteral("você pode definir na configuração se esse campo deve ser obrigatório !!!"),
+               Atencao_, ErroTipo);
+    // 2. invoice model of invoices issued by others
+    if ((tipo == QLatin1String("2") || tipo == QLatin1String("7")) && tipo_.ModeloVisivel && !nf.isEmpty() &&
+        !ConfigGlobal.modeloNfe.isEmpty() && !ConfigGlobal.modeloNfe.contains(modelo))
+        Recusa(QStringLiteral(" o modelo só pode ser ") + ConfigGlobal.modeloNfe + QStringLiteral(" você pode ") +
+                   QStringLiteral("definir na configuração o modelos de nota que o sistema deve exigir !!!"),
+               Atencao_, ErroTipo);
+    // 3. access key of a third party's invoice
+    const QString chave = Texto(Venda, u"danfe");
+    if (chave.isEmpty() && !nf.isEmpty() && Texto(Venda, u"tipoemissaonota") != QLatin1String("P") &&
+        modelo == QLatin1String("55") && tipo_.ChaveAcessoVisivel &&
+        (tipo == QLatin1String("2") || tipo == QLatin1String("7")))
+        Recusa(QStringLiteral(", a chave da nota não pode ficar em branco quando o modelo for igual a 55 em compra ou "
+                              "devolução pra cliente e emitente de Terceiros !!!"),
+               Atencao_, Ok, true);
+    // 4. series
+    if (ModuloCastellany() && tipo_.SerieVisivel && Texto(Venda, u"serie").isEmpty() && !nf.isEmpty())
+        Recusa(QStringLiteral(" série da nota fiscal não pode ficar em branco !!!"), Atencao_, ErroTipo);
+    // 5. history
+    if (tipo_.Historico) {
+        Venda.cancela();
+        Recusa(QStringLiteral(" não é permitido alterar histórico !!!"), Incorreta);
+    }
+    // 6. one open consignment per customer
+    if (k == QStringLiteral("Venda Consignada")) {
+        if (!ConfigAtiva(QStringLiteral("estmovconsignacaopendente"))) {
+            Consulta pendente(&rede);
+            if (AbreSql(pendente, rede,
+                        QStringLiteral("select recno,numero,empresa from venda where tipo=") + Aspas(QStringLiteral("A")) +
+                            QStringLiteral(" and cliente=") + Aspas(Texto(Venda, u"cliente")) +
+                            QStringLiteral(" and recno<>") + Aspas(Texto(Venda, u"recno")) +
+                            QStringLiteral(" and (destinatario=") + Aspas(QString()) +
+                            QStringLiteral(" or destinatario is null)")) &&
+                pendente.ativo() && !pendente.vazio())
+                Recusa(QStringLiteral(" não é possível salvar essa consignação pois existe uma pendente de conclusão [") +
+                           pendente.campo(u"empresa").comoTexto() + u' ' + pendente.campo(u"numero").comoTexto() +
+                           QStringLiteral("] definido em configuração !!!"),
+                       Atencao_, Ok, true);
+        }
+        if (Texto(Venda, u"dataretorno").isEmpty() && ConfigAtiva(QStringLiteral("estmovdataretornoobrigatorio")))
+            Recusa(QStringLiteral(" a data de retorno para devolução de produtos em consignação não pode ficar em branco !!!"),
+                   Atencao_, ErroTipo);
+    }
+    // 7. date
+    if (Texto(Venda, u"data").isEmpty()) Recusa(QStringLiteral(" a data não pode ficar em branco !!!"), Atencao_, ErroTipo);
+    const QDate data = TextoParaData(Texto(Venda, u"data"));
+    {
+        EventosSuspensos suspensos(Venda);
+        Venda.campo(u"data").defineData(data);
+    }
+    if (data.year() < 1950)
+        Recusa(QStringLiteral(", Ano [") + QString::number(data.year()) + QStringLiteral("] da data está incorreto !!! "));
+    // 8. company of the group
+    const QString empresa = Texto(Venda, u"empresa");
+    Consulta grupo(&FormProceda->Tmp);
+    if (!AbreSql(grupo, FormProceda->Tmp,
+                 QStringLiteral("select id_empresa from ") + TabelaTempEmpresaV + QStringLiteral(" where Descricao=") +
+                     Aspas(empresa)) ||
+        !grupo.ativo() || grupo.vazio())
+        Recusa(QStringLiteral(", nome da empresa [") + empresa + QStringLiteral("] ") +
+                   QStringLiteral("não cadastrado na tabela de grupo de empresas."),
+               Incorreta);
+    {
+        EventosSuspensos suspensos(Venda);
+        if (Venda.temCampo(u"id_empresa")) Venda.campo(u"id_empresa").define(grupo.campo(0).comoTexto());
+    }
+    // 9.-11. supplier or customer
+    const QString cliente = Texto(Venda, u"cliente");
+    if (TiposCompra.contains(k) && cliente.isEmpty())
+        Recusa(QStringLiteral(" o nome do fornecedor não pode ficar em branco !!!"), Incorreta);
+    if (tipo_.DestinatarioVisivel && tipo_.RotuloDestinatario.contains(QStringLiteral("F3")) && ModuloCastellany() &&
+        Texto(Venda, u"destinatario").isEmpty())
+        Recusa(QStringLiteral(" o nome do Cliente Cedente não ") + QStringLiteral("pode Ficar em Branco !!!"), Incorreta);
+    if (TiposVenda.contains(k)) {
+        if (cliente.isEmpty()) Recusa(QStringLiteral(" nome do Cliente não pode ficar em branco !!!"), Incorreta);
+        const auto existe = [&] {
+            if (k == QStringLiteral("Orçamento") &&
+                ExisteLinha(QStringLiteral("select fantasia from clipot where fantasia=") + Aspas(cliente)) == Existencia::Sim)
+                return true;
+            return ExisteLinha(QStringLiteral("select fantasia from cliente where fantasia=") + Aspas(cliente)) ==
+                   Existencia::Sim;
+        };
+        if (!existe()) {
+            if (Pergunta_(QStringLiteral(", Cliente [") + cliente + QStringLiteral("] não encontrado. Deseja cadastra-lo "))) {
+                QWidget* cadastro = InstanciaFormulario(QStringLiteral("TCadastroCliente"));
+                if (!cadastro) cadastro = CriaFormulario(QStringLiteral("TCadastroCliente"));
+                ChamaEntrada(cadastro, QStringLiteral("TCadastroCliente"),
+                             PedidoEntrada{QStringLiteral("EditarCliente"), {cliente, empresa}, true});
+                if (!existe()) {
+                    EventosSuspensos suspensos(Venda);
+                    Venda.campo(u"cliente").define(QString());
+                    Recusa(QStringLiteral(", cliente não cadastrado, Operacao abortada !!!"));
+                }
+            } else if (ConfigGlobal.clientevendaobrigacadastro) {
+                Recusa(QStringLiteral(", cadastro do cliente é obrigatório, você pode ") +
+                       QStringLiteral("definir na configuração se deve continuar sendo obrigatório, ") +
+                       QStringLiteral("porém a operação não pode ser continuada até que você realize o cadastro do cliente !!!"));
+            } else {
+                RegistraLog(QStringLiteral("Aviso"), QStringLiteral("Foi informado para o usuário que deveria ser cadastrado o cliente [") +
+                                                         cliente + QStringLiteral("] porém ele não fez o cadastro !!!"));
+            }
+        }
+    }
+    // 12. access key format
+    if (!chave.isEmpty()) {
+        if (SoNumeros(chave) != chave)
+            Recusa(QStringLiteral(", a chave da nota só pode conter números."), Atencao_, Ok, true);
+        if (chave.size() != 44) Recusa(QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
+    }
+    // 13. seller
+    const QString vendedor = Texto(Venda, u"vendedor");
+    if (!vendedor.isEmpty() &&
+        ExisteLinha(QStringLiteral("select Nome from vendedor where Nome=") + Aspas(vendedor)) != Existencia::Sim &&
+        ExisteLinha(QStringLiteral("select nome from revenda where nome=") + Aspas(vendedor)) != Existencia::Sim)
+        Recusa(QStringLiteral(" funcionário/vendedor não cadastrado !!!"), Incorreta);
+    // 14. operation nature
+    const QString natureza = Texto(Venda, u"natureza").trimmed();
+    if (tipo_.NaturezaVisivel && !natureza.isEmpty()) {
+        if (ExisteLinha(QStringLiteral("select codigo from natureza where codigo=") + Aspas(natureza)) != Existencia::Sim)
+            Recusa(QStringLiteral(", Natureza da Operação não existe, ") + QStringLiteral("verifique !!!"));
+    } else if (TipoEm(tipo, QStringLiteral("12306")) && !nf.isEmpty()) {
+        Recusa(QStringLiteral(", natureza da operação é obrigatório ") +
+               QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
+    }
+    // 15. emission date of an invoice
+    if (!nf.isEmpty() && Texto(Venda, u"emissao").isEmpty())
+        Recusa(QStringLiteral(", esta movimentação tem número de ") +
+               QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +
+               QStringLiteral("verifique !!!"));
+    // 16. numbering.  A save refused after this keeps its number: the counter
+    // is not given back, and gaps are allowed.
+    QString numero = Texto(Venda, u"Numero");
+    if (numero.isEmpty()) {
+        const TipoMovimentoDef* def = TipoPorNome(k);
+        if (!def) def = TipoPorCodigo(tipo);
+        if (def && !def->prefixo.isEmpty()) {
+            numero = ProximoNumero(empresa, def->prefixo, def->tabelaNumero);
+            EventosSuspensos suspensos(Venda);
+            Venda.campo(u"Numero").define(numero);
+            RegistraLog(QStringLiteral("Inclusão ") + numero, QStringLiteral("Inclusão de ") + numero +
+                                                                  QStringLiteral(" Fornecedor/Cliente=") + cliente +
+                                                                  QStringLiteral(" Nota Fiscal=") + nf);
+        }
+    }
+    // 17. invoice number held by another movement
+    if (!TipoEm(tipo, QStringLiteral("2479BCFS")) && !nf.isEmpty() &&
+        (modelo == QLatin1String("55") || modelo == QLatin1String("65"))) {
+        const QString nota = QStringLiteral("%1").arg(TextoParaInteiro(SoNumeros(nf)), 8, 10, QLatin1Char('0'));
+        const QString condicao = modelo == QLatin1String("55")
+                                     ? QStringLiteral("(danfe is null or danfe='' or SUBSTRING(danfe, 21, 2)='55')")
+                                     : QStringLiteral("(SUBSTRING(danfe, 21, 2)='65')");
+        Consulta fiscal(&rede);
+        if (AbreTabela(fiscal, rede, QStringLiteral("danfe"), QStringLiteral("recno,numero,notafiscal"),
+                       QStringList{QStringLiteral("empresa"), QStringLiteral("notafiscal")}, QStringList{empresa, nota},
+                       condicao)) {
+            const QString outro = fiscal.campo(u"numero").comoTexto();
+            if ((!outro.isEmpty() && outro != numero) || numero.isEmpty()) {
+                EventosSuspensos suspensos(Venda);
+                Venda.campo(u"nf").define(QString());
+                Recusa(QStringLiteral(", este número de nota fiscal [") + fiscal.campo(u"notafiscal").comoTexto() +
+                           QStringLiteral("] já existe no documento [") + outro +
+                           QStringLiteral("], no arquivo de danfe, esse número não pode ser atribuído a essa ") +
+                           QStringLiteral("movimentação !!!"),
+                       QStringLiteral("Atenção !!!"), ErroTipo);
+            }
+        }
+    }
+    // 18. commission value, net of the lines' IPI
+    if (Venda.temCampo(u"comissao") && Venda.temCampo(u"vlcomissao")) {
+        const double ipi = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("vlipi"),
+                                     QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
+                                         Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),
+                                     QStringLiteral("rede"));
+        EventosSuspensos suspensos(Venda);
+        Venda.campo(u"vlcomissao").defineReal((Venda.campo(u"total").comoReal() - ipi) *
+                                              Venda.campo(u"comissao").comoReal() / 100);
+    }
+    // 19. a date of another year
+    if (data.year() != QDate::currentDate().year() &&
+        !Pergunta_(QStringLiteral(", o ano da data está diferente ") + QStringLiteral("do ano atual. Confirma ?"))) {
+        EventosSuspensos suspensos(Venda);
+        Venda.campo(u"data").defineNulo();
+        AbortaSilenciosamente();
+    }
+    // 20. freight of a service order, as value or percentage
+    if ((k == QStringLiteral("Ordem de Serviço") || k == QStringLiteral("Adesão")) && Venda.temCampo(u"icmsfrete")) {
+        EventosSuspensos suspensos(Venda);
+        const double total = Venda.campo(u"total").comoReal();
+        const double icmsFrete = Venda.campo(u"icmsfrete").comoReal();
+        if (icmsFrete > 0) {
+            if (total != 0.0) Venda.campo(u"frete").defineReal(icmsFrete * 100 / total);
+        } else {
+            Venda.campo(u"icmsfrete").defineReal(ArredondaModo(2, total * Venda.campo(u"frete").comoReal() / 100));
+        }
+    }
+    // 21.
+    if (novo) {
+        ClienteAnterior.clear();
+        EmpresaAnterior.clear();
+        VendedorAtual.clear();
+        VendedorAnterior.clear();
+        NotaAnterior.clear();
+    }
+    // 22. credit limit
+    if (TipoEm(tipo, QStringLiteral("061D")) && Venda.campo(u"total").comoReal() != TotalAnterior) {
+        const double linhas = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("total"),
+                                        QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
+                                            Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),
+                                        QStringLiteral("rede"));
+        if (!VerificaLimiteCredito(cliente, linhas)) {
+            if (DetalheAtivo->estado() != EstadoConsulta::Inativa) DetalheAtivo->cancela();
+            AbortaSilenciosamente();
+        }
+    }
+    // 23.
+    EmpresaGravada = empresa;
+    NumeroGravado = numero;
+
+    // 24. The duplicate check and the write run under the server lock of this
+    // company and number, in one transaction with the after-save work.
+    QString mensagemFalha;
+    {
+        BloqueioNomeado trava(rede, NomeTrava(empresa, numero), 30);
+        Transacao transacao(rede);
+        if (!numero.isEmpty() &&
+            ExisteLinha(QStringLiteral("select recno from ") + tipo_.TabelaMovimento + QStringLiteral(" where Empresa =") +
+                        Aspas(empresa) + QStringLiteral(" and numero  =") + Aspas(numero) + QStringLiteral(" and recno <>") +
+                        Aspas(Texto(Venda, u"recno"))) == Existencia::Sim) {
+            transacao.desfaz();
+            Venda.cancela();
+            Recusa(QStringLiteral(", já existe um lançamento com esse número e empresa, ") +
+                       QStringLiteral("impossível duplicar !!!"),
+                   Incorreta);
+        }
+        if (!trava.obtido() || !transacao.iniciada()) {
+            mensagemFalha = QStringLiteral(", não foi possível gravar o movimento agora, tente novamente !!!");
+        } else if (novo) {
+            RegistraLog(QStringLiteral("Inclusão de Movimento"), QStringLiteral("Incluído ") + k + QStringLiteral(" Número=") +
+                                                                     numero + QStringLiteral(" empresa=") + empresa);
+            RecnoGravado = InsereRegistro(Venda, tipo_.TabelaMovimento);
+            if (RecnoGravado == QLatin1String("0")) mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
+            else VendaGravado(QStringLiteral("incluir"));
+        } else {
+            RecnoGravado = Texto(Venda, u"recno");
+            if (!GravaAlteracoes(Venda, tipo_.TabelaMovimento, RecnoGravado))
+                mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
+            else VendaGravado(QStringLiteral("alterar"));
+        }
+        if (mensagemFalha.isEmpty() && !transacao.confirma())
+            mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
+    }
+    // After the rollback, so that the log row stays.
+    if (!mensagemFalha.isEmpty()) {
+        RegistraLog(QStringLiteral("Falha Gravação Movimento"), k + u' ' + numero + u' ' + empresa);
+        Recusa(mensagemFalha);
+    }
+    return RecnoGravado;
+}
+
+void TEstoqueArq::VendaGravado(const QString& modo) {
+    Conexao& rede = Rede();
+    Consulta gravado(&rede);
+    if (!AbreSql(gravado, rede,
+                 QStringLiteral("select recno,serie,nf,Vendedor,tipo,empresa,numero,cliente,frete,importacao,"
+                                "DescontoTotal,AcrescimoTotal,data from ") +
+                     tipo_.TabelaMovimento + QStringLiteral(" where recno=") + Aspas(RecnoGravado)) ||
+        !gravado.ativo() || gravado.vazio())
+        return;
+    const QString recno = gravado.campo(u"recno").comoTexto();
+    const QString empresa = gravado.campo(u"empresa").comoTexto();
+    const QString numero = gravado.campo(u"numero").comoTexto();
+    const QString cliente = gravado.campo(u"cliente").comoTexto();
+    const QString nf = gravado.campo(u"nf").comoTexto();
+    const QString tipo = gravado.campo(u"tipo").comoTexto();
+    const QString item = tipo_.TabelaMovimento + QStringLiteral(".recno=") + Aspas(recno);
+    if (modo == QLatin1String("incluir")) {
+        tipo_.MovimentosIncluidos = tipo_.MovimentosIncluidos.isEmpty() ? item
+                                                                        : tipo_.MovimentosIncluidos + QStringLiteral(" or ") + item;
+        ++tipo_.LimiteLista;
+    }
+    UltimaSerie = gravado.campo(u"serie").comoTexto();
+    if (tela.Status) tela.Status(QStringLiteral("Gravado"));
+    const QString vendedor = gravado.campo(u"Vendedor").comoTexto();
+    if (PrimeiraMaiuscula(vendedor) != VendedorAnterior && TipoEm(tipo, QStringLiteral("016")))
+        ExecutaSql(QStringLiteral("update caixa set vendedor=") + Aspas(vendedor) + QStringLiteral(" where Empresa=") +
+                   Aspas(empresa) + QStringLiteral(" and Documento like ") + Aspas(numero + u'%'));
+    if (modo == QLatin1String("alterar") && (nf != NotaAnterior || cliente != ClienteAnterior || empresa != EmpresaAnterior)) {
+        Consulta financeiro(&rede);
+        const QString sql = RecPag.sql().isEmpty() ? SqlFinanceiroAnterior : RecPag.sql();
+        if (!sql.isEmpty() && AbreSql(financeiro, rede, sql) && financeiro.ativo()) {
+            const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            for (financeiro.primeiro(); !financeiro.eof(); financeiro.proximo()) {
+                const QString documento = financeiro.campo(u"documento").comoTexto();
+                const int f = documento.indexOf(QStringLiteral("-F"));
+                const QString sufixo = f >= 0 ? documento.mid(f, 4) : QString();
+                const QString alvo = QStringLiteral(" where recno=") + Aspas(financeiro.campo(u"recno").comoTexto());
+                if (!nf.isEmpty() && ConfigAtiva(QStringLiteral("movnotafiscalalterafinanceiro")))
+                    ExecutaSql(QStringLiteral("update recpag set documento=") + Aspas(numero + sufixo) +
+                               QStringLiteral(",nf=") + Aspas(nf + sufixo) + QStringLiteral(",DataHoraAtualizado=") +
+                               Aspas(agora) + alvo);
+                if (financeiro.campo(u"cliente").comoTexto() != cliente) {
+                    RegistraLog(QStringLiteral("Alteração Cliente"), QStringLiteral("Alteração de Empresa [") +
+                                                                         ClienteAnterior + QStringLiteral("] para [") + cliente +
+                                                                         QStringLiteral("] em ") + numero);
+                    ExecutaSql(QStringLiteral("update recpag set cliente=") + Aspas(cliente) + QStringLiteral(",operador=") +
+                               Aspas(UsuarioLogado) + QStringLiteral(",DataHoraAtualizado=") + Aspas(agora) + alvo);
+                }
+                if (empresa != EmpresaAnterior && financeiro.campo(u"empresa").comoTexto() != empresa) {
+                    RegistraLog(QStringLiteral("Alteração Empresa"), QStringLiteral("Alteração de Empresa [") +
+                                                                         EmpresaAnterior + QStringLiteral("] para [") + empresa +
+                                                                         QStringLiteral("] em ") + numero);
+                    ExecutaSql(QStringLiteral("update recpag set empresa=") + Aspas(empresa) + QStringLiteral(",operador=") +
+                               Aspas(UsuarioLogado) + QStringLiteral(",DataHoraAtualizado=") + Aspas(agora) + alvo);
+                }
+            }
+        }
+    }
+    SqlFinanceiroAnterior.clear();
+    NotaAnterior.clear();
+    ClienteAnterior.clear();
+    VendedorAnterior.clear();
+    VendedorAtual.clear();
+    Debitos();
+    ExecutaSql(QStringLiteral("update ") + tipo_.TabelaDetalhe + QStringLiteral(" set Data=") +
+               Aspas(gravado.campo(u"data").comoTextoSql()) + QStringLiteral(" where Numero=") + Aspas(numero) +
+               QStringLiteral(" and  Empresa=") + Aspas(empresa));
+    if (!tipo_.FiltroMovimento.isEmpty() && !tipo_.FiltroMovimento.contains(recno)) {
+        tipo_.FiltroMovimento += QStringLiteral(" or ") + tipo_.TabelaMovimento + QStringLiteral(".Recno=") + Aspas(recno);
+        if (tela.MontaMovimento) tela.MontaMovimento(QString());
+    }
+    if ((tipo_.TextoTipo == QStringLiteral("Venda Consignada") || tipo_.TextoTipo == QStringLiteral("Locação")) &&
+        tela.CriaRelacaoDevolucaoConsignacao)
+        tela.CriaRelacaoDevolucaoConsignacao(empresa, numero, QStringLiteral("x"));
+    if (ConfigGlobal.CustoMudaValor && tipo == QLatin1String("2") && tela.RecalcularCusto)
+        tela.RecalcularCusto(empresa, numero, RecnoGravado);
+}
+
+// ---- financial rows and links ------------------------------------------------------------
+
+void TEstoqueArq::Debitos(const QString& colunaOrdem0) {
+    Conexao& rede = Rede();
+    const QString ordem = colunaOrdem0.isEmpty() ? QStringLiteral("Documento") : colunaOrdem0;
+    if (!IdentificadorSqlValido(ordem)) return;
+    const QString tipo = Texto(Venda, u"tipo");
+    QString c;
+    if (TipoEm(tipo, QStringLiteral("16568ADU0")))
+        c = Venda.campoSeExiste(u"frete").valido() && Venda.campo(u"frete").comoReal() > 0
+                ? QStringLiteral("(tipo=1 or tipo=3 or tipo=2 or tipo=4 or tipo=8) and ")
+                : QStringLiteral("(tipo=2 or tipo=4 or tipo=8) and ");
+    else if (TipoEm(tipo, QStringLiteral("24F")))
+        c = QStringLiteral("(tipo=1 or tipo=3) and ");
+    AbreSql(RecPag, rede, QStringLiteral("select * from recpag limit 0,0"));
+    const QString numero = Venda.ativo() && !Venda.vazio() ? Texto(Venda, u"Numero") : QString();
+    if (numero.isEmpty()) return;
+    const QString empresa = Texto(Venda, u"empresa");
+    const QString cliente = Texto(Venda, u"cliente");
+    const QString objeto = Texto(Venda, u"placa");
+    const QString nf = Texto(Venda, u"nf");
+    const QString ordenado = QStringLiteral(" order by ") + ordem;
+    if (ModuloCastellany()) {
+        const QString colunas = QStringLiteral(
+            "recno,documento,nf,datavencimento,valorprevisto,datapagamento,valorreal,numerodocumento,formapagamento,"
+            "clienteconta,tipo,custosecundario,custoprincipal,historico,datadocumento,cliente,tipolancamento,"
+            "conciliado,datahoraatualizado,operador,maquina,empresa");
+        const QString w = QStringLiteral("where Empresa=") + Aspas(empresa) + QStringLiteral(" and ") + c +
+                          QStringLiteral(" Documento like ") + Aspas(numero + u'%');
+        AbreSql(RecPag, rede, QStringLiteral("select ") + colunas + QStringLiteral(" from recpag ") + w +
+                                  QStringLiteral(" union select ") + colunas + QStringLiteral(" from hstconta ") + w + ordenado);
+        return;
+    }
+    const bool historico = tipo_.Historico;
+    const QString tabela = historico ? QStringLiteral("hstconta") : QStringLiteral("recpag");
+    const QString k = QStringLiteral("select * from ") + tabela + QStringLiteral(" where Cliente=") + Aspas(cliente) +
+                      QStringLiteral(" and  Empresa=") + Aspas(empresa) + QStringLiteral(" and ") + c;
+    if (objeto.left(2) == QLatin1String("OP")) {
+        AbreSql(RecPag, rede, k + QStringLiteral("Documento like ") + Aspas(objeto + u'%') + ordenado);
+    } else if (!nf.isEmpty()) {
+        const QString primeiro = historico ? numero : nf;
+        const QString segundo = historico ? nf : numero;
+        AbreSql(RecPag, rede, k + QStringLiteral("(Documento like ") + Aspas(primeiro + u'%') +
+                                  QStringLiteral(" or  Documento like ") + Aspas(segundo + u'%') + QStringLiteral(")") +
+                                  ordenado);
+    }
+    if (!RecPag.ativo() || RecPag.vazio()) {
+        const QString base = QStringLiteral("select * from ") + tabela + QStringLiteral(" where Empresa=") + Aspas(empresa) +
+                             QStringLiteral(" and ") + c;
+        AbreSql(RecPag, rede,
+                historico ? base + QStringLiteral("Documento like ") + Aspas(numero + u'%') + ordenado
+                          : base + QStringLiteral("(Documento like ") + Aspas(numero + u'%') + QStringLiteral(")") + ordenado);
+    }
+    if (!historico && (!RecPag.ativo() || RecPag.vazio()))
+        AbreSql(RecPag, rede, QStringLiteral("select * from recpag where Cliente=") + Aspas(cliente) +
+                                  QStringLiteral(" and  Empresa=") + Aspas(empresa) + QStringLiteral(" and  valorprevisto=") +
+                                  Aspas(Venda.campo(u"total").comoTextoSql()) + QStringLiteral(" and  Documento=") +
+                                  Aspas(QStringLiteral("C.CLIENTE")) + ordenado);
+}
+
+bool TEstoqueArq::TestaVinculoConsignacao(const QString& empresa, const QString& objeto, const QString& tipo) {
+    const QString achado = BuscaValorAux(QStringLiteral("venda"), &Rede(), QStringLiteral("empresa;placa"),
+                                         empresa + u';' + objeto, QStringLiteral("recno,numero"),
+                                         QStringLiteral("(tipo=1 or tipo=6)"));
+    if (achado.isEmpty()) return true;
+    const QString nome = TipoEm(tipo, QStringLiteral("1456")) ? objeto : ValoresBuscaAux[2];
+    Mensagem(UsuarioLogado + QStringLiteral(" não é permitido fazer essa operação ") +
+                 QStringLiteral(" pois existe uma Venda consignada efetivada [") + nome + QStringLiteral("] !!!"),
+             Atencao_, Ok, 0, CorVermelha);
+    return false;
+}
+
+void TEstoqueArq::ExisteExpedicao(const QString& empresa, const QString& objeto) {
+    if (objeto.left(2) != QLatin1String("EX")) return;
+    if (ExisteLinha(QStringLiteral("select recno from venda where empresa=") + Aspas(empresa) +
+                    QStringLiteral(" and numero=") + Aspas(objeto)) == Existencia::Sim)
+        Recusa(QStringLiteral(", não é possível excluir ou cancelar pois já existe a expedição de Número [") + objeto +
+                   QStringLiteral("], será necessário primeiro excluir esta Expedição !!!"),
+               Atencao_, ErroTipo);
+}
+
+// ---- deletion -------------------------------------------------------------------------------
+
+void TEstoqueArq::estornaLinhasDe(const QString& recnoCabecalho, const QString& numero, const QString& empresa,
+                                  const QString& tabelaLinhas, const QString& modo) {
+    Conexao& rede = Rede();
+    Consulta linhas(&rede);
+    if (AbreSql(linhas, rede, QStringLiteral("select recno,codigo from ") + tabelaLinhas + QStringLiteral(" where numero=") +
+                                  Aspas(numero) + QStringLiteral(" and Empresa=") + Aspas(empresa)) &&
+        linhas.ativo())
+        for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+            FormProceda->MostrarAvisoProcesso(QStringLiteral("Vínculo [") + numero + QStringLiteral("]") +
+                                              QStringLiteral(" = ") + linhas.campo(u"codigo").comoTexto());
+            if (!EstornarItemMovimento(tabelaLinhas, linhas.campo(u"recno").comoTexto(), modo))
+                throw std::runtime_error("estorno");
+        }
+    if (!ExecutaSql(QStringLiteral("delete from venda where recno=") + Aspas(recnoCabecalho)))
+        throw std::runtime_error("cabecalho");
+}
+
+void TEstoqueArq::excluiVinculos(const QString& empresa, const QString& numero, const QString& objeto) {
+    Conexao& rede = Rede();
+    Consulta ligados(&rede);
+    const bool interno = objeto.contains(QStringLiteral("SI")) || objeto.contains(QStringLiteral("EI"));
+    if (!interno && objeto.startsWith(QStringLiteral("OR-"))) {
+        if (AbreSql(ligados, rede, QStringLiteral("select recno,numero,empresa from venda where placa=") + Aspas(numero) +
+                                       QStringLiteral(" and (numero like 'SI%' or numero like 'EI%')")) &&
+            ligados.ativo())
+            for (ligados.primeiro(); !ligados.eof(); ligados.proximo())
+                estornaLinhasDe(ligados.campo(u"recno").comoTexto(), ligados.campo(u"numero").comoTexto(),
+                                ligados.campo(u"empresa").comoTexto(), tipo_.TabelaDetalhe, QString());
+    } else if (interno) {
+        if (AbreSql(ligados, rede, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(objeto) +
+                                       QStringLiteral(" and placa=") + Aspas(numero)) &&
+            ligados.ativo() && !ligados.vazio())
+            estornaLinhasDe(ligados.campo(u"recno").comoTexto(), ligados.campo(u"numero").comoTexto(),
+                            ligados.campo(u"empresa").comoTexto(), tipo_.TabelaDetalhe, QString());
+    }
+    Q_UNUSED(empresa);
+}
+
+void TEstoqueArq::excluiConsignacao(const QString& empresa, const QString& numero, const QString& objeto) {
+    Conexao& rede = Rede();
+    const QString tipo = Texto(Venda, u"tipo");
+    const auto removePrimeiro = [&](const QString& sql) {
+        Consulta ligado(&rede);
+        if (AbreSql(ligado, rede, sql) && ligado.ativo() && !ligado.vazio())
+            estornaLinhasDe(ligado.campo(u"recno").comoTexto(), ligado.campo(u"numero").comoTexto(),
+                            ligado.campo(u"empresa").comoTexto(), QStringLiteral("vendadet"), QStringLiteral("N"));
+    };
+    QString chave = numero;
+    if (tipo == QLatin1String("A"))
+        removePrimeiro(QStringLiteral("select recno,placa,numero,empresa from venda where placa=") + Aspas(objeto) +
+                       QStringLiteral(" and Empresa=") + Aspas(empresa) + QStringLiteral("and tipo='B'"));
+    else
+        chave = objeto;
+    for (const char* t : {"4", "5", "1", "6"})
+        removePrimeiro(QStringLiteral("select recno,placa,numero,empresa from venda where placa=") + Aspas(chave) +
+                       QStringLiteral(" and Empresa=") + Aspas(empresa) + QStringLiteral("and tipo=") +
+                       QLatin1String(t));
+    removePrimeiro(QStringLiteral("select recno,placa,numero,empresa from venda where recno=") +
+                   Aspas(Texto(Venda, u"recno")));
+}
+
+void TEstoqueArq::VendaBeforeDelete() {
+    Conexao& rede = Rede();
+    const QString empresa = Texto(Venda, u"empresa");
+    const QString numero = Texto(Venda, u"Numero");
+    const QString objeto = Texto(Venda, u"placa");
+    const QString tipo = Texto(Venda, u"tipo");
+    const QString recno = Texto(Venda, u"recno");
+    const QString cliente = Texto(Venda, u"cliente");
+    const QString nf = Texto(Venda, u"nf");
+
+    if (tipo_.Historico) Recusa(QStringLiteral(", não é Permitido Excluir Histórico !!!"), Incorreta);
+    if (objeto.toUpper().startsWith(QStringLiteral("VC-")) && TipoEm(tipo, QStringLiteral("4561")) &&
+        !TestaVinculoConsignacao(empresa, objeto, tipo))
+        AbortaSilenciosamente();
+    if (tipo == QLatin1String("0") &&
+        ExisteLinha(QStringLiteral("select recno from otica where id_os=") + Aspas(recno)) == Existencia::Sim)
+        Recusa(QStringLiteral(", existe vínculo no Ótica para essa ") +
+                   QStringLiteral("Ordem de Serviço será necessário apagar primeiro o cadasrto de ") +
+                   QStringLiteral("medições oculares para este cliente !!!"),
+               Incorreta);
+    if (!tipo_.ExcluirHabilitado) Recusa(QStringLiteral(", você não tem direito a Excluir !!!"), Atencao_, ErroTipo);
+    if (tipo != QLatin1String("E")) ExisteExpedicao(empresa, objeto);
+    if (TipoEm(tipo, QStringLiteral("16D"))) {
+        if (TextoParaInteiro(SoNumeros(nf)) > 0)
+            Recusa(QStringLiteral(", esta venda já tem número de nota fiscal ") +
+                       QStringLiteral("e não deve ser excluída e sim cancelada !!!"),
+                   Atencao_, ErroTipo);
+        if (tipo == QLatin1String("1") && !objeto.isEmpty()) {
+            const QString outro = BuscaValorAux(QStringLiteral("venda"), &rede, QStringLiteral("empresa;placa"),
+                                                empresa + u';' + numero, QStringLiteral("numero"));
+            if (!outro.isEmpty() &&
+                !Pergunta_(QStringLiteral(", existe movimentação [") + outro +
+                               QStringLiteral("] associado a este movimento confirma a exclusão deste tambem ?"),
+                           QStringLiteral("Responda-me !!!")))
+                AbortaSilenciosamente();
+        }
+    }
+    // 7. the financial rows: none may be paid
+    Debitos();
+    QString lista;
+    if (RecPag.ativo())
+        for (RecPag.primeiro(); !RecPag.eof(); RecPag.proximo()) {
+            const int decimais = int(TextoParaInteiro(FormProceda->Decimais));
+            lista += QStringLiteral(" ( Documento:") + RecPag.campo(u"documento").comoTexto() + QStringLiteral(" Valor: ") +
+                     QStringLiteral("%1").arg(RecPag.campo(u"valorprevisto").comoReal(), 10, 'f', decimais).replace(u'.', u',') +
+                     QStringLiteral(" ) ");
+            if (!RecPag.campo(u"datapagamento").isNull())
+                Recusa(QStringLiteral(" não é possível excluir este movimento pois existe lançamento já realizado será, ") +
+                           QStringLiteral("necessário exluir primeiro no financeiro !!!"),
+                       Atencao_, ErroTipo);
+        }
+    // 8. a stock entry must not leave its products below zero
+    if (!ConfigGlobal.EstoqueNegativo && TipoEm(tipo, QStringLiteral("247BF")) && DetalheAtivo->ativo() &&
+        !ValidarSaldoRestanteItens(DetalheAtivo->sql()))
+        AbortaSilenciosamente();
+    // 9. confirmation
+    const bool temLinhas = DetalheAtivo->ativo() && !DetalheAtivo->vazio();
+    QString pergunta;
+    if (!temLinhas && !lista.isEmpty())
+        pergunta = QStringLiteral(" você está prestes a excluir um movimento de estoque, isso fará com que todos os ") +
+                   QStringLiteral("lançamentos em Contas ") + lista + QStringLiteral(" referentes a este, sejam excluídos, confirma ?");
+    else if (temLinhas && !lista.isEmpty())
+        pergunta = QStringLiteral(" você está prestes a excluir ") +
+                   QStringLiteral("um movimento de estoque, isso fará com que todos os produtos ") +
+                   QStringLiteral("abaixo relacionados e os lançamentos em Contas ") + lista +
+                   QStringLiteral(" referentes a este, sejam excluídos, Confirma ?");
+    else if (temLinhas)
+        pergunta = QStringLiteral(" você está prestes a excluir um movimento ") +
+                   QStringLiteral("de estoque, isso fará com que todos os produtos abaixo relacionados ") +
+                   QStringLiteral("referentes a este, sejam excluídos, Confirma ?");
+    if (!pergunta.isEmpty() &&
+        Mensagem(UsuarioLogado + pergunta, QStringLiteral("Operação Perigosa"), QStringLiteral("ERRO1"), 0, CorAmarela) ==
+            QLatin1String("NAO"))
+        AbortaSilenciosamente();
+    // 10. supervisor release
+    tipo_.PodeExcluirItem =
+        LiberacaoSupervisor(QStringLiteral("Exclusão de Movimento"), tipo_.DireitoExcluir,
+                            QStringLiteral("Movimento Excluído Número:") + numero + QStringLiteral(" Fornecedor/Cliente:") +
+                                cliente + QStringLiteral(" Nota Fiscal:") + nf);
+    if (!tipo_.PodeExcluirItem) AbortaSilenciosamente();
+
+    // 11.-12. One transaction: the finance rows, the lines with their stock,
+    // the linked documents, the cash rows and the header stand or fall together.
+    bool feito = false;
+    QString falha;
+    {
+        Transacao transacao(rede);
+        try {
+            if (!transacao.iniciada()) throw std::runtime_error("begin");
+            if (tipo != QLatin1String("A") && tipo != QLatin1String("B")) {
+                if (RecPag.ativo())
+                    for (RecPag.primeiro(); !RecPag.eof(); RecPag.proximo())
+                        if (!ExecutaSql(QStringLiteral("delete from recpag where recno=") +
+                                        Aspas(RecPag.campo(u"recno").comoTexto())))
+                            throw std::runtime_error("recpag");
+                if (!numero.isEmpty() &&
+                    !ExecutaSql(QStringLiteral("delete from recpag where cliente=") + Aspas(cliente) +
+                                QStringLiteral(" and empresa=") + Aspas(empresa) + QStringLiteral(" and documento like ") +
+                                Aspas(numero + u'%')))
+                    throw std::runtime_error("recpag");
+                Consulta linhas(&rede);
+                if (AbreSql(linhas, rede, QStringLiteral("select recno,descricao from ") + tipo_.TabelaDetalhe +
+                                              QStringLiteral(" where numero=") + Aspas(numero) +
+                                              QStringLiteral(" and Empresa=") + Aspas(empresa)) &&
+                    linhas.ativo())
+                    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+                        FormProceda->MostrarAvisoProcesso(QStringLiteral("Excluindo... ") +
+                                                          linhas.campo(u"descricao").comoTexto() + QStringLiteral("..."));
+                        if (!EstornarItemMovimento(tipo_.TabelaDetalhe, linhas.campo(u"recno").comoTexto()))
+                            throw std::runtime_error("linha");
+                        if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
+                    }
+                excluiVinculos(empresa, numero, objeto);
+                tipo_.PodeExcluirItem = false;
+                if (!ExecutaSql(QStringLiteral("delete from caixa where Empresa=") + Aspas(empresa) +
+                                QStringLiteral(" and Documento like ") + Aspas(numero + u'%')) ||
+                    !ExecutaSql(QStringLiteral("delete from ") + tipo_.TabelaMovimento + QStringLiteral(" where recno=") +
+                                Aspas(recno)))
+                    throw std::runtime_error("cabecalho");
+            } else {
+                excluiConsignacao(empresa, numero, objeto);
+            }
+            feito = transacao.confirma();
+            if (!feito) falha = rede.erro().mensagem;
+        } catch (const std::runtime_error& e) {
+            transacao.desfaz();
+            falha = rede.erro().mensagem.isEmpty() ? QString::fromUtf8(e.what()) : rede.erro().mensagem;
+        }
+    }
+    tipo_.PodeExcluirItem = false;
+    FormProceda->MostrarAvisoProcesso(QString());
+    if (!feito) {
+        // After the rollback, so that the row stays.
+        RegistraLog(QStringLiteral("Falha Exclusão Movimento"), numero + u' ' + empresa + u' ' + falha);
+        Recusa(QStringLiteral(", o movimento [") + numero + QStringLiteral("] não foi excluído, nada foi alterado !!!"));
+    }
+    if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
+    Venda.atualiza();
+    Venda.primeiro();
+    AbortaSilenciosamente();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The movement data module: the datasets of the movement open on the sales
+// screen (header, lines, financial rows, product row, freight row) and the
+// events that carry the header rules: defaults of a new document, the
+// ordered checks, numbering and writing of a save, the deletion of a
+// document with its financial rows, lines and linked documents.
+//
+// The screen writes the kind settings (`tipo()`) at every change of kind;
+// every rule reads them when it runs.  The header and its lines are written
+// by SQL from the before-post (see common/GravacaoPropria.h); the dataset's
+// own post and delete end silently.
+#include "platform/db/Consulta.h"
+
+#include <QString>
+#include <functional>
+
+class Conexao;
+
+// What the screen's kind definition hands to the data module.
+struct ConfiguracaoMovimento {
+    QString TextoTipo;                 // the kind box's text ("Venda", "Compra Consignada")
+    QString TipoMovimento;             // its one-character code
+    QString TabelaMovimento = QStringLiteral("venda");
+    QString TabelaDetalhe = QStringLiteral("vendadet");
+    QString DireitoExcluir, DireitoCancelar;
+    bool PodeAlterar = true, PodeAlterarValor = true, PodeMudarAntigo = true, PodeExcluirItem = false;
+    int LimiteLista = 0;
+    QString MovimentosIncluidos, FiltroMovimento, FiltroItens;
+    int ColunaOrdem = 0;
+    QString OrdemDetalhe = QStringLiteral("Codigo");
+    int TotalMovimentos = 0;
+
+    // The state of the screen's controls the rules read.
+    bool Historico = false;            // the history button is shown
+    bool IncluirVisivel = true;        // the include button
+    bool ExcluirHabilitado = true;     // the delete button, enabled and shown
+    bool EmpresaVisivel = true, NaturezaVisivel = false, ModeloVisivel = false, SerieVisivel = false,
+         DestinatarioVisivel = false, ChaveAcessoVisivel = false;
+    QString RotuloDestinatario;
+    bool GradeItensAtiva = false;      // the item grid is the active grid
+};
+
+// Values kept across screens, cleared when the program ends.
+inline QString VendedorAnterior, VendedorAtual, UltimaSerie;
+inline double TotalAnterior = 0;
+inline bool MetodoIcmsSubstituicao = false;
+
+class TEstoqueArq {
+public:
+    TEstoqueArq();
+    ~TEstoqueArq();
+    TEstoqueArq(const TEstoqueArq&) = delete;
+    TEstoqueArq& operator=(const TEstoqueArq&) = delete;
+
+    ConfiguracaoMovimento& tipo() { return tipo_; }
+
+    Consulta Venda, VendaDet, OsDet, RecPag, Estoque, Frete;
+    // The lines dataset in use: VendaDet, or OsDet for service orders,
+    // quotations and subscriptions.
+    Consulta* DetalheAtivo = &VendaDet;
+
+    // What the screen does when the data module asks (unset: nothing).
+    struct Tela {
+        std::function<void(const QString& colunaOrdem)> MontaMovimento;
+        std::function<void(const QString& ordem)> MontaDetalhe;
+        std::function<void(const QString& empresa, const QString& numero, const QString& modo)>
+            CriaRelacaoDevolucaoConsignacao;
+        std::function<void(const QString& empresa, const QString& numero, const QString& recno)> RecalcularCusto;
+        std::function<void(const QString& texto)> Status;
+    } tela;
+
+    // Options read at creation.
+    bool ExibirMargemAbaixo = false, ItemJaLancado = false, LancarKitProducao = false;
+
+    // --- header events ---------------------------------------------------------
+    void VendaAfterInsert();
+    void VendaBeforeEdit();
+    void VendaAfterEdit();
+    // Checks, numbers and writes the header; the dataset ends browsing on
+    // the written row.  Called from the header's before-post (which then
+    // ends the post silently) or by the line after-save (returns normally).
+    void VendaBeforePost(Consulta& origem);
+    void VendaGravado(const QString& modo);
+    void Cancel();
+    void ScrollVenda();
+    // Deletes the current document with its financial rows, lines and linked
+    // documents, in one transaction.
+    void VendaBeforeDelete();
+
+    // --- header field rules ----------------------------------------------------------
+    // The screen attaches the customer rule that fits the kind: sale-like
+    // kinds VendaClienteValidate, purchase-like ones CompraFornecedorValidate.
+    void VendaClienteValidate(Campo campo);
+    void CompraFornecedorValidate(Campo campo);
+    void VendadestinatarioValidate(Campo campo);
+    void VendaVendedorSetText(Campo campo, const QString& texto);
+    void VendaVendedorValidate(Campo campo);
+    void VendaVENDEDORChange(Campo campo);
+    void VendaComissaoValidate(Campo campo);
+    void VendaVlComissaoSetText(Campo campo, const QString& texto);
+    void AlteraLivre(Campo campo, const QString& texto);
+    void VendaOBSERVACAOChange(Campo campo);
+    // The label of the recipient column ("Animal" in the pet-clinic layout).
+    QString RotuloDestinatario() const { return tipo_.RotuloDestinatario; }
+
+    // --- financial rows and links ------------------------------------------------
+    void Debitos(const QString& colunaOrdem = QString());
+    bool TestaVinculoConsignacao(const QString& empresa, const QString& objeto, const QString& tipo);
+    void ExisteExpedicao(const QString& empresa, const QString& objeto);
+
+    // --- shared field handlers -----------------------------------------------------
+    static void ReadOnly(Campo campo, const QString& texto);
+    static void DataNula(Campo campo, const QString& texto);
+    static void DataHoraNula(Campo campo, const QString& texto);
+    void Maiusculas(Campo campo, const QString& texto);
+    void DataValida(Campo campo, const QString& texto);
+
+    // Kept values of the edit and the save.
+    QString ClienteAnterior, EmpresaAnterior, NotaAnterior, SqlFinanceiroAnterior;
+    QString RecnoGravado, EmpresaGravada, NumeroGravado, EstadoParticipante;
+    double QtdeItemAnterior = 0, QtdeAntesEdicao = 0;
+    bool TotalDigitado = false;
+
+private:
+    void ligaEventos();
+    QString gravaCabecalho();
+    void excluiVinculos(const QString& empresa, const QString& numero, const QString& objeto);
+    void excluiConsignacao(const QString& empresa, const QString& numero, const QString& objeto);
+    void estornaLinhasDe(const QString& recno, const QString& numero, const QString& empresa,
+                         const QString& tabelaLinhas, const QString& modo);
+    ConfiguracaoMovimento tipo_;
+};
+
+// The company chooser until the company screens bring theirs: the default
+// company, else the group's only company; several companies without a
+// default are refused plainly (empty answer).
+QString EscolheEmpresaMovimento(const QString& atual);

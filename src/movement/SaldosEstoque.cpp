@@ -1,0 +1,133 @@
+#include "movement/SaldosEstoque.h"
+
+#include "common/Lancamentos.h"
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "movement/TiposMovimento.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/CoresPadrao.h"
+
+#include <cmath>
+
+namespace {
+
+const QString Servico = QStringLiteral("Serviço");
+
+// "saldo=saldo+2" or "saldo=saldo-2": a negative quantity turns the sign
+// instead of giving "saldo=saldo--2".
+QString AjusteSaldo(bool soma, double quantidade) {
+    if (quantidade < 0) {
+        soma = !soma;
+        quantidade = -quantidade;
+    }
+    return QStringLiteral("saldo=saldo") + (soma ? u'+' : u'-') + FloatSql(quantidade);
+}
+
+}  // namespace
+
+void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const QString& campoChave,
+                           const QString& valorChave, const QString& quantidade, const QString& tipo,
+                           const QString& operacao) {
+    QString sinal = operacao.toLower();
+    const bool excluir = sinal == QLatin1String("excluir");
+    if (TipoEm(tipo, TiposSemEstoque())) {
+        sinal.clear();
+    } else if (TipoEm(tipo, TiposSubtraiEstoque())) {
+        if (sinal.isEmpty()) sinal = QStringLiteral("-");
+        else if (excluir) sinal = QStringLiteral("+");
+    } else if (TipoEm(tipo, TiposSomaEstoque())) {
+        if (sinal.isEmpty()) sinal = QStringLiteral("+");
+        else if (excluir) sinal = QStringLiteral("-");
+    }
+    if (!sinal.isEmpty()) {
+        const QString ajuste = AjusteSaldo(sinal == QLatin1String("+"), TextoParaFloat(quantidade)) +
+                               QStringLiteral(",atualizadodatahora=now() where recno=");
+        if (!recno.trimmed().isEmpty()) {
+            ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(recno));
+        } else {
+            Consulta produto(&FormProceda->ZelvarRede);
+            if (AbreTabela(produto, FormProceda->ZelvarRede, QStringLiteral("estoque"),
+                           QStringLiteral("recno,tipoproduto"), QStringList{campoChave, QStringLiteral("Empresa")},
+                           QStringList{valorChave, empresa}) &&
+                produto.campo(u"tipoproduto").comoTexto() != Servico)
+                ExecutaSql(QStringLiteral("update estoque set ") + ajuste + Aspas(produto.campo(u"recno").comoTexto()),
+                           nullptr, false);
+        }
+    }
+    if (tipo == QLatin1String("H")) RecalculaReservas();
+}
+
+bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
+                            const QString& lote, const QString&, const QString& tipoProduto, double quantidade) {
+    if (tipoProduto == QStringLiteral("Locação") || TabelaVazia(QStringLiteral("Validade")) ||
+        lote.trimmed().isEmpty())
+        return false;
+    const QString recno = ValorSql(QStringLiteral("select recno from validade where Empresa=") + Aspas(empresa) +
+                                   QStringLiteral(" and Codigo=") + Aspas(codigo) + QStringLiteral(" and Lote=") +
+                                   Aspas(lote));
+    if (recno.isEmpty()) {
+        MostraMensagem(UsuarioLogado + QStringLiteral(" não foi encontrado o registro de validade para [") + empresa +
+                           u',' + codigo + u',' + lote + QStringLiteral("] !!!"),
+                       {.corTexto = CorVermelha});
+        return false;
+    }
+    // Relative, so that two workstations moving the same lot both count; not
+    // journalled, as the lot balance never was.
+    if (operacao == QLatin1String("+") || operacao == QLatin1String("-"))
+        ExecutaSqlSemReplicacao(QStringLiteral("update validade set Saldo=Saldo") + operacao + FloatSql(quantidade) +
+                                QStringLiteral(" where recno=") + Aspas(recno));
+    return true;
+}
+
+QString SaldoGrade(const QString& idGrade) {
+    const QString id = Aspas(idGrade);
+    const QString entradas = ValorSqlNumerico(
+        QStringLiteral("select sum(grademovimento.qtde) from grademovimento left join produtos on "
+                       "produtos.recno=grademovimento.id_vendadet where (produtos.dataconclusao is not null and "
+                       "grademovimento.tipo='Z' and grademovimento.tipo<>3 and grademovimento.id_grade=") +
+        id +
+        QStringLiteral(")or (grademovimento.tipo<>'Z' and grademovimento.tipo<>3 and "
+                       "locate(grademovimento.tipo,'0158AP6MU')=0 and grademovimento.id_grade=") +
+        id + u')');
+    const QString saidas = ValorSqlNumerico(
+        QStringLiteral("select sum(qtde) from grademovimento where tipo<>3 and locate(tipo,'0158AP6MU')>0 and "
+                       "id_grade=") + id);
+    // Grid quantities are whole units; a fraction left in a sum is cut.
+    const auto inteiro = [](const QString& soma) { return qint64(std::trunc(soma.toDouble())); };
+    return InteiroParaTexto(inteiro(entradas) - inteiro(saidas));
+}
+
+bool ValidarSaldoKit(const QString& empresa, const QString& kit) {
+    if (kit.isEmpty()) return true;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta materias(&rede);
+    bool resultado = true;
+    if (!AbreTabela(materias, rede, QStringLiteral("kitprima"), QStringLiteral("recno,qtde,codigo,Empresa,EmpresaBaixa"),
+                    QStringList{QStringLiteral("empresa"), QStringLiteral("codigoproduto")}, QStringList{empresa, kit}))
+        return true;
+    for (materias.primeiro(); !materias.eof(); materias.proximo()) {
+        QString empresaEstoque = materias.campo(u"EmpresaBaixa").comoTexto();
+        if (empresaEstoque.isEmpty()) empresaEstoque = materias.campo(u"Empresa").comoTexto();
+        Consulta produto(&rede);
+        if (!AbreTabela(produto, rede, QStringLiteral("estoque"), QStringLiteral("recno,saldo,descricao,tipoproduto"),
+                        QStringList{QStringLiteral("empresa"), QStringLiteral("codigo")},
+                        QStringList{empresaEstoque, materias.campo(u"codigo").comoTexto()}))
+            continue;
+        if (produto.campo(u"tipoproduto").comoTexto() == Servico) continue;
+        const double saldo = produto.campo(u"saldo").comoReal();
+        const double pedido = materias.campo(u"qtde").comoReal();
+        if (saldo < pedido) {
+            MostraMensagem(UsuarioLogado + QStringLiteral(", matéria prima [") + produto.campo(u"descricao").comoTexto() +
+                               QStringLiteral(" empresa ") + empresaEstoque +
+                               QStringLiteral("] com saldo insuficiente Solicitado [ ") +
+                               materias.campo(u"qtde").comoTexto() + QStringLiteral(" ] Disponível [ ") +
+                               produto.campo(u"saldo").comoTexto() + QStringLiteral(" ]"),
+                           {.corTexto = CorVermelha});
+            resultado = false;
+        }
+    }
+    return resultado;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The balances movements drive: a product's stock (`estoque.saldo`), a lot's
+// (`validade.saldo`) and a grid variant's (from `grademovimento`), and the
+// check that a kit's raw materials are in stock.
+//
+// Balances change by relative statements ("saldo=saldo+q"), so that changes
+// made at the same time by several workstations add up.
+#include <QString>
+
+// Changes the product's balance by the quantity (display text, "1.250,5"),
+// the sign chosen by the kind's stock effect: an exit kind subtracts (adds
+// with the word "excluir"), an entry kind the reverse; a kind without stock
+// effect changes nothing whatever the word; an explicit "+" or "-" is kept
+// for the other kinds.  The product is named by recno, else by the key column
+// and value within the company (a service is then left alone).  A
+// reservation ("H") rebuilds every reserved quantity afterwards.
+void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const QString& campoChave,
+                           const QString& valorChave, const QString& quantidade, const QString& tipo,
+                           const QString& operacao);
+
+// Changes one lot's balance ("+", "-"; "/" leaves it).  False, silently, for
+// a rented product, while no lot is registered at all, or without a lot; a
+// lot that does not exist is told.
+bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
+                            const QString& lote, const QString& serie, const QString& tipoProduto,
+                            double quantidade);
+
+// The balance of one grid variant, entries less exits, as whole units.
+QString SaldoGrade(const QString& idGrade);
+
+// True when every raw material of the kit has its kit quantity in stock; one
+// message per raw material short.
+bool ValidarSaldoKit(const QString& empresa, const QString& kit);

@@ -1,0 +1,449 @@
+// The movement data module on the test server: a new document's defaults,
+// the ordered checks, numbering and writing of a save, and the deletion.
+
+#include "AmbienteMovimento.h"
+#include "movement/EstMovDb.h"
+#include "movement/TiposMovimento.h"
+#include "platform/sys/Apresentador.h"
+
+#include <QDate>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class EstMovDbTeste : public AmbienteMovimento {
+protected:
+    void SetUp() override {
+        AmbienteMovimento::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sql(QStringLiteral("insert into cliente (fantasia, limitecredito) values ('JOSE', 0)"));
+        ConfigGlobal.VendaMemo = QStringLiteral("Volte sempre");
+        ConfigGlobal.OrcamentoMemo = QStringLiteral("Validade 10 dias");
+        UltimaSerie = QStringLiteral("2");
+        arq_ = std::make_unique<TEstoqueArq>();
+        tipo(u"Venda");
+    }
+    void TearDown() override {
+        arq_.reset();
+        AmbienteMovimento::TearDown();
+    }
+    // What the screen's kind definition does at a change of kind.
+    void tipo(const char16_t* nome) {
+        auto& t = arq_->tipo();
+        t.TextoTipo = QString::fromUtf16(nome);
+        const TipoMovimentoDef* def = TipoPorNome(t.TextoTipo);
+        t.TipoMovimento = def->codigo;
+        t.TabelaMovimento = def->tabela;
+        t.TabelaDetalhe = def->detalhe;
+        t.DireitoExcluir = QStringLiteral("vendaexcluir");
+        arq_->DetalheAtivo = def->tabela == QLatin1String("os") ? &arq_->OsDet : &arq_->VendaDet;
+        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from ") + t.TabelaMovimento +
+                                                     QStringLiteral(" order by recno")));
+    }
+    void abreLinhas() {
+        ASSERT_TRUE(AbreSql(*arq_->DetalheAtivo, rede(),
+                            QStringLiteral("select * from ") + arq_->tipo().TabelaDetalhe + QStringLiteral(" where numero=") +
+                                Aspas(arq_->Venda.campo(u"Numero").comoTexto()) + QStringLiteral(" and empresa=") +
+                                Aspas(arq_->Venda.campo(u"empresa").comoTexto())));
+    }
+    // The screen's save: the post ends silently once the row is written.
+    void grava() {
+        try {
+            arq_->Venda.grava();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    void apaga() {
+        try {
+            arq_->Venda.apaga();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    void novaVenda(const QString& cliente = QStringLiteral("JOSE")) {
+        arq_->Venda.anexa();
+        arq_->Venda.campo(u"cliente").define(cliente);
+    }
+    int contagem(const QString& tabela, const QString& condicao = QString()) {
+        return valor(QStringLiteral("select count(*) from ") + tabela + condicao).toInt();
+    }
+    std::unique_ptr<TEstoqueArq> arq_;
+};
+
+TEST_F(EstMovDbTeste, ANewSaleIsNumberedAtItsFirstSaveWithItsDefaults) {
+    novaVenda();
+    grava();
+    const QString numero = QStringLiteral("VN-00000001/") + yy();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', Numero, empresa, operador, maquina, tipo, serie,"
+                                              " observacao, id_empresa) from venda")),
+              QStringList{numero + QStringLiteral("|LOJA|ANA|a3|1|2|Volte sempre|7")});
+    EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(arq_->Venda.campo(u"Numero").comoTexto(), numero);
+    const QStringList log = operacoesLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("inclusão ") + numero.toLower()));
+    EXPECT_TRUE(log.contains(QStringLiteral("inclusão de movimento")));
+    EXPECT_EQ(arq_->tipo().MovimentosIncluidos, QStringLiteral("venda.recno='") + arq_->RecnoGravado + u'\'');
+
+    // A change keeps the number and writes the changed column only.
+    arq_->Venda.edita();
+    arq_->Venda.campo(u"observacao").define(QStringLiteral("Entregar amanhã"));
+    grava();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', Numero, observacao) from venda")),
+              QStringList{numero + QStringLiteral("|Entregar amanhã")});
+}
+
+TEST_F(EstMovDbTeste, AQuotationTakesAnOrNumberAndACancelledDocumentNone) {
+    tipo(u"Orçamento");
+    novaVenda();
+    grava();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', Numero, tipo, observacao) from os")),
+              QStringList{QStringLiteral("OR-00000001/") + yy() + QStringLiteral("|3|Validade 10 dias")});
+    tipo(u"Cancelada");
+    novaVenda();
+    grava();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat('[', ifnull(Numero,'null'), ']') from venda where tipo='C'")),
+              QStringList{QStringLiteral("[]")});
+}
+
+TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
+    sql(QStringLiteral("create table natureza (recno int not null auto_increment primary key, codigo varchar(5))"));
+    sql(QStringLiteral("insert into natureza (codigo) values ('5102')"));
+    sql(QStringLiteral("insert into danfe (empresa, notafiscal, numero) values ('LOJA', '00000012', 'VN-00000099/24')"));
+    arq_->tipo().NaturezaVisivel = true;
+    struct Caso {
+        const char* nome;
+        std::function<void(Consulta&)> prepara;
+        const char16_t* mensagem;
+    };
+    const QString chave44 = QString(44, u'1');
+    const std::vector<Caso> casos = {
+        {"empty customer", [](Consulta& v) { v.campo(u"cliente").define(QString()); },
+         u" nome do Cliente não pode ficar em branco !!!"},
+        {"unknown company, before the customer",
+         [](Consulta& v) { v.campo(u"empresa").define(QStringLiteral("OUTRA")); v.campo(u"cliente").define(QString()); },
+         u", nome da empresa [OUTRA] não cadastrado na tabela de grupo de empresas."},
+        {"key with letters", [](Consulta& v) { v.campo(u"danfe").define(QStringLiteral("12a")); },
+         u", a chave da nota só pode conter números."},
+        {"key of 43 digits", [&](Consulta& v) { v.campo(u"danfe").define(chave44.left(43)); },
+         u", a chave da nota tem que ter 44 números."},
+        {"invoice number held by another movement",
+         [&](Consulta& v) {
+             v.campo(u"danfe").define(chave44);
+             v.campo(u"nf").define(QStringLiteral("12"));
+             v.campo(u"modelo").define(QStringLiteral("55"));
+             v.campo(u"natureza").define(QStringLiteral("5102"));
+             v.campo(u"emissao").define(QStringLiteral("2024-01-02 10:00:00"));
+         },
+         u", este número de nota fiscal [00000012] já existe no documento [VN-00000099/24], no arquivo de danfe, "
+         u"esse número não pode ser atribuído a essa movimentação !!!"},
+    };
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        novaVenda();
+        c.prepara(arq_->Venda);
+        grava();
+        EXPECT_EQ(contagem(QStringLiteral("venda")), 0) << c.nome;
+        EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao) << c.nome;
+        ASSERT_FALSE(apresentador_.pedidos().isEmpty()) << c.nome;
+        EXPECT_EQ(apresentador_.pedidos().last().texto, QStringLiteral("ANA") + QString::fromUtf16(c.mensagem)) << c.nome;
+    }
+}
+
+TEST_F(EstMovDbTeste, AnUnregisteredCustomerAnsweredNoIsSavedWithAWarningInTheLog) {
+    novaVenda(QStringLiteral("RITA"));
+    apresentador_.responde(QStringLiteral("NAO"));
+    grava();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Cliente [RITA] não encontrado. Deseja cadastra-lo ")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 1);
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("aviso")));
+
+    ConfigGlobal.clientevendaobrigacadastro = true;
+    novaVenda(QStringLiteral("RITA"));
+    apresentador_.responde(QStringLiteral("NAO"));
+    grava();
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 1);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", cadastro do cliente é obrigatório")));
+}
+
+TEST_F(EstMovDbTeste, ADateInAnotherYearDeclinedWritesNothing) {
+    novaVenda();
+    arq_->Venda.campo(u"data").define(QStringLiteral("2001-03-04"));
+    apresentador_.responde(QStringLiteral("NAO"));
+    grava();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", o ano da data está diferente do ano atual. Confirma ?")));
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 0);
+    // The number was taken before the question: it stays used.
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("inclusão vn-00000001/") + yy()));
+}
+
+TEST_F(EstMovDbTeste, TheSameNumberFromAnotherWorkstationIsADuplicate) {
+    const QString numero = QStringLiteral("VN-00000005/") + yy();
+    sql(QStringLiteral("insert into venda (empresa, Numero, tipo, maquina, cliente) values ('LOJA', '%1', '1', 'b1', 'JOSE')")
+            .arg(numero));
+    novaVenda();
+    grava();
+    arq_->Venda.localiza(QStringLiteral("maquina"), QStringLiteral("a3"));
+    ASSERT_EQ(arq_->Venda.campo(u"maquina").comoTexto(), QStringLiteral("a3"));
+    arq_->Venda.edita();
+    arq_->Venda.campo(u"Numero").define(numero);
+    grava();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", já existe um lançamento com esse número e empresa, impossível duplicar !!!")));
+    EXPECT_EQ(contagem(QStringLiteral("venda"), QStringLiteral(" where Numero='") + numero + u'\''), 1);
+}
+
+TEST_F(EstMovDbTeste, AnObservationWithQuotesAndSqlIsStoredExactly) {
+    const QString texto = QStringLiteral("O'Brien \\ \"x\"; drop table venda; --");
+    novaVenda();
+    arq_->Venda.campo(u"observacao").define(texto);
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select observacao from venda")), texto);
+    arq_->Venda.edita();
+    arq_->Venda.campo(u"observacao").define(texto + texto);
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select observacao from venda")), texto + texto);
+    EXPECT_EQ(arq_->Venda.campo(u"observacao").comoTexto(), texto + texto);
+}
+
+TEST_F(EstMovDbTeste, GreyColumnsRefuseTyping) {
+    novaVenda();
+    arq_->Venda.campo(u"Numero").defineTexto(QStringLiteral("XX"));
+    EXPECT_EQ(arq_->Venda.campo(u"Numero").comoTexto(), QString());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA os Campos em Cinza não podem ser Alterados !!!")));
+    arq_->Venda.cancela();
+}
+
+// ---- deletion --------------------------------------------------------------------------------
+
+class ExclusaoTeste : public EstMovDbTeste {
+protected:
+    // A sale of 2 x P1 and 3 x P2 with two open receivables and their cash rows.
+    QString documento(const char* tipoCodigo, const QString& numero, const QString& pago = QString()) {
+        sql(QStringLiteral("insert into venda (empresa, Numero, tipo, cliente, data, maquina) values"
+                           " ('LOJA','%1','%2','JOSE',curdate(),'a3')").arg(numero, QLatin1String(tipoCodigo)));
+        for (const auto& [codigo, qtde] : {std::pair{"P1", 2}, std::pair{"P2", 3}})
+            sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, descricao, qtde) values"
+                               " ('LOJA','%1','%2','%3','P %3',%4)")
+                    .arg(numero, QLatin1String(tipoCodigo), QLatin1String(codigo), QString::number(qtde)));
+        for (int i = 1; i <= 2; ++i) {
+            const QString doc = numero + QStringLiteral("-F0") + QString::number(i);
+            sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datapagamento)"
+                               " values ('%1','LOJA','JOSE','2',%2,%3)")
+                    .arg(doc, QString::number(25 * i), i == 2 && !pago.isEmpty() ? Aspas(pago) : QStringLiteral("null")));
+            sql(QStringLiteral("insert into caixa (Documento, Empresa) values ('%1','LOJA')").arg(doc));
+        }
+        tipo(reinterpret_cast<const char16_t*>(TipoPorCodigo(QLatin1String(tipoCodigo))->nome.utf16()));
+        arq_->Venda.localiza(QStringLiteral("Numero"), numero);
+        abreLinhas();
+        return numero;
+    }
+    void SetUp() override {
+        EstMovDbTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        produto(QStringLiteral("P1"), 8);
+        produto(QStringLiteral("P2"), 7);
+    }
+};
+
+TEST_F(ExclusaoTeste, APaidInstalmentRefusesTheDeletion) {
+    documento("1", QStringLiteral("VN-00000001/24"), QStringLiteral("2024-02-01"));
+    apaga();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" não é possível excluir este movimento pois existe lançamento já realizado")));
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("vendadet")), 2);
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 2);
+}
+
+TEST_F(ExclusaoTeste, ConfirmedDeletionRemovesFinanceCashAndLinesAndReturnsStock) {
+    const QString numero = documento("1", QStringLiteral("VN-00000001/24"));
+    apresentador_.responde(QStringLiteral("SIM"));
+    apaga();
+    ASSERT_FALSE(apresentador_.pedidos().isEmpty());
+    const QString pergunta = apresentador_.pedidos().first().texto;
+    EXPECT_TRUE(pergunta.contains(QStringLiteral(" ( Documento:VN-00000001/24-F01 Valor:      25,00 ) "
+                                                 " ( Documento:VN-00000001/24-F02 Valor:      50,00 ) ")))
+        << pergunta.toStdString();
+    EXPECT_EQ(apresentador_.pedidos().first().titulo, QStringLiteral("Operação Perigosa"));
+    EXPECT_EQ(liberacoes_, QStringList{QStringLiteral("Exclusão de Movimento|vendaexcluir")});
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("vendadet"), QStringLiteral(" where numero='") + numero + u'\''), 0);
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 0);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 10);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P2")), 10);
+    // The removed lines are kept in one cancelled-items document.
+    EXPECT_EQ(banco().consulta(QStringLiteral("select distinct concat(left(numero,3), tipo) from vendadet")),
+              QStringList{QStringLiteral("CV-C")});
+}
+
+TEST_F(ExclusaoTeste, DeclinedConfirmationChangesNothing) {
+    documento("1", QStringLiteral("VN-00000001/24"));
+    apresentador_.responde(QStringLiteral("NAO"));
+    apaga();
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 2);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 8);
+}
+
+TEST_F(ExclusaoTeste, AConsignmentSaleKeepsItsFinanceAndCashRows) {
+    const QString numero = documento("A", QStringLiteral("VC-00000001/24"));
+    apresentador_.responde(QStringLiteral("SIM"));
+    apaga();
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("vendadet")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 2);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 2);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 10);
+    Q_UNUSED(numero);
+}
+
+TEST_F(ExclusaoTeste, AFailureHalfWayLeavesTheDocumentWhole) {
+    documento("1", QStringLiteral("VN-00000001/24"));
+    // The header can no longer be deleted: everything before it must come back.
+    sql(QStringLiteral("create trigger guarda before delete on venda for each row signal sqlstate '45000'"
+                       " set message_text='bloqueado'"));
+    apresentador_.responde(QStringLiteral("SIM"));
+    apaga();
+    EXPECT_EQ(contagem(QStringLiteral("venda")), 1);
+    EXPECT_EQ(contagem(QStringLiteral("vendadet")), 2);
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 2);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 2);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 8);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi excluído, nada foi alterado !!!")));
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("falha exclusão movimento")));
+}
+
+// A workstation that dies in the middle of a deletion leaves the document
+// either whole or gone: the server rolls back what the dead session did.
+TEST_F(ExclusaoTeste, ADeletionKilledAtARandomPointIsNeverHalfDone) {
+    std::mt19937 sorte(20241);
+    sql(QStringLiteral("insert into cliente (fantasia) values ('X')"));
+    int inteiros = 0, removidos = 0;
+    for (int volta = 0; volta < 20; ++volta) {
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("delete from recpag"));
+        sql(QStringLiteral("delete from caixa"));
+        const QString numero = documento("1", QStringLiteral("VN-%1/24").arg(volta + 1, 8, 10, QLatin1Char('0')));
+        // Many lines make the deletion long enough to be caught in the middle.
+        sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, descricao, qtde) select empresa, numero,"
+                           " tipo, codigo, descricao, qtde from vendadet, (select 1 from information_schema.columns"
+                           " limit 60) x where numero='%1'").arg(numero));
+        const int linhas = contagem(QStringLiteral("vendadet"));
+        rede().desconecta();
+        const pid_t filho = fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            rede().conecta();
+            abreLinhas();
+            apresentador_.responde(QStringLiteral("SIM"));
+            apaga();
+            _exit(0);
+        }
+        std::uniform_int_distribution<int> espera(0, 400000);
+        usleep(useconds_t(espera(sorte)));
+        kill(filho, SIGKILL);
+        int estado = 0;
+        waitpid(filho, &estado, 0);
+        ASSERT_TRUE(rede().conecta());
+        // The server notices the dead session and undoes its work.
+        for (int i = 0; i < 100 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() > 0; ++i)
+            usleep(50000);
+        const int cabecalho = contagem(QStringLiteral("venda"));
+        const int restantes = contagem(QStringLiteral("vendadet"), QStringLiteral(" where numero='") + numero + u'\'');
+        const int financeiro = contagem(QStringLiteral("recpag"));
+        const int caixa = contagem(QStringLiteral("caixa"));
+        if (cabecalho == 1) {
+            ++inteiros;
+            EXPECT_EQ(restantes, linhas) << volta;
+            EXPECT_EQ(financeiro, 2) << volta;
+            EXPECT_EQ(caixa, 2) << volta;
+        } else {
+            ++removidos;
+            EXPECT_EQ(restantes, 0) << volta;
+            EXPECT_EQ(financeiro, 0) << volta;
+            EXPECT_EQ(caixa, 0) << volta;
+        }
+    }
+    std::cout << "whole: " << inteiros << " removed: " << removidos << std::endl;
+}
+
+}  // namespace
+
+namespace {
+
+class RegrasCabecalhoTeste : public EstMovDbTeste {
+protected:
+    void SetUp() override {
+        EstMovDbTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        arq_->Venda.anexa();
+        apresentador_.limpa();
+    }
+    // Types a customer into the header: true when the entry was accepted.
+    bool cliente(const QString& nome) {
+        try {
+            arq_->Venda.campo(u"cliente").define(nome);
+            return true;
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+    }
+};
+
+TEST_F(RegrasCabecalhoTeste, ANegativeLimitBlocksTheCustomer) {
+    sql(QStringLiteral("update cliente set limitecredito=-1, preco='3' where fantasia='JOSE'"));
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("pois ele está com limite de Crédito Negativo (")));
+    // A released customer passes the credit position, not the block.
+    proceda().ClienteLiberado = QStringLiteral("T");
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    ASSERT_FALSE(apresentador_.pedidos().isEmpty());
+    EXPECT_EQ(apresentador_.pedidos().last().texto, QStringLiteral("ANA Cliente bloqueado !!!"));
+    EXPECT_EQ(proceda().PrecoCliente, QStringLiteral("3"));
+}
+
+TEST_F(RegrasCabecalhoTeste, AReceivableDueYesterdayBlocksUnlessASupervisorReleases) {
+    ConfigGlobal.DiasAtrasoBloqueio = 30;
+    sql(QStringLiteral("update cliente set diasbloqueio=0, vendedor='PEDRO SOUZA' where fantasia='JOSE'"));
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                       " values ('VN-1-F01','LOJA','JOSE','2',10, curdate() - interval 1 day)"));
+    liberar_ = false;
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" cliente com pendência Financeira em aberto maior que a qtde de "
+                                                         "dias definido no cadastro do cliente que é = 0.")));
+    EXPECT_EQ(liberacoes_, QStringList{QStringLiteral("Liberação de Cliente|Supervisor")});
+    EXPECT_EQ(proceda().ClienteLiberado, QStringLiteral("F"));
+
+    liberar_ = true;
+    EXPECT_TRUE(cliente(QStringLiteral("JOSE")));
+    // The customer's seller comes with him.
+    EXPECT_EQ(arq_->Venda.campo(u"vendedor").comoTexto(), QStringLiteral("Pedro Souza"));
+    EXPECT_EQ(VendedorAtual, QStringLiteral("Pedro Souza"));
+}
+
+TEST_F(RegrasCabecalhoTeste, WithoutOverdueDaysALostReceivableAsksForARelease) {
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto, datavencimento)"
+                       " values ('VN-1-F01','LOJA','JOSE','8',10, curdate() - interval 90 day)"));
+    liberar_ = false;
+    EXPECT_FALSE(cliente(QStringLiteral("JOSE")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" cliente com pendência financeira em Fundos Perdidos.")));
+    EXPECT_EQ(proceda().ClienteLiberado, QStringLiteral("F"));
+}
+
+TEST_F(RegrasCabecalhoTeste, AnUnregisteredSupplierIsClearedAndRefused) {
+    sql(QStringLiteral("create table fornec (recno int not null auto_increment primary key, fantasia varchar(60),"
+                       " estado varchar(2))"));
+    sql(QStringLiteral("insert into fornec (fantasia, estado) values ('ACME', 'BA')"));
+    arq_->Venda.setAoValidar(QStringLiteral("cliente"), [this](Campo c) { arq_->CompraFornecedorValidate(c); });
+    ConfigGlobal.CompraVendedor = QStringLiteral("Comprador");
+    EXPECT_TRUE(cliente(QStringLiteral("ACME")));
+    EXPECT_EQ(arq_->EstadoParticipante, QStringLiteral("BA"));
+    EXPECT_EQ(arq_->Venda.campo(u"vendedor").comoTexto(), QStringLiteral("Comprador"));
+    EXPECT_FALSE(cliente(QStringLiteral("NINGUEM")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, Fornecedor não cadastrado, Verifique !!!")));
+}
+
+}  // namespace
