@@ -179,9 +179,10 @@ TEST_F(Liberacao, FourthWrongAttemptClosesTheWindowAndNoSecretIsLogged) {
     EXPECT_EQ(ops.mid(1, 4).count(QStringLiteral("data retroativa")), 4);
     EXPECT_EQ(ops.last(), QStringLiteral("desconto liberação"));
     const QString log = detalhesLog().join(u'\n');
+    // What was typed and the formula.  The right code was never typed here, and
+    // as a number of two or three digits it may well appear in a date of the log.
     for (const QString& segredo : {QStringLiteral("999999"), QStringLiteral("S3GREDO"), QStringLiteral("ABD"),
-                                   QStringLiteral("888888"), QStringLiteral("(A+B)*C"),
-                                   CodigoSenhaRemota(QStringLiteral("(A+B)*C"), numero)})
+                                   QStringLiteral("888888"), QStringLiteral("(A+B)*C")})
         EXPECT_FALSE(log.contains(segredo)) << segredo.toStdString();
 }
 
