@@ -83,7 +83,11 @@ TEST_F(Liberacao, ShownNumberHasFiveDigitsNoneZero) {
 }
 
 TEST_F(Liberacao, ConfereLiberacao_OnePasswordRuleAndTheRemoteCode) {
-    EXPECT_EQ(CodigoSenhaRemota(QStringLiteral("(A+B)*C"), QStringLiteral("34567")), QStringLiteral("35"));
+    const char* codigos[][3] = {{"(A+B)*C", "34567", "35"}, {"A+B*C", "24681", "26"}, {"A/B", "24681", "0"},
+                                {"A+*B", "24681", "0"},     {"E*10", "24681", "10"}};
+    for (const auto& c : codigos)
+        EXPECT_EQ(CodigoSenhaRemota(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])), QString::fromLatin1(c[2]))
+            << c[0];
     struct Caso {
         const char *apelido, *senha, *chave, *numero;
         bool libera;
