@@ -1,5 +1,7 @@
 #include "registry/DireitosUsuario.h"
 
+#include "registry/UnidadeSql.h"
+
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
@@ -63,35 +65,18 @@ ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apel
         if (erro) *erro = origem.erro().mensagem;
         return ResultadoCopiaDireitos::Falhou;
     }
-    QStringList comandos{QStringLiteral("delete from vensenblob where id_vendedor=") + Aspas(idDestino)};
+    const QString tabela = QStringLiteral("vensenblob");
+    std::vector<std::pair<QString, QString>> comandos{
+        {tabela, QStringLiteral("delete from vensenblob where id_vendedor=") + Aspas(idDestino)}};
     for (origem.primeiro(); !origem.eof(); origem.proximo()) {
         QStringList valores{Aspas(idDestino)};
         for (int i = 0; i < 7; ++i) valores << Aspas(origem.campo(i).comoTexto());
-        comandos << QStringLiteral("insert into vensenblob (id_vendedor,principal,secundario,terciario,quaternario,mobile,"
-                                   "nome,status)   VALUES (") +
-                        valores.join(u',') + u')';
+        comandos.emplace_back(tabela, QStringLiteral("insert into vensenblob (id_vendedor,principal,secundario,terciario,"
+                                                     "quaternario,mobile,nome,status)   VALUES (") +
+                                          valores.join(u',') + u')');
     }
-    comandos << QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null");
+    comandos.emplace_back(tabela, QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null"));
     origem.fecha();
-
-    QString falhou, mensagem;
-    {
-        Transacao t(conexao);
-        if (!t.iniciada()) mensagem = conexao.erro().mensagem;
-        for (const QString& sql : comandos) {
-            if (!mensagem.isEmpty()) break;
-            if (!conexao.executa(sql)) {
-                falhou = sql;
-                mensagem = conexao.erro().mensagem;
-                break;
-            }
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(conexao, QStringLiteral("sql"), QStringLiteral("vensenblob"), QString(), sql, QString());
-        }
-        if (mensagem.isEmpty() && !t.confirma()) mensagem = conexao.erro().mensagem;
-    }
-    if (mensagem.isEmpty()) return ResultadoCopiaDireitos::Copiado;
-    RegistraLog(QStringLiteral("Direitos"), falhou + QStringLiteral("\r\n") + mensagem);
-    if (erro) *erro = mensagem;
-    return ResultadoCopiaDireitos::Falhou;
+    return ExecutaUnidade(conexao, QStringLiteral("Direitos"), comandos, erro) ? ResultadoCopiaDireitos::Copiado
+                                                                                : ResultadoCopiaDireitos::Falhou;
 }

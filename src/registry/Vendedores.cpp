@@ -1,5 +1,7 @@
 #include "registry/Vendedores.h"
 
+#include "registry/UnidadeSql.h"
+
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/RegistroLog.h"
@@ -10,6 +12,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <utility>
@@ -35,35 +38,6 @@ bool TemTabela(Conexao& conexao, const QString& tabela) {
 bool TemLinhas(Conexao& conexao, const QString& tabela) {
     return TemTabela(conexao, tabela) &&
            !Primeiro(conexao, QStringLiteral("select 1 from ") + tabela + QStringLiteral(" limit 1")).isEmpty();
-}
-
-// Runs the statements as one unit; each is journalled when the unit
-// commits.  The log row of a failure is written after the rollback, so that
-// it survives it.
-bool ExecutaUnidade(Conexao& conexao, const QString& operacao, const std::vector<std::pair<QString, QString>>& comandos,
-                    QString* erro) {
-    QString falhou, mensagem;
-    {
-        Transacao t(conexao);
-        if (!t.iniciada()) {
-            mensagem = conexao.erro().mensagem;
-        } else {
-            for (const auto& [tabela, sql] : comandos) {
-                if (!conexao.executa(sql)) {
-                    falhou = sql;
-                    mensagem = conexao.erro().mensagem;
-                    break;
-                }
-                if (ReplicacaoAtiva == QLatin1String("1"))
-                    RegistraSincronia(conexao, QStringLiteral("sql"), tabela, QString(), sql, QString());
-            }
-            if (mensagem.isEmpty() && !t.confirma()) mensagem = conexao.erro().mensagem;
-        }
-    }
-    if (mensagem.isEmpty()) return true;
-    RegistraLog(operacao, OcultaSenhas(falhou) + QStringLiteral("\r\n") + OcultaSenhasMensagem(mensagem, falhou));
-    if (erro) *erro = mensagem;
-    return false;
 }
 
 }  // namespace
@@ -205,4 +179,32 @@ QString ExcluiVendedor(Conexao& conexao, qint64 recno) {
     QString erro;
     if (!ExecutaUnidade(conexao, QStringLiteral("Exclusão Vendedor"), comandos, &erro)) return erro;
     return {};
+}
+
+namespace {
+// "dd/mm" as month * 100 + day; 0 when it is no day of a month.
+int DiaMes(const QString& texto) {
+    const QStringList partes = texto.trimmed().split(u'/');
+    if (partes.size() != 2) return 0;
+    bool okDia = false, okMes = false;
+    const int dia = partes[0].trimmed().toInt(&okDia), mes = partes[1].trimmed().toInt(&okMes);
+    if (!okDia || !okMes || !QDate::isValid(2000, mes, dia)) return 0;
+    return mes * 100 + dia;
+}
+}  // namespace
+
+QString CondicaoAniversario(const QString& inicio, const QString& fim) {
+    const int de = DiaMes(inicio), ate = DiaMes(fim);
+    if (de == 0 || ate == 0) return {};
+    const QString dia = QStringLiteral("(month(aniversario)*100+dayofmonth(aniversario))");
+    if (de <= ate)
+        return u'(' + dia + QStringLiteral(" between ") + QString::number(de) + QStringLiteral(" and ") +
+               QString::number(ate) + u')';
+    return u'(' + dia + QStringLiteral(">=") + QString::number(de) + QStringLiteral(" or ") + dia + QStringLiteral("<=") +
+           QString::number(ate) + u')';
+}
+
+QString CodigoVendedor(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return {};
+    return QStringLiteral("%1").arg(TextoParaInteiro(texto), 4, 10, QLatin1Char('0'));
 }

@@ -44,3 +44,12 @@ bool RenomeiaVendedor(Conexao& conexao, const QString& antigo, const QString& no
 // commission or payable, or a sale, that names the person.  Empty when
 // deleted; otherwise the refusal or the error.
 QString ExcluiVendedor(Conexao& conexao, qint64 recno);
+
+// The list filter's birthday range ("dd/mm" to "dd/mm") as an SQL condition
+// on `aniversario`: (month, day) pairs compared, so 10/01 to 20/03 takes
+// 25/02; a range whose end comes before its start wraps at the year's end.
+// Empty when either box is not a valid day and month.
+QString CondicaoAniversario(const QString& inicio, const QString& fim);
+// A typed code as stored: the whole number zero-filled to four digits;
+// empty for an empty text.
+QString CodigoVendedor(const QString& texto);

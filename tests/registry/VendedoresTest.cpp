@@ -96,6 +96,25 @@ TEST_F(Vendedores, StationsSavingAtOnceGetDistinctIds) {
     EXPECT_EQ(todos.size(), Estacoes * PorEstacao);
 }
 
+TEST_F(Vendedores, BirthdayRangeComparesMonthAndDayAndWraps) {
+    banco().executa(QStringLiteral("alter table vendedor add aniversario date"));
+    banco().executa(QStringLiteral("insert into vendedor (nome,aniversario) values ('fev','1990-02-25'),"
+                                   "('jan5','1980-01-05'),('jan10','1980-01-10'),('mar21','1970-03-21'),('dez','1999-12-15')"));
+    struct Caso {
+        const char *de, *ate, *nomes;
+    } casos[] = {{"10/01", "20/03", "fev,jan10"}, {"01/12", "09/01", "dez,jan5"}, {"25/02", "25/02", "fev"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.de);
+        const QString condicao = CondicaoAniversario(QString::fromLatin1(c.de), QString::fromLatin1(c.ate));
+        EXPECT_EQ(um(QStringLiteral("select group_concat(nome order by nome) from vendedor where ") + condicao),
+                  QString::fromLatin1(c.nomes));
+    }
+    EXPECT_TRUE(CondicaoAniversario(QStringLiteral("  /  "), QStringLiteral("20/03")).isEmpty());
+    EXPECT_TRUE(CondicaoAniversario(QStringLiteral("31/02"), QStringLiteral("20/03")).isEmpty());
+    EXPECT_EQ(CodigoVendedor(QStringLiteral("5")), QStringLiteral("0005"));
+    EXPECT_EQ(CodigoVendedor(QStringLiteral(" ")), QString());
+}
+
 class Renomeia : public Vendedores {
 protected:
     void SetUp() override {
