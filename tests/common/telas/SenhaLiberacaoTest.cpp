@@ -228,4 +228,23 @@ TEST_F(Liberacao, ProfitCheckReachesThisWindow) {
     EXPECT_TRUE(vista);
 }
 
+// The picture of the window for the documentation: only when
+// ZELVAR_CAPTURA_LIBERACAO names the file to write (under a real X server).
+TEST_F(Liberacao, CapturaJanela) {
+    const QString destino = qEnvironmentVariable("ZELVAR_CAPTURA_LIBERACAO");
+    if (destino.isEmpty()) GTEST_SKIP() << "ZELVAR_CAPTURA_LIBERACAO not set";
+    bool salva = false;
+    NaJanela([&](TSenhaLiberacao& j) {
+        j.ApelidoAutorizacaoSenha->setCurrentIndex(1);
+        j.SenhaAutorizacaoSenha->setText(QStringLiteral("ABC"));
+        j.MemoLiberacao->setPlainText(QStringLiteral("Cliente antigo, pagamento combinado com o gerente."));
+        QApplication::processEvents();
+        salva = j.grab().save(destino);
+        j.reject();
+    });
+    LiberacaoSupervisor(QStringLiteral("Data Retroativa"), QStringLiteral("caixaliberalimite"),
+                        QStringLiteral("Pagamento 10/01"), QString(), 0, 5723991, true);
+    EXPECT_TRUE(salva);
+}
+
 }  // namespace
