@@ -83,7 +83,11 @@ TEST_F(Liberacao, ShownNumberHasFiveDigitsNoneZero) {
 }
 
 TEST_F(Liberacao, ConfereLiberacao_OnePasswordRuleAndTheRemoteCode) {
-    EXPECT_EQ(CodigoSenhaRemota(QStringLiteral("(A+B)*C"), QStringLiteral("34567")), QStringLiteral("35"));
+    const char* codigos[][3] = {{"(A+B)*C", "34567", "35"}, {"A+B*C", "24681", "26"}, {"A/B", "24681", "0"},
+                                {"A+*B", "24681", "0"},     {"E*10", "24681", "10"}};
+    for (const auto& c : codigos)
+        EXPECT_EQ(CodigoSenhaRemota(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])), QString::fromLatin1(c[2]))
+            << c[0];
     struct Caso {
         const char *apelido, *senha, *chave, *numero;
         bool libera;
@@ -223,6 +227,25 @@ TEST_F(Liberacao, ProfitCheckReachesThisWindow) {
     EXPECT_THROW(VerificaLucroVenda(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("MATRIZ")),
                  AbortoSilencioso);
     EXPECT_TRUE(vista);
+}
+
+// The picture of the window for the documentation: only when
+// ZELVAR_CAPTURA_LIBERACAO names the file to write (under a real X server).
+TEST_F(Liberacao, CapturaJanela) {
+    const QString destino = qEnvironmentVariable("ZELVAR_CAPTURA_LIBERACAO");
+    if (destino.isEmpty()) GTEST_SKIP() << "ZELVAR_CAPTURA_LIBERACAO not set";
+    bool salva = false;
+    NaJanela([&](TSenhaLiberacao& j) {
+        j.ApelidoAutorizacaoSenha->setCurrentIndex(1);
+        j.SenhaAutorizacaoSenha->setText(QStringLiteral("ABC"));
+        j.MemoLiberacao->setPlainText(QStringLiteral("Cliente antigo, pagamento combinado com o gerente."));
+        QApplication::processEvents();
+        salva = j.grab().save(destino);
+        j.reject();
+    });
+    LiberacaoSupervisor(QStringLiteral("Data Retroativa"), QStringLiteral("caixaliberalimite"),
+                        QStringLiteral("Pagamento 10/01"), QString(), 0, 5723991, true);
+    EXPECT_TRUE(salva);
 }
 
 }  // namespace

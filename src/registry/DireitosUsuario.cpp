@@ -1,0 +1,82 @@
+#include "registry/DireitosUsuario.h"
+
+#include "registry/UnidadeSql.h"
+
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "schema/Catalogos.h"
+
+#include <QStringList>
+
+QString IdDoNoDireito(const QString& textoNo) {
+    if (!textoNo.startsWith(u'[')) return {};
+    const int fim = textoNo.indexOf(u']');
+    if (fim < 2) return {};
+    const QString numero = textoNo.mid(1, fim - 1);
+    bool ok = false;
+    numero.toLongLong(&ok);
+    return ok ? numero : QString();
+}
+
+bool MarcaDireitoNo(Conexao& conexao, const QString& textoNo, bool tem) {
+    const QString id = IdDoNoDireito(textoNo);
+    if (id.isEmpty()) return false;
+    return ExecutaSql(QStringLiteral("update vensenblob set status=") + Aspas(tem ? QStringLiteral("T") : QStringLiteral("F")) +
+                          QStringLiteral(" where id_cfblob=") + Aspas(id),
+                      &conexao, true);
+}
+
+bool RecriaDireitos(const QString& apelido, const QString& idVendedor, const QString& status) {
+    if (!FormProceda) return false;
+    Conexao& rede = FormProceda->ZelvarRede;
+    bool ok = false;
+    {
+        Transacao t(rede);
+        ok = t.iniciada() &&
+             ExecutaSql(QStringLiteral("delete from vensenblob where id_vendedor=") + Aspas(idVendedor), &rede, false) &&
+             CriarPrimeiroDireito(apelido, status) && t.confirma();
+    }
+    if (!ok) RegistraLog(QStringLiteral("Direitos"), QStringLiteral("os direitos de ") + apelido + QStringLiteral(" não foram recriados"));
+    return ok;
+}
+
+ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apelidoOrigem, const QString& idDestino,
+                                           QString* erro) {
+    Consulta origem(&conexao);
+    origem.setSql(QStringLiteral("select id_vendedor from vendedor where apelido=") + Aspas(apelidoOrigem.trimmed()) +
+                  QStringLiteral(" and id_vendedor is not null limit 1"));
+    if (!origem.abre()) {
+        if (erro) *erro = origem.erro().mensagem;
+        return ResultadoCopiaDireitos::Falhou;
+    }
+    // The target keeps its rows when the source is nobody.
+    if (origem.vazio()) return ResultadoCopiaDireitos::OrigemDesconhecida;
+    const QString idOrigem = origem.campo(0).comoTexto();
+    origem.setSql(QStringLiteral("select principal,secundario,terciario,quaternario,mobile,nome,status from vensenblob "
+                                 "where id_vendedor=") +
+                  Aspas(idOrigem) + QStringLiteral(" order by recno"));
+    if (!origem.abre()) {
+        if (erro) *erro = origem.erro().mensagem;
+        return ResultadoCopiaDireitos::Falhou;
+    }
+    const QString tabela = QStringLiteral("vensenblob");
+    std::vector<std::pair<QString, QString>> comandos{
+        {tabela, QStringLiteral("delete from vensenblob where id_vendedor=") + Aspas(idDestino)}};
+    for (origem.primeiro(); !origem.eof(); origem.proximo()) {
+        QStringList valores{Aspas(idDestino)};
+        for (int i = 0; i < 7; ++i) valores << Aspas(origem.campo(i).comoTexto());
+        comandos.emplace_back(tabela, QStringLiteral("insert into vensenblob (id_vendedor,principal,secundario,terciario,"
+                                                     "quaternario,mobile,nome,status)   VALUES (") +
+                                          valores.join(u',') + u')');
+    }
+    comandos.emplace_back(tabela, QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null"));
+    origem.fecha();
+    return ExecutaUnidade(conexao, QStringLiteral("Direitos"), comandos, erro) ? ResultadoCopiaDireitos::Copiado
+                                                                                : ResultadoCopiaDireitos::Falhou;
+}

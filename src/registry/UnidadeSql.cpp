@@ -1,0 +1,34 @@
+#include "registry/UnidadeSql.h"
+
+#include "core/Globais.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+
+bool ExecutaUnidade(Conexao& conexao, const QString& operacao, const std::vector<std::pair<QString, QString>>& comandos,
+                    QString* erro) {
+    QString falhou, mensagem;
+    {
+        Transacao t(conexao);
+        if (!t.iniciada()) {
+            mensagem = conexao.erro().mensagem;
+        } else {
+            for (const auto& [tabela, sql] : comandos) {
+                if (!conexao.executa(sql)) {
+                    falhou = sql;
+                    mensagem = conexao.erro().mensagem;
+                    break;
+                }
+                if (ReplicacaoAtiva == QLatin1String("1"))
+                    RegistraSincronia(conexao, QStringLiteral("sql"), tabela, QString(), sql, QString());
+            }
+            if (mensagem.isEmpty() && !t.confirma()) mensagem = conexao.erro().mensagem;
+        }
+    }
+    if (mensagem.isEmpty()) return true;
+    RegistraLog(operacao, OcultaSenhas(falhou) + QStringLiteral("\r\n") + OcultaSenhasMensagem(mensagem, falhou));
+    if (erro) *erro = mensagem;
+    return false;
+}
+

@@ -1,0 +1,17 @@
+#pragma once
+// The register's writes that must stand or fall together.
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class Conexao;
+
+// (table, statement) pairs run in one transaction on the connection, each
+// journalled when the unit commits.  On failure the log row (operation,
+// the failing statement and the server's message, secrets masked) is
+// written after the rollback, so that it survives it; `erro` gets the
+// server's message.
+bool ExecutaUnidade(Conexao& conexao, const QString& operacao,
+                    const std::vector<std::pair<QString, QString>>& comandos, QString* erro);
