@@ -126,22 +126,8 @@ TCprArquivos::TCprArquivos(EstadoContas& estado, TelaContas* tela)
     // Distribution lines.
     for (const char* c : {"empresa", "cliente", "formapagamento"})
         ArqDistr.setAoDefinirTexto(QString::fromUtf8(c), [](Campo campo, const QString& t) { campo.define(Maiusculo(t)); });
-    ArqDistr.setAoDefinirTexto(QStringLiteral("DataPagamento"), [this](Campo c, const QString& t) {
-        const Campo real = ArqDistr.campo(u"ValorReal");
-        if (t.isEmpty() || t.at(0) == u' ') {
-            c.defineNulo();
-            real.defineReal(0);
-            return;
-        }
-        QDate d;
-        if (!LeDataDigitada(t, d)) {
-            Mensagem(apelidoTexto(QStringLiteral(", Data Invalida !!!")), QStringLiteral("Atenção"));
-            c.defineNulo();
-            return;
-        }
-        c.defineData(d);
-        if (real.comoReal() == 0) real.defineReal(ArqDistr.campo(u"ValorPrevisto").comoReal());
-    });
+    ArqDistr.setAoDefinirTexto(QStringLiteral("DataPagamento"),
+                               [this](Campo c, const QString& t) { DefineDataPagamento(ArqDistr, c, t); });
     ArqDistr.setAoDefinirTexto(QStringLiteral("ValorPrevisto"), [this](Campo c, const QString& t) {
         const double v = TextoParaFloat(t);
         const Campo real = ArqDistr.campo(u"ValorReal");
@@ -433,20 +419,7 @@ void TCprArquivos::TravaCampos() {
                      QStringLiteral("Atenção"), QStringLiteral("Erro"));
             AbortaSilenciosamente();
         }
-        const Campo valorReal = RecPag.campo(u"ValorReal");
-        if (t.isEmpty() || t.at(0) == u' ') {
-            c.defineNulo();
-            valorReal.defineReal(0);
-            return;
-        }
-        QDate d;
-        if (!LeDataDigitada(t, d)) {
-            Mensagem(apelidoTexto(QStringLiteral(", Data Invalida !!!")), QStringLiteral("Atenção"));
-            c.defineNulo();
-            return;
-        }
-        c.defineData(d);
-        if (valorReal.comoReal() == 0) valorReal.defineReal(RecPag.campo(u"ValorPrevisto").comoReal());
+        DefineDataPagamento(RecPag, c, t);
     });
 
     RecPag.setAoDefinirTexto(QStringLiteral("NumeroDocumento"), [this](Campo c, const QString& t) {
@@ -1438,4 +1411,21 @@ bool TCprArquivos::ArqDistrBeforePost() {
                 QStringLiteral(" limit 0,1")))
         return recusa(QStringLiteral(", Forma de Pagamento não Cadastrada !!!"), {});
     return true;
+}
+
+void TCprArquivos::DefineDataPagamento(Consulta& q, Campo c, const QString& t) {
+    const Campo real = q.campo(u"ValorReal");
+    if (t.isEmpty() || t.at(0) == u' ') {
+        c.defineNulo();
+        real.defineReal(0);
+        return;
+    }
+    QDate d;
+    if (!LeDataDigitada(t, d)) {
+        Mensagem(apelidoTexto(QStringLiteral(", Data Invalida !!!")), QStringLiteral("Atenção"));
+        c.defineNulo();
+        return;
+    }
+    c.defineData(d);
+    if (real.comoReal() == 0) real.defineReal(q.campo(u"ValorPrevisto").comoReal());
 }

@@ -170,6 +170,10 @@ private:
     void define(const char* campo, const QVariant& valor);
     void posicionaEm(const QString& recno);
     QString apelidoTexto(const QString& t) const;
+    // A settlement date typed into an entry or a distribution line: blank
+    // clears it and the amount paid, a date with nothing paid takes the
+    // expected amount.
+    void DefineDataPagamento(Consulta& q, Campo c, const QString& t);
 
     TelaContas semTela_;
     TelaContas* tela_;

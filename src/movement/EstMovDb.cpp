@@ -159,32 +159,33 @@ void TEstoqueArq::ReadOnly(Campo, const QString&) {
              CorVermelha);
 }
 
-void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
+namespace {
+// A date field typed blank is emptied; a text that reads as no date is
+// refused with the message and also emptied, as the typed text is lost.
+template <typename Le, typename Grava>
+void DefineDataDigitada(Campo campo, const QString& texto, const QString& mensagem, Le le, Grava grava) {
     if (texto.left(2).trimmed().isEmpty()) {
         campo.defineNulo();
         return;
     }
-    const QDate d = TextoParaData(texto);
-    if (!d.isValid()) {
-        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
+    const auto valor = le(texto);
+    if (!valor.isValid()) {
+        Mensagem(mensagem, Atencao_, Ok);
         campo.defineNulo();
         return;
     }
-    campo.defineData(d);
+    grava(valor);
+}
+}  // namespace
+
+void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
+    DefineDataDigitada(campo, texto, QStringLiteral("Data Invalida !!!"), TextoParaData,
+                       [&](const QDate& d) { campo.defineData(d); });
 }
 
 void TEstoqueArq::DataHoraNula(Campo campo, const QString& texto) {
-    if (texto.left(2).trimmed().isEmpty()) {
-        campo.defineNulo();
-        return;
-    }
-    const QDateTime d = TextoParaDataHora(texto);
-    if (!d.isValid()) {
-        Mensagem(QStringLiteral("Data Hora Invalida !!!"), Atencao_, Ok);
-        campo.defineNulo();
-        return;
-    }
-    campo.defineDataHora(d);
+    DefineDataDigitada(campo, texto, QStringLiteral("Data Hora Invalida !!!"), TextoParaDataHora,
+                       [&](const QDateTime& d) { campo.defineDataHora(d); });
 }
 
 void TEstoqueArq::Maiusculas(Campo campo, const QString& texto) {

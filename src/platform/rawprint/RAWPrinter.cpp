@@ -81,11 +81,10 @@ public:
 
 namespace {
 
-// A device or a file: the job is kept until its document ends, so that an
+// A target that keeps the job's bytes until its document ends, so that an
 // aborted job leaves nothing behind.
-class DestinoArquivo final : public DestinoBruto {
+class DestinoAcumulado : public DestinoBruto {
 public:
-    explicit DestinoArquivo(QString caminho) : caminho_(std::move(caminho)) {}
     bool iniciaDocumento(const QString&) override {
         dados_.clear();
         return true;
@@ -94,6 +93,19 @@ public:
         dados_.append(dados, quantidade);
         return quantidade;
     }
+    bool aborta() override {
+        dados_.clear();
+        return true;
+    }
+
+protected:
+    QByteArray dados_;
+};
+
+// A device or a file.
+class DestinoArquivo final : public DestinoAcumulado {
+public:
+    explicit DestinoArquivo(QString caminho) : caminho_(std::move(caminho)) {}
     bool terminaDocumento() override {
         QFile arquivo(caminho_);
         if (!arquivo.open(QIODevice::WriteOnly)) return false;
@@ -102,28 +114,15 @@ public:
         dados_.clear();
         return ok;
     }
-    bool aborta() override {
-        dados_.clear();
-        return true;
-    }
 
 private:
     QString caminho_;
-    QByteArray dados_;
 };
 
 // The built-in PDF printer: the job's text drawn line by line.
-class DestinoPdf final : public DestinoBruto {
+class DestinoPdf final : public DestinoAcumulado {
 public:
     explicit DestinoPdf(QString caminho) : caminho_(std::move(caminho)) {}
-    bool iniciaDocumento(const QString&) override {
-        dados_.clear();
-        return true;
-    }
-    qint64 grava(const char* dados, qint64 quantidade) override {
-        dados_.append(dados, quantidade);
-        return quantidade;
-    }
     bool terminaDocumento() override {
         QDir().mkpath(QFileInfo(caminho_).absolutePath());
         QPdfWriter pdf(caminho_);
@@ -148,10 +147,6 @@ public:
             y += altura;
         }
         pintor.end();
-        dados_.clear();
-        return true;
-    }
-    bool aborta() override {
         dados_.clear();
         return true;
     }
@@ -191,7 +186,6 @@ private:
     }
 
     QString caminho_;
-    QByteArray dados_;
 };
 
 // A CUPS queue, as a raw job.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,6 +112,14 @@ TEST(ImpressoraBrutaPdf, TheBuiltInPdfPrinterDrawsTheLines) {
     const QString pdf = p.UltimoPdf();
     EXPECT_TRUE(pdf.startsWith(pasta.path() + QStringLiteral("/pdf/Cupom_")));
     EXPECT_TRUE(Le(pdf).startsWith("%PDF"));
+    // The lines are on the page, the printer command ("\x1b" "E") is not.
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(20000));
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(lido.contains(QStringLiteral("TOTAL R$ 10,00"))) << lido.toStdString();
+    EXPECT_FALSE(lido.contains(QStringLiteral("ETOTAL")));
+    EXPECT_TRUE(lido.contains(QStringLiteral("Obrigado pela preferência"))) << lido.toStdString();
     DefinePastaPrograma(antes);
 }
 
