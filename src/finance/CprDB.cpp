@@ -639,7 +639,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
     const bool doc = aux.startsWith(u"DOC");
     const QDate hoje = DataHoje;
 
-    // 1. Years.
+    // Years.
     const std::tuple<const char*, const char*, const char*> datas[] = {
         {"DataDocumento", "emissão", "DATADOCUMENTO"},
         {"DaTaVencimento", "vencimento", "DATAVENCIMENTO"},
@@ -652,7 +652,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
                           QString::fromUtf8(foco));
     }
 
-    // 2. Retroactive settlement.
+    // Retroactive settlement.
     const QDate pagamento = RecPag.campo(u"DataPagamento").comoData();
     if (pagamento.isValid() && pagamento.daysTo(hoje) > 5) {
         const QString tipo = texto("Tipo");
@@ -670,13 +670,13 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
             break;
         }
     }
-    // 3. The "DOC" partner is written with the entry, in the same unit.
+    // The "DOC" partner is written with the entry, in the same unit.
 
     if (tela().listaHabilitada()) {
-        // 4.
+        // Entry kind.
         if (texto("TipoLancamento").trimmed().isEmpty())
             return Recusa(QStringLiteral(", o tipo de Lançamento não pode ficar em Branco !!!"), QStringLiteral("ELancamento"));
-        // 5.
+        // An entry a distribution moved to the non-existent account stays as it is.
         if (texto("ClienteConta") == u"XXX-XXX-XXX-XXX") {
             Mensagem(apelidoTexto(QStringLiteral(", Esse evento foi alterado para Conta Corrente Inexistente por motivo de Distribuição de Pagamento, não é possível alterar este tipo de lançamento !!! ")),
                      QStringLiteral("Atençao"), QStringLiteral("OK"));
@@ -685,15 +685,15 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
             return false;
         }
         const QString obrig = QStringLiteral(" você pode definir em [Utilitários + Config] se esse campo deve continuar sendo obrigatório.");
-        // 6.
+        // Cheque / card / bank number, when the settings require it.
         if (texto("NumeroDocumento").trimmed().isEmpty() &&
             ((pagador && cfg.numerochequeobrigatoriop) || (recebedor && cfg.NumeroChequeObrigatorioR)))
             return Recusa(QStringLiteral(", número do Cheque / Cartão / Banco em Branco !!!") + obrig, QStringLiteral("ECheque"));
-        // 7.
+        // History, when the settings require it.
         if (texto("Historico").trimmed().isEmpty() &&
             ((pagador && cfg.historicoobrigatoriop) || (recebedor && cfg.HistoricoObrigatorioR)))
             return Recusa(QStringLiteral(", Histórico em Branco !!!") + obrig, QStringLiteral("EHistorico"));
-        // 8. Account.
+        // Account.
         const QString conta = texto("ClienteConta").trimmed();
         const bool contaObrigatoria = ((tipoAtual == u"1" || tipoAtual == u"5") && cfg.contaobrigatoriop) ||
                                       (tipoAtual == u"2" && cfg.ContaObrigatorioR);
@@ -706,7 +706,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
                 return Recusa(QStringLiteral(", Conta Corrente não Cadastrada !!! você pode definir em [Utilitários + Config] se esse campo deve continuar sendo obrigatório, ou dar um click na pasta ao lado do título da conta e acessara tabela e fazer sua inclusão."),
                               QStringLiteral("EContaCorrente"));
         }
-        // 9. Payment form.
+        // Payment form.
         const QString forma = texto("FormaPagamento").trimmed();
         auto formaExiste = [&] {
             return Existe(QStringLiteral("select recno from formapag where Descricao=") + Aspas(forma) + QStringLiteral(" limit 0,1"));
@@ -723,7 +723,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
         } else if (forma.isEmpty() && ((pagador && cfg.formaobrigatoriop) || (recebedor && cfg.FormaObrigatorioR))) {
             return Recusa(QStringLiteral(", Forma de Pagamento em Branco !!!") + obrig, QStringLiteral("EformaPagamento"));
         }
-        // 10. Chart of accounts and result centre.
+        // Chart of accounts and result centre.
         if (!doc) {
             const QString kind = Contas::TipoResultado(tipoAtual);
             const QString sec = texto("CustoSecundario").trimmed(), pri = texto("CustoPrincipal").trimmed();
@@ -762,40 +762,40 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
                 return Recusa(QStringLiteral(". Centro de Resultado em Branco !!!") + obrig, QStringLiteral("ECustoPrincipal"));
             }
         }
-        // 11.
+        // Reconciled is SIM or NÃO.
         if (texto("Conciliado") != u"SIM" && texto("Conciliado") != u"NÃO") define("Conciliado", QStringLiteral("NÃO"));
-        // 12.
+        // A settlement date needs an amount paid.
         if (real("ValorReal") == 0 && !RecPag.campo(u"DataPagamento").isNull())
             return Recusa(QStringLiteral(", Data Pagamento sem Valor Pago !!! "), QStringLiteral("VALORREAL"));
-        // 13.
+        // Nothing paid cannot be reconciled.
         if (texto("Conciliado") == u"SIM" && real("ValorReal") == 0) define("Conciliado", QStringLiteral("NÃO"));
-        // 14.
+        // Issue date defaults to today.
         if (RecPag.campo(u"DataDocumento").isNull()) RecPag.campo(u"DataDocumento").defineData(hoje);
-        // 15.
+        // A due date in another year is confirmed (not asked in January or December).
         const bool meioDoAno = hoje.month() != 1 && hoje.month() != 12;
         const QDate venc = RecPag.campo(u"DaTaVencimento").comoData();
         if (venc.isValid() && venc.year() != hoje.year() && meioDoAno &&
             !Pergunta(apelidoTexto(QStringLiteral(", O Ano da data de vencimento está diferente do ano atual. Confirma ?"))))
             RecPag.campo(u"DaTaVencimento").defineNulo();
-        // 16.
+        // Due date.
         if (RecPag.campo(u"DaTaVencimento").isNull())
             return Recusa(QStringLiteral(", Data Vencimento em Branco !!! "), QStringLiteral("DATAVENCIMENTO"));
-        // 17.
+        // Document, when the settings require it.
         if (texto("Documento").trimmed().isEmpty() &&
             ((pagador && cfg.documentoobrigatoriop) || (recebedor && cfg.DocumentoObrigatorioR)))
             return Recusa(QStringLiteral(", Documento em Branco !!!") + obrig, QStringLiteral("Documento"));
-        // 18.
+        // Expected amount.
         if (!(Dinheiro::deDouble(real("ValorPrevisto")) > Dinheiro()))
             return Recusa(QStringLiteral(", Valor Previsto Menor ou Igual a 0 !!! "), QStringLiteral("VALORPREVISTO"));
-        // 19.
+        // Reconciling settles today.
         if (texto("Conciliado") == u"SIM" && RecPag.campo(u"DataPagamento").isNull())
             RecPag.campo(u"DataPagamento").defineData(hoje);
-        // 20.
+        // A settlement in another year is confirmed.
         QDate pag = RecPag.campo(u"DataPagamento").comoData();
         if (pag.isValid() && pag.year() != hoje.year() && meioDoAno &&
             !Pergunta(apelidoTexto(QStringLiteral(", O Ano da data do Pagamento está diferente do ano atual. Confirma ?"))))
             RecPag.campo(u"DataPagamento").defineNulo();
-        // 21.
+        // A settlement after today is confirmed.
         pag = RecPag.campo(u"DataPagamento").comoData();
         if (pag.isValid() && pag > hoje &&
             Mensagem(apelidoTexto(QStringLiteral(", a Data do Pagamento está maior que a data de hoje, isto está correto ?")),
@@ -803,13 +803,13 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
             tela().focaCampo(QStringLiteral("DATAPAGAMENTO"));
             return false;
         }
-        // 22.
+        // An amount paid needs a settlement date.
         if (real("ValorReal") != 0 && RecPag.campo(u"DataPagamento").isNull())
             return Recusa(QStringLiteral(", Valor Pago sem Data Pagamento !!! "), QStringLiteral("DATAPAGAMENTO"));
-        // 23.
+        // No negative amounts.
         if (real("ValorReal") < 0)
             return Recusa(QStringLiteral(", Valores Negativos não são Permitidos !!! "), QStringLiteral("VALORREAL"));
-        // 24. Counterpart.
+        // Counterpart.
         if (!doc) {
             const QString nome = texto("Cliente").trimmed();
             const QString empresa = texto("Empresa");
@@ -871,11 +871,11 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
                 }
             }
         }
-        // 25.
+        // The company must be one the user sees.
         const QString empresa = texto("Empresa").trimmed();
         if (!empresa.isEmpty() && Variaveis && !Variaveis->EmpresaVisivel.contains(empresa.toUpper()))
             return Recusa(QStringLiteral(", nome da empresa não cadastrado na tabela de grupo de empresas !!! "), QStringLiteral("Empresa"));
-        // 26. Value difference.
+        // Value difference.
         const Dinheiro previsto = Dinheiro::deDouble(real("ValorPrevisto")), pago = Dinheiro::deDouble(real("ValorReal"));
         if (pago != Dinheiro() && !tela().diferencaVisivel() && !doc && pago != previsto &&
             (texto("ValorPrevisto") != ValorPrevistoAntes || texto("ValorReal") != ValorRealAntes)) {
@@ -895,7 +895,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
         }
     }
 
-    // 27. Repeated boleto number.
+    // Repeated boleto number.
     const QString tipo = texto("Tipo");
     if ((tipo == u"2" || tipo == u"4") && ConfigAtiva(QStringLiteral("recebermensagemexisteboleto")) &&
         !texto("NumeroDocumento").trimmed().isEmpty()) {
@@ -912,7 +912,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
                             QStringLiteral(", foi autorizado pelo operador duplicação com o documento registro número:") + outro);
         }
     }
-    // 28. New entry.
+    // New entry.
     if (novo) {
         define("ValorOriginal", real("ValorPrevisto"));
         RecPag.campo(u"DataCompetencia").defineData(RecPag.campo(u"DaTaVencimento").comoData());
@@ -925,7 +925,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
             }
         }
     }
-    // 29. Due date off the weekend.
+    // Due date off the weekend.
     if (cfg.mudadiautil) {
         QDate venc = RecPag.campo(u"DaTaVencimento").comoData();
         if (venc.isValid() && venc.dayOfWeek() == 7 &&
@@ -935,9 +935,9 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
             Pergunta(apelidoTexto(QStringLiteral(", A data de Vencimento ficou definida para um Sábado. Gostaria que eu mudasse para a Segunda ? Se não quiser que volte a perguntar defina na Configuração !!!"))))
             RecPag.campo(u"DaTaVencimento").defineData(venc.addDays(2));
     }
-    // 30. Settlement transition.
+    // Settlement transition.
     define("Tipo", Contas::TipoAoGravar(texto("Tipo"), Dinheiro::deDouble(real("ValorReal"))));
-    // 31. Retroactive log.
+    // Retroactive log.
     const QDate pag = RecPag.campo(u"DataPagamento").comoData();
     if (pag.isValid() && pag.daysTo(hoje) > 10)
         RegistraLog(QStringLiteral("Retroativo"),
@@ -952,7 +952,7 @@ bool TCprArquivos::EscreveLancamento(bool novo) {
     const QString apelido = UsuarioLogado;
     PlanoGravacao plano;
 
-    // 32. An apportioned entry: its old shares go in the unit below; without
+    // An apportioned entry: its old shares go in the unit below; without
     // rules for its account any more, the entry is released.
     const QString auxAntigo = texto("DocumentoAuxiliar");
     const bool temRegra = [&] {

@@ -322,18 +322,18 @@ QString TEstoqueArq::gravaCabecalho() {
     const QString nf = Texto(Venda, u"nf");
     const QString modelo = Texto(Venda, u"modelo");
 
-    // 1. operation nature
+    // Operation nature
     if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && Texto(Venda, u"natureza").isEmpty())
         Recusa(QStringLiteral(" a natureza não pode ficar em branco, ") +
                    QStringLiteral("você pode definir na configuração se esse campo deve ser obrigatório !!!"),
                Atencao_, ErroTipo);
-    // 2. invoice model of invoices issued by others
+    // Invoice model of invoices issued by others
     if ((tipo == QLatin1String("2") || tipo == QLatin1String("7")) && tipo_.ModeloVisivel && !nf.isEmpty() &&
         !ConfigGlobal.modeloNfe.isEmpty() && !ConfigGlobal.modeloNfe.contains(modelo))
         Recusa(QStringLiteral(" o modelo só pode ser ") + ConfigGlobal.modeloNfe + QStringLiteral(" você pode ") +
                    QStringLiteral("definir na configuração o modelos de nota que o sistema deve exigir !!!"),
                Atencao_, ErroTipo);
-    // 3. access key of a third party's invoice
+    // Access key of a third party's invoice
     const QString chave = Texto(Venda, u"danfe");
     if (chave.isEmpty() && !nf.isEmpty() && Texto(Venda, u"tipoemissaonota") != QLatin1String("P") &&
         modelo == QLatin1String("55") && tipo_.ChaveAcessoVisivel &&
@@ -341,15 +341,15 @@ QString TEstoqueArq::gravaCabecalho() {
         Recusa(QStringLiteral(", a chave da nota não pode ficar em branco quando o modelo for igual a 55 em compra ou "
                               "devolução pra cliente e emitente de Terceiros !!!"),
                Atencao_, Ok, true);
-    // 4. series
+    // Series
     if (ModuloCastellany() && tipo_.SerieVisivel && Texto(Venda, u"serie").isEmpty() && !nf.isEmpty())
         Recusa(QStringLiteral(" série da nota fiscal não pode ficar em branco !!!"), Atencao_, ErroTipo);
-    // 5. history
+    // History
     if (tipo_.Historico) {
         Venda.cancela();
         Recusa(QStringLiteral(" não é permitido alterar histórico !!!"), Incorreta);
     }
-    // 6. one open consignment per customer
+    // One open consignment per customer
     if (k == QStringLiteral("Venda Consignada")) {
         if (!ConfigAtiva(QStringLiteral("estmovconsignacaopendente"))) {
             Consulta pendente(&rede);
@@ -369,7 +369,7 @@ QString TEstoqueArq::gravaCabecalho() {
             Recusa(QStringLiteral(" a data de retorno para devolução de produtos em consignação não pode ficar em branco !!!"),
                    Atencao_, ErroTipo);
     }
-    // 7. date
+    // Date
     if (Texto(Venda, u"data").isEmpty()) Recusa(QStringLiteral(" a data não pode ficar em branco !!!"), Atencao_, ErroTipo);
     const QDate data = TextoParaData(Texto(Venda, u"data"));
     {
@@ -378,7 +378,7 @@ QString TEstoqueArq::gravaCabecalho() {
     }
     if (data.year() < 1950)
         Recusa(QStringLiteral(", Ano [") + QString::number(data.year()) + QStringLiteral("] da data está incorreto !!! "));
-    // 8. company of the group
+    // Company of the group
     const QString empresa = Texto(Venda, u"empresa");
     Consulta grupo(&FormProceda->Tmp);
     if (!AbreSql(grupo, FormProceda->Tmp,
@@ -392,7 +392,7 @@ QString TEstoqueArq::gravaCabecalho() {
         EventosSuspensos suspensos(Venda);
         if (Venda.temCampo(u"id_empresa")) Venda.campo(u"id_empresa").define(grupo.campo(0).comoTexto());
     }
-    // 9.-11. supplier or customer
+    // Supplier or customer
     const QString cliente = Texto(Venda, u"cliente");
     if (TiposCompra.contains(k) && cliente.isEmpty())
         Recusa(QStringLiteral(" o nome do fornecedor não pode ficar em branco !!!"), Incorreta);
@@ -429,19 +429,19 @@ QString TEstoqueArq::gravaCabecalho() {
             }
         }
     }
-    // 12. access key format
+    // Access key format
     if (!chave.isEmpty()) {
         if (SoNumeros(chave) != chave)
             Recusa(QStringLiteral(", a chave da nota só pode conter números."), Atencao_, Ok, true);
         if (chave.size() != 44) Recusa(QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
     }
-    // 13. seller
+    // Seller
     const QString vendedor = Texto(Venda, u"vendedor");
     if (!vendedor.isEmpty() &&
         ExisteLinha(QStringLiteral("select Nome from vendedor where Nome=") + Aspas(vendedor)) != Existencia::Sim &&
         ExisteLinha(QStringLiteral("select nome from revenda where nome=") + Aspas(vendedor)) != Existencia::Sim)
         Recusa(QStringLiteral(" funcionário/vendedor não cadastrado !!!"), Incorreta);
-    // 14. operation nature
+    // Operation nature
     const QString natureza = Texto(Venda, u"natureza").trimmed();
     if (tipo_.NaturezaVisivel && !natureza.isEmpty()) {
         if (ExisteLinha(QStringLiteral("select codigo from natureza where codigo=") + Aspas(natureza)) != Existencia::Sim)
@@ -450,12 +450,12 @@ QString TEstoqueArq::gravaCabecalho() {
         Recusa(QStringLiteral(", natureza da operação é obrigatório ") +
                QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
     }
-    // 15. emission date of an invoice
+    // Emission date of an invoice
     if (!nf.isEmpty() && Texto(Venda, u"emissao").isEmpty())
         Recusa(QStringLiteral(", esta movimentação tem número de ") +
                QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +
                QStringLiteral("verifique !!!"));
-    // 16. numbering.  A save refused after this keeps its number: the counter
+    // Numbering.  A save refused after this keeps its number: the counter
     // is not given back, and gaps are allowed.
     QString numero = Texto(Venda, u"Numero");
     if (numero.isEmpty()) {
@@ -470,7 +470,7 @@ QString TEstoqueArq::gravaCabecalho() {
                                                                   QStringLiteral(" Nota Fiscal=") + nf);
         }
     }
-    // 17. invoice number held by another movement
+    // Invoice number held by another movement
     if (!TipoEm(tipo, QStringLiteral("2479BCFS")) && !nf.isEmpty() &&
         (modelo == QLatin1String("55") || modelo == QLatin1String("65"))) {
         const QString nota = QStringLiteral("%1").arg(TextoParaInteiro(SoNumeros(nf)), 8, 10, QLatin1Char('0'));
@@ -493,7 +493,7 @@ QString TEstoqueArq::gravaCabecalho() {
             }
         }
     }
-    // 18. commission value, net of the lines' IPI
+    // Commission value, net of the lines' IPI
     if (Venda.temCampo(u"comissao") && Venda.temCampo(u"vlcomissao")) {
         const double ipi = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("vlipi"),
                                      QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
@@ -503,14 +503,14 @@ QString TEstoqueArq::gravaCabecalho() {
         Venda.campo(u"vlcomissao").defineReal((Venda.campo(u"total").comoReal() - ipi) *
                                               Venda.campo(u"comissao").comoReal() / 100);
     }
-    // 19. a date of another year
+    // A date of another year
     if (data.year() != QDate::currentDate().year() &&
         !Pergunta_(QStringLiteral(", o ano da data está diferente ") + QStringLiteral("do ano atual. Confirma ?"))) {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"data").defineNulo();
         AbortaSilenciosamente();
     }
-    // 20. freight of a service order, as value or percentage
+    // Freight of a service order, as value or percentage
     if ((k == QStringLiteral("Ordem de Serviço") || k == QStringLiteral("Adesão")) && Venda.temCampo(u"icmsfrete")) {
         EventosSuspensos suspensos(Venda);
         const double total = Venda.campo(u"total").comoReal();
@@ -521,7 +521,7 @@ QString TEstoqueArq::gravaCabecalho() {
             Venda.campo(u"icmsfrete").defineReal(ArredondaModo(2, total * Venda.campo(u"frete").comoReal() / 100));
         }
     }
-    // 21.
+    // A new document starts the hand-over of the previous one afresh.
     if (novo) {
         ClienteAnterior.clear();
         EmpresaAnterior.clear();
@@ -529,7 +529,7 @@ QString TEstoqueArq::gravaCabecalho() {
         VendedorAnterior.clear();
         NotaAnterior.clear();
     }
-    // 22. credit limit
+    // Credit limit
     if (TipoEm(tipo, QStringLiteral("061D")) && Venda.campo(u"total").comoReal() != TotalAnterior) {
         const double linhas = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("total"),
                                         QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
@@ -540,11 +540,11 @@ QString TEstoqueArq::gravaCabecalho() {
             AbortaSilenciosamente();
         }
     }
-    // 23.
+    // What the duplicate check and the after-save work read.
     EmpresaGravada = empresa;
     NumeroGravado = numero;
 
-    // 24. The duplicate check and the write run under the server lock of this
+    // The duplicate check and the write run under the server lock of this
     // company and number, in one transaction with the after-save work.
     QString mensagemFalha;
     {
@@ -844,7 +844,7 @@ void TEstoqueArq::VendaBeforeDelete() {
                 AbortaSilenciosamente();
         }
     }
-    // 7. the financial rows: none may be paid
+    // The financial rows: none may be paid
     Debitos();
     QString lista;
     if (RecPag.ativo())
@@ -858,11 +858,11 @@ void TEstoqueArq::VendaBeforeDelete() {
                            QStringLiteral("necessário exluir primeiro no financeiro !!!"),
                        Atencao_, ErroTipo);
         }
-    // 8. a stock entry must not leave its products below zero
+    // A stock entry must not leave its products below zero
     if (!ConfigGlobal.EstoqueNegativo && TipoEm(tipo, QStringLiteral("247BF")) && DetalheAtivo->ativo() &&
         !ValidarSaldoRestanteItens(DetalheAtivo->sql()))
         AbortaSilenciosamente();
-    // 9. confirmation
+    // Confirmation
     const bool temLinhas = DetalheAtivo->ativo() && !DetalheAtivo->vazio();
     QString pergunta;
     if (!temLinhas && !lista.isEmpty())
@@ -881,14 +881,14 @@ void TEstoqueArq::VendaBeforeDelete() {
         Mensagem(UsuarioLogado + pergunta, QStringLiteral("Operação Perigosa"), QStringLiteral("ERRO1"), 0, CorAmarela) ==
             QLatin1String("NAO"))
         AbortaSilenciosamente();
-    // 10. supervisor release
+    // Supervisor release
     tipo_.PodeExcluirItem =
         LiberacaoSupervisor(QStringLiteral("Exclusão de Movimento"), tipo_.DireitoExcluir,
                             QStringLiteral("Movimento Excluído Número:") + numero + QStringLiteral(" Fornecedor/Cliente:") +
                                 cliente + QStringLiteral(" Nota Fiscal:") + nf);
     if (!tipo_.PodeExcluirItem) AbortaSilenciosamente();
 
-    // 11.-12. One transaction: the finance rows, the lines with their stock,
+    // One transaction: the finance rows, the lines with their stock,
     // the linked documents, the cash rows and the header stand or fall together.
     bool feito = false;
     QString falha;
