@@ -91,9 +91,7 @@ void CarimbaAtualizado(const QString& lista) {
 }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoEnderecos::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoEnderecos::Tabelas, TextoEnderecos::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoEnderecos::Tabelas, TextoEnderecos::Indices);
     DeclaracaoDaLista(v, "cidade").depois = [](const QString&) {
         CompletaListaNomes(QStringLiteral("cidade"), QStringLiteral("cidade"), QStringLiteral("cidade"),
                            QStringLiteral("montando tabela de cidades"));

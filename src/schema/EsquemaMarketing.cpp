@@ -7,9 +7,7 @@
 namespace {
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoMarketing::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoMarketing::Tabelas, TextoMarketing::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoMarketing::Tabelas, TextoMarketing::Indices);
     return v;
 }
 

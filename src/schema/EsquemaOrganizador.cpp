@@ -42,11 +42,9 @@ void RestauraDescartes(const QString&) {
 }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoOrganizador::Tabelas) {
-        const bool tmp = Temporarias().contains(QString::fromLatin1(t.nome));
-        v.push_back(DeclaracaoDoTexto(TextoOrganizador::Tabelas, TextoOrganizador::Indices, t.nome, tmp ? "tmp" : "rede"));
-    }
+    auto v = DeclaracoesDoTexto(TextoOrganizador::Tabelas, TextoOrganizador::Indices, [](const char* nome) {
+        return Temporarias().contains(QString::fromLatin1(nome)) ? "tmp" : "rede";
+    });
     DeclaracaoDaLista(v, "priori").sementes = Insercoes("priori", "Prioridade", {"URGENTE", "IMEDIATO", "NORMAL"});
     DeclaracaoDaLista(v, "assunto").sementes =
         Insercoes("assunto", "Assunto", {"ASSUNTOS INTERNOS", "ATA DE REUNIÃO", "MARCAÇÃO DE REUNIÃO"});

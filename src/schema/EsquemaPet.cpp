@@ -10,9 +10,7 @@ namespace {
 QStringList Insercoes(std::initializer_list<const char*> descricoes) { return SementesDe("descricao", descricoes); }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoPet::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoPet::Tabelas, TextoPet::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoPet::Tabelas, TextoPet::Indices);
 
     // The records link by these ids; a row saved without one is known by its key.
     DeclaracaoDaLista(v, "petanimal").reparos

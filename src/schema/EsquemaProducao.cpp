@@ -93,9 +93,7 @@ void DepoisKitProcesso(const QString& t) {
 }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoProducao::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoProducao::Tabelas, TextoProducao::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoProducao::Tabelas, TextoProducao::Indices);
     DeclaracaoDaLista(v, "producao").depois = DepoisProducao;
     DeclaracaoDaLista(v, "produtos").depois = DepoisProdutos;
     DeclaracaoDaLista(v, "prodthst").depois = [](const QString& t) {

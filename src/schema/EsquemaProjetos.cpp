@@ -75,9 +75,7 @@ void CompletaAtividades(const QString&) {
 }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoProjetos::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoProjetos::Tabelas, TextoProjetos::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoProjetos::Tabelas, TextoProjetos::Indices);
     DeclaracaoDaLista(v, "ocorreu").depois = AcertaOcorreu;
     DeclaracaoDaLista(v, "ocorreuhst").depois = MigraOcorreuHst;
     for (const char* o : Desfechos)

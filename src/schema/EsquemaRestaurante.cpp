@@ -39,9 +39,7 @@ void PreencheMesas(const QString& tabela) {
 }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoRestaurante::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoRestaurante::Tabelas, TextoRestaurante::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoRestaurante::Tabelas, TextoRestaurante::Indices);
 
     auto& mesas = DeclaracaoDaLista(v, "mesas");
     // The number follows the name of a numbered table ("012" is 12); the

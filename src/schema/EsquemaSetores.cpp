@@ -7,9 +7,7 @@
 namespace {
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoSetores::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoSetores::Tabelas, TextoSetores::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoSetores::Tabelas, TextoSetores::Indices);
 
     DeclaracaoDaLista(v, "pontooco").sementes = SementesDe("descricao", {"Médico", "Dentista", "Greve de Onibus"});
     DeclaracaoDaLista(v, "tiposer").sementes = SementesDe("descricao", {"GARANTIA", "CONTRATO", "REVISÃO", "MANUTENÇÃO"});

@@ -13,9 +13,7 @@ QString Inteiro(const char* coluna) {
 }
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoSindicato::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoSindicato::Tabelas, TextoSindicato::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoSindicato::Tabelas, TextoSindicato::Indices);
 
     // Records refer to each other by these ids; a row saved without one is
     // known by its key.  Each database fixes its own rows: not journalled.

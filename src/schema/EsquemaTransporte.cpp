@@ -7,9 +7,7 @@
 namespace {
 
 std::vector<DeclaracaoTabela> Monta() {
-    std::vector<DeclaracaoTabela> v;
-    for (const auto& t : TextoTransporte::Tabelas)
-        v.push_back(DeclaracaoDoTexto(TextoTransporte::Tabelas, TextoTransporte::Indices, t.nome, "rede"));
+    auto v = DeclaracoesDoTexto(TextoTransporte::Tabelas, TextoTransporte::Indices);
     return v;
 }
 

@@ -27,6 +27,20 @@ DeclaracaoTabela DeclaracaoDoTexto(const std::vector<TabelaTexto>& tabelas, cons
     return d;
 }
 
+std::vector<DeclaracaoTabela> DeclaracoesDoTexto(const std::vector<TabelaTexto>& tabelas,
+                                                 const std::vector<IndiceTexto>& indices,
+                                                 const std::function<const char*(const char*)>& tipo) {
+    std::vector<DeclaracaoTabela> v;
+    v.reserve(tabelas.size());
+    for (const auto& t : tabelas) v.push_back(DeclaracaoDoTexto(tabelas, indices, t.nome, tipo(t.nome)));
+    return v;
+}
+
+std::vector<DeclaracaoTabela> DeclaracoesDoTexto(const std::vector<TabelaTexto>& tabelas,
+                                                 const std::vector<IndiceTexto>& indices, const char* tipo) {
+    return DeclaracoesDoTexto(tabelas, indices, [tipo](const char*) { return tipo; });
+}
+
 QStringList SementesDoTexto(const std::vector<SementeTexto>& sementes, const char* tabela) {
     QStringList sqls;
     for (const auto& s : sementes) {

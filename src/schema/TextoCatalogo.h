@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 struct DeclaracaoTabela;
@@ -35,6 +36,13 @@ struct SementeTexto {
 // name the list lacks is a program error (std::logic_error).
 DeclaracaoTabela DeclaracaoDoTexto(const std::vector<TabelaTexto>& tabelas, const std::vector<IndiceTexto>& indices,
                                    const char* nome, const char* tipo);
+// Every table of the list, in the list's order; `tipo` gives the kind of
+// each by its name, or one kind for all.
+std::vector<DeclaracaoTabela> DeclaracoesDoTexto(const std::vector<TabelaTexto>& tabelas,
+                                                 const std::vector<IndiceTexto>& indices,
+                                                 const std::function<const char*(const char*)>& tipo);
+std::vector<DeclaracaoTabela> DeclaracoesDoTexto(const std::vector<TabelaTexto>& tabelas,
+                                                 const std::vector<IndiceTexto>& indices, const char* tipo = "rede");
 // The insert statements of the table's first rows, in their order, every
 // value quoted; "{t}" stands for the table (see Declaracao.h).
 QStringList SementesDoTexto(const std::vector<SementeTexto>& sementes, const char* tabela);
