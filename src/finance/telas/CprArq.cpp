@@ -1,5 +1,7 @@
 #include "finance/telas/CprArq.h"
 
+#include "common/telas/QxEmpresa.h"
+
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -25,7 +27,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1084,12 +1085,10 @@ void TCprContas::defineDicas(const QString&, const QString&) {}
 
 QString TCprContas::escolheEmpresa(const QString& padrao) const {
     if (!Variaveis || Variaveis->EmpresaVisivel.size() < 2) return TelaContas::escolheEmpresa(padrao);
-    const QStringList empresas = Variaveis->EmpresaVisivel;
-    bool ok = false;
-    const QString escolhida = QInputDialog::getItem(const_cast<TCprContas*>(this), QStringLiteral("Escolha a Empresa"),
-                                                    QStringLiteral("Empresa"), empresas,
-                                                    std::max(0, int(empresas.indexOf(padrao.toUpper()))), false, &ok);
-    return ok ? escolhida : QString();
+    // The program's one company chooser; a new entry moves no document.
+    QString escolhida;
+    EscolheEmpresa(QString(), padrao.toUpper(), QString(), QString(), QString(), escolhida);
+    return escolhida;
 }
 
 // ---- registration -------------------------------------------------------------------------------------------------------
