@@ -10,6 +10,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Paginas.h"
+#include "platform/sys/Memoria.h"
 #include "printing/telas/Genericos.h"
 #include "support/AmbienteBanco.h"
 #include "support/BancoTeste.h"
@@ -94,6 +95,8 @@ BENCHMARK(ListagemEmPdf)->Arg(10)->Arg(100)->Arg(2000)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program itself starts.
+    AjustaAlocadorMemoria();
     QApplication app(argc, argv);
     TFormProceda proceda;
     FormProceda = &proceda;

@@ -9,6 +9,7 @@
 #include "core/Sql.h"
 #include "platform/ui/AplicacaoZelvar.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/Memoria.h"
 #include "shell/EscolherMaquina.h"
 #include "shell/Inicio.h"
 
@@ -58,6 +59,7 @@ void EncerraNosSinais() {
 } // namespace
 
 int main(int argc, char** argv) {
+    AjustaAlocadorMemoria();
     AplicacaoZelvar app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelvar"));
     EncerraNosSinais();

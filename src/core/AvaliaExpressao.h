@@ -9,12 +9,10 @@
 
 #include <QString>
 
+// The mask formatter the expression edit and its callers write values with.
+#include "platform/sys/MascaraNumerica.h"
+
 // The evaluator.  `codigo` receives the error code and `posicao` the 1-based
 // position where evaluation stopped (one less for codes 4 and 6 to 9; 0
 // without error).  The value is 0 whenever the code is not 0.
 double AvaliaExpressao(const QString& expressao, int* codigo = nullptr, int* posicao = nullptr);
-
-// The value written with a format-float mask ("#,##0.00") in the program's
-// separators (decimal ",", thousands "."); an empty mask gives the general
-// form with up to 15 significant digits ("2,5", "0").
-QString FormataValorMascara(double valor, const QString& mascara);

@@ -1,7 +1,7 @@
 #include "printing/Listagens.h"
 
-#include "core/AvaliaExpressao.h"
 #include "core/Conversoes.h"
+#include "platform/sys/MascaraNumerica.h"
 
 #include <QList>
 

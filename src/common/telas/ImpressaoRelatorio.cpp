@@ -1,9 +1,12 @@
 #include "common/telas/ImpressaoRelatorio.h"
 
+#include "common/Sessao.h"
 #include "common/VerificacoesNegocio.h"
 #include "core/Globais.h"
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
+#include "core/Variaveis.h"
 #include "platform/ui/Formularios.h"
 #include "core/Mensagem.h"
 #include "platform/report/Paginas.h"
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -100,13 +105,19 @@ bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QStrin
         }
 
         if (m.startsWith(u'V')) {
-            TPreImprime previa(formOrigem);
-            previa.contexto = ContextoVisualizadorPrograma();
-            previa.FormOrigem(formOrigem, &relatorio);
-            previa.ProgressoPreview->setValue(0);
-            previa.AoFechar = [] { FechaFormsMovimento(); };
-            previa.exec();
-            return true;
+            // One quick preview at a time: an open one takes this report.
+            std::unique_ptr<TPreImprime> nova;
+            TPreImprime* previa = PreImprimeQuickAberto();
+            if (!previa) {
+                nova = std::make_unique<TPreImprime>(formOrigem);
+                previa = nova.get();
+                previa->contexto = ContextoVisualizadorPrograma();
+                previa->AoFechar = [] { FechaFormsMovimento(); };
+            }
+            previa->FormOrigem(formOrigem, &relatorio);
+            previa->ProgressoPreview->setValue(0);
+            previa->PnProgresso->show();
+            return PreVisualizarQuick(relatorio);
         }
         return ImprimePaginas(nome, *relatorio.prepara(), 1, -1) > 0;
     } catch (...) {
@@ -148,6 +159,14 @@ ContextoVisualizador ContextoVisualizadorPrograma() {
     };
     c.aviso = [](const QString& texto, const QString& titulo) {
         Mensagem(texto, titulo, QStringLiteral("OK"));
+    };
+    c.ajuda = [](const QString& controle) {
+        if (AbreAjudaGancho)
+            AbreAjudaGancho(controle, QString());
+    };
+    c.atividade = [] {
+        if (Variaveis)
+            ReiniciaTimer(Variaveis->TempoFilme);
     };
     return c;
 }

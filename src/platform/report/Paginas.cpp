@@ -27,24 +27,24 @@ QPageLayout LayoutDe(const PaginaPreparada& p) {
                        QPageLayout::Millimeter);
 }
 
-void DesenhaImagem(QPainter& pintor, const PecaPagina& p) {
-    if (p.imagem.isNull())
+void DesenhaImagem(QPainter& pintor, const QImage& imagem, const QRectF& area, bool estica, bool centraliza) {
+    if (imagem.isNull())
         return;
-    if (p.estica) {
-        QSizeF tam = p.imagem.size();
-        tam.scale(p.area.size(), Qt::KeepAspectRatio);
-        QRectF alvo(p.area.topLeft(), tam);
-        if (p.centraliza)
-            alvo.moveCenter(p.area.center());
-        pintor.drawImage(alvo, p.imagem);
+    if (estica) {
+        QSizeF tam = imagem.size();
+        tam.scale(area.size(), Qt::KeepAspectRatio);
+        QRectF alvo(area.topLeft(), tam);
+        if (centraliza)
+            alvo.moveCenter(area.center());
+        pintor.drawImage(alvo, imagem);
         return;
     }
-    QRectF alvo(p.area.topLeft(), QSizeF(p.imagem.size()));
-    if (p.centraliza)
-        alvo.moveCenter(p.area.center());
+    QRectF alvo(area.topLeft(), QSizeF(imagem.size()));
+    if (centraliza)
+        alvo.moveCenter(area.center());
     pintor.save();
-    pintor.setClipRect(p.area);
-    pintor.drawImage(alvo, p.imagem);
+    pintor.setClipRect(area);
+    pintor.drawImage(alvo, imagem);
     pintor.restore();
 }
 
@@ -58,50 +58,159 @@ void PaginasPreparadas::faixa(int& inicio, int& fim) const {
     inicio = std::max(1, inicio);
 }
 
+quint16 PaginasPreparadas::indiceNome(const QString& nome) {
+    if (nome.isEmpty())
+        return 0;
+    auto it = indiceNomes_.constFind(nome);
+    if (it != indiceNomes_.constEnd())
+        return it.value();
+    if (nomes.size() >= 0xffff)
+        return 0;
+    nomes.push_back(nome);
+    return indiceNomes_.insert(nome, quint16(nomes.size() - 1)).value();
+}
+
+quint16 PaginasPreparadas::indiceFonte(const QFont& fonte) {
+    auto it = indiceFontes_.constFind(fonte);
+    if (it != indiceFontes_.constEnd())
+        return it.value();
+    if (fontes.size() >= 0xffff)
+        return 0;
+    fontes.push_back(fonte);
+    return indiceFontes_.insert(fonte, quint16(fontes.size() - 1)).value();
+}
+
+quint32 PaginasPreparadas::indiceImagem(const QImage& imagem) {
+    if (imagem.isNull())
+        return 0;
+    auto it = indiceImagens_.constFind(imagem.cacheKey());
+    if (it != indiceImagens_.constEnd())
+        return it.value();
+    imagens.push_back(imagem);
+    return indiceImagens_.insert(imagem.cacheKey(), quint32(imagens.size())).value();
+}
+
+void PaginasPreparadas::adiciona(PaginaPreparada& pagina, const PecaPagina& p) {
+    PecaGuardada g;
+    g.tipo = p.tipo;
+    g.setArea(p.area);
+    pagina.defineTexto(g, p.texto);
+    g.fonte = indiceFonte(p.fonte);
+    g.nome = indiceNome(p.nome);
+    g.alinhamento = quint16(p.alinhamento);
+    g.cor = p.cor.rgba();
+    if (p.fundo.isValid()) {
+        g.fundo = p.fundo.rgba();
+        g.marcas |= PecaGuardada::ComFundo;
+    }
+    g.espessura = float(p.espessura);
+    if (p.estica)
+        g.marcas |= PecaGuardada::Estica;
+    if (p.centraliza)
+        g.marcas |= PecaGuardada::Centraliza;
+    g.imagem = indiceImagem(p.imagem);
+    pagina.pecas.push_back(g);
+}
+
+PecaPagina PaginasPreparadas::le(int n, size_t i) const {
+    const PaginaPreparada& pg = paginas[size_t(n - 1)];
+    const PecaGuardada& g = pg.pecas[i];
+    PecaPagina p;
+    p.tipo = g.tipo;
+    p.area = g.area();
+    p.texto = pg.texto(g).toString();
+    p.fonte = fontes[g.fonte];
+    p.alinhamento = g.alinhamento;
+    p.cor = QColor::fromRgba(g.cor);
+    if (g.temFundo())
+        p.fundo = QColor::fromRgba(g.fundo);
+    p.espessura = g.espessura;
+    if (g.imagem)
+        p.imagem = imagens[g.imagem - 1];
+    p.estica = g.marcas & PecaGuardada::Estica;
+    p.centraliza = g.marcas & PecaGuardada::Centraliza;
+    p.nome = nomes[g.nome];
+    return p;
+}
+
+std::vector<PecaPagina> PaginasPreparadas::pecas(int n) const {
+    std::vector<PecaPagina> v;
+    if (n < 1 || n > total())
+        return v;
+    const size_t quantas = paginas[size_t(n - 1)].pecas.size();
+    v.reserve(quantas);
+    for (size_t i = 0; i < quantas; ++i)
+        v.push_back(le(n, i));
+    return v;
+}
+
 void PaginasPreparadas::desenha(QPainter& pintor, int n) const {
     if (n < 1 || n > total())
         return;
-    for (const PecaPagina& p : paginas[size_t(n - 1)].pecas) {
+    const PaginaPreparada& pg = paginas[size_t(n - 1)];
+    // A listing's pieces mostly repeat the font and colour of the one
+    // before: the painter is only told of a change.
+    int fonteAtual = -1;
+    QRgb corTexto = 0;
+    bool canetaDeTexto = false;
+    using T = PecaPagina::Tipo;
+    for (const PecaGuardada& p : pg.pecas) {
+        const QRectF area = p.area();
         switch (p.tipo) {
-        case PecaPagina::Tipo::Fundo:
-            pintor.fillRect(p.area, p.fundo);
+        case T::Fundo:
+            pintor.fillRect(area, QColor::fromRgba(p.fundo));
             break;
-        case PecaPagina::Tipo::Texto:
-            if (p.fundo.isValid())
-                pintor.fillRect(p.area, p.fundo);
-            pintor.setFont(p.fonte);
-            pintor.setPen(p.cor);
-            pintor.drawText(p.area, p.alinhamento, p.texto);
+        case T::Texto:
+            if (p.temFundo())
+                pintor.fillRect(area, QColor::fromRgba(p.fundo));
+            if (p.fonte != fonteAtual) {
+                pintor.setFont(fontes[p.fonte]);
+                fonteAtual = p.fonte;
+            }
+            if (!canetaDeTexto || corTexto != p.cor) {
+                pintor.setPen(QColor::fromRgba(p.cor));
+                corTexto = p.cor;
+                canetaDeTexto = true;
+            }
+            if (p.tamanhoTexto)
+                pintor.drawText(area, p.alinhamento,
+                                QString::fromRawData(pg.textos.constData() + p.inicioTexto, qsizetype(p.tamanhoTexto)));
             break;
-        case PecaPagina::Tipo::Rico: {
-            if (p.fundo.isValid())
-                pintor.fillRect(p.area, p.fundo);
+        case T::Rico: {
+            if (p.temFundo())
+                pintor.fillRect(area, QColor::fromRgba(p.fundo));
             QTextDocument doc;
-            doc.setDefaultFont(p.fonte);
-            doc.setHtml(p.texto);
-            doc.setTextWidth(p.area.width());
+            doc.setDefaultFont(fontes[p.fonte]);
+            doc.setHtml(pg.texto(p).toString());
+            doc.setTextWidth(area.width());
             pintor.save();
-            pintor.translate(p.area.topLeft());
-            doc.drawContents(&pintor, QRectF(QPointF(0, 0), p.area.size()));
+            pintor.translate(area.topLeft());
+            doc.drawContents(&pintor, QRectF(QPointF(0, 0), area.size()));
             pintor.restore();
+            fonteAtual = -1;
+            canetaDeTexto = false;
             break;
         }
-        case PecaPagina::Tipo::Linha:
-            pintor.setPen(QPen(p.cor, p.espessura));
-            pintor.drawLine(p.area.topLeft(), p.area.bottomRight());
+        case T::Linha:
+            pintor.setPen(QPen(QColor::fromRgba(p.cor), p.espessura));
+            canetaDeTexto = false;
+            pintor.drawLine(area.topLeft(), area.bottomRight());
             break;
-        case PecaPagina::Tipo::Retangulo:
-        case PecaPagina::Tipo::Elipse:
-            pintor.setPen(p.espessura > 0 ? QPen(p.cor, p.espessura) : QPen(Qt::NoPen));
-            pintor.setBrush(p.fundo.isValid() ? QBrush(p.fundo) : QBrush(Qt::NoBrush));
-            if (p.tipo == PecaPagina::Tipo::Retangulo)
-                pintor.drawRect(p.area);
+        case T::Retangulo:
+        case T::Elipse:
+            pintor.setPen(p.espessura > 0 ? QPen(QColor::fromRgba(p.cor), p.espessura) : QPen(Qt::NoPen));
+            canetaDeTexto = false;
+            pintor.setBrush(p.temFundo() ? QBrush(QColor::fromRgba(p.fundo)) : QBrush(Qt::NoBrush));
+            if (p.tipo == T::Retangulo)
+                pintor.drawRect(area);
             else
-                pintor.drawEllipse(p.area);
+                pintor.drawEllipse(area);
             pintor.setBrush(Qt::NoBrush);
             break;
-        case PecaPagina::Tipo::Imagem:
-            DesenhaImagem(pintor, p);
+        case T::Imagem:
+            if (p.imagem)
+                DesenhaImagem(pintor, imagens[p.imagem - 1], area, p.marcas & PecaGuardada::Estica,
+                              p.marcas & PecaGuardada::Centraliza);
             break;
         }
     }
@@ -198,9 +307,8 @@ QStringList PaginasPreparadas::texto(int inicio, int fim) const {
     constexpr double Linha = Dpi / 6.0;    // 6 lines to the inch
     QStringList saida;
     for (int n = inicio; n <= fim; ++n) {
-        const PaginaPreparada& pg = paginas[size_t(n - 1)];
         std::map<int, QString> linhas;
-        for (const PecaPagina& p : pg.pecas) {
+        for (const PecaPagina& p : pecas(n)) {
             if (p.tipo != PecaPagina::Tipo::Texto && p.tipo != PecaPagina::Tipo::Rico)
                 continue;
             QString texto = p.texto;
@@ -246,8 +354,9 @@ std::vector<QStringList> PaginasPreparadas::linhasTabela(int inicio, int fim) co
     faixa(inicio, fim);
     std::vector<QStringList> tabela;
     for (int n = inicio; n <= fim; ++n) {
+        const std::vector<PecaPagina> daPagina = pecas(n);
         std::map<long, std::vector<const PecaPagina*>> linhas;
-        for (const PecaPagina& p : paginas[size_t(n - 1)].pecas)
+        for (const PecaPagina& p : daPagina)
             if (p.tipo == PecaPagina::Tipo::Texto && !p.texto.trimmed().isEmpty())
                 linhas[std::lround(p.area.top())].push_back(&p);
         for (auto& [y, pecas] : linhas) {
@@ -279,7 +388,7 @@ bool PaginasPreparadas::gravaHtml(const QString& caminho, int inicio, int fim, Q
         s << QStringLiteral("<div class=\"pg\" style=\"width:%1px;height:%2px\">\n")
                  .arg(std::lround(px(pg.papel.width())))
                  .arg(std::lround(px(pg.papel.height())));
-        for (const PecaPagina& p : pg.pecas) {
+        for (const PecaPagina& p : pecas(n)) {
             const QString pos = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;")
                                     .arg(std::lround(p.area.left()))
                                     .arg(std::lround(p.area.top()))
@@ -339,17 +448,22 @@ QStringList PaginasPreparadas::textos(int n) const {
     QStringList t;
     if (n < 1 || n > total())
         return t;
-    for (const PecaPagina& p : paginas[size_t(n - 1)].pecas)
+    const PaginaPreparada& pg = paginas[size_t(n - 1)];
+    for (const PecaGuardada& p : pg.pecas)
         if (p.tipo == PecaPagina::Tipo::Texto)
-            t << p.texto;
+            t << pg.texto(p).toString();
     return t;
 }
 
-const PecaPagina* PaginasPreparadas::peca(int n, const QString& nome) const {
-    if (n < 1 || n > total())
-        return nullptr;
-    for (const PecaPagina& p : paginas[size_t(n - 1)].pecas)
-        if (p.nome == nome)
-            return &p;
-    return nullptr;
+std::optional<PecaPagina> PaginasPreparadas::peca(int n, const QString& nome) const {
+    if (n < 1 || n > total() || nome.isEmpty())
+        return std::nullopt;
+    const auto it = indiceNomes_.constFind(nome);
+    if (it == indiceNomes_.constEnd())
+        return std::nullopt;
+    const std::vector<PecaGuardada>& v = paginas[size_t(n - 1)].pecas;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].nome == it.value())
+            return le(n, i);
+    return std::nullopt;
 }

@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +46,9 @@ QPushButton* Botao(QWidget* pai, QLayout* layout, const char* nome, const QStrin
     layout->addWidget(b);
     return b;
 }
+
+// One quick preview at a time; ImprimirQuickReport reuses it.
+QPointer<TPreImprime> quickAberto;
 
 QString Tres(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
@@ -103,6 +108,13 @@ TPreImprime::TPreImprime(QWidget* pai, Perfil perfil)
 
     montaPainelImpressao();
     montaPainelGravacao();
+    // Mouse movements count as the user's presence even without a button
+    // held, so every control reports them.
+    setMouseTracking(true);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setMouseTracking(true);
+    if (perfil_ == Perfil::Quick && !quickAberto)
+        quickAberto = this;
     qApp->installEventFilter(this);
     mostraZoom();
     resize(1000, 720);
@@ -334,12 +346,31 @@ void TPreImprime::montaPainelGravacao() {
 void TPreImprime::FormOrigem(QWidget* origem, Relatorio* relatorio) {
     origem_ = origem;
     relatorio_ = relatorio;
-    if (relatorio_) {
+    if (relatorio_)
         relatorio_->preparaImpressora(*impressora_);
-        if (!relatorio_->titulo().isEmpty() && perfil_ == Perfil::Quick)
-            setWindowTitle(relatorio_->titulo());
-        mostraPaginas(relatorio_->prepara());
-    }
+}
+
+TPreImprime* PreImprimeQuickAberto() { return quickAberto.data(); }
+
+bool PreVisualizarQuick(Relatorio& relatorio) {
+    TPreImprime* janela = quickAberto.data();
+    if (!janela)
+        return false;
+    janela->setWindowTitle(QStringLiteral("Pré Impressão"));
+    // The whole screen, left 0 and top 0 (the window manager keeps it there
+    // as a maximised window).
+    if (const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen())
+        janela->setGeometry(tela->geometry());
+    janela->setWindowState(janela->windowState() | Qt::WindowMaximized);
+    janela->PnProgresso->hide();
+    if (janela->relatorioRegistrado() != &relatorio)
+        janela->FormOrigem(janela->origem(), &relatorio);
+    // The report's own last layout work runs as it is prepared.
+    janela->mostraPaginas(relatorio.prepara());
+    janela->setCursor(Qt::ArrowCursor);
+    if (!janela->isVisible())
+        janela->exec();
+    return true;
 }
 
 void TPreImprime::mostraPaginas(std::shared_ptr<const PaginasPreparadas> paginas) {
@@ -667,10 +698,28 @@ void TPreImprime::BtEmailClick() {
 // ---- keys and closing ------------------------------------------------------------------------------
 
 bool TPreImprime::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() != QEvent::KeyPress || !isVisible())
+    const QEvent::Type tipo = evento->type();
+    if ((tipo != QEvent::KeyPress && tipo != QEvent::MouseMove && tipo != QEvent::MouseButtonPress) || !isVisible())
         return QDialog::eventFilter(objeto, evento);
     auto* w = qobject_cast<QWidget*>(objeto);
     if (!w || w->window() != this)
+        return QDialog::eventFilter(objeto, evento);
+    if (contexto.atividade)
+        contexto.atividade();
+    if (tipo == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton && contexto.ajuda) {
+            // The preview's page area is made of unnamed inner widgets: the
+            // help goes to the nearest named control.
+            QWidget* controle = w;
+            while (controle != this && controle->objectName().isEmpty() && controle->parentWidget())
+                controle = controle->parentWidget();
+            contexto.ajuda(controle->objectName());
+            // Taken here, so that the parents of the control do not ask again.
+            return true;
+        }
+        return QDialog::eventFilter(objeto, evento);
+    }
+    if (tipo == QEvent::MouseMove)
         return QDialog::eventFilter(objeto, evento);
     auto* k = static_cast<QKeyEvent*>(evento);
     const bool emEdicao = qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly();

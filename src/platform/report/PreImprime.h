@@ -55,6 +55,12 @@ struct ContextoVisualizador {
         grava;
     // Shows a message (texto, caption); unset: the program's message presenter.
     std::function<void(const QString& texto, const QString& titulo)> aviso;
+    // A right click on a control of the viewer: the help at that control's
+    // name.  Unset: nothing.
+    std::function<void(const QString& controle)> ajuda;
+    // Every key and every mouse movement over the viewer: the user is there
+    // (the program restarts its idle film's count).  Unset: nothing.
+    std::function<void()> atividade;
 };
 
 class TPreImprime : public QDialog {
@@ -67,10 +73,11 @@ public:
     Perfil perfil() const { return perfil_; }
     ContextoVisualizador contexto;
 
-    // The calling window (brought back when the preview closes) and the
-    // report to show, prepared here when it was not; the report must outlive
-    // the window.
+    // Records the calling window and the report whose pages the window will
+    // show (PreVisualizarQuick, or mostraPaginas of the report's pages); the
+    // viewer takes the report's paper.  Nothing is prepared here.
     void FormOrigem(QWidget* origem, Relatorio* relatorio);
+    Relatorio* relatorioRegistrado() const { return relatorio_; }
     QWidget* origem() const { return origem_; }
     // Shows pages prepared elsewhere.
     void mostraPaginas(std::shared_ptr<const PaginasPreparadas> paginas);
@@ -177,3 +184,15 @@ private:
     int paginasDesenhadas_ = 0;
     bool fechado_ = false;
 };
+
+// The quick preview window open now (one at a time: the first quick window
+// created while none is open); nullptr when none.
+TPreImprime* PreImprimeQuickAberto();
+
+// The preview step every quick report ends with, after its own last layout
+// work (the report's antesPreparar runs as it is prepared): binds the
+// report's pages to the open quick preview window and shows it modally over
+// the whole screen, captioned "Pré Impressão", with the progress panel
+// hidden.  Returns when the window closes; false (nothing shown) when no
+// quick window is open.
+bool PreVisualizarQuick(Relatorio& relatorio);

@@ -11,6 +11,7 @@
 
 #include "platform/db/Consulta.h"
 #include "platform/report/Paginas.h"
+#include "platform/sys/MascaraNumerica.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -59,46 +60,47 @@ QFont FontePixels(const QString& familia, double pontos, bool negrito, bool ital
 QFont Fonte(double pontos, bool negrito) { return FontePixels(QStringLiteral("DejaVu Sans"), pontos, negrito); }
 
 // Every piece of a component shares one font: a long report holds hundreds of
-// thousands of pieces, and a font of their own each would fill the memory.
+// thousands of pieces, each naming its font by an index into the pages' table.
 class FontesMontagem {
 public:
-    const QFont& de(const ComponenteRelatorio& c) {
-        const QString chave = c.fonte + u'|' + QString::number(c.pontos) + u'|' + QChar(c.negrito ? u'N' : u'-') +
-                              QChar(c.italico ? u'I' : u'-');
-        auto it = fontes_.find(chave);
-        if (it == fontes_.end())
-            it = fontes_.insert(chave, FontePixels(c.fonte, c.pontos, c.negrito, c.italico));
-        return it.value();
+    explicit FontesMontagem(PaginasPreparadas& paginas) : paginas_(paginas) {}
+    const QFont& de(const ComponenteRelatorio& c) { return entrada(c).fonte; }
+    quint16 indice(const ComponenteRelatorio& c) {
+        Entrada& e = entrada(c);
+        if (e.indice < 0)
+            e.indice = paginas_.indiceFonte(e.fonte);
+        return quint16(e.indice);
     }
 
 private:
-    QHash<QString, QFont> fontes_;
+    struct Chave {
+        QString familia;
+        double pontos;
+        bool negrito, italico;
+        bool operator==(const Chave& o) const {
+            return pontos == o.pontos && negrito == o.negrito && italico == o.italico && familia == o.familia;
+        }
+    };
+    friend size_t qHash(const Chave& k, size_t semente) {
+        return qHashMulti(semente, k.familia, k.pontos, k.negrito, k.italico);
+    }
+    struct Entrada {
+        QFont fonte;
+        int indice = -1;
+    };
+    Entrada& entrada(const ComponenteRelatorio& c) {
+        const Chave chave{c.fonte, c.pontos, c.negrito, c.italico};
+        auto it = fontes_.find(chave);
+        if (it == fontes_.end())
+            it = fontes_.insert(chave, Entrada{FontePixels(c.fonte, c.pontos, c.negrito, c.italico)});
+        return it.value();
+    }
+    PaginasPreparadas& paginas_;
+    QHash<Chave, Entrada> fontes_;
 };
 
 constexpr double PontosRodape = 8.0;
 double Px(double mm) { return PaginasPreparadas::px(mm); }
-
-// A number in a display mask of the designers: "#,##0.00" gives thousands
-// points and two decimals, ",0.00" the same, "#,##0.000" three decimals, "0"
-// none; always in the Brazilian form.
-QString FormataMascara(double valor, const QString& mascara) {
-    const qsizetype ponto = mascara.lastIndexOf(u'.');
-    const int casas = ponto < 0 ? 0 : int(mascara.size() - ponto - 1);
-    const bool milhar = mascara.contains(u',');
-    QString t = QString::number(std::fabs(valor), 'f', casas);
-    QString inteira = t.section(u'.', 0, 0);
-    const QString decimais = t.section(u'.', 1, 1);
-    if (milhar)
-        for (qsizetype i = inteira.size() - 3; i > 0; i -= 3)
-            inteira.insert(i, u'.');
-    QString r = inteira;
-    if (casas > 0)
-        r += u',' + decimais;
-    const bool zero = QString(r).remove(u'.').remove(u',').count(u'0') == QString(r).remove(u'.').remove(u',').size();
-    if (valor < 0 && !zero)
-        r.prepend(u'-');
-    return r;
-}
 
 double ValorNumerico(const Campo& c) { return c.isNull() ? 0.0 : c.comoReal(); }
 
@@ -187,7 +189,7 @@ QString ComponenteRelatorio::valor() const {
     case Tipo::Expressao:
         return expressao ? expressao() : texto;
     case Tipo::Soma:
-        return mascara.isEmpty() ? QString::number(soma, 'f', 2).replace(u'.', u',') : FormataMascara(soma, mascara);
+        return mascara.isEmpty() ? QString::number(soma, 'f', 2).replace(u'.', u',') : FormataValorMascara(soma, mascara);
     case Tipo::Texto:
     case Tipo::Memo:
     case Tipo::Rico: {
@@ -197,7 +199,7 @@ QString ComponenteRelatorio::valor() const {
         if (!c.valido())
             return texto;
         if (!mascara.isEmpty() && !c.isNull())
-            return FormataMascara(c.comoReal(), mascara);
+            return FormataValorMascara(c.comoReal(), mascara);
         return c.comoTexto();
     }
     default:
@@ -250,7 +252,7 @@ private:
     void acumula(const Consulta* c);
     void zeraGrupo();
     double alturaDe(const BandaRelatorio& b) const;
-    std::vector<PecaPagina>& pecas() { return pag_->paginas.back().pecas; }
+    PaginaPreparada& pagina() { return pag_->paginas.back(); }
 
     Relatorio& r_;
     std::shared_ptr<PaginasPreparadas> pag_;
@@ -261,7 +263,7 @@ private:
     bool noCabecalho_ = false;
     bool corpoVazio_ = true;
     std::vector<Pendente> pendentes_;
-    mutable FontesMontagem fontes_;
+    mutable FontesMontagem fontes_{*pag_};
     QDateTime agora_ = QDateTime::currentDateTime();
 };
 
@@ -282,9 +284,12 @@ void Relatorio::Montagem::novaPagina() {
         fechaPagina();
     PaginaPreparada p;
     p.papel = papel_;
-    // Pages of a listing hold about as many pieces as the one before.
-    if (!pag_->paginas.empty())
+    // Pages of a listing hold about as many pieces (and as much text) as the
+    // one before.
+    if (!pag_->paginas.empty()) {
         p.pecas.reserve(pag_->paginas.back().pecas.size() + 16);
+        p.textos.reserve(pag_->paginas.back().textos.size() + 64);
+    }
     pag_->paginas.push_back(std::move(p));
     pagina_aberta_ = true;
     y_ = topo_;
@@ -315,18 +320,18 @@ void Relatorio::Montagem::fechaPagina() {
         PecaPagina linha;
         linha.tipo = PecaPagina::Tipo::Linha;
         linha.area = QRectF(esquerda_, base, largura_, 0);
-        pecas().push_back(linha);
+        pag_->adiciona(pagina(), linha);
         PecaPagina texto;
         texto.area = area;
         texto.fonte = fonte;
         texto.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
         texto.texto = r_.rodape_;
-        pecas().push_back(texto);
+        pag_->adiciona(pagina(), texto);
         texto.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
         texto.texto.clear();
         texto.nome = QStringLiteral("PaginaDeTotal");
-        pecas().push_back(texto);
-        pendentes_.push_back({pag_->paginas.size() - 1, pecas().size() - 1,
+        pag_->adiciona(pagina(), texto);
+        pendentes_.push_back({pag_->paginas.size() - 1, pagina().pecas.size() - 1,
                               ComponenteRelatorio::Info::PaginaDeTotal, QString()});
     }
     pagina_aberta_ = false;
@@ -372,52 +377,59 @@ bool Relatorio::Montagem::imprime(BandaRelatorio& b, bool forca) {
     const double altura = alturaDe(b);
     const double y = forca || noCabecalho_ ? (y_ += altura) - altura : reserva(altura);
     const double x = esquerda_;
+    PaginaPreparada& pg = pagina();
     if (b.fundo.isValid()) {
-        PecaPagina f;
+        PecaGuardada f;
         f.tipo = PecaPagina::Tipo::Fundo;
-        f.area = QRectF(x, y, largura_, altura);
-        f.fundo = b.fundo;
-        f.nome = b.nome;
-        pecas().push_back(f);
+        f.setArea(QRectF(x, y, largura_, altura));
+        f.fundo = b.fundo.rgba();
+        f.marcas = PecaGuardada::ComFundo;
+        f.nome = pag_->indiceNome(b.nome);
+        pg.pecas.push_back(f);
     }
     for (ComponenteRelatorio& c : b.componentes) {
         if (!c.visivel)
             continue;
-        PecaPagina p;
-        p.nome = c.nome;
-        p.area = c.area.translated(x, y);
-        p.fonte = fontes_.de(c);
-        p.alinhamento = c.alinhamento;
-        p.cor = c.cor;
-        p.fundo = c.fundo;
-        p.espessura = c.espessura;
+        PecaGuardada p;
+        p.nome = pag_->indiceNome(c.nome);
+        QRectF area = c.area.translated(x, y);
+        p.fonte = fontes_.indice(c);
+        int alinhamento = c.alinhamento;
+        p.cor = c.cor.rgba();
+        if (c.fundo.isValid()) {
+            p.fundo = c.fundo.rgba();
+            p.marcas |= PecaGuardada::ComFundo;
+        }
+        p.espessura = float(c.espessura);
         using T = ComponenteRelatorio::Tipo;
         switch (c.tipo) {
         case T::Rotulo:
         case T::Texto:
         case T::Soma:
         case T::Expressao:
-            p.texto = c.valor();
+            pg.defineTexto(p, c.valor());
             break;
         case T::Memo:
-            p.texto = c.valor();
-            p.alinhamento |= Qt::TextWordWrap;
+            pg.defineTexto(p, c.valor());
+            alinhamento |= Qt::TextWordWrap;
             if (c.cresce)
-                p.area.setHeight(altura - c.area.top());
+                area.setHeight(altura - c.area.top());
             break;
-        case T::Rico:
+        case T::Rico: {
             p.tipo = PecaPagina::Tipo::Rico;
-            p.texto = c.valor();
-            if (!Qt::mightBeRichText(p.texto))
-                p.texto = p.texto.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+            QString texto = c.valor();
+            if (!Qt::mightBeRichText(texto))
+                texto = texto.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+            pg.defineTexto(p, texto);
             if (c.cresce)
-                p.area.setHeight(altura - c.area.top());
+                area.setHeight(altura - c.area.top());
             break;
+        }
         case T::Sistema:
             if (c.info == ComponenteRelatorio::Info::DataHora) {
-                p.texto = c.texto + agora_.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+                pg.defineTexto(p, c.texto + agora_.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
             } else {
-                pendentes_.push_back({pag_->paginas.size() - 1, pecas().size(), c.info, c.texto});
+                pendentes_.push_back({pag_->paginas.size() - 1, pg.pecas.size(), c.info, c.texto});
             }
             break;
         case T::Linha:
@@ -431,20 +443,25 @@ bool Relatorio::Montagem::imprime(BandaRelatorio& b, bool forca) {
             break;
         case T::Imagem: {
             p.tipo = PecaPagina::Tipo::Imagem;
-            p.estica = c.estica;
-            p.centraliza = c.centraliza;
-            p.imagem = c.imagem;
+            if (c.estica)
+                p.marcas |= PecaGuardada::Estica;
+            if (c.centraliza)
+                p.marcas |= PecaGuardada::Centraliza;
+            QImage imagem = c.imagem;
             if (!c.campo.isEmpty() && c.consulta && c.consulta->ativo() && !c.consulta->vazio()) {
                 const Campo f = c.consulta->campoSeExiste(c.campo);
                 if (f.valido() && !f.isNull())
-                    p.imagem = QImage::fromData(f.comoBytes());
-            } else if (p.imagem.isNull() && !c.arquivoImagem.isEmpty()) {
-                p.imagem = QImage(c.arquivoImagem);
+                    imagem = QImage::fromData(f.comoBytes());
+            } else if (imagem.isNull() && !c.arquivoImagem.isEmpty()) {
+                imagem = QImage(c.arquivoImagem);
             }
+            p.imagem = pag_->indiceImagem(imagem);
             break;
         }
         }
-        pecas().push_back(std::move(p));
+        p.setArea(area);
+        p.alinhamento = quint16(alinhamento);
+        pg.pecas.push_back(p);
     }
     if (b.depoisImprimir)
         b.depoisImprimir(b);
@@ -502,7 +519,7 @@ void Relatorio::Montagem::faixa(const Faixa& f) {
         p.texto = f.texto;
         p.fonte = fonte;
         p.alinhamento = flags;
-        pecas().push_back(p);
+        pag_->adiciona(pagina(), p);
         break;
     }
     case Faixa::Tabela: {
@@ -532,7 +549,7 @@ void Relatorio::Montagem::faixa(const Faixa& f) {
             p.texto = m.elidedText(texto, Qt::ElideRight, ls[i] - 2 * folga);
             p.fonte = fon;
             p.alinhamento = FlagsDe(f.colunas[i].alinhamento) | Qt::AlignVCenter;
-            pecas().push_back(p);
+            pag_->adiciona(pagina(), p);
         };
         const auto cabecalho = [&](double inicio) {
             for (int i = 0; i < f.colunas.size(); ++i)
@@ -540,7 +557,7 @@ void Relatorio::Montagem::faixa(const Faixa& f) {
             PecaPagina linha;
             linha.tipo = PecaPagina::Tipo::Linha;
             linha.area = QRectF(esquerda_, inicio + alturaLinha, larguraTabela, 0);
-            pecas().push_back(linha);
+            pag_->adiciona(pagina(), linha);
         };
         // The header goes with the first row, never alone at a page's foot.
         cabecalho(reserva(alturaLinha * (f.linhas.isEmpty() ? 1 : 2)));
@@ -634,13 +651,14 @@ std::shared_ptr<PaginasPreparadas> Relatorio::Montagem::monta() {
 
     const int total = pag_->total();
     for (const Pendente& p : pendentes_) {
-        PecaPagina& peca = pag_->paginas[p.pagina].pecas[p.peca];
+        PaginaPreparada& pg = pag_->paginas[p.pagina];
+        PecaGuardada& peca = pg.pecas[p.peca];
         const int n = int(p.pagina) + 1;
         switch (p.info) {
-        case ComponenteRelatorio::Info::Pagina: peca.texto = p.prefixo + QString::number(n); break;
-        case ComponenteRelatorio::Info::UltimaPagina: peca.texto = p.prefixo + QString::number(total); break;
+        case ComponenteRelatorio::Info::Pagina: pg.defineTexto(peca, p.prefixo + QString::number(n)); break;
+        case ComponenteRelatorio::Info::UltimaPagina: pg.defineTexto(peca, p.prefixo + QString::number(total)); break;
         case ComponenteRelatorio::Info::PaginaDeTotal:
-            peca.texto = p.prefixo + QStringLiteral("Página %1 de %2").arg(n).arg(total);
+            pg.defineTexto(peca, p.prefixo + QStringLiteral("Página %1 de %2").arg(n).arg(total));
             break;
         case ComponenteRelatorio::Info::DataHora: break;
         }

@@ -183,6 +183,7 @@ void VisualizarRelatorioFortes(FormRelatorio* form, Relatorio& relatorio, const 
             FormAberto(volta, 2, true);
     });
     v->FormOrigem(nullptr, &relatorio);
+    v->mostraPaginas(paginas);
     const QScreen* tela = QGuiApplication::primaryScreen();
     v->aplicaZoom(TPreImprime::ZoomInicial(tela ? tela->geometry().width() : 1024));
     v->setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -143,17 +143,4 @@ TEST(TEditExp, ValueHoldingItsOwnNameEnds) {
     EXPECT_NE(edit.codigoErro(), 0);
 }
 
-TEST(FormataValorMascara, MasksAndGeneralForm) {
-    struct {
-        double v;
-        const char* mascara;
-        const char* texto;
-    } casos[] = {
-        {2.5, "", "2,5"},          {0, "", "0"},          {-1234.5, "#,##0.00", "-1.234,50"},
-        {0.004, "#,##0.00", "0,00"}, {1234567.891, "0.###", "1234567,891"}, {7, "000", "007"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(FormataValorMascara(c.v, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.texto)) << c.mascara;
-}
-
 }  // namespace

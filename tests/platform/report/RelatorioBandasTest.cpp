@@ -5,10 +5,13 @@
 #include "support/ImprimeQString.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,14 +93,14 @@ TEST_F(RelatorioBandas, BandsWalkTheQueryPageByPageWithHeadersSumsAndPageNumbers
     EXPECT_EQ(r.totalPaginas(), paginas->total());
     const int total = paginas->total();
     for (int n = 1; n <= total; ++n) {
-        const PecaPagina* p = paginas->peca(n, QStringLiteral("Pagina"));
-        ASSERT_NE(p, nullptr);
+        const std::optional<PecaPagina> p = paginas->peca(n, QStringLiteral("Pagina"));
+        ASSERT_TRUE(p.has_value());
         EXPECT_EQ(p->texto, QStringLiteral("Página %1 de %2").arg(n).arg(total));
         EXPECT_TRUE(paginas->textos(n).contains(QStringLiteral("LISTA DE ITENS")));
     }
     // The first row: below the header band, the left margin (10 mm) plus the component's left.
-    const PecaPagina* nome = paginas->peca(1, QStringLiteral("Db01"));
-    ASSERT_NE(nome, nullptr);
+    const std::optional<PecaPagina> nome = paginas->peca(1, QStringLiteral("Db01"));
+    ASSERT_TRUE(nome.has_value());
     EXPECT_EQ(nome->texto, QStringLiteral("Item 1"));
     EXPECT_NEAR(nome->area.left(), PaginasPreparadas::px(10.0), 0.01);
     EXPECT_NEAR(nome->area.top(), PaginasPreparadas::px(10.0) + 40.0, 0.01);
@@ -159,8 +162,8 @@ TEST_F(RelatorioBandas, MasterDetailPrintsGroupsWithTheirTotalsAndGrowingChildre
     EXPECT_EQ(t.mid(0, esperado.size()), esperado);
     EXPECT_EQ(t.last(), QStringLiteral("Página 1 de 1"));  // without a page-footer band, the plain footer
     // The child band grew to hold its wrapped memo.
-    const PecaPagina* nota = p->peca(1, QStringLiteral("Memo"));
-    ASSERT_NE(nota, nullptr);
+    const std::optional<PecaPagina> nota = p->peca(1, QStringLiteral("Memo"));
+    ASSERT_TRUE(nota.has_value());
     EXPECT_GT(nota->area.height(), 20.0);
     EXPECT_GE(p->peca(1, QStringLiteral("Db01"))->area.top(), nota->area.bottom());
 }
@@ -200,6 +203,66 @@ TEST(PaginasPreparadas, TextGridPicturesAndHtmlComeFromThePreparedPages) {
     ASSERT_EQ(figuras.size(), 1);
     EXPECT_TRUE(figuras.first().endsWith(QStringLiteral(".jpg")));
     EXPECT_TRUE(QDir(pasta.path()).entryList({QStringLiteral("*.bmp")}).isEmpty());
+}
+
+// The pages keep each piece's text, colours and position, while the logo
+// of every page, the fonts and the component names are kept once.
+TEST(PaginasPreparadas, PiecesKeepTheirOwnTextAndShareLogoFontsAndNames) {
+    const auto prepara = [](int paginas) {
+        Relatorio r(QStringLiteral("Contas"));
+        using T = ComponenteRelatorio::Tipo;
+        auto& cab = r.adicionaBanda(BandaRelatorio::Tipo::CabecalhoPagina, QStringLiteral("Cabecalho"), 40);
+        auto logo = Comp(QStringLiteral("Logo"), T::Imagem, {0, 0, 20, 20});
+        logo.imagem = QImage(8, 8, QImage::Format_RGB32);
+        logo.imagem.fill(Qt::blue);
+        cab.adiciona(logo);
+        auto pagina = Comp(QStringLiteral("Pagina"), T::Sistema, {400, 0, 100, 16});
+        pagina.texto = QStringLiteral("Pág. ");
+        cab.adiciona(pagina);
+        auto titulo = Comp(QStringLiteral("Titulo"), T::Rotulo, {30, 0, 300, 16});
+        titulo.texto = QStringLiteral("Relação de Contas — ação");
+        titulo.cor = QColor(0x80, 0x00, 0x00);
+        titulo.fundo = QColor(0xFF, 0xFF, 0xDF);
+        titulo.negrito = true;
+        cab.adiciona(titulo);
+        auto data = Comp(QStringLiteral("Data"), T::Rotulo, {30, 20, 100, 16});
+        data.texto = QStringLiteral("05/03/2024");
+        cab.adiciona(data);
+        for (int i = 1; i <= paginas; ++i) {
+            if (i > 1)
+                r.quebraPagina();
+            r.adicionaLinha(QStringLiteral("Conta %1").arg(i));
+        }
+        r.setMargens(10, 10, 10, 10);
+        return r.prepara();
+    };
+    const auto uma = prepara(1);
+    const auto p = prepara(3);
+    ASSERT_EQ(p->total(), 3);
+    EXPECT_EQ(p->imagens.size(), 1u);
+    EXPECT_EQ(p->fontes.size(), uma->fontes.size()) << "more pages, no more fonts";
+    EXPECT_EQ(p->nomes.size(), uma->nomes.size());
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        // The page number is written after the page: it must not disturb the
+        // texts laid before it.
+        EXPECT_EQ(p->peca(n, QStringLiteral("Pagina"))->texto, QStringLiteral("Pág. %1").arg(n));
+        const std::optional<PecaPagina> t = p->peca(n, QStringLiteral("Titulo"));
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->texto, QStringLiteral("Relação de Contas — ação"));
+        EXPECT_EQ(t->cor, QColor(0x80, 0x00, 0x00));
+        EXPECT_EQ(t->fundo, QColor(0xFF, 0xFF, 0xDF));
+        EXPECT_TRUE(t->fonte.bold());
+        EXPECT_NEAR(t->area.left(), PaginasPreparadas::px(10.0) + 30, 0.01);
+        EXPECT_NEAR(t->area.width(), 300, 0.01);
+        const std::optional<PecaPagina> d = p->peca(n, QStringLiteral("Data"));
+        ASSERT_TRUE(d.has_value());
+        EXPECT_FALSE(d->fundo.isValid()) << "no background stays transparent";
+        EXPECT_FALSE(d->fonte.bold());
+        EXPECT_EQ(p->peca(n, QStringLiteral("Logo"))->imagem.pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_TRUE(p->textos(n).contains(QStringLiteral("Conta %1").arg(n)));
+    }
+    EXPECT_FALSE(p->peca(1, QStringLiteral("Inexistente")).has_value());
 }
 
 }  // namespace

@@ -54,9 +54,9 @@ TEST_F(Genericos, ColumnsPackFromTheLeftUnderTheirHeadingsAndFormatTheirValues) 
     ASSERT_EQ(p->total(), 1);
 
     // Without a third title the heading band is 80 pixels: the headings follow it.
-    EXPECT_EQ(p->peca(1, QStringLiteral("TituloTerciario")), nullptr);
-    const PecaPagina* lb1 = p->peca(1, QStringLiteral("Lb01"));
-    ASSERT_NE(lb1, nullptr);
+    EXPECT_FALSE(p->peca(1, QStringLiteral("TituloTerciario")).has_value());
+    const std::optional<PecaPagina> lb1 = p->peca(1, QStringLiteral("Lb01"));
+    ASSERT_TRUE(lb1.has_value());
     EXPECT_NEAR(lb1->area.top(), PaginasPreparadas::px(5.0) + 80 + 3, 0.01);
     const double esquerdas[] = {Margem(), Margem() + 124, Margem() + 124 + 84};
     for (int i = 1; i <= 3; ++i) {
@@ -65,11 +65,11 @@ TEST_F(Genericos, ColumnsPackFromTheLeftUnderTheirHeadingsAndFormatTheirValues) 
         EXPECT_NEAR(p->peca(1, db)->area.left(), esquerdas[i - 1], 0.01) << i;
         EXPECT_NEAR(p->peca(1, lb)->area.left(), esquerdas[i - 1], 0.01) << i;
     }
-    EXPECT_NE(p->peca(1, QStringLiteral("Sh02")), nullptr);
-    EXPECT_EQ(p->peca(1, QStringLiteral("Sh03")), nullptr) << "no separator after the last column";
-    EXPECT_EQ(p->peca(1, QStringLiteral("Shd03")), nullptr);
-    EXPECT_EQ(p->peca(1, QStringLiteral("Db04")), nullptr);
-    EXPECT_EQ(p->peca(1, QStringLiteral("Lb04")), nullptr);
+    EXPECT_TRUE(p->peca(1, QStringLiteral("Sh02")).has_value());
+    EXPECT_FALSE(p->peca(1, QStringLiteral("Sh03")).has_value()) << "no separator after the last column";
+    EXPECT_FALSE(p->peca(1, QStringLiteral("Shd03")).has_value());
+    EXPECT_FALSE(p->peca(1, QStringLiteral("Db04")).has_value());
+    EXPECT_FALSE(p->peca(1, QStringLiteral("Lb04")).has_value());
     const QStringList t = p->textos(1);
     EXPECT_TRUE(t.contains(QStringLiteral("05/03/24")));
     EXPECT_TRUE(t.contains(QStringLiteral("1.234,50")));
@@ -96,10 +96,10 @@ TEST_F(Genericos, TotalsAndTheirLabelsShowOnlyWhenFilled) {
         g.Soma(1).campo = QStringLiteral("total");
         g.SomaLabel(1).texto = c.rotulo;
         const auto p = g.relatorio.prepara();
-        EXPECT_EQ(p->peca(1, QStringLiteral("SomaLabel1")) != nullptr, c.visivel) << c.rotulo.toStdString();
-        ASSERT_NE(p->peca(1, QStringLiteral("Soma1")), nullptr);
+        EXPECT_EQ(p->peca(1, QStringLiteral("SomaLabel1")).has_value(), c.visivel) << c.rotulo.toStdString();
+        ASSERT_TRUE(p->peca(1, QStringLiteral("Soma1")).has_value());
         EXPECT_EQ(p->peca(1, QStringLiteral("Soma1"))->texto, QStringLiteral("1.264,50"));
-        EXPECT_EQ(p->peca(1, QStringLiteral("Soma2")), nullptr);
+        EXPECT_FALSE(p->peca(1, QStringLiteral("Soma2")).has_value());
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(Genericos, RowColoursContinueAcrossListingsOfTheSameForm) {
         g.setConsulta(consulta_.get());
         g.Hint(1) = QStringLiteral("cliente");
         QStringList c;
-        for (const PecaPagina& x : g.relatorio.prepara()->paginas.front().pecas)
+        for (const PecaPagina& x : g.relatorio.prepara()->pecas(1))
             if (x.tipo == PecaPagina::Tipo::Fundo && x.nome == u"BandaDados")
                 c << x.fundo.name();
         return c;

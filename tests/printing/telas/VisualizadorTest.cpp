@@ -4,6 +4,9 @@
 #include "core/Globais.h"
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
+#include "core/Temporizadores.h"
+#include "core/Variaveis.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "platform/report/Paginas.h"
 #include "platform/report/PreImprime.h"
@@ -14,11 +17,16 @@
 #include "support/ImprimeQString.h"
 #include "support/PastaTeste.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -205,6 +213,128 @@ TEST_F(Visualizador, MailingWritesOnePictureAndReferencesPerPage) {
     apresentador_.limpa();
     v.BtEmailClick();
     EXPECT_EQ(apresentador_.pedidos().size(), 1);
+}
+
+// The user at the viewer keeps the idle film away: every key and mouse
+// movement over its controls restarts the film's count; a right click asks
+// the help for the control under the mouse.
+TEST_F(Visualizador, PresenceRestartsTheIdleFilmAndARightClickOpensTheControlsHelp) {
+    auto variaveis = std::make_unique<TVariaveis>();
+    Variaveis = variaveis.get();
+    UsaRelogioManualTemporizadores(true);
+    NomeModulo = QStringLiteral("ZELVAR ERP");
+    int filmes = 0;
+    ExibirFilmeInatividadeGancho = [&] { ++filmes; };
+    QStringList ajudas;
+    AbreAjudaGancho = [&](const QString& topico, const QString& arquivo) { ajudas << topico + u'|' + arquivo; };
+
+    enum class Gesto { Tecla, Movimento };
+    struct Caso { TPreImprime::Perfil perfil; const char* controle; Gesto gesto; } casos[] = {
+        {TPreImprime::Perfil::Novo, "BtZoomMais", Gesto::Movimento},
+        {TPreImprime::Perfil::Quick, "BtSair", Gesto::Movimento},
+        {TPreImprime::Perfil::Fast, "spZoom", Gesto::Tecla},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.controle);
+        std::unique_ptr<TPreImprime> v;
+        if (c.perfil == TPreImprime::Perfil::Novo)
+            v = std::make_unique<TPreImprimeNovo>();
+        else if (c.perfil == TPreImprime::Perfil::Fast)
+            v = std::make_unique<TPreImprimeFast>();
+        else {
+            v = std::make_unique<TPreImprime>();
+            v->contexto = ContextoVisualizadorPrograma();
+        }
+        v->mostraPaginas(Paginas(2));
+        v->show();
+        QWidget* alvo = v->findChild<QWidget*>(QLatin1String(c.controle));
+        ASSERT_NE(alvo, nullptr);
+
+        filmes = 0;
+        ConfiguraTempoFilme(300);
+        Variaveis->TempoFilme.setEnabled(true);
+        AvancaRelogioTemporizadores(200000);
+        if (c.gesto == Gesto::Movimento) {
+            QMouseEvent movimento(QEvent::MouseMove, QPointF(3, 3), alvo->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                                  Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(alvo, &movimento);
+        } else {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(alvo, &tecla);
+        }
+        AvancaRelogioTemporizadores(200000);
+        EXPECT_EQ(filmes, 0) << "the count started again at the gesture";
+        AvancaRelogioTemporizadores(100000);
+        EXPECT_EQ(filmes, 1);
+
+        ajudas.clear();
+        QMouseEvent direito(QEvent::MouseButtonPress, QPointF(3, 3), alvo->mapToGlobal(QPointF(3, 3)), Qt::RightButton,
+                            Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &direito);
+        // The page area is drawn by unnamed inner widgets of the preview.
+        QWidget* pagina = v->findChild<QPrintPreviewWidget*>()->findChildren<QWidget*>().value(0);
+        ASSERT_NE(pagina, nullptr);
+        QMouseEvent naPagina(QEvent::MouseButtonPress, QPointF(3, 3), pagina->mapToGlobal(QPointF(3, 3)),
+                             Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(pagina, &naPagina);
+        QMouseEvent esquerdo(QEvent::MouseButtonPress, QPointF(3, 3), alvo->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &esquerdo);
+        EXPECT_EQ(ajudas, (QStringList{QString::fromLatin1(c.controle) + u'|', QStringLiteral("rlViewer|")}));
+    }
+    UsaRelogioManualTemporizadores(false);
+    Variaveis = nullptr;
+}
+
+// The quick road: ImprimirQuickReport registers the report with the one
+// quick window and PreVisualizarQuick shows it, after the report's own last
+// layout work, over the whole screen.
+TEST_F(Visualizador, QuickReportsArePreviewedThroughTheOneQuickWindow) {
+    Relatorio r(QStringLiteral("Vendas"));
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1)
+            r.quebraPagina();
+        r.adicionaLinha(QStringLiteral("Página do relatório %1").arg(i));
+    }
+    int ultimosAjustes = 0;
+    r.antesPreparar = [&](Relatorio&) { ++ultimosAjustes; };
+    EXPECT_FALSE(PreVisualizarQuick(r)) << "no quick window open";
+    EXPECT_EQ(ultimosAjustes, 0);
+
+    struct Visto { TPreImprime* janela = nullptr; QString titulo; bool telaInteira = false; int paginas = 0; bool progresso = true; };
+    const auto olha = [](Visto& visto) {
+        QTimer::singleShot(0, [&visto] {
+            auto* janela = qobject_cast<TPreImprime*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            visto.janela = janela;
+            visto.titulo = janela->windowTitle();
+            visto.telaInteira = janela->windowState() & Qt::WindowMaximized;
+            visto.paginas = janela->paginas();
+            visto.progresso = janela->PnProgresso->isVisible();
+            EXPECT_EQ(PreImprimeQuickAberto(), janela);
+            janela->reject();
+        });
+    };
+    Visto nova;
+    olha(nova);
+    EXPECT_TRUE(ImprimirQuickReport(nullptr, r, QStringLiteral("V")));
+    EXPECT_EQ(ultimosAjustes, 1);
+    EXPECT_EQ(nova.titulo, QStringLiteral("Pré Impressão"));
+    EXPECT_TRUE(nova.telaInteira);
+    EXPECT_EQ(nova.paginas, 3);
+    EXPECT_FALSE(nova.progresso);
+    EXPECT_EQ(PreImprimeQuickAberto(), nullptr) << "the window is freed on closing";
+
+    // An open quick window takes the next report.
+    TPreImprime aberta;
+    aberta.contexto = ContextoVisualizadorPrograma();
+    Visto reusada;
+    olha(reusada);
+    r.descarta();
+    EXPECT_TRUE(ImprimirQuickReport(nullptr, r, QStringLiteral("V")));
+    EXPECT_EQ(reusada.janela, &aberta);
+    EXPECT_EQ(aberta.relatorioRegistrado(), &r);
+    EXPECT_EQ(aberta.paginas(), 3);
 }
 
 }  // namespace
