@@ -104,6 +104,19 @@ void GradeDados::setConsulta(Consulta* consulta) {
     modelo_->setEditavel(true);
     modelo_->setColunas(colunas_);
     for (int i = 0; i + 1 < titulos_.size(); i += 2) modelo_->setTitulo(titulos_[i], titulos_[i + 1]);
+    // While the dataset changes its rows the view moves its current cell by
+    // itself; that move must not move the dataset in the middle of its own
+    // change.  Connected before the view's own handlers, which run after.
+    auto comeca = [this] { ++mudandoLinhas_; };
+    auto termina = [this] {
+        if (mudandoLinhas_ > 0) --mudandoLinhas_;
+    };
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeInserted, this, comeca);
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeRemoved, this, comeca);
+    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, comeca);
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, termina);
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, termina);
+    connect(modelo_, &QAbstractItemModel::modelReset, this, termina);
     setModel(modelo_);
     delete antigo;
     connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
@@ -298,7 +311,8 @@ void GradeDados::proximaColuna() {
 void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
     QTableView::currentChanged(atual, anterior);
     Consulta* q = consulta();
-    if (movendo_ || !q || !q->ativo() || !atual.isValid() || atual.row() == q->posicaoAtual()) return;
+    if (movendo_ || mudandoLinhas_ > 0 || !q || !q->ativo() || !atual.isValid() || atual.row() == q->posicaoAtual())
+        return;
     movendo_ = true;
     QString falha;
     bool avisado = false;
@@ -336,7 +350,7 @@ void GradeDados::aoMudarConsulta(int mudanca, int) {
 
 void GradeDados::sincronizaCursor() {
     Consulta* q = consulta();
-    if (movendo_ || congelado_ > 0 || !q || !modelo_) return;
+    if (movendo_ || mudandoLinhas_ > 0 || congelado_ > 0 || !q || !modelo_) return;
     if (!q->ativo() || q->vazio()) return;
     const int linha = q->posicaoAtual();
     if (linha < 0 || linha >= modelo_->rowCount()) return;

@@ -137,5 +137,6 @@ private:
     QString mensagemCinza_ = QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!");
     bool somenteLeitura_ = false;
     bool movendo_ = false;  // the grid is moving the dataset (or the other way round)
+    int mudandoLinhas_ = 0; // the dataset is adding, removing or resetting rows
     int congelado_ = 0;
 };

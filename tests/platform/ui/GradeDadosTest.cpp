@@ -42,7 +42,11 @@ protected:
             Tecla(alvo, 0, QString(c));
         }
     }
-    void enter() { Tecla(editor() ? static_cast<QWidget*>(editor()) : grade.get(), Qt::Key_Return, QStringLiteral("\r")); }
+    void enter() {
+        Tecla(editor() ? static_cast<QWidget*>(editor()) : grade.get(), Qt::Key_Return, QStringLiteral("\r"));
+        // The closed editor goes away as it would with the event loop running.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EditDados* editor() const { return grade->viewport()->findChild<EditDados*>(); }
 
     std::unique_ptr<GradeDados> grade;
@@ -58,7 +62,6 @@ TEST_F(GradeDadosTest, TypedTextGoesThroughSetTextAndTheRowIsPostedWhenLeft) {
     digita("arroz 2");
     ASSERT_NE(editor(), nullptr);
     enter();
-    QApplication::processEvents();
     EXPECT_EQ(recebidos, QStringList{"arroz 2"});
     EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("ARROZ 2"));
     EXPECT_EQ(q->estado(), EstadoConsulta::Edicao) << "a committed cell leaves the row in edit";
@@ -148,6 +151,22 @@ TEST_F(GradeDadosTest, GridRowFollowsTheDatasetAndMovesIt) {
 
     grade->selecionaColuna("validade");
     EXPECT_EQ(grade->campoAtual(), QStringLiteral("validade"));
+}
+
+TEST_F(GradeDadosTest, RowsComingAndGoingDoNotMoveTheDatasetUnderItsOwnChange) {
+    // The view moves its current cell when the row under it goes away; the
+    // dataset must finish its own cancel, not be moved (and posted) in its middle.
+    celula(2, "nome");
+    q->anexa();
+    q->campo(u"nome").define(QStringLiteral("Novo"));
+    ASSERT_EQ(grade->currentIndex().row(), 3);
+    q->cancela();
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(q->totalRegistros(), 3);
+    EXPECT_EQ(grade->currentIndex().row(), q->posicaoAtual());
+    EXPECT_TRUE(comandosCom("insert").isEmpty());
+    ASSERT_TRUE(q->atualiza());
+    EXPECT_EQ(grade->currentIndex().row(), q->posicaoAtual());
 }
 
 TEST_F(GradeDadosTest, PickListColumnsEditWithTheirListAndTitlesTellTheirField) {
