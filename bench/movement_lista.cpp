@@ -83,10 +83,8 @@ void BM_ListaDaTela(benchmark::State& st) {
     const QString contagem = ContaMovimentos(a.sql, QStringLiteral("venda"));
     long linhas = 0;
     for (auto _ : st) {
-        grade.desabilitaControles();
         venda.setSql(a.sql);
         if (!venda.abre()) st.SkipWithError(qPrintable(venda.erro().mensagem));
-        grade.habilitaControles();
         conta.setSql(contagem);
         conta.abre();
         linhas = venda.totalRegistros();

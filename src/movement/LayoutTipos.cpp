@@ -184,7 +184,7 @@ OpcoesLayout LeOpcoesLayout() {
         {&o.movimentoorcamentokm, "movimentoorcamentokm"},
         {&o.movimentoordemservicoipi, "movimentoordemservicoipi"}};
     for (const auto& [valor, nome] : opcoes) *valor = ConfigAtiva(QString::fromLatin1(nome));
-    o.loteExiste = !TabelaVazia(QStringLiteral("validade"));
+    o.loteExiste = ExisteLinha(QStringLiteral("select recno from validade limit 0,1")) == Existencia::Sim;
     o.modulo = NomeModulo;
     o.edicao = Variaveis ? Variaveis->SistemaAtivo : QString();
     if (FormProceda && !FormProceda->Moeda.isEmpty()) o.moeda = FormProceda->Moeda;

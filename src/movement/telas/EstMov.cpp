@@ -239,6 +239,10 @@ void TEstoqueSaida::montaTela() {
     DbgRecPag->setSomenteLeitura(true);
     DbgRecPag->setColunas({QStringLiteral("documento"), QStringLiteral("datavencimento"), QStringLiteral("valorprevisto"),
                            QStringLiteral("datapagamento"), QStringLiteral("valorreal"), QStringLiteral("formapagamento")});
+    const std::pair<const char16_t*, const char16_t*> titulosRecPag[] = {
+        {u"documento", u"Documento"}, {u"datavencimento", u"Vencimento"}, {u"valorprevisto", u"Previsto"},
+        {u"datapagamento", u"Pagamento"}, {u"valorreal", u"Pago"}, {u"formapagamento", u"Forma de Pagamento"}};
+    for (const auto& [campo, titulo] : titulosRecPag) DbgRecPag->setTitulo(QString::fromUtf16(campo), QString::fromUtf16(titulo));
     DbgRecPag->setConsulta(&Dados->RecPag);
     DbgRecPag->setMaximumHeight(110);
     raiz->addWidget(DbgRecPag, 1);
@@ -402,7 +406,12 @@ void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLa
         if (titulo.isEmpty()) titulo = n.left(1).toUpper() + n.mid(1);
         grade->setTitulo(n, titulo);
         grade->setColunaSomenteLeitura(n, c.travada || estado_.tipo == nullptr || historico_);
+        // Values in the Brazilian form: the layout's format, else money's two decimals.
+        const Campo campo = q->campoSeExiste(n);
+        if (campo.valido() && campo.tipo() == TipoCampo::Real && n != u"qtde")
+            grade->setCasasDecimais(n, c.formato.isEmpty() ? 2 : int(c.formato.size() - c.formato.lastIndexOf(u'.') - 1));
     }
+    grade->resizeColumnsToContents();
     const long long fundo = CorMarinho;
     CorTituloGrade(grade, fundo, CorBranca, grade == DbgVenda ? tipo().ColunaOrdem : -1);
     // Below 1000 pixels the list uses the small font.
@@ -426,15 +435,7 @@ void TEstoqueSaida::MontaMovimento(const QString& colunaOrdem) {
     lista_.colunaOrdem = colunaOrdem.isEmpty() ? QStringLiteral("data") : colunaOrdem;
     lista_.mostrar10 = Ck10->isChecked();
     const QString sql = ::MontaMovimento(tipo(), lista_);
-    {
-        // The list is rebuilt as one change: the grid shows it once it stands.
-        DbgVenda->desabilitaControles();
-        struct Solta {
-            GradeDados* g;
-            ~Solta() { g->habilitaControles(); }
-        } solta{DbgVenda};
-        AbreSql(Dados->Venda, FormProceda->ZelvarRede, sql);
-    }
+    AbreSql(Dados->Venda, FormProceda->ZelvarRede, sql);
     formataGrade(DbgVenda, layout_.cabecalho, layout_.ordemCabecalho);
     DbgVenda->selecionaColuna(layout_.cabecalho.value(QStringLiteral("empresa")).visivel ? QStringLiteral("empresa")
                                                                                          : QStringLiteral("cliente"));

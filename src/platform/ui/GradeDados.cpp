@@ -9,7 +9,9 @@
 #include "platform/ui/Cores.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStyledItemDelegate>
 
 #include <exception>
@@ -47,6 +49,12 @@ public:
     }
     void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
         QStyledItemDelegate::initStyleOption(opcao, indice);
+        const int casas = grade_->casasDecimais(grade_->campoDaColuna(indice.column()));
+        if (casas >= 0 && grade_->colunaReal(indice.column())) {
+            const QVariant valor = indice.data(Qt::EditRole);
+            if (valor.isValid() && !valor.isNull())
+                opcao->text = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.toDouble(), 'f', casas);
+        }
         const GradeDados::CoresCelula cores = grade_->coresDaCelula(indice.row(), indice.column());
         if (cores.fundo.isValid()) opcao->backgroundBrush = cores.fundo;
         if (cores.texto.isValid()) {
@@ -86,6 +94,8 @@ GradeDados::GradeDados(QWidget* pai) : QTableView(pai) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    // Rows of one height: a list of many thousands of rows is not measured row by row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(cabecalho_, &QHeaderView::sectionClicked, this,
             [this](int coluna) { emit tituloClicado(coluna, campoDaColuna(coluna)); });
@@ -215,6 +225,14 @@ void GradeDados::setListaColuna(const QString& campo, const QStringList& itens) 
         listas_.remove(campo.toLower());
     else
         listas_.insert(campo.toLower(), itens);
+}
+
+void GradeDados::setCasasDecimais(const QString& campo, int casas) {
+    if (casas < 0)
+        casas_.remove(campo.toLower());
+    else
+        casas_.insert(campo.toLower(), casas);
+    viewport()->update();
 }
 
 QStringList GradeDados::listaColuna(const QString& campo) const { return listas_.value(campo.toLower()); }

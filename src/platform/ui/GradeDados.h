@@ -79,6 +79,11 @@ public:
     // The pick list of the column being edited (empty when it has none).
     QStringList listaColunaAtual() const { return listaColuna(campoAtual()); }
 
+    // Decimals a floating-point column shows, with the thousands point
+    // ("1.234,50"); -1: the field's own text.
+    void setCasasDecimais(const QString& campo, int casas);
+    int casasDecimais(const QString& campo) const { return casas_.value(campo.toLower(), -1); }
+
     // --- colours -------------------------------------------------------------------
     struct CoresCelula {
         QColor fundo, texto;  // invalid: as the grid would paint it
@@ -131,6 +136,7 @@ private:
     QStringList titulos_;  // pairs: field, title
     QStringList travadas_;
     QHash<QString, QStringList> listas_;
+    QHash<QString, int> casas_;
     std::function<bool(const Campo&)> origem_;
     std::function<CoresCelula(int, const QString&)> corCelula_;
     std::function<bool(int, Qt::KeyboardModifiers)> aoTecla_;
