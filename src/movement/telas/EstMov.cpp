@@ -152,6 +152,7 @@ void TEstoqueSaida::montaTela() {
         {u"PreviewGeral", u"Visualizar", u"Visualizar impressão", &TEstoqueSaida::SigaImprimirClick},
         {u"BtImprimir", u"Imprimir", u"Imprimir", &TEstoqueSaida::SigaImprimirClick},
         {u"SaidaGeral", u"Saída", u"Saída", &TEstoqueSaida::SaidaGeralClick},
+        {u"BtAjuda", u"Ajuda", u"Ajuda (F1)", &TEstoqueSaida::MouseHelpClick},
     };
     auto* barra = new QGridLayout;
     barra->setSpacing(2);
@@ -708,6 +709,12 @@ void TEstoqueSaida::BtVidroClick() {
                     {UsuarioLogado, QStringLiteral("M"), Texto(v, u"empresa"), Texto(v, u"Numero"), NumeroMaquina,
                      Texto(v, u"tipo")},
                     true);
+}
+
+void TEstoqueSaida::MouseHelpClick() {
+    // The kind's help context is the topic.
+    if (AbreAjudaGancho)
+        AbreAjudaGancho(QString::number(CbTipo->property("ajuda").toInt()), QStringLiteral("help_zelvar_operacional"));
 }
 
 void TEstoqueSaida::SigaImprimirClick() {

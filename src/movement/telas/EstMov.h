@@ -61,6 +61,7 @@ public:
     void BtClonarClick();
     void BtVidroClick();
     void SigaImprimirClick();
+    void MouseHelpClick();
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
     void DescontoPercentualExit();

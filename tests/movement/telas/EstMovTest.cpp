@@ -4,6 +4,7 @@
 // hand-overs through the registry, and the stock menu's button.
 #include "../AmbienteMovimento.h"
 
+#include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/EstMov.h"
 #include "platform/ui/ControlesDados.h"
@@ -225,6 +226,10 @@ TEST_F(EstMovTeste, HandOversGoThroughTheRegistry) {
     EXPECT_EQ(chamadas, (QStringList{"TPagamentoVenda VN-00000001/24", "TEstoqueMovimentoConverter venda",
                                      "TEstoqueMovimentoCancelamento Venda", "TEstoqueEntrega VN-00000001/24",
                                      "TGeralClonar venda", "TVidracaria M", "TEstoqueMovimentoTransferencia LOJA"}));
+    QString ajuda;
+    AbreAjudaGancho = [&ajuda](const QString& topico, const QString& arquivo) { ajuda = topico + u' ' + arquivo; };
+    tela->MouseHelpClick();
+    EXPECT_EQ(ajuda, QStringLiteral("186 help_zelvar_operacional")) << "the kind's help context";
     apresentador_.limpa();
     tela->SigaImprimirClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("impressão do movimento ainda não está disponível")));
