@@ -2,6 +2,7 @@
 
 #include "core/ClientesPotenciais.h"
 #include "finance/telas/CprArq.h"
+#include "movement/telas/EstMov.h"
 #include "printing/telas/Visualizadores.h"
 #include "shell/Menu.h"
 
@@ -10,5 +11,6 @@ void RegistraTelasDasAreas() {
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasFinanceiro();
     RegistraTelasImpressao();
+    RegistraTelasMovimento();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
