@@ -2,6 +2,8 @@
 
 #include "core/ClientesPotenciais.h"
 #include "finance/telas/CprArq.h"
+#include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "shell/Menu.h"
 
@@ -10,5 +12,7 @@ void RegistraTelasDasAreas() {
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasFinanceiro();
     RegistraTelasImpressao();
+    RegistraTelasPagamento();
+    RegistraTelasRecibos();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
