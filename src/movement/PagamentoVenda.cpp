@@ -68,6 +68,16 @@ QString ProximoDocumento(const QString& documento) {
     return documento.left(i) + ZerosEsquerda(digitos.toLongLong() + 1, qMax<int>(2, digitos.size()));
 }
 
+// The day fields that hold a whole number above zero, in their order; the
+// others count as empty.
+template <size_t N>
+std::vector<qint64> DiasPreenchidos(const std::array<QString, N>& campos) {
+    std::vector<qint64> dias;
+    for (const QString& p : campos)
+        if (TextoParaInteiro(p) > 0) dias.push_back(TextoParaInteiro(p));
+    return dias;
+}
+
 QString DataTexto(const QDate& d) { return d.isValid() ? DataParaTexto(d) : QString(); }
 
 }  // namespace
@@ -541,10 +551,7 @@ void PagamentoVenda::PagamentoPreDatado() {
                       QStringLiteral(" Ref.:") + n);
         }
     } else {
-        std::vector<qint64> dias;
-        if (tot > entrada)
-            for (const QString& p : campos.P)
-                if (TextoParaInteiro(p) > 0) dias.push_back(TextoParaInteiro(p));
+        const std::vector<qint64> dias = tot > entrada ? DiasPreenchidos(campos.P) : std::vector<qint64>();
         const qint64 quantos = qint64(dias.size());
         if (quantos > 0) {
             const Dinheiro resto = tot - entrada;
@@ -634,10 +641,7 @@ void PagamentoVenda::PagamentoCartaoPre() {
         }
     }
 
-    std::vector<qint64> dias;
-    if (tot > entrada)
-        for (const QString& p : campos.CartaoP)
-            if (TextoParaInteiro(p) > 0) dias.push_back(TextoParaInteiro(p));
+    const std::vector<qint64> dias = tot > entrada ? DiasPreenchidos(campos.CartaoP) : std::vector<qint64>();
     const qint64 quantos = qint64(dias.size());
     if (quantos > 0) {
         if (campos.NomeCartaoPre.trimmed().isEmpty())

@@ -2,11 +2,9 @@
 // tab prepares, the row rules, the discount's maximum, and the posting to
 // recpag and caixa as one unit.
 
-#include "AmbienteMovimento.h"
+#include "AmbientePagamento.h"
 #include "movement/PagamentoVenda.h"
 #include "platform/sys/Apresentador.h"
-#include "schema/EsquemaTemporarias.h"
-#include "schema/EsquemaUsuarios.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -20,27 +18,12 @@ const QString kVenda = QStringLiteral("VN-00000001/24");
 const QString kRotuloReceber = QStringLiteral("F8 - distribua os valores acima para contas a receber / recebidas");
 const QString kRotuloPagar = QStringLiteral("F8 - distribua os valores acima para contas a pagar / pagas");
 
-class PagamentoTeste : public AmbienteMovimento {
+class PagamentoTeste : public AmbientePagamento {
 protected:
     void SetUp() override {
-        AmbienteMovimento::SetUp();
+        AmbientePagamento::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* chave : {"formapag", "conta", "ccustop", "ccustos"})
-            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), chave))) << chave;
-        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "fornec")));
-        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\pagartmp")));
-        sql(QStringLiteral("delete from conta"));
-        sql(QStringLiteral("delete from formapag"));
-        sql(QStringLiteral("insert into conta (clienteconta,tipo,ativa,ativavendas) values ('CAIXA','C','S','S')"));
-        sql(QStringLiteral("insert into formapag (descricao,administracao,dias,DebitarLimiteCreditoCliente) values "
-                           "('DINHEIRO',0,0,'N'),('BOLETO',0,0,'S'),('VISA',3,30,'N'),('MASTER',5,30,'N')"));
-        sql(QStringLiteral("insert into cliente (fantasia,limitecredito,diaspagar1,diaspagar2) values ('JOSE',0,30,60)"));
         sql(QStringLiteral("insert into fornec (fantasia,diaspagar1,diaspagar2,diaspagar3) values ('ACME',10,20,30)"));
-        DataHoje = QDate(2024, 1, 10);
-        ConfigGlobal.DescontoMaximo = 0;
-        ConfigGlobal.mudadiautil = false;
-        ConfigGlobal.CartaoPrincipal.clear();
-        NumeroMaquina = QStringLiteral("a3");
         LancamentoGravadoGancho = nullptr;
     }
 
@@ -92,8 +75,6 @@ protected:
             "select concat_ws('|', Documento, Tipo, format(ValorPrevisto,2,'pt_BR'), format(valororiginal,2,'pt_BR'),"
             " coalesce(format(ValorReal,2,'pt_BR'),'null'), Empresa) from recpag order by recno"));
     }
-    int contagem(const QString& tabela) { return valor(QStringLiteral("select count(*) from ") + tabela).toInt(); }
-
     std::unique_ptr<PagamentoVenda> pag_;
 };
 

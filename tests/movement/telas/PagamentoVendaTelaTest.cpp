@@ -2,14 +2,13 @@
 // registry as the sales screen reaches it; and the sales screen's money
 // commands around it (opening refusals, the freight payable).
 
-#include "movement/AmbienteMovimento.h"
+#include "movement/AmbientePagamento.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/EstMovDb.h"
 #include "movement/FinanceiroMovimento.h"
 #include "movement/TiposMovimento.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "platform/sys/Apresentador.h"
-#include "schema/EsquemaTemporarias.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,22 +22,12 @@ namespace {
 
 const QString kVenda = QStringLiteral("VN-00000001/24");
 
-class PagamentoTelaTeste : public AmbienteMovimento {
+class PagamentoTelaTeste : public AmbientePagamento {
 protected:
     void SetUp() override {
-        AmbienteMovimento::SetUp();
+        AmbientePagamento::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* chave : {"formapag", "conta", "ccustop", "ccustos"})
-            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), chave))) << chave;
-        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\pagartmp")));
-        sql(QStringLiteral("delete from conta"));
-        sql(QStringLiteral("delete from formapag"));
-        sql(QStringLiteral("insert into conta (clienteconta,tipo,ativa,ativavendas) values ('CAIXA','C','S','S')"));
-        sql(QStringLiteral("insert into formapag (descricao,administracao,dias) values ('DINHEIRO',0,0),('BOLETO',0,0)"));
-        sql(QStringLiteral("insert into ccustop (descricao,tipox) values ('VENDAS','R')"));
-        sql(QStringLiteral("insert into cliente (fantasia,limitecredito,diaspagar1,diaspagar2,diaspagar3) values "
-                           "('JOSE',0,30,60,90)"));
-        DataHoje = QDate(2024, 1, 10);
+        sql(QStringLiteral("update cliente set diaspagar3=90"));
         ConfigGlobal.VendaCustoPrincipal = QStringLiteral("VENDAS");
         ConfigGlobal.VendaCustoSecundario = QStringLiteral("MERCADORIAS");
         ConfigGlobal.VendaContaCliente = QStringLiteral("CAIXA");
@@ -65,7 +54,6 @@ protected:
         EXPECT_TRUE(AbreSql(arq->Venda, rede(), QStringLiteral("select * from venda")));
         return arq;
     }
-    int contagem(const QString& tabela) { return valor(QStringLiteral("select count(*) from ") + tabela).toInt(); }
 };
 
 // "Forma de Pagamento" opens the registered dialog; the user picks the plan
