@@ -16,7 +16,7 @@
 
 namespace {
 
-QString TextoPdf(const QString& pdf) {
+QString TextoDoRecibo(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
@@ -46,7 +46,7 @@ protected:
     QString pdf(Relatorio& r) {
         const QString caminho = pasta_.caminho(QStringLiteral("saida.pdf"));
         EXPECT_TRUE(r.gravaPdf(caminho));
-        return TextoPdf(caminho);
+        return TextoDoRecibo(caminho);
     }
     PastaTeste pasta_;
 };
