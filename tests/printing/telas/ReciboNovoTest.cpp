@@ -31,7 +31,7 @@ protected:
         if (!preparado()) return;
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "recpag")));
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "cliente")));
-        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca")));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca"), QStringLiteral("marca")));
         TabelaMarca = QStringLiteral("marca");
         proceda().NomeEmpresa = QStringLiteral("LOJA DO CENTRO LTDA");
         DataHoje = QDate(2024, 1, 10);
