@@ -452,7 +452,7 @@ TEST_F(PagamentoTeste, DiscountBeyondTheMaximumAsksTheSupervisorOnBothFields) {
         if (c.pede) {
             EXPECT_EQ(liberacoes_.value(0), QStringLiteral("Liberação de Desconto|Supervisor"));
         }
-        const QString esperado = c.pede ? QStringLiteral("0.00|1000.00") : QStringLiteral("100.00|900.00");
+        const QString esperado = c.pede ? QStringLiteral("0.00|1,000.00") : QStringLiteral("100.00|900.00");
         EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',format(descontototal,2),format(total,2)) from venda")), esperado);
     }
 }
