@@ -370,6 +370,7 @@ void TPagamentoVenda::Prepara(const ArgumentosPagamento& a) {
         TSForma->setCurrentIndex(int(regras_.aba()));
     }
     mostraCampos();
+    DbgPagar->resizeColumnsToContents();
 }
 
 void TPagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
@@ -461,6 +462,7 @@ void TPagamentoVenda::mostraCabecalho() {
 void TPagamentoVenda::SigaPagamentoClick() {
     leCampos();
     if (executa([&] { regras_.SigaPagamentoClick(); })) DbgPagar->setFocus();
+    DbgPagar->resizeColumnsToContents();
     if (DbgPagar->model() && DbgPagar->model()->rowCount() > 0) DbgPagar->setCurrentIndex(DbgPagar->model()->index(0, 0));
 }
 

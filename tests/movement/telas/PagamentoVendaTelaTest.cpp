@@ -134,7 +134,7 @@ TEST_F(PagamentoTelaTeste, DialogOnAThreeInstalmentPlan) {
     a.abas = QStringLiteral("Vista-Pre-Cartao-Conta");
     a.parceiro = QStringLiteral("JOSE");
     a.vendedor = QStringLiteral("BETO");
-    a.emissao = DataHoje;
+    a.emissao = QDate(2024, 1, 10);
     a.maquina = QStringLiteral("a3");
     a.sqlCabecalho = QStringLiteral("select * from venda where Numero='") + kVenda + QStringLiteral("' and Empresa='LOJA'");
     a.rotuloF8 = QStringLiteral("F8 - distribua os valores acima para contas a receber / recebidas");
