@@ -2,6 +2,7 @@
 
 #include "core/ClientesPotenciais.h"
 #include "finance/telas/CprArq.h"
+#include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
@@ -12,6 +13,7 @@ void RegistraTelasDasAreas() {
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasFinanceiro();
     RegistraTelasImpressao();
+    RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });

@@ -5,6 +5,7 @@
 #include "common/Sessao.h"
 #include "core/Variaveis.h"
 #include "common/telas/Calculadora.h"
+#include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 
 #include <QComboBox>
@@ -170,7 +171,9 @@ void TGeralTeclado::TeclaLetra(QWidget* tecla) {
 
 void TGeralTeclado::Devolve(const QString& texto) {
     if (controle_) {
-        if (auto* e = qobject_cast<QLineEdit*>(controle_.data())) e->setText(texto);
+        // A grid takes the text into its current cell as typing would.
+        if (auto* g = qobject_cast<GradeDados*>(controle_.data())) g->gravaTextoCelula(texto);
+        else if (auto* e = qobject_cast<QLineEdit*>(controle_.data())) e->setText(texto);
         else if (auto* p = qobject_cast<QLabel*>(controle_.data())) p->setText(texto);
         else if (auto* m = qobject_cast<QPlainTextEdit*>(controle_.data())) m->setPlainText(texto);
         // Any other control: nothing is written.

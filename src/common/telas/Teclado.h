@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen keyboard "Teclado" of touch-screen workstations: a numeric
 // pad or a full alphabetic keyboard that writes the typed text back into an
-// edit or a panel.  AbreTeclado answers whether the user confirmed a text.
+// edit, a panel, or the current cell of a data-aware grid (through the cell's
+// field, as typing it would).  AbreTeclado answers whether the user confirmed a text.
 
 #include <QDialog>
 #include <QPointer>

@@ -1,0 +1,762 @@
+#include "movement/telas/EstMov.h"
+
+#include "common/telas/GradesTela.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Servicos.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "movement/ComandosMovimento.h"
+#include "movement/EstMovDb.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/Cores.h"
+#include "platform/ui/Formularios.h"
+#include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+
+namespace {
+
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+// Runs a command; a refusal that has told the user ends it here.
+template <class F>
+void Executa(F f) {
+    try {
+        f();
+    } catch (const AbortoSilencioso&) {
+    }
+}
+
+QString Texto(const Consulta& c, const char16_t* campo) {
+    if (!c.ativo() || c.vazio()) return QString();
+    const Campo f = c.campoSeExiste(QString::fromUtf16(campo));
+    return f.valido() ? f.comoTexto() : QString();
+}
+
+// The side label shows its words one character per line.
+QString TextoLateral(const QString& palavras) {
+    QStringList linhas;
+    for (const QString& palavra : palavras.split(u'\n')) {
+        if (palavra.isEmpty()) {
+            linhas << QString();
+            continue;
+        }
+        for (const QChar c : palavra) linhas << QString(c);
+    }
+    return linhas.join(u'\n');
+}
+
+const char16_t* const TodosBotoes[] = {
+    u"BtEntrega", u"BtGrade", u"BtBoleto", u"BtSerie", u"BtCancelaVenda", u"BtExpedicao", u"BtValidade", u"BtNfe",
+    u"BtNfc", u"BtNfeSe", u"BtVidro", u"BtFornecedor", u"BtKit", u"BtClonar", u"BtTransfere", u"BtPisCofins",
+    u"BtImposto", u"BtCapturaXmlCompra", u"BtEtiqueta", u"CalcularPreco", u"BtClientePotencial"};
+
+}  // namespace
+
+TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
+    setObjectName(QStringLiteral("EstoqueSaida"));
+    setWindowTitle(QStringLiteral("Compra e Venda de Produtos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Dados = std::make_unique<TEstoqueArq>();
+    Dados->DetalheAtivo = &Dados->VendaDet;
+    tipo().OrdemDetalhe = QStringLiteral("Codigo");
+    Dados->tela.MontaMovimento = [this](const QString& coluna) { MontaMovimento(coluna.isEmpty() ? MontaOrdem() : coluna); };
+    Dados->tela.MontaDetalhe = [this](const QString& ordem) { MontaDetalhe(ordem); };
+    montaTela();
+}
+
+TEstoqueSaida::~TEstoqueSaida() {
+    // The grids watch the datasets; they go first.
+    delete DbgVenda;
+    delete DbgVendaDetalhe;
+    delete DbgRecPag;
+    DbgVenda = DbgVendaDetalhe = DbgRecPag = nullptr;
+}
+
+ConfiguracaoMovimento& TEstoqueSaida::tipo() { return Dados->tipo(); }
+
+TImageGen* TEstoqueSaida::criaBotao(const QString& nome, const QString& texto, const QString& dica,
+                                    void (TEstoqueSaida::*acao)()) {
+    auto* b = new TImageGen(this);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    b->setAccessibleName(texto);
+    b->setFixedSize(70, 40);
+    b->setPicture1(PixmapTextoBotao(texto, QColor(0x2F, 0x4F, 0x7F), QSize(70, 40)));
+    botoes_.insert(nome, b);
+    if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([&] { (this->*acao)(); }); });
+    return b;
+}
+
+void TEstoqueSaida::montaTela() {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(2, 2, 2, 2);
+    raiz->setSpacing(2);
+
+    // Top strip: the kind box and the commands.
+    auto* topo = new QHBoxLayout;
+    auto* caixaTipo = new QVBoxLayout;
+    CbTipo = new QComboBox(this);
+    CbTipo->setObjectName(QStringLiteral("CbTipo"));
+    CbTipo->setMaxVisibleItems(50);
+    CbTipo->setMinimumWidth(190);
+    Ck10 = new QCheckBox(QStringLiteral("Mostrar 10 Registros"), this);
+    Ck10->setObjectName(QStringLiteral("Ck10"));
+    Ck10->setChecked(true);
+    caixaTipo->addWidget(CbTipo);
+    caixaTipo->addWidget(Ck10);
+    topo->addLayout(caixaTipo);
+    struct Def {
+        const char16_t *nome, *texto, *dica;
+        void (TEstoqueSaida::*acao)();
+    };
+    const Def comandos[] = {
+        {u"BtIncluir", u"Incluir", u"Incluir", &TEstoqueSaida::IncluirClick},
+        {u"BtGravar", u"Gravar", u"Gravar", &TEstoqueSaida::GravarClick},
+        {u"BtCancelar", u"Cancelar", u"Cancelar", &TEstoqueSaida::BtCancelarClick},
+        {u"BtExcluir", u"Excluir", u"Excluir", &TEstoqueSaida::BtExcluirClick},
+        {u"BtRefresh", u"Atualizar", u"Atualiza os dados na tela", &TEstoqueSaida::BtRefreshClick},
+        {u"BtHistorico", u"Histórico", u"Histórico de Lançamentos", &TEstoqueSaida::HistoricoClick},
+        {u"BtAtivo", u"Ativos", u"Lancamentos ativos", &TEstoqueSaida::AtivoClick},
+        {u"BtComoPagar", u"Forma de Pagamento", u"Forma de Pagamento", &TEstoqueSaida::BtComoPagarClick},
+        {u"BtConverter", u"Converter", u"Converter movimento", &TEstoqueSaida::BtConverterClick},
+        {u"BtCancelaVenda", u"Cancelar Venda", u"Cancelar Venda", &TEstoqueSaida::BtCancelaVendaClick},
+        {u"BtTransfere", u"Transferir", u"Transferir para outra empresa", &TEstoqueSaida::BtTransfereClick},
+        {u"BtEntrega", u"Entrega", u"Entrega", &TEstoqueSaida::BtEntregaClick},
+        {u"BtClonar", u"Clonar", u"Clonar movimento", &TEstoqueSaida::BtClonarClick},
+        {u"BtVidro", u"Corte Vidro", u"Corte de vidro", &TEstoqueSaida::BtVidroClick},
+        {u"PreviewGeral", u"Visualizar", u"Visualizar impressão", &TEstoqueSaida::SigaImprimirClick},
+        {u"BtImprimir", u"Imprimir", u"Imprimir", &TEstoqueSaida::SigaImprimirClick},
+        {u"SaidaGeral", u"Saída", u"Saída", &TEstoqueSaida::SaidaGeralClick},
+    };
+    auto* barra = new QGridLayout;
+    barra->setSpacing(2);
+    int i = 0;
+    for (const Def& d : comandos)
+        barra->addWidget(criaBotao(QString::fromUtf16(d.nome), QString::fromUtf16(d.texto), QString::fromUtf16(d.dica), d.acao),
+                         i / 9, i % 9), ++i;
+    // Buttons of the other modules' commands, shown by the kind's layout.
+    for (const char16_t* n : TodosBotoes) {
+        const QString nome = QString::fromUtf16(n);
+        if (botoes_.contains(nome)) continue;
+        QString texto = nome.startsWith(u"Bt") ? nome.mid(2) : nome;
+        barra->addWidget(criaBotao(nome, texto, texto, nullptr), i / 9, i % 9);
+        ++i;
+    }
+    botoes_.value(QStringLiteral("BtAtivo"))->hide();
+    topo->addLayout(barra);
+    topo->addStretch();
+    raiz->addLayout(topo);
+
+    // Header grid with the side label.
+    auto* meio = new QHBoxLayout;
+    LbVenda = new QLabel(this);
+    LbVenda->setObjectName(QStringLiteral("LbVenda"));
+    LbVenda->setAlignment(Qt::AlignCenter);
+    LbVenda->setFixedWidth(22);
+    LbVenda->setStyleSheet(QStringLiteral("QLabel { background: #2F4F7F; color: white; font-weight: bold; }"));
+    meio->addWidget(LbVenda);
+    DbgVenda = new GradeDados(this);
+    DbgVenda->setObjectName(QStringLiteral("DbgVenda"));
+    PreparaGradeDados(DbgVenda);
+    DbgVenda->setConsulta(&Dados->Venda);
+    meio->addWidget(DbgVenda);
+    raiz->addLayout(meio, 3);
+
+    DbgVendaDetalhe = new GradeDados(this);
+    DbgVendaDetalhe->setObjectName(QStringLiteral("DbgVendaDetalhe"));
+    PreparaGradeDados(DbgVendaDetalhe);
+    DbgVendaDetalhe->setConsulta(&Dados->VendaDet);
+    raiz->addWidget(DbgVendaDetalhe, 3);
+
+    // Totals.
+    auto* totais = new QHBoxLayout;
+    auto rotulo = [&](const char16_t* nome, const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        l->setObjectName(QString::fromUtf16(nome));
+        rotulos.insert(l->objectName(), l);
+        totais->addWidget(l);
+        return l;
+    };
+    auto edit = [&](const char16_t* nome, const char16_t* campo) {
+        auto* e = new EditDados(this);
+        e->setObjectName(QString::fromUtf16(nome));
+        e->setMaximumWidth(110);
+        e->setAlignment(Qt::AlignRight);
+        e->liga(&Dados->Venda, QString::fromUtf16(campo));
+        totais->addWidget(e);
+        return e;
+    };
+    const QString moeda = FormProceda && !FormProceda->Moeda.isEmpty() ? FormProceda->Moeda : QStringLiteral("R$");
+    rotulo(u"LbFrete", QStringLiteral("  Frete em ") + moeda);
+    DbFrete = edit(u"DbFrete", u"frete");
+    rotulo(u"LbIcmsFrete", QStringLiteral("  Icms Frete em ") + moeda);
+    DbIcmsFrete = edit(u"DbIcmsFrete", u"icmsfrete");
+    rotulo(u"LbAcrescimoTotal", QStringLiteral(" Acréscimo ") + moeda);
+    DbAcrescimo = edit(u"DbAcrescimo", u"acrescimototal");
+    rotulo(u"LbDescontoPercentual", QStringLiteral(" Desconto %"));
+    DescontoPercentual = new QLineEdit(this);
+    DescontoPercentual->setObjectName(QStringLiteral("DescontoPercentual"));
+    DescontoPercentual->setMaximumWidth(70);
+    DescontoPercentual->setAlignment(Qt::AlignRight);
+    DescontoPercentual->installEventFilter(this);
+    connect(DescontoPercentual, &QLineEdit::returnPressed, this, [this] { Executa([this] { DescontoPercentualExit(); }); });
+    totais->addWidget(DescontoPercentual);
+    rotulo(u"LbDesconto", QStringLiteral(" Desconto ") + moeda);
+    DescontoTotal = edit(u"DescontoTotal", u"descontototal");
+    totais->addStretch();
+    rotulo(u"LbTotalGeral", QStringLiteral(" Total Geral em ") + moeda);
+    TotalGeral = edit(u"TotalGeral", u"total");
+    TotalGeral->ligacao().setSomenteLeitura(true);
+    raiz->addLayout(totais);
+
+    DbgRecPag = new GradeDados(this);
+    DbgRecPag->setObjectName(QStringLiteral("DbgRecPag"));
+    DbgRecPag->setSomenteLeitura(true);
+    DbgRecPag->setColunas({QStringLiteral("documento"), QStringLiteral("datavencimento"), QStringLiteral("valorprevisto"),
+                           QStringLiteral("datapagamento"), QStringLiteral("valorreal"), QStringLiteral("formapagamento")});
+    DbgRecPag->setConsulta(&Dados->RecPag);
+    DbgRecPag->setMaximumHeight(110);
+    raiz->addWidget(DbgRecPag, 1);
+
+    for (QWidget* w : {static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(DbgVendaDetalhe)}) w->installEventFilter(this);
+    connect(CbTipo, &QComboBox::currentTextChanged, this, [this] {
+        if (mostrado_) Executa([this] { DefineNota(); });
+    });
+    connect(DbgVenda, &GradeDados::tituloClicado, this, [this](int coluna, const QString&) {
+        tipo().ColunaOrdem = coluna;
+        Executa([this] { MontaMovimento(MontaOrdem()); });
+    });
+    connect(DbgVendaDetalhe, &GradeDados::tituloClicado, this,
+            [this](int, const QString& campo) { Executa([&] { MontaDetalhe(campo); }); });
+    Dados->Venda.eventos().depoisRolar = [this](Consulta&) {
+        Dados->ScrollVenda();
+        mostraPercentual();
+    };
+}
+
+// ---- show and kind ------------------------------------------------------------------
+
+void TEstoqueSaida::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (!mostrado_) Executa([this] { FormShow(); });
+}
+
+void TEstoqueSaida::FormShow() {
+    mostrado_ = false;
+    if (CbTipo->count() == 0) {
+        QStringList tipos = TiposOferecidos();
+        CbTipo->addItems(tipos);
+        CbTipo->setCurrentText(TipoInicial(tipos));
+    }
+    DefineNota();
+    mostrado_ = true;
+    if (!DocumentoNumero.isEmpty()) MontaTelaEspecial(DocumentoNumero);
+    if (!DocumentoFiltro.isEmpty()) {
+        tipo().FiltroMovimento = tipo().TabelaMovimento + QStringLiteral(".numero=") + Aspas(DocumentoFiltro);
+        MontaMovimento(MontaOrdem());
+    }
+    if (!RecnoFiltro.isEmpty()) Dados->Venda.localiza(QStringLiteral("recno"), RecnoFiltro);
+}
+
+void TEstoqueSaida::MontaTelaEspecial(const QString& numero) {
+    const bool ligado = mostrado_;
+    mostrado_ = false;
+    CbTipo->clear();
+    const QString t = TipoDoNumero(numero);
+    if (!t.isEmpty()) CbTipo->addItem(t);
+    CbTipo->setCurrentIndex(CbTipo->count() > 0 ? 0 : -1);
+    mostrado_ = ligado;
+    DefineNota();
+    if (!numero.isEmpty() && !t.isEmpty()) {
+        tipo().FiltroMovimento = tipo().TabelaMovimento + QStringLiteral(".numero=") + Aspas(numero);
+        MontaMovimento(MontaOrdem());
+    }
+}
+
+void TEstoqueSaida::aplicaDireito(const QString& nome, const QString& chave) {
+    TImageGen* b = botoes_.value(nome);
+    if (!b) return;
+    b->setVisible(!chave.isEmpty());
+    if (chave.isEmpty()) return;
+    ConfiguraBotao(b, chave, QStringLiteral("40"));
+    b->setEnabled(DireitoLiberado(chave));
+}
+
+void TEstoqueSaida::DefineNota() {
+    CursorEspera cursor;
+    const QString texto = CbTipo->currentText();
+    estado_ = DefineTipo(tipo(), texto, historico_);
+    Dados->DetalheAtivo = TipoEmOs(texto) ? &Dados->OsDet : &Dados->VendaDet;
+    layout_ = LayoutDoTipo(texto, LeOpcoesLayout());
+    aplicaLayout();
+    if (estado_.tipo) {
+        setWindowTitle(estado_.legenda);
+        LbVenda->setText(TextoLateral(estado_.rotuloLateral));
+        if (FormProceda) FormProceda->TituloNotaA4 = estado_.titulo;
+        if (estado_.ajuda > 0) CbTipo->setProperty("ajuda", estado_.ajuda);
+        // The customer rule follows the party the kind names.
+        if (estado_.tipo->parte == ParteMovimento::Fornecedor)
+            Dados->Venda.setAoValidar(QStringLiteral("cliente"), [this](Campo c) { Dados->CompraFornecedorValidate(c); });
+        else if (estado_.tipo->parte == ParteMovimento::Cliente)
+            Dados->Venda.setAoValidar(QStringLiteral("cliente"), [this](Campo c) { Dados->VendaClienteValidate(c); });
+        aplicaDireito(QStringLiteral("BtIncluir"), estado_.incluir);
+        aplicaDireito(QStringLiteral("BtExcluir"), estado_.excluir);
+        aplicaDireito(QStringLiteral("PreviewGeral"), estado_.previa);
+        aplicaDireito(QStringLiteral("BtImprimir"), estado_.imprimir);
+        aplicaDireito(QStringLiteral("BtConverter"), estado_.converter);
+        aplicaDireito(QStringLiteral("BtComoPagar"), estado_.pagamento);
+        if (!estado_.serie.isEmpty()) aplicaDireito(QStringLiteral("BtSerie"), estado_.serie);
+        aplicaDireito(QStringLiteral("BtCancelaVenda"), estado_.cancelaVenda);
+        if (!historico_) {
+            botoes_.value(QStringLiteral("BtHistorico"))->setVisible(estado_.historicoVisivel);
+            if (estado_.historicoVisivel) aplicaDireito(QStringLiteral("BtHistorico"), estado_.historico);
+        }
+        TImageGen* pagar = botoes_.value(QStringLiteral("BtComoPagar"));
+        if (pagar->isEnabled()) aplicaDireito(QStringLiteral("BtComoPagar"), QStringLiteral("movimentolancarpagamento"));
+    }
+    botoes_.value(QStringLiteral("BtGravar"))->setEnabled(estado_.gravarHabilitado);
+    botoes_.value(QStringLiteral("BtCancelar"))->setEnabled(estado_.cancelarHabilitado);
+    if (historico_)
+        for (const char16_t* n : {u"BtExcluir", u"BtIncluir", u"BtCancelar", u"BtGravar", u"BtComoPagar"})
+            botoes_.value(QString::fromUtf16(n))->setEnabled(false);
+    excluirLembrado_ = botoes_.value(QStringLiteral("BtExcluir"))->isEnabled();
+    tipo().IncluirVisivel = botoes_.value(QStringLiteral("BtIncluir"))->isVisible() ||
+                            botoes_.value(QStringLiteral("BtIncluir"))->isVisibleTo(this);
+    tipo().ExcluirHabilitado = excluirLembrado_;
+
+    lista_.colunaOrdem = QStringLiteral("data");
+    MontaMovimento(lista_.colunaOrdem);
+    const QString conta = ContaMovimentos(Dados->Venda.sql(), tipo().TabelaMovimento);
+    tipo().TotalMovimentos = conta.isEmpty() ? 0 : ValorSqlNumerico(conta).toInt();
+    Dados->ScrollVenda();
+    mostraPercentual();
+}
+
+void TEstoqueSaida::aplicaLayout() {
+    for (auto it = botoes_.begin(); it != botoes_.end(); ++it) {
+        const QString& nome = it.key();
+        bool gerido = false;
+        for (const char16_t* n : TodosBotoes)
+            if (nome == QString::fromUtf16(n)) gerido = true;
+        if (!gerido) continue;
+        it.value()->setVisible(layout_.mostra(nome));
+        it.value()->setEnabled(layout_.habilitado(nome));
+    }
+    for (const char16_t* n : {u"LbFrete", u"LbIcmsFrete", u"LbAcrescimoTotal"}) {
+        const QString nome = QString::fromUtf16(n);
+        if (QLabel* l = rotulos.value(nome)) {
+            l->setVisible(layout_.mostra(nome));
+            if (layout_.rotulos.contains(nome)) l->setText(layout_.rotulos.value(nome));
+        }
+    }
+    DbFrete->setVisible(layout_.mostra(QStringLiteral("DbFrete")));
+    DbIcmsFrete->setVisible(layout_.mostra(QStringLiteral("DbIcmsFrete")));
+    DbIcmsFrete->ligacao().setSomenteLeitura(layout_.icmsFreteSomenteLeitura);
+    DbAcrescimo->setVisible(layout_.mostra(QStringLiteral("DbAcrescimo")));
+    tipo().SerieVisivel = layout_.cabecalho.value(QStringLiteral("serie")).visivel;
+    tipo().NaturezaVisivel = layout_.cabecalho.value(QStringLiteral("natureza")).visivel;
+    tipo().ModeloVisivel = layout_.cabecalho.value(QStringLiteral("modelo")).visivel;
+    tipo().DestinatarioVisivel = layout_.cabecalho.value(QStringLiteral("destinatario")).visivel;
+    tipo().EmpresaVisivel = layout_.cabecalho.value(QStringLiteral("empresa")).visivel;
+    tipo().ChaveAcessoVisivel = layout_.mostra(QStringLiteral("PnChaveAcesso"));
+    tipo().RotuloDestinatario = layout_.cabecalho.value(QStringLiteral("destinatario")).rotulo;
+}
+
+void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLayout>& colunas, const QStringList& ordem) {
+    Consulta* q = grade->consulta();
+    QStringList mostradas;
+    for (const QString& n : ordem) {
+        const ColunaLayout c = colunas.value(n);
+        if (!c.visivel || !q || !q->temCampo(n)) continue;
+        mostradas << n;
+    }
+    grade->setColunas(mostradas);
+    for (const QString& n : mostradas) {
+        const ColunaLayout c = colunas.value(n);
+        QString titulo = c.rotulo;
+        if (titulo.isEmpty()) titulo = n.left(1).toUpper() + n.mid(1);
+        grade->setTitulo(n, titulo);
+        grade->setColunaSomenteLeitura(n, c.travada || estado_.tipo == nullptr || historico_);
+    }
+    const long long fundo = CorMarinho;
+    CorTituloGrade(grade, fundo, CorBranca, grade == DbgVenda ? tipo().ColunaOrdem : -1);
+    // Below 1000 pixels the list uses the small font.
+    if (QScreen* tela = screen(); tela && tela->geometry().width() < 1000) {
+        QFont f(QStringLiteral("Sans Serif"), 7);
+        grade->setFont(f);
+        grade->horizontalHeader()->setFont(f);
+    }
+}
+
+QString TEstoqueSaida::MontaOrdem() const {
+    const QStringList colunas = DbgVenda->colunas();
+    const QString campo = colunas.value(Dados->tipo().ColunaOrdem);
+    return campo.isEmpty() ? QStringLiteral("data") : ::MontaOrdem(campo);
+}
+
+// ---- list and lines -------------------------------------------------------------------
+
+void TEstoqueSaida::MontaMovimento(const QString& colunaOrdem) {
+    CursorEspera cursor;
+    lista_.colunaOrdem = colunaOrdem.isEmpty() ? QStringLiteral("data") : colunaOrdem;
+    lista_.mostrar10 = Ck10->isChecked();
+    const QString sql = ::MontaMovimento(tipo(), lista_);
+    {
+        // The list is rebuilt as one change: the grid shows it once it stands.
+        DbgVenda->desabilitaControles();
+        struct Solta {
+            GradeDados* g;
+            ~Solta() { g->habilitaControles(); }
+        } solta{DbgVenda};
+        AbreSql(Dados->Venda, FormProceda->ZelvarRede, sql);
+    }
+    formataGrade(DbgVenda, layout_.cabecalho, layout_.ordemCabecalho);
+    DbgVenda->selecionaColuna(layout_.cabecalho.value(QStringLiteral("empresa")).visivel ? QStringLiteral("empresa")
+                                                                                         : QStringLiteral("cliente"));
+    excluirLembrado_ = botoes_.value(QStringLiteral("BtExcluir"))->isEnabled();
+    if (Dados->Venda.vazio()) MontaDetalhe(QString());
+}
+
+void TEstoqueSaida::MontaDetalhe(const QString& ordem) {
+    Consulta* linhas = TipoEmOs(CbTipo->currentText()) ? &Dados->OsDet : &Dados->VendaDet;
+    Dados->DetalheAtivo = linhas;
+    const QString sql = ::MontaDetalhe(tipo(), Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"), ordem);
+    AbreSql(*linhas, FormProceda->ZelvarRede, sql);
+    if (DbgVendaDetalhe->consulta() != linhas) DbgVendaDetalhe->setConsulta(linhas);
+    formataGrade(DbgVendaDetalhe, layout_.linhas, layout_.ordemLinhas);
+    atualizaLegenda();
+}
+
+void TEstoqueSaida::atualizaLegenda() {
+    if (!estado_.tipo) return;
+    const int itens = Dados->DetalheAtivo && Dados->DetalheAtivo->ativo() ? Dados->DetalheAtivo->totalRegistros() : 0;
+    setWindowTitle(LegendaComItens(estado_.legenda, itens, historico_, tipo().TotalMovimentos));
+}
+
+void TEstoqueSaida::mostraPercentual() {
+    const double desconto = Texto(Dados->Venda, u"descontototal").replace(u',', u'.').toDouble();
+    const double total = Texto(Dados->Venda, u"total").replace(u',', u'.').toDouble();
+    DescontoPercentual->setText(PercentualDesconto(total, desconto));
+}
+
+bool TEstoqueSaida::temReceber() const { return Dados->RecPag.ativo() && !Dados->RecPag.vazio(); }
+
+void TEstoqueSaida::DescontoPercentualExit() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    const double desconto = v.campo(u"descontototal").comoReal();
+    const double total = v.campo(u"total").comoReal();
+    const ResultadoPercentual r =
+        AplicaPercentualDesconto(total, desconto, DescontoPercentual->text(), temReceber(), Texto(v, u"Numero"));
+    if (r.recusado) {
+        DescontoPercentual->setText(r.mostrado);
+        Mensagem(UsuarioLogado + r.mensagem, QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0,
+                 DescontoPercentual);
+        return;
+    }
+    if (!r.altera) return;
+    if (v.estado() == EstadoConsulta::Navegacao) v.edita();
+    v.campo(u"descontototal").defineTexto(r.descontoTotal);
+}
+
+// ---- grids -----------------------------------------------------------------------------
+
+bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusIn) {
+        if (objeto == DbgVenda) Executa([this] { DbgVendaEnter(); });
+        if (objeto == DbgVendaDetalhe) Executa([this] { DbgVendaDetalheEnter(); });
+    }
+    if (objeto == DescontoPercentual && evento->type() == QEvent::FocusOut)
+        Executa([this] { DescontoPercentualExit(); });
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TEstoqueSaida::DbgVendaEnter() {
+    modoExclusao_ = 1;
+    botoes_.value(QStringLiteral("BtExcluir"))->setEnabled(excluirLembrado_);
+    tipo().GradeItensAtiva = false;
+    Dados->DetalheAtivo = TipoEmOs(CbTipo->currentText()) ? &Dados->OsDet : &Dados->VendaDet;
+    Consulta* linhas = Dados->DetalheAtivo;
+    if (linhas->estado() == EstadoConsulta::Edicao || linhas->estado() == EstadoConsulta::Insercao) linhas->cancela();
+}
+
+void TEstoqueSaida::DbgVendaDetalheEnter() {
+    modoExclusao_ = 2;
+    tipo().GradeItensAtiva = true;
+    const ExclusaoItem e = RegraExclusaoItem(CbTipo->currentText(), excluirLembrado_ && !historico_);
+    botoes_.value(QStringLiteral("BtExcluir"))->setEnabled(e.habilitado && !historico_);
+    tipo().PodeExcluirItem = e.podeExcluirItem;
+    // A pending header is written first: the lines need its number.
+    Consulta& v = Dados->Venda;
+    if (v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) {
+        const QString antes = Texto(v, u"Numero");
+        try {
+            v.grava();
+        } catch (const AbortoSilencioso&) {
+        }
+        if (Texto(v, u"Numero") != antes) MontaDetalhe(tipo().OrdemDetalhe);
+    }
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void TEstoqueSaida::IncluirClick() {
+    TImageGen* incluir = botoes_.value(QStringLiteral("BtIncluir"));
+    if (!incluir->isEnabled() || !incluir->isVisible()) return;
+    if (modoExclusao_ == 2) {
+        Dados->DetalheAtivo->anexa();
+        DbgVendaDetalhe->setFocus();
+        return;
+    }
+    Ck10->setChecked(true);
+    modoExclusao_ = 1;
+    // The new movement shows on top.
+    tipo().ColunaOrdem = std::max(0, int(DbgVenda->colunas().indexOf(QStringLiteral("recno"))));
+    lista_.direcao = QStringLiteral("desc");
+    Dados->Venda.anexa();
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::GravarClick() {
+    Consulta* linhas = Dados->DetalheAtivo;
+    const bool linhaPendente = linhas->estado() == EstadoConsulta::Edicao || linhas->estado() == EstadoConsulta::Insercao;
+    if (linhaPendente) Executa([&] { linhas->grava(); });
+    Consulta& v = Dados->Venda;
+    if (v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) Executa([&] { v.grava(); });
+    if (linhaPendente) DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::BtCancelarClick() {
+    Dados->DetalheAtivo->cancela();
+    Dados->Venda.cancela();
+    Dados->Cancel();
+}
+
+void TEstoqueSaida::BtExcluirClick() {
+    const bool linhas = modoExclusao_ == 2;
+    Consulta& v = Dados->Venda;
+    Consulta* alvo = linhas ? Dados->DetalheAtivo : &v;
+    DadosExclusao d;
+    d.linhas = linhas;
+    d.temReceber = temReceber();
+    d.excluirHabilitado = botoes_.value(QStringLiteral("BtExcluir"))->isEnabled();
+    d.numero = Texto(v, u"Numero");
+    d.placa = Texto(v, u"placa");
+    d.descricao = Texto(*alvo, u"descricao");
+    d.gradeVazia = !alvo->ativo() || alvo->vazio();
+    d.confirma = ConfigAtiva(QStringLiteral("confirmaexclusao"));
+    if (d.excluirHabilitado && !(d.linhas && d.temReceber)) d.notaEletronica = TemNotaEletronica(Texto(v, u"nf"));
+    const PlanoExclusao p = PlanejaExclusao(d);
+    QWidget* foco = p.focoItens ? static_cast<QWidget*>(DbgVendaDetalhe) : DbgVenda;
+    switch (p.passo) {
+        case PassoExclusao::Nada:
+            return;
+        case PassoExclusao::Recusa:
+            Mensagem(UsuarioLogado + p.mensagem, QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, foco);
+            return;
+        case PassoExclusao::Vazio:
+            Mensagem(UsuarioLogado + p.mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, foco);
+            return;
+        case PassoExclusao::PerguntaVinculo:
+        case PassoExclusao::Pergunta:
+            if (!Pergunta(UsuarioLogado + p.mensagem)) return;
+            break;
+        case PassoExclusao::Exclui:
+            break;
+    }
+    alvo->apaga();
+}
+
+void TEstoqueSaida::BtRefreshClick() {
+    Consulta& v = Dados->Venda;
+    const QString recno = Texto(v, u"recno");
+    const QString linha = Texto(*Dados->DetalheAtivo, u"recno");
+    v.atualiza();
+    if (!recno.isEmpty()) v.localiza(QStringLiteral("recno"), recno);
+    if (!linha.isEmpty()) Dados->DetalheAtivo->localiza(QStringLiteral("recno"), linha);
+    FocaCampo(modoExclusao_ == 2 ? static_cast<QWidget*>(DbgVendaDetalhe) : DbgVenda, QStringLiteral("S"));
+}
+
+void TEstoqueSaida::HistoricoClick() {
+    const QString recusa = RecusaHistorico(CbTipo->currentText());
+    if (!recusa.isEmpty()) {
+        Mensagem(UsuarioLogado + recusa, QStringLiteral("Atenção"));
+        return;
+    }
+    historico_ = true;
+    botoes_.value(QStringLiteral("BtAtivo"))->show();
+    botoes_.value(QStringLiteral("BtHistorico"))->hide();
+    DefineNota();
+}
+
+void TEstoqueSaida::AtivoClick() {
+    historico_ = false;
+    botoes_.value(QStringLiteral("BtAtivo"))->hide();
+    botoes_.value(QStringLiteral("BtHistorico"))->show();
+    DefineNota();
+}
+
+void TEstoqueSaida::SaidaGeralClick() {
+    if (Pergunta(PerguntaSaida(UsuarioLogado))) close();
+}
+
+void TEstoqueSaida::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        QString resposta = Mensagem(UsuarioLogado + PerguntaSaidaEsc(), QStringLiteral("Responda-me"), QStringLiteral("?"));
+        if (resposta != u"NAO") close();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+// ---- hand-overs -----------------------------------------------------------------------
+
+void TEstoqueSaida::chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos,
+                                    bool modal) {
+    PedidoEntrada pedido;
+    pedido.entrada = entrada;
+    pedido.argumentos = argumentos;
+    pedido.modal = modal;
+    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+}
+
+void TEstoqueSaida::BtComoPagarClick() {
+    TImageGen* pagar = botoes_.value(QStringLiteral("BtComoPagar"));
+    if (!pagar->isEnabled()) return;
+    Consulta& v = Dados->Venda;
+    if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+    if (!v.ativo() || v.vazio()) return;
+    chamaProvisorio(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"),
+                    {Texto(v, u"empresa"), Texto(v, u"Numero"), Texto(v, u"recno"), CbTipo->currentText()}, true);
+    Executa([this] { BtRefreshClick(); });
+}
+
+void TEstoqueSaida::BtConverterClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    chamaProvisorio(QStringLiteral("TEstoqueMovimentoConverter"), QStringLiteral("Executar"),
+                    {Texto(v, u"recno"), tipo().TabelaMovimento, CbTipo->currentText(), Dados->DetalheAtivo->sql(),
+                     QString(), Texto(v, u"cliente")},
+                    true);
+    MontaMovimento(MontaOrdem());
+}
+
+void TEstoqueSaida::BtCancelaVendaClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    chamaProvisorio(QStringLiteral("TEstoqueMovimentoCancelamento"), QStringLiteral("Executar"),
+                    {Dados->RecPag.sql(), CbTipo->currentText(), Texto(v, u"tipo"), Texto(v, u"recno"), Texto(v, u"placa"),
+                     Texto(v, u"cliente"), Texto(v, u"destinatario"), Texto(v, u"nf"), QString(), Texto(v, u"empresa"),
+                     Texto(v, u"Numero")},
+                    true);
+    DbgVenda->setFocus();
+    Executa([this] { BtRefreshClick(); });
+}
+
+void TEstoqueSaida::BtTransfereClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    chamaProvisorio(QStringLiteral("TEstoqueMovimentoTransferencia"), QStringLiteral("MostraTransferencia"),
+                    {CbTipo->currentText(), Dados->DetalheAtivo->sql(), Texto(v, u"empresa"), Texto(v, u"recno")}, true);
+    Executa([this] { BtRefreshClick(); });
+}
+
+void TEstoqueSaida::BtEntregaClick() {
+    Consulta& v = Dados->Venda;
+    chamaProvisorio(QStringLiteral("TEstoqueEntrega"), QStringLiteral("Ativar"), {Texto(v, u"empresa"), Texto(v, u"Numero")},
+                    true);
+}
+
+void TEstoqueSaida::BtClonarClick() {
+    Consulta& v = Dados->Venda;
+    chamaProvisorio(QStringLiteral("TGeralClonar"), QStringLiteral("ExibirClonar"),
+                    {CbTipo->currentText(), tipo().TabelaMovimento, tipo().TabelaDetalhe, Texto(v, u"empresa"),
+                     Texto(v, u"Numero"), QStringLiteral("N")},
+                    true);
+    Executa([this] { BtRefreshClick(); });
+}
+
+void TEstoqueSaida::BtVidroClick() {
+    Consulta& v = Dados->Venda;
+    chamaProvisorio(QStringLiteral("TVidracaria"), QStringLiteral("Executar"),
+                    {UsuarioLogado, QStringLiteral("M"), Texto(v, u"empresa"), Texto(v, u"Numero"), NumeroMaquina,
+                     Texto(v, u"tipo")},
+                    true);
+}
+
+void TEstoqueSaida::SigaImprimirClick() {
+    // The movement's print layouts belong to the printing of movements; until
+    // they are here the user is told plainly.
+    Mensagem(UsuarioLogado + QStringLiteral(", a impressão do movimento ainda não está disponível."),
+             QStringLiteral("Atenção"));
+}
+
+// ---- registration ---------------------------------------------------------------------
+
+namespace {
+
+void AplicaArgumentos(TEstoqueSaida* tela, const QStringList& argumentos) {
+    for (const QString& a : argumentos) {
+        const int igual = a.indexOf(u'=');
+        if (igual < 0) continue;
+        const QString nome = a.left(igual).trimmed();
+        const QString valor = a.mid(igual + 1);
+        if (nome.compare(u"CkDecrescente.Hint", Qt::CaseInsensitive) == 0) tela->DocumentoNumero = valor;
+        else if (nome.compare(u"RecnoFiltro", Qt::CaseInsensitive) == 0) tela->RecnoFiltro = valor;
+        else if (nome.compare(u"DocumentoFiltro", Qt::CaseInsensitive) == 0) tela->DocumentoFiltro = valor;
+    }
+}
+
+}  // namespace
+
+void RegistraTelasMovimento() {
+    const QString classe = QStringLiteral("TEstoqueSaida");
+    RegistraFormulario(classe, [] { return new TEstoqueSaida; });
+    RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {
+        auto* tela = qobject_cast<TEstoqueSaida*>(f);
+        if (!tela) return;
+        AplicaArgumentos(tela, pedido.argumentos);
+        if (tela->isVisible()) {
+            // Already open: brought forward, on the document asked for.
+            if (!tela->DocumentoNumero.isEmpty()) Executa([&] { tela->MontaTelaEspecial(tela->DocumentoNumero); });
+            if (!tela->RecnoFiltro.isEmpty()) tela->dados().Venda.localiza(QStringLiteral("recno"), tela->RecnoFiltro);
+            FormAberto(tela, pedido.estado, true);
+            return;
+        }
+        ExibeFormulario(tela, pedido.modal, pedido.estado);
+    });
+    RegistraEntrada(classe, QStringLiteral("MontaTelaEspecial"), [](QWidget* f, const PedidoEntrada& pedido) {
+        auto* tela = qobject_cast<TEstoqueSaida*>(f);
+        if (!tela) return;
+        tela->DocumentoNumero = pedido.argumentos.value(0);
+        if (tela->isVisible())
+            Executa([&] { tela->MontaTelaEspecial(tela->DocumentoNumero); });
+        else
+            ExibeFormulario(tela, pedido.modal, pedido.estado);
+    });
+}

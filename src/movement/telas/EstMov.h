@@ -1,0 +1,115 @@
+#pragma once
+// The sales and purchase screen "Compra e Venda de Produtos": one window on
+// which every movement kind is entered.  The kind box turns it into the
+// screen of a kind (movement/DefinicaoTipos.h, movement/LayoutTipos.h); the
+// list and line texts come from movement/ListaMovimento.h and the command
+// rules from movement/ComandosMovimento.h.  The window owns the movement data
+// module for as long as it lives.
+#include "movement/DefinicaoTipos.h"
+#include "movement/LayoutTipos.h"
+#include "movement/ListaMovimento.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class EditDados;
+class GradeDados;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class TEstoqueArq;
+class TImageGen;
+
+class TEstoqueSaida : public QWidget {
+    Q_OBJECT
+public:
+    explicit TEstoqueSaida(QWidget* pai = nullptr);
+    ~TEstoqueSaida() override;
+
+    TEstoqueArq& dados() { return *Dados; }
+    ConfiguracaoMovimento& tipo();
+
+    // Hand-over values of the openers, read at show time.
+    QString DocumentoNumero;  // the hint of CkDecrescente: restricts the screen to the number's kind
+    QString RecnoFiltro;      // the header to stand on
+    QString DocumentoFiltro;  // a document number to filter the list by
+
+    void FormShow();
+    void DefineNota();
+    void MontaTelaEspecial(const QString& numero);
+    void MontaMovimento(const QString& colunaOrdem);
+    void MontaDetalhe(const QString& ordem);
+    QString MontaOrdem() const;
+
+    // Commands.
+    void IncluirClick();
+    void GravarClick();
+    void BtCancelarClick();
+    void BtExcluirClick();
+    void BtRefreshClick();
+    void HistoricoClick();
+    void AtivoClick();
+    void SaidaGeralClick();
+    void BtComoPagarClick();
+    void BtConverterClick();
+    void BtCancelaVendaClick();
+    void BtTransfereClick();
+    void BtEntregaClick();
+    void BtClonarClick();
+    void BtVidroClick();
+    void SigaImprimirClick();
+    void DbgVendaEnter();
+    void DbgVendaDetalheEnter();
+    void DescontoPercentualExit();
+
+    // Controls (named as the rules and the tests know them).
+    QComboBox* CbTipo = nullptr;
+    QCheckBox* Ck10 = nullptr;
+    QLabel* LbVenda = nullptr;
+    GradeDados *DbgVenda = nullptr, *DbgVendaDetalhe = nullptr, *DbgRecPag = nullptr;
+    QLineEdit* DescontoPercentual = nullptr;
+    EditDados *DescontoTotal = nullptr, *TotalGeral = nullptr, *DbFrete = nullptr, *DbIcmsFrete = nullptr,
+              *DbAcrescimo = nullptr;
+    QHash<QString, QLabel*> rotulos;
+    TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
+    const LayoutTela& layout() const { return layout_; }
+    const EstadoTipoTela& estadoTipo() const { return estado_; }
+    bool historico() const { return historico_; }
+    // Delete mode: 1 movements, 2 lines.
+    int modoExclusao() const { return modoExclusao_; }
+    QString legendaBase() const { return estado_.legenda; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void montaTela();
+    TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TEstoqueSaida::*acao)());
+    void aplicaDireito(const QString& botao, const QString& chave);
+    void aplicaLayout();
+    void formataGrade(GradeDados* grade, const QMap<QString, ColunaLayout>& colunas, const QStringList& ordem);
+    void atualizaLegenda();
+    void mostraPercentual();
+    void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal);
+    bool temReceber() const;
+
+    std::unique_ptr<TEstoqueArq> Dados;
+    QHash<QString, TImageGen*> botoes_;
+    EstadoTipoTela estado_;
+    LayoutTela layout_;
+    ParametrosLista lista_;
+    bool historico_ = false;
+    bool mostrado_ = false;
+    bool excluirLembrado_ = true;
+    int modoExclusao_ = 1;
+};
+
+// Registers the screen with the form registry: "Show" (menus, the record
+// opener's "CkDecrescente.Hint=<number>" and "RecnoFiltro=<recno>",
+// "DocumentoFiltro=<number>") and "MontaTelaEspecial" (one document number).
+void RegistraTelasMovimento();

@@ -1,0 +1,425 @@
+#include "platform/ui/GradeDados.h"
+
+#include "platform/db/Consulta.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/Cores.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+#include <exception>
+
+// The cell editors are the base's data-aware edits, bound to the dataset's
+// field for as long as the cell is edited.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    explicit DelegadoGrade(GradeDados* grade) : QStyledItemDelegate(grade), grade_(grade) {}
+
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex& indice) const override {
+        Consulta* q = grade_->consulta();
+        const QString campo = grade_->campoDaColuna(indice.column());
+        if (!q || !q->ativo() || campo.isEmpty()) return nullptr;
+        if (q->posicaoAtual() != indice.row() && !q->vaiPara(indice.row() + 1)) return nullptr;
+        QWidget* editor;
+        const QStringList lista = grade_->listaColuna(campo);
+        if (!lista.isEmpty()) {
+            auto* combo = new ComboDados(pai);
+            combo->setItens(lista);
+            combo->liga(q, campo);
+            editor = combo;
+        } else {
+            auto* edit = new EditDados(pai);
+            edit->liga(q, campo);
+            editor = edit;
+        }
+        editor->setProperty("campoGrade", campo);
+        return editor;
+    }
+    // The bound edit shows the field itself.
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        if (auto* e = qobject_cast<EditDados*>(editor)) e->ligacao().confirma();
+    }
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        const GradeDados::CoresCelula cores = grade_->coresDaCelula(indice.row(), indice.column());
+        if (cores.fundo.isValid()) opcao->backgroundBrush = cores.fundo;
+        if (cores.texto.isValid()) {
+            opcao->palette.setColor(QPalette::Text, cores.texto);
+            opcao->palette.setColor(QPalette::HighlightedText, cores.texto);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* editor = qobject_cast<QWidget*>(objeto);
+        if (editor && evento->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            if (grade_->teclaDaTela(k)) return true;
+            if (grade_->pontoDecimal(k, editor)) return true;
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                // Written now rather than from Qt's queued commit, so that the
+                // next column is reached only by a value that was accepted.
+                bool aceito = true;
+                if (auto* e = qobject_cast<EditDados*>(editor)) aceito = e->ligacao().confirma();
+                emit closeEditor(editor, aceito ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(objeto, evento);
+    }
+
+private:
+    GradeDados* grade_;
+};
+
+GradeDados::GradeDados(QWidget* pai) : QTableView(pai) {
+    cabecalho_ = new CabecalhoColorido(this);
+    setHorizontalHeader(cabecalho_);
+    setItemDelegate(new DelegadoGrade(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(cabecalho_, &QHeaderView::sectionClicked, this,
+            [this](int coluna) { emit tituloClicado(coluna, campoDaColuna(coluna)); });
+}
+
+GradeDados::~GradeDados() {
+    if (consulta_) consulta_->removeObservador(observador_);
+}
+
+void GradeDados::setConsulta(Consulta* consulta) {
+    if (consulta_) consulta_->removeObservador(observador_);
+    consulta_ = consulta;
+    observador_ = 0;
+    ModeloConsulta* antigo = modelo_;
+    modelo_ = new ModeloConsulta(consulta, this);
+    modelo_->setEditavel(true);
+    modelo_->setColunas(colunas_);
+    for (int i = 0; i + 1 < titulos_.size(); i += 2) modelo_->setTitulo(titulos_[i], titulos_[i + 1]);
+    // While the dataset changes its rows the view moves its current cell by
+    // itself; that move must not move the dataset in the middle of its own
+    // change.  Connected before the view's own handlers, which run after.
+    auto comeca = [this] { ++mudandoLinhas_; };
+    auto termina = [this] {
+        if (mudandoLinhas_ > 0) --mudandoLinhas_;
+    };
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeInserted, this, comeca);
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeRemoved, this, comeca);
+    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, comeca);
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, termina);
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, termina);
+    connect(modelo_, &QAbstractItemModel::modelReset, this, termina);
+    setModel(modelo_);
+    delete antigo;
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+        aplicaVisibilidade();
+        sincronizaCursor();
+    });
+    // Registered after the model's own watcher, so the rows are already
+    // those of the dataset when the cursor is followed.
+    if (consulta_)
+        observador_ = consulta_->adicionaObservador([this](MudancaConsulta m, int linha) { aoMudarConsulta(int(m), linha); });
+    aplicaVisibilidade();
+    sincronizaCursor();
+}
+
+Consulta* GradeDados::consulta() const { return modelo_ ? modelo_->consulta() : nullptr; }
+
+void GradeDados::setColunas(const QStringList& campos) {
+    colunas_ = campos;
+    if (modelo_) modelo_->setColunas(campos);
+    aplicaVisibilidade();
+}
+
+void GradeDados::setTitulo(const QString& campo, const QString& titulo) {
+    bool achou = false;
+    for (int i = 0; i + 1 < titulos_.size(); i += 2)
+        if (titulos_[i].compare(campo, Qt::CaseInsensitive) == 0) {
+            titulos_[i + 1] = titulo;
+            achou = true;
+        }
+    if (!achou) titulos_ << campo << titulo;
+    if (modelo_) modelo_->setTitulo(campo, titulo);
+}
+
+void GradeDados::setColunaVisivel(const QString& campo, bool visivel) {
+    const QString nome = campo.toLower();
+    ocultas_.removeAll(nome);
+    if (!visivel) ocultas_ << nome;
+    aplicaVisibilidade();
+}
+
+bool GradeDados::colunaVisivel(const QString& campo) const {
+    const int c = colunaDoCampo(campo);
+    return c >= 0 && !isColumnHidden(c);
+}
+
+void GradeDados::aplicaVisibilidade() {
+    if (!modelo_) return;
+    for (int c = 0; c < modelo_->columnCount(); ++c) setColumnHidden(c, ocultas_.contains(campoDaColuna(c).toLower()));
+}
+
+int GradeDados::colunaDoCampo(const QString& campo) const {
+    if (!modelo_) return -1;
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        if (campoDaColuna(c).compare(campo, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+QString GradeDados::campoDaColuna(int coluna) const {
+    Consulta* q = consulta();
+    if (!modelo_ || !q) return colunas_.value(coluna);
+    const int indice = modelo_->campoDaColuna(coluna);
+    if (indice < 0 || indice >= q->quantidadeCampos()) return colunas_.value(coluna);
+    return q->definicoes()[indice].nome;
+}
+
+// ---- editing ----------------------------------------------------------------------
+
+void GradeDados::setSomenteLeitura(bool somenteLeitura) { somenteLeitura_ = somenteLeitura; }
+
+void GradeDados::setColunaSomenteLeitura(const QString& campo, bool somenteLeitura) {
+    const QString nome = campo.toLower();
+    travadas_.removeAll(nome);
+    if (somenteLeitura) travadas_ << nome;
+    viewport()->update();
+}
+
+bool GradeDados::colunaCinza(int coluna) const {
+    const QString campo = campoDaColuna(coluna);
+    if (campo.isEmpty()) return false;
+    if (travadas_.contains(campo.toLower())) return true;
+    Consulta* q = consulta();
+    if (!origem_ || !q || !q->ativo()) return false;
+    const Campo c = q->campoSeExiste(campo);
+    return c.valido() && origem_(c);
+}
+
+bool GradeDados::colunaReal(int coluna) const {
+    Consulta* q = consulta();
+    if (!q || !q->ativo()) return false;
+    const Campo c = q->campoSeExiste(campoDaColuna(coluna));
+    return c.valido() && c.tipo() == TipoCampo::Real;
+}
+
+void GradeDados::setListaColuna(const QString& campo, const QStringList& itens) {
+    if (itens.isEmpty())
+        listas_.remove(campo.toLower());
+    else
+        listas_.insert(campo.toLower(), itens);
+}
+
+QStringList GradeDados::listaColuna(const QString& campo) const { return listas_.value(campo.toLower()); }
+
+QString GradeDados::campoAtual() const {
+    if (auto* editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
+        const QString campo = editor->property("campoGrade").toString();
+        if (!campo.isEmpty()) return campo;
+    }
+    return currentIndex().isValid() ? campoDaColuna(currentIndex().column()) : QString();
+}
+
+void GradeDados::recusaCinza() { AvisaRecusa(mensagemCinza_); }
+
+bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) {
+    const bool abriria = indice.isValid() && gatilho != QAbstractItemView::CurrentChanged &&
+                         gatilho != QAbstractItemView::NoEditTriggers &&
+                         (gatilho == QAbstractItemView::AllEditTriggers || (editTriggers() & gatilho));
+    if (abriria && state() != QAbstractItemView::EditingState) {
+        Consulta* q = consulta();
+        if (somenteLeitura_ || !q || !q->ativo()) return false;
+        if (colunaCinza(indice.column())) {
+            // Only typing is told; a click on a grey cell just selects it.
+            if (gatilho == QAbstractItemView::AnyKeyPressed || gatilho == QAbstractItemView::EditKeyPressed) recusaCinza();
+            return false;
+        }
+    }
+    return QTableView::edit(indice, gatilho, evento);
+}
+
+void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (dica == QAbstractItemDelegate::SubmitModelCache) {
+        proximaColuna();
+        setFocus();
+    }
+}
+
+// ---- keys -----------------------------------------------------------------------------
+
+bool GradeDados::teclaDaTela(QKeyEvent* evento) {
+    const int tecla = evento->key();
+    const bool alt = (evento->modifiers() & Qt::AltModifier) && tecla >= Qt::Key_A && tecla <= Qt::Key_Z;
+    if (tecla != Qt::Key_F3 && tecla != Qt::Key_F4 && tecla != Qt::Key_Insert && !alt) return false;
+    const bool tratada = aoTecla_ && aoTecla_(tecla, evento->modifiers());
+    // Alt+letter the screen did not take goes on to the window's own shortcuts.
+    if (alt && !tratada) evento->ignore();
+    return true;
+}
+
+bool GradeDados::pontoDecimal(QKeyEvent* evento, QWidget* destino) {
+    if (evento->text() != u"." || !colunaReal(currentIndex().column())) return false;
+    QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, evento->modifiers(), QStringLiteral(","));
+    if (destino == this)
+        QTableView::keyPressEvent(&virgula);
+    else
+        QApplication::sendEvent(destino, &virgula);
+    return true;
+}
+
+void GradeDados::keyPressEvent(QKeyEvent* evento) {
+    if (teclaDaTela(evento)) return;
+    if (pontoDecimal(evento, this)) return;
+    switch (evento->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (state() != QAbstractItemView::EditingState) {
+                proximaColuna();
+                return;
+            }
+            break;
+        case Qt::Key_Down:
+            // The last row is the end: the grid never appends one.
+            if (modelo_ && currentIndex().row() >= modelo_->rowCount() - 1) return;
+            break;
+        default:
+            break;
+    }
+    QTableView::keyPressEvent(evento);
+}
+
+void GradeDados::proximaColuna() {
+    const QModelIndex atual = currentIndex();
+    if (!atual.isValid() || !modelo_) return;
+    for (int c = atual.column() + 1; c < modelo_->columnCount(); ++c)
+        if (!isColumnHidden(c)) {
+            setCurrentIndex(modelo_->index(atual.row(), c));
+            return;
+        }
+}
+
+// ---- cursor --------------------------------------------------------------------------
+
+void GradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
+    QTableView::currentChanged(atual, anterior);
+    Consulta* q = consulta();
+    if (movendo_ || mudandoLinhas_ > 0 || !q || !q->ativo() || !atual.isValid() || atual.row() == q->posicaoAtual())
+        return;
+    movendo_ = true;
+    QString falha;
+    bool avisado = false;
+    try {
+        if (!q->vaiPara(atual.row() + 1)) falha = q->erro().mensagem;
+    } catch (const AbortoSilencioso&) {
+        avisado = true;
+    } catch (const std::exception& e) {
+        falha = QString::fromUtf8(e.what());
+    }
+    movendo_ = false;
+    if (q->posicaoAtual() != atual.row()) {
+        // The pending edit could not be posted: the grid stays on its row.
+        if (!avisado && !falha.isEmpty()) AvisaRecusa(falha);
+        sincronizaCursor();
+    }
+}
+
+void GradeDados::aoMudarConsulta(int mudanca, int) {
+    switch (MudancaConsulta(mudanca)) {
+        case MudancaConsulta::Destruida:
+            consulta_ = nullptr;
+            observador_ = 0;
+            return;
+        case MudancaConsulta::CursorMovido:
+        case MudancaConsulta::Reiniciada:
+        case MudancaConsulta::LinhaInserida:
+        case MudancaConsulta::LinhaRemovida:
+            sincronizaCursor();
+            return;
+        default:
+            return;
+    }
+}
+
+void GradeDados::sincronizaCursor() {
+    Consulta* q = consulta();
+    if (movendo_ || mudandoLinhas_ > 0 || congelado_ > 0 || !q || !modelo_) return;
+    if (!q->ativo() || q->vazio()) return;
+    const int linha = q->posicaoAtual();
+    if (linha < 0 || linha >= modelo_->rowCount()) return;
+    int coluna = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (coluna < 0 || isColumnHidden(coluna))
+        for (coluna = 0; coluna < modelo_->columnCount() && isColumnHidden(coluna); ++coluna) {}
+    if (coluna >= modelo_->columnCount()) return;
+    if (currentIndex().row() == linha && currentIndex().column() == coluna) return;
+    movendo_ = true;
+    setCurrentIndex(modelo_->index(linha, coluna));
+    movendo_ = false;
+}
+
+// ---- program control -----------------------------------------------------------------
+
+void GradeDados::selecionaColuna(const QString& campo) {
+    const int coluna = colunaDoCampo(campo);
+    Consulta* q = consulta();
+    if (coluna < 0 || !modelo_ || !q || q->vazio()) return;
+    movendo_ = true;
+    setCurrentIndex(modelo_->index(q->posicaoAtual(), coluna));
+    movendo_ = false;
+}
+
+void GradeDados::focaGrade() {
+    if (isVisible() && isEnabled()) setFocus();
+}
+
+void GradeDados::desabilitaControles() {
+    if (congelado_++ == 0) setUpdatesEnabled(false);
+    if (Consulta* q = consulta()) q->desabilitaControles();
+}
+
+void GradeDados::habilitaControles() {
+    if (congelado_ == 0) return;
+    --congelado_;
+    if (Consulta* q = consulta()) q->habilitaControles();
+    if (congelado_ == 0) {
+        setUpdatesEnabled(true);
+        sincronizaCursor();
+    }
+}
+
+GradeDados::CoresCelula GradeDados::coresDaCelula(int linha, int coluna) const {
+    CoresCelula cores;
+    if (colunaCinza(coluna)) cores.fundo = CorDeInteiro(CorPrata);
+    if (corCelula_) {
+        const CoresCelula dela = corCelula_(linha, campoDaColuna(coluna));
+        if (dela.fundo.isValid()) cores.fundo = dela.fundo;
+        if (dela.texto.isValid()) cores.texto = dela.texto;
+    }
+    return cores;
+}
+
+bool GradeDados::gravaTextoCelula(const QString& texto) {
+    const QModelIndex indice = currentIndex();
+    Consulta* q = consulta();
+    if (!indice.isValid() || !q || !q->ativo() || somenteLeitura_) return false;
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = QApplication::focusWidget(); editor && isAncestorOf(editor))
+            QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (colunaCinza(indice.column())) {
+        recusaCinza();
+        return false;
+    }
+    if (q->posicaoAtual() != indice.row() && !q->vaiPara(indice.row() + 1)) return false;
+    // The same road as a cell editor's: the binder begins the edit, runs the
+    // set-text path and handles a refusal.
+    EditDados editor;
+    editor.liga(q, campoDaColuna(indice.column()));
+    return editor.ligacao().grava([&texto](const Campo& c) { c.defineTexto(texto); });
+}

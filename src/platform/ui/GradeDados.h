@@ -1,0 +1,142 @@
+#pragma once
+// The data-aware grid of the movement and product screens: a QTableView over
+// a Consulta through its ModeloConsulta, titles by CabecalhoColorido.
+//
+//   GradeDados grade;
+//   grade.setConsulta(&dados.VendaDet);
+//   grade.setColunas({"codigo", "descricao", "qtde", "total"});
+//   grade.setListaColuna("unidade", {"UN", "CX"});
+//
+// The grid's current row is the dataset's current row: a click or an arrow
+// moves the dataset (posting a pending edit first, as a move does), and a move
+// of the dataset moves the grid.  Typing in a cell opens one of the base's
+// data-aware edits bound to that field (EditDados, or ComboDados for a column
+// with a pick list), so the typed text goes through the field's set-text path
+// and the row stays in edit until the screen posts it or the cursor leaves it.
+//
+// Grey columns.  A column is grey when the screen locked it
+// (setColunaSomenteLeitura) or when the origin predicate says so (the "R"
+// mark of DefineEventoCampo).  Grey cells are painted silver and refuse typing
+// with the grey-cell message.
+//
+// Keys.  Enter moves to the next visible column (after committing an open
+// edit); "." typed in a floating-point column is the decimal comma; F3, F4,
+// Insert and Alt with a letter go to the screen's key hook, and nothing else
+// happens with them; the down arrow on the last row stays there (no new row
+// is appended by the grid, ever).
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+
+class CabecalhoColorido;
+class Campo;
+class Consulta;
+class ModeloConsulta;
+
+class GradeDados : public QTableView {
+    Q_OBJECT
+public:
+    explicit GradeDados(QWidget* pai = nullptr);
+    ~GradeDados() override;
+
+    // Binds the grid to a dataset (nullptr unbinds); the columns chosen stay.
+    void setConsulta(Consulta* consulta);
+    Consulta* consulta() const;
+    ModeloConsulta* modelo() const { return modelo_; }
+    CabecalhoColorido* cabecalho() const { return cabecalho_; }
+
+    // Fields shown, in order; empty: every field.
+    void setColunas(const QStringList& campos);
+    QStringList colunas() const { return colunas_; }
+    void setTitulo(const QString& campo, const QString& titulo);
+    void setColunaVisivel(const QString& campo, bool visivel);
+    bool colunaVisivel(const QString& campo) const;
+    // The column of a field, -1 when it is not shown; the field of a column.
+    int colunaDoCampo(const QString& campo) const;
+    QString campoDaColuna(int coluna) const;
+
+    // --- editing -----------------------------------------------------------------
+    // The whole grid read-only (browsing only), whatever the columns say.
+    void setSomenteLeitura(bool somenteLeitura);
+    bool somenteLeitura() const { return somenteLeitura_; }
+    void setColunaSomenteLeitura(const QString& campo, bool somenteLeitura);
+    // Tells whether a field carries the read-only origin mark.
+    void setOrigemSomenteLeitura(std::function<bool(const Campo&)> predicado) { origem_ = std::move(predicado); }
+    // The text shown when the user types in a grey cell.
+    void setMensagemCinza(const QString& texto) { mensagemCinza_ = texto; }
+    const QString& mensagemCinza() const { return mensagemCinza_; }
+    bool colunaCinza(int coluna) const;
+
+    // Pick lists per field (an empty list removes it).
+    void setListaColuna(const QString& campo, const QStringList& itens);
+    QStringList listaColuna(const QString& campo) const;
+    void limpaListas() { listas_.clear(); }
+    // The field of the cell being edited, or of the current cell.
+    QString campoAtual() const;
+    // The pick list of the column being edited (empty when it has none).
+    QStringList listaColunaAtual() const { return listaColuna(campoAtual()); }
+
+    // --- colours -------------------------------------------------------------------
+    struct CoresCelula {
+        QColor fundo, texto;  // invalid: as the grid would paint it
+    };
+    // Asked for every cell painted (row is the visible position).
+    void setCorCelula(std::function<CoresCelula(int linha, const QString& campo)> cor) { corCelula_ = std::move(cor); }
+    CoresCelula coresDaCelula(int linha, int coluna) const;
+
+    // --- program control ------------------------------------------------------------
+    // Returns true when the screen handled the key (F3, F4, Insert, Alt+letter).
+    void setAoTecla(std::function<bool(int tecla, Qt::KeyboardModifiers modificadores)> f) { aoTecla_ = std::move(f); }
+    // Makes the field's column the current one (on the current row).
+    void selecionaColuna(const QString& campo);
+    void focaGrade();
+    // Freezes the grid while the program moves the dataset (posting, totals):
+    // cursor moves are not shown; releasing shows the dataset as it is.  Nests.
+    void desabilitaControles();
+    void habilitaControles();
+    // Writes a text into the current cell as typing it would (set-text path,
+    // grey cells refused).  False when refused or there is no cell.
+    bool gravaTextoCelula(const QString& texto);
+
+signals:
+    // A click on a column title (the screen orders the dataset by it).
+    void tituloClicado(int coluna, const QString& campo);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* evento) override;
+    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
+
+private:
+    friend class DelegadoGrade;
+    bool teclaDaTela(QKeyEvent* evento);
+    bool pontoDecimal(QKeyEvent* evento, QWidget* destino);
+    bool colunaReal(int coluna) const;
+    void recusaCinza();
+    void proximaColuna();
+    void aoMudarConsulta(int mudanca, int linha);
+    void sincronizaCursor();
+    void aplicaVisibilidade();
+
+    ModeloConsulta* modelo_ = nullptr;
+    CabecalhoColorido* cabecalho_ = nullptr;
+    Consulta* consulta_ = nullptr;
+    int observador_ = 0;
+    QStringList colunas_;
+    QStringList ocultas_;
+    QStringList titulos_;  // pairs: field, title
+    QStringList travadas_;
+    QHash<QString, QStringList> listas_;
+    std::function<bool(const Campo&)> origem_;
+    std::function<CoresCelula(int, const QString&)> corCelula_;
+    std::function<bool(int, Qt::KeyboardModifiers)> aoTecla_;
+    QString mensagemCinza_ = QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!");
+    bool somenteLeitura_ = false;
+    bool movendo_ = false;  // the grid is moving the dataset (or the other way round)
+    int mudandoLinhas_ = 0; // the dataset is adding, removing or resetting rows
+    int congelado_ = 0;
+};

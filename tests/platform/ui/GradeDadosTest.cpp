@@ -1,0 +1,207 @@
+// The data-aware grid over a real table: typing goes through the field's
+// set-text path, grey cells refuse it, the keys the screens rely on, and the
+// grid's row is the dataset's row.
+#include "support/AmbienteDados.h"
+
+#include "platform/db/ModeloConsulta.h"
+#include "platform/sys/CoresPadrao.h"
+#include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/Cores.h"
+#include "platform/ui/GradeDados.h"
+
+#include <QComboBox>
+
+namespace {
+
+class GradeDadosTest : public AmbienteDados {
+protected:
+    void SetUp() override {
+        AmbienteDados::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        grade = std::make_unique<GradeDados>();
+        grade->setColunas({"nome", "tipo", "qtde", "preco", "validade"});
+        grade->setConsulta(q.get());
+        grade->resize(600, 200);
+        grade->show();
+        grade->activateWindow();
+        grade->setFocus();
+    }
+    void TearDown() override {
+        grade.reset();
+        AmbienteDados::TearDown();
+    }
+    void celula(int linha, const char* campo) {
+        grade->setCurrentIndex(grade->modelo()->index(linha, grade->colunaDoCampo(QString::fromUtf8(campo))));
+    }
+    // Typing into the grid: the first key opens the cell's editor, the rest
+    // go to the editor, Enter commits.
+    void digita(const QString& texto) {
+        for (const QChar c : texto) {
+            QWidget* alvo = editor() ? static_cast<QWidget*>(editor()) : grade.get();
+            Tecla(alvo, 0, QString(c));
+        }
+    }
+    void enter() {
+        Tecla(editor() ? static_cast<QWidget*>(editor()) : grade.get(), Qt::Key_Return, QStringLiteral("\r"));
+        // The closed editor goes away as it would with the event loop running.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EditDados* editor() const { return grade->viewport()->findChild<EditDados*>(); }
+
+    std::unique_ptr<GradeDados> grade;
+};
+
+TEST_F(GradeDadosTest, TypedTextGoesThroughSetTextAndTheRowIsPostedWhenLeft) {
+    QStringList recebidos;
+    q->setAoDefinirTexto("nome", [&](Campo c, const QString& t) {
+        recebidos << t;
+        c.define(t.toUpper());
+    });
+    celula(0, "nome");
+    digita("arroz 2");
+    ASSERT_NE(editor(), nullptr);
+    enter();
+    EXPECT_EQ(recebidos, QStringList{"arroz 2"});
+    EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("ARROZ 2"));
+    EXPECT_EQ(q->estado(), EstadoConsulta::Edicao) << "a committed cell leaves the row in edit";
+    EXPECT_EQ(grade->campoDaColuna(grade->currentIndex().column()), QStringLiteral("tipo")) << "Enter moves on";
+    EXPECT_TRUE(comandosCom("update").isEmpty());
+
+    Tecla(grade.get(), Qt::Key_Down);
+    EXPECT_EQ(q->posicaoAtual(), 1);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(noBanco("nome", 1), QStringLiteral("ARROZ 2"));
+}
+
+TEST_F(GradeDadosTest, GreyCellsArePaintedSilverAndRefuseTypingWithTheMessage) {
+    grade->setMensagemCinza(QStringLiteral("ANA os Campos em Cinza não podem ser Alterados !!!"));
+    grade->setColunaSomenteLeitura("preco", true);
+    grade->setOrigemSomenteLeitura([](const Campo& c) { return c.nome() == u"validade"; });
+    const QColor prata = CorDeInteiro(CorPrata);
+    for (const char* campo : {"preco", "validade"}) {
+        SCOPED_TRACE(campo);
+        roteiro.limpa();
+        celula(0, campo);
+        EXPECT_EQ(grade->coresDaCelula(0, grade->colunaDoCampo(QString::fromUtf8(campo))).fundo, prata);
+        digita("9");
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_EQ(roteiro.textos(), QStringList{"ANA os Campos em Cinza não podem ser Alterados !!!"});
+        EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+        EXPECT_FALSE(grade->gravaTextoCelula(QStringLiteral("10"))) << "nor through the program";
+    }
+    EXPECT_FALSE(grade->coresDaCelula(0, grade->colunaDoCampo("qtde")).fundo.isValid());
+    EXPECT_TRUE(comandosCom("update").isEmpty());
+}
+
+TEST_F(GradeDadosTest, DotTypedInAFloatingPointColumnIsTheDecimalComma) {
+    struct Caso {
+        const char *campo, *digitado, *gravado;
+    };
+    const Caso casos[] = {
+        {"qtde", "1.5", "1,5"},     // double column
+        {"nome", "a.b", "a.b"},     // a text keeps its dot
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        celula(0, caso.campo);
+        digita(QString::fromUtf8(caso.digitado));
+        enter();
+        EXPECT_EQ(q->campo(QString::fromUtf8(caso.campo)).comoTexto(), QString::fromUtf8(caso.gravado));
+        q->cancela();
+    }
+}
+
+TEST_F(GradeDadosTest, DownOnTheLastRowAndInsertAppendNothing) {
+    std::vector<int> teclas;
+    grade->setAoTecla([&](int tecla, Qt::KeyboardModifiers) {
+        teclas.push_back(tecla);
+        return tecla != Qt::Key_X;
+    });
+    celula(2, "nome");
+    Tecla(grade.get(), Qt::Key_Down);
+    Tecla(grade.get(), Qt::Key_Insert);
+    EXPECT_EQ(q->totalRegistros(), 3);
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+
+    // The screen's keys reach the hook and nothing else, also from an open editor.
+    Tecla(grade.get(), Qt::Key_F3);
+    Tecla(grade.get(), Qt::Key_X, QStringLiteral("x"), Qt::AltModifier);
+    digita("F");
+    ASSERT_NE(editor(), nullptr);
+    Tecla(editor(), Qt::Key_F4);
+    EXPECT_EQ(teclas, (std::vector<int>{Qt::Key_Insert, Qt::Key_F3, Qt::Key_X, Qt::Key_F4}));
+    EXPECT_EQ(editor()->text(), QStringLiteral("F")) << "F4 typed nothing";
+}
+
+TEST_F(GradeDadosTest, GridRowFollowsTheDatasetAndMovesIt) {
+    celula(1, "tipo");
+    EXPECT_EQ(q->posicaoAtual(), 1);
+    q->ultimo();
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+    EXPECT_EQ(grade->campoDaColuna(grade->currentIndex().column()), QStringLiteral("tipo"));
+
+    // Frozen while the program works the dataset: shown only when released.
+    grade->desabilitaControles();
+    q->primeiro();
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+    grade->habilitaControles();
+    EXPECT_EQ(grade->currentIndex().row(), 0);
+
+    grade->selecionaColuna("validade");
+    EXPECT_EQ(grade->campoAtual(), QStringLiteral("validade"));
+}
+
+TEST_F(GradeDadosTest, RowsComingAndGoingDoNotMoveTheDatasetUnderItsOwnChange) {
+    // The view moves its current cell when the row under it goes away; the
+    // dataset must finish its own cancel, not be moved (and posted) in its middle.
+    celula(2, "nome");
+    q->anexa();
+    q->campo(u"nome").define(QStringLiteral("Novo"));
+    ASSERT_EQ(grade->currentIndex().row(), 3);
+    q->cancela();
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(q->totalRegistros(), 3);
+    EXPECT_EQ(grade->currentIndex().row(), q->posicaoAtual());
+    EXPECT_TRUE(comandosCom("insert").isEmpty());
+    ASSERT_TRUE(q->atualiza());
+    EXPECT_EQ(grade->currentIndex().row(), q->posicaoAtual());
+}
+
+TEST_F(GradeDadosTest, PickListColumnsEditWithTheirListAndTitlesTellTheirField) {
+    grade->setListaColuna("tipo", {"A", "B", "X"});
+    celula(0, "tipo");
+    Tecla(grade.get(), Qt::Key_F2);
+    auto* combo = grade->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(grade->listaColunaAtual(), (QStringList{"A", "B", "X"}));
+
+    QStringList cliques;
+    QObject::connect(grade.get(), &GradeDados::tituloClicado, [&](int, const QString& campo) { cliques << campo; });
+    emit grade->cabecalho()->sectionClicked(grade->colunaDoCampo("preco"));
+    EXPECT_EQ(cliques, QStringList{"preco"});
+}
+
+TEST_F(GradeDadosTest, TextWrittenByTheProgramLandsInTheCurrentCellThroughSetText) {
+    QStringList recebidos;
+    q->setAoDefinirTexto("qtde", [&](Campo c, const QString& t) {
+        recebidos << t;
+        c.define(t);
+    });
+    celula(1, "qtde");
+    EXPECT_TRUE(grade->gravaTextoCelula(QStringLiteral("12,5")));
+    EXPECT_EQ(recebidos, QStringList{"12,5"});
+    EXPECT_EQ(q->posicaoAtual(), 1);
+    EXPECT_DOUBLE_EQ(q->campo(u"qtde").comoReal(), 12.5);
+
+    // A refusal of the handler is told and the row goes back to what is stored.
+    q->cancela();
+    q->setAoDefinirTexto("qtde", [](Campo, const QString&) { throw std::runtime_error("quantidade inválida"); });
+    EXPECT_FALSE(grade->gravaTextoCelula(QStringLiteral("7")));
+    EXPECT_EQ(roteiro.textos(), QStringList{"quantidade inválida"});
+    EXPECT_EQ(q->estado(), EstadoConsulta::Navegacao);
+}
+
+}  // namespace
