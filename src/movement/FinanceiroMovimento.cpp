@@ -8,7 +8,6 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
-#include "formularios/RegistroFormularios.h"
 #include "movement/EstMovDb.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -116,20 +115,6 @@ std::optional<ArgumentosPagamento> PreparaPagamento(TEstoqueArq& arq) {
     a.descontoLinhas = descontoLinhas;
     a.maquina = venda.campo(u"maquina").comoTexto();
     return a;
-}
-
-void BtComoPagarClick(TEstoqueArq& arq) {
-    const auto argumentos = PreparaPagamento(arq);
-    if (!argumentos) return;
-    const QString recno = arq.Venda.campo(u"recno").comoTexto();
-    PedidoEntrada pedido;
-    pedido.entrada = QStringLiteral("PagamentoMostrar");
-    pedido.argumentos = argumentos->comoLista();
-    pedido.modal = true;
-    ChamaEntrada(CriaFormulario(QStringLiteral("TPagamentoVenda")), QStringLiteral("TPagamentoVenda"), pedido);
-    arq.Venda.atualiza();
-    arq.Venda.localiza(QStringLiteral("recno"), recno);
-    arq.Debitos();
 }
 
 std::optional<PagamentoFrete> ImFreteClick(const QString& empresa, const QString& numero, double frete,

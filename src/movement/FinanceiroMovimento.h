@@ -25,11 +25,9 @@ bool TipoRecebimento(const QString& textoTipo);
 // "Forma de Pagamento": the refusals (history view, nothing to pay, finance
 // rows already posted other than the freight payable), the profit check of
 // sale kinds, and the dialog's arguments.  The screen posts its pending
-// edits first.  nullopt after a refusal (the message was shown).
+// edits first; the dialog's registry entry runs this for the sales screen.
+// nullopt after a refusal (the message was shown).
 std::optional<ArgumentosPagamento> PreparaPagamento(TEstoqueArq& arq);
-// Opens the dialog through the form registry and, when it closes, puts the
-// header back on its row.
-void BtComoPagarClick(TEstoqueArq& arq);
 
 // The freight payable panel.
 struct PagamentoFrete {

@@ -3,10 +3,16 @@
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
 #include "core/Proceda.h"
+#include "core/Sql.h"
+#include "movement/EstMovDb.h"
+#include "movement/FinanceiroMovimento.h"
+#include "movement/TiposMovimento.h"
+#include "platform/db/Citacao.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/GradeDados.h"
 #include "platform/ui/Cores.h"
 
 #include <QCheckBox>
@@ -22,7 +28,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -46,25 +51,6 @@ const ColunaGrade kColunas[] = {
     {"numerodocumento", "Chq / Banco / Agência / Cartão"},
     {"custoprincipal", "Centro Resultado [F3]"},
     {"custosecundario", "Plano de Contas [F3]"},
-};
-
-// Even record numbers on the light background, the current cell yellow,
-// read-only columns grey.
-class PinturaPagar : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
-        QStyleOptionViewItem o = opcao;
-        const qint64 recno = indice.data(ModeloConsulta::PapelRecno).toLongLong();
-        QColor fundo = recno % 2 == 0 ? CorDeInteiro(16773087) : QColor(Qt::white);
-        const int coluna = indice.column();
-        if (coluna >= 9) fundo = CorDeInteiro(13158600);
-        if (opcao.state & QStyle::State_HasFocus) fundo = QColor(Qt::yellow);
-        p->fillRect(opcao.rect, fundo);
-        o.state &= ~QStyle::State_Selected;
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, indice);
-    }
 };
 
 QLineEdit* Edit(QWidget* pai, int largura = 90) {
@@ -227,25 +213,49 @@ void TPagamentoVenda::monta() {
     raiz->addWidget(new QLabel(QStringLiteral("Assim vai Ficar a Distribuição do Pagamento no Financeiro, Após você "
                                               "distribuir os Valores..."),
                                this));
-    DbgPagar = new QTableView(this);
+    DbgPagar = new GradeDados(this);
     DbgPagar->setToolTip(QStringLiteral("Pré-Distribuição"));
-    auto* cabecalho = new CabecalhoColorido(DbgPagar);
-    cabecalho->defineCores(QColor(0x80, 0x80, 0x00), Qt::white);  // olive, white
-    DbgPagar->setHorizontalHeader(cabecalho);
-    DbgPagar->setItemDelegate(new PinturaPagar(DbgPagar));
-    // F2 switches tabs here, it does not start editing a cell.
-    DbgPagar->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    DbgPagar->cabecalho()->defineCores(QColor(0x80, 0x80, 0x00), Qt::white);  // olive, white
     DbgPagar->verticalHeader()->setDefaultSectionSize(20);
     DbgPagar->setMinimumHeight(170);
-    modelo_ = new ModeloConsulta(&regras_.PagarTmp, this);
+    DbgPagar->setConsulta(&regras_.PagarTmp);
     QStringList campos;
     for (const auto& c : kColunas) {
         campos << QLatin1String(c.campo);
-        modelo_->setTitulo(QLatin1String(c.campo), QString::fromUtf8(c.titulo));
+        DbgPagar->setTitulo(QLatin1String(c.campo), QString::fromUtf8(c.titulo));
     }
-    modelo_->setColunas(campos);
-    modelo_->setEditavel(true);
-    DbgPagar->setModel(modelo_);
+    DbgPagar->setColunas(campos);
+    // The result centres come from their search windows only.
+    DbgPagar->setColunaSomenteLeitura(QStringLiteral("custoprincipal"), true);
+    DbgPagar->setColunaSomenteLeitura(QStringLiteral("custosecundario"), true);
+    // Rows of an even record number on the light background.
+    DbgPagar->setCorCelula([this](int linha, const QString&) {
+        GradeDados::CoresCelula cor;
+        const qint64 recno = DbgPagar->modelo()->index(linha, 0).data(ModeloConsulta::PapelRecno).toLongLong();
+        if (recno > 0 && recno % 2 == 0) cor.fundo = CorDeInteiro(16773087);
+        return cor;
+    });
+    DbgPagar->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        switch (tecla) {
+        case Qt::Key_Insert: IncluirClick(); return true;
+        case Qt::Key_F4: teclaAba(AbaPagamento::Cartao); return true;
+        case Qt::Key_F3: {
+            // The search window of the column under the cursor, then the next column.
+            const QString campo = DbgPagar->campoAtual();
+            bool achou = false;
+            executa([&] { achou = regras_.PesquisaColuna(campo); });
+            if (!achou) {
+                teclaAba(AbaPagamento::PreDatado);
+                return true;
+            }
+            const int proxima = qMin(DbgPagar->colunaDoCampo(campo) + 1, int(std::size(kColunas)) - 1);
+            DbgPagar->selecionaColuna(QLatin1String(kColunas[proxima].campo));
+            DbgPagar->focaGrade();
+            return true;
+        }
+        default: return false;
+        }
+    });
     raiz->addWidget(DbgPagar, 1);
 
     auto* baixo = new QHBoxLayout;
@@ -302,8 +312,7 @@ void TPagamentoVenda::monta() {
         q.campo(u"historico").define(Historico->toPlainText());
     });
     Historico->installEventFilter(this);
-    connect(DbgPagar->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid()) regras_.PagarTmp.vaiPara(i.row() + 1);
+    connect(DbgPagar->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         const QSignalBlocker b(Historico);
         Historico->setPlainText(regras_.PagarTmp.ativo() && !regras_.PagarTmp.vazio()
                                     ? regras_.PagarTmp.campo(u"historico").comoTexto()
@@ -328,12 +337,7 @@ void TPagamentoVenda::monta() {
 
 QWidget* TPagamentoVenda::controle(const QString& nome) const {
     const QString base = nome.section(u'.', 0, 0);
-    if (base == QLatin1String("DbgPagar")) {
-        const QString campo = nome.section(u'.', 1);
-        for (int i = 0; i < int(std::size(kColunas)); ++i)
-            if (campo == QLatin1String(kColunas[i].campo) && DbgPagar->model())
-                DbgPagar->setCurrentIndex(DbgPagar->model()->index(qMax(0, regras_.PagarTmp.numeroRegistro() - 1), i));
-    }
+    if (base == QLatin1String("DbgPagar") && nome.contains(u'.')) DbgPagar->selecionaColuna(nome.section(u'.', 1));
     return controles_.value(base);
 }
 
@@ -369,6 +373,7 @@ void TPagamentoVenda::Prepara(const ArgumentosPagamento& a) {
         const QSignalBlocker b(TSForma);
         TSForma->setCurrentIndex(int(regras_.aba()));
     }
+    DbgPagar->setColunaSomenteLeitura(QStringLiteral("numerodocumento"), regras_.numeroDocumentoSomenteLeitura());
     mostraCampos();
     DbgPagar->resizeColumnsToContents();
 }
@@ -527,18 +532,6 @@ void TPagamentoVenda::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Insert: IncluirClick(); return;
     case Qt::Key_F2: teclaAba(AbaPagamento::Vista); return;
     case Qt::Key_F3:
-        if (DbgPagar->hasFocus()) {
-            // The search window of the column under the cursor, then the next column.
-            const QModelIndex i = DbgPagar->currentIndex();
-            const int campo = modelo_->campoDaColuna(i.column());
-            bool achou = false;
-            if (campo >= 0)
-                executa([&] { achou = regras_.PesquisaColuna(regras_.PagarTmp.campo(campo).nome()); });
-            if (achou) {
-                DbgPagar->setCurrentIndex(modelo_->index(i.row(), qMin(i.column() + 1, modelo_->columnCount() - 1)));
-                return;
-            }
-        }
         teclaAba(AbaPagamento::PreDatado);
         return;
     case Qt::Key_F4: teclaAba(AbaPagamento::Cartao); return;
@@ -561,11 +554,41 @@ bool TPagamentoVenda::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
+namespace {
+
+// The sales screen asks with its document (company, number, recno and the
+// kind's text): the checks of "Forma de Pagamento" run on a data module of
+// that document before the dialog shows.  False after a refusal.
+bool PreparaPeloMovimento(TPagamentoVenda* tela, const QStringList& a) {
+    TEstoqueArq arq;
+    auto& t = arq.tipo();
+    t.TextoTipo = a.value(3);
+    if (const TipoMovimentoDef* def = TipoPorNome(t.TextoTipo)) {
+        t.TipoMovimento = def->codigo;
+        t.TabelaMovimento = def->tabela;
+        t.TabelaDetalhe = def->detalhe;
+    }
+    if (!IdentificadorSqlValido(t.TabelaMovimento)) return false;
+    AbreSql(arq.Venda, FormProceda->ZelvarRede,
+            QStringLiteral("select * from ") + t.TabelaMovimento + QStringLiteral(" where recno=") + Aspas(a.value(2)));
+    const auto argumentos = PreparaPagamento(arq);
+    if (!argumentos) return false;
+    tela->PagamentoMostrar(*argumentos);
+    return true;
+}
+
+}  // namespace
+
 void RegistraTelasPagamento() {
     RegistraFormulario(QStringLiteral("TPagamentoVenda"), [] { return new TPagamentoVenda; });
     RegistraEntrada(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"),
                     [](QWidget* f, const PedidoEntrada& pedido) {
-                        if (auto* tela = qobject_cast<TPagamentoVenda*>(f))
-                            tela->PagamentoMostrar(ArgumentosPagamento::deLista(pedido.argumentos));
+                        auto* tela = qobject_cast<TPagamentoVenda*>(f);
+                        if (!tela) return;
+                        if (pedido.argumentos.size() <= 4) {
+                            if (!PreparaPeloMovimento(tela, pedido.argumentos)) tela->deleteLater();
+                            return;
+                        }
+                        tela->PagamentoMostrar(ArgumentosPagamento::deLista(pedido.argumentos));
                     });
 }

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QHash>
 
-class ModeloConsulta;
+class GradeDados;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,7 +16,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 
 class TPagamentoVenda : public QDialog {
     Q_OBJECT
@@ -33,7 +32,7 @@ public:
     PagamentoVenda& regras() { return regras_; }
     // A control by the name the rules give it ("CbForma", "DbgPagar" ...).
     QWidget* controle(const QString& nome) const;
-    QTableView* grade() const { return DbgPagar; }
+    GradeDados* grade() const { return DbgPagar; }
 
 public slots:
     void SigaPagamentoClick();
@@ -60,7 +59,6 @@ private:
     bool executa(F f);
 
     PagamentoVenda regras_;
-    ModeloConsulta* modelo_ = nullptr;
     bool mudandoAba_ = false;
 
     QLabel *ValorTotal, *LbTotal, *StatusPagar;
@@ -83,12 +81,14 @@ private:
     QLineEdit *CCFantasia, *CCSaldo, *CCCredito, *CCDia;
     QComboBox* CbFormaCc;
 
-    QTableView* DbgPagar;
+    GradeDados* DbgPagar;
     QPlainTextEdit* Historico;
     QPushButton *BtIncluir, *BtExcluir, *BtGravar, *BtRealizar, *SigaPagamento, *EnviarParaContas, *BtSair;
     QHash<QString, QWidget*> controles_;
 };
 
-// Registers TPagamentoVenda and its entry PagamentoMostrar (arguments as
-// ArgumentosPagamento::comoLista gives them).
+// Registers TPagamentoVenda and its entry PagamentoMostrar: arguments as
+// ArgumentosPagamento::comoLista gives them, or the sales screen's short
+// form (company, number, recno, the kind's text), which runs the checks of
+// "Forma de Pagamento" first.
 void RegistraTelasPagamento();

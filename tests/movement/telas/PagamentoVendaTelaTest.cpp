@@ -7,7 +7,9 @@
 #include "movement/EstMovDb.h"
 #include "movement/FinanceiroMovimento.h"
 #include "movement/TiposMovimento.h"
+#include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "platform/ui/GradeDados.h"
 #include "platform/sys/Apresentador.h"
 
 #include <QApplication>
@@ -56,10 +58,20 @@ protected:
     }
 };
 
-// "Forma de Pagamento" opens the registered dialog; the user picks the plan
-// tab, distributes the customer's three days and posts.
+// The sales screen's "Forma de Pagamento" opens the registered dialog; the
+// user picks the plan tab, distributes the customer's three days and posts.
 TEST_F(PagamentoTelaTeste, SalesScreenCommandOpensTheDialogWhichPostsThePlan) {
-    auto arq = venda();
+    venda();
+    for (const char* chave : {"movimentover", "vendaver", "vendaincluir", "vendaalterar", "movimentolancarpagamento"})
+        proceda().ListaDireitos << QString::fromLatin1(chave);
+    RegistraTelasMovimento();
+    std::unique_ptr<TEstoqueSaida> tela(qobject_cast<TEstoqueSaida*>(CriaFormulario(QStringLiteral("TEstoqueSaida"))));
+    ASSERT_TRUE(tela);
+    tela->setAttribute(Qt::WA_DeleteOnClose, false);
+    PedidoEntrada mostra;
+    mostra.entrada = QStringLiteral("Show");
+    ChamaEntrada(tela.get(), QStringLiteral("TEstoqueSaida"), mostra);
+    ASSERT_EQ(tela->dados().Venda.campo(u"Numero").comoTexto(), kVenda);
     bool visto = false;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<TPagamentoVenda*>(QApplication::activeModalWidget());
@@ -73,13 +85,18 @@ TEST_F(PagamentoTelaTeste, SalesScreenCommandOpensTheDialogWhichPostsThePlan) {
         for (QPushButton* b : d->findChildren<QPushButton*>())
             if (b->text().startsWith(QLatin1String("F8"))) b->click();
     });
-    BtComoPagarClick(*arq);
+    tela->BtComoPagarClick();
     EXPECT_TRUE(visto);
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',documento,tipo,format(valorprevisto,2)) from recpag "
                                               "order by documento")),
               (QStringList{kVenda + QStringLiteral("-F01|2|33.33"), kVenda + QStringLiteral("-F02|2|33.33"),
                            kVenda + QStringLiteral("-F03|2|33.34")}));
     EXPECT_EQ(contagem(QStringLiteral("caixa")), 3);
+    // Posted instalments now refuse a second payment, through the same button.
+    apresentador_.limpa();
+    tela->BtComoPagarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("já existem pagamentos associados a esta nota")));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 3);
 }
 
 TEST_F(PagamentoTelaTeste, PostedInstalmentsRefuseANewPaymentButTheFreightPayableAloneDoesNot) {
