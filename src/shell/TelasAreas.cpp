@@ -3,6 +3,8 @@
 #include "core/ClientesPotenciais.h"
 #include "finance/telas/CprArq.h"
 #include "movement/telas/EstMov.h"
+#include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "shell/Menu.h"
 
@@ -12,5 +14,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasFinanceiro();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
+    RegistraTelasPagamento();
+    RegistraTelasRecibos();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

@@ -15,6 +15,8 @@
 #include "core/ConexaoBanco.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
+#include "movement/FinanceiroMovimento.h"
+#include "movement/PagamentoVenda.h"
 #include "core/Datas.h"
 #include "core/Empresas.h"
 #include "core/EscolhePreco.h"
@@ -75,7 +77,8 @@
     X(TestaAcessoReplicacaoGancho) X(PrecoClienteGancho) X(VendaIniciadaGancho) X(VersaoBancoGancho) \
     X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
     X(ImpressorasPreContaGancho) X(EnviarEmailSmtpGancho) \
-    X(RecuperaMesasGancho)
+    X(RecuperaMesasGancho) \
+    X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \

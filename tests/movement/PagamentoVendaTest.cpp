@@ -1,0 +1,572 @@
+// The payment dialog's rules on the test server: opening modes, the rows each
+// tab prepares, the row rules, the discount's maximum, and the posting to
+// recpag and caixa as one unit.
+
+#include "AmbientePagamento.h"
+#include "movement/PagamentoVenda.h"
+#include "platform/sys/Apresentador.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kVenda = QStringLiteral("VN-00000001/24");
+const QString kRotuloReceber = QStringLiteral("F8 - distribua os valores acima para contas a receber / recebidas");
+const QString kRotuloPagar = QStringLiteral("F8 - distribua os valores acima para contas a pagar / pagas");
+
+class PagamentoTeste : public AmbientePagamento {
+protected:
+    void SetUp() override {
+        AmbientePagamento::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sql(QStringLiteral("insert into fornec (fantasia,diaspagar1,diaspagar2,diaspagar3) values ('ACME',10,20,30)"));
+        LancamentoGravadoGancho = nullptr;
+    }
+
+    // A document row and the dialog opened on it as the sales screen opens it.
+    PagamentoVenda& abre(const QString& numero, const QString& total, const QString& tipo = QStringLiteral("1"),
+                         const QString& cliente = QStringLiteral("JOSE"), const QString& rotulo = kRotuloReceber,
+                         const QString& abas = QStringLiteral("Vista-Pre-Cartao-Conta"),
+                         const QString& empresaCabecalho = QStringLiteral("LOJA")) {
+        sql(QStringLiteral("insert into venda (numero,empresa,cliente,total,descontototal,tipo,data,vendedor,maquina) "
+                           "values ('%1','%2','%3',%4,0,'%5','2024-01-10','BETO','a3')")
+                .arg(numero, empresaCabecalho, cliente, total, tipo));
+        ArgumentosPagamento a;
+        a.empresa = QStringLiteral("LOJA");
+        a.numero = numero;
+        a.principal = QStringLiteral("VENDAS");
+        a.secundario = QStringLiteral("MERCADORIAS");
+        a.conta = QStringLiteral("CAIXA");
+        a.forma = QStringLiteral("DINHEIRO");
+        a.abas = abas;
+        a.parceiro = cliente;
+        a.vendedor = QStringLiteral("BETO");
+        a.emissao = DataHoje;
+        a.maquina = QStringLiteral("a3");
+        a.sqlCabecalho = QStringLiteral("select * from venda where Numero='") + numero +
+                         QStringLiteral("' and Empresa='") + empresaCabecalho + u'\'';
+        a.rotuloF8 = rotulo;
+        pag_ = std::make_unique<PagamentoVenda>();
+        pag_->PagamentoMostrar(a);
+        return *pag_;
+    }
+    // Runs a rule the way the dialog does: a refusal ends it silently.
+    template <class F>
+    bool tenta(F f) {
+        try {
+            f();
+            return true;
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+    }
+    // The work rows as "documento|vencimento|valor|pago|historico".
+    QStringList trabalho() {
+        return banco().consulta(QStringLiteral(
+            "select concat_ws('|', documento, date_format(datavencimento,'%d/%m/%Y'), format(valorprevisto,2,'pt_BR'),"
+            " if(datapagamento is null,'aberto','pago'), historico) from pagartmp order by recno"));
+    }
+    QStringList recpag() {
+        return banco().consulta(QStringLiteral(
+            "select concat_ws('|', Documento, Tipo, format(ValorPrevisto,2,'pt_BR'), format(valororiginal,2,'pt_BR'),"
+            " coalesce(format(ValorReal,2,'pt_BR'),'null'), Empresa) from recpag order by recno"));
+    }
+    std::unique_ptr<PagamentoVenda> pag_;
+};
+
+// ---- opening -----------------------------------------------------------------------
+
+TEST_F(PagamentoTeste, OpeningDecidesTheModeFromTheDocument) {
+    struct Caso {
+        QString nome;
+        QString tipo, cliente, rotulo, abas;
+        bool receber;
+        QString caption;
+        bool melhorDia;
+        QString p1;
+        std::array<bool, 4> visiveis;
+        AbaPagamento ativa;
+    } casos[] = {
+        {u"sale without customer"_s, u"1"_s, u""_s, kRotuloReceber, u"Vista-Pre-Cartao-Conta"_s, true,
+         u"Lançar Recebimentos [VN-1] [LOJA]"_s, true, u""_s, {true, true, true, true}, AbaPagamento::Vista},
+        {u"purchase"_s, u"2"_s, u"ACME"_s, kRotuloPagar, u"Vista-Pre-Cartao"_s, false, u"Lançar Pagamento [VN-1] [LOJA]"_s, false, u"10"_s,
+         {true, true, true, false}, AbaPagamento::Vista},
+        {u"organizer's tabs"_s, u"1"_s, u"JOSE"_s, kRotuloReceber, u"Pre"_s, true, u"Lançar Recebimentos [VN-1] [LOJA]"_s, true, u"30"_s,
+         {false, true, false, false}, AbaPagamento::PreDatado},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(QStringLiteral("VN-1"), QStringLiteral("100"), c.tipo, c.cliente, c.rotulo, c.abas);
+        EXPECT_EQ(p.modoReceber(), c.receber);
+        EXPECT_EQ(p.caption(), c.caption);
+        EXPECT_EQ(p.melhorDiaVisivel(), c.melhorDia);
+        EXPECT_EQ(p.campos.P[0], c.p1);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(p.abaVisivel(AbaPagamento(i)), c.visiveis[size_t(i)]) << i;
+        EXPECT_EQ(p.aba(), c.ativa);
+        EXPECT_EQ(p.campos.DataContagem, QStringLiteral("10/01/2024"));
+    }
+}
+
+// ---- F2 and the posting of a sale ----------------------------------------------------------
+
+TEST_F(PagamentoTeste, CashSalePostsOneReceivedRowAndItsCashRow) {
+    // The header's company differs from the one the screen opened with: the
+    // ledger takes the header's, the cash register the screen's.
+    auto& p = abre(kVenda, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("JOSE"), kRotuloReceber,
+                   QStringLiteral("Vista-Pre-Cartao-Conta"), QStringLiteral("FILIAL"));
+    p.SigaPagamentoClick();
+    EXPECT_EQ(trabalho(), QStringList{kVenda + QStringLiteral("-F01|10/01/2024|100,00|pago|Pg a Vista Ref.:") + kVenda});
+    ASSERT_TRUE(p.EnviarParaContasClick());
+    EXPECT_EQ(recpag(), QStringList{kVenda + QStringLiteral("-F01|4|100,00|100,00|100,00|FILIAL")});
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',Historico,Operador,maquina,ClienteConta) from recpag")),
+              QStringLiteral("Pg a Vista Ref.:") + kVenda + QStringLiteral("|ANA|a3|CAIXA"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',NumeroCaixa,NumeroDocumento,Empresa,Documento,"
+                                              "format(Valor,2,'pt_BR'),vendedor) from caixa")),
+              QStringList{QStringLiteral("a3|PRODUTO|LOJA|") + kVenda + QStringLiteral("-F01|100,00|BETO")});
+}
+
+TEST_F(PagamentoTeste, PostingByKindOfDocument) {
+    struct Caso {
+        QString nome;
+        QString numero, tipo, cliente, rotulo, forma;
+        QString tipoLedger, previsto, original;
+        int caixas;
+    } casos[] = {
+        {u"quotation"_s, u"OR-00000001/24"_s, u"3"_s, u"JOSE"_s, kRotuloReceber, u"BOLETO"_s, u"0"_s, u"100,00"_s, u"100,00"_s, 0},
+        {u"purchase"_s, u"CP-00000001/24"_s, u"2"_s, u"ACME"_s, kRotuloPagar, u"BOLETO"_s, u"1"_s, u"100,00"_s, u"100,00"_s, 0},
+        {u"fee of the form"_s, u"VN-00000002/24"_s, u"1"_s, u"JOSE"_s, kRotuloReceber, u"MASTER"_s, u"2"_s, u"95,00"_s, u"100,00"_s, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from recpag"));
+        sql(QStringLiteral("delete from caixa"));
+        auto& p = abre(c.numero, QStringLiteral("100"), c.tipo, c.cliente, c.rotulo);
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30")};
+        p.campos.CbFormaParcela = c.forma;
+        p.SigaPagamentoClick();
+        ASSERT_TRUE(p.EnviarParaContasClick());
+        EXPECT_EQ(recpag(), QStringList{c.numero + QStringLiteral("-F01|") + c.tipoLedger + u'|' + c.previsto + u'|' +
+                                        c.original + QStringLiteral("|null|LOJA")});
+        EXPECT_EQ(contagem(QStringLiteral("caixa")), c.caixas);
+        if (c.caixas) {
+            EXPECT_EQ(valor(QStringLiteral("select format(Valor,2) from caixa")), QStringLiteral("100.00"));
+        }
+    }
+}
+
+TEST_F(PagamentoTeste, PurchaseOfAnUnknownSupplierIsRefusedBeforeAnythingIsWritten) {
+    auto& p = abre(QStringLiteral("CP-00000001/24"), QStringLiteral("100"), QStringLiteral("2"), QStringLiteral("NINGUEM"),
+                   kRotuloPagar);
+    p.MudaAba(AbaPagamento::PreDatado);
+    p.campos.P = {QStringLiteral("30")};
+    p.SigaPagamentoClick();
+    EXPECT_FALSE(tenta([&] { p.EnviarParaContasClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("O Fornecedor [NINGUEM] não foi encontrado")));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+}
+
+TEST_F(PagamentoTeste, DistributedSumMustCoverTheTotal) {
+    struct Caso {
+        QString valor;
+        bool lancado;
+    } casos[] = {{u"99,99"_s, false}, {u"100,01"_s, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30")};
+        p.SigaPagamentoClick();
+        p.PagarTmp.edita();
+        p.PagarTmp.campo(u"valorprevisto").define(c.valor);
+        p.GravarPagarClick();
+        apresentador_.limpa();
+        const bool ok = tenta([&] { EXPECT_TRUE(p.EnviarParaContasClick()); });
+        EXPECT_EQ(ok, c.lancado);
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), c.lancado ? 1 : 0);
+        if (!c.lancado) {
+            EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" O valor a ser distribuído para contas a pagar/receber é =99,99 e "
+                                                                 "está menor do que o valor total da nota que é = 100,00")));
+        }
+    }
+}
+
+TEST_F(PagamentoTeste, EmptyWorkTableStopsAtTheBlankDueDate) {
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    EXPECT_FALSE(tenta([&] { p.EnviarParaContasClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, a data de vencimento não pode ficar em branco !!!")));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+}
+
+TEST_F(PagamentoTeste, OpenInstalmentsReachingTheRemainingCreditNeedARelease) {
+    sql(QStringLiteral("update cliente set limitecredito=1000 where fantasia='JOSE'"));
+    sql(QStringLiteral("insert into recpag (cliente,documento,tipo,valorprevisto,datavencimento,formapagamento) "
+                       "values ('JOSE','X-F01','2',100,'2024-02-01','BOLETO')"));
+    for (bool liberar : {false, true}) {
+        SCOPED_TRACE(liberar);
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag where documento<>'X-F01'"));
+        liberacoes_.clear();
+        liberar_ = liberar;
+        auto& p = abre(kVenda, QStringLiteral("900"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30")};
+        p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        p.SigaPagamentoClick();
+        EXPECT_EQ(p.EnviarParaContasClick(), liberar);
+        EXPECT_EQ(liberacoes_, QStringList{QStringLiteral("Libera Limite Estourado|caixaliberalimite")});
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a soma do(s) Pagamento(s) [900,00] estoura o limite de "
+                                                             "crédito disponível [900,00]")));
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), liberar ? 2 : 1);
+    }
+}
+
+// A ledger that refuses a row leaves nothing of the document behind, says
+// why, and keeps the work rows for another try.
+TEST_F(PagamentoTeste, FailingInsertWritesNothingAndKeepsTheWorkRows) {
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    p.MudaAba(AbaPagamento::PreDatado);
+    p.campos.P = {QStringLiteral("30"), QStringLiteral("60")};
+    p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+    p.SigaPagamentoClick();
+    // The cash register cannot be written: the ledger rows written before
+    // it in the same unit must go too.
+    sql(QStringLiteral("rename table caixa to caixa_fora"));
+    EXPECT_FALSE(p.EnviarParaContasClick());
+    sql(QStringLiteral("rename table caixa_fora to caixa"));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 0);
+    EXPECT_EQ(trabalho().size(), 2);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum pagamento do documento [") + kVenda));
+}
+
+TEST_F(PagamentoTeste, HistoryTextIsStoredExactly) {
+    const QString texto = QStringLiteral("O'Brien \\ \"x\"; drop table recpag; --");
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    p.SigaPagamentoClick();
+    p.PagarTmp.edita();
+    p.PagarTmp.campo(u"historico").define(texto);
+    p.PagarTmp.campo(u"numerodocumento").define(texto.left(30));
+    p.GravarPagarClick();
+    ASSERT_TRUE(p.EnviarParaContasClick());
+    EXPECT_EQ(valor(QStringLiteral("select Historico from recpag")), texto);
+    EXPECT_EQ(valor(QStringLiteral("select numerodocumento from recpag")), texto.left(30));
+}
+
+// ---- F3 ---------------------------------------------------------------------------------------------
+
+TEST_F(PagamentoTeste, InstalmentPlans) {
+    struct Caso {
+        QString nome;
+        QString total, entrada, frequencia, parcelas, contagem;
+        bool incrementar;
+        std::array<QString, 7> p;
+        QStringList esperado;
+    } casos[] = {
+        {u"by frequency"_s, u"100"_s, u""_s, u"30"_s, u"3"_s, u"10/01/2024"_s, false, {},
+         {u"-F01|09/02/2024|33,33|aberto|Pag. Pré, Prestação 01/03 Ref.:"_s, u"-F02|10/03/2024|33,33|aberto|Pag. Pré, Prestação 02/03 Ref.:"_s,
+          u"-F03|09/04/2024|33,34|aberto|Pag. Pré, Prestação 03/03 Ref.:"_s}},
+        {u"by month"_s, u"100"_s, u""_s, u""_s, u"3"_s, u"31/01/2024"_s, true, {},
+         {u"-F01|29/02/2024|33,33|aberto|Pag. Pré, Prestação 01/03 Ref.:"_s, u"-F02|31/03/2024|33,33|aberto|Pag. Pré, Prestação 02/03 Ref.:"_s,
+          u"-F03|30/04/2024|33,34|aberto|Pag. Pré, Prestação 03/03 Ref.:"_s}},
+        {u"six rounded up"_s, u"100"_s, u""_s, u"30"_s, u"6"_s, u"10/01/2024"_s, false, {},
+         {u"-F01|09/02/2024|16,67|aberto|Pag. Pré, Prestação 01/06 Ref.:"_s, u"-F02|10/03/2024|16,67|aberto|Pag. Pré, Prestação 02/06 Ref.:"_s,
+          u"-F03|09/04/2024|16,67|aberto|Pag. Pré, Prestação 03/06 Ref.:"_s, u"-F04|09/05/2024|16,67|aberto|Pag. Pré, Prestação 04/06 Ref.:"_s,
+          u"-F05|08/06/2024|16,67|aberto|Pag. Pré, Prestação 05/06 Ref.:"_s, u"-F06|08/07/2024|16,65|aberto|Pag. Pré, Prestação 06/06 Ref.:"_s}},
+        {u"day offsets cut"_s, u"100,01"_s, u""_s, u""_s, u""_s, u"10/01/2024"_s, false, {u"30"_s, u"60"_s},
+         {u"-F01|09/02/2024|50,00|aberto|Pag. Pré, Prestação 01/02 Ref.:"_s, u"-F02|10/03/2024|50,01|aberto|Pag. Pré, Prestação 02/02 Ref.:"_s}},
+        {u"entry and offsets"_s, u"100"_s, u"10"_s, u""_s, u""_s, u"10/01/2024"_s, false, {u"30"_s, u"60"_s, u"90"_s},
+         {u"-F01|10/01/2024|10,00|pago|Pag. à vista entrada Ref.:"_s, u"-F02|09/02/2024|30,00|aberto|Pag. Pré, Prestação 02/03 Ref.:"_s,
+          u"-F03|10/03/2024|30,00|aberto|Pag. Pré, Prestação 03/03 Ref.:"_s, u"-F04|09/04/2024|30,00|aberto|Pag. Pré, Prestação 04/03 Ref.:"_s}},
+        {u"only P2"_s, u"100"_s, u""_s, u""_s, u""_s, u"10/01/2024"_s, false, {u""_s, u"30"_s, u"x"_s},
+         {u"-F01|09/02/2024|100,00|aberto|Pag. Pré, Prestação 01/01 Ref.:"_s}},
+        {u"entry without days"_s, u"100"_s, u"10"_s, u""_s, u""_s, u"10/01/2024"_s, false, {},
+         {u"-F01|10/01/2024|100,00|pago|Pag. à vista Ref.:"_s}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(kVenda, QString(c.total).replace(u',', u'.'));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = c.p;
+        p.campos.Entrada = c.entrada;
+        p.campos.CbFormaEntrada = QStringLiteral("DINHEIRO");
+        p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        p.campos.EdFrequencia = c.frequencia;
+        p.campos.EdQtdeParcelas = c.parcelas;
+        p.campos.DataContagem = c.contagem;
+        p.campos.IncrementarMes = c.incrementar;
+        p.SigaPagamentoClick();
+        QStringList esperado;
+        for (const QString& e : c.esperado) esperado << kVenda + e + (e.endsWith(u':') ? kVenda : QString());
+        EXPECT_EQ(trabalho(), esperado);
+    }
+}
+
+TEST_F(PagamentoTeste, InterestGrowsOpenInstalmentsByTheDaysTheyWait) {
+    DataHoje = QDate(2024, 3, 31);  // due 30/04: thirty days into a thirty-day month
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    p.MudaAba(AbaPagamento::PreDatado);
+    p.campos.P = {QStringLiteral("30")};
+    p.campos.DataContagem = QStringLiteral("31/03/2024");
+    p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+    p.campos.juros = QStringLiteral("3");
+    p.SigaPagamentoClick();
+    EXPECT_EQ(valor(QStringLiteral("select format(valorprevisto,4) from pagartmp")), QStringLiteral("103.0000"));
+}
+
+// ---- F4 ---------------------------------------------------------------------------------------------
+
+TEST_F(PagamentoTeste, CardPayments) {
+    struct Caso {
+        QString nome;
+        QString total, entrada, cartao;
+        std::array<QString, 6> dias;
+        QStringList esperado;
+        QStringList originais;
+    } casos[] = {
+        {u"whole amount on the card"_s, u"300"_s, u"300"_s, u"VISA"_s, {},
+         {u"-F01|09/02/2024|291,00|aberto|Pg Cartão Ref.:"_s}, {u"300.00"_s}},
+        {u"three card instalments without fee"_s, u"100"_s, u""_s, u"DINHEIRO"_s, {u"30"_s, u"60"_s, u"90"_s},
+         {u"-F01|09/02/2024|33,33|aberto|Ct Pré Parcela 01/03 Ref.:"_s, u"-F02|10/03/2024|33,33|aberto|Ct Pré Parcela 02/03 Ref.:"_s,
+          u"-F03|09/04/2024|33,34|aberto|Ct Pré Parcela 03/03 Ref.:"_s},
+         {u"33.33"_s, u"33.33"_s, u"33.34"_s}},
+        {u"three card instalments with fee 5"_s, u"100"_s, u""_s, u"MASTER"_s, {u"30"_s, u"60"_s, u"90"_s},
+         {u"-F01|09/02/2024|31,66|aberto|Ct Pré Parcela 01/03 Ref.:"_s, u"-F02|10/03/2024|31,66|aberto|Ct Pré Parcela 02/03 Ref.:"_s,
+          u"-F03|09/04/2024|31,67|aberto|Ct Pré Parcela 03/03 Ref.:"_s},
+         {u"33.33"_s, u"33.33"_s, u"33.34"_s}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(kVenda, c.total);
+        p.MudaAba(AbaPagamento::Cartao);
+        p.campos.ValorEntradaCartao = c.entrada;
+        p.campos.CartaoPreEntrada = c.cartao;
+        p.campos.NomeCartaoPre = c.cartao;
+        p.campos.NumeroCartaoPre = QStringLiteral("4111 12/29");
+        p.campos.CartaoP = c.dias;
+        p.SigaPagamentoClick();
+        QStringList esperado;
+        for (const QString& e : c.esperado) esperado << kVenda + e + kVenda;
+        EXPECT_EQ(trabalho(), esperado);
+        EXPECT_EQ(banco().consulta(QStringLiteral("select format(coalesce(ValorOriginal,valorprevisto),2) from pagartmp "
+                                                  "order by recno")),
+                  c.originais);
+    }
+}
+
+// The card's fee is already out of the card rows: the posting takes them as
+// they stand, skips the total check, and keeps what the customer paid as the
+// original value.
+TEST_F(PagamentoTeste, CardRowsPostNetWithTheGrossAsOriginal) {
+    auto& p = abre(kVenda, QStringLiteral("300"));
+    p.MudaAba(AbaPagamento::Cartao);
+    p.campos.ValorEntradaCartao = QStringLiteral("300");
+    p.campos.CartaoPreEntrada = QStringLiteral("VISA");
+    p.campos.NumeroCartaoPre = QStringLiteral("4111 12/29");
+    p.SigaPagamentoClick();
+    ASSERT_TRUE(p.EnviarParaContasClick());
+    EXPECT_EQ(recpag(), QStringList{kVenda + QStringLiteral("-F01|2|291,00|300,00|null|LOJA")});
+}
+
+TEST_F(PagamentoTeste, CardWithoutDaysForTheRestEmptiesTheWorkTable) {
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    p.MudaAba(AbaPagamento::Cartao);
+    EXPECT_FALSE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não existe dados em P1,P2,P3")));
+    EXPECT_EQ(p.ultimoFoco(), QStringLiteral("CartaoP1"));
+    EXPECT_TRUE(trabalho().isEmpty());
+}
+
+// ---- F5 ---------------------------------------------------------------------------------------------
+
+TEST_F(PagamentoTeste, AccountBalanceAgainstTheLimit) {
+    sql(QStringLiteral("insert into recpag (cliente,documento,tipo,valorprevisto,valorreal) values "
+                       "('JOSE','C.CLIENTE','2',100,0),('JOSE','C.CLIENTE','2',50,null),('JOSE','C.CLIENTE','2',70,70),"
+                       "('JOSE','X-F01','2',20,null)"));
+    struct Caso {
+        QString limite;
+        int cor;
+    } casos[] = {{u"120"_s, CorSaldoLimite}, {u"0"_s, CorSaldoLivre}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("update cliente set limitecredito=") + c.limite);
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::ContaCliente, true);
+        EXPECT_EQ(p.campos.CCSaldo, QStringLiteral("0"));  // a key does not compute it
+        p.MudaAba(AbaPagamento::ContaCliente);
+        EXPECT_EQ(p.campos.CCSaldo, QStringLiteral("150,00"));
+        EXPECT_EQ(p.corSaldo(), c.cor);
+    }
+}
+
+TEST_F(PagamentoTeste, AccountChargePostsTheDocumentValueOnly) {
+    sql(QStringLiteral("insert into recpag (cliente,documento,tipo,valorprevisto) values ('JOSE','C.CLIENTE','2',40)"));
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    p.MudaAba(AbaPagamento::ContaCliente);
+    p.campos.CbFormaCc = QStringLiteral("BOLETO");
+    p.SigaPagamentoClick();
+    ASSERT_TRUE(p.EnviarParaContasClick());
+    EXPECT_EQ(banco().consulta(QStringLiteral("select format(valorprevisto,2) from recpag where documento='C.CLIENTE' "
+                                              "order by recno")),
+              (QStringList{QStringLiteral("40.00"), QStringLiteral("100.00")}));
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 1);
+}
+
+// ---- discount --------------------------------------------------------------------------------------
+
+TEST_F(PagamentoTeste, DiscountBeyondTheMaximumAsksTheSupervisorOnBothFields) {
+    ConfigGlobal.DescontoMaximo = 10;
+    struct Caso {
+        QString nome;
+        QString dinheiro, percentual;
+        bool pede;
+    } casos[] = {
+        {u"10 % in money"_s, u"100"_s, u""_s, false},
+        {u"a cent above in money"_s, u"100,01"_s, u""_s, true},
+        {u"15 % typed as percentage"_s, u""_s, u"15"_s, true},
+        {u"10 % typed as percentage"_s, u""_s, u"10"_s, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        liberacoes_.clear();
+        liberar_ = false;
+        auto& p = abre(kVenda, QStringLiteral("1000"));
+        if (!c.dinheiro.isEmpty()) {
+            p.OSDescontoTotalSetText(c.dinheiro);
+            p.SaiDescontoValor();
+        } else {
+            p.campos.DescontoPercentual = c.percentual;
+            p.SaiDescontoPercentual();
+        }
+        EXPECT_EQ(liberacoes_.size(), c.pede ? 1 : 0);
+        if (c.pede) {
+            EXPECT_EQ(liberacoes_.value(0), QStringLiteral("Liberação de Desconto|Supervisor"));
+        }
+        const QString esperado = c.pede ? QStringLiteral("0.00|1,000.00") : QStringLiteral("100.00|900.00");
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',format(descontototal,2),format(total,2)) from venda")), esperado);
+    }
+}
+
+TEST_F(PagamentoTeste, SettlementWithDiscountCutsThePaidValue) {
+    auto& p = abre(kVenda, QStringLiteral("33.33"));
+    p.MudaAba(AbaPagamento::PreDatado);
+    p.campos.P = {QStringLiteral("30")};
+    p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+    p.SigaPagamentoClick();
+    p.PagamentoDescontoSigaClick(QStringLiteral("10"));
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',format(valorreal,2),datapagamento) from pagartmp")),
+              QStringLiteral("30.00|2024-02-09"));
+}
+
+// ---- row rules ------------------------------------------------------------------------------------
+
+TEST_F(PagamentoTeste, CashRowsDueByTodayArePaid) {
+    struct Caso {
+        QDate vencimento;
+        QString esperado;
+    } casos[] = {{QDate(2024, 1, 10), u"2024-01-10|100.0000"_s}, {QDate(2024, 1, 11), u"null|null"_s}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.IncluirClick();
+        p.PagarTmp.campo(u"datavencimento").defineData(c.vencimento);
+        p.PagarTmp.campo(u"valorprevisto").define(QStringLiteral("100"));
+        p.PagarTmp.campo(u"formapagamento").define(QStringLiteral("dinheiro"));
+        p.GravarPagarClick();
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',coalesce(datapagamento,'null'),coalesce(valorreal,'null'))"
+                                       " from pagartmp")),
+                  c.esperado);
+        EXPECT_EQ(valor(QStringLiteral("select formapagamento from pagartmp")), QStringLiteral("DINHEIRO"));
+    }
+}
+
+TEST_F(PagamentoTeste, WeekendDueDateMovesToMondayWhenAccepted) {
+    ConfigGlobal.mudadiautil = true;
+    auto& p = abre(kVenda, QStringLiteral("100"));
+    apresentador_.responde(QStringLiteral("SIM"));
+    p.IncluirClick();
+    p.PagarTmp.campo(u"datavencimento").defineData(QDate(2024, 8, 31));  // a Saturday
+    p.PagarTmp.campo(u"valorprevisto").define(QStringLiteral("100"));
+    p.GravarPagarClick();
+    EXPECT_EQ(valor(QStringLiteral("select datavencimento from pagartmp")), QStringLiteral("2024-09-02"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("definidade para um Sábado")));
+}
+
+TEST_F(PagamentoTeste, InsNumbersTheNextInstalmentWithTwoDigits) {
+    struct Caso {
+        QString atual, proximo;
+    } casos[] = {{u"VN-1-F09"_s, u"VN-1-F10"_s}, {u"VN-1-F01"_s, u"VN-1-F02"_s}, {u"VN-1-F99"_s, u"VN-1-F100"_s}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.IncluirClick();
+        p.PagarTmp.campo(u"documento").define(c.atual);
+        p.PagarTmp.campo(u"datavencimento").defineData(QDate(2024, 2, 1));
+        p.PagarTmp.campo(u"valorprevisto").define(QStringLiteral("10"));
+        p.GravarPagarClick();
+        p.IncluirClick();
+        EXPECT_EQ(p.PagarTmp.campo(u"documento").comoTexto(), c.proximo);
+        EXPECT_EQ(p.PagarTmp.campo(u"conciliado").comoTexto(), QStringLiteral("NÃO"));
+        EXPECT_EQ(p.PagarTmp.campo(u"cliente").comoTexto(), QStringLiteral("JOSE"));
+        p.ExcluirPagarClick();
+    }
+}
+
+// ---- a posting cut short ---------------------------------------------------------------------------
+
+// The process dies between two instalment inserts: the server undoes the
+// open unit, so no document is left with only some of its rows.
+TEST_F(PagamentoTeste, KilledPostingLeavesNoDocumentHalfWritten) {
+    int parciais = 0, vazios = 0;
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag"));
+        sql(QStringLiteral("delete from caixa"));
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.P = {QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90")};
+        p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        p.SigaPagamentoClick();
+        rede().desconecta();
+        tmp().desconecta();
+        const pid_t filho = fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            rede().conecta();
+            tmp().conecta();
+            const int corte = 1 + rodada % 2;  // after the first or the second row
+            LancamentoGravadoGancho = [corte](int linhas) {
+                if (linhas == corte) raise(SIGKILL);
+            };
+            pag_->EnviarParaContasClick();
+            _exit(0);
+        }
+        int estado = 0;
+        waitpid(filho, &estado, 0);
+        EXPECT_TRUE(WIFSIGNALED(estado));
+        ASSERT_TRUE(rede().conecta());
+        ASSERT_TRUE(tmp().conecta());
+        for (int i = 0; i < 100 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() > 0; ++i)
+            usleep(50000);
+        const int linhas = contagem(QStringLiteral("recpag"));
+        const int caixas = contagem(QStringLiteral("caixa"));
+        if (linhas == 0 && caixas == 0)
+            ++vazios;
+        else if (linhas != 3 || caixas != 3)
+            ++parciais;
+    }
+    EXPECT_EQ(parciais, 0);
+    EXPECT_EQ(vazios, 20);
+}
+
+}  // namespace
