@@ -1,4 +1,5 @@
 #include "movement/CustoMedio.h"
+#include "movement/CamposConsulta.h"
 
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -19,16 +20,15 @@
 #include <cmath>
 #include <optional>
 
+using campos::N;
+using campos::T;
+
 namespace {
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
 
 bool abre(Consulta& q, const QString& sql) { return AbreSql(q, rede(), sql) && q.ativo() && !q.vazio(); }
 
-double num(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoReal() : 0.0;
-}
 
 // Quantity in stock units of a line of alias `d`: a related quantity of 0 or
 // empty counts as 1.
@@ -116,8 +116,8 @@ double RecalcularCustoMedio(const QString& empresa, const QString& codigo, Consu
         Consulta t(&rede());
         if (abre(t, QStringLiteral("select tipomov,data,c1,q1,total from ") + nome + QStringLiteral(" order by data")))
             for (t.primeiro(); !t.eof(); t.proximo())
-                historia.push_back({t.campo(u"tipomov").comoTexto(), t.campo(u"data").comoData(), num(t, u"c1"),
-                                    num(t, u"q1"), num(t, u"total")});
+                historia.push_back({t.campo(u"tipomov").comoTexto(), t.campo(u"data").comoData(), N(t, u"c1"),
+                                    N(t, u"q1"), N(t, u"total")});
     }
 
     // The average as of the last entry date.
@@ -144,23 +144,23 @@ double RecalcularCustoMedio(const QString& empresa, const QString& codigo, Consu
     if (linha && !excluindo && linhaGravando(linha) && linhaDeEntrada(linha)) {
         double A = 0;
         for (const Linha& l : historia) A += l.q1;
-        const double Q = num(*linha, u"qtde"), R = std::max(num(*linha, u"qtderelacionada"), 1.0), QR = Q * R;
-        const double T = num(*linha, u"Total"), P = num(*linha, u"PrecoVenda"), ipi = num(*linha, u"IPI");
-        const double mva = num(*linha, u"Mva"), icms = num(*linha, u"Icms"), st = num(*linha, u"IcmsSubstituicao");
-        const double acrescimo = num(*linha, u"VlAcrescimo"), desconto = num(*linha, u"VlDesconto");
+        const double Q = N(*linha, u"qtde"), R = std::max(N(*linha, u"qtderelacionada"), 1.0), QR = Q * R;
+        const double T = N(*linha, u"Total"), P = N(*linha, u"PrecoVenda"), ipi = N(*linha, u"IPI");
+        const double mva = N(*linha, u"Mva"), icms = N(*linha, u"Icms"), st = N(*linha, u"IcmsSubstituicao");
+        const double acrescimo = N(*linha, u"VlAcrescimo"), desconto = N(*linha, u"VlDesconto");
         double F = 0, AT = 0, IM = 0, DT = 0;
         if (cabecalho) {
-            F = num(*cabecalho, u"Frete");
-            AT = num(*cabecalho, u"AcrescimoTotal");
-            IM = num(*cabecalho, u"importacao");
-            DT = num(*cabecalho, u"DescontoTotal");
+            F = N(*cabecalho, u"Frete");
+            AT = N(*cabecalho, u"AcrescimoTotal");
+            IM = N(*cabecalho, u"importacao");
+            DT = N(*cabecalho, u"DescontoTotal");
         }
         double pis = 0, cofins = 0;
         {
             Consulta p(&rede());
             if (abre(p, QStringLiteral("select e.pis,e.cofins from estoque e join unidade u on u.descricao=e.unidade "
                                        "where e.codigo=") + Aspas(codigo) + QStringLiteral(" and e.empresa=") + Aspas(empresa)))
-                pis = num(p, u"pis"), cofins = num(p, u"cofins");
+                pis = N(p, u"pis"), cofins = N(p, u"cofins");
         }
         double c = 0;
         if (Q > 0) {  // a line without quantity has no unit cost to add
@@ -233,23 +233,23 @@ void AtualizarCustoCompra(const QString& empresa, const QString& numero, const Q
                          QStringLiteral(" and tipoproduto<>'Serviço'")))
             continue;
         const QString id = Aspas(p.campo(u"recno").comoTexto());
-        const double c = CustoUnitarioCompra(cabecalho, linhas, nullptr, num(linhas, u"mva"),
-                                             num(linhas, u"qtde") * std::max(num(linhas, u"qtderelacionada"), 1.0),
+        const double c = CustoUnitarioCompra(cabecalho, linhas, nullptr, N(linhas, u"mva"),
+                                             N(linhas, u"qtde") * std::max(N(linhas, u"qtderelacionada"), 1.0),
                                              p.campo(u"pis").comoTexto(), p.campo(u"cofins").comoTexto());
-        const double saldo = num(p, u"Saldo"), custo = num(p, u"PrecoCusto"), medio = num(p, u"CustoMedio");
-        const double QR = num(linhas, u"qtde") * std::max(num(linhas, u"qtderelacionada"), 1.0);
+        const double saldo = N(p, u"Saldo"), custo = N(p, u"PrecoCusto"), medio = N(p, u"CustoMedio");
+        const double QR = N(linhas, u"qtde") * std::max(N(linhas, u"qtderelacionada"), 1.0);
         const auto igual = [](double a, double b) { return std::fabs(a - b) < 0.00005; };
         std::optional<double> novo;
         if (ConfigGlobal.metodocalculocustomedio && saldo > 0) novo = (custo * (saldo - QR) + QR * c) / saldo;
         else if (igual(custo, c) || medio == 0) { if (medio == 0) novo = c; }
         else if (custo <= 0) novo = c;
-        else if (igual(num(linhas, u"precovenda"), num(p, u"PrecoCompra")) &&
+        else if (igual(N(linhas, u"precovenda"), N(p, u"PrecoCompra")) &&
                  linhas.campo(u"data").comoData() == p.campo(u"Atualizado").comoData())
             novo = c;
         else novo = (medio + c) / 2;
         if (novo) executa(QStringLiteral("update estoque set CustoMedio=") + FloatSql(*novo) + QStringLiteral(" where recno=") + id);
         const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
-        if (!(num(p, u"PrecoCustoAntigo") != 0 && igual(custo, c)) && p.campo(u"Atualizado").comoData() != hoje)
+        if (!(N(p, u"PrecoCustoAntigo") != 0 && igual(custo, c)) && p.campo(u"Atualizado").comoData() != hoje)
             executa(QStringLiteral("update estoque set PrecoCustoAntigo=") + FloatSql(custo) + QStringLiteral(",Atualizado=") +
                     DataSql(DataParaTexto(hoje)) + QStringLiteral(" where recno=") + id);
         executa(QStringLiteral("update estoque set PrecoCusto=") + FloatSql(c) + QStringLiteral(" where recno=") + id);

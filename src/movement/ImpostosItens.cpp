@@ -1,4 +1,5 @@
 #include "movement/ImpostosItens.h"
+#include "movement/CamposConsulta.h"
 
 #include "common/RotinasSql.h"
 #include "common/VerificacoesNegocio.h"
@@ -15,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
+using campos::N;
+using campos::T;
+
 namespace {
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
@@ -25,15 +29,6 @@ bool abre(Consulta& q, const QString& sql, Conexao* conexao = nullptr) {
     return AbreSql(q, c, sql) && q.ativo() && !q.vazio();
 }
 
-double num(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoReal() : 0.0;
-}
-
-QString txt(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTexto().trimmed() : QString();
-}
 
 // Line and document values: rounded with "A", cut otherwise.
 double aproxima(double v) {
@@ -86,13 +81,13 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     {
         Consulta c(&rede());
         if (abre(c, QStringLiteral("select cpf,uf,atividade from cliente where fantasia=") + Aspas(cliente))) {
-            pessoaFisica = !SoNumeros(txt(c, u"cpf")).trimmed().isEmpty();
-            const QString atividade = txt(c, u"atividade");
+            pessoaFisica = !SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty();
+            const QString atividade = campos::T(c, u"atividade");
             atividadeComIpi = !atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(atividade);
-            const QString uf = txt(c, u"uf");
+            const QString uf = campos::T(c, u"uf");
             if (!uf.isEmpty()) {
                 Consulta e(&rede());
-                if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) mvaEstado = num(e, u"mva");
+                if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) mvaEstado = N(e, u"mva");
             }
         }
     }
@@ -101,13 +96,13 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         Consulta v(&rede());
         if (abre(v, QStringLiteral("select frete from venda where empresa=") + Aspas(empresa) +
                         QStringLiteral(" and numero=") + Aspas(numero)))
-            freteCabecalho = num(v, u"frete");
+            freteCabecalho = N(v, u"frete");
     }
     bool fornecedorExterior = false;
     if (importacaoAlternativa) {
         Consulta f(&rede());
         if (abre(f, QStringLiteral("select pais from fornec where fantasia=") + Aspas(cliente))) {
-            const QString pais = Maiusculo(txt(f, u"pais"));
+            const QString pais = Maiusculo(campos::T(f, u"pais"));
             fornecedorExterior = !pais.isEmpty() && pais != QLatin1String("BRASIL");
         }
     }
@@ -129,17 +124,17 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
     ValoresIcms soma;  // what the lines hold after this call
     if (linhas.ativo()) {
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-            if (txt(linhas, u"tipo") == QLatin1String("R")) continue;
-            double T = num(linhas, u"Total");
-            const double p = num(linhas, u"Icms"), RB = num(linhas, u"ReducaoBase");
-            const double pST = num(linhas, u"IcmsSubstituicao"), RST = num(linhas, u"Reducaoicmssubstituicao");
-            const double IPI = num(linhas, u"vlipi"), vf = num(linhas, u"valorfrete");
-            const double vimp = num(linhas, u"valorimportacao");
-            const QString sittrib = txt(linhas, u"sittrib");
+            if (campos::T(linhas, u"tipo") == QLatin1String("R")) continue;
+            double T = N(linhas, u"Total");
+            const double p = N(linhas, u"Icms"), RB = N(linhas, u"ReducaoBase");
+            const double pST = N(linhas, u"IcmsSubstituicao"), RST = N(linhas, u"Reducaoicmssubstituicao");
+            const double IPI = N(linhas, u"vlipi"), vf = N(linhas, u"valorfrete");
+            const double vimp = N(linhas, u"valorimportacao");
+            const QString sittrib = campos::T(linhas, u"sittrib");
             const bool destaca = CstDestacaIcms(sittrib), comSt = CstComSubstituicao(sittrib);
-            const bool digitada = Maiusculo(txt(linhas, u"userAltBaseReg")) == QLatin1String("S");
-            const QString recno = txt(linhas, u"recno");
-            const double m = std::max(num(linhas, u"mva"), mvaEstado);
+            const bool digitada = Maiusculo(campos::T(linhas, u"userAltBaseReg")) == QLatin1String("S");
+            const QString recno = campos::T(linhas, u"recno");
+            const double m = std::max(N(linhas, u"mva"), mvaEstado);
             ValoresIcms l;
 
             // ICMS-ST
@@ -197,8 +192,8 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                 l.valor = valor;
             };
             if (importacaoAlternativa && fornecedorExterior) {
-                double B = T + vf + IPI + vimp + num(linhas, u"pisvpis") + num(linhas, u"cofvcofins") +
-                           num(linhas, u"despesaaduaneira");
+                double B = T + vf + IPI + vimp + N(linhas, u"pisvpis") + N(linhas, u"cofvcofins") +
+                           N(linhas, u"despesaaduaneira");
                 B = B / (100 - p) * 100;
                 const double V = p * B / 100;
                 proprio(B, V);
@@ -214,15 +209,15 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
             } else if (p > 0) {
                 Consulta produto(&rede());
                 if (abre(produto, QStringLiteral("select BaseCalculoIcmsFixa,tipoproduto from estoque where Empresa=") +
-                                      Aspas(txt(linhas, u"Empresa")) + QStringLiteral(" and Codigo=") +
-                                      Aspas(txt(linhas, u"Codigo")))) {
-                    const double BF = num(produto, u"BaseCalculoIcmsFixa");
+                                      Aspas(campos::T(linhas, u"Empresa")) + QStringLiteral(" and Codigo=") +
+                                      Aspas(campos::T(linhas, u"Codigo")))) {
+                    const double BF = N(produto, u"BaseCalculoIcmsFixa");
                     if (BF > 0 && destaca) {
                         const double S = comFrete ? BF + vf + F : BF;
                         proprio(S, p * S / 100);
                     } else {
-                        if (txt(linhas, u"tipo") == QLatin1String("2")) {
-                            if (txt(produto, u"tipoproduto") == QLatin1String("Consumo") && destaca) T += IPI;
+                        if (campos::T(linhas, u"tipo") == QLatin1String("2")) {
+                            if (campos::T(produto, u"tipoproduto") == QLatin1String("Consumo") && destaca) T += IPI;
                         } else if (destaca && ((comIpi && pessoaFisica) || atividadeComIpi)) {
                             T += IPI;
                         }
@@ -261,10 +256,10 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                 }
             }
             if (digitada) {
-                soma.base += num(linhas, u"ValorBCIcms");
-                soma.valor += num(linhas, u"ValorIcms");
-                soma.baseSt += num(linhas, u"ValorBCIcmsST");
-                soma.valorSt += num(linhas, u"ValorIcmsST");
+                soma.base += N(linhas, u"ValorBCIcms");
+                soma.valor += N(linhas, u"ValorIcms");
+                soma.baseSt += N(linhas, u"ValorBCIcmsST");
+                soma.valorSt += N(linhas, u"ValorIcmsST");
             } else if (simples && (l.base > 0 || l.baseSt > 0)) {
                 ExecutaSql(QStringLiteral("update ") + tabela +
                            QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
@@ -322,25 +317,25 @@ void CalcularDifalItem(const QString& tabela, const QString& recno) {
         return;
     Consulta c(&rede());
     if (!abre(c, QStringLiteral("select recno,numero,maquina,empresa,data,cliente,useraltbasereg from ") + cabecalho +
-                     QStringLiteral(" where empresa=") + Aspas(txt(l, u"empresa")) + QStringLiteral(" and numero=") +
-                     Aspas(txt(l, u"numero")) + QStringLiteral(" and maquina=") + Aspas(txt(l, u"maquina"))))
+                     QStringLiteral(" where empresa=") + Aspas(campos::T(l, u"empresa")) + QStringLiteral(" and numero=") +
+                     Aspas(campos::T(l, u"numero")) + QStringLiteral(" and maquina=") + Aspas(campos::T(l, u"maquina"))))
         return;
-    const QString empresa = txt(c, u"empresa"), numero = txt(c, u"numero"), recnoCabecalho = txt(c, u"recno");
+    const QString empresa = campos::T(c, u"empresa"), numero = campos::T(c, u"numero"), recnoCabecalho = campos::T(c, u"recno");
 
     QString origem, destino;
     bool contribuinte = true;
     {
         Consulta e(&rede());
         if (abre(e, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa)))
-            origem = txt(e, u"siglaestado");
+            origem = campos::T(e, u"siglaestado");
         Consulta cl(&rede());
         if (abre(cl, QStringLiteral("select uf,cpf,cgc,contribuinte,inscricaoestadual from cliente where fantasia=") +
-                         Aspas(txt(c, u"cliente")))) {
-            destino = txt(cl, u"uf");
-            const QString marca = Maiusculo(txt(cl, u"contribuinte"));
+                         Aspas(campos::T(c, u"cliente")))) {
+            destino = campos::T(cl, u"uf");
+            const QString marca = Maiusculo(campos::T(cl, u"contribuinte"));
             const bool naoMarcado = marca == QLatin1String("F") || marca.isEmpty();
-            if (!SoNumeros(txt(cl, u"cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
-            else if (!SoNumeros(txt(cl, u"cgc")).isEmpty() && SoNumeros(txt(cl, u"inscricaoestadual")).isEmpty() &&
+            if (!SoNumeros(campos::T(cl, u"cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
+            else if (!SoNumeros(campos::T(cl, u"cgc")).isEmpty() && SoNumeros(campos::T(cl, u"inscricaoestadual")).isEmpty() &&
                      naoMarcado)
                 contribuinte = false;
         }
@@ -356,17 +351,17 @@ void CalcularDifalItem(const QString& tabela, const QString& recno) {
     {
         Consulta d(&rede());
         if (abre(d, QStringLiteral("select icmsvenda,pfcpufdest from estado where codigo=") + Aspas(destino)))
-            icmsVenda = Arredonda4(num(d, u"icmsvenda")), fundo = Arredonda4(num(d, u"pfcpufdest"));
+            icmsVenda = Arredonda4(N(d, u"icmsvenda")), fundo = Arredonda4(N(d, u"pfcpufdest"));
         Consulta o(&rede());
         if (abre(o, QStringLiteral("select picmsinter,picmsinterpart from estado where codigo=") + Aspas(origem)))
-            interestadual = Arredonda4(num(o, u"picmsinter")), partilha = Arredonda4(num(o, u"picmsinterpart"));
+            interestadual = Arredonda4(N(o, u"picmsinter")), partilha = Arredonda4(N(o, u"picmsinterpart"));
     }
-    const QString marcaLinha = Maiusculo(txt(item, u"useraltbasereg"));
+    const QString marcaLinha = Maiusculo(campos::T(item, u"useraltbasereg"));
     if ((marcaLinha != QLatin1String("N") && !marcaLinha.isEmpty()) || interestadual <= 0) return;
 
     const auto q = [](double v) { return Aspas(FloatSql(v)); };
-    if (num(item, u"icms") > 0) {
-        const double bc = Arredonda4(num(item, u"valorbcicms") > 0 ? num(item, u"valorbcicms") : num(item, u"total"));
+    if (N(item, u"icms") > 0) {
+        const double bc = Arredonda4(N(item, u"valorbcicms") > 0 ? N(item, u"valorbcicms") : N(item, u"total"));
         const double vFundo = Arredonda2(bc * fundo / 100);
         const double vDestino = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * partilha / 100));
         const double vOrigem = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * (100 - partilha) / 100));
@@ -381,7 +376,7 @@ void CalcularDifalItem(const QString& tabela, const QString& recno) {
                    QStringLiteral(",pfcpufdest='0',vfcpufdest='0',vicmsufdest='0',vicmsufremet='0' where recno=") +
                    Aspas(recno));
     }
-    const QString marcaCabecalho = Maiusculo(txt(c, u"useraltbasereg"));
+    const QString marcaCabecalho = Maiusculo(campos::T(c, u"useraltbasereg"));
     if (marcaCabecalho == QLatin1String("N") || marcaCabecalho.isEmpty()) {
         const QString onde = QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) +
                              QStringLiteral(" and tipo<>'R' and (empresa=") + Aspas(empresa) +
@@ -402,7 +397,7 @@ QString BuscarTributo(const QString& empresa, const QString& codigo) {
     if (abre(t, QStringLiteral("select reducao,icms from tributo where empresa=") + Aspas(empresa) +
                     QStringLiteral(" and codigo=") + Aspas(codigo)) ||
         abre(t, QStringLiteral("select reducao,icms from tributo where codigo=") + Aspas(codigo)))
-        return u'[' + txt(t, u"reducao") + QStringLiteral("](") + txt(t, u"icms") + u')';
+        return u'[' + campos::T(t, u"reducao") + QStringLiteral("](") + campos::T(t, u"icms") + u')';
     return QStringLiteral("[-](-)");
 }
 
@@ -441,32 +436,32 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         Consulta c(&rede());
         if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual from cliente where fantasia=") +
                         Aspas(cliente))) {
-            FormProceda->PrecoCliente = txt(c, u"preco");
-            estado = txt(c, u"Estado");
-            QString d = SoNumeros(txt(c, u"cpf"));
-            if (d.isEmpty()) d = SoNumeros(txt(c, u"cgc"));
-            const QString marca = Maiusculo(txt(c, u"contribuinte"));
+            FormProceda->PrecoCliente = campos::T(c, u"preco");
+            estado = campos::T(c, u"Estado");
+            QString d = SoNumeros(campos::T(c, u"cpf"));
+            if (d.isEmpty()) d = SoNumeros(campos::T(c, u"cgc"));
+            const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
             consumidorFinal = (marca == QLatin1String("F") || marca.isEmpty()) &&
-                              (d.size() == 11 || (d.size() == 14 && SoNumeros(txt(c, u"inscricaoestadual")).isEmpty()));
+                              (d.size() == 11 || (d.size() == 14 && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty()));
         } else {
             FormProceda->PrecoCliente.clear();
         }
     } else {
         Consulta f(&rede());
-        if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = txt(f, u"estado");
+        if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = campos::T(f, u"estado");
     }
 
     QString interestadual;
     if (consumidorFinal) {
         Consulta e(&rede()), ee(&rede());
         const QString codigoEstado =
-            abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? txt(e, u"codigo") : QString();
+            abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo") : QString();
         const QString sigla = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
-                                  ? txt(ee, u"siglaestado") : QString();
+                                  ? campos::T(ee, u"siglaestado") : QString();
         if (Maiusculo(codigoEstado) != Maiusculo(sigla)) {
             Consulta pe(&rede());
             if (abre(pe, QStringLiteral("select picmsinter from estado where codigo=") + Aspas(sigla)))
-                interestadual = txt(pe, u"picmsinter");
+                interestadual = campos::T(pe, u"picmsinter");
         }
     }
 
@@ -479,39 +474,39 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         abre(produto, QStringLiteral("select tributariasimples,tributaria,CobrarIcmsSN,CobrarIcms,mva,CobrarIcmsSubstituicao,"
                                      "reducaoicmssubstituicao,icms,reducaobase from estoque where codigo=") +
                           Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
-    const QString simplesCodigo = txt(produto, u"tributariasimples");
-    const QString codigoTributo = simples ? (simplesCodigo.isEmpty() ? txt(produto, u"tributaria") : simplesCodigo)
-                                          : txt(produto, u"tributaria");
+    const QString simplesCodigo = campos::T(produto, u"tributariasimples");
+    const QString codigoTributo = simples ? (simplesCodigo.isEmpty() ? campos::T(produto, u"tributaria") : simplesCodigo)
+                                          : campos::T(produto, u"tributaria");
     if (venda) {
-        const bool cobraSt = txt(produto, u"CobrarIcmsSubstituicao") == QLatin1String("T");
-        MVA = txt(produto, u"mva");
-        if (cobraSt) ST = txt(produto, u"reducaoicmssubstituicao");
+        const bool cobraSt = campos::T(produto, u"CobrarIcmsSubstituicao") == QLatin1String("T");
+        MVA = campos::T(produto, u"mva");
+        if (cobraSt) ST = campos::T(produto, u"reducaoicmssubstituicao");
         if (estadoExiste) {
-            if (cobraSt && TextoParaFloat(ST) == 0 && num(estadoLinha, u"IcmsSubstituicao") == 0 && mensagens)
+            if (cobraSt && TextoParaFloat(ST) == 0 && N(estadoLinha, u"IcmsSubstituicao") == 0 && mensagens)
                 Mensagem(UsuarioLogado + QStringLiteral(" o Icms substituição do estado [ ") + estado +
                              QStringLiteral(" ] está zerado verifique !!!"),
                          QStringLiteral("Atenção"), QStringLiteral("OK"));
-            if (cobraSt && TextoParaFloat(ST) == 0) ST = txt(estadoLinha, u"IcmsSubstituicao");
-            if (!orcamento) LP = txt(estadoLinha, u"MargemLucroPresumida");
+            if (cobraSt && TextoParaFloat(ST) == 0) ST = campos::T(estadoLinha, u"IcmsSubstituicao");
+            if (!orcamento) LP = campos::T(estadoLinha, u"MargemLucroPresumida");
         }
-        const bool cobraIcms = (txt(produto, u"CobrarIcms") == QLatin1String("T") && simplesCodigo.isEmpty()) ||
-                               (txt(produto, u"CobrarIcmsSN") == QLatin1String("T") && !simplesCodigo.isEmpty());
+        const bool cobraIcms = (campos::T(produto, u"CobrarIcms") == QLatin1String("T") && simplesCodigo.isEmpty()) ||
+                               (campos::T(produto, u"CobrarIcmsSN") == QLatin1String("T") && !simplesCodigo.isEmpty());
         if (produtoExiste && cobraIcms) {
-            MVA = txt(produto, u"mva");
-            R = txt(produto, u"icms");
-            RB = txt(produto, u"reducaobase");
+            MVA = campos::T(produto, u"mva");
+            R = campos::T(produto, u"icms");
+            RB = campos::T(produto, u"reducaobase");
             QString reducao, aliquota;
             const bool temTributo = LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, &aliquota);
             if (TextoParaFloat(RB) == 0 && temTributo) RB = reducao;
             if (TextoParaFloat(R) == 0 && temTributo) R = interestadual.isEmpty() ? aliquota : interestadual;
             if (!simples && TextoParaFloat(R) == 0) {
-                if (estadoExiste) R = txt(estadoLinha, u"icmsvenda");
+                if (estadoExiste) R = campos::T(estadoLinha, u"icmsvenda");
                 else naoCadastrado(estado);
             }
         }
     } else {
         if (estadoExiste) {
-            if (num(estadoLinha, u"icmscompra") > 0) R = txt(estadoLinha, u"icmscompra");
+            if (N(estadoLinha, u"icmscompra") > 0) R = campos::T(estadoLinha, u"icmscompra");
             else if (mensagens)
                 Mensagem(UsuarioLogado + QStringLiteral(" o Icms de compra do estado [ ") + estado +
                              QStringLiteral(" ] está zerado verifique !!!"),
@@ -520,11 +515,11 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             naoCadastrado(estado);
         }
         if (nomeTipo == QLatin1String("Compra") && produtoExiste) {
-            MVA = txt(produto, u"mva");
-            RB = txt(produto, u"reducaobase");
+            MVA = campos::T(produto, u"mva");
+            RB = campos::T(produto, u"reducaobase");
             // The product's own rate wins when it has one; the supplier
             // state's purchase rate stays for a product without.
-            if (TextoParaFloat(txt(produto, u"icms")) != 0) R = txt(produto, u"icms");
+            if (TextoParaFloat(campos::T(produto, u"icms")) != 0) R = campos::T(produto, u"icms");
             QString reducao;
             if (TextoParaFloat(RB) == 0 && LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, nullptr))
                 RB = reducao;
@@ -551,31 +546,31 @@ void AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
         Consulta p(&rede());
         if (!abre(p, QStringLiteral("select tributaria,tributariaconsumidor,ClassificacaoFiscal,natureza,reducaobase,icms "
                                     "from estoque where codigo=") +
-                         Aspas(txt(linhas, u"codigo")) + QStringLiteral(" and empresa=") + Aspas(txt(linhas, u"empresa"))))
+                         Aspas(campos::T(linhas, u"codigo")) + QStringLiteral(" and empresa=") + Aspas(campos::T(linhas, u"empresa"))))
             continue;
-        const QString codigo = txt(p, u"tributariaconsumidor").isEmpty() ? txt(p, u"tributaria") : txt(p, u"tributariaconsumidor");
-        const QString ncm = txt(p, u"ClassificacaoFiscal");
-        const QString natureza = ConfigGlobal.usocfopitemcaixa ? txt(p, u"natureza") : QString();
-        double RB = num(p, u"reducaobase"), R = num(p, u"icms");
+        const QString codigo = campos::T(p, u"tributariaconsumidor").isEmpty() ? campos::T(p, u"tributaria") : campos::T(p, u"tributariaconsumidor");
+        const QString ncm = campos::T(p, u"ClassificacaoFiscal");
+        const QString natureza = ConfigGlobal.usocfopitemcaixa ? campos::T(p, u"natureza") : QString();
+        double RB = N(p, u"reducaobase"), R = N(p, u"icms");
         Consulta t(&rede());
         if (abre(t, QStringLiteral("select icms,reducao from tributo where empresa=") + Aspas(empresa) +
                         QStringLiteral(" and codigo=") + Aspas(codigo)) ||
             abre(t, QStringLiteral("select icms,reducao from tributo where codigo=") + Aspas(codigo))) {
-            R = num(t, u"icms");
-            RB = num(t, u"reducao");
+            R = N(t, u"icms");
+            RB = N(t, u"reducao");
         }
-        const QString recno = Aspas(txt(linhas, u"recno"));
+        const QString recno = Aspas(campos::T(linhas, u"recno"));
         // Compared as numbers: the stored text carries the column's decimals.
-        if (std::fabs(num(linhas, u"icms") - R) > 1e-9)
+        if (std::fabs(N(linhas, u"icms") - R) > 1e-9)
             ExecutaSql(QStringLiteral("update vendadet set icms=") + FloatSql(R) + QStringLiteral(" where recno=") + recno);
-        if (txt(linhas, u"sittrib").isEmpty())
+        if (campos::T(linhas, u"sittrib").isEmpty())
             ExecutaSql(QStringLiteral("update vendadet set sittrib=") + Aspas(codigo) + QStringLiteral(" where recno=") + recno);
-        if (txt(linhas, u"natureza").isEmpty())
+        if (campos::T(linhas, u"natureza").isEmpty())
             ExecutaSql(QStringLiteral("update vendadet set natureza=") + Aspas(natureza) + QStringLiteral(" where recno=") + recno);
-        if (txt(linhas, u"ClassificacaoFiscal").isEmpty())
+        if (campos::T(linhas, u"ClassificacaoFiscal").isEmpty())
             ExecutaSql(QStringLiteral("update vendadet set ClassificacaoFiscal=") + Aspas(ncm) +
                        QStringLiteral(" where recno=") + recno);
-        if (std::fabs(num(linhas, u"ReducaoBase") - RB) > 1e-9)
+        if (std::fabs(N(linhas, u"ReducaoBase") - RB) > 1e-9)
             ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + FloatSql(RB) + QStringLiteral(" where recno=") + recno);
     }
 }
@@ -630,30 +625,30 @@ void contribuicao(const ColunasContribuicao& c, const QString& tabela, const QSt
                             double valorUnidade, double aliquota) {
         if (!linha) return;
         if (valorUnidade > 0) {
-            const double v = Arredonda2(num(l, u"qtde") * valorUnidade);
+            const double v = Arredonda2(N(l, u"qtde") * valorUnidade);
             ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
                        QStringLiteral("='Em Valor',") + cst + u',' + QLatin1String(aliq) + u'=' + FloatSql(valorUnidade) +
                        u',' + QLatin1String(base) + QStringLiteral("=0,") + QLatin1String(perc) + QStringLiteral("=0,") +
                        QLatin1String(val) + u'=' + FloatSql(v) + onde);
         } else if (aliquota > 0) {
-            const double v = Arredonda2((num(l, u"precovenda") + num(l, u"vlacrescimo") - num(l, u"vldesconto")) *
-                                        aliquota / 100 * num(l, u"qtde"));
+            const double v = Arredonda2((N(l, u"precovenda") + N(l, u"vlacrescimo") - N(l, u"vldesconto")) *
+                                        aliquota / 100 * N(l, u"qtde"));
             ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
                        QStringLiteral("='Percentual',") + cst + u',' + QLatin1String(perc) + u'=' + FloatSql(aliquota) +
-                       u',' + QLatin1String(base) + u'=' + FloatSql(num(l, u"total")) + u',' + QLatin1String(aliq) +
+                       u',' + QLatin1String(base) + u'=' + FloatSql(N(l, u"total")) + u',' + QLatin1String(aliq) +
                        QStringLiteral("=0,") + QLatin1String(val) + u'=' + FloatSql(v) + onde);
         }
     };
-    if (Maiusculo(txt(r, u"isento")) == QLatin1String("S"))
+    if (Maiusculo(campos::T(r, u"isento")) == QLatin1String("S"))
         ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(c.tipo) +
                    QStringLiteral("='Isento',") + cst + u',' + QLatin1String(c.aliquotaProduto) + QStringLiteral("=0,") +
                    QLatin1String(c.base) + QStringLiteral("=0,") + QLatin1String(c.percentual) + QStringLiteral("=0,") +
                    QLatin1String(c.valor) + QStringLiteral("=0 ") + onde);
     else
-        partes(c.tipo, c.aliquotaProduto, c.base, c.percentual, c.valor, num(r, QString::fromLatin1(c.classeValor)),
-               num(r, QString::fromLatin1(c.classeAliquota)));
-    partes(c.tipoSt, c.aliquotaProdutoSt, c.baseSt, c.percentualSt, c.valorSt, num(r, QString::fromLatin1(c.classeValorSt)),
-           num(r, QString::fromLatin1(c.classeAliquotaSt)));
+        partes(c.tipo, c.aliquotaProduto, c.base, c.percentual, c.valor, N(r, QString::fromLatin1(c.classeValor)),
+               N(r, QString::fromLatin1(c.classeAliquota)));
+    partes(c.tipoSt, c.aliquotaProdutoSt, c.baseSt, c.percentualSt, c.valorSt, N(r, QString::fromLatin1(c.classeValorSt)),
+           N(r, QString::fromLatin1(c.classeAliquotaSt)));
 }
 
 }  // namespace
@@ -668,22 +663,22 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
     if (!abre(l, QStringLiteral("select empresa,codigo,piscst,cofcst,sittrib from ") + tabela +
                      QStringLiteral(" where recno=") + Aspas(recno)))
         return;
-    const QString empresa = txt(l, u"empresa"), codigo = txt(l, u"codigo"), sittrib = txt(l, u"sittrib");
+    const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo"), sittrib = campos::T(l, u"sittrib");
     Consulta t(&rede());
     if (abre(t, QStringLiteral("select recno,tipotributo from tributo where empresa=") + Aspas(empresa) +
                     QStringLiteral(" and codigo=") + Aspas(sittrib)) ||
         abre(t, QStringLiteral("select recno,tipotributo from tributo where codigo=") + Aspas(sittrib)))
-        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(txt(t, u"tipotributo")) +
+        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(campos::T(t, u"tipotributo")) +
                    QStringLiteral(" where recno=") + Aspas(recno));
     CalcularDifalItem(tabela, recno);
 
-    if (!sobrescreve && !txt(l, u"piscst").isEmpty()) return;
+    if (!sobrescreve && !campos::T(l, u"piscst").isEmpty()) return;
     Consulta p(&rede());
     if (!abre(p, QStringLiteral("select piscst,cofcst,piscstcompra,cofcstcompra from estoque where codigo=") +
                      Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
         return;
     for (const ColunasContribuicao* c : {&Pis, &Cofins})
-        contribuicao(*c, tabela, recno, empresa, txt(p, QString::fromLatin1(compra ? c->classeCompra : c->classeVenda)));
+        contribuicao(*c, tabela, recno, empresa, campos::T(p, QString::fromLatin1(compra ? c->classeCompra : c->classeVenda)));
 }
 
 // ---- landed unit cost -------------------------------------------------------------------
@@ -692,10 +687,10 @@ double CustoUnitarioCompra(Consulta& cabecalho, Consulta& linha, Consulta* terce
                            double quantidade, const QString& taxa1, const QString& taxa2) {
     const auto d4 = [](double v) { return Arredonda4(v); };
     try {
-        const double frete = num(cabecalho, u"Frete"), acrescimoTotal = num(cabecalho, u"AcrescimoTotal");
-        const double importacao = num(cabecalho, u"importacao"), descontoTotal = num(cabecalho, u"DescontoTotal");
-        const double P = num(linha, u"PrecoVenda"), RQ = num(linha, u"qtderelacionada"), T = num(linha, u"Total");
-        const double qtde = num(linha, u"qtde"), icms = num(linha, u"Icms");
+        const double frete = N(cabecalho, u"Frete"), acrescimoTotal = N(cabecalho, u"AcrescimoTotal");
+        const double importacao = N(cabecalho, u"importacao"), descontoTotal = N(cabecalho, u"DescontoTotal");
+        const double P = N(linha, u"PrecoVenda"), RQ = N(linha, u"qtderelacionada"), T = N(linha, u"Total");
+        const double qtde = N(linha, u"qtde"), icms = N(linha, u"Icms");
         const double r1 = TextoParaFloat(taxa1), r2 = TextoParaFloat(taxa2);
 
         double M = 0;
@@ -703,22 +698,22 @@ double CustoUnitarioCompra(Consulta& cabecalho, Consulta& linha, Consulta* terce
             QString tabela = linha.tabelaDeGravacao();
             if (tabela.isEmpty()) tabela = QStringLiteral("vendadet");
             M = d4(SomaCampo(tabela, QStringLiteral("coalesce(total,0)"),
-                             QStringLiteral("where tipo<>'R' and Numero=") + Aspas(txt(cabecalho, u"Numero")) +
-                                 QStringLiteral(" and empresa=") + Aspas(txt(cabecalho, u"Empresa")),
+                             QStringLiteral("where tipo<>'R' and Numero=") + Aspas(campos::T(cabecalho, u"Numero")) +
+                                 QStringLiteral(" and empresa=") + Aspas(campos::T(cabecalho, u"Empresa")),
                              QStringLiteral("rede")));
         }
 
         double G = 0;
         {
             Consulta p(&rede()), e(&rede());
-            const QString empresa = txt(linha, u"Empresa").isEmpty() ? txt(cabecalho, u"Empresa") : txt(linha, u"Empresa");
+            const QString empresa = campos::T(linha, u"Empresa").isEmpty() ? campos::T(cabecalho, u"Empresa") : campos::T(linha, u"Empresa");
             if (icms > 0 &&
-                abre(p, QStringLiteral("select dificmscusto from estoque where codigo=") + Aspas(txt(linha, u"Codigo")) +
+                abre(p, QStringLiteral("select dificmscusto from estoque where codigo=") + Aspas(campos::T(linha, u"Codigo")) +
                             QStringLiteral(" and empresa=") + Aspas(empresa)) &&
-                txt(p, u"dificmscusto") == QLatin1String("T") &&
+                campos::T(p, u"dificmscusto") == QLatin1String("T") &&
                 abre(e, QStringLiteral("select e.icmsvenda from empresa m join estado e on e.codigo=m.siglaestado "
                                        "where m.descricao=") + Aspas(empresa) + QStringLiteral(" and m.siglaestado<>''"))) {
-                const double interno = num(e, u"icmsvenda");
+                const double interno = N(e, u"icmsvenda");
                 if (interno > 0 && icms < interno) G = (interno - icms) * P / 100;
             }
         }
@@ -735,34 +730,34 @@ double CustoUnitarioCompra(Consulta& cabecalho, Consulta& linha, Consulta* terce
         double E = 0;
         if (mva > 0) {
             const double Q = RQ > 0 ? qtde * RQ : qtde;
-            const double D = RQ > 0 ? (Q > 0 ? d4(num(linha, u"vldesconto") / Q) : 0) : d4(num(linha, u"vldesconto"));
-            const double ipi = RQ > 0 ? (Q > 0 ? d4((P - D) * num(linha, u"IPI") / 100 / Q) : 0)
-                                      : d4((P - D) * num(linha, u"IPI") / 100);
+            const double D = RQ > 0 ? (Q > 0 ? d4(N(linha, u"vldesconto") / Q) : 0) : d4(N(linha, u"vldesconto"));
+            const double ipi = RQ > 0 ? (Q > 0 ? d4((P - D) * N(linha, u"IPI") / 100 / Q) : 0)
+                                      : d4((P - D) * N(linha, u"IPI") / 100);
             if (Q > 0) {
                 double U = T / Q;
-                U = U * (1 + num(linha, u"mva"));
-                U = U - U * num(linha, u"reducaoicmssubstituicao") / 100;
-                const double S = num(linha, u"IcmsSubstituicao") * U / 100 - (T / Q) * icms / 100;
+                U = U * (1 + N(linha, u"mva"));
+                U = U - U * N(linha, u"reducaoicmssubstituicao") / 100;
+                const double S = N(linha, u"IcmsSubstituicao") * U / 100 - (T / Q) * icms / 100;
                 // The header discount comes off per stock unit in both cases.
                 E = T / Q + S + parte(frete, Q) + parte(acrescimoTotal, Q) + parte(importacao, Q) + ipi +
-                    num(linha, u"VlAcrescimo") + (P - D) * r1 / 100 + (P - D) * r2 / 100 - descontoTotal / Q;
+                    N(linha, u"VlAcrescimo") + (P - D) * r1 / 100 + (P - D) * r2 / 100 - descontoTotal / Q;
             }
         } else if (P > 0) {
             const double Q = quantidade;
             double c, d, t;
             if (RQ > 0) {
                 c = d4(P / RQ);
-                d = qtde > 0 ? d4(num(linha, u"vldesconto") / (RQ * qtde)) : 0;
-                t = qtde > 0 ? d4(num(linha, u"IPI") * (c - d) / 100 / (RQ * qtde)) : 0;
+                d = qtde > 0 ? d4(N(linha, u"vldesconto") / (RQ * qtde)) : 0;
+                t = qtde > 0 ? d4(N(linha, u"IPI") * (c - d) / 100 / (RQ * qtde)) : 0;
             } else {
                 c = d4(P);
-                d = d4(num(linha, u"vldesconto"));
-                t = d4(num(linha, u"IPI") * (c - d) / 100);
+                d = d4(N(linha, u"vldesconto"));
+                t = d4(N(linha, u"IPI") * (c - d) / 100);
             }
             // The header discount is spread like the header charges: the
             // line's share of it, per stock unit.
-            E = c - d + parte(frete, Q) + parte(acrescimoTotal, Q) + parte(importacao, Q) + num(linha, u"VlAcrescimo") +
-                c * r1 / 100 + c * r2 / 100 + c * num(linha, u"IcmsSubstituicao") / 100 + t - parte(descontoTotal, Q);
+            E = c - d + parte(frete, Q) + parte(acrescimoTotal, Q) + parte(importacao, Q) + N(linha, u"VlAcrescimo") +
+                c * r1 / 100 + c * r2 / 100 + c * N(linha, u"IcmsSubstituicao") / 100 + t - parte(descontoTotal, Q);
         }
         return G > 0 ? E + G : E;
     } catch (const std::exception&) {

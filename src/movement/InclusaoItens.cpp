@@ -1,4 +1,5 @@
 #include "movement/InclusaoItens.h"
+#include "movement/CamposConsulta.h"
 
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
@@ -24,16 +25,15 @@
 
 #include <cmath>
 
+using campos::N;
+using campos::T;
+
 namespace {
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
 
 bool abre(Consulta& q, const QString& sql) { return AbreSql(q, rede(), sql) && q.ativo() && !q.vazio(); }
 
-QString txt(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTexto().trimmed() : QString();
-}
 
 // A number as the caller's text gives it, for SQL: quoted, "0" for no number.
 QString numero(const QString& texto) { return Aspas(FloatSql(TextoParaFloat(texto))); }
@@ -65,18 +65,18 @@ bool ValidarItemEstoque(const QString& recno, const QString& empresa, const QStr
                      QStringLiteral("Atenção (1)"), QStringLiteral("ERRO"));
             return false;
         }
-        if (txt(p, u"ativo") == QLatin1String("N")) {
-            mensagem(QStringLiteral(", ítem [") + txt(p, u"empresa") + u' ' + txt(p, u"codigo") +
+        if (T(p, u"ativo") == QLatin1String("N")) {
+            mensagem(QStringLiteral(", ítem [") + T(p, u"empresa") + u' ' + T(p, u"codigo") +
                          QStringLiteral("] Inativo. Verifique no cadastro de estoque !!!"),
                      QStringLiteral("Atenção"), QStringLiteral("OK"));
             return false;
         }
-        if (txt(p, u"tipoproduto") == QStringLiteral("Serviço")) return true;
+        if (T(p, u"tipoproduto") == QStringLiteral("Serviço")) return true;
         const double pedido = TextoParaFloat(quantidade);
         double saldo = p.campo(u"saldo").comoReal();
         if (pedido <= saldo + 1e-9) return true;
-        mensagem(QStringLiteral(", [") + txt(p, u"descricao") + QStringLiteral("] solicitado [ ") + quantidade +
-                     QStringLiteral(" ] Disponível [ ") + txt(p, u"saldo") +
+        mensagem(QStringLiteral(", [") + T(p, u"descricao") + QStringLiteral("] solicitado [ ") + quantidade +
+                     QStringLiteral(" ] Disponível [ ") + T(p, u"saldo") +
                      QStringLiteral(" ] , está definido na configuração não permitir venda sem saldo."),
                  QStringLiteral("Alerta Saldo"), QStringLiteral("OK"));
         if (Mensagem(UsuarioLogado + QStringLiteral(", deseja que reconte o código [ ") + codigo + u' ' + empresa +
@@ -89,11 +89,11 @@ bool ValidarItemEstoque(const QString& recno, const QString& empresa, const QStr
         // until it is there the balance is read again as it stands.
         FormProceda->MostrarAvisoProcesso(QString());
         Consulta de(&rede());
-        if (abre(de, QStringLiteral("select saldo from estoque where recno=") + Aspas(txt(p, u"recno"))))
+        if (abre(de, QStringLiteral("select saldo from estoque where recno=") + Aspas(T(p, u"recno"))))
             saldo = de.campo(u"saldo").comoReal();
         if (pedido > saldo + 1e-9) {
             mensagem(QStringLiteral(", mesmo depois da contagem o saldo não é suficiente, solicitado [ ") + quantidade +
-                         QStringLiteral(" ] disponível [ ") + txt(de, u"saldo") + QStringLiteral(" ] !!! você pode ") +
+                         QStringLiteral(" ] disponível [ ") + T(de, u"saldo") + QStringLiteral(" ] !!! você pode ") +
                          QStringLiteral(" definir em configuração se não deve vender com saldo insuficiente ou ajustar o saldo do produto."),
                      QStringLiteral("Alerta Saldo"), QStringLiteral("OK"));
             return false;
@@ -112,9 +112,9 @@ bool ValidarItemEstoque(const QString& recno, const QString& empresa, const QStr
         }
         porFornecedor = true;
     }
-    if (txt(p, u"ativo") == QLatin1String("N")) {
-        mensagem(QStringLiteral(", ítem [") + (porFornecedor ? empresa : txt(p, u"empresa")) + u' ' +
-                     (porFornecedor ? codigo : txt(p, u"codigo")) +
+    if (T(p, u"ativo") == QLatin1String("N")) {
+        mensagem(QStringLiteral(", ítem [") + (porFornecedor ? empresa : T(p, u"empresa")) + u' ' +
+                     (porFornecedor ? codigo : T(p, u"codigo")) +
                      QStringLiteral("] Inativo. Verifique no cadastro de estoque !!!"),
                  QStringLiteral("Atenção (3)"), QStringLiteral("OK"));
         return false;
@@ -128,11 +128,11 @@ bool ValidarQuantidadeInteira(const QString& empresa, const QString& codigo, con
     if (!abre(p, QStringLiteral("select recno,descricao,unidade from estoque where codigo=") + Aspas(codigo) +
                      QStringLiteral(" and empresa=") + Aspas(empresa)))
         return true;
-    const QString unidade = txt(p, u"unidade");
+    const QString unidade = T(p, u"unidade");
     const double q = TextoParaFloat(quantidade);
     if (unidade.isEmpty() || !ConfigGlobal.UnidadeInteira.contains(unidade) || std::fabs(q - std::trunc(q)) < 1e-9)
         return true;
-    Mensagem(UsuarioLogado + QStringLiteral(" o ítem [") + txt(p, u"descricao") +
+    Mensagem(UsuarioLogado + QStringLiteral(" o ítem [") + T(p, u"descricao") +
                  QStringLiteral(" ] só pode ter quantidade inteira !!!"),
              QStringLiteral("Dados Incorretos !!!"), QStringLiteral("OK"), 0, CorVermelha);
     return false;
@@ -156,11 +156,11 @@ QString IncluirItemMovimento(const QString& tabela, const QString& estoque, cons
     if (item.Descricao.isEmpty() && !servicoFixo) {
         Consulta p(&rede());
         if (abre(p, QStringLiteral("select descricao,detalhada,unidade,codigofornecedor,tipoproduto") + produtoSql)) {
-            item.Descricao = txt(p, u"descricao");
+            item.Descricao = T(p, u"descricao");
             item.Detalhada = p.campo(u"detalhada").comoTexto();
-            item.Unidade = txt(p, u"unidade");
-            item.CodigoFornecedor = txt(p, u"codigofornecedor");
-            item.converte = primeiraLetra(txt(p, u"tipoproduto"));
+            item.Unidade = T(p, u"unidade");
+            item.CodigoFornecedor = T(p, u"codigofornecedor");
+            item.converte = primeiraLetra(T(p, u"tipoproduto"));
         }
     }
 
@@ -180,15 +180,15 @@ QString IncluirItemMovimento(const QString& tabela, const QString& estoque, cons
         Consulta p(&rede());
         if (abre(p, QStringLiteral("select natureza,tipoproduto,icms,tributaria,reducaobase,ClassificacaoFiscal,"
                                    "comissaoproduto,comissaovalorproduto") + produtoSql)) {
-            item.converte = primeiraLetra(txt(p, u"tipoproduto"));
+            item.converte = primeiraLetra(T(p, u"tipoproduto"));
             if (completaTributos) {
-                item.ClassificacaoFiscal = txt(p, u"ClassificacaoFiscal");
-                item.SitTrib = txt(p, u"tributaria");
-                item.ReducaoBase = txt(p, u"reducaobase");
-                item.Icms = txt(p, u"icms");
-                if (ConfigGlobal.usocfopitemcaixa) item.natureza = txt(p, u"natureza");
+                item.ClassificacaoFiscal = T(p, u"ClassificacaoFiscal");
+                item.SitTrib = T(p, u"tributaria");
+                item.ReducaoBase = T(p, u"reducaobase");
+                item.Icms = T(p, u"icms");
+                if (ConfigGlobal.usocfopitemcaixa) item.natureza = T(p, u"natureza");
                 QString reducao, aliquota;
-                if (LeTributo(BuscarTributo(empresa, txt(p, u"tributaria")), &reducao, &aliquota)) {
+                if (LeTributo(BuscarTributo(empresa, T(p, u"tributaria")), &reducao, &aliquota)) {
                     item.Icms = aliquota;
                     item.ReducaoBase = reducao;
                 }
@@ -203,14 +203,14 @@ QString IncluirItemMovimento(const QString& tabela, const QString& estoque, cons
                     // Without a total there is no percentage to give.
                     item.Comissao = total != 0 ? formata(valor / total * 100) : QStringLiteral("0");
                 } else if (percentual > 0) {
-                    item.Comissao = txt(p, u"comissaoproduto");
+                    item.Comissao = T(p, u"comissaoproduto");
                     item.VlComissao = formata(total * percentual / 100);
                 } else {
                     Consulta v(&rede());
                     if (abre(v, QStringLiteral("select percentual from vendedor where empresa=") + Aspas(empresa) +
                                     QStringLiteral(" and nome=") + Aspas(item.Vendedor)) &&
                         v.campo(u"percentual").comoReal() > 0) {
-                        item.Comissao = txt(v, u"percentual");
+                        item.Comissao = T(v, u"percentual");
                         item.VlComissao = formata(total * v.campo(u"percentual").comoReal() / 100);
                     }
                 }

@@ -2,6 +2,7 @@
 // value, IPI, seller and commission.
 
 #include "movement/EstMovDb.h"
+#include "movement/CamposConsulta.h"
 #include "movement/RegrasLinha.h"
 #include "movement/RegrasPreco.h"
 #include "movement/RotinasMovimento.h"
@@ -17,20 +18,15 @@
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
 
+using campos::N;
+using campos::T;
+
 namespace {
 
 const QString Atencao_ = QStringLiteral("Atenção");
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
 
-double N(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoReal() : 0.0;
-}
-QString T(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
 void define(Consulta& c, QStringView nome, double v) {
     const Campo f = c.campoSeExiste(nome);
     if (f.valido()) f.defineReal(v);

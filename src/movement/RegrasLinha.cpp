@@ -2,6 +2,7 @@
 // line with its effects, and the deletion of a line with its reversal.
 
 #include "movement/RegrasLinha.h"
+#include "movement/CamposConsulta.h"
 
 #include "common/GravacaoPropria.h"
 #include "common/Lancamentos.h"
@@ -38,6 +39,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+using campos::N;
+using campos::T;
 
 namespace {
 
@@ -49,14 +54,6 @@ Conexao& rede() { return FormProceda->ZelvarRede; }
 
 bool abre(Consulta& q, const QString& sql) { return AbreSql(q, rede(), sql) && q.ativo() && !q.vazio(); }
 
-QString T(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
-double N(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoReal() : 0.0;
-}
 
 const QStringList NomesEntrada{QStringLiteral("Compra"), QStringLiteral("Compra Consignada"),
                                QStringLiteral("Entrada Interna"), QStringLiteral("Transferência Entrada"),
@@ -80,8 +77,8 @@ QString empresaEstoque(const Consulta& linha) { return ValorPadrao(T(linha, u"Em
 
 QString tabelaLinhas(TEstoqueArq& arq) { return arq.tipo().TabelaDetalhe; }
 
-QString aproximaTotal(double v) {
-    return FloatSql(ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(v) : TruncaCasas(2, v));
+double aproxima(double v) {
+    return ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(v) : TruncaCasas(2, v);
 }
 
 bool unidadeCadastrada(const QString& unidade) {
@@ -258,6 +255,19 @@ namespace {
 // The commission the header had before any discount came off it, per data
 // module: a discount reduces it once, from that value, however many lines are
 // saved; a commission the user types becomes the new base.
+// The statement that puts a bought serial number back in stock, when it is
+// not there; empty otherwise.  `numero` empty: the purchase's own number.
+QString serialDeVolta(const QString& e, const QString& codigo, const QString& serial, const QString& numero) {
+    Consulta s(&rede()), cp(&rede());
+    if (abre(s, QStringLiteral("select recno from serie where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
+                    Aspas(codigo) + QStringLiteral(" and CodigoBarra=") + Aspas(serial)) ||
+        !abre(cp, QStringLiteral("select numero from seriecp where CodigoBarra=") + Aspas(serial) +
+                      QStringLiteral(" and Empresa=") + Aspas(e)))
+        return QString();
+    return QStringLiteral("insert into serie (empresa,codigobarra,codigo,numero)  values (") + Aspas(e) + u',' +
+           Aspas(serial) + u',' + Aspas(codigo) + u',' + Aspas(numero.isEmpty() ? T(cp, u"numero") : numero) + u')';
+}
+
 // The mark of the raw-material lines of a kit line (in `totalizador`, with
 // `indic_producao` "K"): "K" and the kit line's recno in base 36, which
 // fits the column for any recno.
@@ -316,13 +326,8 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         }
         const QString serial = T(linha, u"CodigoFornecedor");
         if (nome == QStringLiteral("Devolução Venda Consignada") && !serial.isEmpty()) {
-            Consulta s(&rede()), cp(&rede());
-            if (!abre(s, QStringLiteral("select recno from serie where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
-                             Aspas(codigo) + QStringLiteral(" and CodigoBarra=") + Aspas(serial)) &&
-                abre(cp, QStringLiteral("select numero from seriecp where CodigoBarra=") + Aspas(serial) +
-                             QStringLiteral(" and Empresa=") + Aspas(e)))
-                executa(QStringLiteral("insert into serie (empresa,codigobarra,codigo,numero)  values (") + Aspas(e) + u',' +
-                        Aspas(serial) + u',' + Aspas(codigo) + u',' + Aspas(T(cp, u"numero")) + u')');
+            const QString sql = serialDeVolta(e, codigo, serial, QString());
+            if (!sql.isEmpty()) executa(sql);
         }
         Consulta produto(&rede());
         if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
@@ -495,6 +500,8 @@ void AvisosLinhaGravada(TEstoqueArq& arq, Consulta& linha) {
 
 namespace {
 
+bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha);
+
 // Writes the line and its effects as one unit; answers the recno written.
 // Checks that can refuse come first, so that a refusal leaves the line in
 // the grid, in edit, and nothing written.
@@ -521,7 +528,14 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha) {
                                 Aspas(recno) + QStringLiteral(" for update")))
                 arq.QtdeItemAnterior = N(antes, u"qtde") * relacao(antes);
         }
-        if (nova) {
+        const bool antes = custoELoteDaCompra(arq, linha);
+        if (!antes) {
+            recno.clear();
+        } else if (nova) {
+            RegistraLog(QStringLiteral("Inclusão de detalhe Movimento"),
+                        QStringLiteral("Incluído detalhe ") + T(linha, u"Numero") + QStringLiteral(" empresa=") +
+                            T(linha, u"Empresa") + QStringLiteral(" Código=") + T(linha, u"codigo") + QStringLiteral("  Qtde=") +
+                            T(linha, u"qtde"));
             recno = InsereRegistro(linha, tabela, false);
             if (recno == QLatin1String("0")) recno.clear();
             if (!recno.isEmpty()) linha.campo(u"recno").define(recno);
@@ -544,10 +558,130 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha) {
 
 }  // namespace
 
+namespace {
+
+// The checks of a line before anything is written, and its derived values.
+void validaLinha(TEstoqueArq& arq, Consulta& linha) {
+    const QString incorreta = QStringLiteral("Operação Incorreta !!!");
+    const auto recusa = [](const QString& texto, const QString& titulo) {
+        Mensagem(texto, titulo, Ok, 0, CorVermelha);
+        AbortaSilenciosamente();
+    };
+    Consulta& venda = arq.Venda;
+    const QString codigo = T(linha, u"codigo"), tipoCab = T(venda, u"tipo");
+    if (codigo.isEmpty()) recusa(UsuarioLogado + QStringLiteral(" código do Produto não pode Ficar em Branco !!!"), incorreta);
+    Consulta produto(&rede());
+    if (!abre(produto, QStringLiteral("select recno,precominimo from estoque where Codigo=") + Aspas(codigo) +
+                           QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
+        recusa(UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), incorreta);
+    const Campo descricao = linha.campoSeExiste(u"descricao");
+    if (descricao.valido() && descricao.comoTexto().trimmed().isEmpty()) {
+        Consulta d(&rede());
+        if (abre(d, QStringLiteral("select descricao from estoque where recno=") + Aspas(T(produto, u"recno"))))
+            descricao.define(T(d, u"descricao"));
+        if (descricao.comoTexto().trimmed().isEmpty())
+            recusa(UsuarioLogado + QStringLiteral(" descrição do Produto não pode ficar em branco !!!"), incorreta);
+    }
+    if (N(linha, u"Qtde") <= 0)
+        recusa(UsuarioLogado + QStringLiteral(" quantidade do Produto tem que ") + QStringLiteral("ser Maior que zero !!!"), incorreta);
+    const QString sittrib = T(linha, u"sittrib");
+    if (!sittrib.isEmpty() && !LeTributo(BuscarTributo(T(linha, u"empresa").isEmpty() ? T(venda, u"empresa") : T(linha, u"empresa"),
+                                                        sittrib),
+                                         nullptr, nullptr))
+        recusa(UsuarioLogado + QStringLiteral(", código situação tributária [ ") + sittrib +
+                   QStringLiteral(" ] não existe, verifique !!!"),
+               Atencao_);
+    if (!ValidaUnidadeLinha(arq, linha)) AbortaSilenciosamente();
+
+    // Derived values, settled from the rates as the line is written.
+    const double preco = N(linha, u"PrecoVenda");
+    linha.campo(u"VlAcrescimo").defineReal(preco * N(linha, u"Acrescimo") / 100);
+    if (preco > 0) linha.campo(u"VlDesconto").defineReal(aproxima(preco * N(linha, u"Desconto") / 100));
+    if (!arq.TotalDigitado) {
+        const QString dias = T(linha, u"dias");
+        const double unitario = preco + preco * N(linha, u"Acrescimo") / 100 - N(linha, u"VlDesconto");
+        linha.campo(u"Total").defineReal(aproxima((N(linha, u"Qtde") - N(linha, u"qtd_cancelado")) *
+                                                  double(dias.isEmpty() ? 1 : TextoParaInteiro(dias)) * unitario));
+    }
+    double base = N(linha, u"Total") + N(linha, u"valorimportacao");
+    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), ValorPadrao(T(linha, u"empresa"), T(venda, u"empresa"))))
+        base += N(linha, u"valorfrete");
+    if (N(linha, u"Ipi") > 0) linha.campo(u"VlIpi").defineReal(N(linha, u"Ipi") * base / 100);
+    else if (N(linha, u"VlIpi") > 0 && N(linha, u"Total") > 0 && base != 0) linha.campo(u"Ipi").defineReal(N(linha, u"VlIpi") / base * 100);
+    else linha.campo(u"VlIpi").defineNulo();
+    if (N(linha, u"VlIpi") > 0) linha.campo(u"VlIpi").defineReal(aproxima(N(linha, u"VlIpi")));
+    if (N(linha, u"Comissao") > 0) linha.campo(u"VlComissao").defineReal(N(linha, u"Total") * N(linha, u"Comissao") / 100);
+
+    const double minimo = N(produto, u"precominimo"), qtde = N(linha, u"Qtde");
+    if (minimo > 0 && TipoEm(tipoCab, QStringLiteral("0136AD")) && qtde > 0 &&
+        minimo > TruncaDecimais(N(linha, u"Total") / qtde) + 1e-9) {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        recusa(QStringLiteral("O Valor unitário do Produto [") + br.toString(N(linha, u"Total") / qtde, 'f', 4) +
+                   QStringLiteral("] está menor que o mínimo definido no Cadastro de Estoque que é [") +
+                   br.toString(minimo, 'f', FormProceda->Decimais.toInt()) + QStringLiteral("] !!!"),
+               QStringLiteral("Atenção !!!"));
+    }
+}
+
+// What a purchase line writes to the product before the line itself: its
+// cost and the registration of a new lot; inside the line's unit of work.
+bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha) {
+    Consulta& venda = arq.Venda;
+    bool ok = true;
+    if (ConfigGlobal.CustoMudaValor && T(venda, u"tipo") == QLatin1String("2") && N(linha, u"precovenda") > 0) {
+        Consulta p(&rede());
+        if (abre(p, QStringLiteral("select recno,saldo,custoMedio,precocusto,PrecoCustoAntigo,Atualizado,pis,cofins from estoque "
+                                   "where Codigo=") + Aspas(T(linha, u"codigo")) + QStringLiteral(" and Empresa=") +
+                            Aspas(T(venda, u"empresa")))) {
+            const double rel = N(linha, u"qtderelacionada");
+            const double q = rel > 0 ? N(linha, u"Qtde") * rel : N(linha, u"Qtde");
+            const double custo = CustoUnitarioCompra(venda, linha, nullptr, N(linha, u"mva"), q, T(p, u"cofins"), T(p, u"pis"));
+            const QString recno = Aspas(T(p, u"recno"));
+            const double saldo = N(p, u"saldo"), anterior = N(p, u"precocusto"), medio = N(p, u"custoMedio");
+            std::optional<double> novo;
+            if (ConfigGlobal.metodocustomedio == QLatin1String("Ponderada"))
+                novo = RecalcularCustoMedio(T(linha, u"empresa"), T(linha, u"codigo"), &venda, &linha, false);
+            else if (ConfigGlobal.metodocalculocustomedio && saldo > 0) {
+                const double qb = N(linha, u"Qtde") * relacao(linha);
+                novo = ((saldo - qb) * anterior + qb * custo) / saldo;
+            } else if (std::fabs(anterior - custo) > 0.00005 && medio != 0) novo = anterior > 0 ? (medio + custo) / 2 : custo;
+            else if (medio == 0) novo = custo;
+            if (novo) ok = ExecutaSql(QStringLiteral("update estoque set customedio=") + FloatSql(*novo) +
+                                      QStringLiteral(" where recno=") + recno) && ok;
+            ok = AtualizarCustoKit(T(venda, u"empresa"), T(linha, u"codigo"), quantidadeTexto(custo)) && ok;
+            const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
+            if (!(N(p, u"PrecoCustoAntigo") != 0 && std::fabs(anterior - custo) < 0.00005) &&
+                p.campo(u"Atualizado").comoData() != hoje)
+                ok = ExecutaSql(QStringLiteral("update estoque set PrecoCustoAntigo=precocusto,atualizado=") +
+                                DataSql(DataParaTexto(hoje)) + QStringLiteral(" where recno=") + recno) && ok;
+            ok = ExecutaSql(QStringLiteral("update estoque set precocusto=") + FloatSql(custo) + QStringLiteral(" where recno=") +
+                            recno) && ok;
+        }
+    }
+    const QString lote = T(linha, u"Lote"), nome = arq.tipo().TextoTipo;
+    if (!lote.isEmpty() && (nome == QLatin1String("Compra") || nome == QLatin1String("Compra Consignada"))) {
+        const QString e = empresaEstoque(linha);
+        Consulta v(&rede());
+        if (!abre(v, QStringLiteral("select recno from validade where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
+                         Aspas(T(linha, u"codigo")) + QStringLiteral(" and Lote=") + Aspas(lote)))
+            ok = ExecutaSql(QStringLiteral("insert into validade (empresa,codigo,lote,saldo)  values (") + Aspas(e) + u',' +
+                            Aspas(T(linha, u"codigo")) + u',' + Aspas(lote) + QStringLiteral(",'0')")) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
 void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
+    if (arq.tipo().Historico) {
+        Mensagem(QStringLiteral("Não é Permitido alterar Histórico !!!"), QStringLiteral("Operação Incorreta !!!"), Ok, 0,
+                 CorVermelha);
+        linha.cancela();
+        AbortaSilenciosamente();
+    }
     // Refused before the unit of work and outside the save pattern, so that
     // the line stays in the grid, in edit, with what the user typed.
-    if (!ValidaUnidadeLinha(arq, linha)) AbortaSilenciosamente();
+    validaLinha(arq, linha);
     if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
     GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
 }
@@ -682,13 +816,8 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
             executa(QStringLiteral("delete from serie where codigo=") + Aspas(codigo) + QStringLiteral(" and codigobarra=") +
                     Aspas(serial) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
         } else if (!serial.isEmpty()) {
-            Consulta s(&rede()), cp(&rede());
-            if (!abre(s, QStringLiteral("select recno from serie where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
-                             Aspas(codigo) + QStringLiteral(" and CodigoBarra=") + Aspas(serial)) &&
-                abre(cp, QStringLiteral("select recno from seriecp where codigobarra=") + Aspas(serial) +
-                             QStringLiteral(" and empresa=") + Aspas(e)))
-                executa(QStringLiteral("insert into serie (empresa,codigobarra,codigo,numero)  values (") + Aspas(e) + u',' +
-                        Aspas(serial) + u',' + Aspas(codigo) + u',' + Aspas(T(linha, u"numero")) + u')');
+            const QString sql = serialDeVolta(e, codigo, serial, T(linha, u"numero"));
+            if (!sql.isEmpty()) executa(sql);
         }
     }
     // The raw materials this line's saves inserted go with it.

@@ -205,6 +205,45 @@ TEST_F(RegrasLinhaTeste, AnUnregisteredUnitOrAnUncompletedGridRefusesBeforeAnyth
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 96);
 }
 
+TEST_F(RegrasLinhaTeste, ChecksBeforeTheWriteRefuseAndKeepTheLineInTheGrid) {
+    sql(QStringLiteral("update estoque set precominimo=10 where codigo='P1'"));
+    documento(u"Venda");
+    struct Caso { const char* codigo; const char* qtde; double preco; const char* mensagem; };
+    const Caso casos[] = {
+        {"NADA", "1", 10, "ANA código de Produto não Existe !!!"},
+        {"P1", "0", 10, "ANA quantidade do Produto tem que ser Maior que zero !!!"},
+        {"P1", "1", 9.999, "O Valor unitário do Produto [9,9900] está menor que o mínimo definido no Cadastro de Estoque que é [10,00] !!!"},
+    };
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        novaLinha(QLatin1String(c.codigo), QLatin1String(c.qtde));
+        linhas().campo(u"PrecoVenda").defineReal(c.preco);
+        EXPECT_FALSE(grava());
+        EXPECT_EQ(apresentador_.textos().value(0), QString::fromUtf8(c.mensagem)) << c.codigo << " " << c.qtde;
+        EXPECT_EQ(linhas().estado(), EstadoConsulta::Insercao);
+        linhas().cancela();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',descricao,total,empresa,tipo) from vendadet")), QStringLiteral("P P1|20.0000|LOJA|1"));
+}
+
+TEST_F(RegrasLinhaTeste, APurchaseRegistersANewLotAndItsCostInTheSameUnit) {
+    ConfigGlobal.CustoMudaValor = true;
+    sql(QStringLiteral("update estoque set precocusto=4, customedio=4 where codigo='P1'"));
+    documento(u"Compra", QStringLiteral("CP-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    linhas().campo(u"PrecoVenda").defineReal(6);
+    linhas().campo(u"Lote").define(QStringLiteral("L5"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',Empresa,Codigo,Lote,Saldo) from validade")), QStringLiteral("LOJA|P1|L5|3"));
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',precocusto,customedio) from estoque where codigo='P1'")),
+              QStringLiteral("6.0000|5.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 103);
+}
+
 TEST_F(RegrasLinhaTeste, QuantityEntryAgainstTheBalance) {
     sql(QStringLiteral("update estoque set saldo=4"));
     documento(u"Venda");
@@ -356,7 +395,7 @@ TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
                 grava();
             }
         }
-        usleep(useconds_t(20000 + (volta * 7919) % 80000));
+        usleep(useconds_t(150000 + (volta * 7919) % 250000));
         kill(filho, SIGKILL);
         waitpid(filho, nullptr, 0);
         ASSERT_TRUE(rede().conecta());
