@@ -104,6 +104,11 @@ inline std::array<QString, 16> ValoresBuscaAux;
 // (empty: none), read by the line rules right after the chooser returns.
 inline QString UnidadeRelacionadaEscolhida;
 
+// The price level in use ("1" sale, "2" promotion, "3" resale, "4" promotion
+// resale; anything else: none): the customer's, set when a customer is
+// chosen, read by the line price rules.
+inline QString NivelPrecoAtual;
+
 // Module option switches, one flag per catalogue key.
 struct ChavesModulo {
     // "todos"
