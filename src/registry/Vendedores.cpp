@@ -295,8 +295,13 @@ CondicaoFiltroVendedor MontaFiltroVendedor(const FiltroVendedor& f) {
 DataDigitada LeDataVendedor(const QString& texto, QDate* data) {
     // An empty mask or a zero day is "no date".
     if (TextoParaInteiro(texto.left(2).trimmed()) == 0) return DataDigitada::Vazia;
-    const QDate d = TextoParaData(texto.trimmed());
-    if (!d.isValid()) return DataDigitada::Invalida;
+    const QString t = texto.trimmed();
+    const QDate d = TextoParaData(t);
+    // A day the month does not have is no date, not the next month's.
+    const QStringList partes = t.split(u'/');
+    if (!d.isValid() ||
+        (partes.size() >= 2 && (partes[0].trimmed().toInt() != d.day() || partes[1].trimmed().toInt() != d.month())))
+        return DataDigitada::Invalida;
     if (data) *data = d;
     return DataDigitada::Valida;
 }

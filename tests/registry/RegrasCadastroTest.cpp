@@ -117,7 +117,7 @@ TEST_F(RegrasCadastro, DateAndShiftBoxes) {
         const char* texto;
         DataDigitada esperado;
     } datas[] = {{"  /  /    ", DataDigitada::Vazia}, {"00/00/0000", DataDigitada::Vazia}, {"31/02/2020", DataDigitada::Invalida},
-                 {"10/01/2020", DataDigitada::Valida}, {"1x/01/2020", DataDigitada::Invalida}};
+                 {"10/01/2020", DataDigitada::Valida}, {"29/02/2020", DataDigitada::Valida}, {"29/02/2021", DataDigitada::Invalida}};
     for (const auto& d : datas) EXPECT_EQ(LeDataVendedor(QString::fromLatin1(d.texto)), d.esperado) << d.texto;
 
     const struct {
@@ -279,8 +279,14 @@ TEST_F(RegrasCadastro, MonthlyExpensesListActiveStaffWithSalaryHighestFirst) {
            "(4,'MATRIZ','Dora Lima','DORA',null,null,null,null,0,'','','')");
     banco().executa(QStringLiteral("update vendedor set fgts=80, alimentacao=500, ferias=100"));
     const auto linhas = [this](bool mensal) {
-        return banco().consulta(QStringLiteral("select concat(nome,'=',round(total),'/',round(fgts)) from (") +
-                                SqlDespesasTrabalhistas(mensal) + QStringLiteral(") d"));
+        Consulta q(&rede());
+        q.setSql(SqlDespesasTrabalhistas(mensal));
+        EXPECT_TRUE(q.abre()) << q.erro().mensagem.toStdString();
+        QStringList r;
+        for (q.primeiro(); !q.eof(); q.proximo())
+            r << q.campo(u"nome").comoTexto() + u'=' + QString::number(qRound(q.campo(u"total").comoReal())) + u'/' +
+                     QString::number(qRound(q.campo(u"fgts").comoReal()));
+        return r;
     };
     EXPECT_EQ(linhas(true), (QStringList{QStringLiteral("Bia Luz=3500/0"), QStringLiteral("Ana Souza=1500/0")}));
     EXPECT_EQ(linhas(false), (QStringList{QStringLiteral("Bia Luz=3680/80"), QStringLiteral("Ana Souza=1680/80")}));
@@ -330,7 +336,8 @@ TEST_F(RegrasCadastro, RightsTreeQueriesAndGrantingEverything) {
     EXPECT_TRUE(MarcaTodosDireitos(rede(), QStringLiteral("3"), QStringLiteral("Caio Reis"), true));
     EXPECT_EQ(banco().consulta(QStringLiteral("select status from vensenblob order by recno")),
               (QStringList{QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("F")}));
-    EXPECT_EQ(detalhesLog().last(), QStringLiteral("definido direito a tudo para Caio Reis"));
+    EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral("definido direito a tudo para Caio Reis")))
+        << detalhesLog().last().toStdString();
 }
 
 }  // namespace

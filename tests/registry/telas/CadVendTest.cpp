@@ -108,7 +108,7 @@ TEST_F(TelaVendedor, UtilitiesEntryOpensTheRealRegisterOnTheInternetTab) {
     EXPECT_FALSE(EhFormularioProvisorio(t));
     EXPECT_EQ(t->windowTitle(), QStringLiteral("1 Funcionário(s)"));
     EXPECT_EQ(t->PgVendedor->currentWidget(), t->Abas.value(QStringLiteral("PgInternet")));
-    const auto visivel = [t](const char* aba) {
+    const auto visivel = [&t](const char* aba) {
         return t->PgVendedor->isTabVisible(t->PgVendedor->indexOf(t->Abas.value(QString::fromLatin1(aba))));
     };
     EXPECT_FALSE(visivel("PgSalario"));
@@ -179,7 +179,7 @@ TEST_F(TelaVendedor, RefusedSaveShowsItsTabAndKeepsTheRowInEdit) {
     // A code another row has: the field keeps what it had.
     define("codigo", QStringLiteral("12"));
     apresentador_.limpa();
-    define("codigo", QStringLiteral("7"));
+    acao([&] { define("codigo", QStringLiteral("7")); });
     EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("Código já Cadastrado !!!")});
     EXPECT_EQ(t->Vendedor.campo(u"codigo").comoTexto(), QStringLiteral("0012"));
     acao([&] { t->CancelarClick(); });
