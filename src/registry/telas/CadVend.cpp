@@ -2,7 +2,9 @@
 
 #include "common/PesquisaF3.h"
 #include "common/VerificacoesNegocio.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ArvoreOpcoes.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
 #include "core/Dinheiro.h"
@@ -60,6 +62,21 @@
 namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
+
+// A slot that runs a handler of the register: a refusal that has told the
+// user ends the handler there, and nothing more happens.
+template <class F>
+auto Protegido(F f) {
+    return [f] {
+        try {
+            f();
+        } catch (const AbortoSilencioso&) {
+        }
+    };
+}
+std::function<void()> Acao(TCadastroVendedor* tela, void (TCadastroVendedor::*acao)()) {
+    return Protegido([tela, acao] { (tela->*acao)(); });
+}
 
 constexpr long long CorRecusa = 255;
 constexpr long long CorAviso = 0x00FFFF;
@@ -251,13 +268,7 @@ void TCadastroVendedor::montaTela() {
     };
     for (const auto& d : bts) {
         TImageGen* b = NovoBotao(PnIcones, Botoes, d.nome, d.texto, d.dica);
-        const auto acao = d.acao;
-        connect(b, &QAbstractButton::clicked, this, [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        });
+        connect(b, &QAbstractButton::clicked, this, Acao(this, d.acao));
         barra->addWidget(b);
     }
     barra->addStretch();
@@ -350,18 +361,10 @@ void TCadastroVendedor::montaTela() {
 
     FotoBotaoDireito = new QMenu(this);
     FotoBotaoDireito->setObjectName(QStringLiteral("FotoBotaoDireito"));
-    const auto protegido = [this](void (TCadastroVendedor::*acao)()) {
-        return [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        };
-    };
-    FotoBotaoDireito->addAction(QStringLiteral("Capturar foto do HD"), this, protegido(&TCadastroVendedor::Comofunciona1Click));
+    FotoBotaoDireito->addAction(QStringLiteral("Capturar foto do HD"), this, Acao(this, &TCadastroVendedor::Comofunciona1Click));
     FotoBotaoDireito->addAction(QStringLiteral("Adicionar Imagem da área de transferência"), this,
-                                protegido(&TCadastroVendedor::AdicionarImagemClick));
-    FotoBotaoDireito->addAction(QStringLiteral("Limpar Imagem"), this, protegido(&TCadastroVendedor::LimparImagemClick));
+                                Acao(this, &TCadastroVendedor::AdicionarImagemClick));
+    FotoBotaoDireito->addAction(QStringLiteral("Limpar Imagem"), this, Acao(this, &TCadastroVendedor::LimparImagemClick));
 
     Status = new QLabel(this);
     Status->setObjectName(QStringLiteral("Status"));
@@ -414,18 +417,10 @@ QWidget* TCadastroVendedor::montaAbas() {
         PgVendedor->addTab(w, S(titulo));
         Abas.insert(S(nome), w);
     };
-    const auto protegido = [this](auto acao) {
-        return [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        };
-    };
     const auto botao = [&](QWidget* pai, QLayout* l, const char* nome, const char* texto, void (TCadastroVendedor::*acao)()) {
         auto* b = new QPushButton(S(texto), pai);
         b->setObjectName(S(nome));
-        if (acao) connect(b, &QPushButton::clicked, this, protegido(acao));
+        if (acao) connect(b, &QPushButton::clicked, this, Acao(this, acao));
         l->addWidget(b);
         return b;
     };
@@ -453,6 +448,20 @@ QWidget* TCadastroVendedor::montaAbas() {
         visita->setProperty("campo", QStringLiteral("exibiragendavisita"));
         visita->setItens({QStringLiteral("N"), QStringLiteral("S")});
         Campos.insert(QStringLiteral("DbVisita"), visita);
+        // The labels open the register of the table their box picks from.
+        const struct {
+            const char *rotulo, *tabela, *direito, *controle;
+        } tabelas[] = {{"LbSetor", "setor", "parlexorganizersetorver", "CbSetor"},
+                       {"LbFuncao", "funcao", "parlexorganizerfuncaover", "DbFuncao"},
+                       {"LbProfissao", "profissao", "secundariaprofissaover", "DbProfissao"}};
+        for (const auto& t : tabelas)
+            if (auto* l = operacional->findChild<QLabel*>(S(t.rotulo))) {
+                l->setProperty("tabela", S(t.tabela));
+                l->setProperty("direito", S(t.direito));
+                l->setProperty("controle", S(t.controle));
+                l->setCursor(Qt::PointingHandCursor);
+                l->installEventFilter(this);
+            }
         g->addWidget(lbSetor, linha, 0);
         g->addWidget(CbSetor, linha + 1, 0);
         g->addWidget(new QLabel(QStringLiteral("Situação de Saúde"), operacional), linha, 1);
@@ -540,7 +549,7 @@ QWidget* TCadastroVendedor::montaAbas() {
         modeloAtividade_->setTitulo(QStringLiteral("NomeAtividade"), QStringLiteral("Nome Atividade [ F3 ]"));
         DbgAtividade->setModel(modeloAtividade_);
         DbgAtividade->horizontalHeader()->setStretchLastSection(true);
-        connect(DbgAtividade, &QTableView::doubleClicked, this, protegido(&TCadastroVendedor::DbgAtividadeDblClick));
+        connect(DbgAtividade, &QTableView::doubleClicked, this, Acao(this, &TCadastroVendedor::DbgAtividadeDblClick));
         connect(DbgAtividade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
             if (i.isValid() && VendedorAtividade.estado() == EstadoConsulta::Navegacao) VendedorAtividade.vaiPara(i.row() + 1);
         });
@@ -633,7 +642,7 @@ QWidget* TCadastroVendedor::montaAbas() {
         g->addWidget(Transformado, 1, 1);
         auto* testar = new QPushButton(QStringLiteral("Testar"), remota);
         testar->setObjectName(QStringLiteral("TestarFormula"));
-        connect(testar, &QPushButton::clicked, this, protegido(&TCadastroVendedor::TestarFormulaClick));
+        connect(testar, &QPushButton::clicked, this, Acao(this, &TCadastroVendedor::TestarFormulaClick));
         g->addWidget(testar, 0, 2);
         g->addWidget(new QLabel(QStringLiteral("Número:"), remota), 2, 0);
         g->addWidget(LbNumero, 2, 1);
@@ -661,7 +670,11 @@ QWidget* TCadastroVendedor::montaAbas() {
             auto* e = new EditDados(parlex);
             e->setObjectName(S(d.nome));
             e->setProperty("campo", S(d.campo));
-            g->addWidget(new QLabel(S(d.rotulo), parlex), 0, c);
+            auto* rotulo = new QLabel(S(d.rotulo), parlex);
+            rotulo->setObjectName(QStringLiteral("Lb") + S(d.nome).mid(2));
+            rotulo->setProperty("calendario", S(d.nome));
+            rotulo->installEventFilter(this);
+            g->addWidget(rotulo, 0, c);
             g->addWidget(e, 1, c);
             Campos.insert(S(d.nome), e);
             ++c;
@@ -687,7 +700,7 @@ QWidget* TCadastroVendedor::montaAbas() {
         TreeTablet = new QTreeWidget(tablet);
         TreeTablet->setObjectName(QStringLiteral("TreeTablet"));
         TreeTablet->setHeaderHidden(true);
-        connect(TreeTablet, &QTreeWidget::itemDoubleClicked, this, protegido(&TCadastroVendedor::TreeTabletDblClick));
+        connect(TreeTablet, &QTreeWidget::itemDoubleClicked, this, Acao(this, &TCadastroVendedor::TreeTabletDblClick));
         l->addWidget(TreeTablet, 2);
         const CampoTela campos[] = {{"DbTabletSenha", "tabletsenha", "Senha"},
                                     {"DbTabletEmail", "tabletemailrelatorio",
@@ -700,36 +713,23 @@ QWidget* TCadastroVendedor::montaAbas() {
     aba("PgTelsu", "Telsu Farmácia", Formulario(PgVendedor, telsu, Campos, 1));
     aba("PgTorpedo", "Torpedo", new QWidget(PgVendedor));
 
-    connect(PgVendedor, &QTabWidget::currentChanged, this, [this] {
-        try {
-            PgVendedorChange();
-        } catch (const AbortoSilencioso&) {
-        }
-    });
+    connect(PgVendedor, &QTabWidget::currentChanged, this, Acao(this, &TCadastroVendedor::PgVendedorChange));
     return PgVendedor;
 }
 
 void TCadastroVendedor::montaDireitos(QWidget* aba) {
-    const auto protegido = [this](void (TCadastroVendedor::*acao)()) {
-        return [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        };
-    };
     auto* l = new QHBoxLayout(aba);
     LbTree = new QListWidget(aba);
     LbTree->setObjectName(QStringLiteral("LbTree"));
     LbTree->setMaximumWidth(190);
-    connect(LbTree, &QListWidget::itemClicked, this, protegido(&TCadastroVendedor::LbTreeClick));
+    connect(LbTree, &QListWidget::itemClicked, this, Acao(this, &TCadastroVendedor::LbTreeClick));
     l->addWidget(LbTree);
     auto* centro = new QVBoxLayout;
     TreeDir = new QTreeWidget(aba);
     TreeDir->setObjectName(QStringLiteral("TreeDir"));
     TreeDir->setHeaderHidden(true);
-    connect(TreeDir, &QTreeWidget::itemDoubleClicked, this, protegido(&TCadastroVendedor::TreeDirDblClick));
-    connect(TreeDir, &QTreeWidget::itemClicked, this, protegido(&TCadastroVendedor::TreeDirClick));
+    connect(TreeDir, &QTreeWidget::itemDoubleClicked, this, Acao(this, &TCadastroVendedor::TreeDirDblClick));
+    connect(TreeDir, &QTreeWidget::itemClicked, this, Acao(this, &TCadastroVendedor::TreeDirClick));
     centro->addWidget(TreeDir, 1);
     Progresso = new QProgressBar(aba);
     Progresso->setObjectName(QStringLiteral("Progresso"));
@@ -743,10 +743,10 @@ void TCadastroVendedor::montaDireitos(QWidget* aba) {
         auto* g = new QGridLayout(senha);
         auto* total = new QPushButton(QStringLiteral("&Direito a Tudo..."), senha);
         total->setObjectName(QStringLiteral("DireitoTotal"));
-        connect(total, &QPushButton::clicked, this, protegido(&TCadastroVendedor::DireitoTotalClick));
+        connect(total, &QPushButton::clicked, this, Acao(this, &TCadastroVendedor::DireitoTotalClick));
         auto* nenhum = new QPushButton(QStringLiteral("Nenhum Direito"), senha);
         nenhum->setObjectName(QStringLiteral("NenhumDireito"));
-        connect(nenhum, &QPushButton::clicked, this, protegido(&TCadastroVendedor::NenhumDireitoClick));
+        connect(nenhum, &QPushButton::clicked, this, Acao(this, &TCadastroVendedor::NenhumDireitoClick));
         g->addWidget(total, 0, 0);
         g->addWidget(nenhum, 0, 1);
         auto* tipo = new ComboDados(senha);
@@ -802,10 +802,10 @@ void TCadastroVendedor::montaDireitos(QWidget* aba) {
         g->addWidget(filtrar, 1, 1);
         EdBusca = new QLineEdit(quem);
         EdBusca->setObjectName(QStringLiteral("EdBusca"));
-        connect(EdBusca, &QLineEdit::returnPressed, this, protegido(&TCadastroVendedor::BtLocalizarClick));
+        connect(EdBusca, &QLineEdit::returnPressed, this, Acao(this, &TCadastroVendedor::BtLocalizarClick));
         auto* localizar = new QPushButton(QStringLiteral("Localizar"), quem);
         localizar->setObjectName(QStringLiteral("BtLocalizar"));
-        connect(localizar, &QPushButton::clicked, this, protegido(&TCadastroVendedor::BtLocalizarClick));
+        connect(localizar, &QPushButton::clicked, this, Acao(this, &TCadastroVendedor::BtLocalizarClick));
         g->addWidget(new QLabel(QStringLiteral("Direito Localizar"), quem), 2, 0);
         g->addWidget(EdBusca, 3, 0);
         g->addWidget(localizar, 3, 1);
@@ -817,11 +817,11 @@ void TCadastroVendedor::montaDireitos(QWidget* aba) {
     PoCopiarPerfil = new QMenu(this);
     PoCopiarPerfil->setObjectName(QStringLiteral("PoCopiarPerfil"));
     PoCopiarPerfil->addAction(QStringLiteral("Copiar perfil de um usuário existente"), this,
-                              protegido(&TCadastroVendedor::MenuItem1Click));
+                              Acao(this, &TCadastroVendedor::MenuItem1Click));
     PoCopiarPerfil->addAction(QStringLiteral("Criar direito a tudo"), this,
-                              protegido(&TCadastroVendedor::Criardireitoatudo1Click));
+                              Acao(this, &TCadastroVendedor::Criardireitoatudo1Click));
     PoCopiarPerfil->addAction(QStringLiteral("Criar sem direito nenhum para definir depois"), this,
-                              protegido(&TCadastroVendedor::Criardireitoszeradosparafediniragora1Click));
+                              Acao(this, &TCadastroVendedor::Criardireitoszeradosparafediniragora1Click));
     PoCopiarPerfil->addAction(QStringLiteral("Copiar perfil da base de perfis pré-definida"))->setEnabled(false);
 }
 
@@ -880,13 +880,7 @@ void TCadastroVendedor::montaFiltro() {
     for (const auto& b : botoes) {
         auto* bt = new QPushButton(S(b.texto), PnFiltroVendedor);
         bt->setObjectName(S(b.nome));
-        const auto acao = b.acao;
-        connect(bt, &QPushButton::clicked, this, [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        });
+        connect(bt, &QPushButton::clicked, this, Acao(this, b.acao));
         bts->addWidget(bt);
     }
     g->addLayout(bts, linha + 1, 0, 1, 3);
@@ -905,12 +899,7 @@ void TCadastroVendedor::montaPaineis() {
     const auto botao = [this](QFrame* p, QLayout* l, const char* nome, const char* texto, std::function<void()> acao) {
         auto* b = new QPushButton(S(texto), p);
         b->setObjectName(S(nome));
-        connect(b, &QPushButton::clicked, this, [acao] {
-            try {
-                acao();
-            } catch (const AbortoSilencioso&) {
-            }
-        });
+        connect(b, &QPushButton::clicked, this, Protegido(acao));
         l->addWidget(b);
     };
     auto* imprimir = painel(PnImprimir, "PnImprimir", "  Imprimir Funcionário");
@@ -937,12 +926,7 @@ void TCadastroVendedor::montaPaineis() {
     auto* pesquisar = painel(PnPesquisar, "PnPesquisar", "Copiar perfil de direitos");
     EdVendedorClone = new QLineEdit(PnPesquisar);
     EdVendedorClone->setObjectName(QStringLiteral("EdVendedorClone"));
-    connect(EdVendedorClone, &QLineEdit::returnPressed, this, [this] {
-        try {
-            BtEscolherVendedorSigaClick();
-        } catch (const AbortoSilencioso&) {
-        }
-    });
+    connect(EdVendedorClone, &QLineEdit::returnPressed, this, Acao(this, &TCadastroVendedor::BtEscolherVendedorSigaClick));
     pesquisar->addWidget(EdVendedorClone);
     auto* bp = new QHBoxLayout;
     botao(PnPesquisar, bp, "BtEscolherVendedorSiga", "Siga", [this] { BtEscolherVendedorSigaClick(); });
@@ -1123,19 +1107,7 @@ void TCadastroVendedor::EditarFuncionario(const QString& nome, QWidget* foco, co
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Vendedor.fecha();
     ColunaOrdem = QStringLiteral("Nome");
-    CbSetor->clear();
-    CbSetor->addItem(QString());
-    {
-        Consulta q(&FormProceda->ZelvarRede);
-        if (AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select distinct Descricao from setor order by Descricao")) &&
-            q.ativo())
-            for (q.primeiro(); !q.eof(); q.proximo()) CbSetor->addItem(q.campo(0).comoTexto());
-    }
-    if (auto* c = qobject_cast<ComboDados*>(CbSetor)) {
-        QStringList itens;
-        for (int i = 0; i < CbSetor->count(); ++i) itens << CbSetor->itemText(i);
-        c->setItens(itens);
-    }
+    preencheSetores();
     PgVendedor->setCurrentWidget(modo == u"senha" ? Abas.value(QStringLiteral("PgInternet")) : PgVendedor->widget(0));
     aplicaDireitos();
     QApplication::restoreOverrideCursor();
@@ -1152,6 +1124,15 @@ void TCadastroVendedor::EditarFuncionario(const QString& nome, QWidget* foco, co
     }
     ExibeFormulario(this, false, 2);
     if (foco) FocaCampo(foco, QString());
+}
+
+void TCadastroVendedor::preencheSetores() {
+    QStringList itens{QString()};
+    Consulta q(&FormProceda->ZelvarRede);
+    if (AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select distinct Descricao from setor order by Descricao")) &&
+        q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
+    if (auto* c = qobject_cast<ComboDados*>(CbSetor)) c->setItens(itens);
 }
 
 void TCadastroVendedor::abreLista(const QString& sql) {
@@ -1542,6 +1523,30 @@ bool TCadastroVendedor::eventFilter(QObject* objeto, QEvent* evento) {
         }
     } else if (evento->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(objeto);
+        if (w && !w->property("tabela").toString().isEmpty()) {
+            try {
+                QWidget* controle = findChild<QWidget*>(w->property("controle").toString());
+                AbreTabelaCadastro(w->property("tabela").toString(), QStringLiteral("M"), w->property("direito").toString(),
+                                   controle);
+                if (w->property("tabela").toString() == u"setor") {
+                    const QString recno = texto("recno");
+                    preencheSetores();
+                    if (!recno.isEmpty()) Vendedor.localiza(QStringLiteral("recno"), recno);
+                }
+            } catch (const AbortoSilencioso&) {
+            }
+            return true;
+        }
+        if (w && !w->property("calendario").toString().isEmpty() && Vendedor.ativo() && !Vendedor.vazio()) {
+            try {
+                if (Vendedor.estado() == EstadoConsulta::Navegacao) AntesEditar();
+                auto* edit = findChild<QLineEdit*>(w->property("calendario").toString());
+                const QPoint p = w->mapToGlobal(QPoint(w->width(), 0));
+                AbreCalendario(edit, nullptr, p.y(), p.x());
+            } catch (const AbortoSilencioso&) {
+            }
+            return true;
+        }
         if (w && (w == Im100 || w == Im48 || w == Im32 || w == Im22 || !w->property("alvo").toString().isEmpty())) {
             try {
                 ImFotoAlterar(w);

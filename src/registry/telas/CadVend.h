@@ -168,6 +168,8 @@ private:
     void ligaCampos();
     void aplicaDireitos();
     void abreLista(const QString& sql);
+    // Fills the sector choice from table setor.
+    void preencheSetores();
     void Scroll();
     void Inclusao(Consulta& c);
     void AntesEditar();
