@@ -53,6 +53,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -273,6 +274,20 @@ void TCadastroVendedor::montaTela() {
     }
     barra->addStretch();
     raiz->addWidget(PnIcones);
+    const struct {
+        QKeySequence tecla;
+        void (TCadastroVendedor::*acao)();
+    } atalhos[] = {{QKeySequence(Qt::Key_Insert), &TCadastroVendedor::IncluirClick},
+                   {QKeySequence(Qt::ALT | Qt::Key_F), &TCadastroVendedor::FiltroOffClick},
+                   {QKeySequence(Qt::ALT | Qt::Key_E), &TCadastroVendedor::ExcluirClick},
+                   {QKeySequence(Qt::ALT | Qt::Key_L), &TCadastroVendedor::CancelarClick},
+                   {QKeySequence(Qt::ALT | Qt::Key_S), &TCadastroVendedor::SalvarClick},
+                   {QKeySequence(Qt::ALT | Qt::Key_P), &TCadastroVendedor::ImprimirClick}};
+    for (const auto& a : atalhos) connect(new QShortcut(a.tecla, this), &QShortcut::activated, this, Acao(this, a.acao));
+    // Esc leaves the register only when no row is being typed.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (Vendedor.estado() == EstadoConsulta::Navegacao) close();
+    });
 
     auto* meio = new QHBoxLayout;
     auto* esquerda = new QVBoxLayout;
