@@ -1861,13 +1861,14 @@ void TCadastroVendedor::CapturarAssinaturaClick() {
     if (!Vendedor.ativo() || Vendedor.vazio()) return;
     if (Vendedor.estado() == EstadoConsulta::Navegacao) AntesEditar();
     // The signature is picked like a photo: checked by its content and
-    // stored straight into the row, then the row is saved.
+    // written into its column alone; the row is then read again.
     TFrmQxFoto picker(this);
+    const qint64 recno = recnoAtual();
     if (picker.SalvarFotoBanco(this, windowState(), &Vendedor, QStringLiteral("assinatura"), ImAssinatura, 0, 0, QString(),
                                false))
-        AntesGravar();
+        Gravado(recno);
     else
-        mostraFotos();
+        CancelarClick();
 }
 
 void TCadastroVendedor::LimparAssinaturaClick() {
