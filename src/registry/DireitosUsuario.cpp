@@ -3,6 +3,7 @@
 #include "registry/UnidadeSql.h"
 
 #include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Transacao.h"
 #include "schema/Catalogos.h"
 
+#include <QDate>
 #include <QStringList>
 
 QString IdDoNoDireito(const QString& textoNo) {
@@ -40,7 +42,7 @@ bool RecriaDireitos(const QString& apelido, const QString& idVendedor, const QSt
         Transacao t(rede);
         ok = t.iniciada() &&
              ExecutaSql(QStringLiteral("delete from vensenblob where id_vendedor=") + Aspas(idVendedor), &rede, false) &&
-             CriarPrimeiroDireito(apelido, status) && t.confirma();
+             CriarPrimeiroDireito(apelido, status, false) && t.confirma();
     }
     if (!ok) RegistraLog(QStringLiteral("Direitos"), QStringLiteral("os direitos de ") + apelido + QStringLiteral(" não foram recriados"));
     return ok;
@@ -79,4 +81,52 @@ ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apel
     origem.fecha();
     return ExecutaUnidade(conexao, QStringLiteral("Direitos"), comandos, erro) ? ResultadoCopiaDireitos::Copiado
                                                                                 : ResultadoCopiaDireitos::Falhou;
+}
+
+const QStringList& GruposDireitos() {
+    static const QStringList grupos = {
+        QStringLiteral("Todos"), QStringLiteral("Telsu"), QStringLiteral("Bens"), QStringLiteral("Cobrança"),
+        QStringLiteral("Dental"), QStringLiteral("Estoque"), QStringLiteral("Castellany"), QStringLiteral("Financeiro"),
+        QStringLiteral("Ondrel"), QStringLiteral("Frente de Caixa"), QStringLiteral("Gráficos"), QStringLiteral("Parvim"),
+        QStringLiteral("Parlex Organizer"), QStringLiteral("Ótica"), QStringLiteral("Fuvela"), QStringLiteral("Oficina"),
+        QStringLiteral("Pet Clínica"), QStringLiteral("Planejamento Orçamentário"), QStringLiteral("Ponto Eletrônico"),
+        QStringLiteral("Produção"), QStringLiteral("Ventro"), QStringLiteral("Relatório"), QStringLiteral("Revenda"),
+        QStringLiteral("Sindicato"), QStringLiteral("Sistemas visíveis"), QStringLiteral("Sped Fiscal"),
+        QStringLiteral("Sped Pis Cofins"), QStringLiteral("Tabelas gerais"), QStringLiteral("Tabelas secundárias"),
+        QStringLiteral("Tele-Marketing"), QStringLiteral("Utilitários"), QStringLiteral("Morneta")};
+    return grupos;
+}
+
+QString SqlArvoreDireitos(const QString& grupo, const QString& idVendedor) {
+    // No catalogue line is in the group "Todos": it stands for every group.
+    const QString doGrupo = grupo == u"Todos" ? QString() : QStringLiteral("principal=") + Aspas(grupo) + QStringLiteral(" and ");
+    return QStringLiteral("select recno,id_cfblob,principal,secundario,terciario,quaternario,nome,status from vensenblob  "
+                          "where ") +
+           doGrupo + QStringLiteral("id_vendedor=") + Aspas(idVendedor) +
+           QStringLiteral(" order by principal,secundario,terciario,quaternario ");
+}
+
+QString SqlArvoreTablet(const QString& idVendedor) {
+    return QStringLiteral("select recno,id_cfblob,principal,secundario,terciario,quaternario,nome,status from vensenblob  "
+                          "where id_vendedor=") +
+           Aspas(idVendedor) +
+           QStringLiteral(" and  mobile<>'' and mobile is not null  order by principal,secundario,terciario,quaternario ");
+}
+
+bool DireitosDesatualizados(Conexao& conexao, const QString& idVendedor) {
+    const QDate data = TextoParaData(FormProceda ? FormProceda->DataDireitos : QString());
+    Consulta q(&conexao);
+    q.setSql(QStringLiteral("select recno from vensenblob where id_vendedor=") + Aspas(idVendedor) + QStringLiteral(" and (") +
+             (data.isValid() ? QStringLiteral("data<'") + data.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("' or ")
+                             : QString()) +
+             QStringLiteral("data is null) limit 1"));
+    return q.abre() && !q.vazio();
+}
+
+bool MarcaTodosDireitos(Conexao& conexao, const QString& idVendedor, const QString& nome, bool tem) {
+    RegistraLog(QStringLiteral("Direitos"), tem ? QStringLiteral("definido direito a tudo para ") + nome
+                                               : QStringLiteral("foi tirado todos os direitos no sistema de ") + nome);
+    return ExecutaSql(QStringLiteral("update vensenblob set status=") + Aspas(tem ? QStringLiteral("T") : QStringLiteral("F")) +
+                          QStringLiteral(" where id_vendedor=") + Aspas(idVendedor),
+                      &conexao, true);
 }

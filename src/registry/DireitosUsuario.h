@@ -4,6 +4,7 @@
 // copied.  Recreating and copying each stand or fall as one unit.
 
 #include <QString>
+#include <QStringList>
 
 class Conexao;
 
@@ -15,7 +16,9 @@ QString IdDoNoDireito(const QString& textoNo);
 bool MarcaDireitoNo(Conexao& conexao, const QString& textoNo, bool tem);
 
 // Deletes the user's rows and creates one per catalogue line with the status
-// given ("T" or "F"), in one transaction.
+// given ("T" or "F"), in one transaction.  Nothing is shown while the
+// transaction is open: a failure is logged after the rollback and told by
+// the caller.
 bool RecriaDireitos(const QString& apelido, const QString& idVendedor, const QString& status);
 
 enum class ResultadoCopiaDireitos { Copiado, OrigemDesconhecida, Falhou };
@@ -23,3 +26,16 @@ enum class ResultadoCopiaDireitos { Copiado, OrigemDesconhecida, Falhou };
 // in one transaction.  An unknown source changes nothing.
 ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apelidoOrigem, const QString& idDestino,
                                            QString* erro = nullptr);
+
+// The rights groups of the editor's list, "Todos" first.  They match
+// `principal` by the server's comparison, which ignores case and accents.
+const QStringList& GruposDireitos();
+// The rows of one group of the user, for the rights tree ("Todos": every
+// row), and the rows that carry a mobile tag, for the tablet tree.
+QString SqlArvoreDireitos(const QString& grupo, const QString& idVendedor);
+QString SqlArvoreTablet(const QString& idVendedor);
+// The user has rows older than the rights catalogue (or undated): they are
+// to be brought into line with it before they are shown.
+bool DireitosDesatualizados(Conexao& conexao, const QString& idVendedor);
+// Grants or withdraws every right of the user, logged under "Direitos".
+bool MarcaTodosDireitos(Conexao& conexao, const QString& idVendedor, const QString& nome, bool tem);

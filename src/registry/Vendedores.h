@@ -4,10 +4,13 @@
 // and the deletion of a person.  No widgets: the screen asks its questions
 // first and calls these; each of them stands or falls as one unit.
 
+#include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
 class Conexao;
+class Consulta;
 
 // The server lock under which identifiers and nicknames of users are taken.
 inline const QString BloqueioVendedor = QStringLiteral("zelvar.vendedor");
@@ -53,3 +56,80 @@ QString CondicaoAniversario(const QString& inicio, const QString& fim);
 // A typed code as stored: the whole number zero-filled to four digits;
 // empty for an empty text.
 QString CodigoVendedor(const QString& texto);
+
+// ---- the register's list and filter -------------------------------------------------------
+
+// The list's columns: every column but the pictures (read one row at a time),
+// and the monthly cost as `total`.
+QString ColunasListaVendedor();
+// Active staff, the list's first condition.
+inline const QString CondicaoVendedoresAtivos = QStringLiteral("(demissao is null or demissao=' ')");
+// "select <columns> from vendedor [where <condition>] order by <order>".
+QString SqlListaVendedor(const QString& condicao, const QString& ordem);
+
+struct FiltroVendedor {
+    QString nome, setor, funcao, apelido, empresa, identidade;
+    QString aniversarioInicio, aniversarioFim;  // "dd/mm"
+    QString admissaoInicio, admissaoFim;        // "dd/mm/yyyy"
+    QString mesContratacao;                     // "01".."12" or empty
+    bool ativo = true, demitido = true, salario = false;
+};
+struct CondicaoFiltroVendedor {
+    QString condicao;  // for the where clause; every typed text quoted
+    QString resumo;    // the readable summary used as a listing title
+};
+CondicaoFiltroVendedor MontaFiltroVendedor(const FiltroVendedor& filtro);
+
+// ---- field rules -------------------------------------------------------------------------
+
+enum class DataDigitada { Vazia, Valida, Invalida };
+// A date box: blank or a zero day empties it; anything else must be a date.
+DataDigitada LeDataVendedor(const QString& texto, QDate* data = nullptr);
+// A shift time "hh:mm": a blank hour empties it; anything else must be a
+// time.  "00:30" is a time like any other (a night shift starts then).
+// False when it is no time; `guardado` gets the text to store.
+bool LeHoraVendedor(const QString& texto, QString* guardado);
+// Another row (other recno) already has the code.
+bool CodigoVendedorEmUso(Conexao& conexao, const QString& codigo, qint64 recno);
+// The refusal of a CPF for the row (empty when accepted): wrong check digits
+// (Brazilian installations only), or the same CPF on another row of the
+// same company.  `digito` tells which of the two refused.
+QString RecusaCpfVendedor(Conexao& conexao, const QString& cpf, const QString& empresa, qint64 recno,
+                          bool* digito = nullptr);
+
+// ---- saving ----------------------------------------------------------------------------
+
+// A refused save: the message (empty when the check showed its own), the tab
+// and control to show, and the list column to select.
+struct RecusaVendedor {
+    bool recusado = false;
+    QString mensagem;
+    QString aba;
+    QString controle;
+    QString coluna;
+};
+// The save's checks in their order, on the row's texts by lower-case column
+// name.  `recno` 0 for a new row.
+RecusaVendedor ConfereVendedor(Conexao& conexao, const QHash<QString, QString>& linha, qint64 recno);
+// Writes an edited row: the mobile phone and the sector, then every other
+// changed column, under BloqueioVendedor so that no other station takes the
+// nickname meanwhile.  Empty when written; otherwise the refusal or error.
+QString GravaVendedorAlterado(Conexao& conexao, Consulta& dados, qint64 recno);
+// Removes the presence rows of dismissed users.
+void LimpaPresencaDemitidos(Conexao& conexao);
+
+// ---- side tabs ----------------------------------------------------------------------------
+
+// Gives the person every activity of the sector he lacks; the number added.
+int ImportaAtividadesSetor(Conexao& conexao, const QString& idVendedor, const QString& idSetor);
+// The person already has the activity on another row.
+bool AtividadeRepetida(Conexao& conexao, const QString& idVendedor, const QString& idAtividade, qint64 recno);
+// The e-mail list file's name: ".txt" added unless the name holds it.
+QString NomeArquivoListaEmail(const QString& nome);
+// Writes "name<address>;" for every row of the list with an address, all on
+// one line, into the file; the number of entries, -1 when the file could not
+// be written.  The list's position is kept.
+int GravaListaEmail(Consulta& lista, const QString& arquivo);
+// The labour expenses statement: active staff with a salary, highest total
+// first; `mensal` leaves out the charges that are not paid every month.
+QString SqlDespesasTrabalhistas(bool mensal);

@@ -244,12 +244,12 @@ QString ValoresNovoDireito(const QString& idVendedor, const LinhaCatalogo& l, co
              Q(l.mobile), data.isEmpty() ? QStringLiteral("NULL") : Q(data));
 }
 
-bool InsereDireitos(const QStringList& valores) {
+bool InsereDireitos(const QStringList& valores, bool mostra) {
     if (valores.isEmpty()) return true;
     return ExecutaSqlSemReplicacao(QStringLiteral("insert into vensenblob (id_vendedor,nome,status,principal,secundario,"
                                            "terciario,quaternario,mobile,data) values ") +
                                 valores.join(QLatin1Char(',')),
-                            &FormProceda->ZelvarRede, true, true);
+                            &FormProceda->ZelvarRede, mostra, true);
 }
 
 } // namespace
@@ -296,7 +296,7 @@ void InstalaCatalogos() {
 
 // ---- rights ---------------------------------------------------------------------------------
 
-bool CriarPrimeiroDireito(const QString& apelido, const QString& status) {
+bool CriarPrimeiroDireito(const QString& apelido, const QString& status, bool mostra) {
     if (!FormProceda) return false;
     const QString id = ValorSql(QStringLiteral("select id_vendedor from vendedor where apelido=") + Q(apelido),
                                 &FormProceda->ZelvarRede);
@@ -319,10 +319,10 @@ bool CriarPrimeiroDireito(const QString& apelido, const QString& status) {
         valores << ValoresNovoDireito(id, l, status, data);
     }
     const bool ok =
-        InsereDireitos(valores) &&
+        InsereDireitos(valores, mostra) &&
         ExecutaSqlSemReplicacao(
             QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
-            &FormProceda->ZelvarRede, true, true);
+            &FormProceda->ZelvarRede, mostra, true);
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     return ok;
 }
@@ -409,7 +409,7 @@ void TransfereDireitoAntigo(const QString& idVendedor) {
         const QString status = linha.contains(QLatin1String("[T]")) ? QStringLiteral("T") : QStringLiteral("F");
         valores << ValoresNovoDireito(idVendedor, l, status, QString());
     }
-    InsereDireitos(valores);
+    InsereDireitos(valores, true);
     ExecutaSqlSemReplicacao(
         QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null or id_cfblob=''"),
         &FormProceda->ZelvarRede, false, true);

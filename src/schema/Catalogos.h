@@ -49,7 +49,9 @@ void InstalaCatalogos();
 // Gives the user (by nickname) a row with the given status ("T" or "F") for
 // every right of the catalogue the user lacks.  False when the user has no
 // id or a statement failed (inside a transaction: the caller's to undo).
-bool CriarPrimeiroDireito(const QString& apelido, const QString& status);
+// `mostra` false keeps failures off the screen: a caller inside a
+// transaction tells the user after its rollback.
+bool CriarPrimeiroDireito(const QString& apelido, const QString& status, bool mostra = true);
 // Brings a user's rights rows in line with the catalogue: missing keys are
 // added with the catalogue's default, stored ones keep their status and take
 // the catalogue's tree levels and mobile tag, keys no longer listed (and

@@ -6,6 +6,7 @@
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
+#include "registry/telas/CadVend.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -16,5 +17,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
+    RegistraTelasCadastroUsuarios();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

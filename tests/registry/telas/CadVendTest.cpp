@@ -1,0 +1,279 @@
+// The users register offscreen with the scripted presenter: opened from the
+// registry as the menus open it, a user typed and saved, a refused save,
+// the rename through a save, the rights tab and the remote-password test.
+
+#include "support/SqlTeste.h"
+
+#include "common/VerificacoesNegocio.h"
+#include "core/RotinasTexto.h"
+#include "core/Variaveis.h"
+#include "formularios/RegistroFormularios.h"
+#include "registry/DireitosUsuario.h"
+#include "registry/telas/CadVend.h"
+#include "schema/CarregaConfiguracao.h"
+#include "schema/Catalogos.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaUsuarios.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+class TelaVendedor : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
+        ExecutaDaLista(DeclaracoesUsuarios(), "usuario");
+        banco().executa(QStringLiteral("delete from vendedor"));
+        for (const char* sql : {
+                 "create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))",
+                 "create table setor (recno int auto_increment primary key, descricao varchar(40))",
+                 "create table revenda (recno int auto_increment primary key, id_revenda int)",
+                 "create table venda (recno int auto_increment primary key, numero varchar(10), vendedor varchar(40))"
+                 " engine=InnoDB",
+                 "create table recpag (recno int auto_increment primary key, documento varchar(20), cliente varchar(60),"
+                 " tipo varchar(1)) engine=InnoDB",
+             })
+            banco().executa(QString::fromUtf8(sql));
+        banco().executa(QStringLiteral("insert into revenda (id_revenda) values (60)"));
+        banco().executa(QStringLiteral("insert into setor (descricao) values ('Vendas'),('Caixa')"));
+        banco().executa(QStringLiteral(
+            "insert into vendedor (id_vendedor,empresa,nome,apelido,sexo,tipo,tipousuario,codigo,salario) values"
+            " (7,'MATRIZ','Ana Souza','ANA','F','VENDEDOR','SUPERVISOR','0007',1500),"
+            " (8,'MATRIZ','Rui Dias','RUI','M','CAIXA','NORMAL','0008',0)"));
+        banco().executa(QStringLiteral("insert into venda (numero,vendedor) values ('100','Ana Souza')"));
+        ConfigGlobal = TConfigGlobal{};
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ")};
+        proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
+        direitos({QStringLiteral("VendedorIncluir"), QStringLiteral("VendedorAlterar"), QStringLiteral("VendedorExcluir"),
+                  QStringLiteral("utilitariodireitos"), QStringLiteral("vendedorcomplementover"),
+                  QStringLiteral("vendedorcomplementoalterar"), QStringLiteral("vendedoroperacionalver"),
+                  QStringLiteral("vendedoroperacionalalterar"), QStringLiteral("vendedorinternetver")});
+        LimpaRegistroFormularios();
+        RegistraTelasCadastroUsuarios();
+    }
+    void TearDown() override {
+        delete tela.data();
+        LimpaRegistroFormularios();
+        Variaveis = nullptr;
+        SqlTeste::TearDown();
+    }
+    void direitos(QStringList chaves) {
+        for (QString& c : chaves) c = c.toLower();
+        chaves.sort();
+        proceda().ListaDireitos = chaves;
+    }
+    // Opens the register as the utilities entry "Usuários e Direitos" does.
+    TCadastroVendedor* abre() {
+        QWidget* f = CriaFormulario(QStringLiteral("TCadastroVendedor"));
+        tela = qobject_cast<TCadastroVendedor*>(f);
+        if (!tela) return nullptr;
+        ChamaEntrada(f, QStringLiteral("TCadastroVendedor"),
+                     PedidoEntrada{QStringLiteral("EditarFuncionario"),
+                                   {QString(), QStringLiteral("TreeDir"), QStringLiteral("senha")}});
+        return tela;
+    }
+    bool vaiPara(const char* apelido) {
+        return tela->Vendedor.localiza(QStringLiteral("apelido"), QString::fromLatin1(apelido));
+    }
+    void define(const char* campo, const QString& texto) { tela->Vendedor.campo(QString::fromLatin1(campo)).defineTexto(texto); }
+    // Runs a toolbar action the way its button does: a refusal ends it silently.
+    template <class F>
+    void acao(F f) {
+        try {
+            f();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    QPointer<TCadastroVendedor> tela;
+    std::unique_ptr<TVariaveis> variaveis_;
+};
+
+TEST_F(TelaVendedor, UtilitiesEntryOpensTheRealRegisterOnTheInternetTab) {
+    banco().executa(QStringLiteral("update vendedor set demissao='2020-01-01' where apelido='RUI'"));
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr) << "the registry still answers with the stand-in";
+    EXPECT_FALSE(EhFormularioProvisorio(t));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("1 Funcionário(s)"));
+    EXPECT_EQ(t->PgVendedor->currentWidget(), t->Abas.value(QStringLiteral("PgInternet")));
+    const auto visivel = [&t](const char* aba) {
+        return t->PgVendedor->isTabVisible(t->PgVendedor->indexOf(t->Abas.value(QString::fromLatin1(aba))));
+    };
+    EXPECT_FALSE(visivel("PgSalario"));
+    EXPECT_TRUE(visivel("PgDireito"));
+    t->close();
+
+    direitos({QStringLiteral("vendedorsalariover")});
+    t = abre();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(visivel("PgSalario"));
+
+    if (const QByteArray pasta = qgetenv("ZELVAR_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        direitos({QStringLiteral("utilitariodireitos"), QStringLiteral("vendedorsalariover"),
+                  QStringLiteral("vendedorcomplementover"), QStringLiteral("vendedorinternetver")});
+        CarregaCatalogos(proceda());
+        banco().executa(QStringLiteral("update vendedor set demissao=null"));
+        t->close();
+        t = abre();
+        t->resize(1360, 740);
+        t->show();
+        ASSERT_TRUE(vaiPara("ANA"));
+        CriarPrimeiroDireito(QStringLiteral("ANA"), QStringLiteral("T"));
+        t->PgVendedor->setCurrentWidget(t->Abas.value(QStringLiteral("PgDireito")));
+        t->LbTree->setCurrentRow(5);
+        t->LbTreeClick();
+        QCoreApplication::processEvents();
+        t->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("usuarios-direitos.png")));
+    }
+}
+
+TEST_F(TelaVendedor, NewUserTypedAndSaved) {
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    acao([&] { t->IncluirClick(); });
+    ASSERT_EQ(t->Vendedor.estado(), EstadoConsulta::Insercao);
+    define("nome", QStringLiteral("bia da silva"));
+    define("apelido", QStringLiteral("bia"));
+    define("sexo", QStringLiteral(" f "));
+    define("tipo", QStringLiteral("VENDEDOR"));
+    define("codigo", QStringLiteral("5"));
+    define("segentradaturnoum", QStringLiteral("00:30"));
+    define("segsaidaturnoum", QStringLiteral("  :  "));
+    t->EditSenha->setText(QStringLiteral("SEGREDO"));
+    acao([&] { t->SalvarClick(); });
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(t->Vendedor.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(t->Status->text(), QStringLiteral("Gravado"));
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',nome,apelido,sexo,codigo,empresa,id_vendedor,segentradaturnoum,"
+                                "ifnull(segsaidaturnoum,'-')) from vendedor where apelido='Bia'")),
+              QStringLiteral("Bia da Silva|Bia|F|0005|MATRIZ|61|00:30:00|-"));
+    EXPECT_EQ(um(QStringLiteral("select direitosenha from vendedor where apelido='Bia'")),
+              CodificaSenha(QStringLiteral("SEGREDO"), 20));
+}
+
+TEST_F(TelaVendedor, RefusedSaveShowsItsTabAndKeepsTheRowInEdit) {
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    acao([&] { t->IncluirClick(); });
+    define("nome", QStringLiteral("Caio Reis"));
+    define("apelido", QStringLiteral("caio"));
+    define("sexo", QStringLiteral("M"));
+    acao([&] { t->SalvarClick(); });
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, Defina a função !!!")});
+    EXPECT_EQ(t->PgVendedor->currentWidget(), t->Abas.value(QStringLiteral("PgOperacional")));
+    EXPECT_EQ(t->Vendedor.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from vendedor where apelido='Caio'")), QStringLiteral("0"));
+
+    // A code another row has: the field keeps what it had.
+    define("codigo", QStringLiteral("12"));
+    apresentador_.limpa();
+    acao([&] { define("codigo", QStringLiteral("7")); });
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("Código já Cadastrado !!!")});
+    EXPECT_EQ(t->Vendedor.campo(u"codigo").comoTexto(), QStringLiteral("0012"));
+    acao([&] { t->CancelarClick(); });
+}
+
+TEST_F(TelaVendedor, SavingARenamedPersonRewritesTheMovementAndAModelKeepsNoPassword) {
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(vaiPara("ANA"));
+    acao([&] { t->AlterarClick(); });
+    define("nome", QStringLiteral("Ana Lima"));
+    acao([&] { t->SalvarClick(); });
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select vendedor from venda")), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from vendedor where nome='Ana Lima'")), QStringLiteral("1"));
+
+    ASSERT_TRUE(vaiPara("RUI"));
+    acao([&] { t->AlterarClick(); });
+    define("tipousuario", QStringLiteral("MODELO"));
+    t->EditSenha->setText(QStringLiteral("SEGREDO"));
+    acao([&] { t->SalvarClick(); });
+    EXPECT_EQ(um(QStringLiteral("select concat(tipousuario,'|',ifnull(direitosenha,'')) from vendedor where apelido='RUI'")),
+              QStringLiteral("MODELO|"));
+    // The log of the change never holds the password's code.
+    EXPECT_FALSE(detalhesLog().join(u'\n').contains(CodificaSenha(QStringLiteral("SEGREDO"), 20)));
+}
+
+TEST_F(TelaVendedor, RightsTabCreatesTogglesOneRowAndSearches) {
+    CarregaCatalogos(proceda());
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(vaiPara("ANA"));
+    t->PgVendedor->setCurrentWidget(t->Abas.value(QStringLiteral("PgDireito")));
+    EXPECT_EQ(t->LbTree->count(), 32);
+    EXPECT_EQ(t->TreeDir->topLevelItemCount(), 0);
+    acao([&] { t->TreeDirClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("esse funcionário ainda não tem nenhum direito definido")));
+
+    acao([&] { t->Criardireitoszeradosparafediniragora1Click(); });
+    const QString total = um(QStringLiteral("select count(*) from vensenblob where id_vendedor=7"));
+    EXPECT_GT(total.toInt(), 100);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from vensenblob where id_vendedor=7 and status<>'F'")), QStringLiteral("0"));
+
+    t->LbTree->setCurrentRow(0);
+    t->LbTreeClick();
+    ASSERT_GT(t->TreeDir->topLevelItemCount(), 0);
+    QTreeWidgetItem* grupo = t->TreeDir->topLevelItem(0);
+    QTreeWidgetItem* folha = nullptr;
+    for (QTreeWidgetItemIterator it(t->TreeDir); *it && !folha; ++it)
+        if ((*it)->text(0).startsWith(u'[')) folha = *it;
+    ASSERT_NE(folha, nullptr);
+    const QString id = IdDoNoDireito(folha->text(0));
+    t->TreeDir->setCurrentItem(grupo);
+    acao([&] { t->TreeDirDblClick(); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from vensenblob where status='T'")), QStringLiteral("0"));
+    t->TreeDir->setCurrentItem(folha);
+    acao([&] { t->TreeDirDblClick(); });
+    EXPECT_EQ(banco().consulta(QStringLiteral("select id_cfblob from vensenblob where status='T'")),
+              QStringList{QString::number(id.toInt())});
+    acao([&] { t->TreeDirDblClick(); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from vensenblob where status='T'")), QStringLiteral("0"));
+
+    QTreeWidgetItem* ultimo = nullptr;
+    for (QTreeWidgetItemIterator it(t->TreeDir); *it; ++it)
+        if ((*it)->text(0).toUpper().contains(QStringLiteral("ESTOQUE"))) ultimo = *it;
+    ASSERT_NE(ultimo, nullptr);
+    t->EdBusca->setText(QStringLiteral("estoque"));
+    acao([&] { t->BtLocalizarClick(); });
+    EXPECT_EQ(t->TreeDir->currentItem(), ultimo);
+}
+
+TEST_F(TelaVendedor, FormulaTestShowsTheNumberAndTheCodeItGives) {
+    banco().executa(QStringLiteral("update vendedor set algoritimo='A+B*C' where apelido='ANA'"));
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(vaiPara("ANA"));
+    acao([&] { t->TestarFormulaClick(); });
+    const QString n = t->LbNumero->text();
+    ASSERT_EQ(n.size(), 5);
+    EXPECT_FALSE(n.contains(u'0'));
+    EXPECT_EQ(t->Transformado->text(), n.mid(0, 1) + u'+' + n.mid(1, 1) + u'*' + n.mid(2, 1));
+    EXPECT_EQ(t->LbSenhaCalculo->text(), QString::number(n.mid(0, 1).toInt() + n.mid(1, 1).toInt() * n.mid(2, 1).toInt()));
+}
+
+TEST_F(TelaVendedor, DeleteRefusedWhileASaleNamesThePerson) {
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(vaiPara("ANA"));
+    acao([&] { t->ExcluirClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Este Registro está sendo Utilizado em Movimento de Estoque [100]")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from vendedor")), QStringLiteral("2"));
+    ASSERT_TRUE(vaiPara("RUI"));
+    acao([&] { t->ExcluirClick(); });
+    EXPECT_EQ(banco().consulta(QStringLiteral("select apelido from vendedor")), QStringList{QStringLiteral("ANA")});
+}
+
+}  // namespace
