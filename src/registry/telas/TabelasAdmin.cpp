@@ -136,7 +136,7 @@ QPixmap FiguraDoTexto(const QString& texto) {
     QPainter pintor(&p);
     pintor.setPen(Qt::white);
     QFont f = pintor.font();
-    f.setPixelSize(10);
+    f.setPixelSize(9);
     f.setBold(true);
     pintor.setFont(f);
     pintor.drawText(p.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, texto);
