@@ -94,6 +94,49 @@ const LigacaoSindicato Ligacoes[] = {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
+// The field handlers the module gives its dedicated datasets.
+struct LigacaoDedicada {
+    const char* conjunto;
+    const char* campos;  // separated by blanks
+    const char* tratador;
+};
+const LigacaoDedicada LigacoesDedicadas[] = {
+    {"ccustop", "master ativo", "Maiusculas"},
+    {"Convenio", "planosaude tabelaprocedimento indicerelacionado", "Maiusculas"},
+    {"Sint60A", "empresa", "Maiusculas"},
+    {"Rateio", "secundario empresa principalratiar secundarioratiar", "Maiusculas"},
+    {"Kit", "kitcodigo codigoproduto descricao", "Maiusculas"},
+    {"CursoAudio", "visivel", "Maiusculas"},
+    {"SindicatoDespesa", "associado", "Maiusculas"},
+    {"Modulos", "visivel ativo", "Maiusculas"},
+    {"Afere", "bomba", "Maiusculas"},
+    {"Departamento", "descricao", "FirstUpper"},
+    {"ccustop", "descricao", "PriMaiuscula"},
+    {"bordero", "dataemissao datavencimento datapagamento", "ReadOnly"},
+    {"Sincronia", "quandoorigem escreveuservidor microorigem", "ReadOnly"},
+    {"PetVacina", "codigo", "UseF3"},
+    {"PetMedicamento", "id_estoque", "UseF3"},
+    {"Convenio", "tipo regrafaturamento", "ExigePickup"},
+    {"Kit", "tipopreco", "ExigePickup"},
+    {"SindicatoDocumento", "modelo tipo", "ExigePickup"},
+    {"VentroPerfil", "ativo", "ExigePickup"},
+    {"PetVacina", "tipo", "ExigePickup"},
+    {"PetMedicamento", "uso", "ExigePickup"},
+    {"SindicatoHomologacao", "avisoprevio data", "DataValida"},
+    {"SindicatoDocumento", "data", "DataValida"},
+    {"PetDoseVacina", "dataprevista dataefetivada", "DataValida"},
+    {"Intervencao", "datainicio datafim", "DataValida"},
+    {"Intervencao", "triba1 tribb1 tribd1 tribe1 tribf1 tribg1", "ForcaDecimal"},
+    {"Kit", "valor", "KitVALORSetText"},
+    {"Kit", "codigoproduto", "KitCODIGOPRODUTOValidate"},
+    {"Kit", "tipopreco", "KittipoprecoValidate"},
+    {"Kit", "valor", "KitVALORValidate"},
+    {"Convenio", "tabelaprocedimento", "ConvenioTABELAPROCEDIMENTOValidate"},
+    {"Convenio", "indicerelacionado", "ConvenioINDICERELACIONADOValidate"},
+    {"Sint60A", "empresa", "Sint60AEMPRESAValidate"},
+    {"PetVacina", "id_estoque", "PetVacinaid_estoqueValidate"},
+};
+
 double Num(const QString& textoSql) { return textoSql.toDouble(); }
 
 // A column name that may go into an order-by clause as it stands.
@@ -119,6 +162,10 @@ TTabela::TTabela(Conexao* rede, const CatalogoCampos* catalogo)
         ligaEventos(*c, d.padrao, d.calc);
         dedicados_.emplace(S(d.nome), std::move(c));
     }
+    for (const LigacaoDedicada& l : LigacoesDedicadas)
+        for (const QString& campo : S(l.campos).split(u' '))
+            if (!LigaTratador(*this, *dedicados_.at(S(l.conjunto)), campo, S(l.tratador)))
+                RegistraLog(QStringLiteral("Tabelas"), QStringLiteral("tratador desconhecido: ") + S(l.tratador));
     // The account balance listing reads the scratch database.
     dedicados_.at(QStringLiteral("Saldo"))->setConexao(&FormProceda->Tmp);
     contaFiguras = [](const QString& tipo) {

@@ -79,6 +79,24 @@ void KitUnico(TTabela& t, const Campo& c, const QString& tabela) {
     t.recusa(QStringLiteral(", já existe um kit pra esse código de produto verifique !!!"), true, true);
 }
 
+// The first row of a statement on the module's connection, as texts; empty
+// when there is none.
+QStringList PrimeiraLinha(TTabela& t, const QString& sql) {
+    Consulta q(t.rede());
+    q.setSql(sql);
+    QStringList r;
+    if (q.abre() && !q.vazio())
+        for (int i = 0; i < q.quantidadeCampos(); ++i) r << q.campo(i).comoTexto();
+    return r;
+}
+
+// A value that must name a row of another table by its PlanoSaude.
+bool PlanoExiste(TTabela& t, const QString& tabela, const QString& valor) {
+    return !PrimeiraLinha(t, QStringLiteral("select recno from ") + tabela + QStringLiteral(" where PlanoSaude=") +
+                                 Aspas(valor) + QStringLiteral(" limit 1"))
+                .isEmpty();
+}
+
 // A PIS/COFINS value or rate excludes the other of its pair and the exemption.
 DoCampo ExcluiPar(const char* outro) {
     return [outro](TTabela&, Campo c) {
@@ -231,6 +249,54 @@ const QHash<QString, Tratador>& Tratadores() {
                 const Campo o = c.consulta().campoSeExiste(QString::fromLatin1(nome));
                 if (o.valido()) Limpa(o);
             }
+        });
+        valida("KitCODIGOPRODUTOValidate", [](TTabela& t, Campo c) {
+            if (c.comoTexto().trimmed().isEmpty()) return;
+            const AjusteColuna* empresa = t.layout(c.consulta()).coluna(u"empresa");
+            const Campo e = c.consulta().campoSeExiste(u"empresa");
+            if (empresa && empresa->visivel && e.valido() && e.comoTexto().trimmed().isEmpty())
+                t.recusa(QStringLiteral(", defina primeiro qual a empresa !!!"), true, true);
+        });
+        // A kit line has either a price type or a fixed value.
+        valida("KittipoprecoValidate", [](TTabela&, Campo c) {
+            if (c.comoTexto().trimmed().isEmpty()) return;
+            const Campo v = c.consulta().campoSeExiste(u"valor");
+            if (v.valido()) Limpa(v);
+        });
+        valida("KitVALORValidate", [](TTabela&, Campo c) {
+            if (c.comoReal() <= 0) return;
+            const Campo p = c.consulta().campoSeExiste(u"tipopreco");
+            if (p.valido()) Limpa(p);
+        });
+        valida("ConvenioTABELAPROCEDIMENTOValidate", [](TTabela& t, Campo c) {
+            const QString v = c.comoTexto().trimmed();
+            if (v.isEmpty() || PlanoExiste(t, QStringLiteral("procede"), v)) return;
+            Limpa(c);
+            t.recusa(QStringLiteral(", convênio não tem tabela de procedimento associada Verifique !!!"), true);
+        });
+        valida("ConvenioINDICERELACIONADOValidate", [](TTabela& t, Campo c) {
+            const QString v = c.comoTexto().trimmed();
+            if (v.isEmpty() || PlanoExiste(t, QStringLiteral("convenious"), v)) return;
+            Limpa(c);
+            t.recusa(QStringLiteral(", Índice [ ") + v + QStringLiteral(" ] não existe Verifique !!!"), true);
+        });
+        valida("Sint60AEMPRESAValidate", [](TTabela& t, Campo c) {
+            const QString v = c.comoTexto().trimmed();
+            if (v.isEmpty()) return;
+            const QStringList e = PrimeiraLinha(t, QStringLiteral("select recno,serial,NumeroSequencial from empresa where "
+                                                                  "descricao=") + Aspas(v) + QStringLiteral(" limit 1"));
+            if (e.isEmpty()) return;
+            Consulta& d = c.consulta();
+            if (d.temCampo(u"numeroserie")) d.campo(u"numeroserie").define(e.value(1));
+            if (d.temCampo(u"numerosequencial")) d.campo(u"numerosequencial").define(e.value(2));
+        });
+        valida("PetVacinaid_estoqueValidate", [](TTabela& t, Campo c) {
+            const QStringList p = PrimeiraLinha(t, QStringLiteral("select descricao from estoque where recno=") +
+                                                       Aspas(c.comoTexto()) + QStringLiteral(" limit 1"));
+            const Campo d = c.consulta().campoSeExiste(u"descricao");
+            if (!d.valido()) return;
+            if (p.isEmpty()) Limpa(d);
+            else d.define(p[0]);
         });
         altera("contaativaChange", AtivaConta("ativa"));
         altera("contaativavendasChange", AtivaConta("ativavendas"));

@@ -419,3 +419,37 @@ TEST_F(Cadastro, ChartOfAccountsDetailStaysWithinTheCentreWhateverTheOrder) {
     tabela->Scroll(&centro);
     EXPECT_EQ(contas.totalRegistros(), 1);
 }
+
+TEST_F(Cadastro, DedicatedDatasetsCarryTheirOwnFieldHandlers) {
+    banco().executa(Q("create table kit (recno int auto_increment primary key, kitcodigo varchar(11), sequencia int, "
+                      "empresa varchar(15), codigoproduto varchar(11), descricao varchar(60), tipopreco varchar(30), "
+                      "valor double)"));
+    banco().executa(Q("insert into kit (kitcodigo, empresa, tipopreco) values ('K1', 'LOJA', '2 - Varejo')"));
+    Consulta& kit = *tabela->conjunto(Q("Kit"));
+    ASSERT_TRUE(kit.abre());
+    kit.edita();
+    // A fixed value drops the price type, a price type the fixed value.
+    EXPECT_EQ(digita(kit, Q("valor"), Q("12,5")).valor, Q("12,5"));
+    EXPECT_EQ(kit.campo(u"tipopreco").comoTexto(), QString());
+    kit.campo(u"tipopreco").define(Q("1 - Atacado"));
+    EXPECT_EQ(kit.campo(u"valor").comoTexto(), QString());
+    EXPECT_EQ(digita(kit, Q("kitcodigo"), Q("k2")).valor, Q("K2"));
+    kit.cancela();
+
+    banco().executa(Q("create table convenio (recno int auto_increment primary key, planosaude varchar(30), "
+                      "tipo varchar(10), indicerelacionado varchar(30), tabelaprocedimento varchar(30))"));
+    banco().executa(Q("create table convenious (recno int auto_increment primary key, PlanoSaude varchar(30))"));
+    banco().executa(Q("insert into convenious (PlanoSaude) values ('PARTICULAR')"));
+    banco().executa(Q("insert into convenio (planosaude, indicerelacionado) values ('UNIMED', 'PARTICULAR')"));
+    Consulta& conv = *tabela->conjunto(Q("Convenio"));
+    ASSERT_TRUE(conv.abre());
+    conv.edita();
+    apresentador_.limpa();
+    const Digitado d = digita(conv, Q("indicerelacionado"), Q("amil"));
+    // The refusal is a validate handler's: the typed value is not stored.
+    EXPECT_TRUE(d.abortou);
+    EXPECT_EQ(d.valor, Q("PARTICULAR"));
+    EXPECT_EQ(apresentador_.textos(), QStringList{Q("ANA, Índice [ AMIL ] não existe Verifique !!!")});
+    EXPECT_FALSE(digita(conv, Q("indicerelacionado"), Q("particular")).abortou);
+    EXPECT_EQ(conv.campo(u"indicerelacionado").comoTexto(), Q("PARTICULAR"));
+}

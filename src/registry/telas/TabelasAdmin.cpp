@@ -645,11 +645,7 @@ void TTabelasAdmin::EditarBordero() {
     f.setPointSize(7);
     Grid1->setFont(f);
     Grid1->horizontalHeader()->setFont(f);
-    Consulta* q = Tabela().conjunto(QStringLiteral("bordero"));
-    // The three dates of a bordereau come from its receivables.
-    for (const char* campo : {"dataemissao", "datavencimento", "datapagamento"})
-        LigaTratador(Tabela(), *q, S(campo), QStringLiteral("ReadOnly"));
-    DefineTabela(q, QStringLiteral("Borderô de Recebimentos Parcelados"), QString());
+    DefineTabela(Tabela().conjunto(QStringLiteral("bordero")), QStringLiteral("Borderô de Recebimentos Parcelados"), QString());
 }
 
 void TTabelasAdmin::EditarAgendaHistorico() {

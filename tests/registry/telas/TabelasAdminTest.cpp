@@ -13,6 +13,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/telas/TabelasAdmin.h"
+#include "schema/CarregaConfiguracao.h"
 #include "shell/FramesMenu.h"
 
 #include <QApplication>
@@ -215,4 +216,29 @@ TEST_F(Janela, VersionTableShowsItsComplementaryPageAndMemo) {
         w.grab().save(pasta + Q("/tabelas-admin.png"));
     }
     w.close();
+}
+
+TEST_F(Janela, UsersTableUnblocksWithABlankAndDeletesOnlyWhenConfirmed) {
+    banco().executa(Q("create table usuario (recno int auto_increment primary key, usuario varchar(25), "
+                      "sistema varchar(15), bloqueio varchar(1))"));
+    banco().executa(Q("insert into usuario (usuario, bloqueio) values ('ANA','S'),('JOSE','S')"));
+    auto w = janela(Q("usuario"), true);
+    w->BtDesbloqueioClick();
+    EXPECT_EQ(banco().consulta(Q("select concat('[',bloqueio,']') from usuario order by recno")),
+              (QStringList{Q("[ ]"), Q("[S]")}));
+    EXPECT_EQ(w->Tabela().TabGen.campo(u"recno").comoTexto(), Q("1"));
+
+    ConfigGlobal.confirmaexclusao = true;
+    apresentador_.limpa();
+    apresentador_.responde(Q("OK"));
+    apresentador_.responde(Q("NAO"));
+    w->ExcluirClick();
+    ASSERT_EQ(apresentador_.textos().size(), 2);
+    EXPECT_TRUE(apresentador_.textos()[0].startsWith(Q("ANA, atenção. Excluir um usuário não bloqueia")));
+    EXPECT_EQ(apresentador_.textos()[1], Q("ANA, deseja excluir este registro ?"));
+    EXPECT_EQ(banco().consulta(Q("select count(*) from usuario")), QStringList{Q("2")});
+    apresentador_.responde(Q("OK"));
+    apresentador_.responde(Q("SIM"));
+    w->ExcluirClick();
+    EXPECT_EQ(banco().consulta(Q("select usuario from usuario")), QStringList{Q("JOSE")});
 }
