@@ -13,6 +13,7 @@ struct Registro {
     FabricaFormulario fabrica;
     QString nomeComponente;
     QHash<QString, EntradaFormulario> entradas;  // by lower-cased routine name
+    bool exigeEntrada = false;
 };
 
 QHash<QString, Registro>& Registros() {
@@ -56,6 +57,8 @@ bool FormularioRegistrado(const QString& classe) {
     return it != Registros().constEnd() && it->fabrica;
 }
 
+void ExigeEntradaRegistrada(const QString& classe) { Registros()[classe].exigeEntrada = true; }
+
 bool EntradaRegistrada(const QString& classe, const QString& entrada) {
     const auto it = Registros().constFind(classe);
     return it != Registros().constEnd() && it->entradas.contains(entrada.toLower());
@@ -72,19 +75,30 @@ QString NomeComponenteFormulario(const QString& classe) {
     return classe.startsWith(QLatin1Char('T')) ? classe.mid(1) : classe;
 }
 
-QWidget* CriaFormulario(const QString& classe) {
-    QWidget* form = nullptr;
-    const auto it = Registros().constFind(classe);
-    if (it != Registros().constEnd() && it->fabrica) form = it->fabrica();
-    if (!form) {
-        form = Provisorio().fabrica ? Provisorio().fabrica(classe) : ProvisorioMinimo(classe);
-        form->setProperty(PropriedadeProvisorio, true);
-    }
+namespace {
+
+QWidget* Adota(const QString& classe, QWidget* form) {
     if (form->objectName().isEmpty()) form->setObjectName(NomeComponenteFormulario(classe));
     // Owned by the application: freed when closed, as every form of the program.
     form->setAttribute(Qt::WA_DeleteOnClose);
     Instancias().insert(classe, form);
     return form;
+}
+
+QWidget* NovoProvisorio(const QString& classe) {
+    QWidget* form = Provisorio().fabrica ? Provisorio().fabrica(classe) : ProvisorioMinimo(classe);
+    form->setProperty(PropriedadeProvisorio, true);
+    return form;
+}
+
+}  // namespace
+
+QWidget* CriaFormulario(const QString& classe) {
+    QWidget* form = nullptr;
+    const auto it = Registros().constFind(classe);
+    if (it != Registros().constEnd() && it->fabrica) form = it->fabrica();
+    if (!form) form = NovoProvisorio(classe);
+    return Adota(classe, form);
 }
 
 QWidget* InstanciaFormulario(const QString& classe) {
@@ -137,6 +151,14 @@ void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& ped
         if (rotina != it->entradas.constEnd() && rotina.value()) {
             rotina.value()(form, pedido);
             return;
+        }
+        const bool soMostra = pedido.entrada.isEmpty() || pedido.entrada.compare(u"Show", Qt::CaseInsensitive) == 0;
+        if (it->exigeEntrada && !soMostra && !EhFormularioProvisorio(form)) {
+            // The real form has nothing to show for this routine yet.
+            QWidget* real = form;
+            form = Adota(classe, NovoProvisorio(classe));
+            real->hide();
+            real->deleteLater();
         }
     }
     if (EhFormularioProvisorio(form)) {

@@ -45,6 +45,10 @@ void RegistraFormulario(const QString& classe, FabricaFormulario fabrica, const 
 // itself, modally or not, as its own rules say.
 void RegistraEntrada(const QString& classe, const QString& entrada, EntradaFormulario rotina);
 bool FormularioRegistrado(const QString& classe);
+// For a class whose entry routines come one by one (one window, many tables):
+// an entry routine asked of it that is not registered yet gets the stand-in,
+// as the class did before its factory existed, instead of an empty real form.
+void ExigeEntradaRegistrada(const QString& classe);
 bool EntradaRegistrada(const QString& classe, const QString& entrada);
 // Forgets every registration (a test's clean slate).
 void LimpaRegistroFormularios();

@@ -7,6 +7,7 @@
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
+#include "registry/telas/TabelasAdmin.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -18,5 +19,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCadastroUsuarios();
+    RegistraTelasTabelas();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

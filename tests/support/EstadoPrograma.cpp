@@ -34,6 +34,7 @@
 #include "platform/sys/Apresentador.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/Listagens.h"
+#include "registry/TabDb.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfigLocal.h"
@@ -100,7 +101,8 @@
     X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
-    X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi)
+    X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
+    X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

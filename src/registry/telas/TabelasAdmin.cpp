@@ -1,0 +1,703 @@
+#include "registry/telas/TabelasAdmin.h"
+
+#include "common/RotinasSql.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Figuras.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/Formularios.h"
+#include "platform/ui/ImageGen.h"
+#include "registry/TratadoresCampos.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Classe = QStringLiteral("TTabelasAdmin");
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+// The grid's model: the catalogue's headings, formats, alignment and
+// read-only columns, and the record handlers of the data module around
+// every edit typed into a cell.
+class ModeloTabela : public ModeloConsulta {
+public:
+    ModeloTabela(Consulta* c, TTabela* tabela, QObject* pai) : ModeloConsulta(c, pai), tabela_(tabela) {}
+
+    const AjusteColuna* ajuste(int coluna) const {
+        Consulta* c = consulta();
+        const int i = campoDaColuna(coluna);
+        if (!c || i < 0) return nullptr;
+        return tabela_->layout(*c).coluna(c->definicoes()[i].nome);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const AjusteColuna* a = ajuste(index.column());
+        if (a && role == Qt::DisplayRole && !a->formato.isEmpty()) {
+            const QVariant v = ModeloConsulta::data(index, Qt::EditRole);
+            return LayoutCampos::textoFormatado(a->formato, v, ModeloConsulta::data(index, role).toString());
+        }
+        if (a && role == Qt::TextAlignmentRole) {
+            switch (a->alinhamento) {
+            case AlinhamentoCampo::Centro: return int(Qt::AlignCenter);
+            case AlinhamentoCampo::Direita: return int(Qt::AlignRight | Qt::AlignVCenter);
+            case AlinhamentoCampo::Esquerda: return int(Qt::AlignLeft | Qt::AlignVCenter);
+            }
+        }
+        return ModeloConsulta::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = ModeloConsulta::flags(index);
+        const AjusteColuna* a = ajuste(index.column());
+        if (a && a->leitura) f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        Consulta* c = consulta();
+        if (!c || !index.isValid()) return false;
+        try {
+            if (c->estado() == EstadoConsulta::Navegacao) {
+                c->vaiPara(index.row() + 1);
+                tabela_->AntesEditar(*c);
+                tabela_->Alterar(*c);
+            }
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+        return ModeloConsulta::setData(index, value, role);
+    }
+
+private:
+    TTabela* tabela_;
+};
+
+// Columns with a pick list are edited by choosing from it.
+class DelegadoListas : public QStyledItemDelegate {
+public:
+    DelegadoListas(TTabela* tabela, QObject* pai) : QStyledItemDelegate(pai), tabela_(tabela) {}
+
+    QStringList lista(const QModelIndex& index) const {
+        auto* m = dynamic_cast<const ModeloConsulta*>(index.model());
+        if (!m || !m->consulta()) return {};
+        const int i = m->campoDaColuna(index.column());
+        return i < 0 ? QStringList() : tabela_->listaDe(m->consulta()->definicoes()[i].nome);
+    }
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
+        const QStringList l = lista(index);
+        if (l.isEmpty()) return QStyledItemDelegate::createEditor(pai, o, index);
+        auto* combo = new QComboBox(pai);
+        combo->addItems(l);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
+        else QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) model->setData(index, combo->currentText());
+        else QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TTabela* tabela_;
+};
+
+// A button picture drawn from its caption when the picture files are not
+// installed: the rights marking needs a normal picture to mark.
+QPixmap FiguraDoTexto(const QString& texto) {
+    QPixmap p(48, 48);
+    p.fill(QColor(0x1F, 0x3A, 0x6E));
+    QPainter pintor(&p);
+    pintor.setPen(Qt::white);
+    QFont f = pintor.font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    pintor.setFont(f);
+    pintor.drawText(p.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, texto);
+    return p;
+}
+
+void Executa(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AbortoSilencioso&) {
+    }
+}
+
+}  // namespace
+
+TTabelasAdmin::TTabelasAdmin(QWidget* pai) : QWidget(pai, Qt::Window), tabela_(std::make_unique<TTabela>()) {
+    setObjectName(QStringLiteral("TabelasAdmin"));
+    setWindowTitle(QStringLiteral("Tabelas"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    resize(943, 515);
+    montaTela();
+    tabela_->grade = Grid1;
+    tabela_->podeIncluir = [this] { return botaoUsavel(QStringLiteral("BtIncluir")); };
+    tabela_->podeEditar = [this] { return botaoUsavel(QStringLiteral("BtEditar")); };
+    tabela_->cancelaAlteracao = [this] { CancelarClick(); };
+    tabela_->aoMudarStatus = [this](int painel, const QString& texto) {
+        if (painel >= 0 && painel < int(Status.size()) && Status[painel]) Status[painel]->setText(texto);
+    };
+    FiltroTabela.clear();
+    PnIconis->hide();
+    PnGeral->hide();
+}
+
+TTabelasAdmin::~TTabelasAdmin() {
+    // The grid's models watch the module's datasets: gone before them.
+    Grid1->setModel(nullptr);
+    DbgQuery->setModel(nullptr);
+    delete modelo_;
+    delete modeloDetalhe_;
+}
+
+TImageGen* TTabelasAdmin::criaBotao(const QString& nome, const QString& texto, const QString& dica,
+                                    void (TTabelasAdmin::*acao)()) {
+    auto* b = new TImageGen(PnIconis);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    b->setAccessibleName(texto);
+    b->setFixedSize(48, 48);
+    b->setPicture1(FiguraDoTexto(texto));
+    if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
+    botoes_.insert(nome, b);
+    return b;
+}
+
+void TTabelasAdmin::montaTela() {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    PnIconis = new QFrame(this);
+    PnIconis->setObjectName(QStringLiteral("PnIconis"));
+    PnIconis->setFixedHeight(57);
+    PnIconis->setAutoFillBackground(true);
+    PnIconis->setStyleSheet(QStringLiteral("#PnIconis { background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+                                           " stop:0 #3d6fb6, stop:1 #14305e); }"));
+    auto* barra = new QHBoxLayout(PnIconis);
+    barra->setContentsMargins(4, 4, 4, 4);
+    barra->setSpacing(4);
+    const struct {
+        const char* nome;
+        const char* texto;
+        const char* dica;
+        void (TTabelasAdmin::*acao)();
+    } botoes[] = {
+        {"BtExcluir", "Excluir", "Excluir ítem ( Alt + E )", &TTabelasAdmin::ExcluirClick},
+        {"BtCancelar", "Cancelar", "Cancelar última alteração ( Alt + L )", &TTabelasAdmin::CancelarClick},
+        {"BtIncluir", "Incluir", "Incluir ítem ( insert )", &TTabelasAdmin::IncluirClick},
+        {"BtGravar", "Salvar", "Salvar registro ( Alt +S )", nullptr},
+        {"BtImprimir", "Preview", "Preview de Impressão ( Alt + P )", nullptr},
+        {"BtEditar", "Editar", "Editar ou alterar dados", &TTabelasAdmin::AlterarClick},
+        {"BtRefresh", "Atualizar", "Atualizar dados ( Alt + R )", &TTabelasAdmin::RefreshClick},
+        {"BtParlexOrganizer", "Parlex", "Acesso a Ocorrências do Parlex", nullptr},
+        {"BtClonar", "Clonar", "Clonar registros", &TTabelasAdmin::BtClonarClick},
+        {"BtFiltro", "Filtrar", "Filtrar", nullptr},
+        {"BtLimpar", "Limpar", "Limpar Imagem", nullptr},
+        {"BtValidar", "Validar", "Validar erros detectados pelo sistema", nullptr},
+        {"BtDownload", "Baixar", "baixar arquivo das nuvens", nullptr},
+        {"BtUpload", "Enviar", "Enviar arquivo pra nuvens", nullptr},
+        {"BtSaida", "Saída", "Saída ( esc )", &TTabelasAdmin::Saida},
+    };
+    for (const auto& d : botoes) barra->addWidget(criaBotao(S(d.nome), S(d.texto), S(d.dica), d.acao));
+    barra->addStretch();
+    BtGeraNumero = new QPushButton(QStringLiteral("Gerar Números"), PnIconis);
+    BtGeraNumero->setObjectName(QStringLiteral("BtGeraNumero"));
+    BtGeraNumero->setToolTip(QStringLiteral("Cria Númeração em função da Faixa Informada"));
+    BtBloqueio = new QPushButton(QStringLiteral("Bloqueio"), PnIconis);
+    BtBloqueio->setObjectName(QStringLiteral("BtBloqueio"));
+    BtBloqueio->setToolTip(QStringLiteral("Bloquear acesso de usuários"));
+    BtDesbloqueio = new QPushButton(QStringLiteral("Desbloqueio"), PnIconis);
+    BtDesbloqueio->setObjectName(QStringLiteral("BtDesbloqueio"));
+    BtDesbloqueio->setToolTip(QStringLiteral("Liberar acesso de Usuários"));
+    connect(BtDesbloqueio, &QPushButton::clicked, this, [this] { Executa([this] { BtDesbloqueioClick(); }); });
+    for (QPushButton* b : {BtGeraNumero, BtBloqueio, BtDesbloqueio}) barra->addWidget(b);
+    raiz->addWidget(PnIconis);
+
+    PnGeral = new QFrame(this);
+    PnGeral->setObjectName(QStringLiteral("PnGeral"));
+    auto* geral = new QVBoxLayout(PnGeral);
+    geral->setContentsMargins(0, 0, 0, 0);
+    geral->setSpacing(0);
+    Grid1 = new QTableView(PnGeral);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    cabecalho_ = new CabecalhoColorido(Grid1);
+    cabecalho_->defineCores(QColor(0x14, 0x30, 0x5e), Qt::white);
+    Grid1->setHorizontalHeader(cabecalho_);
+    Grid1->verticalHeader()->setDefaultSectionSize(20);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    Grid1->setItemDelegate(new DelegadoListas(tabela_.get(), this));
+    Grid1->installEventFilter(this);
+    geral->addWidget(Grid1, 1);
+
+    Pg = new QTabWidget(PnGeral);
+    Pg->setObjectName(QStringLiteral("Pg"));
+    PgComplemento = new QWidget;
+    PgComplemento->setObjectName(QStringLiteral("PgComplemento"));
+    for (int l = 0; l < 5; ++l) {
+        auto* pn = new QFrame(PgComplemento);
+        pn->setObjectName(QStringLiteral("Pn%1").arg(l + 1));
+        pn->setGeometry(0, l * 47, 751, 47);
+        PnLinhas[l] = pn;
+    }
+    static constexpr int linhaDoSlot[SlotsComplementares] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1,
+                                                             1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3,
+                                                             3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    for (int s = 0; s < SlotsComplementares; ++s) {
+        QFrame* pn = PnLinhas[linhaDoSlot[s]];
+        Lb[s] = new QLabel(pn);
+        Lb[s]->setObjectName(QStringLiteral("Lb%1").arg(s));
+        Lb[s]->setAlignment(Qt::AlignCenter);
+        Lb[s]->setStyleSheet(QStringLiteral("background: navy; color: white; font-family: Arial;"));
+        Db[s] = new EditDados(pn);
+        Db[s]->setObjectName(QStringLiteral("Db%1").arg(s));
+        Lb[s]->hide();
+        Db[s]->hide();
+    }
+    Pg->addTab(PgComplemento, QStringLiteral("Dados Complementares"));
+    for (int m = 0; m < 6; ++m) {
+        PgMemo[m] = new QWidget;
+        PgMemo[m]->setObjectName(m ? QStringLiteral("PgMemo%1").arg(m) : QStringLiteral("PgMemo"));
+        auto* lm = new QVBoxLayout(PgMemo[m]);
+        lm->setContentsMargins(0, 0, 0, 0);
+        DbMemo[m] = new MemoDados(PgMemo[m]);
+        DbMemo[m]->setObjectName(m ? QStringLiteral("DBMemo%1").arg(m) : QStringLiteral("DbMemo"));
+        lm->addWidget(DbMemo[m]);
+        Pg->addTab(PgMemo[m], QString());
+    }
+    PgQuery = new QWidget;
+    PgQuery->setObjectName(QStringLiteral("PgQuery"));
+    auto* lq = new QVBoxLayout(PgQuery);
+    lq->setContentsMargins(0, 0, 0, 0);
+    DbgQuery = new QTableView(PgQuery);
+    DbgQuery->setObjectName(QStringLiteral("DbgQuery"));
+    DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
+    DbgQuery->verticalHeader()->setDefaultSectionSize(20);
+    lq->addWidget(DbgQuery);
+    Pg->addTab(PgQuery, QStringLiteral("Detalhe"));
+    geral->addWidget(Pg);
+
+    auto* barraStatus = new QFrame(PnGeral);
+    barraStatus->setObjectName(QStringLiteral("Status"));
+    barraStatus->setFrameShape(QFrame::StyledPanel);
+    auto* ls = new QHBoxLayout(barraStatus);
+    ls->setContentsMargins(2, 1, 2, 1);
+    const int larguras[4] = {70, 100, 45, 30};
+    for (int i = 0; i < 4; ++i) {
+        Status[i] = new QLabel(barraStatus);
+        Status[i]->setMinimumWidth(larguras[i]);
+        ls->addWidget(Status[i]);
+    }
+    ls->addStretch();
+    Status[1]->setText(QStringLiteral("MAIÚSCULAS"));
+    geral->addWidget(barraStatus);
+    raiz->addWidget(PnGeral, 1);
+}
+
+void TTabelasAdmin::escondeAba(QWidget* pagina, bool visivel) {
+    const int i = Pg->indexOf(pagina);
+    if (i >= 0) Pg->setTabVisible(i, visivel);
+}
+
+void TTabelasAdmin::mostraBotao(const QString& nome, bool visivel) {
+    if (TImageGen* b = botao(nome)) b->setVisible(visivel);
+}
+
+bool TTabelasAdmin::botaoUsavel(const QString& nome) const {
+    const TImageGen* b = botao(nome);
+    // Visible to its window, whether or not the window itself is shown yet.
+    return b && b->isEnabled() && !b->isHidden();
+}
+
+void TTabelasAdmin::Geral() {
+    CamposComplementares.fill(QString());
+    for (int s = 0; s < SlotsComplementares; ++s) {
+        Lb[s]->hide();
+        Db[s]->hide();
+        Db[s]->liga(nullptr, QString());
+    }
+    for (QFrame* pn : PnLinhas) pn->hide();
+    escondeAba(PgComplemento, false);
+    for (int m = 0; m < 6; ++m) {
+        DbMemo[m]->liga(nullptr, QString());
+        DbMemo[m]->setToolTip(QString());
+        escondeAba(PgMemo[m], false);
+    }
+    escondeAba(PgQuery, false);
+    DbgQuery->hide();
+    DbgQuery->setModel(nullptr);
+    delete modeloDetalhe_;
+    modeloDetalhe_ = nullptr;
+    Pg->hide();
+    Grid1->show();
+    ConfiguraBotao(botao(QStringLiteral("BtEditar")), QStringLiteral("false"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtIncluir")), QStringLiteral("false"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtExcluir")), QStringLiteral("false"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtGravar")), QStringLiteral("true"), QStringLiteral("40"));
+    for (const char* nome : {"BtValidar", "BtUpload", "BtDownload", "BtLimpar", "BtImprimir", "BtFiltro", "BtClonar",
+                             "BtParlexOrganizer"})
+        mostraBotao(S(nome), false);
+    for (QPushButton* b : {BtGeraNumero, BtDesbloqueio, BtBloqueio}) b->hide();
+}
+
+int TTabelasAdmin::IndexFieldGrid(const QString& campo) const {
+    if (!modelo_ || !modelo_->consulta()) return -1;
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const int i = modelo_->campoDaColuna(c);
+        if (i >= 0 && modelo_->consulta()->definicoes()[i].nome.compare(campo, Qt::CaseInsensitive) == 0) return c;
+    }
+    return -1;
+}
+
+void TTabelasAdmin::aplicaLayout() {
+    if (!consulta_ || !modelo_) return;
+    LayoutCampos& lay = tabela_->layout(*consulta_);
+    if (!lay.persistente && (lay.colunas.empty() || lay.colunas.size() != size_t(consulta_->quantidadeCampos())) &&
+        tabelaNome_.isEmpty())
+        lay.reinicia(*consulta_);
+    QStringList visiveis;
+    for (const AjusteColuna& c : lay.colunas)
+        if (c.visivel && consulta_->temCampo(c.campo)) visiveis << c.campo;
+    modelo_->setColunas(visiveis);
+    for (const AjusteColuna& c : lay.colunas) modelo_->setTitulo(c.campo, c.rotulo);
+    const int caractere = Grid1->fontMetrics().averageCharWidth();
+    for (int col = 0; col < modelo_->columnCount(); ++col) {
+        const int i = modelo_->campoDaColuna(col);
+        const AjusteColuna* a = i < 0 ? nullptr : lay.coluna(consulta_->definicoes()[i].nome);
+        const int chars = a ? a->largura : 10;
+        Grid1->setColumnWidth(col, std::max(chars, 3) * caractere + 10);
+    }
+}
+
+int TTabelasAdmin::somaLarguraColunas() const {
+    int soma = 0;
+    if (!modelo_) return 0;
+    for (int c = 0; c < modelo_->columnCount(); ++c) soma += Grid1->columnWidth(c);
+    return soma;
+}
+
+void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const QString& modo, const QString& sufixoSql,
+                                 bool manterLargura, const QString& palavraJanela, const QString& tabela) {
+    if (!query) return;
+    ModoJanela = palavraJanela.toLower();
+    if (!titulo.isEmpty()) TituloTabela = titulo;
+    tabelaNome_ = tabela;
+    if (query != &tabela_->TabGen) tabela_->TabGen.setSql(QString());
+
+    // Detail editors and pages the opener named.
+    if (modeloDetalhe_) {
+        DbgQuery->show();
+        Pg->show();
+        escondeAba(PgQuery, true);
+        Pg->setCurrentWidget(PgQuery);
+    }
+    for (int m = 0; m < 6; ++m) {
+        const QString coluna = DbMemo[m]->toolTip();
+        if (coluna.isEmpty()) continue;
+        DbMemo[m]->liga(query, coluna);
+        Pg->show();
+        escondeAba(PgMemo[m], true);
+        if (m == 0) Pg->setCurrentWidget(PgMemo[0]);
+    }
+
+    const ModoExibicao exibicao = InterpretaModoExibicao(modo);
+    if (exibicao.abre) {
+        Conexao* conexao = query->conexao() ? query->conexao() : &FormProceda->ZelvarRede;
+        const QString sql = query->sql() + sufixoSql;
+        AbreSql(*query, *conexao, sql);
+        query->primeiro();
+        setWindowTitle(LegendaContagem(titulo, query->ativo() ? query->totalRegistros() : 0));
+    } else if (!titulo.isEmpty()) {
+        setWindowTitle(u' ' + titulo);
+    }
+
+    if (consulta_ != query || !modelo_) {
+        Grid1->setModel(nullptr);
+        delete modelo_;
+        consulta_ = query;
+        modelo_ = new ModeloTabela(query, tabela_.get(), this);
+        modelo_->setEditavel(true);
+        Grid1->setModel(modelo_);
+    }
+    if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
+    aplicaLayout();
+    cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);
+
+    if (!titulo.isEmpty()) {
+        const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+        const int altura = tela.height() * 60 / 100;
+        int largura = width();
+        if (!manterLargura) largura = LarguraJanelaTabelas(tela.width(), somaLarguraColunas(), query->nome(), tabela,
+                                                           BtGeraNumero->geometry().right() + 1);
+        else if (query->nome() == u"Saldo" || query->nome() == u"SindicatoLicitacao" ||
+                 query->nome() == u"SindicatoHomologacao" || tabela == u"envelope")
+            largura = LarguraJanelaTabelas(tela.width(), 0, query->nome(), tabela, BtGeraNumero->geometry().right() + 1);
+        resize(largura, altura);
+        PnGeral->show();
+        PnIconis->show();
+    }
+    MontaPickup();
+    if (!titulo.isEmpty()) {
+        OrdemTabela = query->quantidadeCampos() > 0 ? query->definicoes()[0].nome : QString();
+        ExibeFormulario(this, exibicao.modal);
+        if (!exibicao.modal) FocaCampo(Grid1, QStringLiteral("N"));
+    }
+}
+
+void TTabelasAdmin::MontaPickup() {
+    if (consulta_) tabela_->MontaPickup(*consulta_, DestinoUnidade);
+}
+
+void TTabelasAdmin::MontaPaginaComplementar() {
+    if (!consulta_) return;
+    const LayoutCampos& lay = tabela_->layout(*consulta_);
+    const int larguraPainel = std::max(PgComplemento->width(), Pg->width() - 8);
+    const LayoutComplemento r = CalculaPaginaComplementar(
+        CamposComplementares,
+        [&lay](const QString& campo) {
+            const AjusteColuna* a = lay.coluna(campo);
+            return a ? a->largura : 10;
+        },
+        larguraPainel > 0 ? larguraPainel : 751, 47, height());
+    for (int l = 0; l < 5; ++l) {
+        PnLinhas[l]->setGeometry(0, l * 47, larguraPainel, 47);
+        PnLinhas[l]->setVisible(r.linhas[l]);
+    }
+    for (const ItemComplemento& it : r.itens) {
+        const QString campo = CamposComplementares[it.slot];
+        const AjusteColuna* a = lay.coluna(campo);
+        Lb[it.slot]->setText(a ? a->rotulo : campo);
+        Lb[it.slot]->setGeometry(it.esquerda, 7, it.largura, 14);
+        Db[it.slot]->setGeometry(it.esquerda, 22, it.largura, 22);
+        Db[it.slot]->liga(consulta_, campo);
+        Lb[it.slot]->show();
+        Db[it.slot]->show();
+    }
+    if (r.pagina) {
+        Pg->show();
+        escondeAba(PgComplemento, true);
+    }
+    Pg->setFixedHeight(PgTag > 0 ? height() * PgTag / 100 : r.alturaPg);
+}
+
+void TTabelasAdmin::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!CamposComplementares[0].isEmpty()) MontaPaginaComplementar();
+}
+
+void TTabelasAdmin::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!CamposComplementares[0].isEmpty() && isVisible()) MontaPaginaComplementar();
+}
+
+bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
+    // The Insert key is the include button's shortcut; the grid itself never
+    // appends a row, not even past the last one.
+    if (alvo == Grid1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert) {
+        if (botaoUsavel(QStringLiteral("BtIncluir"))) Executa([this] { IncluirClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(alvo, e);
+}
+
+// ---- toolbar -------------------------------------------------------------------------------
+
+void TTabelasAdmin::IncluirClick() {
+    if (!consulta_) return;
+    tabela_->Incluir(*consulta_);
+    Grid1->setCurrentIndex(modelo_->index(std::max(0, consulta_->posicaoAtual()), 0));
+    FocaCampo(Grid1, QStringLiteral("N"));
+}
+
+void TTabelasAdmin::AlterarClick() {
+    if (!consulta_ || !consulta_->ativo()) return;
+    tabela_->AntesEditar(*consulta_);
+    consulta_->edita();
+    tabela_->Alterar(*consulta_);
+    FocaCampo(Grid1, QStringLiteral("N"));
+}
+
+void TTabelasAdmin::ExcluirClick() {
+    if (!consulta_ || !consulta_->ativo() || consulta_->vazio()) return;
+    if (ConfigGlobal.confirmaexclusao) {
+        if (consulta_ == &tabela_->TabGen && tabela_->tabelaDe(*consulta_) == u"usuario")
+            Mensagem(UsuarioLogado + QStringLiteral(", atenção. Excluir um usuário ") +
+                         QStringLiteral("não bloqueia o mesmo para uso do sistema. Se você vai atualizar ") +
+                         QStringLiteral("versão use a função de [BLOQUEIO] ") +
+                         QStringLiteral("e não esqueça de desbloqueiar depois !!!"),
+                     QStringLiteral("Informativo"));
+        if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
+                     QStringLiteral("?")) != u"SIM")
+            return;
+    }
+    consulta_->apaga();
+}
+
+void TTabelasAdmin::CancelarClick() {
+    if (!consulta_) return;
+    if (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao) {
+        consulta_->cancela();
+        tabela_->Cancel(consulta_);
+    }
+}
+
+void TTabelasAdmin::RefreshClick() {
+    if (consulta_ && consulta_->ativo()) consulta_->atualiza();
+}
+
+void TTabelasAdmin::Saida() { close(); }
+
+void TTabelasAdmin::BtClonarClick() {
+    if (consulta_ != &tabela_->TabGen) return;
+    if (consulta_->vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", nao existem itens nesta tabela ") + QStringLiteral("para clonar !!!"),
+                 QStringLiteral("Informativo"), QStringLiteral("OK"), 0, 0, 0, 0, Grid1);
+        return;
+    }
+    if (tabela_->tabelaDe(*consulta_) == u"perfilbancostr") {
+        ClonaRegistro(*consulta_, *tabela_->rede(), QStringLiteral("perfilbancostr"), QStringLiteral("nome"),
+                      QStringLiteral("clone"), QString(), QString(), QStringLiteral("1"));
+        consulta_->atualiza();
+        consulta_->localiza(QStringLiteral("recno"), RecnoClonado);
+    }
+}
+
+void TTabelasAdmin::BtDesbloqueioClick() {
+    if (!consulta_ || consulta_->vazio() || !consulta_->temCampo(u"recno")) return;
+    const QString recno = consulta_->campo(u"recno").comoTexto();
+    // A single blank, not an empty value: the sign-in tests the column so.
+    ExecutaSql(QStringLiteral("update usuario set bloqueio=") + Aspas(QStringLiteral(" ")) +
+               QStringLiteral(" where recno=") + Aspas(recno));
+    consulta_->atualiza();
+    consulta_->localiza(QStringLiteral("recno"), recno);
+}
+
+// ---- openers ---------------------------------------------------------------------------------
+
+void TTabelasAdmin::EditarVersao() {
+    Geral();
+    ConfiguraBotao(botao(QStringLiteral("BtExcluir")), QStringLiteral("sitetobrixversaoexcluir"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtIncluir")), QStringLiteral("sitetobrixversaoincluir"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtEditar")), QStringLiteral("sitetobrixversaoalterar"), QStringLiteral("40"));
+    mostraBotao(QStringLiteral("BtFiltro"), true);
+    if (const RegrasCatalogo* r = CatalogoCamposRegistro().regrasDe(QStringLiteral("versao")))
+        for (const auto& [slot, coluna] : r->complemento)
+            if (slot >= 0 && slot < SlotsComplementares) CamposComplementares[slot] = coluna;
+    DbMemo[0]->setToolTip(QStringLiteral("descricao"));
+    Pg->setTabText(Pg->indexOf(PgMemo[0]), QStringLiteral("Descricao"));
+    Consulta& q = Tabela().TabGen;
+    q.setSql(QStringLiteral("select * from versao order by versao desc,modulo"));
+    DefineTabela(&q, QStringLiteral("Versão de Sistema - Zelvar"), QString(), QString(), false, QString(),
+                 QStringLiteral("versao"));
+    OrdemTabela = QStringLiteral("versao desc,modulo");
+    MontaPaginaComplementar();
+    Pg->setCurrentIndex(Pg->indexOf(PgComplemento));
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    Pg->setFixedHeight(tela.height() * 40 / 100);
+    MontaPickup();
+}
+
+void TTabelasAdmin::EditarDentalConvenio(const QString& modo) {
+    Geral();
+    for (const char* nome : {"BtExcluir", "BtIncluir", "BtEditar"})
+        ConfiguraBotao(botao(S(nome)), QStringLiteral("true"), QStringLiteral("40"));
+    Consulta* q = Tabela().conjunto(QStringLiteral("Convenio"));
+    DefineTabela(q, QStringLiteral("Convênio / Plano de Saúde"), modo);
+}
+
+void TTabelasAdmin::EditarBordero() {
+    Geral();
+    for (const char* nome : {"BtExcluir", "BtIncluir", "BtEditar"})
+        ConfiguraBotao(botao(S(nome)), QStringLiteral("true"), QStringLiteral("40"));
+    mostraBotao(QStringLiteral("BtImprimir"), true);
+    mostraBotao(QStringLiteral("BtFiltro"), true);
+    QFont f = Grid1->font();
+    f.setPointSize(7);
+    Grid1->setFont(f);
+    Grid1->horizontalHeader()->setFont(f);
+    DefineTabela(Tabela().conjunto(QStringLiteral("bordero")), QStringLiteral("Borderô de Recebimentos Parcelados"), QString());
+}
+
+void TTabelasAdmin::EditarAgendaHistorico() {
+    Geral();
+    for (const char* nome : {"BtExcluir", "BtCancelar", "BtIncluir", "BtGravar", "BtEditar"})
+        ConfiguraBotao(botao(S(nome)), QStringLiteral("false"), QStringLiteral("40"));
+    mostraBotao(QStringLiteral("BtImprimir"), true);
+    DefineTabela(Tabela().conjunto(QStringLiteral("AgnHst")), QStringLiteral("Arquivo de Histórico de Agendamentos"),
+                 QString());
+}
+
+void TTabelasAdmin::EditarOndrelAlerta() {
+    Geral();
+    ConfiguraBotao(botao(QStringLiteral("BtExcluir")), QStringLiteral("ondrelalertaexcluir"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtIncluir")), QStringLiteral("ondrelalertaincluir"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtImprimir")), QStringLiteral("ondrelalertaimprimir"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtEditar")), QStringLiteral("ondrelalertaalterar"), QStringLiteral("40"));
+    const struct {
+        const char* coluna;
+        const char* legenda;
+    } memos[] = {{"sintaxe", "Descrição do Comando SQL"}, {"Acompanhamento", "Acompanhamento"},
+                 {"MensagemPadrao", "Mensagem Padrão"}};
+    for (int m = 0; m < 3; ++m) {
+        DbMemo[m + 1]->setToolTip(S(memos[m].coluna));
+        Pg->setTabText(Pg->indexOf(PgMemo[m + 1]), S(memos[m].legenda));
+    }
+    DefineTabela(Tabela().conjunto(QStringLiteral("OndrelAlerta")), QStringLiteral("Ondrel Alerta de Atividade"),
+                 QString());
+}
+
+// ---- registration --------------------------------------------------------------------------------
+
+void RegistraTelasTabelas() {
+    // The catalogue is data: a name it cites without a handler, or a lost
+    // table, is a fault of the build, told at start-up.
+    const bool catalogoOk = VerificaCatalogoCampos();
+    Q_ASSERT_X(catalogoOk, "RegistraTelasTabelas", "catálogo de campos inconsistente");
+    Q_UNUSED(catalogoOk);
+    RegistraFormulario(Classe, [] { return new TTabelasAdmin; });
+    // The other openers of the menus still open the stand-in until they exist.
+    ExigeEntradaRegistrada(Classe);
+    auto entrada = [](const char* nome, std::function<void(TTabelasAdmin*, const PedidoEntrada&)> f) {
+        RegistraEntrada(Classe, S(nome), [f = std::move(f)](QWidget* w, const PedidoEntrada& p) {
+            auto* tela = qobject_cast<TTabelasAdmin*>(w);
+            if (!tela) return;
+            Executa([&] { f(tela, p); });
+        });
+    };
+    entrada("EditarVersao", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarVersao(); });
+    entrada("EditarDentalConvenio",
+            [](TTabelasAdmin* t, const PedidoEntrada& p) { t->EditarDentalConvenio(p.argumentos.value(0)); });
+    entrada("EditarBordero", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarBordero(); });
+    entrada("EditarAgendaHistorico", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarAgendaHistorico(); });
+    entrada("EditarOndrelAlerta", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarOndrelAlerta(); });
+}

@@ -1,0 +1,122 @@
+#pragma once
+// TTabelasAdmin ("Tabelas"): the one window on which the simple registration
+// tables are browsed and edited.  An opener (EditarVersao, EditarBordero ...)
+// resets the frame (Geral), sets the rights of the toolbar, prepares the
+// pages and the dataset and calls DefineTabela, which opens the table,
+// applies the field catalogue and the pick lists and shows the window.
+//
+// Every window owns its data module and its own frame state, so several
+// registration windows may stay open side by side, each on its own table.
+
+#include "registry/JanelaTabelas.h"
+#include "registry/TabDb.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class CabecalhoColorido;
+class EditDados;
+class MemoDados;
+class ModeloConsulta;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TImageGen;
+
+class TTabelasAdmin : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTabelasAdmin(QWidget* pai = nullptr);
+    ~TTabelasAdmin() override;
+
+    TTabela& Tabela() { return *tabela_; }
+
+    // ---- frame state of this window ---------------------------------------------------------
+    CamposComplementaresSlots CamposComplementares;
+    QString TituloTabela, OrdemTabela, FiltroTabela, CondicaoFiltro;
+    int ColunaDestaque = 0;
+    QString ModoJanela, ChavePai, TipoPai, DestinoUnidade, MarcaCargaDescarga;
+
+    // ---- the protocol of the openers -----------------------------------------------------------
+    void Geral();
+    void DefineTabela(Consulta* query, const QString& titulo, const QString& modo, const QString& sufixoSql = QString(),
+                      bool manterLargura = false, const QString& palavraJanela = QString(),
+                      const QString& tabela = QString());
+    void MontaPaginaComplementar();
+    void MontaPickup();
+    // The first grid column showing the field (letter case ignored), or -1.
+    int IndexFieldGrid(const QString& campo) const;
+
+    // ---- the openers of this frame ---------------------------------------------------------------
+    void EditarVersao();
+    void EditarDentalConvenio(const QString& modo);
+    void EditarBordero();
+    void EditarAgendaHistorico();
+    void EditarOndrelAlerta();
+
+    // ---- toolbar and grid handlers --------------------------------------------------------------
+    void IncluirClick();
+    void AlterarClick();
+    void ExcluirClick();
+    void CancelarClick();
+    void RefreshClick();
+    void Saida();
+    void BtClonarClick();
+    void BtDesbloqueioClick();
+
+    // Controls by their component name ("BtIncluir", "Grid1", "Pg" ...).
+    TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
+    QTableView* Grid1 = nullptr;
+    QTableView* DbgQuery = nullptr;
+    QTabWidget* Pg = nullptr;
+    QWidget* PgComplemento = nullptr;
+    QWidget* PgQuery = nullptr;
+    QFrame* PnIconis = nullptr;
+    QFrame* PnGeral = nullptr;
+    QPushButton* BtGeraNumero = nullptr;
+    QPushButton* BtBloqueio = nullptr;
+    QPushButton* BtDesbloqueio = nullptr;
+    std::array<QFrame*, 5> PnLinhas{};
+    std::array<QLabel*, SlotsComplementares> Lb{};
+    std::array<EditDados*, SlotsComplementares> Db{};
+    // The memo pages (PgMemo, PgMemo1..PgMemo5): the opener names the column
+    // in the editor's hint and the caption of the page.
+    std::array<MemoDados*, 6> DbMemo{};
+    std::array<QWidget*, 6> PgMemo{};
+    std::array<QLabel*, 4> Status{};
+    int PgTag = 0;
+
+    // The dataset the grid shows (null before DefineTabela).
+    Consulta* consultaGrade() const { return consulta_; }
+    // The window's grid model.
+    ModeloConsulta* modeloGrade() const { return modelo_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+
+private:
+    void montaTela();
+    TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TTabelasAdmin::*acao)());
+    void mostraBotao(const QString& nome, bool visivel);
+    bool botaoUsavel(const QString& nome) const;
+    void aplicaLayout();
+    void escondeAba(QWidget* pagina, bool visivel);
+    int somaLarguraColunas() const;
+
+    std::unique_ptr<TTabela> tabela_;
+    QHash<QString, TImageGen*> botoes_;
+    Consulta* consulta_ = nullptr;
+    ModeloConsulta* modelo_ = nullptr;
+    ModeloConsulta* modeloDetalhe_ = nullptr;
+    CabecalhoColorido* cabecalho_ = nullptr;
+    QString tabelaNome_;
+};
+
+// Registers TTabelasAdmin and its openers with the form registry.
+void RegistraTelasTabelas();

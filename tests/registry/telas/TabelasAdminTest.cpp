@@ -1,0 +1,244 @@
+// The registration window on the test server (offscreen): display modes,
+// the insert and edit guards, two windows on two tables, the openers the
+// menus reach, and the version table's pages (which also draws
+// docs/screenshots/tabelas-admin.png when ZV_CAPTURA_TELAS names a folder).
+
+#include "support/ImprimeQString.h"
+#include "support/SqlTeste.h"
+
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/ImageGen.h"
+#include "registry/telas/TabelasAdmin.h"
+#include "schema/CarregaConfiguracao.h"
+#include "shell/FramesMenu.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+QString Q(const char* t) { return QString::fromUtf8(t); }
+
+class Janela : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        banco().executa(Q("create table cidade (recno int auto_increment primary key, cidadecodigo varchar(10), "
+                          "cidade varchar(40))"));
+        banco().executa(Q("insert into cidade (cidadecodigo, cidade) values ('1','Campinas'),('2','Limeira'),('3','Itu')"));
+        LimpaRegistroFormularios();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"TabelasAdmin") delete w;
+        LimpaRegistroFormularios();
+        SqlTeste::TearDown();
+    }
+    // A window on a generic table, its buttons granted or not.
+    std::unique_ptr<TTabelasAdmin> janela(const QString& tabela, bool direitos, const QString& modo = QString()) {
+        auto w = std::make_unique<TTabelasAdmin>();
+        w->Geral();
+        const QString chave = direitos ? Q("true") : Q("false");
+        for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w->botao(Q(b)), chave, Q("40"));
+        w->Tabela().TabGen.setSql(Q("select * from ") + tabela);
+        w->DefineTabela(&w->Tabela().TabGen, Q("Tabela de ") + tabela, modo, QString(), false, QString(), tabela);
+        return w;
+    }
+    int coluna(TTabelasAdmin& w, const char* campo) { return w.IndexFieldGrid(Q(campo)); }
+};
+
+}  // namespace
+
+TEST_F(Janela, DisplayModesOpenShowAndCountAsAsked) {
+    const struct {
+        const char* modo;
+        bool aberta, modal;
+        const char* legenda;
+    } casos[] = {
+        {"", true, false, " Cidades - 3 Registro(s)"},
+        {"M", true, true, " Cidades - 3 Registro(s)"},
+        {"3", true, false, " Cidades - 3 Registro(s)"},
+        {"0", false, true, " Cidades"},
+        {"abc", false, true, " Cidades"},
+    };
+    for (const auto& c : casos) {
+        TTabelasAdmin w;
+        w.Geral();
+        w.Tabela().TabGen.setSql(Q("select * from cidade"));
+        bool modalVisto = false, visivelVisto = false;
+        QTimer::singleShot(0, &w, [&] {
+            modalVisto = w.isModal() || w.windowModality() != Qt::NonModal;
+            visivelVisto = w.isVisible();
+            if (modalVisto) w.close();
+        });
+        w.DefineTabela(&w.Tabela().TabGen, Q("Cidades"), Q(c.modo), QString(), false, QString(), Q("cidade"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Tabela().TabGen.ativo(), c.aberta) << c.modo;
+        EXPECT_EQ(modalVisto, c.modal) << c.modo;
+        EXPECT_TRUE(visivelVisto) << c.modo;
+        EXPECT_EQ(w.windowTitle(), Q(c.legenda)) << c.modo;
+        if (!c.modal) EXPECT_TRUE(w.isVisible()) << c.modo;
+    }
+    // Without a title: opened and counted, neither sized nor shown.
+    TTabelasAdmin w;
+    w.Geral();
+    const QSize antes = w.size();
+    w.Tabela().TabGen.setSql(Q("select * from cidade"));
+    w.DefineTabela(&w.Tabela().TabGen, QString(), QString(), QString(), false, QString(), Q("cidade"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.size(), antes);
+    EXPECT_TRUE(w.Tabela().TabGen.ativo());
+    EXPECT_EQ(w.windowTitle(), Q("  - 3 Registro(s)"));
+}
+
+TEST_F(Janela, RowsComeOnlyThroughTheIncludeButtonAndEditsNeedTheRight) {
+    auto w = janela(Q("cidade"), true);
+    ModeloConsulta* m = w->modeloGrade();
+    ASSERT_EQ(m->rowCount(), 3);
+    w->Grid1->setCurrentIndex(m->index(2, 0));
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(w->Grid1, &baixo);
+    }
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(w->Tabela().TabGen.estado(), EstadoConsulta::Navegacao);
+    w->IncluirClick();
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(w->Tabela().TabGen.estado(), EstadoConsulta::Insercao);
+    w->CancelarClick();
+    EXPECT_EQ(m->rowCount(), 3);
+
+    auto semDireito = janela(Q("cidade"), false);
+    semDireito->IncluirClick();
+    EXPECT_EQ(semDireito->modeloGrade()->rowCount(), 3);
+    apresentador_.limpa();
+    ModeloConsulta* ms = semDireito->modeloGrade();
+    EXPECT_FALSE(ms->setData(ms->index(0, coluna(*semDireito, "cidade")), Q("Sumaré")));
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{Q("ANA você não tem direito a alterar este arquivo, operação abortada !!!")});
+    EXPECT_EQ(banco().consulta(Q("select cidade from cidade where recno=1")), QStringList{Q("Campinas")});
+}
+
+TEST_F(Janela, TwoWindowsOnTwoTablesEachWriteToTheirOwn) {
+    banco().executa(Q("create table bairro (recno int auto_increment primary key, bairro varchar(40), taxaentrega double)"));
+    banco().executa(Q("insert into bairro (bairro) values ('Centro')"));
+    auto cidades = janela(Q("cidade"), true);
+    auto bairros = janela(Q("bairro"), true);
+    ModeloConsulta* mc = cidades->modeloGrade();
+    ModeloConsulta* mb = bairros->modeloGrade();
+    // The catalogue's title case runs in each window on its own dataset.
+    EXPECT_TRUE(mc->setData(mc->index(0, coluna(*cidades, "cidade")), Q("rio claro"))) << mc->ultimaFalha().toStdString();
+    EXPECT_TRUE(mb->setData(mb->index(0, coluna(*bairros, "bairro")), Q("vila nova"))) << mb->ultimaFalha().toStdString();
+    EXPECT_EQ(banco().consulta(Q("select cidade from cidade order by recno")),
+              (QStringList{Q("Rio Claro"), Q("Limeira"), Q("Itu")}));
+    EXPECT_EQ(banco().consulta(Q("select bairro from bairro")), QStringList{Q("Vila Nova")});
+    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("cidade")), Q("Campinas"));
+    EXPECT_EQ(bairros->Tabela().chaveAnterior(Q("bairro")), Q("Centro"));
+    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("bairro")), QString());
+    // Headings and widths are each window's own.
+    EXPECT_EQ(mc->headerData(coluna(*cidades, "cidade"), Qt::Horizontal).toString(), Q("Nome da cidade"));
+    EXPECT_EQ(mb->headerData(coluna(*bairros, "bairro"), Qt::Horizontal).toString(), Q("Nome do bairro"));
+    EXPECT_EQ(coluna(*cidades, "recno"), -1);
+}
+
+TEST_F(Janela, MenuOpensTheBorderoTableAndOtherTablesStillTheStandIn) {
+    banco().executa(Q("create table bordero (recno int auto_increment primary key, numero varchar(10), dataemissao date, "
+                      "datavencimento date, datapagamento date)"));
+    banco().executa(Q("insert into bordero (numero) values ('B1'),('B2')"));
+    proceda().ListaDireitos = QStringList{Q("borderover"), Q("vergrupo")};
+    RegistraTelasTabelas();
+    std::unique_ptr<TFrameMenu> cobranca(CriaFrameMenu(Q("TFrameMenuCobranca"), nullptr));
+    ASSERT_TRUE(cobranca);
+    cobranca->MontaMenu();
+    ASSERT_NE(cobranca->botao(Q("BtBordero")), nullptr);
+    cobranca->botao(Q("BtBordero"))->click();
+    auto* bordero = qobject_cast<TTabelasAdmin*>(InstanciaFormulario(Q("TTabelasAdmin")));
+    ASSERT_NE(bordero, nullptr);
+    EXPECT_FALSE(EhFormularioProvisorio(bordero));
+    EXPECT_EQ(bordero->windowTitle(), Q(" Borderô de Recebimentos Parcelados - 2 Registro(s)"));
+    EXPECT_TRUE(bordero->botao(Q("BtIncluir"))->isEnabled());
+    EXPECT_FALSE(bordero->botao(Q("BtImprimir"))->isHidden());
+
+    std::unique_ptr<TFrameMenu> estoque(CriaFrameMenu(Q("TFrameMenuEstoque"), nullptr));
+    estoque->MontaMenu();
+    estoque->botao(Q("BtGrupo"))->click();
+    QWidget* grupo = InstanciaFormulario(Q("TTabelasAdmin"));
+    ASSERT_NE(grupo, nullptr);
+    EXPECT_TRUE(EhFormularioProvisorio(grupo));
+    EXPECT_EQ(DescricaoProvisorio(grupo), Q("TTabelasAdmin.EditarGrupo()"));
+    grupo->close();
+    bordero->close();
+}
+
+TEST_F(Janela, VersionTableShowsItsComplementaryPageAndMemo) {
+    banco().executa(Q("create table versao (recno int auto_increment primary key, modulo varchar(30), versao int, "
+                      "versaocompleta varchar(20), nomeresumido varchar(15), dataprimeiraversao date, dataversaoatual "
+                      "datetime, so varchar(10), local varchar(60), exibir char(1), link varchar(120), descricao text)"));
+    banco().executa(Q("insert into versao (modulo, versao, versaocompleta, nomeresumido, dataprimeiraversao, "
+                      "dataversaoatual, link, descricao) values "
+                      "('ERP', 490, '4.90.0.77', 'ERP', '2019-03-01', '2026-11-30 18:20', "
+                      "'https://atualiza.exemplo/erp490.zip', 'Notas fiscais de serviço e ajustes de estoque.'), "
+                      "('CAIXA', 489, '4.89.2.10', 'CAIXA', '2019-03-01', '2026-10-02 09:00', "
+                      "'https://atualiza.exemplo/caixa489.zip', 'Frente de caixa.')"));
+    proceda().ListaDireitos = QStringList{Q("sitetobrixversaoincluir"), Q("sitetobrixversaoalterar")};
+    TTabelasAdmin w;
+    w.resize(1100, 640);
+    w.EditarVersao();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), Q(" Versão de Sistema - Zelvar - 2 Registro(s)"));
+    EXPECT_EQ(w.OrdemTabela, Q("versao desc,modulo"));
+    EXPECT_EQ(w.CamposComplementares[0], Q("link"));
+    EXPECT_TRUE(w.Lb[0]->isVisibleTo(&w));
+    EXPECT_EQ(w.Lb[0]->text(), Q("link"));
+    EXPECT_TRUE(w.botao(Q("BtIncluir"))->isEnabled());
+    EXPECT_FALSE(w.botao(Q("BtExcluir"))->isEnabled());
+    EXPECT_FALSE(w.botao(Q("BtFiltro"))->isHidden());
+    EXPECT_TRUE(w.Pg->isTabVisible(w.Pg->indexOf(w.PgMemo[0])));
+    EXPECT_EQ(w.DbMemo[0]->toPlainText(), Q("Notas fiscais de serviço e ajustes de estoque."));
+    ModeloConsulta* m = w.modeloGrade();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), Q("Versão"));
+    EXPECT_EQ(m->index(0, w.IndexFieldGrid(Q("dataprimeiraversao"))).data().toString(), Q("01/03/2019"));
+    EXPECT_EQ(m->index(0, w.IndexFieldGrid(Q("dataversaoatual"))).data().toString(), Q("30/11/2026 18:20"));
+    const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS");
+    if (!pasta.isEmpty()) {
+        QApplication::processEvents();
+        w.grab().save(pasta + Q("/tabelas-admin.png"));
+    }
+    w.close();
+}
+
+TEST_F(Janela, UsersTableUnblocksWithABlankAndDeletesOnlyWhenConfirmed) {
+    banco().executa(Q("create table usuario (recno int auto_increment primary key, usuario varchar(25), "
+                      "sistema varchar(15), bloqueio varchar(1))"));
+    banco().executa(Q("insert into usuario (usuario, bloqueio) values ('ANA','S'),('JOSE','S')"));
+    auto w = janela(Q("usuario"), true);
+    w->BtDesbloqueioClick();
+    EXPECT_EQ(banco().consulta(Q("select concat('[',bloqueio,']') from usuario order by recno")),
+              (QStringList{Q("[ ]"), Q("[S]")}));
+    EXPECT_EQ(w->Tabela().TabGen.campo(u"recno").comoTexto(), Q("1"));
+
+    ConfigGlobal.confirmaexclusao = true;
+    apresentador_.limpa();
+    apresentador_.responde(Q("OK"));
+    apresentador_.responde(Q("NAO"));
+    w->ExcluirClick();
+    ASSERT_EQ(apresentador_.textos().size(), 2);
+    EXPECT_TRUE(apresentador_.textos()[0].startsWith(Q("ANA, atenção. Excluir um usuário não bloqueia")));
+    EXPECT_EQ(apresentador_.textos()[1], Q("ANA, deseja excluir este registro ?"));
+    EXPECT_EQ(banco().consulta(Q("select count(*) from usuario")), QStringList{Q("2")});
+    apresentador_.responde(Q("OK"));
+    apresentador_.responde(Q("SIM"));
+    w->ExcluirClick();
+    EXPECT_EQ(banco().consulta(Q("select usuario from usuario")), QStringList{Q("JOSE")});
+}
