@@ -1,6 +1,7 @@
 #include "core/Figuras.h"
 
 #include "core/Arquivos.h"
+#include "core/PastasFiscais.h"
 #include "platform/sys/Caminhos.h"
 
 #include <QColor>
@@ -346,10 +347,9 @@ QStringList PastasDeTrabalho() {
     l << PastasModulosBotao();
     l << QStringLiteral("btn/boletologo");
     const char* const depois[] = {
-        "download", "download/pdf", "schemas", "schemas/ve310", "schemas/ve400", "nuv", "help", "tablet", "banco",
+        "download", "download/pdf", "schemas", "schemas/ve310", "nuv", "help", "tablet", "banco",
         "nuvem", "nuvem/mala", "nuvem/clipdf", "txt", "scan", "upload", "adr", "err", "xml", "xml/contabilidade",
-        "txt/ponto", "htm", "pdf", "xls", "fastreport", "rav", "jpg", "som", "swf", "nfe", "nfe/xmlcompra",
-        "nfe/backup", "foto", "curso", "curso/wmv", "som/plxpendente", "som/plxconcluido", "internet",
+        "txt/ponto", "htm", "pdf", "xls", "fastreport", "rav", "jpg", "som", "swf", "nfe/xmlcompra", "foto", "curso", "curso/wmv", "som/plxpendente", "som/plxconcluido", "internet",
         "internet/enviar", "internet/recebido", "internet/local",
         "projeto", "projeto/script", "projeto/anexo", "projeto/anexo/enviado", "projeto/anexo/recebido",
         "projeto/etapa", "projeto/etapa/anexo", "projeto/etapa/anexo/enviado", "projeto/etapa/anexo/recebido",
@@ -362,6 +362,7 @@ QStringList PastasDeTrabalho() {
         "png/estoque", "mala", "parvim", "parvim/pdf", "procedimentos", "procedimentos/doc", "procedimentos/pdf",
     };
     for (const char* p : depois) l << QLatin1String(p);
+    l << PastaSchemasNfe() << PastaNfe() << PastaNfeBackup() << PastaNfeAutotemp() << PastaNfeFsda();
     return l;
 }
 

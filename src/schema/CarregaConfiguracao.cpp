@@ -1,5 +1,6 @@
 #include "schema/CarregaConfiguracao.h"
 
+#include "core/PastasFiscais.h"
 #include "core/RotinasBanco.h"
 
 #include "core/Conversoes.h"
@@ -99,8 +100,8 @@ void CarregaConfigSistema() {
 bool VerificaSchemas(bool forcado) {
     if (!FormProceda) return false;
     if (!forcado && !TemLinhas(FormProceda->ZelvarRede, QStringLiteral("danfe"))) return true;
-    const QString pasta = JuntaCaminho(PastaPrograma(), QStringLiteral("Schemas/ve400"));
-    if (QFileInfo(JuntaCaminho(pasta, QStringLiteral("Averb_v1.00.xsd"))).isFile()) return true;
+    const QString pasta = JuntaCaminho(PastaPrograma(), PastaSchemasNfe());
+    if (QFileInfo(JuntaCaminho(pasta, MarcadorSchemasNfe())).isFile()) return true;
     // The schemas are installed with the program; nothing is fetched here.
     Mensagem(UsuarioLogado + QStringLiteral(", a pasta de schemas da nota fiscal eletrônica deve existir em ") + pasta +
                  QStringLiteral(" ."),
