@@ -26,6 +26,15 @@ QString Texto(const QString& arquivo) {
     return QString::fromUtf8(f.readAll());
 }
 
+// Mode 0600: nobody but the owner reads or writes it.
+bool SoDoDono(const QString& arquivo) {
+    const QFileDevice::Permissions p = QFileInfo(arquivo).permissions();
+    const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return QFileInfo::exists(arquivo) && (p & outros) == 0 && (p & QFileDevice::ReadOwner) &&
+           (p & QFileDevice::WriteOwner);
+}
+
 TEST(ConfiguracaoFiscal, SemArquivoValemOsPadroes) {
     PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
     const ConfiguracaoFiscal nfe = LerConfiguracao(TelaFiscal::Nfe, QString());
@@ -139,8 +148,7 @@ TEST(ConfiguracaoFiscal, CertificadosPorEmpresaESenhasProtegidas) {
     const QString ini = Texto(ArquivoConfiguracaoFiscal());
     for (const char* segredo : {"senha-matriz", "senha-filial", "senha-proxy"})
         EXPECT_FALSE(ini.contains(QLatin1String(segredo))) << segredo;
-    EXPECT_EQ(QFileInfo(ArquivoSenhasFiscais()).permissions() & 0x0777,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(SoDoDono(ArquivoSenhasFiscais()));
     EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfe, QString()).proxySenha, QStringLiteral("senha-proxy"));
 
     pasta.escreve(QStringLiteral("zelvarnfe.ini"), "[Certificado]\r\nCaminho=/c/velho.pfx\r\nSenha=antiga\r\n");
@@ -148,8 +156,7 @@ TEST(ConfiguracaoFiscal, CertificadosPorEmpresaESenhasProtegidas) {
     EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfe, QString()).senhaCertificado, QStringLiteral("antiga"));
     EXPECT_FALSE(Texto(ArquivoConfiguracaoFiscal()).contains(QStringLiteral("antiga")));
     EXPECT_TRUE(Texto(ArquivoConfiguracaoFiscal()).contains(QStringLiteral("Caminho=/c/velho.pfx")));
-    EXPECT_EQ(QFileInfo(ArquivoSenhasFiscais()).permissions() & 0x0777,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(SoDoDono(ArquivoSenhasFiscais()));
 }
 
 TEST(ConfiguracaoFiscal, CertificadoEscolhidoEVencimento) {

@@ -19,6 +19,7 @@
 #include <openssl/x509.h>
 
 #include <chrono>
+#include <csignal>
 
 namespace {
 
@@ -91,6 +92,9 @@ AutoridadeFiscalTeste::AutoridadeFiscalTeste(const QString& pastaSchemas)
                 {QStringLiteral("envEvento:110110"), QStringLiteral("envCCe_v1.00.xsd")},
                 {QStringLiteral("envEvento"), QStringLiteral("envEvento_v1.00.xsd")},
                 {QStringLiteral("inutNFe"), QStringLiteral("inutNFe_v4.00.xsd")}};
+    // A client that gave up (a time-out) must not take the test program down
+    // when the answer is written to its closed connection.
+    std::signal(SIGPIPE, SIG_IGN);
     const CertificadosTeste& c = CertificadosTeste::padrao();
     if (!c.ok) {
         erro_ = c.erro;

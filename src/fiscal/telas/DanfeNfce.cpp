@@ -69,22 +69,19 @@ std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
         r->adicionaLinha(QStringLiteral("EMITIDA EM CONTINGÊNCIA"), A::Centro, true, 8);
 
     if (d.exibirItens) {
-        QVector<QStringList> linhas;
+        // A roll is too narrow for a table of items: each item takes two
+        // lines, what it is and what it costs.
+        r->adicionaLinha(QStringLiteral("# CÓDIGO DESCRIÇÃO  QTDE UN x VL UNIT = VL TOTAL"), A::Esquerda, true, 6);
         for (int i = 0; i < n.itens.size(); ++i) {
             const nfe::Item& it = n.itens.at(i);
-            linhas << QStringList{QString::number(i + 1).rightJustified(3, u'0'), it.cProd, it.xProd,
-                                  Numero(nfe::DecimalXml(it.qCom, d.casasQtde)), it.uCom,
-                                  Numero(nfe::DecimalXml(it.vUnCom, d.casasVenda)), Valor(it.vProd)};
+            r->adicionaLinha(QStringLiteral("%1 %2 %3").arg(QString::number(i + 1).rightJustified(3, u'0'), it.cProd,
+                                                             it.xProd),
+                             A::Esquerda, false, 6);
+            r->adicionaLinha(QStringLiteral("%1 %2 x %3 = %4")
+                                 .arg(Numero(nfe::DecimalXml(it.qCom, d.casasQtde)), it.uCom,
+                                      Numero(nfe::DecimalXml(it.vUnCom, d.casasVenda)), Valor(it.vProd)),
+                             A::Direita, false, 6);
         }
-        const double w = r->larguraFaixa();
-        r->adicionaTabela({{QStringLiteral("#"), w * 0.07},
-                           {QStringLiteral("Código"), w * 0.13},
-                           {QStringLiteral("Descrição"), w * 0.30},
-                           {QStringLiteral("Qtde"), w * 0.10, A::Direita},
-                           {QStringLiteral("UN"), w * 0.07},
-                           {QStringLiteral("Vl Unit"), w * 0.15, A::Direita},
-                           {QStringLiteral("Vl Total"), w * 0.18, A::Direita}},
-                          linhas, 6);
     }
     const auto& t = n.total;
     QVector<QStringList> totais{{QStringLiteral("Qtde. total de itens"), QString::number(n.itens.size())},
@@ -100,7 +97,7 @@ std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
 
     r->adicionaLinha(QStringLiteral("Consulte pela Chave de Acesso em"), A::Centro, true, 7);
     r->adicionaLinha(d.urlConsulta, A::Centro, false, 7);
-    r->adicionaLinha(ChaveEmGrupos(d.chave), A::Centro, false, 7);
+    r->adicionaLinha(ChaveEmGrupos(d.chave), A::Centro, false, 5.5);
 
     if (n.dest) {
         const QString doc = !n.dest->CNPJ.isEmpty() ? QStringLiteral("CONSUMIDOR CNPJ: ") + Documento(n.dest->CNPJ)

@@ -75,7 +75,6 @@ RespostaSoap EnviaSoap(const QString& url, const QString& acao, const QByteArray
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Acumula);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.corpo);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(c.tempoConexaoMs));
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(c.tempoRespostaMs));
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);

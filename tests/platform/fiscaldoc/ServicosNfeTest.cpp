@@ -142,13 +142,13 @@ TEST_F(ServicosNfe, ConsultaEventoEInutilizacao) {
 // certificate comes from a CA we do not trust, and a client without a
 // certificate: each is a failure of its own kind, never an answer.
 TEST_F(ServicosNfe, FalhasDeTransporte) {
-    sefaz.roteiro(QStringLiteral("consStatServ"), {0, 0, 3000});
+    sefaz.roteiro(QStringLiteral("consStatServ"), {0, 0, 1500});
     QElapsedTimer t;
     t.start();
     RetornoNfe r = cliente(400).status();
     EXPECT_FALSE(r.comunicou);
     EXPECT_EQ(r.falha, RespostaSoap::Falha::TempoEsgotado);
-    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_LT(t.elapsed(), 1400);
 
     {
         ClienteNfe semConfianca = cliente();
