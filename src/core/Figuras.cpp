@@ -361,8 +361,17 @@ QStringList PastasDeTrabalho() {
         "parlex", "parlex/anexo", "parlex/anexo/enviado", "parlex/anexo/recebido", "png", "png/grupo", "png/kit",
         "png/estoque", "mala", "parvim", "parvim/pdf", "procedimentos", "procedimentos/doc", "procedimentos/pdf",
     };
-    for (const char* p : depois) l << QLatin1String(p);
-    l << PastaSchemasNfe() << PastaNfe() << PastaNfeBackup() << PastaNfeAutotemp() << PastaNfeFsda();
+    // Folders are made one level at a time: a parent comes before its children.
+    for (const char* p : depois) {
+        const QLatin1String pasta(p);
+        l << pasta;
+        if (pasta == QLatin1String("schemas/ve310"))
+            l << PastaSchemasNfe();
+        else if (pasta == QLatin1String("swf"))
+            l << PastaNfe();
+        else if (pasta == QLatin1String("nfe/xmlcompra"))
+            l << PastaNfeBackup() << PastaNfeAutotemp() << PastaNfeFsda();
+    }
     return l;
 }
 
@@ -397,7 +406,12 @@ QImage FiguraDoPrograma(const QString& nome, QSize tamanho) {
 
 void TFrmIcones::CriarSubPasta() {
     const QString programa = PastaPrograma();
-    for (const QString& p : PastasDeTrabalho()) CriaPastaSistema(JuntaCaminho(programa, p));
+    for (const QString& p : PastasDeTrabalho()) {
+        // The fiscal folders keep their letters (Schemas/ve400, nfe/Backup):
+        // every fiscal routine names them through the same constants.
+        if (PastasFiscais().contains(p)) QDir().mkpath(JuntaCaminho(programa, p));
+        else CriaPastaSistema(JuntaCaminho(programa, p));
+    }
     QDir::setCurrent(programa);
 }
 

@@ -4,6 +4,7 @@
 // check, the fiscal screens) takes its name from here.
 
 #include <QString>
+#include <QStringList>
 
 // The NF-e 4.00 schema package, as installed with the program.
 inline QString PastaSchemasNfe() { return QStringLiteral("Schemas/ve400"); }
@@ -13,3 +14,7 @@ inline QString PastaNfe() { return QStringLiteral("nfe"); }
 inline QString PastaNfeBackup() { return QStringLiteral("nfe/Backup"); }
 inline QString PastaNfeAutotemp() { return QStringLiteral("nfe/autotemp"); }
 inline QString PastaNfeFsda() { return QStringLiteral("nfe/fsda"); }
+
+inline QStringList PastasFiscais() {
+    return {PastaSchemasNfe(), PastaNfe(), PastaNfeBackup(), PastaNfeAutotemp(), PastaNfeFsda()};
+}

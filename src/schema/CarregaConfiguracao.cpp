@@ -99,12 +99,15 @@ void CarregaConfigSistema() {
 
 bool VerificaSchemas(bool forcado) {
     if (!FormProceda) return false;
-    if (!forcado && !TemLinhas(FormProceda->ZelvarRede, QStringLiteral("danfe"))) return true;
+    if (!forcado && !TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")) &&
+        !TemLinhas(FormProceda->ZelvarRede, QStringLiteral("danfe")))
+        return true;
     const QString pasta = JuntaCaminho(PastaPrograma(), PastaSchemasNfe());
     if (QFileInfo(JuntaCaminho(pasta, MarcadorSchemasNfe())).isFile()) return true;
-    // The schemas are installed with the program; nothing is fetched here.
-    Mensagem(UsuarioLogado + QStringLiteral(", a pasta de schemas da nota fiscal eletrônica deve existir em ") + pasta +
-                 QStringLiteral(" ."),
+    // The schemas are installed with the program; nothing is fetched or
+    // unpacked here, the user is only told where they must be.
+    Mensagem(UsuarioLogado + QStringLiteral(", é necessário a existência da pasta de schemas atualizado no seguinte "
+                                            "caminho:") + pasta,
              QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
     return false;
 }

@@ -1,4 +1,6 @@
 #include "core/Globais.h"
+#include "core/Proceda.h"
+#include "schema/CarregaConfiguracao.h"
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
 #include "platform/sys/ArquivoIni.h"
@@ -6,15 +8,13 @@
 #include "support/AutoridadeFiscalTeste.h"
 #include "support/CertificadosTeste.h"
 #include "support/PastaTeste.h"
+#include "support/ServidorLoopback.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 using namespace fiscal;
 
@@ -222,15 +222,7 @@ TEST(ConfiguracaoFiscal, ProxyECaDaConfiguracaoChegamAoCliente) {
     EXPECT_EQ(cliente.status().cStat, 107);
 
     // A port nobody listens on, as the proxy.
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    const int portaFechada = ntohs(a.sin_port);
-    ::close(s);
+    const int portaFechada = PortaFechada();
     c.proxyHost = QStringLiteral("127.0.0.1");
     c.proxyPorta = QString::number(portaFechada);
     GravarConfiguracao(TelaFiscal::Nfce, QString(), c);
@@ -255,6 +247,33 @@ TEST(ConfiguracaoFiscal, SchemasDoPacoteDoPrograma) {
         EXPECT_TRUE(QFileInfo::exists(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/schemas/ve400/") +
                                       QLatin1String(xsd)))
             << xsd;
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing is fetched: a missing package is reported with its place; the
+// installed package (the marker file) satisfies the check.
+TEST(ConfiguracaoFiscal, VerificaSchemasSoApontaOndeDevemEstar) {
+    PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
+    TFormProceda proceda;
+    FormProceda = &proceda;
+    UsuarioLogado = QStringLiteral("ANA");
+    {
+        ApresentadorRoteirizado apresentador;
+        EXPECT_FALSE(VerificaSchemas(true));
+        ASSERT_EQ(apresentador.pedidos().size(), 1);
+        EXPECT_EQ(apresentador.pedidos()[0].texto,
+                  QStringLiteral("ANA, é necessário a existência da pasta de schemas atualizado no seguinte caminho:") +
+                      pasta.caminho(QStringLiteral("Schemas/ve400")));
+        EXPECT_FALSE(QFileInfo::exists(pasta.caminho(QStringLiteral("Schemas/ve400.zip"))));
+    }
+    pasta.escreve(QStringLiteral("Schemas/ve400/Averb_v1.00.xsd"), "<xs:schema/>");
+    ApresentadorRoteirizado apresentador;
+    EXPECT_TRUE(VerificaSchemas(true));
+    EXPECT_TRUE(apresentador.pedidos().isEmpty());
+    FormProceda = nullptr;
 }
 
 }  // namespace

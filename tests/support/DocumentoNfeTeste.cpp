@@ -118,3 +118,26 @@ void PreencheQrCodeTeste(nfe::Documento& d) {
     d.qrCode = TextoQrCodeNfce(qr);
     d.urlChave = QStringLiteral("http://hom.sefaz.ba.gov.br/nfce/consulta");
 }
+
+EventoNfe CancelamentoTeste() {
+    EventoNfe e;
+    e.cOrgao = 29;
+    e.CNPJ = QStringLiteral("12345678000195");
+    e.chave = QStringLiteral("29261212345678000195650010000012341123456780");
+    e.dhEvento = QDateTime(QDate(2026, 12, 10), QTime(11, 0), QTimeZone(-3 * 3600));
+    e.nProt = QStringLiteral("129260000000001");
+    e.xJust = QStringLiteral("Cancelamento por erro de digitação & teste");
+    return e;
+}
+
+InutilizacaoNfe InutilizacaoTeste() {
+    InutilizacaoNfe i;
+    i.cUF = 29;
+    i.ano = 2026;
+    i.CNPJ = QStringLiteral("12345678000195");
+    i.mod = 65;
+    i.nNFIni = 10;
+    i.nNFFin = 12;
+    i.xJust = QStringLiteral("Numeracao pulada por falha do sistema");
+    return i;
+}

@@ -4,6 +4,7 @@
 // recipient, a CPF or a CNPJ.  The totals add up as the layout asks.
 
 #include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/ServicosNfe.h"
 
 enum class PagamentoTeste { Dinheiro, Cartao };
 enum class DestinatarioTeste { Nenhum, Cpf, Cnpj };
@@ -14,3 +15,8 @@ void PreencheQrCodeTeste(nfe::Documento& d);
 
 nfe::Documento DocumentoNfeTeste(int modelo, PagamentoTeste pagamento = PagamentoTeste::Dinheiro,
                                  DestinatarioTeste destinatario = DestinatarioTeste::Nenhum, int itens = 1);
+
+// The cancellation of the fixture's NFC-e (key of DocumentoNfeTeste(65)) and
+// the voiding of its numbers 10 to 12, unsigned.
+EventoNfe CancelamentoTeste();
+InutilizacaoNfe InutilizacaoTeste();

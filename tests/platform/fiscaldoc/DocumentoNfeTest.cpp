@@ -152,13 +152,7 @@ TEST(DocumentoNfe, InfNfeSuplDepoisDeAssinar) {
 // Events and voiding requests are signed on their own Id element and
 // validate against their message schemas.
 TEST(DocumentoNfe, EventoEInutilizacaoAssinados) {
-    EventoNfe e;
-    e.cOrgao = 29;
-    e.CNPJ = QStringLiteral("12345678000195");
-    e.chave = QStringLiteral("29261212345678000195650010000012341123456780");
-    e.dhEvento = QDateTime(QDate(2026, 12, 10), QTime(11, 0), QTimeZone(-3 * 3600));
-    e.nProt = QStringLiteral("129260000000001");
-    e.xJust = QStringLiteral("Cancelamento por erro de digitação & teste");
+    const EventoNfe e = CancelamentoTeste();
     const QByteArray evento = Assina(GeraXmlEvento(e));
     const QByteArray env = "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>" +
                            evento.mid(evento.indexOf("<evento")) + "</envEvento>";
@@ -166,14 +160,7 @@ TEST(DocumentoNfe, EventoEInutilizacaoAssinados) {
     EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();
     EXPECT_EQ(Xmlsec1Verifica(evento, "infEvento"), 0);
 
-    InutilizacaoNfe i;
-    i.cUF = 29;
-    i.ano = 2026;
-    i.CNPJ = QStringLiteral("12345678000195");
-    i.mod = 65;
-    i.nNFIni = 10;
-    i.nNFFin = 12;
-    i.xJust = QStringLiteral("Numeracao pulada por falha do sistema");
+    const InutilizacaoNfe i = InutilizacaoTeste();
     const QByteArray inut = Assina(GeraXmlInutilizacao(i));
     v = ValidaXml(inut, Schema("nfe-4.00", "inutNFe_v4.00.xsd"));
     EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();

@@ -108,13 +108,7 @@ TEST_F(ServicosNfe, ConsultaEventoEInutilizacao) {
         sefaz.roteiro(QStringLiteral("consSitNFe"), {cStat});
         EXPECT_EQ(cliente().consulta(chave).cStat, cStat);
     }
-    EventoNfe e;
-    e.cOrgao = 29;
-    e.CNPJ = QStringLiteral("12345678000195");
-    e.chave = chave;
-    e.dhEvento = QDateTime(QDate(2026, 12, 10), QTime(11, 0), QTimeZone(-3 * 3600));
-    e.nProt = QStringLiteral("129260000000001");
-    e.xJust = QStringLiteral("Cancelamento por erro de digitação");
+    const EventoNfe e = CancelamentoTeste();
     const QByteArray evento = AssinaXml(GeraXmlEvento(e), certificado).xml;
     RetornoNfe r = cliente().evento(evento, 7);
     EXPECT_EQ(r.cStat, 128);
@@ -123,14 +117,7 @@ TEST_F(ServicosNfe, ConsultaEventoEInutilizacao) {
     sefaz.roteiro(QStringLiteral("envEvento"), {128, 573});
     EXPECT_EQ(cliente().evento(evento, 8).cStatProtocolo, 573);
 
-    InutilizacaoNfe i;
-    i.cUF = 29;
-    i.ano = 2026;
-    i.CNPJ = QStringLiteral("12345678000195");
-    i.mod = 65;
-    i.nNFIni = 10;
-    i.nNFFin = 12;
-    i.xJust = QStringLiteral("Numeracao pulada por falha do sistema");
+    const InutilizacaoNfe i = InutilizacaoTeste();
     r = cliente().inutiliza(AssinaXml(GeraXmlInutilizacao(i), certificado).xml);
     EXPECT_EQ(r.cStat, 102);
     EXPECT_FALSE(r.nProt.isEmpty());
