@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ DadosDanfeNfce Dados(bool contingencia, bool itens) {
         d.dhRecbto = QDateTime(QDate(2026, 12, 10), QTime(10, 16));
     }
     d.exibirItens = itens;
+    d.casasQtde = 3;
     return d;
 }
 
@@ -80,3 +82,24 @@ TEST(DanfeNfce, RoloComLarguraDaConfiguracaoEQrCode) {
 }
 
 }  // namespace
+
+// The picture of the roll for the documentation: runs only when
+// ZELVAR_CAPTURA_DANFE names the file to write.
+TEST(CapturaDanfe, RoloNfce) {
+    const QString destino = qEnvironmentVariable("ZELVAR_CAPTURA_DANFE");
+    if (destino.isEmpty()) GTEST_SKIP() << "ZELVAR_CAPTURA_DANFE not set";
+    auto r = MontaDanfeNfce(Dados(false, true));
+    const auto paginas = r->prepara();
+    const QSizeF papel = paginas->paginas.front().papel;
+    const double escala = 2.0;
+    QImage imagem(QSize(int(PaginasPreparadas::px(papel.width()) * escala),
+                        int(PaginasPreparadas::px(papel.height()) * escala)),
+                  QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.scale(escala, escala);
+    paginas->desenha(pintor, 1);
+    pintor.end();
+    EXPECT_TRUE(imagem.save(destino));
+}
