@@ -3,7 +3,7 @@
 // state and environment, the emission mode, the DANFE layout, the retries and
 // the issuer's identity, one section per company of the group.  Both invoice
 // screens (NF-e and NFC-e) read and write them through LerConfiguracao and
-// GravarConfiguracao; the issue, consultation, cancellation and contingency
+// GravarConfiguracao; the emission, consultation, cancellation and contingency
 // routines read them first.
 //
 // The file is zelvarnfe.ini in the program folder (zelvar.ini beside the

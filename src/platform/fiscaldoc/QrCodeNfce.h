@@ -2,7 +2,7 @@
 // The QR code of the NFC-e (version 2 of the text): the consultation address
 // of the state followed by "?p=" and the parameters, closed by the SHA-1 of
 // the parameters with the taxpayer's security code (CSC) appended.  The
-// offline form adds the day of issue, the total and the signature's digest,
+// offline form adds the day of emission, the total and the signature's digest,
 // so that a note printed before authorisation can still be checked.
 
 #include <QDateTime>

@@ -62,7 +62,7 @@ struct Caso {
     DestinatarioTeste destinatario;
 };
 
-// Every kind of note the issue screens make: each builds to a document the
+// Every kind of note the invoice screens make: each builds to a document the
 // official schema accepts, its signature verifies with xmlsec1, and a copy
 // with one value changed after signing does not.
 TEST(DocumentoNfe, ValidaAssinaEVerificaPorCaso) {
