@@ -4,6 +4,7 @@
 #include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "platform/net/Curl.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"
@@ -38,11 +39,6 @@ void Aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenç�
 
 enum class OperacaoFtp { Receber, Enviar, Remover };
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
 size_t GravaNoArquivo(char* dados, size_t tamanho, size_t n, void* destino) {
     auto* arquivo = static_cast<QIODevice*>(destino);
     const qint64 gravados = arquivo->write(dados, qint64(tamanho * n));
@@ -73,7 +69,7 @@ QString UrlFtp(const QString& host, int porta, const QString& pastaRemota, const
 // (explicit FTPS): the account's password and the files never travel in clear.
 bool TransfereFtp(OperacaoFtp operacao, const QString& url, const QString& usuario, const QString& senha,
                   const QString& arquivoLocal, QString* erro) {
-    static CurlGlobal global;
+    IniciaCurl();
     CURL* curl = curl_easy_init();
     if (!curl) {
         if (erro) *erro = QStringLiteral("libcurl indisponível");
@@ -440,7 +436,7 @@ QString UrlServidorAtualizacao(const ContaAtualizacao& conta, const QString& cam
 
 RespostaProvedor ConsultaProvedor(const QString& url, const QString& usuario, const QString& senha, bool soConecta,
                                   QString* erro) {
-    static CurlGlobal global;
+    IniciaCurl();
     CURL* curl = curl_easy_init();
     if (!curl) {
         if (erro) *erro = QStringLiteral("libcurl indisponível");

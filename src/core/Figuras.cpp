@@ -1,6 +1,7 @@
 #include "core/Figuras.h"
 
 #include "core/Arquivos.h"
+#include "core/PastasFiscais.h"
 #include "platform/sys/Caminhos.h"
 
 #include <QColor>
@@ -346,10 +347,9 @@ QStringList PastasDeTrabalho() {
     l << PastasModulosBotao();
     l << QStringLiteral("btn/boletologo");
     const char* const depois[] = {
-        "download", "download/pdf", "schemas", "schemas/ve310", "schemas/ve400", "nuv", "help", "tablet", "banco",
+        "download", "download/pdf", "schemas", "schemas/ve310", "nuv", "help", "tablet", "banco",
         "nuvem", "nuvem/mala", "nuvem/clipdf", "txt", "scan", "upload", "adr", "err", "xml", "xml/contabilidade",
-        "txt/ponto", "htm", "pdf", "xls", "fastreport", "rav", "jpg", "som", "swf", "nfe", "nfe/xmlcompra",
-        "nfe/backup", "foto", "curso", "curso/wmv", "som/plxpendente", "som/plxconcluido", "internet",
+        "txt/ponto", "htm", "pdf", "xls", "fastreport", "rav", "jpg", "som", "swf", "nfe/xmlcompra", "foto", "curso", "curso/wmv", "som/plxpendente", "som/plxconcluido", "internet",
         "internet/enviar", "internet/recebido", "internet/local",
         "projeto", "projeto/script", "projeto/anexo", "projeto/anexo/enviado", "projeto/anexo/recebido",
         "projeto/etapa", "projeto/etapa/anexo", "projeto/etapa/anexo/enviado", "projeto/etapa/anexo/recebido",
@@ -361,7 +361,17 @@ QStringList PastasDeTrabalho() {
         "parlex", "parlex/anexo", "parlex/anexo/enviado", "parlex/anexo/recebido", "png", "png/grupo", "png/kit",
         "png/estoque", "mala", "parvim", "parvim/pdf", "procedimentos", "procedimentos/doc", "procedimentos/pdf",
     };
-    for (const char* p : depois) l << QLatin1String(p);
+    // Folders are made one level at a time: a parent comes before its children.
+    for (const char* p : depois) {
+        const QLatin1String pasta(p);
+        l << pasta;
+        if (pasta == QLatin1String("schemas/ve310"))
+            l << PastaSchemasNfe();
+        else if (pasta == QLatin1String("swf"))
+            l << PastaNfe();
+        else if (pasta == QLatin1String("nfe/xmlcompra"))
+            l << PastaNfeBackup() << PastaNfeAutotemp() << PastaNfeFsda();
+    }
     return l;
 }
 
@@ -396,7 +406,12 @@ QImage FiguraDoPrograma(const QString& nome, QSize tamanho) {
 
 void TFrmIcones::CriarSubPasta() {
     const QString programa = PastaPrograma();
-    for (const QString& p : PastasDeTrabalho()) CriaPastaSistema(JuntaCaminho(programa, p));
+    for (const QString& p : PastasDeTrabalho()) {
+        // The fiscal folders keep their letters (Schemas/ve400, nfe/Backup):
+        // every fiscal routine names them through the same constants.
+        if (PastasFiscais().contains(p)) QDir().mkpath(JuntaCaminho(programa, p));
+        else CriaPastaSistema(JuntaCaminho(programa, p));
+    }
     QDir::setCurrent(programa);
 }
 

@@ -1,5 +1,6 @@
 #include "schema/CarregaConfiguracao.h"
 
+#include "core/PastasFiscais.h"
 #include "core/RotinasBanco.h"
 
 #include "core/Conversoes.h"
@@ -98,12 +99,15 @@ void CarregaConfigSistema() {
 
 bool VerificaSchemas(bool forcado) {
     if (!FormProceda) return false;
-    if (!forcado && !TemLinhas(FormProceda->ZelvarRede, QStringLiteral("danfe"))) return true;
-    const QString pasta = JuntaCaminho(PastaPrograma(), QStringLiteral("Schemas/ve400"));
-    if (QFileInfo(JuntaCaminho(pasta, QStringLiteral("Averb_v1.00.xsd"))).isFile()) return true;
-    // The schemas are installed with the program; nothing is fetched here.
-    Mensagem(UsuarioLogado + QStringLiteral(", a pasta de schemas da nota fiscal eletrônica deve existir em ") + pasta +
-                 QStringLiteral(" ."),
+    if (!forcado && !TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")) &&
+        !TemLinhas(FormProceda->ZelvarRede, QStringLiteral("danfe")))
+        return true;
+    const QString pasta = JuntaCaminho(PastaPrograma(), PastaSchemasNfe());
+    if (QFileInfo(JuntaCaminho(pasta, MarcadorSchemasNfe())).isFile()) return true;
+    // The schemas are installed with the program; nothing is fetched or
+    // unpacked here, the user is only told where they must be.
+    Mensagem(UsuarioLogado + QStringLiteral(", é necessário a existência da pasta de schemas atualizado no seguinte "
+                                            "caminho:") + pasta,
              QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
     return false;
 }

@@ -90,7 +90,7 @@ TEST_F(InicioNoBanco, StartsCreatesTheFormsInOrderAndShowsTheModuleListAfterASig
     EXPECT_EQ(MenuPrincipal->windowTitle(), QStringLiteral(" Tobrix ERP - Castellany Resource Planning 4.90.000-77"));
     EXPECT_EQ(NomeModulo, QStringLiteral("TOBRIX ERP"));
     EXPECT_EQ(ModuloAtivo().FamiliaNome, QStringLiteral("Erp"));
-    EXPECT_TRUE(QFileInfo(pasta->caminho(QStringLiteral("schemas/ve400"))).isDir());
+    EXPECT_TRUE(QFileInfo(pasta->caminho(QStringLiteral("Schemas/ve400"))).isDir());
     // The first show ran the version check and freed the splash.
     EXPECT_EQ(Marketing, nullptr);
     EXPECT_EQ(MenuPrincipal->fechamento(), tMenuPrincipal::Fechamento::FormClose);

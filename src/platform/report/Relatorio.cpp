@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/db/Consulta.h"
 #include "platform/report/Paginas.h"
@@ -147,6 +148,16 @@ void Relatorio::adicionaEspaco(double milimetros) {
     descarta();
 }
 
+void Relatorio::adicionaImagem(const QImage& imagem, double larguraMm, Alinhamento alinhamento) {
+    Faixa f;
+    f.tipo = Faixa::Imagem;
+    f.imagem = imagem;
+    f.milimetros = larguraMm;
+    f.alinhamento = alinhamento;
+    faixas_.push_back(std::move(f));
+    descarta();
+}
+
 void Relatorio::quebraPagina() {
     Faixa f;
     f.tipo = Faixa::Quebra;
@@ -268,6 +279,8 @@ private:
 };
 
 double Relatorio::Montagem::limite() const {
+    if (r_.rolo_)
+        return std::numeric_limits<double>::max() / 4;
     double rodape = 0.0;
     if (temRodapeBanda_) {
         for (const auto& b : r_.bandas_)
@@ -306,7 +319,10 @@ void Relatorio::Montagem::novaPagina() {
 
 void Relatorio::Montagem::fechaPagina() {
     const double base = limite();
-    if (temRodapeBanda_) {
+    if (r_.rolo_) {
+        // The roll is cut where the content ends.
+        pag_->paginas.back().papel.setHeight((y_ + Px(r_.margemBaixo_)) * 25.4 / PaginasPreparadas::Dpi);
+    } else if (temRodapeBanda_) {
         y_ = base;
         noCabecalho_ = true;
         for (const auto& b : r_.bandas_)
@@ -505,6 +521,25 @@ void Relatorio::Montagem::faixa(const Faixa& f) {
     case Faixa::Espaco:
         y_ = std::min(y_ + Px(f.milimetros), limite());
         break;
+    case Faixa::Imagem: {
+        if (f.imagem.isNull() || f.milimetros <= 0)
+            break;
+        const double largura = std::min(Px(f.milimetros), largura_);
+        const double altura = largura * f.imagem.height() / std::max(1, f.imagem.width());
+        const double inicio = reserva(altura + Px(0.5));
+        double x = esquerda_;
+        if (f.alinhamento == Alinhamento::Centro)
+            x += (largura_ - largura) / 2;
+        else if (f.alinhamento == Alinhamento::Direita)
+            x += largura_ - largura;
+        PecaPagina p;
+        p.tipo = PecaPagina::Tipo::Imagem;
+        p.area = QRectF(x, inicio, largura, altura);
+        p.imagem = f.imagem;
+        p.estica = true;
+        pecas().push_back(p);
+        break;
+    }
     case Faixa::Titulo:
     case Faixa::Linha: {
         const QFont fonte = Fonte(f.pontos, f.negrito);
@@ -704,7 +739,16 @@ int Relatorio::totalPaginas() const { return preparadas_ ? preparadas_->total() 
 void Relatorio::preparaImpressora(QPrinter& impressora) const {
     impressora.setFullPage(true);
     impressora.setDocName(titulo_);
-    const QPageSize papel(papel_, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    QSizeF tamanho = papel_;
+    if (rolo_) {
+        // The roll's length is known only once it is laid out.
+        std::shared_ptr<const PaginasPreparadas> p = preparadas_;
+        if (!p)
+            p = Montagem(const_cast<Relatorio&>(*this)).monta();
+        if (!p->paginas.empty())
+            tamanho = p->paginas.front().papel;
+    }
+    const QPageSize papel(tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     impressora.setPageLayout(QPageLayout(papel, paisagem_ ? QPageLayout::Landscape : QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }

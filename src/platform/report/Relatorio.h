@@ -133,6 +133,8 @@ public:
     void adicionaTabela(const QVector<Coluna>& colunas, const QVector<QStringList>& linhas,
                         double pontos = 9.0);
     void adicionaEspaco(double milimetros);
+    // A picture (a QR code, a logo) of that width, its height in proportion.
+    void adicionaImagem(const QImage& imagem, double larguraMm, Alinhamento alinhamento = Alinhamento::Centro);
     void quebraPagina();
     // The page-footer band: this text at the left, "Página n de m" at the right.
     void setRodape(const QString& texto) { rodape_ = texto; }
@@ -169,6 +171,10 @@ public:
     bool papelPersonalizado() const { return papelPersonalizado_; }
     QSizeF tamanhoPapel() const { return papel_; }
     void setPaisagem(bool paisagem) { paisagem_ = paisagem; descarta(); }
+    // Roll paper (receipt printers): one page as long as what it holds, no
+    // page footer; the paper's height is ignored.
+    void setRolo(bool rolo) { rolo_ = rolo; descarta(); }
+    bool rolo() const { return rolo_; }
     bool paisagem() const { return paisagem_; }
     void setMargens(double esquerda, double topo, double direita, double baixo);
     double margemEsquerda() const { return margemEsquerda_; }
@@ -199,7 +205,7 @@ public:
 
 private:
     struct Faixa {
-        enum Tipo { Titulo, Linha, Tabela, Espaco, Quebra } tipo = Linha;
+        enum Tipo { Titulo, Linha, Tabela, Espaco, Quebra, Imagem } tipo = Linha;
         QString texto;
         Alinhamento alinhamento = Alinhamento::Esquerda;
         bool negrito = false;
@@ -207,6 +213,7 @@ private:
         double milimetros = 0.0;
         QVector<Coluna> colunas;
         QVector<QStringList> linhas;
+        QImage imagem;
     };
     class Montagem;
     QString titulo_;
@@ -218,6 +225,7 @@ private:
     QString rodape_;
     QSizeF papel_{210.0, 297.0};
     bool paisagem_ = false;
+    bool rolo_ = false;
     double margemEsquerda_ = 10.0, margemTopo_ = 10.0, margemDireita_ = 10.0, margemBaixo_ = 10.0;
     double larguraFaixa_ = 0.0;
 };

@@ -1,0 +1,20 @@
+#pragma once
+// The fiscal folders under the program folder.  Folder names keep their case
+// on Linux, so every user of a fiscal folder (the start-up list, the schema
+// check, the fiscal screens) takes its name from here.
+
+#include <QString>
+#include <QStringList>
+
+// The NF-e 4.00 schema package, as installed with the program.
+inline QString PastaSchemasNfe() { return QStringLiteral("Schemas/ve400"); }
+// The file whose presence says the package is there.
+inline QString MarcadorSchemasNfe() { return QStringLiteral("Averb_v1.00.xsd"); }
+inline QString PastaNfe() { return QStringLiteral("nfe"); }
+inline QString PastaNfeBackup() { return QStringLiteral("nfe/Backup"); }
+inline QString PastaNfeAutotemp() { return QStringLiteral("nfe/autotemp"); }
+inline QString PastaNfeFsda() { return QStringLiteral("nfe/fsda"); }
+
+inline QStringList PastasFiscais() {
+    return {PastaSchemasNfe(), PastaNfe(), PastaNfeBackup(), PastaNfeAutotemp(), PastaNfeFsda()};
+}

@@ -1,0 +1,326 @@
+#include "fiscal/ConfiguracaoFiscal.h"
+
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/PastasFiscais.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Servicos.h"
+#include "core/Sql.h"
+#include "platform/sys/ArquivoIni.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace fiscal {
+
+namespace {
+
+const QString SecaoCertificado = QStringLiteral("Certificado");
+const QString SecaoGeral = QStringLiteral("Geral");
+const QString SecaoProxy = QStringLiteral("Proxy");
+const QString SecaoDanfe = QStringLiteral("danfe");
+const QString FormatoDataHora = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+QString Bool(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+bool LeBool(const ArquivoIni& ini, const QString& secao, const char* chave) {
+    const QString v = ini.le(secao, QString::fromLatin1(chave)).trimmed();
+    return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+int LeInt(const ArquivoIni& ini, const QString& secao, const char* chave, int padrao) {
+    bool ok = false;
+    const int v = ini.le(secao, QString::fromLatin1(chave)).trimmed().toInt(&ok);
+    return ok ? v : padrao;
+}
+double LeNumero(const QString& texto, double padrao) {
+    bool ok = false;
+    const double v = QString(texto).replace(u',', u'.').trimmed().toDouble(&ok);
+    return ok ? v : padrao;
+}
+
+// The passwords once kept in the settings file move to the secret file the
+// first time the settings are read, and leave the settings file.
+void MigraSenhas(ArquivoIni& ini, ArquivoIni& senhas) {
+    bool mudou = false;
+    for (const QString& secao : ini.secoes()) {
+        for (const QString& chave : {QStringLiteral("Senha"), QStringLiteral("Pass")}) {
+            if (!ini.existe(secao, chave)) continue;
+            if (!senhas.existe(secao, chave)) senhas.escreve(secao, chave, ini.le(secao, chave));
+            ini.removeChave(secao, chave);
+            mudou = true;
+        }
+    }
+    if (mudou) {
+        senhas.grava(ArquivoSenhasFiscais(), SigiloArquivo::Secreto);
+        ini.grava(ArquivoConfiguracaoFiscal());
+    }
+}
+
+// A whole number of a retry field; empty keeps the current value.
+bool LeInteiro(const QString& texto, int& destino, QString* erro) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok) {
+        if (erro) *erro = QStringLiteral("'%1' is not a valid integer value").arg(t);
+        return false;
+    }
+    destino = v;
+    return true;
+}
+
+}  // namespace
+
+QString ArquivoConfiguracaoFiscal() { return JuntaCaminho(PastaPrograma(), QStringLiteral("zelvarnfe.ini")); }
+QString ArquivoSenhasFiscais() { return JuntaCaminho(PastaPrograma(), QStringLiteral("zelvarnfe-senhas.ini")); }
+
+const QStringList& FormasEmissao() {
+    static const QStringList l{QStringLiteral("teNormal"), QStringLiteral("teContingencia"), QStringLiteral("teSCAN"),
+                               QStringLiteral("teDPEC"),   QStringLiteral("teFSDA"),         QStringLiteral("teSVCAN"),
+                               QStringLiteral("teSVCRS"),  QStringLiteral("teSVCSP"),        QStringLiteral("teOffLine")};
+    return l;
+}
+
+QString RecusaFormaEmissao(TelaFiscal tela, int posicao) {
+    if (tela == TelaFiscal::Nfce) {
+        const QString modo = FormasEmissao().value(posicao).toUpper();
+        if (modo.contains(u"NORMAL") || modo.contains(u"OFFLINE")) return {};
+        return QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line!");
+    }
+    if (QStringLiteral("0,4,5,6,7,").contains(QString::number(posicao) + u',') && posicao >= 0) return {};
+    return QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL, SCAN, DPEC ou FSDA!");
+}
+
+QString SecaoEmpresa(const QString& empresa) {
+    return empresa.trimmed().isEmpty() ? QStringLiteral("monoempresa") : empresa;
+}
+
+QDateTime DataHoraZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QString* erro) {
+    RegistraDllsCertificado();
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ArquivoIni senhas(ArquivoSenhasFiscais());
+    MigraSenhas(ini, senhas);
+    const QString secao = SecaoEmpresa(empresa);
+    const bool nfce = tela == TelaFiscal::Nfce;
+    ConfiguracaoFiscal c;
+
+    // The NFC-e keeps a certificate per company, the NF-e one per machine.
+    const QString secaoCert = nfce ? secao : SecaoCertificado;
+    c.caminhoCertificado = ini.le(secaoCert, QStringLiteral("Caminho"));
+    c.senhaCertificado = senhas.le(secaoCert, QStringLiteral("Senha"));
+    c.pathSalvar = JuntaCaminho(PastaPrograma(), PastaNfe());
+    c.proxyHost = ini.le(SecaoProxy, QStringLiteral("Host"));
+    c.proxyPorta = ini.le(SecaoProxy, QStringLiteral("Porta"));
+    c.proxyUsuario = ini.le(SecaoProxy, QStringLiteral("User"));
+    c.proxySenha = senhas.le(SecaoProxy, QStringLiteral("Pass"));
+    c.arquivoCa = ini.le(SecaoGeral, QStringLiteral("ArquivoCA")).trimmed();
+    c.tempoLimite = std::max(1, LeInt(ini, SecaoGeral, "TempoLimite", 60));
+    if (nfce) {
+        c.larguraPagina = int(LeNumero(ini.le(SecaoDanfe, QStringLiteral("largurapagina"), QStringLiteral("280")), 280));
+        c.margemDireita = LeNumero(ini.le(SecaoDanfe, QStringLiteral("margemdireita"), QStringLiteral("0")), 0);
+        c.margemEsquerda = LeNumero(ini.le(SecaoDanfe, QStringLiteral("margemesquerda"), QStringLiteral("-1")), -1);
+    }
+
+    c.numeroSerie = ini.le(secao, QStringLiteral("numeroseriecertificado"));
+    if (nfce) {
+        // The NFC-e's state is the company's own, from the register.
+        if (FormProceda) {
+            const QString uf = empresa.trimmed().isEmpty()
+                                   ? ValorSql(QStringLiteral("select estadoempresa from configgeral limit 0,1"))
+                                   : ValorSql(QStringLiteral("select siglaestado from empresa where descricao = ") +
+                                              Aspas(empresa));
+            c.uf = uf.trimmed().toUpper();
+        } else {
+            c.uf.clear();
+        }
+    } else {
+        c.uf = ini.le(secao, QStringLiteral("UF"), QStringLiteral("BA"));
+    }
+    c.ambiente = LeInt(ini, secao, "Ambiente", 0);
+    c.descricaoResumida = LeBool(ini, secao, "descricaoresumidananota");
+    c.usarCamposVeiculos = LeBool(ini, secao, "usarcamposespecificosveiculos");
+    c.gerarPrevia = LeBool(ini, secao, "gerarprevianfe");
+    c.informarDuplicata = LeBool(ini, secao, "informarnumeroduplicata");
+    c.danfe = LeInt(ini, secao, "DANFE", 0);
+    c.formaEmissao = LeInt(ini, secao, "FormaEmissao", 0);
+    c.logoMarca = ini.le(secao, QStringLiteral("LogoMarca"));
+    c.visualizar = LeBool(ini, secao, "Visualizar");
+    if (nfce) c.contingenciaAuto = LeBool(ini, secao, "contingenciaauto");
+    c.casasQtde = ini.le(secao, QStringLiteral("casasqtde"));
+    c.casasVenda = ini.le(secao, QStringLiteral("casasvenda"));
+    c.crt = ini.le(secao, QStringLiteral("crt"));
+    c.contingenciaMotivo = ini.le(secao, QStringLiteral("contingenciamotivo"));
+    const QString dh = ini.le(secao, QStringLiteral("contingenciadatahora")).trimmed();
+    c.contingenciaDataHora = dh.isEmpty() ? DataHoraZero() : QDateTime::fromString(dh, FormatoDataHora);
+    if (!c.contingenciaDataHora.isValid()) c.contingenciaDataHora = DataHoraZero();
+    c.enviaNumPedido = LeBool(ini, secao, "envianumpedido");
+    c.casasQtdeDanfe = int(std::max(0.0, LeNumero(c.casasQtde, 0)));
+    c.casasVendaDanfe = int(std::max(2.0, LeNumero(c.casasVenda, 0)));
+
+    if (!nfce) {
+        c.ajustarAut = LeBool(ini, secao, "AjustarAut");
+        c.aguardar = ini.le(secao, QStringLiteral("Aguardar"), QStringLiteral("0"));
+        c.tentativas = ini.le(secao, QStringLiteral("Tentativas"), QStringLiteral("5"));
+        c.intervalo = ini.le(secao, QStringLiteral("Intervalo"), QStringLiteral("0"));
+        c.naoPreencherQtdeTransportadora = LeBool(ini, secao, "naopreencherqtdetransportadora");
+        int aguardar = c.aguardarMs, intervalo = c.intervaloMs, tentativas = c.numeroTentativas;
+        if (!LeInteiro(c.aguardar, aguardar, erro) || !LeInteiro(c.tentativas, tentativas, erro) ||
+            !LeInteiro(c.intervalo, intervalo, erro))
+            return c;
+        // Below a second the value was typed in seconds.
+        c.aguardarMs = aguardar < 1000 ? aguardar * 1000 : aguardar;
+        c.intervaloMs = intervalo < 1000 ? intervalo * 1000 : intervalo;
+        c.numeroTentativas = tentativas;
+    }
+    if (erro) erro->clear();
+    return c;
+}
+
+bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const ConfiguracaoFiscal& c) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ArquivoIni senhas(ArquivoSenhasFiscais());
+    MigraSenhas(ini, senhas);
+    const bool nfce = tela == TelaFiscal::Nfce;
+    const QString secao = SecaoEmpresa(empresa);
+
+    ini.escreve(SecaoCertificado, QStringLiteral("Caminho"), c.caminhoCertificado);
+    senhas.escreve(SecaoCertificado, QStringLiteral("Senha"), c.senhaCertificado);
+    ini.escreve(SecaoGeral, QStringLiteral("Salvar"), Bool(true));
+    ini.escreve(SecaoGeral, QStringLiteral("PathSalvar"), c.pathSalvar);
+    ini.escreve(SecaoGeral, QStringLiteral("ArquivoCA"), c.arquivoCa);
+    ini.escreve(SecaoGeral, QStringLiteral("TempoLimite"), QString::number(c.tempoLimite));
+    ini.escreve(SecaoProxy, QStringLiteral("Host"), c.proxyHost);
+    ini.escreve(SecaoProxy, QStringLiteral("Porta"), c.proxyPorta);
+    ini.escreve(SecaoProxy, QStringLiteral("User"), c.proxyUsuario);
+    senhas.escreve(SecaoProxy, QStringLiteral("Pass"), c.proxySenha);
+    if (nfce) {
+        ini.escreve(SecaoDanfe, QStringLiteral("largurapagina"), QString::number(c.larguraPagina));
+        ini.escreve(SecaoDanfe, QStringLiteral("margemdireita"), QString::number(c.margemDireita));
+        ini.escreve(SecaoDanfe, QStringLiteral("margemesquerda"), QString::number(c.margemEsquerda));
+        ini.escreve(secao, QStringLiteral("Caminho"), c.caminhoCertificado);
+        senhas.escreve(secao, QStringLiteral("Senha"), c.senhaCertificado);
+    }
+    auto w = [&](const char* chave, const QString& valor) { ini.escreve(secao, QString::fromLatin1(chave), valor); };
+    w("versaoschemas", c.versaoSchemas);
+    w("numeroseriecertificado", c.numeroSerie);
+    w("UF", c.uf);
+    w("Ambiente", QString::number(c.ambiente));
+    if (!nfce) {
+        w("AjustarAut", Bool(c.ajustarAut));
+        w("Aguardar", c.aguardar);
+        w("Tentativas", c.tentativas);
+        w("Intervalo", c.intervalo);
+    }
+    w("descricaoresumidananota", Bool(c.descricaoResumida));
+    w("usarcamposespecificosveiculos", Bool(c.usarCamposVeiculos));
+    w("gerarprevianfe", Bool(c.gerarPrevia));
+    w("informarnumeroduplicata", Bool(c.informarDuplicata));
+    w("DANFE", QString::number(c.danfe));
+    w("FormaEmissao", QString::number(c.formaEmissao));
+    w("LogoMarca", c.logoMarca);
+    w("CNPJ", c.CNPJ);
+    w("IE", c.IE);
+    w("RazaoSocial", c.razaoSocial);
+    w("Fantasia", c.fantasia);
+    w("Fone", c.fone);
+    w("CEP", c.CEP);
+    w("Logradouro", c.logradouro);
+    w("Numero", c.numero);
+    w("Complemento", c.complemento);
+    w("Bairro", c.bairro);
+    w("CodCidade", c.codCidade);
+    w("Cidade", c.cidade);
+    w("Visualizar", Bool(c.visualizar));
+    if (nfce) w("contingenciaauto", Bool(c.contingenciaAuto));
+    w("casasqtde", c.casasQtde);
+    w("casasvenda", c.casasVenda);
+    w("crt", c.crt);
+    w("contingenciamotivo", c.contingenciaMotivo);
+    w("contingenciadatahora", (c.contingenciaDataHora.isValid() ? c.contingenciaDataHora : DataHoraZero())
+                                  .toString(FormatoDataHora));
+    w("envianumpedido", Bool(c.enviaNumPedido));
+    if (!nfce) w("naopreencherqtdetransportadora", Bool(c.naoPreencherQtdeTransportadora));
+    return senhas.grava(ArquivoSenhasFiscais(), SigiloArquivo::Secreto) && ini.grava(ArquivoConfiguracaoFiscal());
+}
+
+QString MensagemAjudaCertificado() {
+    return UsuarioLogado + QStringLiteral(", aconteceu um erro inesperado:") + u'\n' +
+           QStringLiteral("1 - Certifique que o seu certificado está instalado, caso esteje entre em contato com um "
+                          "técnico em INFORMÁTICA ou o fornecedor do mesmo. ") +
+           u'\n' +
+           QStringLiteral("2 - Caso o certificado seja tipo A3, verifique se o driver esta adequadamente instalado ou "
+                          "entre em contato com um técnico em INFORMÁTICA ou o fornecedor do certificado.") +
+           u'\n' +
+           QStringLiteral("3 - Certifique a existência das dll capicom.dll, msxml5.dll e msxml5r.dll na respectiva "
+                          "pasta System32 ou SysWOW64 dependendo do seu Windows e seus registros. ") +
+           u'\n' +
+           QStringLiteral("4 - Faça um teste no site da Receita Federal para verificar a integridade de seu "
+                          "certificado: ") +
+           QStringLiteral("https://cav.receita.fazenda.gov.br/");
+}
+
+QString AvisoVencimentoCertificado(const QDateTime& validoAte, const QDate& hoje) {
+    if (!validoAte.isValid() || validoAte.toLocalTime().date() >= hoje.addDays(10)) return {};
+    return UsuarioLogado +
+           QStringLiteral(", Verifique o vencimento do certificado selecionado! O vencimento está para o dia ") +
+           validoAte.toLocalTime().date().toString(QStringLiteral("dd/MM/yy")) + u'.';
+}
+
+bool CarregaCertificadoConfigurado(const ConfiguracaoFiscal& c, CertificadoA1& certificado, QDateTime* validoAte) {
+    if (c.caminhoCertificado.trimmed().isEmpty()) {
+        // A serial number names a certificate of the Windows store, which this
+        // system does not have: the A1 file is needed.
+        Atencao(c.numeroSerie.trimmed().isEmpty()
+                    ? UsuarioLogado + QStringLiteral(", você deve selecionar o certificado para esta configuração.")
+                    : UsuarioLogado + QStringLiteral(", o certificado de número de série ") + c.numeroSerie.trimmed() +
+                          QStringLiteral(" fica no repositório do Windows, que este sistema não usa: selecione o "
+                                         "arquivo .pfx do certificado A1."));
+        return false;
+    }
+    if (!certificado.carregaArquivo(c.caminhoCertificado, c.senhaCertificado)) {
+        Atencao(MensagemAjudaCertificado() + u'\n' + certificado.erro());
+        return false;
+    }
+    if (validoAte) *validoAte = certificado.validoAte();
+    const QString aviso = AvisoVencimentoCertificado(certificado.validoAte());
+    if (!aviso.isEmpty()) {
+        // A payment terminal shows nothing: its messages go to the log.
+        if (TemConfigLocal(QStringLiteral("poyntativo")))
+            RegistraLog(QStringLiteral("NFCe Contingência LerConfiguração"), aviso);
+        else
+            Atencao(aviso);
+    }
+    return true;
+}
+
+ConfiguracaoConexao ConexaoFiscal(const ConfiguracaoFiscal& c, const CertificadoA1& certificado) {
+    ConfiguracaoConexao con;
+    con.certificadoPem = certificado.certificadoPem();
+    con.chavePem = certificado.chavePem();
+    con.arquivoCa = c.arquivoCa;
+    con.tempoRespostaMs = c.tempoLimite * 1000;
+    con.tentativas = std::max(1, c.numeroTentativas);
+    con.proxyHost = c.proxyHost;
+    con.proxyPorta = c.proxyPorta;
+    con.proxyUsuario = c.proxyUsuario;
+    con.proxySenha = c.proxySenha;
+    return con;
+}
+
+ConfiguracaoSchemas ConfiguraSchemas(TelaFiscal tela) {
+    ConfiguracaoSchemas s;
+    s.modelo = tela == TelaFiscal::Nfce ? 65 : 55;
+    s.pasta = JuntaCaminho(PastaPrograma(), PastaSchemasNfe());
+    return s;
+}
+
+bool RegistraDllsCertificado() { return RegistraDll(); }
+
+}  // namespace fiscal

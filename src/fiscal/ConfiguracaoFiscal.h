@@ -1,0 +1,117 @@
+#pragma once
+// The fiscal settings of a workstation: the certificate, the web services'
+// state and environment, the emission mode, the DANFE layout, the retries and
+// the issuer's identity, one section per company of the group.  Both invoice
+// screens (NF-e and NFC-e) read and write them through LerConfiguracao and
+// GravarConfiguracao; the emission, consultation, cancellation and contingency
+// routines read them first.
+//
+// The file is zelvarnfe.ini in the program folder (zelvar.ini beside the
+// program is the server-address file).  Passwords (the certificate's and the
+// proxy's) never go into it: they live in zelvarnfe-senhas.ini, mode 0600.
+
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/net/ClienteSoap.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace fiscal {
+
+enum class TelaFiscal { Nfe, Nfce };
+
+QString ArquivoConfiguracaoFiscal();
+QString ArquivoSenhasFiscais();
+
+// The nine emission modes of the fiscal component, in its order; the mode's
+// tpEmis is its position plus one.
+const QStringList& FormasEmissao();
+// Empty when the screen accepts the mode, else the message (after the user's
+// nickname) of the refusal.
+QString RecusaFormaEmissao(TelaFiscal tela, int posicao);
+
+// The section of a company: its name, or "monoempresa" without one.
+QString SecaoEmpresa(const QString& empresa);
+
+struct ConfiguracaoFiscal {
+    // Certificado (the NF-e screen's certificate) / company section (the NFC-e's)
+    QString caminhoCertificado;
+    QString senhaCertificado;
+    QString numeroSerie;
+    // Geral
+    QString pathSalvar;
+    // Proxy
+    QString proxyHost, proxyPorta, proxyUsuario, proxySenha;
+    // Geral: the CA bundle the authority's servers are checked against
+    // (empty: the system's store) and the answer time limit in seconds.
+    QString arquivoCa;
+    int tempoLimite = 60;
+    // danfe (NFC-e roll)
+    int larguraPagina = 280;
+    double margemDireita = 0.0, margemEsquerda = -1.0;
+    // company section
+    QString versaoSchemas = QStringLiteral("4.00");
+    QString uf = QStringLiteral("BA");
+    int ambiente = 0;  // 0 production, 1 homologation
+    bool ajustarAut = false;
+    QString aguardar = QStringLiteral("0"), tentativas = QStringLiteral("5"), intervalo = QStringLiteral("0");
+    bool descricaoResumida = false, usarCamposVeiculos = false, gerarPrevia = false, informarDuplicata = false;
+    int danfe = 0;          // 0 portrait, 1 landscape
+    int formaEmissao = 0;   // position in FormasEmissao()
+    QString logoMarca;
+    QString CNPJ, IE, razaoSocial, fantasia, fone, CEP, logradouro, numero, complemento, bairro, codCidade, cidade;
+    bool visualizar = false, contingenciaAuto = false;
+    QString casasQtde, casasVenda, crt, contingenciaMotivo;
+    QDateTime contingenciaDataHora;
+    bool enviaNumPedido = false, naoPreencherQtdeTransportadora = false;
+
+    // ---- applied on reading --------------------------------------------------------
+    int casasQtdeDanfe = 0;    // max(0, casasqtde)
+    int casasVendaDanfe = 2;   // max(2, casasvenda)
+    int aguardarMs = 0, intervaloMs = 0, numeroTentativas = 5;
+    int tpEmis() const { return formaEmissao + 1; }
+    int tpAmb() const { return ambiente == 0 ? 1 : 2; }
+};
+
+// The contingency start as the file keeps it when none was given: the
+// fiscal component's zero date-time.
+QDateTime DataHoraZero();
+
+// Reads the settings of the screen for the company ("" = monoempresa).
+// A wait, attempts or interval that is not a whole number is refused with
+// *erro (the NF-e screen stops there).
+ConfiguracaoFiscal LerConfiguracao(TelaFiscal tela, const QString& empresa, QString* erro = nullptr);
+
+// Writes the screen's settings; the passwords go to the 0600 file.
+bool GravarConfiguracao(TelaFiscal tela, const QString& empresa, const ConfiguracaoFiscal& c);
+
+// Loads the configured certificate.  A store serial without a file, a missing
+// file or a wrong password shows the certificate help message and answers
+// false; a certificate that expires before today + 10 days warns.  The expiry
+// goes to *validoAte.
+bool CarregaCertificadoConfigurado(const ConfiguracaoFiscal& c, CertificadoA1& certificado,
+                                   QDateTime* validoAte = nullptr);
+// The warning of a certificate close to its expiry; empty when not close.
+QString AvisoVencimentoCertificado(const QDateTime& validoAte, const QDate& hoje = QDate::currentDate());
+// The help text of a certificate that could not be used.
+QString MensagemAjudaCertificado();
+
+// The connection to the web services: certificate, CA file, time limit,
+// attempts and the proxy of the settings.
+ConfiguracaoConexao ConexaoFiscal(const ConfiguracaoFiscal& c, const CertificadoA1& certificado);
+
+// The schema folder (program folder + Schemas/ve400), model and layout of a
+// screen's documents.
+struct ConfiguracaoSchemas {
+    int modelo = 55;
+    QString versaoLayout = QStringLiteral("4.00");
+    QString pasta;
+};
+ConfiguracaoSchemas ConfiguraSchemas(TelaFiscal tela);
+
+// The certificate and XML libraries of the original platform: nothing to
+// install here, the check always succeeds.
+bool RegistraDllsCertificado();
+
+}  // namespace fiscal

@@ -1,0 +1,49 @@
+#include "platform/fiscaldoc/ChaveAcesso.h"
+
+int DigitoModulo11(const QString& digitos) {
+    if (digitos.isEmpty()) return -1;
+    int soma = 0, peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        const QChar c = digitos.at(i);
+        if (c < u'0' || c > u'9') return -1;
+        soma += (c.unicode() - u'0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+namespace {
+QString Campo(qint64 valor, int largura) {
+    if (valor < 0) return {};
+    const QString t = QString::number(valor).rightJustified(largura, u'0');
+    return t.size() == largura ? t : QString();
+}
+}  // namespace
+
+QString MontaChaveAcesso(const PartesChaveAcesso& p) {
+    QString doc = p.cnpjCpf;
+    doc.removeIf([](QChar c) { return !c.isDigit(); });
+    if (doc.isEmpty() || doc.size() > 14 || !p.emissao.isValid()) return {};
+    const QStringList partes{Campo(p.cUF, 2), Campo(p.emissao.year() % 100, 2), Campo(p.emissao.month(), 2),
+                             doc.rightJustified(14, u'0'), Campo(p.modelo, 2), Campo(p.serie, 3),
+                             Campo(p.numero, 9), Campo(p.tpEmis, 1), Campo(p.codigoNumerico, 8)};
+    QString chave;
+    for (const QString& parte : partes) {
+        if (parte.isEmpty()) return {};
+        chave += parte;
+    }
+    return chave + QString::number(DigitoModulo11(chave));
+}
+
+bool ChaveAcessoValida(const QString& chave) {
+    if (chave.size() != 44) return false;
+    const int dv = DigitoModulo11(chave.left(43));
+    return dv >= 0 && chave.at(43) == QChar(u'0' + dv);
+}
+
+QString ChaveEmGrupos(const QString& chave) {
+    QStringList grupos;
+    for (qsizetype i = 0; i < chave.size(); i += 4) grupos << chave.mid(i, 4);
+    return grupos.join(u' ');
+}

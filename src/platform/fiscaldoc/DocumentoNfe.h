@@ -1,0 +1,201 @@
+#pragma once
+// The NF-e and NFC-e of layout 4.00 (models 55 and 65) as plain values, and
+// their XML in the layout's element order.  The caller fills the values from
+// its own data; this model knows only the layout: which groups exist, their
+// order, and the decimals each value is printed with.  Money is fixed point
+// with 4 decimals (Dinheiro); quantities and unit values keep 10 (Decimal10).
+// An empty text or an unset optional leaves its optional element out.
+
+#include "core/Dinheiro.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace nfe {
+
+struct Endereco {
+    QString xLgr, nro, xCpl, xBairro;
+    QString cMun, xMun, UF, CEP;
+    QString cPais = QStringLiteral("1058"), xPais = QStringLiteral("BRASIL");
+    QString fone;
+};
+
+struct Referencia {  // NFref: an NF-e/NFC-e key
+    QString refNFe;
+};
+
+struct Identificacao {
+    int cUF = 0;
+    int cNF = 0;              // 8-digit random code of the key
+    QString natOp;
+    int mod = 55;
+    int serie = 1;
+    qint64 nNF = 0;
+    QDateTime dhEmi;          // written with its UTC offset
+    QDateTime dhSaiEnt;       // model 55 only; invalid: absent
+    int tpNF = 1;             // 0 entry, 1 exit
+    int idDest = 1;
+    QString cMunFG;
+    int tpImp = 1;            // 4: NFC-e roll DANFE
+    int tpEmis = 1;           // 9: NFC-e offline contingency
+    int tpAmb = 2;            // 1 production, 2 homologation
+    int finNFe = 1;
+    int indFinal = 0;
+    int indPres = 1;
+    std::optional<int> indIntermed;
+    int procEmi = 0;
+    QString verProc;
+    QDateTime dhCont;         // contingency: both or neither
+    QString xJust;
+    QVector<Referencia> referencias;
+};
+
+struct Emitente {
+    QString CNPJ, xNome, xFant;
+    Endereco endereco;
+    QString IE, IEST, IM, CNAE;
+    int CRT = 1;
+};
+
+struct Destinatario {
+    QString CNPJ, CPF, idEstrangeiro, xNome;
+    std::optional<Endereco> endereco;
+    int indIEDest = 9;
+    QString IE, email;
+};
+
+// ICMS of an item: the group's name ("ICMS00", "ICMS40", "ICMS60",
+// "ICMSSN102", "ICMSSN500", "ICMS90" ...) picks the elements written, in the
+// layout's order; fields the group has no element for are ignored.
+struct Icms {
+    QString grupo = QStringLiteral("ICMSSN102");
+    int orig = 0;
+    QString CST;    // CST groups
+    QString CSOSN;  // Simples Nacional groups
+    int modBC = 3;
+    Dinheiro vBC, vICMS;
+    Decimal10 pICMS, pRedBC;
+    int modBCST = 4;
+    Decimal10 pMVAST, pICMSST;
+    Dinheiro vBCST, vICMSST;
+    Decimal10 pCredSN;
+    Dinheiro vCredICMSSN;
+    Dinheiro vBCSTRet, vICMSSubstituto, vICMSSTRet;
+    Decimal10 pST;
+};
+
+// PIS or COFINS of an item: "Aliq" (CST 01, 02), "NT" (04 to 09) or "Outr".
+struct Contribuicao {
+    QString grupo = QStringLiteral("NT");
+    QString CST = QStringLiteral("07");
+    Dinheiro vBC, valor;
+    Decimal10 aliquota;
+};
+
+struct Item {
+    QString cProd, cEAN = QStringLiteral("SEM GTIN"), xProd, NCM, CEST, CFOP, uCom;
+    Decimal10 qCom, vUnCom;
+    Dinheiro vProd;
+    QString cEANTrib = QStringLiteral("SEM GTIN"), uTrib;
+    Decimal10 qTrib, vUnTrib;
+    Dinheiro vFrete, vSeg, vDesc, vOutro;
+    int indTot = 1;
+    QString xPed, nItemPed;
+    Dinheiro vTotTrib;
+    bool informaTotTrib = false;
+    Icms icms;
+    Contribuicao pis, cofins;
+    QString infAdProd;
+};
+
+struct Totais {  // ICMSTot
+    Dinheiro vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet;
+    Dinheiro vProd, vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vNF, vTotTrib;
+    bool informaTotTrib = false;
+};
+
+struct Volume {
+    std::optional<qint64> qVol;
+    QString esp, marca, nVol;
+    std::optional<Decimal10> pesoL, pesoB;
+};
+
+struct Transporte {
+    int modFrete = 9;
+    QString CNPJ, CPF, xNome, IE, xEnder, xMun, UF;
+    QString placa, placaUF, RNTC;
+    QVector<Volume> volumes;
+};
+
+struct Duplicata {
+    QString nDup;
+    QDate dVenc;
+    Dinheiro vDup;
+};
+
+struct Cobranca {
+    QString nFat;
+    Dinheiro vOrig, vDesc, vLiq;
+    QVector<Duplicata> duplicatas;
+};
+
+struct Pagamento {  // detPag
+    std::optional<int> indPag;
+    QString tPag = QStringLiteral("01");  // 01 cash, 03 credit card, 04 debit card, 90 none ...
+    QString xPag;
+    Dinheiro vPag;
+    // card: when tpIntegra is set the card group is written
+    std::optional<int> tpIntegra;
+    QString cardCNPJ, tBand, cAut;
+};
+
+struct Exportacao {
+    QString UFSaidaPais, xLocExporta, xLocDespacho;
+};
+
+struct RespTecnico {
+    QString CNPJ, xContato, email, fone;
+};
+
+struct Documento {
+    Identificacao ide;
+    Emitente emitente;
+    std::optional<Destinatario> dest;
+    QStringList autXML;  // CNPJ (14 digits) or CPF (11)
+    QVector<Item> itens;
+    Totais total;
+    Transporte transp;
+    std::optional<Cobranca> cobr;
+    QVector<Pagamento> pagamentos;
+    Dinheiro vTroco;
+    QString infAdFisco, infCpl;
+    std::optional<Exportacao> exporta;
+    std::optional<RespTecnico> infRespTec;
+    // NFC-e: written as infNFeSupl when qrCode is not empty.
+    QString qrCode, urlChave;
+};
+
+// The key and the check digit from the identification and issuer; fills
+// ide.cDV's source (the key's last digit) as the result's last character.
+QString ChaveDocumento(const Documento& d);
+
+// The unsigned <NFe> element (infNFe with Id "NFe" + key), without the XML
+// declaration when `declaracao` is false.
+QByteArray GeraXmlNfe(const Documento& d, bool declaracao = true);
+
+// Adds or replaces infNFeSupl of a (signed) NFe: it sits between infNFe and
+// the Signature, outside what the signature covers.
+QByteArray InsereInfNfeSupl(const QByteArray& xmlNfe, const QString& qrCode, const QString& urlChave);
+
+// A value with the layout's decimals and a dot: 12,5 with 2 gives "12.50".
+// Money rounds half away from zero.
+QString DecimalXml(Dinheiro valor, int casas = 2);
+QString DecimalXml(Decimal10 valor, int casas);
+// The date-time with its offset: "2026-12-12T10:15:00-03:00".
+QString DataHoraXml(const QDateTime& dh);
+
+}  // namespace nfe

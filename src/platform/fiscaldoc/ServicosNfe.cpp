@@ -1,0 +1,250 @@
+#include "platform/fiscaldoc/ServicosNfe.h"
+
+#include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/LibXml.h"
+#include "platform/sys/ArquivoIni.h"
+
+#include <QHash>
+
+using namespace fiscaldoc_detalhe;
+
+namespace {
+
+const char* const Ns = "http://www.portalfiscal.inf.br/nfe";
+
+struct DadosServico {
+    const char* wsdl;   // the nfeDadosMsg namespace
+    const char* metodo;
+};
+
+DadosServico Dados(ServicoNfe s) {
+    switch (s) {
+    case ServicoNfe::Status: return {"NFeStatusServico4", "nfeStatusServicoNF"};
+    case ServicoNfe::Autorizacao: return {"NFeAutorizacao4", "nfeAutorizacaoLote"};
+    case ServicoNfe::RetAutorizacao: return {"NFeRetAutorizacao4", "nfeRetAutorizacaoLote"};
+    case ServicoNfe::Consulta: return {"NFeConsultaProtocolo4", "nfeConsultaNF"};
+    case ServicoNfe::Evento: return {"NFeRecepcaoEvento4", "nfeRecepcaoEvento"};
+    case ServicoNfe::Inutilizacao: return {"NFeInutilizacao4", "nfeInutilizacaoNF"};
+    }
+    return {"", ""};
+}
+
+// The element without its XML declaration, for embedding.
+QByteArray SemDeclaracao(const QByteArray& xml) {
+    QByteArray t = xml.trimmed();
+    if (t.startsWith("<?xml")) {
+        const qsizetype fim = t.indexOf("?>");
+        t = t.mid(fim + 2).trimmed();
+    }
+    return t;
+}
+
+QString Escapa(const QString& t) { return t.toHtmlEscaped(); }
+
+xmlNode* Procura(xmlNode* n, const char* nome) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (xmlStrEqual(n->name, X(nome))) return n;
+        if (xmlNode* f = Procura(n->children, nome)) return f;
+    }
+    return nullptr;
+}
+
+QString TextoFilho(xmlNode* pai, const char* nome) {
+    if (!pai) return {};
+    for (xmlNode* n = pai->children; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X(nome))) {
+            xmlChar* t = xmlNodeGetContent(n);
+            QString r = Q(t);
+            xmlFree(t);
+            return r;
+        }
+    }
+    return {};
+}
+
+QByteArray XmlNo(xmlDoc* doc, xmlNode* no) {
+    xmlBuffer* buf = xmlBufferCreate();
+    xmlNodeDump(buf, doc, no, 0, 0);
+    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return r;
+}
+
+}  // namespace
+
+QString NomeServico(ServicoNfe s) {
+    switch (s) {
+    case ServicoNfe::Status: return QStringLiteral("StatusServico");
+    case ServicoNfe::Autorizacao: return QStringLiteral("Autorizacao");
+    case ServicoNfe::RetAutorizacao: return QStringLiteral("RetAutorizacao");
+    case ServicoNfe::Consulta: return QStringLiteral("ConsultaProtocolo");
+    case ServicoNfe::Evento: return QStringLiteral("RecepcaoEvento");
+    case ServicoNfe::Inutilizacao: return QStringLiteral("Inutilizacao");
+    }
+    return {};
+}
+
+QString ChaveEnderecoServico(const QString& documento, const QString& uf, int ambiente, ServicoNfe servico) {
+    return documento + u'.' + uf.toUpper() + u'.' + QString::number(ambiente) + u'.' + NomeServico(servico);
+}
+
+QString EnderecoServico(const ArquivoIni& ini, const QString& documento, const QString& uf, int ambiente,
+                        ServicoNfe servico) {
+    return ini.le(QStringLiteral("WebServices"), ChaveEnderecoServico(documento, uf, ambiente, servico)).trimmed();
+}
+
+ClienteNfe::ClienteNfe(QString documento, int cUF, QString uf, int ambiente)
+    : documento_(std::move(documento)), uf_(std::move(uf)), cUF_(cUF), ambiente_(ambiente) {}
+
+void ClienteNfe::setEndereco(ServicoNfe servico, const QString& url) { enderecos_.insert(int(servico), url); }
+
+void ClienteNfe::setCertificado(const CertificadoA1& certificado) {
+    conexao_.certificadoPem = certificado.certificadoPem();
+    conexao_.chavePem = certificado.chavePem();
+}
+
+QString ClienteNfe::endereco(ServicoNfe servico) const {
+    if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
+    return configuracao_ ? EnderecoServico(*configuracao_, documento_, uf_, ambiente_, servico) : QString();
+}
+
+RetornoNfe ClienteNfe::chama(ServicoNfe servico, const QByteArray& mensagem) const {
+    RetornoNfe r;
+    const QString url = endereco(servico);
+    if (url.isEmpty()) {
+        r.falha = RespostaSoap::Falha::Outra;
+        r.erro = QStringLiteral("Endereço do serviço %1 não configurado (%2).")
+                     .arg(NomeServico(servico), ChaveEnderecoServico(documento_, uf_, ambiente_, servico));
+        return r;
+    }
+    const DadosServico d = Dados(servico);
+    const QByteArray ns = QByteArray("http://www.portalfiscal.inf.br/nfe/wsdl/") + d.wsdl;
+    const QByteArray corpo = "<nfeDadosMsg xmlns=\"" + ns + "\">" + SemDeclaracao(mensagem) + "</nfeDadosMsg>";
+    const RespostaSoap resposta =
+        EnviaSoap(url, QString::fromLatin1(ns + '/' + d.metodo), EnvelopeSoap12(corpo), conexao_);
+    r.falha = resposta.falha;
+    r.erro = resposta.erro;
+    if (!resposta.ok()) return r;
+
+    Doc doc = LeDoc(resposta.corpo);
+    xmlNode* resultado = doc ? Procura(xmlDocGetRootElement(doc.get()), "nfeResultMsg") : nullptr;
+    xmlNode* ret = nullptr;
+    if (resultado)
+        for (xmlNode* n = resultado->children; n && !ret; n = n->next)
+            if (n->type == XML_ELEMENT_NODE) ret = n;
+    if (!ret) {
+        r.falha = RespostaSoap::Falha::Outra;
+        r.erro = QStringLiteral("Resposta do serviço sem retorno (HTTP %1).").arg(resposta.statusHttp);
+        r.xmlResposta = resposta.corpo;
+        return r;
+    }
+    r.comunicou = true;
+    r.xmlResposta = XmlNo(doc.get(), ret);
+    r.cStat = TextoFilho(ret, "cStat").toInt();
+    r.xMotivo = TextoFilho(ret, "xMotivo");
+    r.dhRecbto = QDateTime::fromString(TextoFilho(ret, "dhRecbto"), Qt::ISODate);
+    xmlNode* protocolo = nullptr;
+    for (const char* nome : {"protNFe", "retEvento", "infInut"}) {
+        if ((protocolo = Procura(ret->children, nome))) break;
+    }
+    if (protocolo) {
+        r.xmlProtocolo = XmlNo(doc.get(), protocolo);
+        xmlNode* inf = xmlStrEqual(protocolo->name, X("infInut")) ? protocolo : Procura(protocolo->children, "infProt");
+        if (!inf) inf = Procura(protocolo->children, "infEvento");
+        if (inf) {
+            r.cStatProtocolo = TextoFilho(inf, "cStat").toInt();
+            r.xMotivoProtocolo = TextoFilho(inf, "xMotivo");
+            r.nProt = TextoFilho(inf, "nProt");
+            r.digVal = TextoFilho(inf, "digVal");
+            r.chave = TextoFilho(inf, "chNFe");
+            if (!r.dhRecbto.isValid())
+                r.dhRecbto = QDateTime::fromString(TextoFilho(inf, inf == protocolo ? "dhRecbto" : "dhRegEvento"),
+                                                   Qt::ISODate);
+        }
+        // The voiding answers in infInut itself: its status is the answer's.
+        if (inf == protocolo) {
+            r.cStat = r.cStatProtocolo;
+            r.xMotivo = r.xMotivoProtocolo;
+        }
+    }
+    return r;
+}
+
+RetornoNfe ClienteNfe::status() const {
+    const QByteArray m = QStringLiteral("<consStatServ xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb><cUF>%3</cUF>"
+                                        "<xServ>STATUS</xServ></consStatServ>")
+                             .arg(QString::fromLatin1(Ns))
+                             .arg(ambiente_)
+                             .arg(cUF_)
+                             .toUtf8();
+    return chama(ServicoNfe::Status, m);
+}
+
+RetornoNfe ClienteNfe::autoriza(const QByteArray& nfeAssinada, qint64 idLote, bool sincrono) const {
+    const QByteArray m = "<enviNFe xmlns=\"" + QByteArray(Ns) + "\" versao=\"4.00\"><idLote>" +
+                         QByteArray::number(idLote) + "</idLote><indSinc>" + (sincrono ? "1" : "0") +
+                         "</indSinc>" + SemDeclaracao(nfeAssinada) + "</enviNFe>";
+    return chama(ServicoNfe::Autorizacao, m);
+}
+
+RetornoNfe ClienteNfe::consulta(const QString& chave) const {
+    const QByteArray m = QStringLiteral("<consSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb>"
+                                        "<xServ>CONSULTAR</xServ><chNFe>%3</chNFe></consSitNFe>")
+                             .arg(QString::fromLatin1(Ns))
+                             .arg(ambiente_)
+                             .arg(Escapa(chave))
+                             .toUtf8();
+    return chama(ServicoNfe::Consulta, m);
+}
+
+RetornoNfe ClienteNfe::evento(const QByteArray& eventoAssinado, qint64 idLote) const {
+    const QByteArray m = "<envEvento xmlns=\"" + QByteArray(Ns) + "\" versao=\"1.00\"><idLote>" +
+                         QByteArray::number(idLote) + "</idLote>" + SemDeclaracao(eventoAssinado) + "</envEvento>";
+    return chama(ServicoNfe::Evento, m);
+}
+
+RetornoNfe ClienteNfe::inutiliza(const QByteArray& inutAssinada) const {
+    return chama(ServicoNfe::Inutilizacao, SemDeclaracao(inutAssinada));
+}
+
+QByteArray GeraXmlEvento(const EventoNfe& e) {
+    const QString seq = QString::number(e.nSeqEvento);
+    const QString id = QStringLiteral("ID") + e.tpEvento + e.chave + seq.rightJustified(2, u'0');
+    QString det = QStringLiteral("<descEvento>%1</descEvento>").arg(Escapa(e.descEvento));
+    if (!e.nProt.isEmpty()) det += QStringLiteral("<nProt>%1</nProt>").arg(Escapa(e.nProt));
+    if (!e.xJust.isEmpty()) det += QStringLiteral("<xJust>%1</xJust>").arg(Escapa(e.xJust));
+    if (!e.xCorrecao.isEmpty())
+        det += QStringLiteral("<xCorrecao>%1</xCorrecao><xCondUso>A Carta de Correção é disciplinada pelo § 1º-A do "
+                              "art. 7º do Convênio S/N, de 15 de dezembro de 1970 e pode ser utilizada para "
+                              "regularização de erro ocorrido na emissão de documento fiscal, desde que o erro não "
+                              "esteja relacionado com: I - as variáveis que determinam o valor do imposto tais como: "
+                              "base de cálculo, alíquota, diferença de preço, quantidade, valor da operação ou da "
+                              "prestação; II - a correção de dados cadastrais que implique mudança do remetente ou do "
+                              "destinatário; III - a data de emissão ou de saída.</xCondUso>")
+                   .arg(Escapa(e.xCorrecao));
+    const QString cnpjOuCpf = e.CNPJ.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\"><infEvento Id=\"%2\"><cOrgao>%3</cOrgao>"
+                          "<tpAmb>%4</tpAmb><%5>%6</%5><chNFe>%7</chNFe><dhEvento>%8</dhEvento>"
+                          "<tpEvento>%9</tpEvento><nSeqEvento>%10</nSeqEvento><verEvento>1.00</verEvento>"
+                          "<detEvento versao=\"1.00\">%11</detEvento></infEvento></evento>")
+        .arg(QString::fromLatin1(Ns), id, QString::number(e.cOrgao), QString::number(e.tpAmb), cnpjOuCpf,
+             Escapa(e.CNPJ), Escapa(e.chave), nfe::DataHoraXml(e.dhEvento), Escapa(e.tpEvento))
+        .arg(seq, det)
+        .toUtf8();
+}
+
+QByteArray GeraXmlInutilizacao(const InutilizacaoNfe& i) {
+    const QString ano = QString::number(i.ano % 100).rightJustified(2, u'0');
+    const QString id = QStringLiteral("ID") + QString::number(i.cUF).rightJustified(2, u'0') + ano + i.CNPJ +
+                       QString::number(i.mod).rightJustified(2, u'0') + QString::number(i.serie).rightJustified(3, u'0') +
+                       QString::number(i.nNFIni).rightJustified(9, u'0') + QString::number(i.nNFFin).rightJustified(9, u'0');
+    return QStringLiteral("<inutNFe xmlns=\"%1\" versao=\"4.00\"><infInut Id=\"%2\"><tpAmb>%3</tpAmb>"
+                          "<xServ>INUTILIZAR</xServ><cUF>%4</cUF><ano>%5</ano><CNPJ>%6</CNPJ><mod>%7</mod>"
+                          "<serie>%8</serie><nNFIni>%9</nNFIni><nNFFin>%10</nNFFin><xJust>%11</xJust>"
+                          "</infInut></inutNFe>")
+        .arg(QString::fromLatin1(Ns), id, QString::number(i.tpAmb), QString::number(i.cUF), ano, Escapa(i.CNPJ),
+             QString::number(i.mod), QString::number(i.serie), QString::number(i.nNFIni))
+        .arg(QString::number(i.nNFFin), Escapa(i.xJust))
+        .toUtf8();
+}

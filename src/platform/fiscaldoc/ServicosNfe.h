@@ -1,0 +1,98 @@
+#pragma once
+// The web services of the NF-e and NFC-e (layout 4.00): service status,
+// authorisation (synchronous for the NFC-e), protocol consultation, events
+// (cancellation and the like) and number voiding.  Messages are built here,
+// sent through the SOAP client of platform/net and their answers read back;
+// what to do with an answer is the caller's business.
+
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/net/ClienteSoap.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+class ArquivoIni;
+
+enum class ServicoNfe { Status, Autorizacao, RetAutorizacao, Consulta, Evento, Inutilizacao };
+
+// The key of a service address in the settings: "<kind>.<UF>.<environment>.<service>",
+// e.g. "NFCe.BA.2.Autorizacao".  The kinds are the layouts' names ("NFe",
+// "NFCe", "CTe", "MDFe").
+QString ChaveEnderecoServico(const QString& documento, const QString& uf, int ambiente, ServicoNfe servico);
+QString NomeServico(ServicoNfe servico);
+// The address held in the section "WebServices" of the settings file; empty
+// when it is not there.
+QString EnderecoServico(const ArquivoIni& configuracao, const QString& documento, const QString& uf, int ambiente,
+                        ServicoNfe servico);
+
+// What the authority answered (or why it could not be asked).
+struct RetornoNfe {
+    bool comunicou = false;      // an answer came and was read
+    RespostaSoap::Falha falha = RespostaSoap::Falha::Nenhuma;
+    QString erro;                // transport or reading failure
+    int cStat = 0;
+    QString xMotivo;
+    QDateTime dhRecbto;
+    // protNFe / retEvento / infInut
+    int cStatProtocolo = 0;
+    QString xMotivoProtocolo;
+    QString nProt, digVal, chave;
+    QByteArray xmlProtocolo;     // protNFe or retEvento element, for the stored processed note
+    QByteArray xmlResposta;      // the answer's message (inside the SOAP body)
+};
+
+class ClienteNfe {
+public:
+    // documento "NFe" or "NFCe"; cUF the IBGE code of the state.
+    ClienteNfe(QString documento, int cUF, QString uf, int ambiente);
+
+    void setEnderecos(const ArquivoIni* configuracao) { configuracao_ = configuracao; }
+    // An address for one service, ahead of the settings' table.
+    void setEndereco(ServicoNfe servico, const QString& url);
+    void setConexao(const ConfiguracaoConexao& conexao) { conexao_ = conexao; }
+    // Puts the certificate's PEM blobs into the connection.
+    void setCertificado(const CertificadoA1& certificado);
+
+    RetornoNfe status() const;
+    // The signed NFe element(s) as written (declaration allowed, it is dropped).
+    RetornoNfe autoriza(const QByteArray& nfeAssinada, qint64 idLote, bool sincrono) const;
+    RetornoNfe consulta(const QString& chave) const;
+    // A signed evento element (cancellation, correction letter ...).
+    RetornoNfe evento(const QByteArray& eventoAssinado, qint64 idLote) const;
+    // A signed inutNFe element.
+    RetornoNfe inutiliza(const QByteArray& inutAssinada) const;
+
+private:
+    RetornoNfe chama(ServicoNfe servico, const QByteArray& mensagem) const;
+    QString endereco(ServicoNfe servico) const;
+
+    QString documento_, uf_;
+    int cUF_, ambiente_;
+    const ArquivoIni* configuracao_ = nullptr;
+    QHash<int, QString> enderecos_;
+    ConfiguracaoConexao conexao_;
+};
+
+// Unsigned event and voiding messages, ready for AssinaXml.
+struct EventoNfe {
+    int cOrgao = 0;
+    int tpAmb = 2;
+    QString CNPJ, chave;
+    QDateTime dhEvento;
+    QString tpEvento = QStringLiteral("110111");
+    int nSeqEvento = 1;
+    QString descEvento = QStringLiteral("Cancelamento");
+    QString nProt, xJust;       // cancellation
+    QString xCorrecao;          // correction letter
+};
+QByteArray GeraXmlEvento(const EventoNfe& e);
+
+struct InutilizacaoNfe {
+    int tpAmb = 2, cUF = 0, ano = 0, mod = 55, serie = 1;
+    QString CNPJ;
+    qint64 nNFIni = 0, nNFFin = 0;
+    QString xJust;
+};
+QByteArray GeraXmlInutilizacao(const InutilizacaoNfe& i);

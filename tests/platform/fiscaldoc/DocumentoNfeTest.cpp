@@ -1,0 +1,188 @@
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/QrCodeNfce.h"
+#include "platform/fiscaldoc/ServicosNfe.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+#include "support/CertificadosTeste.h"
+#include "support/DocumentoNfeTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+namespace {
+
+QString Schema(const char* pasta, const char* arquivo) {
+    return QStringLiteral(ZELVAR_SCHEMAS_DIR "/%1/%2").arg(QLatin1String(pasta), QLatin1String(arquivo));
+}
+
+const CertificadoA1& Certificado() {
+    static CertificadoA1 c = [] {
+        CertificadoA1 x;
+        const auto& certs = CertificadosTeste::padrao();
+        EXPECT_TRUE(certs.ok) << certs.erro.toStdString();
+        EXPECT_TRUE(x.carregaArquivo(certs.pfxAes, certs.senha)) << x.erro().toStdString();
+        return x;
+    }();
+    return c;
+}
+
+// What the xmlsec1 tool says of a signed file, independent of our verifier.
+int Xmlsec1Verifica(const QByteArray& xml, const char* elemento) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("assinado.xml"));
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(xml);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("xmlsec1"),
+            {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+             QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
+             QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + QLatin1String(elemento), arquivo});
+    if (!p.waitForFinished(30000)) return -1;
+    return p.exitCode();
+}
+
+QByteArray Assina(const QByteArray& xml, const QString& id = QString()) {
+    const ResultadoAssinatura r = AssinaXml(xml, Certificado(), id);
+    EXPECT_TRUE(r.ok) << r.erro.toStdString();
+    return r.xml;
+}
+
+struct Caso {
+    const char* nome;
+    int modelo;
+    PagamentoTeste pagamento;
+    DestinatarioTeste destinatario;
+};
+
+// Every kind of note the invoice screens make: each builds to a document the
+// official schema accepts, its signature verifies with xmlsec1, and a copy
+// with one value changed after signing does not.
+TEST(DocumentoNfe, ValidaAssinaEVerificaPorCaso) {
+    const Caso casos[] = {
+        {"NFC-e dinheiro sem destinatário", 65, PagamentoTeste::Dinheiro, DestinatarioTeste::Nenhum},
+        {"NFC-e cartão com CPF", 65, PagamentoTeste::Cartao, DestinatarioTeste::Cpf},
+        {"NFC-e dinheiro com CNPJ", 65, PagamentoTeste::Dinheiro, DestinatarioTeste::Cnpj},
+        {"NF-e dinheiro com CPF", 55, PagamentoTeste::Dinheiro, DestinatarioTeste::Cpf},
+        {"NF-e cartão com CNPJ", 55, PagamentoTeste::Cartao, DestinatarioTeste::Cnpj},
+    };
+    const QString xsd = Schema("nfe-4.00", "nfe_v4.00.xsd");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nfe::Documento d = DocumentoNfeTeste(c.modelo, c.pagamento, c.destinatario, 3);
+        const QString chave = nfe::ChaveDocumento(d);
+        if (c.modelo == 65) PreencheQrCodeTeste(d);
+        const QByteArray assinado = Assina(nfe::GeraXmlNfe(d));
+        const ResultadoValidacao v = ValidaXml(assinado, xsd);
+        EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString() << "\n" << assinado.toStdString();
+        EXPECT_TRUE(assinado.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+        EXPECT_TRUE(assinado.contains("<Reference URI=\"#NFe" + chave.toLatin1() + "\">"));
+        EXPECT_TRUE(VerificaAssinaturaXml(assinado));
+        EXPECT_EQ(Xmlsec1Verifica(assinado, "infNFe"), 0);
+
+        QByteArray adulterado = assinado;
+        adulterado.replace("<xProd>PRODUTO DE TESTE 1</xProd>", "<xProd>PRODUTO DE TESTE 9</xProd>");
+        ASSERT_NE(adulterado, assinado);
+        QString erro;
+        EXPECT_FALSE(VerificaAssinaturaXml(adulterado, &erro));
+        EXPECT_FALSE(erro.isEmpty());
+        EXPECT_NE(Xmlsec1Verifica(adulterado, "infNFe"), 0);
+    }
+}
+
+// Money is kept with 4 decimals and written with the layout's 2; quantities
+// and unit prices keep their own decimals without trailing zeros.
+TEST(DocumentoNfe, DecimaisDoLeiaute) {
+    EXPECT_EQ(nfe::DecimalXml(Dinheiro::deUnidades(123456), 2), QStringLiteral("12.35"));
+    EXPECT_EQ(nfe::DecimalXml(Dinheiro::deUnidades(123449), 2), QStringLiteral("12.34"));
+    EXPECT_EQ(nfe::DecimalXml(Dinheiro::deUnidades(-5), 2), QStringLiteral("0.00"));
+    EXPECT_EQ(nfe::DecimalXml(Dinheiro::deUnidades(-50), 2), QStringLiteral("-0.01"));
+    EXPECT_EQ(nfe::DecimalXml(Dinheiro::deUnidades(7), 4), QStringLiteral("0.0007"));
+    nfe::Documento d = DocumentoNfeTeste(65);
+    d.itens[0].qCom = *Decimal10::deTexto(QStringLiteral("2"));
+    d.itens[0].vUnCom = *Decimal10::deTexto(QStringLiteral("3,1234567"));
+    const QByteArray xml = nfe::GeraXmlNfe(d);
+    EXPECT_TRUE(xml.contains("<qCom>2</qCom>"));
+    EXPECT_TRUE(xml.contains("<vUnCom>3.1234567</vUnCom>"));
+    EXPECT_TRUE(xml.contains("<vNF>15.00</vNF>"));
+    EXPECT_TRUE(xml.contains("<dhEmi>2026-12-10T10:15:30-03:00</dhEmi>"));
+}
+
+// The offline QR code needs the signature's digest, so infNFeSupl goes in
+// after signing, between infNFe and the Signature, outside what was signed.
+TEST(DocumentoNfe, InfNfeSuplDepoisDeAssinar) {
+    nfe::Documento d = DocumentoNfeTeste(65);
+    d.ide.tpEmis = 9;
+    d.ide.dhCont = d.ide.dhEmi;
+    d.ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ");
+    const QByteArray assinado = Assina(nfe::GeraXmlNfe(d));
+    const QString digest = DigestValueXml(assinado);
+    ASSERT_FALSE(digest.isEmpty());
+    DadosQrCodeNfce qr;
+    qr.urlConsulta = QStringLiteral("https://hom.sefaz.ba.gov.br/nfce/qrcode");
+    qr.chave = nfe::ChaveDocumento(d);
+    qr.idToken = QStringLiteral("1");
+    qr.csc = QStringLiteral("ABCDEF0123456789");
+    qr.offline = true;
+    qr.dhEmi = d.ide.dhEmi;
+    qr.vNF = nfe::DecimalXml(d.total.vNF);
+    qr.digestValue = digest;
+    const QString texto = TextoQrCodeNfce(qr);
+    EXPECT_TRUE(texto.contains(QStringLiteral("|2|2|10|15.00|") + QString::fromLatin1(digest.toLatin1().toHex()) +
+                               QStringLiteral("|1|")));
+    const QByteArray completo =
+        nfe::InsereInfNfeSupl(assinado, texto, QStringLiteral("http://hom.sefaz.ba.gov.br/nfce/consulta"));
+    EXPECT_LT(completo.indexOf("</infNFe>"), completo.indexOf("<infNFeSupl>"));
+    EXPECT_LT(completo.indexOf("</infNFeSupl>"), completo.indexOf("<Signature"));
+    const ResultadoValidacao v = ValidaXml(completo, Schema("nfe-4.00", "nfe_v4.00.xsd"));
+    EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();
+    EXPECT_TRUE(VerificaAssinaturaXml(completo));
+    // Replacing it keeps one.
+    const QByteArray de_novo = nfe::InsereInfNfeSupl(completo, QStringLiteral("x"), QStringLiteral("y"));
+    EXPECT_EQ(de_novo.count("<infNFeSupl>"), 1);
+}
+
+// Events and voiding requests are signed on their own Id element and
+// validate against their message schemas.
+TEST(DocumentoNfe, EventoEInutilizacaoAssinados) {
+    const EventoNfe e = CancelamentoTeste();
+    const QByteArray evento = Assina(GeraXmlEvento(e));
+    const QByteArray env = "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>" +
+                           evento.mid(evento.indexOf("<evento")) + "</envEvento>";
+    ResultadoValidacao v = ValidaXml(env, Schema("nfe-4.00", "envEventoCancNFe_v1.00.xsd"));
+    EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();
+    EXPECT_EQ(Xmlsec1Verifica(evento, "infEvento"), 0);
+
+    const InutilizacaoNfe i = InutilizacaoTeste();
+    const QByteArray inut = Assina(GeraXmlInutilizacao(i));
+    v = ValidaXml(inut, Schema("nfe-4.00", "inutNFe_v4.00.xsd"));
+    EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();
+    EXPECT_EQ(Xmlsec1Verifica(inut, "infInut"), 0);
+}
+
+// The validator is not tied to the NF-e: the CT-e and MDF-e sets compile
+// with it, and a broken document is reported with the validator's messages.
+TEST(ValidadorXsd, CompilaOutrosLeiautesEApontaErros) {
+    for (const QString& xsd : {Schema("cte-3.00", "cte_v3.00.xsd"), Schema("cte-3.00", "enviCTe_v3.00.xsd"),
+                               Schema("mdfe-3.00", "mdfe_v3.00.xsd"), Schema("mdfe-3.00", "enviMDFe_v3.00.xsd")}) {
+        QStringList erros;
+        EXPECT_TRUE(CarregaSchema(xsd, &erros)) << xsd.toStdString() << erros.join(u'\n').toStdString();
+    }
+    const ResultadoValidacao v =
+        ValidaXml("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe/></NFe>", Schema("nfe-4.00", "nfe_v4.00.xsd"));
+    EXPECT_FALSE(v.valido);
+    EXPECT_FALSE(v.erros.isEmpty());
+    EXPECT_FALSE(ValidaXml("<a>", Schema("nfe-4.00", "nfe_v4.00.xsd")).valido);
+    QStringList erros;
+    EXPECT_FALSE(CarregaSchema(QStringLiteral("/nao/existe.xsd"), &erros));
+    EXPECT_FALSE(erros.isEmpty());
+}
+
+}  // namespace

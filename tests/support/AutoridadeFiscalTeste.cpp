@@ -1,0 +1,334 @@
+#include "support/AutoridadeFiscalTeste.h"
+
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+#include "support/CertificadosTeste.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <chrono>
+#include <csignal>
+
+namespace {
+
+const char* const NsNfe = "http://www.portalfiscal.inf.br/nfe";
+
+QString Motivo(int cStat) {
+    static const QHash<int, QString> m{
+        {100, QStringLiteral("Autorizado o uso da NF-e")},
+        {101, QStringLiteral("Cancelamento de NF-e homologado")},
+        {102, QStringLiteral("Inutilizacao de numero homologado")},
+        {104, QStringLiteral("Lote processado")},
+        {107, QStringLiteral("Servico em Operacao")},
+        {108, QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)")},
+        {110, QStringLiteral("Uso Denegado")},
+        {128, QStringLiteral("Lote de Evento Processado")},
+        {135, QStringLiteral("Evento registrado e vinculado a NF-e")},
+        {204, QStringLiteral("Rejeicao: Duplicidade de NF-e")},
+        {217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ")},
+        {225, QStringLiteral("Rejeicao: Falha no Schema XML")},
+        {297, QStringLiteral("Rejeicao: Assinatura difere do calculado")},
+        {301, QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente")},
+        {302, QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatario")},
+        {539, QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso")},
+        {573, QStringLiteral("Rejeicao: Duplicidade de Evento")},
+    };
+    return m.value(cStat, QStringLiteral("Rejeicao"));
+}
+
+QString Captura(const QByteArray& xml, const QString& padrao) {
+    const auto m = QRegularExpression(padrao).match(QString::fromUtf8(xml));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString Agora() { return QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate); }
+
+QString Cabecalho(int cStat) {
+    return QStringLiteral("<tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo>")
+        .arg(cStat)
+        .arg(Motivo(cStat));
+}
+
+bool LeTudo(SSL* ssl, QByteArray& pedido) {
+    char buf[16384];
+    qsizetype fimCabecalho = -1;
+    qsizetype tamanho = -1;
+    for (;;) {
+        if (fimCabecalho < 0) {
+            fimCabecalho = pedido.indexOf("\r\n\r\n");
+            if (fimCabecalho >= 0) {
+                const QString cab = QString::fromLatin1(pedido.left(fimCabecalho)).toLower();
+                const auto m = QRegularExpression(QStringLiteral("content-length:\\s*(\\d+)")).match(cab);
+                tamanho = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+            }
+        }
+        if (fimCabecalho >= 0 && pedido.size() >= fimCabecalho + 4 + tamanho) return true;
+        const int n = SSL_read(ssl, buf, sizeof buf);
+        if (n <= 0) return false;
+        pedido.append(buf, n);
+    }
+}
+
+}  // namespace
+
+AutoridadeFiscalTeste::AutoridadeFiscalTeste(const QString& pastaSchemas)
+    : pastaSchemas_(pastaSchemas.isEmpty() ? QStringLiteral(ZELVAR_SCHEMAS_DIR "/nfe-4.00") : pastaSchemas) {
+    schemas_ = {{QStringLiteral("consStatServ"), QStringLiteral("consStatServ_v4.00.xsd")},
+                {QStringLiteral("enviNFe"), QStringLiteral("enviNFe_v4.00.xsd")},
+                {QStringLiteral("consSitNFe"), QStringLiteral("consSitNFe_v4.00.xsd")},
+                {QStringLiteral("envEvento:110111"), QStringLiteral("envEventoCancNFe_v1.00.xsd")},
+                {QStringLiteral("envEvento:110110"), QStringLiteral("envCCe_v1.00.xsd")},
+                {QStringLiteral("envEvento"), QStringLiteral("envEvento_v1.00.xsd")},
+                {QStringLiteral("inutNFe"), QStringLiteral("inutNFe_v4.00.xsd")}};
+    // A client that gave up (a time-out) must not take the test program down
+    // when the answer is written to its closed connection.
+    std::signal(SIGPIPE, SIG_IGN);
+    const CertificadosTeste& c = CertificadosTeste::padrao();
+    if (!c.ok) {
+        erro_ = c.erro;
+        return;
+    }
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    ctx_ = ctx;
+    if (SSL_CTX_use_certificate_file(ctx, c.servidorPem.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, c.servidorChave.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_load_verify_locations(ctx, c.caPem.toLocal8Bit().constData(), nullptr) != 1) {
+        erro_ = QStringLiteral("certificados do servidor de teste");
+        return;
+    }
+    // The authority serves only clients with a certificate of its CA.
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+
+    escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int sim = 1;
+    ::setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escuta_, 16) != 0) {
+        ::close(escuta_);
+        escuta_ = -1;
+        erro_ = QStringLiteral("porta de escuta");
+        return;
+    }
+    socklen_t n = sizeof a;
+    ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n);
+    porta_ = ntohs(a.sin_port);
+    fio_ = std::thread([this] { atende(); });
+}
+
+AutoridadeFiscalTeste::~AutoridadeFiscalTeste() {
+    para();
+    if (ctx_) SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
+}
+
+void AutoridadeFiscalTeste::para() {
+    parar_ = true;
+    if (fio_.joinable()) fio_.join();
+    if (escuta_ >= 0) {
+        ::close(escuta_);
+        escuta_ = -1;
+    }
+}
+
+QString AutoridadeFiscalTeste::url(const QString& servico) const {
+    return QStringLiteral("https://localhost:%1/%2").arg(porta_).arg(servico);
+}
+
+QString AutoridadeFiscalTeste::arquivoCa() const { return CertificadosTeste::padrao().caPem; }
+
+void AutoridadeFiscalTeste::roteiro(const QString& mensagem, RespostaRoteiro resposta) {
+    std::lock_guard<std::mutex> g(trava_);
+    roteiros_[mensagem].append(resposta);
+}
+
+void AutoridadeFiscalTeste::defineSchema(const QString& mensagem, const QString& arquivoXsd) {
+    std::lock_guard<std::mutex> g(trava_);
+    schemas_.insert(mensagem, arquivoXsd);
+}
+
+void AutoridadeFiscalTeste::defineResposta(const QString& mensagem, GeradorResposta gerador) {
+    std::lock_guard<std::mutex> g(trava_);
+    geradores_.insert(mensagem, std::move(gerador));
+}
+
+QList<RequisicaoRegistrada> AutoridadeFiscalTeste::requisicoes() const {
+    std::lock_guard<std::mutex> g(trava_);
+    return requisicoes_;
+}
+
+void AutoridadeFiscalTeste::atende() {
+    while (!parar_) {
+        pollfd p{escuta_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int c = ::accept(escuta_, nullptr, nullptr);
+        if (c < 0) continue;
+        atendeConexao(c);
+        ::close(c);
+    }
+}
+
+void AutoridadeFiscalTeste::atendeConexao(int socket) {
+    SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
+    SSL_set_fd(ssl, socket);
+    QByteArray pedido;
+    if (SSL_accept(ssl) == 1 && LeTudo(ssl, pedido)) {
+        RequisicaoRegistrada req;
+        if (X509* cli = SSL_get1_peer_certificate(ssl)) {
+            char nome[512] = {};
+            X509_NAME_oneline(X509_get_subject_name(cli), nome, sizeof nome);
+            req.titularCliente = QString::fromUtf8(nome);
+            X509_free(cli);
+        }
+        const qsizetype fimCab = pedido.indexOf("\r\n\r\n");
+        const QByteArray cab = pedido.left(fimCab);
+        const QByteArray corpo = pedido.mid(fimCab + 4);
+        req.acao = Captura(cab, QStringLiteral("action=\"([^\"]*)\"")).toUtf8();
+        const qsizetype ini = corpo.indexOf("<nfeDadosMsg");
+        const qsizetype abre = corpo.indexOf('>', ini);
+        const qsizetype fim = corpo.lastIndexOf("</nfeDadosMsg>");
+        if (ini >= 0 && abre > ini && fim > abre) req.xml = corpo.mid(abre + 1, fim - abre - 1).trimmed();
+        req.mensagem = Captura(req.xml, QStringLiteral("^\\s*<(?:\\w+:)?(\\w+)"));
+        const QByteArray resposta = responde(req);
+        const QByteArray http = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                                "Content-Length: " + QByteArray::number(resposta.size()) +
+                                "\r\nConnection: close\r\n\r\n" + resposta;
+        if (!parar_) SSL_write(ssl, http.constData(), int(http.size()));
+        SSL_shutdown(ssl);
+    }
+    SSL_free(ssl);
+    ERR_clear_error();
+}
+
+QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req) {
+    RespostaRoteiro r;
+    QString schema;
+    GeradorResposta gerador;
+    {
+        std::lock_guard<std::mutex> g(trava_);
+        auto& fila = roteiros_[req.mensagem];
+        if (!fila.isEmpty()) r = fila.takeFirst();
+        const QString tpEvento = Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>"));
+        schema = schemas_.value(req.mensagem + u':' + tpEvento, schemas_.value(req.mensagem));
+        gerador = geradores_.value(req.mensagem);
+    }
+    if (!schema.isEmpty()) {
+        const QString arquivo = QDir::isAbsolutePath(schema) ? schema : QDir(pastaSchemas_).filePath(schema);
+        const ResultadoValidacao v = ValidaXml(req.xml, arquivo);
+        req.schemaValido = v.valido;
+        req.errosSchema = v.erros;
+    } else {
+        req.errosSchema << QStringLiteral("mensagem sem schema: %1").arg(req.mensagem);
+    }
+    req.assinada = req.xml.contains("Signature");
+    req.assinaturaValida = req.assinada && VerificaAssinaturaXml(req.xml);
+
+    // The answer may be held back (a service that does not answer in time).
+    for (int esperado = 0; esperado < r.demoraMs && !parar_; esperado += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    if (!req.schemaValido) r = {225, -1, 0};
+    else if (req.assinada && !req.assinaturaValida) r = {297, -1, 0};
+
+    QString wsdl;
+    const QString m = req.mensagem;
+    const QString ns = QString::fromLatin1(NsNfe);
+    QString corpo;
+    auto rejeicao = [](int cStat, int sucesso) { return cStat != 0 && cStat != sucesso; };
+    if (gerador) {
+        corpo = QString::fromUtf8(gerador(req, r));
+        wsdl = m;
+    } else if (m == u"consStatServ") {
+        wsdl = QStringLiteral("NFeStatusServico4");
+        const int c = r.cStat ? r.cStat : 107;
+        req.cStat = c;
+        corpo = QStringLiteral("<retConsStatServ xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>"
+                               "<tMed>1</tMed></retConsStatServ>")
+                    .arg(ns, Cabecalho(c), Agora());
+    } else if (m == u"enviNFe") {
+        wsdl = QStringLiteral("NFeAutorizacao4");
+        const int c = r.cStat ? r.cStat : 104;
+        req.cStat = c;
+        const QString chave = Captura(req.xml, QStringLiteral("Id=\"NFe(\\d{44})\""));
+        const QString digVal = Captura(req.xml, QStringLiteral("<DigestValue>([^<]*)</DigestValue>"));
+        QString prot;
+        if (!rejeicao(c, 104) && r.cStatProtocolo >= 0) {
+            const int cp = r.cStatProtocolo ? r.cStatProtocolo : 100;
+            const bool comNumero = cp == 100 || cp == 110 || cp == 301 || cp == 302;
+            prot = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"
+                                  "<chNFe>%1</chNFe><dhRecbto>%2</dhRecbto>%3<digVal>%4</digVal><cStat>%5</cStat>"
+                                  "<xMotivo>%6</xMotivo></infProt></protNFe>")
+                       .arg(chave, Agora(), comNumero ? QStringLiteral("<nProt>129260000000001</nProt>") : QString(),
+                            digVal, QString::number(cp), Motivo(cp));
+        }
+        corpo = QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>%4"
+                               "</retEnviNFe>")
+                    .arg(ns, Cabecalho(c), Agora(), prot);
+    } else if (m == u"consSitNFe") {
+        wsdl = QStringLiteral("NFeConsultaProtocolo4");
+        const int c = r.cStat ? r.cStat : 100;
+        req.cStat = c;
+        const QString chave = Captura(req.xml, QStringLiteral("<chNFe>(\\d{44})</chNFe>"));
+        QString prot;
+        if (c == 100 || c == 101)
+            prot = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"
+                                  "<chNFe>%1</chNFe><dhRecbto>%2</dhRecbto><nProt>129260000000001</nProt>"
+                                  "<cStat>100</cStat><xMotivo>%3</xMotivo></infProt></protNFe>")
+                       .arg(chave, Agora(), Motivo(100));
+        corpo = QStringLiteral("<retConsSitNFe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>"
+                               "<chNFe>%4</chNFe>%5</retConsSitNFe>")
+                    .arg(ns, Cabecalho(c), Agora(), chave, prot);
+    } else if (m == u"envEvento") {
+        wsdl = QStringLiteral("NFeRecepcaoEvento4");
+        const int c = r.cStat ? r.cStat : 128;
+        req.cStat = c;
+        QString ret;
+        if (!rejeicao(c, 128) && r.cStatProtocolo >= 0) {
+            const int ce = r.cStatProtocolo ? r.cStatProtocolo : 135;
+            ret = QStringLiteral("<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"
+                                 "<cOrgao>29</cOrgao><cStat>%1</cStat><xMotivo>%2</xMotivo><chNFe>%3</chNFe>"
+                                 "<tpEvento>%4</tpEvento><nSeqEvento>%5</nSeqEvento><dhRegEvento>%6</dhRegEvento>%7"
+                                 "</infEvento></retEvento>")
+                      .arg(QString::number(ce), Motivo(ce), Captura(req.xml, QStringLiteral("<chNFe>(\\d{44})</chNFe>")),
+                           Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>")),
+                           Captura(req.xml, QStringLiteral("<nSeqEvento>(\\d+)</nSeqEvento>")), Agora(),
+                           ce == 135 ? QStringLiteral("<nProt>129260000000002</nProt>") : QString());
+        }
+        corpo = QStringLiteral("<retEnvEvento xmlns=\"%1\" versao=\"1.00\"><idLote>%2</idLote>%3<cOrgao>29</cOrgao>%4"
+                               "</retEnvEvento>")
+                    .arg(ns, Captura(req.xml, QStringLiteral("<idLote>(\\d+)</idLote>")), Cabecalho(c), ret);
+    } else if (m == u"inutNFe") {
+        wsdl = QStringLiteral("NFeInutilizacao4");
+        const int c = r.cStat ? r.cStat : 102;
+        req.cStat = c;
+        corpo = QStringLiteral("<retInutNFe xmlns=\"%1\" versao=\"4.00\"><infInut>%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>"
+                               "%4</infInut></retInutNFe>")
+                    .arg(ns, Cabecalho(c), Agora(),
+                         c == 102 ? QStringLiteral("<nProt>129260000000003</nProt>") : QString());
+    } else {
+        req.cStat = 225;
+        corpo = QStringLiteral("<retorno>%1</retorno>").arg(Cabecalho(225));
+        wsdl = QStringLiteral("Desconhecido");
+    }
+    {
+        std::lock_guard<std::mutex> g(trava_);
+        requisicoes_.append(req);
+    }
+    return ("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+            "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg "
+            "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" + wsdl + "\">" + corpo +
+            "</nfeResultMsg></soap:Body></soap:Envelope>")
+        .toUtf8();
+}

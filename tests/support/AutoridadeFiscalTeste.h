@@ -1,0 +1,95 @@
+#pragma once
+// A stand-in of the tax authority's web services: a real HTTPS server on
+// 127.0.0.1 (a free port), with the certificates of CertificadosTeste.  It
+// requires a client certificate signed by its CA, validates every message
+// against its schema, verifies the signature of signed ones and answers from
+// a script with the official return codes.  Every request is recorded.
+//
+//   AutoridadeFiscalTeste sefaz;
+//   sefaz.roteiro(QStringLiteral("enviNFe"), {104, 301});   // denial
+//   ClienteNfe cliente(...); cliente.setEndereco(ServicoNfe::Autorizacao, sefaz.url());
+//   ... conexao.arquivoCa = sefaz.arquivoCa();
+//
+// The script is per message (the root element of what was sent: consStatServ,
+// enviNFe, consSitNFe, envEvento, inutNFe, or a CT-e/MDF-e message once its
+// answer is taught with defineResposta); an empty script gives the success
+// answer (107, 104/100, 100, 128/135, 102).  A message that fails its schema
+// is answered 225, a bad signature 297.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct RespostaRoteiro {
+    int cStat = 0;            // 0: the message's success code
+    int cStatProtocolo = 0;   // protNFe / retEvento status; 0: the success code (none when cStat is a rejection)
+    int demoraMs = 0;         // the answer waits this long (a time-out for a client with less)
+};
+
+struct RequisicaoRegistrada {
+    QString mensagem;         // the root element sent (consStatServ, enviNFe ...)
+    QByteArray acao;          // the SOAP action of the content type
+    QByteArray xml;           // the message inside nfeDadosMsg
+    bool schemaValido = false;
+    QStringList errosSchema;
+    bool assinada = false;
+    bool assinaturaValida = false;
+    QString titularCliente;   // the client certificate's subject
+    int cStat = 0;            // what was answered
+};
+
+class AutoridadeFiscalTeste {
+public:
+    // The schema folder of the NF-e messages (the shared official set by default).
+    explicit AutoridadeFiscalTeste(const QString& pastaSchemas = QString());
+    ~AutoridadeFiscalTeste();
+    AutoridadeFiscalTeste(const AutoridadeFiscalTeste&) = delete;
+    AutoridadeFiscalTeste& operator=(const AutoridadeFiscalTeste&) = delete;
+
+    bool ativo() const { return escuta_ >= 0; }
+    QString erro() const { return erro_; }
+    int porta() const { return porta_; }
+    // The address of every service (the message, not the path, picks the answer).
+    QString url(const QString& servico = QStringLiteral("ws")) const;
+    // The CA that signed the server's certificate: the client's CA-file setting.
+    QString arquivoCa() const;
+
+    void roteiro(const QString& mensagem, RespostaRoteiro resposta);
+    // Schema of a message's root element (file name inside the schema folder
+    // or an absolute path), for the messages of other layouts.
+    void defineSchema(const QString& mensagem, const QString& arquivoXsd);
+    // The answer body (inside nfeResultMsg) of a message of another layout;
+    // receives the message and the status to answer.
+    using GeradorResposta = std::function<QByteArray(const RequisicaoRegistrada&, const RespostaRoteiro&)>;
+    void defineResposta(const QString& mensagem, GeradorResposta gerador);
+
+    QList<RequisicaoRegistrada> requisicoes() const;
+
+    // Stops listening: later connections are refused.
+    void para();
+
+private:
+    void atende();
+    void atendeConexao(int socket);
+    QByteArray responde(RequisicaoRegistrada& req);
+
+    QString pastaSchemas_;
+    QString erro_;
+    int escuta_ = -1;
+    int porta_ = 0;
+    void* ctx_ = nullptr;  // SSL_CTX
+    std::atomic<bool> parar_{false};
+    std::thread fio_;
+    mutable std::mutex trava_;
+    QHash<QString, QList<RespostaRoteiro>> roteiros_;
+    QHash<QString, QString> schemas_;
+    QHash<QString, GeradorResposta> geradores_;
+    QList<RequisicaoRegistrada> requisicoes_;
+};
