@@ -537,7 +537,7 @@ void Relatorio::Montagem::faixa(const Faixa& f) {
         p.area = QRectF(x, inicio, largura, altura);
         p.imagem = f.imagem;
         p.estica = true;
-        pecas().push_back(p);
+        pag_->adiciona(pagina(), p);
         break;
     }
     case Faixa::Titulo:

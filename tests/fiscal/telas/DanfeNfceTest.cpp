@@ -73,7 +73,7 @@ TEST(DanfeNfce, RoloComLarguraDaConfiguracaoEQrCode) {
     EXPECT_GT(papel.height(), 60.0);
     const QImage esperado = DesenhaQrCode(d.qrCode);
     int imagens = 0;
-    for (const PecaPagina& p : paginas->paginas.front().pecas) {
+    for (const PecaPagina& p : paginas->pecas(1)) {
         if (p.tipo != PecaPagina::Tipo::Imagem) continue;
         ++imagens;
         EXPECT_EQ(p.imagem, esperado);
