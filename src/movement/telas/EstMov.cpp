@@ -285,7 +285,7 @@ void TEstoqueSaida::montaTela() {
     financeiro->addWidget(DbgRecPag, 1);
     PnRecibo = new QWidget(this);
     PnRecibo->setObjectName(QStringLiteral("PnRecibo"));
-    auto* recibo = new QVBoxLayout(PnRecibo);
+    auto* recibo = new QGridLayout(PnRecibo);
     recibo->setContentsMargins(0, 0, 0, 0);
     recibo->setSpacing(2);
     const Def botoesRecibo[] = {
@@ -294,9 +294,13 @@ void TEstoqueSaida::montaTela() {
          &TEstoqueSaida::BtRecPagReciboClick},
         {u"BtPromissoria", u"Promissória", u"Imprimir notas promissórias", &TEstoqueSaida::BtRecPagPromissoriaClick},
         {u"BtRecPagExcluir", u"Excluir", u"Excluir parcela do orçamento", &TEstoqueSaida::BtRecPagExcluirClick}};
-    for (const Def& d : botoesRecibo)
-        recibo->addWidget(criaBotao(QString::fromUtf16(d.nome), QString::fromUtf16(d.texto), QString::fromUtf16(d.dica), d.acao));
-    recibo->addStretch();
+    int posicao = 0;
+    for (const Def& d : botoesRecibo) {
+        recibo->addWidget(criaBotao(QString::fromUtf16(d.nome), QString::fromUtf16(d.texto), QString::fromUtf16(d.dica), d.acao),
+                          posicao / 2, posicao % 2);
+        ++posicao;
+    }
+    recibo->setRowStretch(2, 1);
     financeiro->addWidget(PnRecibo);
     raiz->addLayout(financeiro, 1);
     montaPainelFrete();

@@ -230,6 +230,7 @@ TEST_F(FinanceiroTelaTeste, ReceiptMarksToggleOnReceivablesOnly) {
     sql(QStringLiteral("insert into recpag (recno,empresa,cliente,documento,tipo,datavencimento,valorprevisto) values "
                        "(7,'LOJA','JOSE','") + kVenda + QStringLiteral("-F01','2','2024-02-09',10),"
                        "(8,'LOJA','JOSE','") + kVenda + QStringLiteral("-FR','3','2024-02-09',5)"));
+    sql(QStringLiteral("update venda set frete=5"));  // the freight payable is listed with a freight only
     abre();
     ASSERT_TRUE(tela_->PnRecibo->isVisible());
     Consulta& r = tela_->dados().RecPag;
@@ -254,6 +255,16 @@ TEST_F(FinanceiroTelaTeste, ReceiptMarksToggleOnReceivablesOnly) {
     tela_->DbgRecPagDblClick();
     tela_->BtRecPagReciboClick();
     EXPECT_TRUE(impresso);
+    // The screen with its finance page, for the screenshot (written when
+    // ZELVAR_CAPTURAS names a folder).
+    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        tela_->resize(1280, 720);
+        tela_->DbgVenda->setFocus();
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(pasta));
+        tela_->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda.png"));
+    }
 }
 
 TEST_F(FinanceiroTelaTeste, FreightPanelPostsThePaidPayableOnce) {
