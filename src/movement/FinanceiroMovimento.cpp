@@ -12,6 +12,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
 
 namespace {
@@ -199,4 +200,47 @@ bool BtRecPagReciboClick(const QString& cliente, const QString& tipo) {
         return false;
     }
     return MontaReciboGancho && MontaReciboGancho(cliente, tipo);
+}
+
+bool TipoRecibo(const QString& tipo) { return tipo == u"2" || tipo == u"4"; }
+
+CoresFinanceiro CoresLinhaFinanceiro(const QString& tipo, const QDate& vencimento, const QDate& pagamento,
+                                     bool historico, bool marcada, const QDate& hoje) {
+    constexpr long long kCinza = 12632256, kVerde = 32768, kAzul = 0xFF0000, kFucsia = 0xFF00FF;
+    CoresFinanceiro c{historico ? kCinza : CorBranca, CorPreta};
+    if (vencimento.isValid() && vencimento < hoje) c.texto = CorVermelha;
+    if (vencimento.isValid() && vencimento > hoje) c.texto = kVerde;
+    if (pagamento.isValid()) c.texto = kAzul;
+    if (tipo == u"8") c = {CorPreta, CorBranca};
+    if (tipo == u"0") c.texto = kFucsia;
+    if (marcada && TipoRecibo(tipo)) c = {CorAmarela, CorPreta};
+    return c;
+}
+
+QSet<QString> MarcasRecibo() {
+    QSet<QString> marcas;
+    Consulta q(&FormProceda->Tmp);
+    if (IdentificadorSqlValido(TabelaMarca) &&
+        AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca) && q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) marcas.insert(q.campo(u"marca").comoTexto());
+    return marcas;
+}
+
+bool BtRecPagExcluirClick(const QString& recno, const QString& documento, double valor) {
+    if (recno.isEmpty()) return false;
+    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir o financeiro desse orçamento documento=") + documento +
+                     QStringLiteral(" Valor ") + Dinheiro::deDouble(valor).texto(2) + QStringLiteral(" ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("NAO"))
+        return false;
+    return ExecutaSql(QStringLiteral("delete from recpag where recno=") + Aspas(recno));
+}
+
+bool OfereceLancarPagamento(const QString& textoTipo, bool temFinanceiro) {
+    if (temFinanceiro ||
+        !NaLista(textoTipo, {u"Venda", u"Venda Consignada", u"Locação", u"Saída Interna", u"Transferência Saída",
+                             u"Entrada Interna", u"Transferência Entrada", u"Frete / Remessa", u"Transportes", u"Compra",
+                             u"Ordem de Serviço", u"Adesão", u"Pedido Cliente", u"Desenvolvimento"}))
+        return false;
+    return Mensagem(UsuarioLogado + QStringLiteral(", não existem pagamentos associados, Gostaria de Lançar os Pagamentos agora ?"),
+                    QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("SIM");
 }

@@ -7,6 +7,8 @@
 
 #include "movement/PagamentoVenda.h"
 
+#include <QDate>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,3 +51,25 @@ bool SigaFreteClick(const QString& empresa, const QString& numero, const Pagamen
 bool AlternaMarcaRecibo(const QString& recno);
 // "Recibo": refuses without marks, else prints the receipt of the marked rows.
 bool BtRecPagReciboClick(const QString& cliente, const QString& tipo);
+
+// The finance grid's cell colours, as program colour values (CoresPadrao.h).
+// Later rules win: history rows on grey, then overdue red / due later green /
+// paid blue, then written-off rows white on black and quotation instalments
+// fuchsia, and last the receivables marked for the receipt black on yellow.
+struct CoresFinanceiro {
+    long long fundo = 0, texto = 0;
+};
+CoresFinanceiro CoresLinhaFinanceiro(const QString& tipo, const QDate& vencimento, const QDate& pagamento,
+                                     bool historico, bool marcada, const QDate& hoje);
+// Only receivables (types "2" and "4") take a receipt mark.
+bool TipoRecibo(const QString& tipo);
+// The recnos marked for the receipt on this machine.
+QSet<QString> MarcasRecibo();
+
+// "Excluir" of a quotation's instalment: asks, then deletes the row.  True
+// when it was deleted.
+bool BtRecPagExcluirClick(const QString& recno, const QString& documento, double valor);
+
+// Leaving the header discount of a kind that takes payments, on a document
+// without finance rows: asks whether to post them now.  True on "SIM".
+bool OfereceLancarPagamento(const QString& textoTipo, bool temFinanceiro);

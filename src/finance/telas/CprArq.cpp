@@ -13,6 +13,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -105,22 +105,6 @@ const TipoTela* TipoPorItem(const QString& item) {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
 QColor Cor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-// A text picture for the toolbar buttons: the program's picture files are not
-// installed with every module, and a button must still show what it does.
-QPixmap PixmapBotao(const QString& texto, const QColor& fundo) {
-    QPixmap p(84, 40);
-    p.fill(fundo);
-    QPainter pintor(&p);
-    pintor.setPen(Qt::white);
-    QFont f = pintor.font();
-    f.setPointSize(8);
-    f.setBold(true);
-    pintor.setFont(f);
-    pintor.drawRect(p.rect().adjusted(0, 0, -1, -1));
-    pintor.drawText(p.rect(), Qt::AlignCenter | Qt::TextWordWrap, texto);
-    return p;
-}
 
 // Cell colours of the entries list.
 class CoresContas : public QStyledItemDelegate {
@@ -261,7 +245,7 @@ TImageGen* TCprContas::botao(const QString& nome, const QString& texto, const QS
     b->setToolTip(dica);
     b->setAccessibleName(texto);
     b->setFixedSize(84, 40);
-    b->setPicture1(PixmapBotao(texto, QColor(0x55, 0x55, 0x55)));
+    b->setPicture1(PixmapTextoBotao(texto, QColor(0x55, 0x55, 0x55)));
     botoes_.insert(nome, b);
     return b;
 }
@@ -831,7 +815,7 @@ void TCprContas::ImagemFiltro(const QString& estado) {
     Estado.FiltroAtivo = on;
     if (TImageGen* b = botoes_.value(QStringLiteral("BtFiltro"))) {
         b->setToolTip(on ? QStringLiteral("Filtro ativo") : QStringLiteral("Filtrar Lançamento"));
-        b->setPicture1(PixmapBotao(on ? QStringLiteral("Filtro ativo") : QStringLiteral("Filtrar"),
+        b->setPicture1(PixmapTextoBotao(on ? QStringLiteral("Filtro ativo") : QStringLiteral("Filtrar"),
                                    on ? QColor(0x00, 0x80, 0x00) : QColor(0x55, 0x55, 0x55)));
     }
 }

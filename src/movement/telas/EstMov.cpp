@@ -1,6 +1,8 @@
 #include "movement/telas/EstMov.h"
 
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/GradesTela.h"
+#include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -11,6 +13,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/ComandosMovimento.h"
 #include "movement/EstMovDb.h"
+#include "movement/FinanceiroMovimento.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
@@ -24,6 +27,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -215,6 +222,8 @@ void TEstoqueSaida::montaTela() {
     const QString moeda = FormProceda && !FormProceda->Moeda.isEmpty() ? FormProceda->Moeda : QStringLiteral("R$");
     rotulo(u"LbFrete", QStringLiteral("  Frete em ") + moeda);
     DbFrete = edit(u"DbFrete", u"frete");
+    totais->addWidget(criaBotao(QStringLiteral("ImFrete"), QStringLiteral("Frete a Pagar"),
+                                QStringLiteral("Lançar pagamento de frete"), &TEstoqueSaida::ImFreteClick));
     rotulo(u"LbIcmsFrete", QStringLiteral("  Icms Frete em ") + moeda);
     DbIcmsFrete = edit(u"DbIcmsFrete", u"icmsfrete");
     rotulo(u"LbAcrescimoTotal", QStringLiteral(" Acréscimo ") + moeda);
@@ -229,6 +238,7 @@ void TEstoqueSaida::montaTela() {
     totais->addWidget(DescontoPercentual);
     rotulo(u"LbDesconto", QStringLiteral(" Desconto ") + moeda);
     DescontoTotal = edit(u"DescontoTotal", u"descontototal");
+    DescontoTotal->installEventFilter(this);
     totais->addStretch();
     rotulo(u"LbTotalGeral", QStringLiteral(" Total Geral em ") + moeda);
     TotalGeral = edit(u"TotalGeral", u"total");
@@ -246,7 +256,54 @@ void TEstoqueSaida::montaTela() {
     for (const auto& [campo, titulo] : titulosRecPag) DbgRecPag->setTitulo(QString::fromUtf16(campo), QString::fromUtf16(titulo));
     DbgRecPag->setConsulta(&Dados->RecPag);
     DbgRecPag->setMaximumHeight(110);
-    raiz->addWidget(DbgRecPag, 1);
+    DbgRecPag->setCorCelula([this](int linha, const QString& campo) {
+        GradeDados::CoresCelula cor;
+        Consulta& r = Dados->RecPag;
+        auto valor = [&](const char16_t* nome) {
+            const int i = r.indiceCampo(nome);
+            return i < 0 ? QVariant() : r.valorNaLinha(linha, i);
+        };
+        const QModelIndex atual = DbgRecPag->currentIndex();
+        if (atual.isValid() && atual.row() == linha && DbgRecPag->campoDaColuna(atual.column()) == campo) {
+            cor.fundo = CorDeInteiro(CorAmarela);
+            cor.texto = CorDeInteiro(CorPreta);
+            return cor;
+        }
+        const CoresFinanceiro c =
+            CoresLinhaFinanceiro(valor(u"tipo").toString(), valor(u"datavencimento").toDate(),
+                                 valor(u"datapagamento").toDate(), historico_,
+                                 marcasRecibo_.contains(valor(u"recno").toString()), DataHoje.isValid() ? DataHoje : QDate::currentDate());
+        cor.fundo = CorDeInteiro(c.fundo);
+        cor.texto = CorDeInteiro(c.texto);
+        return cor;
+    });
+    DbgRecPag->installEventFilter(this);
+    connect(DbgRecPag, &GradeDados::tituloClicado, this,
+            [this](int coluna, const QString&) { Executa([&] { DbgRecPagTitleClick(coluna); }); });
+    connect(DbgRecPag, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { DbgRecPagDblClick(); }); });
+    auto* financeiro = new QHBoxLayout;
+    financeiro->addWidget(DbgRecPag, 1);
+    PnRecibo = new QWidget(this);
+    PnRecibo->setObjectName(QStringLiteral("PnRecibo"));
+    auto* recibo = new QGridLayout(PnRecibo);
+    recibo->setContentsMargins(0, 0, 0, 0);
+    recibo->setSpacing(2);
+    const Def botoesRecibo[] = {
+        {u"BtRecPagEditar", u"Editar", u"Editar o lançamento financeiro", &TEstoqueSaida::BtRecPagEditarClick},
+        {u"BtRecPagRecibo", u"Recibo", u"Emitir recibo dos recebimentos marcados (duplo click)",
+         &TEstoqueSaida::BtRecPagReciboClick},
+        {u"BtPromissoria", u"Promissória", u"Imprimir notas promissórias", &TEstoqueSaida::BtRecPagPromissoriaClick},
+        {u"BtRecPagExcluir", u"Excluir", u"Excluir parcela do orçamento", &TEstoqueSaida::BtRecPagExcluirClick}};
+    int posicao = 0;
+    for (const Def& d : botoesRecibo) {
+        recibo->addWidget(criaBotao(QString::fromUtf16(d.nome), QString::fromUtf16(d.texto), QString::fromUtf16(d.dica), d.acao),
+                          posicao / 2, posicao % 2);
+        ++posicao;
+    }
+    recibo->setRowStretch(2, 1);
+    financeiro->addWidget(PnRecibo);
+    raiz->addLayout(financeiro, 1);
+    montaPainelFrete();
 
     for (QWidget* w : {static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(DbgVendaDetalhe)}) w->installEventFilter(this);
     connect(CbTipo, &QComboBox::currentTextChanged, this, [this] {
@@ -379,7 +436,15 @@ void TEstoqueSaida::aplicaLayout() {
             if (layout_.rotulos.contains(nome)) l->setText(layout_.rotulos.value(nome));
         }
     }
+    PnRecibo->setVisible(layout_.mostra(QStringLiteral("PnRecibo")));
+    for (const char16_t* n : {u"BtRecPagEditar", u"BtRecPagRecibo", u"BtPromissoria", u"BtRecPagExcluir"}) {
+        const QString nome = QString::fromUtf16(n);
+        // Only the quotations show the delete button of an instalment.
+        if (nome == u"BtRecPagExcluir") botoes_.value(nome)->setVisible(layout_.mostra(nome));
+        botoes_.value(nome)->setEnabled(layout_.habilitado(nome));
+    }
     DbFrete->setVisible(layout_.mostra(QStringLiteral("DbFrete")));
+    botoes_.value(QStringLiteral("ImFrete"))->setVisible(layout_.mostra(QStringLiteral("ImFrete")));
     DbIcmsFrete->setVisible(layout_.mostra(QStringLiteral("DbIcmsFrete")));
     DbIcmsFrete->ligacao().setSomenteLeitura(layout_.icmsFreteSomenteLeitura);
     DbAcrescimo->setVisible(layout_.mostra(QStringLiteral("DbAcrescimo")));
@@ -486,6 +551,187 @@ void TEstoqueSaida::DescontoPercentualExit() {
     v.campo(u"descontototal").defineTexto(r.descontoTotal);
 }
 
+void TEstoqueSaida::DescontoTotalExit() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo()) return;
+    saindoDesconto_ = true;
+    struct Volta {
+        bool& f;
+        ~Volta() { f = false; }
+    } volta{saindoDesconto_};
+    if (v.estado() != EstadoConsulta::Navegacao) v.grava();
+    DbgVenda->setFocus();
+    recarregaFinanceiro();
+    if (v.vazio()) return;
+    if (OfereceLancarPagamento(CbTipo->currentText(), temReceber())) BtComoPagarClick();
+}
+
+// ---- finance grid ----------------------------------------------------------------------
+
+void TEstoqueSaida::recarregaFinanceiro() {
+    const QString campo = DbgRecPag->campoDaColuna(colunaRecPag_);
+    Dados->Debitos(campo);
+    marcasRecibo_ = MarcasRecibo();
+    DbgRecPag->viewport()->update();
+}
+
+void TEstoqueSaida::DbgRecPagTitleClick(int coluna) {
+    colunaRecPag_ = coluna;
+    recarregaFinanceiro();
+}
+
+void TEstoqueSaida::DbgRecPagDblClick() {
+    Consulta& r = Dados->RecPag;
+    if (!PnRecibo->isVisible() || !r.ativo() || r.vazio() || !TipoRecibo(Texto(r, u"tipo"))) return;
+    const QString recno = Texto(r, u"recno");
+    if (AlternaMarcaRecibo(recno))
+        marcasRecibo_.insert(recno);
+    else
+        marcasRecibo_.remove(recno);
+    DbgRecPag->viewport()->update();
+}
+
+void TEstoqueSaida::BtRecPagEditarClick() {
+    Consulta& r = Dados->RecPag;
+    if (!r.ativo() || r.vazio()) return;
+    setWindowState(Qt::WindowMinimized);
+    AbreRegistro(QStringLiteral("Financeiro"), Texto(r, u"recno"), this);
+    recarregaFinanceiro();
+}
+
+void TEstoqueSaida::BtRecPagReciboClick() {
+    Consulta& r = Dados->RecPag;
+    ::BtRecPagReciboClick(Texto(Dados->Venda, u"cliente"), r.ativo() && !r.vazio() ? Texto(r, u"tipo") : QString());
+    recarregaFinanceiro();
+    DbgRecPag->setFocus();
+}
+
+void TEstoqueSaida::BtRecPagPromissoriaClick() {
+    if (NotaPromissoriaGancho) NotaPromissoriaGancho(Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"));
+}
+
+void TEstoqueSaida::BtRecPagExcluirClick() {
+    Consulta& r = Dados->RecPag;
+    if (!r.ativo() || r.vazio()) return;
+    ::BtRecPagExcluirClick(Texto(r, u"recno"), Texto(r, u"Documento"), r.campo(u"valorprevisto").comoReal());
+    recarregaFinanceiro();
+    DbgRecPag->setFocus();
+}
+
+// ---- freight payable -------------------------------------------------------------------
+
+void TEstoqueSaida::montaPainelFrete() {
+    PnFrete = new QFrame(this);
+    PnFrete->setObjectName(QStringLiteral("PnFrete"));
+    PnFrete->setFrameShape(QFrame::Panel);
+    PnFrete->setFrameShadow(QFrame::Raised);
+    PnFrete->setAutoFillBackground(true);
+    auto* caixa = new QVBoxLayout(PnFrete);
+    auto* titulo = new QLabel(QStringLiteral("  Pagamento do Frete"), PnFrete);
+    titulo->setStyleSheet(QStringLiteral("background:#000080;color:white;font-weight:bold;padding:3px"));
+    caixa->addWidget(titulo);
+    auto* campos = new QFormLayout;
+    auto linha = [&](const char16_t* nome, const char16_t* rotulo) {
+        auto* e = new QLineEdit(PnFrete);
+        e->setObjectName(QString::fromUtf16(nome));
+        campos->addRow(QString::fromUtf16(rotulo), e);
+        return e;
+    };
+    auto lista = [&](const char16_t* nome, const char16_t* rotulo) {
+        auto* c = new QComboBox(PnFrete);
+        c->setObjectName(QString::fromUtf16(nome));
+        c->setEditable(true);
+        campos->addRow(QString::fromUtf16(rotulo), c);
+        return c;
+    };
+    FornecedorFrete = linha(u"FornecedorFrete", u"Fornecedor [ Nome Fantasia ]");
+    ContaFrete = lista(u"ContaFrete", u"Conta Saque");
+    FormaFrete = lista(u"FormaFrete", u"Forma de Pagamento");
+    ChequeFrete = linha(u"ChequeFrete", u"N.Cheque / Cartão");
+    ValorFrete = linha(u"Valor", u"Valor");
+    ValorFrete->setAlignment(Qt::AlignRight);
+    PrincipalFrete = lista(u"PrincipalFrete", u"Centro de Custo Principal");
+    SecundarioFrete = lista(u"SecundarioFrete", u"Centro de Custo Secundário");
+    VencimentoFrete = linha(u"VencimentoFrete", u"Vencimento");
+    PagamentoFrete = linha(u"PagamentoFrete", u"Pagamento");
+    HistoricoFrete = linha(u"HistoricoFrete", u"Histórico do Pagamento");
+    caixa->addLayout(campos);
+    auto* conciliacao = new QHBoxLayout;
+    ConciliadoFrete = new QRadioButton(QStringLiteral("Conciliado"), PnFrete);
+    auto* naoConciliado = new QRadioButton(QStringLiteral("Não Conciliado"), PnFrete);
+    naoConciliado->setChecked(true);
+    conciliacao->addWidget(ConciliadoFrete);
+    conciliacao->addWidget(naoConciliado);
+    conciliacao->addStretch();
+    auto* siga = new QPushButton(QStringLiteral("Enter"), PnFrete);
+    siga->setObjectName(QStringLiteral("SigaFrete"));
+    auto* esc = new QPushButton(QStringLiteral("Esc"), PnFrete);
+    conciliacao->addWidget(siga);
+    conciliacao->addWidget(esc);
+    caixa->addLayout(conciliacao);
+    connect(siga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFreteClick(); }); });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnFrete->hide();
+        DbgVenda->setFocus();
+    });
+    PnFrete->hide();
+}
+
+void TEstoqueSaida::ImFreteClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    const Consulta& f = Dados->Frete;
+    const bool temFrete = f.ativo() && !f.vazio();
+    const double frete = !layout_.freteNoCabecalho && temFrete ? f.campo(u"frete").comoReal() : v.campo(u"frete").comoReal();
+    const auto painel = ::ImFreteClick(Texto(v, u"empresa"), Texto(v, u"Numero"), frete,
+                                       temFrete ? f.campo(u"cliente").comoTexto() : QString(), true);
+    if (!painel) {
+        DbgVenda->setFocus();
+        return;
+    }
+    Conexao& rede = FormProceda->ZelvarRede;
+    const QString tipox = QStringLiteral(" where Tipox='D' or Tipox='A'");
+    PreencheCombo(ContaFrete, rede, QStringLiteral("conta"), QStringLiteral("clienteconta"), QString(), QString(), false, true);
+    PreencheCombo(FormaFrete, rede, QStringLiteral("formapag"), QStringLiteral("descricao"), QString(), QString(), false, true);
+    PreencheCombo(PrincipalFrete, rede, QStringLiteral("ccustop"), QStringLiteral("descricao"), tipox, QString(), false, true);
+    PreencheCombo(SecundarioFrete, rede, QStringLiteral("ccustos"), QStringLiteral("descricao"), tipox, QString(), false,
+                  true);
+    FornecedorFrete->setText(painel->fornecedor);
+    ValorFrete->setText(painel->valor);
+    VencimentoFrete->setText(painel->vencimento);
+    PagamentoFrete->clear();
+    ChequeFrete->clear();
+    HistoricoFrete->setText(painel->historico);
+    PnFrete->adjustSize();
+    PnFrete->move((width() - PnFrete->width()) / 2, (height() - PnFrete->height()) / 2);
+    PnFrete->show();
+    PnFrete->raise();
+    VencimentoFrete->setFocus();
+}
+
+void TEstoqueSaida::SigaFreteClick() {
+    ::PagamentoFrete f;
+    f.fornecedor = FornecedorFrete->text();
+    f.conta = ContaFrete->currentText();
+    f.forma = FormaFrete->currentText();
+    f.cheque = ChequeFrete->text();
+    f.valor = ValorFrete->text();
+    f.principal = PrincipalFrete->currentText();
+    f.secundario = SecundarioFrete->currentText();
+    f.vencimento = VencimentoFrete->text();
+    f.pagamento = PagamentoFrete->text();
+    f.historico = HistoricoFrete->text();
+    f.conciliado = ConciliadoFrete->isChecked();
+    Consulta& v = Dados->Venda;
+    if (!::SigaFreteClick(Texto(v, u"empresa"), Texto(v, u"Numero"), f)) {
+        if (f.conta.trimmed().isEmpty()) ContaFrete->setFocus();
+        return;
+    }
+    PnFrete->hide();
+    Dados->Debitos(QStringLiteral("Documento"));
+    DbgVenda->setFocus();
+}
+
 // ---- grids -----------------------------------------------------------------------------
 
 bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
@@ -495,6 +741,23 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (objeto == DescontoPercentual && evento->type() == QEvent::FocusOut)
         Executa([this] { DescontoPercentualExit(); });
+    if (objeto == DescontoTotal && evento->type() == QEvent::FocusOut && !saindoDesconto_)
+        Executa([this] { DescontoTotalExit(); });
+    // The screen's delete button works on the documents, never on the
+    // finance rows: it is off while the finance grid has the focus, and
+    // afterwards back as it was (a user without the delete right must not
+    // get it by passing through the grid).
+    if (objeto == DbgRecPag && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        TImageGen* excluir = botoes_.value(QStringLiteral("BtExcluir"));
+        if (evento->type() == QEvent::FocusIn && !excluirDesligado_) {
+            excluirDesligado_ = true;
+            excluirAntes_ = excluir->isEnabled();
+            excluir->setEnabled(false);
+        } else if (evento->type() == QEvent::FocusOut && excluirDesligado_) {
+            excluirDesligado_ = false;
+            excluir->setEnabled(excluirAntes_);
+        }
+    }
     return QWidget::eventFilter(objeto, evento);
 }
 
@@ -651,11 +914,21 @@ void TEstoqueSaida::BtComoPagarClick() {
     TImageGen* pagar = botoes_.value(QStringLiteral("BtComoPagar"));
     if (!pagar->isEnabled()) return;
     Consulta& v = Dados->Venda;
+    // The dialog reads the header and the lines from the server: pending
+    // edits must be there first.
+    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) Executa([&] { Dados->DetalheAtivo->grava(); });
     if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
     if (!v.ativo() || v.vazio()) return;
-    chamaProvisorio(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"),
-                    {Texto(v, u"empresa"), Texto(v, u"Numero"), Texto(v, u"recno"), CbTipo->currentText()}, true);
+    const QString recno = Texto(v, u"recno");
+    std::optional<ArgumentosPagamento> argumentos;
+    Executa([&] { argumentos = PreparaPagamento(*Dados); });
+    if (!argumentos) {
+        DbgVenda->setFocus();
+        return;
+    }
+    chamaProvisorio(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"), argumentos->comoLista(), true);
     Executa([this] { BtRefreshClick(); });
+    if (!recno.isEmpty()) v.localiza(QStringLiteral("recno"), recno);
 }
 
 void TEstoqueSaida::BtConverterClick() {

@@ -10,6 +10,7 @@
 #include "movement/ListaMovimento.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +19,8 @@ class EditDados;
 class GradeDados;
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QRadioButton;
 class QLabel;
 class QLineEdit;
 class TEstoqueArq;
@@ -65,6 +68,18 @@ public:
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
     void DescontoPercentualExit();
+    void DescontoTotalExit();
+
+    // The finance grid and its panel.
+    void DbgRecPagTitleClick(int coluna);
+    void DbgRecPagDblClick();
+    void BtRecPagEditarClick();
+    void BtRecPagReciboClick();
+    void BtRecPagPromissoriaClick();
+    void BtRecPagExcluirClick();
+    // The freight payable of the document.
+    void ImFreteClick();
+    void SigaFreteClick();
 
     // Controls (named as the rules and the tests know them).
     QComboBox* CbTipo = nullptr;
@@ -74,6 +89,12 @@ public:
     QLineEdit* DescontoPercentual = nullptr;
     EditDados *DescontoTotal = nullptr, *TotalGeral = nullptr, *DbFrete = nullptr, *DbIcmsFrete = nullptr,
               *DbAcrescimo = nullptr;
+    QWidget* PnRecibo = nullptr;
+    QFrame* PnFrete = nullptr;
+    QLineEdit *FornecedorFrete = nullptr, *ChequeFrete = nullptr, *ValorFrete = nullptr, *VencimentoFrete = nullptr,
+              *PagamentoFrete = nullptr, *HistoricoFrete = nullptr;
+    QComboBox *ContaFrete = nullptr, *FormaFrete = nullptr, *PrincipalFrete = nullptr, *SecundarioFrete = nullptr;
+    QRadioButton* ConciliadoFrete = nullptr;
     QHash<QString, QLabel*> rotulos;
     TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
     const LayoutTela& layout() const { return layout_; }
@@ -98,6 +119,8 @@ private:
     void mostraPercentual();
     void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal);
     bool temReceber() const;
+    void recarregaFinanceiro();
+    void montaPainelFrete();
 
     std::unique_ptr<TEstoqueArq> Dados;
     QHash<QString, TImageGen*> botoes_;
@@ -108,6 +131,11 @@ private:
     bool mostrado_ = false;
     bool excluirLembrado_ = true;
     int modoExclusao_ = 1;
+    // The finance grid's sort column, kept while the screen lives.
+    int colunaRecPag_ = 0;
+    QSet<QString> marcasRecibo_;
+    bool saindoDesconto_ = false;
+    bool excluirDesligado_ = false, excluirAntes_ = true;
 };
 
 // Registers the screen with the form registry: "Show" (menus, the record

@@ -4,9 +4,6 @@
 #include "core/Conversoes.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
-#include "movement/EstMovDb.h"
-#include "movement/FinanceiroMovimento.h"
-#include "movement/TiposMovimento.h"
 #include "platform/db/Citacao.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -554,41 +551,12 @@ bool TPagamentoVenda::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
-namespace {
-
-// The sales screen asks with its document (company, number, recno and the
-// kind's text): the checks of "Forma de Pagamento" run on a data module of
-// that document before the dialog shows.  False after a refusal.
-bool PreparaPeloMovimento(TPagamentoVenda* tela, const QStringList& a) {
-    TEstoqueArq arq;
-    auto& t = arq.tipo();
-    t.TextoTipo = a.value(3);
-    if (const TipoMovimentoDef* def = TipoPorNome(t.TextoTipo)) {
-        t.TipoMovimento = def->codigo;
-        t.TabelaMovimento = def->tabela;
-        t.TabelaDetalhe = def->detalhe;
-    }
-    if (!IdentificadorSqlValido(t.TabelaMovimento)) return false;
-    AbreSql(arq.Venda, FormProceda->ZelvarRede,
-            QStringLiteral("select * from ") + t.TabelaMovimento + QStringLiteral(" where recno=") + Aspas(a.value(2)));
-    const auto argumentos = PreparaPagamento(arq);
-    if (!argumentos) return false;
-    tela->PagamentoMostrar(*argumentos);
-    return true;
-}
-
-}  // namespace
-
 void RegistraTelasPagamento() {
     RegistraFormulario(QStringLiteral("TPagamentoVenda"), [] { return new TPagamentoVenda; });
     RegistraEntrada(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"),
                     [](QWidget* f, const PedidoEntrada& pedido) {
                         auto* tela = qobject_cast<TPagamentoVenda*>(f);
                         if (!tela) return;
-                        if (pedido.argumentos.size() <= 4) {
-                            if (!PreparaPeloMovimento(tela, pedido.argumentos)) tela->deleteLater();
-                            return;
-                        }
                         tela->PagamentoMostrar(ArgumentosPagamento::deLista(pedido.argumentos));
                     });
 }

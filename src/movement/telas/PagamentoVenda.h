@@ -88,7 +88,6 @@ private:
 };
 
 // Registers TPagamentoVenda and its entry PagamentoMostrar: arguments as
-// ArgumentosPagamento::comoLista gives them, or the sales screen's short
-// form (company, number, recno, the kind's text), which runs the checks of
-// "Forma de Pagamento" first.
+// ArgumentosPagamento::comoLista gives them (the caller has run its own
+// checks; the sales screen's are PreparaPagamento).
 void RegistraTelasPagamento();

@@ -9,8 +9,12 @@
 #include "movement/TiposMovimento.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "platform/ui/Cores.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaTemporarias.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,6 +138,209 @@ TEST_F(PagamentoTelaTeste, FreightPayableIsPostedOnce) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("já existe lançamento de frete para esse movimento !!!")));
     EXPECT_FALSE(SigaFreteClick(QStringLiteral("LOJA"), kVenda, *frete));
     EXPECT_EQ(contagem(QStringLiteral("recpag")), 1);
+}
+
+// The sales screen on its sale, with the dialog's entry replaced by one that
+// keeps what it was handed.
+class FinanceiroTelaTeste : public PagamentoTelaTeste {
+protected:
+    void SetUp() override {
+        PagamentoTelaTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca"), QStringLiteral("marca")));
+        TabelaMarca = QStringLiteral("marca");
+        for (const char* chave : {"movimentover", "vendaver", "vendaincluir", "vendaalterar", "movimentolancarpagamento",
+                                  "EmitirRecibo"})
+            proceda().ListaDireitos << QString::fromLatin1(chave);
+        LimpaRegistroFormularios();
+        RegistraFormulario(QStringLiteral("TPagamentoVenda"), [] { return new QWidget; });
+        RegistraEntrada(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"),
+                        [this](QWidget* f, const PedidoEntrada& pedido) {
+                            entregue << pedido.argumentos;
+                            delete f;
+                        });
+    }
+    TEstoqueSaida* abre() {
+        RegistraTelasMovimento();
+        tela_.reset(qobject_cast<TEstoqueSaida*>(CriaFormulario(QStringLiteral("TEstoqueSaida"))));
+        tela_->setAttribute(Qt::WA_DeleteOnClose, false);
+        PedidoEntrada mostra;
+        mostra.entrada = QStringLiteral("Show");
+        ChamaEntrada(tela_.get(), QStringLiteral("TEstoqueSaida"), mostra);
+        EXPECT_EQ(tela_->dados().Venda.campo(u"Numero").comoTexto(), kVenda);
+        return tela_.get();
+    }
+    void TearDown() override {
+        tela_.reset();
+        PagamentoTelaTeste::TearDown();
+    }
+    QList<QStringList> entregue;
+    std::unique_ptr<TEstoqueSaida> tela_;
+};
+
+TEST_F(FinanceiroTelaTeste, FormaDePagamentoHandsTheDialogTheWholeArgumentList) {
+    venda();
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,qtde,vldesconto,tipo) values "
+                       "('LOJA','") + kVenda + QStringLiteral("','1',1,5,''),('LOJA','") + kVenda +
+        QStringLiteral("','2',1,3,null),('LOJA','") + kVenda + QStringLiteral("','3',1,10,'R'),"
+                                                              "('LOJA','VN-00000009/24','4',1,50,'')"));
+    abre()->BtComoPagarClick();
+    ASSERT_EQ(entregue.size(), 1);
+    const QStringList a = entregue.first();
+    ASSERT_EQ(a.size(), 14);
+    EXPECT_EQ(a.mid(0, 2), (QStringList{QStringLiteral("LOJA"), kVenda}));
+    EXPECT_EQ(a.mid(2, 4), (QStringList{QStringLiteral("VENDAS"), QStringLiteral("MERCADORIAS"), QStringLiteral("CAIXA"),
+                                        QStringLiteral("BOLETO")}));
+    EXPECT_EQ(a.at(6), QStringLiteral("Vista-Pre-Cartao-Conta"));
+    EXPECT_EQ(a.mid(7, 2), (QStringList{QStringLiteral("JOSE"), QStringLiteral("BETO")}));
+    EXPECT_EQ(a.at(10), QStringLiteral("8,00")) << "removed lines and other documents give no discount";
+    EXPECT_EQ(a.at(11), QStringLiteral("a3"));
+    EXPECT_EQ(a.at(12), QStringLiteral("select * from venda where Numero='") + kVenda + QStringLiteral("' and Empresa='LOJA'"));
+    EXPECT_EQ(a.at(13), QStringLiteral("F8 - distribua os valores acima para contas a receber / recebidas"));
+
+    // A refusal never reaches the dialog.
+    sql(QStringLiteral("insert into recpag (empresa,cliente,documento,tipo,valorprevisto) values ('LOJA','JOSE','") + kVenda +
+        QStringLiteral("-F01','2',10)"));
+    apresentador_.limpa();
+    tela_->BtComoPagarClick();
+    EXPECT_EQ(entregue.size(), 1);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("já existem pagamentos associados a esta nota")));
+}
+
+TEST_F(FinanceiroTelaTeste, LeavingTheHeaderDiscountOffersThePaymentOnlyWithoutFinanceRows) {
+    venda();
+    abre();
+    apresentador_.responde(QStringLiteral("SIM"));
+    tela_->DescontoTotalExit();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não existem pagamentos associados")));
+    EXPECT_EQ(entregue.size(), 1) << "SIM opens the payment";
+
+    sql(QStringLiteral("insert into recpag (empresa,cliente,documento,tipo,valorprevisto) values ('LOJA','JOSE','") + kVenda +
+        QStringLiteral("-F01','2',10)"));
+    apresentador_.limpa();
+    tela_->DescontoTotalExit();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("não existem pagamentos associados")));
+    EXPECT_EQ(entregue.size(), 1);
+}
+
+// Double-clicking the same receivable twice leaves it unmarked, and the
+// receipt then asks for a mark; a payable takes no mark.
+TEST_F(FinanceiroTelaTeste, ReceiptMarksToggleOnReceivablesOnly) {
+    venda();
+    sql(QStringLiteral("insert into recpag (recno,empresa,cliente,documento,tipo,datavencimento,valorprevisto) values "
+                       "(7,'LOJA','JOSE','") + kVenda + QStringLiteral("-F01','2','2024-02-09',10),"
+                       "(8,'LOJA','JOSE','") + kVenda + QStringLiteral("-FR','3','2024-02-09',5)"));
+    sql(QStringLiteral("update venda set frete=5"));  // the freight payable is listed with a freight only
+    abre();
+    ASSERT_TRUE(tela_->PnRecibo->isVisible());
+    Consulta& r = tela_->dados().RecPag;
+    ASSERT_TRUE(r.localiza(QStringLiteral("recno"), QStringLiteral("7")));
+    tela_->DbgRecPagDblClick();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select marca from marca")), QStringList{QStringLiteral("7")});
+    const int linha = r.posicaoAtual();
+    EXPECT_EQ(tela_->DbgRecPag->coresDaCelula(linha, tela_->DbgRecPag->colunaDoCampo(QStringLiteral("valorprevisto"))).fundo,
+              CorDeInteiro(CorAmarela));
+    tela_->DbgRecPagDblClick();
+    EXPECT_EQ(contagem(QStringLiteral("marca")), 0);
+    ASSERT_TRUE(r.localiza(QStringLiteral("recno"), QStringLiteral("8")));
+    tela_->DbgRecPagDblClick();
+    EXPECT_EQ(contagem(QStringLiteral("marca")), 0) << "a payable takes no receipt mark";
+    bool impresso = false;
+    MontaReciboGancho = [&](const QString&, const QString&) { return impresso = true; };
+    apresentador_.limpa();
+    tela_->BtRecPagReciboClick();
+    EXPECT_FALSE(impresso);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você tem que dar duplo click sobre o Recebimento")));
+    ASSERT_TRUE(r.localiza(QStringLiteral("recno"), QStringLiteral("7")));
+    tela_->DbgRecPagDblClick();
+    tela_->BtRecPagReciboClick();
+    EXPECT_TRUE(impresso);
+    // The screen with its finance page, for the screenshot (written when
+    // ZELVAR_CAPTURAS names a folder).
+    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        tela_->resize(1280, 720);
+        tela_->DbgVenda->setFocus();
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(pasta));
+        tela_->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda.png"));
+    }
+}
+
+TEST_F(FinanceiroTelaTeste, FreightPanelPostsThePaidPayableOnce) {
+    venda();
+    sql(QStringLiteral("update venda set frete=50"));
+    abre();
+    apresentador_.responde(QStringLiteral("SIM"));
+    tela_->ImFreteClick();
+    ASSERT_TRUE(tela_->PnFrete->isVisible());
+    EXPECT_EQ(tela_->ValorFrete->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(tela_->HistoricoFrete->text(), QStringLiteral("Pagamento Frete Doc.: ") + kVenda);
+    tela_->ContaFrete->setEditText(QString());
+    tela_->PagamentoFrete->setText(QStringLiteral("10/01/2024"));
+    apresentador_.limpa();
+    tela_->SigaFreteClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("A Conta de Saque não pode ficar em Branco.")));
+    EXPECT_TRUE(tela_->PnFrete->isVisible());
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    tela_->ContaFrete->setEditText(QStringLiteral("CAIXA"));
+    tela_->SigaFreteClick();
+    EXPECT_FALSE(tela_->PnFrete->isVisible());
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',documento,tipo,format(valorreal,2),clienteconta,"
+                                              "conciliado) from recpag")),
+              QStringList{kVenda + QStringLiteral("-FR|3|50.00|CAIXA|NÃO")});
+    EXPECT_EQ(tela_->dados().RecPag.totalRegistros(), 1) << "the grid shows the new payable";
+    apresentador_.limpa();
+    tela_->ImFreteClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("já existe lançamento de frete para esse movimento !!!")));
+    EXPECT_FALSE(tela_->PnFrete->isVisible());
+}
+
+TEST_F(FinanceiroTelaTeste, QuotationInstalmentIsDeletedOnlyOnYes) {
+    sql(QStringLiteral("insert into recpag (recno,empresa,cliente,documento,tipo,valorprevisto) values "
+                       "(5,'LOJA','JOSE','OR-1-F01','0',1234.5)"));
+    struct Caso {
+        const char* resposta;
+        int restam;
+    } casos[] = {{"NAO", 1}, {"SIM", 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        apresentador_.limpa();
+        apresentador_.responde(QString::fromLatin1(c.resposta));
+        BtRecPagExcluirClick(QStringLiteral("5"), QStringLiteral("OR-1-F01"), 1234.5);
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("deseja excluir o financeiro desse orçamento "
+                                                             "documento=OR-1-F01 Valor 1.234,50 ?")));
+        EXPECT_EQ(contagem(QStringLiteral("recpag")), c.restam);
+    }
+}
+
+TEST(CoresFinanceiroTeste, LaterRulesWin) {
+    const QDate hoje(2024, 1, 10), ontem = hoje.addDays(-1), amanha = hoje.addDays(1);
+    constexpr long long cinza = 12632256, verde = 32768, azul = 0xFF0000, fucsia = 0xFF00FF;
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        QDate vencimento, pagamento;
+        bool historico, marcada;
+        long long fundo, texto;
+    } casos[] = {
+        {"due today, open", "2", hoje, {}, false, false, CorBranca, CorPreta},
+        {"overdue", "2", ontem, {}, false, false, CorBranca, CorVermelha},
+        {"due later", "1", amanha, {}, false, false, CorBranca, verde},
+        {"paid though overdue", "4", ontem, hoje, false, false, CorBranca, azul},
+        {"history row", "2", amanha, {}, true, false, cinza, verde},
+        {"written off", "8", ontem, {}, true, false, CorPreta, CorBranca},
+        {"quotation instalment", "0", ontem, {}, false, false, CorBranca, fucsia},
+        {"marked receivable", "2", ontem, {}, true, true, CorAmarela, CorPreta},
+        {"marked payable keeps its colours", "3", ontem, {}, false, true, CorBranca, CorVermelha},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const CoresFinanceiro r = CoresLinhaFinanceiro(QString::fromLatin1(c.tipo), c.vencimento, c.pagamento, c.historico,
+                                                       c.marcada, hoje);
+        EXPECT_EQ(r.fundo, c.fundo);
+        EXPECT_EQ(r.texto, c.texto);
+    }
 }
 
 // The dialog on a plan of three instalments, for the screenshot (written
