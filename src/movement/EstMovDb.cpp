@@ -3,6 +3,7 @@
 #include "common/GravacaoPropria.h"
 #include "common/Lancamentos.h"
 #include "common/RotinasSql.h"
+#include "common/TrocaEmpresa.h"
 #include "common/VerificacoesNegocio.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -82,21 +83,6 @@ QString NomeTrava(const QString& empresa, const QString& numero) {
 
 }  // namespace
 
-QString EscolheEmpresaMovimento(const QString& atual) {
-    if (!FormProceda->EmpresaPadrao.isEmpty() && atual.isEmpty()) return FormProceda->EmpresaPadrao;
-    Consulta grupo(&FormProceda->Tmp);
-    QStringList empresas;
-    if (AbreSql(grupo, FormProceda->Tmp, QStringLiteral("select descricao from ") + TabelaTempEmpresaV) &&
-        grupo.ativo())
-        for (grupo.primeiro(); !grupo.eof(); grupo.proximo()) empresas << grupo.campo(0).comoTexto();
-    if (empresas.size() == 1) return empresas.first();
-    if (!atual.isEmpty() && empresas.contains(atual)) return atual;
-    if (empresas.size() > 1)
-        Mensagem(UsuarioLogado + QStringLiteral(", a escolha entre várias empresas ainda não está disponível aqui."),
-                 Atencao_);
-    return QString();
-}
-
 TEstoqueArq::TEstoqueArq()
     : Venda(&FormProceda->ZelvarRede, QStringLiteral("Venda")),
       VendaDet(&FormProceda->ZelvarRede, QStringLiteral("VendaDet")),
@@ -159,33 +145,20 @@ void TEstoqueArq::ReadOnly(Campo, const QString&) {
              CorVermelha);
 }
 
-namespace {
-// A date field typed blank is emptied; a text that reads as no date is
-// refused with the message and also emptied, as the typed text is lost.
-template <typename Le, typename Grava>
-void DefineDataDigitada(Campo campo, const QString& texto, const QString& mensagem, Le le, Grava grava) {
+void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
     if (texto.left(2).trimmed().isEmpty()) {
         campo.defineNulo();
         return;
     }
-    const auto valor = le(texto);
-    if (!valor.isValid()) {
-        Mensagem(mensagem, Atencao_, Ok);
-        campo.defineNulo();
-        return;
+    if (campo.tipo() == TipoCampo::DataHora) {
+        if (const QDateTime d = TextoParaDataHora(texto); d.isValid()) return campo.defineDataHora(d);
+        Mensagem(QStringLiteral("Data Hora Invalida !!!"), Atencao_, Ok);
+    } else {
+        if (const QDate d = TextoParaData(texto); d.isValid()) return campo.defineData(d);
+        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
     }
-    grava(valor);
-}
-}  // namespace
-
-void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
-    DefineDataDigitada(campo, texto, QStringLiteral("Data Invalida !!!"), TextoParaData,
-                       [&](const QDate& d) { campo.defineData(d); });
-}
-
-void TEstoqueArq::DataHoraNula(Campo campo, const QString& texto) {
-    DefineDataDigitada(campo, texto, QStringLiteral("Data Hora Invalida !!!"), TextoParaDataHora,
-                       [&](const QDateTime& d) { campo.defineDataHora(d); });
+    // The typed text is lost either way: the field must not keep an old date.
+    campo.defineNulo();
 }
 
 void TEstoqueArq::Maiusculas(Campo campo, const QString& texto) {
@@ -227,7 +200,8 @@ void TEstoqueArq::VendaAfterInsert() {
                    Atencao_, ErroTipo);
         }
     }
-    const QString empresa = EscolheEmpresaMovimento(QString());
+    const QString empresa = EscolheEmpresaGrupo(FormProceda->EmpresaPadrao, FormProceda->EmpresaPadrao, QString(),
+                                                QString(), QString());
     if (empresa.isEmpty())
         Recusa(QStringLiteral(", é necessário definir a empresa antes ") +
                QStringLiteral("de efetivar a solicitação !!!"), QStringLiteral("Atenção..."));

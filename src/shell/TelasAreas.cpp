@@ -3,6 +3,7 @@
 #include "core/ClientesPotenciais.h"
 #include "finance/telas/CprArq.h"
 #include "printing/telas/Visualizadores.h"
+#include "products/telas/UnidadeRelacionadaTela.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -10,5 +11,6 @@ void RegistraTelasDasAreas() {
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasFinanceiro();
     RegistraTelasImpressao();
+    RegistraTelasProdutos();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
