@@ -103,6 +103,7 @@ struct UnidadeRelacionada {
     QString descricao, unidade, qtde, preco;
     qint64 idEstoque = 0;
     bool vazia() const { return unidade.isEmpty() && idEstoque == 0; }
+    void clear() { *this = {}; }
     bool operator==(const UnidadeRelacionada&) const = default;
 };
 
@@ -113,6 +114,11 @@ inline std::array<QString, 16> ValoresBuscaAux;
 // The related sale unit the product's unit chooser answered for a line
 // (empty: none), read by the line rules right after the chooser returns.
 inline UnidadeRelacionada UnidadeRelacionadaEscolhida;
+
+// The price level in use ("1" sale, "2" promotion, "3" resale, "4" promotion
+// resale; anything else: none): the customer's, set when a customer is
+// chosen, read by the line price rules.
+inline QString NivelPrecoAtual;
 
 // Module option switches, one flag per catalogue key.
 struct ChavesModulo {

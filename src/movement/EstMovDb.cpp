@@ -1,4 +1,5 @@
 #include "movement/EstMovDb.h"
+#include "movement/RegrasLinha.h"
 
 #include "common/GravacaoPropria.h"
 #include "common/Lancamentos.h"
@@ -95,6 +96,7 @@ TEstoqueArq::TEstoqueArq()
     LancarKitProducao = ConfigAtiva(QStringLiteral("lancarvendakitproducao"));
     MetodoIcmsSubstituicao = ConfigAtiva(QStringLiteral("metodocalculoicmssubstituicao"));
     ligaEventos();
+    LigaRegrasLinha(*this);
 }
 
 TEstoqueArq::~TEstoqueArq() = default;

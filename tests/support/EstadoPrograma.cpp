@@ -16,6 +16,7 @@
 #include "core/ConexaoBanco.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
+#include "movement/ImpostosItens.h"
 #include "core/Datas.h"
 #include "core/Empresas.h"
 #include "core/EscolhePreco.h"
@@ -97,7 +98,8 @@
     X(MenuCursoAtual) X(ConfigLocal) X(ConfigGlobal) X(TabelaImpDup) X(LinhasPorCicloReplicacao) X(TipoPrecoAtivo) \
     X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
-    X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo)
+    X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
+    X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

@@ -1,0 +1,767 @@
+#include "movement/ImpostosItens.h"
+#include "movement/CamposConsulta.h"
+
+#include "common/RotinasSql.h"
+#include "common/VerificacoesNegocio.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Numeros.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Consulta.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <algorithm>
+#include <cmath>
+
+using campos::N;
+using campos::T;
+
+namespace {
+
+Conexao& rede() { return FormProceda->ZelvarRede; }
+
+// Opens the query on the connection; true when it gave a row.
+bool abre(Consulta& q, const QString& sql, Conexao* conexao = nullptr) {
+    Conexao& c = conexao ? *conexao : rede();
+    return AbreSql(q, c, sql) && q.ativo() && !q.vazio();
+}
+
+
+// Line and document values: rounded with "A", cut otherwise.
+double aproxima(double v) {
+    return ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(v) : TruncaCasas(2, v);
+}
+
+QString tabelaCabecalho(const QString& tabelaLinhas) {
+    const QString t = tabelaLinhas.toLower().trimmed();
+    if (t == QLatin1String("vendadet")) return QStringLiteral("venda");
+    if (t == QLatin1String("dethst")) return QStringLiteral("movihst");
+    if (t == QLatin1String("osdethst")) return QStringLiteral("oshst");
+    if (t == QLatin1String("osdet")) return QStringLiteral("os");
+    if (t == QLatin1String("produtos")) return QStringLiteral("producao");
+    if (t == QLatin1String("prodthst")) return QStringLiteral("prodhst");
+    if (t == QLatin1String("movdet")) return QStringLiteral("moviment");
+    return QString();
+}
+
+bool nomeTabelaValido(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127) return false;
+    return true;
+}
+
+struct ValoresIcms {
+    double base = 0, valor = 0, baseSt = 0, valorSt = 0;
+};
+
+}  // namespace
+
+// ---- ICMS and ICMS-ST -------------------------------------------------------------
+
+void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
+                       const QString& numero, const QString& acrescimo, const QString& importacao,
+                       const QString& linha, Conexao* conexao) {
+    TotalBaseIcms = TotalIcms = TotalBaseIcmsSt = TotalIcmsSt = TotalIpi = 0;
+    if (!nomeTabelaValido(tabela)) return;
+
+    const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
+    const bool reducaoCpf = ConfigAtiva(QStringLiteral("calcularreducaoicmscpf"), empresa);
+    const bool comFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), empresa);
+    const bool retido = ConfigAtiva(QStringLiteral("calcularicmsretido"), empresa);
+    const bool importacaoAlternativa = ConfigAtiva(QStringLiteral("nfecalcimportacaoalternativo"), empresa);
+    const bool comIpi = ConfigAtiva(QStringLiteral("nfebasecalculocomipi"), empresa);
+    const bool comAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), empresa);
+
+    bool pessoaFisica = false, atividadeComIpi = false;
+    double mvaEstado = 0;
+    {
+        Consulta c(&rede());
+        if (abre(c, QStringLiteral("select cpf,uf,atividade from cliente where fantasia=") + Aspas(cliente))) {
+            pessoaFisica = !SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty();
+            const QString atividade = campos::T(c, u"atividade");
+            atividadeComIpi = !atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(atividade);
+            const QString uf = campos::T(c, u"uf");
+            if (!uf.isEmpty()) {
+                Consulta e(&rede());
+                if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) mvaEstado = N(e, u"mva");
+            }
+        }
+    }
+    double freteCabecalho = 0;
+    {
+        Consulta v(&rede());
+        if (abre(v, QStringLiteral("select frete from venda where empresa=") + Aspas(empresa) +
+                        QStringLiteral(" and numero=") + Aspas(numero)))
+            freteCabecalho = N(v, u"frete");
+    }
+    bool fornecedorExterior = false;
+    if (importacaoAlternativa) {
+        Consulta f(&rede());
+        if (abre(f, QStringLiteral("select pais from fornec where fantasia=") + Aspas(cliente))) {
+            const QString pais = Maiusculo(campos::T(f, u"pais"));
+            fornecedorExterior = !pais.isEmpty() && pais != QLatin1String("BRASIL");
+        }
+    }
+    const double A = TextoParaFloat(acrescimo);
+    const double importacaoCabecalho = TextoParaFloat(importacao);
+    const double F = freteCabecalho;
+
+    Consulta linhas(conexao ? conexao : &rede());
+    const QString colunas = QStringLiteral(
+        "select tipo,Total,Icms,ReducaoBase,IcmsSubstituicao,Reducaoicmssubstituicao,mva,sittrib,vlipi,"
+        "valorfrete,valorimportacao,despesaaduaneira,pisvpis,cofvcofins,userAltBaseReg,Empresa,Codigo,recno,"
+        "ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") + tabela;
+    const QString sql = linha.trimmed().isEmpty()
+        ? colunas + QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
+              Aspas(numero) + QStringLiteral(" and tipo<>'R'")
+        : colunas + QStringLiteral(" where recno=") + Aspas(linha);
+    abre(linhas, sql, conexao);
+
+    ValoresIcms soma;  // what the lines hold after this call
+    if (linhas.ativo()) {
+        for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+            if (campos::T(linhas, u"tipo") == QLatin1String("R")) continue;
+            double T = N(linhas, u"Total");
+            const double p = N(linhas, u"Icms"), RB = N(linhas, u"ReducaoBase");
+            const double pST = N(linhas, u"IcmsSubstituicao"), RST = N(linhas, u"Reducaoicmssubstituicao");
+            const double IPI = N(linhas, u"vlipi"), vf = N(linhas, u"valorfrete");
+            const double vimp = N(linhas, u"valorimportacao");
+            const QString sittrib = campos::T(linhas, u"sittrib");
+            const bool destaca = CstDestacaIcms(sittrib), comSt = CstComSubstituicao(sittrib);
+            const bool digitada = Maiusculo(campos::T(linhas, u"userAltBaseReg")) == QLatin1String("S");
+            const QString recno = campos::T(linhas, u"recno");
+            const double m = std::max(N(linhas, u"mva"), mvaEstado);
+            ValoresIcms l;
+
+            // ICMS-ST
+            if (pST > 0) {
+                const double s0 = comFrete ? vf + T + F : T;
+                double B = (pessoaFisica && RB > 0 && reducaoCpf) ? s0 - s0 * RB / 100 : s0;
+                if (RST > 0) {
+                    B = B - B * RST / 100;
+                    B = B + IPI;
+                    B = B * (1 + m);
+                    if (comSt) {
+                        TotalBaseIcmsSt += B;
+                        l.baseSt = B;
+                        if (!retido) {
+                            TotalIcmsSt = Arredonda2(TotalIcmsSt + pST * B / 100);
+                            l.valorSt = Arredonda2(pST * B / 100);
+                        } else {
+                            const double X = p / 100 * (T - T * RB / 100);
+                            l.valorSt = Absoluto(Arredonda2(pST * B / 100 - X));
+                            TotalIcmsSt += l.valorSt;
+                        }
+                    }
+                } else {
+                    B = B + IPI;
+                    B = B * (1 + m);
+                    if (comSt) {
+                        TotalBaseIcmsSt = Arredonda4(TotalBaseIcmsSt + B);
+                        TotalIcmsSt += pST * B / 100;
+                        l.baseSt = Arredonda4(B);
+                        l.valorSt = pST * B / 100;
+                        if (retido) {
+                            const double X = comFrete ? p * (vf + T + F) / 100 : p * T / 100;
+                            TotalIcmsSt = Arredonda2(TotalIcmsSt - X);
+                            l.valorSt = Arredonda2(l.valorSt - X);
+                        }
+                    }
+                }
+            }
+
+            // Own ICMS
+            const auto stImportacao = [&](double B, double V) {
+                if (m <= 0) return;
+                B = B * (1 + m);
+                B = B - B * RST / 100;
+                if (!comSt) return;
+                TotalBaseIcmsSt += B;
+                TotalIcmsSt = Arredonda2(TotalIcmsSt + p * B / 100 - V);
+                l.baseSt = B;
+                l.valorSt = Arredonda2(p * B / 100 - V);
+            };
+            const auto proprio = [&](double base, double valor) {
+                TotalBaseIcms += base;
+                TotalIcms += valor;
+                l.base = base;
+                l.valor = valor;
+            };
+            if (importacaoAlternativa && fornecedorExterior) {
+                double B = T + vf + IPI + vimp + N(linhas, u"pisvpis") + N(linhas, u"cofvcofins") +
+                           N(linhas, u"despesaaduaneira");
+                B = B / (100 - p) * 100;
+                const double V = p * B / 100;
+                proprio(B, V);
+                stImportacao(B, V);
+            } else if (vimp > 0) {
+                const double B = (T + vimp + IPI) / (100 - p) * 100;
+                double V = 0;
+                if (destaca) {
+                    V = p * B / 100;
+                    proprio(B, V);
+                }
+                stImportacao(B, V);
+            } else if (p > 0) {
+                Consulta produto(&rede());
+                if (abre(produto, QStringLiteral("select BaseCalculoIcmsFixa,tipoproduto from estoque where Empresa=") +
+                                      Aspas(campos::T(linhas, u"Empresa")) + QStringLiteral(" and Codigo=") +
+                                      Aspas(campos::T(linhas, u"Codigo")))) {
+                    const double BF = N(produto, u"BaseCalculoIcmsFixa");
+                    if (BF > 0 && destaca) {
+                        const double S = comFrete ? BF + vf + F : BF;
+                        proprio(S, p * S / 100);
+                    } else {
+                        if (campos::T(linhas, u"tipo") == QLatin1String("2")) {
+                            if (campos::T(produto, u"tipoproduto") == QLatin1String("Consumo") && destaca) T += IPI;
+                        } else if (destaca && ((comIpi && pessoaFisica) || atividadeComIpi)) {
+                            T += IPI;
+                        }
+                        if (RB > 0) {
+                            if (destaca) {
+                                double S = comFrete ? vf + T + F : T;
+                                if (comFrete && comAcrescimo) S += A;
+                                const double R = S - S * RB / 100;
+                                proprio(R, p / 100 * R);
+                            }
+                        } else if (sittrib.mid(1, 2) != QLatin1String("40") && destaca) {
+                            if (comFrete) {
+                                double S = vf + T + F;
+                                if (comAcrescimo) S += A;
+                                proprio(S, p / 100 * S);
+                            } else if (importacaoCabecalho == 0) {
+                                double S = T;
+                                if (comAcrescimo) S += A;
+                                proprio(S, p / 100 * S);
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Writing the line.  A line the user typed keeps its values, and
+            // the header then carries what the line holds, so that the
+            // document totals and the sum of its items agree.
+            if (l.base > 0 || l.baseSt > 0) {
+                l = {aproxima(l.base), aproxima(l.valor), aproxima(l.baseSt), aproxima(l.valorSt)};
+                if (!digitada) {
+                    soma.base += l.base;
+                    soma.valor += l.valor;
+                    soma.baseSt += l.baseSt;
+                    soma.valorSt += l.valorSt;
+                }
+            }
+            if (digitada) {
+                soma.base += N(linhas, u"ValorBCIcms");
+                soma.valor += N(linhas, u"ValorIcms");
+                soma.baseSt += N(linhas, u"ValorBCIcmsST");
+                soma.valorSt += N(linhas, u"ValorIcmsST");
+            } else if (simples && (l.base > 0 || l.baseSt > 0)) {
+                ExecutaSql(QStringLiteral("update ") + tabela +
+                           QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
+                           Aspas(recno));
+            } else {
+                ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
+                           QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
+                           FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
+                           QStringLiteral(" where recno=") + Aspas(recno));
+            }
+            TotalIpi += IPI;
+        }
+    }
+
+    TotalBaseIcms = std::max(TotalBaseIcms, 0.0);
+    if (TotalBaseIcms == 0) TotalIcms = 0;
+    if (TotalBaseIcmsSt == 0) TotalIcmsSt = 0;
+
+    const QString cabecalho = tabelaCabecalho(tabela);
+    if (cabecalho.isEmpty()) return;
+    const QString onde = QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
+                         Aspas(empresa) + QStringLiteral(" and  (userAltBaseReg<>'S' or userAltBaseReg is null)");
+    const QString nulos =
+        QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null");
+    if (TotalBaseIcms > 0 || TotalBaseIcmsSt > 0) {
+        TotalBaseIcms = aproxima(soma.base);
+        TotalIcms = aproxima(soma.valor);
+        TotalBaseIcmsSt = aproxima(soma.baseSt);
+        TotalIcmsSt = aproxima(soma.valorSt);
+        if (simples)
+            ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
+        else
+            ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set ValorBCIcms=") +
+                       FloatSql(TotalBaseIcms) + QStringLiteral(",ValorIcms=") + FloatSql(TotalIcms) +
+                       QStringLiteral(",ValorBCIcmsST=") + FloatSql(TotalBaseIcmsSt) + QStringLiteral(",ValorIcmsST=") +
+                       FloatSql(TotalIcmsSt) + onde);
+    } else {
+        ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
+    }
+}
+
+// ---- DIFAL ----------------------------------------------------------------------------
+
+void CalcularDifalItem(const QString& tabela, const QString& recno) {
+    QString t = tabela.toLower();
+    t.remove(u' ');
+    QString linhas, cabecalho;
+    if (t == QLatin1String("vendadet") || t == QLatin1String("venda")) linhas = QStringLiteral("vendadet"), cabecalho = QStringLiteral("venda");
+    else if (t == QLatin1String("osdet") || t == QLatin1String("os")) linhas = QStringLiteral("osdet"), cabecalho = QStringLiteral("os");
+    else if (t == QLatin1String("movdet") || t == QLatin1String("moviment")) linhas = QStringLiteral("movdet"), cabecalho = QStringLiteral("moviment");
+    else return;
+
+    Consulta l(&rede());
+    if (!abre(l, QStringLiteral("select empresa,numero,maquina from ") + linhas + QStringLiteral(" where recno=") + Aspas(recno)))
+        return;
+    Consulta c(&rede());
+    if (!abre(c, QStringLiteral("select recno,numero,maquina,empresa,data,cliente,useraltbasereg from ") + cabecalho +
+                     QStringLiteral(" where empresa=") + Aspas(campos::T(l, u"empresa")) + QStringLiteral(" and numero=") +
+                     Aspas(campos::T(l, u"numero")) + QStringLiteral(" and maquina=") + Aspas(campos::T(l, u"maquina"))))
+        return;
+    const QString empresa = campos::T(c, u"empresa"), numero = campos::T(c, u"numero"), recnoCabecalho = campos::T(c, u"recno");
+
+    QString origem, destino;
+    bool contribuinte = true;
+    {
+        Consulta e(&rede());
+        if (abre(e, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa)))
+            origem = campos::T(e, u"siglaestado");
+        Consulta cl(&rede());
+        if (abre(cl, QStringLiteral("select uf,cpf,cgc,contribuinte,inscricaoestadual from cliente where fantasia=") +
+                         Aspas(campos::T(c, u"cliente")))) {
+            destino = campos::T(cl, u"uf");
+            const QString marca = Maiusculo(campos::T(cl, u"contribuinte"));
+            const bool naoMarcado = marca == QLatin1String("F") || marca.isEmpty();
+            if (!SoNumeros(campos::T(cl, u"cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
+            else if (!SoNumeros(campos::T(cl, u"cgc")).isEmpty() && SoNumeros(campos::T(cl, u"inscricaoestadual")).isEmpty() &&
+                     naoMarcado)
+                contribuinte = false;
+        }
+    }
+    if (Maiusculo(origem) == Maiusculo(destino) || contribuinte) return;
+
+    Consulta item(&rede());
+    if (!abre(item, QStringLiteral("select recno,empresa,codigo,total,valorbcicms,tipo,useraltbasereg,sittrib,"
+                                   "picmsinterpart,picmsufdest,picmsinter,pfcpufdest,icms from ") +
+                        linhas + QStringLiteral(" where recno=") + Aspas(recno) + QStringLiteral(" and tipo<>'R'")))
+        return;
+    double icmsVenda = 0, fundo = 0, interestadual = 0, partilha = 0;
+    {
+        Consulta d(&rede());
+        if (abre(d, QStringLiteral("select icmsvenda,pfcpufdest from estado where codigo=") + Aspas(destino)))
+            icmsVenda = Arredonda4(N(d, u"icmsvenda")), fundo = Arredonda4(N(d, u"pfcpufdest"));
+        Consulta o(&rede());
+        if (abre(o, QStringLiteral("select picmsinter,picmsinterpart from estado where codigo=") + Aspas(origem)))
+            interestadual = Arredonda4(N(o, u"picmsinter")), partilha = Arredonda4(N(o, u"picmsinterpart"));
+    }
+    const QString marcaLinha = Maiusculo(campos::T(item, u"useraltbasereg"));
+    if ((marcaLinha != QLatin1String("N") && !marcaLinha.isEmpty()) || interestadual <= 0) return;
+
+    const auto q = [](double v) { return Aspas(FloatSql(v)); };
+    if (N(item, u"icms") > 0) {
+        const double bc = Arredonda4(N(item, u"valorbcicms") > 0 ? N(item, u"valorbcicms") : N(item, u"total"));
+        const double vFundo = Arredonda2(bc * fundo / 100);
+        const double vDestino = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * partilha / 100));
+        const double vOrigem = Absoluto(Arredonda2(bc * (icmsVenda - interestadual) / 100 * (100 - partilha) / 100));
+        ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest=") + q(bc) +
+                   QStringLiteral(",picmsinterpart=") + q(partilha) + QStringLiteral(",picmsufdest=") + q(icmsVenda) +
+                   QStringLiteral(",picmsinter=") + q(interestadual) + QStringLiteral(",pfcpufdest=") + q(fundo) +
+                   QStringLiteral(",vfcpufdest=") + q(vFundo) + QStringLiteral(",vicmsufdest=") + q(vDestino) +
+                   QStringLiteral(",vicmsufremet=") + q(vOrigem) + QStringLiteral(" where recno=") + Aspas(recno));
+    } else {
+        ExecutaSql(QStringLiteral("update ") + linhas + QStringLiteral(" set vbcufdest='0',picmsinterpart=") + q(partilha) +
+                   QStringLiteral(",picmsufdest='0',picmsinter=") + q(interestadual) +
+                   QStringLiteral(",pfcpufdest='0',vfcpufdest='0',vicmsufdest='0',vicmsufremet='0' where recno=") +
+                   Aspas(recno));
+    }
+    const QString marcaCabecalho = Maiusculo(campos::T(c, u"useraltbasereg"));
+    if (marcaCabecalho == QLatin1String("N") || marcaCabecalho.isEmpty()) {
+        const QString onde = QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) +
+                             QStringLiteral(" and tipo<>'R' and (empresa=") + Aspas(empresa) +
+                             QStringLiteral(" or empresa is null)");
+        const auto soma = [&](const char* coluna) {
+            return q(SomaCampo(linhas, QLatin1String(coluna), onde, QStringLiteral("rede")));
+        };
+        ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set vfcpufdest=") + soma("vfcpufdest") +
+                   QStringLiteral(",vicmsufdest=") + soma("vicmsufdest") + QStringLiteral(",vicmsufremet=") +
+                   soma("vicmsufremet") + QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
+    }
+}
+
+// ---- tax codes ------------------------------------------------------------------------
+
+QString BuscarTributo(const QString& empresa, const QString& codigo) {
+    Consulta t(&rede());
+    if (abre(t, QStringLiteral("select reducao,icms from tributo where empresa=") + Aspas(empresa) +
+                    QStringLiteral(" and codigo=") + Aspas(codigo)) ||
+        abre(t, QStringLiteral("select reducao,icms from tributo where codigo=") + Aspas(codigo)))
+        return u'[' + campos::T(t, u"reducao") + QStringLiteral("](") + campos::T(t, u"icms") + u')';
+    return QStringLiteral("[-](-)");
+}
+
+bool LeTributo(const QString& resposta, QString* reducao, QString* aliquota) {
+    if (resposta.size() < 2 || resposta.at(1) == u'-') return false;
+    const auto entre = [&](QChar a, QChar b) {
+        const int i = resposta.indexOf(a), j = resposta.indexOf(b, i + 1);
+        return (i < 0 || j < 0) ? QString() : resposta.mid(i + 1, j - i - 1);
+    };
+    if (reducao) *reducao = entre(u'[', u']');
+    if (aliquota) *aliquota = entre(u'(', u')');
+    return true;
+}
+
+void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mensagens, bool icmsVisivel,
+                        Consulta& linha, const QString& nomeTipo, const QString& cliente) {
+    if (!icmsVisivel) return;
+    static const QString ladoVenda = QStringLiteral(
+        "Venda,Venda Consignada,Locação,Desenvolvimento,Pedido Cliente,Saída Interna,Devolução do Cliente,"
+        "Pré-Pedido,Nova Versão,Transferência Saída,Orçamento,Perdas,Ordem de Serviço,Adesão");
+    const bool venda = !nomeTipo.isEmpty() && ladoVenda.contains(nomeTipo);
+    const bool orcamento = nomeTipo == QStringLiteral("Orçamento");
+    const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
+    QString R, ST, LP, MVA, RB;
+
+    const auto naoCadastrado = [&](const QString& estado) {
+        if (mensagens)
+            Mensagem(UsuarioLogado + QStringLiteral(" o estado [ ") + estado +
+                         QStringLiteral(" ] não está cadastrado, não posso definir ICMS verifique !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"));
+    };
+
+    QString estado;
+    bool consumidorFinal = false;
+    if (venda) {
+        Consulta c(&rede());
+        if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual from cliente where fantasia=") +
+                        Aspas(cliente))) {
+            FormProceda->PrecoCliente = campos::T(c, u"preco");
+            estado = campos::T(c, u"Estado");
+            QString d = SoNumeros(campos::T(c, u"cpf"));
+            if (d.isEmpty()) d = SoNumeros(campos::T(c, u"cgc"));
+            const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
+            consumidorFinal = (marca == QLatin1String("F") || marca.isEmpty()) &&
+                              (d.size() == 11 || (d.size() == 14 && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty()));
+        } else {
+            FormProceda->PrecoCliente.clear();
+        }
+    } else {
+        Consulta f(&rede());
+        if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = campos::T(f, u"estado");
+    }
+
+    QString interestadual;
+    if (consumidorFinal) {
+        Consulta e(&rede()), ee(&rede());
+        const QString codigoEstado =
+            abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo") : QString();
+        const QString sigla = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
+                                  ? campos::T(ee, u"siglaestado") : QString();
+        if (Maiusculo(codigoEstado) != Maiusculo(sigla)) {
+            Consulta pe(&rede());
+            if (abre(pe, QStringLiteral("select picmsinter from estado where codigo=") + Aspas(sigla)))
+                interestadual = campos::T(pe, u"picmsinter");
+        }
+    }
+
+    Consulta estadoLinha(&rede());
+    const bool estadoExiste = abre(estadoLinha, QStringLiteral("select icmsvenda,icmscompra,IcmsSubstituicao,"
+                                                               "MargemLucroPresumida from estado where descricao=") +
+                                                    Aspas(estado));
+    Consulta produto(&rede());
+    const bool produtoExiste =
+        abre(produto, QStringLiteral("select tributariasimples,tributaria,CobrarIcmsSN,CobrarIcms,mva,CobrarIcmsSubstituicao,"
+                                     "reducaoicmssubstituicao,icms,reducaobase from estoque where codigo=") +
+                          Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
+    const QString simplesCodigo = campos::T(produto, u"tributariasimples");
+    const QString codigoTributo = simples ? (simplesCodigo.isEmpty() ? campos::T(produto, u"tributaria") : simplesCodigo)
+                                          : campos::T(produto, u"tributaria");
+    if (venda) {
+        const bool cobraSt = campos::T(produto, u"CobrarIcmsSubstituicao") == QLatin1String("T");
+        MVA = campos::T(produto, u"mva");
+        if (cobraSt) ST = campos::T(produto, u"reducaoicmssubstituicao");
+        if (estadoExiste) {
+            if (cobraSt && TextoParaFloat(ST) == 0 && N(estadoLinha, u"IcmsSubstituicao") == 0 && mensagens)
+                Mensagem(UsuarioLogado + QStringLiteral(" o Icms substituição do estado [ ") + estado +
+                             QStringLiteral(" ] está zerado verifique !!!"),
+                         QStringLiteral("Atenção"), QStringLiteral("OK"));
+            if (cobraSt && TextoParaFloat(ST) == 0) ST = campos::T(estadoLinha, u"IcmsSubstituicao");
+            if (!orcamento) LP = campos::T(estadoLinha, u"MargemLucroPresumida");
+        }
+        const bool cobraIcms = (campos::T(produto, u"CobrarIcms") == QLatin1String("T") && simplesCodigo.isEmpty()) ||
+                               (campos::T(produto, u"CobrarIcmsSN") == QLatin1String("T") && !simplesCodigo.isEmpty());
+        if (produtoExiste && cobraIcms) {
+            MVA = campos::T(produto, u"mva");
+            R = campos::T(produto, u"icms");
+            RB = campos::T(produto, u"reducaobase");
+            QString reducao, aliquota;
+            const bool temTributo = LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, &aliquota);
+            if (TextoParaFloat(RB) == 0 && temTributo) RB = reducao;
+            if (TextoParaFloat(R) == 0 && temTributo) R = interestadual.isEmpty() ? aliquota : interestadual;
+            if (!simples && TextoParaFloat(R) == 0) {
+                if (estadoExiste) R = campos::T(estadoLinha, u"icmsvenda");
+                else naoCadastrado(estado);
+            }
+        }
+    } else {
+        if (estadoExiste) {
+            if (N(estadoLinha, u"icmscompra") > 0) R = campos::T(estadoLinha, u"icmscompra");
+            else if (mensagens)
+                Mensagem(UsuarioLogado + QStringLiteral(" o Icms de compra do estado [ ") + estado +
+                             QStringLiteral(" ] está zerado verifique !!!"),
+                         QStringLiteral("Atenção"), QStringLiteral("OK"));
+        } else {
+            naoCadastrado(estado);
+        }
+        if (nomeTipo == QLatin1String("Compra") && produtoExiste) {
+            MVA = campos::T(produto, u"mva");
+            RB = campos::T(produto, u"reducaobase");
+            // The product's own rate wins when it has one; the supplier
+            // state's purchase rate stays for a product without.
+            if (TextoParaFloat(campos::T(produto, u"icms")) != 0) R = campos::T(produto, u"icms");
+            QString reducao;
+            if (TextoParaFloat(RB) == 0 && LeTributo(BuscarTributo(empresa, codigoTributo), &reducao, nullptr))
+                RB = reducao;
+        }
+    }
+    const auto define = [&](QStringView campo, const QString& valor) {
+        const Campo c = linha.campoSeExiste(campo);
+        if (c.valido()) c.defineReal(TextoParaFloat(valor));
+    };
+    define(u"IcmsSubstituicao", ST);
+    if (!orcamento) define(u"LucroPresumido", LP);
+    define(u"Icms", R);
+    define(u"mva", MVA);
+    define(u"ReducaoBase", RB);
+}
+
+void AtualizarTributacaoItens(const QString& empresa, const QString& numero) {
+    Consulta linhas(&rede());
+    if (!abre(linhas, QStringLiteral("select recno,codigo,empresa,icms,sittrib,natureza,ClassificacaoFiscal,ReducaoBase "
+                                     "from vendadet  where numero=") +
+                          Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa)))
+        return;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+        Consulta p(&rede());
+        if (!abre(p, QStringLiteral("select tributaria,tributariaconsumidor,ClassificacaoFiscal,natureza,reducaobase,icms "
+                                    "from estoque where codigo=") +
+                         Aspas(campos::T(linhas, u"codigo")) + QStringLiteral(" and empresa=") + Aspas(campos::T(linhas, u"empresa"))))
+            continue;
+        const QString codigo = campos::T(p, u"tributariaconsumidor").isEmpty() ? campos::T(p, u"tributaria") : campos::T(p, u"tributariaconsumidor");
+        const QString ncm = campos::T(p, u"ClassificacaoFiscal");
+        const QString natureza = ConfigGlobal.usocfopitemcaixa ? campos::T(p, u"natureza") : QString();
+        double RB = N(p, u"reducaobase"), R = N(p, u"icms");
+        Consulta t(&rede());
+        if (abre(t, QStringLiteral("select icms,reducao from tributo where empresa=") + Aspas(empresa) +
+                        QStringLiteral(" and codigo=") + Aspas(codigo)) ||
+            abre(t, QStringLiteral("select icms,reducao from tributo where codigo=") + Aspas(codigo))) {
+            R = N(t, u"icms");
+            RB = N(t, u"reducao");
+        }
+        const QString recno = Aspas(campos::T(linhas, u"recno"));
+        // Compared as numbers: the stored text carries the column's decimals.
+        if (std::fabs(N(linhas, u"icms") - R) > 1e-9)
+            ExecutaSql(QStringLiteral("update vendadet set icms=") + FloatSql(R) + QStringLiteral(" where recno=") + recno);
+        if (campos::T(linhas, u"sittrib").isEmpty())
+            ExecutaSql(QStringLiteral("update vendadet set sittrib=") + Aspas(codigo) + QStringLiteral(" where recno=") + recno);
+        if (campos::T(linhas, u"natureza").isEmpty())
+            ExecutaSql(QStringLiteral("update vendadet set natureza=") + Aspas(natureza) + QStringLiteral(" where recno=") + recno);
+        if (campos::T(linhas, u"ClassificacaoFiscal").isEmpty())
+            ExecutaSql(QStringLiteral("update vendadet set ClassificacaoFiscal=") + Aspas(ncm) +
+                       QStringLiteral(" where recno=") + recno);
+        if (std::fabs(N(linhas, u"ReducaoBase") - RB) > 1e-9)
+            ExecutaSql(QStringLiteral("update vendadet set reducaobase=") + FloatSql(RB) + QStringLiteral(" where recno=") + recno);
+    }
+}
+
+// ---- PIS/COFINS -------------------------------------------------------------------------
+
+namespace {
+
+// One of PIS or COFINS (and its ST part) of a line from its class row.
+struct ColunasContribuicao {
+    const char* classeVenda;
+    const char* classeCompra;
+    const char* cst;
+    const char* tipo;
+    const char* aliquotaProduto;
+    const char* base;
+    const char* percentual;
+    const char* valor;
+    const char* tipoSt;
+    const char* aliquotaProdutoSt;
+    const char* baseSt;
+    const char* percentualSt;
+    const char* valorSt;
+    const char* classeValor;
+    const char* classeAliquota;
+    const char* classeValorSt;
+    const char* classeAliquotaSt;
+};
+
+const ColunasContribuicao Pis{"piscst", "piscstcompra", "piscst", "tipodecalculopis", "pisvaliqprod", "PisVbc", "pisppis",
+                              "pisvpis", "tipodecalculopisst", "pisstvaliqprod", "pisstvbc", "pisstppis", "pisstvpis",
+                              "valorpis", "aliquotapis", "valorpisst", "aliquotapisst"};
+const ColunasContribuicao Cofins{"cofcst", "cofcstcompra", "cofcst", "tipodecalculocofins", "cofvaliqprod", "CofVbc",
+                                 "cofpcofins", "cofvcofins", "tipodecalculocofinsst", "cofstvaliqprod", "CofstVbc",
+                                 "cofstpcofins", "cofstvcofins", "valorcofins", "aliquotacofins", "valorcofinsst",
+                                 "aliquotacofinsst"};
+
+void contribuicao(const ColunasContribuicao& c, const QString& tabela, const QString& recno, const QString& empresa,
+                  const QString& classe) {
+    if (classe.isEmpty()) return;
+    Consulta r(&rede());
+    if (!abre(r, QStringLiteral("select * from tribpiscofins where empresa=") + Aspas(empresa) +
+                     QStringLiteral(" and codigo=") + Aspas(classe)) &&
+        !abre(r, QStringLiteral("select * from tribpiscofins where codigo=") + Aspas(classe)))
+        return;
+    const QString onde = QStringLiteral(" where recno=") + Aspas(recno);
+    const QString cst = QLatin1String(c.cst) + u'=' + Aspas(classe);
+    ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + cst + onde);
+    Consulta l(&rede());
+    const bool linha = abre(l, QStringLiteral("select qtde,total,precovenda,vlacrescimo,vldesconto from ") + tabela + onde);
+    const auto partes = [&](const char* tipo, const char* aliq, const char* base, const char* perc, const char* val,
+                            double valorUnidade, double aliquota) {
+        if (!linha) return;
+        if (valorUnidade > 0) {
+            const double v = Arredonda2(N(l, u"qtde") * valorUnidade);
+            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
+                       QStringLiteral("='Em Valor',") + cst + u',' + QLatin1String(aliq) + u'=' + FloatSql(valorUnidade) +
+                       u',' + QLatin1String(base) + QStringLiteral("=0,") + QLatin1String(perc) + QStringLiteral("=0,") +
+                       QLatin1String(val) + u'=' + FloatSql(v) + onde);
+        } else if (aliquota > 0) {
+            const double v = Arredonda2((N(l, u"precovenda") + N(l, u"vlacrescimo") - N(l, u"vldesconto")) *
+                                        aliquota / 100 * N(l, u"qtde"));
+            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(tipo) +
+                       QStringLiteral("='Percentual',") + cst + u',' + QLatin1String(perc) + u'=' + FloatSql(aliquota) +
+                       u',' + QLatin1String(base) + u'=' + FloatSql(N(l, u"total")) + u',' + QLatin1String(aliq) +
+                       QStringLiteral("=0,") + QLatin1String(val) + u'=' + FloatSql(v) + onde);
+        }
+    };
+    if (Maiusculo(campos::T(r, u"isento")) == QLatin1String("S"))
+        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + QLatin1String(c.tipo) +
+                   QStringLiteral("='Isento',") + cst + u',' + QLatin1String(c.aliquotaProduto) + QStringLiteral("=0,") +
+                   QLatin1String(c.base) + QStringLiteral("=0,") + QLatin1String(c.percentual) + QStringLiteral("=0,") +
+                   QLatin1String(c.valor) + QStringLiteral("=0 ") + onde);
+    else
+        partes(c.tipo, c.aliquotaProduto, c.base, c.percentual, c.valor, N(r, QString::fromLatin1(c.classeValor)),
+               N(r, QString::fromLatin1(c.classeAliquota)));
+    partes(c.tipoSt, c.aliquotaProdutoSt, c.baseSt, c.percentualSt, c.valorSt, N(r, QString::fromLatin1(c.classeValorSt)),
+           N(r, QString::fromLatin1(c.classeAliquotaSt)));
+}
+
+}  // namespace
+
+void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve) {
+    QString tabela = QStringLiteral("vendadet");
+    if (tipo == QLatin1String("0") || tipo == QLatin1String("3")) tabela = QStringLiteral("osdet");
+    else if (tipo == QLatin1String("fuvelacompra")) tabela = QStringLiteral("movdet");
+    const bool compra = tipo == QLatin1String("2");
+
+    Consulta l(&rede());
+    if (!abre(l, QStringLiteral("select empresa,codigo,piscst,cofcst,sittrib from ") + tabela +
+                     QStringLiteral(" where recno=") + Aspas(recno)))
+        return;
+    const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo"), sittrib = campos::T(l, u"sittrib");
+    Consulta t(&rede());
+    if (abre(t, QStringLiteral("select recno,tipotributo from tributo where empresa=") + Aspas(empresa) +
+                    QStringLiteral(" and codigo=") + Aspas(sittrib)) ||
+        abre(t, QStringLiteral("select recno,tipotributo from tributo where codigo=") + Aspas(sittrib)))
+        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(campos::T(t, u"tipotributo")) +
+                   QStringLiteral(" where recno=") + Aspas(recno));
+    CalcularDifalItem(tabela, recno);
+
+    if (!sobrescreve && !campos::T(l, u"piscst").isEmpty()) return;
+    Consulta p(&rede());
+    if (!abre(p, QStringLiteral("select piscst,cofcst,piscstcompra,cofcstcompra from estoque where codigo=") +
+                     Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
+        return;
+    for (const ColunasContribuicao* c : {&Pis, &Cofins})
+        contribuicao(*c, tabela, recno, empresa, campos::T(p, QString::fromLatin1(compra ? c->classeCompra : c->classeVenda)));
+}
+
+// ---- landed unit cost -------------------------------------------------------------------
+
+double CustoUnitarioCompra(Consulta& cabecalho, Consulta& linha, Consulta* terceiro, double mva,
+                           double quantidade, const QString& taxa1, const QString& taxa2) {
+    const auto d4 = [](double v) { return Arredonda4(v); };
+    try {
+        const double frete = N(cabecalho, u"Frete"), acrescimoTotal = N(cabecalho, u"AcrescimoTotal");
+        const double importacao = N(cabecalho, u"importacao"), descontoTotal = N(cabecalho, u"DescontoTotal");
+        const double P = N(linha, u"PrecoVenda"), RQ = N(linha, u"qtderelacionada"), T = N(linha, u"Total");
+        const double qtde = N(linha, u"qtde"), icms = N(linha, u"Icms");
+        const double r1 = TextoParaFloat(taxa1), r2 = TextoParaFloat(taxa2);
+
+        double M = 0;
+        if (frete > 0 || acrescimoTotal > 0 || importacao > 0 || descontoTotal > 0) {
+            QString tabela = linha.tabelaDeGravacao();
+            if (tabela.isEmpty()) tabela = QStringLiteral("vendadet");
+            M = d4(SomaCampo(tabela, QStringLiteral("coalesce(total,0)"),
+                             QStringLiteral("where tipo<>'R' and Numero=") + Aspas(campos::T(cabecalho, u"Numero")) +
+                                 QStringLiteral(" and empresa=") + Aspas(campos::T(cabecalho, u"Empresa")),
+                             QStringLiteral("rede")));
+        }
+
+        double G = 0;
+        {
+            Consulta p(&rede()), e(&rede());
+            const QString empresa = campos::T(linha, u"Empresa").isEmpty() ? campos::T(cabecalho, u"Empresa") : campos::T(linha, u"Empresa");
+            if (icms > 0 &&
+                abre(p, QStringLiteral("select dificmscusto from estoque where codigo=") + Aspas(campos::T(linha, u"Codigo")) +
+                            QStringLiteral(" and empresa=") + Aspas(empresa)) &&
+                campos::T(p, u"dificmscusto") == QLatin1String("T") &&
+                abre(e, QStringLiteral("select e.icmsvenda from empresa m join estado e on e.codigo=m.siglaestado "
+                                       "where m.descricao=") + Aspas(empresa) + QStringLiteral(" and m.siglaestado<>''"))) {
+                const double interno = N(e, u"icmsvenda");
+                if (interno > 0 && icms < interno) G = (interno - icms) * P / 100;
+            }
+        }
+
+        // The line's share of a header charge, per stock unit.
+        const auto parte = [&](double valor, double Q) {
+            if (valor <= 0 || Q <= 0) return 0.0;
+            if (linha.totalRegistros() == 1) return d4(valor / Q);
+            if (M <= 0) return 0.0;
+            const double pct = d4(T / M * 100);
+            return d4(d4(valor * pct / 100) / Q);
+        };
+
+        double E = 0;
+        if (mva > 0) {
+            const double Q = RQ > 0 ? qtde * RQ : qtde;
+            const double D = RQ > 0 ? (Q > 0 ? d4(N(linha, u"vldesconto") / Q) : 0) : d4(N(linha, u"vldesconto"));
+            const double ipi = RQ > 0 ? (Q > 0 ? d4((P - D) * N(linha, u"IPI") / 100 / Q) : 0)
+                                      : d4((P - D) * N(linha, u"IPI") / 100);
+            if (Q > 0) {
+                double U = T / Q;
+                U = U * (1 + N(linha, u"mva"));
+                U = U - U * N(linha, u"reducaoicmssubstituicao") / 100;
+                const double S = N(linha, u"IcmsSubstituicao") * U / 100 - (T / Q) * icms / 100;
+                // The header discount comes off per stock unit in both cases.
+                E = T / Q + S + parte(frete, Q) + parte(acrescimoTotal, Q) + parte(importacao, Q) + ipi +
+                    N(linha, u"VlAcrescimo") + (P - D) * r1 / 100 + (P - D) * r2 / 100 - descontoTotal / Q;
+            }
+        } else if (P > 0) {
+            const double Q = quantidade;
+            double c, d, t;
+            if (RQ > 0) {
+                c = d4(P / RQ);
+                d = qtde > 0 ? d4(N(linha, u"vldesconto") / (RQ * qtde)) : 0;
+                t = qtde > 0 ? d4(N(linha, u"IPI") * (c - d) / 100 / (RQ * qtde)) : 0;
+            } else {
+                c = d4(P);
+                d = d4(N(linha, u"vldesconto"));
+                t = d4(N(linha, u"IPI") * (c - d) / 100);
+            }
+            // The header discount is spread like the header charges: the
+            // line's share of it, per stock unit.
+            E = c - d + parte(frete, Q) + parte(acrescimoTotal, Q) + parte(importacao, Q) + N(linha, u"VlAcrescimo") +
+                c * r1 / 100 + c * r2 / 100 + c * N(linha, u"IcmsSubstituicao") / 100 + t - parte(descontoTotal, Q);
+        }
+        return G > 0 ? E + G : E;
+    } catch (const std::exception&) {
+        if (terceiro) return 0;
+        throw;
+    }
+}

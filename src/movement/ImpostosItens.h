@@ -1,0 +1,63 @@
+#pragma once
+// The taxes of movement lines: ICMS and ICMS-ST of a movement's lines and
+// header, the interstate rate difference (DIFAL) for a non-contributor of
+// another state, the tax codes a line takes from the product, the customer
+// and the tax code table, the PIS/COFINS codes and values, and the landed
+// unit cost of a purchase line.
+//
+// Numbers cross these routines as display text ("1.250,5"); statements go
+// to the shared database through ExecutaSql, so a caller's Transacao on the
+// shared connection takes them in.
+#include <QString>
+
+class Conexao;
+class Consulta;
+
+// The document totals the last CalcularIcmsItens left, read by its caller
+// right after the call (set to 0 at the start of every call).
+inline double TotalBaseIcms = 0, TotalIcms = 0, TotalBaseIcmsSt = 0, TotalIcmsSt = 0, TotalIpi = 0;
+
+// ICMS and ICMS-ST bases and values of every line of the movement (or of the
+// one line `linha`, a recno), written into the lines and into the header of
+// the line table ("vendadet" → "venda", "dethst" → "movihst" ...).  Lines
+// and headers whose values the user typed (userAltBaseReg "S") keep them,
+// and the header totals are the sums of what the lines hold.  A Simples
+// Nacional company stores nulls; the totals above still hold the figures.
+void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QString& empresa,
+                       const QString& numero, const QString& acrescimo, const QString& importacao,
+                       const QString& linha = QString(), Conexao* conexao = nullptr);
+
+// The DIFAL group of one line sold to a non-contributor of another state,
+// and the three value totals of its header.
+void CalcularDifalItem(const QString& tabela, const QString& recno);
+
+// "[<reducao>](<icms>)" of the tax code, the company's row first, else any
+// row of the code; "[-](-)" when there is none.
+QString BuscarTributo(const QString& empresa, const QString& codigo);
+// The reduction and the rate of an answer of BuscarTributo; false for "[-](-)".
+bool LeTributo(const QString& resposta, QString* reducao, QString* aliquota);
+
+// Sets IcmsSubstituicao, LucroPresumido, Icms, mva and ReducaoBase of the
+// current line (in edit) from the product, its tax code and the states of
+// the partner and of the company; FormProceda->PrecoCliente receives the
+// customer's price level.  Nothing when the ICMS column is not shown.
+void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mensagens, bool icmsVisivel,
+                        Consulta& linha, const QString& nomeTipo, const QString& cliente);
+
+// Brings the rate, tax code, CFOP, NCM and base reduction of every line of a
+// sale in line with the product and its tax code.
+void AtualizarTributacaoItens(const QString& empresa, const QString& numero);
+
+// The tax type, DIFAL and PIS/COFINS data of one line.  The kind chooses the
+// table ("0", "3": osdet; "fuvelacompra": movdet; otherwise vendadet) and,
+// for a purchase ("2"), the product's purchase classes.  Without
+// `sobrescreve` a line that has a PIS code keeps its PIS/COFINS data.
+void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobrescreve);
+
+// The landed unit cost of the current purchase line: price less discount
+// plus IPI, ICMS-ST, PIS and COFINS (rates `taxa1`, `taxa2`, %), its share
+// of the header's freight, surcharge and import charges less its share of
+// the header's discount, and the ICMS difference of products so marked.
+// With a third dataset, a value that cannot be read gives 0.
+double CustoUnitarioCompra(Consulta& cabecalho, Consulta& linha, Consulta* terceiro, double mva,
+                           double quantidade, const QString& taxa1, const QString& taxa2);

@@ -1,0 +1,229 @@
+// The field rules of a movement line: unit, discounts, surcharge, import
+// value, IPI, seller and commission.
+
+#include "movement/EstMovDb.h"
+#include "movement/CamposConsulta.h"
+#include "movement/RegrasLinha.h"
+#include "movement/RegrasPreco.h"
+#include "movement/RotinasMovimento.h"
+
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Numeros.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/CarregaConfiguracao.h"
+
+using campos::N;
+using campos::T;
+
+namespace {
+
+const QString Atencao_ = QStringLiteral("Atenção");
+
+Conexao& rede() { return FormProceda->ZelvarRede; }
+
+void define(Consulta& c, QStringView nome, double v) {
+    const Campo f = c.campoSeExiste(nome);
+    if (f.valido()) f.defineReal(v);
+}
+void esvazia(Consulta& c, QStringView nome) {
+    const Campo f = c.campoSeExiste(nome);
+    if (f.valido()) f.defineNulo();
+}
+
+double aproxima(double v) {
+    return ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(v) : TruncaCasas(2, v);
+}
+
+QString digitado(const QString& texto) { return texto.trimmed().isEmpty() ? QStringLiteral("0") : texto; }
+
+bool tipoComDescontoMaximo(const QString& nome) {
+    static const QStringList tipos{
+        QStringLiteral("Venda"), QStringLiteral("Reserva"), QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão"),
+        QStringLiteral("Pedido Cliente"), QStringLiteral("Desenvolvimento"), QStringLiteral("Locação"),
+        QStringLiteral("Pré-Pedido"), QStringLiteral("Venda Consignada"), QStringLiteral("Orçamento"),
+        QStringLiteral("Nova Versão"), QStringLiteral("Saída Interna"), QStringLiteral("Transferência Saída")};
+    return tipos.contains(nome);
+}
+
+void aviso(const QString& texto, const QString& titulo, long long cor) {
+    Mensagem(UsuarioLogado + texto, titulo, QStringLiteral("OK"), 0, cor);
+}
+
+// A line not yet written has no company of its own: the document's.
+double baseIpi(TEstoqueArq& arq, const Consulta& linha) {
+    double base = N(linha, u"Total") + N(linha, u"valorimportacao");
+    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), ValorPadrao(T(linha, u"empresa"), T(arq.Venda, u"empresa"))))
+        base += N(linha, u"valorfrete");
+    return base;
+}
+
+}  // namespace
+
+void TotalizaLinha(Consulta& linha) {
+    const double preco = N(linha, u"PrecoVenda");
+    const QString dias = T(linha, u"dias");
+    const qint64 d = dias.isEmpty() ? 1 : TextoParaInteiro(dias);
+    define(linha, u"Total",
+           aproxima((preco + preco * N(linha, u"Acrescimo") / 100 - N(linha, u"VlDesconto")) * double(d) * N(linha, u"Qtde")));
+}
+
+void VendaDetUNIDADESetText(TEstoqueArq&, Campo campo, const QString& texto) {
+    if (campo.consulta().estado() == EstadoConsulta::Insercao) {
+        campo.define(Maiusculo(texto));
+        return;
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(" não é permitido alterar a unidade depois do registro ter sido gravado. ") +
+                 QStringLiteral("Exclua e Inclua outra Vez !!!"),
+             Atencao_, QStringLiteral("Operação Incorreta !!!"), 0, CorVermelha);
+}
+
+void VendaDetDESCONTOSetText(TEstoqueArq& arq, Campo campo, const QString& texto) {
+    Consulta& l = campo.consulta();
+    esvazia(l, u"VlDesconto");
+    const QString t = digitado(texto);
+    const double pct = TextoParaFloat(t);
+    if (pct < 0 || pct > 100) AbortaSilenciosamente();
+    QString desconto = t;
+    if (tipoComDescontoMaximo(arq.tipo().TextoTipo))
+        desconto = ValidarDescontoMaximo(t, QStringLiteral("0"), T(arq.Venda, u"cliente"), T(arq.Venda, u"Numero"),
+                                         T(l, u"empresa"), T(l, u"Codigo"), T(l, u"PrecoVenda"));
+    if (desconto.isEmpty()) campo.defineNulo();
+    else campo.defineReal(TextoParaFloat(desconto));
+    define(l, u"VlDesconto", aproxima(N(l, u"PrecoVenda") * N(l, u"Desconto") / 100));
+}
+
+void VendaDetVLDESCONTOSetText(TEstoqueArq& arq, Campo campo, const QString& texto) {
+    Consulta& l = campo.consulta();
+    esvazia(l, u"Desconto");
+    QString v = digitado(texto);
+    const QString titulo = QStringLiteral("Liberação de Desconto !!!");
+    if (TextoParaFloat(v) < 0) {
+        aviso(QStringLiteral(" desconto não pode ser negativo. Tecle (Enter) !!!"), titulo, CorAmarela);
+        v = QStringLiteral("0");
+    } else if (TextoParaFloat(v) > N(l, u"precovenda") * N(l, u"qtde")) {
+        aviso(QStringLiteral(" desconto não pode ser maior que o total. Tecle (Enter) !!!"), titulo, CorAmarela);
+        v = QStringLiteral("0");
+    }
+    if (tipoComDescontoMaximo(arq.tipo().TextoTipo))
+        v = ValidarDescontoMaximo(QStringLiteral("0"), v, T(arq.Venda, u"cliente"), T(arq.Venda, u"Numero"), T(l, u"empresa"),
+                                  T(l, u"Codigo"), T(l, u"PrecoVenda"));
+    campo.defineReal(TextoParaFloat(v));
+    const double preco = N(l, u"PrecoVenda");
+    define(l, u"Desconto", preco > 0 ? N(l, u"VlDesconto") * 100 / preco : 0);
+    TotalizaLinha(l);
+}
+
+void VendaDetACRESCIMOSetText(TEstoqueArq&, Campo campo, const QString& texto) {
+    const double v = TextoParaFloat(digitado(texto));
+    if (v < 0) AbortaSilenciosamente();
+    campo.defineReal(v);
+    TotalizaLinha(campo.consulta());
+}
+
+void VendaDetvalorimportacaoSetText(TEstoqueArq&, Campo campo, const QString& texto) {
+    campo.define(texto);
+    TotalizaLinha(campo.consulta());
+}
+
+void VendaDetIPISetText(TEstoqueArq& arq, Campo campo, const QString& texto) {
+    Consulta& l = campo.consulta();
+    const double taxa = TextoParaFloat(texto);
+    if (taxa <= 0 || taxa > 100) {
+        campo.defineNulo();
+        esvazia(l, u"VlIpi");
+        return;
+    }
+    double valor = baseIpi(arq, l) * taxa / 100;
+    if (valor > 0) valor = aproxima(valor);
+    define(l, u"VlIpi", valor);
+    campo.defineReal(taxa);
+}
+
+void VendaDetVLIPISetText(TEstoqueArq& arq, Campo campo, const QString& texto) {
+    Consulta& l = campo.consulta();
+    double valor = 0;
+    if (N(l, u"Total") > 0) {
+        const double v = TextoParaFloat(texto);
+        valor = v > 0 ? aproxima(v) : 0;
+        const double base = baseIpi(arq, l);
+        if (base != 0) define(l, u"Ipi", valor / base * 100);
+    }
+    campo.defineReal(valor);
+}
+
+void VendaDetVENDEDORSetText(TEstoqueArq&, Campo campo, const QString& texto) {
+    Consulta& l = campo.consulta();
+    const QString s = texto.trimmed();
+    if (s.isEmpty()) {
+        campo.defineNulo();
+        esvazia(l, u"Comissao");
+        esvazia(l, u"VlComissao");
+        return;
+    }
+    const auto recusa = [](const QString& t) { aviso(t, Atencao_, CorVermelha); };
+    Consulta v(&rede());
+    if (AbreSql(v, rede(), QStringLiteral("select nome,demissao from vendedor where nome=") + Aspas(s)) && v.ativo() && !v.vazio()) {
+        if (!T(v, u"demissao").isEmpty())
+            return recusa(QStringLiteral(", Funcionário ou Vendedor foi ") + QStringLiteral("demitido não será possível usar esse nome !!!"));
+        campo.define(PrimeiraMaiuscula(s));
+        return;
+    }
+    Consulta r(&rede());
+    if (AbreSql(r, rede(), QStringLiteral("select razaosocial,demissao from revenda where nome=") + Aspas(s)) && r.ativo() &&
+        !r.vazio()) {
+        if (!T(r, u"demissao").isEmpty())
+            return recusa(QStringLiteral(", funcionário / revenda foi ") +
+                          QStringLiteral("demitido ou desativada, não será possível usar esse nome !!!"));
+        campo.define(PrimeiraMaiuscula(s));
+        return;
+    }
+    recusa(QStringLiteral(", funcionário / revenda não Cadastrado !!!"));
+}
+
+void VendaDetVENDEDORValidate(TEstoqueArq&, Campo campo) {
+    Consulta& l = campo.consulta();
+    if (campo.comoTexto().trimmed().isEmpty()) {
+        esvazia(l, u"Comissao");
+        esvazia(l, u"VlComissao");
+        return;
+    }
+    const QString r = BuscarComissao(campo.comoTexto().trimmed(), T(l, u"codigo"), T(l, u"empresa"));
+    if (r == QLatin1String("0")) define(l, u"Comissao", 0);
+    else if (r.contains(u'[')) define(l, u"Comissao", TextoParaFloat(r.mid(1, 15)));
+    else if (r.contains(u'(')) define(l, u"VlComissao", TextoParaFloat(r.mid(1, 15)) * N(l, u"Qtde"));
+}
+
+void VendaDetCOMISSAOValidate(TEstoqueArq&, Campo campo) {
+    Consulta& l = campo.consulta();
+    define(l, u"VlComissao", N(l, u"Total") * campo.comoReal() / 100);
+}
+
+void VendaDetVLCOMISSAOSetText(TEstoqueArq&, Campo campo, const QString& texto) {
+    Consulta& l = campo.consulta();
+    campo.define(texto);
+    const double total = N(l, u"Total");
+    if (total != 0) define(l, u"Comissao", campo.comoReal() * 100 / total);
+}
+
+void LigaCamposLinha(TEstoqueArq& arq, Consulta& linha) {
+    using Texto = void (*)(TEstoqueArq&, Campo, const QString&);
+    const std::pair<const char*, Texto> textos[] = {
+        {"unidade", &VendaDetUNIDADESetText},   {"desconto", &VendaDetDESCONTOSetText},
+        {"vldesconto", &VendaDetVLDESCONTOSetText}, {"acrescimo", &VendaDetACRESCIMOSetText},
+        {"ipi", &VendaDetIPISetText},           {"vlipi", &VendaDetVLIPISetText},
+        {"vendedor", &VendaDetVENDEDORSetText}, {"vlcomissao", &VendaDetVLCOMISSAOSetText},
+    };
+    for (const auto& [coluna, f] : textos)
+        linha.setAoDefinirTexto(QLatin1String(coluna), [&arq, f = f](Campo c, const QString& t) { f(arq, c, t); });
+    if (&linha == &arq.VendaDet)
+        linha.setAoDefinirTexto(QStringLiteral("valorimportacao"),
+                                [&arq](Campo c, const QString& t) { VendaDetvalorimportacaoSetText(arq, c, t); });
+    linha.setAoValidar(QStringLiteral("vendedor"), [&arq](Campo c) { VendaDetVENDEDORValidate(arq, c); });
+    linha.setAoValidar(QStringLiteral("comissao"), [&arq](Campo c) { VendaDetCOMISSAOValidate(arq, c); });
+}

@@ -1,0 +1,922 @@
+// The line rules of the movement data module: quantity entry, the save of a
+// line with its effects, and the deletion of a line with its reversal.
+
+#include "movement/RegrasLinha.h"
+#include "movement/CamposConsulta.h"
+
+#include "common/GravacaoPropria.h"
+#include "common/Lancamentos.h"
+#include "common/RotinasSql.h"
+#include "common/VerificacoesNegocio.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Empresas.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Numeros.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "movement/CustoMedio.h"
+#include "movement/EstMovDb.h"
+#include "movement/EstornoEstoque.h"
+#include "movement/ImpostosItens.h"
+#include "movement/InclusaoItens.h"
+#include "movement/RotinasMovimento.h"
+#include "movement/SaldosEstoque.h"
+#include "movement/TiposMovimento.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using campos::N;
+using campos::T;
+
+namespace {
+
+const QString Atencao_ = QStringLiteral("Atenção");
+const QString Ok = QStringLiteral("OK");
+const QString CrLf = QStringLiteral("\r\n");
+
+Conexao& rede() { return FormProceda->ZelvarRede; }
+
+bool abre(Consulta& q, const QString& sql) { return AbreSql(q, rede(), sql) && q.ativo() && !q.vazio(); }
+
+
+const QStringList NomesEntrada{QStringLiteral("Compra"), QStringLiteral("Compra Consignada"),
+                               QStringLiteral("Entrada Interna"), QStringLiteral("Transferência Entrada"),
+                               QStringLiteral("Devolução Venda Consignada"), QStringLiteral("Devolução do Cliente")};
+const QStringList NomesSaida{QStringLiteral("Venda"), QStringLiteral("Venda Consignada"), QStringLiteral("Locação"),
+                             QStringLiteral("Pedido Cliente"), QStringLiteral("Desenvolvimento"), QStringLiteral("Consumo"),
+                             QStringLiteral("Perdas"), QStringLiteral("Reserva"), QStringLiteral("Ordem de Serviço"),
+                             QStringLiteral("Adesão"), QStringLiteral("Devolução para Fornecedor"),
+                             QStringLiteral("Transferência Saída"), QStringLiteral("Saída Interna")};
+
+// Base units per unit of the line: below 1, empty or 0 counts as 1.
+double relacao(const Consulta& linha) { return std::max(N(linha, u"qtderelacionada"), 1.0); }
+
+// A quantity as the balance routines read it: display text, sign kept.
+QString quantidadeTexto(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
+
+// A number as the messages show it.
+QString numeroTexto(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'g', 15); }
+
+QString empresaEstoque(const Consulta& linha) { return ValorPadrao(T(linha, u"Empresa"), T(linha, u"EmpresaBaixa")); }
+
+QString tabelaLinhas(TEstoqueArq& arq) { return arq.tipo().TabelaDetalhe; }
+
+double aproxima(double v) {
+    return ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(v) : TruncaCasas(2, v);
+}
+
+bool unidadeCadastrada(const QString& unidade) {
+    Consulta u(&rede());
+    return abre(u, QStringLiteral("select relacao from unidade where descricao=") + Aspas(unidade));
+}
+
+}  // namespace
+
+// ---- quantity entry -------------------------------------------------------------------
+
+void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto0) {
+    Consulta& linha = campo.consulta();
+    const QString nome = arq.tipo().TextoTipo;
+    const bool inserindo = linha.estado() == EstadoConsulta::Insercao;
+    const bool editando = linha.estado() == EstadoConsulta::Edicao;
+    const auto mensagem = [](const QString& texto, long long cor) {
+        Mensagem(UsuarioLogado + texto, Atencao_, Ok, 0, cor);
+    };
+    const auto totaliza = [&] {
+        const double preco = N(linha, u"PrecoVenda");
+        const double unitario = preco + preco * N(linha, u"Acrescimo") / 100 - N(linha, u"VlDesconto");
+        const QString dias = T(linha, u"dias");
+        const qint64 d = dias.isEmpty() ? 1 : TextoParaInteiro(dias);
+        const double total = N(linha, u"Qtde") * double(d) * unitario;
+        linha.campo(u"Total").defineReal(
+            ConfigGlobal.metodoaproximacao == QLatin1String("A") ? Arredonda2(total) : TruncaCasas(2, total));
+    };
+    QString texto = texto0.trimmed();
+    if (texto.startsWith(u',')) texto.prepend(u'0');
+    const double s = TextoParaFloat(texto);
+    const double atual0 = N(linha, u"Qtde");
+    bool atribui = false;
+    [&] {
+        if (s <= 0) return;
+        if (nome == QStringLiteral("Devolução Venda Consignada")) {
+            Consulta c(&rede());
+            if (abre(c, QStringLiteral("select recno,qtde from vendadet where recno=") + Aspas(T(linha, u"classificacaofiscal"))) &&
+                N(c, u"qtde") < s) {
+                mensagem(QStringLiteral(", quantidade Devolvida maior que a Quantidade Consignada=") + numeroTexto(N(c, u"qtde")) +
+                             QStringLiteral(" !!!"),
+                         CorVermelha);
+                campo.defineReal(N(c, u"qtde"));
+                totaliza();
+                AbortaSilenciosamente();
+            }
+        }
+        if (!ConfigGlobal.EstoqueNegativo && TipoEm(T(arq.Venda, u"tipo"), QStringLiteral("247BF")) && atual0 > s &&
+            !ValidarSaldoRestante(T(linha, u"empresa"), T(linha, u"codigo"), atual0 - s)) {
+            linha.cancela();
+            AbortaSilenciosamente();
+        }
+        Consulta& produto = arq.Estoque;
+        if (!AbreTabela(produto, rede(), QStringLiteral("estoque"), QStringLiteral("*"),
+                        QStringList{QStringLiteral("Codigo"), QStringLiteral("Empresa")},
+                        QStringList{T(linha, u"Codigo"), T(arq.Venda, u"empresa")}))
+            return;
+        const double saldo = N(produto, u"saldo");
+        static const QStringList entrada{QStringLiteral("Compra"), QStringLiteral("Frete / Remessa"),
+                                         QStringLiteral("Compra Consignada"), QStringLiteral("Pedido para Fornecedor"),
+                                         QStringLiteral("Entrada Interna"), QStringLiteral("Transferência Entrada"),
+                                         QStringLiteral("Devolução Venda Consignada"), QStringLiteral("Cancelada"),
+                                         QStringLiteral("Devolução do Cliente")};
+        const bool servico = T(produto, u"tipoproduto") == QStringLiteral("Serviço");
+        const QString precoVenda = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                       .toString(N(produto, u"precovenda"), 'f', FormProceda->Decimais.toInt());
+        if (!entrada.contains(nome) && !servico) {
+            const bool semConta = nome == QStringLiteral("Orçamento") || nome == QStringLiteral("Pré-Pedido") ||
+                                  nome == QStringLiteral("Nova Versão");
+            if (saldo > 0 && N(produto, u"minimo") > saldo && ConfigGlobal.EstoqueAvisoAbaixoMinimo)
+                mensagem(QStringLiteral(", produto com saldo [") + numeroTexto(saldo) + QStringLiteral("] abaixo do mínimo definido [") +
+                             numeroTexto(N(produto, u"minimo")) + QStringLiteral("] !!!"),
+                         CorAmarela);
+            if (saldo <= 0 && nome == QStringLiteral("Orçamento") && !ConfigGlobal.estoquenegativoorcamentomovimento) {
+                mensagem(QStringLiteral(", produto com Saldo Insuficiente = ") + numeroTexto(saldo) + QStringLiteral(" !!!"),
+                         CorVermelha);
+                linha.cancela();
+                AbortaSilenciosamente();
+            }
+            if (ConfigGlobal.EstoqueNegativo) {
+                if (nome != QLatin1String("Frete / Remessa")) {
+                    if (inserindo && ConfigGlobal.EstoqueAvisoSaldo)
+                        mensagem(QStringLiteral(", saldo do produto ficará = ") + numeroTexto(TruncaDecimais(saldo - s)) +
+                                     QStringLiteral("  (Preço de Venda: ") + precoVenda + u')',
+                                 CorAmarela);
+                    else if (editando && saldo < TruncaDecimais(s - atual0) && ConfigGlobal.EstoqueAvisoSaldo)
+                        mensagem(QStringLiteral(", saldo do produto ficará negativo = ") +
+                                     numeroTexto(TruncaDecimais(saldo - (s - atual0))),
+                                 CorVermelha);
+                }
+                atribui = true;
+                return;
+            }
+            if (saldo == 0 && !semConta && s > atual0) {
+                mensagem(QStringLiteral(", produto com saldo zerado !!!"), CorVermelha);
+                return;
+            }
+            double atual = atual0;
+            if (arq.QtdeAntesEdicao > 0 && editando) {
+                campo.defineReal(arq.QtdeAntesEdicao);
+                atual = arq.QtdeAntesEdicao;
+            }
+            const double d = TruncaDecimais(s - atual);
+            const bool aceita = semConta || (saldo >= d - 1e-9 && (!inserindo || saldo >= TruncaDecimais(s) - 1e-9));
+            if (!aceita) {
+                mensagem(QStringLiteral(", saldo de estoque insuficiente. Disponível apenas: ") + numeroTexto(saldo), CorVermelha);
+                return;
+            }
+            if (inserindo && ConfigGlobal.EstoqueAvisoSaldo)
+                mensagem(QStringLiteral(", saldo do produto ficará = ") + numeroTexto(TruncaDecimais(saldo - s)) +
+                             QStringLiteral("  (Preço de Venda: ") + precoVenda + u')',
+                         CorAmarela);
+            atribui = true;
+            return;
+        }
+        if (inserindo && !servico && nome != QLatin1String("Frete / Remessa") && ConfigGlobal.EstoqueAvisoSaldo) {
+            QString t = QStringLiteral(", saldo ficará = ") + numeroTexto(TruncaDecimais(saldo + s)) +
+                        QStringLiteral("  (Preço de Venda: ") + precoVenda;
+            if (N(produto, u"precopromocao") > 0)
+                t += QStringLiteral("   Promoção: ") + numeroTexto(N(produto, u"precopromocao"));
+            mensagem(t + u')', CorAmarela);
+        }
+        atribui = true;
+    }();
+    if (atribui) campo.defineReal(s);
+    totaliza();
+}
+
+// ---- checks before the line is written ------------------------------------------------
+
+namespace {
+
+// The size/colour distribution of a grid product; false when it was not
+// completed.  Asked before the line is written, so that a refusal leaves
+// neither the line nor the stock changed.
+bool distribuicaoGrade(Consulta& linha) {
+    if (!TipoEm(T(linha, u"tipo"), QStringLiteral("0158U6AP2F47MI"))) return true;
+    Consulta p(&rede());
+    if (!abre(p, QStringLiteral("select recno from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
+                     QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa"))))
+        return true;
+    Consulta g(&rede());
+    if (!abre(g, QStringLiteral("select recno from grade where id_estoque=") + Aspas(T(p, u"recno")))) return true;
+    QVariant resposta;
+    QWidget* janela = CriaFormulario(QStringLiteral("TGradeLancamento"));
+    ChamaEntrada(janela, QStringLiteral("TGradeLancamento"),
+                 PedidoEntrada{QStringLiteral("AbrirCamposGrade"),
+                               QStringList{T(linha, u"recno"), T(linha, u"codigo"), T(linha, u"empresa"),
+                                           T(linha, u"numero"), T(linha, u"qtde"), T(linha, u"tipo"), QString()},
+                               true, 0, &resposta});
+    return resposta.toString() != QLatin1String("0");
+}
+
+}  // namespace
+
+bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha) {
+    const QString nome = arq.tipo().TextoTipo;
+    if (!NomesEntrada.contains(nome) && !NomesSaida.contains(nome)) return true;
+    if (nome == QStringLiteral("Orçamento")) return true;
+    Consulta p(&rede());
+    if (!abre(p, QStringLiteral("select tipoproduto from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
+                     QStringLiteral(" and empresa=") + Aspas(ValorPadrao(empresaEstoque(linha), T(arq.Venda, u"empresa")))) ||
+        T(p, u"tipoproduto") == QStringLiteral("Serviço"))
+        return true;
+    if (unidadeCadastrada(T(linha, u"Unidade"))) return true;
+    Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);
+    return false;
+}
+
+// ---- effects of a saved line ----------------------------------------------------------------
+
+namespace {
+
+// The commission the header had before any discount came off it, per data
+// module: a discount reduces it once, from that value, however many lines are
+// saved; a commission the user types becomes the new base.
+// The statement that puts a bought serial number back in stock, when it is
+// not there; empty otherwise.  `numero` empty: the purchase's own number.
+QString serialDeVolta(const QString& e, const QString& codigo, const QString& serial, const QString& numero) {
+    Consulta s(&rede()), cp(&rede());
+    if (abre(s, QStringLiteral("select recno from serie where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
+                    Aspas(codigo) + QStringLiteral(" and CodigoBarra=") + Aspas(serial)) ||
+        !abre(cp, QStringLiteral("select numero from seriecp where CodigoBarra=") + Aspas(serial) +
+                      QStringLiteral(" and Empresa=") + Aspas(e)))
+        return QString();
+    return QStringLiteral("insert into serie (empresa,codigobarra,codigo,numero)  values (") + Aspas(e) + u',' +
+           Aspas(serial) + u',' + Aspas(codigo) + u',' + Aspas(numero.isEmpty() ? T(cp, u"numero") : numero) + u')';
+}
+
+// The mark of the raw-material lines of a kit line (in `totalizador`, with
+// `indic_producao` "K"): "K" and the kit line's recno in base 36, which
+// fits the column for any recno.
+QString marcaKit(const QString& recno) { return u'K' + QString::number(recno.toLongLong(), 36).toUpper(); }
+
+struct ComissaoBase {
+    QString recno;
+    double original = 0, gravada = 0;
+};
+QHash<const TEstoqueArq*, ComissaoBase>& comissoes() {
+    static QHash<const TEstoqueArq*, ComissaoBase> h;
+    return h;
+}
+
+}  // namespace
+
+bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
+    const QString nome = arq.tipo().TextoTipo;
+    const QString tabela = tabelaLinhas(arq);
+    const QString cabecalho = arq.tipo().TabelaMovimento;
+    Consulta& venda = arq.Venda;
+    const QString recno = T(linha, u"recno"), codigo = T(linha, u"Codigo"), tipo = T(linha, u"tipo");
+    const QString e = empresaEstoque(linha);
+    const double qtde = N(linha, u"Qtde");
+    const double delta = qtde * relacao(linha) - arq.QtdeItemAnterior;
+
+    Transacao t(rede());
+    bool ok = t.iniciada();
+    const auto executa = [&](const QString& sql) { ok = ExecutaSql(sql) && ok; };
+
+    arq.QtdeAntesEdicao = 0;
+    UnidadeRelacionadaEscolhida.clear();
+
+    // Taxes.  The header totals follow the lines the engine's totalling sums.
+    CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
+                      T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"));
+    DefinirCstPisCofins(recno, tipo, true);
+    if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
+
+    const QString colunasProduto = QStringLiteral(
+        "select codigo,empresa,descricao,unidade,validade,tipoproduto,ipi,precocompra,saldo,reservado,recno from estoque "
+        "where Codigo=") + Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(e);
+    const auto lote = [&](const QString& operacao, const Consulta& produto) {
+        if (!AtualizarSaldoValidade(operacao, e, codigo, T(linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
+                                    TruncaDecimais(delta)))
+            executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
+    };
+
+    if (NomesEntrada.contains(nome)) {
+        if (nome == QLatin1String("Compra") && ConfigGlobal.CompraAlteraEstoqueFornecedor) {
+            const QString visiveis = FiltroEmpresasVisiveis.trimmed().isEmpty()
+                                         ? QStringLiteral("Empresa=") + Aspas(e) : FiltroEmpresasVisiveis;
+            executa(QStringLiteral("update estoque set fornecedor=") + Aspas(T(venda, u"cliente")) +
+                    QStringLiteral(",atualizado=") + Aspas(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
+                    QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and ") + visiveis);
+        }
+        const QString serial = T(linha, u"CodigoFornecedor");
+        if (nome == QStringLiteral("Devolução Venda Consignada") && !serial.isEmpty()) {
+            const QString sql = serialDeVolta(e, codigo, serial, QString());
+            if (!sql.isEmpty()) executa(sql);
+        }
+        Consulta produto(&rede());
+        if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
+            // The product row is written without the replication journal.
+            QStringList mudancas;
+            if (nome == QLatin1String("Compra"))
+                mudancas << QStringLiteral("Validade=") + DataSql(T(venda, u"DATA"));
+            if (N(linha, u"Ipi") > 0) mudancas << QStringLiteral("IPI=") + FloatSql(N(linha, u"Ipi"));
+            if (ConfigGlobal.compramudavalor &&
+                (nome == QLatin1String("Compra") || nome == QLatin1String("Entrada Interna") ||
+                 nome == QStringLiteral("Transferência Entrada"))) {
+                const double preco = N(linha, u"PrecoVenda");
+                const double liquido = preco - N(linha, u"Desconto") * preco / 100;
+                const double rel = N(linha, u"qtderelacionada");
+                mudancas << QStringLiteral("PrecoCompra=") + FloatSql(ArredondaModo(2, rel > 0 ? liquido / rel : liquido));
+            }
+            if (!mudancas.isEmpty())
+                ok = ExecutaSqlSemReplicacao(QStringLiteral("update estoque set ") + mudancas.join(u',') +
+                                                 QStringLiteral(" where recno=") + Aspas(T(produto, u"recno"))) && ok;
+            lote(QStringLiteral("+"), produto);
+            AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo, QString());
+        }
+    } else if (NomesSaida.contains(nome)) {
+        Consulta produto(&rede());
+        if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
+            lote(QStringLiteral("-"), produto);
+            // A reservation rebuilds every reserved quantity from the lines
+            // (AtualizarSaldoEstoque), which this line is already one of.
+            AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo, QString());
+        }
+    }
+
+    // The twin line of an internal transfer follows the quantity.
+    const QString placa = T(venda, u"placa"), numero = T(venda, u"Numero");
+    if (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))) {
+        Consulta gemeo(&rede());
+        if (abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
+                            QStringLiteral(" and placa=") + Aspas(numero))) {
+            Consulta gl(&rede());
+            if (abre(gl, QStringLiteral("select recno,qtde,empresa,tipo from ") + tabela + QStringLiteral(" where numero=") +
+                             Aspas(T(gemeo, u"numero")) + QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
+                             QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") +
+                             FloatSql(arq.QtdeItemAnterior / relacao(linha)))) {
+                executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(qtde) +
+                        QStringLiteral(",total=precovenda*") + FloatSql(qtde) + QStringLiteral(" where recno=") +
+                        Aspas(T(gl, u"recno")));
+                AtualizarSaldoEstoque(QString(), T(gl, u"empresa"), QStringLiteral("codigo"), codigo, quantidadeTexto(delta),
+                                      T(gl, u"tipo"), QString());
+                // Summed by the server in the statement itself, so that another
+                // workstation's change of the twin is not overwritten.
+                executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=(select coalesce(sum(total),0) from ") +
+                        tabela + QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(placa) + QStringLiteral(" and empresa=") +
+                        Aspas(T(gl, u"empresa")) + QStringLiteral(") where numero=") + Aspas(placa) +
+                        QStringLiteral(" and placa=") + Aspas(numero));
+                RegistraLog(QStringLiteral("Alterando vínculo"),
+                            QStringLiteral("Alterando qtde produto da [Emp=") + T(venda, u"empresa") + QStringLiteral(" Num=") +
+                                numero + u']' + CrLf + QStringLiteral("[Cód=") + codigo + QStringLiteral(" Descrição=") +
+                                T(linha, u"descricao") + u']' + CrLf + QStringLiteral("[Qtde de (") + numeroTexto(N(gl, u"qtde")) +
+                                QStringLiteral(") para (") + numeroTexto(qtde) + QStringLiteral(")  ]") + CrLf +
+                                QStringLiteral("vinculado a [Emp=") + T(gemeo, u"empresa") + QStringLiteral(" Num=") +
+                                T(gemeo, u"numero") + u']');
+            }
+        }
+    }
+
+    // The header commission, less the share of the header discount.
+    const double desconto = N(venda, u"DESCONTOTOTAL");
+    ComissaoBase& base = comissoes()[&arq];
+    const double comissaoAtual = N(venda, u"COMISSAO");
+    if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 1e-6)
+        base = {T(venda, u"recno"), comissaoAtual, comissaoAtual};
+    if (desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0) {
+        Consulta ipi(&rede());
+        double somaIpi = 0;
+        if (abre(ipi, QStringLiteral("select sum(vlipi) from ") + tabela + QStringLiteral(" where tipo<>'R' and Numero=") +
+                          Aspas(T(linha, u"Numero")) + QStringLiteral(" and tipo<>'R' and (empresa=") +
+                          Aspas(T(linha, u"empresa")) + QStringLiteral(" or empresa is null)")))
+            somaIpi = ipi.campo(0).comoReal();
+        Consulta total(&rede());
+        double totalCabecalho = N(venda, u"TOTAL");
+        if (abre(total, QStringLiteral("select total from ") + cabecalho + QStringLiteral(" where recno=") + Aspas(T(venda, u"recno"))))
+            totalCabecalho = N(total, u"total");
+        const double liquido = totalCabecalho - somaIpi;
+        if (liquido > 0) {
+            const double p = desconto * 100 / liquido;
+            const double comissao = base.original - base.original * p / 100;
+            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set comissao=") + FloatSql(comissao) +
+                    QStringLiteral(",vlcomissao=") + FloatSql(comissao * liquido / 100) + QStringLiteral(" where recno=") +
+                    Aspas(T(venda, u"recno")));
+            base.gravada = comissao;
+        }
+    }
+
+    // The raw materials of a kit: inserted with the line and kept in step
+    // with its quantity (quantity × per-kit quantity), never once per save.
+    if (TipoEm(tipo, TiposSubtraiEstoque()) && arq.LancarKitProducao && !TabelaVazia(QStringLiteral("kitprima"))) {
+        Consulta kit(&rede());
+        if (abre(kit, QStringLiteral("select * from kitprima where codigoproduto=") + Aspas(codigo) +
+                          QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")))) {
+            const QString marca = marcaKit(recno);
+            for (kit.primeiro(); !kit.eof() && ok; kit.proximo()) {
+                const double porKit = N(kit, u"qtde"), custo = N(kit, u"PrecoCusto");
+                const double quantidade = porKit * qtde;
+                Consulta existente(&rede());
+                if (abre(existente, QStringLiteral("select recno,qtde from ") + tabela + QStringLiteral(" where numero=") +
+                                        Aspas(T(linha, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")) +
+                                        QStringLiteral(" and codigo=") + Aspas(T(kit, u"codigo")) +
+                                        QStringLiteral(" and indic_producao='K' and totalizador=") + Aspas(marca))) {
+                    const double mudanca = quantidade - N(existente, u"qtde");
+                    if (std::fabs(mudanca) < 1e-9) continue;
+                    executa(QStringLiteral("update ") + tabela + QStringLiteral(" set qtde=") + FloatSql(quantidade) +
+                            QStringLiteral(",total=") + FloatSql(quantidade * custo) + QStringLiteral(" where recno=") +
+                            Aspas(T(existente, u"recno")));
+                    AtualizarSaldoEstoque(QString(), ValorPadrao(T(kit, u"empresabaixa"), T(linha, u"empresa")),
+                                          QStringLiteral("codigo"), T(kit, u"codigo"), quantidadeTexto(mudanca), tipo, QString());
+                    continue;
+                }
+                ItemMovimento i;
+                i.Numero = T(linha, u"numero");
+                i.Maquina = T(venda, u"maquina");
+                i.Codigo = T(kit, u"codigo");
+                i.Tipo = tipo;
+                i.PrecoVenda = quantidadeTexto(custo);
+                i.Qtde = quantidadeTexto(quantidade);
+                i.Total = quantidadeTexto(quantidade * custo);
+                i.Desconto = i.Acrescimo = i.VlDesconto = i.indicador_cancelado = i.qtd_cancelado = QStringLiteral("0");
+                i.indic_producao = QStringLiteral("K");
+                i.totalizador = marca;
+                if (IncluirItemMovimento(tabela, QStringLiteral("S"), T(linha, u"empresa"), i).isEmpty()) ok = false;
+            }
+        }
+    }
+
+    if (!ok) {
+        t.desfaz();
+        return false;
+    }
+    return t.confirma();
+}
+
+// After the line's unit of work: the expiry of a new lot and the margin
+// warning, which open windows and so never run inside it.
+void AvisosLinhaGravada(TEstoqueArq& arq, Consulta& linha) {
+    const QString nome = arq.tipo().TextoTipo;
+    const QString lote = T(linha, u"lote");
+    static const QStringList semValidade{QStringLiteral("Pré-Pedido"), QStringLiteral("Nova Versão"), QStringLiteral("Orçamento")};
+    static const QStringList semJanela{QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão"), QStringLiteral("Orçamento"),
+                                       QStringLiteral("Pedido para Fornecedor"), QStringLiteral("Pré-Pedido"),
+                                       QStringLiteral("Nova Versão")};
+    if (!lote.isEmpty() && !semValidade.contains(nome)) {
+        Consulta v(&rede());
+        if (abre(v, QStringLiteral("select validade from validade where empresa=") + Aspas(T(linha, u"empresa")) +
+                        QStringLiteral(" and codigo=") + Aspas(T(linha, u"codigo")) + QStringLiteral(" and Lote=") + Aspas(lote)) &&
+            T(v, u"validade").isEmpty() && !semJanela.contains(nome)) {
+            QVariant resposta;
+            QWidget* janela = CriaFormulario(QStringLiteral("TGeralValidade"));
+            ChamaEntrada(janela, QStringLiteral("TGeralValidade"),
+                         PedidoEntrada{QStringLiteral("ExecutarValidade"),
+                                       QStringList{T(linha, u"Codigo"), T(arq.Venda, u"empresa"), lote, nome}, true, 0, &resposta});
+        }
+    }
+    static const QStringList margem{QStringLiteral("Venda"), QStringLiteral("Venda Consignada"), QStringLiteral("Locação"),
+                                    QStringLiteral("Orçamento"), QStringLiteral("Pedido Cliente"), QStringLiteral("Desenvolvimento"),
+                                    QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão")};
+    if (margem.contains(nome) && arq.ExibirMargemAbaixo && N(linha, u"Qtde") != 0)
+        VerificaMargemGrupo(T(linha, u"Codigo"), T(arq.Venda, u"empresa"), N(linha, u"Total") / N(linha, u"Qtde"));
+}
+
+// ---- the line's save ------------------------------------------------------------------------
+
+namespace {
+
+bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha);
+
+// Writes the line and its effects as one unit; answers the recno written.
+// Checks that can refuse come first, so that a refusal leaves the line in
+// the grid, in edit, and nothing written.
+QString gravaLinha(TEstoqueArq& arq, Consulta& linha) {
+    const QString tabela = tabelaLinhas(arq);
+    const bool nova = linha.estado() == EstadoConsulta::Insercao;
+    for (const char16_t* c : {u"Numero", u"Empresa", u"Maquina"}) {
+        const Campo f = linha.campoSeExiste(QStringView(c));
+        if (f.valido() && f.comoTexto().trimmed().isEmpty()) f.define(T(arq.Venda, QStringView(c)));
+    }
+    const Campo tipo = linha.campoSeExiste(u"tipo");
+    if (tipo.valido() && tipo.comoTexto().trimmed().isEmpty()) tipo.define(T(arq.Venda, u"tipo"));
+
+    QString recno = T(linha, u"recno");
+    bool ok = false;
+    {
+        Transacao t(rede());
+        // The change is measured against what the stored row moved, read
+        // inside the unit: the quantity the line had before this edit.
+        arq.QtdeItemAnterior = 0;
+        if (!nova) {
+            Consulta antes(&rede());
+            if (abre(antes, QStringLiteral("select qtde,qtderelacionada from ") + tabela + QStringLiteral(" where recno=") +
+                                Aspas(recno) + QStringLiteral(" for update")))
+                arq.QtdeItemAnterior = N(antes, u"qtde") * relacao(antes);
+        }
+        const bool antes = custoELoteDaCompra(arq, linha);
+        if (!antes) {
+            recno.clear();
+        } else if (nova) {
+            RegistraLog(QStringLiteral("Inclusão de detalhe Movimento"),
+                        QStringLiteral("Incluído detalhe ") + T(linha, u"Numero") + QStringLiteral(" empresa=") +
+                            T(linha, u"Empresa") + QStringLiteral(" Código=") + T(linha, u"codigo") + QStringLiteral("  Qtde=") +
+                            T(linha, u"qtde"));
+            recno = InsereRegistro(linha, tabela, false);
+            if (recno == QLatin1String("0")) recno.clear();
+            if (!recno.isEmpty()) linha.campo(u"recno").define(recno);
+        } else if (!GravaAlteracoes(linha, tabela, recno)) {
+            recno.clear();
+        }
+        // A new line has its recno only now: its distribution is asked inside
+        // the unit, and a refusal takes the line back out.
+        ok = !recno.isEmpty() && (!nova || distribuicaoGrade(linha)) && DetGravado(arq, linha) && t.confirma();
+    }
+    if (!ok) {
+        if (nova) linha.campo(u"recno").defineNulo();
+        Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi gravado, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
+                 CorVermelha);
+        AbortaSilenciosamente();
+    }
+    AvisosLinhaGravada(arq, linha);
+    return recno;
+}
+
+}  // namespace
+
+namespace {
+
+// The checks of a line before anything is written, and its derived values.
+void validaLinha(TEstoqueArq& arq, Consulta& linha) {
+    const QString incorreta = QStringLiteral("Operação Incorreta !!!");
+    const auto recusa = [](const QString& texto, const QString& titulo) {
+        Mensagem(texto, titulo, Ok, 0, CorVermelha);
+        AbortaSilenciosamente();
+    };
+    Consulta& venda = arq.Venda;
+    const QString codigo = T(linha, u"codigo"), tipoCab = T(venda, u"tipo");
+    if (codigo.isEmpty()) recusa(UsuarioLogado + QStringLiteral(" código do Produto não pode Ficar em Branco !!!"), incorreta);
+    Consulta produto(&rede());
+    if (!abre(produto, QStringLiteral("select recno,precominimo from estoque where Codigo=") + Aspas(codigo) +
+                           QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
+        recusa(UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), incorreta);
+    const Campo descricao = linha.campoSeExiste(u"descricao");
+    if (descricao.valido() && descricao.comoTexto().trimmed().isEmpty()) {
+        Consulta d(&rede());
+        if (abre(d, QStringLiteral("select descricao from estoque where recno=") + Aspas(T(produto, u"recno"))))
+            descricao.define(T(d, u"descricao"));
+        if (descricao.comoTexto().trimmed().isEmpty())
+            recusa(UsuarioLogado + QStringLiteral(" descrição do Produto não pode ficar em branco !!!"), incorreta);
+    }
+    if (N(linha, u"Qtde") <= 0)
+        recusa(UsuarioLogado + QStringLiteral(" quantidade do Produto tem que ") + QStringLiteral("ser Maior que zero !!!"), incorreta);
+    const QString sittrib = T(linha, u"sittrib");
+    if (!sittrib.isEmpty() && !LeTributo(BuscarTributo(T(linha, u"empresa").isEmpty() ? T(venda, u"empresa") : T(linha, u"empresa"),
+                                                        sittrib),
+                                         nullptr, nullptr))
+        recusa(UsuarioLogado + QStringLiteral(", código situação tributária [ ") + sittrib +
+                   QStringLiteral(" ] não existe, verifique !!!"),
+               Atencao_);
+    if (!ValidaUnidadeLinha(arq, linha)) AbortaSilenciosamente();
+
+    // Derived values, settled from the rates as the line is written.
+    const double preco = N(linha, u"PrecoVenda");
+    linha.campo(u"VlAcrescimo").defineReal(preco * N(linha, u"Acrescimo") / 100);
+    if (preco > 0) linha.campo(u"VlDesconto").defineReal(aproxima(preco * N(linha, u"Desconto") / 100));
+    if (!arq.TotalDigitado) {
+        const QString dias = T(linha, u"dias");
+        const double unitario = preco + preco * N(linha, u"Acrescimo") / 100 - N(linha, u"VlDesconto");
+        linha.campo(u"Total").defineReal(aproxima((N(linha, u"Qtde") - N(linha, u"qtd_cancelado")) *
+                                                  double(dias.isEmpty() ? 1 : TextoParaInteiro(dias)) * unitario));
+    }
+    double base = N(linha, u"Total") + N(linha, u"valorimportacao");
+    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), ValorPadrao(T(linha, u"empresa"), T(venda, u"empresa"))))
+        base += N(linha, u"valorfrete");
+    if (N(linha, u"Ipi") > 0) linha.campo(u"VlIpi").defineReal(N(linha, u"Ipi") * base / 100);
+    else if (N(linha, u"VlIpi") > 0 && N(linha, u"Total") > 0 && base != 0) linha.campo(u"Ipi").defineReal(N(linha, u"VlIpi") / base * 100);
+    else linha.campo(u"VlIpi").defineNulo();
+    if (N(linha, u"VlIpi") > 0) linha.campo(u"VlIpi").defineReal(aproxima(N(linha, u"VlIpi")));
+    if (N(linha, u"Comissao") > 0) linha.campo(u"VlComissao").defineReal(N(linha, u"Total") * N(linha, u"Comissao") / 100);
+
+    const double minimo = N(produto, u"precominimo"), qtde = N(linha, u"Qtde");
+    if (minimo > 0 && TipoEm(tipoCab, QStringLiteral("0136AD")) && qtde > 0 &&
+        minimo > TruncaDecimais(N(linha, u"Total") / qtde) + 1e-9) {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        recusa(QStringLiteral("O Valor unitário do Produto [") + br.toString(N(linha, u"Total") / qtde, 'f', 4) +
+                   QStringLiteral("] está menor que o mínimo definido no Cadastro de Estoque que é [") +
+                   br.toString(minimo, 'f', FormProceda->Decimais.toInt()) + QStringLiteral("] !!!"),
+               QStringLiteral("Atenção !!!"));
+    }
+}
+
+// What a purchase line writes to the product before the line itself: its
+// cost and the registration of a new lot; inside the line's unit of work.
+bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha) {
+    Consulta& venda = arq.Venda;
+    bool ok = true;
+    if (ConfigGlobal.CustoMudaValor && T(venda, u"tipo") == QLatin1String("2") && N(linha, u"precovenda") > 0) {
+        Consulta p(&rede());
+        if (abre(p, QStringLiteral("select recno,saldo,custoMedio,precocusto,PrecoCustoAntigo,Atualizado,pis,cofins from estoque "
+                                   "where Codigo=") + Aspas(T(linha, u"codigo")) + QStringLiteral(" and Empresa=") +
+                            Aspas(T(venda, u"empresa")))) {
+            const double rel = N(linha, u"qtderelacionada");
+            const double q = rel > 0 ? N(linha, u"Qtde") * rel : N(linha, u"Qtde");
+            const double custo = CustoUnitarioCompra(venda, linha, nullptr, N(linha, u"mva"), q, T(p, u"cofins"), T(p, u"pis"));
+            const QString recno = Aspas(T(p, u"recno"));
+            const double saldo = N(p, u"saldo"), anterior = N(p, u"precocusto"), medio = N(p, u"custoMedio");
+            std::optional<double> novo;
+            if (ConfigGlobal.metodocustomedio == QLatin1String("Ponderada"))
+                novo = RecalcularCustoMedio(T(linha, u"empresa"), T(linha, u"codigo"), &venda, &linha, false);
+            else if (ConfigGlobal.metodocalculocustomedio && saldo > 0) {
+                const double qb = N(linha, u"Qtde") * relacao(linha);
+                novo = ((saldo - qb) * anterior + qb * custo) / saldo;
+            } else if (std::fabs(anterior - custo) > 0.00005 && medio != 0) novo = anterior > 0 ? (medio + custo) / 2 : custo;
+            else if (medio == 0) novo = custo;
+            if (novo) ok = ExecutaSql(QStringLiteral("update estoque set customedio=") + FloatSql(*novo) +
+                                      QStringLiteral(" where recno=") + recno) && ok;
+            ok = AtualizarCustoKit(T(venda, u"empresa"), T(linha, u"codigo"), quantidadeTexto(custo)) && ok;
+            const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
+            if (!(N(p, u"PrecoCustoAntigo") != 0 && std::fabs(anterior - custo) < 0.00005) &&
+                p.campo(u"Atualizado").comoData() != hoje)
+                ok = ExecutaSql(QStringLiteral("update estoque set PrecoCustoAntigo=precocusto,atualizado=") +
+                                DataSql(DataParaTexto(hoje)) + QStringLiteral(" where recno=") + recno) && ok;
+            ok = ExecutaSql(QStringLiteral("update estoque set precocusto=") + FloatSql(custo) + QStringLiteral(" where recno=") +
+                            recno) && ok;
+        }
+    }
+    const QString lote = T(linha, u"Lote"), nome = arq.tipo().TextoTipo;
+    if (!lote.isEmpty() && (nome == QLatin1String("Compra") || nome == QLatin1String("Compra Consignada"))) {
+        const QString e = empresaEstoque(linha);
+        Consulta v(&rede());
+        if (!abre(v, QStringLiteral("select recno from validade where Empresa=") + Aspas(e) + QStringLiteral(" and Codigo=") +
+                         Aspas(T(linha, u"codigo")) + QStringLiteral(" and Lote=") + Aspas(lote)))
+            ok = ExecutaSql(QStringLiteral("insert into validade (empresa,codigo,lote,saldo)  values (") + Aspas(e) + u',' +
+                            Aspas(T(linha, u"codigo")) + u',' + Aspas(lote) + QStringLiteral(",'0')")) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
+    if (arq.tipo().Historico) {
+        Mensagem(QStringLiteral("Não é Permitido alterar Histórico !!!"), QStringLiteral("Operação Incorreta !!!"), Ok, 0,
+                 CorVermelha);
+        linha.cancela();
+        AbortaSilenciosamente();
+    }
+    // Refused before the unit of work and outside the save pattern, so that
+    // the line stays in the grid, in edit, with what the user typed.
+    validaLinha(arq, linha);
+    if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
+    GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
+}
+
+// ---- deletion of a line -----------------------------------------------------------------------
+
+void ExcluirMovimentoVinculado(const QString& tabelaCabecalho, const QString& recnoLinha) {
+    Consulta c(&rede());
+    if (!abre(c, QStringLiteral("select numero,empresa,recno from ") + tabelaCabecalho + QStringLiteral(" where Empresa=") +
+                     Aspas(FormProceda->EmpresaPadrao) + QStringLiteral(" and placa like ") +
+                     Aspas(QStringLiteral("%(") + recnoLinha + QStringLiteral(")%"))) ||
+        T(c, u"numero").isEmpty())
+        return;
+    Consulta l(&rede());
+    if (abre(l, QStringLiteral("select tipo,codigo,numero,empresa,qtde,recno from ") + tabelaCabecalho +
+                    QStringLiteral("det where Empresa=") + Aspas(FormProceda->EmpresaPadrao) + QStringLiteral(" and numero=") +
+                    Aspas(T(c, u"numero"))))
+        for (l.primeiro(); !l.eof(); l.proximo())
+            EstornarItemMovimento(tabelaCabecalho + QStringLiteral("det"), T(l, u"recno"), QStringLiteral("matprima"));
+    ExecutaSql(QStringLiteral("delete from ") + tabelaCabecalho + QStringLiteral(" where recno=") + Aspas(T(c, u"recno")));
+}
+
+void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
+    ConfiguracaoMovimento& k = arq.tipo();
+    const QString nome = k.TextoTipo, tabela = k.TabelaDetalhe;
+    Consulta& venda = arq.Venda;
+    const QString tipoLinha = T(linha, u"tipo"), tipoCab = T(venda, u"tipo");
+    const QString codigo = T(linha, u"Codigo"), numero = T(venda, u"Numero"), empresa = T(venda, u"empresa");
+    const QString recno = T(linha, u"recno"), placa = T(venda, u"placa");
+    const auto recusa = [](const QString& texto, const QString& tipo = QStringLiteral("ERRO"), bool registra = false,
+                           const QString& titulo = Atencao_) {
+        Mensagem(UsuarioLogado + texto, titulo, tipo, 0, CorVermelha, 0, 0, nullptr, registra);
+        AbortaSilenciosamente();
+    };
+    if (arq.RecPag.ativo() && !arq.RecPag.vazio())
+        recusa(QStringLiteral(" não é possível excluir itens de um movimento que já tenha pagamentos associados a ele, para tal é "
+                              "necessário excluir todos os pagamentos referentes a [") + numero +
+               QStringLiteral("] no Módulo Financeiro."));
+    if (k.GradeItensAtiva) {
+        if (tipoLinha == QLatin1String("R")) recusa(QStringLiteral(" esse ítem já foi excluído !!!"));
+        if (TipoEm(tipoCab, QStringLiteral("01568A")) && !T(venda, u"nf").isEmpty())
+            recusa(QStringLiteral(" não é possível excluir um ítem do movimento com nota fiscal associada !!!"));
+    }
+    if (placa.left(3).toUpper() == QLatin1String("VC-") && TipoEm(tipoCab, QStringLiteral("4561")) &&
+        !arq.TestaVinculoConsignacao(empresa, placa, tipoCab))
+        AbortaSilenciosamente();
+    if (tipoCab == QLatin1String("A") && !placa.isEmpty()) {
+        Consulta v(&rede());
+        if (abre(v, QStringLiteral("select recno from venda where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
+                        Aspas(placa)))
+            recusa(QStringLiteral(", não é possível excluir este movimento pois existe uma movimento relacionado [") + placa +
+                       QStringLiteral("] verifique !!!"),
+                   QStringLiteral("ERRO"), true);
+    }
+    if (tipoCab == QLatin1String("B") && QStringLiteral("VN-,PD-").contains(placa.left(3)) && placa.size() >= 3) {
+        Consulta v(&rede());
+        if (abre(v, QStringLiteral("select recno from venda where empresa=") + Aspas(empresa) + QStringLiteral(" and placa=") +
+                        Aspas(placa) + QStringLiteral(" and (tipo=1 or tipo=6)")))
+            recusa(QStringLiteral(" não é possível excluir um ítem de uma devolução que já foi convertida !!!"));
+    }
+    if (k.Historico) recusa(QStringLiteral(" não é permitido excluir histórico !!!"), Ok, false, QStringLiteral("Operação Incorreta !!!"));
+    if (!ConfigGlobal.EstoqueNegativo && TipoEm(tipoCab, QStringLiteral("247BF")) &&
+        !ValidarSaldoRestante(T(linha, u"empresa"), codigo, N(linha, u"qtde") * relacao(linha)))
+        AbortaSilenciosamente();
+    if (tipoLinha == QLatin1String("R")) AbortaSilenciosamente();
+    if (tipoCab != QLatin1String("E")) arq.ExisteExpedicao(empresa, placa);
+    if (!k.ExcluirHabilitado) AbortaSilenciosamente();
+    if (!TemDireito(QStringLiteral("MovimentoExcluirItem")) && !k.PodeExcluirItem &&
+        !LiberacaoSupervisor(QStringLiteral("Exclusão de Ítem"), QStringLiteral("MovimentoExcluirItem"),
+                             QStringLiteral("Liberada Exclusão do ítem") + codigo + QStringLiteral(" do Movimento=") + numero +
+                                 QStringLiteral(" Cliente / Fornecedor = ") + T(venda, u"cliente")))
+        AbortaSilenciosamente();
+    {
+        const QString tabelaSerie = TipoEm(tipoLinha, QStringLiteral("0,1,5,6,8,A,U,P,L,H")) ? QStringLiteral("serievn")
+                                    : TipoEm(tipoLinha, QStringLiteral("2,4,7,B,C,F,J")) ? QStringLiteral("seriecp") : QString();
+        Consulta s(&rede());
+        if (!tabelaSerie.isEmpty() &&
+            abre(s, QStringLiteral("select recno from ") + tabelaSerie + QStringLiteral(" where empresa=") +
+                        Aspas(T(linha, u"empresa")) + QStringLiteral(" and numero=") + Aspas(T(linha, u"numero")) +
+                        QStringLiteral(" and codigo=") + Aspas(codigo)))
+            recusa(QStringLiteral(" será necessário apagar os seriais associados a ") + T(linha, u"numero") +
+                   QStringLiteral(" antes de excluir o produto !!!"), Ok);
+    }
+    if (nome == QLatin1String("Venda Consignada") || nome == QStringLiteral("Locação")) {
+        QString devolucao = T(venda, u"destinatario");
+        devolucao.remove(u'[').remove(u']');
+        Consulta d(&rede());
+        if (abre(d, QStringLiteral("select recno from vendadet where empresa=") + Aspas(T(linha, u"empresa")) +
+                        QStringLiteral(" and numero=") + Aspas(devolucao) + QStringLiteral(" and classificacaofiscal=") + Aspas(recno)))
+            recusa(QStringLiteral(", não é possível excluir este ítem pois está em uso pela devolução de consignação [") + devolucao +
+                       QStringLiteral("] verifique !!!"),
+                   QStringLiteral("ERRO"), true);
+    }
+    const QString e = empresaEstoque(linha);
+    Consulta produto(&rede());
+    const bool existe = abre(produto, QStringLiteral("select unidade,tipoproduto,reservado,recno from estoque where Codigo=") +
+                                          Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(e));
+    const bool movimenta = existe && T(produto, u"tipoproduto") != QStringLiteral("Serviço");
+    const bool saida = NomesSaida.contains(nome), entrada = NomesEntrada.contains(nome);
+    // Refusals end here: from now on the reversal is written, as one unit.
+    if (movimenta && (saida || entrada) && !unidadeCadastrada(T(linha, u"Unidade")))
+        recusa(QStringLiteral(" Unidade não Cadastrada !!!"), Ok);
+
+    Transacao t(rede());
+    bool ok = t.iniciada();
+    const auto executa = [&](const QString& sql) { ok = ExecutaSql(sql, nullptr, false) && ok; };
+    if (nome == QLatin1String("Pedido Cliente"))
+        executa(QStringLiteral("update vendadet set tipo='R'  where recno=") + Aspas(recno));
+    const double qtde = N(linha, u"Qtde");
+    const double base = qtde * relacao(linha);
+    if (movimenta && (saida || entrada)) {
+        double loteQtde = qtde;
+        if (T(linha, u"Unidade") != T(produto, u"unidade")) {
+            Consulta u(&rede());
+            if (abre(u, QStringLiteral("select relacao from unidade where descricao=") + Aspas(T(linha, u"Unidade"))))
+                loteQtde = qtde * N(u, u"relacao");
+        }
+        if (entrada && ConfigGlobal.metodocustomedio == QLatin1String("Ponderada"))
+            RecalcularCustoMedio(T(linha, u"Empresa"), codigo, &venda, &linha, true);
+        if (!AtualizarSaldoValidade(saida ? QStringLiteral("+") : QStringLiteral("-"), e, codigo, T(linha, u"Lote"), QString(),
+                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde)))
+            executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
+        AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(base), tipoLinha,
+                              QStringLiteral("excluir"));
+    }
+    if (existe) {
+        const QString serial = T(linha, u"CodigoFornecedor");
+        if (entrada) {
+            executa(QStringLiteral("delete from seriecp where numero=") + Aspas(T(linha, u"numero")) + QStringLiteral(" and codigo=") +
+                    Aspas(codigo) + QStringLiteral(" and codigobarra=") + Aspas(serial) + QStringLiteral(" and empresa=") +
+                    Aspas(T(linha, u"empresa")));
+            executa(QStringLiteral("delete from serie where codigo=") + Aspas(codigo) + QStringLiteral(" and codigobarra=") +
+                    Aspas(serial) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")));
+        } else if (!serial.isEmpty()) {
+            const QString sql = serialDeVolta(e, codigo, serial, T(linha, u"numero"));
+            if (!sql.isEmpty()) executa(sql);
+        }
+    }
+    // The raw materials this line's saves inserted go with it.
+    {
+        Consulta materias(&rede());
+        if (abre(materias, QStringLiteral("select recno from ") + tabela + QStringLiteral(" where numero=") +
+                               Aspas(T(linha, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")) +
+                               QStringLiteral(" and indic_producao='K' and totalizador=") + Aspas(marcaKit(recno))))
+            for (materias.primeiro(); !materias.eof(); materias.proximo())
+                ok = EstornarItemMovimento(tabela, T(materias, u"recno"), QStringLiteral("matprima")) && ok;
+    }
+    if ((tipoCab == QLatin1String("1") || tipoCab == QLatin1String("6")) && !TabelaVazia(QStringLiteral("kitprima"))) {
+        Consulta v(&rede());
+        if (abre(v, QStringLiteral("select recno from venda where placa=") + Aspas(numero + u'(' + recno + u')')))
+            ExcluirMovimentoVinculado(QStringLiteral("venda"), recno);
+    }
+    if (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI"))) {
+        Consulta gemeo(&rede());
+        if (abre(gemeo, QStringLiteral("select recno,numero,empresa from venda where numero=") + Aspas(placa) +
+                            QStringLiteral(" and placa=") + Aspas(numero))) {
+            Consulta gl(&rede());
+            if (abre(gl, QStringLiteral("select recno from ") + tabela + QStringLiteral(" where numero=") +
+                             Aspas(T(gemeo, u"numero")) + QStringLiteral(" and Empresa=") + Aspas(T(gemeo, u"empresa")) +
+                             QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and qtde=") + FloatSql(qtde))) {
+                ok = EstornarItemMovimento(tabela, T(gl, u"recno")) && ok;
+                RegistraLog(QStringLiteral("Excluindo vínculo"),
+                            QStringLiteral("Excluindo produto da [Emp=") + empresa + QStringLiteral(" Num=") + numero + u']' + CrLf +
+                                QStringLiteral("[Cód=") + codigo + QStringLiteral(" Descrição=") + T(linha, u"descricao") + u']' +
+                                CrLf + QStringLiteral("vinculado a [Emp=") + T(gemeo, u"empresa") + QStringLiteral(" Num=") +
+                                T(gemeo, u"numero") + u']');
+            }
+        }
+    }
+    executa(QStringLiteral("delete from grademovimento where numero=") + Aspas(numero) + QStringLiteral(" and codigo=") +
+            Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"Empresa")));
+    if (placa.left(2) == QLatin1String("DV")) ExcluirDevolucao(placa, empresa, numero);
+    // The line row itself goes in the same unit, so that a line is never
+    // gone without its reversal or reversed while still there.
+    executa(QStringLiteral("delete from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno));
+    if (!ok || !t.confirma()) {
+        if (ok) t.desfaz();
+        Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi excluído, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
+                 CorVermelha);
+        AbortaSilenciosamente();
+    }
+    RegistraLog(QStringLiteral("Excluir Ítem"), QStringLiteral("Número:") + numero + CrLf + QStringLiteral("Códido:") + codigo +
+                                                    CrLf + QStringLiteral("Descrição:") + T(linha, u"Descricao"));
+}
+
+void VendaDetAfterDelete(TEstoqueArq& arq, Consulta& linha) {
+    ConfiguracaoMovimento& k = arq.tipo();
+    Consulta& venda = arq.Venda;
+    const QString numero = T(venda, u"Numero"), empresa = T(venda, u"empresa");
+    const QString onde = QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
+                         Aspas(empresa) + QStringLiteral(" or empresa is null)");
+    Consulta resto(&rede());
+    double L = 0;
+    if (abre(resto, linha.sql()))
+        for (resto.primeiro(); !resto.eof(); resto.proximo())
+            if (T(resto, u"tipo") != QLatin1String("R"))
+                L += N(resto, u"Total") + N(resto, u"VlIpi") + N(resto, u"valorfrete") +
+                     TruncaDecimais(N(resto, u"Total") * N(resto, u"IcmsSubstituicao") / 100);
+    const auto soma = [&](const char* coluna) { return SomaCampo(k.TabelaDetalhe, QLatin1String(coluna), onde, QStringLiteral("rede")); };
+    double total;
+    static const QStringList comFrete{QStringLiteral("Devolução para Fornecedor"), QStringLiteral("Venda Consignada"),
+                                      QStringLiteral("Devolução do Cliente")};
+    if (!comFrete.contains(k.TextoTipo)) {
+        double X = 0;
+        if (T(venda, u"tipo") == QLatin1String("2")) {
+            X = soma("valorimportacao") + soma("despesaaduaneira");
+            if (X > 0) X += soma("cofvcofins") + soma("pisvpis");
+        }
+        total = L + N(venda, u"Importacao") - N(venda, u"DescontoTotal") + N(venda, u"AcrescimoTotal") + X;
+    } else {
+        total = L + N(venda, u"Importacao") + N(venda, u"AcrescimoTotal") + N(venda, u"Frete") - N(venda, u"DescontoTotal");
+    }
+    ExecutaSql(QStringLiteral("update ") + k.TabelaMovimento + QStringLiteral(" set total=") + FloatSql(total) +
+               QStringLiteral(" where recno=") + Aspas(T(venda, u"recno")));
+    if (k.TextoTipo == QLatin1String("Reserva")) RecalculaReservas();
+    if (arq.tela.MontaDetalhe) arq.tela.MontaDetalhe(k.OrdemDetalhe);
+}
+
+// ---- wiring -------------------------------------------------------------------------------
+
+void LigaRegrasLinha(TEstoqueArq& arq) {
+    for (Consulta* linha : {&arq.VendaDet, &arq.OsDet}) {
+        LigaCamposLinha(arq, *linha);
+        linha->setAoDefinirTexto(QStringLiteral("Qtde"), [&arq](Campo c, const QString& t) { VendaDetQTDESetText(arq, c, t); });
+        linha->eventos().antesGravar = [&arq](Consulta& l) {
+            VendaDetBeforePost(arq, l);
+            AbortaSilenciosamente();
+        };
+        // The line row is deleted with its reversal, in one unit; the
+        // dataset's own delete must not run again.
+        linha->eventos().antesApagar = [&arq](Consulta& l) {
+            VendaDetBeforeDelete(arq, l);
+            VendaDetAfterDelete(arq, l);
+            l.atualiza();
+            AbortaSilenciosamente();
+        };
+    }
+}

@@ -1,0 +1,201 @@
+#include "movement/RegrasPreco.h"
+
+#include "common/VerificacoesNegocio.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/EscolhePreco.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/CoresPadrao.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QLocale>
+
+namespace {
+
+Conexao& rede() { return FormProceda->ZelvarRede; }
+
+bool abre(Consulta& q, const QString& sql) { return AbreSql(q, rede(), sql) && q.ativo() && !q.vazio(); }
+
+QDate hoje() { return DataHoje.isValid() ? DataHoje : QDate::currentDate(); }
+QDateTime agora() { return DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime(); }
+QTime horaAtual() {
+    const QTime h = TextoParaHora(HoraAtual);
+    return h.isValid() ? h : agora().time();
+}
+
+// The product's price column of a level; empty for a level that is none.
+QString colunaNivel(const QString& nivel) {
+    if (nivel == QLatin1String("1")) return QStringLiteral("PrecoVenda");
+    if (nivel == QLatin1String("2")) return QStringLiteral("PrecoPromocao");
+    if (nivel == QLatin1String("3")) return QStringLiteral("PrecoRevenda");
+    if (nivel == QLatin1String("4")) return QStringLiteral("PrecoPromocaoRevenda");
+    return QString();
+}
+
+struct Busca {
+    double preco = 0;
+    QString texto;      // the price as the row stored it
+    bool decidido = false;
+    QString recno;      // the product's, for the chooser
+};
+
+// Steps common to both forms of the promotion price; `proprios` lets the
+// product's own window and level decide.
+Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QString& empresa, const QString& nivel,
+                 bool proprios) {
+    const QString cliente = clienteBruto.trimmed();
+    Busca b;
+    const QString hora = PrecoPorHora(codigo, empresa);
+    if (TextoParaFloat(hora) > 0) return {TextoParaFloat(hora), hora, true, {}};
+
+    Consulta promocao(&rede());
+    const QString dia = DataSql(DataParaTexto(hoje()));
+    if (abre(promocao, QStringLiteral("select dataInicio,dataFim,precovenda from promocoes where empresa=") + Aspas(empresa) +
+                           QStringLiteral(" and  codigo =") + Aspas(codigo) +
+                           QStringLiteral(" and precovenda>0 and datainicio<=") + dia + QStringLiteral(" and datafim>=") + dia))
+        return {promocao.campo(u"precovenda").comoReal(), promocao.campo(u"precovenda").comoTexto(), true, {}};
+
+    if (!TabelaVazia(QStringLiteral("estoquepreco"))) {
+        Consulta c(&rede());
+        if (abre(c, QStringLiteral("select tabelapreco from cliente where fantasia=") + Aspas(cliente))) {
+            const QString tabela = c.campo(u"tabelapreco").comoTexto().trimmed();
+            Consulta p(&rede());
+            if (!tabela.isEmpty() &&
+                abre(p, QStringLiteral("select preco from estoquepreco  where TabelaCodigo=") + Aspas(tabela) +
+                            QStringLiteral(" and codigo=") + Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)) &&
+                p.campo(u"preco").comoReal() > 0)
+                return {p.campo(u"preco").comoReal(), p.campo(u"preco").comoTexto(), true, {}};
+        }
+    }
+    if (!proprios) return b;
+
+    Consulta produto(&rede());
+    if (!abre(produto, QStringLiteral("select recno,PromocaoInicio,PromocaoFim,PrecoPromocao,PrecoVenda,PrecoRevenda,"
+                                      "PrecoPromocaoRevenda from estoque where codigo=") +
+                           Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
+        return b;
+    const QDateTime inicio = produto.campo(u"PromocaoInicio").comoDataHora();
+    const QDateTime fim = produto.campo(u"PromocaoFim").comoDataHora();
+    const double promocional = produto.campo(u"PrecoPromocao").comoReal();
+    if (inicio.isValid() && fim.isValid() && promocional > 0 && agora() >= inicio && agora() < fim)
+        return {promocional, produto.campo(u"PrecoPromocao").comoTexto(), true, {}};
+
+    const QString coluna = colunaNivel(nivel);
+    if (!coluna.isEmpty()) {
+        b = {produto.campo(coluna).comoReal(), produto.campo(coluna).comoTexto(), true, {}};
+    }
+    if (b.preco == 0) {
+        b.preco = produto.campo(u"PrecoVenda").comoReal();
+        b.texto = produto.campo(u"PrecoVenda").comoTexto();
+    }
+    b.recno = produto.campo(u"recno").comoTexto();
+    return b;
+}
+
+}  // namespace
+
+QString PrecoPorHora(const QString& codigo, const QString& empresa) {
+    Consulta produto(&rede());
+    if (!abre(produto, QStringLiteral("select recno from estoque where codigo=") + Aspas(codigo) +
+                           QStringLiteral(" and empresa=") + Aspas(empresa)))
+        return QStringLiteral("0");
+    const int diaSemana = hoje().dayOfWeek() % 7 + 1;  // 1 Sunday .. 7 Saturday
+    Consulta horas(&rede());
+    QString preco = QStringLiteral("0");
+    if (!abre(horas, QStringLiteral("select * from precohora where  id_estoque=") + Aspas(produto.campo(u"recno").comoTexto()) +
+                         QStringLiteral(" and  diasemana=") + Aspas(QString::number(diaSemana))))
+        return preco;
+    const QTime agoraHora = horaAtual();
+    const QTime minuto(agoraHora.hour(), agoraHora.minute());
+    for (horas.primeiro(); !horas.eof(); horas.proximo()) {
+        const QTime de = horas.campo(u"horainicio").comoHora(), ate = horas.campo(u"horafim").comoHora();
+        if (de.isValid() && ate.isValid() && minuto >= de && minuto <= ate)
+            preco = horas.campo(u"PrecoVenda").comoTexto();
+    }
+    return preco;
+}
+
+double PrecoPromocao(const QString& cliente, const QString& codigo, const QString& empresa, const QString& nivel,
+                     const QString& pula) {
+    const bool proprios = pula.isEmpty();
+    Busca b = buscaPreco(cliente, codigo, empresa, nivel, proprios);
+    if (!proprios || b.decidido) return b.preco;
+    const QString recno = b.recno;
+    FormProceda->PrecoEscolhido = QString::number(b.preco, 'f', 4).replace(u'.', u',');
+    EscolhePrecoProduto(recno.toLongLong(), QStringLiteral("0"));
+    return TextoParaFloat(FormProceda->PrecoEscolhido);
+}
+
+QString PrecoPromocaoTexto(const QString& cliente, const QString& codigo, const QString& empresa,
+                           const QString& nivel) {
+    return buscaPreco(cliente, codigo, empresa, nivel, true).texto;
+}
+
+QString ValidarDescontoMaximo(const QString& percentual, const QString& valor, const QString& cliente,
+                              const QString& numero, const QString& empresa, const QString& produto,
+                              const QString& valorOriginal) {
+    double pct = TextoParaFloat(percentual);
+    const double original = TextoParaFloat(valorOriginal);
+    QString resultado = percentual;
+    if (TextoParaFloat(valor) > 0) {
+        resultado = valor;
+        pct = original != 0 ? TextoParaFloat(valor) * 100 / original : 0;
+    }
+    const double maximo = ConfigGlobal.DescontoMaximo;  // already the larger of the setting and the user's
+    if (pct > 0 && maximo > 0 && pct > maximo + 1e-9) {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        Mensagem(UsuarioLogado + QStringLiteral(" Desconto superior ao Máximo permitido na ") +
+                     QStringLiteral("configuração/vendedor que é de (") + br.toString(maximo, 'f', 2) +
+                     QStringLiteral(" %). ") +
+                     QStringLiteral("Será necessário entrar com a Senha de liberação se você não tiver direito a ") +
+                     QStringLiteral("fornecer desconto acima do máximo permitido. Tecle (Enter) !!!"),
+                 QStringLiteral("Liberação de Desconto !!!"), QStringLiteral("OK"), 0, CorVermelha);
+        const QString detalhe = QStringLiteral("Liberado desconto superior ao configurado para Cliente(a) ") + cliente +
+                                QStringLiteral(" Número:") + numero + QStringLiteral(" Empresa:") + empresa +
+                                QStringLiteral(" Produto:") + produto + QStringLiteral(" valor original = ") +
+                                br.toString(original, 'f', 2) + QStringLiteral(" desconto percentual de ") +
+                                br.toString(pct, 'f', 2) + u'.';
+        if (!LiberacaoSupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("liberadescontomovimentosuperior"),
+                                 detalhe))
+            resultado.clear();
+    }
+    return resultado;
+}
+
+void FormaPagamentoCliente(const QString& cliente) {
+    Consulta c(&rede());
+    if (abre(c, QStringLiteral("select formapagamento,preco from cliente where fantasia=") + Aspas(cliente))) {
+        FormProceda->ClienteFormaPagamento = c.campo(u"formapagamento").comoTexto().trimmed();
+        NivelPrecoAtual = c.campo(u"preco").comoTexto().trimmed();
+    } else {
+        FormProceda->ClienteFormaPagamento.clear();
+        NivelPrecoAtual.clear();
+    }
+}
+
+bool ValidarFormaPagamento(const QString& descricao) {
+    Consulta f(&rede());
+    const auto recusa = [&](const QString& motivo) {
+        Mensagem(UsuarioLogado + QStringLiteral(" Forma de pagamento [ ") + descricao + QStringLiteral(" ] ") + motivo,
+                 QStringLiteral("Atenção !!!"), QStringLiteral("OK"), 0, CorVermelha);
+        return false;
+    };
+    if (!abre(f, QStringLiteral("select recno,ativo,usarvenda,usarboleto from formapag where descricao=") + Aspas(descricao)))
+        return recusa(QStringLiteral("não encontrada. Verifique !!!"));
+    // "Not after N": empty, "N" and anything sorting before it.
+    const auto ligado = [&](QStringView coluna) { return f.campo(coluna).comoTexto().trimmed() > QLatin1String("N"); };
+    if (!ligado(u"ativo")) return recusa(QStringLiteral("definida como inativa. Verifique !!!"));
+    if (!ligado(u"usarvenda")) return recusa(QStringLiteral("definida como não pode ser usado pra venda. Verifique !!!"));
+    return true;
+}
+
+void EscolherPreco(const QString& recno, const QString& texto) {
+    QWidget* janela = CriaFormulario(QStringLiteral("TEstoqueEscolherPreco"));
+    ChamaEntrada(janela, QStringLiteral("TEstoqueEscolherPreco"),
+                 PedidoEntrada{QStringLiteral("Executar"), QStringList{recno, texto}, true});
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Which unit price a movement line gets (price by time of day, dated
+// promotions, the customer's price table, the product's own promotion
+// window, the price level), whether a discount needs a supervisor, and the
+// customer's default payment form and price level.
+#include <QString>
+
+// The product's price for the current weekday and time of day ("0" when no
+// window covers it); of several windows the last one read wins, both ends
+// inclusive.
+QString PrecoPorHora(const QString& codigo, const QString& empresa);
+
+// The sale price of the product for the customer: hourly price, promotion
+// table, customer price table, then (with an empty `pula`) the product's
+// promotion window and the price level; a level other than "1".."4" ends in
+// the price chooser.
+double PrecoPromocao(const QString& cliente, const QString& codigo, const QString& empresa, const QString& nivel,
+                     const QString& pula = QString());
+// The same as text, without the chooser.
+QString PrecoPromocaoTexto(const QString& cliente, const QString& codigo, const QString& empresa,
+                           const QString& nivel);
+
+// The discount text to keep (the value when one is given, else the
+// percentage), or empty when a discount above the maximum was not released
+// by a supervisor.
+QString ValidarDescontoMaximo(const QString& percentual, const QString& valor, const QString& cliente,
+                              const QString& numero, const QString& empresa, const QString& produto,
+                              const QString& valorOriginal);
+
+// The customer's default payment form (FormProceda->ClienteFormaPagamento)
+// and price level (NivelPrecoAtual); both empty for an unknown customer.
+void FormaPagamentoCliente(const QString& cliente);
+
+// Whether the payment form exists, is active and may be used in sales; a
+// message tells why not.
+bool ValidarFormaPagamento(const QString& descricao);
+
+// Opens the price chooser of the product ("TEstoqueEscolherPreco" through
+// the form registry); the choice is left in FormProceda->PrecoEscolhido.
+void EscolherPreco(const QString& recno, const QString& texto);

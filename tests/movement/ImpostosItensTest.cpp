@@ -1,0 +1,212 @@
+// ICMS, ICMS-ST, DIFAL, tax codes and PIS/COFINS of movement lines on the test server.
+
+#include "AmbienteItens.h"
+#include "movement/ImpostosItens.h"
+
+namespace {
+
+class ImpostosItensTeste : public AmbienteItens {
+protected:
+    void SetUp() override {
+        AmbienteItens::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        produto(QStringLiteral("P1"), 10);
+        cabecalho(QStringLiteral("VN-1"));
+    }
+    QStringList colunasIcms(const QString& tabela, const QString& onde) {
+        return banco().consulta(QStringLiteral("select concat_ws('|',coalesce(ValorBCIcms,'null'),coalesce(ValorIcms,'null'),"
+                                               "coalesce(ValorBCIcmsST,'null'),coalesce(ValorIcmsST,'null')) from ") +
+                                tabela + QStringLiteral(" where ") + onde);
+    }
+    void calcula(const QString& numero = QStringLiteral("VN-1"), const QString& recno = QString()) {
+        CalcularIcmsItens(QStringLiteral("vendadet"), QStringLiteral("JOAO"), QStringLiteral("LOJA"), numero,
+                          QStringLiteral("0"), QStringLiteral("0"), recno);
+    }
+};
+
+TEST_F(ImpostosItensTeste, OwnIcmsIsRoundedOrCutByTheApproximationMethod) {
+    struct Caso { const char* metodo; double valor; const char* gravado; };
+    for (const Caso& c : {Caso{"A", 10.01, "100.0000|10.0100|0.0000|0.0000"}, Caso{"T", 10.00, "100.0000|10.0000|0.0000|0.0000"}}) {
+        sql(QStringLiteral("delete from vendadet"));
+        ConfigGlobal.metodoaproximacao = QLatin1String(c.metodo);
+        linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"), QStringLiteral("'P1','1',100,10.006,'000'"));
+        calcula();
+        EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QLatin1String(c.gravado)) << c.metodo;
+        EXPECT_EQ(colunasIcms(QStringLiteral("venda"), QStringLiteral("1")).value(0), QLatin1String(c.gravado)) << c.metodo;
+        EXPECT_DOUBLE_EQ(TotalIcms, c.valor) << c.metodo;
+        EXPECT_DOUBLE_EQ(TotalBaseIcms, 100);
+    }
+}
+
+TEST_F(ImpostosItensTeste, TheStateMvaRaisesTheSubstitutionBaseWhenTheLineHasNone) {
+    sql(QStringLiteral("update estado set mva=0.40 where codigo='BA'"));
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,icmssubstituicao,mva,sittrib,vlipi"),
+          QStringLiteral("'P1','1',100,0,10,0,'010',5"));
+    calcula();
+    EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QStringLiteral("0.0000|0.0000|147.0000|14.7000"));
+    EXPECT_DOUBLE_EQ(TotalBaseIcmsSt, 147);
+    EXPECT_DOUBLE_EQ(TotalIpi, 5);
+}
+
+TEST_F(ImpostosItensTeste, SimplesNacionalStoresNullsButReportsTheFigures) {
+    opcaoEmpresa("empresasimplesnacional", true);
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"), QStringLiteral("'P1','1',200,18,'000'"));
+    sql(QStringLiteral("update venda set ValorBCIcms=1, ValorIcms=1"));
+    calcula();
+    EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QStringLiteral("null|null|null|null"));
+    EXPECT_EQ(colunasIcms(QStringLiteral("venda"), QStringLiteral("1")).value(0), QStringLiteral("null|null|null|null"));
+    EXPECT_DOUBLE_EQ(TotalBaseIcms, 200);
+    EXPECT_DOUBLE_EQ(TotalIcms, 36);
+}
+
+TEST_F(ImpostosItensTeste, AMovementWithoutLinesNullsTheHeaderAndZeroesTheResults) {
+    sql(QStringLiteral("update venda set ValorBCIcms=5,ValorIcms=5,ValorBCIcmsST=5,ValorIcmsST=5"));
+    TotalIcms = 99;
+    calcula();
+    EXPECT_EQ(colunasIcms(QStringLiteral("venda"), QStringLiteral("1")).value(0), QStringLiteral("null|null|null|null"));
+    EXPECT_EQ(TotalBaseIcms + TotalIcms + TotalBaseIcmsSt + TotalIcmsSt + TotalIpi, 0);
+}
+
+TEST_F(ImpostosItensTeste, HeaderTotalsAreWhatTheLinesHoldIncludingTypedValues) {
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"), QStringLiteral("'P1','1',100,10,'000'"));
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib,userAltBaseReg,ValorBCIcms,ValorIcms"),
+          QStringLiteral("'P1','1',100,10,'000','S',50,7"));
+    calcula();
+    EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("userAltBaseReg='S'")).value(0),
+              QStringLiteral("50.0000|7.0000|null|null"));
+    EXPECT_EQ(colunasIcms(QStringLiteral("venda"), QStringLiteral("1")).value(0), QStringLiteral("150.0000|17.0000|0.0000|0.0000"));
+    EXPECT_DOUBLE_EQ(TotalIcms, 17);
+}
+
+TEST_F(ImpostosItensTeste, OneLineByRecnoCountsNoHeaderFreightAndTouchesNoHeader) {
+    opcaoEmpresa("nfebasecalculocomfrete", true);
+    sql(QStringLiteral("update venda set frete=50, ValorIcms=3"));
+    const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib,valorfrete"),
+                                QStringLiteral("'P1','1',100,10,'000',10"));
+    calcula(QString(), recno);
+    EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QStringLiteral("110.0000|11.0000|0.0000|0.0000"));
+    EXPECT_EQ(valor(QStringLiteral("select ValorIcms from venda")), QStringLiteral("3.0000"));
+    calcula();  // the whole movement takes the header freight into every line's base
+    EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QStringLiteral("160.0000|16.0000|0.0000|0.0000"));
+}
+
+TEST_F(ImpostosItensTeste, DifalIsWrittenOnlyForANonContributorOfAnotherState) {
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('SP','São Paulo',18,2)"));
+    struct Caso { const char* uf; const char* cpf; const char* cgc; const char* ie; const char* contribuinte; const char* destino; };
+    const Caso casos[] = {
+        {"SP", "111.222.333-44", "", "", "", "60.0000|0.0000|20.0000"},
+        {"SP", "111.222.333-44", "", "", "F", "60.0000|0.0000|20.0000"},
+        {"SP", "", "12.345.678/0001-90", "", "", "60.0000|0.0000|20.0000"},
+        {"BA", "111.222.333-44", "", "", "", "null|null|null"},
+        {"SP", "111.222.333-44", "", "", "T", "null|null|null"},
+        {"SP", "", "12.345.678/0001-90", "123456", "", "null|null|null"},
+    };
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("update venda set vfcpufdest=null,vicmsufdest=null,vicmsufremet=null"));
+        sql(QStringLiteral("update cliente set uf='%1',cpf='%2',cgc='%3',inscricaoestadual='%4',contribuinte='%5'")
+                .arg(QLatin1String(c.uf), QLatin1String(c.cpf), QLatin1String(c.cgc), QLatin1String(c.ie), QLatin1String(c.contribuinte)));
+        const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms"), QStringLiteral("'P1','1',1000,12"));
+        CalcularDifalItem(QStringLiteral("VendaDet"), recno);
+        const QString esperado = QLatin1String(c.destino);
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',coalesce(vicmsufdest,'null'),coalesce(vicmsufremet,'null'),"
+                                       "coalesce(vfcpufdest,'null')) from vendadet")), esperado) << c.uf << c.contribuinte << c.ie;
+        EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',coalesce(vicmsufdest,'null'),coalesce(vicmsufremet,'null'),"
+                                       "coalesce(vfcpufdest,'null')) from venda")), esperado) << c.uf;
+    }
+}
+
+TEST_F(ImpostosItensTeste, DifalOfALineWithoutIcmsKeepsOnlyTheInterstateRateAndShare) {
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('SP','São Paulo',18,2)"));
+    sql(QStringLiteral("update cliente set uf='SP'"));
+    const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,picmsufdest"), QStringLiteral("'P1','1',1000,0,17"));
+    CalcularDifalItem(QStringLiteral("vendadet"), recno);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',picmsinter,picmsinterpart,picmsufdest,vicmsufdest) from vendadet")),
+              QStringLiteral("12.0000|100.0000|0.0000|0.0000"));
+}
+
+TEST_F(ImpostosItensTeste, TaxCodeLookUpPrefersTheCompanyThenAnyRow) {
+    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('OUTRA','000',0,7),('LOJA','020',33.33,18)"));
+    EXPECT_EQ(BuscarTributo(QStringLiteral("LOJA"), QStringLiteral("020")), QStringLiteral("[33,33](18)"));
+    EXPECT_EQ(BuscarTributo(QStringLiteral("LOJA"), QStringLiteral("000")), QStringLiteral("[0](7)"));
+    EXPECT_EQ(BuscarTributo(QStringLiteral("LOJA"), QStringLiteral("999")), QStringLiteral("[-](-)"));
+    QString r, a;
+    EXPECT_FALSE(LeTributo(QStringLiteral("[-](-)"), &r, &a));
+    ASSERT_TRUE(LeTributo(BuscarTributo(QStringLiteral("LOJA"), QStringLiteral("020")), &r, &a));
+    EXPECT_DOUBLE_EQ(TextoParaFloat(r), 33.33);
+    EXPECT_DOUBLE_EQ(TextoParaFloat(a), 18);
+}
+
+TEST_F(ImpostosItensTeste, IcmsByCustomerFollowsStatesTaxCodeAndKind) {
+    sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, IcmsSubstituicao, MargemLucroPresumida) "
+                       "values ('SP','São Paulo',18,7,30)"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','000',0,18)"));
+    sql(QStringLiteral("update estoque set CobrarIcms='T', tributaria='000', icms=0, mva=0.35, CobrarIcmsSubstituicao='T'"));
+    sql(QStringLiteral("insert into fornec (fantasia, estado) values ('FORN','São Paulo')"));
+    sql(QStringLiteral("update estado set IcmsSubstituicao=7, MargemLucroPresumida=25 where codigo='BA'"));
+    struct Caso { const char* estado; const char* tipo; const char* cliente; double icms; double lucro; };
+    const Caso casos[] = {
+        {"Bahia", "Venda", "JOAO", 18, 25},          // same state: the tax code's rate
+        {"São Paulo", "Venda", "JOAO", 12, 30},      // final consumer elsewhere: the interstate rate
+        {"São Paulo", "Orçamento", "JOAO", 12, -1},  // a quotation leaves the presumed profit alone
+        {"Bahia", "Entrada Interna", "FORN", 18, 0},    // purchase side: the supplier state's purchase rate
+    };
+    sql(QStringLiteral("update estado set icmscompra=18 where codigo='SP'"));
+    const QString recno = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,LucroPresumido"), QStringLiteral("'P1','1',-1"));
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("update cliente set estado='%1'").arg(QString::fromUtf8(c.estado)));
+        Consulta l(&proceda().ZelvarRede);
+        ASSERT_TRUE(AbreSql(l, proceda().ZelvarRede, QStringLiteral("select * from vendadet where recno=") + recno));
+        l.edita();
+        DefinirIcmsCliente(QStringLiteral("LOJA"), QStringLiteral("P1"), true, true, l, QString::fromUtf8(c.tipo),
+                           QLatin1String(c.cliente));
+        EXPECT_DOUBLE_EQ(l.campo(u"Icms").comoReal(), c.icms) << c.estado << " " << c.tipo;
+        EXPECT_DOUBLE_EQ(l.campo(u"LucroPresumido").comoReal(), c.lucro) << c.estado << " " << c.tipo;
+        if (QLatin1String(c.tipo) == QLatin1String("Venda")) {
+            EXPECT_DOUBLE_EQ(l.campo(u"mva").comoReal(), 0.35);
+            EXPECT_DOUBLE_EQ(l.campo(u"IcmsSubstituicao").comoReal(), 7);
+        }
+        l.cancela();
+    }
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+}
+
+TEST_F(ImpostosItensTeste, RefreshFromTheProductKeepsFilledCodesAndAlignsRateAndReduction) {
+    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','020',10,12)"));
+    sql(QStringLiteral("update estoque set tributaria='020', ClassificacaoFiscal='12345678', natureza='5102', icms=7"));
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,icms,sittrib,natureza,ClassificacaoFiscal,ReducaoBase"),
+          QStringLiteral("'P1','1',18,'000','5405','99999999',0"));
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,icms"), QStringLiteral("'P1','1',18"));
+    AtualizarTributacaoItens(QStringLiteral("LOJA"), QStringLiteral("VN-1"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',icms,reducaobase,sittrib,coalesce(natureza,''),ClassificacaoFiscal) "
+                                              "from vendadet order by recno")),
+              (QStringList{QStringLiteral("12.0000|10.0000|000|5405|99999999"), QStringLiteral("12.0000|10.0000|020||12345678")}));
+}
+
+TEST_F(ImpostosItensTeste, PisCofinsByClassExemptInValueAndPercentage) {
+    sql(QStringLiteral("insert into tribpiscofins (empresa,codigo,isento,valorpis,aliquotapis,valorcofins,aliquotacofins,"
+                       "valorpisst,aliquotapisst) values ('LOJA','07','S',0,0,0,0,0,1),"
+                       "('LOJA','01','N',0.5,1.65,0,7.6,0,0),('LOJA','02','N',0,0,0,0,0,0)"));
+    sql(QStringLiteral("update estoque set piscst='07', cofcst='01', piscstcompra='02', cofcstcompra=''"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,tipotributo) values ('LOJA','000','T')"));
+    const QString venda = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,qtde,precovenda,vlacrescimo,vldesconto,total,sittrib"),
+                                QStringLiteral("'P1','1',2,50,0,10,90,'000'"));
+    DefinirCstPisCofins(venda, QStringLiteral("1"), false);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',tipotributo,piscst,tipodecalculopis,pisvpis,tipodecalculopisst,pisstvbc,pisstvpis,"
+                                   "cofcst,tipodecalculocofins,cofvbc,cofpcofins,cofvcofins) from vendadet where recno=") + venda),
+              QStringLiteral("T|07|Isento|0.0000|Percentual|90.0000|0.8000|01|Percentual|90.0000|7.6000|6.0800"));
+    // A class with both an amount and a rate is computed by the amount.
+    sql(QStringLiteral("update estoque set cofcst='01', piscst='01'"));
+    DefinirCstPisCofins(venda, QStringLiteral("1"), false);  // the line has a PIS code: kept
+    EXPECT_EQ(valor(QStringLiteral("select piscst from vendadet where recno=") + venda), QStringLiteral("07"));
+    DefinirCstPisCofins(venda, QStringLiteral("1"), true);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',piscst,tipodecalculopis,pisvaliqprod,pisvpis) from vendadet where recno=") + venda),
+              QStringLiteral("01|Em Valor|0.5000|1.0000"));
+    // A purchase reads the purchase classes: PIS only the code, no COFINS class at all.
+    const QString compra = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,qtde,total"), QStringLiteral("'P1','2',1,10"));
+    DefinirCstPisCofins(compra, QStringLiteral("2"), true);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',piscst,coalesce(tipodecalculopis,'-'),coalesce(cofcst,'-')) from vendadet where recno=") + compra),
+              QStringLiteral("02|-|-"));
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The line rules of the movement data module through its line dataset:
+// quantity entry, the save with its stock effects, and the deletion.
+
+#include "AmbienteItens.h"
+#include "formularios/RegistroFormularios.h"
+#include "movement/EstMovDb.h"
+#include "movement/RegrasLinha.h"
+#include "movement/TiposMovimento.h"
+#include "platform/sys/Apresentador.h"
+
+#include <QWidget>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class RegrasLinhaTeste : public AmbienteItens {
+protected:
+    void SetUp() override {
+        AmbienteItens::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sql(QStringLiteral("insert into unidade (descricao, relacao) values ('UN',0),('CX',12)"));
+        sql(QStringLiteral("create table validade (recno int not null auto_increment primary key, Empresa varchar(15),"
+                           " Codigo varchar(11), Lote varchar(20), Saldo double, Validade date)"));
+        sql(QStringLiteral("create table grade (recno int not null auto_increment primary key, id_estoque int)"));
+        produto(QStringLiteral("P1"), 100);
+        sql(QStringLiteral("update estoque set unidade='UN'"));
+        arq_ = std::make_unique<TEstoqueArq>();
+        // The expiry window of a new lot: a double that records what it was asked.
+        RegistraFormulario(QStringLiteral("TGeralValidade"), [] { return new QWidget; });
+        RegistraEntrada(QStringLiteral("TGeralValidade"), QStringLiteral("ExecutarValidade"),
+                        [this](QWidget* w, const PedidoEntrada& p) {
+                            validades_ << p.argumentos.join(u'|');
+                            delete w;
+                        });
+    }
+    QStringList validades_;
+    void TearDown() override {
+        arq_.reset();
+        LimpaRegistroFormularios();
+        AmbienteItens::TearDown();
+    }
+    // A document of the kind, open on the data module with its lines.
+    void documento(const char16_t* nome, const QString& numero = QStringLiteral("VN-1"),
+                   const QString& placa = QString()) {
+        auto& t = arq_->tipo();
+        t.TextoTipo = QString::fromUtf16(nome);
+        const TipoMovimentoDef* def = TipoPorNome(t.TextoTipo);
+        ASSERT_NE(def, nullptr);
+        t.TipoMovimento = def->codigo;
+        t.TabelaMovimento = def->tabela;
+        t.TabelaDetalhe = def->detalhe;
+        t.PodeExcluirItem = true;
+        arq_->DetalheAtivo = def->detalhe == QLatin1String("osdet") ? &arq_->OsDet : &arq_->VendaDet;
+        sql(QStringLiteral("insert into %1 (empresa,numero,maquina,tipo,cliente,data,placa) values ('LOJA','%2','a3','%3','JOAO',curdate(),'%4')")
+                .arg(def->tabela, numero, def->codigo, placa));
+        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from ") + def->tabela +
+                                                     QStringLiteral(" where numero=") + Aspas(numero)));
+        abreLinhas();
+    }
+    void abreLinhas() {
+        ASSERT_TRUE(AbreSql(linhas(), rede(), QStringLiteral("select * from ") + arq_->tipo().TabelaDetalhe +
+                                                  QStringLiteral(" where numero=") + Aspas(arq_->Venda.campo(u"Numero").comoTexto()) +
+                                                  QStringLiteral(" and empresa='LOJA' order by recno")));
+    }
+    Consulta& linhas() { return *arq_->DetalheAtivo; }
+    // Runs a dataset action as the screen does: the silent end is the normal end.
+    template <typename F> bool acao(F f) {
+        try {
+            f();
+            return true;
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+    }
+    void novaLinha(const QString& codigo, const QString& qtde, const QString& relacionada = QString(),
+                   const QString& unidade = QStringLiteral("UN")) {
+        linhas().anexa();
+        linhas().campo(u"Codigo").define(codigo);
+        linhas().campo(u"Unidade").define(unidade);
+        linhas().campo(u"PrecoVenda").defineReal(10);
+        if (!relacionada.isEmpty()) linhas().campo(u"qtderelacionada").define(relacionada);
+        linhas().campo(u"Qtde").define(qtde);
+    }
+    bool grava() { return acao([&] { linhas().grava(); }); }
+    bool apaga() { return acao([&] { linhas().apaga(); }); }
+    bool quantidade(const QString& texto) {
+        return acao([&] { linhas().campo(u"Qtde").defineTexto(texto); });
+    }
+    std::unique_ptr<TEstoqueArq> arq_;
+};
+
+TEST_F(RegrasLinhaTeste, StockMovesByBaseQuantityOnSaveEditAndDelete) {
+    documento(u"Venda");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12"));
+    grava();
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 64);
+    ASSERT_EQ(linhas().totalRegistros(), 1);
+    EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao);
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("2"));
+    grava();
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 76);
+    EXPECT_EQ(valor(QStringLiteral("select qtde from vendadet")), QStringLiteral("2.0000"));
+    apaga();
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("Número:VN-1\r\nCódido:P1")));
+}
+
+TEST_F(RegrasLinhaTeste, KindsAndRelatedUnitsDecideWhatMoves) {
+    struct Caso { const char16_t* nome; const char* numero; const char* relacionada; const char* tipoProduto; double saldo; };
+    const Caso casos[] = {
+        {u"Compra", "CP-1", "", "Produto", 105},
+        {u"Venda", "VN-2", "0", "Produto", 95},
+        {u"Venda", "VN-3", "0,5", "Produto", 95},
+        {u"Venda", "VN-4", "", "Serviço", 100},
+        {u"Orçamento", "OR-1", "", "Produto", 100},
+        {u"Pedido para Fornecedor", "PF-1", "", "Produto", 100},
+        {u"Transportes", "TR-1", "", "Produto", 100},
+    };
+    for (const Caso& c : casos) {
+        sql(QStringLiteral("update estoque set saldo=100, tipoproduto='%1'").arg(QString::fromUtf8(c.tipoProduto)));
+        documento(c.nome, QLatin1String(c.numero));
+        novaLinha(QStringLiteral("P1"), QStringLiteral("5"), QLatin1String(c.relacionada));
+        grava();
+        EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), c.saldo) << QString::fromUtf16(c.nome).toStdString() << " " << c.relacionada;
+        if (c.nome == std::u16string_view(u"Compra")) {  // and deleting the purchase line takes it off again
+            linhas().primeiro();
+            apaga();
+            EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+        }
+    }
+}
+
+TEST_F(RegrasLinhaTeste, ASaleLineWhoseLotIsNotRegisteredLosesItsLot) {
+    sql(QStringLiteral("insert into validade (Empresa,Codigo,Lote,Saldo) values ('LOJA','P1','L1',10)"));
+    documento(u"Venda");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    linhas().campo(u"Lote").define(QStringLiteral("L9"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select lote from vendadet")), QString());
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 98);
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2,5"));
+    linhas().campo(u"Lote").define(QStringLiteral("L1"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select saldo from validade")), QStringLiteral("7.5"));
+    // the lot has no expiry yet: its window is asked once the line is written
+    EXPECT_EQ(validades_, QStringList{QStringLiteral("P1|LOJA|L1|Venda")});
+}
+
+TEST_F(RegrasLinhaTeste, APurchaseSetsThePurchasePriceNetOfDiscountPerBaseUnit) {
+    ConfigGlobal.compramudavalor = true;
+    documento(u"Compra", QStringLiteral("CP-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("6"));
+    linhas().campo(u"Desconto").defineReal(10);
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select precocompra from estoque where codigo='P1'")), QStringLiteral("1.5000"));
+}
+
+TEST_F(RegrasLinhaTeste, AnUnregisteredUnitOrAnUncompletedGridRefusesBeforeAnythingIsWritten) {
+    documento(u"Venda");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    grava();
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("5"));
+    linhas().campo(u"Unidade").define(QStringLiteral("ZZ"));  // as stored: the unit rule refuses typing it here
+    EXPECT_FALSE(grava());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA Unidade não Cadastrada !!!")));
+    EXPECT_EQ(linhas().estado(), EstadoConsulta::Edicao);  // still in the grid, refused
+    EXPECT_EQ(valor(QStringLiteral("select qtde from vendadet")), QStringLiteral("3.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);
+    linhas().cancela();
+
+    // A grid product whose distribution the user leaves: nothing written.
+    sql(QStringLiteral("insert into grade (id_estoque) select recno from estoque where codigo='P1'"));
+    QString resposta = QStringLiteral("0");
+    QStringList pedidos;
+    RegistraFormulario(QStringLiteral("TGradeLancamento"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TGradeLancamento"), QStringLiteral("AbrirCamposGrade"),
+                    [&](QWidget* w, const PedidoEntrada& p) {
+                        pedidos << p.argumentos.join(u'|');
+                        if (p.resposta) *p.resposta = resposta;
+                        delete w;
+                    });
+    linhas().primeiro();
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("4"));
+    EXPECT_FALSE(grava());
+    EXPECT_EQ(valor(QStringLiteral("select qtde from vendadet")), QStringLiteral("3.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);
+    linhas().cancela();
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    EXPECT_FALSE(grava());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_TRUE(pedidos[0].endsWith(QStringLiteral("|P1|LOJA|VN-1|4|1|")));
+    linhas().cancela();
+    resposta = QStringLiteral("1");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    EXPECT_TRUE(!grava() && linhas().estado() == EstadoConsulta::Navegacao);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 96);
+}
+
+TEST_F(RegrasLinhaTeste, ChecksBeforeTheWriteRefuseAndKeepTheLineInTheGrid) {
+    sql(QStringLiteral("update estoque set precominimo=10 where codigo='P1'"));
+    documento(u"Venda");
+    struct Caso { const char* codigo; const char* qtde; double preco; const char* mensagem; };
+    const Caso casos[] = {
+        {"NADA", "1", 10, "ANA código de Produto não Existe !!!"},
+        {"P1", "0", 10, "ANA quantidade do Produto tem que ser Maior que zero !!!"},
+        {"P1", "1", 9.999, "O Valor unitário do Produto [9,9900] está menor que o mínimo definido no Cadastro de Estoque que é [10,00] !!!"},
+    };
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        novaLinha(QLatin1String(c.codigo), QLatin1String(c.qtde));
+        linhas().campo(u"PrecoVenda").defineReal(c.preco);
+        EXPECT_FALSE(grava());
+        EXPECT_EQ(apresentador_.textos().value(0), QString::fromUtf8(c.mensagem)) << c.codigo << " " << c.qtde;
+        EXPECT_EQ(linhas().estado(), EstadoConsulta::Insercao);
+        linhas().cancela();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',descricao,total,empresa,tipo) from vendadet")), QStringLiteral("P P1|20.0000|LOJA|1"));
+}
+
+TEST_F(RegrasLinhaTeste, APurchaseRegistersANewLotAndItsCostInTheSameUnit) {
+    ConfigGlobal.CustoMudaValor = true;
+    sql(QStringLiteral("update estoque set precocusto=4, customedio=4 where codigo='P1'"));
+    documento(u"Compra", QStringLiteral("CP-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    linhas().campo(u"PrecoVenda").defineReal(6);
+    linhas().campo(u"Lote").define(QStringLiteral("L5"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',Empresa,Codigo,Lote,Saldo) from validade")), QStringLiteral("LOJA|P1|L5|3"));
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',precocusto,customedio) from estoque where codigo='P1'")),
+              QStringLiteral("6.0000|5.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 103);
+}
+
+TEST_F(RegrasLinhaTeste, QuantityEntryAgainstTheBalance) {
+    sql(QStringLiteral("update estoque set saldo=4"));
+    documento(u"Venda");
+    struct Caso { const char* texto; bool nova; double esperado; bool recusa; };
+    const Caso casos[] = {
+        {"6", false, 6, false},   // a saved line of 3 raised to 6: the increase 3 fits in 4
+        {"8", false, 3, true},    // raised to 8: refused, the message shows 4
+        {"5", true, 0, true},     // a new line of 5 does not fit
+        {"4", true, 4, false},
+        {",5", true, 0.5, false},
+    };
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,unidade) values ('LOJA','VN-1','a3','P1','1',3,10,'UN')"));
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        abreLinhas();
+        if (c.nova) {
+            linhas().anexa();
+            linhas().campo(u"Codigo").define(QStringLiteral("P1"));
+            linhas().campo(u"PrecoVenda").defineReal(10);
+        } else {
+            linhas().edita();
+        }
+        quantidade(QLatin1String(c.texto));
+        EXPECT_DOUBLE_EQ(linhas().campo(u"Qtde").comoReal(), c.esperado) << c.texto;
+        EXPECT_DOUBLE_EQ(linhas().campo(u"Total").comoReal(), c.esperado * 10) << c.texto;
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("ANA, saldo de estoque insuficiente. Disponível apenas: 4")), c.recusa)
+            << c.texto;
+        linhas().cancela();
+    }
+    // thousands points are dropped; a purchase takes any quantity
+    sql(QStringLiteral("delete from vendadet"));
+    documento(u"Compra", QStringLiteral("CP-1"));
+    linhas().anexa();
+    linhas().campo(u"Codigo").define(QStringLiteral("P1"));
+    quantidade(QStringLiteral("1.500"));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"Qtde").comoReal(), 1500);
+}
+
+TEST_F(RegrasLinhaTeste, DiscountAndIpiRulesKeepTheLineConsistent) {
+    documento(u"Compra", QStringLiteral("CP-1"));
+    struct Caso { const char* metodo; double vlDesconto; double total; };
+    for (const Caso& c : {Caso{"T", 0.33, 9.67}, Caso{"A", 0.34, 9.66}}) {
+        ConfigGlobal.metodoaproximacao = QLatin1String(c.metodo);
+        novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+        linhas().campo(u"Desconto").defineTexto(QStringLiteral("3,36"));
+        TotalizaLinha(linhas());
+        EXPECT_DOUBLE_EQ(linhas().campo(u"VlDesconto").comoReal(), c.vlDesconto) << c.metodo;
+        EXPECT_DOUBLE_EQ(linhas().campo(u"Total").comoReal(), c.total) << c.metodo;
+        linhas().cancela();
+    }
+    novaLinha(QStringLiteral("P1"), QStringLiteral("10"));
+    TotalizaLinha(linhas());
+    linhas().campo(u"VlIpi").defineTexto(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"Ipi").comoReal(), 5);
+    linhas().campo(u"valorfrete").defineReal(10);
+    for (bool frete : {false, true}) {
+        opcaoEmpresa("nfebasecalculocomfrete", frete);
+        linhas().campo(u"Ipi").defineTexto(QStringLiteral("10"));
+        EXPECT_DOUBLE_EQ(linhas().campo(u"VlIpi").comoReal(), frete ? 11 : 10);
+    }
+    linhas().campo(u"Ipi").defineTexto(QStringLiteral("101"));
+    EXPECT_TRUE(linhas().campo(u"VlIpi").isNull());
+    // a discount value above price × quantity is taken as 0, with the message
+    linhas().campo(u"VlDesconto").defineTexto(QStringLiteral("120"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" desconto não pode ser maior que o total. Tecle (Enter) !!!")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"VlDesconto").comoReal(), 0);
+    linhas().cancela();
+}
+
+TEST_F(RegrasLinhaTeste, TheCommissionComesOffOnceFromTheOriginal) {
+    ConfigGlobal.AbateDescontoComissao = true;
+    documento(u"Venda");
+    sql(QStringLiteral("update venda set descontototal=10, total=100, comissao=5"));
+    ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+    for (int i = 0; i < 3; ++i) {
+        novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+        grava();
+        arq_->Venda.atualiza();
+        EXPECT_EQ(valor(QStringLiteral("select comissao from venda")), QStringLiteral("4.50")) << i;
+    }
+}
+
+TEST_F(RegrasLinhaTeste, TheTwinEntryOfAnInternalExitFollowsItsLine) {
+    produto(QStringLiteral("P1"), 50, QStringLiteral("Produto"), QStringLiteral("FILIAL"));
+    sql(QStringLiteral("insert into venda (empresa,numero,maquina,tipo,placa,total) values ('FILIAL','EI-1','a3','4','SI-1',30)"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,total) "
+                       "values ('FILIAL','EI-1','a3','P1','4',3,10,30)"));
+    documento(u"Saída Interna", QStringLiteral("SI-1"), QStringLiteral("EI-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,total,unidade) "
+                       "values ('LOJA','SI-1','a3','P1','5',3,10,30,'UN')"));
+    abreLinhas();
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("5"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',qtde,total) from vendadet where empresa='FILIAL'")),
+              QStringLiteral("5.0000|50.0000"));
+    EXPECT_EQ(valor(QStringLiteral("select total from venda where numero='EI-1'")), QStringLiteral("50.0000"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select saldo from estoque where empresa='FILIAL'")).toDouble(), 52);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select saldo from estoque where empresa='LOJA' and codigo='P1'")).toDouble(), 98);
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("alterando vínculo")));
+}
+
+TEST_F(RegrasLinhaTeste, KitRawMaterialsAreInsertedOnceAndFollowTheQuantity) {
+    arq_->LancarKitProducao = true;
+    produto(QStringLiteral("M1"), 100);
+    sql(QStringLiteral("insert into kitprima (empresa,codigoproduto,codigo,qtde,precocusto) values ('LOJA','P1','M1',2,1.5)"));
+    documento(u"Venda");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select qtde from vendadet where codigo='M1'")), QStringLiteral("6.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("M1")), 94);
+    abreLinhas();
+    linhas().localiza(QStringLiteral("Codigo"), QStringLiteral("P1"));
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("4"));
+    grava();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select qtde from vendadet where codigo='M1'")), QStringList{QStringLiteral("8.0000")});
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("M1")), 92);
+    abreLinhas();
+    linhas().localiza(QStringLiteral("Codigo"), QStringLiteral("P1"));
+    apaga();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("M1")), 100);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100);
+}
+
+TEST_F(RegrasLinhaTeste, DescriptionsAndObservationsAreStoredExactly) {
+    documento(u"Venda");
+    const QString texto = QStringLiteral("Caixa d'água 1/2\" \\ 100% (ç)");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    linhas().campo(u"Descricao").define(texto.left(80));
+    linhas().campo(u"Detalhada").define(texto);
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat(descricao,'|',detalhada) from vendadet")), texto + u'|' + texto);
+}
+
+// A save killed between the line's write and its stock update leaves either
+// both or neither: the stock always matches the lines.
+TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
+    documento(u"Venda");
+    for (int volta = 0; volta < 20; ++volta) {
+        rede().desconecta();
+        const pid_t filho = fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            rede().conecta();
+            for (;;) {
+                novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+                grava();
+            }
+        }
+        usleep(useconds_t(150000 + (volta * 7919) % 250000));
+        kill(filho, SIGKILL);
+        waitpid(filho, nullptr, 0);
+        ASSERT_TRUE(rede().conecta());
+        // The server notices the dead session and undoes its open work.
+        for (int i = 0; i < 100 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() > 0; ++i)
+            usleep(50000);
+        const double gravadas = valor(QStringLiteral("select coalesce(sum(qtde),0) from vendadet")).toDouble();
+        EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")) + gravadas, 100) << volta;
+    }
+    const double linhasGravadas = valor(QStringLiteral("select coalesce(sum(qtde),0) from vendadet")).toDouble();
+    EXPECT_GT(linhasGravadas, 0);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")) + linhasGravadas, 100);
+}
+
+}  // namespace
