@@ -66,7 +66,6 @@ public:
         std::function<void(const QString& ordem)> MontaDetalhe;
         std::function<void(const QString& empresa, const QString& numero, const QString& modo)>
             CriaRelacaoDevolucaoConsignacao;
-        std::function<void(const QString& empresa, const QString& numero, const QString& recno)> RecalcularCusto;
         std::function<void(const QString& texto)> Status;
         std::function<void(const QString& coluna)> SelecionaColuna;  // of the item grid
         std::function<void()> FocaGradeItens, FocaGradeCabecalho;
