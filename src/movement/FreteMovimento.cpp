@@ -20,7 +20,9 @@
 #include "movement/CustoMedio.h"
 #include "movement/ImpostosItens.h"
 #include "movement/TotaisMovimento.h"
+#include "core/RegistroLog.h"
 #include "platform/db/Citacao.h"
+#include "platform/db/Transacao.h"
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -123,7 +125,10 @@ void TEstoqueArq::RecalcularCusto(const QString& empresa, const QString& numero,
     double qt = 0;
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) qt += base(linhas);
     const QDate hoje = QDate::currentDate();
-    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+    // The products of one purchase change together: a failure leaves them all as they were.
+    Transacao transacao(rede);
+    bool feito = transacao.iniciada();
+    for (linhas.primeiro(); feito && !linhas.eof(); linhas.proximo()) {
         Consulta& p = Estoque;
         if (!AbreTabela(p, rede, QStringLiteral("estoque"),
                         QStringLiteral("recno,codigo,empresa,unidade,tipoproduto,precocompra,validade,pis,atualizado,"
@@ -163,8 +168,22 @@ void TEstoqueArq::RecalcularCusto(const QString& empresa, const QString& numero,
             }
             p.campo(u"precocusto").defineReal(c);
         }
-        if (!p.grava()) p.cancela();
-        AtualizarCustoKit(p.campo(u"empresa").comoTexto(), p.campo(u"codigo").comoTexto(), Din(c).texto(4).remove(u'.'));
+        if (!p.grava()) {
+            p.cancela();
+            feito = false;
+        } else {
+            feito = AtualizarCustoKit(p.campo(u"empresa").comoTexto(), p.campo(u"codigo").comoTexto(),
+                                      Din(c).texto(4).remove(u'.'));
+        }
+    }
+    if (feito) feito = transacao.confirma();
+    else transacao.desfaz();
+    if (!feito) {
+        // After the rollback, so that the row stays.
+        RegistraLog(QStringLiteral("Recalcular Custo"), empresa + u' ' + numero + u' ' + rede.erro().mensagem);
+        Mensagem(UsuarioLogado + QStringLiteral(", os custos da compra [") + numero +
+                     QStringLiteral("] não foram recalculados, nada foi alterado !!!"),
+                 Atencao_, QStringLiteral("OK"), 0, CorVermelha);
     }
 }
 

@@ -270,9 +270,10 @@ TEST_F(ExclusaoTeste, ADeletionKilledAtARandomPointIsNeverHalfDone) {
         sql(QStringLiteral("delete from caixa"));
         const QString numero = documento("1", QStringLiteral("VN-%1/24").arg(volta + 1, 8, 10, QLatin1Char('0')));
         // Many lines make the deletion long enough to be caught in the middle.
+        // The row source is the server's own sequence: information_schema
+        // refuses tables other tests are altering at the same time.
         sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, descricao, qtde) select empresa, numero,"
-                           " tipo, codigo, descricao, qtde from vendadet, (select 1 from information_schema.columns"
-                           " limit 60) x where numero='%1'").arg(numero));
+                           " tipo, codigo, descricao, qtde from vendadet, seq_1_to_60 x where numero='%1'").arg(numero));
         const int linhas = contagem(QStringLiteral("vendadet"));
         rede().desconecta();
         const pid_t filho = fork();

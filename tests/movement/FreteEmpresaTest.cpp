@@ -168,3 +168,25 @@ TEST_F(FreteEmpresaTeste, WithoutCostChangesThePurchaseOnlyMovesTheAverageAndSki
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', codigo, precocusto, customedio > 0) from estoque where codigo in ('P1','S1') order by codigo")),
               (QStringList{QStringLiteral("P1|4.0000|1"), QStringLiteral("S1|4.0000|0")}));
 }
+
+TEST_F(FreteEmpresaTeste, ACostRecalculationThatFailsHalfWayChangesNoProduct) {
+    ConfigGlobal.CustoMudaValor = true;
+    ConfigGlobal.metodocustomedio.clear();
+    ConfigGlobal.metodocalculocustomedio = false;
+    tipo(u"Compra");
+    documento(QStringLiteral("CP-00000006/24"), QStringLiteral("2"));
+    produto(QStringLiteral("P1"), 0);
+    produto(QStringLiteral("P2"), 0);
+    sql(QStringLiteral("update estoque set precocusto=4, customedio=4"));
+    sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, qtde, precovenda, total) values"
+                       " ('LOJA','CP-00000006/24','2','P1',1,10,10), ('LOJA','CP-00000006/24','2','P2',1,20,20)"));
+    sql(QStringLiteral("create trigger recusa_p2 before update on estoque for each row begin"
+                       " if new.codigo='P2' then signal sqlstate '45000' set message_text='recusado'; end if; end"));
+    arq_->Venda.atualiza();
+    arq_->RecalcularCusto(QStringLiteral("LOJA"), QStringLiteral("CP-00000006/24"), arq_->Venda.campo(u"recno").comoTexto());
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', codigo, precocusto, customedio) from estoque"
+                                              " where codigo in ('P1','P2') order by codigo")),
+              (QStringList{QStringLiteral("P1|4.0000|4.0000"), QStringLiteral("P2|4.0000|4.0000")}));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", os custos da compra [CP-00000006/24] não foram recalculados")));
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("recalcular custo")));
+}
