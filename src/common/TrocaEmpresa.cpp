@@ -104,3 +104,18 @@ bool TrocaEmpresaDocumento(const QString& antiga, const QString& nova, const QSt
     }
     return true;
 }
+
+QString EscolheEmpresaGrupo(const QString& antiga, const QString& preselecionada, const QString& numero,
+                            const QString& cabecalho, const QString& detalhe) {
+    if (EscolheEmpresaGancho) return EscolheEmpresaGancho(antiga, preselecionada, numero, cabecalho, detalhe);
+    Consulta grupo(&FormProceda->Tmp);
+    QStringList empresas;
+    if (AbreSql(grupo, FormProceda->Tmp, QStringLiteral("select descricao from ") + TabelaTempEmpresaV) && grupo.ativo())
+        for (grupo.primeiro(); !grupo.eof(); grupo.proximo()) empresas << grupo.campo(0).comoTexto();
+    if (empresas.size() == 1) return empresas.first();
+    if (!preselecionada.isEmpty() && empresas.contains(preselecionada)) return preselecionada;
+    if (empresas.size() > 1)
+        Mensagem(UsuarioLogado + QStringLiteral(", a escolha entre várias empresas ainda não está disponível aqui."),
+                 QStringLiteral("Atenção"));
+    return QString();
+}

@@ -7,6 +7,7 @@
 // document as they were.
 
 #include <QString>
+#include <functional>
 
 // Header tables and their lines that a document may live in.
 bool TabelasDocumentoValidas(const QString& cabecalho, const QString& detalhe);
@@ -16,3 +17,17 @@ bool TabelasDocumentoValidas(const QString& cabecalho, const QString& detalhe);
 // the failure logged and told.
 bool TrocaEmpresaDocumento(const QString& empresaAntiga, const QString& empresaNova, const QString& numero,
                            const QString& cabecalho, const QString& detalhe);
+
+// The company chooser "Escolher Empresa" for the logic that may not open a
+// window itself: the base's screens install the real one at start-up.  With
+// a number it moves the document (TrocaEmpresaDocumento) on confirmation.
+// The answer is the chosen company; empty after an escape or a refused move.
+using EscolhaEmpresa = std::function<QString(const QString& empresaAntiga, const QString& preselecionada,
+                                             const QString& numero, const QString& cabecalho,
+                                             const QString& detalhe)>;
+inline EscolhaEmpresa EscolheEmpresaGancho;
+// Through the hook; without it (tools, rules tested headless) the group's
+// only company answers, the preselected one when it is among several, and
+// several without one are refused plainly with an empty answer.
+QString EscolheEmpresaGrupo(const QString& empresaAntiga, const QString& preselecionada, const QString& numero,
+                            const QString& cabecalho, const QString& detalhe);

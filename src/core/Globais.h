@@ -96,13 +96,24 @@ inline QString MensagemOndrel;
 inline QString ReplicacaoAtiva;
 inline QString ListaExclusaoSincronia;
 
+// What the related-unit chooser of a product answers: the related unit's
+// description, unit, quantity in base units and price (display texts) and
+// the product's recno.  Empty: nothing was chosen.
+struct UnidadeRelacionada {
+    QString descricao, unidade, qtde, preco;
+    qint64 idEstoque = 0;
+    bool vazia() const { return unidade.isEmpty() && idEstoque == 0; }
+    void clear() { *this = {}; }
+    bool operator==(const UnidadeRelacionada&) const = default;
+};
+
 // Result arrays of the record look-ups (slots 1..15; index 0 unused).
 inline std::array<QString, 16> ValoresBusca;
 inline std::array<QString, 16> ValoresBuscaAux;
 
 // The related sale unit the product's unit chooser answered for a line
 // (empty: none), read by the line rules right after the chooser returns.
-inline QString UnidadeRelacionadaEscolhida;
+inline UnidadeRelacionada UnidadeRelacionadaEscolhida;
 
 // The price level in use ("1" sale, "2" promotion, "3" resale, "4" promotion
 // resale; anything else: none): the customer's, set when a customer is

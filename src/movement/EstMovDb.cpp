@@ -4,7 +4,9 @@
 #include "common/GravacaoPropria.h"
 #include "common/Lancamentos.h"
 #include "common/RotinasSql.h"
+#include "common/TrocaEmpresa.h"
 #include "common/VerificacoesNegocio.h"
+#include "movement/CamposMovimento.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
@@ -53,11 +55,6 @@ bool Pergunta_(const QString& texto, const QString& titulo = QStringLiteral("Res
     return Mensagem(UsuarioLogado + texto, titulo, QStringLiteral("?"), 0, CorAmarela) == QLatin1String("SIM");
 }
 
-QString Texto(const Consulta& c, const char16_t* campo) {
-    const Campo f = c.campoSeExiste(QStringView(campo));
-    return f.valido() ? f.comoTexto() : QString();
-}
-
 bool Antes(const QString& dataTexto) {
     const QDate d = TextoParaData(dataTexto);
     return d.isValid() && d < QDate::currentDate();
@@ -82,21 +79,6 @@ QString NomeTrava(const QString& empresa, const QString& numero) {
 }
 
 }  // namespace
-
-QString EscolheEmpresaMovimento(const QString& atual) {
-    if (!FormProceda->EmpresaPadrao.isEmpty() && atual.isEmpty()) return FormProceda->EmpresaPadrao;
-    Consulta grupo(&FormProceda->Tmp);
-    QStringList empresas;
-    if (AbreSql(grupo, FormProceda->Tmp, QStringLiteral("select descricao from ") + TabelaTempEmpresaV) &&
-        grupo.ativo())
-        for (grupo.primeiro(); !grupo.eof(); grupo.proximo()) empresas << grupo.campo(0).comoTexto();
-    if (empresas.size() == 1) return empresas.first();
-    if (!atual.isEmpty() && empresas.contains(atual)) return atual;
-    if (empresas.size() > 1)
-        Mensagem(UsuarioLogado + QStringLiteral(", a escolha entre várias empresas ainda não está disponível aqui."),
-                 Atencao_);
-    return QString();
-}
 
 TEstoqueArq::TEstoqueArq()
     : Venda(&FormProceda->ZelvarRede, QStringLiteral("Venda")),
@@ -152,6 +134,28 @@ void TEstoqueArq::ligaEventos() {
     Venda.setAoDefinirTexto(QStringLiteral("observacao"), [this](Campo c, const QString& t) { AlteraLivre(c, t); });
     Venda.setAoAlterar(QStringLiteral("observacao"), [this](Campo c) { VendaOBSERVACAOChange(c); });
     RecPag.setAoDefinirTexto(QStringLiteral("datavencimento"), &TEstoqueArq::DataNula);
+
+    // Totals, money entries, invoice number, object and company.
+    Venda.setAoValidar(QStringLiteral("descontototal"), [this](Campo c) { VendaDESCONTOTOTALValidate(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("descontototal"),
+                            [this](Campo c, const QString& t) { VendaDescontoTotalSetText(c, t); });
+    Venda.setAoDefinirTexto(QStringLiteral("acrescimototal"),
+                            [this](Campo c, const QString& t) { VendaAcrescimoTotalSetText(c, t); });
+    Venda.setAoValidar(QStringLiteral("acrescimototal"), [this](Campo c) { NaoAlteraComFinanceiro(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("nf"), [this](Campo c, const QString& t) { VendaNFSetText(c, t); });
+    Venda.setAoValidar(QStringLiteral("placa"), [this](Campo c) { VendaPlacaValidate(c); });
+    Venda.setAoAlterar(QStringLiteral("placa"), [this](Campo c) { VendaPLACAChange(c); });
+    Venda.setAoDefinirTexto(QStringLiteral("empresa"), [this](Campo c, const QString& t) { MudaEmpresa(c, t); });
+    Venda.setCalculaCampos([this](Consulta& c) { VendaCalcFields(c); });
+    for (Consulta* linhas : {&VendaDet, &OsDet})
+        linhas->setAoDefinirTexto(QStringLiteral("PrecoVenda"), [this](Campo c, const QString& t) { TotalProduto(c, t); });
+    for (const char16_t* valor : {u"qtde", u"desconto", u"vldesconto", u"acrescimo", u"vlacrescimo", u"precovenda", u"total"})
+        VendaDet.setAoValidar(QString::fromUtf16(valor), [this](Campo c) { NaoAlteraComFinanceiro(c); });
+    OsDet.setAoValidar(QStringLiteral("qtde"), [this](Campo c) { NaoAlteraComFinanceiro(c); });
+    Frete.setAoDefinirTexto(QStringLiteral("frete"), [this](Campo c, const QString& t) { FretefreteSetText(c, t); });
+    Frete.eventos().depoisGravar = [this](Consulta&) { FreteAfterPost(); };
+    RecPag.adicionaCampoCalculado(QStringLiteral("corrigido"), TipoCampo::Real);
+    RecPag.setCalculaCampos([this](Consulta& c) { RecPagCalcFields(c); });
 }
 
 // ---- shared field handlers -------------------------------------------------------------
@@ -161,39 +165,26 @@ void TEstoqueArq::ReadOnly(Campo, const QString&) {
              CorVermelha);
 }
 
-namespace {
-// A date field typed blank is emptied; a text that reads as no date is
-// refused with the message and also emptied, as the typed text is lost.
-template <typename Le, typename Grava>
-void DefineDataDigitada(Campo campo, const QString& texto, const QString& mensagem, Le le, Grava grava) {
+void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
     if (texto.left(2).trimmed().isEmpty()) {
         campo.defineNulo();
         return;
     }
-    const auto valor = le(texto);
-    if (!valor.isValid()) {
-        Mensagem(mensagem, Atencao_, Ok);
-        campo.defineNulo();
-        return;
+    if (campo.tipo() == TipoCampo::DataHora) {
+        if (const QDateTime d = TextoParaDataHora(texto); d.isValid()) return campo.defineDataHora(d);
+        Mensagem(QStringLiteral("Data Hora Invalida !!!"), Atencao_, Ok);
+    } else {
+        if (const QDate d = TextoParaData(texto); d.isValid()) return campo.defineData(d);
+        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
     }
-    grava(valor);
-}
-}  // namespace
-
-void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
-    DefineDataDigitada(campo, texto, QStringLiteral("Data Invalida !!!"), TextoParaData,
-                       [&](const QDate& d) { campo.defineData(d); });
-}
-
-void TEstoqueArq::DataHoraNula(Campo campo, const QString& texto) {
-    DefineDataDigitada(campo, texto, QStringLiteral("Data Hora Invalida !!!"), TextoParaDataHora,
-                       [&](const QDateTime& d) { campo.defineDataHora(d); });
+    // The typed text is lost either way: the field must not keep an old date.
+    campo.defineNulo();
 }
 
 void TEstoqueArq::Maiusculas(Campo campo, const QString& texto) {
     if (campo.nome().compare(QLatin1String("cliente"), Qt::CaseInsensitive) == 0 &&
         tipo_.TextoTipo != QStringLiteral("Devolução Venda Consignada") && tipo_.EmpresaVisivel &&
-        Texto(Venda, u"empresa").isEmpty())
+        TextoCampo(Venda, u"empresa").isEmpty())
         Recusa(QStringLiteral(" defina primeiro a Empresa !!!"), Atencao_, ErroTipo);
     campo.define(TiraCaracteresSql(texto.trimmed()));
 }
@@ -219,7 +210,7 @@ void TEstoqueArq::DataValida(Campo campo, const QString& texto) {
 void TEstoqueArq::VendaAfterInsert() {
     if (tipo_.TipoMovimento == QLatin1String("H")) {
         if (ConfigGlobal.DiasReservaCancelar > 0) {
-            if (Texto(Venda, u"pedidofim").isEmpty())
+            if (TextoCampo(Venda, u"pedidofim").isEmpty())
                 Venda.campo(u"pedidofim").defineDataHora(
                     QDateTime(QDate::currentDate().addDays(ConfigGlobal.DiasReservaCancelar), QTime(0, 0)));
         } else {
@@ -229,7 +220,8 @@ void TEstoqueArq::VendaAfterInsert() {
                    Atencao_, ErroTipo);
         }
     }
-    const QString empresa = EscolheEmpresaMovimento(QString());
+    const QString empresa = EscolheEmpresaGrupo(FormProceda->EmpresaPadrao, FormProceda->EmpresaPadrao, QString(),
+                                                QString(), QString());
     if (empresa.isEmpty())
         Recusa(QStringLiteral(", é necessário definir a empresa antes ") +
                QStringLiteral("de efetivar a solicitação !!!"), QStringLiteral("Atenção..."));
@@ -258,7 +250,7 @@ void TEstoqueArq::VendaAfterInsert() {
 }
 
 void TEstoqueArq::VendaBeforeEdit() {
-    if (tipo_.TextoTipo == QStringLiteral("Devolução Venda Consignada") && Texto(Venda, u"placa").contains(QStringLiteral("VN")))
+    if (tipo_.TextoTipo == QStringLiteral("Devolução Venda Consignada") && TextoCampo(Venda, u"placa").contains(QStringLiteral("VN")))
         Recusa(QStringLiteral(" não é possível alterar uma devolução que já foi convertida !!!"), Atencao_, ErroTipo);
     if (RecPag.ativo() && !RecPag.vazio() && !TemDireito(QStringLiteral("VendaMudaVendaPaga")) &&
         !TemDireito(QStringLiteral("movimentoobjetoaltera")) &&
@@ -266,14 +258,14 @@ void TEstoqueArq::VendaBeforeEdit() {
         Recusa(QStringLiteral(" não é possível ") +
                    QStringLiteral("alterar valores de um movimento que já tenha pagamentos associados a ele, ") +
                    QStringLiteral("para tal é necessário excluir todos os pagamentos referentes a [") +
-                   Texto(Venda, u"Numero") + QStringLiteral("] no Módulo Financeiro."),
+                   TextoCampo(Venda, u"Numero") + QStringLiteral("] no Módulo Financeiro."),
                Atencao_, ErroTipo);
     if (Venda.estado() != EstadoConsulta::Insercao) {
-        VendedorAnterior = PrimeiraMaiuscula(Texto(Venda, u"vendedor"));
-        const QString tipo = Texto(Venda, u"tipo");
-        if (tipo == QLatin1String("1") && Antes(Texto(Venda, u"data")) && !TemDireito(QStringLiteral("vendaretroativoalterar")))
+        VendedorAnterior = PrimeiraMaiuscula(TextoCampo(Venda, u"vendedor"));
+        const QString tipo = TextoCampo(Venda, u"tipo");
+        if (tipo == QLatin1String("1") && Antes(TextoCampo(Venda, u"data")) && !TemDireito(QStringLiteral("vendaretroativoalterar")))
             Recusa(QStringLiteral(" você não tem direito a alterar retroativo (3) !!!"));
-        if (tipo == QLatin1String("0") && Antes(Texto(Venda, u"data")) && !TemDireito(QStringLiteral("osretroativoalterar")))
+        if (tipo == QLatin1String("0") && Antes(TextoCampo(Venda, u"data")) && !TemDireito(QStringLiteral("osretroativoalterar")))
             Recusa(QStringLiteral(" você não tem direito a alterar retroativo (4) !!!"));
     }
     TotalAnterior = Venda.campo(u"total").comoReal();
@@ -281,15 +273,15 @@ void TEstoqueArq::VendaBeforeEdit() {
 
 void TEstoqueArq::VendaAfterEdit() {
     if (tela.Status) tela.Status(QStringLiteral("Alteração"));
-    EmpresaAnterior = Texto(Venda, u"empresa");
+    EmpresaAnterior = TextoCampo(Venda, u"empresa");
     if (DetalheAtivo->ativo() && !DetalheAtivo->vazio()) {
         const double relacionada = DetalheAtivo->campoSeExiste(u"qtderelacionada").valido()
                                        ? DetalheAtivo->campo(u"qtderelacionada").comoReal() : 0;
         QtdeItemAnterior = DetalheAtivo->campo(u"qtde").comoReal() * std::max(relacionada, 1.0);
     }
     if (Venda.estado() != EstadoConsulta::Insercao) {
-        ClienteAnterior = Texto(Venda, u"cliente");
-        VendedorAtual = PrimeiraMaiuscula(Texto(Venda, u"vendedor"));
+        ClienteAnterior = TextoCampo(Venda, u"cliente");
+        VendedorAtual = PrimeiraMaiuscula(TextoCampo(Venda, u"vendedor"));
         SqlFinanceiroAnterior = RecPag.sql();
     }
 }
@@ -319,13 +311,13 @@ void TEstoqueArq::VendaBeforePost(Consulta&) {
 QString TEstoqueArq::gravaCabecalho() {
     Conexao& rede = Rede();
     const QString& k = tipo_.TextoTipo;
-    const QString tipo = Texto(Venda, u"tipo").isEmpty() ? tipo_.TipoMovimento : Texto(Venda, u"tipo");
+    const QString tipo = TextoCampo(Venda, u"tipo").isEmpty() ? tipo_.TipoMovimento : TextoCampo(Venda, u"tipo");
     const bool novo = Venda.estado() == EstadoConsulta::Insercao;
-    const QString nf = Texto(Venda, u"nf");
-    const QString modelo = Texto(Venda, u"modelo");
+    const QString nf = TextoCampo(Venda, u"nf");
+    const QString modelo = TextoCampo(Venda, u"modelo");
 
     // Operation nature
-    if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && Texto(Venda, u"natureza").isEmpty())
+    if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && TextoCampo(Venda, u"natureza").isEmpty())
         Recusa(QStringLiteral(" a natureza não pode ficar em branco, ") +
                    QStringLiteral("você pode definir na configuração se esse campo deve ser obrigatório !!!"),
                Atencao_, ErroTipo);
@@ -336,15 +328,15 @@ QString TEstoqueArq::gravaCabecalho() {
                    QStringLiteral("definir na configuração o modelos de nota que o sistema deve exigir !!!"),
                Atencao_, ErroTipo);
     // Access key of a third party's invoice
-    const QString chave = Texto(Venda, u"danfe");
-    if (chave.isEmpty() && !nf.isEmpty() && Texto(Venda, u"tipoemissaonota") != QLatin1String("P") &&
+    const QString chave = TextoCampo(Venda, u"danfe");
+    if (chave.isEmpty() && !nf.isEmpty() && TextoCampo(Venda, u"tipoemissaonota") != QLatin1String("P") &&
         modelo == QLatin1String("55") && tipo_.ChaveAcessoVisivel &&
         (tipo == QLatin1String("2") || tipo == QLatin1String("7")))
         Recusa(QStringLiteral(", a chave da nota não pode ficar em branco quando o modelo for igual a 55 em compra ou "
                               "devolução pra cliente e emitente de Terceiros !!!"),
                Atencao_, Ok, true);
     // Series
-    if (ModuloCastellany() && tipo_.SerieVisivel && Texto(Venda, u"serie").isEmpty() && !nf.isEmpty())
+    if (ModuloCastellany() && tipo_.SerieVisivel && TextoCampo(Venda, u"serie").isEmpty() && !nf.isEmpty())
         Recusa(QStringLiteral(" série da nota fiscal não pode ficar em branco !!!"), Atencao_, ErroTipo);
     // History
     if (tipo_.Historico) {
@@ -357,8 +349,8 @@ QString TEstoqueArq::gravaCabecalho() {
             Consulta pendente(&rede);
             if (AbreSql(pendente, rede,
                         QStringLiteral("select recno,numero,empresa from venda where tipo=") + Aspas(QStringLiteral("A")) +
-                            QStringLiteral(" and cliente=") + Aspas(Texto(Venda, u"cliente")) +
-                            QStringLiteral(" and recno<>") + Aspas(Texto(Venda, u"recno")) +
+                            QStringLiteral(" and cliente=") + Aspas(TextoCampo(Venda, u"cliente")) +
+                            QStringLiteral(" and recno<>") + Aspas(TextoCampo(Venda, u"recno")) +
                             QStringLiteral(" and (destinatario=") + Aspas(QString()) +
                             QStringLiteral(" or destinatario is null)")) &&
                 pendente.ativo() && !pendente.vazio())
@@ -367,13 +359,13 @@ QString TEstoqueArq::gravaCabecalho() {
                            QStringLiteral("] definido em configuração !!!"),
                        Atencao_, Ok, true);
         }
-        if (Texto(Venda, u"dataretorno").isEmpty() && ConfigAtiva(QStringLiteral("estmovdataretornoobrigatorio")))
+        if (TextoCampo(Venda, u"dataretorno").isEmpty() && ConfigAtiva(QStringLiteral("estmovdataretornoobrigatorio")))
             Recusa(QStringLiteral(" a data de retorno para devolução de produtos em consignação não pode ficar em branco !!!"),
                    Atencao_, ErroTipo);
     }
     // Date
-    if (Texto(Venda, u"data").isEmpty()) Recusa(QStringLiteral(" a data não pode ficar em branco !!!"), Atencao_, ErroTipo);
-    const QDate data = TextoParaData(Texto(Venda, u"data"));
+    if (TextoCampo(Venda, u"data").isEmpty()) Recusa(QStringLiteral(" a data não pode ficar em branco !!!"), Atencao_, ErroTipo);
+    const QDate data = TextoParaData(TextoCampo(Venda, u"data"));
     {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"data").defineData(data);
@@ -381,7 +373,7 @@ QString TEstoqueArq::gravaCabecalho() {
     if (data.year() < 1950)
         Recusa(QStringLiteral(", Ano [") + QString::number(data.year()) + QStringLiteral("] da data está incorreto !!! "));
     // Company of the group
-    const QString empresa = Texto(Venda, u"empresa");
+    const QString empresa = TextoCampo(Venda, u"empresa");
     Consulta grupo(&FormProceda->Tmp);
     if (!AbreSql(grupo, FormProceda->Tmp,
                  QStringLiteral("select id_empresa from ") + TabelaTempEmpresaV + QStringLiteral(" where Descricao=") +
@@ -395,11 +387,11 @@ QString TEstoqueArq::gravaCabecalho() {
         if (Venda.temCampo(u"id_empresa")) Venda.campo(u"id_empresa").define(grupo.campo(0).comoTexto());
     }
     // Supplier or customer
-    const QString cliente = Texto(Venda, u"cliente");
+    const QString cliente = TextoCampo(Venda, u"cliente");
     if (TiposCompra.contains(k) && cliente.isEmpty())
         Recusa(QStringLiteral(" o nome do fornecedor não pode ficar em branco !!!"), Incorreta);
     if (tipo_.DestinatarioVisivel && tipo_.RotuloDestinatario.contains(QStringLiteral("F3")) && ModuloCastellany() &&
-        Texto(Venda, u"destinatario").isEmpty())
+        TextoCampo(Venda, u"destinatario").isEmpty())
         Recusa(QStringLiteral(" o nome do Cliente Cedente não ") + QStringLiteral("pode Ficar em Branco !!!"), Incorreta);
     if (TiposVenda.contains(k)) {
         if (cliente.isEmpty()) Recusa(QStringLiteral(" nome do Cliente não pode ficar em branco !!!"), Incorreta);
@@ -438,13 +430,13 @@ QString TEstoqueArq::gravaCabecalho() {
         if (chave.size() != 44) Recusa(QStringLiteral(", a chave da nota tem que ter 44 números."), Atencao_, Ok, true);
     }
     // Seller
-    const QString vendedor = Texto(Venda, u"vendedor");
+    const QString vendedor = TextoCampo(Venda, u"vendedor");
     if (!vendedor.isEmpty() &&
         ExisteLinha(QStringLiteral("select Nome from vendedor where Nome=") + Aspas(vendedor)) != Existencia::Sim &&
         ExisteLinha(QStringLiteral("select nome from revenda where nome=") + Aspas(vendedor)) != Existencia::Sim)
         Recusa(QStringLiteral(" funcionário/vendedor não cadastrado !!!"), Incorreta);
     // Operation nature
-    const QString natureza = Texto(Venda, u"natureza").trimmed();
+    const QString natureza = TextoCampo(Venda, u"natureza").trimmed();
     if (tipo_.NaturezaVisivel && !natureza.isEmpty()) {
         if (ExisteLinha(QStringLiteral("select codigo from natureza where codigo=") + Aspas(natureza)) != Existencia::Sim)
             Recusa(QStringLiteral(", Natureza da Operação não existe, ") + QStringLiteral("verifique !!!"));
@@ -453,13 +445,13 @@ QString TEstoqueArq::gravaCabecalho() {
                QStringLiteral("deve ser preenchido quando tiver nota fiscal associada, verifique !!!"));
     }
     // Emission date of an invoice
-    if (!nf.isEmpty() && Texto(Venda, u"emissao").isEmpty())
+    if (!nf.isEmpty() && TextoCampo(Venda, u"emissao").isEmpty())
         Recusa(QStringLiteral(", esta movimentação tem número de ") +
                QStringLiteral("nota fiscal portanto é obrigatório definir a data de emissão, ") +
                QStringLiteral("verifique !!!"));
     // Numbering.  A save refused after this keeps its number: the counter
     // is not given back, and gaps are allowed.
-    QString numero = Texto(Venda, u"Numero");
+    QString numero = TextoCampo(Venda, u"Numero");
     if (numero.isEmpty()) {
         const TipoMovimentoDef* def = TipoPorNome(k);
         if (!def) def = TipoPorCodigo(tipo);
@@ -555,7 +547,7 @@ QString TEstoqueArq::gravaCabecalho() {
         if (!numero.isEmpty() &&
             ExisteLinha(QStringLiteral("select recno from ") + tipo_.TabelaMovimento + QStringLiteral(" where Empresa =") +
                         Aspas(empresa) + QStringLiteral(" and numero  =") + Aspas(numero) + QStringLiteral(" and recno <>") +
-                        Aspas(Texto(Venda, u"recno"))) == Existencia::Sim) {
+                        Aspas(TextoCampo(Venda, u"recno"))) == Existencia::Sim) {
             transacao.desfaz();
             Venda.cancela();
             Recusa(QStringLiteral(", já existe um lançamento com esse número e empresa, ") +
@@ -571,7 +563,7 @@ QString TEstoqueArq::gravaCabecalho() {
             if (RecnoGravado == QLatin1String("0")) mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
             else VendaGravado(QStringLiteral("incluir"));
         } else {
-            RecnoGravado = Texto(Venda, u"recno");
+            RecnoGravado = TextoCampo(Venda, u"recno");
             if (!GravaAlteracoes(Venda, tipo_.TabelaMovimento, RecnoGravado))
                 mensagemFalha = QStringLiteral(", o movimento não foi gravado !!!");
             else VendaGravado(QStringLiteral("alterar"));
@@ -661,8 +653,7 @@ void TEstoqueArq::VendaGravado(const QString& modo) {
     if ((tipo_.TextoTipo == QStringLiteral("Venda Consignada") || tipo_.TextoTipo == QStringLiteral("Locação")) &&
         tela.CriaRelacaoDevolucaoConsignacao)
         tela.CriaRelacaoDevolucaoConsignacao(empresa, numero, QStringLiteral("x"));
-    if (ConfigGlobal.CustoMudaValor && tipo == QLatin1String("2") && tela.RecalcularCusto)
-        tela.RecalcularCusto(empresa, numero, RecnoGravado);
+    if (ConfigGlobal.CustoMudaValor && tipo == QLatin1String("2")) RecalcularCusto(empresa, numero, RecnoGravado);
 }
 
 // ---- financial rows and links ------------------------------------------------------------
@@ -671,7 +662,7 @@ void TEstoqueArq::Debitos(const QString& colunaOrdem0) {
     Conexao& rede = Rede();
     const QString ordem = colunaOrdem0.isEmpty() ? QStringLiteral("Documento") : colunaOrdem0;
     if (!IdentificadorSqlValido(ordem)) return;
-    const QString tipo = Texto(Venda, u"tipo");
+    const QString tipo = TextoCampo(Venda, u"tipo");
     QString c;
     if (TipoEm(tipo, QStringLiteral("16568ADU0")))
         c = Venda.campoSeExiste(u"frete").valido() && Venda.campo(u"frete").comoReal() > 0
@@ -680,12 +671,12 @@ void TEstoqueArq::Debitos(const QString& colunaOrdem0) {
     else if (TipoEm(tipo, QStringLiteral("24F")))
         c = QStringLiteral("(tipo=1 or tipo=3) and ");
     AbreSql(RecPag, rede, QStringLiteral("select * from recpag limit 0,0"));
-    const QString numero = Venda.ativo() && !Venda.vazio() ? Texto(Venda, u"Numero") : QString();
+    const QString numero = Venda.ativo() && !Venda.vazio() ? TextoCampo(Venda, u"Numero") : QString();
     if (numero.isEmpty()) return;
-    const QString empresa = Texto(Venda, u"empresa");
-    const QString cliente = Texto(Venda, u"cliente");
-    const QString objeto = Texto(Venda, u"placa");
-    const QString nf = Texto(Venda, u"nf");
+    const QString empresa = TextoCampo(Venda, u"empresa");
+    const QString cliente = TextoCampo(Venda, u"cliente");
+    const QString objeto = TextoCampo(Venda, u"placa");
+    const QString nf = TextoCampo(Venda, u"nf");
     const QString ordenado = QStringLiteral(" order by ") + ordem;
     if (ModuloCastellany()) {
         const QString colunas = QStringLiteral(
@@ -788,7 +779,7 @@ void TEstoqueArq::excluiVinculos(const QString& empresa, const QString& numero, 
 
 void TEstoqueArq::excluiConsignacao(const QString& empresa, const QString& numero, const QString& objeto) {
     Conexao& rede = Rede();
-    const QString tipo = Texto(Venda, u"tipo");
+    const QString tipo = TextoCampo(Venda, u"tipo");
     const auto removePrimeiro = [&](const QString& sql) {
         Consulta ligado(&rede);
         if (AbreSql(ligado, rede, sql) && ligado.ativo() && !ligado.vazio())
@@ -806,18 +797,18 @@ void TEstoqueArq::excluiConsignacao(const QString& empresa, const QString& numer
                        QStringLiteral(" and Empresa=") + Aspas(empresa) + QStringLiteral("and tipo=") +
                        QLatin1String(t));
     removePrimeiro(QStringLiteral("select recno,placa,numero,empresa from venda where recno=") +
-                   Aspas(Texto(Venda, u"recno")));
+                   Aspas(TextoCampo(Venda, u"recno")));
 }
 
 void TEstoqueArq::VendaBeforeDelete() {
     Conexao& rede = Rede();
-    const QString empresa = Texto(Venda, u"empresa");
-    const QString numero = Texto(Venda, u"Numero");
-    const QString objeto = Texto(Venda, u"placa");
-    const QString tipo = Texto(Venda, u"tipo");
-    const QString recno = Texto(Venda, u"recno");
-    const QString cliente = Texto(Venda, u"cliente");
-    const QString nf = Texto(Venda, u"nf");
+    const QString empresa = TextoCampo(Venda, u"empresa");
+    const QString numero = TextoCampo(Venda, u"Numero");
+    const QString objeto = TextoCampo(Venda, u"placa");
+    const QString tipo = TextoCampo(Venda, u"tipo");
+    const QString recno = TextoCampo(Venda, u"recno");
+    const QString cliente = TextoCampo(Venda, u"cliente");
+    const QString nf = TextoCampo(Venda, u"nf");
 
     if (tipo_.Historico) Recusa(QStringLiteral(", não é Permitido Excluir Histórico !!!"), Incorreta);
     if (objeto.toUpper().startsWith(QStringLiteral("VC-")) && TipoEm(tipo, QStringLiteral("4561")) &&

@@ -38,6 +38,7 @@ struct ConfiguracaoMovimento {
          DestinatarioVisivel = false, ChaveAcessoVisivel = false;
     QString RotuloDestinatario;
     bool GradeItensAtiva = false;      // the item grid is the active grid
+    bool MargemVisivel = false;        // the line column `margem` is shown
 };
 
 // Values kept across screens, cleared when the program ends.
@@ -65,8 +66,10 @@ public:
         std::function<void(const QString& ordem)> MontaDetalhe;
         std::function<void(const QString& empresa, const QString& numero, const QString& modo)>
             CriaRelacaoDevolucaoConsignacao;
-        std::function<void(const QString& empresa, const QString& numero, const QString& recno)> RecalcularCusto;
         std::function<void(const QString& texto)> Status;
+        std::function<void(const QString& coluna)> SelecionaColuna;  // of the item grid
+        std::function<void()> FocaGradeItens, FocaGradeCabecalho;
+        std::function<void()> ImFreteClick;  // offers to post the freight payable
     } tela;
 
     // Options read at creation.
@@ -103,6 +106,42 @@ public:
     // The label of the recipient column ("Animal" in the pet-clinic layout).
     QString RotuloDestinatario() const { return tipo_.RotuloDestinatario; }
 
+    // --- totals ---------------------------------------------------------------------
+    // Validate of `descontototal` (also run by the line after-save): the
+    // header total, with the supervisor's release above DescontoMaximo.
+    void VendaDESCONTOTOTALValidate(Campo campo);
+    // The header total recomputed by SQL and written to the header row; the
+    // dataset is refreshed on that recno.
+    void TotalizaMovimento(const QString& recno);
+    // Set-text of the line price: price, discount and surcharge values, total.
+    void TotalProduto(Campo campo, const QString& texto);
+    // Set-text of the line total: the price from the typed total.
+    void TotalInvertido(Campo campo, const QString& texto);
+    void VendaCalcFields(Consulta& venda);
+    // Runs the item tax routine over the document and answers its ICMS-ST.
+    double IcmsStDocumento(const QString& acrescimo);
+
+    // --- discount, surcharge, invoice number -----------------------------------------
+    bool TemFinanceiro() const;
+    void NaoAlteraComFinanceiro(Campo campo);
+    void VendaDescontoTotalSetText(Campo campo, const QString& texto);
+    void VendaAcrescimoTotalSetText(Campo campo, const QString& texto);
+    void VendaNFSetText(Campo campo, const QString& texto);
+
+    // --- freight, object, company, costs -------------------------------------------------
+    // The screen attaches it to the header `frete` of the kinds whose total
+    // carries the freight.
+    void VendaFRETESetText(Campo campo, const QString& texto);
+    void AbrirFrete();
+    void FreteBeforeEdit();  // the screen calls it before editing `Frete`
+    void FretefreteSetText(Campo campo, const QString& texto);
+    void FreteAfterPost();
+    void RecalcularCusto(const QString& empresa, const QString& numero, const QString& recno);
+    void VendaPlacaValidate(Campo campo);
+    void VendaPLACAChange(Campo campo);
+    void MudaEmpresa(Campo campo, const QString& texto);
+    void RecPagCalcFields(Consulta& recpag);
+
     // --- financial rows and links ------------------------------------------------
     void Debitos(const QString& colunaOrdem = QString());
     bool TestaVinculoConsignacao(const QString& empresa, const QString& objeto, const QString& tipo);
@@ -110,8 +149,10 @@ public:
 
     // --- shared field handlers -----------------------------------------------------
     static void ReadOnly(Campo campo, const QString& texto);
+    // A date or date-time typed blank is cleared; one that reads as none is
+    // told ("Data Invalida !!!", "Data Hora Invalida !!!") and cleared.
     static void DataNula(Campo campo, const QString& texto);
-    static void DataHoraNula(Campo campo, const QString& texto);
+    static void DataHoraNula(Campo campo, const QString& texto) { DataNula(campo, texto); }
     void Maiusculas(Campo campo, const QString& texto);
     void DataValida(Campo campo, const QString& texto);
 
@@ -130,8 +171,3 @@ private:
                          const QString& tabelaLinhas, const QString& modo);
     ConfiguracaoMovimento tipo_;
 };
-
-// The company chooser until the company screens bring theirs: the default
-// company, else the group's only company; several companies without a
-// default are refused plainly (empty answer).
-QString EscolheEmpresaMovimento(const QString& atual);

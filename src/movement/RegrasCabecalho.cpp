@@ -6,6 +6,7 @@
 #include "common/CreditoCliente.h"
 #include "common/RotinasSql.h"
 #include "common/VerificacoesNegocio.h"
+#include "movement/CamposMovimento.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -29,11 +30,6 @@ const QString Incorreta = QStringLiteral("Operação Incorreta !!!");
                          const QString& tipo = QStringLiteral("OK")) {
     Mensagem(UsuarioLogado + texto, titulo, tipo, 0, CorVermelha);
     AbortaSilenciosamente();
-}
-
-QString Texto(const Consulta& c, const char16_t* campo) {
-    const Campo f = c.campoSeExiste(QStringView(campo));
-    return f.valido() ? f.comoTexto() : QString();
 }
 
 bool Salvo(const Consulta& c) { return c.estado() == EstadoConsulta::Edicao; }
@@ -151,13 +147,13 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
         }
     }
     EventosSuspensos suspensos(Venda);
-    if (Texto(Venda, u"placa").isEmpty() && Venda.temCampo(u"placa"))
+    if (TextoCampo(Venda, u"placa").isEmpty() && Venda.temCampo(u"placa"))
         Venda.campo(u"placa").define(registro.campo(u"zona").comoTexto());
     const QString vendedor = PrimeiraMaiuscula(registro.campo(u"vendedor").comoTexto());
     if (!vendedor.isEmpty()) {
         VendedorAtual = vendedor;
         Venda.campo(u"vendedor").define(vendedor);
-    } else if (Texto(Venda, u"vendedor").isEmpty()) {
+    } else if (TextoCampo(Venda, u"vendedor").isEmpty()) {
         VendedorAtual.clear();
         Venda.campo(u"vendedor").define(ConfigGlobal.VendaVendedor);
     }
@@ -168,7 +164,7 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
         const QString historico = registro.campo(u"historico").comoTexto();
         if (!historico.isEmpty()) Mensagem(historico, Atencao_, QStringLiteral("ERRO"));
         const QString empresaCliente = registro.campo(u"empresa").comoTexto();
-        if (!empresaCliente.isEmpty() && empresaCliente != Texto(Venda, u"empresa") &&
+        if (!empresaCliente.isEmpty() && empresaCliente != TextoCampo(Venda, u"empresa") &&
             Mensagem(UsuarioLogado + QStringLiteral(" deseja alterar a empresa para ") +
                          QStringLiteral("a empresa de cadastro do cliente que é [") + empresaCliente + QStringLiteral("] ?"),
                      QStringLiteral("Atenção !!!"), QStringLiteral("?"), 0, CorAmarela) == QLatin1String("SIM"))
@@ -184,7 +180,7 @@ void TEstoqueArq::CompraFornecedorValidate(Campo campo) {
                    QStringLiteral("fantasia"), fornecedor)) {
         EstadoParticipante = registro.campo(u"estado").comoTexto();
         EventosSuspensos suspensos(Venda);
-        if (Texto(Venda, u"vendedor").isEmpty()) Venda.campo(u"vendedor").define(ConfigGlobal.CompraVendedor);
+        if (TextoCampo(Venda, u"vendedor").isEmpty()) Venda.campo(u"vendedor").define(ConfigGlobal.CompraVendedor);
         return;
     }
     {
@@ -202,7 +198,7 @@ void TEstoqueArq::VendadestinatarioValidate(Campo campo) {
                      QStringLiteral("] não encontrado. Deseja cadastra-lo ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?"), 0, CorAmarela) != QLatin1String("SIM"))
         return;
-    CadastraCliente(destinatario, Texto(Venda, u"empresa"));
+    CadastraCliente(destinatario, TextoCampo(Venda, u"empresa"));
     if (ClienteExiste(destinatario)) return;
     {
         EventosSuspensos suspensos(Venda);
@@ -212,7 +208,7 @@ void TEstoqueArq::VendadestinatarioValidate(Campo campo) {
 }
 
 void TEstoqueArq::VendaVendedorSetText(Campo campo, const QString& texto) {
-    if (Texto(Venda, u"empresa").isEmpty()) {
+    if (TextoCampo(Venda, u"empresa").isEmpty()) {
         Mensagem(UsuarioLogado + QStringLiteral(" defina primeiro a Empresa !!!"), Atencao_, QStringLiteral("ERRO"), 0,
                  CorVermelha);
         return;
@@ -259,7 +255,7 @@ void TEstoqueArq::VendaVendedorValidate(Campo campo) {
         if (Venda.temCampo(u"vlcomissao")) Venda.campo(u"vlcomissao").defineNulo();
         return;
     }
-    const QString comissao = BuscarComissao(campo.comoTexto(), QString(), Texto(Venda, u"empresa"));
+    const QString comissao = BuscarComissao(campo.comoTexto(), QString(), TextoCampo(Venda, u"empresa"));
     const QString numero = comissao.contains(u'[') ? comissao.mid(1) : comissao;
     if (comissao.startsWith(u'(') ) return;
     Venda.campo(u"comissao").defineReal(numero.toDouble());
@@ -276,13 +272,13 @@ void TEstoqueArq::VendaVENDEDORChange(Campo campo) {
             {"6", "pedidoalterarvendedor", u"Alteração vendedor pedido", u"Alteração de vendedor pedido número:"},
             {"D", "prepedidoalterarvendedor", u"Alteração vendedor pré-pedido", u"Alteração de vendedor pré-pedido número:"},
         };
-        const QString tipo = Texto(Venda, u"tipo");
+        const QString tipo = TextoCampo(Venda, u"tipo");
         for (const Regra& r : regras) {
             if (tipo != QLatin1String(r.tipo)) continue;
             const QString direito = QLatin1String(r.direito);
             if (!TemDireito(direito) &&
                 !LiberacaoSupervisor(QString::fromUtf16(r.titulo), direito,
-                                     QString::fromUtf16(r.texto) + Texto(Venda, u"Numero"))) {
+                                     QString::fromUtf16(r.texto) + TextoCampo(Venda, u"Numero"))) {
                 Venda.cancela();
                 Venda.edita();
                 AbortaSilenciosamente();
@@ -293,8 +289,8 @@ void TEstoqueArq::VendaVENDEDORChange(Campo campo) {
 }
 
 void TEstoqueArq::VendaComissaoValidate(Campo campo) {
-    const QString numero = Texto(Venda, u"Numero");
-    const QString empresa = Texto(Venda, u"empresa");
+    const QString numero = TextoCampo(Venda, u"Numero");
+    const QString empresa = TextoCampo(Venda, u"empresa");
     const double ipi = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("vlipi"),
                                  QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
                                      Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),

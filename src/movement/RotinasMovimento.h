@@ -13,3 +13,25 @@ bool ValidarSaldoRestanteItens(const QString& sql);
 // "(" + money value (a value wins over a percentage), empty when nothing
 // was found.
 QString BuscarComissao(const QString& vendedor, const QString& codigo, const QString& empresa);
+
+// Spreads the header discount of a movement over its lines and rewrites the
+// header total; the credit of a customer return named in the object ("DV-")
+// stays as the header discount.  Fee items (service, delivery, cover charge)
+// take no share.  One transaction: the lines and the header change together.
+void ConverterOrcamentoTotais(const QString& empresa, const QString& numero);
+
+// Fills the workstation's look-up table of resellers and sellers (active
+// ones, title-case names) of the scratch database.
+void CarregarRevendas(const QString& condicao);
+
+// The next free numeric product code of the company, zero-filled to the
+// length of the highest numeric code (5 when there is none).
+QString SugerirCodigoProduto(const QString& empresa);
+
+// Clears the related-unit hand-over and opens the product's related-unit
+// chooser (through the form registry) with the price level ("0" → "1").
+void AbrirUnidadeRelacionada(const QString& recno, const QString& codigo, const QString& nivel,
+                             const QString& empresa);
+
+// The recno of the PIS/COFINS class of the code: the company's, else any.
+QString BuscarTribPisCofins(const QString& empresa, const QString& codigo);

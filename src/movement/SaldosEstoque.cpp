@@ -1,6 +1,11 @@
 #include "movement/SaldosEstoque.h"
 
 #include "common/Lancamentos.h"
+#include "common/RotinasSql.h"
+#include "core/ConexaoBanco.h"
+#include "core/RegistroLog.h"
+#include "movement/ContagemEstoque.h"
+#include "platform/db/Conexao.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -80,6 +85,66 @@ bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, con
         ExecutaSqlSemReplicacao(QStringLiteral("update validade set Saldo=Saldo") + operacao + FloatSql(quantidade) +
                                 QStringLiteral(" where recno=") + Aspas(recno));
     return true;
+}
+
+double SaldoEstoque(const QString& codigo, const QString& empresa, bool pergunta, bool relata,
+                    const std::function<void(const QString&)>& aviso) {
+    Conexao& rede = FormProceda->ZelvarRede;
+    const QString onde = QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and codigo=") + Aspas(codigo);
+    Consulta produto(&rede);
+    const bool achado = AbreTabela(produto, rede, QStringLiteral("estoque"), QStringLiteral("saldo,tipoproduto"),
+                                   QStringList{QStringLiteral("codigo"), QStringLiteral("empresa")},
+                                   QStringList{codigo, empresa});
+    const QString antes = achado ? produto.campo(u"saldo").comoTexto() : QString();
+    if (achado && Maiusculo(produto.campo(u"tipoproduto").comoTexto()) == Maiusculo(Servico)) {
+        MostraMensagem(UsuarioLogado + QStringLiteral(", Tipo de Produto [Serviço] o saldo é sempre zero."),
+                       {.titulo = QStringLiteral("Atençao"), .tipo = TipoMensagem::Erro, .corTexto = CorAmarela});
+        ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=0") + onde);
+        return 0;
+    }
+    if (pergunta && Mensagem(UsuarioLogado + QStringLiteral(", deseja que reconte o código [") + codigo +
+                                 QStringLiteral("] ?"),
+                             QStringLiteral("Responda-me"), QStringLiteral("?"), 0, CorAmarela) != QLatin1String("SIM"))
+        return TextoParaFloat(antes);
+
+    Conexao privada(QStringLiteral("SaldoEstoque"));
+    CopiaConexaoRede(privada);
+    if (!privada.conecta()) {
+        RegistraLog(QStringLiteral("contagem de produto"), privada.erro().mensagem);
+        return TextoParaFloat(antes);
+    }
+    const QString rascunho = NomeTabelaTmp();
+    ExecutaSqlSemReplicacao(QStringLiteral("drop table if exists ") + rascunho, &privada, false);
+    ExecutaSqlSemReplicacao(QStringLiteral("update estoque set reservado=0") + onde);
+    ExecutaSqlSemReplicacao(QStringLiteral("create table ") + rascunho +
+                                QStringLiteral(" select recno,saldo,saldotmp,saldohistorico,reservadotmp,codigo,empresa,"
+                                               "reservado,empresabaixa,unidade from estoque where codigo=") +
+                                Aspas(codigo) + QStringLiteral(" and  Empresa=") + Aspas(empresa),
+                            &privada);
+    ContarSaldoEstoque(rascunho, QStringLiteral("9999-12-30"), aviso, codigo,
+                       QStringLiteral("(Empresa=") + Aspas(empresa) + QStringLiteral(" or EmpresaBaixa=") + Aspas(empresa) +
+                           u')',
+                       QString());
+    const double s = SomaCampo(rascunho, QStringLiteral("saldo"), QString(), QStringLiteral("temporary"), &privada);
+    const double r = SomaCampo(rascunho, QStringLiteral("reservado"), QString(), QStringLiteral("temporary"), &privada);
+    ExecutaSqlSemReplicacao(QStringLiteral("update estoque set saldo=") + FloatSql(s) + QStringLiteral(", reservado=") +
+                            FloatSql(r) + onde);
+    ExecutaSqlSemReplicacao(QStringLiteral("drop table if exists ") + rascunho, &privada, false);
+
+    const QString depois = ValorSql(QStringLiteral("select saldo from estoque") + onde);
+    RegistraLog(antes != depois ? QStringLiteral("contagem de produto") : QStringLiteral("contagem correta"),
+                QStringLiteral("código:") + codigo + QStringLiteral("  ") + empresa + QStringLiteral(" cadastro=") + antes +
+                    QStringLiteral(" saldo depois=") + depois);
+    if (relata) {
+        if (antes != depois)
+            MostraMensagem(UsuarioLogado + QStringLiteral(", a contagem do produto foi concluída o novo saldo do produto é ") +
+                               depois + QStringLiteral(" o saldo anterior era [") + antes + QStringLiteral("]."),
+                           {.tipo = TipoMensagem::Erro, .corTexto = CorAmarela});
+        else
+            MostraMensagem(UsuarioLogado + QStringLiteral(", a contagem do produto estava correta não houve alteração no saldo."),
+                           {.tipo = TipoMensagem::Erro, .corTexto = CorVerde});
+    }
+    return s;
 }
 
 QString SaldoGrade(const QString& idGrade) {

@@ -6,6 +6,7 @@
 // Balances change by relative statements ("saldo=saldo+q"), so that changes
 // made at the same time by several workstations add up.
 #include <QString>
+#include <functional>
 
 // Changes the product's balance by the quantity (display text, "1.250,5"),
 // the sign chosen by the kind's stock effect: an exit kind subtracts (adds
@@ -24,6 +25,15 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
 bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
                             const QString& lote, const QString& serie, const QString& tipoProduto,
                             double quantidade);
+
+// The product's balance, normally after recounting it from the movement
+// history on a private connection (see ContagemEstoque.h).  A service is
+// set to 0.  With `pergunta` the user is asked first; any answer but "SIM"
+// gives the stored balance.  With `relata` the outcome is told.  The
+// recount is logged ("contagem de produto" when the balance changed, else
+// "contagem correta").  Not journalled: a recount is each server's own truth.
+double SaldoEstoque(const QString& codigo, const QString& empresa, bool pergunta, bool relata,
+                    const std::function<void(const QString&)>& aviso = {});
 
 // The balance of one grid variant, entries less exits, as whole units.
 QString SaldoGrade(const QString& idGrade);

@@ -8,6 +8,7 @@
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
 #include "registry/telas/TabelasAdmin.h"
+#include "products/telas/UnidadeRelacionadaTela.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -20,5 +21,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasRecibos();
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
+    RegistraTelasProdutos();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

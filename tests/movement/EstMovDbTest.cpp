@@ -1,7 +1,7 @@
 // The movement data module on the test server: a new document's defaults,
 // the ordered checks, numbering and writing of a save, and the deletion.
 
-#include "AmbienteMovimento.h"
+#include "EstMovDbTeste.h"
 #include "movement/EstMovDb.h"
 #include "movement/TiposMovimento.h"
 #include "platform/sys/Apresentador.h"
@@ -11,66 +11,6 @@
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-class EstMovDbTeste : public AmbienteMovimento {
-protected:
-    void SetUp() override {
-        AmbienteMovimento::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        sql(QStringLiteral("insert into cliente (fantasia, limitecredito) values ('JOSE', 0)"));
-        ConfigGlobal.VendaMemo = QStringLiteral("Volte sempre");
-        ConfigGlobal.OrcamentoMemo = QStringLiteral("Validade 10 dias");
-        UltimaSerie = QStringLiteral("2");
-        arq_ = std::make_unique<TEstoqueArq>();
-        tipo(u"Venda");
-    }
-    void TearDown() override {
-        arq_.reset();
-        AmbienteMovimento::TearDown();
-    }
-    // What the screen's kind definition does at a change of kind.
-    void tipo(const char16_t* nome) {
-        auto& t = arq_->tipo();
-        t.TextoTipo = QString::fromUtf16(nome);
-        const TipoMovimentoDef* def = TipoPorNome(t.TextoTipo);
-        t.TipoMovimento = def->codigo;
-        t.TabelaMovimento = def->tabela;
-        t.TabelaDetalhe = def->detalhe;
-        t.DireitoExcluir = QStringLiteral("vendaexcluir");
-        arq_->DetalheAtivo = def->tabela == QLatin1String("os") ? &arq_->OsDet : &arq_->VendaDet;
-        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from ") + t.TabelaMovimento +
-                                                     QStringLiteral(" order by recno")));
-    }
-    void abreLinhas() {
-        ASSERT_TRUE(AbreSql(*arq_->DetalheAtivo, rede(),
-                            QStringLiteral("select * from ") + arq_->tipo().TabelaDetalhe + QStringLiteral(" where numero=") +
-                                Aspas(arq_->Venda.campo(u"Numero").comoTexto()) + QStringLiteral(" and empresa=") +
-                                Aspas(arq_->Venda.campo(u"empresa").comoTexto())));
-    }
-    // The screen's save: the post ends silently once the row is written.
-    void grava() {
-        try {
-            arq_->Venda.grava();
-        } catch (const AbortoSilencioso&) {
-        }
-    }
-    void apaga() {
-        try {
-            arq_->Venda.apaga();
-        } catch (const AbortoSilencioso&) {
-        }
-    }
-    void novaVenda(const QString& cliente = QStringLiteral("JOSE")) {
-        arq_->Venda.anexa();
-        arq_->Venda.campo(u"cliente").define(cliente);
-    }
-    int contagem(const QString& tabela, const QString& condicao = QString()) {
-        return valor(QStringLiteral("select count(*) from ") + tabela + condicao).toInt();
-    }
-    std::unique_ptr<TEstoqueArq> arq_;
-};
 
 TEST_F(EstMovDbTeste, ANewSaleIsNumberedAtItsFirstSaveWithItsDefaults) {
     novaVenda();
@@ -217,6 +157,8 @@ TEST_F(EstMovDbTeste, GreyColumnsRefuseTyping) {
 
 // ---- deletion --------------------------------------------------------------------------------
 
+namespace {
+
 class ExclusaoTeste : public EstMovDbTeste {
 protected:
     // A sale of 2 x P1 and 3 x P2 with two open receivables and their cash rows.
@@ -328,9 +270,10 @@ TEST_F(ExclusaoTeste, ADeletionKilledAtARandomPointIsNeverHalfDone) {
         sql(QStringLiteral("delete from caixa"));
         const QString numero = documento("1", QStringLiteral("VN-%1/24").arg(volta + 1, 8, 10, QLatin1Char('0')));
         // Many lines make the deletion long enough to be caught in the middle.
+        // The row source is the server's own sequence: information_schema
+        // refuses tables other tests are altering at the same time.
         sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, descricao, qtde) select empresa, numero,"
-                           " tipo, codigo, descricao, qtde from vendadet, (select 1 from information_schema.columns"
-                           " limit 60) x where numero='%1'").arg(numero));
+                           " tipo, codigo, descricao, qtde from vendadet, seq_1_to_60 x where numero='%1'").arg(numero));
         const int linhas = contagem(QStringLiteral("vendadet"));
         rede().desconecta();
         const pid_t filho = fork();

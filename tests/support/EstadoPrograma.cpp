@@ -6,6 +6,7 @@
 #include "common/PesquisaF3.h"
 #include "common/RotinasSql.h"
 #include "common/Sessao.h"
+#include "common/TrocaEmpresa.h"
 #include "common/VerificacoesNegocio.h"
 #include "common/telas/AjudaSql.h"
 #include "common/telas/Avisos.h"
@@ -67,6 +68,7 @@
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
     X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) X(EscolheArquivoFotoGancho) \
+    X(EscolheEmpresaGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \

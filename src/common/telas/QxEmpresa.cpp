@@ -94,3 +94,12 @@ void EscolheEmpresa(const QString& antiga, const QString& preselecionada, const 
     escolhida = form->AtivarEmpresa(antiga, preselecionada, numero, cabecalho, detalhe);
     if (guarda) guarda->deleteLater();
 }
+
+void InstalaEscolheEmpresa() {
+    EscolheEmpresaGancho = [](const QString& antiga, const QString& preselecionada, const QString& numero,
+                              const QString& cabecalho, const QString& detalhe) {
+        QString escolhida;
+        EscolheEmpresa(antiga, preselecionada, numero, cabecalho, detalhe, escolhida);
+        return escolhida;
+    };
+}

@@ -41,3 +41,6 @@ private:
 
 void EscolheEmpresa(const QString& empresaAntiga, const QString& preselecionada, const QString& numero,
                     const QString& cabecalho, const QString& detalhe, QString& escolhida);
+
+// Makes this window the company chooser of the logic (EscolheEmpresaGancho).
+void InstalaEscolheEmpresa();

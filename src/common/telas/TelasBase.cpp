@@ -8,6 +8,7 @@
 #include "common/telas/ConfigMySql.h"
 #include "common/telas/SenhaLiberacao.h"
 #include "common/telas/PaineisProceda.h"
+#include "common/telas/QxEmpresa.h"
 #include "common/telas/TelaEscolhePreco.h"
 #include "common/telas/ZelvarProgresso.h"
 #include "core/Progresso.h"
@@ -20,6 +21,7 @@ void InstalaTelasBase() {
     InstalaImpressorasCups();
     InstalaPaineisProceda();
     InstalaJanelaEscolhePreco();
+    InstalaEscolheEmpresa();
     InstalaSenhaLiberacao();
     InstalaConfigMySql();
     RegistraTelaConfigMySql();

@@ -459,7 +459,7 @@ void Campo::defineValor(const QVariant& v) const {
 
 void Campo::defineTexto(const QString& texto) const {
     if (!consulta_->eventosSuspensos()) {
-        if (auto* h = consulta_->handlers(indice_); h && h->definirTexto) {
+        if (auto* h = consulta_->handlers(indice_); h && h->definirTexto && h->pausaDefinirTexto == 0) {
             h->definirTexto(*this, texto);
             return;
         }
@@ -555,7 +555,27 @@ void Consulta::defineErro(ClasseErroBanco classe, const QString& msg) {
 }
 
 void Consulta::dispara(const EventosConsulta::Evento& e) {
-    if (e && suspensos_ == 0) e(*this);
+    if (!e || suspensos_ > 0) return;
+    for (const auto& [membro, n] : eventosPausados_)
+        if (&(eventos_.*membro) == &e && n > 0) return;
+    e(*this);
+}
+
+void Consulta::suspendeEvento(EventosConsulta::Membro evento) {
+    for (auto& [membro, n] : eventosPausados_)
+        if (membro == evento) { ++n; return; }
+    eventosPausados_.emplace_back(evento, 1);
+}
+
+void Consulta::retomaEvento(EventosConsulta::Membro evento) {
+    for (auto& [membro, n] : eventosPausados_)
+        if (membro == evento && n > 0) { --n; return; }
+}
+
+bool Consulta::eventoSuspenso(EventosConsulta::Membro evento) const {
+    for (const auto& [membro, n] : eventosPausados_)
+        if (membro == evento) return n > 0;
+    return false;
 }
 
 void Consulta::notifica(MudancaConsulta m, int linha) {
@@ -883,36 +903,79 @@ void Consulta::escreve(int indice, const Celula& c, bool validar) {
     buffer_[indice] = c;
     alterado_[indice] = 1;
     HandlersCampo* h = suspensos_ == 0 ? handlers(indice) : nullptr;
-    if (validar && h && h->validar) {
+    if (validar && h && h->validar && h->pausaValidar == 0) {
         try {
             h->validar(Campo(this, indice));
         } catch (...) {
-            buffer_[indice] = antes;
-            alterado_[indice] = antesAlterado;
+            // A handler may cancel the edit before it refuses: the buffer
+            // is then gone and there is nothing to put back.
+            if (size_t(indice) < buffer_.size()) {
+                buffer_[indice] = antes;
+                alterado_[indice] = antesAlterado;
+            }
             throw;
         }
+        if (size_t(indice) >= buffer_.size()) return;  // cancelled and accepted
     }
     if (!defs_[indice].calculado) recalcula(-1);
-    if (h && h->alterar) h->alterar(Campo(this, indice));
+    if (h && h->alterar && h->pausaAlterar == 0) h->alterar(Campo(this, indice));
     notifica(MudancaConsulta::LinhaAlterada, pos_);
 }
 
-void Consulta::setAoDefinirTexto(const QString& campo, AoDefinirTexto f) {
+Consulta::HandlersCampo& Consulta::handlersPorNome(const QString& campo) {
     for (auto& h : handlers_)
-        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) { h.definirTexto = std::move(f); return; }
-    handlers_.push_back(HandlersCampo{campo, std::move(f), {}, {}});
+        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) return h;
+    handlers_.push_back(HandlersCampo{campo, {}, {}, {}});
+    return handlers_.back();
+}
+
+const Consulta::HandlersCampo* Consulta::handlersPorNome(const QString& campo) const {
+    for (const auto& h : handlers_)
+        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) return &h;
+    return nullptr;
+}
+
+void Consulta::setAoDefinirTexto(const QString& campo, AoDefinirTexto f) {
+    handlersPorNome(campo).definirTexto = std::move(f);
 }
 
 void Consulta::setAoValidar(const QString& campo, AoCampo f) {
-    for (auto& h : handlers_)
-        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) { h.validar = std::move(f); return; }
-    handlers_.push_back(HandlersCampo{campo, {}, std::move(f), {}});
+    handlersPorNome(campo).validar = std::move(f);
 }
 
 void Consulta::setAoAlterar(const QString& campo, AoCampo f) {
-    for (auto& h : handlers_)
-        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) { h.alterar = std::move(f); return; }
-    handlers_.push_back(HandlersCampo{campo, {}, {}, std::move(f)});
+    handlersPorNome(campo).alterar = std::move(f);
+}
+
+int& Consulta::pausa(HandlersCampo& h, SlotCampo slot) {
+    switch (slot) {
+    case SlotCampo::DefinirTexto: return h.pausaDefinirTexto;
+    case SlotCampo::Validar: return h.pausaValidar;
+    case SlotCampo::Alterar: break;
+    }
+    return h.pausaAlterar;
+}
+
+// The pause is kept on the field's entry (made when missing), so a handler
+// set after the pause began is paused as well.
+void Consulta::suspendeManipulador(const QString& campo, SlotCampo slot) {
+    ++pausa(handlersPorNome(campo), slot);
+}
+
+void Consulta::retomaManipulador(const QString& campo, SlotCampo slot) {
+    int& n = pausa(handlersPorNome(campo), slot);
+    if (n > 0) --n;
+}
+
+bool Consulta::manipuladorSuspenso(const QString& campo, SlotCampo slot) const {
+    const HandlersCampo* h = handlersPorNome(campo);
+    if (!h) return false;
+    switch (slot) {
+    case SlotCampo::DefinirTexto: return h->pausaDefinirTexto > 0;
+    case SlotCampo::Validar: return h->pausaValidar > 0;
+    case SlotCampo::Alterar: break;
+    }
+    return h->pausaAlterar > 0;
 }
 
 // --- locate and filter ---------------------------------------------------------

@@ -37,7 +37,11 @@
 // cancels its operation by throwing (e.g. the ui layer's silent abort): the
 // dataset stays as it was and the exception reaches the caller.  While
 // suspended (suspendeEventos / EventosSuspensos) no dataset or field event
-// runs; calculated fields are still computed.
+// runs; calculated fields are still computed.  One handler slot alone (one
+// field's set-text, validate or change handler, or one dataset event) is
+// suspended with ManipuladorSuspenso: the pause belongs to the slot, not to the
+// function in it, so a handler swapped in meanwhile stays paused until the
+// scope ends, and nested pauses of the same slot count.
 //
 // Threads: a Consulta belongs to the thread that uses its connection.
 
@@ -150,6 +154,7 @@ private:
 
 struct EventosConsulta {
     using Evento = std::function<void(Consulta&)>;
+    using Membro = Evento EventosConsulta::*;  // e.g. &EventosConsulta::antesGravar
     Evento antesAbrir, depoisAbrir;
     Evento antesGravar, depoisGravar;
     Evento antesApagar, depoisApagar;
@@ -286,6 +291,14 @@ public:
     void setAoDefinirTexto(const QString& campo, AoDefinirTexto f);
     void setAoValidar(const QString& campo, AoCampo f);   // throws to refuse
     void setAoAlterar(const QString& campo, AoCampo f);
+    // One slot paused (calls nest; see ManipuladorSuspenso for the scope).
+    enum class SlotCampo { DefinirTexto, Validar, Alterar };
+    void suspendeManipulador(const QString& campo, SlotCampo slot);
+    void retomaManipulador(const QString& campo, SlotCampo slot);
+    bool manipuladorSuspenso(const QString& campo, SlotCampo slot) const;
+    void suspendeEvento(EventosConsulta::Membro evento);
+    void retomaEvento(EventosConsulta::Membro evento);
+    bool eventoSuspenso(EventosConsulta::Membro evento) const;
 
     // Watchers (item models).  Returns an id for removeObservador().  A
     // watcher is told Destruida when the dataset goes away before it.
@@ -363,9 +376,18 @@ private:
     std::function<void(Consulta&)> calculaCampos_;
     std::function<bool(Consulta&)> filtro_;
     bool filtrado_ = false;
-    struct HandlersCampo { QString nome; AoDefinirTexto definirTexto; AoCampo validar, alterar; };
+    struct HandlersCampo {
+        QString nome;
+        AoDefinirTexto definirTexto;
+        AoCampo validar, alterar;
+        int pausaDefinirTexto = 0, pausaValidar = 0, pausaAlterar = 0;
+    };
     std::vector<HandlersCampo> handlers_;
     HandlersCampo* handlers(int indice);
+    HandlersCampo& handlersPorNome(const QString& campo);
+    const HandlersCampo* handlersPorNome(const QString& campo) const;
+    static int& pausa(HandlersCampo& h, SlotCampo slot);
+    std::vector<std::pair<EventosConsulta::Membro, int>> eventosPausados_;
     std::vector<std::pair<int, std::function<void(MudancaConsulta, int)>>> observadores_;
     int proximoObservador_ = 1;
     int controlesDesabilitados_ = 0;
@@ -380,4 +402,27 @@ public:
     EventosSuspensos& operator=(const EventosSuspensos&) = delete;
 private:
     Consulta& c_;
+};
+
+// Suspends one handler slot for a scope, leaving every other handler running:
+//   ManipuladorSuspenso p(Venda, QStringLiteral("cliente"), Consulta::SlotCampo::Alterar);
+//   ManipuladorSuspenso q(Venda, &EventosConsulta::antesGravar);
+class ManipuladorSuspenso {
+public:
+    ManipuladorSuspenso(Consulta& c, const QString& campo, Consulta::SlotCampo slot)
+        : c_(c), campo_(campo), slot_(slot) { c_.suspendeManipulador(campo_, slot_); }
+    ManipuladorSuspenso(Consulta& c, EventosConsulta::Membro evento) : c_(c), evento_(evento) {
+        c_.suspendeEvento(evento_);
+    }
+    ~ManipuladorSuspenso() {
+        if (evento_) c_.retomaEvento(evento_);
+        else c_.retomaManipulador(campo_, slot_);
+    }
+    ManipuladorSuspenso(const ManipuladorSuspenso&) = delete;
+    ManipuladorSuspenso& operator=(const ManipuladorSuspenso&) = delete;
+private:
+    Consulta& c_;
+    QString campo_;
+    Consulta::SlotCampo slot_ = Consulta::SlotCampo::Alterar;
+    EventosConsulta::Membro evento_ = nullptr;
 };

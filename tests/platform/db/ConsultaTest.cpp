@@ -472,6 +472,106 @@ TEST_F(ConsultaTest, EventsRunInOrderCanBeSwappedSuspendedAndCancel) {
     EXPECT_FALSE(ev.isEmpty());
 }
 
+TEST_F(ConsultaTest, OneHandlerSlotSuspendedForAScopeWhileTheOthersRun) {
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select * from produto order by recno"));
+    QStringList ev;
+    q.setAoValidar(QStringLiteral("qtde"), [&](Campo) { ev << "validar"; });
+    q.setAoAlterar(QStringLiteral("qtde"), [&](Campo) { ev << "alterar"; });
+    q.setAoDefinirTexto(QStringLiteral("nome"), [&](Campo f, const QString& t) { ev << "texto"; f.define(t.toUpper()); });
+    q.eventos().antesGravar = [&](Consulta&) { ev << "antesGravar"; };
+    q.eventos().depoisGravar = [&](Consulta&) { ev << "depoisGravar"; };
+    ASSERT_TRUE(q.abre());
+
+    const auto escreveEGrava = [&] {
+        ev.clear();
+        q.edita();
+        q.campo(u"qtde").defineInteiro(3);
+        q.campo(u"nome").defineTexto(QStringLiteral("arroz"));
+        EXPECT_TRUE(q.grava());
+        return ev;
+    };
+    const QStringList todos{"validar", "alterar", "texto", "antesGravar", "depoisGravar"};
+    using S = Consulta::SlotCampo;
+    {
+        ManipuladorSuspenso p(q, QStringLiteral("QTDE"), S::Alterar);  // name in any case
+        EXPECT_TRUE(q.manipuladorSuspenso(QStringLiteral("qtde"), S::Alterar));
+        EXPECT_FALSE(q.manipuladorSuspenso(QStringLiteral("qtde"), S::Validar));
+        EXPECT_EQ(escreveEGrava(), (QStringList{"validar", "texto", "antesGravar", "depoisGravar"}));
+    }
+    EXPECT_EQ(escreveEGrava(), todos);
+    {
+        ManipuladorSuspenso p(q, QStringLiteral("nome"), S::DefinirTexto);
+        EXPECT_EQ(escreveEGrava(), (QStringList{"validar", "alterar", "antesGravar", "depoisGravar"}));
+        EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("arroz"));  // stored as typed
+    }
+    {
+        ManipuladorSuspenso p(q, &EventosConsulta::antesGravar);
+        EXPECT_TRUE(q.eventoSuspenso(&EventosConsulta::antesGravar));
+        EXPECT_FALSE(q.eventoSuspenso(&EventosConsulta::depoisGravar));
+        EXPECT_EQ(escreveEGrava(), (QStringList{"validar", "alterar", "texto", "depoisGravar"}));
+    }
+    EXPECT_EQ(escreveEGrava(), todos);
+
+    // Pauses nest, and a handler swapped in during the pause stays paused
+    // until the outer scope ends; the one put back afterwards runs again.
+    {
+        ManipuladorSuspenso fora(q, QStringLiteral("qtde"), S::Validar);
+        {
+            ManipuladorSuspenso dentro(q, QStringLiteral("qtde"), S::Validar);
+            q.setAoValidar(QStringLiteral("qtde"), [&](Campo) { ev << "trocado"; });
+        }
+        EXPECT_EQ(escreveEGrava(), (QStringList{"alterar", "texto", "antesGravar", "depoisGravar"}));
+        q.setAoValidar(QStringLiteral("qtde"), [&](Campo) { ev << "validar"; });
+    }
+    EXPECT_EQ(escreveEGrava(), todos);
+
+    // A pause of a field with no handler yet covers the one set inside it.
+    {
+        ManipuladorSuspenso p(q, QStringLiteral("preco"), S::Alterar);
+        q.setAoAlterar(QStringLiteral("preco"), [&](Campo) { ev << "preco"; });
+        ev.clear();
+        q.edita();
+        q.campo(u"preco").defineReal(2);
+        q.cancela();
+        EXPECT_TRUE(ev.isEmpty());
+    }
+    // Composes with the whole-dataset suspension: leaving it does not resume
+    // the slot that is still paused.
+    {
+        ManipuladorSuspenso p(q, &EventosConsulta::depoisGravar);
+        { EventosSuspensos s(q); EXPECT_TRUE(escreveEGrava().isEmpty()); }
+        EXPECT_EQ(escreveEGrava(), (QStringList{"validar", "alterar", "texto", "antesGravar"}));
+    }
+    // A refusal thrown through the scope still resumes the slot.
+    try {
+        ManipuladorSuspenso p(q, QStringLiteral("qtde"), S::Alterar);
+        throw std::runtime_error("recusa");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(q.manipuladorSuspenso(QStringLiteral("qtde"), S::Alterar));
+    EXPECT_EQ(escreveEGrava(), todos);
+}
+
+TEST_F(ConsultaTest, AValidateHandlerThatCancelsTheEditBeforeRefusingLeavesTheDatasetBrowsing) {
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select * from produto order by recno"));
+    q.setAoValidar(QStringLiteral("qtde"), [&](Campo f) {
+        f.consulta().cancela();
+        if (f.consulta().estado() == EstadoConsulta::Navegacao) throw std::runtime_error("recusado");
+    });
+    ASSERT_TRUE(q.abre());
+    for (const bool inserindo : {false, true}) {
+        SCOPED_TRACE(inserindo);
+        if (inserindo) q.anexa();
+        else q.edita();
+        EXPECT_THROW(q.campo(u"qtde").defineInteiro(9), std::runtime_error);
+        EXPECT_EQ(q.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(q.totalRegistros(), 4);
+        EXPECT_EQ(q.campo(u"qtde").comoInteiro(), 10);
+    }
+}
+
 TEST_F(ConsultaTest, CalculatedFieldsFollowRowsAndEdits) {
     Consulta q(c.get());
     q.adicionaCampoCalculado(QStringLiteral("total"), TipoCampo::Real);

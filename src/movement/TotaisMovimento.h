@@ -1,0 +1,43 @@
+#pragma once
+// The money of a movement document: what its lines add up to and the header
+// total built from them, kept as exact money (Dinheiro) and written to the
+// double columns once at the end.
+#include "core/Dinheiro.h"
+
+#include <QString>
+
+// The sums of a document's lines, leaving out removed lines (`tipo` "R") and
+// exchange lines (`detalhada` holding "[Troca]"), which count in no total.
+struct SomasLinhas {
+    Dinheiro linhas;      // L: Total + valorfrete
+    Dinheiro ipi;         // IPI: vlipi
+    Dinheiro descontos;   // D: VlDesconto
+    Dinheiro st;          // STS: ICMS-ST of the lines whose tax situation carries substitution
+};
+SomasLinhas SomaLinhasDocumento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero);
+
+// P: the import costs of a purchase (customs and import values, with PIS
+// and COFINS once those are above zero); 0 for every other kind.
+Dinheiro CustosImportacao(const QString& tabelaDetalhe, const QString& empresa, const QString& numero,
+                          const QString& tipo);
+
+// The header values the totals read.
+struct ValoresCabecalho {
+    Dinheiro importacao, acrescimo, desconto, frete;
+};
+
+// Whether the kind's total carries its freight (combo texts "Devolução para
+// Fornecedor", "Venda Consignada" and "Devolução do Cliente").
+bool TotalComFrete(const QString& textoTipo);
+
+// The header total after a change of lines or discount, given the document
+// ICMS-ST of the tax routine (`icmsSt`): with a discount on a kind in
+// "06135BDH" the lines, IPI and ICMS-ST less the discount; on the freight-
+// bearing kinds the freight too; on every other kind the import costs P and
+// the lines' own ST.
+Dinheiro TotalCabecalho(const QString& textoTipo, const QString& tipo, const ValoresCabecalho& cabecalho,
+                        const SomasLinhas& somas, Dinheiro importacaoCompra, Dinheiro icmsSt);
+
+// A line total of price × days × quantity with its discount and surcharge
+// per unit, cut to cents unless `metodoaproximacao` is "A" (rounded).
+Dinheiro TotalLinha(double preco, double descontoPercentual, double acrescimoPercentual, qint64 dias, double qtde);
