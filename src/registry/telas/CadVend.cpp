@@ -17,6 +17,7 @@
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/BotaoTexto.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
@@ -89,21 +90,6 @@ constexpr long long CorSucesso = 0x008000;
                          long long cor = CorRecusa) {
     Mensagem(texto, QStringLiteral("Atenção"), tipo, 0, cor, 0, 0, foco);
     throw AbortoSilencioso();
-}
-
-// A picture for the toolbar buttons when the button look's files are not
-// installed: the button's caption on the module's colour.
-QPixmap FiguraBotao(const QString& texto) {
-    QPixmap p(78, 40);
-    p.fill(QColor(0x2F, 0x4F, 0x7F));
-    QPainter pintor(&p);
-    pintor.setPen(Qt::white);
-    QFont f = pintor.font();
-    f.setPointSize(8);
-    f.setBold(true);
-    pintor.setFont(f);
-    pintor.drawText(p.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, texto);
-    return p;
 }
 
 struct CampoTela {
@@ -238,7 +224,7 @@ static TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, co
     b->setToolTip(S(dica));
     b->setAccessibleName(S(texto));
     b->setFixedSize(78, 40);
-    b->setPicture1(FiguraBotao(S(texto)));
+    b->setPicture1(PixmapTextoBotao(S(texto), QColor(0x2F, 0x4F, 0x7F), QSize(78, 40)));
     botoes.insert(S(nome), b);
     return b;
 }

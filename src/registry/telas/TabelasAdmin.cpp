@@ -9,6 +9,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/BotaoTexto.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/ModeloConsulta.h"
@@ -128,21 +129,6 @@ private:
     TTabela* tabela_;
 };
 
-// A button picture drawn from its caption when the picture files are not
-// installed: the rights marking needs a normal picture to mark.
-QPixmap FiguraDoTexto(const QString& texto) {
-    QPixmap p(48, 48);
-    p.fill(QColor(0x1F, 0x3A, 0x6E));
-    QPainter pintor(&p);
-    pintor.setPen(Qt::white);
-    QFont f = pintor.font();
-    f.setPixelSize(9);
-    f.setBold(true);
-    pintor.setFont(f);
-    pintor.drawText(p.rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, texto);
-    return p;
-}
-
 void Executa(const std::function<void()>& f) {
     try {
         f();
@@ -185,7 +171,7 @@ TImageGen* TTabelasAdmin::criaBotao(const QString& nome, const QString& texto, c
     b->setToolTip(dica);
     b->setAccessibleName(texto);
     b->setFixedSize(48, 48);
-    b->setPicture1(FiguraDoTexto(texto));
+    b->setPicture1(PixmapTextoBotao(texto, QColor(0x1F, 0x3A, 0x6E), QSize(48, 48)));
     if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
     botoes_.insert(nome, b);
     return b;
