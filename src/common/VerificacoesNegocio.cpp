@@ -68,11 +68,6 @@ QString NumeroBr(double valor, int casas) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', casas);
 }
 
-// A LIKE pattern that matches the text literally at its start.
-QString PrefixoLike(const QString& texto) {
-    return Aspas(EscapaLike(texto) + QStringLiteral("%"));
-}
-
 // The first column of the first row as a number; 0 when there is none.
 double RealSql(const QString& sql) {
     Consulta q;
@@ -244,7 +239,7 @@ void RecuperaMesas() {
         if (!aux.ativo() || aux.vazio())
             continue;
         AbreSql(aux, Rede(), QStringLiteral("select recno from recpag where documento like ") +
-                                 PrefixoLike(n.left(13)) + QStringLiteral(" limit 0,1"));
+                                 LikePrefixo(n.left(13)) + QStringLiteral(" limit 0,1"));
         if (aux.ativo() && !aux.vazio())
             continue;  // paid
         const QString mesa = SoNumeros(placa.comoTexto(), 3);

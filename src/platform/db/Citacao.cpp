@@ -28,6 +28,18 @@ QString EscapaLike(const QString& texto) {
     return t;
 }
 
+QString LikePrefixo(const QString& texto) {
+    return CitaTextoSql(EscapaLike(texto) + QLatin1Char('%'));
+}
+
+QString LikeContem(const QString& texto) {
+    return CitaTextoSql(QLatin1Char('%') + EscapaLike(texto) + QLatin1Char('%'));
+}
+
+QString LikeSufixo(const QString& texto) {
+    return CitaTextoSql(QLatin1Char('%') + EscapaLike(texto));
+}
+
 QString CitaTextoSql(const QString& texto) {
     return QLatin1Char('\'') + EscapaTextoSql(texto) + QLatin1Char('\'');
 }

@@ -14,6 +14,12 @@ QString CitaTextoSql(const QString& texto);
 // escaped with the default escape character.  The caller adds its own
 // wildcards, then quotes the whole pattern.
 QString EscapaLike(const QString& texto);
+// Whole quoted LIKE patterns for typed filter texts, the text matched
+// literally: at the start ('text%'), anywhere ('%text%') or at the end
+// ('%text').  Ready to follow " like ".
+QString LikePrefixo(const QString& texto);
+QString LikeContem(const QString& texto);
+QString LikeSufixo(const QString& texto);
 // True when the name is a plain SQL identifier (letters, digits, "_", "$"),
 // so that a table or column name that came from data can be put into SQL.
 bool IdentificadorSqlValido(const QString& nome);

@@ -1,4 +1,5 @@
 #include "platform/db/BloqueioNomeado.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Roteiro.h"
@@ -467,4 +468,42 @@ TEST(BloqueioNomeado, SecondSessionWaitsUntilTheHolderReleases) {
     // A name longer than the server's 64 characters still locks.
     BloqueioNomeado longo(*a, QString(100, QLatin1Char('x')), 1);
     EXPECT_TRUE(longo.obtido());
+}
+
+// Typed filter texts are matched literally by the server: their "%", "_",
+// quote and backslash are data, and only the form's own wildcard widens.
+TEST(Conexao, LikePatternsMatchTypedTextLiterally) {
+    REQUER_SERVIDOR_TESTE();
+    BancoTemporario banco;
+    auto c = ConexaoTeste(banco.nome());
+    ASSERT_TRUE(c->conecta()) << c->erro().mensagem.toStdString();
+    ASSERT_TRUE(c->executa(QStringLiteral("create table nomes (n varchar(40))")));
+    const QStringList linhas{QStringLiteral("50%_x"), QStringLiteral("50ab x"), QStringLiteral("A 50%_x"),
+                             QStringLiteral("D'Ávila \\ x"), QStringLiteral("D'Ávila x"), QStringLiteral("xD'Ávila \\")};
+    for (const QString& n : linhas)
+        ASSERT_TRUE(c->executa(QStringLiteral("insert into nomes values (") + CitaTextoSql(n) + QLatin1Char(')')));
+    struct Caso {
+        QString (*forma)(const QString&);
+        QString texto;
+        QStringList esperados;
+    };
+    const Caso casos[] = {
+        {LikePrefixo, QStringLiteral("50%_"), {QStringLiteral("50%_x")}},
+        {LikeContem, QStringLiteral("50%_"), {QStringLiteral("50%_x"), QStringLiteral("A 50%_x")}},
+        {LikeSufixo, QStringLiteral("%_x"), {QStringLiteral("50%_x"), QStringLiteral("A 50%_x")}},
+        {LikePrefixo, QStringLiteral("D'Ávila \\"), {QStringLiteral("D'Ávila \\ x")}},
+        {LikeContem, QStringLiteral("D'Ávila \\"), {QStringLiteral("D'Ávila \\ x"), QStringLiteral("xD'Ávila \\")}},
+        {LikeSufixo, QStringLiteral("\\"), {QStringLiteral("xD'Ávila \\")}},
+    };
+    for (const Caso& caso : casos) {
+        Consulta q(c.get());
+        q.setSql(QStringLiteral("select n from nomes where n like ") + caso.forma(caso.texto) + QStringLiteral(" order by n"));
+        ASSERT_TRUE(q.abre()) << q.sql().toStdString();
+        QStringList achados;
+        for (q.primeiro(); !q.eof(); q.proximo()) achados << q.campo(0).comoTexto();
+        QStringList esperados = caso.esperados;
+        esperados.sort();
+        achados.sort();
+        EXPECT_EQ(achados, esperados) << caso.texto.toStdString();
+    }
 }
