@@ -206,10 +206,18 @@ void CarregarRevendas(const QString& condicao) {
 
 QString SugerirCodigoProduto(const QString& empresa) {
     FormProceda->MostrarAvisoProcesso(QStringLiteral("Tentando Sugerir Código"));
+    qint64 proximo = 1;
+    int largura = 5;
+    ProximoCodigoNumerico(empresa, proximo, largura);
+    FormProceda->MostrarAvisoProcesso(QString());
+    return ZerosEsquerda(proximo, largura);
+}
+
+void ProximoCodigoNumerico(const QString& empresa, qint64& proximo, int& largura) {
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta q(&rede);
     qint64 n = 0;
-    int largura = 5;
+    largura = 5;
     if (AbreSql(q, rede,
                 QStringLiteral("select recno, cast(codigo as unsigned) as codigo, length(codigo) as tamanho from estoque "
                                "where codigo not regexp \"[A-Z]\" and codigo not regexp \"[.,!@#$%^&*-]\" and "
@@ -221,8 +229,7 @@ QString SugerirCodigoProduto(const QString& empresa) {
             largura = int(q.campo(u"tamanho").comoInteiro());
         }
     }
-    FormProceda->MostrarAvisoProcesso(QString());
-    return ZerosEsquerda(n + 1, largura);
+    proximo = n + 1;
 }
 
 void AbrirUnidadeRelacionada(const QString& recno, const QString& codigo, const QString& nivel,

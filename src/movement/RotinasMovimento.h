@@ -27,6 +27,10 @@ void CarregarRevendas(const QString& condicao);
 // The next free numeric product code of the company, zero-filled to the
 // length of the highest numeric code (5 when there is none).
 QString SugerirCodigoProduto(const QString& empresa);
+// The same answer in its parts: the company's highest numeric code plus 1
+// (1 when there is none) and the text length of that highest code (5 when
+// there is none).  Without the busy banner.
+void ProximoCodigoNumerico(const QString& empresa, qint64& proximo, int& largura);
 
 // Clears the related-unit hand-over and opens the product's related-unit
 // chooser (through the form registry) with the price level ("0" → "1").

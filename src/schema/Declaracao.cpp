@@ -84,6 +84,10 @@ IndiceDeclarado IndiceDe(const char* nome, const char* colunas) {
     return {QString::fromUtf8(nome), QString::fromUtf8(colunas)};
 }
 
+IndiceDeclarado IndiceUnicoDe(const char* nome, const char* colunas) {
+    return {QString::fromUtf8(nome), QString::fromUtf8(colunas), true};
+}
+
 QStringList SementesDe(const char* coluna, std::initializer_list<const char*> valores) {
     QStringList sqls;
     for (const char* v : valores)

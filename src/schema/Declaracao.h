@@ -76,6 +76,8 @@ Conexao& ConexaoZelvarLocal();
 QDate DataCorrente();
 
 IndiceDeclarado IndiceDe(const char* nome, const char* colunas);
+// A unique index (see IndiceDeclarado::unico).
+IndiceDeclarado IndiceUnicoDe(const char* nome, const char* colunas);
 // One insert of a single-column row per value, in order, each value quoted:
 // SementesDe("descricao", {"Casa", "Fazenda"}).  UTF-8 values.
 QStringList SementesDe(const char* coluna, std::initializer_list<const char*> valores);

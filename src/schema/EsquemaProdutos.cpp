@@ -140,7 +140,9 @@ std::vector<DeclaracaoTabela> Monta() {
     {
         auto d = DeclaracaoRede("estoque", Colunas_estoque,
                                {IndiceDe("codigoEmp", "codigo, Empresa"), IndiceDe("DescricaoEmp", "Descricao, Empresa"),
-                                IndiceDe("CodigoFornecedorEmp", "CodigoFornecedor, Empresa")});
+                                IndiceDe("CodigoFornecedorEmp", "CodigoFornecedor, Empresa"),
+                                // one product per code in a company, whatever two workstations save at once
+                                IndiceUnicoDe("EmpresaCodigoUnico", "Empresa, codigo")});
         d.depois = DepoisEstoque;
         v.push_back(std::move(d));
     }

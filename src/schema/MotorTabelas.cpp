@@ -270,7 +270,41 @@ int LimiteIndice(const QString& motor) {
 QString ClausulaIndice(const IndiceDeclarado& i, const QHash<QString, TipoColuna>& tipos, int limite) {
     if (Minusculo(i.colunas) == u"primary")
         return QStringLiteral("ADD PRIMARY KEY (%1)").arg(ColunasDoIndice(i.nome, tipos, limite));
-    return QStringLiteral("ADD INDEX %1 (%2)").arg(Nome(Minusculo(i.nome)), ColunasDoIndice(i.colunas, tipos, limite));
+    return QStringLiteral("ADD %1 %2 (%3)")
+        .arg(i.unico ? QStringLiteral("UNIQUE INDEX") : QStringLiteral("INDEX"), Nome(Minusculo(i.nome)),
+             ColunasDoIndice(i.colunas, tipos, limite));
+}
+
+// The repair step of a unique index about to be added to a table that has
+// rows: the groups of rows that repeat the index's values are written to the
+// activity log and left as they are.  True when there is none (the index may
+// be added); false when some remain or they could not be counted.
+bool SemDuplicadosParaIndiceUnico(Conexao& conexao, const QString& tabela, const IndiceDeclarado& i) {
+    QStringList colunas, naoNulas;
+    for (const QString& bruto : i.colunas.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString c = Minusculo(bruto.trimmed()).section(QLatin1Char('('), 0, 0).trimmed();
+        if (!IdentificadorSqlValido(c)) return false;
+        colunas << Nome(c);
+        naoNulas << Nome(c) + QStringLiteral(" is not null");
+    }
+    if (colunas.isEmpty()) return false;
+    bool ok = false;
+    const auto grupos = LeLinhas(conexao,
+                                 QStringLiteral("select %1, count(*) from %2 where %3 group by %1 having count(*)>1 limit 500")
+                                     .arg(colunas.join(QLatin1Char(',')), tabela, naoNulas.join(QStringLiteral(" and "))),
+                                 &ok);
+    if (!ok) return false;
+    if (grupos.isEmpty()) return true;
+    QStringList linhas;
+    for (const auto& g : grupos) {
+        QStringList valores;
+        for (int k = 0; k < colunas.size(); ++k) valores << colunas[k] + QStringLiteral("=[") + g.value(k) + u']';
+        linhas << valores.join(QLatin1Char(' ')) + QStringLiteral(" x") + g.value(colunas.size());
+    }
+    Registra(tabela, QStringLiteral("Indice Unico Duplicados"),
+             QStringLiteral("Índice único ") + Minusculo(i.nome) + QStringLiteral(" de ") + tabela +
+                 QStringLiteral(" não criado, registros repetidos:\n") + linhas.join(QLatin1Char('\n')));
+    return false;
 }
 
 bool EhTipoRede(const QString& tipo) { return tipo == u"rede" || tipo == Minusculo(BaseRede); }
@@ -412,6 +446,7 @@ bool Altera(Conexao& conexao, const QString& tabela, const Estrutura& e,
         for (const auto& i : indices) {
             const bool primaria = Minusculo(i.colunas) == u"primary";
             if (primaria ? (e.temPrimaria || recnoRefeito) : existentes.contains(Minusculo(i.nome))) continue;
+            if (i.unico && !SemDuplicadosParaIndiceUnico(conexao, tabela, i)) continue;
             partes << ClausulaIndice(i, tipos, limite);
         }
     }

@@ -51,6 +51,11 @@ struct ColunaDeclarada {
 struct IndiceDeclarado {
     QString nome;     // index name (for a primary key: the key's column list)
     QString colunas;  // comma-separated columns, or "primary"
+    // The columns together name one row.  An existing table gets the index
+    // only once it holds no repeated values: until then every pass lists the
+    // repeats in the activity log ("Indice Unico Duplicados") and leaves them
+    // (and the index) for the user to sort out.
+    bool unico = false;
 };
 
 // Parses "Recno int, Empresa varchar(15), Valor double(16,4), obs longblob"

@@ -180,4 +180,43 @@ TEST_F(Motor, PassReadsStructureOnceAndRereadsTablesItChanges) {
     EXPECT_EQ(comandosDdl.size(), 2);
 }
 
+// A unique index joins an existing table only once no two rows repeat its
+// values; until then each pass lists the repeats in the activity log and
+// changes no row.  Rows with a null in the index never count as repeats.
+TEST_F(Motor, UniqueIndexWaitsForRepeatedRowsToGoAndLogsThem) {
+    const std::vector<IndiceDeclarado> indices{IndiceUnicoDe("EmpCodUnico", "Empresa, codigo")};
+    const auto colunas = Colunas(QStringLiteral("Recno int, Empresa varchar(15), codigo varchar(11)"));
+    rede->executa(QStringLiteral("create table t (recno int not null auto_increment primary key, Empresa varchar(15),"
+                                 " codigo varchar(11)) engine=InnoDB"));
+    rede->executa(QStringLiteral("insert into t (Empresa, codigo) values ('LOJA','00010'),('LOJA','00010'),"
+                                 "('FILIAL','00010'),(null,'7'),(null,'7'),('LOJA',null),('LOJA',null)"));
+    const QString indice = QStringLiteral("select non_unique from information_schema.statistics where table_schema=database()"
+                                          " and table_name='t' and index_name='empcodunico' limit 1");
+    ASSERT_TRUE(CriaTabelaDeclarada(QStringLiteral("rede"), QStringLiteral("t"), colunas, indices));
+    EXPECT_TRUE(rede->consulta(indice).isEmpty());
+    EXPECT_EQ(rede->consulta(QStringLiteral("select count(*) from t")).value(0), QStringLiteral("7"));
+    const QString tabelaLog = rede->consulta(QStringLiteral(
+        "select table_name from information_schema.tables where table_schema=database() and table_name like 'lg%'")).value(0);
+    ASSERT_FALSE(tabelaLog.isEmpty());
+    const QStringList detalhes = rede->consulta(QStringLiteral("select detalhe from ") + tabelaLog +
+                                                QStringLiteral(" where operacao='Indice Unico Duplicados'"));
+    ASSERT_EQ(detalhes.size(), 1);
+    EXPECT_TRUE(detalhes[0].contains(QStringLiteral("empresa=[LOJA] codigo=[00010] x2"))) << detalhes[0].toStdString();
+    EXPECT_FALSE(detalhes[0].contains(QStringLiteral("FILIAL")));
+
+    // The repeat is sorted out by hand: the next pass adds the index.
+    rede->executa(QStringLiteral("delete from t where Empresa='LOJA' and codigo='00010' order by recno desc limit 1"));
+    comandosDdl.clear();
+    ASSERT_TRUE(CriaTabelaDeclarada(QStringLiteral("rede"), QStringLiteral("t"), colunas, indices));
+    EXPECT_EQ(rede->consulta(indice).value(0), QStringLiteral("0"));
+    EXPECT_EQ(comandosDdl.size(), 1);
+    EXPECT_THROW(rede->executa(QStringLiteral("insert into t (Empresa, codigo) values ('LOJA','00010')")), std::runtime_error);
+
+    // A new table is created with it.
+    ASSERT_TRUE(CriaTabelaDeclarada(QStringLiteral("rede"), QStringLiteral("nova"), colunas, indices));
+    EXPECT_EQ(rede->consulta(QStringLiteral("select non_unique from information_schema.statistics where table_schema=database()"
+                                            " and table_name='nova' and index_name='empcodunico' limit 1")).value(0),
+              QStringLiteral("0"));
+}
+
 } // namespace
