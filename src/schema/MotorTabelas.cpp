@@ -279,11 +279,14 @@ QString ClausulaIndice(const IndiceDeclarado& i, const QHash<QString, TipoColuna
 // rows: the groups of rows that repeat the index's values are written to the
 // activity log and left as they are.  True when there is none (the index may
 // be added); false when some remain or they could not be counted.
-bool SemDuplicadosParaIndiceUnico(Conexao& conexao, const QString& tabela, const IndiceDeclarado& i) {
+bool SemDuplicadosParaIndiceUnico(Conexao& conexao, const QString& tabela, const IndiceDeclarado& i,
+                                  const QHash<QString, TipoColuna>& existentes) {
     QStringList colunas, naoNulas;
     for (const QString& bruto : i.colunas.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString c = Minusculo(bruto.trimmed()).section(QLatin1Char('('), 0, 0).trimmed();
         if (!IdentificadorSqlValido(c)) return false;
+        // A column the same change adds is null in every row: nothing repeats.
+        if (!existentes.contains(c)) return true;
         colunas << Nome(c);
         naoNulas << Nome(c) + QStringLiteral(" is not null");
     }
@@ -373,6 +376,7 @@ bool Altera(Conexao& conexao, const QString& tabela, const Estrutura& e,
     QStringList partes;
     QHash<QString, TipoColuna> tipos;
     for (const auto& c : e.colunas) tipos.insert(c.nome, {c.tipo, c.tamanho});
+    const QHash<QString, TipoColuna> existentesAntes = tipos;
     QSet<QString> declaradas;
     bool recnoRefeito = false;
 
@@ -446,7 +450,7 @@ bool Altera(Conexao& conexao, const QString& tabela, const Estrutura& e,
         for (const auto& i : indices) {
             const bool primaria = Minusculo(i.colunas) == u"primary";
             if (primaria ? (e.temPrimaria || recnoRefeito) : existentes.contains(Minusculo(i.nome))) continue;
-            if (i.unico && !SemDuplicadosParaIndiceUnico(conexao, tabela, i)) continue;
+            if (i.unico && !SemDuplicadosParaIndiceUnico(conexao, tabela, i, existentesAntes)) continue;
             partes << ClausulaIndice(i, tipos, limite);
         }
     }
