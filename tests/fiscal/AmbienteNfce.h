@@ -44,6 +44,33 @@ public:
     QList<PedidoMensagem> pedidos;
 };
 
+// The screen record of a sale of the company "LOJA" as the NFC-e screen loads it.
+inline fiscal::TelaNfce TelaPadrao(const QString& numero, const QString& tabela, const QString& recno) {
+    fiscal::TelaNfce t;
+    t.numeroDocumento = numero;
+    t.empresa = QStringLiteral("LOJA");
+    t.arquivo = tabela;
+    t.recno = recno;
+    t.maquina = QStringLiteral("a3");
+    t.clienteBase = QStringLiteral("CONSUMIDOR");
+    t.cfop = QStringLiteral("5102");
+    t.emitCNPJ = QStringLiteral("12.345.678/0001-95");
+    t.emitIE = QStringLiteral("123456789");
+    t.emitRazao = QStringLiteral("EMPRESA TESTE LTDA");
+    t.emitFantasia = QStringLiteral("LOJA TESTE");
+    t.emitLogradouro = QStringLiteral("RUA DAS FLORES");
+    t.emitNumero = QStringLiteral("100");
+    t.emitBairro = QStringLiteral("CENTRO");
+    t.emitCodCidade = QStringLiteral("2927408");
+    t.emitCidade = QStringLiteral("SALVADOR");
+    t.emitUF = QStringLiteral("BA");
+    t.emitCEP = QStringLiteral("40000-000");
+    t.emitFone = QStringLiteral("(71) 3333-4444");
+    t.crt = QStringLiteral("1");
+    t.autorizadosXml = {QStringLiteral("11222333000181")};
+    return t;
+}
+
 class AmbienteNfce : public AmbienteMovimento {
 protected:
     void SetUp() override {
@@ -124,28 +151,7 @@ protected:
             sql(QStringLiteral("update estoque set ncm='22030000', unidade='UN', peso=2, pesoliquido=1.8 where codigo='P1'"));
         }
         linha(numero, tabela, QStringLiteral("P1"), 2, 50);
-        tela_ = fiscal::TelaNfce();
-        tela_.numeroDocumento = numero;
-        tela_.empresa = QStringLiteral("LOJA");
-        tela_.arquivo = tabela;
-        tela_.recno = valor(QStringLiteral("select recno from %1 where numero='%2'").arg(tabela, numero));
-        tela_.maquina = QStringLiteral("a3");
-        tela_.clienteBase = QStringLiteral("CONSUMIDOR");
-        tela_.cfop = QStringLiteral("5102");
-        tela_.emitCNPJ = QStringLiteral("12.345.678/0001-95");
-        tela_.emitIE = QStringLiteral("123456789");
-        tela_.emitRazao = QStringLiteral("EMPRESA TESTE LTDA");
-        tela_.emitFantasia = QStringLiteral("LOJA TESTE");
-        tela_.emitLogradouro = QStringLiteral("RUA DAS FLORES");
-        tela_.emitNumero = QStringLiteral("100");
-        tela_.emitBairro = QStringLiteral("CENTRO");
-        tela_.emitCodCidade = QStringLiteral("2927408");
-        tela_.emitCidade = QStringLiteral("SALVADOR");
-        tela_.emitUF = QStringLiteral("BA");
-        tela_.emitCEP = QStringLiteral("40000-000");
-        tela_.emitFone = QStringLiteral("(71) 3333-4444");
-        tela_.crt = QStringLiteral("1");
-        tela_.autorizadosXml = {QStringLiteral("11222333000181")};
+        tela_ = TelaPadrao(numero, tabela, valor(QStringLiteral("select recno from %1 where numero='%2'").arg(tabela, numero)));
     }
     QString linha(const QString& numero, const QString& tabela, const QString& codigo, double qtde, double preco,
                   const QString& sittrib = QStringLiteral("0102")) {
