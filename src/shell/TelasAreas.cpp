@@ -4,6 +4,7 @@
 #include "finance/telas/CprArq.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
@@ -19,6 +20,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
+    RegistraTelasCaixa();
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();
