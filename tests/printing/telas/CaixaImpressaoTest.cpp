@@ -50,6 +50,14 @@ struct Impressao {
     QStringList linhas;
     QString tipo;
     int fonte = 0;
+    QString impressora;  // the program's printer while it printed
+};
+
+class ImpressorasDoCaixa final : public ProvedorImpressoras {
+public:
+    QStringList nomes() const override { return {QStringLiteral("Cupom Caixa"), QStringLiteral("Laser Escritorio")}; }
+    QString padrao() const override { return QStringLiteral("Laser Escritorio"); }
+    QSizeF papelMilimetros(const QString&) const override { return {}; }
 };
 
 class CaixaTeste : public SqlTeste {
@@ -109,7 +117,9 @@ protected:
     // A printing object whose memo and raw prints are recorded.
     std::unique_ptr<TCaixaImpressao> caixa() {
         auto c = std::make_unique<TCaixaImpressao>();
-        c->imprimeMemo = [this](const QStringList& l, const QString& t, int f) { memo_.push_back({l, t, f}); };
+        c->imprimeMemo = [this](const QStringList& l, const QString& t, int f) {
+            memo_.push_back({l, t, f, ImpressoraCorrente()});
+        };
         c->imprimeDos = [this](const QStringList& l) { dos_.push_back(l); };
         c->pausa = [this](int ms) { pausas_ << ms; };
         return c;
@@ -148,6 +158,26 @@ TEST_F(CaixaTeste, CopiesRepeatTheRowsMarkedForThemAndOnlyThose) {
     notaVenda(*c);
     EXPECT_EQ(c->LinhaDespachada(), 7);
     EXPECT_EQ(notas, 1);
+}
+
+TEST_F(CaixaTeste, EveryRowEndsWithItsDataSetsClosedAndTheConsumerPrinterForThisPrintOnly) {
+    ImpressorasDoCaixa impressoras;
+    DefineProvedorImpressoras(&impressoras);
+    ReiniciaImpressoraCorrente();
+    ASSERT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio"));
+    ConfigLocal.ImpressoraNotaConsumidor = QStringLiteral("Cupom Caixa");
+    // Rows that used to leave the object open, and one that closed it.
+    for (const char* papel : {"BEMATECH - MP4200", "BEMATECH - MP4200 2 Linhas", "QUALQUER", "Bobina Térmica 48 colunas"}) {
+        ConfigLocal.CaixaPapel = QString::fromUtf8(papel);
+        memo_.clear();
+        auto c = caixa();
+        notaVenda(*c);
+        for (Consulta* q : {&c->VendaX, &c->VendaDetX, &c->Cliente, &c->RecPag, &c->ConfigBalMaq})
+            EXPECT_FALSE(q->ativo()) << papel << " " << q->nome().toStdString();
+        for (const Impressao& i : memo_) EXPECT_EQ(i.impressora, QStringLiteral("Cupom Caixa")) << papel;
+        EXPECT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio")) << papel;
+    }
+    DefineProvedorImpressoras(nullptr);
 }
 
 TEST_F(CaixaTeste, PaperKindsThatPrintNothingSayItAndLogIt) {
