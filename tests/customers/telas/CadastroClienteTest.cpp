@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QShortcut>
 #include <QTabWidget>
@@ -277,6 +279,46 @@ TEST_F(TelaCliente, FailedRenameLeavesTheRecordInEditWithAMessage) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("1"));
     EXPECT_EQ(um(QStringLiteral("select cliente from venda")), QStringLiteral("JOSE"));
     t->Cliente.cancela();
+}
+
+TEST_F(TelaCliente, SellerLabelWithoutTheRightIsRefused) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    QLabel* vendedor = t->Rotulos.value(QStringLiteral("vendedor"));
+    ASSERT_NE(vendedor, nullptr);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vendedor, &clique);
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, Você não tem direito a ver a tabela de vendedor !!!")});
+    EXPECT_EQ(InstanciaFormulario(QStringLiteral("TCadastroVendedor")), nullptr);
+}
+
+TEST_F(TelaCliente, CepFillsTheAddressAndEmailIsConfirmedOnce) {
+    banco().executa(QStringLiteral("create table cep (recno int auto_increment primary key, cep varchar(12), bairro varchar(30),"
+                                   " tipologradouro varchar(10), logradouro varchar(60), uf varchar(2), cidade varchar(30))"));
+    banco().executa(QStringLiteral("create table bairro (recno int auto_increment primary key, bairro varchar(30))"));
+    banco().executa(QStringLiteral("insert into cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values"
+                                   " ('40000-000','BARRA','AV','AV SETE','BA','SALVADOR')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    t->Cliente.edita();
+    t->Cliente.campo(u"cep").defineTexto(QStringLiteral("40000-000"));
+    const auto v = [t](const char* c) { return t->Cliente.campo(QString::fromLatin1(c)).comoTexto(); };
+    EXPECT_EQ(v("endereco") + u'|' + v("bairro") + u'|' + v("uf") + u'|' + v("cidade"), QStringLiteral("AV SETE|BARRA|BA|SALVADOR"));
+    EXPECT_EQ(um(QStringLiteral("select bairro from bairro")), QStringLiteral("BARRA"));
+    t->Cliente.cancela();
+
+    apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+    QWidget* quando = t->Campos.value(QStringLiteral("emailconfirmadoquando"));
+    QMouseEvent duplo(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(quando, &duplo);
+    EXPECT_EQ(um(QStringLiteral("select concat(emailconfirmadoquem,'|',emailconfirmadoquando is not null) from cliente"
+                                " where fantasia='JOSE'")),
+              QStringLiteral("ANA|1"));
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    apresentador_.limpa();
+    QApplication::sendEvent(quando, &duplo);
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, esse email já foi confirmado !!!")});
 }
 
 TEST_F(TelaCliente, UnfilteredRegisterShowsAHundredOfMany) {
