@@ -195,8 +195,19 @@ TEST_F(Gravacao, FinanceAndSectorRules) {
         EXPECT_EQ(r.gravou, c.gravou) << c.tabela << " " << c.mensagem;
         EXPECT_EQ(r.mensagens, *c.mensagem ? QStringList{Tx(c.mensagem)} : QStringList()) << c.tabela;
     }
-    // The account type's refusal is only informative in its caption; a
-    // saved account got the next id and its company in title case.
+    // The account type's refusal is only informative in its caption; an
+    // empty type is refused too.
+    abre(Tx("select * from conta"));
+    for (const char* tipo : {"", "CI"}) {
+        const Resultado r = salva(tabela->TabGen, [&](Consulta& d) {
+            d.define(u"Empresa", Tx("Loja"));
+            d.define(u"Tipo", Tx(tipo));
+        });
+        EXPECT_FALSE(r.gravou) << tipo;
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << tipo;
+        EXPECT_EQ(apresentador_.pedidos()[0].titulo, Tx("Informátivo")) << tipo;
+    }
+    // A saved account got the next id and its company in title case.
     EXPECT_EQ(banco().consulta(Tx("select concat(Empresa,'/',id_ContaCorrente) from conta")), QStringList{Tx("Loja/1")});
     EXPECT_EQ(banco().consulta(Tx("select Mesa from mesas")), QStringList{Tx("007")});
     EXPECT_EQ(banco().consulta(Tx("select Descricao from formapag order by recno")),
