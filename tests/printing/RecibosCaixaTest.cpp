@@ -146,6 +146,7 @@ TEST_F(RecibosTeste, ExchangeLinesPrintMarkedOrNotAtAllByOption) {
     const ReciboTexto sem = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_EQ(sem.linhas.size(), r.linhas.size() - 1);
     EXPECT_LT(Indice(sem.linhas, QStringLiteral("1  |0003 |")), 0);
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termica46-troca-omitida.golden"), BytesDasLinhas(sem.linhas)));
 }
 
 TEST_F(RecibosTeste, ALongCounterAddressPrintsInWholeChunksWithNothingLostOrRepeated) {
@@ -197,9 +198,11 @@ TEST_F(RecibosTeste, ADiscountOfZeroPrintsOnlyTheTotal) {
     ReciboTexto r = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_TRUE(r.linhas.contains(QString(28, u' ') + QStringLiteral("Total :      53,90")));
     EXPECT_LT(Indice(r.linhas, QStringLiteral("Desconto")), 0);
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termica46-sem-desconto.golden"), BytesDasLinhas(r.linhas)));
     venda(QStringLiteral("JOSE DA SILVA"), 53.90, 6.10);
     r = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_TRUE(r.linhas.contains(QString(16, u' ') + QStringLiteral("Desconto: 6,10   Total : 53,90")));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termica46-com-desconto.golden"), BytesDasLinhas(r.linhas)));
     venda(QStringLiteral("JOSE DA SILVA"), 53.90, -1);
     r = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_LT(r.linhas.join(u'\n').indexOf(QStringLiteral("Desconto")), 0);
@@ -247,6 +250,7 @@ TEST_F(RecibosTeste, TheTermHas19LinesWithoutCodeAndActivityAnd21WithBoth) {
     EXPECT_EQ(t[11], QString());
     EXPECT_TRUE(t[12].startsWith(QStringLiteral("Data   : 10/03/2024  Hora : 14:35")));
     for (int i : {1, 3, 5, 9}) EXPECT_EQ(t[i].size(), 48) << i;
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termo-sem-codigo-atividade.golden"), BytesDasLinhas(t)));
     const QString longo = QStringLiteral("COMERCIO DE MATERIAIS DE CONSTRUCAO E ACABAMENTOS FINOS LTDA");
     ASSERT_EQ(longo.size(), 60);
     banco().executa(QStringLiteral("insert into cliente (fantasia,codigo,atividade) values (") + Aspas(longo) +
