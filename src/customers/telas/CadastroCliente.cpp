@@ -1475,6 +1475,9 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
+        // Every key keeps the idle film away.
+        if (Variaveis && Variaveis->TempoFilme.enabled()) Variaveis->TempoFilme.setEnabled(true);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && w && EnterNoRegistro(w)) return true;
         // Enter in the contacts' last column stores the contact, changed or not.
         if (w == DbgContato && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
             DbgContato->currentIndex().column() == DbgContato->model()->columnCount() - 1 && Contat.ativo() && !Contat.vazio()) {
@@ -1538,6 +1541,35 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
         return true;
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+bool TCadastroCliente::EnterNoRegistro(QWidget* w) {
+    if (w == DbgCliente) {
+        // From the last column, on to the record's first tab.
+        if (DbgCliente->currentIndex().column() != DbgCliente->model()->columnCount() - 1) return false;
+        mostraAba(QStringLiteral("Dados Complementares"));
+        if (QWidget* q = Campos.value(QStringLiteral("tipocli"))) q->setFocus();
+        return true;
+    }
+    const QString campo = w->property("campo").toString();
+    if (campo.isEmpty() || !Campos.contains(campo)) return false;
+    if (auto* e = qobject_cast<EditDados*>(w))
+        if (e->ligacao().pendente() && !e->ligacao().confirma()) return true;
+    const auto vaiPara = [this](const char* aba, const char* caixa) {
+        mostraAba(S(aba));
+        if (QWidget* q = Campos.value(S(caixa))) q->setFocus();
+    };
+    if (campo == u"zona") vaiPara("Endereço", "cep");
+    else if (campo == u"tabelapreco") vaiPara("Análise de Crédito", "salariobruto");
+    else if (campo == u"email" || campo == u"celularcob") DbgCliente->focaGrade();
+    else if (campo == u"cepcomercial") {
+        mostraAba(QStringLiteral("Dados Complementares"));
+        if (Cliente.estado() != EstadoConsulta::Navegacao) Protegido([this] { GravarClickCliente(); })();
+        DbgCliente->focaGrade();
+    } else {
+        w->nextInFocusChain()->setFocus();
+    }
+    return true;
 }
 
 // ---- registration ------------------------------------------------------------------------------------

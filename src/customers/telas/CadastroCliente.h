@@ -105,6 +105,7 @@ private:
     void AbreListaSuspensa(QWidget* caixa);
     void ConfirmaEmail(const QString& campoQuando);
     void GravarClickCliente();
+    bool EnterNoRegistro(QWidget* w);
     void aplicaDireitos();
     void Scroll();
     void Inclusao(Consulta& c);

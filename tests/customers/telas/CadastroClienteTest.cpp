@@ -321,6 +321,44 @@ TEST_F(TelaCliente, CepFillsTheAddressAndEmailIsConfirmedOnce) {
     EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, esse email já foi confirmado !!!")});
 }
 
+TEST_F(TelaCliente, DeletionTellsWhyAndSortingWaitsForTheEdit) {
+    banco().executa(QStringLiteral("create table venda (recno int auto_increment primary key, numero varchar(10),"
+                                   " cliente varchar(60), tipo varchar(1)) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into venda (numero,cliente,tipo) values ('V77','JOSE','1')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    acao([&] { t->ExcluirClick(); });  // without "confirmaexclusao" no question
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{QStringLiteral("ANA, Impossível excluir. Registro usado em movimentação de estoque [V77 !!!")});
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("2"));
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    acao([&] { t->ExcluirClick(); });
+    EXPECT_EQ(um(QStringLiteral("select group_concat(fantasia) from cliente")), QStringLiteral("JOSE"));
+    EXPECT_EQ(t->Cliente.totalRegistros(), 1);
+
+    // A title click while a customer is being typed is refused; the order stays.
+    apresentador_.limpa();
+    acao([&] { t->IncluirClick(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+    const QString antes = t->CampoOrdem;
+    acao([&] { t->DbgClienteTitleClick(2); });
+    EXPECT_EQ(t->CampoOrdem, antes);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é possível redefinir order de exibição !!!")));
+    acao([&] { t->CancelarClick(); });
+
+    // A CPF search for a customer outside the list reports nothing found.
+    banco().executa(QStringLiteral("insert into cliente (fantasia,empresa,cpf) values ('LONGE','FILIAL','111.444.777-35')"));
+    apresentador_.limpa();
+    t->BcCpf->setText(QStringLiteral("111.444.777-35"));
+    acao([&] { t->SigaPesquisarClick(); });
+    EXPECT_TRUE(apresentador_.textos().isEmpty());
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE"));
+    t->BcCpf->setText(QStringLiteral("222.333.444-05"));
+    acao([&] { t->SigaPesquisarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi localizado nada parecido")));
+}
+
 TEST_F(TelaCliente, UnfilteredRegisterShowsAHundredOfMany) {
     banco().executa(QStringLiteral("insert into cliente (fantasia,empresa,ativo) select concat('C',seq),'MATRIZ','S' from seq_1_to_248"));
     // A user who sees every company and ticks none: no company condition.
