@@ -13,6 +13,7 @@
 #include "schema/EsquemaMovimento.h"
 #include "support/SqlTeste.h"
 #include "Golden.h"
+#include "TabelasCaixa.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ protected:
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "cliente")));
         for (const char* t : {"recpag", "formapag"})
             ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), t)));
-        banco().executa(QStringLiteral(
-            "create table cfbalcao (recno int auto_increment primary key, cliente varchar(60), endereco longblob,"
-            " cpf varchar(14), Pagamento1 double(16,4), Pagamento2 double(16,4), Pagamento3 double(16,4),"
-            " Pagamento4 double(16,4), forma2 varchar(30), forma3 varchar(30), forma4 varchar(30)) engine=InnoDB;"
-            "insert into cfbalcao (cliente,cpf,pagamento1) values ('','',0);"
-            "create table configgrl (recno int auto_increment primary key, TituloCaixa varchar(25),"
-            " TituloBalcao varchar(25), ObsOrcamento blob, caixaviasvenda int) engine=InnoDB;"
-            "insert into configgrl (TituloCaixa,TituloBalcao) values ('Nota de Venda','Nota de Balcão')"));
-        TabelaCfBalcao = QStringLiteral("cfbalcao");
-        TabelaConfigGrl = QStringLiteral("configgrl");
+        CriaTabelasCaixa(banco(), 0);
         proceda().NomeEmpresa = QStringLiteral("LOJA DO CENTRO LTDA");
         proceda().EnderecoEmpresa1 = QStringLiteral("Rua das Flores, 100 - Centro");
         proceda().EnderecoEmpresa2 = QStringLiteral("Salvador - BA  Fone (71) 3333-4444");
@@ -146,6 +138,7 @@ TEST_F(RecibosTeste, ExchangeLinesPrintMarkedOrNotAtAllByOption) {
     const ReciboTexto sem = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_EQ(sem.linhas.size(), r.linhas.size() - 1);
     EXPECT_LT(Indice(sem.linhas, QStringLiteral("1  |0003 |")), 0);
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termica46-troca-omitida.golden"), BytesDasLinhas(sem.linhas)));
 }
 
 TEST_F(RecibosTeste, ALongCounterAddressPrintsInWholeChunksWithNothingLostOrRepeated) {
@@ -197,9 +190,11 @@ TEST_F(RecibosTeste, ADiscountOfZeroPrintsOnlyTheTotal) {
     ReciboTexto r = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_TRUE(r.linhas.contains(QString(28, u' ') + QStringLiteral("Total :      53,90")));
     EXPECT_LT(Indice(r.linhas, QStringLiteral("Desconto")), 0);
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termica46-sem-desconto.golden"), BytesDasLinhas(r.linhas)));
     venda(QStringLiteral("JOSE DA SILVA"), 53.90, 6.10);
     r = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_TRUE(r.linhas.contains(QString(16, u' ') + QStringLiteral("Desconto: 6,10   Total : 53,90")));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termica46-com-desconto.golden"), BytesDasLinhas(r.linhas)));
     venda(QStringLiteral("JOSE DA SILVA"), 53.90, -1);
     r = MontaTermica46(QStringLiteral("Venda"), doc(), QString(), 0, false);
     EXPECT_LT(r.linhas.join(u'\n').indexOf(QStringLiteral("Desconto")), 0);
@@ -247,6 +242,7 @@ TEST_F(RecibosTeste, TheTermHas19LinesWithoutCodeAndActivityAnd21WithBoth) {
     EXPECT_EQ(t[11], QString());
     EXPECT_TRUE(t[12].startsWith(QStringLiteral("Data   : 10/03/2024  Hora : 14:35")));
     for (int i : {1, 3, 5, 9}) EXPECT_EQ(t[i].size(), 48) << i;
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("termo-sem-codigo-atividade.golden"), BytesDasLinhas(t)));
     const QString longo = QStringLiteral("COMERCIO DE MATERIAIS DE CONSTRUCAO E ACABAMENTOS FINOS LTDA");
     ASSERT_EQ(longo.size(), 60);
     banco().executa(QStringLiteral("insert into cliente (fantasia,codigo,atividade) values (") + Aspas(longo) +

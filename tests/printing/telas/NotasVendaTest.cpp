@@ -8,9 +8,11 @@
 #include "schema/EsquemaClientes.h"
 #include "schema/EsquemaFinanceiro.h"
 #include "schema/EsquemaMovimento.h"
+#include "schema/EsquemaProdutos.h"
 #include "support/PastaTeste.h"
 #include "support/SqlTeste.h"
 
+#include <QImage>
 #include <QProcess>
 
 namespace {
@@ -155,6 +157,54 @@ TEST_F(NotasTeste, ARentalLineCountsItsWholeDays) {
     EXPECT_TRUE(t.contains(QStringLiteral("Dias"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral(" 3 100,00"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("123.456.789-09")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NotasTeste, ThePhotoNoteShowsEachProductsPictureAndASupplierDocumentHasNoReceiptLine) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "estoque")));
+    QImage foto(40, 30, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    const QString arquivo = pasta_.caminho(QStringLiteral("arroz.png"));
+    ASSERT_TRUE(foto.save(arquivo));
+    banco().executa(QStringLiteral("insert into estoque (empresa,codigo,descricao,localfotoproduto) values "
+                                   "('LOJA','0001','ARROZ',") + Aspas(arquivo) + QStringLiteral("),"
+                                   "('LOJA','0002','FEIJAO','/nao/existe.png')"));
+    banco().executa(QStringLiteral("insert into vendadet (empresa,numero,qtde,codigo,descricao,detalhada,unidade,precovenda,total)"
+                                   " values ('LOJA','VN-00000001/24',1,'0002','FEIJAO','FEIJAO CARIOCA','UN',8,8)"));
+    Consulta linhas(&rede());
+    linhas.setSql(QStringLiteral("select * from vendadet where numero='VN-00000001/24' order by recno"));
+    ASSERT_TRUE(linhas.abre());
+    auto n = std::make_unique<TNotaSimplesA4Foto>();
+    n->setLinhas(&linhas);
+    n->Venda.setSql(QStringLiteral("select * from venda"));
+    n->Cliente.setSql(QStringLiteral("select * from cliente where fantasia='JOSE DA SILVA'"));
+    ASSERT_TRUE(n->Venda.abre() && n->Cliente.abre());
+    // Each line decides its own picture as it prints.
+    QList<bool> comFoto;
+    const auto antes = n->banda(QStringLiteral("A4Band")).antesImprimir;
+    n->banda(QStringLiteral("A4Band")).antesImprimir = [&](BandaRelatorio& b) {
+        antes(b);
+        comFoto << n->c(QStringLiteral("FotoProduto")).visivel;
+    };
+    QString t = pdf(n->relatorio);
+    EXPECT_EQ(comFoto, (QList<bool>{true, false}));
+    for (const char* s : {"Foto", "ARROZ TIPO 1 5KG", "FEIJAO CARIOCA", "CNPJ: 12.345.678/0001-95", "Data Recebimento"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("%des")));
+
+    n = std::make_unique<TNotaSimplesA4Foto>();
+    n->setLinhas(&linhas);
+    n->Venda.setSql(QStringLiteral("select * from venda"));
+    n->Fornec.setSql(QStringLiteral("select * from fornec where fantasia='ATACADO'"));
+    ASSERT_TRUE(n->Venda.abre() && n->Fornec.abre());
+    t = pdf(n->relatorio);
+    EXPECT_FALSE(t.contains(QStringLiteral("Data Recebimento")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Aceite do Cliente")));
+    EXPECT_TRUE(t.contains(QStringLiteral("ATACADO SA")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ: 98.765.432/0001-10")));
 }
 
 }  // namespace
