@@ -195,8 +195,19 @@ TEST_F(Gravacao, FinanceAndSectorRules) {
         EXPECT_EQ(r.gravou, c.gravou) << c.tabela << " " << c.mensagem;
         EXPECT_EQ(r.mensagens, *c.mensagem ? QStringList{Tx(c.mensagem)} : QStringList()) << c.tabela;
     }
-    // The account type's refusal is only informative in its caption; a
-    // saved account got the next id and its company in title case.
+    // The account type's refusal is only informative in its caption; an
+    // empty type is refused too.
+    abre(Tx("select * from conta"));
+    for (const char* tipo : {"", "CI"}) {
+        const Resultado r = salva(tabela->TabGen, [&](Consulta& d) {
+            d.define(u"Empresa", Tx("Loja"));
+            d.define(u"Tipo", Tx(tipo));
+        });
+        EXPECT_FALSE(r.gravou) << tipo;
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << tipo;
+        EXPECT_EQ(apresentador_.pedidos()[0].titulo, Tx("Informátivo")) << tipo;
+    }
+    // A saved account got the next id and its company in title case.
     EXPECT_EQ(banco().consulta(Tx("select concat(Empresa,'/',id_ContaCorrente) from conta")), QStringList{Tx("Loja/1")});
     EXPECT_EQ(banco().consulta(Tx("select Mesa from mesas")), QStringList{Tx("007")});
     EXPECT_EQ(banco().consulta(Tx("select Descricao from formapag order by recno")),
@@ -442,6 +453,21 @@ TEST_F(Gravacao, DetailGridRules) {
     EXPECT_EQ(banco().consulta(Tx("select concat(codigoproduto,'=',ifnull(codigo,'-')) from kitprima order by recno")),
               (QStringList{Tx("P1=-"), Tx("P9=-"), Tx("P9="), Tx("P1=M2")}));
     EXPECT_EQ(UltimaEmpresaBaixa, Tx("LOJA"));
+
+    // A new component takes its kit and the last debited company.
+    UltimaEmpresaBaixa = Tx("OUTRA");
+    ASSERT_TRUE(tabela->IncluirDetalhe(det));
+    EXPECT_EQ(det.campo(u"codigoproduto").comoTexto() + u'/' + det.campo(u"empresa").comoTexto() + u'/' +
+                  det.campo(u"empresabaixa").comoTexto(),
+              Tx("P1/LOJA/OUTRA"));
+    det.cancela();
+    // Deleting a component takes the kit's incomplete lines with it.
+    banco().executa(Tx("insert into kitprima (empresa, codigoproduto, codigo) values ('LOJA','P1','')"));
+    ASSERT_TRUE(det.atualiza());
+    ASSERT_TRUE(det.localiza(Tx("codigo"), Tx("M2")));
+    EXPECT_TRUE(tabela->ExcluirDetalhe(det));
+    EXPECT_EQ(banco().consulta(Tx("select concat(codigoproduto,'=',ifnull(codigo,'-')) from kitprima order by recno")),
+              (QStringList{Tx("P1=-"), Tx("P9=-"), Tx("P9=")}));
 
     banco().executa(Tx("create table kitprocesso (recno int auto_increment primary key, empresa varchar(15), "
                       "codigoproduto varchar(11), qtde double, id_prodativ int, atividade varchar(40), custo double)"));

@@ -7,6 +7,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -425,7 +426,13 @@ void TTabelaEmpresa::antesGravar(Consulta& c) {
 void TTabelaEmpresa::antesApagar(Consulta& c) {
     if (!usavel(QStringLiteral("BtExcluir"))) AbortaSilenciosamente();
     const QString descricao = c.campo(u"descricao").comoTexto();
-    const QString recusa = GuardaExclusaoEmpresa(descricao, FormProceda->ZelvarRede);
+    // The assistant's alert names each table as it is looked at.
+    const QString recusa = GuardaExclusaoEmpresa(descricao, FormProceda->ZelvarRede, [](const QString& tabela) {
+        if (MostraAlertaOndrelGancho)
+            MostraAlertaOndrelGancho(QStringLiteral("Analisando"), QString(), QStringLiteral("Analisando ") + tabela,
+                                     16777215, 16744448, 0);
+    });
+    if (FechaAlertaOndrelGancho) FechaAlertaOndrelGancho();
     if (!recusa.isEmpty())
         Mensagem(UsuarioLogado + recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, DbgEmpresa);
     if (!recusa.isEmpty()) AbortaSilenciosamente();

@@ -10,6 +10,7 @@
 #include "core/Globais.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/telas/TabEmp.h"
 #include "registry/telas/TabelasAdmin.h"
@@ -136,4 +137,25 @@ TEST_F(JanelaEmpresa, AnEmptyTableKeepsTheWindowOpenWhicheverWayItIsClosed) {
     w->SaidaClick();
     QApplication::processEvents();
     EXPECT_FALSE(vivo && vivo->isVisible());
+}
+
+TEST_F(JanelaEmpresa, DeleteAsksAndIsRefusedWhileACustomerUsesTheCompany) {
+    proceda().ListaDireitos = QStringList{Te("empresaexcluir")};
+    banco().executa(Te("insert into empresa (descricao) values ('VAZIA')"));
+    auto* w = new TTabelaEmpresa;
+    QPointer<TTabelaEmpresa> vivo(w);
+    ASSERT_TRUE(w->Empresa.localiza(Te("descricao"), Te("FILIAL")));
+    apresentador_.limpa();
+    apresentador_.responde(Te("SIM"));
+    EXPECT_THROW(w->ExcluirClick(), AbortoSilencioso);
+    EXPECT_EQ(apresentador_.textos(),
+              (QStringList{Te("ANA, Deseja Excluir este Registro ?"),
+                           Te("ANA, Impossível Excluir, Empresa utilizada no Arquivo de Clientes !!!")}));
+    ASSERT_TRUE(w->Empresa.localiza(Te("descricao"), Te("VAZIA")));
+    apresentador_.limpa();
+    apresentador_.responde(Te("SIM"));
+    w->ExcluirClick();
+    EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")),
+              (QStringList{Te("MATRIZ"), Te("FILIAL")}));
+    delete vivo.data();
 }
