@@ -184,6 +184,8 @@ void TTabelaEmpresa::montaTela() {
 
     PgConfig = new QTabWidget(this);
     PgConfig->setObjectName(QStringLiteral("PgConfig"));
+    // The edit being typed in stands out in light yellow.
+    PgConfig->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 128); }"));
     raiz->addWidget(PgConfig, 1);
 
     // Logo
