@@ -102,6 +102,31 @@ QString TextoCampo(Consulta& q, QStringView campo) {
 }
 double ValorTexto(const QString& t) { return TextoParaFloat(t.trimmed()); }
 
+// The line fields take the widths of their headings.
+void LargurasDosTitulos(NotaPagina& n, std::initializer_list<std::pair<const char*, const char*>> pares) {
+    for (const auto& [campo, titulo] : pares)
+        n.c(QLatin1String(campo)).area.setWidth(n.c(QLatin1String(titulo)).area.width());
+}
+
+// The money captions of the A4 notes, unless the caller made the last
+// column "Visto" or "Novo"; a zero IPI total hides its row.  False when the
+// caller's captions stand.
+bool LegendasMoeda(NotaPagina& n) {
+    const QString ultima = n.c(QStringLiteral("LbPagar")).texto;
+    if (ultima == u"Visto" || ultima == u"Novo") return false;
+    const QString moeda = MoedaNota();
+    n.c(QStringLiteral("LbPrecoVenda")).texto = QStringLiteral("Preço ") + moeda;
+    n.c(QStringLiteral("LbPagar")).texto = QStringLiteral("Pagar ") + moeda;
+    if (n.c(QStringLiteral("LbOutrosDescontos")).texto != u"Acréscimo:")
+        n.c(QStringLiteral("LbOutrosDescontos")).texto = QStringLiteral("Outros Desc.") + moeda + u':';
+    n.c(QStringLiteral("LbTotIpi")).texto = QStringLiteral("Total de Ipi ") + moeda + u':';
+    if (!(std::abs(ValorTexto(n.c(QStringLiteral("Ipi")).texto)) > 0.0)) {
+        n.c(QStringLiteral("Ipi")).visivel = false;
+        n.c(QStringLiteral("LbTotIpi")).visivel = false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- TNotaSimplesA4 ----------------------------------------------------------------------------
@@ -134,24 +159,10 @@ void TNotaSimplesA4::Monta() {
         for (const char* n : {"QrDataVisto", "QrAceiteCliente", "LbReferencia", "QrReferencia"}) c(QLatin1String(n)).visivel = false;
     if (!c(QStringLiteral("QrLocal")).visivel)
         c(QStringLiteral("QrDetalhada")).area.setWidth(c(QStringLiteral("LbDescricao")).area.width());
-    const std::pair<const char*, const char*> larguras[] = {
-        {"QrCodigoFornecedor", "LbCodigoFornecedor"}, {"QrUnidade", "LbUnidade"}, {"QrQtde", "LbQtde"},
-        {"QrPrecoVenda", "LbPrecoVenda"},           {"QrDesconto", "LbDesconto"}, {"QrAcrescimo", "LbAcrescimo"},
-        {"QrTotal", "LbPagar"}};
-    for (const auto& [campo, titulo] : larguras)
-        c(QLatin1String(campo)).area.setWidth(c(QLatin1String(titulo)).area.width());
-    const QString ultima = c(QStringLiteral("LbPagar")).texto;
-    const QString moeda = MoedaNota();
-    if (ultima != u"Visto" && ultima != u"Novo") {
-        c(QStringLiteral("LbPrecoVenda")).texto = QStringLiteral("Preço ") + moeda;
-        c(QStringLiteral("LbPagar")).texto = QStringLiteral("Pagar ") + moeda;
-        if (c(QStringLiteral("LbOutrosDescontos")).texto != u"Acréscimo:")
-            c(QStringLiteral("LbOutrosDescontos")).texto = QStringLiteral("Outros Desc.") + moeda + u':';
-        c(QStringLiteral("LbTotIpi")).texto = QStringLiteral("Total de Ipi ") + moeda + u':';
-        if (!(std::abs(ValorTexto(c(QStringLiteral("Ipi")).texto)) > 0.0)) {
-            c(QStringLiteral("Ipi")).visivel = false;
-            c(QStringLiteral("LbTotIpi")).visivel = false;
-        }
+    LargurasDosTitulos(*this, {{"QrCodigoFornecedor", "LbCodigoFornecedor"}, {"QrUnidade", "LbUnidade"}, {"QrQtde", "LbQtde"},
+                               {"QrPrecoVenda", "LbPrecoVenda"}, {"QrDesconto", "LbDesconto"},
+                               {"QrAcrescimo", "LbAcrescimo"}, {"QrTotal", "LbPagar"}});
+    if (LegendasMoeda(*this)) {
         if (Angola()) {
             // Where a Brazilian note shows the IPI, an Angolan one shows the dollars.
             const QDate data = Venda.ativo() && !Venda.vazio() ? Venda.campo(u"data").comoData() : QDate::currentDate();
@@ -185,12 +196,9 @@ TNotaNovaA4::TNotaNovaA4()
 
 void TNotaNovaA4::Monta() {
     c(QStringLiteral("QrDetalhada")).area.setWidth(c(QStringLiteral("LbDescricao")).area.width());
-    const std::pair<const char*, const char*> larguras[] = {
-        {"QrCodigoFornecedor", "LbCodigoFornecedor"}, {"QrUnidade", "LbUnidade"}, {"QrQtde", "LbQtde"},
-        {"QrPrecoVenda", "LbPrecoVenda"},           {"QrDesconto", "LbDesconto"}, {"QrAcrescimo", "LbAcrescimo"},
-        {"QrTotal", "LbPagar"}};
-    for (const auto& [campo, titulo] : larguras)
-        c(QLatin1String(campo)).area.setWidth(c(QLatin1String(titulo)).area.width());
+    LargurasDosTitulos(*this, {{"QrCodigoFornecedor", "LbCodigoFornecedor"}, {"QrUnidade", "LbUnidade"}, {"QrQtde", "LbQtde"},
+                               {"QrPrecoVenda", "LbPrecoVenda"}, {"QrDesconto", "LbDesconto"},
+                               {"QrAcrescimo", "LbAcrescimo"}, {"QrTotal", "LbPagar"}});
     const bool tem = Venda.ativo() && !Venda.vazio();
     const double total = tem ? Venda.campo(u"TOTAL").comoReal() : 0.0;
     const double desconto = tem ? Venda.campo(u"DESCONTOTOTAL").comoReal() : 0.0;
@@ -225,24 +233,9 @@ void TNotaSimplesA4Foto::setLinhas(Consulta* linhas) {
 
 void TNotaSimplesA4Foto::Monta() {
     c(QStringLiteral("QrDetalhada")).area.setWidth(c(QStringLiteral("LbDescricao")).area.width());
-    const std::pair<const char*, const char*> larguras[] = {
-        {"QrCodigoFornecedor", "LbCodigoFornecedor"}, {"QrUnidade", "LbUnidade"}, {"QrQtde", "LbQtde"},
-        {"QrPrecoVenda", "LbPrecoVenda"}, {"QrTotal", "LbPagar"}};
-    for (const auto& [campo, titulo] : larguras)
-        c(QLatin1String(campo)).area.setWidth(c(QLatin1String(titulo)).area.width());
-    const QString moeda = MoedaNota();
-    const QString ultima = c(QStringLiteral("LbPagar")).texto;
-    if (ultima != u"Visto" && ultima != u"Novo") {
-        c(QStringLiteral("LbPrecoVenda")).texto = QStringLiteral("Preço ") + moeda;
-        c(QStringLiteral("LbPagar")).texto = QStringLiteral("Pagar ") + moeda;
-        if (c(QStringLiteral("LbOutrosDescontos")).texto != u"Acréscimo:")
-            c(QStringLiteral("LbOutrosDescontos")).texto = QStringLiteral("Outros Desc.") + moeda + u':';
-        c(QStringLiteral("LbTotIpi")).texto = QStringLiteral("Total de Ipi ") + moeda + u':';
-        if (!(std::abs(ValorTexto(c(QStringLiteral("Ipi")).texto)) > 0.0)) {
-            c(QStringLiteral("Ipi")).visivel = false;
-            c(QStringLiteral("LbTotIpi")).visivel = false;
-        }
-    }
+    LargurasDosTitulos(*this, {{"QrCodigoFornecedor", "LbCodigoFornecedor"}, {"QrUnidade", "LbUnidade"}, {"QrQtde", "LbQtde"},
+                               {"QrPrecoVenda", "LbPrecoVenda"}, {"QrTotal", "LbPagar"}});
+    LegendasMoeda(*this);
     // A supplier's document: the supplier's data in the customer block, no
     // receipt or acceptance line.
     const bool fornecedor = Fornec.ativo() && !Fornec.vazio();

@@ -3,6 +3,7 @@
 // A5 note, and a counter sale printed all the way to the PDF printer.
 
 #include "../Golden.h"
+#include "../TabelasCaixa.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Globais.h"
@@ -77,17 +78,7 @@ protected:
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "cliente")));
         for (const char* t : {"recpag", "formapag"})
             ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), t)));
-        banco().executa(QStringLiteral(
-            "create table cfbalcao (recno int auto_increment primary key, cliente varchar(60), endereco longblob,"
-            " cpf varchar(14), Pagamento1 double(16,4), Pagamento2 double(16,4), Pagamento3 double(16,4),"
-            " Pagamento4 double(16,4), forma2 varchar(30), forma3 varchar(30), forma4 varchar(30)) engine=InnoDB;"
-            "insert into cfbalcao (cliente,cpf,pagamento1) values ('','',60);"
-            "create table configgrl (recno int auto_increment primary key, TituloCaixa varchar(25),"
-            " TituloBalcao varchar(25), ObsOrcamento blob, caixaviasvenda varchar(10)) engine=InnoDB;"
-            "insert into configgrl (TituloCaixa,TituloBalcao,ObsOrcamento,caixaviasvenda) values"
-            " ('Nota de Venda','Nota de Balcão','Validade da proposta: 10 dias','')"));
-        TabelaCfBalcao = QStringLiteral("cfbalcao");
-        TabelaConfigGrl = QStringLiteral("configgrl");
+        CriaTabelasCaixa(banco(), 60);
         proceda().NomeEmpresa = QStringLiteral("LOJA DO CENTRO LTDA");
         proceda().EnderecoEmpresa1 = QStringLiteral("Rua das Flores, 100 - Centro");
         proceda().EnderecoEmpresa2 = QStringLiteral("Salvador - BA  Fone (71) 3333-4444");
