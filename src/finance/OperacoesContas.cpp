@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include "platform/sys/Apresentador.h"
-#include "schema/Declaracao.h"
 
 namespace {
 
@@ -218,8 +217,7 @@ bool OperacoesContas::PreparaRateio(double& valor) {
 }
 
 bool OperacoesContas::AbreLinhas(double restante) {
-    FormProceda->Tmp.executa(QStringLiteral("drop table if exists arqdistr"));
-    if (!ExecutaDeclaracaoRegistrada(QStringLiteral("tmp\\arqdistr"))) return false;
+    LimpaTabelaTmp(QStringLiteral("arqdistr"), QStringLiteral("tmp"));
     Consulta& d = dados_.ArqDistr;
     if (!d.abre()) return false;
     d.eventos().novoRegistro = [this, restante](Consulta& q) {
@@ -350,7 +348,7 @@ bool OperacoesContas::DesfazDistribuicao() {
     Consulta q(&Rede());
     if (AbreSql(q, Rede(),
                 QStringLiteral("select recno,historico,tipo,documentoauxiliar from recpag where documentoauxiliar like ") +
-                    Aspas(LikePrefixo(numero)),
+                    LikePrefixo(numero),
                 false) &&
         q.ativo()) {
         for (q.primeiro(); !q.eof(); q.proximo()) {

@@ -2,6 +2,7 @@
 // writes, its log row, and that it writes all or nothing.
 
 #include "finance/AmbienteContas.h"
+#include "support/ImprimeQString.h"
 
 #include "finance/BaixaMultipla.h"
 
@@ -32,9 +33,9 @@ TEST_F(BaixaMultiplaTest, SettlesOpenEntriesOnTheirDueDateByActivity) {
     p.conta = QStringLiteral("BANCO");
     p.conciliado = true;
     EXPECT_EQ(BaixaMultipla(p), 2);
-    EXPECT_EQ(coluna(a, QStringLiteral("concat_ws('|',tipo,datapagamento,valorreal,conciliado,clienteconta,operador)")),
+    EXPECT_EQ(coluna(a, QStringLiteral("concat_ws('|',tipo,datapagamento,cast(valorreal as double),conciliado,clienteconta,operador)")),
               QStringLiteral("4|") + hoje.addDays(-3).toString(Qt::ISODate) + QStringLiteral("|100|SIM|BANCO|ANA"));
-    EXPECT_EQ(coluna(b, QStringLiteral("concat_ws('|',tipo,datapagamento,valorreal)")),
+    EXPECT_EQ(coluna(b, QStringLiteral("concat_ws('|',tipo,datapagamento,cast(valorreal as double))")),
               QStringLiteral("4|") + hoje.addDays(4).toString(Qt::ISODate) + QStringLiteral("|50"));
     for (const QString& r : {pago, outro, fora}) EXPECT_EQ(coluna(r, QStringLiteral("tipo")), QStringLiteral("2")) << r.toStdString();
     EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral("( Qtde=2 )")));
@@ -59,7 +60,7 @@ TEST_F(BaixaMultiplaTest, CommissionsBecomePaidAndBadDatesAreRefused) {
     p = pedido(QStringLiteral("5"));
     p.pagamento = hoje.toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(BaixaMultipla(p), 1);
-    EXPECT_EQ(coluna(c, QStringLiteral("concat(tipo,'|',valorreal)")), QStringLiteral("6|30"));
+    EXPECT_EQ(coluna(c, QStringLiteral("concat(tipo,'|',cast(valorreal as double))")), QStringLiteral("6|30"));
 }
 
 TEST_F(BaixaMultiplaTest, AFailedEntryLeavesEveryEntryOpen) {

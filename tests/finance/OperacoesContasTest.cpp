@@ -3,6 +3,7 @@
 // between own accounts; each one unit, nothing left behind when a row fails.
 
 #include "finance/AmbienteContas.h"
+#include "support/ImprimeQString.h"
 
 #include "core/Globais.h"
 #include "finance/OperacoesContas.h"
@@ -35,7 +36,8 @@ protected:
                bool pago = false) {
         Consulta& d = modulo->ArqDistr;
         if (d.estado() == EstadoConsulta::Navegacao) d.anexa();
-        d.campo(u"ValorPrevisto").defineReal(previsto);
+        // Typed, as the grid does: the paid value follows the forecast.
+        d.campo(u"ValorPrevisto").defineTexto(Dinheiro::deDouble(previsto).texto(2));
         d.campo(u"Historico").define(historico);
         d.campo(u"CustoPrincipal").define(principal);
         d.campo(u"FormaPagamento").define(QStringLiteral("DINHEIRO"));
@@ -84,7 +86,7 @@ TEST_F(OperacoesContasTest, ClonesCarryInterestNumbersAndTypes) {
     p.incrementarDocumento = true;
     ASSERT_TRUE(ops->Clonar(p));
     const QStringList linhas = banco().consulta(
-        QStringLiteral("select concat_ws('|',documento,datavencimento,valorprevisto,numerodocumento,tipo,ifnull(datapagamento,'-'),"
+        QStringLiteral("select concat_ws('|',documento,datavencimento,cast(valorprevisto as double),numerodocumento,tipo,ifnull(datapagamento,'-'),"
                        "historico) from recpag where recno<>") +
         r + QStringLiteral(" order by recno"));
     ASSERT_EQ(linhas.size(), 3);
@@ -107,7 +109,7 @@ TEST_F(OperacoesContasTest, ClonesInDaysModeAndNothingForZero) {
     }
     p.quantidade = QStringLiteral("2");
     ASSERT_TRUE(ops->Clonar(p));
-    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(datavencimento,'|',datadocumento,'|',operador,'|',valororiginal) from recpag "
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(datavencimento,'|',datadocumento,'|',operador,'|',cast(valororiginal as double)) from recpag "
                                               "where recno<>") + r + QStringLiteral(" order by recno")),
               (QStringList{QStringLiteral("2024-06-09|") + hoje.toString(Qt::ISODate) + QStringLiteral("|ANA|50"),
                            QStringLiteral("2024-07-09|") + hoje.toString(Qt::ISODate) + QStringLiteral("|ANA|50")}));
@@ -178,9 +180,9 @@ TEST_F(OperacoesContasTest, DistributionSettlesMarkedEntriesAndItsUndoReopensThe
     linha(50, QStringLiteral("cheque 2"), QStringLiteral("LOJA"), true);
     const QString n = ops->ExecutaDistribuicao();
     ASSERT_FALSE(n.isEmpty());
-    EXPECT_EQ(coluna(aberto, QStringLiteral("concat_ws('|',tipo,tipolancamento,documentoauxiliar,valorreal,datapagamento,conciliado)")),
+    EXPECT_EQ(coluna(aberto, QStringLiteral("concat_ws('|',tipo,tipolancamento,documentoauxiliar,cast(valorreal as double),datapagamento,conciliado)")),
               QStringLiteral("3|DISTRIBUIDO|") + n + QStringLiteral("{M}|100|") + hoje.toString(Qt::ISODate) + QStringLiteral("|SIM"));
-    EXPECT_EQ(coluna(pago, QStringLiteral("concat_ws('|',tipo,documentoauxiliar,valorreal,datapagamento)")),
+    EXPECT_EQ(coluna(pago, QStringLiteral("concat_ws('|',tipo,documentoauxiliar,cast(valorreal as double),datapagamento)")),
               QStringLiteral("3|") + n + QStringLiteral("{M}$|150|") + hoje.addDays(-2).toString(Qt::ISODate));
     EXPECT_EQ(conta(QStringLiteral("tipolancamento='DISTRIBUIDOR' and documento='") + n + QStringLiteral("' and documentoauxiliar='") + n +
                     QStringLiteral("' and tipo='3' and anexado=''")),
@@ -194,7 +196,7 @@ TEST_F(OperacoesContasTest, DistributionSettlesMarkedEntriesAndItsUndoReopensThe
     EXPECT_EQ(coluna(aberto, QStringLiteral("concat_ws('|',tipo,tipolancamento,ifnull(documentoauxiliar,'-'),ifnull(valorreal,'-'),"
                                             "ifnull(datapagamento,'-'),conciliado)")),
               QStringLiteral("1|NORMAL|-|-|-|NÃO"));
-    EXPECT_EQ(coluna(pago, QStringLiteral("concat_ws('|',tipo,tipolancamento,valorreal,conciliado)")), QStringLiteral("3|NORMAL|150|NÃO"));
+    EXPECT_EQ(coluna(pago, QStringLiteral("concat_ws('|',tipo,tipolancamento,cast(valorreal as double),conciliado)")), QStringLiteral("3|NORMAL|150|NÃO"));
     EXPECT_EQ(conta(QStringLiteral("tipolancamento='DISTRIBUIDOR'")), 0);
 }
 
@@ -230,7 +232,7 @@ TEST_F(OperacoesContasTest, ApportionmentSplitsAReceivedEntryAndItsUndoRestoresI
     linha(400, QStringLiteral("oficina"), QStringLiteral("OFICINA"));
     const QString n = ops->ExecutaRateio();
     ASSERT_FALSE(n.isEmpty());
-    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',tipo,conciliado,datapagamento,valorreal,custoprincipal,historico) "
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',tipo,conciliado,datapagamento,cast(valorreal as double),custoprincipal,historico) "
                                               "from recpag where tipolancamento='DISTRIBUIDO' and documentoauxiliar='") +
                                n + QStringLiteral("' order by valorreal desc")),
               (QStringList{QStringLiteral("4|SIM|") + venc.toString(Qt::ISODate) + QStringLiteral("|600|LOJA|O'Brien \\ x"),
@@ -310,7 +312,7 @@ TEST_F(OperacoesContasTest, TransferWritesBothRowsUnderOneNumberOrNone) {
     const QString n = ops->Transferir(p);
     ASSERT_TRUE(n.startsWith(u"DOC-")) << n.toStdString();
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',empresa,tipo,tipolancamento,documento,documentoauxiliar,"
-                                              "numerodocumento,valorreal,historico) from recpag order by tipo")),
+                                              "numerodocumento,cast(valorreal as double),historico) from recpag order by tipo")),
               (QStringList{QStringLiteral("MATRIZ|3|DISTRIBUIDOR|") + n + u'|' + n +
                                QStringLiteral("|123456789012345678901234567890|1234.56|Transferência para Conta CAIXA\r\nO'Brien \\ x"),
                            QStringLiteral("MATRIZ|4|DISTRIBUIDOR|") + n + u'|' + n +
@@ -346,7 +348,7 @@ TEST_F(OperacoesContasTest, DifferenceOffersFollowTheListType) {
 TEST_F(OperacoesContasTest, PaidAboveForecastSplitsIntoTwoSettledParts) {
     const QString r = entrada(QStringLiteral("1"), 100, hoje.addDays(-1), QStringLiteral(",Historico,CustoPrincipal"),
                               QStringLiteral(",'compra','LOJA'"));
-    banco().executa(QStringLiteral("update recpag set documento='1234567890123456789012' where recno=") + r);
+    banco().executa(QStringLiteral("update recpag set documento='12345678901234567890' where recno=") + r);
     lista(QStringLiteral("1"));
     ASSERT_TRUE(vaiPara(r));
     ASSERT_TRUE(modulo->IniciaEdicao());
@@ -356,8 +358,8 @@ TEST_F(OperacoesContasTest, PaidAboveForecastSplitsIntoTwoSettledParts) {
     p.principal = QStringLiteral("JUROS");
     p.secundario = QStringLiteral("MULTAS");
     ASSERT_TRUE(ops->SigaDiferenca(p));
-    EXPECT_EQ(coluna(r, QStringLiteral("concat_ws('|',tipo,tipolancamento,anexado)")), QStringLiteral("3|DISTRIBUIDOR|"));
-    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',documento,tipo,tipolancamento,valorreal,custoprincipal,historico) "
+    EXPECT_EQ(coluna(r, QStringLiteral("concat_ws('|',tipo,tipolancamento,ifnull(anexado,'-'))")), QStringLiteral("3|DISTRIBUIDOR|-"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',documento,tipo,tipolancamento,cast(valorreal as double),custoprincipal,historico) "
                                               "from recpag where recno<>") + r + QStringLiteral(" order by recno")),
               (QStringList{QStringLiteral("123456789012345678-D|3|DISTRIBUIDO|100|LOJA|compra ( Diferença Valor Original )"),
                            QStringLiteral("123456789012345678-D|3|DISTRIBUIDO|10.005|JUROS|MULTAS Lanç. Autom. de Diferença ")}));
@@ -377,7 +379,7 @@ TEST_F(OperacoesContasTest, ReceivableDifferenceSentToPaidAndOpenDifferenceWithT
     ASSERT_TRUE(ops->SigaDiferenca(p));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Diferença lançada em Contas Pagas !!!")));
     EXPECT_EQ(coluna(r, QStringLiteral("concat_ws('|',tipo,tipolancamento,anexado)")), QStringLiteral("4|DISTRIBUIDOR|ZD"));
-    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,datapagamento,valorreal,historico) from recpag where recno<>") + r),
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,datapagamento,cast(valorreal as double),historico) from recpag where recno<>") + r),
               QStringLiteral("3|") + venc.toString(Qt::ISODate) + QStringLiteral("|10|DESCONTOS Diferença Origem Recebido"));
 
     // A payable paid below its forecast: an open payable for the rest, saved with the entry.
@@ -392,8 +394,8 @@ TEST_F(OperacoesContasTest, ReceivableDifferenceSentToPaidAndOpenDifferenceWithT
     p.vencimento = hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_FALSE(ops->SigaDiferenca(PedidoDiferenca{QString(), p.vencimento, {}, {}, {}}));   // no destination: refused
     ASSERT_TRUE(ops->SigaDiferenca(p));
-    EXPECT_EQ(coluna(a, QStringLiteral("concat_ws('|',valorreal,tipolancamento,ifnull(anexado,'-'))")), QStringLiteral("90|NORMAL|-"));
-    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,datavencimento,valorprevisto,tipolancamento,historico) from recpag "
+    EXPECT_EQ(coluna(a, QStringLiteral("concat_ws('|',cast(valorreal as double),tipolancamento,ifnull(anexado,'-'))")), QStringLiteral("90|NORMAL|-"));
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,datavencimento,cast(valorprevisto as double),tipolancamento,historico) from recpag "
                                 "where documento='D1-D' and tipo='1'")),
               QStringLiteral("1|") + hoje.addDays(30).toString(Qt::ISODate) + QStringLiteral("|10|NORMAL|Lançamento Automático de Diferença"));
 }

@@ -3,6 +3,7 @@
 // form opens from the registry as the finance menu opens it.
 
 #include "finance/AmbienteContas.h"
+#include "support/ImprimeQString.h"
 
 #include "finance/telas/CprArq.h"
 #include "finance/telas/CprDoc.h"
@@ -89,7 +90,7 @@ TEST_F(TelaOperacoesContas, DistributeButtonOpensThePanelAndWritesTheGroup) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Todos os Valores Foram Distribuidos. Número ")));
     EXPECT_TRUE(painel->isHidden());
     EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where tipolancamento='DISTRIBUIDO' and tipo='3'")), QStringLiteral("2"));
-    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',valorreal,historico) from recpag where tipolancamento='DISTRIBUIDOR'")),
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',cast(valorreal as double),historico) from recpag where tipolancamento='DISTRIBUIDOR'")),
               QStringLiteral("250|cheque 123"));
 }
 
