@@ -1056,6 +1056,9 @@ void TCprContas::showEvent(QShowEvent* evento) {
 void TCprContas::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
     if (!Estado.TipoAtual.isEmpty()) MontaDbg();
+    // An open panel stays centred over the list.
+    for (QWidget* p : {static_cast<QWidget*>(PnClonar), static_cast<QWidget*>(PnDistribuir), static_cast<QWidget*>(Pndiferenca)})
+        if (p && p->isVisible()) p->move((width() - p->width()) / 2, (height() - p->height()) / 2);
 }
 
 void TCprContas::closeEvent(QCloseEvent* evento) {

@@ -316,7 +316,7 @@ PainelDistribuir::PainelDistribuir(QWidget* pai, TCprArquivos& dados, OperacoesC
 
     DbgDistribuir = new GradeDados(this);
     DbgDistribuir->setObjectName(QStringLiteral("DbgDistribuir"));
-    DbgDistribuir->setMinimumSize(720, 180);
+    DbgDistribuir->setMinimumSize(900, 180);
     DbgDistribuir->setCorCelula([](int linha, const QString&) {
         GradeDados::CoresCelula c;
         if (linha % 2 == 1) c.fundo = QColor(223, 238, 255);
@@ -415,7 +415,7 @@ PainelDistribuir::PainelDistribuir(QWidget* pai, TCprArquivos& dados, OperacoesC
         Protegido([this] { BtIncluirDistribuirClick(); });
         return true;
     });
-    resize(800, 380);
+    resize(960, 400);
     hide();
 }
 
@@ -541,8 +541,11 @@ void PainelDistribuir::larguras() {
     // The first share is the row indicator of the original grid: the
     // columns start at the second.
     const int largura = std::max(DbgDistribuir->viewport()->width(), 700);
+    int soma = 0;
+    for (int c = 0; c < DbgDistribuir->model()->columnCount(); ++c) soma += pct.value(c + 1, 12);
+    // The shares fill the grid's width, in their proportions.
     for (int c = 0; c < DbgDistribuir->model()->columnCount(); ++c)
-        DbgDistribuir->setColumnWidth(c, largura * pct.value(c + 1, 12) / 100 + 40);
+        DbgDistribuir->setColumnWidth(c, (largura - 30) * pct.value(c + 1, 12) / std::max(soma, 1));
 }
 
 void PainelDistribuir::atualizaTotais() {
