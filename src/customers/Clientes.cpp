@@ -19,6 +19,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
@@ -520,11 +522,14 @@ ClienteGravado GravaClienteEm(Consulta& dados, const ClienteAnterior& anterior,
     const std::vector<ComandoCascata> cascata =
         novo ? std::vector<ComandoCascata>{} : ComandosRenomeiaCliente(c, anterior.fantasia, fantasia);
 
-    BloqueioNomeado trava(c, BloqueioCliente, 15);
-    if (!trava.obtido()) {
+    auto trava = std::make_shared<BloqueioNomeado>(c, BloqueioCliente, 15);
+    if (!trava->obtido()) {
         r.recusa = Recusa(QStringLiteral(", outra estação está gravando clientes, tente novamente !!!"));
         return r;
     }
+    // Inside a caller's unit the lock lasts until that unit ends: no other
+    // station may check the name before this row is committed.
+    if (c.profundidadeTransacao() > 0) c.depoisDaTransacao([trava](bool) {});
     qint64 gravado = recno;
     {
         Transacao t(c);

@@ -443,6 +443,21 @@ TEST_F(Gravacao, DetailGridRules) {
               (QStringList{Tx("P1=-"), Tx("P9=-"), Tx("P9="), Tx("P1=M2")}));
     EXPECT_EQ(UltimaEmpresaBaixa, Tx("LOJA"));
 
+    // A new component takes its kit and the last debited company.
+    UltimaEmpresaBaixa = Tx("OUTRA");
+    ASSERT_TRUE(tabela->IncluirDetalhe(det));
+    EXPECT_EQ(det.campo(u"codigoproduto").comoTexto() + u'/' + det.campo(u"empresa").comoTexto() + u'/' +
+                  det.campo(u"empresabaixa").comoTexto(),
+              Tx("P1/LOJA/OUTRA"));
+    det.cancela();
+    // Deleting a component takes the kit's incomplete lines with it.
+    banco().executa(Tx("insert into kitprima (empresa, codigoproduto, codigo) values ('LOJA','P1','')"));
+    ASSERT_TRUE(det.atualiza());
+    ASSERT_TRUE(det.localiza(Tx("codigo"), Tx("M2")));
+    EXPECT_TRUE(tabela->ExcluirDetalhe(det));
+    EXPECT_EQ(banco().consulta(Tx("select concat(codigoproduto,'=',ifnull(codigo,'-')) from kitprima order by recno")),
+              (QStringList{Tx("P1=-"), Tx("P9=-"), Tx("P9=")}));
+
     banco().executa(Tx("create table kitprocesso (recno int auto_increment primary key, empresa varchar(15), "
                       "codigoproduto varchar(11), qtde double, id_prodativ int, atividade varchar(40), custo double)"));
     banco().executa(Tx("insert into kitprocesso (empresa, codigoproduto) values ('LOJA','P1')"));
