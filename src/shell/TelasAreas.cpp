@@ -2,6 +2,7 @@
 
 #include "core/ClientesPotenciais.h"
 #include "finance/telas/CprArq.h"
+#include "fiscal/telas/NFCe.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/ReciboNovo.h"
@@ -15,6 +16,7 @@ void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasFinanceiro();
+    RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasPagamento();
