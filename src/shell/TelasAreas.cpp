@@ -8,6 +8,7 @@
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
@@ -27,6 +28,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
+    RegistraTelasCaixa();
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();
