@@ -128,14 +128,7 @@ const char* const CamposData[] = {"nascimento", "clientedesde", "carteiravalidad
 const char* const CamposDecimais[] = {"limitecredito", "multa", "juros", "salarioliquido", "salariobruto"};
 
 TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, const char* nome, const char* texto, const char* dica) {
-    auto* b = new TImageGen(pai);
-    b->setObjectName(S(nome));
-    b->setToolTip(S(dica));
-    b->setAccessibleName(S(texto));
-    b->setFixedSize(78, 40);
-    b->setPicture1(PixmapTextoBotao(S(texto), QColor(0x2F, 0x4F, 0x7F), QSize(78, 40)));
-    // The face under the mouse.
-    b->setPicture2(PixmapTextoBotao(S(texto), QColor(0x4A, 0x6F, 0xA5), QSize(78, 40)));
+    TImageGen* b = NovoBotaoTexto(pai, S(nome), S(texto), S(dica));
     botoes.insert(S(nome), b);
     return b;
 }
