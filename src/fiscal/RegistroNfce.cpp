@@ -168,12 +168,6 @@ void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& e
                                QStringLiteral(" and tiponfcnfe='NFC' order by recno desc limit 1"));
 }
 
-QString DanfeMovimentoNfc(const QString& empresa, const QString& numero) {
-    const RegistroDanfe r = LeRegistroNfce(empresa, numero);
-    if (!r.existe() || r.danfe.trimmed().isEmpty()) return QString();
-    return r.danfe + u'(' + r.autorizacao.toUpper() + u')';
-}
-
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero) {
     return LeRegistro(QStringLiteral("select * from danfe where tiponfcnfe='NFC' and empresa=") + Aspas(empresa) +
                       QStringLiteral(" and numero=") + Aspas(numero) + QStringLiteral(" order by recno limit 1"));
@@ -181,13 +175,6 @@ RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero) {
 
 RegistroDanfe LeRegistroPorRecno(const QString& recno) {
     return LeRegistro(QStringLiteral("select * from danfe where recno=") + Aspas(recno));
-}
-
-void ApagaTodosXml(const QString& pasta) {
-    QDir d(JuntaCaminho(PastaPrograma(), pasta));
-    if (!d.exists()) return;
-    for (const QString& nome : d.entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files))
-        d.remove(nome);
 }
 
 QString PastaTrabalhoNfce() { return TemConfigLocal(QStringLiteral("poyntativo")) ? PastaNfeAutotemp() : PastaNfe(); }

@@ -7,6 +7,7 @@
 
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/NotaFiscal.h"
 #include "platform/fiscaldoc/Certificado.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
 
@@ -29,14 +30,9 @@ void GravarDanfeEnvio(TelaNfce& tela);
 void GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true);
 void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
                         const QString& numeroNota, const QString& numero, const QString& maquina);
-// `danfe` + "(" + status in upper case + ")" of the movement's NFC-e; empty
-// when there is none or its key is blank.
-QString DanfeMovimentoNfc(const QString& empresa, const QString& numero);
 // The movement's NFC-e record (empty when there is none).
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero);
 RegistroDanfe LeRegistroPorRecno(const QString& recno);
-// Deletes every "*.xml" of a folder below the program folder.
-void ApagaTodosXml(const QString& pasta);
 // The working folder: "nfe", or "nfe/autotemp" on a payment terminal.
 QString PastaTrabalhoNfce();
 
