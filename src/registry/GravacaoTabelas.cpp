@@ -894,7 +894,8 @@ void TTabela::AntesExcluir(Consulta& c) {
 bool TTabela::IncluirDetalhe(Consulta& d) {
     if (!d.ativo()) return false;
     if (podeIncluir && !podeIncluir()) return false;
-    if (&d == &AuxGen && tabelaDe(d) == u"kitprima" && !d.vazio() &&
+    // Only a component (a line with its code) needs the company it debits.
+    if (&d == &AuxGen && tabelaDe(d) == u"kitprima" && !d.vazio() && !Valor(d, QStringLiteral("codigo")).isEmpty() &&
         Valor(d, QStringLiteral("empresabaixa")).isEmpty()) {
         Mensagem(UsuarioLogado + S(" empresa não pode ficar em branco !!!"), QStringLiteral("Atenção"),
                  QStringLiteral("OK"), 0, 0, 0, 0, gradeDetalhe ? gradeDetalhe : grade);
