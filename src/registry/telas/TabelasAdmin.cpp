@@ -182,12 +182,7 @@ TTabelasAdmin::~TTabelasAdmin() {
 
 TImageGen* TTabelasAdmin::criaBotao(const QString& nome, const QString& texto, const QString& dica,
                                     void (TTabelasAdmin::*acao)()) {
-    auto* b = new TImageGen(PnIconis);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    b->setAccessibleName(texto);
-    b->setFixedSize(48, 48);
-    b->setPicture1(PixmapTextoBotao(texto, QColor(0x1F, 0x3A, 0x6E), QSize(48, 48)));
+    TImageGen* b = NovoBotaoTexto(PnIconis, nome, texto, dica, QSize(48, 48));
     if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
     botoes_.insert(nome, b);
     return b;
@@ -317,12 +312,7 @@ void TTabelasAdmin::montaTela() {
         {"BtAlterarAux", "Alterar", "Alterar ítem", &TTabelasAdmin::AlterarAuxClick},
     };
     for (const auto& d : botoesAux) {
-        auto* b = new TImageGen(PgQuery);
-        b->setObjectName(S(d.nome));
-        b->setToolTip(S(d.dica));
-        b->setAccessibleName(S(d.texto));
-        b->setFixedSize(56, 28);
-        b->setPicture1(PixmapTextoBotao(S(d.texto), QColor(0x1F, 0x3A, 0x6E), QSize(56, 28)));
+        TImageGen* b = NovoBotaoTexto(PgQuery, S(d.nome), S(d.texto), S(d.dica), QSize(56, 28));
         auto acao = d.acao;
         connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
         botoes_.insert(S(d.nome), b);
