@@ -134,7 +134,7 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
     if (!a.formulario.isEmpty()) formularioChamador_ = a.formulario;
     if (!a.formulario.isEmpty() && ganchos.minimizarChamador &&
         (!nfce() || a.formulario.compare(u"NotaFiscalEletronicaConsumidor", Qt::CaseInsensitive) != 0))
-        ganchos.minimizarChamador();
+        ganchos.minimizarChamador(a.formulario);
     // 2. the movement's tables
     r.EdtArquivo = a.numero.contains(u"OS") ? QStringLiteral("os") : QStringLiteral("venda");
     const QString cab = r.EdtArquivo;

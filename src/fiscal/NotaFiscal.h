@@ -13,6 +13,7 @@
 #include "platform/fiscaldoc/ServicosNfe.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -115,7 +116,7 @@ struct GanchosNotaFiscal {
     std::function<void(const QString&)> status;      // second panel of the status bar
     std::function<void()> fechar;                    // close the screen
     std::function<void()> mostrarModal;              // show the screen modally
-    std::function<void()> minimizarChamador;         // the caller's window
+    std::function<void(const QString& formulario)> minimizarChamador;  // the caller's window, by its name
     // The NFC-e create-and-send action (with the show handler first), run by
     // the loading's immediate issue.  Unset: nothing is issued.
     std::function<void()> emitirImediato;
@@ -208,6 +209,11 @@ public:
     void Consultar(bool doBotao);
 
     // ---- printing, export, deletion --------------------------------------------------------
+    // The list's choose action, by the purpose the list was opened for
+    // ("Cancelar", "Ajuste/Complementar", "Referênciadas"); `acoes` holds what
+    // the owners of those purposes do with the chosen record.
+    void EscolherDocumento(const QString& proposito);
+    QHash<QString, std::function<void(const QString& danfe)>> acoesEscolha;
     void Imprimir();
     void ExportarXml();
     void ExcluirDanfe();

@@ -283,6 +283,25 @@ void NotaFiscal::Imprimir() {
     if (documento && ganchos.imprimir) ganchos.imprimir(*documento, componente.notas.first(), protocolo);
 }
 
+// ---- the choose action ---------------------------------------------------------------------------
+
+void NotaFiscal::EscolherDocumento(const QString& proposito) {
+    if (!Danfe.ativo() || Danfe.vazio()) return;
+    VerificaSchemas(false);
+    const QString recno = Texto(Danfe, u"recno");
+    Danfe.localiza(QStringLiteral("recno"), recno);
+    // From memory into the component.
+    componente.limpa();
+    componente.carregaXml(Danfe.campo(u"xmlx").comoBytes());
+    const QString danfe = Texto(Danfe, u"danfe").trimmed();
+    const auto acao = acoesEscolha.constFind(proposito);
+    if (acao != acoesEscolha.constEnd() && acao.value() && !danfe.isEmpty()) {
+        acao.value()(danfe);
+        return;
+    }
+    r.MemoResp = QString::fromUtf8(componente.ultimaConsulta);
+}
+
 // ---- export -----------------------------------------------------------------------------------------
 
 void NotaFiscal::ExportarXml() {

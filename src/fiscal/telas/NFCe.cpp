@@ -132,7 +132,21 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
     nota_.ganchos.mostrarModal = [this] {
         if (!isVisible()) ExibeFormulario(this, true);
     };
-    nota_.ganchos.minimizarChamador = [] {};
+    nota_.ganchos.minimizarChamador = [this](const QString& nome) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->objectName().compare(nome, Qt::CaseInsensitive) == 0 && w->isVisible()) {
+                chamador_ = w;
+                w->showMinimized();
+                return;
+            }
+    };
+    nota_.ganchos.emitirImediato = [this] {
+        if (!mostrada_) {
+            mostrada_ = true;
+            FormShow();
+        }
+        if (const auto a = acoes.value(QStringLiteral("btnCriarEnviar"))) a();
+    };
     nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
@@ -179,7 +193,14 @@ TImageGen* TNotaFiscalEletronicaConsumidor::criaBotao(const QString& nome, const
     b->setFixedSize(84, 40);
     b->setPicture1(PixmapTextoBotao(texto, QColor(0x2F, 0x4F, 0x7F), QSize(84, 40)));
     botoes_.insert(nome, b);
-    if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { executa([&] { (this->*acao)(); }); });
+    if (acao)
+        connect(b, &QAbstractButton::clicked, this, [this, acao] { executa([&] { (this->*acao)(); }); });
+    else
+        connect(b, &QAbstractButton::clicked, this, [this, nome] {
+            executa([&] {
+                if (const auto a = acoes.value(nome)) a();
+            });
+        });
     return b;
 }
 
@@ -212,7 +233,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     criaBotao(QStringLiteral("btnInutilizar"), QStringLiteral("Inutilizar"), QStringLiteral("Inutilizar numeração"), nullptr);
     criaBotao(QStringLiteral("DanfEnviaContingencia"), QStringLiteral("Contingência"), QStringLiteral("Enviar notas em contingência"), nullptr);
     criaBotao(QStringLiteral("ImEmail"), QStringLiteral("E-mail"), QStringLiteral("Enviar XML por e-mail"), nullptr);
-    criaBotao(QStringLiteral("DanfEnviarComplementar"), QStringLiteral("Escolher"), QStringLiteral("Enviar nota complementar"), nullptr);
+    criaBotao(QStringLiteral("DanfEnviarComplementar"), QStringLiteral("Escolher"), QStringLiteral("Enviar nota complementar"),
+              &TNotaFiscalEletronicaConsumidor::DanfEnviarComplementarClick);
     criaBotao(QStringLiteral("ImExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir danfe"),
               &TNotaFiscalEletronicaConsumidor::ImExcluirClick);
     criaBotao(QStringLiteral("DanfFiltroOff"), QStringLiteral("Filtro"), QStringLiteral("Filtrar notas"),
@@ -468,7 +490,8 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     configuracaoLida_ = true;
     // The calculated columns (and the movements' mark) are computed while the list is seen.
     if (nota_.Danfe.ativo()) nota_.Danfe.atualiza();
-    if (acao == u"CANCELA" && botao(QStringLiteral("btnCancNF"))) botao(QStringLiteral("btnCancNF"))->click();
+    if (acao == u"CANCELA")
+        if (const auto cancela = acoes.value(QStringLiteral("btnCancNF"))) cancela();
     atualizaTela();
 }
 
@@ -476,6 +499,7 @@ void TNotaFiscalEletronicaConsumidor::closeEvent(QCloseEvent* evento) {
     nota_.RestauraImpressora();
     // A closed screen is on its way out: errors are no longer its business.
     RemoveTratadorErro(tratadorErro_);
+    if (chamador_) chamador_->showNormal();
     nota_.Danfe.fecha();
     QWidget::closeEvent(evento);
 }
@@ -560,6 +584,9 @@ void TNotaFiscalEletronicaConsumidor::aoListaAtualizada() {
         DbgNFE->setConsulta(&d);
         DbgNFE->setItemDelegateForColumn(DbgNFE->colunaDoCampo(QStringLiteral("notafiscal")), new DelegadoNotaFiscal(DbgNFE));
     }
+    DbgNFE->resizeColumnsToContents();
+    // The number's cell starts 27 pixels in, after its status picture.
+    if (const int c = DbgNFE->colunaDoCampo(QStringLiteral("notafiscal")); c >= 0) DbgNFE->setColumnWidth(c, DbgNFE->columnWidth(c) + 30);
     if (DbgNFE->cabecalho()) {
         DbgNFE->cabecalho()->defineCores(CorTitulo, Qt::white);
         DbgNFE->cabecalho()->defineDestaque(0, QColor(0x00, 0x80, 0x00), Qt::white);
@@ -659,6 +686,21 @@ void TNotaFiscalEletronicaConsumidor::RdgTpEmissaoClick() {
     } else {
         emitir->show();
     }
+}
+
+void TNotaFiscalEletronicaConsumidor::DefinePropositoLista(const QString& proposito) {
+    PnTipo->setText(proposito);
+    botao(QStringLiteral("DanfEnviarComplementar"))->setEnabled(true);
+}
+
+void TNotaFiscalEletronicaConsumidor::DanfEnviarComplementarClick() {
+    nota_.EscolherDocumento(PnTipo->text());
+    if (!nota_.r.MemoResp.isEmpty()) {
+        MemoResp->setPlainText(nota_.r.MemoResp);
+        MostrarRespostaXml(nota_.r.MemoResp);
+    }
+    RdNotaNormal->setChecked(true);
+    botao(QStringLiteral("DanfEnviarComplementar"))->setEnabled(false);
 }
 
 void TNotaFiscalEletronicaConsumidor::MostrarRespostaXml(const QString& texto) {

@@ -13,6 +13,7 @@
 #include "fiscal/NotaFiscal.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -64,6 +65,15 @@ public:
     enum class StatusComponente { Ocioso, StatusServico, Enviando, Recebendo, Consultando, Cancelando, Inutilizando, ConsultandoRecibo, Outro };
     void ACBrNFe1StatusChange(StatusComponente status);
 
+    // What a command button owned by another routine does (btnCriarEnviar,
+    // btnCancNF, btnInutilizar, DanfEnviaContingencia, ImEmail ...): set by
+    // ConfiguraTelaNfceGancho.  The immediate issue of the loading runs
+    // "btnCriarEnviar" and the start with "CANCELA" runs "btnCancNF".
+    QHash<QString, std::function<void()>> acoes;
+    void DanfEnviarComplementarClick();
+    // The purpose the list was opened for (the hidden label PnTipo).
+    void DefinePropositoLista(const QString& proposito);
+
     // A button of the screen by its name (btnCriarEnviar, btnCancNF ...), for
     // the routines that wire the commands they own.
     TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
@@ -100,6 +110,7 @@ private:
     bool configuracaoLida_ = false;
     bool ocupada_ = false;
     int tratadorErro_ = 0;
+    QPointer<QWidget> chamador_;
 
     QHash<QString, TImageGen*> botoes_;
     GradeDados* DbgNFE = nullptr;

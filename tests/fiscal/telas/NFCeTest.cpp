@@ -163,9 +163,41 @@ TEST_F(TelaNfce, RegistryEntryLoadsTheSaleAndTheListShowsItsRecords) {
 
     const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS");
     if (!pasta.isEmpty()) {
+        // A second document of the sale, still pending, beside the authorised one.
+        danfe(QStringLiteral("VE-000090"), QStringLiteral("00000091"), chaveNfce(91) + QStringLiteral("-nfe"), xmlNfce(91),
+              QStringLiteral("Pendente Autorização"));
+        tela->nota().AbreListaMovimento();
         QApplication::processEvents();
         tela->grab().save(pasta + QStringLiteral("/nfce.png"));
     }
     tela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(TelaNfce, TerminalSaleIssuesAtOnceAfterTheShowHandlerAndTheCallerComesBackOnClose) {
+    QWidget caixa;
+    caixa.setObjectName(QStringLiteral("CxNotaFiscal"));
+    caixa.show();
+    auto* tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros({});
+    QStringList ordem;
+    tela->acoes.insert(QStringLiteral("btnCriarEnviar"), [&] {
+        ordem << (tela->configuracaoLida() ? QStringLiteral("emite depois da configuração") : QStringLiteral("emite antes"));
+    });
+    fiscal::ArgumentosNota a;
+    a.formulario = QStringLiteral("CxNotaFiscal");
+    a.empresa = QStringLiteral("LOJA");
+    a.numero = QStringLiteral("VE-000090");
+    a.cliente = QStringLiteral("JOSE");
+    EXPECT_TRUE(tela->MostrarNotaFiscal(a));
+    EXPECT_EQ(ordem, QStringList{QStringLiteral("emite depois da configuração")});
+    EXPECT_TRUE(caixa.isMinimized());
+    // a reload from the list issues nothing
+    danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), QString(), {}, QStringLiteral("Pendente Autorização"));
+    tela->nota().AbreListaMovimento();
+    tela->MostrarNotaSelecionada();
+    EXPECT_EQ(ordem.size(), 1);
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(caixa.isMinimized());
 }
