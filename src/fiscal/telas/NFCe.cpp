@@ -1,5 +1,7 @@
 #include "fiscal/telas/NFCe.h"
 
+#include "fiscal/EmissaoNfce.h"
+
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -148,6 +150,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
         if (const auto a = acoes.value(QStringLiteral("btnCriarEnviar"))) a();
     };
     nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
+    // Create-and-send: the issue of the loaded movement.
+    acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
+        fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+        atualizaTela();
+    });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
             XmlProgresso->hide();
