@@ -5,6 +5,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Progresso.h"
+#include "core/Servicos.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -226,8 +227,13 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
               &TNotaFiscalEletronicaConsumidor::btnStatusServClick);
     criaBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"), QStringLiteral("Consultar Nota Fiscal"),
               &TNotaFiscalEletronicaConsumidor::btnConsultarClick);
-    criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
-              &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    TImageGen* imprimir = criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
+                                    &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    // The right button on the print button opens the screen's help.
+    imprimir->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imprimir, &QWidget::customContextMenuRequested, this, [] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QString(), QStringLiteral("help_nfce"));
+    });
     criaBotao(QStringLiteral("DanfExportar"), QStringLiteral("Gerar XML"), QStringLiteral("Gerar XML de todas as notas fiscais selecionadas"),
               &TNotaFiscalEletronicaConsumidor::DanfExportarClick);
     criaBotao(QStringLiteral("btnCancNF"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar NFC-e"), nullptr);
