@@ -108,7 +108,7 @@ QString RecnoEncontrado(Conexao& rede, const QString& alvo, const QStringList& v
 bool EmpresaVisivelUsuario(const QString& empresa) {
     if (empresa.isEmpty() || !FormProceda) return false;
     Conexao* tmp = &FormProceda->Tmp;
-    return ExisteLinha(QStringLiteral("select descricao from ") + TabelaTempEmpresaV + NumeroMaquina +
+    return ExisteLinha(QStringLiteral("select descricao from ") + TabelaTempEmpresaV +
                            QStringLiteral(" where descricao=") + Aspas(empresa) + QStringLiteral(" limit 1"),
                        tmp) == Existencia::Sim;
 }

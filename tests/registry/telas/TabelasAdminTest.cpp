@@ -263,8 +263,10 @@ TEST_F(Janela, DetailToolbarAddsALineUnderItsHeaderAndSavesIt) {
                       "varchar(11), codigo varchar(11), qtde double, empresabaixa varchar(15), precocusto double, "
                       "perdapercentual double, Altura double, Largura double)"));
     banco().executa(Q("insert into kitprima (empresa, codigoproduto) values ('LOJA','P1')"));
-    banco().executa(Q("create table ") + TabelaTempEmpresaV + NumeroMaquina + Q(" (descricao varchar(15))"));
-    banco().executa(Q("insert into ") + TabelaTempEmpresaV + NumeroMaquina + Q(" values ('LOJA')"));
+    // The per-machine name, as the start-up sets it.
+    TabelaTempEmpresaV = QStringLiteral("tempempresava0");
+    banco().executa(Q("create table ") + TabelaTempEmpresaV + Q(" (descricao varchar(15))"));
+    banco().executa(Q("insert into ") + TabelaTempEmpresaV + Q(" values ('LOJA')"));
     UltimaEmpresaBaixa.clear();
     auto w = std::make_unique<TTabelasAdmin>();
     w->Geral();
