@@ -97,6 +97,11 @@ struct RecusaCliente {
     QString coluna;
 };
 
+// A refusal with the nickname before its text (an empty text: the message
+// was already shown).
+RecusaCliente MontaRecusaCliente(const QString& texto, const QString& aba = QString(), const QString& controle = QString(),
+                                 const QString& coluna = QString(), const QString& tipo = QStringLiteral("OK"));
+
 // The row's texts by lower-case column name.
 using LinhaCliente = QHash<QString, QString>;
 LinhaCliente LinhaDoCliente(const Consulta& dados);

@@ -4,9 +4,11 @@
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
 #include "finance/telas/CprArq.h"
+#include "fiscal/telas/NFCe.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
@@ -21,10 +23,12 @@ void RegistraTelasDasAreas() {
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
     RegistraTelasFinanceiro();
+    RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
+    RegistraTelasCaixa();
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();

@@ -3,13 +3,23 @@
 #include "common/telas/QxEmpresa.h"
 
 #include "core/Conversoes.h"
+#include "core/Dinheiro.h"
 #include "core/Direitos.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "finance/OperacoesContas.h"
 #include "finance/RegrasContas.h"
+#include "finance/telas/BaixaMultiplaTela.h"
+#include "finance/ChequesContas.h"
+#include "finance/telas/CprBaixaUnica.h"
+#include "finance/telas/CprCheque.h"
+#include "finance/telas/CprDoc.h"
+#include "finance/telas/CprLancarComissao.h"
+#include "finance/telas/PaineisContas.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
@@ -90,6 +100,27 @@ const TipoTela Tipos[] = {
      "Revenda [ F3 ] Funcionário [ F4 ]", "56", "cprexcluircomissaopagas", "cpralterarcomissaopagas", "cprincluircomissaopagas",
      "cprconciliarcomissaopagas", false, false, true},
 };
+
+// Rights of the operation buttons by type ("1","2","3","4","5","6","8"); empty: hidden.
+struct DireitosOperacao {
+    const char* botao;
+    const char* porTipo[7];
+};
+const DireitosOperacao BotoesOperacao[] = {
+    {"BtDistribuir", {"CprDistribuirPagar", "CprDistribuirReceber", "CprDistribuirPago", "CprDistribuirRecebido", "", "", ""}},
+    {"BtRateio", {"CprratiarPagar", "CprratiarReceber", "CprratiarPago", "CprratiarRecebido", "cprratiarcomissaopagar",
+                  "cprratiarcomissaopagas", ""}},
+    {"BtClonar", {"sempre", "sempre", "", "sempre", "sempre", "", ""}},
+    {"BtCustodia", {"", "sempre", "", "sempre", "", "", ""}},
+    {"BtCheque", {"sempre", "", "", "", "sempre", "", ""}},
+    {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
+    {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
+};
+int IndiceTipo(const QString& codigo) {
+    static const QStringList ordem = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                      QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8")};
+    return int(ordem.indexOf(codigo));
+}
 
 const TipoTela* TipoPorCodigo(const QString& codigo) {
     for (const auto& t : Tipos)
@@ -291,6 +322,13 @@ void TCprContas::montaTela() {
         {"BtHistorico", "Histórico", "Histórico de Lançamentos", &TCprContas::HistoricoClick},
         {"BtAtivo", "Ativo", "Ativo de Lançamentos", &TCprContas::AtivoClick},
         {"BtCalculadora", "Calculadora", "Calculadora", &TCprContas::BtCalculadoraClick},
+        {"BtDistribuir", "Distribuir", "Distribuir valores (Alt + U)", &TCprContas::BtDistribuirClick},
+        {"BtRateio", "Rateio", "Rateio", &TCprContas::BtRateioClick},
+        {"BtClonar", "Clonar", "Clonar Lançamento (Alt + N)", &TCprContas::ClonarClick},
+        {"BtCheque", "Cheque", "Cheque / Baixa (Alt + H)", &TCprContas::ChequeClick},
+        {"BtBaixaMultipla", "Baixa", "Baixa múltipla (Alt + X)", &TCprContas::BtBaixaMultiplaClick},
+        {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
+        {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
         {"BtSair", "Sair", "Saída ", &TCprContas::SairClick},
     };
     for (const auto& d : bts) {
@@ -661,6 +699,8 @@ void TCprContas::aplicaTipo(const QString& tipo) {
             configuraBotao(botoes_.value(QStringLiteral("BtHistorico")), QStringLiteral("CprVerHistorico"));
         }
     }
+    if (const int i = IndiceTipo(S(t->codigo)); i >= 0 && !Estado.Historico)
+        for (const auto& b : BotoesOperacao) configuraBotao(botoes_.value(S(b.botao)), S(b.porTipo[i]));
     if (Estado.Historico) {
         botoes_.value(QStringLiteral("BtRealizado"))->hide();
         botoes_.value(QStringLiteral("BtHistorico"))->hide();
@@ -736,6 +776,9 @@ void TCprContas::RefreshClick() {
 
 void TCprContas::SaidaObjetos() {
     PnFiltro->hide();
+    if (PnClonar) PnClonar->hide();
+    if (PnDistribuir) PnDistribuir->hide();
+    if (Pndiferenca) Pndiferenca->hide();
     PnDbgRecPag->setEnabled(true);
     DbgRecPag->setFocus();
 }
@@ -1020,6 +1063,9 @@ void TCprContas::showEvent(QShowEvent* evento) {
 void TCprContas::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
     if (!Estado.TipoAtual.isEmpty()) MontaDbg();
+    // An open panel stays centred over the list.
+    for (QWidget* p : {static_cast<QWidget*>(PnClonar), static_cast<QWidget*>(PnDistribuir), static_cast<QWidget*>(Pndiferenca)})
+        if (p && p->isVisible()) p->move((width() - p->width()) / 2, (height() - p->height()) / 2);
 }
 
 void TCprContas::closeEvent(QCloseEvent* evento) {
@@ -1065,7 +1111,192 @@ bool TCprContas::botaoUsavel(const QString& nome) const {
 
 bool TCprContas::listaHabilitada() const { return PnDbgRecPag->isEnabled(); }
 
-void TCprContas::defineDicas(const QString&, const QString&) {}
+void TCprContas::defineDicas(const QString& rateio, const QString& distribuir) {
+    if (TImageGen* b = botoes_.value(QStringLiteral("BtRateio"))) b->setToolTip(rateio);
+    if (TImageGen* b = botoes_.value(QStringLiteral("BtDistribuir"))) b->setToolTip(distribuir);
+}
+
+// ---- operations on several entries ------------------------------------------------------------------------------
+
+void TCprContas::criaPaineis() {
+    if (ops_) return;
+    ops_ = std::make_unique<OperacoesContas>(*dados_);
+    RetornoPainel r{[this] { RefreshClick(); }, [this] { SaidaObjetos(); }};
+    PnClonar = new PainelClonar(this, *ops_, r);
+    PnDistribuir = new PainelDistribuir(this, *dados_, *ops_, r);
+    Pndiferenca = new PainelDiferenca(this, *ops_, r);
+}
+
+bool TCprContas::diferencaVisivel() const { return Pndiferenca && Pndiferenca->isVisible(); }
+
+void TCprContas::abreDiferenca(const QString& texto) {
+    criaPaineis();
+    Pndiferenca->abre(texto);
+}
+
+void TCprContas::ClonarClick() {
+    criaPaineis();
+    if (!ops_->PodeClonar()) {
+        DbgRecPag->setFocus();
+        return;
+    }
+    PnClonar->abre();
+}
+
+void TCprContas::ComissaoClick() {
+    if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) GravarClick();
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    const QString recno = dados_->RecPag.campo(u"Recno").comoTexto();
+    if (dados_->RecPag.campo(u"Documento").comoTexto().trimmed().isEmpty()) {
+        Mensagem(QStringLiteral("É necessário ter o Documento Preenchido, pois é o vínculo entre a Conta e a Comissão"),
+                 QStringLiteral("Atenção"));
+        DbgRecPag->setFocus();
+        return;
+    }
+    const QString base = dados_->RecPag.campo(u"ValorPrevisto").comoTexto();
+    showMinimized();
+    {
+        TFrmCprLancarComissao dialogo(this);
+        if (dialogo.Executar(base, recno)) dialogo.exec();
+    }
+    showMaximized();
+    dados_->RecPag.localiza(QStringLiteral("Recno"), recno);
+}
+
+void TCprContas::ChequeClick() {
+    Consulta& q = dados_->RecPag;
+    if (!q.ativo() || q.vazio()) return;
+    const QString recno = q.campo(u"Recno").comoTexto();
+    if (q.estado() != EstadoConsulta::Navegacao) GravarClick();
+    QList<LinhaCheque> linhas;
+    const auto indice = [&q](const char* c) { return q.indiceCampo(QString::fromUtf8(c)); };
+    const int iRecno = indice("Recno"), iDoc = indice("Documento"), iLanc = indice("TipoLancamento"), iReal = indice("ValorReal"),
+              iPrev = indice("ValorPrevisto");
+    for (int i = 0; i < q.totalRegistros(); ++i)
+        linhas.push_back({q.valorNaLinha(i, iRecno).toString(), q.valorNaLinha(i, iDoc).toString(), q.valorNaLinha(i, iLanc).toString(),
+                          q.valorNaLinha(i, iReal).toDouble(), q.valorNaLinha(i, iPrev).toDouble()});
+    const ContagemCheque c = ContaCheque(linhas);
+    RefreshMarcas();
+    if (c.quantidade > 1 && c.distribuicao) {
+        Mensagem(QStringLiteral("não é possível gerar cheque para eventos multiplos do tipo Distribuidor e Distribuído, Verifique."),
+                 QStringLiteral("Atenção"));
+        focaCampo(QStringLiteral("ECheque"));
+        return;
+    }
+    q.localiza(QStringLiteral("Recno"), recno);
+    if (Dinheiro::deDouble(c.total) != Dinheiro() && c.quantidade != 1) {
+        TFrmCprBaixaUnica dialogo(this);
+        const QString filtro =
+            dialogo.Executar(Dinheiro::deDouble(c.total).texto(std::clamp(FormProceda->Decimais.toInt(), 0, 4)), q.campo(u"Cliente").comoTexto(),
+                             Estado.CondicaoFiltro, c.documentos, q.campo(u"ClienteConta").comoTexto(), q.campo(u"FormaPagamento").comoTexto(),
+                             q.campo(u"CustoSecundario").comoTexto(), q.campo(u"CustoPrincipal").comoTexto(), Estado.TipoAtual);
+        if (filtro != Estado.CondicaoFiltro) {
+            Estado.CondicaoFiltro = filtro;
+            RefreshClick();
+        }
+        DbgRecPag->setFocus();
+        return;
+    }
+    bool inteiro = false;
+    q.campo(u"Numerodocumento").comoTexto().trimmed().toInt(&inteiro);
+    if (!inteiro) {
+        Mensagem(QStringLiteral("O Número do Cheque está Incorreto, Verifique."), QStringLiteral("Atenção"));
+        focaCampo(QStringLiteral("ECheque"));
+        return;
+    }
+    if (q.campo(u"ClienteConta").comoTexto().trimmed().isEmpty()) {
+        Mensagem(QStringLiteral("O Nome da Conta de Saque não pode Ficar em Branco, Verifique."), QStringLiteral("Atenção"));
+        focaCampo(QStringLiteral("EContaCorrente"));
+        return;
+    }
+    const QString data = q.campo(u"DataPagamento").isNull() ? q.campo(u"DataVencimento").comoTexto() : q.campo(u"DataPagamento").comoTexto();
+    TFrmCprCheque dialogo(this);
+    if (dialogo.Executar(q.campo(u"ClienteConta").comoTexto(), data, q.sql(), q.campo(u"historico").comoTexto(),
+                         q.campo(u"CustoSecundario").comoTexto(), q.campo(u"CustoPrincipal").comoTexto(),
+                         q.campo(u"Numerodocumento").comoTexto(), q.campo(u"Documento").comoTexto(), q.campo(u"Cliente").comoTexto(),
+                         std::max(q.campo(u"ValorReal").comoReal(), q.campo(u"ValorPrevisto").comoReal())))
+        RegistraLog(QStringLiteral("Cheque Simples"), QStringLiteral("Documento=") + q.campo(u"Documento").comoTexto() + QStringLiteral(" Cheque:") +
+                                                          q.campo(u"Numerodocumento").comoTexto() + QStringLiteral(" Histórico ") +
+                                                          q.campo(u"historico").comoTexto());
+    DbgRecPag->setFocus();
+}
+
+void TCprContas::RefreshMarcas() {
+    Marcas(this).clear();
+    Consulta q(&FormProceda->Tmp);
+    if (AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) Marcas(this).insert(q.campo(0).comoTexto());
+    DbgRecPag->viewport()->update();
+}
+
+void TCprContas::BtBaixaMultiplaClick() {
+    if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) GravarClick();
+    const QString recno = dados_->RecPag.ativo() && !dados_->RecPag.vazio() ? dados_->RecPag.campo(u"Recno").comoTexto() : QString();
+    showMinimized();
+    {
+        TBaixaMultipla dialogo(this);
+        dialogo.MontaBaixaMultipla(Estado.TipoAtual);
+        dialogo.exec();
+    }
+    showMaximized();
+    if (!recno.isEmpty()) dados_->RecPag.localiza(QStringLiteral("Recno"), recno);
+}
+
+void TCprContas::CustodiaClick() {
+    criaPaineis();
+    if (!PnDistribuir->abreCustodia()) DbgRecPag->setFocus();
+}
+
+void TCprContas::BtDistribuirClick() { DistribuirClick(true); }
+
+void TCprContas::DistribuirClick(bool doBotao) {
+    criaPaineis();
+    const TImageGen* b = botoes_.value(QStringLiteral("BtDistribuir"));
+    if (doBotao && b && b->toolTip().contains(u"Desfazer")) {
+        if (ops_->DesfazDistribuicao()) dados_->RecPag.atualiza();
+        DbgRecPag->setFocus();
+        return;
+    }
+    double valor = 0;
+    if (!ops_->PreparaDistribuicao(doBotao, valor)) {
+        DbgRecPag->setFocus();
+        return;
+    }
+    PnDistribuir->abre(PainelDistribuir::Modo::Distribuir, valor, tituloCliente(), colunaEmpresaVisivel());
+}
+
+void TCprContas::BtRateioClick() {
+    criaPaineis();
+    const TImageGen* b = botoes_.value(QStringLiteral("BtRateio"));
+    if (b && b->toolTip().contains(u"Desfazer")) {
+        if (ops_->DesfazRateio()) dados_->RecPag.atualiza();
+        return;
+    }
+    double valor = 0;
+    if (!ops_->PreparaRateio(valor)) {
+        DbgRecPag->setFocus();
+        return;
+    }
+    PnDistribuir->abre(PainelDistribuir::Modo::Ratear, valor, tituloCliente(), colunaEmpresaVisivel());
+}
+
+QString TCprContas::tituloCliente() const {
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const int campo = modelo_->campoDaColuna(c);
+        if (campo >= 0 && dados_->RecPag.definicoes()[size_t(campo)].nome.compare(u"Cliente", Qt::CaseInsensitive) == 0)
+            return modelo_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    return QStringLiteral("Cliente");
+}
+
+bool TCprContas::colunaEmpresaVisivel() const {
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const int campo = modelo_->campoDaColuna(c);
+        if (campo >= 0 && dados_->RecPag.definicoes()[size_t(campo)].nome.compare(u"Empresa", Qt::CaseInsensitive) == 0)
+            return !DbgRecPag->isColumnHidden(c);
+    }
+    return false;
+}
 
 QString TCprContas::escolheEmpresa(const QString& padrao) const {
     if (!Variaveis || Variaveis->EmpresaVisivel.size() < 2) return TelaContas::escolheEmpresa(padrao);
@@ -1078,6 +1309,7 @@ QString TCprContas::escolheEmpresa(const QString& padrao) const {
 // ---- registration -------------------------------------------------------------------------------------------------------
 
 void RegistraTelasFinanceiro() {
+    RegistraTelaCprDoc();
     RegistraFormulario(QStringLiteral("TCprContas"), [] { return new TCprContas; });
     RegistraEntrada(QStringLiteral("TCprContas"), QStringLiteral("CbTipoContaChange"), [](QWidget* f, const PedidoEntrada&) {
         auto* tela = qobject_cast<TCprContas*>(f);
