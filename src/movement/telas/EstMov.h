@@ -8,13 +8,16 @@
 #include "movement/DefinicaoTipos.h"
 #include "movement/LayoutTipos.h"
 #include "movement/ListaMovimento.h"
+#include "movement/AtalhosMovimento.h"
 
 #include <QHash>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
+class Consulta;
 class EditDados;
 class GradeDados;
 class QCheckBox;
@@ -65,6 +68,34 @@ public:
     void BtVidroClick();
     void SigaImprimirClick();
     void MouseHelpClick();
+    // Hand-overs to the other modules.
+    void BtNfeClick();
+    void BtNfcClick();
+    void BtNfeSeClick();
+    void BtCapturaXmlCompraClick();
+    void BtMenuClienteClick();
+    // The customer desk on the header's customer, "C" customers or "P" prospects.
+    void ChamaCliente(const QString& cadastro);
+    void BtClientePotencialClick();
+    void BtMenuEstoqueClick();
+    void BtImpostoClick();
+    void ImDespesaImportacaoClick();
+    void BtPisCofinsClick();
+    void ParlexClick();
+    void BtExpedicaoClick();
+    void CalcularPrecoClick();
+    void CalcularPrecoSilencioso();
+    // What a consignment sale still has out, shown in the two boxes.
+    void RelacaoConsignacao(const QString& empresa, const QString& numero);
+    // The key-down commands of the screen (shortcuts, arrow guards, look-ups);
+    // true when the key was used up.
+    bool AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers modificadores);
+    // The product list, its chosen product written into the pending line.
+    void VerProdutosClick();
+    // F3 on a consignment return's code: the items still out.
+    void PesquisaDevolucaoConsignacao();
+    // F11/F12 in the discount: the profit margins of the lines' products.
+    void AtualizaMargens();
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
     void DescontoPercentualExit();
@@ -87,6 +118,7 @@ public:
     QLabel* LbVenda = nullptr;
     GradeDados *DbgVenda = nullptr, *DbgVendaDetalhe = nullptr, *DbgRecPag = nullptr;
     QLineEdit* DescontoPercentual = nullptr;
+    QLineEdit *QtConsignacaoDevolvida = nullptr, *VlConsignacaoTotal = nullptr;
     EditDados *DescontoTotal = nullptr, *TotalGeral = nullptr, *DbFrete = nullptr, *DbIcmsFrete = nullptr,
               *DbAcrescimo = nullptr;
     QWidget* PnRecibo = nullptr;
@@ -117,8 +149,19 @@ private:
     void formataGrade(GradeDados* grade, const QMap<QString, ColunaLayout>& colunas, const QStringList& ordem);
     void atualizaLegenda();
     void mostraPercentual();
-    void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal);
+    void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
+                         QVariant* resposta = nullptr);
     bool temReceber() const;
+    // The invoice number passed to an invoice screen, synchronised with the
+    // fiscal record; false when the action ends (told).
+    bool numeroNotaHandover(QString* nota, QString* recno);
+    void retornaDaNota(const QString& recno);
+    // Header asks before an invoice without receivables; false ends the action.
+    bool confereFinanceiroNota();
+    void pesquisaCabecalho(const QString& coluna, bool f4);
+    void pesquisaLinha(const QString& coluna, bool f4);
+    void abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColuna& p);
+    void recebeClienteDaVida(bool prospecto);
     void recarregaFinanceiro();
     void montaPainelFrete();
 
