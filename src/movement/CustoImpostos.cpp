@@ -79,7 +79,9 @@ CustoImpostos::CustoImpostos() : VendaDet(&rede()), Estoque(&rede()), Venda(&red
     // The line is written by its changed columns, with the product's cost
     // price, in one unit; the dataset's own post is dropped.
     VendaDet.eventos().antesGravar = [this](Consulta& l) {
-        const double custo = precoCompra + Calcula().totalImposto;
+        const double total = Calcula().totalImposto;
+        const double custo = precoCompra + total;
+        Define(l, u"TotalImposto", total);
         GravaPorConta(l, [&] {
             const QString recno = T(l, u"recno");
             Transacao t(rede());

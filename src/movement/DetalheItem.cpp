@@ -65,6 +65,8 @@ DetalheItem::DetalheItem() : VendaDet(&rede()), Venda(&rede()), TribPisCofins(&r
             }
             ExecutaSql(QStringLiteral("update ") + tabelaLinhas + QStringLiteral(" set useraltbasereg='S' where recno=") +
                        Aspas(recnoLinha));
+            // The row's own write that follows must not put the old mark back.
+            if (l.temCampo(u"useraltbasereg")) l.campo(u"useraltbasereg").define(QStringLiteral("S"));
         }
         const std::pair<const char16_t*, const char*> classes[] = {{u"piscst", "Pis"}, {u"cofcst", "cofins"}};
         for (const auto& [coluna, nome] : classes) {
@@ -80,7 +82,8 @@ DetalheItem::DetalheItem() : VendaDet(&rede()), Venda(&rede()), TribPisCofins(&r
             }
             (std::u16string_view(coluna) == u"piscst" ? descricaoPis : descricaoCofins) = ValoresBusca[2];
         }
-        GravaPorConta(l, [&] { return GravaAlteracoes(l, tabelaLinhas, recnoLinha) ? recnoLinha : QString(); });
+        gravou_ = !GravaPorConta(l, [&] { return GravaAlteracoes(l, tabelaLinhas, recnoLinha) ? recnoLinha : QString(); })
+                       .isEmpty();
         AbortaSilenciosamente();
     };
     Venda.eventos().antesGravar = [this](Consulta& v) {
@@ -95,8 +98,11 @@ DetalheItem::DetalheItem() : VendaDet(&rede()), Venda(&rede()), TribPisCofins(&r
             }
             ExecutaSql(QStringLiteral("update ") + tabelaCabecalho + QStringLiteral(" set useraltbasereg='S' where recno=") +
                        Aspas(recnoCabecalho));
+            if (v.temCampo(u"useraltbasereg")) v.campo(u"useraltbasereg").define(QStringLiteral("S"));
         }
-        GravaPorConta(v, [&] { return GravaAlteracoes(v, tabelaCabecalho, recnoCabecalho) ? recnoCabecalho : QString(); });
+        gravou_ = !GravaPorConta(v, [&] {
+                       return GravaAlteracoes(v, tabelaCabecalho, recnoCabecalho) ? recnoCabecalho : QString();
+                   }).isEmpty();
         AbortaSilenciosamente();
     };
 }
@@ -234,11 +240,16 @@ bool DetalheItem::Gravar() {
         Venda.cancela();
         return false;
     }
-    try {
-        if (VendaDet.ativo() && VendaDet.estado() != EstadoConsulta::Navegacao) VendaDet.grava();
-        if (Venda.ativo() && Venda.estado() != EstadoConsulta::Navegacao) Venda.grava();
-    } catch (const AbortoSilencioso&) {
-        return false;
+    // Each post ends silently once its row is written (the dataset's own post
+    // must not run); whether it was written is told by gravou_.
+    for (Consulta* q : {&VendaDet, &Venda}) {
+        if (!q->ativo() || q->estado() == EstadoConsulta::Navegacao) continue;
+        gravou_ = false;
+        try {
+            q->grava();
+        } catch (const AbortoSilencioso&) {
+        }
+        if (!gravou_) return false;
     }
     lembraLinha();
     lembraCabecalho();

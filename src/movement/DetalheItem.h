@@ -48,6 +48,7 @@ public:
 private:
     void lembraLinha();
     void lembraCabecalho();
+    bool gravou_ = false;
     double icmsLinha_[4] = {0, 0, 0, 0};
     double icmsCabecalho_[4] = {0, 0, 0, 0};
 };
