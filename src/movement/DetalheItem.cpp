@@ -133,9 +133,11 @@ bool DetalheItem::CarregarDetalhe(const QString& recno, const QString& tipo, con
     lembraCabecalho();
     pis = EstadoImposto{};
     cofins = EstadoImposto{};
+    TipoEscolhido(QStringLiteral("pis"), T(VendaDet, u"tipodecalculopis"), false);
+    TipoEscolhido(QStringLiteral("cofins"), T(VendaDet, u"tipodecalculocofins"), false);
     // A line with a class code keeps the kind its class gave.
-    pis.tipo = T(VendaDet, u"piscst").isEmpty();
-    cofins.tipo = T(VendaDet, u"cofcst").isEmpty();
+    if (!T(VendaDet, u"piscst").isEmpty()) pis.tipo = false;
+    if (!T(VendaDet, u"cofcst").isEmpty()) cofins.tipo = false;
     return true;
 }
 
@@ -187,7 +189,7 @@ void DetalheItem::ClasseInformada(const QString& imposto, const QString& codigo)
     }
 }
 
-void DetalheItem::TipoEscolhido(const QString& imposto, const QString& tipo) {
+void DetalheItem::TipoEscolhido(const QString& imposto, const QString& tipo, bool escreve) {
     const bool ehPis = imposto.compare(u"pis", Qt::CaseInsensitive) == 0;
     const ColunasImposto& c = ehPis ? Pis : Cofins;
     EstadoImposto& e = ehPis ? pis : cofins;
@@ -195,6 +197,7 @@ void DetalheItem::TipoEscolhido(const QString& imposto, const QString& tipo) {
     e.valor = true;
     const QString t = tipo.toUpper();
     auto edita = [&] {
+        if (!escreve) return false;
         if (l.estado() == EstadoConsulta::Navegacao && !somenteLeitura) l.edita();
         return l.estado() != EstadoConsulta::Navegacao;
     };

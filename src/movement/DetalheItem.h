@@ -36,8 +36,9 @@ public:
     // and `cofcst`): an unknown one is told and stays (saving refuses it).
     void ClasseInformada(const QString& imposto, const QString& codigo);
     // The kind chosen by hand for "pis" or "cofins" ("Percentual", "Em
-    // Valor", "Isento" or empty).
-    void TipoEscolhido(const QString& imposto, const QString& tipo);
+    // Valor", "Isento" or empty).  Without `escreve` (the dialog's loading)
+    // only the edits' state is set: opening the dialog changes nothing.
+    void TipoEscolhido(const QString& imposto, const QString& tipo, bool escreve = true);
     // The state of the ST edits for a kind ("Percentual", "Em Valor", empty).
     static EstadoImposto EstadoSt(const QString& tipo);
 

@@ -300,7 +300,7 @@ QComboBox* ComboTipo(QWidget* pai, const char* nome, bool isento) {
 
 void Liga(QWidget* w, bool ligado) {
     w->setEnabled(ligado);
-    w->setStyleSheet(ligado ? QString() : QStringLiteral("background:#C0C0C0"));
+    w->setStyleSheet(ligado ? QString() : QStringLiteral("background:#C0C0C0;color:black"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "movement/FormulaPreco.h"
 #include "movement/TabelaIbpt.h"
 #include "movement/AtalhosMovimento.h"
+#include "movement/FiltroMovimento.h"
 #include "movement/RotinasMovimento.h"
 #include "common/TrocaEmpresa.h"
 #include "core/Numeros.h"
@@ -176,6 +177,8 @@ void TEstoqueSaida::montaTela() {
         {u"BtVidro", u"Corte Vidro", u"Corte de vidro", &TEstoqueSaida::BtVidroClick},
         {u"PreviewGeral", u"Visualizar", u"Visualizar impressão", &TEstoqueSaida::SigaImprimirClick},
         {u"BtImprimir", u"Imprimir", u"Imprimir", &TEstoqueSaida::SigaImprimirClick},
+        {u"FiltroOff", u"Selecionar", u"Selecionar Lançamentos", &TEstoqueSaida::FiltroOffClick},
+        {u"FiltroOn", u"Filtro Ativo", u"Filtro Ativo", &TEstoqueSaida::FiltroOffClick},
         {u"BtMenuCliente", u"Cliente", u"Vida do Cliente", &TEstoqueSaida::BtMenuClienteClick},
         {u"BtMenuEstoque", u"Estoque", u"Estoque de Produtos", &TEstoqueSaida::BtMenuEstoqueClick},
         {u"BtParlex", u"Ocorrências", u"Acesso a Ocorrências do Parlex", &TEstoqueSaida::ParlexClick},
@@ -216,6 +219,7 @@ void TEstoqueSaida::montaTela() {
         ++i;
     }
     botoes_.value(QStringLiteral("BtAtivo"))->hide();
+    botoes_.value(QStringLiteral("FiltroOn"))->hide();
     topo->addLayout(barra);
     topo->addStretch();
     raiz->addLayout(topo);
@@ -347,6 +351,7 @@ void TEstoqueSaida::montaTela() {
         {u"BtRecPagRecibo", u"Recibo", u"Emitir recibo dos recebimentos marcados (duplo click)",
          &TEstoqueSaida::BtRecPagReciboClick},
         {u"BtPromissoria", u"Promissória", u"Imprimir notas promissórias", &TEstoqueSaida::BtRecPagPromissoriaClick},
+        {u"BtRatiarDesconto", u"Distribuir Desconto", u"Distribuir Desconto Total", &TEstoqueSaida::RatiarDescontoClick},
         {u"BtRecPagExcluir", u"Excluir", u"Excluir parcela do orçamento", &TEstoqueSaida::BtRecPagExcluirClick}};
     int posicao = 0;
     for (const Def& d : botoesRecibo) {
@@ -354,10 +359,11 @@ void TEstoqueSaida::montaTela() {
                           posicao / 2, posicao % 2);
         ++posicao;
     }
-    recibo->setRowStretch(2, 1);
+    recibo->setRowStretch(3, 1);
     financeiro->addWidget(PnRecibo);
     raiz->addLayout(financeiro, 1);
     montaPainelFrete();
+    montaPainelFiltro();
 
     for (QWidget* w : {static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(DbgVendaDetalhe)}) w->installEventFilter(this);
     connect(CbTipo, &QComboBox::currentTextChanged, this, [this] {
@@ -367,8 +373,57 @@ void TEstoqueSaida::montaTela() {
         tipo().ColunaOrdem = coluna;
         Executa([this] { MontaMovimento(MontaOrdem()); });
     });
+    // The same keys while a cell is being edited.
+    for (GradeDados* g : {DbgVenda, DbgVendaDetalhe})
+        g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mod) {
+            bool usada = false;
+            Executa([&] { usada = AtalhoDawn(g, tecla, mod); });
+            return usada;
+        });
+    connect(DbgVenda, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { DuploClick(DbgVenda); }); });
+    connect(DbgVendaDetalhe, &QAbstractItemView::doubleClicked, this,
+            [this] { Executa([this] { DuploClick(DbgVendaDetalhe); }); });
     connect(DbgVendaDetalhe, &GradeDados::tituloClicado, this,
             [this](int, const QString& campo) { Executa([&] { MontaDetalhe(campo); }); });
+    // The movements' and the lines' state in their colours.
+    auto pinta = [](const CoresCelulaMovimento& c) {
+        GradeDados::CoresCelula cor;
+        if (c.fundo >= 0) cor.fundo = CorDeInteiro(c.fundo);
+        if (c.texto >= 0) cor.texto = CorDeInteiro(c.texto);
+        return cor;
+    };
+    DbgVenda->setCorCelula([this, pinta](int linha, const QString& campo) {
+        Consulta& v = Dados->Venda;
+        const int i = v.indiceCampo(u"serie");
+        const QModelIndex atual = DbgVenda->currentIndex();
+        const bool selecionada = atual.isValid() && atual.row() == linha && DbgVenda->campoDaColuna(atual.column()) == campo &&
+                                 DbgVenda->hasFocus();
+        const Campo f = v.campoSeExiste(campo);
+        const bool leitura = f.valido() && OrigemCampo(f) == u"R";
+        return pinta(CoresCabecalhoMovimento(CbTipo->currentText(), i < 0 ? QString() : v.valorNaLinha(linha, i).toString(), selecionada,
+                                    leitura, historico_));
+    });
+    DbgVendaDetalhe->setCorCelula([this, pinta](int linha, const QString& campo) {
+        Consulta* l = DbgVendaDetalhe->consulta();
+        if (!l || !l->ativo()) return GradeDados::CoresCelula{};
+        auto valor = [&](const char16_t* nome) {
+            const int i = l->indiceCampo(nome);
+            return i < 0 ? QVariant() : l->valorNaLinha(linha, i);
+        };
+        LinhaPintada p;
+        p.tipo = valor(u"tipo").toString();
+        p.converte = valor(u"Converte").toString();
+        p.detalhada = valor(u"detalhada").toString();
+        p.lucroPresumido = valor(u"LucroPresumido").toString();
+        p.qtde = valor(u"qtde").toString();
+        p.qtdCancelado = valor(u"qtd_cancelado").toDouble();
+        const QModelIndex atual = DbgVendaDetalhe->currentIndex();
+        const bool selecionada = atual.isValid() && atual.row() == linha &&
+                                 DbgVendaDetalhe->campoDaColuna(atual.column()) == campo && DbgVendaDetalhe->hasFocus();
+        const Campo f = l->campoSeExiste(campo);
+        const bool leitura = f.valido() && OrigemCampo(f) == u"R";
+        return pinta(CoresLinhaMovimento(CbTipo->currentText(), p, selecionada, leitura, historico_));
+    });
     Dados->Venda.eventos().depoisRolar = [this](Consulta&) {
         Dados->ScrollVenda();
         mostraPercentual();
@@ -671,6 +726,35 @@ void TEstoqueSaida::BtRecPagPromissoriaClick() {
     if (NotaPromissoriaGancho) NotaPromissoriaGancho(Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"));
 }
 
+void TEstoqueSaida::RatiarDescontoClick() {
+    if (historico_) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não é possível ratiar desconto no histórico !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"));
+        return;
+    }
+    Consulta& v = Dados->Venda;
+    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) Executa([&] { Dados->DetalheAtivo->grava(); });
+    if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+    if (!v.ativo() || v.vazio()) return;
+    if (campos::N(v, u"DESCONTOTOTAL") == 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não existe desconto no total geral para ser ratiado !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, DbgVenda);
+        return;
+    }
+    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja ratiar o desconto total entre os produtos deste lançamento ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM") {
+        const QString recno = Texto(v, u"recno");
+        ConverterOrcamentoTotais(Texto(v, u"empresa"), Texto(v, u"Numero"));
+        if (ConfigAtiva(QStringLiteral("CustoMudaValor")) && Texto(v, u"tipo") == u"2")
+            Dados->RecalcularCusto(Texto(v, u"empresa"), Texto(v, u"Numero"), recno);
+        v.atualiza();
+        v.localiza(QStringLiteral("recno"), recno);
+        MontaDetalhe(tipo().OrdemDetalhe);
+        recarregaFinanceiro();
+    }
+    DbgVenda->setFocus();
+}
+
 void TEstoqueSaida::BtRecPagExcluirClick() {
     Consulta& r = Dados->RecPag;
     if (!r.ativo() || r.vazio()) return;
@@ -738,6 +822,167 @@ void TEstoqueSaida::montaPainelFrete() {
     PnFrete->hide();
 }
 
+// ---- list filter ----------------------------------------------------------------------
+
+void TEstoqueSaida::montaPainelFiltro() {
+    PnFiltro = new QFrame(this);
+    PnFiltro->setObjectName(QStringLiteral("PnFiltro"));
+    PnFiltro->setFrameShape(QFrame::Panel);
+    PnFiltro->setFrameShadow(QFrame::Raised);
+    PnFiltro->setAutoFillBackground(true);
+    auto* caixa = new QVBoxLayout(PnFiltro);
+    auto* titulo = new QLabel(QStringLiteral("  Filtrar"), PnFiltro);
+    titulo->setStyleSheet(QStringLiteral("background:#000080;color:white;font-weight:bold;padding:3px"));
+    caixa->addWidget(titulo);
+    auto* grade = new QGridLayout;
+    const std::pair<const char16_t*, const char16_t*> campos[] = {
+        {u"DocumentoFiltro", u"Documento"}, {u"MaquinaFiltro", u"Máquina"}, {u"RecnoFiltro", u"Registro"},
+        {u"NotaFiscalFiltro", u"Nota Fiscal"}, {u"InicioFiltro", u"Data início"}, {u"FimFiltro", u"Data fim"},
+        {u"FtRetornoInicio", u"Retorno início"}, {u"FtRetornoFim", u"Retorno fim"},
+        {u"CliForFiltro", u"Nome do Cliente / Fornecedor"}, {u"FuncionarioFiltro", u"Funcionário"},
+        {u"EmpresaFiltro", u"Empresa"}, {u"PlacaFiltro", u"Objeto"}, {u"ObsFiltro", u"Descrição Livre"},
+        {u"OperadorFiltro", u"Nome Usuário"}, {u"ModeloFiltro", u"Modelo NF"}, {u"NaturezaFiltro", u"Natureza"},
+        {u"AtividadePotencial", u"Atividade Cliente Potencial"}, {u"FtExtra1", u"Extra 1"}, {u"FtExtra2", u"Extra 2"},
+        {u"FtExtra3", u"Extra 3"}, {u"FtCodigoProduto", u"Código Interno Produto"}, {u"FtFornecedor", u"Fornecedor"},
+        {u"DescricaoProduto", u"Descrição resumida"}, {u"DescricaoDetalhada", u"Descrição detalhada"},
+        {u"CodigoFabrica", u"Código Fábrica Produto"}, {u"FtDataDevolucaoConsignacao", u"Data Devolução Consignação"},
+        {u"SerialCompra", u"Serial da Compra"}};
+    int i = 0;
+    for (const auto& [nome, rotulo] : campos) {
+        auto* e = new QLineEdit(PnFiltro);
+        e->setObjectName(QString::fromUtf16(nome));
+        e->installEventFilter(this);
+        camposFiltro.insert(e->objectName(), e);
+        grade->addWidget(new QLabel(QString::fromUtf16(rotulo), PnFiltro), i / 2, (i % 2) * 2);
+        grade->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    // The three extra fields exclude each other.
+    for (const char16_t* n : {u"FtExtra1", u"FtExtra2", u"FtExtra3"}) {
+        QLineEdit* e = camposFiltro.value(QString::fromUtf16(n));
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            for (const char16_t* outro : {u"FtExtra1", u"FtExtra2", u"FtExtra3"})
+                if (QLineEdit* o = camposFiltro.value(QString::fromUtf16(outro)); o != e) o->clear();
+        });
+    }
+    // A serial typed searches the whole list.
+    connect(camposFiltro.value(QStringLiteral("SerialCompra")), &QLineEdit::textEdited, this, [this] { Ck10->setChecked(false); });
+    caixa->addLayout(grade);
+    auto* ordem = new QHBoxLayout;
+    CbOrdem = new QComboBox(PnFiltro);
+    CbOrdem->setObjectName(QStringLiteral("CbOrdem"));
+    CbOrdem->addItems({QStringLiteral("Documento"), QStringLiteral("Data"), QStringLiteral("Usuário"), QStringLiteral("Funcionário"),
+                       QStringLiteral("Cliente"), QStringLiteral("N. Fiscal"), QStringLiteral("Cupom"), QStringLiteral("Objeto"),
+                       QStringLiteral("Total"), QStringLiteral("Recno")});
+    CbOrdem->setCurrentText(QStringLiteral("Data"));
+    CkCrescente = new QRadioButton(QStringLiteral("Crescente"), PnFiltro);
+    CkDecrescente = new QRadioButton(QStringLiteral("Decrescente"), PnFiltro);
+    CkDecrescente->setChecked(true);
+    ordem->addWidget(new QLabel(QStringLiteral("Ordem"), PnFiltro));
+    ordem->addWidget(CbOrdem);
+    ordem->addWidget(CkCrescente);
+    ordem->addWidget(CkDecrescente);
+    ordem->addStretch();
+    auto* siga = new QPushButton(QStringLiteral("Efetivar Filtro ( ALT + S )"), PnFiltro);
+    siga->setObjectName(QStringLiteral("FiltroSiga"));
+    auto* cancela = new QPushButton(QStringLiteral("Cancela filtro ( ALT + A )"), PnFiltro);
+    cancela->setObjectName(QStringLiteral("CancelaFiltro"));
+    ordem->addWidget(siga);
+    ordem->addWidget(cancela);
+    caixa->addLayout(ordem);
+    connect(siga, &QPushButton::clicked, this, [this] { Executa([this] { FiltroSigaClick(true); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { Executa([this] { CancelaFiltroClick(true); }); });
+    PnFiltro->hide();
+}
+
+void TEstoqueSaida::FiltroOffClick() {
+    for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente", u"FiltroOff", u"FiltroOn"})
+        if (TImageGen* b = botoes_.value(QString::fromUtf16(n))) b->setEnabled(false);
+    Consulta& v = Dados->Venda;
+    if (v.estado() != EstadoConsulta::Navegacao) v.cancela();
+    camposFiltro.value(QStringLiteral("PlacaFiltro"))->setEnabled(layout_.cabecalho.value(QStringLiteral("placa")).visivel);
+    PnFiltro->adjustSize();
+    PnFiltro->move(std::max(0, (width() - PnFiltro->width()) / 2), std::max(0, (height() - PnFiltro->height()) / 2));
+    PnFiltro->show();
+    PnFiltro->raise();
+    camposFiltro.value(QStringLiteral("DocumentoFiltro"))->setFocus();
+}
+
+void TEstoqueSaida::FiltroSigaClick(bool doBotao) {
+    auto texto = [this](const char* nome) { return camposFiltro.value(QLatin1String(nome))->text(); };
+    tipo().FiltroItens.clear();
+    tipo().FiltroMovimento.clear();
+    if (doBotao) tipo().MovimentosIncluidos.clear();
+    lista_.direcao = CkDecrescente->isChecked() ? QStringLiteral("desc") : QString();
+    CamposFiltro c;
+    c.documento = texto("DocumentoFiltro");
+    c.maquina = texto("MaquinaFiltro");
+    c.recno = texto("RecnoFiltro");
+    c.notaFiscal = texto("NotaFiscalFiltro");
+    c.inicio = texto("InicioFiltro");
+    c.fim = texto("FimFiltro");
+    c.retornoInicio = texto("FtRetornoInicio");
+    c.retornoFim = texto("FtRetornoFim");
+    c.cliFor = texto("CliForFiltro");
+    c.funcionario = texto("FuncionarioFiltro");
+    c.empresa = texto("EmpresaFiltro");
+    c.placa = texto("PlacaFiltro");
+    c.placaVisivel = layout_.cabecalho.value(QStringLiteral("placa")).visivel;
+    c.observacao = texto("ObsFiltro");
+    c.operador = texto("OperadorFiltro");
+    c.modelo = texto("ModeloFiltro");
+    c.natureza = texto("NaturezaFiltro");
+    c.atividadePotencial = texto("AtividadePotencial");
+    c.extra1 = texto("FtExtra1");
+    c.extra2 = texto("FtExtra2");
+    c.extra3 = texto("FtExtra3");
+    c.codigoProduto = texto("FtCodigoProduto");
+    c.fornecedor = texto("FtFornecedor");
+    c.descricaoProduto = texto("DescricaoProduto");
+    c.descricaoDetalhada = texto("DescricaoDetalhada");
+    c.codigoFabrica = texto("CodigoFabrica");
+    c.dataDevolucaoConsignacao = texto("FtDataDevolucaoConsignacao");
+    c.serialCompra = texto("SerialCompra");
+    const FiltroDaLista r = MontaFiltroMovimento(c, tipo().TabelaMovimento, tipo().TabelaDetalhe, tipo().TipoMovimento,
+                                          CbTipo->currentText());
+    if (!r.recusa.isEmpty()) {
+        Mensagem(UsuarioLogado + r.recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0,
+                 camposFiltro.value(r.campoRecusado));
+        return;
+    }
+    CursorEspera cursor;
+    tipo().FiltroMovimento = r.movimento;
+    tipo().FiltroItens = r.itens;
+    lista_.filtroItensEmUso = !r.itens.isEmpty();
+    PnFiltro->hide();
+    for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente"}) botoes_.value(QString::fromUtf16(n))->setEnabled(true);
+    const bool filtrado = !r.movimento.isEmpty() || !r.itens.isEmpty();
+    lista_.filtroAtivo = filtrado;
+    botoes_.value(QStringLiteral("FiltroOff"))->setVisible(!filtrado);
+    botoes_.value(QStringLiteral("FiltroOff"))->setEnabled(!filtrado);
+    botoes_.value(QStringLiteral("FiltroOn"))->setVisible(filtrado);
+    botoes_.value(QStringLiteral("FiltroOn"))->setEnabled(filtrado);
+    MontaMovimento(CbOrdem->currentText() == u"Recno" ? QStringLiteral("Recno") : MontaOrdem());
+}
+
+void TEstoqueSaida::CancelaFiltroClick(bool comLista) {
+    lista_.direcao = CkDecrescente->isChecked() ? QStringLiteral("desc") : QString();
+    PnFiltro->hide();
+    for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente"}) botoes_.value(QString::fromUtf16(n))->setEnabled(true);
+    botoes_.value(QStringLiteral("FiltroOff"))->show();
+    botoes_.value(QStringLiteral("FiltroOff"))->setEnabled(true);
+    botoes_.value(QStringLiteral("FiltroOn"))->hide();
+    tipo().FiltroMovimento = FiltroCancelado(CbTipo->currentText(), tipo().TabelaMovimento,
+                                             [](const QString& d) { return DireitoLiberado(d); },
+                                             DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    tipo().FiltroItens.clear();
+    lista_.filtroItensEmUso = false;
+    lista_.filtroAtivo = false;
+    camposFiltro.value(QStringLiteral("FtCodigoProduto"))->clear();
+    camposFiltro.value(QStringLiteral("CodigoFabrica"))->clear();
+    if (comLista) MontaMovimento(MontaOrdem());
+}
+
 void TEstoqueSaida::ImFreteClick() {
     Consulta& v = Dados->Venda;
     if (!v.ativo() || v.vazio()) return;
@@ -796,6 +1041,24 @@ void TEstoqueSaida::SigaFreteClick() {
 // ---- grids -----------------------------------------------------------------------------
 
 bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && PnFiltro && PnFiltro->isVisible() && objeto->parent() == PnFiltro) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Escape) {
+            PnFiltro->hide();
+            for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente", u"FiltroOff", u"FiltroOn"})
+                botoes_.value(QString::fromUtf16(n))->setEnabled(true);
+            DbgVenda->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_S || k->key() == Qt::Key_A)) {
+            Executa([&] { k->key() == Qt::Key_S ? FiltroSigaClick(true) : CancelaFiltroClick(true); });
+            return true;
+        }
+    }
     if (evento->type() == QEvent::KeyPress &&
         (objeto == DbgVenda || objeto == DbgVendaDetalhe || objeto == DbgRecPag || objeto == DescontoTotal)) {
         auto* k = static_cast<QKeyEvent*>(evento);
@@ -855,6 +1118,10 @@ bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers
             bool basta_visivel;
             void (TEstoqueSaida::*acao)();
         };
+        if (tecla == Qt::Key_F) {
+            FiltroOffClick();
+            return true;
+        }
         const Atalho atalhos[] = {
             {Qt::Key_N, u"BtClonar", true, &TEstoqueSaida::BtClonarClick},
             {Qt::Key_P, u"BtComoPagar", false, &TEstoqueSaida::BtComoPagarClick},
@@ -1069,6 +1336,52 @@ void TEstoqueSaida::pesquisaLinha(const QString& coluna, bool f4) {
     }
 }
 
+void TEstoqueSaida::DuploClick(QObject* origem) {
+    const QString texto = CbTipo->currentText();
+    if (origem == DbgVenda) {
+        const QString c = DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()).toLower();
+        if (c != u"empresa" && c != u"nomecliente" && c != u"cliente" && c != u"natureza" && c != u"vendedor") return;
+        if (DbgVenda->somenteLeitura()) {
+            Mensagem(UsuarioLogado + QStringLiteral(" essa tabela não pode ser alterada por imposições fiscais !!!"),
+                     QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorVermelha);
+            return;
+        }
+        pesquisaCabecalho(c, false);
+        return;
+    }
+    if (origem != DbgVendaDetalhe) return;
+    Consulta* l = Dados->DetalheAtivo;
+    const QString c = DbgVendaDetalhe->campoDaColuna(DbgVendaDetalhe->currentIndex().column()).toUpper();
+    static const QStringList seisTipos{QStringLiteral("Orçamento"), QStringLiteral("Venda Consignada"), QStringLiteral("Locação"),
+                                       QStringLiteral("Pré-Pedido"), QStringLiteral("Nova Versão"),
+                                       QStringLiteral("Pedido para Fornecedor")};
+    if ((c == u"DESCRICAO" || c == u"VENDEDOR" || c == u"CODIGO") && !seisTipos.contains(texto)) {
+        pesquisaLinha(c.toLower(), false);
+        return;
+    }
+    if (DbgVendaDetalhe->somenteLeitura()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" essa tabela não pode ser alterada por imposições fiscais !!!"),
+                 QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    if (!l->ativo() || l->vazio()) return;
+    if (Texto(*l, u"tipo") == u"R") {
+        Mensagem(UsuarioLogado + QStringLiteral(" esse registro está excluído !!!"), QStringLiteral("Atenção !!!"),
+                 QStringLiteral("ERRO"), 0, CorVermelha);
+        return;
+    }
+    if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") return;  // the price editors belong to the product screens
+    if (l->estado() == EstadoConsulta::Navegacao) l->edita();
+    if (texto == u"Pedido para Fornecedor") {
+        const double cancelado = campos::N(*l, u"qtd_cancelado");
+        l->campo(u"qtd_cancelado").defineReal(cancelado == 0 ? campos::N(*l, u"qtde") : 0.0);
+    } else if (l->temCampo(u"Converte")) {
+        // The lines a conversion carries are marked "*".
+        l->campo(u"Converte").define(Texto(*l, u"Converte") == u"*" ? QStringLiteral(" ") : QStringLiteral("*"));
+    }
+    Executa([&] { l->grava(); });
+}
+
 void TEstoqueSaida::VerProdutosClick() {
     Consulta& v = Dados->Venda;
     const QString texto = CbTipo->currentText();
@@ -1278,6 +1591,7 @@ void TEstoqueSaida::HistoricoClick() {
 void TEstoqueSaida::AtivoClick() {
     historico_ = false;
     botoes_.value(QStringLiteral("BtAtivo"))->hide();
+    botoes_.value(QStringLiteral("FiltroOn"))->hide();
     botoes_.value(QStringLiteral("BtHistorico"))->show();
     DefineNota();
 }

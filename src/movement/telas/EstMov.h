@@ -90,6 +90,10 @@ public:
     // The key-down commands of the screen (shortcuts, arrow guards, look-ups);
     // true when the key was used up.
     bool AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers modificadores);
+    // The double click of the grids: a look-up column acts as F3; another
+    // line column marks the line for a conversion (or cancels the whole
+    // quantity of a supplier order).
+    void DuploClick(QObject* origem);
     // The product list, its chosen product written into the pending line.
     void VerProdutosClick();
     // F3 on a consignment return's code: the items still out.
@@ -108,6 +112,16 @@ public:
     void BtRecPagReciboClick();
     void BtRecPagPromissoriaClick();
     void BtRecPagExcluirClick();
+    // "Distribuir Desconto Total": the header discount spread over the lines.
+    void RatiarDescontoClick();
+    // The list's filter panel.
+    void FiltroOffClick();
+    void FiltroSigaClick(bool doBotao = true);
+    void CancelaFiltroClick(bool comLista = true);
+    QFrame* PnFiltro = nullptr;
+    QHash<QString, QLineEdit*> camposFiltro;
+    QComboBox* CbOrdem = nullptr;
+    QRadioButton *CkCrescente = nullptr, *CkDecrescente = nullptr;
     // The freight payable of the document.
     void ImFreteClick();
     void SigaFreteClick();
@@ -164,6 +178,7 @@ private:
     void recebeClienteDaVida(bool prospecto);
     void recarregaFinanceiro();
     void montaPainelFrete();
+    void montaPainelFiltro();
 
     std::unique_ptr<TEstoqueArq> Dados;
     QHash<QString, TImageGen*> botoes_;

@@ -4,11 +4,13 @@
 // hand-overs through the registry, and the stock menu's button.
 #include "../AmbienteMovimento.h"
 #include "support/ImprimeQString.h"
+#include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaUsuarios.h"
 
 #include "common/PesquisaF3.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/telas/DialogosMovimento.h"
 #include "movement/telas/EstMov.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
@@ -16,6 +18,7 @@
 #include "shell/FramesMenu.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -407,6 +410,119 @@ TEST_F(EstMovTeste, KeysInsertUpArrowF3AndTheDecimalKey) {
     EXPECT_TRUE(editado(Qt::Key_Period, QStringLiteral("."), "qtde").endsWith(u',')) << "quantity";
     tela->DbgVendaDetalhe->setColunaPonto(QStringLiteral("descricao"), true);
     EXPECT_TRUE(editado(Qt::Key_Comma, QStringLiteral(","), "descricao").endsWith(u'.')) << "dotted item";
+}
+
+// The PIS/COFINS button opens the line's tax detail (drawn for the
+// documentation when ZELVAR_CAPTURAS names a folder); the import charges and
+// the cost build-up open on their rows.
+TEST_F(EstMovTeste, TheLineDialogsOpenOnTheCurrentLine) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFiscal(), "tribpiscofins")));
+    sql(QStringLiteral("delete from tribpiscofins"));
+    sql(QStringLiteral("insert into tribpiscofins (codigo, descricao, valorpis, aliquotapis, valorcofins, aliquotacofins) "
+                       "values ('01', 'Operação Tributável com Alíquota Básica', 0, 1.65, 0, 7.6)"));
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 1234.56);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    sql(QStringLiteral("update vendadet set total=1234.56, piscst='01', cofcst='01', tipodecalculopis='Percentual', "
+                       "tipodecalculocofins='Percentual', pisvbc=1234.56, pisppis=1.65, pisvpis=20.37, cofvbc=1234.56, "
+                       "cofpcofins=7.6, cofvcofins=93.83"));
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    QString titulo;
+    bool icmsVisivel = true;
+    RegistraEntrada(QStringLiteral("TFormDetalheItem"), QStringLiteral("CarregarDetalhe"), [&](QWidget* f, const PedidoEntrada& p) {
+        auto* d = qobject_cast<TFormDetalheItem*>(f);
+        ASSERT_TRUE(d);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(d->Prepara(p.argumentos.value(0), p.argumentos.value(1), p.argumentos.value(2), p.argumentos.value(3)));
+        titulo = d->windowTitle();
+        icmsVisivel = d->PgGeral->isTabVisible(d->PgGeral->count() - 1);
+        EXPECT_EQ(d->CbTipoPis->currentText(), QStringLiteral("Percentual"));
+        const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+        if (!pasta.isEmpty()) {
+            d->show();
+            d->resize(760, 420);
+            QApplication::processEvents();
+            QDir().mkpath(QString::fromLocal8Bit(pasta));
+            d->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/detalhe-item-pis-cofins.png"));
+        }
+        delete d;
+    });
+    tela->BtPisCofinsClick();
+    EXPECT_EQ(titulo, QStringLiteral("Tributo PIS / COFINS"));
+    EXPECT_FALSE(icmsVisivel) << "the ICMS page only with its option";
+
+    QString importacao;
+    RegistraEntrada(QStringLiteral("TEstoqueMovimentoImportacao"), QStringLiteral("MostraImportacao"),
+                    [&](QWidget* f, const PedidoEntrada& p) {
+                        auto* d = qobject_cast<TEstoqueMovimentoImportacao*>(f);
+                        ASSERT_TRUE(d);
+                        d->setAttribute(Qt::WA_DeleteOnClose, false);
+                        d->Prepara(p.argumentos.value(0));
+                        importacao = d->windowTitle();
+                        delete d;
+                    });
+    tela->ImDespesaImportacaoClick();
+    EXPECT_EQ(importacao, QStringLiteral(" Despesas de Importação [VN-00000001/24 - LOJA]"));
+}
+
+TEST_F(EstMovTeste, TheFilterPanelNarrowsTheListAndItsCancelKeepsTodayWithoutTheRight) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 10);
+    venda(QStringLiteral("VN-00000002/24"), QStringLiteral("1"), 20);
+    sql(QStringLiteral("update venda set cliente='50% OFF' where numero='VN-00000001/24'"));
+    sql(QStringLiteral("update venda set cliente='50X OFF', data=curdate() - interval 3 day where numero='VN-00000002/24'"));
+    abre();
+    QKeyEvent altF(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
+    QApplication::sendEvent(tela->DbgVenda, &altF);
+    ASSERT_TRUE(tela->PnFiltro->isVisible());
+    tela->camposFiltro.value(QStringLiteral("CliForFiltro"))->setText(QStringLiteral("50%"));
+    tela->FiltroSigaClick(true);
+    EXPECT_FALSE(tela->PnFiltro->isVisible());
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1) << "the typed % is a character";
+    EXPECT_TRUE(bt("FiltroOn")->isVisibleTo(tela));
+    EXPECT_FALSE(bt("FiltroOff")->isVisibleTo(tela));
+    // An empty panel: the button back and the list whole.
+    tela->camposFiltro.value(QStringLiteral("CliForFiltro"))->clear();
+    tela->dados().tipo().MovimentosIncluidos = QStringLiteral("venda.recno='1'");
+    tela->FiltroSigaClick(true);
+    EXPECT_TRUE(tela->dados().tipo().MovimentosIncluidos.isEmpty());
+    EXPECT_TRUE(bt("FiltroOff")->isVisibleTo(tela));
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+    // An invalid date is told and filters nothing.
+    tela->camposFiltro.value(QStringLiteral("InicioFiltro"))->setText(QStringLiteral("31/02/2024"));
+    apresentador_.limpa();
+    try {
+        tela->FiltroSigaClick(true);
+    } catch (const AbortoSilencioso&) {
+    }
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a data Inicial está Incorreta")));
+    tela->camposFiltro.value(QStringLiteral("InicioFiltro"))->clear();
+    // Cancelling without the right to past sales keeps today's.
+    tela->CancelaFiltroClick(true);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1);
+    proceda().ListaDireitos << QStringLiteral("vendaretroativo");
+    tela->CancelaFiltroClick(true);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+}
+
+// The mark goes through the line's save (whose own checks are the line
+// rules'); here the mark itself and the refusal on a removed line.
+TEST_F(EstMovTeste, ADoubleClickMarksALineForTheConversionButNotARemovedOne) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    Consulta& l = tela->dados().VendaDet;
+    tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("qtde"));
+    tela->DuploClick(tela->DbgVendaDetalhe);
+    EXPECT_EQ(l.campo(u"Converte").comoTexto(), QStringLiteral("*"));
+    l.cancela();
+    sql(QStringLiteral("update vendadet set tipo='R'"));
+    tela->MontaDetalhe(QStringLiteral("Codigo"));
+    tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("qtde"));
+    apresentador_.limpa();
+    tela->DuploClick(tela->DbgVendaDetalhe);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("esse registro está excluído")));
+    EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
 }
 
 TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {
