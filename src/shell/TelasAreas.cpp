@@ -1,9 +1,14 @@
 #include "shell/TelasAreas.h"
 
 #include "core/ClientesPotenciais.h"
+#include "customers/Clientes.h"
+#include "customers/telas/CadastroCliente.h"
 #include "finance/telas/CprArq.h"
+#include "fiscal/telas/NFCe.h"
+#include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
@@ -14,11 +19,16 @@
 void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
+    RegistraTelasClientes();
+    // The customer save checks a payment form by the movement rules.
+    ValidaFormaPagamentoGancho = ValidarFormaPagamento;
     RegistraTelasFinanceiro();
+    RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
+    RegistraTelasCaixa();
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();

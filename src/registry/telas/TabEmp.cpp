@@ -1,5 +1,6 @@
 #include "registry/telas/TabEmp.h"
 
+#include "common/PesquisaF3.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -7,6 +8,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -143,12 +145,7 @@ void TTabelaEmpresa::montaTela() {
         {"BtSaida", "Saída", "Saída ( esc )", &TTabelaEmpresa::SaidaClick},
     };
     for (const auto& d : botoes) {
-        auto* b = new TImageGen(barra);
-        b->setObjectName(S(d.nome));
-        b->setToolTip(S(d.dica));
-        b->setAccessibleName(S(d.texto));
-        b->setFixedSize(60, 40);
-        b->setPicture1(PixmapTextoBotao(S(d.texto), QColor(0x1F, 0x3A, 0x6E), QSize(60, 40)));
+        TImageGen* b = NovoBotaoTexto(barra, S(d.nome), S(d.texto), S(d.dica), QSize(60, 40));
         if (d.acao) {
             auto acao = d.acao;
             connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
@@ -183,6 +180,8 @@ void TTabelaEmpresa::montaTela() {
 
     PgConfig = new QTabWidget(this);
     PgConfig->setObjectName(QStringLiteral("PgConfig"));
+    // The edit being typed in stands out in light yellow.
+    PgConfig->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 128); }"));
     raiz->addWidget(PgConfig, 1);
 
     // Logo
@@ -425,7 +424,13 @@ void TTabelaEmpresa::antesGravar(Consulta& c) {
 void TTabelaEmpresa::antesApagar(Consulta& c) {
     if (!usavel(QStringLiteral("BtExcluir"))) AbortaSilenciosamente();
     const QString descricao = c.campo(u"descricao").comoTexto();
-    const QString recusa = GuardaExclusaoEmpresa(descricao, FormProceda->ZelvarRede);
+    // The assistant's alert names each table as it is looked at.
+    const QString recusa = GuardaExclusaoEmpresa(descricao, FormProceda->ZelvarRede, [](const QString& tabela) {
+        if (MostraAlertaOndrelGancho)
+            MostraAlertaOndrelGancho(QStringLiteral("Analisando"), QString(), QStringLiteral("Analisando ") + tabela,
+                                     16777215, 16744448, 0);
+    });
+    if (FechaAlertaOndrelGancho) FechaAlertaOndrelGancho();
     if (!recusa.isEmpty())
         Mensagem(UsuarioLogado + recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, DbgEmpresa);
     if (!recusa.isEmpty()) AbortaSilenciosamente();
@@ -486,6 +491,16 @@ void TTabelaEmpresa::closeEvent(QCloseEvent* e) {
 }
 
 bool TTabelaEmpresa::eventFilter(QObject* alvo, QEvent* e) {
+    // The popular-pharmacy payment method is picked from the payment methods,
+    // in a list just below its edit.
+    if (e->type() == QEvent::FocusIn && alvo->objectName() == u"Dbfarmaciapagamento" && Empresa.ativo() &&
+        !Empresa.vazio() && Empresa.temCampo(u"farmaciapagamento")) {
+        auto* ed = static_cast<QWidget*>(alvo);
+        const QPoint canto = ed->mapToGlobal(QPoint(0, ed->height()));
+        PesquisaCombo(QStringLiteral("formapag"), QStringLiteral("rede"), QStringLiteral("descricao"), QString(),
+                      ed->width(), canto.x(), canto.y(), ed->height() * 7, ed, false, Empresa.campo(u"farmaciapagamento"),
+                      ed->nextInFocusChain(), ed->font().pointSize());
+    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(alvo, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Escape) {
