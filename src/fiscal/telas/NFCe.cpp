@@ -1,9 +1,13 @@
 #include "fiscal/telas/NFCe.h"
 
+#include "fiscal/EmissaoNfce.h"
+
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/Progresso.h"
+#include "core/Servicos.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -148,6 +152,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
         if (const auto a = acoes.value(QStringLiteral("btnCriarEnviar"))) a();
     };
     nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
+    // Create-and-send: the issue of the loaded movement.
+    acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
+        fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+        atualizaTela();
+    });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
             XmlProgresso->hide();
@@ -225,8 +234,13 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
               &TNotaFiscalEletronicaConsumidor::btnStatusServClick);
     criaBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"), QStringLiteral("Consultar Nota Fiscal"),
               &TNotaFiscalEletronicaConsumidor::btnConsultarClick);
-    criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
-              &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    TImageGen* imprimir = criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
+                                    &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    // The right button on the print button opens the screen's help.
+    imprimir->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imprimir, &QWidget::customContextMenuRequested, this, [] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QString(), QStringLiteral("help_nfce"));
+    });
     criaBotao(QStringLiteral("DanfExportar"), QStringLiteral("Gerar XML"), QStringLiteral("Gerar XML de todas as notas fiscais selecionadas"),
               &TNotaFiscalEletronicaConsumidor::DanfExportarClick);
     criaBotao(QStringLiteral("btnCancNF"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar NFC-e"), nullptr);
@@ -285,6 +299,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     DbgNFE = new GradeDados(PnEscolherNota);
     DbgNFE->setObjectName(QStringLiteral("DbgNFE"));
     DbgNFE->setSomenteLeitura(true);
+    // The selected row of the focused list in yellow.
+    DbgNFE->setStyleSheet(QStringLiteral("QTableView:focus { selection-background-color: #FFFF00; selection-color: black; }"));
     DbgNFE->setColunas({QStringLiteral("empresa"), QStringLiteral("tiponfcnfe"), QStringLiteral("numero"), QStringLiteral("notafiscal"),
                         QStringLiteral("cliente"), QStringLiteral("DataVenda"), QStringLiteral("DataHoraEmissao"),
                         QStringLiteral("autorizacao"), QStringLiteral("ambiente"), QStringLiteral("danfe")});
@@ -362,6 +378,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     sigaFiltro->addWidget(siga);
     sigaFiltro->addWidget(sai);
     filtro->addLayout(sigaFiltro, l, 0, 1, 2);
+    // The filter's boxes turn light yellow while typed in.
+    PnFiltro->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; } QLineEdit:focus { background-color: #FFFF80; }"));
     PnFiltro->hide();
     raiz->addWidget(PnFiltro);
 
@@ -609,6 +627,12 @@ void TNotaFiscalEletronicaConsumidor::ACBrNFe1StatusChange(StatusComponente stat
     case StatusComponente::ConsultandoRecibo: StatusTexto->setText(QStringLiteral("Consultando Recibo de Lote...")); break;
     case StatusComponente::Outro: break;
     }
+    if ((status == StatusComponente::Enviando || status == StatusComponente::Recebendo) &&
+        !TemConfigLocal(QStringLiteral("poyntativo")))
+        JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"),
+                        status == StatusComponente::Enviando ? QStringLiteral("Enviando dados Sefaz...")
+                                                             : QStringLiteral("Recebendo dados sefaz..."),
+                        1, 1);
     // Paints the text now; user input waits (no command re-enters: executa guards).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
