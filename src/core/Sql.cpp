@@ -908,7 +908,16 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
 
     proceda.MemoApoio << QStringLiteral("Alteração ") + PrimeiraMaiuscula(tabela) + QStringLiteral(" (Registro=") + recno +
                              QStringLiteral(")");
-    RegistraLog(QStringLiteral("Alteração Arquivo"), proceda.MemoApoio.join(FimLinhaLog));
+    const QString detalhe = proceda.MemoApoio.join(FimLinhaLog);
+    if (c.profundidadeTransacao() > 0) {
+        // The change is told only when its unit keeps it: a rolled-back
+        // update changed nothing.
+        c.depoisDaTransacao([detalhe](bool confirmada) {
+            if (confirmada) RegistraLog(QStringLiteral("Alteração Arquivo"), detalhe);
+        });
+    } else {
+        RegistraLog(QStringLiteral("Alteração Arquivo"), detalhe);
+    }
     return ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + alteracoes.join(u',') +
                           QStringLiteral(" where recno=") + Aspas(recno),
                       &c, false, true);

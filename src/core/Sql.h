@@ -160,7 +160,8 @@ QString TabelaDoSql(const QString& sql);
 QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool mostra = true);
 // Writes the columns whose text differs from the stored row `recno`: the
 // change lines go to FormProceda->MemoApoio and to the activity log
-// ("Alteração Arquivo"), then one update.  True when nothing changed or the
+// ("Alteração Arquivo"; inside a transaction, only once it commits), then
+// one update.  True when nothing changed or the
 // update succeeded.
 // With `inicio` (the row's texts when its edit began, by lower-case column
 // name), a column counts as changed when it differs from that text instead

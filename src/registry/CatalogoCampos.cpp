@@ -119,6 +119,118 @@ bool LeLista(const QStringList& p, ListaCatalogo& lista, QString& erro) {
     return true;
 }
 
+// salva <tipo> <coluna> [t.c | "texto"] "mensagem" [erro aviso sepreenchido
+// semapelido minusculo legenda="..."]
+bool LeRegra(const QStringList& p, RegraGravacao& r, QString& erro) {
+    using T = RegraGravacao::Tipo;
+    static const QHash<QString, T> tipos{
+        {QStringLiteral("obrigatorio"), T::Obrigatorio}, {QStringLiteral("preenchido"), T::Preenchido},
+        {QStringLiteral("semapostrofo"), T::SemApostrofo}, {QStringLiteral("proibidos"), T::Proibidos},
+        {QStringLiteral("existe"), T::Existe},           {QStringLiteral("unico"), T::Unico},
+        {QStringLiteral("empresavisivel"), T::EmpresaVisivel}, {QStringLiteral("dentro"), T::Dentro},
+        {QStringLiteral("fora"), T::Fora},               {QStringLiteral("renova"), T::Renova},
+        {QStringLiteral("proximo"), T::Proximo},         {QStringLiteral("titulo"), T::Titulo},
+        {QStringLiteral("maiusculo"), T::Maiusculo},     {QStringLiteral("funcao"), T::Funcao}};
+    if (p.size() < 3 || !tipos.contains(p[1])) {
+        erro = QStringLiteral("regra desconhecida");
+        return false;
+    }
+    r.tipo = tipos.value(p[1]);
+    r.coluna = p[2];
+    const bool textoAlvo = r.tipo == T::Dentro || r.tipo == T::Fora || r.tipo == T::Proibidos;
+    int textos = 0;
+    for (int i = 3; i < p.size(); ++i) {
+        const QString& w = p[i];
+        if (EntreAspas(w)) {
+            if (textoAlvo && textos == 0) r.alvo = SemAspas(w);
+            else r.mensagem = SemAspas(w);
+            ++textos;
+        } else if (w == u"erro") r.erro = true;
+        else if (w == u"aviso") r.aviso = true;
+        else if (w == u"sepreenchido") r.sePreenchido = true;
+        else if (w == u"semapelido") r.semApelido = true;
+        else if (w == u"minusculo") r.minusculo = true;
+        else if (w.startsWith(QStringLiteral("legenda="))) r.legenda = SemAspas(w.mid(8));
+        else if (w.contains(u'.') && r.alvo.isEmpty()) r.alvo = w;
+        else if (w.startsWith(QStringLiteral("tabela="))) r.alvo = w.mid(7);
+        else {
+            erro = QStringLiteral("palavra desconhecida na regra: ") + w;
+            return false;
+        }
+    }
+    if ((r.tipo == T::Existe || r.tipo == T::Unico) && !r.alvo.contains(u'.')) {
+        erro = QStringLiteral("regra sem tabela.coluna");
+        return false;
+    }
+    return true;
+}
+
+// cascata aviso "texto" | fim | relocaliza | limpa | tabela.coluna [empresa] [mostra]
+bool LeCascata(const QStringList& p, PassoCascata& c, QString& erro) {
+    using T = PassoCascata::Tipo;
+    if (p.size() < 2) {
+        erro = QStringLiteral("passo de cascata vazio");
+        return false;
+    }
+    if (p[1] == u"aviso" && p.size() == 3 && EntreAspas(p[2])) {
+        c.tipo = T::Aviso;
+        c.texto = SemAspas(p[2]);
+        return true;
+    }
+    if (p.size() == 2 && p[1] == u"fim") { c.tipo = T::EscondeAviso; return true; }
+    if (p.size() == 2 && p[1] == u"relocaliza") { c.tipo = T::Relocaliza; return true; }
+    if (p.size() == 2 && p[1] == u"limpa") { c.tipo = T::Limpa; return true; }
+    if (!p[1].contains(u'.')) {
+        erro = QStringLiteral("alvo de cascata sem tabela.coluna: ") + p[1];
+        return false;
+    }
+    c.tipo = T::Alvo;
+    c.texto = p[1];
+    for (int i = 2; i < p.size(); ++i) {
+        if (p[i] == u"empresa") c.porEmpresa = true;
+        else if (p[i] == u"mostra") c.mostra = true;
+        else {
+            erro = QStringLiteral("palavra desconhecida na cascata: ") + p[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+// guarda tabela.coluna <campo> "mensagem" [sepreenchido semapelido erro condicao="..."]
+// guarda sempre "mensagem" | guarda funcao <Nome>
+bool LeGuarda(const QStringList& p, GuardaExclusao& g, QString& erro) {
+    if (p.size() == 3 && p[1] == u"funcao") {
+        g.funcao = p[2];
+        return true;
+    }
+    int i = 1;
+    if (p.size() >= 3 && p[1] == u"sempre") {
+        g.sempre = true;
+        i = 2;
+    } else if (p.size() >= 4 && p[1].contains(u'.')) {
+        g.alvo = p[1];
+        g.campo = p[2];
+        i = 3;
+    } else {
+        erro = QStringLiteral("guarda incompleta");
+        return false;
+    }
+    for (; i < p.size(); ++i) {
+        const QString& w = p[i];
+        if (EntreAspas(w)) g.mensagem = SemAspas(w);
+        else if (w == u"sepreenchido") g.sePreenchido = true;
+        else if (w == u"semapelido") g.semApelido = true;
+        else if (w == u"erro") g.erro = true;
+        else if (w.startsWith(QStringLiteral("condicao="))) g.condicao = SemAspas(w.mid(9));
+        else {
+            erro = QStringLiteral("palavra desconhecida na guarda: ") + w;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const EntradaCatalogo* CatalogoCampos::entrada(const QString& tabela) const {
@@ -236,6 +348,18 @@ CatalogoCampos InterpretaCatalogoCampos(const QString& texto, QStringList* erros
                 regras->listas.push_back(l);
             } else if (chave == u"complemento" && p.size() == 3) {
                 regras->complemento[p[1].toInt()] = p[2];
+            } else if (chave == u"salva" || chave == u"salvadet") {
+                RegraGravacao r;
+                if (!LeRegra(p, r, erro)) { falha(n + 1, erro); continue; }
+                (chave == u"salva" ? regras->gravacao : regras->gravacaoDetalhe).push_back(r);
+            } else if (chave == u"cascata") {
+                PassoCascata c;
+                if (!LeCascata(p, c, erro)) { falha(n + 1, erro); continue; }
+                regras->cascata.push_back(c);
+            } else if (chave == u"guarda") {
+                GuardaExclusao g;
+                if (!LeGuarda(p, g, erro)) { falha(n + 1, erro); continue; }
+                regras->guardas.push_back(g);
             } else {
                 falha(n + 1, QStringLiteral("linha desconhecida nas regras"));
             }
@@ -278,4 +402,19 @@ QStringList TratadoresCitados(const CatalogoCampos& catalogo) {
         varre(e.auxGen);
     }
     return ids;
+}
+
+QStringList FuncoesCitadas(const CatalogoCampos& catalogo) {
+    QStringList nomes;
+    auto anota = [&nomes](const QString& n) {
+        if (!n.isEmpty() && !nomes.contains(n)) nomes << n;
+    };
+    for (const QHash<QString, RegrasCatalogo>* h : {&catalogo.regras, &catalogo.conjuntos})
+        for (const RegrasCatalogo& r : *h) {
+            for (const auto* lista : {&r.gravacao, &r.gravacaoDetalhe})
+                for (const RegraGravacao& g : *lista)
+                    if (g.tipo == RegraGravacao::Tipo::Funcao) anota(g.coluna);
+            for (const GuardaExclusao& g : r.guardas) anota(g.funcao);
+        }
+    return nomes;
 }

@@ -83,12 +83,66 @@ struct ListaCatalogo {
     QStringList opcoes;   // may hold {nivel1}..{nivel4}
 };
 
+// One save rule.  Checks refuse the save at the first one that fails; fills
+// change the row.  A column may be a pair "a;b" (compared part by part).
+struct RegraGravacao {
+    enum class Tipo {
+        Obrigatorio,     // refused when empty
+        Preenchido,      // refused when blank (empty after trimming)
+        SemApostrofo,    // refused when it holds "'"
+        Proibidos,       // refused at the first of `alvo`'s characters it holds ({c} names it)
+        Existe,          // a row of `alvo` ("t.c" or "t.c1;c2") holds the value
+        Unico,           // no other row of `alvo` holds it (the same recno passes)
+        EmpresaVisivel,  // one of the companies the user may see
+        Dentro,          // the whole value occurs in the text `alvo` (empty never does)
+        Fora,            // refused when it does
+        Renova,          // new row: the value when free, else the highest + 1
+        Proximo,         // empty value: the highest + 1
+        Titulo,          // fill: title case
+        Maiusculo,       // fill: upper case
+        Funcao,          // a named rule of the program (`coluna` holds its name)
+    };
+    Tipo tipo = Tipo::Obrigatorio;
+    QString coluna;
+    QString alvo;
+    QString mensagem;         // after the nickname; {coluna} gives a column's value
+    QString legenda;          // the caption, when not "Atenção"
+    bool erro = false;        // the error kind of the message
+    bool aviso = false;       // shown, and the save goes on
+    bool sePreenchido = false;// only when the column is not empty
+    bool semApelido = false;  // the message without the nickname
+    bool minusculo = false;   // the value compared in lower case
+    bool checagem() const { return tipo != Tipo::Renova && tipo != Tipo::Proximo && tipo != Tipo::Titulo && tipo != Tipo::Maiusculo; }
+};
+
+// One step of the rename cascade of a table, in order.
+struct PassoCascata {
+    enum class Tipo { Aviso, Alvo, EscondeAviso, Relocaliza, Limpa };
+    Tipo tipo = Tipo::Alvo;
+    QString texto;            // Aviso: the banner; Alvo: "tabela.coluna"
+    bool porEmpresa = false;  // only the rows of the saved row's company
+    bool mostra = false;      // a failure shows the database's text
+};
+
+// One check before a row is deleted: a row of `alvo` ("tabela.coluna") whose
+// column holds the value of `campo` refuses the delete; or a named check.
+struct GuardaExclusao {
+    QString alvo, campo, mensagem;
+    QString funcao;           // a named check of the program instead
+    QString condicao;         // more of the look-up's where clause
+    bool sePreenchido = false, semApelido = false, erro = false, sempre = false;
+};
+
 // The rules of one table name (or one dedicated dataset) beside its entry.
 struct RegrasCatalogo {
     std::vector<PadraoCatalogo> padroes;
     QString chave;                  // column remembered when an edit begins
     std::vector<ListaCatalogo> listas;
     std::map<int, QString> complemento;  // slot → column
+    std::vector<RegraGravacao> gravacao;         // rows of the main grid or the dataset
+    std::vector<RegraGravacao> gravacaoDetalhe;  // rows of the detail grid
+    std::vector<PassoCascata> cascata;           // after a rename of `chave`
+    std::vector<GuardaExclusao> guardas;
 };
 
 struct EntradaCatalogo {
@@ -121,3 +175,5 @@ const CatalogoCampos& CatalogoCamposRegistro();
 
 // Handler ids the catalogue names, without repetition.
 QStringList TratadoresCitados(const CatalogoCampos& catalogo);
+// Named save rules and delete checks the catalogue names, without repetition.
+QStringList FuncoesCitadas(const CatalogoCampos& catalogo);

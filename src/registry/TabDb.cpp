@@ -155,6 +155,7 @@ TTabela::TTabela(Conexao* rede, const CatalogoCampos* catalogo)
     AuxGen.setNome(QStringLiteral("AuxGen"));
     ligaEventos(TabGen, true, true);
     ligaEventos(AuxGen, false, true);
+    AuxGen.eventos().antesGravar = [this](Consulta& d) { AuxAntesGravar(d); };
     for (const DefinicaoConjunto& d : Conjuntos) {
         auto c = std::make_unique<Consulta>(rede_, S(d.nome));
         c->setSql(S(d.sql));
@@ -202,6 +203,8 @@ void TTabela::ligaEventos(Consulta& c, bool padrao, bool calc) {
     if (padrao) {
         c.eventos().novoRegistro = [this](Consulta& d) { Inserir(d); };
         c.eventos().depoisRolar = [this](Consulta& d) { Scroll(&d); };
+        c.eventos().antesGravar = [this](Consulta& d) { AntesGravar(d); };
+        c.eventos().antesApagar = [this](Consulta& d) { AntesExcluir(d); };
     }
     if (calc) {
         c.setCalculaCampos([this](Consulta& d) { CalcFieldGenerico(d); });

@@ -32,6 +32,7 @@ inline QString UltimoKitDescricao;
 inline QString UltimoKitEmpresa;
 inline QString UltimoRateioConta;
 inline QString UltimoRateioEmpresa;
+inline QString UltimaEmpresaBaixa;
 
 class TTabela {
 public:
@@ -115,6 +116,36 @@ public:
     // own picture of an empty table is numbered after them.
     std::function<int(const QString& tipo)> contaFiguras;
 
+    // ---- save, after-save effects and delete ------------------------------------------------
+    // The before-post handler of the main and dedicated datasets.  The rules of
+    // the row's table run first (a refusal: message, the row stays in edit);
+    // then one transaction holds the row's write and its after-save effects
+    // (the rename cascade above all), under the waiting banner; when any
+    // statement fails everything is rolled back, the user is told and the row
+    // stays in edit.  On success the dataset is reopened on the saved row and
+    // the post ends silently: the dataset never writes the row by itself.
+    void AntesGravar(Consulta& consulta);
+    // The same for the detail grid's dataset (AuxGen).
+    void AuxAntesGravar(Consulta& consulta);
+    // The after-save effects that write: the rename cascade of the table (or of
+    // the dedicated dataset) and the kit clean-ups.  Runs inside the save's
+    // transaction; false (and `falha` says why) when a statement failed.
+    bool Gravado(Consulta& consulta, const QString& tabela, QString* falha);
+    // The before-delete handler: the table's guards (a refusal: message, the
+    // delete ends silently) and the log row some tables keep of a delete.
+    void AntesExcluir(Consulta& consulta);
+    // Whether the last post ended because the module wrote the row itself.
+    bool gravouPorConta() const { return gravouPorConta_; }
+    // The frame's delete button; the control that the detail grid's refusals
+    // focus; the selection of a grid column before a refusal names it.
+    std::function<bool()> podeExcluir;
+    QWidget* gradeDetalhe = nullptr;
+    std::function<void(Consulta& consulta, const QString& coluna)> selecionaColuna;
+    // Called after a save reopened a dataset (the window rebinds its grid).
+    std::function<void(Consulta& consulta)> aposGravar;
+    // The frame's texts that the openers of child tables set.
+    QString ChavePai, TipoPai, MarcaCargaDescarga, DestinoUnidade;
+
     // ---- calculated fields ---------------------------------------------------------------
     void CalcFieldGenerico(Consulta& consulta);
     // Look-ups the calculated fields of a dataset ran in its last open.
@@ -124,7 +155,16 @@ public:
     // the current action ends (silent abort).
     void recusa(const QString& texto, bool termina, bool erro = false);
 
+    // The rules of a list against the row; a refusal ends the save (throws).
+    // Fills of ids that need the named lock are left to `preencheIds`.
+    void verificaRegras(Consulta& consulta, const std::vector<RegraGravacao>& regras, const QString& tabela,
+                        QWidget* foco);
+    void preencheIds(Consulta& consulta, const std::vector<RegraGravacao>& regras, const QString& tabela);
+
 private:
+    void gravaLinha(Consulta& consulta, const QString& tabela, const RegrasCatalogo* regras, bool detalhe);
+    bool cascata(const std::vector<PassoCascata>& passos, const QString& antiga, const QString& nova,
+                 const QString& empresa, QString* falha, bool* relocaliza, bool* limpa);
     void criaCampos(const EntradaCatalogo& entrada);
     void aplica(Consulta& consulta, const GradeCatalogo& grade);
     void aplicaAjuste(Consulta& consulta, LayoutCampos& lay, int indice, const AjusteCatalogo& a);
@@ -141,6 +181,7 @@ private:
     QHash<QString, QStringList> listas_;
     QHash<QString, QString> chaveAnterior_;
     bool camposCriados_ = false;
+    bool gravouPorConta_ = false;
     // Look-ups of the calculated fields within one fetch.
     QHash<QString, QStringList> cache_;
     std::map<const Consulta*, int> consultasCalculo_;

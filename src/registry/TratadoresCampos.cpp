@@ -1,5 +1,7 @@
 #include "registry/TratadoresCampos.h"
 
+#include "registry/GravacaoTabelas.h"
+
 #include "core/AvaliaExpressao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -339,6 +341,8 @@ QStringList ProblemasCatalogoCampos(const CatalogoCampos& catalogo, int tabelasE
                          .arg(tabelasEsperadas);
     for (const QString& id : TratadoresCitados(catalogo))
         if (!TratadorExiste(id)) problemas << QStringLiteral("tratador desconhecido: ") + id;
+    for (const QString& nome : FuncoesCitadas(catalogo))
+        if (!FuncaoGravacaoExiste(nome)) problemas << QStringLiteral("regra desconhecida: ") + nome;
     return problemas;
 }
 

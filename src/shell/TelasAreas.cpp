@@ -1,7 +1,10 @@
 #include "shell/TelasAreas.h"
 
 #include "core/ClientesPotenciais.h"
+#include "customers/Clientes.h"
+#include "customers/telas/CadastroCliente.h"
 #include "finance/telas/CprArq.h"
+#include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/ReciboNovo.h"
@@ -14,6 +17,9 @@
 void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
+    RegistraTelasClientes();
+    // The customer save checks a payment form by the movement rules.
+    ValidaFormaPagamentoGancho = ValidarFormaPagamento;
     RegistraTelasFinanceiro();
     RegistraTelasImpressao();
     RegistraTelasMovimento();

@@ -100,6 +100,49 @@ TEST(CatalogoCampos, EveryCatalogueColumnIsADeclaredColumnOfItsTable) {
         std::cout << "tabelas do catálogo ainda sem declaração: " << pendentes.join(Txt(", ")).toStdString() << "\n";
 }
 
+// The columns the save rules read, the cascades rewrite and the delete
+// guards look up are declared columns of their tables (letter case aside);
+// tables not declared yet are only listed.
+TEST(CatalogoCampos, RulesCascadesAndGuardsNameDeclaredColumns) {
+    RegistraEsquemas();
+    const CatalogoCampos& c = CatalogoCamposRegistro();
+    QStringList faltam, pendentes;
+    auto confere = [&](const QString& tabela, const QString& colunas) {
+        const DeclaracaoTabela* d = BuscaDeclaracao(tabela.toLower());
+        if (!d) {
+            if (!pendentes.contains(tabela)) pendentes << tabela;
+            return;
+        }
+        QSet<QString> declaradas;
+        for (const ColunaDeclarada& col : d->colunas) declaradas.insert(col.nome.toLower());
+        for (const QString& col : colunas.split(u';'))
+            if (!declaradas.contains(col.toLower())) faltam << tabela + u'.' + col;
+    };
+    auto alvo = [&](const QString& a) {
+        const qsizetype p = a.indexOf(u'.');
+        if (p > 0 && a.left(p) != u"detalhe") confere(a.left(p), a.mid(p + 1));
+    };
+    for (auto it = c.regras.constBegin(); it != c.regras.constEnd(); ++it) {
+        for (const auto* lista : {&it->gravacao, &it->gravacaoDetalhe}) {
+            // The survey's questions live in a table of their own.
+            const QString tabela =
+                lista == &it->gravacaoDetalhe && it.key() == u"pesquisaper" ? Txt("pesquisaperdet") : it.key();
+            for (const RegraGravacao& r : *lista) {
+                if (r.tipo == RegraGravacao::Tipo::Existe || r.tipo == RegraGravacao::Tipo::Unico) alvo(r.alvo);
+                if (r.tipo != RegraGravacao::Tipo::Funcao) confere(tabela, r.coluna);
+            }
+        }
+        for (const PassoCascata& p : it->cascata)
+            if (p.tipo == PassoCascata::Tipo::Alvo) alvo(p.texto);
+        for (const GuardaExclusao& g : it->guardas)
+            if (g.funcao.isEmpty() && !g.sempre) alvo(g.alvo);
+    }
+    faltam.removeDuplicates();
+    EXPECT_TRUE(faltam.isEmpty()) << "colunas das regras fora da tabela declarada:\n" << faltam.join(u'\n').toStdString();
+    if (!pendentes.isEmpty())
+        std::cout << "tabelas das regras ainda sem declaração: " << pendentes.join(Txt(", ")).toStdString() << "\n";
+}
+
 TEST(JanelaTabelas, DisplayModesOpenAndShowAsTheModeSays) {
     const struct {
         const char* modo;

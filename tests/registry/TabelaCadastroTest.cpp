@@ -53,6 +53,15 @@ protected:
         return d;
     }
 
+    // The module writes the row itself and ends the dataset's post silently.
+    bool grava(Consulta& c) {
+        try {
+            c.grava();
+        } catch (const AbortoSilencioso&) {
+        }
+        return tabela->gravouPorConta();
+    }
+
     std::unique_ptr<TTabela> tabela;
     bool incluir = true, editar = true;
 };
@@ -281,7 +290,7 @@ TEST_F(Cadastro, NewRowsTakeTheirDefaults) {
     abre(Q("select * from imgfastfood"), Q("imgfastfood"));
     ASSERT_TRUE(tabela->Incluir(tabela->TabGen));
     EXPECT_EQ(tabela->TabGen.campo(u"imfast").comoTexto(), Q("40"));
-    ASSERT_TRUE(tabela->TabGen.grava());
+    ASSERT_TRUE(grava(tabela->TabGen));
     ASSERT_TRUE(tabela->Incluir(tabela->TabGen));
     EXPECT_EQ(tabela->TabGen.campo(u"imfast").comoTexto(), Q("41"));
     tabela->TabGen.cancela();
@@ -308,7 +317,7 @@ TEST_F(Cadastro, NewRowsTakeTheirDefaults) {
     ASSERT_TRUE(tabela->Incluir(rateio));
     EXPECT_EQ(rateio.campo(u"percentual").comoReal(), 40);
     EXPECT_EQ(rateio.campo(u"secundario").comoTexto(), Q("ALUGUEL"));
-    ASSERT_TRUE(rateio.grava());
+    ASSERT_TRUE(grava(rateio));
     ASSERT_TRUE(tabela->Incluir(rateio));
     EXPECT_EQ(rateio.campo(u"percentual").comoReal(), 100);
     EXPECT_EQ(rateio.campo(u"secundario").comoTexto(), QString());

@@ -104,7 +104,7 @@
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
     X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
-    X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa)
+    X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

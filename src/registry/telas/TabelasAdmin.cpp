@@ -1,5 +1,7 @@
 #include "registry/telas/TabelasAdmin.h"
 
+#include "registry/telas/TabEmp.h"
+
 #include "common/RotinasSql.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -90,7 +92,10 @@ public:
         } catch (const AbortoSilencioso&) {
             return false;
         }
-        return ModeloConsulta::setData(index, value, role);
+        // A save the data module made itself ends the dataset's post silently:
+        // the row is stored and the dataset reopened on it.
+        if (ModeloConsulta::setData(index, value, role)) return true;
+        return tabela_->gravouPorConta();
     }
 
 private:
@@ -148,6 +153,13 @@ TTabelasAdmin::TTabelasAdmin(QWidget* pai) : QWidget(pai, Qt::Window), tabela_(s
     tabela_->podeIncluir = [this] { return botaoUsavel(QStringLiteral("BtIncluir")); };
     tabela_->podeEditar = [this] { return botaoUsavel(QStringLiteral("BtEditar")); };
     tabela_->cancelaAlteracao = [this] { CancelarClick(); };
+    tabela_->podeExcluir = [this] { return botaoUsavel(QStringLiteral("BtExcluir")); };
+    tabela_->gradeDetalhe = DbgQuery;
+    tabela_->selecionaColuna = [this](Consulta& c, const QString& coluna) {
+        if (&c != consulta_ || !modelo_) return;
+        const int col = IndexFieldGrid(coluna);
+        if (col >= 0) Grid1->setCurrentIndex(modelo_->index(std::max(0, c.posicaoAtual()), col));
+    };
     tabela_->aoMudarStatus = [this](int painel, const QString& texto) {
         if (painel >= 0 && painel < int(Status.size()) && Status[painel]) Status[painel]->setText(texto);
     };
@@ -200,7 +212,7 @@ void TTabelasAdmin::montaTela() {
         {"BtExcluir", "Excluir", "Excluir ítem ( Alt + E )", &TTabelasAdmin::ExcluirClick},
         {"BtCancelar", "Cancelar", "Cancelar última alteração ( Alt + L )", &TTabelasAdmin::CancelarClick},
         {"BtIncluir", "Incluir", "Incluir ítem ( insert )", &TTabelasAdmin::IncluirClick},
-        {"BtGravar", "Salvar", "Salvar registro ( Alt +S )", nullptr},
+        {"BtGravar", "Salvar", "Salvar registro ( Alt +S )", &TTabelasAdmin::GravarClick},
         {"BtImprimir", "Preview", "Preview de Impressão ( Alt + P )", nullptr},
         {"BtEditar", "Editar", "Editar ou alterar dados", &TTabelasAdmin::AlterarClick},
         {"BtRefresh", "Atualizar", "Atualizar dados ( Alt + R )", &TTabelasAdmin::RefreshClick},
@@ -549,6 +561,12 @@ void TTabelasAdmin::ExcluirClick() {
     consulta_->apaga();
 }
 
+void TTabelasAdmin::GravarClick() {
+    if (!consulta_) return;
+    for (Consulta* c : {consulta_, &tabela_->AuxGen})
+        if (c->estado() == EstadoConsulta::Edicao || c->estado() == EstadoConsulta::Insercao) c->grava();
+}
+
 void TTabelasAdmin::CancelarClick() {
     if (!consulta_) return;
     if (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao) {
@@ -671,6 +689,7 @@ void RegistraTelasTabelas() {
     Q_ASSERT_X(catalogoOk, "RegistraTelasTabelas", "catálogo de campos inconsistente");
     Q_UNUSED(catalogoOk);
     RegistraFormulario(Classe, [] { return new TTabelasAdmin; });
+    RegistraTelaEmpresas();
     // The other openers of the menus still open the stand-in until they exist.
     ExigeEntradaRegistrada(Classe);
     auto entrada = [](const char* nome, std::function<void(TTabelasAdmin*, const PedidoEntrada&)> f) {

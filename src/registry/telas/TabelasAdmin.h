@@ -63,6 +63,7 @@ public:
     void AlterarClick();
     void ExcluirClick();
     void CancelarClick();
+    void GravarClick();
     void RefreshClick();
     void Saida();
     void BtClonarClick();

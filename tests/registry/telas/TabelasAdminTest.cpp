@@ -137,15 +137,21 @@ TEST_F(Janela, TwoWindowsOnTwoTablesEachWriteToTheirOwn) {
     auto bairros = janela(Q("bairro"), true);
     ModeloConsulta* mc = cidades->modeloGrade();
     ModeloConsulta* mb = bairros->modeloGrade();
+    // Each window remembers the key of its own edit.
+    cidades->AlterarClick();
+    bairros->AlterarClick();
+    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("cidade")), Q("Campinas"));
+    EXPECT_EQ(bairros->Tabela().chaveAnterior(Q("bairro")), Q("Centro"));
+    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("bairro")), QString());
     // The catalogue's title case runs in each window on its own dataset.
     EXPECT_TRUE(mc->setData(mc->index(0, coluna(*cidades, "cidade")), Q("rio claro"))) << mc->ultimaFalha().toStdString();
     EXPECT_TRUE(mb->setData(mb->index(0, coluna(*bairros, "bairro")), Q("vila nova"))) << mb->ultimaFalha().toStdString();
     EXPECT_EQ(banco().consulta(Q("select cidade from cidade order by recno")),
               (QStringList{Q("Rio Claro"), Q("Limeira"), Q("Itu")}));
     EXPECT_EQ(banco().consulta(Q("select bairro from bairro")), QStringList{Q("Vila Nova")});
-    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("cidade")), Q("Campinas"));
-    EXPECT_EQ(bairros->Tabela().chaveAnterior(Q("bairro")), Q("Centro"));
-    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("bairro")), QString());
+    // The saves used their keys: the slots are empty again.
+    EXPECT_EQ(cidades->Tabela().chaveAnterior(Q("cidade")), QString());
+    EXPECT_EQ(bairros->Tabela().chaveAnterior(Q("bairro")), QString());
     // Headings and widths are each window's own.
     EXPECT_EQ(mc->headerData(coluna(*cidades, "cidade"), Qt::Horizontal).toString(), Q("Nome da cidade"));
     EXPECT_EQ(mb->headerData(coluna(*bairros, "bairro"), Qt::Horizontal).toString(), Q("Nome do bairro"));

@@ -1,0 +1,130 @@
+#pragma once
+// TCadastroCliente, the customer register: the list of customers over the
+// tabs of the current customer's record, its contacts and its animals; the
+// opening by name from other screens (EditarCliente), the save with its
+// rules and rename cascade, the deletion guards, the keyboard, the F3
+// look-ups, the grid colours, the quick search and the filter.  The rules
+// live in customers/Clientes.h, customers/ContatosAnimais.h and
+// customers/FiltroClientes.h; this screen asks its questions and wires them.
+
+#include "platform/db/Consulta.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class GradeDados;
+class TImageGen;
+
+class TCadastroCliente : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCadastroCliente(QWidget* pai = nullptr);
+    ~TCadastroCliente() override;
+
+    // Opens the register: with a name that exists, only that customer,
+    // modally; with a name that does not, a new customer of that name; mode
+    // "M" (or a name) shows it modally unless a control to focus is given.
+    void EditarCliente(const QString& fantasiaCliente = QString(), const QString& empresaCliente = QString(),
+                       const QString& cpfNovo = QString(), const QString& modo = QString(),
+                       QWidget* controleFoco = nullptr);
+
+    // Toolbar (acting on TabelaAtiva).
+    void IncluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void RefreshClick();
+    void SaidaClick();
+    // Search and filter.
+    void PesquisarClick();
+    void SigaPesquisarClick();
+    void SaidaPesquisarClick();
+    void BtFiltroClick();
+    void SigaFiltroClick(bool doBotao);
+    void CancelaFiltroClick();
+    void LimpaCamposClick();
+    void SaidaFiltrarClick();
+    void DbgClienteTitleClick(int coluna);
+    void MontaIndice(const QString& campo);
+    // Tabs.
+    void PaginaChange();
+
+    // The rows.
+    Consulta Cliente;
+    Consulta Contat;
+    Consulta PetAnimal;
+
+    // Form state.
+    Consulta* TabelaAtiva = nullptr;
+    QString FantasiaAnterior, FantasiaNova, LimiteAnterior, VencimentoAnterior;
+    QHash<QString, QString> InicioEdicao;
+    bool PodeAlterar = false;
+    bool PodeAlterarCampos = false;
+    double LimiteInicial = 0;
+    QString FiltroSql, FiltroDescricao, OrdemExtra;
+    int ColunaOrdem = 1;
+    QString CampoOrdem = QStringLiteral("Empresa");
+
+    GradeDados* DbgCliente = nullptr;
+    GradeDados* DbgContato = nullptr;
+    GradeDados* DbgPetAnimal = nullptr;
+    QTabWidget* Pagina = nullptr;
+    QHash<QString, QWidget*> Abas;      // by caption
+    QHash<QString, QWidget*> Campos;    // the record's boxes by column name (lower case)
+    QHash<QString, TImageGen*> Botoes;
+    QLabel* Status = nullptr;
+    QLabel* StatusInativo = nullptr;
+    // Search page.
+    QFrame* PnPesquisar = nullptr;
+    QLineEdit *EdCliente = nullptr, *EdRazaoSocial = nullptr, *BcCpf = nullptr, *BcCnpj = nullptr;
+    // Filter page.
+    QFrame* PnFiltro = nullptr;
+    QHash<QString, QLineEdit*> Filtros;  // by component name (EdNomeCliente ...)
+    QCheckBox *PessoaFisica = nullptr, *PessoaJuridica = nullptr;
+    QListWidget* CbEmpresa = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montaTela();
+    QWidget* montaAbas();
+    void montaPesquisa();
+    void montaFiltro();
+    void ligaEventos();
+    void aplicaDireitos();
+    void Scroll();
+    void Inclusao(Consulta& c);
+    void AntesEditar();
+    void Alteracao();
+    void AntesGravar();
+    void AntesGravarAnimal();
+    void limpaAnteriores();
+    void mostraStatus(const QString& texto);
+    void recusa(const QString& mensagem, const QString& aba, const QString& controle, const QString& coluna,
+                const QString& tipo);
+    void mostraAba(const QString& aba);
+    void abreContatos();
+    void abreAnimais();
+    void preencheEmpresas();
+    bool teclaTela(int tecla, Qt::KeyboardModifiers modificadores, GradeDados* grade);
+    void pesquisaF3(GradeDados* grade);
+    QString texto(const char* campo) const;
+    qint64 recnoAtual() const;
+    bool layoutRestaurante() const;
+
+    bool incluindoPorBotao_ = false;
+    bool scrollLigado_ = false;
+    bool vendedorTravado_ = false;
+};
+
+// Registers the customer register with the form registry (the menus open it
+// as TCadastroCliente / EditarCliente).
+void RegistraTelasClientes();

@@ -1,0 +1,202 @@
+#include "registry/EmpresasGrupo.h"
+
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "platform/sys/Apresentador.h"
+#include "registry/GravacaoTabelas.h"
+#include "schema/MotorTabelas.h"
+
+namespace {
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+void Aviso(const QString& texto) {
+    if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
+}
+
+}  // namespace
+
+const std::vector<PassoCascataEmpresa>& PassosCascataEmpresa() {
+    static const std::vector<PassoCascataEmpresa> passos{
+        {"os"},         {"vendedor"},      {"recpag"},       {"hstconta"},       {"cliente"},     {"fornec"},
+        {"estoque", true}, {"venda"},      {"vendadet", true}, {"movihst"},      {"dethst", true}, {"moviment"},
+        {"osdet", true}, {"oshst"},        {"oshst"},        {"osdethst", true}, {"caixa"},       {"serie"},
+        {"seriecp"},    {"visiemp"},       {"producao"},     {"produtos"},       {"matprima", true}, {"processo"},
+        {"prodhst"},    {"prodthst"},      {"matphst"},      {"prochst"},        {"clipot"},      {"kitprima", true},
+        {"rateio"},     {"vendedorcom"},   {"tanque"},       {"movdet"},         {"mesas"},       {"clicont"},
+        {"atendcli"},   {"concluid"},      {"dentista"},     {"segunda"},        {"terca"},       {"quarta"},
+        {"quinta"},     {"sexta"},         {"sabado"},       {"domingo"},        {"radiog"},      {"radiogdt"},
+        {"radioghst"},  {"radiogdthst"},   {"espera"},       {"danfe"},          {"sint60a"},     {"grademovimento"},
+        {"kit"},        {"formapag"},      {"estoquepreco"}, {"estoquepreco"},   {"estoquepreco"},
+    };
+    return passos;
+}
+
+void VerificaEmpresa(Consulta& empresa, Conexao& rede, QWidget* foco,
+                     const std::function<void(const QString& coluna)>& selecionaColuna) {
+    auto recusa = [&](const char* coluna, const char* texto) {
+        if (selecionaColuna) selecionaColuna(S(coluna));
+        Mensagem(UsuarioLogado + S(texto), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, foco);
+        AbortaSilenciosamente();
+    };
+    const QString nome = empresa.campo(u"descricao").comoTexto().trimmed();
+    empresa.campo(u"descricao").define(nome);
+    if (nome.isEmpty()) recusa("descricao", ", descricao não pode ficar em branco !!!");
+    if (nome.contains(u'\'')) recusa("descricao", ", não é permitido Apóstrofo no Nome da Empresa !!!");
+    if (empresa.temCampo(u"ativo")) {
+        const QString ativo = empresa.campo(u"ativo").comoTexto();
+        if (!ativo.isEmpty() && !QStringLiteral(" SN").contains(ativo)) recusa("ativo", " ativo só pode ser (S=Sim ou N=Não) !!!");
+    }
+    const QString achado = RecnoEncontrado(rede, QStringLiteral("empresa.descricao"), {nome}, {});
+    const QString recno = empresa.temCampo(u"recno") ? empresa.campo(u"recno").comoTexto() : QString();
+    if (!achado.isEmpty() && (empresa.estado() == EstadoConsulta::Insercao || achado != recno))
+        recusa("descricao", ", nome de Empresa já existe !!!");
+}
+
+QString GravaEmpresa(Consulta& empresa, const QString& nomeAntigo, Conexao& rede, QString* falha) {
+    const QString nome = empresa.campo(u"descricao").comoTexto();
+    const bool nova = empresa.estado() == EstadoConsulta::Insercao;
+    QString recno = empresa.campo(u"recno").comoTexto();
+    QString erro;
+    auto executa = [&](const QString& sql) {
+        if (ExecutaSql(sql, &rede, false)) return true;
+        erro = sql + QStringLiteral(": ") + rede.erro().mensagem;
+        return false;
+    };
+    bool confirmada = false;
+    {
+        Transacao t(rede);
+        bool ok = t.iniciada();
+        if (!ok) erro = rede.erro().mensagem;
+        if (ok) {
+            if (nova) {
+                recno = InsereRegistro(empresa, QStringLiteral("empresa"), false);
+                ok = !recno.isEmpty() && recno != u"0";
+            } else {
+                ok = GravaAlteracoes(empresa, QStringLiteral("empresa"), recno);
+            }
+            if (!ok) erro = rede.erro().mensagem;
+        }
+        if (ok && nomeAntigo != nome) {
+            const auto& passos = PassosCascataEmpresa();
+            for (size_t i = 0; ok && i < passos.size(); ++i) {
+                Aviso(S("Não Interrompa - ") + ZerosEsquerda(qint64(i + 1), 2) + S("/59"));
+                const QString tabela = S(passos[i].tabela);
+                // A table this database does not have is simply not rewritten.
+                if (ExisteTabelaBanco(rede, tabela)) {
+                    if (tabela == u"visiemp") {
+                        if (!nomeAntigo.isEmpty())
+                            ok = executa(QStringLiteral("update visiemp set Descricao=") + Aspas(nome) +
+                                         QStringLiteral(" where Descricao=") + Aspas(nomeAntigo));
+                    } else if (nomeAntigo.isEmpty()) {
+                        ok = executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresa=") + Aspas(nome) +
+                                     QStringLiteral(" where empresa is null or empresa=") + Aspas(QString()));
+                    } else {
+                        ok = executa(QStringLiteral("update ") + tabela + QStringLiteral(" set Empresa=") + Aspas(nome) +
+                                     QStringLiteral(" where Empresa=") + Aspas(nomeAntigo));
+                        if (ok && passos[i].baixa)
+                            ok = executa(QStringLiteral("update ") + tabela + QStringLiteral(" set EmpresaBaixa=") +
+                                         Aspas(nome) + QStringLiteral(" where EmpresaBaixa=") + Aspas(nomeAntigo));
+                    }
+                }
+                Aviso(QString());
+            }
+        }
+        if (ok) {
+            confirmada = t.confirma();
+            if (!confirmada) erro = rede.erro().mensagem;
+        }
+    }
+    Aviso(QString());
+    if (confirmada) return recno;
+    if (falha) *falha = erro;
+    return {};
+}
+
+QString GuardaExclusaoEmpresa(const QString& descricao, Conexao& rede,
+                              const std::function<void(const QString& tabela)>& aoAnalisar) {
+    if (descricao.isEmpty()) return {};
+    static const struct {
+        const char* tabela;
+        const char* mensagem;
+    } guardas[] = {
+        {"moviment", ", Impossível Excluir, Empresa utilizada na movimentação de Combustivel no Fuvela !!!"},
+        {"vendedor", ", Impossível Excluir, Empresa utilizada na Tabela de Vendedor / Funcionário !!!"},
+        {"recpag", ", Impossível Excluir, Empresa utilizada no Arquivo de Contas a Pagar/Pagas/Receber/Recebidas/"
+                   "Fundos Perdidos/Comissão a Pagar/Comissões Pagas !!!"},
+        {"cliente", ", Impossível Excluir, Empresa utilizada no Arquivo de Clientes !!!"},
+        {"fornec", ", Impossível Excluir, Empresa utilizada no Arquivo de Fornecedores !!!"},
+        {"estoque", ", Impossível Excluir, Empresa utilizada no Arquivo de Estoque !!!"},
+        {"venda", ", Impossível Excluir, Empresa utilizada no Arquivo de Movimentação de Estoque !!!"},
+        {"os", ", Impossível Excluir, Empresa utilizada no Arquivo de Movimentação de Estoque Ordem de "
+               "Serviço/Orçamento !!!"},
+        {"caixa", ", Impossível Excluir, Empresa utilizada no Movimento de Caixa !!!"},
+    };
+    for (const auto& g : guardas) {
+        const QString tabela = S(g.tabela);
+        if (aoAnalisar) aoAnalisar(tabela);
+        // A table missing from this database uses no company.
+        if (!ExisteColuna(rede, tabela, QStringLiteral("recno"))) continue;
+        if (!RecnoEncontrado(rede, tabela + QStringLiteral(".empresa"), {descricao}, {}).isEmpty()) return S(g.mensagem);
+    }
+    return {};
+}
+
+const std::vector<ContadorEmpresa>& ContadoresEmpresa() {
+    static const std::vector<ContadorEmpresa> c{
+        {"numerovenda", "Venda"},
+        {"numerocompra", "Compra"},
+        {"numeroorcamento", "Orçamento"},
+        {"numeroorcamentocancelado", "Orç cancelado"},
+        {"numeroordemservico", "Ordem Serviço"},
+        {"numeroentradainterna", "Ent.Interna"},
+        {"numerosaidainterna", "Saída Interna"},
+        {"numeropedido", "Pedido"},
+        {"numerodevolucaofornecedor", "Dev.Fornecedor"},
+        {"numeropedidofornecedor", "Ped.Fornecedor"},
+        {"numnotafiscal", "Nota Fiscal"},
+        {"numnotafiscalservico", "Nota Fiscal de Serviço"},
+        {"numnotafiscaleletronica", "NFe"},
+        {"numnotafiscaleletronicaservico", "NFe Serviço"},
+        {"numnotafiscalconsumidoreletronica", "Nota consumidor"},
+        {"numerorps", ""},
+        {"numerocompraconsignada", "Compra Consignada"},
+        {"numerorateio", "Rateio"},
+        {"numerorateioautomatico", "Rateio aut"},
+        {"numerodistribuir", "Distribuir"},
+        {"numeroconsumo", "Consumo"},
+        {"numerovarnel", "Varnel"},
+        {"numerobens", "Bens"},
+        {"numeronumdocumento", "Documento"},
+        {"numeroproducao", "Produção"},
+        {"numeroproducaoorcamento", "Produção Orç"},
+        {"numeroproducaoorcamentocancelado", "Prod Orç cancelado"},
+        {"numerovendacancelada", "Venda Cance"},
+        {"numerovendaconsignada", "Consignação"},
+        {"numerodevolucaocliente", "Dev Cliente"},
+        {"numeroperda", "Perda"},
+        {"numeroatendimento", "Dental"},
+        {"numerotransporte", "Transporte"},
+        {"numeroventro", "Ventro"},
+        {"numerodevolucaoconsignacao", "Dev Consignação"},
+        {"numeroexpedicao", "Expedição"},
+        {"numerodoc", "Doc"},
+        {"numeroprepedido", "Pré-Pedido"},
+        {"numeroparlex", "Parlex"},
+        {"numerofrete", "Frete"},
+        {"numerodav", "Dav"},
+        {"numeroprevenda", "Pré venda"},
+        {"numerogradeentrada", ""},
+        {"numerogradesaida", ""},
+        {"numeroreserva", "Reserva"},
+        {"numeroreservacancelada", "Reserva cancelada"},
+        {"nummdfe", "Número MDFe"},
+    };
+    return c;
+}

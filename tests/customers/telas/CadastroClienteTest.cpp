@@ -1,0 +1,293 @@
+// The customer register offscreen with the scripted presenter: opened as the
+// menus and other screens open it, a customer included by name and saved, the
+// rights that guard editing and saving, the keys, the F3 look-up of the
+// animals and the list cut at a hundred rows.
+
+#include "support/SqlTeste.h"
+
+#include "common/PesquisaF3.h"
+#include "core/Variaveis.h"
+#include "customers/telas/CadastroCliente.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+#include "schema/CarregaConfiguracao.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaClientes.h"
+#include "schema/EsquemaPet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class TelaCliente : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ExecutaDaLista(DeclaracoesClientes(), "cliente");
+        ExecutaDaLista(DeclaracoesClientes(), "fornec");
+        ExecutaDaLista(DeclaracoesClientes(), "contat");
+        ExecutaDaLista(DeclaracoesPet(), "petanimal");
+        banco().executa(QStringLiteral("delete from cliente"));
+        for (const char* sql : {
+                 "create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))",
+                 "create table configtavimax (recno int auto_increment primary key, LimiteInicialCliente double(10,2))",
+                 "create table dentista (recno int auto_increment primary key, nome varchar(50))",
+                 "insert into configtavimax (LimiteInicialCliente) values (300)",
+                 "insert into dentista (nome) values ('DR CAIO'),('DRA VERA')",
+                 "insert into cliente (id_cliente,fantasia,nome,empresa,ativo,vendedor,limitecredito) values"
+                 " (1,'JOSE','JOSE DA SILVA','MATRIZ','S','Ana Souza',100),(2,'MARIA','MARIA LUZ','MATRIZ','N','Rui Dias',0)",
+             })
+            banco().executa(QString::fromUtf8(sql));
+        ConfigGlobal = TConfigGlobal{};
+        ConfigModulo = ChavesModulo{};
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ")};
+        Variaveis->EmpresaGrupo = {QStringLiteral("MATRIZ")};
+        proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
+        NomeUsuario = QStringLiteral("Ana Souza");
+        direitos({QStringLiteral("AeiIncluirCliente"), QStringLiteral("AeiAlterarCliente"),
+                  QStringLiteral("AeiExcluirCliente"), QStringLiteral("ClienteAlterarCampos"),
+                  QStringLiteral("cliveroutrovendedor")});
+        LimpaRegistroFormularios();
+        RegistraTelasClientes();
+    }
+    void TearDown() override {
+        delete tela.data();
+        LimpaRegistroFormularios();
+        PesquisaF3Gancho = nullptr;
+        Variaveis = nullptr;
+        SqlTeste::TearDown();
+    }
+    void direitos(QStringList chaves) {
+        for (QString& c : chaves) c = c.toLower();
+        chaves.sort();
+        proceda().ListaDireitos = chaves;
+    }
+    // Opens the register through the registry with the arguments given; a
+    // modal display is looked at by `durante` and then closed.
+    TCadastroCliente* abre(const QStringList& argumentos, std::function<void(TCadastroCliente*)> durante = {}) {
+        QWidget* f = CriaFormulario(QStringLiteral("TCadastroCliente"));
+        tela = qobject_cast<TCadastroCliente*>(f);
+        if (!tela) return nullptr;
+        QTimer::singleShot(0, f, [this, durante] {
+            if (!tela) return;
+            modal_ = tela->isModal() || tela->windowModality() != Qt::NonModal;
+            if (durante) durante(tela);
+            if (modal_) tela->hide();
+        });
+        ChamaEntrada(f, QStringLiteral("TCadastroCliente"), PedidoEntrada{QStringLiteral("EditarCliente"), argumentos});
+        QCoreApplication::processEvents();
+        return tela;
+    }
+    template <class F>
+    void acao(F f) {
+        try {
+            f();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    void tecla(QWidget* w, int codigo, const QString& texto = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, codigo, m, texto);
+        QApplication::sendEvent(w, &e);
+    }
+    QPointer<TCadastroCliente> tela;
+    std::unique_ptr<TVariaveis> variaveis_;
+    bool modal_ = false;
+};
+
+TEST_F(TelaCliente, MenuOpensTheRealRegisterWithoutBlocking) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr) << "the registry still answers with the stand-in";
+    EXPECT_FALSE(EhFormularioProvisorio(t));
+    EXPECT_FALSE(modal_);
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("2 Cliente(s)"));
+    EXPECT_EQ(t->Cliente.totalRegistros(), 2);
+    EXPECT_FALSE(t->Pagina->isTabVisible(t->Pagina->indexOf(t->Abas.value(QStringLiteral("Animal")))));
+    // Moving past the last row appends nothing; Insert does.
+    t->Cliente.ultimo();
+    tecla(t->DbgCliente, Qt::Key_Down);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(t->Cliente.totalRegistros(), 2);
+    tecla(t->DbgCliente, Qt::Key_Insert);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+    acao([&] { t->CancelarClick(); });
+    EXPECT_EQ(t->Cliente.totalRegistros(), 2);
+
+    if (const QByteArray pasta = qgetenv("ZELVAR_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        t->resize(1360, 760);
+        t->show();
+        t->Cliente.primeiro();
+        QCoreApplication::processEvents();
+        t->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("cadastro-cliente.png")));
+    }
+}
+
+TEST_F(TelaCliente, ExistingNameShowsOnlyThatCustomerModally) {
+    QString titulo;
+    int linhas = 0;
+    abre({QStringLiteral("JOSE"), QStringLiteral("MATRIZ")}, [&](TCadastroCliente* t) {
+        titulo = t->windowTitle();
+        linhas = t->Cliente.totalRegistros();
+    });
+    EXPECT_TRUE(modal_);
+    EXPECT_EQ(titulo, QStringLiteral(" Edição de Cliente Específico"));
+    EXPECT_EQ(linhas, 1);
+
+    // Mode "M" without a name: the list, modally.
+    delete tela.data();
+    abre({QString(), QStringLiteral("MATRIZ"), QString(), QStringLiteral("M")});
+    EXPECT_TRUE(modal_);
+}
+
+TEST_F(TelaCliente, UnknownNameOpensANewCustomerThatIsSavedAndKept) {
+    abre({QStringLiteral("PEDRO"), QStringLiteral("MATRIZ"), QStringLiteral("111.444.777-35")}, [&](TCadastroCliente* t) {
+        ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+        const auto v = [t](const char* c) { return t->Cliente.campo(QString::fromLatin1(c)).comoTexto(); };
+        EXPECT_EQ(v("fantasia"), QStringLiteral("PEDRO"));
+        EXPECT_EQ(v("nome"), QStringLiteral("PEDRO"));
+        EXPECT_EQ(v("tipocli"), QStringLiteral("BOM"));
+        EXPECT_EQ(v("cpf"), QStringLiteral("111.444.777-35"));
+        EXPECT_EQ(v("ativo"), QStringLiteral("S"));
+        EXPECT_EQ(v("contribuinte"), QStringLiteral("T"));
+        EXPECT_EQ(t->Cliente.campo(u"clientedesde").comoData(), QDate::currentDate());
+        EXPECT_EQ(t->Cliente.campo(u"limitecredito").comoReal(), 300.0);
+        EXPECT_EQ(t->windowTitle(), QStringLiteral("Inclusão de Clientes"));
+        try {
+            t->GravarClick();
+        } catch (const AbortoSilencioso&) {
+        }
+        EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+        EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("PEDRO"));
+    });
+    EXPECT_TRUE(modal_);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',nome,tipocli,id_cliente) from cliente where fantasia='PEDRO'")),
+              QStringLiteral("PEDRO|BOM|3"));
+}
+
+TEST_F(TelaCliente, UserWithoutTheRightSeesOnlyHisOwnCustomers) {
+    direitos({QStringLiteral("AeiAlterarCliente")});
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Cliente.totalRegistros(), 1);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE"));
+    EXPECT_TRUE(t->Filtros.value(QStringLiteral("EdVendedor"))->isReadOnly());
+    acao([&] { t->LimpaCamposClick(); });
+    EXPECT_EQ(t->Filtros.value(QStringLiteral("EdVendedor"))->text(), QStringLiteral("Ana Souza"));
+}
+
+TEST_F(TelaCliente, EditingIsRefusedWithoutTheRightBeforeAnyFieldChanges) {
+    direitos({QStringLiteral("cliveroutrovendedor")});
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    QWidget* nome = t->Campos.value(QStringLiteral("nome"));
+    tecla(nome, Qt::Key_X, QStringLiteral("X"));
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você não tem direito a alterar este arquivo, operação abortada !!!")));
+
+    // Alt+S with the save button disabled does nothing, even over an edit.
+    EXPECT_FALSE(t->Botoes.value(QStringLiteral("BtGravar"))->isEnabled());
+    t->Cliente.edita();
+    t->Cliente.campo(u"nome").define(QStringLiteral("OUTRO NOME"));
+    auto* salvar = t->findChild<QShortcut*>(QStringLiteral("AtalhoBtGravar"));
+    ASSERT_NE(salvar, nullptr);
+    emit salvar->activated();
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(um(QStringLiteral("select nome from cliente where fantasia='JOSE'")), QStringLiteral("JOSE DA SILVA"));
+    t->Cliente.cancela();
+}
+
+TEST_F(TelaCliente, PointInTheLimitBoxIsTheDecimalComma) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    auto* limite = qobject_cast<QLineEdit*>(t->Campos.value(QStringLiteral("limitecredito")));
+    ASSERT_NE(limite, nullptr);
+    apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+    tecla(limite, Qt::Key_1, QStringLiteral("1"));
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    limite->setText(QStringLiteral("12"));
+    tecla(limite, Qt::Key_Period, QStringLiteral("."));
+    tecla(limite, Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(limite->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    t->Cliente.cancela();
+}
+
+TEST_F(TelaCliente, F3OnTheVeterinarianStoresItsRecno) {
+    NomeModulo = QStringLiteral("VARODEVERO");
+    banco().executa(QStringLiteral("insert into petanimal (id_animal,id_cliente,nome,sexo) values (1,1,'REX','M')"));
+    ArgumentosPesquisaF3 pedido;
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        pedido = a;
+        const QString recno = QString::number(
+            um(QStringLiteral("select recno from dentista where nome='DRA VERA'")).toLongLong());
+        a.campo.define(recno);
+        return recno;
+    };
+    TCadastroCliente* t = abre({QStringLiteral("JOSE")}, [&](TCadastroCliente* t) {
+        t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Animal")));
+        ASSERT_EQ(t->PetAnimal.totalRegistros(), 1);
+        t->DbgPetAnimal->selecionaColuna(QStringLiteral("veterinario"));
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(t->DbgPetAnimal, &f3);
+        EXPECT_EQ(pedido.tabela, QStringLiteral("dentista"));
+        EXPECT_EQ(pedido.titulo, QStringLiteral("Tabela de Veterinário"));
+        EXPECT_EQ(t->PetAnimal.campo(u"veterinario").comoTexto(), QStringLiteral("DRA VERA"));
+        try {
+            t->TabelaAtiva = &t->PetAnimal;
+            t->GravarClick();
+        } catch (const AbortoSilencioso&) {
+        }
+    });
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(um(QStringLiteral("select d.nome from petanimal p join dentista d on d.recno=p.id_veterinario")),
+              QStringLiteral("DRA VERA"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from petanimal")), QStringLiteral("1"));
+}
+
+TEST_F(TelaCliente, FailedRenameLeavesTheRecordInEditWithAMessage) {
+    banco().executa(QStringLiteral("create table venda (recno int auto_increment primary key, numero varchar(10),"
+                                   " cliente varchar(60), tipo varchar(1)) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into venda (numero,cliente,tipo) values ('V1','JOSE','1')"));
+    banco().executa(QStringLiteral("create trigger venda_falha before update on venda for each row "
+                                   "signal sqlstate '45000' set message_text='venda bloqueada'"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    apresentador_.responde(QStringLiteral("SIM"));
+    tecla(t->Campos.value(QStringLiteral("fantasia")), Qt::Key_J, QStringLiteral("J"));
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    t->Cliente.campo(u"fantasia").defineTexto(QStringLiteral("jose silva"));
+    acao([&] { t->GravarClick(); });
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE SILVA"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("venda bloqueada")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("1"));
+    EXPECT_EQ(um(QStringLiteral("select cliente from venda")), QStringLiteral("JOSE"));
+    t->Cliente.cancela();
+}
+
+TEST_F(TelaCliente, UnfilteredRegisterShowsAHundredOfMany) {
+    banco().executa(QStringLiteral("insert into cliente (fantasia,empresa,ativo) select concat('C',seq),'MATRIZ','S' from seq_1_to_248"));
+    // A user who sees every company and ticks none: no company condition.
+    Variaveis->EmpresaVisivel.clear();
+    Variaveis->EmpresaGrupo.clear();
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Cliente.totalRegistros(), 100);
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("250 Cliente(s) Mostrado apenas 100 - Use Filtro"));
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The companies window on the test server (offscreen): the menu opens it,
+// a name typed in the grid is followed into the business tables, the edit
+// right, and no way out while the table is empty.  Draws
+// docs/screenshots/tabela-empresa.png when ZV_CAPTURA_TELAS names a folder.
+
+#include "support/ImprimeQString.h"
+#include "support/SqlTeste.h"
+
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/ui/ImageGen.h"
+#include "registry/telas/TabEmp.h"
+#include "registry/telas/TabelasAdmin.h"
+#include "shell/FramesMenu.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+QString Te(const char* t) { return QString::fromUtf8(t); }
+
+class JanelaEmpresa : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        banco().executa(Te("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
+                          "fantasia varchar(60), razaosocial varchar(60), cnpj varchar(30), cga varchar(30), ativo char(1), "
+                          "Endereco varchar(100), Cidade varchar(40), numerovenda int, numerocompra int, numeroorcamento int, "
+                          "numeroordemservico int, numeropedido int, numnotafiscaleletronica int, "
+                          "numnotafiscalconsumidoreletronica int, numerodav bigint, nummdfe int, "
+                          "LOGOMARCA longblob, empresasimplesnacional char(1), spedfiscind_exp varchar(2))"));
+        banco().executa(Te("insert into empresa (descricao, fantasia, razaosocial, cnpj, ativo, numerovenda) values "
+                          "('MATRIZ','Casa Central','CASA CENTRAL LTDA','12.345.678/0001-90','S',120), "
+                          "('FILIAL','Casa Norte','CASA NORTE LTDA','12.345.678/0002-71','S',15)"));
+        banco().executa(Te("update empresa set numerocompra=48, numeroorcamento=301, numeroordemservico=77, "
+                           "numeropedido=12, numnotafiscaleletronica=5120, numnotafiscalconsumidoreletronica=20931, "
+                           "numerodav=880, nummdfe=3"));
+        banco().executa(Te("create table cliente (recno int auto_increment primary key, Empresa varchar(15))"));
+        banco().executa(Te("insert into cliente (Empresa) values ('FILIAL'), ('MATRIZ')"));
+        LimpaRegistroFormularios();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"TabelaEmpresa") delete w;
+        LimpaRegistroFormularios();
+        SqlTeste::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(JanelaEmpresa, MenuOpensTheCompaniesAndTheirScreenshot) {
+    proceda().ListaDireitos = QStringList{Te("empresaver"), Te("empresaalterar"), Te("empresaincluir")};
+    RegistraTelasTabelas();
+    std::unique_ptr<TFrameMenu> tabelas(CriaFrameMenu(Te("TFrameMenuTabelas"), nullptr));
+    ASSERT_TRUE(tabelas);
+    tabelas->MontaMenu();
+    ASSERT_NE(tabelas->botao(Te("Empresa")), nullptr);
+    QString titulo, primeiraColuna;
+    bool provisorio = true, excluir = true, incluir = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TTabelaEmpresa*>(InstanciaFormulario(Te("TTabelaEmpresa")));
+        if (!w) return;
+        provisorio = EhFormularioProvisorio(w);
+        titulo = w->windowTitle();
+        primeiraColuna = w->modeloEmpresa()->headerData(0, Qt::Horizontal).toString();
+        excluir = w->botao(Te("BtExcluir"))->isEnabled();
+        incluir = w->botao(Te("BtIncluir"))->isEnabled();
+        const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS");
+        if (!pasta.isEmpty()) {
+            w->showNormal();
+            w->resize(1100, 640);
+            w->PgConfig->setCurrentIndex(w->PgConfig->indexOf(w->DbgNumero));
+            QApplication::processEvents();
+            w->grab().save(pasta + Te("/tabela-empresa.png"));
+        }
+        w->close();
+    });
+    tabelas->botao(Te("Empresa"))->click();
+    EXPECT_FALSE(provisorio);
+    EXPECT_EQ(titulo, Te(" Tabela de Empresas do Grupo ( Total = 2 )"));
+    EXPECT_EQ(primeiraColuna, Te("Nome Empresa"));
+    EXPECT_FALSE(excluir);
+    EXPECT_TRUE(incluir);
+}
+
+TEST_F(JanelaEmpresa, ANameTypedInTheGridIsFollowedAndNeedsTheRight) {
+    proceda().ListaDireitos = QStringList{Te("empresaalterar")};
+    auto* w = new TTabelaEmpresa;
+    QPointer<TTabelaEmpresa> guarda(w);
+    ModeloConsulta* m = w->modeloEmpresa();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data().toString(), Te("FILIAL"));
+    EXPECT_TRUE(m->setData(m->index(0, 0), Te(" Filial Sul ")));
+    EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")),
+              (QStringList{Te("MATRIZ"), Te("Filial Sul")}));
+    EXPECT_EQ(banco().consulta(Te("select Empresa from cliente order by recno")),
+              (QStringList{Te("Filial Sul"), Te("MATRIZ")}));
+    // `ativo` upper-cased; another letter refused and nothing stored.
+    EXPECT_TRUE(m->setData(m->index(0, 5), Te("n")));
+    EXPECT_EQ(banco().consulta(Te("select ativo from empresa where recno=2")), QStringList{Te("N")});
+    apresentador_.limpa();
+    EXPECT_FALSE(m->setData(m->index(0, 5), Te("X")));
+    EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA ativo só pode ser (S=Sim ou N=Não) !!!")});
+    EXPECT_EQ(banco().consulta(Te("select ativo from empresa where recno=2")), QStringList{Te("N")});
+    delete w;
+
+    proceda().ListaDireitos.clear();
+    w = new TTabelaEmpresa;
+    apresentador_.limpa();
+    EXPECT_FALSE(w->modeloEmpresa()->setData(w->modeloEmpresa()->index(0, 1), Te("Outra")));
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{Te("ANA você não tem direito a alterar esta tabela, operação Abortada !!!")});
+    delete w;
+}
+
+TEST_F(JanelaEmpresa, AnEmptyTableKeepsTheWindowOpenWhicheverWayItIsClosed) {
+    auto* w = new TTabelaEmpresa;
+    QPointer<TTabelaEmpresa> vivo(w);
+    w->show();
+    banco().executa(Te("delete from empresa"));
+    apresentador_.limpa();
+    w->close();  // the close box
+    EXPECT_TRUE(vivo);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{Te("ANA, a tabela de empresa tem que ter no mínimo (1) uma empresa cadastrada !!!")});
+    banco().executa(Te("insert into empresa (descricao) values ('MATRIZ')"));
+    w->SaidaClick();
+    QApplication::processEvents();
+    EXPECT_FALSE(vivo && vivo->isVisible());
+}
