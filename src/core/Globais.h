@@ -55,6 +55,10 @@ inline QString HoraAtual;
 inline QDate DataHoje;
 inline QDateTime DataHoraHoje;
 
+// The customer name the counter receipts print, set by the cash-register
+// printing form for the sale it prints and put back when that print ends.
+inline QString ClienteImpressao;
+
 // Backup.
 inline QString TipoBackup;
 inline QString HoraBackupProgramado;

@@ -5,6 +5,7 @@
 #include "core/ClientesPotenciais.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
+#include "core/LeituraDireta.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -19,26 +20,17 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
 // Reads on the connection given, never through the shared routines' hooks,
 // so that a thread with its own connection may call them.
-QString Primeiro(Conexao& conexao, const QString& sql, bool* ok = nullptr) {
-    Consulta q(&conexao);
-    q.setSql(sql);
-    const bool aberto = q.abre();
-    if (ok) *ok = aberto;
-    if (!aberto || q.vazio()) return {};
-    return q.campo(0).comoTexto();
-}
+QString Primeiro(Conexao& conexao, const QString& sql, bool* ok = nullptr) { return PrimeiroValorDireto(conexao, sql, ok); }
 
-bool TemTabela(Conexao& conexao, const QString& tabela) {
-    return !Primeiro(conexao, QStringLiteral("select table_name from information_schema.tables where "
-                                             "table_schema=database() and table_name=") + Aspas(tabela))
-                .isEmpty();
-}
+bool TemTabela(Conexao& conexao, const QString& tabela) { return TabelaNoBanco(conexao, tabela); }
 
 // The table exists and holds a row with the column filled (the cascade skips
 // the tables of modules this installation does not use).
@@ -55,14 +47,7 @@ QString V(const LinhaCliente& l, const char* coluna) { return l.value(QString::f
 
 RecusaCliente Recusa(const QString& texto, const QString& aba = QString(), const QString& controle = QString(),
                      const QString& coluna = QString(), const QString& tipo = QStringLiteral("OK")) {
-    RecusaCliente r;
-    r.recusado = true;
-    r.mensagem = texto.isEmpty() ? QString() : UsuarioLogado + texto;
-    r.tipo = tipo;
-    r.aba = aba;
-    r.controle = controle;
-    r.coluna = coluna;
-    return r;
+    return MontaRecusaCliente(texto, aba, controle, coluna, tipo);
 }
 
 const QString AbaComplemento = QStringLiteral("Dados Complementares");
@@ -79,6 +64,18 @@ bool Brasil(const QString& pais) { return pais.trimmed().toUpper() == u"BRASIL";
 QString PaisEmpresa() { return FormProceda ? FormProceda->GlobalPais : QStringLiteral("BRASIL"); }
 
 }  // namespace
+
+RecusaCliente MontaRecusaCliente(const QString& texto, const QString& aba, const QString& controle, const QString& coluna,
+                                 const QString& tipo) {
+    RecusaCliente r;
+    r.recusado = true;
+    r.mensagem = texto.isEmpty() ? QString() : UsuarioLogado + texto;
+    r.tipo = tipo;
+    r.aba = aba;
+    r.controle = controle;
+    r.coluna = coluna;
+    return r;
+}
 
 // ---- typed values ------------------------------------------------------------------------------
 
@@ -520,11 +517,14 @@ ClienteGravado GravaClienteEm(Consulta& dados, const ClienteAnterior& anterior,
     const std::vector<ComandoCascata> cascata =
         novo ? std::vector<ComandoCascata>{} : ComandosRenomeiaCliente(c, anterior.fantasia, fantasia);
 
-    BloqueioNomeado trava(c, BloqueioCliente, 15);
-    if (!trava.obtido()) {
+    auto trava = std::make_shared<BloqueioNomeado>(c, BloqueioCliente, 15);
+    if (!trava->obtido()) {
         r.recusa = Recusa(QStringLiteral(", outra estação está gravando clientes, tente novamente !!!"));
         return r;
     }
+    // Inside a caller's unit the lock lasts until that unit ends: no other
+    // station may check the name before this row is committed.
+    if (c.profundidadeTransacao() > 0) c.depoisDaTransacao([trava](bool) {});
     qint64 gravado = recno;
     {
         Transacao t(c);

@@ -30,6 +30,12 @@ inline const QString BloqueioCliente = QStringLiteral("zelvar.cliente");
 // unset, every payment form passes.
 inline std::function<bool(const QString& descricao)> ValidaFormaPagamentoGancho;
 
+// The CNPJ look-up at the tax authority's site: fills the company's names
+// and address into the record (CNPJ, dataset, kind "cliente").  Set by the
+// area that owns the look-up form; unset, nothing is looked up.
+class Consulta;
+inline std::function<void(const QString& cnpj, Consulta& dados, const QString& tipo)> ConsultarCnpjGancho;
+
 // ---- typed values ---------------------------------------------------------------------------
 
 // A typed customer code as stored: empty clears it; a whole number is
@@ -90,6 +96,11 @@ struct RecusaCliente {
     QString controle;
     QString coluna;
 };
+
+// A refusal with the nickname before its text (an empty text: the message
+// was already shown).
+RecusaCliente MontaRecusaCliente(const QString& texto, const QString& aba = QString(), const QString& controle = QString(),
+                                 const QString& coluna = QString(), const QString& tipo = QStringLiteral("OK"));
 
 // The row's texts by lower-case column name.
 using LinhaCliente = QHash<QString, QString>;

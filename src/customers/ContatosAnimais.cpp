@@ -5,6 +5,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/LeituraDireta.h"
 #include "core/Sql.h"
 #include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Citacao.h"
@@ -20,23 +21,12 @@ const QString BloqueioAnimal = QStringLiteral("zelvar.petanimal");
 
 RecusaCliente RecusaLista(const QString& texto, const QString& coluna, const QString& controle = QString(),
                           const QString& tipo = QStringLiteral("OK")) {
-    RecusaCliente r;
-    r.recusado = true;
-    r.mensagem = texto.isEmpty() ? QString() : UsuarioLogado + texto;
-    r.coluna = coluna;
-    r.controle = controle;
-    r.tipo = tipo;
-    return r;
+    return MontaRecusaCliente(texto, QString(), controle, coluna, tipo);
 }
 
 QString Valor(const LinhaCliente& l, const char* coluna) { return l.value(QString::fromLatin1(coluna)).trimmed(); }
 
-QString PrimeiroValor(Conexao& conexao, const QString& sql) {
-    Consulta q(&conexao);
-    q.setSql(sql);
-    if (!q.abre() || q.vazio()) return {};
-    return q.campo(0).comoTexto();
-}
+QString PrimeiroValor(Conexao& conexao, const QString& sql) { return PrimeiroValorDireto(conexao, sql); }
 
 }  // namespace
 

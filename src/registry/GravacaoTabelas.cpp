@@ -355,6 +355,87 @@ void RegraPrecoTabela(TTabela& t, Consulta& c, const QString&) {
                       false);
 }
 
+// Union homologations: the worker's job comes from the workers' register.
+void RegraFuncaoDoTrabalhador(TTabela& t, Consulta& c, const QString&) {
+    const QString trabalhador = Valor(c, QStringLiteral("trabalhador"));
+    if (trabalhador.isEmpty() || !c.temCampo(u"funcao")) return;
+    c.define(u"funcao", BuscaValor(QStringLiteral("trabalhador"), t.rede(), QStringLiteral("nome"), trabalhador,
+                                   QStringLiteral("funcao")));
+}
+
+// Ventro activity profiles: an active automatic activity, a Ventro user.
+void RegraVentroPerfil(TTabela& t, Consulta& c, const QString&) {
+    const QString atividade = Valor(c, QStringLiteral("nomeatividade"));
+    if (atividade.isEmpty())
+        Recusa(t, c, QStringLiteral("nomeatividade"), S(", atividade não pode ficar em branco, verifique !!!"), true);
+    Consulta q(t.rede());
+    if (!AbreTabela(q, *t.rede(), QStringLiteral("icatividade"),
+                    QStringLiteral("recno,descricaoatividade,periodicidade,ativo,tipoatividade"),
+                    QStringList{QStringLiteral("nomeatividade")}, QStringList{atividade}))
+        Recusa(t, c, QStringLiteral("nomeatividade"), S(", Atividade não existe, verifique !!!"), true);
+    if (q.campo(u"ativo").comoTexto().toUpper() != u"S")
+        Recusa(t, c, QStringLiteral("nomeatividade"), S(", essa atividade não está ativa, verifique !!!"), true);
+    if (q.campo(u"tipoatividade").comoTexto() != S("Automática Ventro"))
+        Recusa(t, c, QStringLiteral("nomeatividade"),
+               S(", essa atividade não está programada para o ventro, verifique !!!"), true);
+    for (const char* col : {"periodicidade", "descricaoatividade"})
+        if (c.temCampo(S(col))) c.define(S(col), q.campo(S(col)).comoTexto());
+    const QString ventro = Valor(c, QStringLiteral("nomeventro"));
+    if (ventro.isEmpty())
+        Recusa(t, c, QStringLiteral("nomeventro"),
+               S(", nome do Ventro responsável não pode ficar em branco, verifique !!!"), true);
+    if (!ventro.toLower().contains(QStringLiteral("ventro")))
+        Recusa(t, c, QStringLiteral("nomeventro"), S(", só é permitido usuários do tipo Ventro, verifique !!!"), true);
+    if (RecnoEncontrado(*t.rede(), QStringLiteral("vendedor.apelido"), {ventro}, {}).isEmpty())
+        Recusa(t, c, QStringLiteral("nomeventro"), S(", usuário não existe verifique !!!"), true);
+    if (c.temCampo(u"ativo")) c.define(u"ativo", Valor(c, QStringLiteral("ativo")).toUpper());
+}
+
+// Fiscal-printer interventions: the customer, the printer's serial and its
+// owner, the number, and seals that do not repeat.
+void RegraIntervencao(TTabela& t, Consulta& c, const QString&) {
+    const QString cliente = Valor(c, QStringLiteral("cliente"));
+    if (cliente.trimmed().isEmpty())
+        Recusa(t, c, QStringLiteral("cliente"), S(", Cliente não pode ficar em Branco. Verifique !!!"));
+    if (RecnoEncontrado(*t.rede(), QStringLiteral("cliente.fantasia"), {cliente}, {}).isEmpty())
+        Recusa(t, c, QStringLiteral("cliente"), S(", Cliente não Cadastrado. Verifique !!!"));
+    const QString placa = Valor(c, QStringLiteral("placa"));
+    if (placa.trimmed().isEmpty())
+        Recusa(t, c, QStringLiteral("placa"), S(", Serial não pode ficar em Branco. Verifique !!!"));
+    Consulta q(t.rede());
+    if (!AbreTabela(q, *t.rede(), QStringLiteral("veiculos"), QStringLiteral("placa,cliente"),
+                    QStringList{QStringLiteral("placa")}, QStringList{placa}))
+        Recusa(t, c, QStringLiteral("placa"),
+               S(", Serial não Cadastrado na Tabela de Seriais de Impressora. Verifique !!!"));
+    const QString dono = q.campo(u"cliente").comoTexto();
+    if (dono.toUpper() != cliente.toUpper())
+        Recusa(t, c, QStringLiteral("placa"),
+               S(", Serial Cadastrado para [") + dono + S("] diferente de [") + cliente + S("] Verifique !!!"));
+    const QString achado = RecnoEncontrado(*t.rede(), QStringLiteral("intervencao.numero"),
+                                           {Valor(c, QStringLiteral("numero"))}, {});
+    const QString recno = Valor(c, QStringLiteral("recno"));
+    if (!achado.isEmpty() && (recno.isEmpty() || achado != recno))
+        Recusa(t, c, QStringLiteral("numero"), S(", Número já existe. Verifique !!!"));
+    for (int i = 1; i <= 6; ++i) {
+        const QString lacre = Valor(c, QStringLiteral("numero%1").arg(i));
+        if (lacre.isEmpty()) continue;
+        for (int j = 1; j <= 6; ++j)
+            if (j != i && Valor(c, QStringLiteral("numero%1").arg(j)) == lacre)
+                Recusa(t, c, QStringLiteral("numero%1").arg(i),
+                       S(", Número do lacre %1 repedido. Verifique !!!").arg(i));
+    }
+}
+
+// Apportionments: the company, when its column is shown.
+void RegraRateioEmpresa(TTabela& t, Consulta& c, const QString&) {
+    const AjusteColuna* col = t.layout(c).coluna(u"empresa");
+    if (!col || !col->visivel) return;
+    const QString empresa = Valor(c, QStringLiteral("empresa"));
+    if (empresa.isEmpty()) Recusa(t, c, QStringLiteral("empresa"), S(", Empresa não pode Ficar em Branco, Verifique !!!"));
+    if (!EmpresaVisivelUsuario(empresa))
+        Recusa(t, c, QStringLiteral("empresa"), S(", Empresa não Cadastrado, Verifique !!!"));
+}
+
 const QHash<QString, FuncaoRegra>& FuncoesRegra() {
     static const QHash<QString, FuncaoRegra> f{
         {QStringLiteral("Unidade"), RegraUnidade},
@@ -372,6 +453,10 @@ const QHash<QString, FuncaoRegra>& FuncoesRegra() {
         {QStringLiteral("ComponenteDoKit"), RegraComponenteDoKit},
         {QStringLiteral("PassoProducao"), RegraPassoProducao},
         {QStringLiteral("PrecoTabela"), RegraPrecoTabela},
+        {QStringLiteral("FuncaoDoTrabalhador"), RegraFuncaoDoTrabalhador},
+        {QStringLiteral("VentroPerfil"), RegraVentroPerfil},
+        {QStringLiteral("Intervencao"), RegraIntervencao},
+        {QStringLiteral("RateioEmpresa"), RegraRateioEmpresa},
     };
     return f;
 }
@@ -802,4 +887,80 @@ void TTabela::AntesExcluir(Consulta& c) {
             AbortaSilenciosamente();
         }
     }
+}
+
+// ---- the detail grid ------------------------------------------------------------------------------
+
+bool TTabela::IncluirDetalhe(Consulta& d) {
+    if (!d.ativo()) return false;
+    if (podeIncluir && !podeIncluir()) return false;
+    if (&d == &AuxGen && tabelaDe(d) == u"kitprima" && !d.vazio() &&
+        Valor(d, QStringLiteral("empresabaixa")).isEmpty()) {
+        Mensagem(UsuarioLogado + S(" empresa não pode ficar em branco !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, 0, 0, 0, gradeDetalhe ? gradeDetalhe : grade);
+        AbortaSilenciosamente();
+    }
+    d.anexa();
+    if (d.estado() != EstadoConsulta::Insercao) return false;
+    AuxDepoisIncluir(d);
+    return true;
+}
+
+void TTabela::AuxDepoisIncluir(Consulta& d) {
+    auto copia = [&d](const char* destino, const QString& valor) {
+        if (d.temCampo(S(destino))) d.define(S(destino), valor);
+    };
+    auto cab = [this](const char* coluna) { return Valor(TabGen, S(coluna)); };
+    if (d.nome() == u"AuxPrisec") {
+        Consulta* centro = conjunto(QStringLiteral("ccustop"));
+        if (centro && centro->ativo() && !centro->vazio()) {
+            copia("principal", Valor(*centro, QStringLiteral("descricao")));
+            copia("id_centroresultado", Valor(*centro, QStringLiteral("id_centroresultado")));
+        }
+        return;
+    }
+    if (&d != &AuxGen || !TabGen.ativo() || TabGen.vazio()) return;
+    const QString tabela = tabelaDe(d);
+    if (tabela == u"pesquisaperdet") {
+        copia("id_pergunta", cab("recno"));
+    } else if (tabela == u"estoquepreco") {
+        copia("TabelaCodigo", cab("TabelaCodigo"));
+        copia("Empresa", cab("Empresa"));
+    } else if (tabela == u"kitprima") {
+        copia("Empresa", cab("Empresa"));
+        copia("codigoProduto", cab("codigoProduto"));
+        copia("EmpresaBaixa", UltimaEmpresaBaixa.trimmed().isEmpty() ? cab("Empresa") : UltimaEmpresaBaixa);
+    } else if (tabela == u"kitprocesso") {
+        copia("Empresa", cab("Empresa"));
+        copia("codigoProduto", cab("codigoProduto"));
+        copia("qtde", QStringLiteral("1"));
+    }
+}
+
+bool TTabela::ExcluirDetalhe(Consulta& d) {
+    if (!d.ativo() || d.vazio()) return false;
+    const QString tabela = tabelaDe(d);
+    QString falha;
+    bool confirmada = false;
+    {
+        Transacao t(*rede_);
+        bool ok = t.iniciada() && d.apaga();
+        if (ok) ok = Gravado(d, tabela, &falha);
+        if (ok) confirmada = t.confirma();
+        if (!confirmada && falha.isEmpty()) falha = rede_->erro().mensagem;
+    }
+    if (!confirmada) {
+        d.atualiza();
+        RegistraLog(QStringLiteral("Exclusão desfeita"), tabela + QStringLiteral(": ") + falha);
+        Mensagem(UsuarioLogado + S(", não foi possível excluir, nenhuma alteração foi feita: ") + falha + S(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        return false;
+    }
+    if (tabela == u"kitprima" || tabela == u"kitprocesso") {
+        const QString cabecalho = Valor(TabGen, QStringLiteral("recno"));
+        TabGen.atualiza();
+        TabGen.localiza(QStringLiteral("recno"), cabecalho, LocalizaSemCaixa);
+    }
+    d.atualiza();
+    return true;
 }

@@ -134,6 +134,13 @@ public:
     // The before-delete handler: the table's guards (a refusal: message, the
     // delete ends silently) and the log row some tables keep of a delete.
     void AntesExcluir(Consulta& consulta);
+    // The detail grid's include button: refused while the current raw-material
+    // component has no company to debit; the new row takes its header's link.
+    bool IncluirDetalhe(Consulta& detalhe);
+    void AuxDepoisIncluir(Consulta& detalhe);
+    // The detail grid's delete, followed by the effects of a save (the kit's
+    // incomplete lines go), in one transaction.
+    bool ExcluirDetalhe(Consulta& detalhe);
     // Whether the last post ended because the module wrote the row itself.
     bool gravouPorConta() const { return gravouPorConta_; }
     // The frame's delete button; the control that the detail grid's refusals

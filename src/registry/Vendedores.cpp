@@ -7,6 +7,7 @@
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/LeituraDireta.h"
 #include "core/Proceda.h"
 #include "core/Validacoes.h"
 #include "core/Variaveis.h"
@@ -30,20 +31,9 @@
 
 namespace {
 
-QString Primeiro(Conexao& conexao, const QString& sql, bool* ok = nullptr) {
-    Consulta q(&conexao);
-    q.setSql(sql);
-    const bool aberto = q.abre();
-    if (ok) *ok = aberto;
-    if (!aberto || q.vazio()) return {};
-    return q.campo(0).comoTexto();
-}
+QString Primeiro(Conexao& conexao, const QString& sql, bool* ok = nullptr) { return PrimeiroValorDireto(conexao, sql, ok); }
 
-bool TemTabela(Conexao& conexao, const QString& tabela) {
-    return !Primeiro(conexao, QStringLiteral("select table_name from information_schema.tables where "
-                                             "table_schema=database() and table_name=") + Aspas(tabela))
-                .isEmpty();
-}
+bool TemTabela(Conexao& conexao, const QString& tabela) { return TabelaNoBanco(conexao, tabela); }
 
 bool TemLinhas(Conexao& conexao, const QString& tabela) {
     return TemTabela(conexao, tabela) &&

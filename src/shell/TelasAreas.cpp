@@ -7,6 +7,7 @@
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
 #include "printing/telas/Visualizadores.h"
 #include "registry/telas/CadVend.h"
@@ -25,6 +26,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasMovimento();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
+    RegistraTelasCaixa();
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();

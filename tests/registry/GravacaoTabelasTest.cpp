@@ -195,8 +195,19 @@ TEST_F(Gravacao, FinanceAndSectorRules) {
         EXPECT_EQ(r.gravou, c.gravou) << c.tabela << " " << c.mensagem;
         EXPECT_EQ(r.mensagens, *c.mensagem ? QStringList{Tx(c.mensagem)} : QStringList()) << c.tabela;
     }
-    // The account type's refusal is only informative in its caption; a
-    // saved account got the next id and its company in title case.
+    // The account type's refusal is only informative in its caption; an
+    // empty type is refused too.
+    abre(Tx("select * from conta"));
+    for (const char* tipo : {"", "CI"}) {
+        const Resultado r = salva(tabela->TabGen, [&](Consulta& d) {
+            d.define(u"Empresa", Tx("Loja"));
+            d.define(u"Tipo", Tx(tipo));
+        });
+        EXPECT_FALSE(r.gravou) << tipo;
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << tipo;
+        EXPECT_EQ(apresentador_.pedidos()[0].titulo, Tx("Informátivo")) << tipo;
+    }
+    // A saved account got the next id and its company in title case.
     EXPECT_EQ(banco().consulta(Tx("select concat(Empresa,'/',id_ContaCorrente) from conta")), QStringList{Tx("Loja/1")});
     EXPECT_EQ(banco().consulta(Tx("select Mesa from mesas")), QStringList{Tx("007")});
     EXPECT_EQ(banco().consulta(Tx("select Descricao from formapag order by recno")),
@@ -319,6 +330,21 @@ TEST_F(Gravacao, RenameCascadesFollowTheKeyInOneTransaction) {
     EXPECT_EQ(banco().consulta(Tx("select count(*) from hstconta where FormaPagamento='B'")), QStringList{Tx("2")});
     EXPECT_TRUE(detalhesLog().join(u'\n').contains(Tx("cliente travado")));
     tabela->TabGen.cancela();
+
+    // An insert the server refuses is not reported as saved: the row stays
+    // in insert with the message, and nothing is stored.
+    banco().executa(Tx("create trigger falha_forma before insert on formapag for each row "
+                       "signal sqlstate '45000' set message_text='forma travada'"));
+    apresentador_.limpa();
+    ASSERT_TRUE(tabela->Incluir(tabela->TabGen));
+    tabela->TabGen.define(u"Descricao", Tx("Boleto"));
+    EXPECT_THROW(tabela->TabGen.grava(), AbortoSilencioso);
+    EXPECT_FALSE(tabela->gravouPorConta());
+    EXPECT_EQ(tabela->TabGen.estado(), EstadoConsulta::Insercao);
+    ASSERT_EQ(apresentador_.textos().size(), 1);
+    EXPECT_TRUE(apresentador_.textos()[0].contains(Tx("forma travada"))) << apresentador_.textos()[0].toStdString();
+    EXPECT_EQ(banco().consulta(Tx("select count(*) from formapag")), QStringList{Tx("2")});
+    tabela->TabGen.cancela();
 }
 
 TEST_F(Gravacao, CascadesByCompanyAndOfDedicatedDatasets) {
@@ -371,6 +397,16 @@ TEST_F(Gravacao, DeleteGuardsNameWhereTheRowIsUsed) {
     banco().executa(Tx("create table correio (recno int auto_increment primary key, Fantasia varchar(40), Objeto "
                       "varchar(40), Documento varchar(20))"));
     banco().executa(Tx("insert into correio (Fantasia, Objeto, Documento) values ('ACME','Caixa','NF 12')"));
+    banco().executa(Tx("create table unidade (recno int auto_increment primary key, descricao varchar(6), unidade varchar(6))"));
+    banco().executa(Tx("insert into unidade (descricao) values ('CX'), ('PC'), ('KG')"));
+    banco().executa(Tx("create table estoque (recno int auto_increment primary key, codigo varchar(11), empresa "
+                       "varchar(15), unidade varchar(6))"));
+    banco().executa(Tx("insert into estoque (codigo, empresa) values ('P7', 'LOJA')"));
+    banco().executa(Tx("create table estoqueunidade (recno int auto_increment primary key, id_estoque int, unidade varchar(6))"));
+    banco().executa(Tx("insert into estoqueunidade (id_estoque, unidade) values (1, 'PC')"));
+    banco().executa(Tx("create table vendadet (recno int auto_increment primary key, numero varchar(12), empresa "
+                       "varchar(15), unidade varchar(6))"));
+    banco().executa(Tx("insert into vendadet (numero, empresa, unidade) values ('VE-000123', 'LOJA', 'CX')"));
     const struct {
         const char* tabela;
         const char* chave;
@@ -384,6 +420,10 @@ TEST_F(Gravacao, DeleteGuardsNameWhereTheRowIsUsed) {
          "ANA esse tipo de registro não pode  ser excluído. Se não vai usar mais o indicador Inative ele preenchendo o "
          "campo (Ativo = N) !!!"},
         {"correio", "Fantasia", "ACME", ""},
+        {"unidade", "descricao", "CX", "Impossível excluir. Unidade usada em produtos vendidos em [LOJA  VE-000123] !!!"},
+        {"unidade", "descricao", "PC",
+         "Impossível excluir. Unidade usada na tabela de Unidade relacionada no ítem do estoque [LOJA P7] !!!"},
+        {"unidade", "descricao", "KG", ""},
     };
     for (const auto& c : casos) {
         abre(Tx("select * from ") + Tx(c.tabela));
@@ -442,6 +482,21 @@ TEST_F(Gravacao, DetailGridRules) {
     EXPECT_EQ(banco().consulta(Tx("select concat(codigoproduto,'=',ifnull(codigo,'-')) from kitprima order by recno")),
               (QStringList{Tx("P1=-"), Tx("P9=-"), Tx("P9="), Tx("P1=M2")}));
     EXPECT_EQ(UltimaEmpresaBaixa, Tx("LOJA"));
+
+    // A new component takes its kit and the last debited company.
+    UltimaEmpresaBaixa = Tx("OUTRA");
+    ASSERT_TRUE(tabela->IncluirDetalhe(det));
+    EXPECT_EQ(det.campo(u"codigoproduto").comoTexto() + u'/' + det.campo(u"empresa").comoTexto() + u'/' +
+                  det.campo(u"empresabaixa").comoTexto(),
+              Tx("P1/LOJA/OUTRA"));
+    det.cancela();
+    // Deleting a component takes the kit's incomplete lines with it.
+    banco().executa(Tx("insert into kitprima (empresa, codigoproduto, codigo) values ('LOJA','P1','')"));
+    ASSERT_TRUE(det.atualiza());
+    ASSERT_TRUE(det.localiza(Tx("codigo"), Tx("M2")));
+    EXPECT_TRUE(tabela->ExcluirDetalhe(det));
+    EXPECT_EQ(banco().consulta(Tx("select concat(codigoproduto,'=',ifnull(codigo,'-')) from kitprima order by recno")),
+              (QStringList{Tx("P1=-"), Tx("P9=-"), Tx("P9=")}));
 
     banco().executa(Tx("create table kitprocesso (recno int auto_increment primary key, empresa varchar(15), "
                       "codigoproduto varchar(11), qtde double, id_prodativ int, atividade varchar(40), custo double)"));

@@ -308,7 +308,12 @@ TEST_F(Cadastro, NewRowsTakeTheirDefaults) {
 
     // The apportionment continues the remembered account up to 100 %.
     banco().executa(Q("create table rateio (recno int auto_increment primary key, secundario varchar(40), "
-                      "empresarateio varchar(15), percentual double)"));
+                      "empresarateio varchar(15), percentual double, principalratiar varchar(40), "
+                      "secundarioratiar varchar(40))"));
+    banco().executa(Q("create table ccustos (recno int auto_increment primary key, descricao varchar(40))"));
+    banco().executa(Q("create table ccustop (recno int auto_increment primary key, descricao varchar(40))"));
+    banco().executa(Q("insert into ccustos (descricao) values ('ALUGUEL'), ('LUZ')"));
+    banco().executa(Q("insert into ccustop (descricao) values ('LOJA')"));
     banco().executa(Q("insert into rateio (secundario, empresarateio, percentual) values ('ALUGUEL', 'LOJA', 60)"));
     UltimoRateioConta = Q("ALUGUEL");
     UltimoRateioEmpresa = Q("LOJA");
@@ -317,7 +322,9 @@ TEST_F(Cadastro, NewRowsTakeTheirDefaults) {
     ASSERT_TRUE(tabela->Incluir(rateio));
     EXPECT_EQ(rateio.campo(u"percentual").comoReal(), 40);
     EXPECT_EQ(rateio.campo(u"secundario").comoTexto(), Q("ALUGUEL"));
-    ASSERT_TRUE(grava(rateio));
+    rateio.define(u"principalratiar", Q("LOJA"));
+    rateio.define(u"secundarioratiar", Q("LUZ"));
+    ASSERT_TRUE(grava(rateio)) << apresentador_.textos().join(u'|').toStdString();
     ASSERT_TRUE(tabela->Incluir(rateio));
     EXPECT_EQ(rateio.campo(u"percentual").comoReal(), 100);
     EXPECT_EQ(rateio.campo(u"secundario").comoTexto(), QString());

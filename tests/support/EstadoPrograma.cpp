@@ -17,6 +17,7 @@
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/FinanceiroMovimento.h"
+#include "movement/ImpressaoCaixaGancho.h"
 #include "movement/PagamentoVenda.h"
 #include "movement/ImpostosItens.h"
 #include "core/Datas.h"
@@ -34,6 +35,7 @@
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/DespachoCaixa.h"
 #include "printing/Listagens.h"
 #include "registry/TabDb.h"
 #include "platform/sys/Caminhos.h"
@@ -82,7 +84,7 @@
     X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
     X(ImpressorasPreContaGancho) X(EnviarEmailSmtpGancho) \
     X(RecuperaMesasGancho) \
-    X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho)
+    X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
@@ -104,7 +106,7 @@
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
     X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
-    X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa)
+    X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

@@ -254,6 +254,14 @@ public:
             if (!ok || !QFileInfo(caminho).isFile())
                 throw std::runtime_error((QStringLiteral("Não foi possível ler o arquivo ") + caminho).toStdString());
         }
+        // Text receipts are laid out in columns: on the screen too they need
+        // letters of one width, or the columns do not line up.
+        if (ImpressoraDeBobina(tipo)) {
+            QFont fixa(QStringLiteral("DejaVu Sans Mono"));
+            fixa.setStyleHint(QFont::Monospace);
+            fixa.setPointSize(9);
+            Memo->setFont(fixa);
+        }
         Memo->setPlainText(linhas.join(u'\n'));
         if (alinhamento == u"C" || alinhamento == u"E") {
             QTextCursor c(Memo->document());

@@ -133,6 +133,10 @@ void ImprimeLucida(const QStringList& linhas) {
 void ImprimeCourier(const QStringList& linhas, int tamanhoFonte, bool pausa) {
     QPrinter impressora(QPrinter::HighResolution);
     PreparaImpressora(impressora);
+    // The rows are placed in the dots of a thermal roll printer (8 to the
+    // millimetre); at the high resolution of a PDF or laser driver they fell
+    // on top of each other and the receipt could not be read.
+    impressora.setResolution(203);
     QPainter pintor;
     if (!pintor.begin(&impressora)) return;
     for (const PassoMemo& passo : LayoutMemoCourier(linhas, tamanhoFonte)) {

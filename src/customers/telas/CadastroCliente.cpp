@@ -2,6 +2,7 @@
 
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/VerificacoesNegocio.h"
 #include "core/ConfigModulo.h"
 #include "core/Conversoes.h"
@@ -11,6 +12,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "customers/Clientes.h"
@@ -126,12 +128,7 @@ const char* const CamposData[] = {"nascimento", "clientedesde", "carteiravalidad
 const char* const CamposDecimais[] = {"limitecredito", "multa", "juros", "salarioliquido", "salariobruto"};
 
 TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, const char* nome, const char* texto, const char* dica) {
-    auto* b = new TImageGen(pai);
-    b->setObjectName(S(nome));
-    b->setToolTip(S(dica));
-    b->setAccessibleName(S(texto));
-    b->setFixedSize(78, 40);
-    b->setPicture1(PixmapTextoBotao(S(texto), QColor(0x2F, 0x4F, 0x7F), QSize(78, 40)));
+    TImageGen* b = NovoBotaoTexto(pai, S(nome), S(texto), S(dica));
     botoes.insert(S(nome), b);
     return b;
 }
@@ -154,6 +151,7 @@ TCadastroCliente::TCadastroCliente(QWidget* pai)
     CarregaConfigModulo(QStringLiteral("cliente"));
     montaTela();
     ligaEventos();
+    ligaSeletores();
     TabelaAtiva = &Cliente;
     LimiteInicial =
         TextoParaFloat(ValorSql(QStringLiteral("select LimiteInicialCliente from configtavimax limit 1")));
@@ -165,6 +163,32 @@ TCadastroCliente::TCadastroCliente(QWidget* pai)
         vendedor->setReadOnly(true);
         vendedor->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192)"));
         vendedorTravado_ = true;
+    }
+    // The two free fields carry the captions the installation gave them.
+    const struct {
+        const char *campo, *filtro;
+        QString rotulo;
+    } extras[] = {{"extra1", "EdExtra1", ConfigGlobal.ClienteExtra1}, {"extra2", "EdExtra2", ConfigGlobal.ClienteExtra2}};
+    for (const auto& e : extras) {
+        if (e.rotulo.trimmed().isEmpty()) continue;
+        if (QLabel* l = Rotulos.value(S(e.campo))) l->setText(e.rotulo);
+        if (auto* l = PnFiltro->findChild<QLabel*>(QStringLiteral("Lb") + S(e.filtro))) l->setText(e.rotulo);
+    }
+    if (FormProceda->GlobalPais == u"ANGOLA") {
+        // No CPF, CNPJ or state registrations there: the tax number takes the identity box.
+        if (QLabel* l = Rotulos.value(QStringLiteral("identidade")))
+            l->setText(ConfigGlobal.AngolaNif.isEmpty() ? QStringLiteral("NIF") : ConfigGlobal.AngolaNif);
+        if (QLabel* l = Rotulos.value(QStringLiteral("cep"))) l->setText(QStringLiteral("C.P."));
+        if (QLabel* l = Rotulos.value(QStringLiteral("cepcob"))) l->setText(QStringLiteral("C.P.Cobrança"));
+        if (QLabel* l = Rotulos.value(QStringLiteral("limitecredito"))) l->setText(QStringLiteral("Limite de Crédito Kz"));
+        for (const char* c : {"cpf", "cgc", "inscricaoestadual", "inscricaomunicipal"}) {
+            if (QLabel* l = Rotulos.value(S(c))) l->hide();
+            if (QWidget* w = Campos.value(S(c))) w->hide();
+        }
+    }
+    if (ConfigModulo.paisvidatitular) {
+        DbgCliente->setTitulo(QStringLiteral("Fantasia"), QStringLiteral("Nome Paciente"));
+        DbgCliente->setTitulo(QStringLiteral("Nome"), QStringLiteral("Nome Titular"));
     }
     const bool pet = NomeModulo == u"VARODEVERO" || (Variaveis && Variaveis->SistemaAtivo == u"Pet");
     Pagina->setTabVisible(Pagina->indexOf(Abas.value(QStringLiteral("Animal"))), pet);
@@ -264,7 +288,9 @@ void TCadastroCliente::montaTela() {
         auto* e = new EditDados(this);
         e->setObjectName(QStringLiteral("Db") + S(c.campo));
         e->setProperty("campo", S(c.campo).toLower());
-        identidade->addWidget(new QLabel(S(c.rotulo), this), 0, col);
+        auto* rotulo = new QLabel(S(c.rotulo), this);
+        Rotulos.insert(S(c.campo).toLower(), rotulo);
+        identidade->addWidget(rotulo, 0, col);
         identidade->addWidget(e, 1, col);
         identidade->setColumnStretch(col, QByteArray(c.campo) == "Fantasia" || QByteArray(c.campo) == "Nome" ? 3 : 1);
         Campos.insert(S(c.campo).toLower(), e);
@@ -300,7 +326,9 @@ QWidget* TCadastroCliente::montaAbas() {
             e->setObjectName(QStringLiteral("Db") + S(campos[i].campo) + (Campos.contains(campo) ? QStringLiteral("2") : QString()));
             e->setProperty("campo", campo);
             const int linha = (i / colunas) * 2, coluna = i % colunas;
-            g->addWidget(new QLabel(S(campos[i].rotulo), w), linha, coluna);
+            auto* rotulo = new QLabel(S(campos[i].rotulo), w);
+            if (!Rotulos.contains(campo)) Rotulos.insert(campo, rotulo);
+            g->addWidget(rotulo, linha, coluna);
             g->addWidget(e, linha + 1, coluna);
             if (!Campos.contains(campo)) Campos.insert(campo, e);
         }
@@ -598,6 +626,21 @@ void TCadastroCliente::ligaEventos() {
                                                                         QStringLiteral(" confirmou a duplicidade do CNPJ[") +
                                                                         valor + QStringLiteral("] "));
         });
+    // A typed CNPJ offers the company's data from the tax authority's site.
+    Cliente.setAoAlterar(QStringLiteral("cgc"), [this](Campo campo) {
+        if (!ConfigModulo.buscacnpjcliente || !DocumentoPreenchido(campo.comoTexto())) return;
+        if (!InternetAtiva(true)) {
+            Mensagem(UsuarioLogado + QStringLiteral(", podemos pesquisar no site na Receita Federal os dados desse cliente a "
+                                                    "partir do CNPJ, mas você precisa estar conectado a internet, se "
+                                                    "preferir pode desativar essa função na configuração em cadastro de "
+                                                    "fornecedor !!!"),
+                     QStringLiteral("Atenção"));
+            return;
+        }
+        if (Pergunta(UsuarioLogado + QStringLiteral(" deseja buscar dados deste CNPJ na Receita Federal ?"), 20) &&
+            ConsultarCnpjGancho)
+            ConsultarCnpjGancho(campo.comoTexto(), Cliente, QStringLiteral("cliente"));
+    });
     // A state name sets its UF, a UF its state name.
     Cliente.setAoValidar(QStringLiteral("estado"), [this](Campo campo) {
         const QString uf = UfDoEstado(FormProceda->ZelvarRede, campo.comoTexto());
@@ -695,6 +738,146 @@ void TCadastroCliente::ligaEventos() {
     PetAnimal.eventos().antesGravar = [this](Consulta&) { AntesGravarAnimal(); };
 }
 
+namespace {
+
+// Caption labels that open the registration table of their box.
+const struct {
+    const char *campo, *tabela, *direito;
+    bool atualiza;  // the list is refreshed and put back on the customer afterwards
+} Seletores[] = {
+    {"civil", "civil", "civilver", true},
+    {"tipocli", "tipocli", "tipocliver", true},
+    {"ciente", "origemindicacao", "origemindicacaover", true},
+    {"logradouro", "logradouro", "logradourover", false},
+    {"indicacao", "indicacao", "indicacaover", false},
+    {"cep", "cep", "cepver", false},
+    {"bairro", "bairro", "bairrover", false},
+    {"estado", "estado", "estadover", false},
+    {"cidade", "cidade", "cidadever", false},
+    {"pais", "pais", "paisver", false},
+    {"planosaude", "planosaude", "conveniover", true},
+    {"profissao", "funcao", "parlexorganizerfuncaover", true},
+    {"tabelapreco", "estoquepreco", "estoquemultiplover", false},
+    {"id_convenio", "descconvenio", "conveniodescontover", false},
+    {"formapagamento", "descconvenio", "conveniodescontover", false},
+    {"atividade", "atividad", "clienteveratividadetipocli", false},
+};
+
+// Boxes that open a pick list of their table's values when entered.
+const struct {
+    const char *campo, *tabela, *coluna, *filtro, *proximo;
+} ListasSuspensas[] = {
+    {"tipocli", "tipocli", "tipo", "", "vendedor"},
+    {"ciente", "ciente", "descricao", "", "pai"},
+    {"logradouro", "logradouro", "logradouro", "", "bairro"},
+    {"bairro", "bairro", "bairro", "", "cidade"},
+    {"pais", "pais", "pais", "", "matriz"},
+    {"cidade", "cidade", "cidade", "", "uf"},
+    {"uf", "estado", "codigo", "", "estado"},
+    {"estado", "estado", "descricao", "", "referencia"},
+    {"ufcob", "estado", "codigo", "", "cepcob"},
+    {"civil", "civil", "descricao", "", "indicacao"},
+    {"indicacao", "Indica", "Indicacao", "", "diaspagar1"},
+    {"formapagamento", "formapag", "descricao", " where usarvenda<>'N' and ativo<>'N'", "id_convenio"},
+};
+
+}  // namespace
+
+void TCadastroCliente::ligaSeletores() {
+    for (const auto& sel : Seletores) {
+        QLabel* rotulo = Rotulos.value(S(sel.campo));
+        if (!rotulo) continue;
+        rotulo->setProperty("tabela", S(sel.tabela));
+        rotulo->setProperty("direito", S(sel.direito));
+        rotulo->setProperty("controle", S(sel.campo));
+        rotulo->setProperty("atualiza", sel.atualiza);
+        rotulo->setCursor(Qt::PointingHandCursor);
+        rotulo->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline"));
+        rotulo->installEventFilter(this);
+    }
+    for (const char* campo : {"vendedor", "dentista"})
+        if (QLabel* rotulo = Rotulos.value(S(campo))) {
+            rotulo->setProperty("cadastro", S(campo));
+            rotulo->setCursor(Qt::PointingHandCursor);
+            rotulo->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline"));
+            rotulo->installEventFilter(this);
+        }
+    // Double-click on "Quando Confirmou" confirms the address.
+    for (const char* campo : {"emailconfirmadoquando", "email1confirmadoquando"})
+        if (QWidget* w = Campos.value(S(campo))) w->setProperty("confirmaEmail", true);
+}
+
+void TCadastroCliente::AbreSeletor(QLabel* rotulo) {
+    if (!rotulo->property("cadastro").toString().isEmpty()) {
+        const QString cadastro = rotulo->property("cadastro").toString();
+        if (cadastro == u"vendedor") {
+            if (!TemDireito(QStringLiteral("vendedorver"))) {
+                Mensagem(UsuarioLogado + QStringLiteral(", Você não tem direito a ver a tabela de vendedor !!!"),
+                         QStringLiteral("Atenção"), QStringLiteral("Erro"), 0, CorRecusa);
+                DbgCliente->setFocus();
+                throw AbortoSilencioso();
+            }
+            QWidget* f = InstanciaFormulario(QStringLiteral("TCadastroVendedor"));
+            if (!f) {
+                f = CriaFormulario(QStringLiteral("TCadastroVendedor"));
+                ChamaEntrada(f, QStringLiteral("TCadastroVendedor"),
+                             PedidoEntrada{QStringLiteral("EditarFuncionario"), {texto("vendedor")}});
+            }
+            return;
+        }
+        const QString recno = texto("recno");
+        QWidget* f = CriaFormulario(QStringLiteral("TTabelaDentista"));
+        ChamaEntrada(f, QStringLiteral("TTabelaDentista"), PedidoEntrada{QStringLiteral("EditarDentista"), {}, true});
+        if (Cliente.estado() == EstadoConsulta::Navegacao) {
+            Cliente.atualiza();
+            if (!recno.isEmpty()) Cliente.localiza(QStringLiteral("recno"), recno);
+        }
+        return;
+    }
+    const QString recno = texto("recno");
+    AbreTabelaCadastro(rotulo->property("tabela").toString(), QStringLiteral("M"), rotulo->property("direito").toString(),
+                       Campos.value(rotulo->property("controle").toString()));
+    if (rotulo->property("atualiza").toBool() && Cliente.estado() == EstadoConsulta::Navegacao) {
+        Cliente.atualiza();
+        if (!recno.isEmpty()) Cliente.localiza(QStringLiteral("recno"), recno);
+    }
+}
+
+void TCadastroCliente::AbreListaSuspensa(QWidget* caixa) {
+    if (Cliente.estado() == EstadoConsulta::Navegacao) return;
+    const QString campo = caixa->property("campo").toString();
+    for (const auto& l : ListasSuspensas) {
+        if (campo != S(l.campo)) continue;
+        const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
+        PesquisaCombo(S(l.tabela), QStringLiteral("rede"), S(l.coluna), S(l.filtro), qMax(caixa->width(), 200), p.x(), p.y(),
+                      200, nullptr, false, Cliente.campo(campo), Campos.value(S(l.proximo)));
+        return;
+    }
+}
+
+void TCadastroCliente::ConfirmaEmail(const QString& campoQuando) {
+    const bool alternativo = campoQuando.startsWith(u"email1");
+    const QString quem = alternativo ? QStringLiteral("email1confirmadoquem") : QStringLiteral("emailconfirmadoquem");
+    if (!texto(quem.toUtf8().constData()).trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + (alternativo ? QStringLiteral(", esse email alternativo já foi confirmado !!!")
+                                              : QStringLiteral(", esse email já foi confirmado !!!")),
+                 QStringLiteral("Atenção"));
+        return;
+    }
+    if (Cliente.estado() == EstadoConsulta::Navegacao) AntesEditar();
+    {
+        EventosSuspensos pausa(Cliente);
+        Cliente.campo(quem).define(UsuarioLogado);
+        Cliente.campo(campoQuando).defineDataHora(QDateTime::currentDateTime());
+    }
+    GravarClickCliente();
+}
+
+void TCadastroCliente::GravarClickCliente() {
+    TabelaAtiva = &Cliente;
+    GravarClick();
+}
+
 void TCadastroCliente::aplicaDireitos() {
     const struct {
         const char *botao, *chave;
@@ -707,8 +890,9 @@ void TCadastroCliente::aplicaDireitos() {
     PodeAlterar = TemDireito(QStringLiteral("AeiAlterarCliente"));
     PodeAlterarCampos = TemDireito(QStringLiteral("ClienteAlterarCampos"));
     Botoes.value(QStringLiteral("BtGravar"))->setEnabled(PodeAlterar || TemDireito(QStringLiteral("AeiIncluirCliente")));
-    if (auto* codigo = Campos.value(QStringLiteral("codigo")))
-        codigo->setVisible(NomeModulo != u"ZELVARCASTELLANY" && TemDireito(QStringLiteral("aeiclientevercodigo")));
+    const bool veCodigo = NomeModulo != u"ZELVARCASTELLANY" && TemDireito(QStringLiteral("aeiclientevercodigo"));
+    if (auto* codigo = Campos.value(QStringLiteral("codigo"))) codigo->setVisible(veCodigo);
+    if (auto* rotulo = Rotulos.value(QStringLiteral("codigo"))) rotulo->setVisible(veCodigo);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------
@@ -1271,8 +1455,32 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
             TabelaAtiva = &Cliente;
         }
     }
+    if (evento->type() == QEvent::FocusIn && w && !w->property("campo").toString().isEmpty())
+        Protegido([this, w] { AbreListaSuspensa(w); })();
+    if (evento->type() == QEvent::MouseButtonPress && w &&
+        (!w->property("tabela").toString().isEmpty() || !w->property("cadastro").toString().isEmpty())) {
+        if (auto* rotulo = qobject_cast<QLabel*>(w)) Protegido([this, rotulo] { AbreSeletor(rotulo); })();
+        return true;
+    }
+    if (evento->type() == QEvent::MouseButtonDblClick && w && w->property("confirmaEmail").toBool()) {
+        Protegido([this, w] { ConfirmaEmail(w->property("campo").toString()); })();
+        return true;
+    }
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
+        // Every key keeps the idle film away.
+        if (Variaveis && Variaveis->TempoFilme.enabled()) Variaveis->TempoFilme.setEnabled(true);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && w && EnterNoRegistro(w)) return true;
+        // Enter in the contacts' last column stores the contact, changed or not.
+        if (w == DbgContato && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            DbgContato->currentIndex().column() == DbgContato->model()->columnCount() - 1 && Contat.ativo() && !Contat.vazio()) {
+            Protegido([this] {
+                if (Contat.estado() == EstadoConsulta::Navegacao) Contat.edita();
+                Contat.grava();
+                DbgContato->selecionaColuna(QStringLiteral("setor"));
+            })();
+            return true;
+        }
         if (tecla->key() == Qt::Key_Escape && w && (PnFiltro->isAncestorOf(w) || PnPesquisar->isAncestorOf(w))) {
             SaidaFiltrarClick();
             SaidaPesquisarClick();
@@ -1326,6 +1534,35 @@ bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
         return true;
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+bool TCadastroCliente::EnterNoRegistro(QWidget* w) {
+    if (w == DbgCliente) {
+        // From the last column, on to the record's first tab.
+        if (DbgCliente->currentIndex().column() != DbgCliente->model()->columnCount() - 1) return false;
+        mostraAba(QStringLiteral("Dados Complementares"));
+        if (QWidget* q = Campos.value(QStringLiteral("tipocli"))) q->setFocus();
+        return true;
+    }
+    const QString campo = w->property("campo").toString();
+    if (campo.isEmpty() || !Campos.contains(campo)) return false;
+    if (auto* e = qobject_cast<EditDados*>(w))
+        if (e->ligacao().pendente() && !e->ligacao().confirma()) return true;
+    const auto vaiPara = [this](const char* aba, const char* caixa) {
+        mostraAba(S(aba));
+        if (QWidget* q = Campos.value(S(caixa))) q->setFocus();
+    };
+    if (campo == u"zona") vaiPara("Endereço", "cep");
+    else if (campo == u"tabelapreco") vaiPara("Análise de Crédito", "salariobruto");
+    else if (campo == u"email" || campo == u"celularcob") DbgCliente->focaGrade();
+    else if (campo == u"cepcomercial") {
+        mostraAba(QStringLiteral("Dados Complementares"));
+        if (Cliente.estado() != EstadoConsulta::Navegacao) Protegido([this] { GravarClickCliente(); })();
+        DbgCliente->focaGrade();
+    } else {
+        w->nextInFocusChain()->setFocus();
+    }
+    return true;
 }
 
 // ---- registration ------------------------------------------------------------------------------------

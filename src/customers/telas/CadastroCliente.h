@@ -77,6 +77,7 @@ public:
     QTabWidget* Pagina = nullptr;
     QHash<QString, QWidget*> Abas;      // by caption
     QHash<QString, QWidget*> Campos;    // the record's boxes by column name (lower case)
+    QHash<QString, QLabel*> Rotulos;    // their captions
     QHash<QString, TImageGen*> Botoes;
     QLabel* Status = nullptr;
     QLabel* StatusInativo = nullptr;
@@ -99,6 +100,12 @@ private:
     void montaPesquisa();
     void montaFiltro();
     void ligaEventos();
+    void ligaSeletores();
+    void AbreSeletor(QLabel* rotulo);
+    void AbreListaSuspensa(QWidget* caixa);
+    void ConfirmaEmail(const QString& campoQuando);
+    void GravarClickCliente();
+    bool EnterNoRegistro(QWidget* w);
     void aplicaDireitos();
     void Scroll();
     void Inclusao(Consulta& c);

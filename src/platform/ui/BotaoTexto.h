@@ -7,3 +7,10 @@
 #include <QString>
 
 QPixmap PixmapTextoBotao(const QString& texto, const QColor& fundo, QSize tamanho = QSize(84, 40));
+
+class QWidget;
+class TImageGen;
+// A toolbar picture button that says what it does: named, hinted, of the
+// size given, with a lighter face while the mouse is over it.
+TImageGen* NovoBotaoTexto(QWidget* pai, const QString& nome, const QString& texto, const QString& dica,
+                          QSize tamanho = QSize(78, 40));

@@ -219,12 +219,7 @@ TCadastroVendedor::~TCadastroVendedor() {
 
 static TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, const char* nome, const char* texto,
                      const char* dica) {
-    auto* b = new TImageGen(pai);
-    b->setObjectName(S(nome));
-    b->setToolTip(S(dica));
-    b->setAccessibleName(S(texto));
-    b->setFixedSize(78, 40);
-    b->setPicture1(PixmapTextoBotao(S(texto), QColor(0x2F, 0x4F, 0x7F), QSize(78, 40)));
+    TImageGen* b = NovoBotaoTexto(pai, S(nome), S(texto), S(dica));
     botoes.insert(S(nome), b);
     return b;
 }

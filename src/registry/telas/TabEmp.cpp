@@ -7,6 +7,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -183,6 +184,8 @@ void TTabelaEmpresa::montaTela() {
 
     PgConfig = new QTabWidget(this);
     PgConfig->setObjectName(QStringLiteral("PgConfig"));
+    // The edit being typed in stands out in light yellow.
+    PgConfig->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 128); }"));
     raiz->addWidget(PgConfig, 1);
 
     // Logo
@@ -425,7 +428,13 @@ void TTabelaEmpresa::antesGravar(Consulta& c) {
 void TTabelaEmpresa::antesApagar(Consulta& c) {
     if (!usavel(QStringLiteral("BtExcluir"))) AbortaSilenciosamente();
     const QString descricao = c.campo(u"descricao").comoTexto();
-    const QString recusa = GuardaExclusaoEmpresa(descricao, FormProceda->ZelvarRede);
+    // The assistant's alert names each table as it is looked at.
+    const QString recusa = GuardaExclusaoEmpresa(descricao, FormProceda->ZelvarRede, [](const QString& tabela) {
+        if (MostraAlertaOndrelGancho)
+            MostraAlertaOndrelGancho(QStringLiteral("Analisando"), QString(), QStringLiteral("Analisando ") + tabela,
+                                     16777215, 16744448, 0);
+    });
+    if (FechaAlertaOndrelGancho) FechaAlertaOndrelGancho();
     if (!recusa.isEmpty())
         Mensagem(UsuarioLogado + recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, DbgEmpresa);
     if (!recusa.isEmpty()) AbortaSilenciosamente();

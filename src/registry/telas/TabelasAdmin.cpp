@@ -155,6 +155,10 @@ TTabelasAdmin::TTabelasAdmin(QWidget* pai) : QWidget(pai, Qt::Window), tabela_(s
     tabela_->cancelaAlteracao = [this] { CancelarClick(); };
     tabela_->podeExcluir = [this] { return botaoUsavel(QStringLiteral("BtExcluir")); };
     tabela_->gradeDetalhe = DbgQuery;
+    // A save reopens the grid's dataset: its columns are laid out again.
+    tabela_->aposGravar = [this](Consulta& c) {
+        if (&c == consulta_) aplicaLayout();
+    };
     tabela_->selecionaColuna = [this](Consulta& c, const QString& coluna) {
         if (&c != consulta_ || !modelo_) return;
         const int col = IndexFieldGrid(coluna);

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QShortcut>
 #include <QTabWidget>
@@ -277,6 +279,84 @@ TEST_F(TelaCliente, FailedRenameLeavesTheRecordInEditWithAMessage) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where fantasia='JOSE'")), QStringLiteral("1"));
     EXPECT_EQ(um(QStringLiteral("select cliente from venda")), QStringLiteral("JOSE"));
     t->Cliente.cancela();
+}
+
+TEST_F(TelaCliente, SellerLabelWithoutTheRightIsRefused) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    QLabel* vendedor = t->Rotulos.value(QStringLiteral("vendedor"));
+    ASSERT_NE(vendedor, nullptr);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vendedor, &clique);
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, Você não tem direito a ver a tabela de vendedor !!!")});
+    EXPECT_EQ(InstanciaFormulario(QStringLiteral("TCadastroVendedor")), nullptr);
+}
+
+TEST_F(TelaCliente, CepFillsTheAddressAndEmailIsConfirmedOnce) {
+    banco().executa(QStringLiteral("create table cep (recno int auto_increment primary key, cep varchar(12), bairro varchar(30),"
+                                   " tipologradouro varchar(10), logradouro varchar(60), uf varchar(2), cidade varchar(30))"));
+    banco().executa(QStringLiteral("create table bairro (recno int auto_increment primary key, bairro varchar(30))"));
+    banco().executa(QStringLiteral("insert into cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values"
+                                   " ('40000-000','BARRA','AV','AV SETE','BA','SALVADOR')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    t->Cliente.edita();
+    t->Cliente.campo(u"cep").defineTexto(QStringLiteral("40000-000"));
+    const auto v = [t](const char* c) { return t->Cliente.campo(QString::fromLatin1(c)).comoTexto(); };
+    EXPECT_EQ(v("endereco") + u'|' + v("bairro") + u'|' + v("uf") + u'|' + v("cidade"), QStringLiteral("AV SETE|BARRA|BA|SALVADOR"));
+    EXPECT_EQ(um(QStringLiteral("select bairro from bairro")), QStringLiteral("BARRA"));
+    t->Cliente.cancela();
+
+    apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+    QWidget* quando = t->Campos.value(QStringLiteral("emailconfirmadoquando"));
+    QMouseEvent duplo(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(quando, &duplo);
+    EXPECT_EQ(um(QStringLiteral("select concat(emailconfirmadoquem,'|',emailconfirmadoquando is not null) from cliente"
+                                " where fantasia='JOSE'")),
+              QStringLiteral("ANA|1"));
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    apresentador_.limpa();
+    QApplication::sendEvent(quando, &duplo);
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, esse email já foi confirmado !!!")});
+}
+
+TEST_F(TelaCliente, DeletionTellsWhyAndSortingWaitsForTheEdit) {
+    banco().executa(QStringLiteral("create table venda (recno int auto_increment primary key, numero varchar(10),"
+                                   " cliente varchar(60), tipo varchar(1)) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into venda (numero,cliente,tipo) values ('V77','JOSE','1')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    acao([&] { t->ExcluirClick(); });  // without "confirmaexclusao" no question
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{QStringLiteral("ANA, Impossível excluir. Registro usado em movimentação de estoque [V77 !!!")});
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("2"));
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    acao([&] { t->ExcluirClick(); });
+    EXPECT_EQ(um(QStringLiteral("select group_concat(fantasia) from cliente")), QStringLiteral("JOSE"));
+    EXPECT_EQ(t->Cliente.totalRegistros(), 1);
+
+    // A title click while a customer is being typed is refused; the order stays.
+    apresentador_.limpa();
+    acao([&] { t->IncluirClick(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+    const QString antes = t->CampoOrdem;
+    acao([&] { t->DbgClienteTitleClick(2); });
+    EXPECT_EQ(t->CampoOrdem, antes);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é possível redefinir order de exibição !!!")));
+    acao([&] { t->CancelarClick(); });
+
+    // A CPF search for a customer outside the list reports nothing found.
+    banco().executa(QStringLiteral("insert into cliente (fantasia,empresa,cpf) values ('LONGE','FILIAL','111.444.777-35')"));
+    apresentador_.limpa();
+    t->BcCpf->setText(QStringLiteral("111.444.777-35"));
+    acao([&] { t->SigaPesquisarClick(); });
+    EXPECT_TRUE(apresentador_.textos().isEmpty());
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE"));
+    t->BcCpf->setText(QStringLiteral("222.333.444-05"));
+    acao([&] { t->SigaPesquisarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi localizado nada parecido")));
 }
 
 TEST_F(TelaCliente, UnfilteredRegisterShowsAHundredOfMany) {

@@ -10,6 +10,7 @@
 #include "core/Globais.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
+#include "platform/sys/Apresentador.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/telas/TabEmp.h"
 #include "registry/telas/TabelasAdmin.h"
@@ -47,8 +48,11 @@ protected:
         LimpaRegistroFormularios();
     }
     void TearDown() override {
+        // Deleting a window deletes its pop-ups, top-level widgets too.
+        QList<QPointer<QWidget>> janelas;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"TabelaEmpresa") delete w;
+            if (w->objectName() == u"TabelaEmpresa") janelas << w;
+        for (const QPointer<QWidget>& w : janelas) delete w.data();
         LimpaRegistroFormularios();
         SqlTeste::TearDown();
     }
@@ -136,4 +140,25 @@ TEST_F(JanelaEmpresa, AnEmptyTableKeepsTheWindowOpenWhicheverWayItIsClosed) {
     w->SaidaClick();
     QApplication::processEvents();
     EXPECT_FALSE(vivo && vivo->isVisible());
+}
+
+TEST_F(JanelaEmpresa, DeleteAsksAndIsRefusedWhileACustomerUsesTheCompany) {
+    proceda().ListaDireitos = QStringList{Te("empresaexcluir")};
+    banco().executa(Te("insert into empresa (descricao) values ('VAZIA')"));
+    auto* w = new TTabelaEmpresa;
+    QPointer<TTabelaEmpresa> vivo(w);
+    ASSERT_TRUE(w->Empresa.localiza(Te("descricao"), Te("FILIAL")));
+    apresentador_.limpa();
+    apresentador_.responde(Te("SIM"));
+    EXPECT_THROW(w->ExcluirClick(), AbortoSilencioso);
+    EXPECT_EQ(apresentador_.textos(),
+              (QStringList{Te("ANA, Deseja Excluir este Registro ?"),
+                           Te("ANA, Impossível Excluir, Empresa utilizada no Arquivo de Clientes !!!")}));
+    ASSERT_TRUE(w->Empresa.localiza(Te("descricao"), Te("VAZIA")));
+    apresentador_.limpa();
+    apresentador_.responde(Te("SIM"));
+    w->ExcluirClick();
+    EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")),
+              (QStringList{Te("MATRIZ"), Te("FILIAL")}));
+    delete vivo.data();
 }

@@ -40,8 +40,11 @@ protected:
         LimpaRegistroFormularios();
     }
     void TearDown() override {
+        // Deleting a window deletes its pop-ups, top-level widgets too.
+        QList<QPointer<QWidget>> janelas;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == u"TabelasAdmin") delete w;
+            if (w->objectName() == u"TabelasAdmin") janelas << w;
+        for (const QPointer<QWidget>& w : janelas) delete w.data();
         LimpaRegistroFormularios();
         SqlTeste::TearDown();
     }

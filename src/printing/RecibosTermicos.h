@@ -1,0 +1,68 @@
+#pragma once
+// The counter's text receipts of 46 and 48 columns and the debt
+// acknowledgement term, each built as the list of its lines from the
+// document in the database.  Printing the lines is the cash-register
+// printing form's business (printing/telas/CxCaixaImp.h): here nothing
+// prints, so every layout can be compared line by line with what it must
+// give.
+//
+// None of these look-ups touches the shared look-up result ValoresBusca: each
+// reads into a small value of its own.
+
+#include <QString>
+#include <QStringList>
+
+// The document a receipt prints: its header and line tables ("venda" and
+// "vendadet", or "os" and "osdet"), company and number.
+struct DocumentoCaixa {
+    QString tabelaMovimento, tabelaItens, empresa, numero;
+};
+
+// The workstation's counter row (cfbalcao<n>): the consumer identified at
+// the counter and the amounts received there.  pagamento[0] is cash,
+// forma[1..3] the names of the forms 2 to 4.
+struct ConsumidorBalcao {
+    QString cpf, cliente, endereco;
+    double pagamento[4] = {0, 0, 0, 0};
+    QString forma[4];
+};
+ConsumidorBalcao LeConsumidorBalcao();
+
+// A receipt's lines and whether one of its payment forms asks for the
+// signed debt acknowledgement.
+struct ReciboTexto {
+    QStringList linhas;
+    bool termo = false;
+    QString cliente;  // the document's customer, whom the term names
+};
+
+// Whether a payment form asks for the term: its upper-cased name occurs
+// anywhere in the workstation's list (FormaPagamentoComprovante, upper
+// case), so a short name inside a longer listed one counts too; an empty
+// name never does.
+bool FormaPedeTermo(const QString& formaPagamento, const QString& lista);
+
+// The document titles of the workstation (configgrl<n>): "caixa" takes
+// TituloCaixa, "balcao" TituloBalcao, any other selector is the title.
+QString TituloRecibo(const QString& seletor);
+
+// The 46-column thermal receipt, one line per item (or, with
+// `descricaoPropria`, the supplier-code member whose description has
+// lines of its own).  `modoFinanceiro` "recpag" says "no finance rows" in
+// words instead of listing the counter amounts.
+ReciboTexto MontaTermica46(const QString& titulo, const DocumentoCaixa& doc, const QString& modoFinanceiro,
+                           double valorTroco, bool descricaoPropria);
+// The 48-column thermal receipt with the description on a second line.
+ReciboTexto MontaTermica48Desc2Linhas(const QString& titulo, const DocumentoCaixa& doc,
+                                      const QString& tabelaFinanceiro, double valorTroco);
+// The 48-column receipt of the 7 cm coil, sent raw (it has no term).
+QStringList MontaBobina7cm(const DocumentoCaixa& doc, double valorTroco);
+
+// The debt acknowledgement term for a document and its customer (the name
+// looked up exactly in the customer register for its code and activity).
+QStringList TermoReconhecimentoDivida(const QString& numero, const QString& cliente);
+
+// The thermal printer kind the 48-column members hand their lines to, and
+// the font size.
+inline const QString TipoImpressoraTermica48 = QStringLiteral("Bematech - MP4200TH");
+inline constexpr int FonteTermica48 = 7;

@@ -1,0 +1,385 @@
+#include "printing/telas/CxCaixaImp.h"
+
+#include "common/telas/ImpressaoRelatorio.h"
+#include "common/telas/RotinasImpressao.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Impressoras.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "core/Variaveis.h"
+#include "platform/db/Citacao.h"
+#include "movement/ImpressaoCaixaGancho.h"
+#include "platform/db/Conexao.h"
+#include "platform/report/Relatorio.h"
+#include "printing/DespachoCaixa.h"
+#include "printing/LinhasRecibo.h"
+#include "printing/RecibosTermicos.h"
+#include "printing/telas/NotasVenda.h"
+#include "schema/CarregaConfigLocal.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QHash<QString, LayoutCaixa>& Layouts() {
+    static QHash<QString, LayoutCaixa> layouts;
+    return layouts;
+}
+
+// The workstation's consumer-note printer for one print: the program's
+// printer comes back when the print ends (the old way made it the default
+// for good, so every later report went to the receipt printer).
+class ImpressoraDaNota {
+public:
+    explicit ImpressoraDaNota(const QString& nome) {
+        if (nome.trimmed().isEmpty()) return;
+        anterior_ = ImpressoraCorrente();
+        trocou_ = DefineImpressoraCorrente(nome.trimmed());
+    }
+    ~ImpressoraDaNota() {
+        if (trocou_) DefineImpressoraCorrente(anterior_);
+    }
+
+private:
+    QString anterior_;
+    bool trocou_ = false;
+};
+
+class CursorEspera {
+public:
+    CursorEspera() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ativo_ = true;
+        }
+    }
+    ~CursorEspera() {
+        if (ativo_) QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool ativo_ = false;
+};
+
+}  // namespace
+
+void RegistraLayoutCaixa(const QString& nome, LayoutCaixa layout) {
+    if (layout)
+        Layouts().insert(nome, std::move(layout));
+    else
+        Layouts().remove(nome);
+}
+
+void RegistraTelasCaixa() {
+    NotaVendaGancho = [](const PedidoNotaVenda& p) {
+        TCaixaImpressao caixa;
+        caixa.NotaVenda(p.TabelaMovimento, p.TabelaItens, p.Empresa, p.Numero, p.Modo, p.FormOrigem, p.ValorTroco,
+                        p.PapelForcado, p.TabelaFinanceiro, p.TituloDocumento);
+    };
+    LayoutCaixaGancho = [](const QString& layout, const QStringList& a) {
+        TCaixaImpressao caixa;
+        const auto arg = [&a](int i) { return a.value(i); };
+        if (layout == u"TermicaBobina4200_48col_7pixs") {
+            caixa.TermicaBobina4200_48col_7pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
+            return true;
+        }
+        // The other directly called layouts belong to other parts of the
+        // printing; they run when registered under their name.
+        const auto it = Layouts().constFind(layout);
+        if (it == Layouts().constEnd()) return false;
+        (*it)(caixa, a);
+        return true;
+    };
+}
+bool LayoutCaixaRegistrado(const QString& nome) { return Layouts().contains(nome); }
+
+TCaixaImpressao::TCaixaImpressao()
+    : VendaX(FormProceda ? &FormProceda->ZelvarRede : nullptr, QStringLiteral("VendaX")),
+      VendaDetX(FormProceda ? &FormProceda->ZelvarRede : nullptr, QStringLiteral("VendaDetX")),
+      Cliente(FormProceda ? &FormProceda->ZelvarRede : nullptr, QStringLiteral("Cliente")),
+      RecPag(FormProceda ? &FormProceda->ZelvarRede : nullptr, QStringLiteral("RecPag")),
+      ConfigBalMaq(FormProceda ? &FormProceda->ZelvarLocal : nullptr, QStringLiteral("ConfigBalMaq")) {
+    imprimeMemo = [](const QStringList& linhas, const QString& tipo, int fonte) { ImprimeMemo(tipo, fonte, &linhas); };
+    imprimeDos = [](const QStringList& linhas) {
+        ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), true, false);
+        for (const QString& linha : linhas) ImprimeDos(QStringLiteral("P"), linha, nullptr, false, QString(), false, false);
+        ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
+    };
+    pausa = [](int ms) { EsperaMilissegundos(ms); };
+    if (!FormProceda) return;
+    ImprimirRazaoSocial = ConfigAtiva(QStringLiteral("ImprimeRazaoSocial"));
+    Consulta q(&FormProceda->ZelvarLocal);
+    if (IdentificadorSqlValido(TabelaConfigGrl) &&
+        AbreSql(q, FormProceda->ZelvarLocal,
+                QStringLiteral("select ObsOrcamento,caixaviasvenda from ") + TabelaConfigGrl + QStringLiteral(" limit 0,1"),
+                false) &&
+        q.ativo() && !q.vazio()) {
+        TextoObsOrcamento = q.campo(u"ObsOrcamento").comoTexto();
+        Vias = ViasConfiguradas(q.campo(u"caixaviasvenda").comoTexto());
+    }
+}
+
+TCaixaImpressao::~TCaixaImpressao() { FormClose(); }
+
+void TCaixaImpressao::FormClose() {
+    if (!fechado_) {
+        ClienteImpressao = ClienteAnterior;
+        fechado_ = true;
+    }
+    VendaX.fecha();
+    VendaDetX.fecha();
+    Cliente.fecha();
+    RecPag.fecha();
+    ConfigBalMaq.fecha();
+}
+
+void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& tabelaItens, const QString& empresa,
+                                const QString& numero, const QString& modo, QWidget* formOrigem, double valorTroco,
+                                const QString& papelForcado, const QString& tabelaFinanceiro,
+                                const QString& tituloDocumento) {
+    if (!FormProceda) return;
+    // Whatever happens below, the print ends closed.
+    struct Fecha {
+        TCaixaImpressao* c;
+        ~Fecha() { c->FormClose(); }
+    } fecha{this};
+    ClienteAnterior = ClienteImpressao;
+    fechado_ = false;
+
+    FormOrigem = formOrigem;
+    const ImpressoraDaNota impressora(ConfigLocal.ImpressoraNotaConsumidor);
+    ValorTroco = valorTroco;
+    ModoImpressao = modo;
+    const CursorEspera cursor;
+
+    TabelaMovimento = tabelaMovimento.toLower();
+    TabelaItens = tabelaItens.toLower();
+    Empresa = empresa;
+    Numero = numero;
+    TabelaFinanceiro = tabelaFinanceiro;
+    TituloDocumento = tituloDocumento;
+    Conexao& rede = FormProceda->ZelvarRede;
+    const QStringList chaves{QStringLiteral("empresa"), QStringLiteral("numero")};
+    const QStringList valores{empresa, numero};
+    if (IdentificadorSqlValido(TabelaMovimento)) AbreTabela(VendaX, rede, TabelaMovimento, QStringLiteral("*"), chaves, valores);
+    if (IdentificadorSqlValido(TabelaItens)) AbreTabela(VendaDetX, rede, TabelaItens, QStringLiteral("*"), chaves, valores);
+    const QString clienteVenda = VendaX.ativo() && !VendaX.vazio() ? VendaX.campo(u"cliente").comoTexto() : QString();
+    const QString empresaVenda = VendaX.ativo() && !VendaX.vazio() ? VendaX.campo(u"empresa").comoTexto() : QString();
+    AbreSql(Cliente, rede, QStringLiteral("select * from cliente where Fantasia=") + Aspas(clienteVenda));
+    AbreSql(RecPag, rede,
+            QStringLiteral("select * from recpag where Documento like ") + Aspas(numero + u'%') +
+                QStringLiteral(" and empresa=") + Aspas(empresaVenda));
+    if (IdentificadorSqlValido(TabelaCfBalcao))
+        AbreSql(ConfigBalMaq, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaCfBalcao);
+
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (balcao.cpf.isEmpty()) {
+        ClienteImpressao = Cliente.ativo() && !Cliente.vazio() ? Cliente.campo(u"fantasia").comoTexto() : QString();
+        if (IdentificadorSqlValido(TabelaCfBalcao))
+            ExecutaSqlLocal(QStringLiteral("update ") + TabelaCfBalcao + QStringLiteral(" set cliente=") + Aspas(ClienteImpressao));
+    }
+
+    CondicaoDespacho condicao;
+    condicao.caixaPapel = ConfigLocal.CaixaPapel;
+    condicao.papelForcado = papelForcado;
+    condicao.tabelaMovimento = TabelaMovimento;
+    condicao.caixaPapelOrdemServico = ConfigModulo.CaixaPapelOrdemServico;
+    condicao.tituloCaixa = ConfigLocal.TituloCaixa;
+    const LinhaDespacho& linha = EscolheLinhaDespacho(condicao);
+    linhaDespachada_ = linha.numero;
+
+    QString argumento = linha.argumento;
+    if (argumento == u"@titulo") argumento = tituloDocumento;
+    else if (argumento == u"@tituloCaixa") argumento = ConfigLocal.TituloCaixa;
+    const int vezes = linha.vias ? Vias : 1;
+    const QString papel = papelForcado.trimmed().isEmpty() ? ConfigLocal.CaixaPapel : papelForcado;
+
+    if (linha.layout.isEmpty()) {
+        naoDisponivel(papel, QString());
+        return;
+    }
+    for (int i = 0; i < vezes; ++i) {
+        if (linha.layout == u"TermicaBobina4200_48col_7pixs")
+            TermicaBobina4200_48col_7pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (linha.layout == u"TermicaBobina4200_48col_7pixs2L")
+            TermicaBobina4200_48col_7pixs2L(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (linha.layout == u"Termica48Desc2linhas")
+            Termica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, tabelaFinanceiro);
+        else if (linha.layout == u"ImprimirBobina7cm")
+            ImprimirBobina7cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (linha.layout == u"NSimplesA5")
+            imprimeA5();
+        else if (const auto it = Layouts().constFind(linha.layout); it != Layouts().constEnd())
+            (*it)(*this, QStringList{argumento});
+        else {
+            naoDisponivel(papel, linha.layout);
+            return;
+        }
+    }
+}
+
+void TCaixaImpressao::naoDisponivel(const QString& papel, const QString& layout) {
+    // A paper kind that prints nothing used to end the sale's print without a
+    // word; the cashier then waited for a receipt that never came.
+    RegistraLog(QStringLiteral("Impressão Caixa"),
+                QStringLiteral("Documento ") + Numero + QStringLiteral(" não impresso: papel [") + papel + u']' +
+                    (layout.isEmpty() ? QStringLiteral(" sem layout") : QStringLiteral(" layout ") + layout +
+                                                                             QStringLiteral(" indisponível")));
+    Mensagem(UsuarioLogado + QStringLiteral(", o cupom não foi impresso: o papel [") + papel.trimmed() +
+                 (layout.isEmpty() ? QStringLiteral("] não tem layout de impressão no caixa !!!")
+                                   : QStringLiteral("] ainda não está disponível !!!")),
+             QStringLiteral("Atenção"));
+}
+
+void TCaixaImpressao::imprimeBuffer() {
+    if (FormProceda && imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraTermica48, FonteTermica48);
+}
+
+void TCaixaImpressao::TermicaBobina4200_48col_7pixs(const QString& titulo, const QString& tabelaMovimento,
+                                                    const QString& tabelaItens, const QString& empresa,
+                                                    const QString& numero, const QString& modoFinanceiro,
+                                                    const QString&) {
+    if (!FormProceda) return;
+    const DocumentoCaixa doc{tabelaMovimento, tabelaItens, empresa, numero};
+    const ReciboTexto r = MontaTermica46(titulo, doc, modoFinanceiro, ValorTroco, false);
+    FormProceda->MemoApoio = r.linhas;
+    imprimeBuffer();
+    if (r.termo) {
+        // The term goes on a paper of its own, for the customer to sign.
+        FormProceda->MemoApoio.clear();
+        ImprimirReconhecimentoDivida(numero, r.cliente, {}, {}, {}, TipoImpressoraTermica48);
+        imprimeBuffer();
+    }
+}
+
+void TCaixaImpressao::TermicaBobina4200_48col_7pixs2L(const QString& titulo, const QString& tabelaMovimento,
+                                                      const QString& tabelaItens, const QString& empresa,
+                                                      const QString& numero, const QString& modoFinanceiro,
+                                                      const QString&) {
+    if (!FormProceda) return;
+    const DocumentoCaixa doc{tabelaMovimento, tabelaItens, empresa, numero};
+    const ReciboTexto r = MontaTermica46(titulo, doc, modoFinanceiro, ValorTroco, true);
+    FormProceda->MemoApoio = r.linhas;
+    if (r.termo) ImprimirReconhecimentoDivida(numero, r.cliente, {}, {}, {}, TipoImpressoraTermica48);
+    imprimeBuffer();
+}
+
+void TCaixaImpressao::Termica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento,
+                                           const QString& tabelaItens, const QString& empresa, const QString& numero,
+                                           const QString&, const QString& tabelaFinanceiro) {
+    if (!FormProceda) return;
+    const DocumentoCaixa doc{tabelaMovimento, tabelaItens, empresa, numero};
+    const ReciboTexto r = MontaTermica48Desc2Linhas(titulo, doc, tabelaFinanceiro, ValorTroco);
+    FormProceda->MemoApoio = r.linhas;
+    if (!r.termo) {
+        imprimeBuffer();
+        return;
+    }
+    ImprimirReconhecimentoDivida(numero, r.cliente, {}, {}, {},
+                                 QStringLiteral("Térmica 48 colunas descrição em 2 linhas"));
+    // Two copies of receipt and term: one stays with the shop, signed.
+    imprimeBuffer();
+    if (pausa) pausa(5000);
+    imprimeBuffer();
+}
+
+void TCaixaImpressao::ImprimirBobina7cm(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                        const QString& empresa, const QString& numero) {
+    if (!FormProceda) return;
+    const QStringList linhas = MontaBobina7cm(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+    if (imprimeDos) imprimeDos(linhas);
+}
+
+void TCaixaImpressao::ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString&,
+                                                   const QString&, const QString&, const QString&, const QString&) {
+    if (!FormProceda) return;
+    FormProceda->MemoApoio << TermoReconhecimentoDivida(numero, cliente);
+}
+
+void TCaixaImpressao::imprimeA5() {
+    if (!FormProceda) return;
+    auto nota = std::make_unique<TNSimplesA5>();
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        ComponenteRelatorio& cpf = nota->c(QStringLiteral("QrCpf"));
+        const ComponenteRelatorio& linha1 = nota->c(QStringLiteral("Linha1"));
+        cpf.texto = QStringLiteral("Nome:") + balcao.cliente + u'\n' + QStringLiteral("Cpf / Cnpj:") + balcao.cpf + u'\n' +
+                    QStringLiteral("Endereço:") + balcao.endereco;
+        // The consumer identified at the counter takes the place of the
+        // customer's rows, just under the note's first rule.
+        cpf.area = QRectF(linha1.area.left(), linha1.area.top() + 3, linha1.area.width(), 54);
+        cpf.fundo = Qt::white;
+        cpf.visivel = true;
+    }
+    nota->VendaX.setSql(VendaX.sql());
+    nota->ClienteX.setSql(Cliente.sql());
+    nota->VendaDetX.setSql(VendaDetX.sql());
+    nota->VendaX.abre();
+    nota->ClienteX.abre();
+    nota->VendaDetX.abre();
+
+    const bool temVenda = nota->VendaX.ativo() && !nota->VendaX.vazio();
+    const bool temCliente = nota->ClienteX.ativo() && !nota->ClienteX.vazio();
+    nota->c(QStringLiteral("QrNF")).texto = temVenda ? nota->VendaX.campo(u"nf").comoTexto() : QString();
+    nota->c(QStringLiteral("DataVenda")).texto = DataAtual;
+    if (temCliente) {
+        const QString cgc = nota->ClienteX.campo(u"cgc").comoTexto();
+        const bool temDigito = std::any_of(cgc.cbegin(), cgc.cend(), [](QChar ch) { return ch.isDigit(); });
+        nota->c(QStringLiteral("CpfCnpj")).texto = temDigito ? cgc : nota->ClienteX.campo(u"cpf").comoTexto();
+    }
+    if (Variaveis) nota->c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    nota->c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa2;
+    nota->c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa1;
+    nota->c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+    nota->c(QStringLiteral("QrTipoNota")).texto = ConfigLocal.TituloCaixa;
+
+    QStringList memo;
+    int linhas = 0;
+    const QString moeda = FormProceda->Moeda;
+    if (RecPag.ativo())
+        for (RecPag.primeiro(); !RecPag.eof(); RecPag.proximo()) {
+            ++linhas;
+            QString l = QStringLiteral("Pag Doc:") + RecPag.campo(u"documento").comoTexto() + QStringLiteral("  Venc:") +
+                        RecPag.campo(u"datavencimento").comoTexto() + QStringLiteral("  ") + moeda + u':' +
+                        LinhaRecibo::Numero(RecPag.campo(u"valororiginal").comoReal()) + QStringLiteral("  ") +
+                        RecPag.campo(u"formapagamento").comoTexto() + QStringLiteral("  Doc.:");
+            if (RecPag.campo(u"valorreal").comoReal() > 0)
+                l += QStringLiteral("  Pago:") + RecPag.campo(u"datapagamento").comoTexto() + QStringLiteral("  ") + moeda +
+                     u':' + LinhaRecibo::Numero(RecPag.campo(u"valororiginal").comoReal());
+            memo << l;
+        }
+    ComponenteRelatorio& qrMemo = nota->c(QStringLiteral("QRMemo1"));
+    if (ConfigLocal.TituloCaixa != u"Orçamento") {
+        qrMemo.texto = memo.join(u'\n');
+        qrMemo.area.setHeight(20 * (linhas + 1) + 20);
+    } else {
+        qrMemo.texto = TextoObsOrcamento + u'\n';
+        qrMemo.area.setHeight(70);
+    }
+    nota->banda(QStringLiteral("Rodape")).altura = qrMemo.area.height() + 110;
+    const double total = temVenda ? nota->VendaX.campo(u"TOTAL").comoReal() : 0.0;
+    const double desconto = temVenda ? nota->VendaX.campo(u"DESCONTOTOTAL").comoReal() : 0.0;
+    nota->c(QStringLiteral("Soma")).texto = LinhaRecibo::Numero(total + desconto);
+    nota->c(QStringLiteral("Desconto")).texto = LinhaRecibo::Numero(desconto);
+    nota->c(QStringLiteral("Liquido")).texto = LinhaRecibo::Numero(total);
+
+    if (FormOrigem) FormOrigem->showMinimized();
+    if (a5Gancho)
+        a5Gancho(*nota);
+    else
+        ImprimirQuickReport(FormOrigem, nota->relatorio, ModoImpressao);
+    nota->VendaX.fecha();
+    nota->ClienteX.fecha();
+    nota->VendaDetX.fecha();
+    nota.reset();
+    if (FormOrigem) FormOrigem->showMaximized();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The cash-register printing object: one per print, never shown.  The
+// movement screen's print dispatcher makes one, calls NotaVenda (or one of
+// the receipt layouts directly) and lets it go; whatever path the print
+// takes, the object puts the printed customer name back and closes its
+// data sets when it ends, so a receipt never carries another sale's
+// customer and no print leaves data sets open behind it.
+//
+// Text receipts are built by printing/RecibosTermicos.h and sent here: the
+// thermal members through the memo printer (ImprimeMemo, kind "Bematech -
+// MP4200TH", size 7), the 7 cm coil raw through ImprimeDos.  The
+// consumer-note printer of the workstation serves this print only: the
+// program's printer is put back when it ends.
+//
+// Layouts that other parts of the printing own (the letter, coil, FastReport
+// and A4 receipts) register themselves by name (RegistraLayoutCaixa); until
+// one has, its paper kind logs and tells the user it is not available yet.
+
+#include "platform/db/Consulta.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class TCaixaImpressao;
+
+// A receipt layout of another part.  From NotaVenda it runs on the loaded
+// printing object (its data sets open, the document's tables, company and
+// number in its fields) with the dispatch row's one argument; called
+// directly by the sales screen, on a fresh object with the caller's
+// arguments in order.  A null layout unregisters the name.
+using LayoutCaixa = std::function<void(TCaixaImpressao& caixa, const QStringList& argumentos)>;
+void RegistraLayoutCaixa(const QString& nome, LayoutCaixa layout);
+bool LayoutCaixaRegistrado(const QString& nome);
+
+// Fills the movement screens' hooks (movement/ImpressaoCaixaGancho.h): each
+// call makes its own printing object.
+void RegistraTelasCaixa();
+
+class TCaixaImpressao {
+public:
+    // Reads the workstation's settings (FormCreate).
+    TCaixaImpressao();
+    ~TCaixaImpressao();
+    TCaixaImpressao(const TCaixaImpressao&) = delete;
+    TCaixaImpressao& operator=(const TCaixaImpressao&) = delete;
+
+    // Loads the document and prints it in the layout the workstation's paper
+    // selects, as many copies as configured; the print ends with FormClose.
+    void NotaVenda(const QString& TabelaMovimento, const QString& TabelaItens, const QString& Empresa,
+                   const QString& Numero, const QString& Modo, QWidget* FormOrigem, double ValorTroco,
+                   const QString& PapelForcado, const QString& TabelaFinanceiro, const QString& TituloDocumento);
+
+    // The receipt layouts the sales screen may call directly; they read
+    // their data themselves.  One call, one copy.
+    void TermicaBobina4200_48col_7pixs(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                                       const QString& empresa, const QString& numero,
+                                       const QString& modoFinanceiro = QString(), const QString& vazio = QString());
+    void TermicaBobina4200_48col_7pixs2L(const QString& titulo, const QString& tabelaMovimento,
+                                         const QString& tabelaItens, const QString& empresa, const QString& numero,
+                                         const QString& modoFinanceiro = QString(), const QString& vazio = QString());
+    void Termica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                              const QString& empresa, const QString& numero, const QString& modo = QString(),
+                              const QString& tabelaFinanceiro = QStringLiteral("recpag"));
+    void ImprimirBobina7cm(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                           const QString& empresa, const QString& numero);
+    // Appends the debt acknowledgement term to FormProceda->MemoApoio.
+    void ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString& = QString(),
+                                      const QString& = QString(), const QString& = QString(),
+                                      const QString& layout = QString(), const QString& = QString());
+
+    // Puts the printed customer name back and closes the data sets; runs by
+    // itself when the object goes, and is harmless twice.
+    void FormClose();
+
+    // The data sets NotaVenda loads (the layouts of other parts read them).
+    Consulta VendaX, VendaDetX, Cliente, RecPag, ConfigBalMaq;
+
+    // Settings (FormCreate) and the print's values.
+    QString TextoObsOrcamento;
+    QString ClienteAnterior;
+    bool ImprimirRazaoSocial = false;
+    int Vias = 1;
+    QWidget* FormOrigem = nullptr;
+    double ValorTroco = 0;
+    QString TabelaMovimento, TabelaItens, Empresa, Numero, TabelaFinanceiro, TituloDocumento;
+
+    // Where the lines go; the defaults print (ImprimeMemo, ImprimeDos "P",
+    // a real pause).  Tests put their own in.
+    std::function<void(const QStringList& linhas, const QString& tipo, int fonte)> imprimeMemo;
+    std::function<void(const QStringList& linhas)> imprimeDos;
+    std::function<void(int milissegundos)> pausa;
+    // The A5 note, filled, instead of the print (tests read it).
+    std::function<void(class TNSimplesA5& nota)> a5Gancho;
+
+    // The dispatch row the last NotaVenda took (0 before one).
+    int LinhaDespachada() const { return linhaDespachada_; }
+
+private:
+    void imprimeBuffer();
+    void naoDisponivel(const QString& papel, const QString& layout);
+    void imprimeA5();
+    int linhaDespachada_ = 0;
+    bool fechado_ = true;
+};

@@ -1,0 +1,385 @@
+// The cash-register printing object: NotaVenda's dispatch, copies, the
+// printed customer name, the term's printing, the raw 7 cm coil's bytes, the
+// A5 note, and a counter sale printed all the way to the PDF printer.
+
+#include "../Golden.h"
+#include "../TabelasCaixa.h"
+#include "common/telas/Avisos.h"
+#include "common/telas/ImpressaoRelatorio.h"
+#include "core/Globais.h"
+#include "core/Impressoras.h"
+#include "core/Proceda.h"
+#include "core/Variaveis.h"
+#include "movement/ImpressaoCaixaGancho.h"
+#include "platform/rawprint/RAWPrinter.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/ListaImpressoras.h"
+#include "printing/DespachoCaixa.h"
+#include "printing/RecibosTermicos.h"
+#include "printing/telas/CxCaixaImp.h"
+#include "printing/telas/NotasVenda.h"
+#include "schema/CarregaConfigLocal.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaClientes.h"
+#include "schema/EsquemaFinanceiro.h"
+#include "schema/EsquemaMovimento.h"
+#include "support/SqlTeste.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <iostream>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QString PdfParaTexto(const QString& pdf, bool layout = false) {
+    QProcess p;
+    QStringList args;
+    if (layout) args << QStringLiteral("-layout");
+    args << pdf << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Impressao {
+    QStringList linhas;
+    QString tipo;
+    int fonte = 0;
+    QString impressora;  // the program's printer while it printed
+};
+
+class ImpressorasDoCaixa final : public ProvedorImpressoras {
+public:
+    QStringList nomes() const override { return {QStringLiteral("Cupom Caixa"), QStringLiteral("Laser Escritorio")}; }
+    QString padrao() const override { return QStringLiteral("Laser Escritorio"); }
+    QSizeF papelMilimetros(const QString&) const override { return {}; }
+};
+
+class CaixaTeste : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        ASSERT_TRUE(programa_.isValid() && atual_.isValid());
+        DefinePastaPrograma(programa_.path());
+        QDir::setCurrent(atual_.path());
+        NomeImpressora.clear();
+        ReiniciaImpressoraCorrente();
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        for (const char* t : {"venda", "vendadet", "os", "osdet"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), t)));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesClientes(), "cliente")));
+        for (const char* t : {"recpag", "formapag"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), t)));
+        CriaTabelasCaixa(banco(), 60);
+        proceda().NomeEmpresa = QStringLiteral("LOJA DO CENTRO LTDA");
+        proceda().EnderecoEmpresa1 = QStringLiteral("Rua das Flores, 100 - Centro");
+        proceda().EnderecoEmpresa2 = QStringLiteral("Salvador - BA  Fone (71) 3333-4444");
+        DataAtual = QStringLiteral("10/03/2024");
+        HoraAtual = QStringLiteral("14:35");
+        ConfigLocal = TConfigLocal{};
+        ConfigLocal.TituloCaixa = QStringLiteral("Nota de Venda");
+        ConfigModulo.CaixaPapelOrdemServico.clear();
+        ClienteImpressao.clear();
+        banco().executa(QStringLiteral(
+            "insert into venda (empresa,numero,cliente,vendedor,total,descontototal,nf) values "
+            "('LOJA','VN-00000001/24','JOSE DA SILVA','MARIA',53.9,0,'');"
+            "insert into vendadet (empresa,numero,qtde,codigo,descricao,detalhada,unidade,precovenda,vldesconto,total)"
+            " values ('LOJA','VN-00000001/24',2,'0001','ARROZ TIPO 1 5KG','ARROZ TIPO 1 5KG','UN',22.5,0,45),"
+            "('LOJA','VN-00000001/24',1,'0002','FEIJÃO CARIOCA 1KG','FEIJÃO CARIOCA 1KG','UN',8.9,0,8.9);"
+            "insert into cliente (fantasia,nome,cpf,cgc,endereco,bairro,cidade) values"
+            " ('JOSE DA SILVA','JOSÉ DA SILVA','123.456.789-09','12.345.678/0001-95','RUA A, 10','CENTRO','SALVADOR')"));
+    }
+    void TearDown() override {
+        Variaveis = nullptr;
+        ReiniciaImpressoraCorrente();
+        SqlTeste::TearDown();
+    }
+    void vias(const char* v) {
+        banco().executa(QStringLiteral("update configgrl set caixaviasvenda='") + QString::fromLatin1(v) + u'\'');
+    }
+    // A printing object whose memo and raw prints are recorded.
+    std::unique_ptr<TCaixaImpressao> caixa() {
+        auto c = std::make_unique<TCaixaImpressao>();
+        c->imprimeMemo = [this](const QStringList& l, const QString& t, int f) {
+            memo_.push_back({l, t, f, ImpressoraCorrente()});
+        };
+        c->imprimeDos = [this](const QStringList& l) { dos_.push_back(l); };
+        c->pausa = [this](int ms) { pausas_ << ms; };
+        return c;
+    }
+    void notaVenda(TCaixaImpressao& c, const QString& forcado = QString(), const QString& tabela = QStringLiteral("venda")) {
+        c.NotaVenda(tabela, tabela == u"os" ? QStringLiteral("osdet") : QStringLiteral("vendadet"), QStringLiteral("LOJA"),
+                    QStringLiteral("VN-00000001/24"), QStringLiteral("P"), nullptr, 0, forcado, QStringLiteral("recpag"),
+                    QStringLiteral("Venda"));
+    }
+
+    QTemporaryDir programa_, atual_;
+    std::unique_ptr<TVariaveis> variaveis_;
+    std::vector<Impressao> memo_;
+    std::vector<QStringList> dos_;
+    QList<int> pausas_;
+};
+
+TEST_F(CaixaTeste, CopiesRepeatTheRowsMarkedForThemAndOnlyThose) {
+    ConfigLocal.CaixaPapel = QStringLiteral("BEMATECH - MP4200");
+    for (const auto& [valor, esperadas] : std::vector<std::pair<const char*, size_t>>{{"", 1}, {"0", 1}, {"abc", 1}, {"3", 3}}) {
+        vias(valor);
+        memo_.clear();
+        notaVenda(*caixa());
+        ASSERT_EQ(memo_.size(), esperadas) << valor;
+        for (const Impressao& i : memo_) {
+            EXPECT_EQ(i.tipo, QStringLiteral("Bematech - MP4200TH"));
+            EXPECT_EQ(i.fonte, 7);
+            EXPECT_EQ(i.linhas, memo_.front().linhas);
+        }
+    }
+    // The A5 note is one copy whatever the setting.
+    ConfigLocal.CaixaPapel = QStringLiteral("A5");
+    int notas = 0;
+    auto c = caixa();
+    c->a5Gancho = [&notas](TNSimplesA5&) { ++notas; };
+    notaVenda(*c);
+    EXPECT_EQ(c->LinhaDespachada(), 7);
+    EXPECT_EQ(notas, 1);
+}
+
+TEST_F(CaixaTeste, EveryRowEndsWithItsDataSetsClosedAndTheConsumerPrinterForThisPrintOnly) {
+    ImpressorasDoCaixa impressoras;
+    DefineProvedorImpressoras(&impressoras);
+    ReiniciaImpressoraCorrente();
+    ASSERT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio"));
+    ConfigLocal.ImpressoraNotaConsumidor = QStringLiteral("Cupom Caixa");
+    // Rows that used to leave the object open, and one that closed it.
+    for (const char* papel : {"BEMATECH - MP4200", "BEMATECH - MP4200 2 Linhas", "QUALQUER", "Bobina Térmica 48 colunas"}) {
+        ConfigLocal.CaixaPapel = QString::fromUtf8(papel);
+        memo_.clear();
+        auto c = caixa();
+        notaVenda(*c);
+        for (Consulta* q : {&c->VendaX, &c->VendaDetX, &c->Cliente, &c->RecPag, &c->ConfigBalMaq})
+            EXPECT_FALSE(q->ativo()) << papel << " " << q->nome().toStdString();
+        for (const Impressao& i : memo_) EXPECT_EQ(i.impressora, QStringLiteral("Cupom Caixa")) << papel;
+        EXPECT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio")) << papel;
+    }
+    DefineProvedorImpressoras(nullptr);
+}
+
+TEST_F(CaixaTeste, PaperKindsThatPrintNothingSayItAndLogIt) {
+    struct Caso {
+        const char* papel;
+        int linha;
+        const char* trecho;
+    } casos[] = {
+        {"BOBINA 15 cm", 17, "não tem layout de impressão no caixa"},
+        {"BEMATECH - TERMICA", 14, "não tem layout de impressão no caixa"},
+        {"PAPEL DE PAO", 26, "não tem layout de impressão no caixa"},
+        {" BOBINA ", 12, "ainda não está disponível"},
+    };
+    for (const Caso& k : casos) {
+        ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
+        const int antes = int(operacoesLog().count(QStringLiteral("impressão caixa")));
+        apresentador_.limpa();
+        auto c = caixa();
+        notaVenda(*c);
+        EXPECT_EQ(c->LinhaDespachada(), k.linha) << k.papel;
+        EXPECT_TRUE(memo_.empty() && dos_.empty()) << k.papel;
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(k.trecho))) << k.papel;
+        EXPECT_EQ(operacoesLog().count(QStringLiteral("impressão caixa")), antes + 1) << k.papel;
+    }
+    // A layout registered by its owner runs instead, with the row's argument.
+    QStringList chamadas;
+    RegistraLayoutCaixa(QStringLiteral("ImprimirBobina"), [&chamadas](TCaixaImpressao& c, const QStringList& a) {
+        chamadas << c.VendaX.campo(u"numero").comoTexto() + u'|' + a.join(u',');
+    });
+    vias("2");
+    ConfigLocal.CaixaPapel = QStringLiteral("BOBINA");
+    notaVenda(*caixa());
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("VN-00000001/24|"), QStringLiteral("VN-00000001/24|")}));
+    RegistraLayoutCaixa(QStringLiteral("ImprimirBobina"), nullptr);
+}
+
+TEST_F(CaixaTeste, TheForcedPaperWinsAndServiceOrdersTakeTheirOwnPaper) {
+    ConfigLocal.CaixaPapel = QStringLiteral("BOBINA");
+    auto c = caixa();
+    notaVenda(*c, QStringLiteral("Térmica 48 colunas descrição em 2 linhas"));
+    EXPECT_EQ(c->LinhaDespachada(), 6);
+    ASSERT_EQ(memo_.size(), 1u);
+    // The caller's document title heads the receipt.
+    EXPECT_TRUE(memo_[0].linhas.contains(QStringLiteral("                     Venda")));
+    ConfigModulo.CaixaPapelOrdemServico = QStringLiteral("Bobina Térmica FastReport");
+    c = caixa();
+    notaVenda(*c, QString(), QStringLiteral("os"));
+    EXPECT_EQ(c->LinhaDespachada(), 1);
+}
+
+TEST_F(CaixaTeste, ThePrintedCustomerIsThisSalesAndIsAlwaysPutBack) {
+    ConfigLocal.CaixaPapel = QStringLiteral("BEMATECH - MP4200");
+    // No CPF at the counter: the sale's customer goes to the counter row.
+    {
+        auto c = caixa();
+        notaVenda(*c);
+        EXPECT_EQ(um(QStringLiteral("select cliente from cfbalcao")), QStringLiteral("JOSE DA SILVA"));
+    }
+    EXPECT_EQ(ClienteImpressao, QString());
+    // A name from before comes back too, and a print with a CPF recorded
+    // leaves it as it was.
+    ClienteImpressao = QStringLiteral("OUTRO");
+    notaVenda(*caixa());
+    EXPECT_EQ(ClienteImpressao, QStringLiteral("OUTRO"));
+    banco().executa(QStringLiteral("update cfbalcao set cpf='111.222.333-44', cliente='CONSUMIDOR'"));
+    ClienteImpressao.clear();
+    notaVenda(*caixa());
+    EXPECT_EQ(ClienteImpressao, QString());
+    EXPECT_EQ(um(QStringLiteral("select cliente from cfbalcao")), QStringLiteral("CONSUMIDOR"));
+}
+
+TEST_F(CaixaTeste, TheTermPrintsAloneAfterTheReceiptOrWithItByLayout) {
+    ConfigLocal.FormaPagamentoComprovante = QStringLiteral("CREDIARIO");
+    banco().executa(QStringLiteral(
+        "insert into recpag (empresa,documento,cliente,tipo,formapagamento,valorprevisto,valorreal,datavencimento) values "
+        "('LOJA','VN-00000001/24-F01','JOSE DA SILVA','2','CREDIARIO',53.9,0,'2024-04-10')"));
+    ConfigLocal.CaixaPapel = QStringLiteral("BEMATECH - MP4200");
+    notaVenda(*caixa());
+    ASSERT_EQ(memo_.size(), 2u);
+    EXPECT_EQ(memo_[1].linhas, TermoReconhecimentoDivida(QStringLiteral("VN-00000001/24"), QStringLiteral("JOSE DA SILVA")));
+    memo_.clear();
+    ConfigLocal.CaixaPapel = QStringLiteral("BEMATECH - MP4200 2 Linhas");
+    notaVenda(*caixa());
+    ASSERT_EQ(memo_.size(), 1u);
+    EXPECT_TRUE(memo_[0].linhas.contains(QStringLiteral("------- Termo de reconhecimento de dívida ------")));
+    memo_.clear();
+    ConfigLocal.CaixaPapel = QStringLiteral("Térmica 48 colunas descrição em 2 linhas");
+    notaVenda(*caixa());
+    ASSERT_EQ(memo_.size(), 2u);
+    EXPECT_EQ(memo_[0].linhas, memo_[1].linhas);
+    EXPECT_EQ(pausas_, QList<int>{5000});
+    // Appending twice gives the term twice.
+    proceda().MemoApoio.clear();
+    auto c = caixa();
+    c->ImprimirReconhecimentoDivida(QStringLiteral("1"), QStringLiteral("X"));
+    c->ImprimirReconhecimentoDivida(QStringLiteral("1"), QStringLiteral("X"));
+    EXPECT_EQ(proceda().MemoApoio.size(), 38);
+}
+
+TEST_F(CaixaTeste, TheSevenCentimetreCoilGoesRawInTheTextPrintersCodePage) {
+    const QString arquivo = atual_.filePath(QStringLiteral("lp0"));
+    proceda().PrintDos.LePerfilPadrao = [arquivo] { return PrefixoArquivoImpressora + arquivo; };
+    ConfigLocal.CaixaPapel = QStringLiteral("BOBINA 7 cm");
+    // As the sales screen reaches it: through the hook, one object per print.
+    RegistraTelasCaixa();
+    PedidoNotaVenda p;
+    p.TabelaMovimento = QStringLiteral("VENDA");
+    p.TabelaItens = QStringLiteral("VendaDet");
+    p.Empresa = QStringLiteral("LOJA");
+    p.Numero = QStringLiteral("VN-00000001/24");
+    p.Modo = QStringLiteral("P");
+    p.TabelaFinanceiro = QStringLiteral("recpag");
+    p.TituloDocumento = QStringLiteral("Venda");
+    NotaVendaGancho(p);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\n\r \n\r \n\r \n\r\x12")));
+    // "FEIJÃO" in code page 850: Ã is 0xC7.
+    EXPECT_TRUE(bytes.contains(QByteArray("FEIJ\xC7O")));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("bobina7cm-bruta.golden"), MascaraData(bytes)));
+}
+
+TEST_F(CaixaTeste, TheA5NoteListsThePaymentsOrTheQuotationsObservation) {
+    ConfigLocal.CaixaPapel = QStringLiteral("A5");
+    banco().executa(QStringLiteral(
+        "insert into recpag (empresa,documento,cliente,tipo,formapagamento,valorprevisto,valororiginal,valorreal,"
+        "datavencimento,datapagamento) values ('LOJA','VN-00000001/24-F01','JOSE DA SILVA','4','DINHEIRO',20,20,20,"
+        "'2024-03-10','2024-03-10'),('LOJA','VN-00000001/24-F02','JOSE DA SILVA','2','BOLETO',33.9,33.9,0,'2024-04-10',null)"));
+    QString texto, pdf;
+    QStringList memo;
+    double altura = 0;
+    auto c = caixa();
+    c->a5Gancho = [&](TNSimplesA5& n) {
+        memo = n.c(QStringLiteral("QRMemo1")).texto.split(u'\n');
+        altura = n.c(QStringLiteral("QRMemo1")).area.height();
+        pdf = atual_.filePath(QStringLiteral("a5.pdf"));
+        n.relatorio.prepara();
+        n.relatorio.gravaPdf(pdf);
+    };
+    notaVenda(*c);
+    ASSERT_EQ(memo.size(), 2);
+    EXPECT_EQ(memo[0], QStringLiteral("Pag Doc:VN-00000001/24-F01  Venc:10/03/2024  R$:20,00  DINHEIRO  Doc.:  Pago:10/03/2024  R$:20,00"));
+    EXPECT_EQ(memo[1], QStringLiteral("Pag Doc:VN-00000001/24-F02  Venc:10/04/2024  R$:33,90  BOLETO  Doc.:"));
+    EXPECT_EQ(altura, 20 * 3 + 20);
+    texto = PdfParaTexto(pdf).simplified();
+    for (const char* t : {"LOJA DO CENTRO LTDA", "Nota de Venda", "VN-00000001/24", "JOSÉ DA SILVA", "12.345.678/0001-95",
+                          "ARROZ TIPO 1 5KG", "53,90", "Vendedor:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+
+    ConfigLocal.TituloCaixa = QStringLiteral("Orçamento");
+    c = caixa();
+    c->a5Gancho = [&](TNSimplesA5& n) {
+        memo = QStringList{n.c(QStringLiteral("QRMemo1")).texto};
+        altura = n.c(QStringLiteral("QRMemo1")).area.height();
+    };
+    notaVenda(*c);
+    EXPECT_EQ(memo, QStringList{QStringLiteral("Validade da proposta: 10 dias\n")});
+    EXPECT_EQ(altura, 70);
+}
+
+TEST_F(CaixaTeste, ACounterSalePrintedToThePdfPrinterGivesTheGoldenText) {
+    ConfigLocal.CaixaPapel = QStringLiteral("BEMATECH - MP4200");
+    auto c = std::make_unique<TCaixaImpressao>();
+    notaVenda(*c);
+    const QDir pasta(JuntaCaminho(programa_.path(), QStringLiteral("pdf")));
+    const QStringList pdfs = pasta.entryList({QStringLiteral("memo*.pdf")}, QDir::Files, QDir::Time);
+    ASSERT_EQ(pdfs.size(), 1) << pasta.path().toStdString();
+    const QString pdf = pasta.filePath(pdfs.first());
+    // The print reads the server's clock again: the date line is compared by its shape.
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("balcao-mp4200.golden"), MascaraData(BytesDasLinhas(proceda().MemoApoio))));
+    // Every printed line of the golden text is on the page, in order.
+    // Blanks as the PDF text gives them back: one between words.
+    const QString texto = PdfParaTexto(pdf, true).simplified();
+    if (qEnvironmentVariableIsSet("ZELVAR_MOSTRA_PDF")) std::cerr << texto.toStdString();
+    int desde = 0;
+    for (const QString& linha : proceda().MemoApoio) {
+        if (linha.trimmed().isEmpty()) continue;
+        const int achou = texto.indexOf(linha.simplified(), desde);
+        EXPECT_GE(achou, 0) << linha.toStdString();
+        if (achou >= 0) desde = achou;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of the 48-column receipt's preview for the documentation:
+// runs only when ZELVAR_CAPTURA_RECIBO names the file to write (under a real
+// X server).
+TEST_F(CaixaTeste, CapturaDoReciboTermico) {
+    const QString destino = qEnvironmentVariable("ZELVAR_CAPTURA_RECIBO");
+    if (destino.isEmpty()) GTEST_SKIP() << "ZELVAR_CAPTURA_RECIBO not set";
+    banco().executa(QStringLiteral("update cfbalcao set pagamento1=60"));
+    const ReciboTexto r = MontaTermica46(QStringLiteral("Caixa"),
+                                         {QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("LOJA"),
+                                          QStringLiteral("VN-00000001/24")},
+                                         QString(), 6.10, false);
+    bool salvo = false;
+    QTimer::singleShot(700, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            w->resize(520, 860);
+            QCoreApplication::processEvents();
+            salvo = w->grab().save(destino);
+            w->close();
+        }
+    });
+    MostraMemo(&r.linhas, QString(), QStringLiteral("E"), QStringLiteral("Cupom do Caixa"),
+               QStringLiteral("Bematech - MP4200TH"), QString(), QString(), QString());
+    EXPECT_TRUE(salvo);
+}
+
+}  // namespace
