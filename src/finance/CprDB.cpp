@@ -611,7 +611,14 @@ bool TCprArquivos::Gravar() {
     }
     const bool novo = RecPag.estado() == EstadoConsulta::Insercao;
     gravando_ = true;
-    struct Fim { bool& b; ~Fim() { b = false; } } fim{gravando_};
+    struct Fim {
+        bool& b;
+        QStringList& extras;
+        ~Fim() {
+            b = false;
+            extras.clear();
+        }
+    } fim{gravando_, EscritasAdicionais};
     if (!ValidaGravacao(novo)) return false;
     return EscreveLancamento(novo);
 }
@@ -877,7 +884,7 @@ bool TCprArquivos::ValidaGravacao(bool novo) {
             return Recusa(QStringLiteral(", nome da empresa não cadastrado na tabela de grupo de empresas !!! "), QStringLiteral("Empresa"));
         // Value difference.
         const Dinheiro previsto = Dinheiro::deDouble(real("ValorPrevisto")), pago = Dinheiro::deDouble(real("ValorReal"));
-        if (pago != Dinheiro() && !tela().diferencaVisivel() && !doc && pago != previsto &&
+        if (pago != Dinheiro() && !tela().diferencaVisivel() && !DiferencaEmCurso && !doc && pago != previsto &&
             (texto("ValorPrevisto") != ValorPrevistoAntes || texto("ValorReal") != ValorRealAntes)) {
             const Dinheiro d = previsto > pago ? previsto - pago : pago - previsto;
             const QString moeda = FormProceda->Moeda;
@@ -1067,6 +1074,11 @@ bool TCprArquivos::EscreveLancamento(bool novo) {
                                     QStringLiteral(",DocumentoAuxiliar=") + Aspas(plano.codigo) + QStringLiteral(",DataHoraAtualizado=") +
                                     DataHoraSql(DataHoraAtual) + QStringLiteral(" where recno=") + Aspas(recno),
                                 &rede, false);
+        }
+        // What an operation writes with the entry (a difference posting) stands or falls with it.
+        for (const QString& sql : std::as_const(EscritasAdicionais)) {
+            if (!ok) break;
+            ok = ExecutaSql(sql, &rede, false);
         }
         if (ok) ok = t.confirma();
         else t.desfaz();

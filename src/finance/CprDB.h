@@ -98,6 +98,11 @@ public:
     Consulta RecPagTp;   // scratch copy of entries for the listings
     PadroesContas Padroes;
     QString ValorPrevistoAntes, ValorRealAntes;
+    // Statements the next save writes inside its own unit, after the entry
+    // (cleared by every save, written or not).
+    QStringList EscritasAdicionais;
+    // The difference is being posted: the save does not ask for it again.
+    bool DiferencaEmCurso = false;
     bool RefreshAutomatico = false;    // "financeirorefreshautomatico"
     bool Recarrega50 = false;          // "financeirorecarrega50"
 

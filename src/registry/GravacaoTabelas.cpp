@@ -108,7 +108,7 @@ QString RecnoEncontrado(Conexao& rede, const QString& alvo, const QStringList& v
 bool EmpresaVisivelUsuario(const QString& empresa) {
     if (empresa.isEmpty() || !FormProceda) return false;
     Conexao* tmp = &FormProceda->Tmp;
-    return ExisteLinha(QStringLiteral("select descricao from ") + TabelaTempEmpresaV + NumeroMaquina +
+    return ExisteLinha(QStringLiteral("select descricao from ") + TabelaTempEmpresaV +
                            QStringLiteral(" where descricao=") + Aspas(empresa) + QStringLiteral(" limit 1"),
                        tmp) == Existencia::Sim;
 }
@@ -894,7 +894,8 @@ void TTabela::AntesExcluir(Consulta& c) {
 bool TTabela::IncluirDetalhe(Consulta& d) {
     if (!d.ativo()) return false;
     if (podeIncluir && !podeIncluir()) return false;
-    if (&d == &AuxGen && tabelaDe(d) == u"kitprima" && !d.vazio() &&
+    // Only a component (a line with its code) needs the company it debits.
+    if (&d == &AuxGen && tabelaDe(d) == u"kitprima" && !d.vazio() && !Valor(d, QStringLiteral("codigo")).isEmpty() &&
         Valor(d, QStringLiteral("empresabaixa")).isEmpty()) {
         Mensagem(UsuarioLogado + S(" empresa não pode ficar em branco !!!"), QStringLiteral("Atenção"),
                  QStringLiteral("OK"), 0, 0, 0, 0, gradeDetalhe ? gradeDetalhe : grade);

@@ -11,11 +11,11 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
+#include "platform/net/ProvaTcp.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaReplicacao.h"
 
 #include <QCryptographicHash>
-#include <QTcpSocket>
 #include <algorithm>
 
 namespace {
@@ -24,15 +24,6 @@ unsigned portaReplicacao = 3306;
 qint64 cursorReplicacao = 0;
 
 const QString OperacaoThread = QStringLiteral("Thread Replicação");
-
-bool ProvaTcp(const QString& host, unsigned porta, int milissegundos, QString* erro = nullptr) {
-    QTcpSocket s;
-    s.connectToHost(host, static_cast<quint16>(porta));
-    const bool ok = s.waitForConnected(milissegundos);
-    if (!ok && erro) *erro = s.errorString();
-    s.abort();
-    return ok;
-}
 
 enum class Falha { Sintaxe, Conexao, Outra };
 

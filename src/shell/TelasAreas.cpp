@@ -4,6 +4,7 @@
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
 #include "finance/telas/CprArq.h"
+#include "fiscal/telas/NFCe.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/PagamentoVenda.h"
@@ -22,6 +23,7 @@ void RegistraTelasDasAreas() {
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
     RegistraTelasFinanceiro();
+    RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasPagamento();

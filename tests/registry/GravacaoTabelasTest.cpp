@@ -39,8 +39,10 @@ protected:
         tabela->podeEditar = [] { return true; };
         tabela->podeExcluir = [] { return true; };
         tabela->leRedesExtras = [] { return QString(); };
-        banco().executa(Tx("create table ") + TabelaTempEmpresaV + NumeroMaquina + Tx(" (descricao varchar(15))"));
-        banco().executa(Tx("insert into ") + TabelaTempEmpresaV + NumeroMaquina + Tx(" values ('LOJA')"));
+        // The per-machine name, as the start-up sets it.
+        TabelaTempEmpresaV = QStringLiteral("tempempresava0");
+        banco().executa(Tx("create table ") + TabelaTempEmpresaV + Tx(" (descricao varchar(15))"));
+        banco().executa(Tx("insert into ") + TabelaTempEmpresaV + Tx(" values ('LOJA')"));
     }
     void TearDown() override {
         tabela.reset();
@@ -443,7 +445,7 @@ TEST_F(Gravacao, DeleteGuardsNameWhereTheRowIsUsed) {
 }
 
 TEST_F(Gravacao, DetailGridRules) {
-    banco().executa(Tx("insert into ") + TabelaTempEmpresaV + NumeroMaquina + Tx(" values ('OUTRA')"));
+    banco().executa(Tx("insert into ") + TabelaTempEmpresaV + Tx(" values ('OUTRA')"));
     banco().executa(Tx("create table estoque (recno int auto_increment primary key, codigo varchar(11), empresa "
                       "varchar(15), descricao varchar(80), tipoproduto varchar(20), precocusto double, precocompra "
                       "double, precovenda double, precopromocao double, precorevenda double)"));

@@ -341,7 +341,21 @@ QWidget* TCadastroCliente::montaAbas() {
     };
     aba(formulario(CamposComplemento, int(std::size(CamposComplemento)), 5), "Dados Complementares");
     aba(formulario(CamposEndereco, int(std::size(CamposEndereco)), 4), "Endereço");
-    aba(formulario(CamposComerciais, int(std::size(CamposComerciais)), 5), "Condições Comerciais");
+    {
+        QWidget* comerciais = formulario(CamposComerciais, int(std::size(CamposComerciais)), 5);
+        auto* g = qobject_cast<QGridLayout*>(comerciais->layout());
+        // The names of the chosen price table and agreement, beside their numbers.
+        LbTabelaPreco = new QLabel(comerciais);
+        LbTabelaPreco->setObjectName(QStringLiteral("LbDescricaoTabelaPreco"));
+        LbConvenio = new QLabel(comerciais);
+        LbConvenio->setObjectName(QStringLiteral("LbDescricaoConvenio"));
+        const int linha = g->rowCount();
+        g->setRowStretch(linha - 1, 0);
+        g->addWidget(LbTabelaPreco, linha, 0, 1, 2);
+        g->addWidget(LbConvenio, linha, 2, 1, 3);
+        g->setRowStretch(linha + 1, 1);
+        aba(comerciais, "Condições Comerciais");
+    }
 
     auto* contatos = new QWidget(Pagina);
     auto* lc = new QVBoxLayout(contatos);
@@ -685,6 +699,8 @@ void TCadastroCliente::ligaEventos() {
         }
         mostraAba(QStringLiteral("Endereço"));
     });
+    for (const char* c : {"tabelapreco", "id_convenio"})
+        Cliente.setAoAlterar(S(c), [this](Campo) { mostraDescricoes(); });
     Cliente.setAoValidar(QStringLiteral("fantasia"), [this](Campo campo) {
         if (Cliente.estado() == EstadoConsulta::Insercao && Cliente.campo(u"nome").comoTexto().trimmed().isEmpty())
             Cliente.campo(u"nome").define(campo.comoTexto());
@@ -1128,6 +1144,19 @@ void TCadastroCliente::Scroll() {
     QWidget* atual = Pagina->currentWidget();
     if (atual == Abas.value(QStringLiteral("Animal"))) abreAnimais();
     else if (atual == Abas.value(QStringLiteral("Contatos / Dependentes"))) abreContatos();
+    else if (atual == Abas.value(QStringLiteral("Condições Comerciais"))) mostraDescricoes();
+}
+
+void TCadastroCliente::mostraDescricoes() {
+    const QString tabela = texto("tabelapreco").trimmed(), convenio = texto("id_convenio").trimmed();
+    LbTabelaPreco->setText(tabela.isEmpty() ? QString()
+                                            : ValorSql(QStringLiteral("select Descricao from estoquepreco where tabelacodigo=") +
+                                                       Aspas(tabela) +
+                                                       QStringLiteral(" and descricao<>'' and descricao is not null")));
+    LbConvenio->setText(convenio.isEmpty() ? QString()
+                                           : ValorSql(QStringLiteral("select Descricao from descconvenio where id_convenio=") +
+                                                      Aspas(convenio) +
+                                                      QStringLiteral(" and descricao<>'' and descricao is not null")));
 }
 
 void TCadastroCliente::abreContatos() {

@@ -81,6 +81,8 @@ public:
     QHash<QString, TImageGen*> Botoes;
     QLabel* Status = nullptr;
     QLabel* StatusInativo = nullptr;
+    QLabel* LbTabelaPreco = nullptr;
+    QLabel* LbConvenio = nullptr;
     // Search page.
     QFrame* PnPesquisar = nullptr;
     QLineEdit *EdCliente = nullptr, *EdRazaoSocial = nullptr, *BcCpf = nullptr, *BcCnpj = nullptr;
@@ -119,6 +121,7 @@ private:
                 const QString& tipo);
     void mostraAba(const QString& aba);
     void abreContatos();
+    void mostraDescricoes();
     void abreAnimais();
     void preencheEmpresas();
     bool teclaTela(int tecla, Qt::KeyboardModifiers modificadores, GradeDados* grade);

@@ -9,7 +9,12 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "finance/OperacoesContas.h"
 #include "finance/RegrasContas.h"
+#include "finance/telas/BaixaMultiplaTela.h"
+#include "finance/telas/CprDoc.h"
+#include "finance/telas/CprLancarComissao.h"
+#include "finance/telas/PaineisContas.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
@@ -90,6 +95,26 @@ const TipoTela Tipos[] = {
      "Revenda [ F3 ] Funcionário [ F4 ]", "56", "cprexcluircomissaopagas", "cpralterarcomissaopagas", "cprincluircomissaopagas",
      "cprconciliarcomissaopagas", false, false, true},
 };
+
+// Rights of the operation buttons by type ("1","2","3","4","5","6","8"); empty: hidden.
+struct DireitosOperacao {
+    const char* botao;
+    const char* porTipo[7];
+};
+const DireitosOperacao BotoesOperacao[] = {
+    {"BtDistribuir", {"CprDistribuirPagar", "CprDistribuirReceber", "CprDistribuirPago", "CprDistribuirRecebido", "", "", ""}},
+    {"BtRateio", {"CprratiarPagar", "CprratiarReceber", "CprratiarPago", "CprratiarRecebido", "cprratiarcomissaopagar",
+                  "cprratiarcomissaopagas", ""}},
+    {"BtClonar", {"sempre", "sempre", "", "sempre", "sempre", "", ""}},
+    {"BtCustodia", {"", "sempre", "", "sempre", "", "", ""}},
+    {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
+    {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
+};
+int IndiceTipo(const QString& codigo) {
+    static const QStringList ordem = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                      QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8")};
+    return int(ordem.indexOf(codigo));
+}
 
 const TipoTela* TipoPorCodigo(const QString& codigo) {
     for (const auto& t : Tipos)
@@ -291,6 +316,12 @@ void TCprContas::montaTela() {
         {"BtHistorico", "Histórico", "Histórico de Lançamentos", &TCprContas::HistoricoClick},
         {"BtAtivo", "Ativo", "Ativo de Lançamentos", &TCprContas::AtivoClick},
         {"BtCalculadora", "Calculadora", "Calculadora", &TCprContas::BtCalculadoraClick},
+        {"BtDistribuir", "Distribuir", "Distribuir valores (Alt + U)", &TCprContas::BtDistribuirClick},
+        {"BtRateio", "Rateio", "Rateio", &TCprContas::BtRateioClick},
+        {"BtClonar", "Clonar", "Clonar Lançamento (Alt + N)", &TCprContas::ClonarClick},
+        {"BtBaixaMultipla", "Baixa", "Baixa múltipla (Alt + X)", &TCprContas::BtBaixaMultiplaClick},
+        {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
+        {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
         {"BtSair", "Sair", "Saída ", &TCprContas::SairClick},
     };
     for (const auto& d : bts) {
@@ -661,6 +692,8 @@ void TCprContas::aplicaTipo(const QString& tipo) {
             configuraBotao(botoes_.value(QStringLiteral("BtHistorico")), QStringLiteral("CprVerHistorico"));
         }
     }
+    if (const int i = IndiceTipo(S(t->codigo)); i >= 0 && !Estado.Historico)
+        for (const auto& b : BotoesOperacao) configuraBotao(botoes_.value(S(b.botao)), S(b.porTipo[i]));
     if (Estado.Historico) {
         botoes_.value(QStringLiteral("BtRealizado"))->hide();
         botoes_.value(QStringLiteral("BtHistorico"))->hide();
@@ -736,6 +769,9 @@ void TCprContas::RefreshClick() {
 
 void TCprContas::SaidaObjetos() {
     PnFiltro->hide();
+    if (PnClonar) PnClonar->hide();
+    if (PnDistribuir) PnDistribuir->hide();
+    if (Pndiferenca) Pndiferenca->hide();
     PnDbgRecPag->setEnabled(true);
     DbgRecPag->setFocus();
 }
@@ -1020,6 +1056,9 @@ void TCprContas::showEvent(QShowEvent* evento) {
 void TCprContas::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
     if (!Estado.TipoAtual.isEmpty()) MontaDbg();
+    // An open panel stays centred over the list.
+    for (QWidget* p : {static_cast<QWidget*>(PnClonar), static_cast<QWidget*>(PnDistribuir), static_cast<QWidget*>(Pndiferenca)})
+        if (p && p->isVisible()) p->move((width() - p->width()) / 2, (height() - p->height()) / 2);
 }
 
 void TCprContas::closeEvent(QCloseEvent* evento) {
@@ -1065,7 +1104,126 @@ bool TCprContas::botaoUsavel(const QString& nome) const {
 
 bool TCprContas::listaHabilitada() const { return PnDbgRecPag->isEnabled(); }
 
-void TCprContas::defineDicas(const QString&, const QString&) {}
+void TCprContas::defineDicas(const QString& rateio, const QString& distribuir) {
+    if (TImageGen* b = botoes_.value(QStringLiteral("BtRateio"))) b->setToolTip(rateio);
+    if (TImageGen* b = botoes_.value(QStringLiteral("BtDistribuir"))) b->setToolTip(distribuir);
+}
+
+// ---- operations on several entries ------------------------------------------------------------------------------
+
+void TCprContas::criaPaineis() {
+    if (ops_) return;
+    ops_ = std::make_unique<OperacoesContas>(*dados_);
+    RetornoPainel r{[this] { RefreshClick(); }, [this] { SaidaObjetos(); }};
+    PnClonar = new PainelClonar(this, *ops_, r);
+    PnDistribuir = new PainelDistribuir(this, *dados_, *ops_, r);
+    Pndiferenca = new PainelDiferenca(this, *ops_, r);
+}
+
+bool TCprContas::diferencaVisivel() const { return Pndiferenca && Pndiferenca->isVisible(); }
+
+void TCprContas::abreDiferenca(const QString& texto) {
+    criaPaineis();
+    Pndiferenca->abre(texto);
+}
+
+void TCprContas::ClonarClick() {
+    criaPaineis();
+    if (!ops_->PodeClonar()) {
+        DbgRecPag->setFocus();
+        return;
+    }
+    PnClonar->abre();
+}
+
+void TCprContas::ComissaoClick() {
+    if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) GravarClick();
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    const QString recno = dados_->RecPag.campo(u"Recno").comoTexto();
+    if (dados_->RecPag.campo(u"Documento").comoTexto().trimmed().isEmpty()) {
+        Mensagem(QStringLiteral("É necessário ter o Documento Preenchido, pois é o vínculo entre a Conta e a Comissão"),
+                 QStringLiteral("Atenção"));
+        DbgRecPag->setFocus();
+        return;
+    }
+    const QString base = dados_->RecPag.campo(u"ValorPrevisto").comoTexto();
+    showMinimized();
+    {
+        TFrmCprLancarComissao dialogo(this);
+        if (dialogo.Executar(base, recno)) dialogo.exec();
+    }
+    showMaximized();
+    dados_->RecPag.localiza(QStringLiteral("Recno"), recno);
+}
+
+void TCprContas::BtBaixaMultiplaClick() {
+    if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) GravarClick();
+    const QString recno = dados_->RecPag.ativo() && !dados_->RecPag.vazio() ? dados_->RecPag.campo(u"Recno").comoTexto() : QString();
+    showMinimized();
+    {
+        TBaixaMultipla dialogo(this);
+        dialogo.MontaBaixaMultipla(Estado.TipoAtual);
+        dialogo.exec();
+    }
+    showMaximized();
+    if (!recno.isEmpty()) dados_->RecPag.localiza(QStringLiteral("Recno"), recno);
+}
+
+void TCprContas::CustodiaClick() {
+    criaPaineis();
+    if (!PnDistribuir->abreCustodia()) DbgRecPag->setFocus();
+}
+
+void TCprContas::BtDistribuirClick() { DistribuirClick(true); }
+
+void TCprContas::DistribuirClick(bool doBotao) {
+    criaPaineis();
+    const TImageGen* b = botoes_.value(QStringLiteral("BtDistribuir"));
+    if (doBotao && b && b->toolTip().contains(u"Desfazer")) {
+        if (ops_->DesfazDistribuicao()) dados_->RecPag.atualiza();
+        DbgRecPag->setFocus();
+        return;
+    }
+    double valor = 0;
+    if (!ops_->PreparaDistribuicao(doBotao, valor)) {
+        DbgRecPag->setFocus();
+        return;
+    }
+    PnDistribuir->abre(PainelDistribuir::Modo::Distribuir, valor, tituloCliente(), colunaEmpresaVisivel());
+}
+
+void TCprContas::BtRateioClick() {
+    criaPaineis();
+    const TImageGen* b = botoes_.value(QStringLiteral("BtRateio"));
+    if (b && b->toolTip().contains(u"Desfazer")) {
+        if (ops_->DesfazRateio()) dados_->RecPag.atualiza();
+        return;
+    }
+    double valor = 0;
+    if (!ops_->PreparaRateio(valor)) {
+        DbgRecPag->setFocus();
+        return;
+    }
+    PnDistribuir->abre(PainelDistribuir::Modo::Ratear, valor, tituloCliente(), colunaEmpresaVisivel());
+}
+
+QString TCprContas::tituloCliente() const {
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const int campo = modelo_->campoDaColuna(c);
+        if (campo >= 0 && dados_->RecPag.definicoes()[size_t(campo)].nome.compare(u"Cliente", Qt::CaseInsensitive) == 0)
+            return modelo_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    return QStringLiteral("Cliente");
+}
+
+bool TCprContas::colunaEmpresaVisivel() const {
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const int campo = modelo_->campoDaColuna(c);
+        if (campo >= 0 && dados_->RecPag.definicoes()[size_t(campo)].nome.compare(u"Empresa", Qt::CaseInsensitive) == 0)
+            return !DbgRecPag->isColumnHidden(c);
+    }
+    return false;
+}
 
 QString TCprContas::escolheEmpresa(const QString& padrao) const {
     if (!Variaveis || Variaveis->EmpresaVisivel.size() < 2) return TelaContas::escolheEmpresa(padrao);
@@ -1078,6 +1236,7 @@ QString TCprContas::escolheEmpresa(const QString& padrao) const {
 // ---- registration -------------------------------------------------------------------------------------------------------
 
 void RegistraTelasFinanceiro() {
+    RegistraTelaCprDoc();
     RegistraFormulario(QStringLiteral("TCprContas"), [] { return new TCprContas; });
     RegistraEntrada(QStringLiteral("TCprContas"), QStringLiteral("CbTipoContaChange"), [](QWidget* f, const PedidoEntrada&) {
         auto* tela = qobject_cast<TCprContas*>(f);

@@ -24,6 +24,10 @@ class ModeloConsulta;
 class CabecalhoColorido;
 class EditDados;
 class ComboDados;
+class OperacoesContas;
+class PainelClonar;
+class PainelDistribuir;
+class PainelDiferenca;
 
 class TCprContas : public QWidget, public TelaContas {
     Q_OBJECT
@@ -56,6 +60,14 @@ public:
     void AtivoClick();
     void SairClick();
     void BtCalculadoraClick();
+    void ClonarClick();
+    void CustodiaClick();
+    void ComissaoClick();
+    void BtBaixaMultiplaClick();
+    void BtDistribuirClick();
+    // From the button (doBotao) or the keyboard, which skips the undo and the kind check.
+    void DistribuirClick(bool doBotao);
+    void BtRateioClick();
 
     // The filter.
     void FiltroOffClick();
@@ -73,6 +85,8 @@ public:
     bool botaoUsavel(const QString& nome) const override;
     bool listaHabilitada() const override;
     void defineDicas(const QString& rateio, const QString& distribuir) override;
+    bool diferencaVisivel() const override;
+    void abreDiferenca(const QString& texto) override;
     void atualizaTitulo() override { TituloFormulario(); }
     void cancelar() override { CancelarClick(); }
     void recarrega() override { RefreshClick(); }
@@ -94,8 +108,15 @@ private:
     TImageGen* botao(const QString& nome, const QString& texto, const QString& dica);
     void configuraBotao(TImageGen* b, const QString& chave);
     void SaidaObjetos();
+    void criaPaineis();
+    QString tituloCliente() const;
+    bool colunaEmpresaVisivel() const;
 
     std::unique_ptr<TCprArquivos> dados_;
+    std::unique_ptr<OperacoesContas> ops_;   // after dados_: it holds a reference to it
+    PainelClonar* PnClonar = nullptr;
+    PainelDistribuir* PnDistribuir = nullptr;
+    PainelDiferenca* Pndiferenca = nullptr;
     ModeloConsulta* modelo_ = nullptr;
     CabecalhoColorido* cabecalho_ = nullptr;
     QComboBox* CbTipoConta = nullptr;

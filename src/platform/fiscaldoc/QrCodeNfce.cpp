@@ -47,3 +47,21 @@ QImage DesenhaQrCode(const QString& texto, int escala) {
         for (int x = 0; x < s->bitmap_width; ++x, p += 3) img.setPixel(x, y, qRgb(p[0], p[1], p[2]));
     return img;
 }
+
+QImage DesenhaCodigoBarras128(const QString& texto, int alturaModulos) {
+    struct Libera { void operator()(zint_symbol* s) const { ZBarcode_Delete(s); } };
+    std::unique_ptr<zint_symbol, Libera> s(ZBarcode_Create());
+    if (!s) return {};
+    s->symbology = BARCODE_CODE128;
+    s->height = float(alturaModulos);
+    s->show_hrt = 0;
+    const QByteArray dados = texto.toLatin1();
+    if (ZBarcode_Encode_and_Buffer(s.get(), reinterpret_cast<const unsigned char*>(dados.constData()),
+                                   int(dados.size()), 0) >= ZINT_ERROR)
+        return {};
+    QImage img(s->bitmap_width, s->bitmap_height, QImage::Format_RGB32);
+    const unsigned char* p = s->bitmap;
+    for (int y = 0; y < s->bitmap_height; ++y)
+        for (int x = 0; x < s->bitmap_width; ++x, p += 3) img.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    return img;
+}

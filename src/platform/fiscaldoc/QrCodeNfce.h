@@ -28,3 +28,6 @@ QString TextoQrCodeNfce(const DadosQrCodeNfce& dados);
 // The QR code drawn by zint, black modules on white, `escala` pixels each;
 // a null image when zint refuses the text.
 QImage DesenhaQrCode(const QString& texto, int escala = 4);
+// The access key's bar code of the page DANFE (Code 128), the modules'
+// height given; a null image when zint refuses the text.
+QImage DesenhaCodigoBarras128(const QString& texto, int alturaModulos = 30);

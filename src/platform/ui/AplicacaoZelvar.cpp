@@ -5,7 +5,12 @@
 #include "platform/ui/DisplayZelvar.h"
 
 #include <QTextStream>
+#include <QVector>
+#include <cxxabi.h>
+#include <cstdlib>
 #include <exception>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -14,7 +19,24 @@ std::function<void(const QString&)>& RegistroErro() {
     return registro;
 }
 
-void InformaErro(const QString& texto) {
+struct TratadorInstalado {
+    int id;
+    TratadorErro tratador;
+};
+QVector<TratadorInstalado>& Tratadores() {
+    static QVector<TratadorInstalado> lista;
+    return lista;
+}
+
+QString NomeClasse(const std::type_info& tipo) {
+    int estado = 0;
+    char* nome = abi::__cxa_demangle(tipo.name(), nullptr, nullptr, &estado);
+    const QString r = QString::fromLatin1(estado == 0 && nome ? nome : tipo.name());
+    std::free(nome);
+    return r;
+}
+
+void InformaErro(const QString& texto, const QString& classe = QString()) {
     // A failing report must not throw out of the event loop again.
     static bool informando = false;
     QTextStream(stderr) << "zelvar: " << texto << '\n';
@@ -22,6 +44,13 @@ void InformaErro(const QString& texto) {
     informando = true;
     try {
         if (RegistroErro()) RegistroErro()(texto);
+        if (!Tratadores().isEmpty()) {
+            // Copied: the handler may close its screen and remove itself.
+            const TratadorErro tratador = Tratadores().last().tratador;
+            tratador(classe, texto);
+            informando = false;
+            return;
+        }
         PedidoMensagem pedido;
         pedido.texto = texto;
         pedido.titulo = QStringLiteral("Erro");
@@ -35,6 +64,21 @@ void InformaErro(const QString& texto) {
 
 } // namespace
 
+int InstalaTratadorErro(TratadorErro tratador) {
+    static int proximo = 0;
+    Tratadores().push_back({++proximo, std::move(tratador)});
+    return proximo;
+}
+
+void RemoveTratadorErro(int identificador) {
+    auto& l = Tratadores();
+    for (int i = 0; i < l.size(); ++i)
+        if (l[i].id == identificador) {
+            l.remove(i);
+            return;
+        }
+}
+
 void DefineRegistroErro(std::function<void(const QString&)> registro) { RegistroErro() = std::move(registro); }
 
 bool EntregaProtegida(const std::function<bool()>& entrega) {
@@ -43,7 +87,7 @@ bool EntregaProtegida(const std::function<bool()>& entrega) {
     } catch (const AbortoSilencioso&) {
         return true;
     } catch (const std::exception& e) {
-        InformaErro(QString::fromUtf8(e.what()));
+        InformaErro(QString::fromUtf8(e.what()), NomeClasse(typeid(e)));
         return true;
     } catch (...) {
         InformaErro(QStringLiteral("Erro desconhecido"));

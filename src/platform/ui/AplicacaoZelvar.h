@@ -17,6 +17,14 @@ bool EntregaProtegida(const std::function<bool()>& entrega);
 // activity log at start-up).  Empty: only the message and stderr.
 void DefineRegistroErro(std::function<void(const QString& detalhe)> registro);
 
+// A screen may handle the unexpected errors itself while it lives: the last
+// handler installed receives the error's class name and text instead of the
+// default message (the recorder above still runs).  Removing it gives the
+// handling back to the one installed before it, or to the default.
+using TratadorErro = std::function<void(const QString& classe, const QString& texto)>;
+int InstalaTratadorErro(TratadorErro tratador);
+void RemoveTratadorErro(int identificador);
+
 class AplicacaoZelvar : public QApplication {
     Q_OBJECT
 public:

@@ -144,12 +144,7 @@ void TTabelaEmpresa::montaTela() {
         {"BtSaida", "Saída", "Saída ( esc )", &TTabelaEmpresa::SaidaClick},
     };
     for (const auto& d : botoes) {
-        auto* b = new TImageGen(barra);
-        b->setObjectName(S(d.nome));
-        b->setToolTip(S(d.dica));
-        b->setAccessibleName(S(d.texto));
-        b->setFixedSize(60, 40);
-        b->setPicture1(PixmapTextoBotao(S(d.texto), QColor(0x1F, 0x3A, 0x6E), QSize(60, 40)));
+        TImageGen* b = NovoBotaoTexto(barra, S(d.nome), S(d.texto), S(d.dica), QSize(60, 40));
         if (d.acao) {
             auto acao = d.acao;
             connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });

@@ -182,12 +182,7 @@ TTabelasAdmin::~TTabelasAdmin() {
 
 TImageGen* TTabelasAdmin::criaBotao(const QString& nome, const QString& texto, const QString& dica,
                                     void (TTabelasAdmin::*acao)()) {
-    auto* b = new TImageGen(PnIconis);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    b->setAccessibleName(texto);
-    b->setFixedSize(48, 48);
-    b->setPicture1(PixmapTextoBotao(texto, QColor(0x1F, 0x3A, 0x6E), QSize(48, 48)));
+    TImageGen* b = NovoBotaoTexto(PnIconis, nome, texto, dica, QSize(48, 48));
     if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
     botoes_.insert(nome, b);
     return b;
@@ -301,6 +296,30 @@ void TTabelasAdmin::montaTela() {
     PgQuery->setObjectName(QStringLiteral("PgQuery"));
     auto* lq = new QVBoxLayout(PgQuery);
     lq->setContentsMargins(0, 0, 0, 0);
+    // The detail grid's own toolbar.
+    auto* barraAux = new QHBoxLayout;
+    barraAux->setContentsMargins(2, 2, 2, 2);
+    const struct {
+        const char* nome;
+        const char* texto;
+        const char* dica;
+        void (TTabelasAdmin::*acao)();
+    } botoesAux[] = {
+        {"BtSalvarAux", "Salvar", "Salvar ítem", &TTabelasAdmin::SalvarAuxClick},
+        {"BtIncluirAux", "Incluir", "Incluir ítem", &TTabelasAdmin::IncluirAuxClick},
+        {"BtCancelarAux", "Cancelar", "Cancelar alteração do ítem", &TTabelasAdmin::CancelarAuxClick},
+        {"BtExcluirAux", "Excluir", "Excluir ítem", &TTabelasAdmin::ExcluirAuxClick},
+        {"BtAlterarAux", "Alterar", "Alterar ítem", &TTabelasAdmin::AlterarAuxClick},
+    };
+    for (const auto& d : botoesAux) {
+        TImageGen* b = NovoBotaoTexto(PgQuery, S(d.nome), S(d.texto), S(d.dica), QSize(56, 28));
+        auto acao = d.acao;
+        connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
+        botoes_.insert(S(d.nome), b);
+        barraAux->addWidget(b);
+    }
+    barraAux->addStretch();
+    lq->addLayout(barraAux);
     DbgQuery = new QTableView(PgQuery);
     DbgQuery->setObjectName(QStringLiteral("DbgQuery"));
     DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
@@ -563,6 +582,55 @@ void TTabelasAdmin::ExcluirClick() {
             return;
     }
     consulta_->apaga();
+}
+
+void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
+    DbgQuery->setModel(nullptr);
+    delete modeloDetalhe_;
+    modeloDetalhe_ = nullptr;
+    if (!detalhe) return;
+    modeloDetalhe_ = new ModeloTabela(detalhe, tabela_.get(), this);
+    modeloDetalhe_->setEditavel(true);
+    DbgQuery->setModel(modeloDetalhe_);
+    DbgQuery->setItemDelegate(new DelegadoListas(tabela_.get(), DbgQuery));
+}
+
+Consulta* TTabelasAdmin::consultaDetalhe() const { return modeloDetalhe_ ? modeloDetalhe_->consulta() : nullptr; }
+
+void TTabelasAdmin::IncluirAuxClick() {
+    Consulta* d = consultaDetalhe();
+    if (!d || !botaoUsavel(QStringLiteral("BtIncluirAux"))) return;
+    tabela_->IncluirDetalhe(*d);
+    DbgQuery->setCurrentIndex(modeloDetalhe_->index(std::max(0, d->posicaoAtual()), 0));
+    FocaCampo(DbgQuery, QStringLiteral("N"));
+}
+
+void TTabelasAdmin::SalvarAuxClick() {
+    Consulta* d = consultaDetalhe();
+    if (d && (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao)) d->grava();
+}
+
+void TTabelasAdmin::CancelarAuxClick() {
+    Consulta* d = consultaDetalhe();
+    if (d && (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao)) d->cancela();
+}
+
+void TTabelasAdmin::ExcluirAuxClick() {
+    Consulta* d = consultaDetalhe();
+    if (!d || d->vazio() || !botaoUsavel(QStringLiteral("BtExcluirAux"))) return;
+    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
+                 QStringLiteral("?")) != u"SIM")
+        return;
+    if (d == &tabela_->AuxGen) tabela_->ExcluirDetalhe(*d);
+    else d->apaga();
+}
+
+void TTabelasAdmin::AlterarAuxClick() {
+    Consulta* d = consultaDetalhe();
+    if (!d || !d->ativo() || d->vazio()) return;
+    tabela_->AntesEditar(*d);
+    d->edita();
+    FocaCampo(DbgQuery, QStringLiteral("N"));
 }
 
 void TTabelasAdmin::GravarClick() {

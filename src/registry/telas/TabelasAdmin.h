@@ -64,6 +64,15 @@ public:
     void ExcluirClick();
     void CancelarClick();
     void GravarClick();
+    // The detail grid: bound by an opener to AuxGen (or a dedicated detail),
+    // driven by its own toolbar.
+    void LigaDetalhe(Consulta* detalhe);
+    Consulta* consultaDetalhe() const;
+    void IncluirAuxClick();
+    void SalvarAuxClick();
+    void CancelarAuxClick();
+    void ExcluirAuxClick();
+    void AlterarAuxClick();
     void RefreshClick();
     void Saida();
     void BtClonarClick();
@@ -95,6 +104,7 @@ public:
     Consulta* consultaGrade() const { return consulta_; }
     // The window's grid model.
     ModeloConsulta* modeloGrade() const { return modelo_; }
+    ModeloConsulta* modeloDetalhe() const { return modeloDetalhe_; }
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -359,6 +359,21 @@ TEST_F(TelaCliente, DeletionTellsWhyAndSortingWaitsForTheEdit) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi localizado nada parecido")));
 }
 
+TEST_F(TelaCliente, PriceTableShowsItsName) {
+    banco().executa(QStringLiteral("create table estoquepreco (recno int auto_increment primary key, tabelacodigo int,"
+                                   " descricao varchar(40))"));
+    banco().executa(QStringLiteral("insert into estoquepreco (tabelacodigo,descricao) values (7,'ATACADO')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    t->Cliente.edita();
+    t->Cliente.campo(u"tabelapreco").defineTexto(QStringLiteral("7"));
+    EXPECT_EQ(t->LbTabelaPreco->text(), QStringLiteral("ATACADO"));
+    t->Cliente.campo(u"tabelapreco").defineTexto(QStringLiteral("8"));
+    EXPECT_EQ(t->LbTabelaPreco->text(), QString());
+    t->Cliente.cancela();
+}
+
 TEST_F(TelaCliente, UnfilteredRegisterShowsAHundredOfMany) {
     banco().executa(QStringLiteral("insert into cliente (fantasia,empresa,ativo) select concat('C',seq),'MATRIZ','S' from seq_1_to_248"));
     // A user who sees every company and ticks none: no company condition.

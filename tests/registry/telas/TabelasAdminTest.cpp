@@ -12,6 +12,7 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
+#include "registry/TabDb.h"
 #include "registry/telas/TabelasAdmin.h"
 #include "schema/CarregaConfiguracao.h"
 #include "shell/FramesMenu.h"
@@ -250,4 +251,41 @@ TEST_F(Janela, UsersTableUnblocksWithABlankAndDeletesOnlyWhenConfirmed) {
     apresentador_.responde(Q("SIM"));
     w->ExcluirClick();
     EXPECT_EQ(banco().consulta(Q("select usuario from usuario")), QStringList{Q("JOSE")});
+}
+
+TEST_F(Janela, DetailToolbarAddsALineUnderItsHeaderAndSavesIt) {
+    banco().executa(Q("create table estoque (recno int auto_increment primary key, codigo varchar(11), empresa "
+                      "varchar(15), descricao varchar(80), tipoproduto varchar(20), precocusto double, precocompra "
+                      "double, precovenda double, precopromocao double, precorevenda double)"));
+    banco().executa(Q("insert into estoque (codigo, empresa, descricao, tipoproduto) values "
+                      "('P1','LOJA','MESA','Produto'), ('M2','LOJA','TAMPO','Matéria Prima')"));
+    banco().executa(Q("create table kitprima (recno int auto_increment primary key, empresa varchar(15), codigoproduto "
+                      "varchar(11), codigo varchar(11), qtde double, empresabaixa varchar(15), precocusto double, "
+                      "perdapercentual double, Altura double, Largura double)"));
+    banco().executa(Q("insert into kitprima (empresa, codigoproduto) values ('LOJA','P1')"));
+    // The per-machine name, as the start-up sets it.
+    TabelaTempEmpresaV = QStringLiteral("tempempresava0");
+    banco().executa(Q("create table ") + TabelaTempEmpresaV + Q(" (descricao varchar(15))"));
+    banco().executa(Q("insert into ") + TabelaTempEmpresaV + Q(" values ('LOJA')"));
+    UltimaEmpresaBaixa.clear();
+    auto w = std::make_unique<TTabelasAdmin>();
+    w->Geral();
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir"}) ConfiguraBotao(w->botao(Q(b)), Q("true"), Q("40"));
+    w->Tabela().TabGen.setSql(Q("select * from kitprima where codigo is null"));
+    w->DefineTabela(&w->Tabela().TabGen, Q("Kit"), QString(), QString(), false, QString(), Q("kitprima"));
+    w->LigaDetalhe(&w->Tabela().AuxGen);
+    w->Tabela().Scroll(&w->Tabela().TabGen);
+    ASSERT_EQ(w->consultaDetalhe(), &w->Tabela().AuxGen);
+    Consulta& det = w->Tabela().AuxGen;
+    w->botao(Q("BtIncluirAux"))->click();
+    ASSERT_EQ(det.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(det.campo(u"codigoproduto").comoTexto() + u'/' + det.campo(u"empresabaixa").comoTexto(), Q("P1/LOJA"));
+    det.define(u"codigo", Q("M2"));
+    det.define(u"qtde", Q("2"));
+    w->botao(Q("BtSalvarAux"))->click();
+    EXPECT_EQ(det.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(banco().consulta(Q("select concat(codigoproduto,'=',codigo,'=',empresabaixa) from kitprima where codigo "
+                                 "is not null")),
+              QStringList{Q("P1=M2=LOJA")});
+    EXPECT_EQ(w->modeloDetalhe()->rowCount(), det.totalRegistros());
 }

@@ -1,0 +1,970 @@
+#include "fiscal/NotaFiscal.h"
+
+#include "common/VerificacoesNegocio.h"
+#include "core/Arquivos.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Impressoras.h"
+#include "core/Mensagem.h"
+#include "core/PastasFiscais.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/RotinasBanco.h"
+#include "core/Sql.h"
+#include "core/Variaveis.h"
+#include "movement/ImpostosItens.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+#include "platform/net/ProvaTcp.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/ArquivoIni.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/CoresPadrao.h"
+#include "platform/sys/MascaraNumerica.h"
+#include "schema/CarregaConfigLocal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace fiscal {
+
+namespace {
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+
+QString Campo(const Consulta& c, const char16_t* nome) {
+    if (!c.ativo() || c.vazio()) return QString();
+    const ::Campo f = c.campoSeExiste(QString::fromUtf16(nome));
+    return f.valido() ? f.comoTexto() : QString();
+}
+
+QString Numero2(const QString& texto) {
+    return FormataValorMascara(TextoParaFloat(texto), QStringLiteral("#,##0.00"));
+}
+
+bool Terminal() { return TemConfigLocal(QStringLiteral("poyntativo")); }
+
+QString Oito(qint64 n) { return ZerosEsquerda(n, 8); }
+
+// The digits of a document's identifier, at most 50, trimmed.
+QString DigitosChave(const QString& chave) { return SoNumeros(chave.left(50)).trimmed(); }
+
+QString SistemaAtivo() { return Variaveis ? Variaveis->SistemaAtivo : QString(); }
+
+bool EmLista(const QString& item, const QString& lista) {
+    return !item.isEmpty() && lista.split(u',').contains(item, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+// ---- the component ---------------------------------------------------------------------
+
+bool ComponenteFiscal::carregaXml(const QByteArray& xml) {
+    NotaComponente n;
+    n.xml = xml;
+    n.lida = LeNotaXml(xml);
+    if (!n.lida.valida) return false;
+    if (n.lida.protocolo) {
+        n.protocolo = *n.lida.protocolo;
+        n.confirmada = n.protocolo.cStat == 100 || n.protocolo.cStat == 150 || n.protocolo.cStat == 101 ||
+                       n.protocolo.cStat == 151 || n.protocolo.cStat == 110 || n.protocolo.cStat == 205;
+    }
+    notas.push_back(n);
+    return true;
+}
+
+// ---- arguments -----------------------------------------------------------------------------
+
+ArgumentosNota ArgumentosNota::deLista(const QStringList& a) {
+    ArgumentosNota r;
+    auto v = [&](int i) { return i < a.size() ? a.at(i) : QString(); };
+    r.formulario = v(0);
+    r.notaFiscal = v(1);
+    r.empresa = v(2);
+    r.numero = v(3);
+    r.natureza = v(4);
+    r.cliente = v(5);
+    for (int i = 0; i < 6; ++i) r.valores[i] = TextoParaFloat(v(6 + i));
+    if (a.size() > 12) r.origem = v(12);
+    r.ordem = v(13);
+    const QString m = v(14).trimmed().toUpper();
+    r.mostrar = m == u"S" || m == u"SIM" || m == u"TRUE" || m == u"1";
+    r.observacao = v(15);
+    return r;
+}
+
+QStringList ArgumentosNota::comoLista() const {
+    QStringList l{formulario, notaFiscal, empresa, numero, natureza, cliente};
+    for (double x : valores) l << QString::number(x);
+    l << origem << ordem << (mostrar ? QStringLiteral("S") : QStringLiteral("N")) << observacao;
+    return l;
+}
+
+// ---- the screen ------------------------------------------------------------------------------
+
+NotaFiscal::NotaFiscal(TelaFiscal tela) : Danfe(nullptr, QStringLiteral("Danfe")), tela_(tela) {
+    if (FormProceda) Danfe.setConexao(&FormProceda->ZelvarRede);
+    Danfe.setTabela(QStringLiteral("danfe"));
+}
+
+NotaFiscal::~NotaFiscal() = default;
+
+void NotaFiscal::mensagemNick(const QString& texto, const QString& titulo, long long cor) {
+    MostraMensagem(UsuarioLogado + texto, {.titulo = titulo, .corTexto = cor});
+}
+
+QString NotaFiscal::pastaTrabalho() const {
+    return JuntaCaminho(PastaPrograma(), nfce() && Terminal() ? PastaNfeAutotemp() : PastaNfe());
+}
+
+QString NotaFiscal::ambienteTexto() const {
+    return ambiente == 1 ? QStringLiteral("Homologação") : QStringLiteral("Produção");
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
+    // 1. the caller
+    if (!a.formulario.isEmpty()) formularioChamador_ = a.formulario;
+    if (!a.formulario.isEmpty() && ganchos.minimizarChamador &&
+        (!nfce() || a.formulario.compare(u"NotaFiscalEletronicaConsumidor", Qt::CaseInsensitive) != 0))
+        ganchos.minimizarChamador(a.formulario);
+    // 2. the movement's tables
+    r.EdtArquivo = a.numero.contains(u"OS") ? QStringLiteral("os") : QStringLiteral("venda");
+    const QString cab = r.EdtArquivo;
+    const QString det = cab + QStringLiteral("det");
+    const QString chaveMov = QStringLiteral(" where numero=") + Aspas(a.numero) + QStringLiteral(" and empresa=") +
+                             Aspas(a.empresa);
+    // 3. NF-e: the lines' ICMS first
+    if (!nfce()) {
+        Consulta q(&Rede());
+        AbreSql(q, Rede(), QStringLiteral("select acrescimototal, importacao from ") + cab + chaveMov);
+        CalcularIcmsItens(det, a.cliente, a.empresa, a.numero, Campo(q, u"acrescimototal"), Campo(q, u"importacao"));
+    }
+    // 4. transport weights
+    if (TransporteNotaGancho) TransporteNotaGancho(*this, false);
+    // 5. header
+    r.NotaFiscalEmpresa = a.empresa;
+    r.EdtOrdem = a.ordem;
+    Consulta v(&Rede());
+    QString colunas = QStringLiteral("recno, empresa, data, numero, natureza, nf, emissao, observacao, acrescimototal,"
+                                     " maquina, importacao, modelo, vendedor");
+    if (!nfce()) colunas += QStringLiteral(", ValorBCIcms, ValorIcms, ValorBCIcmsST, ValorIcmsST, total");
+    const QString sqlCab = QStringLiteral("select ") + colunas + QStringLiteral(" from ") + cab + chaveMov;
+    if (!AbreSql(v, Rede(), sqlCab) || !v.ativo()) {
+        if (ganchos.fechar) ganchos.fechar();
+        return false;
+    }
+    // 6. dates and observations
+    DataServidor();
+    const QString emissao = Campo(v, u"emissao");
+    if (emissao.trimmed().isEmpty())
+        r.EdtDataEmissao = nfce() ? DataAtual + u' ' + HoraMinutoTexto(DataHoraHoje)
+                                  : DataHoraHoje.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    else
+        r.EdtDataEmissao = emissao;
+    r.EdtDataSaida = emissao.trimmed().isEmpty() ? DataAtual : PrimeiraPalavra(emissao);
+    r.EdtHoraSaida = nfce() ? HoraMinutoTexto(QTime::currentTime())
+                            : TextoParaDataHora(r.EdtDataEmissao).time().toString(QStringLiteral("HH:mm:ss"));
+    r.MemoObservacao.clear();
+    QString linhaVendedor;
+    if (ConfigAtiva(QStringLiteral("nfeexibirvendedorobs"))) {
+        const QString vendedor = Campo(v, u"vendedor");
+        const QString fone = ValorSql(QStringLiteral("select fonecomercial from vendedor where nome=") + Aspas(vendedor));
+        linhaVendedor = QStringLiteral("Vendedor:") + vendedor + QStringLiteral(" Tel:") + fone;
+    }
+    if (nfce()) {
+        if (!Campo(v, u"observacao").trimmed().isEmpty()) r.MemoObservacao << Campo(v, u"observacao");
+        if (!linhaVendedor.isEmpty()) r.MemoObservacao << linhaVendedor;
+        r.MemoObservacao << a.observacao;
+    } else {
+        if (!linhaVendedor.isEmpty()) r.MemoObservacao << linhaVendedor;
+        r.MemoObservacao << Campo(v, u"observacao");
+    }
+    // 7. NFC-e: the header's nf follows the fiscal record
+    if (nfce()) {
+        Consulta d(&Rede());
+        AbreSql(d, Rede(), QStringLiteral("select recno, notafiscal from danfe where empresa=") + Aspas(a.empresa) +
+                               QStringLiteral(" and numero=") + Aspas(a.numero));
+        if (d.ativo() && !d.vazio()) {
+            const QString seis = ZerosEsquerda(TextoParaInteiro(Campo(d, u"notafiscal")), 6);
+            if (Campo(v, u"nf") != seis) {
+                ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(seis) +
+                           QStringLiteral(" where recno=") + Aspas(Campo(v, u"recno")));
+                v.atualiza();
+            }
+        }
+    }
+    // 8. amounts and numbers
+    r.EdtAcrescimoTotal = Numero2(Campo(v, u"acrescimototal"));
+    r.EdtImportacao = Numero2(Campo(v, u"importacao"));
+    r.EdtValorImportacao = r.EdtImportacao;
+    r.EdtNumeroNF = Campo(v, u"nf");
+    r.EdtCfop = Campo(v, u"natureza");
+    r.EdtNumeroDocumento = Campo(v, u"numero");
+    r.EdtMaquina = Campo(v, u"maquina");
+    r.EdtEmpresa = Campo(v, u"empresa");
+    r.EdtRecno = Campo(v, u"recno");
+    if (!nfce()) {
+        auto total = [&](const char16_t* coluna, QString& destino) {
+            if (!Campo(v, coluna).trimmed().isEmpty()) destino = Numero2(Campo(v, coluna));
+        };
+        total(u"ValorBCIcms", r.edtBaseCalcIcms);
+        total(u"ValorIcms", r.edtValoricms);
+        total(u"ValorBCIcmsST", r.EdtBaseCalcIcmsSt);
+        total(u"ValorIcmsST", r.edtValoricmsSt);
+        total(u"total", r.EdtTotalNota);
+        r.EdtValorIPI = Numero2(ValorSql(QStringLiteral("select sum(vlipi) from ") + det + chaveMov +
+                                         QStringLiteral(" and (tipo<>'R' or tipo is null)")));
+        r.Edt_cNF = QString::number(QRandomGenerator::global()->bounded(99999999));
+    }
+    // 9. import tab
+    const QString prefixo = a.numero.left(2).toUpper();
+    r.TbImportacao = prefixo == u"CP" || prefixo == u"CC" || prefixo == u"DF";
+    // 11. issuer
+    Consulta e(&Rede());
+    AbreSql(e, Rede(), QStringLiteral("select * from empresa where descricao=") + Aspas(a.empresa));
+    r.edtEmitCNPJ = Campo(e, u"cnpj");
+    r.edtEmitUF = Campo(e, u"SiglaEstado");
+    r.edtEmitCEP = Campo(e, u"cep");
+    r.edtEmitFone = Campo(e, u"telefone");
+    r.edtEmitIE = SoNumeros(Campo(e, u"InscricaoEstadual")).trimmed();
+    r.edtEmitRazao = SoCaracteresPermitidos(Campo(e, u"RazaoSocial"));
+    r.edtEmitFantasia = SoCaracteresPermitidos(Campo(e, u"fantasia"));
+    r.edtEmitCidade = SoCaracteresPermitidos(Campo(e, u"Cidade"));
+    r.edtEmitLogradouro = SoCaracteresPermitidos(Campo(e, u"Endereco"));
+    r.edtEmitNumero = SoCaracteresPermitidos(Campo(e, u"numero"));
+    r.edtEmitComp = SoCaracteresPermitidos(Campo(e, u"complemento"));
+    r.edtEmitBairro = SoCaracteresPermitidos(Campo(e, u"bairro"));
+    r.edtEmitCodCidade = CodigoCidadeIbge(Campo(e, u"Cidade"), r.edtEmitUF);
+    // 12. recipient
+    const bool fornecedor = QStringList{QStringLiteral("FR"), QStringLiteral("DF"), QStringLiteral("CP"), QStringLiteral("EI"), QStringLiteral("CC")}.contains(prefixo);
+    Consulta c(&Rede());
+    AbreSql(c, Rede(), QStringLiteral("select * from ") + (fornecedor ? QStringLiteral("fornec") : QStringLiteral("cliente")) +
+                           QStringLiteral(" where fantasia=") + Aspas(a.cliente));
+    const bool achou = c.ativo() && !c.vazio();
+    {
+        QString base = Campo(c, u"fantasia").trimmed();
+        const qsizetype eComercial = base.indexOf(u'&');
+        if (eComercial >= 0) base = base.left(eComercial) + u'%' + base.mid(eComercial + 1, 200);
+        if (achou) r.EdtClienteBase = base;
+    }
+    auto preencheDestinatario = [&] {
+        r.EdtClienteCep = Campo(c, u"cep");
+        r.EdtClienteUf = Campo(c, u"uf");
+        r.EdtClienteEmail = Campo(c, u"email");
+        r.EdtClienteEndereco = SoCaracteresPermitidos(Campo(c, u"endereco"));
+        r.EdtClienteNumero = SoCaracteresPermitidos(Campo(c, u"numero"));
+        r.EdtClienteBairro = SoCaracteresPermitidos(Campo(c, u"bairro"));
+        r.EdtClienteCidade = SoCaracteresPermitidos(Campo(c, u"cidade"));
+        r.EdtClienteTelefone = SoCaracteresPermitidos(Campo(c, u"fonecomercial"));
+        r.EdtClienteInscricao = SoCaracteresPermitidos(Campo(c, u"InscricaoEstadual"));
+        r.EdtClienteCodigoCidade = CodigoCidadeIbge(Campo(c, u"cidade"), Campo(c, u"uf"));
+        r.EdtClientePais = SoCaracteresPermitidos(Campo(c, u"pais"));
+        if (fornecedor) r.EdtClientePais = Maiusculo(r.EdtClientePais);
+        r.AtividadeDestinatario = Campo(c, u"atividade");
+    };
+    if (achou) {
+        r.EdtClienteRazaoSocial = SoCaracteresPermitidos(Campo(c, u"nome"));
+        r.EdtClienteFantasia = SoCaracteresPermitidos(Campo(c, u"fantasia"));
+        r.EdtClienteCnpj = Campo(c, u"cgc");
+        r.EdtClienteCpf = Campo(c, u"cpf");
+        if (!nfce()) {
+            r.CkConsumidorFinal = Campo(c, u"contribuinte") != u"T";
+            if (!fornecedor) {
+                const QString uf = Campo(c, u"uf").toUpper();
+                r.EdtDestIdDest = uf == u"EX" ? QStringLiteral("3") : uf != r.edtEmitUF.toUpper() ? QStringLiteral("2")
+                                                                                                    : QStringLiteral("1");
+            }
+        }
+    }
+    // 13. NFC-e: the counter's CPF
+    if (nfce() && !(achou && fornecedor)) {
+        const QString modulos = achou ? QStringLiteral("Mercado,Pet,Frente de Caixa,Telsu,Otica,Oficina,Dedized")
+                                      : QStringLiteral("Mercado,Pet,Frente de Caixa,Telsu,Otica,Dedized");
+        if (EmLista(SistemaAtivo(), modulos)) {
+            Consulta b(&FormProceda->ZelvarLocal);
+            AbreSql(b, FormProceda->ZelvarLocal, QStringLiteral("select cpf, cliente from ") + TabelaCfBalcao + QStringLiteral(" limit 1"));
+            const QString cpf = Campo(b, u"cpf").trimmed();
+            if (!cpf.isEmpty()) {
+                r.EdtClienteCpf = cpf;
+                r.EdtClienteCnpj.clear();
+                if (!Campo(b, u"cliente").trimmed().isEmpty()) {
+                    r.EdtClienteRazaoSocial = Campo(b, u"cliente");
+                    r.EdtClienteFantasia = Campo(b, u"cliente");
+                }
+                // The digits as text: a CPF that begins with 0 keeps it.
+                ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set destinatario=") +
+                           Aspas(SoNumeros(cpf)) + chaveMov);
+            }
+        }
+    }
+    if (achou) preencheDestinatario();
+    // 14. NF-e: the hand-over to the e-mail composer
+    if (!nfce()) {
+        FormProceda->ClienteEmail = r.EdtClienteFantasia;
+        FormProceda->VendedorEmail = Campo(v, u"vendedor");
+    }
+    // 15. freight; export
+    if (TransporteNotaGancho) TransporteNotaGancho(*this, true);
+    r.exportacao = r.EdtCfop.startsWith(u'7');
+    // 16. numbering checks
+    bool semSerie = false;
+    if (!VerificaNumeracao(&semSerie)) return false;
+    bool completo = true;
+    if (!nfce()) completo = VerificaCadastros();
+    if (!completo && fechouTela_) return false;
+    // 17. readers of the XML, exit time, the lines' ICMS again
+    {
+        QString doc = SoNumeros(Campo(e, u"SpedContadorCnpj"));
+        if (doc.isEmpty()) doc = SoNumeros(Campo(e, u"SpedContadorCpf"));
+        if (!doc.isEmpty()) r.LboxCpjCnpjAutXml = QStringList{doc};
+    }
+    CalcularIcmsItens(det, r.EdtClienteBase, r.EdtEmpresa, r.EdtNumeroDocumento, r.EdtAcrescimoTotal,
+                      r.EdtValorImportacao);
+    // 18. the list
+    if (!r.EdtNumeroDocumento.trimmed().isEmpty()) r.NotaFiscalStatus.clear();
+    AbreListaMovimento();
+    if (!nfce() && Danfe.ativo() && !Danfe.vazio()) ReconciliaNumeros();
+    // 19. NFC-e: messages, printer
+    if (nfce()) {
+        r.MemoNfe.clear();
+        AplicarImpressoraNfce();
+    }
+    // 20. result
+    if (semSerie) {
+        if (nfce()) {
+            MostraMensagem(UsuarioLogado +
+                               QStringLiteral(", foi encontrado problemas com a configuração não será possivél gerar a "
+                                              "nota, verifique e volte a tentar!") +
+                               QStringLiteral(" Segue número do movimento gerado: ") + r.EdtNumeroDocumento,
+                           {.titulo = QStringLiteral("Atenção")});
+            if (ganchos.fechar) ganchos.fechar();
+        }
+        return false;
+    }
+    if (!completo) return false;
+    if (nfce()) {
+        const QString f = formularioChamador_;
+        if (f.compare(u"NotaFiscalEletronicaConsumidor", Qt::CaseInsensitive) == 0 || recarregando_) {
+            // a reload: nothing follows
+        } else if (f.compare(u"CxNotaFiscal", Qt::CaseInsensitive) == 0) {
+            EmissaoImediata();
+        } else if (f.compare(u"EstoqueSaida", Qt::CaseInsensitive) == 0) {
+            // the sales screen shows the screen itself
+        } else if (EmLista(SistemaAtivo().toUpper(), QStringLiteral("Fuvela,Pet,Frente de Caixa,Telsu,Otica,Oficina,Dedized").toUpper()) &&
+                   TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) {
+            EmissaoImediata();
+        } else if (a.mostrar && ganchos.mostrarModal) {
+            ganchos.mostrarModal();
+        }
+    }
+    return true;
+}
+
+void NotaFiscal::EmissaoImediata() {
+    if (!ganchos.emitirImediato) return;
+    FormProceda->MostrarAvisoProcesso(QStringLiteral("Gerando NFCe movimento de número: ") + r.EdtNumeroDocumento);
+    struct Fim {
+        ~Fim() { FormProceda->MostrarAvisoProcesso(QString()); }
+    } fim;
+    ganchos.emitirImediato();
+}
+
+void NotaFiscal::MostrarNotaSelecionada() {
+    if (!Danfe.ativo() || Danfe.vazio()) return;
+    if (!nfce()) r.MemoNfe.clear();
+    const QString notaFiscal = Campo(Danfe, u"notafiscal");
+    ArgumentosNota a;
+    a.formulario = nfce() ? QStringLiteral("NotaFiscalEletronicaConsumidor") : formularioChamador_;
+    a.notaFiscal = ZerosEsquerda(TextoParaInteiro(SoNumeros(notaFiscal)), 8) + TiraNumeros(notaFiscal);
+    a.empresa = Campo(Danfe, u"empresa");
+    a.numero = Campo(Danfe, u"numero");
+    a.natureza = Campo(Danfe, u"Natureza");
+    a.cliente = Campo(Danfe, u"cliente");
+    a.ordem = r.EdtOrdem;
+    a.mostrar = false;
+    // A reload never issues by itself, whoever called the screen first.
+    recarregando_ = true;
+    struct Volta {
+        bool& b;
+        ~Volta() { b = false; }
+    } volta{recarregando_};
+    MostrarNotaFiscal(a);
+}
+
+bool NotaFiscal::VerificaNumeracao(bool* semSerie) {
+    const QString cab = r.EdtArquivo;
+    // 1. the model of the stored XML
+    QString sqlXml = QStringLiteral("select xmlx from danfe where empresa=") + Aspas(r.EdtEmpresa) +
+                     QStringLiteral(" and numero=") + Aspas(r.EdtNumeroDocumento);
+    if (nfce()) sqlXml += QStringLiteral(" and tiponfcnfe='NFC'");
+    sqlXml += QStringLiteral(" limit 1");
+    Consulta d(&Rede());
+    AbreSql(d, Rede(), sqlXml);
+    Consulta v(&Rede());
+    AbreSql(v, Rede(), QStringLiteral("select serie, modelo from ") + cab + QStringLiteral(" where recno=") +
+                           Aspas(r.EdtRecno));
+    const QString modeloMov = Campo(v, u"modelo").trimmed();
+    if (d.ativo() && !d.vazio()) {
+        const QString xml = QString::fromUtf8(d.campo(u"xmlx").comoBytes());
+        QString modeloXml = modeloMov;
+        const qsizetype i = xml.indexOf(u"<mod>"), f = xml.indexOf(u"</mod>");
+        if (i >= 0 && f > i) modeloXml = xml.mid(i + 5, f - i - 5);
+        // A record whose XML names no model, of a movement without one, says nothing against this screen.
+        if (!modeloXml.trimmed().isEmpty() && modeloXml.trimmed() != QString::number(modelo())) {
+            MostraMensagem(UsuarioLogado +
+                               (nfce() ? QStringLiteral(", impossivél gerar a NFCe modelo 65 pois este movimento ")
+                                       : QStringLiteral(", impossivél gerar a NFe modelo 55 pois este movimento ")) +
+                               QStringLiteral("está associado ao xml de modelo ") + modeloXml +
+                               QStringLiteral(", impossivél gerar a nota!"),
+                           {.titulo = QStringLiteral("Atenção")});
+            r.btnCriarEnviar = false;
+            return false;
+        }
+    }
+    // 2. the movement's model
+    if (!modeloMov.isEmpty() && modeloMov != QString::number(modelo())) {
+        MostraMensagem(UsuarioLogado +
+                           (nfce() ? QStringLiteral(", para esta opção somente será possível gerar notas de modelo 65, ")
+                                   : QStringLiteral(", para esta opção somente será possível gerar notas de modelo 55, ")) +
+                           QStringLiteral("volte ao movimento e verifique!"),
+                       {.titulo = QStringLiteral("Atenção")});
+        return false;
+    }
+    // 3. the series
+    if (Campo(v, u"serie").trimmed().isEmpty()) {
+        const QString serie = ValorSql(QStringLiteral("select serienotafiscal from empresa where descricao=") +
+                                       Aspas(r.EdtEmpresa)).trimmed();
+        if (!serie.isEmpty()) {
+            ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") + Aspas(serie) +
+                       QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
+        } else {
+            MostraMensagem(UsuarioLogado +
+                               QStringLiteral(", é necessário definir na configuração de empresa a série da nota para "
+                                              "que seja preenchido automaticamente,") +
+                               QStringLiteral(" caso isso não seja feito a mensagem continuará aparecendo. Ou defina a "
+                                              "série antes de gerar a nota!"),
+                           {.titulo = QStringLiteral("Atenção")});
+            if (semSerie) *semSerie = true;
+        }
+    }
+    return true;
+}
+
+bool NotaFiscal::VerificaCadastros() {
+    fechouTela_ = false;
+    const bool modelo65 = false;  // the NF-e screen's loading model is 55 once rule 1 passed
+    struct Regra {
+        bool falha;
+        const char16_t* linha;
+        bool bloqueia, pula65;
+    };
+    auto digitos = [](const QString& t) { return SoNumeros(t).trimmed(); };
+    auto vazio = [](const QString& t) { return t.trimmed().isEmpty(); };
+    const Regra regras[] = {
+        {digitos(r.EdtClienteCnpj).isEmpty() && digitos(r.EdtClienteCpf).isEmpty(),
+         u" O cadastro do destinatário está faltando CPF ou CNPJ verifique!", true, true},
+        {digitos(r.EdtClienteCep).size() < 8, u" O cadastro do destinatário está faltando CEP ou está fora de padrão verifique!", true, true},
+        {vazio(r.EdtClienteEndereco), u" O cadastro do destinatário está faltando o ENDEREÇO verifique!", true, true},
+        {vazio(r.EdtClienteNumero), u" O cadastro do destinatário está faltando o NÚMERO verifique!", true, true},
+        {vazio(r.EdtClienteBairro), u" O cadastro do destinatário está faltando o BAIRRO verifique!", true, true},
+        {vazio(r.EdtClienteCidade), u" O cadastro do destinatário está faltando o CIDADE verifique!", true, true},
+        {vazio(r.EdtClienteUf), u" O cadastro do destinatário está faltando a UF verifique!", true, true},
+        {digitos(r.EdtClienteCodigoCidade).isEmpty(),
+         u" O cadastro do destinatário está faltando a CIDADE para que seja obtido o CÓDIGO DA CIDADE verifique!", true, true},
+        {digitos(r.edtEmitCNPJ).isEmpty(), u" O cadastro do EMITENTE está faltando CNPJ verifique!", true, true},
+        {vazio(r.edtEmitRazao), u" O cadastro do EMITENTE está faltando RAZÃO SOCIAL verifique!", true, false},
+        {vazio(r.edtEmitFantasia), u" O cadastro do EMITENTE está faltando a FANTASIA verifique!", true, true},
+        {vazio(r.edtEmitCidade), u" O cadastro do EMITENTE está faltando a CIDADE verifique!", true, true},
+        {vazio(r.edtEmitUF), u" O cadastro do EMITENTE está faltando a UF verifique!", true, true},
+        {vazio(r.edtEmitLogradouro), u" O cadastro do EMITENTE está faltando o ENDEREÇO verifique!", true, true},
+        {vazio(r.edtEmitNumero), u" O cadastro do EMITENTE está faltando o NÚMERO verifique!", true, true},
+        {vazio(r.edtEmitBairro), u" O cadastro do EMITENTE está faltando o Bairro verifique!", false, true},
+        {digitos(r.edtEmitCEP).size() < 8, u" O cadastro do EMITENTE está faltando o CEP ou está fora do padrão verifique!", true, true},
+        {digitos(r.edtEmitFone).isEmpty(), u" O cadastro do EMITENTE está faltando o TELEFONE verifique!", false, true},
+        {digitos(r.edtEmitCodCidade).isEmpty(), u" O cadastro do EMITENTE está faltando o CÓDIGO DA CIDADE verifique!", true, false},
+    };
+    bool ok = true;
+    for (const Regra& regra : regras) {
+        if (modelo65 && regra.pula65) continue;
+        if (!regra.falha) continue;
+        r.MemoNfe << QString::fromUtf16(regra.linha);
+        if (regra.bloqueia) ok = false;
+    }
+    if (r.MemoNfe.isEmpty()) return ok;
+    const QString memo = r.MemoNfe.join(QStringLiteral("\r\n"));
+    MostraMensagem(UsuarioLogado +
+                       QStringLiteral(", foi constatado a falta de dados que influênciará na geração da nota, favor "
+                                      "verifique abaixo:") +
+                       QStringLiteral("\r\n") + memo,
+                   {.titulo = QStringLiteral("Atenção")});
+    if (memo.contains(u"destinatário") &&
+        Pergunta(UsuarioLogado + QStringLiteral(", foi encontrado problemas no cadastro do destinatário, ") +
+                 QStringLiteral("deseja abrir o cadastro para realizar as devidas alterações ?"))) {
+        if (AbreCadastroGancho) AbreCadastroGancho(QStringLiteral("TVidaCliente"), {r.EdtClienteBase, r.EdtEmpresa, QString(), QStringLiteral("C")});
+        MostraMensagem(UsuarioLogado + QStringLiteral(", é necessário fechar a tela da nota e logo após volte a abrir!"),
+                       {.titulo = QStringLiteral("Atenção")});
+        fechouTela_ = true;
+        if (ganchos.fechar) ganchos.fechar();
+        return false;
+    }
+    if (memo.contains(u"EMITENTE") && TemDireito(QStringLiteral("EmpresaVer")) &&
+        Pergunta(UsuarioLogado + QStringLiteral(", foi encontrado problemas no cadastro do emitente[") + r.EdtEmpresa +
+                 QStringLiteral("], ") + QStringLiteral("deseja abrir o cadastro para realizar as devidas alterações ?"))) {
+        if (AbreCadastroGancho) AbreCadastroGancho(QStringLiteral("TTabelaEmpresa"), {});
+        fechouTela_ = true;
+        if (ganchos.fechar) ganchos.fechar();
+        return false;
+    }
+    return ok;
+}
+
+void NotaFiscal::ReconciliaNumeros() {
+    const QByteArray xml = Danfe.campo(u"xmlx").comoBytes();
+    if (QString::fromUtf8(xml).trimmed().isEmpty()) return;
+    componente.limpa();
+    if (componente.carregaXml(xml)) {
+        const NotaLida& n = componente.notas.first().lida;
+        if (n.cNF > 0) {
+            r.Edt_cNF = QString::number(n.cNF);
+            if (n.nNF != TextoParaInteiro(r.EdtNumeroNF)) {
+                r.EdtNumeroNF = n.nNF <= 999999 ? ZerosEsquerda(n.nNF, 6) : QString::number(n.nNF);
+                ExecutaSql(QStringLiteral("update ") + r.EdtArquivo + QStringLiteral(" set nf=") + Aspas(r.EdtNumeroNF) +
+                           QStringLiteral(" where recno=") + Aspas(r.EdtRecno));
+            }
+        }
+    }
+    componente.limpa();
+}
+
+// ---- printer ----------------------------------------------------------------------------------
+
+void NotaFiscal::AplicarImpressoraNfce() {
+    const QString nome = ConfigLocal.ImpressoraNotaConsumidor.trimmed();
+    if (nome.isEmpty()) return;
+    // The program's current printer changes; the system's default never does.
+    if (!trocouImpressora_) impressoraAnterior_ = ImpressoraCorrente();
+    if (DefineImpressoraCorrente(nome)) {
+        trocouImpressora_ = true;
+        FormProceda->ImpressoraNova = QString::number(IndiceImpressora(NomeImpressora, nome));
+    }
+    impressoraDanfe = nome;
+}
+
+void NotaFiscal::RestauraImpressora() {
+    if (!trocouImpressora_) return;
+    DefineImpressoraCorrente(impressoraAnterior_);
+    trocouImpressora_ = false;
+}
+
+// ---- checks ------------------------------------------------------------------------------------
+
+void NotaFiscal::ValidarCodigoTributario(const QString& aliqIcms, const QString& aliqIcmsSt, const QString&,
+                                         const QString& cst, const QString& produto, const QString& cfop,
+                                         const QString& tipoNota) {
+    const QChar c = cfop.isEmpty() ? QChar() : cfop.at(0);
+    if ((c == u'1' || c == u'2' || c == u'3') && tipoNota != u"0") {
+        if (Pergunta(UsuarioLogado + QStringLiteral(", você está utilizando o código [") + cfop +
+                     QStringLiteral("] que não é utilizado para documentos de saída. A CFOP ") +
+                     QStringLiteral("que começam com 1,2 ou 3 é destinado a entrada de mercadorias! Deseja abortar o processo?")))
+            AbortaSilenciosamente();
+    } else if ((c == u'5' || c == u'6' || c == u'7') && tipoNota != u"1") {
+        if (Pergunta(UsuarioLogado + QStringLiteral(", você está utilizando o código [") + cfop +
+                     QStringLiteral("] que não é utilizado para documentos de Entrada. A CFOP ") +
+                     QStringLiteral("que começam com 5,6 ou 7 é destinado a saída de mercadorias! Deseja abortar o processo?")))
+            AbortaSilenciosamente();
+    }
+    if (cst.size() != 3) return;
+    const double icms = TextoParaFloat(aliqIcms), st = TextoParaFloat(aliqIcmsSt);
+    if (icms > 0 && st > 0 && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), r.EdtEmpresa) && icms > st) {
+        if (Pergunta(UsuarioLogado + QStringLiteral(", o percentual do ICMS está maior que a do ICMS-ST desta forma quando") +
+                     QStringLiteral(" calcular o retido ICMS retido o valor será negativo. Deseja abortar o processo?")))
+            AbortaSilenciosamente();
+    }
+    const QString codigo = cst.mid(1, 2);
+    if (QStringLiteral("30,40,50,60").contains(codigo) && !aliqIcms.isEmpty() && !nfce()) {
+        if (Pergunta(UsuarioLogado + QStringLiteral(" , o produto ") + produto + QStringLiteral(" está utilizando o CST ") +
+                     cst + QStringLiteral(" que não usa aliquota de ICMS. ") +
+                     QStringLiteral("Em caso de dúvida consulte o seu contador para maiores informações ! Deseja abortar o processo?")))
+            AbortaSilenciosamente();
+    }
+}
+
+QString NotaFiscal::NumeroVN(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray xml = f.readAll();
+    const NotaLida n = LeNotaXml(xml);
+    // The recipient's document from the parsed note: a note without one
+    // matches no register row instead of reading stray characters.
+    QString coluna, valor;
+    const QString cnpj = n.destCNPJ.trimmed(), cpf = n.destCPF.trimmed();
+    if (cnpj.size() == 14) {
+        coluna = QStringLiteral("cgc");
+        valor = cnpj.left(8) + u'/' + cnpj.mid(8, 4) + u'-' + cnpj.mid(12, 2);
+    } else if (cpf.size() == 11) {
+        coluna = QStringLiteral("cpf");
+        valor = cpf.left(3) + u'.' + cpf.mid(3, 3) + u'.' + cpf.mid(6, 3) + u'-' + cpf.mid(9, 2);
+    }
+    QString fantasia;
+    if (!coluna.isEmpty()) {
+        auto busca = [&](const QString& tabela) {
+            return ValorSql(QStringLiteral("select fantasia from ") + tabela + QStringLiteral(" where ") + coluna +
+                            u'=' + Aspas(valor) + QStringLiteral(" limit 1"))
+                .trimmed();
+        };
+        const bool saida = n.tpNF != 0;
+        fantasia = busca(saida ? QStringLiteral("cliente") : QStringLiteral("fornec"));
+        if (fantasia.isEmpty()) fantasia = busca(QStringLiteral("fornec"));
+        if (fantasia.isEmpty()) fantasia = busca(QStringLiteral("cliente"));
+    }
+    // The invoice number: the six characters before </cNF>.
+    const QString texto = QString::fromUtf8(xml);
+    const qsizetype fim = texto.indexOf(u"</cNF>");
+    const QString nf = fim >= 0 ? texto.mid(qMax<qsizetype>(0, fim - 6), qMin<qsizetype>(6, fim)) : QString();
+    return ValorSql(QStringLiteral("select numero from ") + r.EdtArquivo + QStringLiteral(" where cliente=") +
+                    Aspas(fantasia) + QStringLiteral(" and nf=") + Aspas(nf) + QStringLiteral(" limit 1"));
+}
+
+// ---- the fiscal record -----------------------------------------------------------------------------
+
+QString NotaFiscal::statusPorForma() const {
+    const QStringList& formas = FormasEmissao();
+    if (nfce()) {
+        const QString t = formas.value(formaEmissao).toUpper();
+        if (t.contains(u"DPEC")) return QStringLiteral("DPEC");
+        if (t.contains(u"FSDA")) return QStringLiteral("FSDA");
+        if (t.contains(u"OFFLINE")) return QStringLiteral("NFCEOFFLINE");
+        return QStringLiteral("Autorizado");
+    }
+    switch (formaEmissao) {
+    case 3: return QStringLiteral("DPEC");
+    case 4: return QStringLiteral("FSDA");
+    case 5: return QStringLiteral("SVCAN");
+    case 6: return QStringLiteral("SVCRS");
+    case 7: return QStringLiteral("SVCSP");
+    default: return QStringLiteral("Autorizado");
+    }
+}
+
+void NotaFiscal::GravarDanfeEnvio() {
+    NotaComponente* n = componente.primeira();
+    if ((!n || !n->confirmada) && formaEmissao == 0) return;
+    if (!n) return;
+    const QString digitos = DigitosChave(n->lida.chave);
+    const QString danfe = digitos + QStringLiteral("-nfe");
+    QString status;
+    const QString motivo = n->protocolo.xMotivo.toUpper();
+    if (motivo.contains(u"AUTORIZADO") || formaEmissao != 0)
+        status = statusPorForma();
+    else
+        status = motivo.contains(u"CANCELAMENTO") ? QStringLiteral("Cancelada") : QStringLiteral("Pendente Autorização");
+    const QString notaFiscal = Oito(nfce() ? n->lida.cNF : n->lida.nNF);
+    Consulta d(&Rede());
+    d.setTabela(QStringLiteral("danfe"));
+    AbreSql(d, Rede(), QStringLiteral("select * from danfe where danfe like ") + LikePrefixo(digitos) +
+                           QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa) + QStringLiteral(" and tiponfcnfe=") +
+                           Aspas(tipoDocumento()));
+    if (!d.ativo()) return;
+    if (!d.vazio()) {
+        d.edita();
+        d.campo(u"xmlx").defineBytes(n->xml);
+        d.campo(u"autorizacao").defineTexto(status);
+        d.campo(u"ambiente").defineTexto(ambienteTexto());
+        if (nfce()) d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
+    } else {
+        d.anexa();
+        d.campo(u"empresa").defineTexto(r.NotaFiscalEmpresa);
+        d.campo(u"cliente").defineTexto(r.EdtClienteBase);
+        d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
+        d.campo(u"notafiscal").defineTexto(notaFiscal);
+        d.campo(u"danfe").defineTexto(danfe);
+        d.campo(u"xmlx").defineBytes(n->xml);
+        d.campo(u"numero").defineTexto(r.EdtNumeroDocumento);
+        d.campo(u"ambiente").defineTexto(ambienteTexto());
+        d.campo(u"autorizacao").defineTexto(status);
+        d.campo(u"maquina").defineTexto(NumeroMaquina);
+    }
+    if (!d.grava()) RegistraLog(QStringLiteral("Danfe erro"), d.erro().mensagem);
+    if (ganchos.listaAtualizada) ganchos.listaAtualizada();
+}
+
+void NotaFiscal::GravarDanfeMovimento() {
+    QString sql = QStringLiteral("select * from danfe where numero=") + Aspas(r.EdtNumeroDocumento);
+    if (!r.NotaFiscalEmpresa.isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa);
+    sql += QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento()) + QStringLiteral(" order by recno");
+    Consulta d(&Rede());
+    d.setTabela(QStringLiteral("danfe"));
+    AbreSql(d, Rede(), sql);
+    if (!d.ativo()) return;
+    if (d.vazio())
+        d.anexa();
+    else {
+        d.primeiro();
+        d.edita();
+    }
+    d.campo(u"empresa").defineTexto(r.NotaFiscalEmpresa);
+    d.campo(u"cliente").defineTexto(r.EdtClienteBase);
+    d.campo(u"notafiscal").defineTexto(Oito(TextoParaInteiro(r.EdtNumeroNF)));
+    d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
+    NotaComponente* n = componente.primeira();
+    if (n && !n->lida.chave.isEmpty()) d.campo(u"danfe").defineTexto(DigitosChave(n->lida.chave) + QStringLiteral("-nfe"));
+    if (n) d.campo(u"xmlx").defineBytes(n->xml);
+    d.campo(u"numero").defineTexto(r.EdtNumeroDocumento);
+    d.campo(u"ambiente").defineTexto(ambienteTexto());
+    d.campo(u"maquina").defineTexto(NumeroMaquina);
+    QString status = QStringLiteral("Pendente Autorização");
+    if (nfce()) {
+        const QString t = TestaXmL(QString(), r.MemoResp, true);
+        if (t != u"0") status = t;
+    }
+    d.campo(u"autorizacao").defineTexto(status);
+    if (!d.grava()) RegistraLog(QStringLiteral("Danfe erro"), d.erro().mensagem);
+}
+
+void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
+                                    const QString& notaFiscal, const QString& numero, const QString& maquina) {
+    const QString caminho = JuntaCaminho(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), arquivoXml);
+    QFile f(caminho);
+    QByteArray xml;
+    if (f.open(QIODevice::ReadOnly)) xml = f.readAll();
+    f.close();
+    QString danfe = arquivoXml;
+    const qsizetype p = danfe.indexOf(QStringLiteral(".xml"), 0, Qt::CaseInsensitive);
+    if (p >= 0) danfe = danfe.left(p);
+    QString status = QStringLiteral("Pendente Autorização"), amb;
+    // Line by line, a later line overriding an earlier one.
+    for (const QByteArray& linhaBruta : xml.split('\n')) {
+        const QString linha = QString::fromUtf8(linhaBruta).toLower();
+        const qsizetype c = linha.indexOf(u"cstat");
+        if (c >= 0) {
+            const QString codigo = linha.mid(c + 6, 3);
+            if (nfce()) {
+                status = codigo == u"100" || codigo == u"150"   ? QStringLiteral("Autorizado")
+                         : codigo == u"101" || codigo == u"151" ? QStringLiteral("Cancelada")
+                         : codigo == u"102"                     ? QStringLiteral("Inutilizada")
+                         : codigo == u"110" || codigo == u"205" ? QStringLiteral("Denegada")
+                                                                : QStringLiteral("Pendente Autorização");
+            } else {
+                status = codigo == u"100"   ? QStringLiteral("Autorizado")
+                         : codigo == u"101" ? QStringLiteral("Cancelada")
+                         : codigo == u"102" ? QStringLiteral("Inutilizada")
+                         : codigo == u"110" ? QStringLiteral("Denegada")
+                                            : QStringLiteral("Pendente Autorização");
+            }
+        }
+        const qsizetype t = linha.indexOf(u"tpamb");
+        if (t >= 0) {
+            const QString a = linha.mid(t + 6, 1);
+            if (a == u"1") amb = QStringLiteral("Produção");
+            else if (a == u"2") amb = QStringLiteral("Homologação");
+        }
+    }
+    Consulta d(&Rede());
+    d.setTabela(QStringLiteral("danfe"));
+    AbreSql(d, Rede(), QStringLiteral("select * from danfe limit 0,1"));
+    if (!d.ativo()) return;
+    d.anexa();
+    d.campo(u"empresa").defineTexto(empresa);
+    d.campo(u"cliente").defineTexto(cliente);
+    d.campo(u"notafiscal").defineTexto(Oito(TextoParaInteiro(notaFiscal)));
+    d.campo(u"danfe").defineTexto(danfe);
+    d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
+    d.campo(u"xmlx").defineBytes(xml);
+    d.campo(u"numero").defineTexto(numero);
+    d.campo(u"ambiente").defineTexto(amb);
+    d.campo(u"autorizacao").defineTexto(status);
+    d.campo(u"maquina").defineTexto(maquina);
+    if (!d.grava()) RegistraLog(QStringLiteral("Danfe erro"), d.erro().mensagem);
+    AbreSql(Danfe, Rede(), QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
+                               QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento()));
+    if (ganchos.listaAtualizada) ganchos.listaAtualizada();
+}
+
+QString NotaFiscal::TestaXmL(const QString& arquivo, const QString& resposta, bool mostra) {
+    QString texto = resposta;
+    if (!arquivo.isEmpty()) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly)) texto = QString::fromUtf8(f.readLine()).trimmed();
+    }
+    QString status = QStringLiteral("0");
+    if (nfce()) {
+        switch (componente.cStatRetorno) {
+        case 100: case 150: status = QStringLiteral("Autorizado"); break;
+        case 101: case 151: case 218: case 420: status = QStringLiteral("Cancelada"); break;
+        case 110: case 205: status = QStringLiteral("Denegada"); break;
+        default: break;
+        }
+    }
+    if (status == u"0") {
+        if (texto.contains(u"<xEvento>Cancelamento Homologado</xEvento>"))
+            status = QStringLiteral("Cancelada");
+        else if (texto.contains(u"<xMotivo>Autorizado o uso da NF-e</xMotivo>"))
+            status = QStringLiteral("Autorizado");
+    }
+    if (status == u"0") {
+        RegistraLog(tipoDocumento(), texto);
+        const qsizetype i = texto.indexOf(u"<xMotivo>");
+        const qsizetype f = texto.indexOf(u"/xMotivo>");
+        const QString motivo = i >= 0 && f > i ? texto.mid(i + 9, f - i - 10) : QString();
+        if (!motivo.trimmed().isEmpty()) {
+            if (ganchos.status) ganchos.status(motivo);
+            if (nfce()) {
+                if (mostra) MostraMensagem(UsuarioLogado + QStringLiteral(", ") + motivo, {.titulo = QStringLiteral("Atenção"), .corTexto = CorAmarela});
+            } else {
+                MostraMensagem(UsuarioLogado + QStringLiteral(", ") + motivo, {.titulo = QStringLiteral("Atenção"), .corTexto = CorVermelha});
+                AbortaSilenciosamente();
+            }
+        }
+    }
+    return status;
+}
+
+// ---- the list ------------------------------------------------------------------------------------
+
+void NotaFiscal::AbreListaMovimento() {
+    QString sql = QStringLiteral("select * from danfe where numero=") + Aspas(r.EdtNumeroDocumento);
+    if (!r.NotaFiscalEmpresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa);
+    sql += QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento());
+    AbreSql(Danfe, Rede(), sql);
+    if (ganchos.listaAtualizada) ganchos.listaAtualizada();
+}
+
+bool NotaFiscal::FiltroSiga(const FiltroDanfe& f) {
+    auto preenchido = [](const QString& t) { return t.left(2).trimmed().toInt() > 0; };
+    const bool ini = preenchido(f.inicio), fim = preenchido(f.fim);
+    if (ini != fim) {
+        MostraMensagem(UsuarioLogado + QStringLiteral(", quando escolher o período defina o início e fim para prosseguir "
+                                                      "ou deixe os dois campos de data em branco!"),
+                       {.titulo = QStringLiteral("Atenção")});
+        return false;
+    }
+    QStringList condicoes;
+    if (!f.status.trimmed().isEmpty()) condicoes << QStringLiteral("danfe.autorizacao like ") + LikePrefixo(f.status.trimmed());
+    if (!f.empresa.trimmed().isEmpty()) condicoes << QStringLiteral("danfe.empresa=") + Aspas(f.empresa.trimmed().toUpper());
+    if (!f.numero.trimmed().isEmpty()) condicoes << QStringLiteral("danfe.notafiscal like ") + LikeContem(f.numero.trimmed().toUpper());
+    if (!f.cliente.trimmed().isEmpty()) condicoes << QStringLiteral("danfe.cliente like ") + LikePrefixo(f.cliente.trimmed().toUpper());
+    condicoes << QStringLiteral("danfe.tiponfcnfe=") + Aspas(tipoDocumento());
+    QString sql = QStringLiteral("select danfe.* from danfe ");
+    if (ini) {
+        const QString a = DataHoraSql(f.inicio), b = DataHoraSql(f.fim);
+        sql += QStringLiteral("left join venda on venda.empresa=danfe.empresa and venda.numero=danfe.numero "
+                              "left join os on os.empresa=danfe.empresa and os.numero=danfe.numero ");
+        condicoes.prepend(QStringLiteral("((venda.emissao between ") + a + QStringLiteral(" and ") + b +
+                          QStringLiteral(") or (os.emissao between ") + a + QStringLiteral(" and ") + b + QStringLiteral("))"));
+    }
+    sql += QStringLiteral("where ") + condicoes.join(QStringLiteral(" and "));
+    AbreSql(Danfe, Rede(), sql);
+    if (ganchos.listaAtualizada) ganchos.listaAtualizada();
+    return true;
+}
+
+void NotaFiscal::DanfeCalcFields(Consulta& d) {
+    const QString numero = Campo(d, u"numero"), empresa = Campo(d, u"empresa");
+    if (numero.trimmed().isEmpty()) return;
+    for (const QString& tabela : {QStringLiteral("venda"), QStringLiteral("os")}) {
+        Consulta v(&Rede());
+        AbreSql(v, Rede(), QStringLiteral("select recno, data, emissao, tiponota, natureza, cliente from ") + tabela +
+                               QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
+                               Aspas(numero) + QStringLiteral(" limit 1"));
+        if (!v.ativo() || v.vazio()) continue;
+        if (d.temCampo(u"DataVenda")) d.campo(u"DataVenda").define(Campo(v, u"data"));
+        if (d.temCampo(u"DataHoraEmissao")) d.campo(u"DataHoraEmissao").define(Campo(v, u"emissao"));
+        if (d.temCampo(u"Natureza")) d.campo(u"Natureza").define(Campo(v, u"natureza"));
+        if (Campo(v, u"tiponota") != u"E") {
+            // Other modules take 'E' as "has an electronic document": kept, and logged.
+            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tiponota='E' where recno=") +
+                       Aspas(Campo(v, u"recno")));
+            RegistraLog(QStringLiteral("Danfe tiponota"),
+                        QStringLiteral("movimento ") + numero + QStringLiteral(" marcado com nota eletrônica (") +
+                            Campo(v, u"tiponota") + QStringLiteral(" -> E)"));
+        }
+        return;
+    }
+}
+
+// ---- web services ----------------------------------------------------------------------------------
+
+std::unique_ptr<ClienteNfe> NotaFiscal::clienteServicos(QString* erro) {
+    const QString uf = config.uf.trimmed().toUpper();
+    auto cliente = std::make_unique<ClienteNfe>(nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
+                                                CodigoEstadoIbge(uf).toInt(), uf, ambiente == 1 ? 2 : 1);
+    if (!configuracaoIni_) {
+        configuracaoIni_ = std::make_unique<ArquivoIni>();
+        configuracaoIni_->carrega(ArquivoConfiguracaoFiscal());
+    }
+    cliente->setEnderecos(configuracaoIni_.get());
+    if (enderecoServico)
+        for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::RetAutorizacao, ServicoNfe::Consulta,
+                             ServicoNfe::Evento, ServicoNfe::Inutilizacao}) {
+            const QString url = enderecoServico(s);
+            if (!url.isEmpty()) cliente->setEndereco(s, url);
+        }
+    CertificadoA1 certificado;
+    if (certificadoTeste_) {
+        certificado = *certificadoTeste_;
+    } else if (!CarregaCertificadoConfigurado(config, certificado)) {
+        if (erro) *erro = QStringLiteral("certificado");
+        return nullptr;
+    }
+    cliente->setConexao(ConexaoFiscal(config, certificado));
+    cliente->setCertificado(certificado);
+    return cliente;
+}
+
+QString NotaFiscal::urlServico(ServicoNfe servico) {
+    if (enderecoServico) {
+        const QString url = enderecoServico(servico);
+        if (!url.isEmpty()) return url;
+    }
+    if (!configuracaoIni_) {
+        configuracaoIni_ = std::make_unique<ArquivoIni>();
+        configuracaoIni_->carrega(ArquivoConfiguracaoFiscal());
+    }
+    return EnderecoServico(*configuracaoIni_, nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
+                           config.uf.trimmed().toUpper(), ambiente == 1 ? 2 : 1, servico);
+}
+
+bool NotaFiscal::InternetDisponivel() {
+    const QUrl url(urlServico(ServicoNfe::Autorizacao));
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    return ProvaTcp(url.host(), unsigned(url.port(url.scheme() == u"http" ? 80 : 443)), 3000);
+}
+
+// ---- shared routines -----------------------------------------------------------------------------------
+
+QString DanfeMovimentoNfc(const QString& empresa, const QString& numero) {
+    Consulta q(&Rede());
+    AbreSql(q, Rede(), QStringLiteral("select danfe,autorizacao from danfe where tiponfcnfe='NFC' and empresa=") +
+                           Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero));
+    if (!q.ativo() || q.vazio()) return QString();
+    const QString danfe = Campo(q, u"danfe").trimmed();
+    if (danfe.isEmpty()) return QString();
+    return Campo(q, u"danfe") + u'(' + Maiusculo(Campo(q, u"autorizacao")) + u')';
+}
+
+void ApagaTodosXml(const QString& pasta) {
+    QDir d(JuntaCaminho(PastaPrograma(), pasta));
+    if (!d.exists()) return;
+    for (const QString& nome : d.entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files))
+        QFile::remove(d.filePath(nome));
+}
+
+QString FiguraStatusDanfe(const QString& autorizacao, TelaFiscal tela) {
+    const QString s = Maiusculo(autorizacao);
+    if (s.contains(u"AUTORIZADO")) return QStringLiteral("autorizado");
+    if (s.contains(u"PENDENTE")) return QStringLiteral("pendente");
+    if (s.contains(u"DPEC") || s.contains(u"FSDA") || (tela == TelaFiscal::Nfe && s.contains(u"SVCRS")))
+        return QStringLiteral("contingencia");
+    if (s.contains(u"CANCELADA")) return QStringLiteral("cancelada");
+    return QStringLiteral("pendente");
+}
+
+}  // namespace fiscal

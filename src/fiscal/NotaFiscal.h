@@ -1,0 +1,261 @@
+#pragma once
+// What both invoice screens (NF-e and NFC-e) do with a movement, without a
+// window: the screen record filled from the movement (MostrarNotaFiscal), the
+// loading checks, the fiscal record `danfe` and its list, the answer test,
+// the service status and the consultation, printing and the accountant's
+// export.  The NFC-e screen (telas/NFCe) and the NF-e screen are thin
+// widgets over one NotaFiscal each; the issue routines read and write the
+// same object.
+
+#include "fiscal/ConfiguracaoFiscal.h"
+#include "platform/db/Consulta.h"
+#include "platform/fiscaldoc/LeituraNfe.h"
+#include "platform/fiscaldoc/ServicosNfe.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ArquivoIni;
+
+namespace fiscal {
+
+// ---- the fiscal component ------------------------------------------------------------
+// The documents the screen holds between building, sending, loading from the
+// record and printing: the current XML of each, whether the authority
+// confirmed it and what its protocol says.
+struct NotaComponente {
+    QByteArray xml;            // the document as it stands (NFe, or nfeProc once processed)
+    NotaLida lida;             // its identification, read from the XML
+    bool confirmada = false;   // the authority confirmed it (authorised, cancelled or denied)
+    ProtocoloNfe protocolo;    // of the last answer about it
+};
+
+struct ComponenteFiscal {
+    QVector<NotaComponente> notas;
+    // cStat of the last batch-receipt answer (the NFC-e answer test looks at it first); 0: none.
+    int cStatRetorno = 0;
+    // The raw text of the last consultation answer.
+    QByteArray ultimaConsulta;
+
+    void limpa() { notas.clear(); }
+    // Loads a document from its text (never through a file); false when it is no NF-e.
+    bool carregaXml(const QByteArray& xml);
+    NotaComponente* primeira() { return notas.isEmpty() ? nullptr : &notas.first(); }
+};
+
+// ---- the screen record ------------------------------------------------------------------
+// The controls the loading fills and every action reads; names as the
+// screens call their controls.
+struct RegistroNotaFiscal {
+    QString EdtArquivo = QStringLiteral("venda");
+    QString NotaFiscalEmpresa, EdtOrdem;
+    QString EdtDataEmissao, EdtDataSaida, EdtHoraSaida;
+    QStringList MemoObservacao;
+    QString EdtAcrescimoTotal, EdtImportacao, EdtValorImportacao;
+    QString EdtNumeroNF, Edt_cNF, EdtCfop;
+    QString EdtNumeroDocumento, EdtMaquina, EdtEmpresa, EdtRecno;
+    QString edtBaseCalcIcms, edtValoricms, EdtBaseCalcIcmsSt, edtValoricmsSt, EdtTotalNota, EdtValorIPI;
+    QString EdtFreteValor;
+    QString edtEmitCNPJ, edtEmitUF, edtEmitCEP, edtEmitFone, edtEmitIE;
+    QString edtEmitRazao, edtEmitFantasia, edtEmitCidade, edtEmitLogradouro, edtEmitNumero, edtEmitComp,
+        edtEmitBairro, edtEmitCodCidade;
+    QString EdtClienteBase, EdtClienteRazaoSocial, EdtClienteFantasia;
+    QString EdtClienteCnpj, EdtClienteCpf, EdtClienteCep, EdtClienteUf, EdtClienteEmail;
+    QString EdtClienteEndereco, EdtClienteNumero, EdtClienteBairro, EdtClienteCidade, EdtClienteTelefone,
+        EdtClienteInscricao, EdtClienteCodigoCidade, EdtClientePais;
+    QString AtividadeDestinatario;
+    bool CkConsumidorFinal = true;
+    QString EdtDestIdDest;
+    QStringList LboxCpjCnpjAutXml;
+    QStringList MemoNfe;       // the screen's messages
+    QString MemoResp;          // the authority's last answer
+    QString NotaFiscalStatus = QStringLiteral("Autorizado");
+    // Visible parts the loading decides.
+    bool TbImportacao = false;
+    bool exportacao = false;
+    bool btnCriarEnviar = true;
+    QString ExportarEdtUF, ExportarEdtLocalEmbarq, ExportarEdtUFSaida, ExportarEdtLocalSaida;
+};
+
+// The entry's arguments, in their order (the command-line start passes its
+// first thirteen values as the second to the fourteenth).
+struct ArgumentosNota {
+    QString formulario;        // name of the calling form ("EstoqueSaida", "CxNotaFiscal" ...)
+    QString notaFiscal;        // not read by the loading
+    QString empresa, numero;
+    QString natureza;          // not read by the loading
+    QString cliente;           // fantasia of the recipient
+    double valores[6] = {0, 0, 0, 0, 0, 0};  // not read by the loading
+    QString origem = QStringLiteral("ESTOQUE");  // not read by the loading
+    QString ordem;
+    bool mostrar = false;      // NFC-e: show the screen modally at the end
+    QString observacao;        // NFC-e: last line of the observations
+
+    // From the registry's text list, in the order above.
+    static ArgumentosNota deLista(const QStringList& a);
+    QStringList comoLista() const;
+};
+
+// The document-list filter of the filter panel.
+struct FiltroDanfe {
+    QString status = QStringLiteral("Autorizado");
+    QString empresa, numero, cliente;
+    QString inicio, fim;       // "dd/mm/yyyy hh:mm" as typed (mask), blank when not filled
+};
+
+// What the screen does for the logic: messages go through Mensagem; these
+// are the screen's own parts.
+struct GanchosNotaFiscal {
+    std::function<void(const QString&)> status;      // second panel of the status bar
+    std::function<void()> fechar;                    // close the screen
+    std::function<void()> mostrarModal;              // show the screen modally
+    std::function<void(const QString& formulario)> minimizarChamador;  // the caller's window, by its name
+    // The NFC-e create-and-send action (with the show handler first), run by
+    // the loading's immediate issue.  Unset: nothing is issued.
+    std::function<void()> emitirImediato;
+    std::function<void()> listaAtualizada;           // the list's query was reopened
+    // The export's gauge: (0, total) shows it, (n, total) moves it, (-1, total) hides it.
+    std::function<void(int atual, int total)> progresso;
+    // Prints a loaded document (preview when asked); false when nothing printed.
+    std::function<bool(const nfe::Documento&, const NotaComponente&, const QString& protocolo)> imprimir;
+};
+
+class NotaFiscal;
+// The transport quantity, weights and freight of the movement on the screen,
+// filled by the transport routines: called before the header is read
+// (`frete` false: weights) and after the recipient (`frete` true: freight).
+inline std::function<void(NotaFiscal&, bool frete)> TransporteNotaGancho;
+// Opens a register the loading offers to correct ("TVidaCliente" with the
+// recipient, company and kind; "TTabelaEmpresa"), through the form registry.
+inline std::function<void(const QString& classe, const QStringList& argumentos)> AbreCadastroGancho;
+
+class NotaFiscal {
+public:
+    explicit NotaFiscal(TelaFiscal tela);
+    ~NotaFiscal();
+    NotaFiscal(const NotaFiscal&) = delete;
+    NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+    TelaFiscal tela() const { return tela_; }
+    bool nfce() const { return tela_ == TelaFiscal::Nfce; }
+    int modelo() const { return nfce() ? 65 : 55; }
+    QString tipoDocumento() const { return nfce() ? QStringLiteral("NFC") : QStringLiteral("NFE"); }
+
+    RegistroNotaFiscal r;
+    ComponenteFiscal componente;
+    ConfiguracaoFiscal config;
+    GanchosNotaFiscal ganchos;
+    // The list (dataset `Danfe`).
+    Consulta Danfe;
+    // Position of the emission mode in FormasEmissao(); 0 normal.
+    int formaEmissao = 0;
+    // The environment choice: 0 production, 1 homologation.
+    int ambiente = 0;
+
+    // ---- loading ---------------------------------------------------------------------
+    bool MostrarNotaFiscal(const ArgumentosNota& a);
+    void MostrarNotaSelecionada();
+    // The loading checks on the header and the stored XML; false ends the loading.
+    bool VerificaNumeracao(bool* semSerie);
+    // NF-e: the register completeness rules; false when a blocking rule failed.
+    bool VerificaCadastros();
+    // NF-e: the numbers of the stored XML win over the header's.
+    void ReconciliaNumeros();
+
+    // ---- the NFC-e printer -------------------------------------------------------------
+    // The workstation's NFC-e printer becomes the program's current printer
+    // (the system's default printer is never changed); RestauraImpressora
+    // gives the previous one back.
+    void AplicarImpressoraNfce();
+    void RestauraImpressora();
+    QString impressoraDanfe;     // the DANFE's printer name
+
+    // ---- checks ----------------------------------------------------------------------
+    // Throws AbortoSilencioso when the user chooses to abort the issue.
+    void ValidarCodigoTributario(const QString& aliqIcms, const QString& aliqIcmsSt, const QString& mva,
+                                 const QString& cst, const QString& produto, const QString& cfop,
+                                 const QString& tipoNota);
+    void VerificaNfePisCofins() {}
+    // The number of the movement the XML file belongs to; empty when none.
+    QString NumeroVN(const QString& arquivo);
+
+    // ---- the fiscal record -------------------------------------------------------------
+    void GravarDanfeEnvio();
+    void GravarDanfeMovimento();
+    void GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
+                            const QString& notaFiscal, const QString& numero, const QString& maquina);
+    // "Autorizado", "Cancelada", "Denegada" or "0".
+    QString TestaXmL(const QString& arquivo, const QString& resposta, bool mostra);
+
+    // ---- the list ------------------------------------------------------------------------
+    // Opens the list on the screen's rows of the movement (company, number, kind).
+    void AbreListaMovimento();
+    // False (and the message) when the period is incomplete; the list stays.
+    bool FiltroSiga(const FiltroDanfe& filtro);
+    // The calculated columns of the current row (and the movement's mark).
+    void DanfeCalcFields(Consulta& danfe);
+
+    // ---- status and consultation ---------------------------------------------------------
+    void StatusServico();
+    bool StatusServicoTentativas(int tentativas);
+    // `doBotao`: started from the button (reloads the movement, messages allowed).
+    void Consultar(bool doBotao);
+
+    // ---- printing, export, deletion --------------------------------------------------------
+    // The list's choose action, by the purpose the list was opened for
+    // ("Cancelar", "Ajuste/Complementar", "Referênciadas"); `acoes` holds what
+    // the owners of those purposes do with the chosen record.
+    void EscolherDocumento(const QString& proposito);
+    QHash<QString, std::function<void(const QString& danfe)>> acoesEscolha;
+    void Imprimir();
+    void ExportarXml();
+    void ExcluirDanfe();
+
+    // ---- web services -------------------------------------------------------------------------
+    // The client of the authority's services for the screen's settings.  Tests
+    // and installations without the settings' table give the addresses here.
+    std::function<QString(ServicoNfe)> enderecoServico;
+    std::unique_ptr<ClienteNfe> clienteServicos(QString* erro = nullptr);
+    // The host and port the reachability probe tries: those of the
+    // authorisation service.
+    bool InternetDisponivel();
+
+    // The working folder of XML files (nfe, or nfe/autotemp on a payment terminal).
+    QString pastaTrabalho() const;
+
+    // The address of a service: the given one, else the settings' table.
+    QString urlServico(ServicoNfe servico);
+    // A certificate already loaded (tests, and a screen that loaded it once).
+    std::optional<CertificadoA1> certificadoTeste_;
+
+private:
+    void EmissaoImediata();
+    QString statusPorForma() const;
+    QString ambienteTexto() const;
+    void mensagemNick(const QString& texto, const QString& titulo, long long cor = 0);
+
+    TelaFiscal tela_;
+    QString formularioChamador_;
+    bool recarregando_ = false;
+    bool fechouTela_ = false;
+    bool trocouImpressora_ = false;
+    QString impressoraAnterior_;
+    std::unique_ptr<ArquivoIni> configuracaoIni_;
+};
+
+// ---- shared routines ----------------------------------------------------------------------
+// "<danfe>(<AUTORIZACAO>)" of the movement's NFC-e record; empty without one.
+QString DanfeMovimentoNfc(const QString& empresa, const QString& numero);
+// Deletes every "*.xml" file of a folder under the program folder.
+void ApagaTodosXml(const QString& pasta);
+// The fiscal list's status picture: "autorizado", "pendente", "contingencia", "cancelada".
+QString FiguraStatusDanfe(const QString& autorizacao, TelaFiscal tela);
+
+}  // namespace fiscal

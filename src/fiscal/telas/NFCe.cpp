@@ -1,0 +1,754 @@
+#include "fiscal/telas/NFCe.h"
+
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "fiscal/telas/DanfeNfce.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "platform/ui/AplicacaoZelvar.h"
+#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/CabecalhoColorido.h"
+#include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+#include "schema/CarregaConfigLocal.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+using fiscal::NotaFiscal;
+
+namespace {
+
+const QColor CorTitulo(0x00, 0x00, 0x80);
+
+QColor CorFigura(const QString& figura) {
+    if (figura == u"autorizado") return QColor(0x1E, 0x8C, 0x3C);
+    if (figura == u"contingencia") return QColor(0xE0, 0x8A, 0x00);
+    if (figura == u"cancelada") return QColor(0xC0, 0x20, 0x20);
+    return QColor(0x20, 0x60, 0xC0);
+}
+
+QPixmap FiguraStatus(const QString& figura) {
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(CorFigura(figura));
+    g.setPen(Qt::NoPen);
+    g.drawEllipse(1, 1, 12, 12);
+    return p;
+}
+
+// The note-number cell: white, its status picture at the top left and the
+// number 27 pixels to the right, in black.
+class DelegadoNotaFiscal : public QStyledItemDelegate {
+public:
+    explicit DelegadoNotaFiscal(GradeDados* grade) : QStyledItemDelegate(grade), grade_(grade) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        p->save();
+        p->fillRect(opcao.rect, Qt::white);
+        const int coluna = grade_->colunaDoCampo(QStringLiteral("autorizacao"));
+        const QString status = coluna < 0 ? QString() : indice.sibling(indice.row(), coluna).data().toString();
+        p->drawPixmap(opcao.rect.left() + 2, opcao.rect.top() + 2,
+                      FiguraStatus(fiscal::FiguraStatusDanfe(status, fiscal::TelaFiscal::Nfce)));
+        p->setPen(Qt::black);
+        p->drawText(opcao.rect.adjusted(27, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, indice.data().toString());
+        p->restore();
+    }
+
+private:
+    GradeDados* grade_;
+};
+
+// The answer as indented XML; a text that is not XML as it came.
+QString XmlIndentado(const QString& texto) {
+    QXmlStreamReader leitor(texto);
+    QString saida;
+    QXmlStreamWriter escritor(&saida);
+    escritor.setAutoFormatting(true);
+    escritor.setAutoFormattingIndent(2);
+    while (!leitor.atEnd()) {
+        leitor.readNext();
+        if (leitor.hasError()) return texto;
+        if (leitor.tokenType() != QXmlStreamReader::StartDocument) escritor.writeCurrentToken(leitor);
+    }
+    return saida.trimmed();
+}
+
+QLineEdit* Edit(QWidget* pai, const QString& nome) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    return e;
+}
+
+}  // namespace
+
+TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
+    : QWidget(pai), nota_(fiscal::TelaFiscal::Nfce) {
+    setObjectName(QStringLiteral("NotaFiscalEletronicaConsumidor"));
+    setWindowTitle(QStringLiteral("Nota Fiscal Eletrônica ao Consumidor - NFC-e"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // 1. this workstation's invoice-data row
+    if (FormProceda && TabelaLocalVazia(TabelaDadosNf, QStringLiteral("local")))
+        ExecutaSqlLocal(QStringLiteral("insert into ") + TabelaDadosNf + QStringLiteral(" (transqtde) values ('0')"), false);
+    // 2. the unexpected errors of the program while the screen lives
+    tratadorErro_ = InstalaTratadorErro([](const QString& classe, const QString& texto) {
+        RegistraLog(QStringLiteral("NFCe-ERRO"), classe + QStringLiteral(" - ") + texto);
+        if (!TemConfigLocal(QStringLiteral("poyntativo")))
+            MostraMensagem(UsuarioLogado + QStringLiteral(", aconteceu o seguinte erro: ") + QStringLiteral("\r\n") + texto.trimmed(),
+                           {.titulo = QStringLiteral("Atenção"), .tempoResposta = 15});
+    });
+    nota_.ganchos.status = [this](const QString& t) { StatusTexto->setText(t); };
+    nota_.ganchos.fechar = [this] { close(); };
+    nota_.ganchos.mostrarModal = [this] {
+        if (!isVisible()) ExibeFormulario(this, true);
+    };
+    nota_.ganchos.minimizarChamador = [this](const QString& nome) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->objectName().compare(nome, Qt::CaseInsensitive) == 0 && w->isVisible()) {
+                chamador_ = w;
+                w->showMinimized();
+                return;
+            }
+    };
+    nota_.ganchos.emitirImediato = [this] {
+        if (!mostrada_) {
+            mostrada_ = true;
+            FormShow();
+        }
+        if (const auto a = acoes.value(QStringLiteral("btnCriarEnviar"))) a();
+    };
+    nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
+    nota_.ganchos.progresso = [this](int atual, int total) {
+        if (atual < 0) {
+            XmlProgresso->hide();
+            return;
+        }
+        XmlProgresso->setMaximum(total);
+        XmlProgresso->setValue(atual);
+        XmlProgresso->show();
+    };
+    nota_.ganchos.imprimir = [this](const nfe::Documento& d, const fiscal::NotaComponente& n, const QString& protocolo) {
+        imprimeDanfe(d, n, protocolo);
+        return true;
+    };
+    montaTela();
+    // 8. the start parameters
+    QStringList argumentos = QCoreApplication::arguments();
+    if (!argumentos.isEmpty()) argumentos.removeFirst();
+    DefineParametros(argumentos);
+    // 9. rights
+    ConfiguraBotao(botao(QStringLiteral("BtnConfigurar")), QStringLiteral("nfceconfigurar"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("btnCriarEnviar")), QStringLiteral("nfceemitir"), QStringLiteral("40"));
+    if (ConfiguraTelaNfceGancho) ConfiguraTelaNfceGancho(*this);
+}
+
+TNotaFiscalEletronicaConsumidor::~TNotaFiscalEletronicaConsumidor() {
+    nota_.RestauraImpressora();
+    RemoveTratadorErro(tratadorErro_);
+    delete DbgNFE;
+    DbgNFE = nullptr;
+}
+
+void TNotaFiscalEletronicaConsumidor::DefineParametros(const QStringList& parametros) {
+    parametros_ = parametros.mid(0, 15);
+    while (parametros_.size() < 15) parametros_ << QString();
+}
+
+TImageGen* TNotaFiscalEletronicaConsumidor::criaBotao(const QString& nome, const QString& texto, const QString& dica,
+                                                      void (TNotaFiscalEletronicaConsumidor::*acao)()) {
+    auto* b = new TImageGen(this);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    b->setAccessibleName(texto);
+    b->setFixedSize(84, 40);
+    b->setPicture1(PixmapTextoBotao(texto, QColor(0x2F, 0x4F, 0x7F), QSize(84, 40)));
+    botoes_.insert(nome, b);
+    if (acao)
+        connect(b, &QAbstractButton::clicked, this, [this, acao] { executa([&] { (this->*acao)(); }); });
+    else
+        connect(b, &QAbstractButton::clicked, this, [this, nome] {
+            executa([&] {
+                if (const auto a = acoes.value(nome)) a();
+            });
+        });
+    return b;
+}
+
+void TNotaFiscalEletronicaConsumidor::montaTela() {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 0);
+
+    // ---- the list panel -----------------------------------------------------------------
+    PnEscolherNota = new QFrame(this);
+    PnEscolherNota->setObjectName(QStringLiteral("PnEscolherNota"));
+    auto* lista = new QVBoxLayout(PnEscolherNota);
+    auto* titulo = new QLabel(QStringLiteral("NFC-e  -  Notas Fiscais de Consumidor Eletrônicas"), PnEscolherNota);
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt; color: #000080;"));
+    lista->addWidget(titulo);
+    LbMovimento = new QLabel(PnEscolherNota);
+    LbMovimento->setObjectName(QStringLiteral("LbMovimento"));
+    lista->addWidget(LbMovimento);
+
+    auto* barra = new QHBoxLayout;
+    criaBotao(QStringLiteral("btnCriarEnviar"), QStringLiteral("Gerar NFC-e"), QStringLiteral("Gerar e enviar a NFC-e"), nullptr);
+    criaBotao(QStringLiteral("btnStatusServ"), QStringLiteral("Status"), QStringLiteral("Verifica se o serviço da SEFAZ está ativo"),
+              &TNotaFiscalEletronicaConsumidor::btnStatusServClick);
+    criaBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"), QStringLiteral("Consultar Nota Fiscal"),
+              &TNotaFiscalEletronicaConsumidor::btnConsultarClick);
+    criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
+              &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    criaBotao(QStringLiteral("DanfExportar"), QStringLiteral("Gerar XML"), QStringLiteral("Gerar XML de todas as notas fiscais selecionadas"),
+              &TNotaFiscalEletronicaConsumidor::DanfExportarClick);
+    criaBotao(QStringLiteral("btnCancNF"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar NFC-e"), nullptr);
+    criaBotao(QStringLiteral("btnInutilizar"), QStringLiteral("Inutilizar"), QStringLiteral("Inutilizar numeração"), nullptr);
+    criaBotao(QStringLiteral("DanfEnviaContingencia"), QStringLiteral("Contingência"), QStringLiteral("Enviar notas em contingência"), nullptr);
+    criaBotao(QStringLiteral("ImEmail"), QStringLiteral("E-mail"), QStringLiteral("Enviar XML por e-mail"), nullptr);
+    criaBotao(QStringLiteral("DanfEnviarComplementar"), QStringLiteral("Escolher"), QStringLiteral("Enviar nota complementar"),
+              &TNotaFiscalEletronicaConsumidor::DanfEnviarComplementarClick);
+    criaBotao(QStringLiteral("ImExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir danfe"),
+              &TNotaFiscalEletronicaConsumidor::ImExcluirClick);
+    criaBotao(QStringLiteral("DanfFiltroOff"), QStringLiteral("Filtro"), QStringLiteral("Filtrar notas"),
+              &TNotaFiscalEletronicaConsumidor::DanfFiltroOffClick);
+    criaBotao(QStringLiteral("DanfFiltroOn"), QStringLiteral("Filtrado"), QStringLiteral("Filtrar notas"),
+              &TNotaFiscalEletronicaConsumidor::DanfFiltroOffClick)
+        ->hide();
+    criaBotao(QStringLiteral("BtnConfigurar"), QStringLiteral("Configurar"), QStringLiteral("Configurações e dados da nota"),
+              &TNotaFiscalEletronicaConsumidor::BtnConfigurarClick);
+    criaBotao(QStringLiteral("SelecionarSaida"), QStringLiteral("Sair"), QStringLiteral("Sair"),
+              &TNotaFiscalEletronicaConsumidor::SelecionarSaidaClick);
+    for (const char* n : {"btnCriarEnviar", "btnStatusServ", "btnConsultar", "btnImprimir", "DanfExportar", "btnCancNF",
+                          "btnInutilizar", "DanfEnviaContingencia", "ImEmail", "DanfEnviarComplementar", "ImExcluir",
+                          "DanfFiltroOff", "DanfFiltroOn", "BtnConfigurar", "SelecionarSaida"})
+        barra->addWidget(botoes_.value(QString::fromLatin1(n)));
+    barra->addStretch();
+    lista->addLayout(barra);
+
+    // the document kind
+    auto* modo = new QGroupBox(QStringLiteral(" Modo de Emissão "), PnEscolherNota);
+    auto* modoLayout = new QHBoxLayout(modo);
+    RdNotaNormal = new QRadioButton(QStringLiteral("Normal"), modo);
+    RdNotaNormal->setObjectName(QStringLiteral("RdNotaNormal"));
+    RdNotaComplementar = new QRadioButton(QStringLiteral("Complementar"), modo);
+    RdNotaComplementar->setObjectName(QStringLiteral("RdNotaComplementar"));
+    RdNotaCartaDeCorrecao = new QRadioButton(QStringLiteral("Carta de Correção"), modo);
+    RdNotaCartaDeCorrecao->setObjectName(QStringLiteral("RdNotaCartaDeCorrecao"));
+    RdNotaNormal->setChecked(true);
+    RdNotaComplementar->setEnabled(false);
+    RdNotaCartaDeCorrecao->setEnabled(false);
+    for (QRadioButton* r : {RdNotaNormal, RdNotaComplementar, RdNotaCartaDeCorrecao}) {
+        modoLayout->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
+            if (marcado) executa([this] { RdgTpEmissaoClick(); });
+        });
+    }
+    modoLayout->addStretch();
+    auto* forma = new QLabel(QStringLiteral("Forma de emissão"), modo);
+    modoLayout->addWidget(forma);
+    cbFormaEmissao = new QComboBox(modo);
+    cbFormaEmissao->setObjectName(QStringLiteral("cbFormaEmissao"));
+    cbFormaEmissao->addItems(fiscal::FormasEmissao());
+    cbFormaEmissao->setCurrentIndex(0);
+    connect(cbFormaEmissao, &QComboBox::currentIndexChanged, this, [this](int i) { nota_.formaEmissao = qMax(0, i); });
+    modoLayout->addWidget(cbFormaEmissao);
+    lista->addWidget(modo);
+
+    DbgNFE = new GradeDados(PnEscolherNota);
+    DbgNFE->setObjectName(QStringLiteral("DbgNFE"));
+    DbgNFE->setSomenteLeitura(true);
+    DbgNFE->setColunas({QStringLiteral("empresa"), QStringLiteral("tiponfcnfe"), QStringLiteral("numero"), QStringLiteral("notafiscal"),
+                        QStringLiteral("cliente"), QStringLiteral("DataVenda"), QStringLiteral("DataHoraEmissao"),
+                        QStringLiteral("autorizacao"), QStringLiteral("ambiente"), QStringLiteral("danfe")});
+    const std::pair<const char*, const char*> titulos[] = {
+        {"empresa", "Empresa"},           {"tiponfcnfe", "(Nfc / Nfe)"},  {"numero", "Número"},      {"notafiscal", "Nota Fiscal"},
+        {"cliente", "Cliente"},           {"DataVenda", "Data mov"},      {"DataHoraEmissao", "Emissão"},
+        {"autorizacao", "Status"},        {"ambiente", "Ambiente"},       {"danfe", "Danfe"}};
+    for (const auto& [c, t] : titulos) DbgNFE->setTitulo(QString::fromLatin1(c), QString::fromUtf8(t));
+    DbgNFE->setCorCelula([this](int, const QString&) {
+        GradeDados::CoresCelula c;
+        c.fundo = Qt::white;
+        c.texto = Qt::black;
+        return c;
+    });
+    DbgNFE->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla != Qt::Key_Escape) return false;
+        if (PnFiltro->isVisible())
+            FiltroSaidaClick();
+        else
+            executa([this] { SelecionarSaidaClick(); });
+        return true;
+    });
+    lista->addWidget(DbgNFE, 1);
+
+    // legend
+    auto* legenda = new QHBoxLayout;
+    const std::pair<const char*, const char*> itens[] = {{"autorizado", "Emitida"}, {"contingencia", "Contingência"},
+                                                         {"pendente", "Pendente de Autorização"}, {"cancelada", "Cancelada"}};
+    for (const auto& [figura, texto] : itens) {
+        auto* f = new QLabel(PnEscolherNota);
+        f->setPixmap(FiguraStatus(QString::fromLatin1(figura)));
+        legenda->addWidget(f);
+        legenda->addWidget(new QLabel(QString::fromUtf8(texto), PnEscolherNota));
+        legenda->addSpacing(12);
+    }
+    legenda->addStretch();
+    XmlProgresso = new QProgressBar(PnEscolherNota);
+    XmlProgresso->setObjectName(QStringLiteral("XmlProgresso"));
+    XmlProgresso->hide();
+    legenda->addWidget(XmlProgresso);
+    lista->addLayout(legenda);
+    PnTipo = new QLabel(PnEscolherNota);
+    PnTipo->setObjectName(QStringLiteral("PnTipo"));
+    PnTipo->hide();
+    raiz->addWidget(PnEscolherNota, 1);
+
+    // ---- the filter panel ------------------------------------------------------------------
+    PnFiltro = new QFrame(this);
+    PnFiltro->setObjectName(QStringLiteral("PnFiltro"));
+    PnFiltro->setFrameShape(QFrame::StyledPanel);
+    auto* filtro = new QGridLayout(PnFiltro);
+    NotaFiscalStatus = Edit(PnFiltro, QStringLiteral("NotaFiscalStatus"));
+    NotaFiscalStatus->setText(QStringLiteral("Autorizado"));
+    NotaFiscalEmpresa = Edit(PnFiltro, QStringLiteral("NotaFiscalEmpresa"));
+    NotaFiscalNumero = Edit(PnFiltro, QStringLiteral("NotaFiscalNumero"));
+    NotaFiscalCliente = Edit(PnFiltro, QStringLiteral("NotaFiscalCliente"));
+    EmissaoInicio = Edit(PnFiltro, QStringLiteral("EmissaoInicio"));
+    EmissaoFim = Edit(PnFiltro, QStringLiteral("EmissaoFim"));
+    EmissaoInicio->setInputMask(QStringLiteral("99/99/9999 99:99"));
+    EmissaoFim->setInputMask(QStringLiteral("99/99/9999 99:99"));
+    const std::pair<const char*, QLineEdit*> linhas[] = {{"Status", NotaFiscalStatus},  {"Empresa", NotaFiscalEmpresa},
+                                                         {"Número", NotaFiscalNumero},  {"Cliente", NotaFiscalCliente},
+                                                         {"Emissão início", EmissaoInicio}, {"Emissão fim", EmissaoFim}};
+    int l = 0;
+    for (const auto& [rotulo, e] : linhas) {
+        filtro->addWidget(new QLabel(QString::fromUtf8(rotulo), PnFiltro), l, 0);
+        filtro->addWidget(e, l++, 1);
+    }
+    auto* sigaFiltro = new QHBoxLayout;
+    auto* siga = criaBotao(QStringLiteral("FiltroSiga"), QStringLiteral("Filtrar"), QStringLiteral("Aplicar o filtro"),
+                           &TNotaFiscalEletronicaConsumidor::FiltroSigaClick);
+    auto* sai = criaBotao(QStringLiteral("FiltroSaida"), QStringLiteral("Sair"), QStringLiteral("Fechar o filtro"),
+                          &TNotaFiscalEletronicaConsumidor::FiltroSaidaClick);
+    sigaFiltro->addStretch();
+    sigaFiltro->addWidget(siga);
+    sigaFiltro->addWidget(sai);
+    filtro->addLayout(sigaFiltro, l, 0, 1, 2);
+    PnFiltro->hide();
+    raiz->addWidget(PnFiltro);
+
+    // ---- the general panel --------------------------------------------------------------------
+    PnGeral = new QFrame(this);
+    PnGeral->setObjectName(QStringLiteral("PnGeral"));
+    PnGeral->setFrameShape(QFrame::StyledPanel);
+    auto* geral = new QVBoxLayout(PnGeral);
+    Page = new QTabWidget(PnGeral);
+    Page->setObjectName(QStringLiteral("Page"));
+    MemoResp = new QPlainTextEdit(Page);
+    MemoResp->setObjectName(QStringLiteral("MemoResp"));
+    MemoResp->setReadOnly(true);
+    XmlResposta = new QPlainTextEdit(Page);
+    XmlResposta->setObjectName(QStringLiteral("XmlResposta"));
+    XmlResposta->setReadOnly(true);
+    Page->addTab(MemoResp, QStringLiteral("Respostas"));
+    Page->addTab(XmlResposta, QStringLiteral("XML Resposta"));
+    auto* configuracao = new QWidget(Page);
+    auto* fc = new QFormLayout(configuracao);
+    cbAmbiente = new QComboBox(configuracao);
+    cbAmbiente->setObjectName(QStringLiteral("cbAmbiente"));
+    cbAmbiente->addItems({QStringLiteral("Produção"), QStringLiteral("Homologação")});
+    connect(cbAmbiente, &QComboBox::currentIndexChanged, this, [this](int i) { nota_.ambiente = qMax(0, i); });
+    fc->addRow(QStringLiteral("Ambiente"), cbAmbiente);
+    Page->addTab(configuracao, QStringLiteral("Configuração"));
+    PgDados = new QTabWidget(Page);
+    PgDados->setObjectName(QStringLiteral("PgDados"));
+    auto pagina = [&](const QString& nome, const QList<std::pair<QString, QString>>& campos) {
+        auto* w = new QWidget(PgDados);
+        auto* f = new QFormLayout(w);
+        for (const auto& [campo, rotulo] : campos) {
+            QLineEdit* e = Edit(w, campo);
+            campos_.insert(campo, e);
+            f->addRow(rotulo, e);
+        }
+        PgDados->addTab(w, nome);
+    };
+    pagina(QStringLiteral("Emitente"), {{QStringLiteral("edtEmitCNPJ"), QStringLiteral("CNPJ")},
+                                        {QStringLiteral("edtEmitIE"), QStringLiteral("Inscrição Estadual")},
+                                        {QStringLiteral("edtEmitRazao"), QStringLiteral("Razão Social")},
+                                        {QStringLiteral("edtEmitFantasia"), QStringLiteral("Fantasia")},
+                                        {QStringLiteral("edtEmitLogradouro"), QStringLiteral("Logradouro")},
+                                        {QStringLiteral("edtEmitNumero"), QStringLiteral("Número")},
+                                        {QStringLiteral("edtEmitBairro"), QStringLiteral("Bairro")},
+                                        {QStringLiteral("edtEmitCidade"), QStringLiteral("Cidade")},
+                                        {QStringLiteral("edtEmitUF"), QStringLiteral("UF")},
+                                        {QStringLiteral("edtEmitCodCidade"), QStringLiteral("Código da cidade")}});
+    pagina(QStringLiteral("Destinatário"), {{QStringLiteral("EdtClienteRazaoSocial"), QStringLiteral("Razão Social")},
+                                            {QStringLiteral("EdtClienteFantasia"), QStringLiteral("Fantasia")},
+                                            {QStringLiteral("EdtClienteCnpj"), QStringLiteral("CNPJ")},
+                                            {QStringLiteral("EdtClienteCpf"), QStringLiteral("CPF")},
+                                            {QStringLiteral("EdtClienteEndereco"), QStringLiteral("Endereço")},
+                                            {QStringLiteral("EdtClienteNumero"), QStringLiteral("Número")},
+                                            {QStringLiteral("EdtClienteBairro"), QStringLiteral("Bairro")},
+                                            {QStringLiteral("EdtClienteCidade"), QStringLiteral("Cidade")},
+                                            {QStringLiteral("EdtClienteUf"), QStringLiteral("UF")},
+                                            {QStringLiteral("EdtClienteEmail"), QStringLiteral("E-mail")}});
+    auto* obs = new QWidget(PgDados);
+    auto* obsLayout = new QVBoxLayout(obs);
+    MemoObservacao = new QPlainTextEdit(obs);
+    MemoObservacao->setObjectName(QStringLiteral("MemoObservacao"));
+    obsLayout->addWidget(MemoObservacao);
+    PgDados->addTab(obs, QStringLiteral("Observações"));
+    Page->addTab(PgDados, QStringLiteral("Dados"));
+    MemoNfe = new QPlainTextEdit(Page);
+    MemoNfe->setObjectName(QStringLiteral("MemoNfe"));
+    MemoNfe->setReadOnly(true);
+    Page->addTab(MemoNfe, QStringLiteral("Mensagens"));
+    geral->addWidget(Page);
+    auto* saidaGeral = new QHBoxLayout;
+    saidaGeral->addStretch();
+    saidaGeral->addWidget(criaBotao(QStringLiteral("BtnSaida"), QStringLiteral("Fechar"), QStringLiteral("Fechar o painel"),
+                                    &TNotaFiscalEletronicaConsumidor::BtnSaidaClick));
+    geral->addLayout(saidaGeral);
+    PnGeral->hide();
+    raiz->addWidget(PnGeral);
+
+    // ---- the status bar -----------------------------------------------------------------------
+    Status = new QStatusBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setSizeGripEnabled(false);
+    auto* fixo = new QLabel(QStringLiteral("Status"), Status);
+    fixo->setFrameShape(QFrame::Panel);
+    fixo->setFrameShadow(QFrame::Sunken);
+    Status->addWidget(fixo);
+    StatusTexto = new QLabel(Status);
+    StatusTexto->setObjectName(QStringLiteral("StatusTexto"));
+    Status->addWidget(StatusTexto, 1);
+    raiz->addWidget(Status);
+    resize(1180, 640);
+}
+
+// ---- entry ------------------------------------------------------------------------------------
+
+bool TNotaFiscalEletronicaConsumidor::MostrarNotaFiscal(const fiscal::ArgumentosNota& argumentos) {
+    bool r = false;
+    executa([&] { r = nota_.MostrarNotaFiscal(argumentos); });
+    atualizaTela();
+    return r;
+}
+
+void TNotaFiscalEletronicaConsumidor::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (mostrada_) return;
+    mostrada_ = true;
+    executa([this] { FormShow(); });
+}
+
+void TNotaFiscalEletronicaConsumidor::FormShow() {
+    PgDados->setCurrentIndex(1);
+    const QString acao = parametros_.value(14).trimmed().toUpper();
+    const QString empresa = acao == u"VENDA" || acao == u"CANCELA" ? parametros_.value(1) : FormProceda ? FormProceda->EmpresaPadrao : QString();
+    if (acao == u"VENDA" || acao == u"CANCELA") {
+        fiscal::ArgumentosNota a = fiscal::ArgumentosNota::deLista(QStringList{QString()} + parametros_.mid(0, 13));
+        a.mostrar = true;
+        a.observacao.clear();
+        nota_.MostrarNotaFiscal(a);
+    }
+    QString erro;
+    nota_.config = fiscal::LerConfiguracao(fiscal::TelaFiscal::Nfce, empresa, &erro);
+    nota_.formaEmissao = nota_.config.formaEmissao;
+    nota_.ambiente = nota_.config.ambiente;
+    cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
+    cbAmbiente->setCurrentIndex(nota_.ambiente);
+    configuracaoLida_ = true;
+    // The calculated columns (and the movements' mark) are computed while the list is seen.
+    if (nota_.Danfe.ativo()) nota_.Danfe.atualiza();
+    if (acao == u"CANCELA")
+        if (const auto cancela = acoes.value(QStringLiteral("btnCancNF"))) cancela();
+    atualizaTela();
+}
+
+void TNotaFiscalEletronicaConsumidor::closeEvent(QCloseEvent* evento) {
+    nota_.RestauraImpressora();
+    // A closed screen is on its way out: errors are no longer its business.
+    RemoveTratadorErro(tratadorErro_);
+    if (chamador_) chamador_->showNormal();
+    nota_.Danfe.fecha();
+    QWidget::closeEvent(evento);
+}
+
+void TNotaFiscalEletronicaConsumidor::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        if (PnFiltro->isVisible()) {
+            FiltroSaidaClick();
+            return;
+        }
+        if (PnGeral->isVisible()) {
+            BtnSaidaClick();
+            return;
+        }
+        executa([this] { SelecionarSaidaClick(); });
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void TNotaFiscalEletronicaConsumidor::executa(const std::function<void()>& acao) {
+    // A web-service call keeps the screen painting its status texts; a
+    // second command clicked meanwhile is not run inside the first.
+    if (ocupada_) return;
+    ocupada_ = true;
+    struct Livre {
+        bool& b;
+        ~Livre() { b = false; }
+    } livre{ocupada_};
+    EntregaProtegida([&] {
+        acao();
+        return true;
+    });
+}
+
+// ---- screen record ----------------------------------------------------------------------------
+
+void TNotaFiscalEletronicaConsumidor::atualizaTela() {
+    const fiscal::RegistroNotaFiscal& r = nota_.r;
+    const QHash<QString, QString> valores{
+        {QStringLiteral("edtEmitCNPJ"), r.edtEmitCNPJ},       {QStringLiteral("edtEmitIE"), r.edtEmitIE},
+        {QStringLiteral("edtEmitRazao"), r.edtEmitRazao},     {QStringLiteral("edtEmitFantasia"), r.edtEmitFantasia},
+        {QStringLiteral("edtEmitLogradouro"), r.edtEmitLogradouro}, {QStringLiteral("edtEmitNumero"), r.edtEmitNumero},
+        {QStringLiteral("edtEmitBairro"), r.edtEmitBairro},   {QStringLiteral("edtEmitCidade"), r.edtEmitCidade},
+        {QStringLiteral("edtEmitUF"), r.edtEmitUF},           {QStringLiteral("edtEmitCodCidade"), r.edtEmitCodCidade},
+        {QStringLiteral("EdtClienteRazaoSocial"), r.EdtClienteRazaoSocial}, {QStringLiteral("EdtClienteFantasia"), r.EdtClienteFantasia},
+        {QStringLiteral("EdtClienteCnpj"), r.EdtClienteCnpj}, {QStringLiteral("EdtClienteCpf"), r.EdtClienteCpf},
+        {QStringLiteral("EdtClienteEndereco"), r.EdtClienteEndereco}, {QStringLiteral("EdtClienteNumero"), r.EdtClienteNumero},
+        {QStringLiteral("EdtClienteBairro"), r.EdtClienteBairro}, {QStringLiteral("EdtClienteCidade"), r.EdtClienteCidade},
+        {QStringLiteral("EdtClienteUf"), r.EdtClienteUf},     {QStringLiteral("EdtClienteEmail"), r.EdtClienteEmail}};
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        if (QLineEdit* e = campos_.value(it.key())) e->setText(it.value());
+    MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
+    MemoNfe->setPlainText(r.MemoNfe.join(u'\n'));
+    MemoResp->setPlainText(r.MemoResp);
+    NotaFiscalStatus->setText(r.NotaFiscalStatus);
+    NotaFiscalEmpresa->setText(r.NotaFiscalEmpresa);
+    if (TImageGen* b = botao(QStringLiteral("btnCriarEnviar"))) b->setEnabled(r.btnCriarEnviar && b->isEnabled());
+    LbMovimento->setText(r.EdtNumeroDocumento.isEmpty()
+                             ? QString()
+                             : QStringLiteral("Movimento %1   Emissão %2   Cliente %3   Nota %4")
+                                   .arg(r.EdtNumeroDocumento, r.EdtDataEmissao, r.EdtClienteFantasia, r.EdtNumeroNF));
+}
+
+void TNotaFiscalEletronicaConsumidor::aoListaAtualizada() {
+    if (!DbgNFE) return;
+    Consulta& d = nota_.Danfe;
+    if (d.ativo() && !d.temCampo(u"DataVenda")) {
+        // The calculated columns are computed as the rows are read.
+        const QString sql = d.sql();
+        d.fecha();
+        d.adicionaCampoCalculado(QStringLiteral("DataVenda"), TipoCampo::Texto, 20);
+        d.adicionaCampoCalculado(QStringLiteral("DataHoraEmissao"), TipoCampo::Texto, 20);
+        d.adicionaCampoCalculado(QStringLiteral("Natureza"), TipoCampo::Texto, 10);
+        d.setCalculaCampos([this](Consulta& c) {
+            if (PnEscolherNota->isVisible()) nota_.DanfeCalcFields(c);
+        });
+        d.setSql(sql);
+        d.abre();
+    }
+    if (DbgNFE->consulta() != &d) {
+        DbgNFE->setConsulta(&d);
+        DbgNFE->setItemDelegateForColumn(DbgNFE->colunaDoCampo(QStringLiteral("notafiscal")), new DelegadoNotaFiscal(DbgNFE));
+    }
+    DbgNFE->resizeColumnsToContents();
+    // The number's cell starts 27 pixels in, after its status picture.
+    if (const int c = DbgNFE->colunaDoCampo(QStringLiteral("notafiscal")); c >= 0) DbgNFE->setColumnWidth(c, DbgNFE->columnWidth(c) + 30);
+    if (DbgNFE->cabecalho()) {
+        DbgNFE->cabecalho()->defineCores(CorTitulo, Qt::white);
+        DbgNFE->cabecalho()->defineDestaque(0, QColor(0x00, 0x80, 0x00), Qt::white);
+    }
+}
+
+QString TNotaFiscalEletronicaConsumidor::textoStatus() const { return StatusTexto->text(); }
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void TNotaFiscalEletronicaConsumidor::ACBrNFe1StatusChange(StatusComponente status) {
+    switch (status) {
+    case StatusComponente::Ocioso: StatusTexto->clear(); break;
+    case StatusComponente::StatusServico: StatusTexto->setText(QStringLiteral("Verificando Status do serviço aguarde...")); break;
+    case StatusComponente::Enviando: StatusTexto->setText(QStringLiteral("Enviando dados da NFe...")); break;
+    case StatusComponente::Recebendo: StatusTexto->setText(QStringLiteral("Recebendo dados da NFe...")); break;
+    case StatusComponente::Consultando: StatusTexto->setText(QStringLiteral("Consultando NFe...")); break;
+    case StatusComponente::Cancelando: StatusTexto->setText(QStringLiteral("Enviando cancelamento de NFe...")); break;
+    case StatusComponente::Inutilizando: StatusTexto->setText(QStringLiteral("Enviando pedido de Inutilização...")); break;
+    case StatusComponente::ConsultandoRecibo: StatusTexto->setText(QStringLiteral("Consultando Recibo de Lote...")); break;
+    case StatusComponente::Outro: break;
+    }
+    // Paints the text now; user input waits (no command re-enters: executa guards).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TNotaFiscalEletronicaConsumidor::btnStatusServClick() {
+    Page->setCurrentWidget(MemoNfe);
+    ACBrNFe1StatusChange(StatusComponente::StatusServico);
+    nota_.StatusServico();
+    ACBrNFe1StatusChange(StatusComponente::Ocioso);
+    MostrarRespostaXml(nota_.r.MemoResp);
+}
+
+void TNotaFiscalEletronicaConsumidor::btnConsultarClick() {
+    ACBrNFe1StatusChange(StatusComponente::Consultando);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    nota_.Consultar(true);
+    MostrarRespostaXml(nota_.r.MemoResp);
+    atualizaTela();
+}
+
+void TNotaFiscalEletronicaConsumidor::btnImprimirClick() { nota_.Imprimir(); }
+
+void TNotaFiscalEletronicaConsumidor::DanfExportarClick() { nota_.ExportarXml(); }
+
+void TNotaFiscalEletronicaConsumidor::ImExcluirClick() { nota_.ExcluirDanfe(); }
+
+void TNotaFiscalEletronicaConsumidor::FiltroSigaClick() {
+    fiscal::FiltroDanfe f;
+    f.status = NotaFiscalStatus->text();
+    f.empresa = NotaFiscalEmpresa->text();
+    f.numero = NotaFiscalNumero->text();
+    f.cliente = NotaFiscalCliente->text();
+    auto periodo = [](QLineEdit* e) { return e->text().remove(u'/').remove(u':').trimmed().isEmpty() ? QString() : e->text(); };
+    f.inicio = periodo(EmissaoInicio);
+    f.fim = periodo(EmissaoFim);
+    if (!nota_.FiltroSiga(f)) return;
+    botao(QStringLiteral("DanfFiltroOn"))->show();
+    botao(QStringLiteral("DanfFiltroOff"))->hide();
+    PnFiltro->hide();
+    DbgNFE->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::DanfFiltroOffClick() {
+    PnFiltro->show();
+    NotaFiscalStatus->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::FiltroSaidaClick() {
+    PnFiltro->hide();
+    DbgNFE->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::BtnConfigurarClick() {
+    Page->setCurrentWidget(PgDados);
+    PgDados->setCurrentIndex(0);
+    PnGeral->show();
+}
+
+void TNotaFiscalEletronicaConsumidor::BtnSaidaClick() {
+    PnGeral->hide();
+    DbgNFE->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::SelecionarSaidaClick() {
+    if (Pergunta(UsuarioLogado + QStringLiteral(", deseja sair da nota fiscal eletrônica ?"))) close();
+}
+
+void TNotaFiscalEletronicaConsumidor::RdgTpEmissaoClick() {
+    TImageGen* emitir = botao(QStringLiteral("btnCriarEnviar"));
+    if (RdNotaComplementar->isChecked()) {
+        emitir->hide();
+    } else {
+        emitir->show();
+    }
+}
+
+void TNotaFiscalEletronicaConsumidor::DefinePropositoLista(const QString& proposito) {
+    PnTipo->setText(proposito);
+    botao(QStringLiteral("DanfEnviarComplementar"))->setEnabled(true);
+}
+
+void TNotaFiscalEletronicaConsumidor::DanfEnviarComplementarClick() {
+    nota_.EscolherDocumento(PnTipo->text());
+    if (!nota_.r.MemoResp.isEmpty()) {
+        MemoResp->setPlainText(nota_.r.MemoResp);
+        MostrarRespostaXml(nota_.r.MemoResp);
+    }
+    RdNotaNormal->setChecked(true);
+    botao(QStringLiteral("DanfEnviarComplementar"))->setEnabled(false);
+}
+
+void TNotaFiscalEletronicaConsumidor::MostrarRespostaXml(const QString& texto) {
+    XmlResposta->setPlainText(XmlIndentado(texto));
+}
+
+void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, const fiscal::NotaComponente& n,
+                                                   const QString& protocolo) {
+    DadosDanfeNfce dados;
+    dados.documento = d;
+    dados.chave = n.lida.chave;
+    dados.qrCode = d.qrCode;
+    dados.urlConsulta = d.urlChave;
+    dados.nProt = protocolo.isEmpty() ? n.protocolo.nProt : protocolo;
+    dados.dhRecbto = n.protocolo.dhRecbto;
+    dados.contingencia = d.ide.tpEmis == 9;
+    dados.exibirItens = ExibeItensNfce();
+    dados.larguraPagina = nota_.config.larguraPagina;
+    dados.margemEsquerda = nota_.config.margemEsquerda;
+    dados.margemDireita = nota_.config.margemDireita;
+    dados.casasQtde = nota_.config.casasQtdeDanfe;
+    dados.casasVenda = nota_.config.casasVendaDanfe;
+    if (!destinoPdf.isEmpty()) {
+        GravaDanfeNfcePdf(dados, destinoPdf);
+        return;
+    }
+    // The print goes through the preview on this screen.
+    VisualizaDanfeNfce(dados, this);
+}
+
+// ---- registry -------------------------------------------------------------------------------------
+
+void RegistraTelasFiscal() {
+    const QString classe = QStringLiteral("TNotaFiscalEletronicaConsumidor");
+    RegistraFormulario(classe, [] { return new TNotaFiscalEletronicaConsumidor; });
+    RegistraEntrada(classe, QStringLiteral("MostrarNotaFiscal"), [](QWidget* f, const PedidoEntrada& pedido) {
+        auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
+        if (!tela) return;
+        const bool ok = tela->MostrarNotaFiscal(fiscal::ArgumentosNota::deLista(pedido.argumentos));
+        if (pedido.resposta) *pedido.resposta = ok;
+        if (!ok) {
+            // A refused movement leaves no hidden screen behind.
+            if (!tela->isVisible()) tela->deleteLater();
+            return;
+        }
+        if (pedido.modal && !tela->isVisible()) ExibeFormulario(tela, true, pedido.estado);
+    });
+    RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {
+        ExibeFormulario(f, pedido.modal, pedido.estado);
+    });
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The NFC-e screen: the document list of the fiscal record with its filter,
+// the action buttons, the general panel (answers, settings, the loaded
+// movement's data, messages) and the status bar.  A thin window over
+// fiscal::NotaFiscal, which holds the loaded movement and does the work.
+//
+// While the screen lives it handles the program's unexpected errors itself
+// (logged as "NFCe-ERRO" and shown in a self-closing message unless the
+// workstation is a payment terminal); when it is destroyed the handling
+// goes back to what it was.  A per-machine NFC-e printer becomes the
+// program's current printer while the screen is open.
+
+#include "fiscal/NotaFiscal.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class GradeDados;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+class TImageGen;
+
+class TNotaFiscalEletronicaConsumidor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNotaFiscalEletronicaConsumidor(QWidget* pai = nullptr);
+    ~TNotaFiscalEletronicaConsumidor() override;
+
+    fiscal::NotaFiscal& nota() { return nota_; }
+
+    // The entry of the sales screens (and of the list's reloads).
+    bool MostrarNotaFiscal(const fiscal::ArgumentosNota& argumentos);
+    void MostrarNotaSelecionada() { executa([&] { nota_.MostrarNotaSelecionada(); }); atualizaTela(); }
+
+    // The fifteen start parameters (the program's command line by default).
+    void DefineParametros(const QStringList& parametros);
+    const QStringList& parametros() const { return parametros_; }
+
+    // ---- commands (the buttons) ------------------------------------------------------
+    void btnStatusServClick();
+    void btnConsultarClick();
+    void btnImprimirClick();
+    void DanfExportarClick();
+    void ImExcluirClick();
+    void FiltroSigaClick();
+    void DanfFiltroOffClick();
+    void FiltroSaidaClick();
+    void BtnConfigurarClick();
+    void BtnSaidaClick();
+    void SelecionarSaidaClick();
+    void RdgTpEmissaoClick();
+    // The status text of the fiscal layer's status events.
+    enum class StatusComponente { Ocioso, StatusServico, Enviando, Recebendo, Consultando, Cancelando, Inutilizando, ConsultandoRecibo, Outro };
+    void ACBrNFe1StatusChange(StatusComponente status);
+
+    // What a command button owned by another routine does (btnCriarEnviar,
+    // btnCancNF, btnInutilizar, DanfEnviaContingencia, ImEmail ...): set by
+    // ConfiguraTelaNfceGancho.  The immediate issue of the loading runs
+    // "btnCriarEnviar" and the start with "CANCELA" runs "btnCancNF".
+    QHash<QString, std::function<void()>> acoes;
+    void DanfEnviarComplementarClick();
+    // The purpose the list was opened for (the hidden label PnTipo).
+    void DefinePropositoLista(const QString& proposito);
+
+    // A button of the screen by its name (btnCriarEnviar, btnCancNF ...), for
+    // the routines that wire the commands they own.
+    TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
+    QString textoStatus() const;
+    // Shows an answer of the authority on the "XML Resposta" page.
+    void MostrarRespostaXml(const QString& texto);
+    // Refreshes the controls from the screen record.
+    void atualizaTela();
+
+    // Runs an action: the silent abort ends it; a running web-service call
+    // makes a second command wait for its end instead of re-entering.
+    void executa(const std::function<void()>& acao);
+    bool ocupada() const { return ocupada_; }
+    // The settings were read (the show handler's last step).
+    bool configuracaoLida() const { return configuracaoLida_; }
+    // Printing writes this PDF instead of opening the preview (tests, exports).
+    QString destinoPdf;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void FormShow();
+    void montaTela();
+    TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TNotaFiscalEletronicaConsumidor::*acao)());
+    void aoListaAtualizada();
+    void imprimeDanfe(const nfe::Documento& d, const fiscal::NotaComponente& n, const QString& protocolo);
+
+    fiscal::NotaFiscal nota_;
+    QStringList parametros_;
+    bool mostrada_ = false;
+    bool configuracaoLida_ = false;
+    bool ocupada_ = false;
+    int tratadorErro_ = 0;
+    QPointer<QWidget> chamador_;
+
+    QHash<QString, TImageGen*> botoes_;
+    GradeDados* DbgNFE = nullptr;
+    QFrame* PnEscolherNota = nullptr;
+    QFrame* PnFiltro = nullptr;
+    QFrame* PnGeral = nullptr;
+    QLineEdit *NotaFiscalStatus = nullptr, *NotaFiscalEmpresa = nullptr, *NotaFiscalNumero = nullptr,
+              *NotaFiscalCliente = nullptr, *EmissaoInicio = nullptr, *EmissaoFim = nullptr;
+    QComboBox* cbFormaEmissao = nullptr;
+    QComboBox* cbAmbiente = nullptr;
+    QRadioButton *RdNotaNormal = nullptr, *RdNotaComplementar = nullptr, *RdNotaCartaDeCorrecao = nullptr;
+    QTabWidget* Page = nullptr;
+    QTabWidget* PgDados = nullptr;
+    QPlainTextEdit *MemoResp = nullptr, *XmlResposta = nullptr, *MemoNfe = nullptr, *MemoObservacao = nullptr;
+    QHash<QString, QLineEdit*> campos_;   // the screen record's edits by name
+    QLabel* LbMovimento = nullptr;
+    QLabel* PnTipo = nullptr;
+    QProgressBar* XmlProgresso = nullptr;
+    QStatusBar* Status = nullptr;
+    QLabel* StatusTexto = nullptr;
+};
+
+// Lets the routines that own the issue, cancellation, voiding, contingency
+// and e-mail commands wire them on every new NFC-e screen.
+inline std::function<void(TNotaFiscalEletronicaConsumidor&)> ConfiguraTelaNfceGancho;
+
+void RegistraTelasFiscal();

@@ -1,0 +1,48 @@
+// The page DANFE: portrait and landscape (with the EAN codes) checked through
+// the text of their PDFs.
+
+#include "fiscal/telas/DanfeNfe.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "support/DocumentoNfeTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QString TextoPdfNfe(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+DadosDanfeNfe DadosA4(bool paisagem) {
+    DadosDanfeNfe d;
+    d.documento = DocumentoNfeTeste(55, PagamentoTeste::Dinheiro, DestinatarioTeste::Cnpj, 2);
+    d.documento.itens[0].cEAN = QStringLiteral("7891234567895");
+    d.chave = nfe::ChaveDocumento(d.documento);
+    d.nProt = QStringLiteral("129260000000001");
+    d.dhRecbto = QDateTime(QDate(2026, 12, 10), QTime(10, 16));
+    d.paisagem = paisagem;
+    return d;
+}
+
+}  // namespace
+
+TEST(DanfeNfe, PortraitAndLandscapeCarryTheKeyProtocolAndItems) {
+    QTemporaryDir pasta;
+    for (bool paisagem : {false, true}) {
+        const DadosDanfeNfe d = DadosA4(paisagem);
+        const QString arquivo = pasta.filePath(paisagem ? QStringLiteral("paisagem.pdf") : QStringLiteral("retrato.pdf"));
+        ASSERT_TRUE(GravaDanfeNfePdf(d, arquivo));
+        const QString texto = TextoPdfNfe(arquivo);
+        EXPECT_TRUE(texto.contains(QStringLiteral("DANFE - Documento Auxiliar da Nota Fiscal Eletrônica"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(ChaveEmGrupos(d.chave))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("129260000000001"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(d.documento.itens[1].xProd.left(10))) << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("7891234567895")), paisagem) << texto.toStdString();
+    }
+}

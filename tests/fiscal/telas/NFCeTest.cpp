@@ -1,0 +1,203 @@
+// The NFC-e screen offscreen: the command-line start, the NFC-e printer
+// switch, the error handling while it lives, the list and its registry entry
+// (and docs/screenshots/nfce.png when ZV_CAPTURA_TELAS names a folder).
+
+#include "fiscal/AmbienteNotaFiscal.h"
+
+#include "core/Impressoras.h"
+#include "fiscal/telas/NFCe.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/sys/ListaImpressoras.h"
+#include "platform/ui/AplicacaoZelvar.h"
+#include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+#include "schema/CarregaConfigLocal.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+
+#include <stdexcept>
+
+namespace {
+
+class ImpressorasDaLoja final : public ProvedorImpressoras {
+public:
+    QStringList nomes() const override { return {QStringLiteral("Termica Caixa"), QStringLiteral("Laser Escritorio")}; }
+    QString padrao() const override { return QStringLiteral("Laser Escritorio"); }
+    QSizeF papelMilimetros(const QString&) const override { return {}; }
+};
+
+QString TextoPdfTela(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class TelaNfce : public AmbienteNotaFiscal {
+protected:
+    void SetUp() override {
+        AmbienteNotaFiscal::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        DefineProvedorImpressoras(&impressoras_);
+        NomeImpressora.clear();
+        ReiniciaImpressoraCorrente();
+        cliente(QStringLiteral("JOSE"));
+        venda(QStringLiteral("VE-000090"));
+    }
+    void TearDown() override {
+        ConfigLocal.ImpressoraNotaConsumidor.clear();
+        ReiniciaImpressoraCorrente();
+        DefineProvedorImpressoras(nullptr);
+        AmbienteNotaFiscal::TearDown();
+    }
+    QStringList parametrosVenda(const QString& acao) {
+        QStringList p{QStringLiteral("00000090"), QStringLiteral("LOJA"), QStringLiteral("VE-000090"), QStringLiteral("5102"),
+                      QStringLiteral("JOSE")};
+        for (int i = 0; i < 6; ++i) p << QStringLiteral("0");
+        p << QStringLiteral("ESTOQUE") << QStringLiteral("codigo") << QString() << acao;
+        return p;
+    }
+    ImpressorasDaLoja impressoras_;
+};
+
+}  // namespace
+
+TEST_F(TelaNfce, StartedWithVendaLoadsTheSaleThenTheSettingsAndGivesThePrinterBackOnClose) {
+    ASSERT_TRUE(DefineImpressoraCorrente(QStringLiteral("Laser Escritorio")));
+    ConfigLocal.ImpressoraNotaConsumidor = QStringLiteral("termica caixa");
+    QPointer<TNotaFiscalEletronicaConsumidor> tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros(parametrosVenda(QStringLiteral("VENDA")));
+    EXPECT_FALSE(tela->configuracaoLida());
+    tela->show();
+    QApplication::processEvents();
+    EXPECT_EQ(tela->nota().r.EdtNumeroDocumento, QStringLiteral("VE-000090"));
+    EXPECT_EQ(tela->nota().r.EdtClienteRazaoSocial, QStringLiteral("Nome JOSE"));
+    EXPECT_TRUE(tela->configuracaoLida());
+    // the program's current printer, not the system's default
+    EXPECT_EQ(ImpressoraCorrente(), QStringLiteral("Termica Caixa"));
+    EXPECT_EQ(impressoras_.padrao(), QStringLiteral("Laser Escritorio"));
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tela.isNull());
+    EXPECT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio"));
+}
+
+TEST_F(TelaNfce, WithoutAnNfcePrinterThePrinterIsUntouchedAndOtherStartsOnlyReadTheSettings) {
+    ASSERT_TRUE(DefineImpressoraCorrente(QStringLiteral("Laser Escritorio")));
+    auto* tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros({});
+    tela->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(tela->nota().r.EdtNumeroDocumento.isEmpty());
+    EXPECT_TRUE(tela->configuracaoLida());
+    EXPECT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio"));
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(TelaNfce, HandlesUnexpectedErrorsOnlyWhileItLives) {
+    auto* tela = new TNotaFiscalEletronicaConsumidor;
+    apresentador_.limpa();
+    EntregaProtegida([]() -> bool { throw std::runtime_error("falhou a leitura"); });
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].texto, QStringLiteral("ANA, aconteceu o seguinte erro: \r\nfalhou a leitura"));
+    EXPECT_EQ(apresentador_.pedidos()[0].tempoResposta, 15);
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("std::runtime_error - falhou a leitura")));
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("nfce-erro")));
+    // a payment terminal logs only
+    FormProceda->ListaConfigLocal << QStringLiteral("poyntativo");
+    apresentador_.limpa();
+    EntregaProtegida([]() -> bool { throw std::runtime_error("de novo"); });
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty());
+    FormProceda->ListaConfigLocal.removeAll(QStringLiteral("poyntativo"));
+    delete tela;
+    apresentador_.limpa();
+    EntregaProtegida([]() -> bool { throw std::runtime_error("depois"); });
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].titulo, QStringLiteral("Erro"));
+}
+
+TEST_F(TelaNfce, RegistryEntryLoadsTheSaleAndTheListShowsItsRecords) {
+    RegistraTelasFiscal();
+    danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), chaveNfce(90) + QStringLiteral("-nfe"), xmlNfce(90),
+          QStringLiteral("Autorizado"));
+    sql(QStringLiteral("update venda set tiponota='V'"));
+    QWidget* f = CriaFormulario(QStringLiteral("TNotaFiscalEletronicaConsumidor"));
+    auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
+    ASSERT_NE(tela, nullptr);
+    fiscal::ArgumentosNota a;
+    a.formulario = QStringLiteral("EstoqueSaida");
+    a.empresa = QStringLiteral("LOJA");
+    a.numero = QStringLiteral("VE-000090");
+    a.cliente = QStringLiteral("JOSE");
+    a.ordem = QStringLiteral("codigo");
+    QVariant resposta;
+    PedidoEntrada pedido{QStringLiteral("MostrarNotaFiscal"), a.comoLista(), false, 0, &resposta};
+    ChamaEntrada(f, QStringLiteral("TNotaFiscalEletronicaConsumidor"), pedido);
+    EXPECT_TRUE(resposta.toBool());
+    tela->resize(1180, 640);
+    tela->show();
+    QApplication::processEvents();
+    auto* grade = tela->findChild<GradeDados*>(QStringLiteral("DbgNFE"));
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(grade->model()->index(0, grade->colunaDoCampo(QStringLiteral("autorizacao"))).data().toString(),
+              QStringLiteral("Autorizado"));
+    // shown with its document, the movement is marked as electronically invoiced
+    EXPECT_EQ(valor(QStringLiteral("select tiponota from venda where numero='VE-000090'")), QStringLiteral("E"));
+
+    // printing the authorised record writes its roll DANFE
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    tela->btnImprimirClick();
+    const QString texto = TextoPdfTela(tela->destinoPdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("NFC-e"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("EMPRESA TESTE"), Qt::CaseInsensitive) || texto.contains(QStringLiteral("Emitente"), Qt::CaseInsensitive))
+        << texto.toStdString();
+
+    tela->ACBrNFe1StatusChange(TNotaFiscalEletronicaConsumidor::StatusComponente::Consultando);
+    EXPECT_EQ(tela->textoStatus(), QStringLiteral("Consultando NFe..."));
+    tela->ACBrNFe1StatusChange(TNotaFiscalEletronicaConsumidor::StatusComponente::Ocioso);
+    EXPECT_TRUE(tela->textoStatus().isEmpty());
+
+    const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS");
+    if (!pasta.isEmpty()) {
+        // A second document of the sale, still pending, beside the authorised one.
+        danfe(QStringLiteral("VE-000090"), QStringLiteral("00000091"), chaveNfce(91) + QStringLiteral("-nfe"), xmlNfce(91),
+              QStringLiteral("Pendente Autorização"));
+        tela->nota().AbreListaMovimento();
+        QApplication::processEvents();
+        tela->grab().save(pasta + QStringLiteral("/nfce.png"));
+    }
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(TelaNfce, TerminalSaleIssuesAtOnceAfterTheShowHandlerAndTheCallerComesBackOnClose) {
+    QWidget caixa;
+    caixa.setObjectName(QStringLiteral("CxNotaFiscal"));
+    caixa.show();
+    auto* tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros({});
+    QStringList ordem;
+    tela->acoes.insert(QStringLiteral("btnCriarEnviar"), [&] {
+        ordem << (tela->configuracaoLida() ? QStringLiteral("emite depois da configuração") : QStringLiteral("emite antes"));
+    });
+    fiscal::ArgumentosNota a;
+    a.formulario = QStringLiteral("CxNotaFiscal");
+    a.empresa = QStringLiteral("LOJA");
+    a.numero = QStringLiteral("VE-000090");
+    a.cliente = QStringLiteral("JOSE");
+    EXPECT_TRUE(tela->MostrarNotaFiscal(a));
+    EXPECT_EQ(ordem, QStringList{QStringLiteral("emite depois da configuração")});
+    EXPECT_TRUE(caixa.isMinimized());
+    // a reload from the list issues nothing
+    danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), QString(), {}, QStringLiteral("Pendente Autorização"));
+    tela->nota().AbreListaMovimento();
+    tela->MostrarNotaSelecionada();
+    EXPECT_EQ(ordem.size(), 1);
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(caixa.isMinimized());
+}
