@@ -154,3 +154,16 @@ TEST_F(ServicosNotaFiscal, Printing_AsksForUnauthorisedOnlyAndDeletingNeedsARele
     EXPECT_EQ(liberacoes_, (QStringList{QStringLiteral("Excluir danfe NFCe|nfceexcluirdanfe"),
                                         QStringLiteral("Excluir danfe NFCe|nfceexcluirdanfe")}));
 }
+
+TEST_F(ServicosNotaFiscal, StatusButton_ShowsTheAnswerOrTheTransportError) {
+    apresentador_.limpa();
+    nota_->StatusServico();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("107 - Servico em Operacao"))) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_TRUE(nota_->r.MemoResp.contains(QStringLiteral("retConsStatServ")));
+    sefaz.para();
+    apresentador_.limpa();
+    nota_->StatusServico();
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_FALSE(apresentador_.pedidos()[0].texto.isEmpty());
+}

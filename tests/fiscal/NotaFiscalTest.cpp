@@ -252,13 +252,28 @@ TEST_F(NotaFiscalTeste, List_FilterEscapesTypedTextsAndRefusesAHalfPeriod) {
     f.cliente = QStringLiteral("x' or '1'='1");
     ASSERT_TRUE(nota_->FiltroSiga(f));
     EXPECT_EQ(nota_->Danfe.totalRegistros(), 0);
+    // a period picks by the movement's emission date, sale or service order
+    venda(QStringLiteral("VE-1"));
+    venda(QStringLiteral("VE-2"), QStringLiteral("JOSE"), QString(), QStringLiteral("os"));
+    sql(QStringLiteral("update venda set emissao='2026-12-01 10:00:00'"));
+    sql(QStringLiteral("update os set emissao='2026-11-01 10:00:00'"));
+    f = {};
+    f.status.clear();
+    f.inicio = QStringLiteral("01/12/2026 00:00");
+    f.fim = QStringLiteral("02/12/2026 00:00");
+    ASSERT_TRUE(nota_->FiltroSiga(f));
+    ASSERT_EQ(nota_->Danfe.totalRegistros(), 1);
+    EXPECT_EQ(nota_->Danfe.campo(u"numero").comoTexto(), QStringLiteral("VE-1"));
+    f.inicio = QStringLiteral("01/10/2026 00:00");
+    ASSERT_TRUE(nota_->FiltroSiga(f));
+    EXPECT_EQ(nota_->Danfe.totalRegistros(), 2);
     // only a start date
     f = {};
     f.inicio = QStringLiteral("01/12/2026 00:00");
     apresentador_.limpa();
     EXPECT_FALSE(nota_->FiltroSiga(f));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("defina o início e fim")));
-    EXPECT_EQ(nota_->Danfe.totalRegistros(), 0);  // the list stays as it was
+    EXPECT_EQ(nota_->Danfe.totalRegistros(), 2);  // the list stays as it was
 }
 
 TEST_F(NotaFiscalTeste, List_StatusPictures) {

@@ -3,7 +3,9 @@
 #include "common/telas/QxEmpresa.h"
 
 #include "core/Conversoes.h"
+#include "core/Dinheiro.h"
 #include "core/Direitos.h"
+#include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -12,6 +14,9 @@
 #include "finance/OperacoesContas.h"
 #include "finance/RegrasContas.h"
 #include "finance/telas/BaixaMultiplaTela.h"
+#include "finance/ChequesContas.h"
+#include "finance/telas/CprBaixaUnica.h"
+#include "finance/telas/CprCheque.h"
 #include "finance/telas/CprDoc.h"
 #include "finance/telas/CprLancarComissao.h"
 #include "finance/telas/PaineisContas.h"
@@ -107,6 +112,7 @@ const DireitosOperacao BotoesOperacao[] = {
                   "cprratiarcomissaopagas", ""}},
     {"BtClonar", {"sempre", "sempre", "", "sempre", "sempre", "", ""}},
     {"BtCustodia", {"", "sempre", "", "sempre", "", "", ""}},
+    {"BtCheque", {"sempre", "", "", "", "sempre", "", ""}},
     {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
     {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
 };
@@ -319,6 +325,7 @@ void TCprContas::montaTela() {
         {"BtDistribuir", "Distribuir", "Distribuir valores (Alt + U)", &TCprContas::BtDistribuirClick},
         {"BtRateio", "Rateio", "Rateio", &TCprContas::BtRateioClick},
         {"BtClonar", "Clonar", "Clonar Lançamento (Alt + N)", &TCprContas::ClonarClick},
+        {"BtCheque", "Cheque", "Cheque / Baixa (Alt + H)", &TCprContas::ChequeClick},
         {"BtBaixaMultipla", "Baixa", "Baixa múltipla (Alt + X)", &TCprContas::BtBaixaMultiplaClick},
         {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
         {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
@@ -1154,6 +1161,72 @@ void TCprContas::ComissaoClick() {
     }
     showMaximized();
     dados_->RecPag.localiza(QStringLiteral("Recno"), recno);
+}
+
+void TCprContas::ChequeClick() {
+    Consulta& q = dados_->RecPag;
+    if (!q.ativo() || q.vazio()) return;
+    const QString recno = q.campo(u"Recno").comoTexto();
+    if (q.estado() != EstadoConsulta::Navegacao) GravarClick();
+    QList<LinhaCheque> linhas;
+    const auto indice = [&q](const char* c) { return q.indiceCampo(QString::fromUtf8(c)); };
+    const int iRecno = indice("Recno"), iDoc = indice("Documento"), iLanc = indice("TipoLancamento"), iReal = indice("ValorReal"),
+              iPrev = indice("ValorPrevisto");
+    for (int i = 0; i < q.totalRegistros(); ++i)
+        linhas.push_back({q.valorNaLinha(i, iRecno).toString(), q.valorNaLinha(i, iDoc).toString(), q.valorNaLinha(i, iLanc).toString(),
+                          q.valorNaLinha(i, iReal).toDouble(), q.valorNaLinha(i, iPrev).toDouble()});
+    const ContagemCheque c = ContaCheque(linhas);
+    RefreshMarcas();
+    if (c.quantidade > 1 && c.distribuicao) {
+        Mensagem(QStringLiteral("não é possível gerar cheque para eventos multiplos do tipo Distribuidor e Distribuído, Verifique."),
+                 QStringLiteral("Atenção"));
+        focaCampo(QStringLiteral("ECheque"));
+        return;
+    }
+    q.localiza(QStringLiteral("Recno"), recno);
+    if (Dinheiro::deDouble(c.total) != Dinheiro() && c.quantidade != 1) {
+        TFrmCprBaixaUnica dialogo(this);
+        const QString filtro =
+            dialogo.Executar(Dinheiro::deDouble(c.total).texto(std::clamp(FormProceda->Decimais.toInt(), 0, 4)), q.campo(u"Cliente").comoTexto(),
+                             Estado.CondicaoFiltro, c.documentos, q.campo(u"ClienteConta").comoTexto(), q.campo(u"FormaPagamento").comoTexto(),
+                             q.campo(u"CustoSecundario").comoTexto(), q.campo(u"CustoPrincipal").comoTexto(), Estado.TipoAtual);
+        if (filtro != Estado.CondicaoFiltro) {
+            Estado.CondicaoFiltro = filtro;
+            RefreshClick();
+        }
+        DbgRecPag->setFocus();
+        return;
+    }
+    bool inteiro = false;
+    q.campo(u"Numerodocumento").comoTexto().trimmed().toInt(&inteiro);
+    if (!inteiro) {
+        Mensagem(QStringLiteral("O Número do Cheque está Incorreto, Verifique."), QStringLiteral("Atenção"));
+        focaCampo(QStringLiteral("ECheque"));
+        return;
+    }
+    if (q.campo(u"ClienteConta").comoTexto().trimmed().isEmpty()) {
+        Mensagem(QStringLiteral("O Nome da Conta de Saque não pode Ficar em Branco, Verifique."), QStringLiteral("Atenção"));
+        focaCampo(QStringLiteral("EContaCorrente"));
+        return;
+    }
+    const QString data = q.campo(u"DataPagamento").isNull() ? q.campo(u"DataVencimento").comoTexto() : q.campo(u"DataPagamento").comoTexto();
+    TFrmCprCheque dialogo(this);
+    if (dialogo.Executar(q.campo(u"ClienteConta").comoTexto(), data, q.sql(), q.campo(u"historico").comoTexto(),
+                         q.campo(u"CustoSecundario").comoTexto(), q.campo(u"CustoPrincipal").comoTexto(),
+                         q.campo(u"Numerodocumento").comoTexto(), q.campo(u"Documento").comoTexto(), q.campo(u"Cliente").comoTexto(),
+                         std::max(q.campo(u"ValorReal").comoReal(), q.campo(u"ValorPrevisto").comoReal())))
+        RegistraLog(QStringLiteral("Cheque Simples"), QStringLiteral("Documento=") + q.campo(u"Documento").comoTexto() + QStringLiteral(" Cheque:") +
+                                                          q.campo(u"Numerodocumento").comoTexto() + QStringLiteral(" Histórico ") +
+                                                          q.campo(u"historico").comoTexto());
+    DbgRecPag->setFocus();
+}
+
+void TCprContas::RefreshMarcas() {
+    Marcas(this).clear();
+    Consulta q(&FormProceda->Tmp);
+    if (AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) Marcas(this).insert(q.campo(0).comoTexto());
+    DbgRecPag->viewport()->update();
 }
 
 void TCprContas::BtBaixaMultiplaClick() {

@@ -64,6 +64,7 @@ public:
     void CustodiaClick();
     void ComissaoClick();
     void BtBaixaMultiplaClick();
+    void ChequeClick();
     void BtDistribuirClick();
     // From the button (doBotao) or the keyboard, which skips the undo and the kind check.
     void DistribuirClick(bool doBotao);
@@ -109,6 +110,7 @@ private:
     void configuraBotao(TImageGen* b, const QString& chave);
     void SaidaObjetos();
     void criaPaineis();
+    void RefreshMarcas();
     QString tituloCliente() const;
     bool colunaEmpresaVisivel() const;
 

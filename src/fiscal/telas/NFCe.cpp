@@ -4,6 +4,7 @@
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/Progresso.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -285,6 +286,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     DbgNFE = new GradeDados(PnEscolherNota);
     DbgNFE->setObjectName(QStringLiteral("DbgNFE"));
     DbgNFE->setSomenteLeitura(true);
+    // The selected row of the focused list in yellow.
+    DbgNFE->setStyleSheet(QStringLiteral("QTableView:focus { selection-background-color: #FFFF00; selection-color: black; }"));
     DbgNFE->setColunas({QStringLiteral("empresa"), QStringLiteral("tiponfcnfe"), QStringLiteral("numero"), QStringLiteral("notafiscal"),
                         QStringLiteral("cliente"), QStringLiteral("DataVenda"), QStringLiteral("DataHoraEmissao"),
                         QStringLiteral("autorizacao"), QStringLiteral("ambiente"), QStringLiteral("danfe")});
@@ -362,6 +365,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     sigaFiltro->addWidget(siga);
     sigaFiltro->addWidget(sai);
     filtro->addLayout(sigaFiltro, l, 0, 1, 2);
+    // The filter's boxes turn light yellow while typed in.
+    PnFiltro->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; } QLineEdit:focus { background-color: #FFFF80; }"));
     PnFiltro->hide();
     raiz->addWidget(PnFiltro);
 
@@ -609,6 +614,12 @@ void TNotaFiscalEletronicaConsumidor::ACBrNFe1StatusChange(StatusComponente stat
     case StatusComponente::ConsultandoRecibo: StatusTexto->setText(QStringLiteral("Consultando Recibo de Lote...")); break;
     case StatusComponente::Outro: break;
     }
+    if ((status == StatusComponente::Enviando || status == StatusComponente::Recebendo) &&
+        !TemConfigLocal(QStringLiteral("poyntativo")))
+        JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"),
+                        status == StatusComponente::Enviando ? QStringLiteral("Enviando dados Sefaz...")
+                                                             : QStringLiteral("Recebendo dados sefaz..."),
+                        1, 1);
     // Paints the text now; user input waits (no command re-enters: executa guards).
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -1,5 +1,7 @@
 #include "platform/fiscaldoc/DocumentoNfe.h"
 
+#include <cstdlib>
+
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/LibXml.h"
 
@@ -121,7 +123,9 @@ void EscreveIcms(const Escritor& imposto, const Icms& c) {
         g.num("modBC", c.modBC);
         if (grupo == u"ICMS70") g.pct("pRedBC", c.pRedBC);
         g.din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS).num("modBCST", c.modBCST)
-            .pct("pMVAST", c.pMVAST).din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
+            .pct("pMVAST", c.pMVAST);
+        if (c.pRedBCST != Decimal10()) g.pct("pRedBCST", c.pRedBCST);
+        g.din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
     } else if (grupo == u"ICMS60") {
         if (c.vBCSTRet != Dinheiro() || c.vICMSSTRet != Dinheiro())
             g.din("vBCSTRet", c.vBCSTRet).pct("pST", c.pST).din("vICMSSubstituto", c.vICMSSubstituto)
@@ -213,7 +217,11 @@ QString DecimalXml(Dinheiro valor, int casas) { return DecimalEscala(valor.unida
 QString DecimalXml(Decimal10 valor, int casas) { return DecimalEscala(valor.unidades(), Decimal10::Casas, casas); }
 
 QString DataHoraXml(const QDateTime& dh) {
-    return dh.toOffsetFromUtc(dh.offsetFromUtc()).toString(Qt::ISODate);
+    // The layouts want the offset written out: a clock on UTC is "+00:00", never "Z".
+    const int deslocamento = dh.offsetFromUtc();
+    const int minutos = std::abs(deslocamento) / 60;
+    return dh.toOffsetFromUtc(deslocamento).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           (deslocamento < 0 ? u'-' : u'+') + QStringLiteral("%1:%2").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(minutos % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString ChaveDocumento(const Documento& d) {

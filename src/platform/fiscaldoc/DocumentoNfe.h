@@ -80,7 +80,7 @@ struct Icms {
     Dinheiro vBC, vICMS;
     Decimal10 pICMS, pRedBC;
     int modBCST = 4;
-    Decimal10 pMVAST, pICMSST;
+    Decimal10 pMVAST, pRedBCST, pICMSST;  // pRedBCST: written only when not zero
     Dinheiro vBCST, vICMSST;
     Decimal10 pCredSN;
     Dinheiro vCredICMSSN;

@@ -2,6 +2,7 @@
 
 #include "formularios/RegistroFormularios.h"
 #include "products/UnidadeRelacionada.h"
+#include "products/telas/SeriaisTelas.h"
 
 TEstoqueUnidadeRelacionada::TEstoqueUnidadeRelacionada(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("EstoqueUnidadeRelacionada"));
@@ -20,6 +21,7 @@ void TEstoqueUnidadeRelacionada::Executar(const QString& idProduto, const QStrin
 }
 
 void RegistraTelasProdutos() {
+    RegistraTelasSeriais();
     const QString classe = QStringLiteral("TEstoqueUnidadeRelacionada");
     RegistraFormulario(classe, [] { return new TEstoqueUnidadeRelacionada; });
     RegistraEntrada(classe, QStringLiteral("Executar"), [](QWidget* f, const PedidoEntrada& p) {

@@ -1,5 +1,6 @@
 #include "registry/telas/TabEmp.h"
 
+#include "common/PesquisaF3.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -490,6 +491,16 @@ void TTabelaEmpresa::closeEvent(QCloseEvent* e) {
 }
 
 bool TTabelaEmpresa::eventFilter(QObject* alvo, QEvent* e) {
+    // The popular-pharmacy payment method is picked from the payment methods,
+    // in a list just below its edit.
+    if (e->type() == QEvent::FocusIn && alvo->objectName() == u"Dbfarmaciapagamento" && Empresa.ativo() &&
+        !Empresa.vazio() && Empresa.temCampo(u"farmaciapagamento")) {
+        auto* ed = static_cast<QWidget*>(alvo);
+        const QPoint canto = ed->mapToGlobal(QPoint(0, ed->height()));
+        PesquisaCombo(QStringLiteral("formapag"), QStringLiteral("rede"), QStringLiteral("descricao"), QString(),
+                      ed->width(), canto.x(), canto.y(), ed->height() * 7, ed, false, Empresa.campo(u"farmaciapagamento"),
+                      ed->nextInFocusChain(), ed->font().pointSize());
+    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(alvo, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Escape) {

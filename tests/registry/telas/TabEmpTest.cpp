@@ -6,6 +6,7 @@
 #include "support/ImprimeQString.h"
 #include "support/SqlTeste.h"
 
+#include "common/PesquisaF3.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "formularios/RegistroFormularios.h"
@@ -17,6 +18,7 @@
 #include "shell/FramesMenu.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -36,7 +38,7 @@ protected:
                           "Endereco varchar(100), Cidade varchar(40), numerovenda int, numerocompra int, numeroorcamento int, "
                           "numeroordemservico int, numeropedido int, numnotafiscaleletronica int, "
                           "numnotafiscalconsumidoreletronica int, numerodav bigint, nummdfe int, "
-                          "LOGOMARCA longblob, empresasimplesnacional char(1), spedfiscind_exp varchar(2))"));
+                          "LOGOMARCA longblob, empresasimplesnacional char(1), spedfiscind_exp varchar(2), farmaciapagamento varchar(30))"));
         banco().executa(Te("insert into empresa (descricao, fantasia, razaosocial, cnpj, ativo, numerovenda) values "
                           "('MATRIZ','Casa Central','CASA CENTRAL LTDA','12.345.678/0001-90','S',120), "
                           "('FILIAL','Casa Norte','CASA NORTE LTDA','12.345.678/0002-71','S',15)"));
@@ -161,4 +163,21 @@ TEST_F(JanelaEmpresa, DeleteAsksAndIsRefusedWhileACustomerUsesTheCompany) {
     EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")),
               (QStringList{Te("MATRIZ"), Te("FILIAL")}));
     delete vivo.data();
+}
+
+TEST_F(JanelaEmpresa, PharmacyPaymentMethodIsPickedFromThePaymentMethods) {
+    QList<ArgumentosPesquisaCombo> pedidos;
+    PesquisaComboGancho = [&pedidos](const ArgumentosPesquisaCombo& a) { pedidos << a; };
+    auto* w = new TTabelaEmpresa;
+    w->show();
+    auto* ed = w->findChild<QWidget*>(Te("Dbfarmaciapagamento"));
+    ASSERT_NE(ed, nullptr);
+    QFocusEvent entrada(QEvent::FocusIn);
+    QApplication::sendEvent(ed, &entrada);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].tabela + u'.' + pedidos[0].coluna, Te("formapag.descricao"));
+    EXPECT_EQ(pedidos[0].campo.nome(), Te("farmaciapagamento"));
+    EXPECT_EQ(pedidos[0].altura, ed->height() * 7);
+    PesquisaComboGancho = nullptr;
+    delete w;
 }

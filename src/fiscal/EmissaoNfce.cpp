@@ -1,0 +1,1277 @@
+#include "fiscal/EmissaoNfce.h"
+
+#include "common/Contadores.h"
+#include "common/RotinasSql.h"
+#include "core/Arquivos.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Numeros.h"
+#include "core/PastasFiscais.h"
+#include "core/Proceda.h"
+#include "core/Progresso.h"
+#include "core/RegistroLog.h"
+#include "core/RotinasBanco.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "core/Variaveis.h"
+#include "fiscal/ReferenciasTransporte.h"
+#include "fiscal/RegistroNfce.h"
+#include "movement/ImpostosItens.h"
+#include "platform/db/BloqueioNomeado.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/QrCodeNfce.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+#include "platform/sys/ArquivoIni.h"
+#include "platform/sys/Caminhos.h"
+#include "schema/CarregaConfigLocal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+namespace fiscal {
+
+namespace {
+
+// The end of the action after a refusal (already told) or a "no".
+struct FimAcao {};
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+
+QString T(const Consulta& c, QStringView nome) {
+    const Campo f = c.campoSeExiste(nome);
+    return f.valido() ? f.comoTexto().trimmed() : QString();
+}
+double N(const Consulta& c, QStringView nome) {
+    const Campo f = c.campoSeExiste(nome);
+    return f.valido() ? f.comoReal() : 0.0;
+}
+Dinheiro D(const Consulta& c, QStringView nome) {
+    const Campo f = c.campoSeExiste(nome);
+    return f.valido() && !f.isNull() ? Dinheiro::deDouble(f.comoReal()) : Dinheiro();
+}
+Decimal10 R(const Consulta& c, QStringView nome) {
+    const Campo f = c.campoSeExiste(nome);
+    return f.valido() && !f.isNull() ? Decimal10::deDouble(f.comoReal()) : Decimal10();
+}
+std::optional<Dinheiro> Opcional(const Consulta& c, QStringView nome) {
+    const Campo f = c.campoSeExiste(nome);
+    if (!f.valido() || f.isNull()) return std::nullopt;
+    return Dinheiro::deDouble(f.comoReal());
+}
+Dinheiro DeTexto(const QString& texto) { return Dinheiro::deDouble(TextoParaFloat(texto)); }
+
+[[noreturn]] void Recusa(const QString& texto, const QString& titulo = QStringLiteral("Atenção")) {
+    Mensagem(texto, titulo);
+    throw FimAcao{};
+}
+bool Sim(const QString& texto, const QString& titulo) { return Mensagem(texto, titulo, QStringLiteral("?")) == u"SIM"; }
+
+QString Cabecalho(const TelaNfce& t) { return t.arquivo == u"os" ? QStringLiteral("os") : QStringLiteral("venda"); }
+QString Detalhe(const TelaNfce& t) { return Cabecalho(t) + QStringLiteral("det"); }
+QString Tipo2(const TelaNfce& t) { return t.numeroDocumento.left(2).toUpper(); }
+QString Ordem(const TelaNfce& t) { return t.ordem.trimmed().isEmpty() ? QStringLiteral("codigo") : t.ordem.trimmed(); }
+
+QString ModoTexto(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao).toUpper(); }
+bool Offline(const TelaNfce& t) { return ModoTexto(t).contains(u"OFFLINE"); }
+
+const QString Conselhos = QStringLiteral(
+    " Vá no cadastro de estoque localize o produto e na aba fiscal preencha ou corrija o NCM! "
+    "em caso de ítem de Nota Fiscal Eletrônica NT 2010/001 Pág. 4 / 9 serviço ou ítem que não tenha produto (Ex. "
+    "transferência de crédito, crédito do ativo imobilizado, etc.), informar o código 00 (zeros) (v2.0). Operação "
+    "abortada!");
+
+QDateTime LeDataHora(const QString& texto) {
+    QDateTime d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!d.isValid()) d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (!d.isValid()) d = QDateTime(QDate::fromString(texto.trimmed().left(10), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    if (!d.isValid()) d = QDateTime::currentDateTime();
+    // The layout writes the offset; the program's clock is the workstation's.
+    return QDateTime(d.date(), d.time(), QTimeZone(QTimeZone::systemTimeZone().offsetFromUtc(d)));
+}
+
+QString DataHoraServidorTexto() {
+    if (DataHoraAtual.trimmed().isEmpty()) DataServidor();
+    return DataHoraAtual.trimmed().isEmpty()
+               ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+               : DataHoraAtual;
+}
+
+// What one issue keeps between its steps.
+struct Emissao {
+    QString placa;           // order number (CknumPedido)
+    QString textoEmissao;    // the emission date-time text
+    QList<LinhaIbpt> ibpt;
+    bool temIbpt = false;
+    QStringList recnos, sittribs;
+};
+
+// ---- the approximate-tax table ----------------------------------------------------------
+
+void CarregaIbpt(const TelaNfce& tela, Emissao& e) {
+    const QString uf = tela.emitUF.trimmed().toUpper();
+    e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
+    if (!e.temIbpt && AtualizarTabelaIbptGancho) {
+        AtualizarTabelaIbptGancho(uf);
+        e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
+    }
+}
+
+// ---- document groups ------------------------------------------------------------------------
+
+void Identificacao(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, const ConexaoNfce& con) {
+    nfe::Identificacao& ide = d.ide;
+    ide.natOp = ValorSql(QStringLiteral("select descricao from natureza where codigo=") + Aspas(tela.cfop));
+    if (ide.natOp.trimmed().isEmpty()) ide.natOp = QStringLiteral("VENDA");
+    ide.mod = 65;
+    ide.nNF = TextoParaInteiro(tela.numeroNF);
+    ide.cNF = int(ide.nNF % 100000000);
+    ide.verProc = QStringLiteral("Zelvar ") + VersaoPrograma;
+    ide.serie = std::max<qint64>(1, TextoParaInteiro(ValorSql(QStringLiteral("select serie from ") + Cabecalho(tela) +
+                                                              QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                              QStringLiteral(" and empresa=") + Aspas(tela.empresa))));
+    const QString status = tela.registro.autorizacao.toLower();
+    if (status != u"autorizado" && status != u"nfceoffline" && !previa)
+        e.textoEmissao = DataHoraServidorTexto();
+    else
+        e.textoEmissao = tela.dataEmissao;
+    ide.dhEmi = LeDataHora(e.textoEmissao);
+    ide.dhSaiEnt = QDateTime();
+    ide.cUF = int(TextoParaInteiro(tela.emitCodCidade.trimmed().left(2)));
+    ide.cMunFG = SoNumeros(tela.emitCodCidade);
+    ide.tpNF = QStringLiteral("CP,DV,EI,CC").split(u',').contains(Tipo2(tela)) ? 0 : 1;
+    ide.idDest = 1;
+    ide.tpImp = 4;
+    ide.indFinal = 1;
+    ide.indPres = 1;
+    ide.tpEmis = tela.formaEmissao + 1;
+    ide.tpAmb = con.config.tpAmb();
+    if (tela.nota == NotaNfce::Complementar) ide.finNFe = 2;
+    if (tela.formaEmissao != 0) {
+        if (tela.motivoContingencia.trimmed().isEmpty())
+            Recusa(UsuarioLogado + QStringLiteral(", para contingência é necessário preencher o motivo, data e hora que "
+                                                  "entrou em contingência. Operação abortada!"));
+        ide.dhCont = LeDataHora(tela.dataHoraContingencia);
+        ide.xJust = tela.motivoContingencia.trimmed();
+    }
+}
+
+void Emitente(const TelaNfce& tela, nfe::Documento& d) {
+    nfe::Emitente& em = d.emitente;
+    em.CNPJ = SoNumeros(tela.emitCNPJ).trimmed();
+    em.IE = SoNumeros(tela.emitIE).trimmed();
+    if (!tela.emitIEST.trimmed().isEmpty()) em.IEST = SoNumeros(tela.emitIEST);
+    em.xNome = tela.emitRazao;
+    em.xFant = tela.emitFantasia;
+    BuscaValor(QStringLiteral("empresa"), &Rede(), QStringLiteral("descricao"), tela.empresa,
+               QStringLiteral("CodigoCnae,inscricaomunicipal"));
+    const QString cnae = SoNumeros(ValoresBusca[1]), im = ValoresBusca[2].trimmed();
+    if (!im.isEmpty()) {
+        em.IM = im;
+        if (!cnae.isEmpty()) em.CNAE = cnae;
+    }
+    em.CRT = CrtLayout(RegimeDoCrt(tela.crt));
+    em.endereco = nfe::Endereco{tela.emitLogradouro, tela.emitNumero, tela.emitComplemento, tela.emitBairro,
+                                SoNumeros(tela.emitCodCidade), tela.emitCidade, tela.emitUF.trimmed().toUpper(),
+                                SoNumeros(tela.emitCEP), QStringLiteral("1058"), QStringLiteral("BRASIL"),
+                                SoNumeros(tela.emitFone)};
+}
+
+void Destinatario(const TelaNfce& tela, nfe::Documento& d) {
+    const QString cnpj = SoNumeros(tela.clienteCnpj).trimmed(), cpf = SoNumeros(tela.clienteCpf).trimmed();
+    // An unidentified consumer: the NFC-e goes without a recipient.
+    if (cnpj.isEmpty() && cpf.isEmpty()) return;
+    nfe::Destinatario de;
+    if (!cnpj.isEmpty()) de.CNPJ = cnpj; else de.CPF = cpf;
+    de.xNome = tela.clienteRazaoSocial.trimmed();
+    de.email = tela.clienteEmail.trimmed();
+    de.indIEDest = 9;
+    if (!tela.clienteEndereco.trimmed().isEmpty()) {
+        QString pais = QStringLiteral("BRASIL"), codigo = QStringLiteral("1058");
+        BuscaValor(QStringLiteral("pais"), &Rede(), QStringLiteral("pais"), tela.clientePais, QStringLiteral("pais,codigo"));
+        if (!ValoresBusca[1].isEmpty() && !tela.clientePais.trimmed().isEmpty()) {
+            pais = ValoresBusca[1];
+            codigo = QString::number(TextoParaInteiro(ValoresBusca[2]));
+        }
+        de.endereco = nfe::Endereco{tela.clienteEndereco, tela.clienteNumero, QString(), tela.clienteBairro,
+                                    SoNumeros(tela.clienteCodigoCidade), tela.clienteCidade,
+                                    tela.clienteUf.trimmed().toUpper(), SoNumeros(tela.clienteCep), codigo, pais,
+                                    SoNumeros(tela.clienteTelefone)};
+    }
+    d.dest = de;
+}
+
+void Referencias(const TelaNfce& tela, nfe::Documento& d) {
+    GaranteTabelaReferencias();
+    Consulta q(&Rede());
+    if (!AbreSql(q, Rede(), QStringLiteral("select *from nfeconhecimento where numero=") + Aspas(tela.numeroDocumento) +
+                                QStringLiteral(" and empresa=") + Aspas(tela.empresa)) ||
+        !q.ativo())
+        return;
+    int n = 0;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        if (++n > 5000) Recusa(QStringLiteral("Quantidade máxima de ocorrências de NFref atingido."), QStringLiteral("Atenção!"));
+        // The model of the layer carries access keys; paper notes, producer
+        // notes and coupons are not cited by an NFC-e.
+        const QString chave = T(q, u"chvacesso");
+        if (!chave.isEmpty()) d.ide.referencias.append(nfe::Referencia{SoNumeros(chave)});
+    }
+}
+
+void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
+    for (const QString& l : tela.autorizadosXml)
+        if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);
+    if (d.autXML.isEmpty() && !TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) {
+        Mensagem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!"),
+                 QStringLiteral("Atenção!"));
+        if (ServicosNfce.abreConfiguracaoAutorizados) ServicosNfce.abreConfiguracaoAutorizados();
+        throw FimAcao{};
+    }
+}
+
+struct Somas {
+    Dinheiro produtos, descontosLinhas, servicos, iss, ii, despesas, pis, cofins, baseStNormal;
+    double ibptNacional = 0, ibptImportado = 0, ibptEstadual = 0;
+    bool itemSemTributo = false;
+    double primeiraAliquota = 0;
+};
+
+void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s) {
+    const QString det = Detalhe(tela);
+    Consulta cab(&Rede());
+    AbreSql(cab, Rede(), QStringLiteral("select total,emissao,descontototal,recno from ") + Cabecalho(tela) +
+                             QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+                             Aspas(tela.empresa));
+    const double descontoTotal = N(cab, u"descontototal");
+    const Dinheiro freteCabecalho = DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") +
+                                                     Aspas(tela.empresa) + QStringLiteral(" and numero=") +
+                                                     Aspas(tela.numeroDocumento))
+                                                .replace(u'.', u','));
+    const qint64 quantasLinhas = TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + det +
+                                                           QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                           QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                                                           QStringLiteral(" and (tipo is null or tipo<>'R')")));
+    Consulta l(&Rede());
+    AbreSql(l, Rede(),
+            QStringLiteral("select numero,codigo,codigofornecedor,descricao,qtde,unidade,PrecoVenda,valorfrete,tipo,"
+                           "despesaaduaneira,valorimportacao,total,natureza,icms,ipi,sittrib,desconto,acrescimo,vldesconto,"
+                           "detalhada,ReducaoBase,reducaoicmssubstituicao,IcmsSubstituicao,mva,vlipi,ipicst,empresa,recno,"
+                           "piscst,tipodecalculopis,pisvbc,pisppis,pisvpis,pisvaliqprod,tipodecalculopisst,pisstvbc,pisstppis,"
+                           "pisstvaliqprod,pisstvpis,tipodecalculocofins,cofcst, iss,cofvbc,cofpcofins,cofvcofins,"
+                           "cofvaliqprod,tipodecalculocofinsst,cofstvbc,cofstpcofins,cofstvcofins,cofstvaliqprod,lote,"
+                           "ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
+                det + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+                Aspas(tela.empresa) + QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
+    if (!l.ativo()) throw FimAcao{};
+
+    ContextoImpostoNfce k;
+    k.crt = RegimeDoCrt(tela.crt);
+    k.tipoMovimento = Tipo2(tela);
+    k.clienteComCpf = !tela.clienteCpf.trimmed().isEmpty();
+    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
+    k.atividadeBaseIpi = !tela.atividadeDestinatario.trimmed().isEmpty() &&
+                         atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
+    const QString pais = tela.clientePais.trimmed().toUpper();
+    k.estrangeiro = !pais.isEmpty() && pais != u"BRASIL";
+    k.freteCabecalho = freteCabecalho;
+    k.acrescimoTotal = DeTexto(tela.acrescimoTotal);
+    k.baseComIpi = ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa);
+    k.baseComFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa);
+    k.baseComAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), tela.empresa);
+    k.calcularIcmsRetido = ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa);
+    k.destacarIcmsNormal = ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa);
+    BuscaValor(QStringLiteral("configgeral"), &Rede(), QString(), QString(), QStringLiteral("cstpis,cstcofins"));
+    k.cstPisPadrao = ValoresBusca[1];
+    k.cstCofinsPadrao = ValoresBusca[2];
+    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
+    const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
+    const bool enviaCodigoFornecedor = ConfigAtiva(QStringLiteral("nfceenviarcodfornecedor"));
+    const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
+    const bool dedized = Variaveis && Variaveis->SistemaAtivo.toUpper() == u"DEDIZED";
+    const bool detalhado = tela.nota == NotaNfce::Normal && !tela.descricaoResumida;
+    const bool entrada = QStringLiteral("CP,DV,EI,CC").split(u',').contains(Tipo2(tela));
+    Consulta impostoFormula(&Rede());
+    if (formula) AbreSql(impostoFormula, Rede(), QStringLiteral("select * from impostoformula where recno='1'"));
+
+    int nItem = 0;
+    for (l.primeiro(); !l.eof(); l.proximo()) {
+        const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
+        nfe::Item it;
+        ++nItem;
+        // 1. discount in one place only
+        if (descontoTotal > 0 && N(l, u"vldesconto") > 0)
+            Recusa(UsuarioLogado + QStringLiteral(", quando houver desconto ele deve ser informado no item ou no total da "
+                                                  "nota nao pode ser lançado nas 2 situações. Operação abortada!"));
+        // 2. CFOP
+        const QString natureza = T(l, u"natureza");
+        if (natureza.isEmpty() && cfopObrigatorio)
+            Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao +
+                   QStringLiteral("\" ou configure a opção \"Obrigatório preenchimento do CFOP dos itens nas movimentações "
+                                  "pertinentes\". Operação abortada!"));
+        const QString cfopOrigem = natureza.isEmpty() ? tela.cfop : natureza;
+        it.CFOP = QString::number(TextoParaInteiro(SoNumeros(cfopOrigem)));
+        // 4. code and 5. barcode
+        it.cProd = codigo;
+        const QString fornecedor = T(l, u"codigofornecedor");
+        bool gtin = !fornecedor.isEmpty() && enviaCodigoFornecedor && SoNumeros(fornecedor) == fornecedor &&
+                    fornecedor.size() >= 8;
+        if (gtin) {
+            QString sql = QStringLiteral("select recno from seriecp where codigobarra=") + Aspas(fornecedor) +
+                          QStringLiteral(" and codigo=") + Aspas(codigo);
+            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+            gtin = ExisteLinha(sql) == Existencia::Nao;
+        }
+        it.cEAN = it.cEANTrib = gtin ? fornecedor : QStringLiteral("SEM GTIN");
+        // 6. description and additional text
+        const QString detalhada = T(l, u"detalhada");
+        const QString longa = detalhada.isEmpty() ? descricao : detalhada;
+        if (dedized) {
+            it.xProd = descricao;
+        } else {
+            QString seriais;
+            if (exibeSeriais) {
+                Consulta sq(&Rede());
+                AbreSql(sq, Rede(), QStringLiteral("SELECT codigobarra from ") +
+                                        (entrada ? QStringLiteral("seriecp") : QStringLiteral("serievn")) +
+                                        QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
+                                        Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+                if (sq.ativo())
+                    for (sq.primeiro(); !sq.eof(); sq.proximo())
+                        seriais += (seriais.isEmpty() ? QStringLiteral("Seriais: ") : QStringLiteral(" | ")) +
+                                   T(sq, u"codigobarra");
+            }
+            if (!seriais.isEmpty()) {
+                it.xProd = (descricao + QStringLiteral("\r\n") + seriais).left(120);
+                it.infAdProd = detalhada;
+            } else if (detalhado) {
+                it.xProd = longa.left(120);
+            } else {
+                it.xProd = descricao;
+                it.infAdProd = detalhada;
+            }
+        }
+        // 7. batch
+        const QString lote = T(l, u"lote");
+        if (!lote.isEmpty()) {
+            QString sql = QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") +
+                          Aspas(codigo);
+            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+            Consulta v(&Rede());
+            if (AbreSql(v, Rede(), sql) && v.ativo() && !v.vazio())
+                it.xProd += QStringLiteral("\rLote        |  DtVal\r") + QStringLiteral("%1").arg(lote.left(10), 10) +
+                            QStringLiteral(" | ") + v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        it.xProd = it.xProd.left(120);
+        if (it.xProd.trimmed().isEmpty()) it.xProd = codigo;
+        // 8. order number
+        if (tela.numeroPedido) it.xPed = e.placa;
+        // 9. discount per unit
+        const Decimal10 qtde = R(l, u"qtde");
+        if (N(l, u"vldesconto") > 0) {
+            it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 4);
+            s.descontosLinhas += it.vDesc;
+        }
+        // 10. quantities and values
+        const Dinheiro preco = D(l, u"PrecoVenda");
+        const Dinheiro unitario = preco + preco.percentual(R(l, u"acrescimo"), 4);
+        it.qCom = it.qTrib = qtde;
+        it.uCom = it.uTrib = T(l, u"unidade");
+        it.vUnCom = it.vUnTrib = Decimal10::de(unitario);
+        it.vProd = unitario.multiplicado(qtde, 4);
+        s.produtos += it.vProd.arredondado(2);
+        it.indTot = 1;
+        // 11. freight
+        if (tela.freteSomenteLeitura)
+            it.vFrete = D(l, u"valorfrete");
+        else if (TextoParaFloat(tela.freteValor) > 0 && quantasLinhas > 0)
+            it.vFrete = DeTexto(tela.freteValor).dividido(quantasLinhas, 4);
+        // 12. product data and approximate taxes
+        Consulta p(&Rede());
+        AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto,codigoservico,"
+                                          "codigocnae from estoque where codigo=") +
+                               Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+        const bool temProduto = p.ativo() && !p.vazio();
+        const QString tipoProduto = temProduto ? T(p, u"tipoproduto") : QString();
+        const bool servico = tipoProduto == u"Serviço" || tipoProduto == u"Locação";
+        if (temProduto) {
+            it.NCM = SoNumeros(T(p, u"ncm")).trimmed();
+            if (!SoNumeros(T(p, u"CEST")).isEmpty()) it.CEST = SoNumeros(T(p, u"CEST"));
+            if (e.temIbpt && !it.NCM.isEmpty()) {
+                const LinhaIbpt* achada = nullptr;
+                for (const LinhaIbpt& t : e.ibpt)
+                    if (t.codigo.trimmed() == it.NCM && t.tipo == (servico ? 1 : 0)) {
+                        achada = &t;
+                        break;
+                    }
+                if (achada) {
+                    const double total = N(l, u"total");
+                    double tributo = 0;
+                    const auto soma = [&](double taxa, double& acumulado) {
+                        if (taxa <= 0) return;
+                        const double v = std::nearbyint(total * taxa / 100.0 * 100.0) / 100.0;
+                        tributo += v;
+                        acumulado += v;
+                    };
+                    soma(achada->estadual, s.ibptEstadual);
+                    soma(achada->nacional, s.ibptNacional);
+                    soma(achada->importado, s.ibptImportado);
+                    it.vTotTrib = Dinheiro::deDouble(tributo);
+                    it.informaTotTrib = true;
+                } else {
+                    const QString tipoCodigo = servico ? QStringLiteral("NBS") : QStringLiteral("NCM");
+                    if (ModuloBalcao() || TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")) || tela.enviandoLote) {
+                        RegistraLog(QStringLiteral("NFC"), QStringLiteral("O movimento ") + tela.numeroDocumento +
+                                                               QStringLiteral(" empresa [") + tela.empresa +
+                                                               QStringLiteral("] Número da nota fiscal ") + tela.numeroNF +
+                                                               QStringLiteral(" teve item com o código ") + tipoCodigo +
+                                                               QStringLiteral(" não encontrado na tabela de NCM para o item ") +
+                                                               descricao);
+                    } else if (!Sim(QStringLiteral("Não foi encontrado o código ") + tipoCodigo +
+                                        QStringLiteral(" válido para o item \"") + descricao +
+                                        QStringLiteral("\" no cadastro de estoque. Deseja continuar?"),
+                                    QStringLiteral("Responda-me"))) {
+                        throw FimAcao{};
+                    }
+                }
+            }
+            const int tamanho = int(it.NCM.size());
+            if (!servico && tamanho != 2 && tamanho != 8 && tamanho != 9)
+                Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
+                       QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
+                       Conselhos);
+        }
+        if (!it.informaTotTrib) s.itemSemTributo = true;
+        // 15. tax code required, 16. its check
+        const QString sittrib = T(l, u"sittrib");
+        if (sittrib.isEmpty())
+            Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
+                   QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
+        // 17. taxes
+        LinhaImpostoNfce li;
+        li.sittrib = sittrib;
+        li.tipo = T(l, u"tipo");
+        li.ipicst = T(l, u"ipicst");
+        li.total = D(l, u"total");
+        li.valorfrete = D(l, u"valorfrete");
+        li.vlipi = D(l, u"vlipi");
+        li.valorimportacao = D(l, u"valorimportacao");
+        li.despesaaduaneira = D(l, u"despesaaduaneira");
+        li.qtde = qtde;
+        li.icms = R(l, u"icms");
+        li.reducaoBase = R(l, u"ReducaoBase");
+        li.icmsSubstituicao = R(l, u"IcmsSubstituicao");
+        li.mva = R(l, u"mva");
+        li.reducaoIcmsSt = R(l, u"reducaoicmssubstituicao");
+        li.ipi = R(l, u"ipi");
+        li.iss = R(l, u"iss");
+        li.piscst = T(l, u"piscst");
+        li.tipoCalculoPis = T(l, u"tipodecalculopis");
+        li.tipoCalculoPisSt = T(l, u"tipodecalculopisst");
+        li.pisvbc = D(l, u"pisvbc");
+        li.pisppis = R(l, u"pisppis");
+        li.pisvpis = D(l, u"pisvpis");
+        li.pisvaliqprod = R(l, u"pisvaliqprod");
+        li.pisstvbc = D(l, u"pisstvbc");
+        li.pisstppis = R(l, u"pisstppis");
+        li.pisstvpis = D(l, u"pisstvpis");
+        li.pisstvaliqprod = R(l, u"pisstvaliqprod");
+        li.cofcst = T(l, u"cofcst");
+        li.tipoCalculoCofins = T(l, u"tipodecalculocofins");
+        li.tipoCalculoCofinsSt = T(l, u"tipodecalculocofinsst");
+        li.cofvbc = D(l, u"cofvbc");
+        li.cofpcofins = R(l, u"cofpcofins");
+        li.cofvcofins = D(l, u"cofvcofins");
+        li.cofvaliqprod = R(l, u"cofvaliqprod");
+        li.cofstvbc = D(l, u"cofstvbc");
+        li.cofstpcofins = R(l, u"cofstpcofins");
+        li.cofstvcofins = D(l, u"cofstvcofins");
+        li.cofstvaliqprod = R(l, u"cofstvaliqprod");
+        li.valorBCIcms = Opcional(l, u"ValorBCIcms");
+        li.valorIcms = Opcional(l, u"ValorIcms");
+        li.valorBCIcmsST = Opcional(l, u"ValorBCIcmsST");
+        li.valorIcmsST = Opcional(l, u"ValorIcmsST");
+        if (temProduto) {
+            li.codigoServico = T(p, u"codigoservico");
+            li.codigoCnae = T(p, u"codigocnae");
+        }
+        if (formula && impostoFormula.ativo() && !impostoFormula.vazio()) {
+            li.formula = true;
+            const auto avalia = [&](QStringView coluna) {
+                const QString expr = T(impostoFormula, coluna);
+                if (expr.isEmpty()) return Dinheiro();
+                return DeTexto(ValorSql(QStringLiteral("select ") + expr + QStringLiteral(" as total from vendadet where recno=") +
+                                        Aspas(T(l, u"recno")))
+                                   .replace(u'.', u','));
+            };
+            li.formulaBaseIcms = avalia(u"baseicms");
+            li.formulaIcms = avalia(u"valoricms");
+            li.formulaBaseIcmsSt = avalia(u"baseicmsst");
+            li.formulaIcmsSt = avalia(u"valoricmsst");
+        }
+        if (ServicosNfce.validarCodigoTributario && Tipo2(tela) != u"FR" &&
+            !ServicosNfce.validarCodigoTributario(T(l, u"icms"), T(l, u"IcmsSubstituicao"),
+                                                  QString::number(d.ide.tpNF), cfopOrigem, codigo, sittrib, T(l, u"mva")))
+            throw FimAcao{};
+        const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
+        if (!imp.recusa.isEmpty()) Recusa(UsuarioLogado + imp.recusa);
+        if (!imp.servico) it.icms = imp.icms;
+        it.pis = imp.pis;
+        it.cofins = imp.cofins;
+        s.pis += imp.pis.valor;
+        s.cofins += imp.cofins.valor;
+        s.ii += imp.vII;
+        s.despesas += imp.vDespAdu;
+        s.baseStNormal += imp.baseStRegimeNormal;
+        if (imp.servico) {
+            s.servicos += li.total;
+            s.iss += imp.vISSQN;
+        }
+        if (s.primeiraAliquota == 0 && li.icms > Decimal10()) s.primeiraAliquota = li.icms.paraDouble();
+        d.itens.append(it);
+        e.recnos << T(l, u"recno");
+        e.sittribs << sittrib;
+    }
+    (void)previa;
+}
+
+void Volume(const TelaNfce&, nfe::Documento& d) {
+    Consulta t(&FormProceda->ZelvarLocal);
+    AbreSql(t, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaDadosNf);
+    nfe::Volume v;
+    v.nVol = t.ativo() ? T(t, u"TransNumero") : QString();
+    const QString qtde = t.ativo() ? T(t, u"TransQtde") : QString();
+    if (qtde.isEmpty()) Recusa(QStringLiteral("Campo TRANSQTDE vazio."), QStringLiteral("Atenção!"));
+    v.qVol = qint64(TextoParaFloat(qtde.contains(u',') ? qtde : QString(qtde).replace(u'.', u',')));
+    v.esp = T(t, u"TransEspecie");
+    v.marca = T(t, u"TransMarca");
+    v.pesoL = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoLiquido")));
+    v.pesoB = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoBruto")));
+    d.transp.modFrete = 9;
+    d.transp.volumes = {v};
+}
+
+QString FormataValor(double v) { return Dinheiro::deDouble(v).texto(2); }
+
+void InformacoesAdicionais(TelaNfce& tela, const Somas& s, nfe::Documento& d) {
+    QString texto;
+    if (ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) {
+        Consulta c(&Rede());
+        AbreSql(c, Rede(), QStringLiteral("select total,emissao,descontototal,recno,observacao from ") + Cabecalho(tela) +
+                               QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                               QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+        const QString obs = c.ativo() ? c.campo(u"observacao").comoTexto() : QString();
+        const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
+        if (obs.contains(frase)) {
+            texto = obs;
+        } else {
+            const QString valor = FormataValor(TotalIcms), aliquota = FormataValor(s.primeiraAliquota);
+            const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera "
+                                                 "direito a crédito fiscal de IPI. Permite o aproveitamento de crédito de "
+                                                 "icms no valor de R$") +
+                                  valor + QStringLiteral(" correspondente a aliquota de ") + aliquota +
+                                  QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
+            texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
+            ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
+                       QStringLiteral(" where recno=") + Aspas(tela.recno));
+        }
+    } else {
+        texto = tela.observacao.join(QStringLiteral("\r\n"));
+    }
+    d.infCpl = texto;
+    const double ibpt = s.ibptImportado + s.ibptNacional + s.ibptEstadual;
+    if (ibpt > 0) {
+        const QString prefixo = QStringLiteral("Valor Aproximado dos Tributos R$ : ") + FormataValor(s.ibptImportado) +
+                                QStringLiteral(" Federal importação ") + FormataValor(s.ibptNacional) +
+                                QStringLiteral(" Federal Nacional ") + FormataValor(s.ibptEstadual) +
+                                QStringLiteral(" Estadual  Fonte: IBPT");
+        d.infCpl = d.infCpl.isEmpty() ? prefixo : prefixo + QStringLiteral("\r\n") + d.infCpl;
+    }
+    // The layout refuses line breaks' neighbours of blanks nowhere, but an
+    // empty infCpl is left out.
+    d.infCpl = d.infCpl.trimmed();
+}
+
+void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
+    // The item tax calculation writes the lines' and the header's ICMS; the
+    // note's ICMS totals are the header's.
+    CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                      tela.valorImportacao);
+    const double totalIpi = TotalIpi;
+    if (totalIpi > 0 && s.baseStNormal > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
+        Mensagem(UsuarioLogado + QStringLiteral(", utilizando ICMS-ST, IPI e não marcada a opção (Calcular ICMS Retido) o "
+                                                "retorno da secretaria será: Total da BC ICMS-ST difere do somatório."),
+                 QStringLiteral("Atenção"));
+    Consulta cab(&Rede());
+    AbreSql(cab, Rede(), QStringLiteral("select total,descontototal,placa,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
+                             Cabecalho(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                             QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+    nfe::Totais& t = d.total;
+    t.vProd = s.produtos;
+    t.vIPI = Dinheiro::deDouble(totalIpi);
+    const Dinheiro descontoCabecalho = D(cab, u"descontototal");
+    t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : s.descontosLinhas;
+    const Dinheiro frete = DeTexto(tela.freteValor);
+    t.vFrete = frete;
+    t.vPIS = s.pis;
+    t.vCOFINS = s.cofins;
+    t.vII = s.ii;
+    const Dinheiro acrescimo = DeTexto(tela.acrescimoTotal), importacao = DeTexto(tela.importacao);
+    t.vOutro = acrescimo + importacao + s.ii;
+    const Dinheiro totalCabecalho = D(cab, u"total");
+    const QString tipo = Tipo2(tela);
+    if (tipo != u"CP" && tipo != u"CC" && tipo != u"DF") {
+        t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
+    } else if (importacao > Dinheiro()) {
+        t.vOutro = acrescimo + importacao + s.pis + s.cofins + s.ii;
+        t.vNF = frete + t.vProd + t.vOutro + t.vIPI + Dinheiro::deDouble(TotalIcmsSt);
+    } else {
+        t.vOutro = acrescimo;
+        t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
+    }
+    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa))
+        t.vFrete += DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") + Aspas(tela.empresa) +
+                                     QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+                                .replace(u'.', u','));
+    const double ibpt = s.ibptImportado + s.ibptNacional + s.ibptEstadual;
+    if (ibpt > 0) {
+        t.vTotTrib = Dinheiro::deDouble(ibpt);
+        t.informaTotTrib = true;
+    }
+    if (s.itemSemTributo && !previa)
+        RegistraLog(QStringLiteral("NFC"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + UsuarioLogado +
+                                               QStringLiteral(" para ") + tela.numeroDocumento +
+                                               QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    t.vBC = D(cab, u"ValorBCIcms");
+    t.vICMS = D(cab, u"ValorIcms");
+    t.vBCST = D(cab, u"ValorBCIcmsST");
+    t.vST = D(cab, u"ValorIcmsST");
+}
+
+void Pagamentos(TelaNfce& tela, Emissao& e, nfe::Documento& d) {
+    const QString placa = ValorSql(QStringLiteral("select placa from ") + Cabecalho(tela) + QStringLiteral(" where recno=") +
+                                   Aspas(tela.recno))
+                              .trimmed();
+    const QString referencia = placa.isEmpty() ? QStringLiteral("1xb23zsd4") : placa;
+    const QString cliente = tela.clienteBase.trimmed().isEmpty() ? tela.clienteFantasia : tela.clienteBase;
+    Consulta r(&Rede());
+    const QString sql = QStringLiteral("select recno,datapagamento,formapagamento,Documento,datavencimento,valorprevisto,"
+                                       "numerodocumento from recpag where Cliente=") +
+                        Aspas(cliente) + QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                        QStringLiteral(" and (tipolancamento='NORMAL' or tipolancamento='DISTRIBUIDOR' )and(Documento like ") +
+                        LikePrefixo(tela.numeroDocumento) + QStringLiteral(" or Documento like ") + LikePrefixo(referencia) +
+                        QStringLiteral(") order by documento");
+    AbreSql(r, Rede(), sql);
+    int indicador = 2;
+    if (r.ativo()) {
+        for (r.primeiro(); !r.eof(); r.proximo()) {
+            const bool paga = !r.campo(u"datapagamento").comoData().isNull() && r.campo(u"datapagamento").comoData().isValid();
+            if (r.numeroRegistro() == 1 && paga) indicador = 0;
+            if (!paga) indicador = 1;
+        }
+        for (r.primeiro(); !r.eof(); r.proximo()) {
+            const QString forma = T(r, u"formapagamento");
+            BuscaValor(QStringLiteral("FormaPag"), &Rede(), QStringLiteral("Descricao"), forma,
+                       QStringLiteral("tipopagamento,TefRedeCartao,cgc"));
+            const QString tipoPagamento = ValoresBusca[1], rede = ValoresBusca[2], cgc = ValoresBusca[3];
+            const double valor = ValorComTaxaAdministracao(forma, QStringLiteral("rede"), T(r, u"recno"), sql,
+                                                           N(r, u"valorprevisto"));
+            if (valor <= 0)
+                Recusa(tipoPagamento.isEmpty()
+                           ? QStringLiteral("Valor previsto da duplicata incorreto ou forma de pagamento associada não encontrada !!!")
+                           : QStringLiteral("Valor previsto da duplicata incorreto ou forma de pagamento associada não encontrada !!!."),
+                       QStringLiteral("Atenção!"));
+            nfe::Pagamento p;
+            p.indPag = indicador == 2 ? std::optional<int>() : std::optional<int>(indicador);
+            p.vPag = Dinheiro::deDouble(valor);
+            if (!tipoPagamento.isEmpty()) {
+                p.tPag = TipoPagamentoNfce(tipoPagamento);
+                const QString tipo = tipoPagamento.toUpper();
+                if (!rede.isEmpty() || tipo == u"DÉBITO" || tipo == u"CRÉDITO") {
+                    p.tpIntegra = rede.isEmpty() ? 2 : 1;
+                    p.cardCNPJ = SoNumeros(cgc);
+                    p.cAut = T(r, u"numerodocumento");
+                    p.tBand = BandeiraCartao(forma, false);
+                }
+            } else if (forma.toLower().contains(u"dinheiro")) {
+                p.tPag = QStringLiteral("01");
+            } else if (!rede.isEmpty()) {
+                p.tPag = indicador != 0 ? QStringLiteral("03") : QStringLiteral("04");
+                p.tpIntegra = 1;
+                p.cardCNPJ = SoNumeros(cgc);
+                p.cAut = T(r, u"numerodocumento");
+                p.tBand = BandeiraCartao(forma, true);
+            } else {
+                p.tPag = TipoPagamentoPorNome(forma);
+            }
+            if (p.tPag == u"99") p.xPag = forma.isEmpty() ? QStringLiteral("Outros") : forma.left(60);
+            if (p.cardCNPJ.size() != 14) p.cardCNPJ.clear();
+            d.pagamentos.append(p);
+        }
+    }
+    // The layout requires the payment group: a sale without receivables was
+    // paid in cash for its whole value.
+    if (d.pagamentos.isEmpty()) {
+        nfe::Pagamento p;
+        p.tPag = QStringLiteral("01");
+        p.vPag = d.total.vNF;
+        d.pagamentos.append(p);
+    }
+    (void)e;
+}
+
+void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
+    const ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
+    d = nfe::Documento();
+    if (e.ibpt.isEmpty() && !e.temIbpt) CarregaIbpt(tela, e);
+    Identificacao(tela, previa, e, d, con);
+    Emitente(tela, d);
+    Destinatario(tela, d);
+    Referencias(tela, d);
+    Autorizados(tela, d);
+    Somas s;
+    Itens(tela, previa, e, d, s);
+    Totais(tela, previa, s, d);
+    Volume(tela, d);
+    InformacoesAdicionais(tela, s, d);
+    Pagamentos(tela, e, d);
+}
+
+// ---- signing, sending and storing -----------------------------------------------------------
+
+QString EnderecoQrCode(const ConexaoNfce& con, const QString& uf, int tpAmb, const QString& servico) {
+    return con.ini ? con.ini->le(QStringLiteral("WebServices"),
+                                 QStringLiteral("NFCe.%1.%2.%3").arg(uf.toUpper(), QString::number(tpAmb), servico))
+                   : QString();
+}
+
+// Key, signature, QR code and schema; false after the message of a failure.
+bool GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
+    ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
+    DocumentoEmitido& em = tela.emitido;
+    em = DocumentoEmitido();
+    em.documento = doc;
+    em.chave = nfe::ChaveDocumento(doc);
+    if (!con.certificadoOk) throw FimAcao{};
+    const ResultadoAssinatura a = AssinaXml(nfe::GeraXmlNfe(doc), con.certificado, IdNfe(em.chave));
+    if (!a.ok) {
+        Mensagem(a.erro, QStringLiteral("Atenção"));
+        RegistraLog(QStringLiteral("NFCe-ERRO"), a.erro);
+        throw FimAcao{};
+    }
+    em.digestValue = a.digestValue;
+    em.xml = a.xml;
+    BuscaValor(QStringLiteral("empresa"), &Rede(), QStringLiteral("descricao"), tela.empresa,
+               QStringLiteral("NfceToken,NfceCSC"));
+    DadosQrCodeNfce q;
+    q.urlConsulta = EnderecoQrCode(con, con.config.uf, doc.ide.tpAmb, QStringLiteral("QrCode"));
+    q.chave = em.chave;
+    q.tpAmb = doc.ide.tpAmb;
+    q.idToken = ValoresBusca[1];
+    q.csc = ValoresBusca[2];
+    q.offline = doc.ide.tpEmis == 9;
+    q.dhEmi = doc.ide.dhEmi;
+    q.vNF = nfe::DecimalXml(doc.total.vNF, 2);
+    q.digestValue = a.digestValue;
+    em.qrCode = TextoQrCodeNfce(q);
+    em.urlChave = EnderecoQrCode(con, con.config.uf, doc.ide.tpAmb, QStringLiteral("UrlChave"));
+    if (!em.qrCode.isEmpty()) {
+        if (em.urlChave.isEmpty()) em.urlChave = q.urlConsulta;
+        em.xml = nfe::InsereInfNfeSupl(em.xml, em.qrCode, em.urlChave);
+    }
+    const ConfiguracaoSchemas schemas = ConfiguraSchemas(TelaFiscal::Nfce);
+    const ResultadoValidacao v = ValidaXml(em.xml, JuntaCaminho(schemas.pasta, QStringLiteral("nfe_v4.00.xsd")));
+    if (!v.valido) {
+        const QString erro = v.erros.join(u'\n');
+        RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + erro);
+        Mensagem(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + erro,
+                 QStringLiteral("Atenção"));
+        throw FimAcao{};
+    }
+    em.carregado = true;
+    return true;
+}
+
+// The processed note: the signed document with the authority's protocol.
+QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo) {
+    if (protocolo.isEmpty() || nfe.contains("<nfeProc")) return nfe;
+    QByteArray semDeclaracao = nfe;
+    const qsizetype i = semDeclaracao.indexOf("<NFe");
+    if (i > 0) semDeclaracao = semDeclaracao.mid(i);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">" + semDeclaracao + protocolo + "</nfeProc>";
+}
+
+void Imprime(const TelaNfce& tela, bool previa) {
+    if (!ServicosNfce.imprime) return;
+    try {
+        ServicosNfce.imprime(tela, previa);
+    } catch (const std::exception& erro) {
+        RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: ") + QString::fromUtf8(erro.what()));
+    }
+}
+
+bool SalvaBackup(const QString& danfe, const QByteArray& xml) {
+    const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
+    QDir().mkpath(pasta);
+    QFile f(JuntaCaminho(pasta, danfe + QStringLiteral(".xml")));
+    return f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size();
+}
+
+void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
+    const RetornoNfe r = ConexaoAtualNfce(tela.empresa).cliente->consulta(tela.emitido.chave);
+    tela.resposta = r.xmlResposta;
+    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
+    if (r.comunicou && r.cStatProtocolo != 0) {
+        tela.emitido.retorno.cStatProtocolo = r.cStatProtocolo;
+        tela.emitido.retorno.xMotivoProtocolo = r.xMotivoProtocolo;
+        if (tela.emitido.retorno.nProt.isEmpty()) {
+            tela.emitido.retorno.nProt = r.nProt;
+            tela.emitido.retorno.digVal = r.digVal;
+            tela.emitido.retorno.xmlProtocolo = r.xmlProtocolo;
+        }
+    }
+    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
+}
+
+// Normal mode: send, answer, record.  False when neither the send nor the
+// consultation gave a status (the first error was shown).
+bool EnviaNormal(TelaNfce& tela) {
+    ApagaTodosXml(PastaTrabalhoNfce());
+    GravarDanfeMovimento(tela, false);
+    JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), QStringLiteral("Enviando dados sefaz..."), 1, 1);
+    ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
+    const RetornoNfe r = con.cliente->autoriza(tela.emitido.xml, 0, true);
+    tela.emitido.retorno = r;
+    if (r.comunicou) {
+        GravarDanfeMovimento(tela, false);
+        tela.resposta = r.xmlResposta;
+        tela.statusEmissao = TestaXmL(tela.resposta, r.cStatProtocolo, true);
+        if (tela.statusEmissao == u"0") {
+            ConsultaEmitido(tela, true);
+        }
+    } else {
+        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        GravarDanfeMovimento(tela, false);
+        RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + r.erro);
+        ConsultaEmitido(tela, false);
+        if (tela.statusEmissao != u"Autorizado")
+            Mensagem(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + r.erro,
+                     QStringLiteral("Atenção"));
+        RegistraLog(QStringLiteral("NFC - Consulta"), QStringLiteral("Consultado nota na tentativa de trazer dados na sefaz"));
+        if (tela.statusEmissao == u"0" || tela.statusEmissao.isEmpty()) return false;
+    }
+    if (tela.emitido.retorno.cStatProtocolo == 100 || tela.emitido.retorno.cStatProtocolo == 150)
+        tela.emitido.xml = NotaProcessada(tela.emitido.xml, tela.emitido.retorno.xmlProtocolo);
+    if (!TemConfigLocal(QStringLiteral("poyntativo"))) {
+        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        const bool previa = !(ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")));
+        Imprime(tela, previa);
+    }
+    GravarDanfeMovimento(tela, false);
+    if (tela.registro.autorizacao.toLower().contains(u"pendente") &&
+        (tela.statusEmissao == u"0" || tela.statusEmissao.isEmpty()))
+        ConsultarNfce(tela);
+    return true;
+}
+
+// Writes what the authority's answer puts on the movement and the record:
+// one unit of work.
+bool GravaRetorno(TelaNfce& tela, const Emissao& e) {
+    Conexao& rede = Rede();
+    const QString cab = Cabecalho(tela);
+    Transacao t(rede);
+    bool ok = true;
+    const auto executa = [&](const QString& sql) { ok = ok && ExecutaSql(sql, &rede, false); };
+    if (tela.statusEmissao != u"0" && !tela.statusEmissao.isEmpty() && tela.formaEmissao == 0) {
+        executa(QStringLiteral("update ") + cab + QStringLiteral(" set emissao=") + DataHoraSql(e.textoEmissao) +
+                QStringLiteral(", tiponota='E' where recno=") + Aspas(tela.recno));
+        const RegistroDanfe r = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
+        if (r.existe()) {
+            SalvaBackup(r.danfe, tela.emitido.xml);
+            executa(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(tela.emitido.xml)) +
+                    QStringLiteral(", autorizacao=") + Aspas(tela.statusEmissao) + QStringLiteral(" where recno=") +
+                    Aspas(r.recno));
+        }
+    }
+    GravarDanfeEnvio(tela);
+    const int cStat = tela.emitido.cStat();
+    if (cStat == 100 || cStat == 124 || cStat == 0) {
+        const nfe::Totais& tot = tela.emitido.documento.total;
+        executa(QStringLiteral("update ") + cab + QStringLiteral(" set ValorBCIcms=") + tot.vBC.textoSql() +
+                QStringLiteral(", ValorIcms=") + tot.vICMS.textoSql() + QStringLiteral(", ValorBCIcmsST=") +
+                tot.vBCST.textoSql() + QStringLiteral(", ValorIcmsST=") + tot.vST.textoSql() +
+                QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+                Aspas(tela.empresa));
+        const auto& itens = tela.emitido.documento.itens;
+        for (int i = 0; i < itens.size() && i < e.recnos.size(); ++i) {
+            const nfe::Icms& c = itens[i].icms;
+            const bool destaca = CodigoDestacaIcms(e.sittribs[i]), st = CodigoComSubstituicao(e.sittribs[i]);
+            executa(QStringLiteral("update ") + Detalhe(tela) + QStringLiteral(" set ValorBCIcms=") +
+                    (destaca ? c.vBC : Dinheiro()).textoSql() + QStringLiteral(", ValorIcms=") +
+                    (destaca ? c.vICMS : Dinheiro()).textoSql() + QStringLiteral(", ValorBCIcmsST=") +
+                    (st ? c.vBCST : Dinheiro()).textoSql() + QStringLiteral(", ValorIcmsST=") +
+                    (st ? c.vICMSST : Dinheiro()).textoSql() + QStringLiteral(" where recno=") + Aspas(e.recnos[i]));
+        }
+    }
+    if (tela.emitido.retorno.xMotivoProtocolo.toUpper().contains(u"AUTORIZADO") || Offline(tela)) {
+        executa(QStringLiteral("update ") + cab + QStringLiteral(" set emissao=") + DataHoraSql(DataHoraServidorTexto()) +
+                QStringLiteral(", tiponota='E' where recno=") + Aspas(tela.recno) +
+                QStringLiteral(" and (emissao is null or emissao='')"));
+        executa(QStringLiteral("update ") + cab + QStringLiteral(" set tiponota='E' where recno=") + Aspas(tela.recno));
+    }
+    tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
+    if (tela.registro.existe())
+        executa(QStringLiteral("update danfe set datahora=now() where recno = ") + Aspas(tela.registro.recno));
+    if (!ok || !t.confirma()) {
+        RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o retorno da nota ") + tela.numeroNF +
+                                                      QStringLiteral(" do movimento ") + tela.numeroDocumento + u' ' +
+                                                      rede.erro().mensagem);
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível gravar o retorno da nota fiscal no movimento, "
+                                                "consulte a nota para gravá-lo novamente."),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
+    return true;
+}
+
+void Reimprime(TelaNfce& tela) {
+    tela.emitido = DocumentoEmitido();
+    const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
+    QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfe()));
+    {
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly)) f.write(tela.registro.xmlx);
+    }
+    QFile f(arquivo);
+    if (f.open(QIODevice::ReadOnly)) tela.emitido.xml = f.readAll();
+    f.close();
+    QFile::remove(arquivo);
+    tela.emitido.carregado = true;
+    tela.emitido.chave = SoNumeros(tela.registro.danfe.left(44));
+    const bool offline = tela.emitido.xml.contains("<tpEmis>9</tpEmis>");
+    Imprime(tela, false);
+    if (offline) Imprime(tela, false);
+}
+
+void Executa(TelaNfce& tela, AcaoNfce acao) {
+    const bool previa = acao == AcaoNfce::Previa;
+    Emissao e;
+    const QString cab = Cabecalho(tela);
+    EsqueceConexaoNfce();
+    ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
+    if (!TemConfigLocal(QStringLiteral("poyntativo")))
+        JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("criar"), QString(), 0, 7);
+    // 2. connectivity against the emission mode
+    const bool servico = StatusServicoTentativas(tela, 2);
+    if (!servico && !Offline(tela)) {
+        if (Sim(UsuarioLogado + QStringLiteral(", não foi possível conectar a internet, deseja entrar em contingência?"),
+                QStringLiteral("Atenção"))) {
+            tela.formaEmissao = int(FormasEmissao().indexOf(QStringLiteral("teOffLine")));
+            tela.motivoContingencia = QStringLiteral("Sem acesso a internet");
+            tela.dataHoraContingencia =
+                LeDataHora(DataHoraServidorTexto()).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            con.config.formaEmissao = tela.formaEmissao;
+            con.config.contingenciaMotivo = tela.motivoContingencia;
+            con.config.contingenciaDataHora = LeDataHora(tela.dataHoraContingencia);
+            GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
+            con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
+        }
+    } else if (servico && Offline(tela)) {
+        if (Sim(UsuarioLogado + QStringLiteral(", foi identificado acesso a internet, deseja sair da contingência?"),
+                QStringLiteral("Atenção"))) {
+            tela.formaEmissao = 0;
+            con.config.formaEmissao = 0;
+            GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
+            con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
+        }
+    }
+    // 3. a pending document is consulted first
+    if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {
+        ConsultarNfce(tela);
+        if (tela.registro.autorizacao.toLower() == u"autorizado") return;
+    }
+    // 4. approximate-tax table
+    CarregaIbpt(tela, e);
+    // 5. NCM of the whole movement
+    if (!VerificaNcmMovimento(tela)) throw FimAcao{};
+    // 6. order number
+    if (tela.numeroPedido)
+        e.placa = ValorSql(QStringLiteral("select placa from venda where empresa=") + Aspas(tela.empresa) +
+                           QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
+    // 7. correction letter
+    if (tela.nota == NotaNfce::CartaCorrecao) {
+        EnviarCartaCorrecaoNfce(tela);
+        throw FimAcao{};
+    }
+    // 10. a number already on the movement
+    bool emitido = false;
+    if (TextoParaInteiro(tela.numeroNF) > 0) {
+        if (DanfeMovimentoNfc(tela.empresa, tela.numeroDocumento).isEmpty()) {
+            const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
+                                                tela.numeroNF, QStringLiteral("65"));
+            if (!arquivo.isEmpty())
+                GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
+                                   tela.numeroDocumento, tela.maquina);
+        }
+        if (!tela.registro.existe()) tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
+        emitido = tela.registro.existe() &&
+                  !QStringLiteral("pendente autorização,dpec").contains(tela.registro.autorizacao.toLower()) &&
+                  !tela.registro.danfe.trimmed().isEmpty();
+    }
+    // 11. model and series of the movement
+    {
+        Consulta c(&Rede());
+        AbreSql(c, Rede(), QStringLiteral("select modelo,serie,empresa from ") + cab + QStringLiteral(" where recno=") +
+                               Aspas(tela.recno));
+        if (c.ativo() && !c.vazio()) {
+            if (T(c, u"modelo").isEmpty() && !previa)
+                ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='65' where recno=") + Aspas(tela.recno));
+            if (T(c, u"serie").isEmpty()) {
+                const QString serie = ValorSql(QStringLiteral("select serienotafiscal from empresa where descricao=") +
+                                               Aspas(T(c, u"empresa")))
+                                          .trimmed();
+                if (!serie.isEmpty())
+                    ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set serie=") + Aspas(serie) +
+                               QStringLiteral(" where recno=") + Aspas(tela.recno));
+            }
+        }
+    }
+    // 12. the component prepared for model 65
+    ConfiguraSchemas(TelaFiscal::Nfce);
+    // 13. the model must be 65
+    if (!previa) {
+        const QString modelo =
+            ValorSql(QStringLiteral("select modelo from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno)).trimmed();
+        if (!modelo.isEmpty() && modelo != u"65")
+            Recusa(QStringLiteral("O modelo precisa ser preenchido com 65!"), QStringLiteral("NFC-e"));
+    }
+    // 14. an issued note is only printed again
+    if (emitido && acao != AcaoNfce::Complementar) {
+        Reimprime(tela);
+        return;
+    }
+    // 15. manual and calculated taxes
+    if (!previa) {
+        Consulta q(&Rede());
+        AbreSql(q, Rede(), QStringLiteral("select numero,codigo,tipo,empresa,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,"
+                                          "ValorIcmsST from ") +
+                               Detalhe(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                               QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                               QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
+        bool manual = false, calculado = false;
+        if (q.ativo())
+            for (q.primeiro(); !q.eof(); q.proximo()) {
+                const bool m = !q.campo(u"ValorBCIcms").isNull() || !q.campo(u"ValorIcms").isNull() ||
+                               !q.campo(u"ValorBCIcmsST").isNull() || !q.campo(u"ValorIcmsST").isNull();
+                (m ? manual : calculado) = true;
+            }
+        if (manual && calculado &&
+            !Sim(UsuarioLogado + QStringLiteral(", existem itens que foram preenchidos tributos manualmente e outros itens "
+                                                "serão calculados automaticamente. Recomendamos preencher todos os tributos "
+                                                "dos itens manualmente ou deixar que o sistema calcule todos "
+                                                "automaticamente, deseja continuar?"),
+                 QStringLiteral("Responda-me")))
+            throw FimAcao{};
+    }
+    // 16. PIS and COFINS codes
+    if (ConfigAtiva(QStringLiteral("nfeexigepiscofins")) &&
+        ExisteLinha(QStringLiteral("select recno from ") + Detalhe(tela) + QStringLiteral(" where numero=") +
+                    Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                    QStringLiteral(" and (tipo is null or tipo<>'R') and (piscst is null or piscst='' or cofcst is null or "
+                                   "cofcst='')")) == Existencia::Sim)
+        Recusa(UsuarioLogado + QStringLiteral(", existem lançamentos sem definição de código Pis ou cofins, foi configurado "
+                                              "que não é possível emitir NFE sem esses códigos!"));
+    // 17. numbering
+    if (!previa && !NumerarNfce(tela)) throw FimAcao{};
+    // 18. contingency confirmation
+    if (tela.formaEmissao != 0 && !tela.enviandoLote) {
+        if (!Sim(UsuarioLogado + QStringLiteral(", a forma de emissão fiscal está para [contingência] desta forma o prazo para "
+                                                "posterior envio à sua secretaria estadual é de total responsabilidade do "
+                                                "emitente, deseja continuar?"),
+                 QStringLiteral("Responda-me")))
+            throw FimAcao{};
+        RegistraLog(QStringLiteral("NFC"), QStringLiteral("Usuário ") + UsuarioLogado +
+                                               QStringLiteral(" Confirmou a utilização do modo Contingência para a nota de "
+                                                              "número [") +
+                                               tela.numeroNF +
+                                               QStringLiteral("], ciente que seu posterior envio a sua secretaria estadual "
+                                                              "de origem é de sua inteira responsabilidade!"));
+    }
+    // 19. the document
+    nfe::Documento doc;
+    JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), QStringLiteral("Adicionando itens da nota..."), 1, 1);
+    Monta(tela, previa, e, doc);
+    tela.resposta.clear();
+    // 20. preview, offline or send
+    if (previa) {
+        tela.emitido = DocumentoEmitido();
+        tela.emitido.documento = doc;
+        tela.emitido.chave = nfe::ChaveDocumento(doc);
+        tela.emitido.xml = nfe::GeraXmlNfe(doc);
+        tela.emitido.carregado = true;
+        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+        Imprime(tela, true);
+        return;
+    }
+    GeraAssinado(tela, doc);
+    if (tela.formaEmissao != 0) {
+        if (Offline(tela)) {
+            if (!tela.enviandoLote) {
+                Imprime(tela, false);
+                Imprime(tela, false);
+            }
+        }
+        tela.statusEmissao = QStringLiteral("0");
+    } else if (tela.nota == NotaNfce::Normal || acao == AcaoNfce::Complementar) {
+        if (!EnviaNormal(tela)) throw FimAcao{};
+    }
+    // 21. the answer onto the movement and the record
+    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
+    GravaRetorno(tela, e);
+    // 22. denied use
+    const int cStat = tela.emitido.cStat();
+    if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
+        ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+                   QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
+        tela.registro.autorizacao = QStringLiteral("Denegada");
+        tela.manterNota = Sim(UsuarioLogado + QStringLiteral(", Nota Fiscal Denegada será cancelada. Manter a venda para "
+                                                             "reemitir Nota Fiscal ?"),
+                              QStringLiteral("Responda-me"));
+        tela.apagarNota = !tela.manterNota;
+        const QString recno = tela.registro.recno;
+        CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
+        ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+                   QStringLiteral(" where recno = ") + Aspas(recno));
+        tela.registro = LeRegistroPorRecno(recno);
+    }
+}
+
+}  // namespace
+
+bool ModuloBalcao() {
+    const QString sistema = Variaveis ? Variaveis->SistemaAtivo.trimmed().toUpper() : QString();
+    return !sistema.isEmpty() && QStringLiteral("PET,FRENTE DE CAIXA,TELSU,OTICA,OFICINA,DEDIZED").contains(sistema);
+}
+
+bool VerificaNcmMovimento(const TelaNfce& tela) {
+    // The lines of the movement's own table: a service order's are in osdet.
+    const QString det = Detalhe(tela);
+    const Existencia e = ExisteLinha(
+        QStringLiteral("select tamanhoncm from (select length(estoque.ncm) tamanhoncm from ") + det +
+        QStringLiteral(" inner join estoque on estoque.codigo=") + det + QStringLiteral(".codigo and estoque.empresa=") + det +
+        QStringLiteral(".empresa where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and ") + det +
+        QStringLiteral(".empresa=") + Aspas(tela.empresa) + QStringLiteral(" and (") + det + QStringLiteral(".tipo is null or ") +
+        det + QStringLiteral(".tipo<>'R')) as x where (tamanhoncm<>2 and tamanhoncm<>8 and tamanhoncm<>9) or tamanhoncm is null"));
+    if (e == Existencia::Nao) return true;
+    const QString texto = QStringLiteral(", foi verificado na lista de itens da nota código(s) com o NCM/NBS diferente do "
+                                         "permitido(2,8 ou 9) ou em branco,") +
+                          Conselhos;
+    RegistraLog(QStringLiteral("NFC"), QStringLiteral("Movimento número ") + tela.numeroDocumento + QStringLiteral(" empresa ") +
+                                           tela.empresa + QStringLiteral(" não foi possível emitir NFCe") + texto);
+    Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"));
+    return false;
+}
+
+bool NumerarNfce(TelaNfce& tela) {
+    if (TextoParaInteiro(tela.numeroNF) > 0) return true;
+    Conexao& rede = Rede();
+    const QString cab = Cabecalho(tela);
+    // From the test of the movement's number to its write, one workstation at a time.
+    BloqueioNomeado trava(rede, (QStringLiteral("zelvar.nfce.") + tela.empresa.trimmed() + u'.' + tela.numeroDocumento).left(64),
+                          60);
+    if (!trava.obtido()) {
+        RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("Número da NFC-e do movimento ") + tela.numeroDocumento +
+                                                     QStringLiteral(" não reservado: ") + rede.erro().mensagem);
+        Mensagem(UsuarioLogado + QStringLiteral(", outra estação está numerando esta venda, tente novamente."),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    const QString atual = ValorSql(QStringLiteral("select nf from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno),
+                                   &rede)
+                              .trimmed();
+    if (TextoParaInteiro(atual) > 0) {
+        tela.numeroNF = ZerosEsquerda(TextoParaInteiro(atual), 6);
+        return true;
+    }
+    const QString numero = ProximoNumero(tela.empresa, QStringLiteral("NFCE"), cab, &rede);
+    if (TextoParaInteiro(numero) <= 0) return false;
+    tela.numeroNF = ZerosEsquerda(TextoParaInteiro(numero), 6);
+    const QString modelo =
+        ValorSql(QStringLiteral("select modelo from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno), &rede);
+    if (!ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(tela.numeroNF) +
+                        QStringLiteral(", modelo=") + Aspas(modelo) + QStringLiteral(", tiponota='E' where recno=") +
+                        Aspas(tela.recno),
+                    &rede))
+        return false;
+    const QString movimento =
+        ValorSql(QStringLiteral("select numero from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno), &rede).trimmed();
+    if (!movimento.isEmpty())
+        ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(tela.numeroNF) + QStringLiteral(" where documento like ") +
+                       LikePrefixo(movimento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa),
+                   &rede);
+    return true;
+}
+
+bool MontaDocumentoNfce(TelaNfce& tela, bool previa, nfe::Documento& d) {
+    Emissao e;
+    try {
+        Monta(tela, previa, e, d);
+        return true;
+    } catch (const FimAcao&) {
+        return false;
+    }
+}
+
+QString ArquivoIbpt(const QString& uf) {
+    return JuntaCaminho(PastaPrograma(), QStringLiteral("TabelaIBPTax") + uf.trimmed().toUpper() + QStringLiteral("15.1.B.csv"));
+}
+
+bool LeTabelaIbpt(const QString& arquivo, QList<LinhaIbpt>& tabela) {
+    tabela.clear();
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    bool primeira = true;
+    while (!f.atEnd()) {
+        const QString linha = QString::fromLatin1(f.readLine()).trimmed();
+        if (primeira) {
+            primeira = false;
+            if (linha.startsWith(u"codigo", Qt::CaseInsensitive)) continue;
+        }
+        const QStringList c = linha.split(u';');
+        if (c.size() < 7) continue;
+        const auto numero = [](QString t) { return t.trimmed().replace(u',', u'.').toDouble(); };
+        tabela.append(LinhaIbpt{c[0].trimmed(), int(c[2].trimmed().toInt()), numero(c[4]), numero(c[5]), numero(c[6])});
+    }
+    return true;
+}
+
+double PesoTransporte(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.contains(u',')) return TextoParaFloat(t);
+    QString s = t;
+    const qsizetype i = s.indexOf(u'.');
+    if (i >= 0) s[i] = u',';
+    return TextoParaFloat(s);
+}
+
+bool EmitirNfce(TelaNfce& tela, AcaoNfce acao) {
+    bool ok = true;
+    try {
+        Executa(tela, acao);
+    } catch (const FimAcao&) {
+        ok = false;
+    }
+    JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+    return ok;
+}
+
+}  // namespace fiscal

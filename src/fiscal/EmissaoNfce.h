@@ -1,0 +1,148 @@
+#pragma once
+// The NFC-e issue (model 65) of a saved movement, without a window: the
+// checks, the number, the document built from the movement, the signature,
+// the send (or the offline copy), the fiscal record, the backup file and the
+// write-back of the authority's figures onto the movement.  The NFC-e
+// screen's create-and-send command, the issue at the end of a sale and the
+// later sending of offline notes all run EmitirNfce.
+//
+// The screen hands its record (the loaded movement, issuer, recipient,
+// freight, emission mode...) in TelaNfce; what the issue changes there (the
+// number, the mode, the fiscal record it stands on, the answer) comes back in
+// the same object.  Printing, the answer viewer and the settings page are
+// the screen's: they are reached through ServicosTelaNfce and do nothing
+// when unset.
+
+#include "fiscal/ImpostosNfce.h"
+#include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/ServicosNfe.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace fiscal {
+
+// The fiscal record (`danfe`) the screen's list stands on.
+struct RegistroDanfe {
+    QString recno, empresa, numero, notafiscal, danfe, autorizacao;
+    QByteArray xmlx;
+    bool existe() const { return !recno.isEmpty(); }
+};
+
+// What the fiscal component holds after an issue.
+struct DocumentoEmitido {
+    nfe::Documento documento;
+    QString chave;
+    QByteArray xml;           // signed, with its QR code; the processed note (nfeProc) once authorised
+    QString digestValue, qrCode, urlChave;
+    RetornoNfe retorno;       // the send's (or the consultation's) answer
+    bool carregado = false;
+    // The protocol's status: 100 authorised, 110/205/301/302 denied, 0 none.
+    int cStat() const { return retorno.cStatProtocolo; }
+};
+
+enum class NotaNfce { Normal, Complementar, CartaCorrecao };
+enum class AcaoNfce { Emitir, Previa, Complementar };
+
+struct TelaNfce {
+    // the movement (EdtNumeroDocumento, EdtEmpresa, EdtArquivo, EdtRecno,
+    // EdtNumeroNF, EdtMaquina, EdtClienteBase, EdtClienteFantasia, EdtOrdem)
+    QString numeroDocumento, empresa, arquivo = QStringLiteral("venda"), recno, numeroNF, maquina, clienteBase,
+            clienteFantasia, ordem;
+    QString cfop, dataEmissao;  // EdtCfop, EdtDataEmissao ("dd/mm/yyyy hh:mm:ss")
+    // issuer
+    QString emitCNPJ, emitIE, emitIEST, emitRazao, emitFantasia, emitLogradouro, emitNumero, emitComplemento,
+            emitBairro, emitCodCidade, emitCidade, emitUF, emitCEP, emitFone, crt;
+    // recipient
+    QString clienteCnpj, clienteCpf, clienteRazaoSocial, clienteEmail, clienteEndereco, clienteNumero, clienteBairro,
+            clienteCodigoCidade, clienteCidade, clienteUf, clienteCep, clienteTelefone, clientePais,
+            atividadeDestinatario;
+    // freight and other values of the screen
+    QString freteValor = QStringLiteral("0");
+    bool freteSomenteLeitura = false;
+    QString acrescimoTotal, importacao, valorImportacao;
+    QStringList observacao;  // MemoObservacao
+    // emission mode (position in FormasEmissao()), its reason and start
+    int formaEmissao = 0;
+    QString motivoContingencia, dataHoraContingencia;
+    NotaNfce nota = NotaNfce::Normal;
+    bool enviandoLote = false, numeroPedido = false, descricaoResumida = false;
+    QStringList autorizadosXml;  // LboxCpjCnpjAutXml
+    QString cartaCorrecao;       // MemoCartaDeCorrecao
+    bool manterNota = false, apagarNota = false;  // CkManterNota / CkApagarNota
+    QString motivoCancelamento;
+    // the fiscal record the list stands on, and the component's document
+    RegistroDanfe registro;
+    DocumentoEmitido emitido;
+    QByteArray resposta;         // MemoResp
+    QString statusEmissao;       // the answer test's word of the last issue
+};
+
+// The screen's parts the issue uses; each does nothing when unset.
+struct ServicosTelaNfce {
+    // The roll DANFE of the document: preview or straight to the printer.
+    std::function<void(const TelaNfce& tela, bool previa)> imprime;
+    // The authority's answer in the answer viewer.
+    std::function<void(const QByteArray& resposta)> mostraResposta;
+    // The settings page on the tab of the readers allowed to download the XML.
+    std::function<void()> abreConfiguracaoAutorizados;
+    // The correction letter's own window, for a text under 15 characters.
+    std::function<void()> abreCartaCorrecao;
+    // The tax-code check of a line (rate, ST rate, entry/exit, CFOP, code,
+    // tax code, margin); false ends the issue (the check told why).
+    std::function<bool(const QString& icms, const QString& icmsSt, const QString& entradaSaida, const QString& cfop,
+                       const QString& codigo, const QString& sittrib, const QString& mva)>
+        validarCodigoTributario;
+};
+inline ServicosTelaNfce ServicosNfce;
+
+// Runs the command.  False when it ended on a refusal, a question answered
+// "no" or an error (each already told to the user); true when it ran to
+// the end (issued, kept offline, reprinted, previewed or found authorised).
+bool EmitirNfce(TelaNfce& tela, AcaoNfce acao = AcaoNfce::Emitir);
+
+// ---- pieces of the issue, callable on their own --------------------------------------------
+
+// The counter-sale modules, and the per-machine "issue at the end of the sale".
+bool ModuloBalcao();
+// The NCM check over the movement's own line table: false after the refusal.
+bool VerificaNcmMovimento(const TelaNfce& tela);
+// Takes the movement's document number under a server lock of the company
+// and movement, so that two workstations never number the same movement
+// twice; a movement another workstation numbered meanwhile keeps that number.
+// False when the lock or the counter failed (told to the user).
+bool NumerarNfce(TelaNfce& tela);
+// Builds the document from the movement (identification, issuer,
+// recipient, references, items and taxes, totals, transport, payments).
+// False after a refusal.
+bool MontaDocumentoNfce(TelaNfce& tela, bool previa, nfe::Documento& d);
+
+// The approximate-tax table of a state (the published CSV in the program
+// folder), read once per issue.
+struct LinhaIbpt {
+    QString codigo;
+    int tipo = 0;  // 0 goods, 1 services
+    double nacional = 0, importado = 0, estadual = 0;
+};
+QString ArquivoIbpt(const QString& uf);
+bool LeTabelaIbpt(const QString& arquivo, QList<LinhaIbpt>& tabela);
+
+// A weight of the transport row: "12.5" (the loader's form) and "1.234,5"
+// (typed) both read as numbers.
+double PesoTransporte(const QString& texto);
+
+// The correction letter sent from the NFC-e screen (the NF-e branch).
+bool EnviarCartaCorrecaoNfce(TelaNfce& tela);
+
+// The cancellation of the note the record stands on: the event (not for a
+// denied note) and then the movement kept under a new number or given up,
+// all of the movement's changes in one transaction.
+bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString& empresa);
+// The confirmation of the cancellation panel: the choice, the reason, the
+// question; then CancelarNotaFiscalNFE.
+bool CancelamentoSiga(TelaNfce& tela);
+
+}  // namespace fiscal

@@ -1,0 +1,100 @@
+#pragma once
+// The tax groups of one NFC-e item and the payment kinds of the note, as
+// plain calculations over the line's columns: the issue reads the line,
+// fills these values and copies the result into the document.  Money is the
+// program's fixed point with 4 decimals (the fiscal component's own
+// precision); "rounded to cents" below is a 2-decimal rounding.
+
+#include "core/Dinheiro.h"
+#include "platform/fiscaldoc/DocumentoNfe.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace fiscal {
+
+// The issuer's tax regime as typed on the screen: "1" Simples Nacional,
+// "2" Simples Nacional above the revenue limit, anything else normal regime.
+enum class RegimeCrt { Simples = 0, SimplesExcesso = 1, Normal = 2 };
+RegimeCrt RegimeDoCrt(const QString& crt);
+// The layout's CRT value (1, 2 or 3).
+inline int CrtLayout(RegimeCrt r) { return int(r) + 1; }
+
+// The line columns the taxes read (`vendadet`/`osdet`).
+struct LinhaImpostoNfce {
+    QString sittrib, tipo, ipicst;
+    Dinheiro total, valorfrete, vlipi, valorimportacao, despesaaduaneira;
+    Decimal10 qtde, icms, reducaoBase, icmsSubstituicao, mva, reducaoIcmsSt, ipi, iss;
+    // PIS and COFINS
+    QString piscst, tipoCalculoPis, tipoCalculoPisSt, cofcst, tipoCalculoCofins, tipoCalculoCofinsSt;
+    Dinheiro pisvbc, pisvpis, pisstvbc, pisstvpis, cofvbc, cofvcofins, cofstvbc, cofstvcofins;
+    Decimal10 pisppis, pisvaliqprod, pisstppis, pisstvaliqprod, cofpcofins, cofvaliqprod, cofstpcofins, cofstvaliqprod;
+    // values the user or the item calculation stored on the line: each one
+    // present replaces what the rules computed
+    std::optional<Dinheiro> valorBCIcms, valorIcms, valorBCIcmsST, valorIcmsST;
+    // the company's own formulas (`impostoformula`), already evaluated for
+    // this line; used only when `formula` is on
+    bool formula = false;
+    Dinheiro formulaBaseIcms, formulaIcms, formulaBaseIcmsSt, formulaIcmsSt;
+    // the product's service code: not blank makes the item a service
+    QString codigoServico, codigoCnae;
+};
+
+// What the note and the company say around the line.
+struct ContextoImpostoNfce {
+    RegimeCrt crt = RegimeCrt::Simples;
+    QString tipoMovimento;          // first two characters of the movement number
+    bool clienteComCpf = false;     // EdtClienteCpf not empty
+    bool atividadeBaseIpi = false;  // the customer's activity is in atividadenfeipibaseicms
+    bool estrangeiro = false;       // recipient's country not empty and not "BRASIL"
+    Dinheiro freteCabecalho;        // venda.frete
+    Dinheiro acrescimoTotal;        // EdtAcrescimoTotal
+    // company options
+    bool baseComIpi = false, baseComFrete = false, baseComAcrescimo = false, calcularIcmsRetido = false,
+         destacarIcmsNormal = false;
+    // configgeral's default codes, for lines without their own
+    QString cstPisPadrao, cstCofinsPadrao;
+};
+
+struct ImpostoItemNfce {
+    QString recusa;  // not empty: the refusal (after the user's nickname), nothing else is valid
+    bool servico = false;
+    nfe::Icms icms;
+    Dinheiro vBCSTRet, vICMSSTRet;
+    // ISSQN of a service
+    Dinheiro vBCIss, vISSQN;
+    Decimal10 aliquotaIss;
+    // IPI and import tax
+    bool temIpi = false;
+    Dinheiro vIPI, vBCIpi;
+    Decimal10 pIPI;
+    Dinheiro vII, vBCImportacao, vDespAdu;
+    nfe::Contribuicao pis, cofins;
+    Dinheiro vPISST, vCOFINSST;
+    // normal-regime substitution base of a code with substitution (the
+    // totals' warning about ICMS-ST with IPI)
+    Dinheiro baseStRegimeNormal;
+};
+
+// Tax code tests of the schema's tax-code tables: the code highlights ICMS /
+// has substitution.  `sittrib` is origin + CST (3) or origin + CSOSN (4).
+bool CodigoDestacaIcms(const QString& sittrib);
+bool CodigoComSubstituicao(const QString& sittrib);
+
+ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& linha, const ContextoImpostoNfce& contexto);
+
+// ---- payments ----------------------------------------------------------------------
+
+// The layout's tPag ("01" cash, "02" cheque, "03" credit card, "04" debit
+// card, "05" store credit, "10" to "13" vouchers, "15" boleto/duplicate,
+// "90" no payment, "99" other) of a payment form.
+QString TipoPagamentoNfce(const QString& tipoPagamento);
+// By the name of a payment form without a kind.
+QString TipoPagamentoPorNome(const QString& descricao);
+// The card brand ("01" Visa ... "99" others) by the payment form's name;
+// `semTipo`: the form has no kind, and "mastercard" is looked for instead
+// of "master".
+QString BandeiraCartao(const QString& descricao, bool semTipo);
+
+}  // namespace fiscal

@@ -1,0 +1,56 @@
+#pragma once
+// The fiscal record of the NFC-e screen as the issue needs it: the answer
+// test, the three record writers, the record look-up of a movement, the
+// working-folder cleaner, the service status and the consultation.  The
+// settings, certificate and web-service client of the screen are built here
+// too, so that every NFC-e routine talks to the authority the same way.
+
+#include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/EmissaoNfce.h"
+#include "fiscal/NotaFiscal.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/ServicosNfe.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace fiscal {
+
+// The answer test: "Autorizado", "Cancelada", "Denegada" or "0"
+// (undetermined).  `codigo` is the protocol's status the component holds
+// (0: none); with `mostra` an undetermined answer's reason is shown.
+QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra);
+
+// The status word of a record written after a send (mode text and reason).
+QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo);
+
+void GravarDanfeEnvio(TelaNfce& tela);
+void GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true);
+void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
+                        const QString& numeroNota, const QString& numero, const QString& maquina);
+// The movement's NFC-e record (empty when there is none).
+RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero);
+RegistroDanfe LeRegistroPorRecno(const QString& recno);
+// The working folder: "nfe", or "nfe/autotemp" on a payment terminal.
+QString PastaTrabalhoNfce();
+
+// The settings, certificate and client of the screen's company.
+struct ConexaoNfce {
+    ConfiguracaoFiscal config;
+    CertificadoA1 certificado;
+    bool certificadoOk = false;
+    std::unique_ptr<ClienteNfe> cliente;
+    std::unique_ptr<ArquivoIni> ini;
+};
+// Built once per action; the certificate's own messages are shown.
+ConexaoNfce& ConexaoAtualNfce(const QString& empresa);
+void EsqueceConexaoNfce();
+
+bool StatusServicoTentativas(TelaNfce& tela, int tentativas);
+// The consultation of the record the screen stands on (btnConsultarClick
+// without a sender): answer, record, movement mark and backup file.
+void ConsultarNfce(TelaNfce& tela, bool mensagens = false);
+
+}  // namespace fiscal

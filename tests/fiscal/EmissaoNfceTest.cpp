@@ -1,0 +1,416 @@
+#include "fiscal/AmbienteNfce.h"
+#include "fiscal/ReferenciasTransporte.h"
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace fiscal;
+
+namespace nfce_teste {
+
+class EmissaoNfce : public AmbienteNfce {};
+
+TEST_F(EmissaoNfce, PreviaNaoNumeraNemGravaModeloMasPreencheSerie) {
+    ASSERT_TRUE(EmitirNfce(tela_, AcaoNfce::Previa));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    EXPECT_EQ(cabecalho(QStringLiteral("modelo")), QString());
+    EXPECT_EQ(cabecalho(QStringLiteral("serie")), QStringLiteral("1"));
+    EXPECT_EQ(impressoes_, QList<bool>{true}) << "one preview";
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("0"));
+}
+
+TEST_F(EmissaoNfce, Modelo55RecusadoAntesDeNumerar) {
+    sql(QStringLiteral("update venda set modelo='55' where recno=") + tela_.recno);
+    EXPECT_FALSE(EmitirNfce(tela_));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("O modelo precisa ser preenchido com 65!")));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    EXPECT_TRUE(tela_.numeroNF.isEmpty());
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+}
+
+// Issued and authorised: record, backup file, movement marks and the
+// document's ICMS on the movement; what the authority received is valid.
+TEST_F(EmissaoNfce, AutorizadaGravaRegistroBackupEMovimento) {
+    sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto) values "
+                       "('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',100)"));
+    ASSERT_TRUE(EmitirNfce(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
+    EXPECT_EQ(cabecalho(QStringLiteral("modelo")), QStringLiteral("65"));
+    EXPECT_EQ(cabecalho(QStringLiteral("tiponota")), QStringLiteral("E"));
+    EXPECT_FALSE(cabecalho(QStringLiteral("emissao")).isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select nf from recpag where documento='VN-00000001/26-F01'")), QStringLiteral("000001"));
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_EQ(danfe(QStringLiteral("notafiscal")), QStringLiteral("00000001"));
+    EXPECT_FALSE(danfe(QStringLiteral("datahora")).isEmpty());
+    const QString chave = danfe(QStringLiteral("danfe")).left(44);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_TRUE(danfe(QStringLiteral("xmlx")).contains(QStringLiteral("<nProt>")));
+    EXPECT_TRUE(QFileInfo::exists(pasta_->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));
+    EXPECT_EQ(cabecalho(QStringLiteral("ValorBCIcms")).toDouble(), 0.0);
+    EXPECT_EQ(impressoes_.size(), 1);
+    const auto reqs = sefaz_->requisicoes();
+    ASSERT_FALSE(reqs.isEmpty());
+    for (const auto& r : reqs) {
+        EXPECT_TRUE(r.schemaValido) << r.mensagem.toStdString() << " " << r.errosSchema.join(u'\n').toStdString();
+        if (r.assinada) EXPECT_TRUE(r.assinaturaValida) << r.mensagem.toStdString();
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+
+    // Pressing create-and-send again only prints it again.
+    impressoes_.clear();
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(impressoes_.size(), 1);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+}
+
+// The document's ICMS figures go back onto the header and the lines.
+TEST_F(EmissaoNfce, IcmsDoDocumentoVoltaAoMovimento) {
+    sql(QStringLiteral("update empresa set siglaestado='BA'"));
+    sql(QStringLiteral("update vendadet set sittrib='000', icms=18, ReducaoBase=10"));
+    tela_.crt = QStringLiteral("3");
+    ASSERT_TRUE(EmitirNfce(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select ValorBCIcms from vendadet")).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select ValorIcms from vendadet")).toDouble(), 16.2);
+    EXPECT_TRUE(danfe(QStringLiteral("xmlx")).contains(QStringLiteral("<vBC>90.00</vBC>")));
+}
+
+TEST_F(EmissaoNfce, NumeracaoPulaNotasJaGravadasEReusaONumero) {
+    sql(QStringLiteral("insert into danfe (empresa,notafiscal,danfe,tiponfcnfe,numero) values "
+                       "('LOJA','00000001','29261212345678000195650010000000011000000010-nfe','NFC','VN-X')"));
+    responde(QStringLiteral("deseja continuar?"), QStringLiteral("NAO"));
+    tela_.formaEmissao = 8;  // offline
+    tela_.motivoContingencia = QStringLiteral("Sem acesso a internet");
+    tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
+    EXPECT_FALSE(EmitirNfce(tela_)) << "the contingency question answered no";
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000002")) << "number 1 is taken by a model-65 record";
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000002"));
+    EXPECT_EQ(cabecalho(QStringLiteral("tiponota")), QStringLiteral("E"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("1"));
+    // The next attempt builds with the same number.
+    respostas_.roteiro.clear();
+    responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000002"));
+    EXPECT_EQ(danfe(QStringLiteral("notafiscal")), QStringLiteral("00000002"));
+}
+
+TEST_F(EmissaoNfce, OfflineImprimeDuasVezesENaoEnvia) {
+    tela_.formaEmissao = 8;
+    tela_.motivoContingencia = QStringLiteral("Sem acesso a internet");
+    tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
+    responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(impressoes_, (QList<bool>{false, false}));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("NFCEOFFLINE"));
+    const QString xml = danfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xJust>Sem acesso a internet</xJust>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<dhCont>2026-12-12T10:00:00")));
+    EXPECT_TRUE(VerificaAssinaturaXml(xml.toUtf8()));
+    EXPECT_EQ(cabecalho(QStringLiteral("tiponota")), QStringLiteral("E"));
+    // A note issued offline is printed twice again.
+    impressoes_.clear();
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(impressoes_.size(), 2);
+
+    // While a day's offline notes are sent, nothing is printed.
+    sql(QStringLiteral("delete from danfe"));
+    venda(QStringLiteral("VN-00000002/26"));
+    tela_.formaEmissao = 8;
+    tela_.motivoContingencia = QStringLiteral("Sem acesso a internet");
+    tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
+    tela_.enviandoLote = true;
+    impressoes_.clear();
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_TRUE(impressoes_.isEmpty());
+}
+
+TEST_F(EmissaoNfce, SemInternetOfereceContingencia) {
+    sefaz_->para();
+    responde(QStringLiteral("deseja entrar em contingência?"), QStringLiteral("SIM"));
+    responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(FormasEmissao().value(tela_.formaEmissao), QStringLiteral("teOffLine"));
+    EXPECT_EQ(tela_.motivoContingencia, QStringLiteral("Sem acesso a internet"));
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("NFCEOFFLINE"));
+    EXPECT_EQ(LerConfiguracao(TelaFiscal::Nfce, QStringLiteral("LOJA")).formaEmissao, tela_.formaEmissao)
+        << "the mode stays in the settings";
+}
+
+// A movement with a number and no record, whose XML lies in the backup
+// folder, gets its record back and is only printed.
+TEST_F(EmissaoNfce, RegistroRecuperadoDoBackupSoReimprime) {
+    ASSERT_TRUE(EmitirNfce(tela_));
+    const QString chave = danfe(QStringLiteral("danfe")).left(44);
+    sql(QStringLiteral("delete from danfe"));
+    tela_.registro = RegistroDanfe();
+    impressoes_.clear();
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_EQ(danfe(QStringLiteral("danfe")), chave + QStringLiteral("-nfe"));
+    EXPECT_EQ(impressoes_.size(), 1);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+}
+
+TEST_F(EmissaoNfce, NcmDoMovimento) {
+    const struct { const char* ncm; bool aceito; } casos[] = {
+        {"22", true}, {"22030000", true}, {"220300001", true}, {"", false}, {"2203", false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.ncm);
+        sql(QStringLiteral("update estoque set ncm='%1'").arg(QString::fromLatin1(k.ncm)));
+        EXPECT_EQ(VerificaNcmMovimento(tela_), k.aceito);
+    }
+    // A removed line does not count.
+    sql(QStringLiteral("update estoque set ncm='' where codigo='P1'"));
+    sql(QStringLiteral("update vendadet set tipo='R'"));
+    EXPECT_TRUE(VerificaNcmMovimento(tela_));
+}
+
+// A service order's lines are in osdet: the check reads them there.
+TEST_F(EmissaoNfce, NcmDaOrdemDeServicoNaSuaTabela) {
+    sql(QStringLiteral("update estoque set ncm='' where codigo='P1'"));
+    sql(QStringLiteral("delete from vendadet"));
+    venda(QStringLiteral("OS-00000001/26"), QStringLiteral("os"));
+    EXPECT_FALSE(VerificaNcmMovimento(tela_));
+    sql(QStringLiteral("update estoque set ncm='22030000'"));
+    EXPECT_TRUE(VerificaNcmMovimento(tela_));
+}
+
+TEST_F(EmissaoNfce, ItensETotaisDoDocumento) {
+    sql(QStringLiteral("delete from vendadet"));
+    const QString l1 = linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 3, 10);
+    sql(QStringLiteral("update vendadet set vldesconto=2 where recno=") + l1);
+    const QString l2 = linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 3, 10);
+    sql(QStringLiteral("update vendadet set acrescimo=10, codigofornecedor='1234567', lote='L1' where recno=") + l2);
+    sql(QStringLiteral("insert into validade (empresa,codigo,lote,validade) values ('LOJA','P1','L1','2027-05-01')"));
+    sql(QStringLiteral("update venda set total=100"));
+    tela_.numeroNF = QStringLiteral("000007");
+    tela_.freteValor = QStringLiteral("10");
+    nfe::Documento d;
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d)) << respostas_.pedidos.value(0).texto.toStdString();
+    ASSERT_EQ(d.itens.size(), 2);
+    EXPECT_EQ(d.itens[0].vDesc, Dinheiro::deDouble(6));
+    EXPECT_EQ(d.itens[1].vUnCom, Decimal10::deDouble(11));
+    EXPECT_EQ(d.itens[1].vProd, Dinheiro::deDouble(33));
+    EXPECT_EQ(d.itens[1].cEAN, QStringLiteral("SEM GTIN"));
+    EXPECT_TRUE(d.itens[1].xProd.contains(QStringLiteral("Lote        |  DtVal")));
+    EXPECT_TRUE(d.itens[1].xProd.contains(QStringLiteral("        L1 | 01/05/2027")));
+    EXPECT_EQ(d.total.vDesc, Dinheiro::deDouble(6)) << "the line discounts";
+    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(110)) << "typed freight adds to the total";
+    EXPECT_EQ(d.total.vFrete, Dinheiro::deDouble(10));
+    ASSERT_EQ(d.pagamentos.size(), 1) << "no receivables: cash for the whole note";
+    EXPECT_EQ(d.pagamentos[0].tPag, QStringLiteral("01"));
+    EXPECT_EQ(d.pagamentos[0].vPag, Dinheiro::deDouble(110));
+
+    tela_.freteSomenteLeitura = true;
+    sql(QStringLiteral("update venda set descontototal=5"));
+    sql(QStringLiteral("update vendadet set vldesconto=0"));
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d));
+    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(100)) << "freight already on the lines";
+    EXPECT_EQ(d.total.vDesc, Dinheiro::deDouble(5)) << "the header discount";
+}
+
+TEST_F(EmissaoNfce, CodigoDeBarrasSoComGtinValido) {
+    sql(QStringLiteral("insert into cfblob (nome, status) values ('nfceenviarcodfornecedor','T')"));
+    sql(QStringLiteral("insert into seriecp (empresa,codigo,codigobarra,numero) values ('LOJA','P1','78912345','CP-1')"));
+    const struct { const char* codigo; const char* cEAN; } casos[] = {
+        {"7891234567895", "7891234567895"}, {"1234567", "SEM GTIN"}, {"78912A45678", "SEM GTIN"}, {"78912345", "SEM GTIN"},
+    };
+    tela_.numeroNF = QStringLiteral("000007");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        sql(QStringLiteral("update vendadet set codigofornecedor='%1'").arg(QString::fromLatin1(k.codigo)));
+        nfe::Documento d;
+        ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d));
+        EXPECT_EQ(d.itens[0].cEAN, QString::fromLatin1(k.cEAN));
+    }
+}
+
+TEST_F(EmissaoNfce, SeriaisNaDescricaoDoItem) {
+    sql(QStringLiteral("insert into cfblob (nome, status) values ('nfeexibirseriaisitens','T')"));
+    sql(QStringLiteral("insert into serievn (empresa,codigo,codigobarra,numero) values ('LOJA','P1','S1','%1'),"
+                       "('LOJA','P1','S2','%1')").arg(tela_.numeroDocumento));
+    tela_.numeroNF = QStringLiteral("000007");
+    nfe::Documento d;
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d));
+    EXPECT_EQ(d.itens[0].xProd, QStringLiteral("PRODUTO P1\r\nSeriais: S1 | S2"));
+}
+
+TEST_F(EmissaoNfce, PagamentosPelasContasAReceber) {
+    sql(QStringLiteral("insert into formapag (descricao, tipopagamento, TefRedeCartao, cgc) values "
+                       "('Cartão Visa Crédito','CRÉDITO','REDE','11.222.333/0001-81'),('Dinheiro','',NULL,NULL)"));
+    sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto,formapagamento,"
+                       "datapagamento,numerodocumento) values "
+                       "('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',40,'Cartão Visa Crédito',curdate(),'AUT1'),"
+                       "('LOJA','VN-00000001/26-F02','CONSUMIDOR','NORMAL',60,'Dinheiro',NULL,'')"));
+    tela_.numeroNF = QStringLiteral("000007");
+    nfe::Documento d;
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d)) << respostas_.pedidos.value(0).texto.toStdString();
+    ASSERT_EQ(d.pagamentos.size(), 2);
+    const nfe::Pagamento& cartao = d.pagamentos[0];
+    EXPECT_EQ(cartao.tPag, QStringLiteral("03"));
+    EXPECT_EQ(cartao.tpIntegra, 1);
+    EXPECT_EQ(cartao.tBand, QStringLiteral("01"));
+    EXPECT_EQ(cartao.cardCNPJ, QStringLiteral("11222333000181"));
+    EXPECT_EQ(cartao.cAut, QStringLiteral("AUT1"));
+    EXPECT_EQ(cartao.indPag, 1) << "the second receivable is not paid: term";
+    EXPECT_EQ(d.pagamentos[1].tPag, QStringLiteral("01"));
+}
+
+TEST_F(EmissaoNfce, DenegadaCanceladaMantendoOuApagandoOMovimento) {
+    for (const bool manter : {true, false}) {
+        SCOPED_TRACE(manter ? "mantém" : "apaga");
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("delete from danfe"));
+        venda(manter ? QStringLiteral("VN-00000010/26") : QStringLiteral("VN-00000011/26"));
+        sefaz_->roteiro(QStringLiteral("enviNFe"), {104, 301, 0});
+        // The authority's consultation tells the same denial.
+        sefaz_->roteiro(QStringLiteral("consSitNFe"), {301, 0, 0});
+        sefaz_->roteiro(QStringLiteral("consSitNFe"), {301, 0, 0});
+        respostas_.roteiro.clear();
+        responde(QStringLiteral("Manter a venda para reemitir"), manter ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+        const QString numero = tela_.numeroDocumento;
+        EmitirNfce(tela_);
+        EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Denegada"));
+        const QString cv = valor(QStringLiteral("select numero from venda where placa='%1'").arg(numero));
+        EXPECT_TRUE(cv.startsWith(u"CV")) << cv.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select tipo from venda where numero='%1'").arg(cv)), QStringLiteral("C"));
+        EXPECT_EQ(valor(QStringLiteral("select numero from danfe")), cv);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where tipo='1'")), manter ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0) << "a denied note sends no event";
+    }
+}
+
+TEST_F(EmissaoNfce, CancelamentoMotivoEMovimentoMantido) {
+    sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto,nf) values "
+                       "('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',50,''),"
+                       "('LOJA','VN-00000001/26-F02','CONSUMIDOR','NORMAL',50,'')"));
+    ASSERT_TRUE(EmitirNfce(tela_));
+    tela_.manterNota = true;
+    const struct { const char* motivo; bool aceito; const char* mensagem; } casos[] = {
+        {"               ", false, "Motivo do concelamento não pode ficar em branco !!!"},
+        {"12345678901234", false, "Preencha pelo menos 15 caracteres no motivo do cancelamento!"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.motivo);
+        respostas_.pedidos.clear();
+        tela_.motivoCancelamento = QString::fromLatin1(k.motivo);
+        responde(QStringLiteral("tem certeza que deseja cancelar"), QStringLiteral("SIM"));
+        EXPECT_EQ(CancelamentoSiga(tela_), k.aceito);
+        EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(k.mensagem)));
+    }
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
+    tela_.motivoCancelamento = QStringLiteral("123456789012345");
+    ASSERT_TRUE(CancelamentoSiga(tela_));
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 1);
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QString()) << "the record moved to the cancelled copy";
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Cancelada"));
+    const QString cv = valor(QStringLiteral("select numero from venda where tipo='C'"));
+    EXPECT_TRUE(cv.startsWith(u"CV"));
+    EXPECT_EQ(valor(QStringLiteral("select numero from danfe")), cv);
+    const QString novo = valor(QStringLiteral("select numero from venda where tipo='1'"));
+    EXPECT_TRUE(novo.startsWith(u"VN") && novo != tela_.numeroDocumento) << novo.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='%1'").arg(novo)), QString());
+    EXPECT_EQ(banco().consulta(QStringLiteral("select documento from recpag order by documento")),
+              (QStringList{novo + QStringLiteral("-F01"), novo + QStringLiteral("-F02")}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where nf<>''")), QStringLiteral("0"));
+    for (const auto& r : sefaz_->requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
+}
+
+TEST_F(EmissaoNfce, OrdemDeServicoAbandonadaViraVendaCancelada) {
+    sql(QStringLiteral("delete from venda"));
+    sql(QStringLiteral("delete from vendadet"));
+    venda(QStringLiteral("OS-00000001/26"), QStringLiteral("os"));
+    ASSERT_TRUE(EmitirNfce(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    tela_.apagarNota = true;
+    tela_.motivoCancelamento = QStringLiteral("cliente desistiu da compra");
+    responde(QStringLiteral("tem certeza que deseja cancelar"), QStringLiteral("SIM"));
+    ASSERT_TRUE(CancelamentoSiga(tela_));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
+    const QString cv = valor(QStringLiteral("select numero from venda where tipo='C'"));
+    EXPECT_TRUE(cv.startsWith(u"CV"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where numero='%1' and tipo='C'").arg(cv)), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("select numero from danfe")), cv);
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Cancelada"));
+}
+
+TEST_F(EmissaoNfce, CartaDeCorrecao) {
+    ASSERT_TRUE(EmitirNfce(tela_));
+    tela_.nota = NotaNfce::CartaCorrecao;
+    tela_.cartaCorrecao = QStringLiteral("Endereço d'Ávila do destinatário");
+    EmitirNfce(tela_);
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Não existe Carta de Correção para NFC-e!")));
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
+
+    // An NF-e movement: the letter goes and its row keeps the apostrophe.
+    sql(QStringLiteral("update venda set modelo='55'"));
+    ASSERT_TRUE(EnviarCartaCorrecaoNfce(tela_));
+    EXPECT_EQ(valor(QStringLiteral("select correcao from danfecc")), tela_.cartaCorrecao);
+    EXPECT_EQ(valor(QStringLiteral("select nseqevento from danfecc")), QStringLiteral("1"));
+    sql(QStringLiteral("update danfecc set nseqevento=19"));
+    respostas_.pedidos.clear();
+    EXPECT_FALSE(EnviarCartaCorrecaoNfce(tela_));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Limite de envios de Carta de Correção por Nota Fiscal alcançado: 19 envios.")));
+}
+
+TEST_F(EmissaoNfce, ReferenciasETransporte) {
+    ReferenciaNota r;
+    r.tipo = QStringLiteral("NF-e");
+    r.chave = QStringLiteral("29261212345678000195650010000000071000000070");
+    EXPECT_TRUE(IncluirReferencia(true, QStringLiteral("VN-1"), QStringLiteral("LOJA"), r));
+    EXPECT_FALSE(IncluirReferencia(true, QStringLiteral("VN-2"), QStringLiteral("LOJA"), r)) << "cited by another movement";
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("ANA, Este registro já foi inserido!")));
+    EXPECT_TRUE(IncluirReferencia(false, QStringLiteral("VN-2"), QStringLiteral("LOJA"), r)) << "the NF-e screen: same movement only";
+    EXPECT_TRUE(IncluirCupomManual(QStringLiteral("VN-3"), QStringLiteral("LOJA"), QStringLiteral("2C"), QStringLiteral("001"),
+                                   QStringLiteral("123")));
+    EXPECT_EQ(VisaoInicialReferencias(QStringLiteral("VN-3"), QStringLiteral("LOJA")), QStringLiteral("Cupons Fiscais Vinculado"));
+    EXPECT_EQ(VisaoInicialReferencias(QStringLiteral("VN-1"), QStringLiteral("LOJA")),
+              QStringLiteral("Notas e Conhecimentos Fiscais"));
+
+    // Two lines of 1,5 of a product weighing 2 and 1,8; a line of a code
+    // missing from the register; a removed line.
+    sql(QStringLiteral("delete from vendadet"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1.5, 10);
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1.5, 10);
+    TransporteMovimento t = CalculaTransporteMovimento(QStringLiteral("vendadet"), tela_.numeroDocumento, QStringLiteral("LOJA"));
+    EXPECT_DOUBLE_EQ(t.quantidade, 3);
+    EXPECT_DOUBLE_EQ(t.pesoBruto, 6);
+    EXPECT_DOUBLE_EQ(t.pesoLiquido, 5.4);
+    ASSERT_TRUE(GravaTransporteMovimento(t));
+    EXPECT_EQ(valor(QStringLiteral("select concat(transqtde,'|',transpesobruto,'|',transpesoliquido) from dadosnf")),
+              QStringLiteral("3|6|5.4"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("XX"), 3, 1);
+    const QString removida = linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 9, 1);
+    sql(QStringLiteral("update vendadet set tipo='R' where recno=") + removida);
+    t = CalculaTransporteMovimento(QStringLiteral("vendadet"), tela_.numeroDocumento, QStringLiteral("LOJA"));
+    EXPECT_DOUBLE_EQ(t.quantidade, 6);
+    EXPECT_DOUBLE_EQ(t.pesoBruto, 9);
+    EXPECT_DOUBLE_EQ(t.pesoLiquido, 5.4);
+
+    // The volume of the note reads a typed weight as a number.
+    sql(QStringLiteral("update dadosnf set TransPesoLiquido='1.234,5', TransQtde='3'"));
+    tela_.numeroNF = QStringLiteral("000007");
+    nfe::Documento d;
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d));
+    ASSERT_EQ(d.transp.volumes.size(), 1);
+    EXPECT_EQ(*d.transp.volumes[0].pesoL, Decimal10::deDouble(1234.5));
+    EXPECT_EQ(*d.transp.volumes[0].qVol, 3);
+
+    sql(QStringLiteral("insert into transpor (nome, placa, uf, cnpj) values ('Rápido Ltda','abc1234','BA','1')"));
+    EXPECT_TRUE(EscolheTransportadora(QStringLiteral("RÁPIDO LTDA")));
+    EXPECT_EQ(valor(QStringLiteral("select placa from dadosnf")), QStringLiteral("ABC1234"));
+    EXPECT_FALSE(EscolheTransportadora(QStringLiteral("Ninguém")));
+}
+
+}  // namespace nfce_teste
