@@ -109,6 +109,16 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
     tipo().OrdemDetalhe = QStringLiteral("Codigo");
     Dados->tela.MontaMovimento = [this](const QString& coluna) { MontaMovimento(coluna.isEmpty() ? MontaOrdem() : coluna); };
     Dados->tela.MontaDetalhe = [this](const QString& ordem) { MontaDetalhe(ordem); };
+    // What the line rules ask of the item grid.
+    Dados->tela.ColunaItemVisivel = [this](const QString& coluna) {
+        return DbgVendaDetalhe && DbgVendaDetalhe->colunaDoCampo(coluna) >= 0;
+    };
+    Dados->tela.ColunaGradeItens = [this] {
+        return DbgVendaDetalhe ? DbgVendaDetalhe->campoDaColuna(DbgVendaDetalhe->currentIndex().column()) : QString();
+    };
+    // A code typed in a consignment return: the items still out are offered.
+    Dados->tela.AtalhoF3Itens = [this] { PesquisaDevolucaoConsignacao(); };
+    Dados->tela.BtSerieClick = [this] { BtSerieClick(); };
     Dados->tela.CriaRelacaoDevolucaoConsignacao = [this](const QString& empresa, const QString& numero, const QString&) {
         RelacaoConsignacao(empresa, numero);
     };
@@ -204,6 +214,7 @@ void TEstoqueSaida::montaTela() {
         {u"BtImportacao", u"Importação", u"Lançar despesas de importação", &TEstoqueSaida::ImDespesaImportacaoClick},
         {u"BtClientePotencial", u"Cliente Potencial", u"Cliente Potencial", &TEstoqueSaida::BtClientePotencialClick},
         {u"BtExpedicao", u"Expedição", u"Enviar para Expedição", &TEstoqueSaida::BtExpedicaoClick},
+        {u"BtSerie", u"Série", u"Número de Série de Produtos Comprados", &TEstoqueSaida::BtSerieClick},
         {u"CalcularPreco", u"Calcular Preço", u"Calcular Preço de Venda Fórmula Personalizada",
          &TEstoqueSaida::CalcularPrecoClick},
     };
@@ -1380,6 +1391,20 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
         l->campo(u"Converte").define(Texto(*l, u"Converte") == u"*" ? QStringLiteral(" ") : QStringLiteral("*"));
     }
     Executa([&] { l->grava(); });
+}
+
+void TEstoqueSaida::BtSerieClick() {
+    Consulta* l = Dados->DetalheAtivo;
+    Consulta& v = Dados->Venda;
+    const QString tipoLinha = Texto(*l, u"tipo");
+    const QString codigo = l->estado() == EstadoConsulta::Insercao && !tipoLinha.isEmpty() ? tipoLinha : Texto(v, u"tipo");
+    chamaProvisorio(QStringLiteral("TLancSeriais"), QStringLiteral("LancamentoSerial"),
+                    {tipo().TabelaMovimento, tipo().TabelaDetalhe, Texto(*l, u"numero"), Texto(v, u"maquina"),
+                     Texto(*l, u"codigo"), Texto(*l, u"recno"), Texto(*l, u"descricao"), Texto(*l, u"qtde"), codigo,
+                     Texto(*l, u"empresa")},
+                    true);
+    DbgVenda->setFocus();
+    DbgVendaDetalhe->setFocus();
 }
 
 void TEstoqueSaida::VerProdutosClick() {

@@ -96,6 +96,8 @@ public:
     void DuploClick(QObject* origem);
     // The product list, its chosen product written into the pending line.
     void VerProdutosClick();
+    // The serial numbers of the current line (the serial form, through the registry).
+    void BtSerieClick();
     // F3 on a consignment return's code: the items still out.
     void PesquisaDevolucaoConsignacao();
     // F11/F12 in the discount: the profit margins of the lines' products.
