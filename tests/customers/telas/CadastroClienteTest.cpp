@@ -149,6 +149,7 @@ TEST_F(TelaCliente, MenuOpensTheRealRegisterWithoutBlocking) {
         t->resize(1360, 760);
         t->show();
         t->Cliente.primeiro();
+        t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Condições Comerciais")));
         QCoreApplication::processEvents();
         t->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("cadastro-cliente.png")));
     }
