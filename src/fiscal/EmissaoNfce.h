@@ -146,3 +146,11 @@ bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString&
 bool CancelamentoSiga(TelaNfce& tela);
 
 }  // namespace fiscal
+
+namespace fiscal {
+class NotaFiscal;
+// The issue of the movement loaded on the NFC-e screen's record: the
+// create-and-send command and the preview of the screen call this; the
+// number, mode, answer and list come back onto the screen's object.
+bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao);
+}  // namespace fiscal

@@ -90,6 +90,7 @@ TEstoqueArq::TEstoqueArq()
     ExibirMargemAbaixo = ConfigAtiva(QStringLiteral("vendaexibirmargemabaixo"));
     ItemJaLancado = ConfigAtiva(QStringLiteral("movimentoitemjalancado"));
     LancarKitProducao = ConfigAtiva(QStringLiteral("lancarvendakitproducao"));
+    IncluirFornecedorVenda = ConfigAtiva(QStringLiteral("incluirfornecedorvenda"));
     MetodoIcmsSubstituicao = ConfigAtiva(QStringLiteral("metodocalculoicmssubstituicao"));
     ligaEventos();
     LigaRegrasLinha(*this);
@@ -225,6 +226,7 @@ void TEstoqueArq::VendaAfterInsert() {
     if (empresa.isEmpty())
         Recusa(QStringLiteral(", é necessário definir a empresa antes ") +
                QStringLiteral("de efetivar a solicitação !!!"), QStringLiteral("Atenção..."));
+    VendedorItem.clear();
     EventosSuspensos suspensos(Venda);
     Venda.campo(u"empresa").define(empresa);
     if (tela.Status) tela.Status(QStringLiteral("Inclusão"));

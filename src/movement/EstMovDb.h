@@ -45,6 +45,9 @@ struct ConfiguracaoMovimento {
 inline QString VendedorAnterior, VendedorAtual, UltimaSerie;
 inline double TotalAnterior = 0;
 inline bool MetodoIcmsSubstituicao = false;
+// The seller of the last saved line, which the next new line takes; cleared
+// when a new document is started.
+inline QString VendedorItem;
 
 class TEstoqueArq {
 public:
@@ -70,10 +73,19 @@ public:
         std::function<void(const QString& coluna)> SelecionaColuna;  // of the item grid
         std::function<void()> FocaGradeItens, FocaGradeCabecalho;
         std::function<void()> ImFreteClick;  // offers to post the freight payable
+        // Of the item grid: whether a line column is shown (unset: every
+        // column the lines dataset has), the column the cursor is in, the
+        // serial-number entry of the current line, and the look-up key F3.
+        std::function<bool(const QString& coluna)> ColunaItemVisivel;
+        std::function<QString()> ColunaGradeItens;
+        std::function<void()> BtSerieClick;
+        std::function<void()> AtalhoF3Itens;
     } tela;
+    // Whether the item grid shows the line column (see tela.ColunaItemVisivel).
+    bool ColunaItemVisivel(const QString& coluna) const;
 
     // Options read at creation.
-    bool ExibirMargemAbaixo = false, ItemJaLancado = false, LancarKitProducao = false;
+    bool ExibirMargemAbaixo = false, ItemJaLancado = false, LancarKitProducao = false, IncluirFornecedorVenda = false;
 
     // --- header events ---------------------------------------------------------
     void VendaAfterInsert();
@@ -161,6 +173,14 @@ public:
     QString RecnoGravado, EmpresaGravada, NumeroGravado, EstadoParticipante;
     double QtdeItemAnterior = 0, QtdeAntesEdicao = 0;
     bool TotalDigitado = false;
+    // Set by the supplier-code entry when the product was found through a
+    // further barcode or a related-unit code: the description check then
+    // keeps the line's supplier code.
+    bool CodigoAlternativo = false;
+
+    // Refuses, on the header grid, a blank header CFOP when it is shown and
+    // required (option `cfopobrigatorio`); ends the caller silently.
+    void TestaCFOP();
 
 private:
     void ligaEventos();

@@ -239,13 +239,26 @@ bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha) {
     if (!NomesEntrada.contains(nome) && !NomesSaida.contains(nome)) return true;
     if (nome == QStringLiteral("Orçamento")) return true;
     Consulta p(&rede());
-    if (!abre(p, QStringLiteral("select tipoproduto from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
+    if (!abre(p, QStringLiteral("select tipoproduto,unidade from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
                      QStringLiteral(" and empresa=") + Aspas(ValorPadrao(empresaEstoque(linha), T(arq.Venda, u"empresa")))) ||
         T(p, u"tipoproduto") == QStringLiteral("Serviço"))
         return true;
-    if (unidadeCadastrada(T(linha, u"Unidade"))) return true;
-    Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);
-    return false;
+    Consulta u(&rede());
+    if (!abre(u, QStringLiteral("select unidade,relacao from unidade where descricao=") + Aspas(T(linha, u"Unidade")))) {
+        Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);
+        return false;
+    }
+    // Without related units, a line's unit other than the product's must
+    // stand for the product's unit in the units table.
+    const QString daLinha = T(linha, u"Unidade"), doProduto = T(p, u"unidade"), base = T(u, u"unidade");
+    if (!ConfigGlobal.TemEstoqueUnidade && daLinha != doProduto && base != doProduto) {
+        Mensagem(QStringLiteral("A Unidade Relacionada na Tabela de Unidades é [") + base + QStringLiteral("] e ") +
+                     QStringLiteral("está diferente da Unidade Padrão do Arquivo de Estoque que é [") + doProduto +
+                     QStringLiteral("] ") + QStringLiteral("Corrija este Conflito !!!"),
+                 QStringLiteral("Operação Incorreta !!!"), Ok, 0, CorVermelha);
+        return false;
+    }
+    return true;
 }
 
 // ---- effects of a saved line ----------------------------------------------------------------
@@ -300,6 +313,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
 
     arq.QtdeAntesEdicao = 0;
     UnidadeRelacionadaEscolhida.clear();
+    VendedorItem = T(linha, u"Vendedor");
 
     // Taxes.  The header totals follow the lines the engine's totalling sums.
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
@@ -560,69 +574,6 @@ QString gravaLinha(TEstoqueArq& arq, Consulta& linha) {
 
 namespace {
 
-// The checks of a line before anything is written, and its derived values.
-void validaLinha(TEstoqueArq& arq, Consulta& linha) {
-    const QString incorreta = QStringLiteral("Operação Incorreta !!!");
-    const auto recusa = [](const QString& texto, const QString& titulo) {
-        Mensagem(texto, titulo, Ok, 0, CorVermelha);
-        AbortaSilenciosamente();
-    };
-    Consulta& venda = arq.Venda;
-    const QString codigo = T(linha, u"codigo"), tipoCab = T(venda, u"tipo");
-    if (codigo.isEmpty()) recusa(UsuarioLogado + QStringLiteral(" código do Produto não pode Ficar em Branco !!!"), incorreta);
-    Consulta produto(&rede());
-    if (!abre(produto, QStringLiteral("select recno,precominimo from estoque where Codigo=") + Aspas(codigo) +
-                           QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
-        recusa(UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), incorreta);
-    const Campo descricao = linha.campoSeExiste(u"descricao");
-    if (descricao.valido() && descricao.comoTexto().trimmed().isEmpty()) {
-        Consulta d(&rede());
-        if (abre(d, QStringLiteral("select descricao from estoque where recno=") + Aspas(T(produto, u"recno"))))
-            descricao.define(T(d, u"descricao"));
-        if (descricao.comoTexto().trimmed().isEmpty())
-            recusa(UsuarioLogado + QStringLiteral(" descrição do Produto não pode ficar em branco !!!"), incorreta);
-    }
-    if (N(linha, u"Qtde") <= 0)
-        recusa(UsuarioLogado + QStringLiteral(" quantidade do Produto tem que ") + QStringLiteral("ser Maior que zero !!!"), incorreta);
-    const QString sittrib = T(linha, u"sittrib");
-    if (!sittrib.isEmpty() && !LeTributo(BuscarTributo(T(linha, u"empresa").isEmpty() ? T(venda, u"empresa") : T(linha, u"empresa"),
-                                                        sittrib),
-                                         nullptr, nullptr))
-        recusa(UsuarioLogado + QStringLiteral(", código situação tributária [ ") + sittrib +
-                   QStringLiteral(" ] não existe, verifique !!!"),
-               Atencao_);
-    if (!ValidaUnidadeLinha(arq, linha)) AbortaSilenciosamente();
-
-    // Derived values, settled from the rates as the line is written.
-    const double preco = N(linha, u"PrecoVenda");
-    linha.campo(u"VlAcrescimo").defineReal(preco * N(linha, u"Acrescimo") / 100);
-    if (preco > 0) linha.campo(u"VlDesconto").defineReal(aproxima(preco * N(linha, u"Desconto") / 100));
-    if (!arq.TotalDigitado) {
-        const QString dias = T(linha, u"dias");
-        const double unitario = preco + preco * N(linha, u"Acrescimo") / 100 - N(linha, u"VlDesconto");
-        linha.campo(u"Total").defineReal(aproxima((N(linha, u"Qtde") - N(linha, u"qtd_cancelado")) *
-                                                  double(dias.isEmpty() ? 1 : TextoParaInteiro(dias)) * unitario));
-    }
-    double base = N(linha, u"Total") + N(linha, u"valorimportacao");
-    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), ValorPadrao(T(linha, u"empresa"), T(venda, u"empresa"))))
-        base += N(linha, u"valorfrete");
-    if (N(linha, u"Ipi") > 0) linha.campo(u"VlIpi").defineReal(N(linha, u"Ipi") * base / 100);
-    else if (N(linha, u"VlIpi") > 0 && N(linha, u"Total") > 0 && base != 0) linha.campo(u"Ipi").defineReal(N(linha, u"VlIpi") / base * 100);
-    else linha.campo(u"VlIpi").defineNulo();
-    if (N(linha, u"VlIpi") > 0) linha.campo(u"VlIpi").defineReal(aproxima(N(linha, u"VlIpi")));
-    if (N(linha, u"Comissao") > 0) linha.campo(u"VlComissao").defineReal(N(linha, u"Total") * N(linha, u"Comissao") / 100);
-
-    const double minimo = N(produto, u"precominimo"), qtde = N(linha, u"Qtde");
-    if (minimo > 0 && TipoEm(tipoCab, QStringLiteral("0136AD")) && qtde > 0 &&
-        minimo > TruncaDecimais(N(linha, u"Total") / qtde) + 1e-9) {
-        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-        recusa(QStringLiteral("O Valor unitário do Produto [") + br.toString(N(linha, u"Total") / qtde, 'f', 4) +
-                   QStringLiteral("] está menor que o mínimo definido no Cadastro de Estoque que é [") +
-                   br.toString(minimo, 'f', FormProceda->Decimais.toInt()) + QStringLiteral("] !!!"),
-               QStringLiteral("Atenção !!!"));
-    }
-}
-
 // What a purchase line writes to the product before the line itself: its
 // cost and the registration of a new lot; inside the line's unit of work.
 bool custoELoteDaCompra(TEstoqueArq& arq, Consulta& linha) {
@@ -681,7 +632,7 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
     }
     // Refused before the unit of work and outside the save pattern, so that
     // the line stays in the grid, in edit, with what the user typed.
-    validaLinha(arq, linha);
+    ValidaLinhaAntesGravar(arq, linha);
     if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
     GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
 }
@@ -906,6 +857,17 @@ void LigaRegrasLinha(TEstoqueArq& arq) {
     for (Consulta* linha : {&arq.VendaDet, &arq.OsDet}) {
         LigaCamposLinha(arq, *linha);
         linha->setAoDefinirTexto(QStringLiteral("Qtde"), [&arq](Campo c, const QString& t) { VendaDetQTDESetText(arq, c, t); });
+        linha->setAoDefinirTexto(QStringLiteral("codigo"), [&arq](Campo c, const QString& t) { VendaDetCODIGOSetText(arq, c, t); });
+        linha->setAoDefinirTexto(QStringLiteral("codigofornecedor"),
+                                 [&arq](Campo c, const QString& t) { VendaDetCODIGOFORNECEDORSetText(arq, c, t); });
+        linha->setAoDefinirTexto(QStringLiteral("descricao"),
+                                 [&arq](Campo c, const QString& t) { VendaDetDESCRICAOSetText(arq, c, t); });
+        for (const char* coluna : {"codigo", "codigofornecedor"})
+            linha->setAoValidar(QLatin1String(coluna), [&arq](Campo c) { VendaDetCODIGOValidate(arq, c); });
+        linha->setAoValidar(QStringLiteral("descricao"), [&arq](Campo c) { VendaDetDESCRICAOValidate(arq, c); });
+        linha->eventos().novoRegistro = [&arq](Consulta& l) { VendaDetAfterInsert(arq, l); };
+        linha->eventos().antesEditar = [&arq](Consulta& l) { VendaDetBeforeEdit(arq, l); };
+        linha->eventos().depoisEditar = [&arq](Consulta& l) { VendaDetAfterEdit(arq, l); };
         linha->eventos().antesGravar = [&arq](Consulta& l) {
             VendaDetBeforePost(arq, l);
             AbortaSilenciosamente();

@@ -25,9 +25,16 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto);
 bool DetGravado(TEstoqueArq& arq, Consulta& linha);
 
 // The checks a line must pass before it is written, so that a save is
-// refused before anything changes: the product's unit is registered.
-// False after the message.
+// refused before anything changes: the product's unit is registered and,
+// without related units, stands for the product's unit.  False after the
+// message.
 bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha);
+// Every check of a line before it is written (product, description and
+// codes of a changed line, serials, MVA, return limit, lot, quantities,
+// CFOP, IPI and tax codes, returned quantity, credit limit, seller, unit,
+// minimum price) with the values the save derives from the rates, and the
+// ICMS-ST warnings.  A refusal ends with the silent abort, nothing written.
+void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha);
 
 // Before the line row is deleted: the refusals, then the reversal of its
 // stock, lot, reservation, cost, serials, kit movement, twin line and grid
@@ -43,6 +50,37 @@ void AvisosLinhaGravada(TEstoqueArq& arq, Consulta& linha);
 // The line's save: the checks, then the row and its effects in one unit of
 // work; the dataset ends browsing on the written row.
 void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha);
+
+// ---- the product of a line --------------------------------------------------------------------
+// Code typed: the product of the header's company (or a kit, whose lines
+// are posted instead), refused when unknown, inactive or without balance for
+// the kind; then code, supplier's code and description are written.
+void VendaDetCODIGOSetText(TEstoqueArq& arq, Campo campo, const QString& texto);
+// Code or supplier's code written: never on a saved line; a code already in
+// the document is asked about (option `movimentoitemjalancado`).
+void VendaDetCODIGOValidate(TEstoqueArq& arq, Campo campo);
+// Supplier's code or barcode typed (leading characters discarded as
+// configured): the product by supplier's code, a further barcode or a
+// related unit's code; on a saved line, a serial number bought of it.
+void VendaDetCODIGOFORNECEDORSetText(TEstoqueArq& arq, Campo campo, const QString& texto);
+// Description typed: must be a product's of the header's company.
+void VendaDetDESCRICAOSetText(TEstoqueArq& arq, Campo campo, const QString& texto);
+// Description written: the line filled from its product (balance, price by
+// kind and level, codes, long description, CFOP, unit, tax codes, ICMS,
+// total 0 until the quantity, seller, the customer's last price).
+void VendaDetDESCRICAOValidate(TEstoqueArq& arq, Campo campo);
+
+// ---- a new line and a line opened for change ------------------------------------------------
+// After-insert: refused on a movement with payments (without the right);
+// the header's date, number, company and machine, the last line's seller, a
+// rental's start and a quotation's item number.
+void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha);
+// Before-edit: the guards of a saved line (header CFOP, removed or exchange
+// line, payments, the kind's change rights, a converted consignment return,
+// a retroactive change); a refusal leaves the line browsing.
+void VendaDetBeforeEdit(TEstoqueArq& arq, Consulta& linha);
+// After-edit: the quantity and company the save measures against.
+void VendaDetAfterEdit(TEstoqueArq& arq, Consulta& linha);
 
 // ---- field rules of a line ------------------------------------------------------------
 // Each keeps the dependent values of the line consistent while it is typed;

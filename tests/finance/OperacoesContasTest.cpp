@@ -452,3 +452,36 @@ TEST_F(OperacoesContasTest, CustodyRefusesReconciledAndDistributedEntries) {
     EXPECT_FALSE(ops->PreparaCustodia(bruto));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" não é possível fazer Custódia de lançamentos do tipo Distribuído !!!")));
 }
+
+TEST_F(OperacoesContasTest, FailedRowLeavesCustodyAndDifferenceUnwritten) {
+    // Custody: the second settlement fails, the first stays open too.
+    const QString a = entrada(QStringLiteral("2"), 100, hoje.addDays(10));
+    const QString b = entrada(QStringLiteral("2"), 200, hoje.addDays(10));
+    lista(QStringLiteral("2"));
+    banco().executa(QStringLiteral("create trigger falha_recpag before update on recpag for each row begin "
+                                   "if new.valorprevisto=200 and new.tipo='4' then signal sqlstate '45000' set message_text='falha'; end if; end"));
+    double bruto = 0;
+    ASSERT_TRUE(ops->PreparaCustodia(bruto));
+    PedidoCustodia c{hoje.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("3,00"), QStringLiteral("BANCO"), QStringLiteral("CARTAO")};
+    TotaisCustodia t;
+    ASSERT_TRUE(ops->SimulaCustodia(c, t));
+    EXPECT_FALSE(ops->ExecutaCustodia(c));
+    EXPECT_EQ(coluna(a, QStringLiteral("tipo")), QStringLiteral("2"));
+    EXPECT_EQ(coluna(b, QStringLiteral("tipo")), QStringLiteral("2"));
+    banco().executa(QStringLiteral("drop trigger falha_recpag"));
+
+    // Difference to a settled destination: the second part fails, the source is not changed.
+    banco().executa(QStringLiteral("create trigger falha_recpag before insert on recpag for each row begin "
+                                   "if new.historico like '%Lanç. Autom.%' then signal sqlstate '45000' set message_text='falha'; end if; end"));
+    const QString r = entrada(QStringLiteral("1"), 100, hoje);
+    lista(QStringLiteral("1"));
+    ASSERT_TRUE(vaiPara(r));
+    ASSERT_TRUE(modulo->IniciaEdicao());
+    digita("ValorReal", QStringLiteral("110"));
+    PedidoDiferenca p;
+    p.destino = QStringLiteral("Pago");
+    p.secundario = QStringLiteral("JUROS");
+    EXPECT_FALSE(ops->SigaDiferenca(p));
+    EXPECT_EQ(coluna(r, QStringLiteral("concat_ws('|',tipo,tipolancamento,cast(ifnull(valorreal,0) as double))")), QStringLiteral("1|NORMAL|0"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where recno<>") + r + QStringLiteral(" and tipo<>'2'")), QStringLiteral("0"));
+}

@@ -414,3 +414,46 @@ TEST_F(EmissaoNfce, ReferenciasETransporte) {
 }
 
 }  // namespace nfce_teste
+
+namespace nfce_teste {
+
+// The screen's object: its record goes into the issue and the number, the
+// answer and the printout come back to it.
+TEST_F(EmissaoNfce, PelaNotaDaTela) {
+    fiscal::NotaFiscal nota(TelaFiscal::Nfce);
+    auto& r = nota.r;
+    r.EdtNumeroDocumento = tela_.numeroDocumento;
+    r.EdtEmpresa = r.NotaFiscalEmpresa = tela_.empresa;
+    r.EdtRecno = tela_.recno;
+    r.EdtMaquina = tela_.maquina;
+    r.EdtClienteBase = tela_.clienteBase;
+    r.EdtCfop = tela_.cfop;
+    r.edtEmitCNPJ = tela_.emitCNPJ;
+    r.edtEmitIE = tela_.emitIE;
+    r.edtEmitRazao = tela_.emitRazao;
+    r.edtEmitLogradouro = tela_.emitLogradouro;
+    r.edtEmitNumero = tela_.emitNumero;
+    r.edtEmitBairro = tela_.emitBairro;
+    r.edtEmitCodCidade = tela_.emitCodCidade;
+    r.edtEmitCidade = tela_.emitCidade;
+    r.edtEmitUF = tela_.emitUF;
+    r.edtEmitCEP = tela_.emitCEP;
+    r.LboxCpjCnpjAutXml = tela_.autorizadosXml;
+    nota.config.crt = QStringLiteral("1");
+    int impressos = 0;
+    QString chaveImpressa;
+    nota.ganchos.imprimir = [&](const nfe::Documento& d, const fiscal::NotaComponente& n, const QString&) {
+        ++impressos;
+        chaveImpressa = n.lida.chave;
+        EXPECT_FALSE(d.qrCode.isEmpty());
+        return true;
+    };
+    ASSERT_TRUE(EmitirNfce(nota, AcaoNfce::Emitir)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(nota.r.EdtNumeroNF, QStringLiteral("000001"));
+    EXPECT_EQ(impressos, 1);
+    EXPECT_EQ(chaveImpressa + QStringLiteral("-nfe"), danfe(QStringLiteral("danfe")));
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_FALSE(nota.r.MemoResp.isEmpty());
+}
+
+}  // namespace nfce_teste

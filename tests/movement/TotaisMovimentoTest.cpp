@@ -149,8 +149,8 @@ TEST_F(TotaisTeste, ValuesOfAMovementWithInstalmentsCannotChange) {
     EXPECT_FALSE(digita(u"acrescimototal", QStringLiteral("5")));
     EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
     abreLinhas();
-    arq_->VendaDet.edita();
-    EXPECT_THROW(arq_->VendaDet.campo(u"qtde").defineReal(2), AbortoSilencioso);
+    // The line does not even open for change.
+    EXPECT_THROW(arq_->VendaDet.edita(), AbortoSilencioso);
     EXPECT_EQ(arq_->VendaDet.estado(), EstadoConsulta::Navegacao);
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("excluir todos os pagamentos referentes a [") + numero));
 }

@@ -168,20 +168,7 @@ bool TFrmCprCheque::SigaImprimirChequeClick() {
     }
     if (CkCheque->isChecked()) {
         TChequeImpressao superficie;
-        superficie.item(QStringLiteral("Valor")).texto = ValorCheque->text();
-        superficie.ValorExtenso = LinhasVisiveis(ValorExtenso1);
-        superficie.item(QStringLiteral("Nominal")).texto = ChequeNominal->text();
-        superficie.item(QStringLiteral("Cidade")).texto = ChequeCidade->text();
-        superficie.item(QStringLiteral("Dia")).texto = dia_;
-        superficie.item(QStringLiteral("Mes")).texto = mes_;
-        superficie.item(QStringLiteral("Ano")).texto = ano_;
-        const struct { const char* componente; const char* posicao; } itens[] = {
-            {"Valor", "Valor"}, {"ValorExtenso1", "Extenso"}, {"ValorExtenso2", "Extenso2"}, {"Nominal", "Nominal"},
-            {"Cidade", "Cidade"}, {"Dia", "Dia"}, {"Mes", "Mes"}, {"Ano", "Ano"}};
-        for (const auto& i : itens) {
-            const Cheques::Posicao p = layout.value(QString::fromUtf8(i.posicao));
-            superficie.posiciona(QString::fromUtf8(i.componente), p.topo, p.esquerda);
-        }
+        MontaCheque(superficie, layout);
         superficie.imprime(this);
         impresso_ = true;
     }
@@ -198,6 +185,25 @@ bool TFrmCprCheque::SigaImprimirChequeClick() {
     if (CkCopia->isChecked()) MontaCopiaCheque(NumeroCheque->text(), ValorCheque->text(), ChequeNominal->text(), conta_);
     accept();
     return true;
+}
+
+void TFrmCprCheque::MontaCheque(TChequeImpressao& superficie, const QHash<QString, Cheques::Posicao>& layout) {
+    superficie.item(QStringLiteral("Valor")).texto = ValorCheque->text();
+    superficie.ValorExtenso = LinhasVisiveis(ValorExtenso1);
+    superficie.item(QStringLiteral("ValorExtenso1")).texto = superficie.ValorExtenso.value(0);
+    superficie.item(QStringLiteral("ValorExtenso2")).texto = superficie.ValorExtenso.value(1);
+    superficie.item(QStringLiteral("Nominal")).texto = ChequeNominal->text();
+    superficie.item(QStringLiteral("Cidade")).texto = ChequeCidade->text();
+    superficie.item(QStringLiteral("Dia")).texto = dia_;
+    superficie.item(QStringLiteral("Mes")).texto = mes_;
+    superficie.item(QStringLiteral("Ano")).texto = ano_;
+    const struct { const char* componente; const char* posicao; } itens[] = {
+        {"Valor", "Valor"}, {"ValorExtenso1", "Extenso"}, {"ValorExtenso2", "Extenso2"}, {"Nominal", "Nominal"},
+        {"Cidade", "Cidade"}, {"Dia", "Dia"}, {"Mes", "Mes"}, {"Ano", "Ano"}};
+    for (const auto& i : itens) {
+        const Cheques::Posicao p = layout.value(QString::fromUtf8(i.posicao));
+        superficie.posiciona(QString::fromUtf8(i.componente), p.topo, p.esquerda);
+    }
 }
 
 void MontaCopiaCheque(const QString& numero, const QString& valorCheque, const QString& favorecido, const QString& conta) {

@@ -3,7 +3,11 @@
 // it at the positions of the account's bank, its back and its copy (the list
 // of the entries it pays).  It writes nothing into the entries.
 
+#include "finance/ChequesContas.h"
+
 #include <QDialog>
+
+class TChequeImpressao;
 
 class QCheckBox;
 class QLabel;
@@ -24,6 +28,8 @@ public:
     // Prints what is ticked; false (message shown) when the bank has no layout.
     bool SigaImprimirChequeClick();
     bool impresso() const { return impresso_; }
+    // Puts the cheque's texts on the print surface at the bank's positions.
+    void MontaCheque(TChequeImpressao& superficie, const QHash<QString, Cheques::Posicao>& layout);
 
     QLineEdit *NumeroCheque = nullptr, *ChequeNominal = nullptr, *ChequeCidade = nullptr;
     QLabel *NomeConta = nullptr, *ValorCheque = nullptr, *DataCheque = nullptr;

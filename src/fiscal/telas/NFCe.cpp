@@ -1,10 +1,13 @@
 #include "fiscal/telas/NFCe.h"
 
+#include "fiscal/EmissaoNfce.h"
+
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Progresso.h"
+#include "core/Servicos.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -149,6 +152,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
         if (const auto a = acoes.value(QStringLiteral("btnCriarEnviar"))) a();
     };
     nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
+    // Create-and-send: the issue of the loaded movement.
+    acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
+        fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+        atualizaTela();
+    });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
             XmlProgresso->hide();
@@ -226,8 +234,13 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
               &TNotaFiscalEletronicaConsumidor::btnStatusServClick);
     criaBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"), QStringLiteral("Consultar Nota Fiscal"),
               &TNotaFiscalEletronicaConsumidor::btnConsultarClick);
-    criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
-              &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    TImageGen* imprimir = criaBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Preview de Impressão"),
+                                    &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
+    // The right button on the print button opens the screen's help.
+    imprimir->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imprimir, &QWidget::customContextMenuRequested, this, [] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QString(), QStringLiteral("help_nfce"));
+    });
     criaBotao(QStringLiteral("DanfExportar"), QStringLiteral("Gerar XML"), QStringLiteral("Gerar XML de todas as notas fiscais selecionadas"),
               &TNotaFiscalEletronicaConsumidor::DanfExportarClick);
     criaBotao(QStringLiteral("btnCancNF"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar NFC-e"), nullptr);

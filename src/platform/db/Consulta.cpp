@@ -1104,9 +1104,11 @@ void Consulta::edita() {
         insere();
         return;
     }
+    dispara(eventos_.antesEditar);
     iniciaBuffer(false);
     estado_ = EstadoConsulta::Edicao;
     notifica(MudancaConsulta::EstadoMudou, pos_);
+    dispara(eventos_.depoisEditar);
 }
 
 void Consulta::insere() {

@@ -160,6 +160,9 @@ struct EventosConsulta {
     Evento antesApagar, depoisApagar;
     Evento antesRolar, depoisRolar;
     Evento novoRegistro;  // after insere()/anexa(): fills defaults with define()
+    // Around edita(): a throwing antesEditar leaves the row browsing, as it
+    // was; depoisEditar runs once the row is in edit state.
+    Evento antesEditar, depoisEditar;
 };
 
 // What changed, for item models and other watchers.  A change of rows is told

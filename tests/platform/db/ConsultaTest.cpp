@@ -396,6 +396,32 @@ TEST_F(ConsultaTest, ZeroDatesReadAsNull) {
     }
 }
 
+TEST_F(ConsultaTest, EditEventsSurroundTheEditAndABeforeEditRefusalKeepsTheRowBrowsing) {
+    Consulta q(c.get());
+    q.setSql(QStringLiteral("select * from produto order by recno"));
+    ASSERT_TRUE(q.abre());
+    QStringList ev;
+    bool recusa = true;
+    const auto estado = [](const Consulta& d) {
+        return d.estado() == EstadoConsulta::Edicao ? QStringLiteral("E") : QStringLiteral("N");
+    };
+    q.eventos().antesEditar = [&](Consulta& d) {
+        ev << QStringLiteral("antesEditar:") + estado(d);
+        if (recusa) throw std::runtime_error("recusado");
+    };
+    q.eventos().depoisEditar = [&](Consulta& d) { ev << QStringLiteral("depoisEditar:") + estado(d); };
+    EXPECT_THROW(q.edita(), std::runtime_error);
+    EXPECT_EQ(q.estado(), EstadoConsulta::Navegacao);
+    recusa = false;
+    q.edita();
+    EXPECT_EQ(q.estado(), EstadoConsulta::Edicao);
+    q.edita();  // already editing: nothing runs again
+    q.cancela();
+    q.anexa();  // a new row is no edit
+    q.cancela();
+    EXPECT_EQ(ev, (QStringList{"antesEditar:N", "antesEditar:N", "depoisEditar:E"}));
+}
+
 TEST_F(ConsultaTest, EventsRunInOrderCanBeSwappedSuspendedAndCancel) {
     Consulta q(c.get());
     q.setSql(QStringLiteral("select * from produto order by recno"));

@@ -1,0 +1,101 @@
+// The NFC-e issue run from the screen's object: its record becomes the
+// issue's, and what the issue changed goes back to the screen.
+
+#include "fiscal/EmissaoNfce.h"
+
+#include "core/Conversoes.h"
+#include "fiscal/NotaFiscal.h"
+#include "fiscal/RegistroNfce.h"
+#include "platform/fiscaldoc/LeituraNfe.h"
+
+namespace fiscal {
+
+bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
+    const RegistroNotaFiscal& r = nota.r;
+    TelaNfce t;
+    t.numeroDocumento = r.EdtNumeroDocumento;
+    t.empresa = r.EdtEmpresa;
+    t.arquivo = r.EdtArquivo;
+    t.recno = r.EdtRecno;
+    t.numeroNF = r.EdtNumeroNF;
+    t.maquina = r.EdtMaquina;
+    t.clienteBase = r.EdtClienteBase;
+    t.clienteFantasia = r.EdtClienteFantasia;
+    t.ordem = r.EdtOrdem;
+    t.cfop = r.EdtCfop;
+    t.dataEmissao = r.EdtDataEmissao;
+    t.emitCNPJ = r.edtEmitCNPJ;
+    t.emitIE = r.edtEmitIE;
+    t.emitRazao = r.edtEmitRazao;
+    t.emitFantasia = r.edtEmitFantasia;
+    t.emitLogradouro = r.edtEmitLogradouro;
+    t.emitNumero = r.edtEmitNumero;
+    t.emitComplemento = r.edtEmitComp;
+    t.emitBairro = r.edtEmitBairro;
+    t.emitCodCidade = r.edtEmitCodCidade;
+    t.emitCidade = r.edtEmitCidade;
+    t.emitUF = r.edtEmitUF;
+    t.emitCEP = r.edtEmitCEP;
+    t.emitFone = r.edtEmitFone;
+    t.crt = nota.config.crt;
+    t.clienteCnpj = r.EdtClienteCnpj;
+    t.clienteCpf = r.EdtClienteCpf;
+    t.clienteRazaoSocial = r.EdtClienteRazaoSocial;
+    t.clienteEmail = r.EdtClienteEmail;
+    t.clienteEndereco = r.EdtClienteEndereco;
+    t.clienteNumero = r.EdtClienteNumero;
+    t.clienteBairro = r.EdtClienteBairro;
+    t.clienteCodigoCidade = r.EdtClienteCodigoCidade;
+    t.clienteCidade = r.EdtClienteCidade;
+    t.clienteUf = r.EdtClienteUf;
+    t.clienteCep = r.EdtClienteCep;
+    t.clienteTelefone = r.EdtClienteTelefone;
+    t.clientePais = r.EdtClientePais;
+    t.atividadeDestinatario = r.AtividadeDestinatario;
+    t.freteValor = r.EdtFreteValor.isEmpty() ? QStringLiteral("0") : r.EdtFreteValor;
+    t.acrescimoTotal = r.EdtAcrescimoTotal;
+    t.importacao = r.EdtImportacao;
+    t.valorImportacao = r.EdtValorImportacao;
+    t.observacao = r.MemoObservacao;
+    t.formaEmissao = nota.formaEmissao;
+    t.motivoContingencia = nota.config.contingenciaMotivo;
+    t.dataHoraContingencia = nota.config.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    t.numeroPedido = nota.config.enviaNumPedido;
+    t.descricaoResumida = nota.config.descricaoResumida;
+    t.autorizadosXml = r.LboxCpjCnpjAutXml;
+    t.registro = LeRegistroNfce(t.empresa, t.numeroDocumento);
+
+    // The screen prints through its own DANFE.
+    const ServicosTelaNfce antes = ServicosNfce;
+    ServicosNfce.imprime = [&nota](const TelaNfce& tela, bool) {
+        if (!nota.ganchos.imprimir) return;
+        std::optional<nfe::Documento> d = tela.emitido.documento.itens.isEmpty()
+                                              ? LeDocumentoNfe(tela.emitido.xml)
+                                              : std::optional<nfe::Documento>(tela.emitido.documento);
+        if (!d) return;
+        if (d->qrCode.isEmpty()) {
+            d->qrCode = tela.emitido.qrCode;
+            d->urlChave = tela.emitido.urlChave;
+        }
+        NotaComponente n;
+        n.xml = tela.emitido.xml;
+        n.lida = LeNotaXml(tela.emitido.xml);
+        n.confirmada = tela.emitido.retorno.cStatProtocolo != 0;
+        n.protocolo.cStat = tela.emitido.retorno.cStatProtocolo;
+        n.protocolo.xMotivo = tela.emitido.retorno.xMotivoProtocolo;
+        n.protocolo.nProt = tela.emitido.retorno.nProt;
+        n.protocolo.dhRecbto = tela.emitido.retorno.dhRecbto;
+        nota.ganchos.imprimir(*d, n, QString());
+    };
+    ServicosNfce.mostraResposta = [&nota](const QByteArray& resposta) { nota.r.MemoResp = QString::fromUtf8(resposta); };
+    const bool ok = EmitirNfce(t, acao);
+    ServicosNfce = antes;
+
+    nota.r.EdtNumeroNF = t.numeroNF;
+    nota.formaEmissao = t.formaEmissao;
+    if (!t.resposta.isEmpty()) nota.r.MemoResp = QString::fromUtf8(t.resposta);
+    nota.AbreListaMovimento();
+    return ok;
+}
+
+}  // namespace fiscal
