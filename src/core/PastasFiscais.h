@@ -15,6 +15,10 @@ inline QString PastaNfeBackup() { return QStringLiteral("nfe/Backup"); }
 inline QString PastaNfeAutotemp() { return QStringLiteral("nfe/autotemp"); }
 inline QString PastaNfeFsda() { return QStringLiteral("nfe/fsda"); }
 
+// The fiscal settings file in the program folder (one section per company);
+// the invoice screens write it, the NFC-e readiness check reads it.
+inline QString NomeConfiguracaoFiscal() { return QStringLiteral("zelvarnfe.ini"); }
+
 inline QStringList PastasFiscais() {
     return {PastaSchemasNfe(), PastaNfe(), PastaNfeBackup(), PastaNfeAutotemp(), PastaNfeFsda()};
 }

@@ -76,7 +76,7 @@ bool LeInteiro(const QString& texto, int& destino, QString* erro) {
 
 }  // namespace
 
-QString ArquivoConfiguracaoFiscal() { return JuntaCaminho(PastaPrograma(), QStringLiteral("zelvarnfe.ini")); }
+QString ArquivoConfiguracaoFiscal() { return JuntaCaminho(PastaPrograma(), NomeConfiguracaoFiscal()); }
 QString ArquivoSenhasFiscais() { return JuntaCaminho(PastaPrograma(), QStringLiteral("zelvarnfe-senhas.ini")); }
 
 const QStringList& FormasEmissao() {

@@ -3,6 +3,7 @@
 #include "core/RegistroLog.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Progresso.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "schema/Declaracao.h"
@@ -222,17 +223,47 @@ void VerificaTiposImpressaoMovimento() {
     FormProceda->GravaImpressao = FormProceda->TotalImpressao;
 }
 
-void VerificarCest(const QString&, const QString&) {
+void VerificarCest(const QString& empresa, const QString& codigo) {
     if (!FormProceda) return;
-    bool mudou = false;
-    for (const char* t : {"estoque", "tabcest"}) {
-        const QString tabela = QLatin1String(t);
-        if (!ExisteColuna(Rede(), tabela, QStringLiteral("cest"))) continue;
-        mudou = true;
-        ExecutaRedeJournal(QStringLiteral("update ") + tabela
-                           + QStringLiteral(" set cest=lpad(cest,7,'0') where cest<>'' and length(cest)<7"));
+    if (!ExisteColuna(Rede(), QStringLiteral("estoque"), QStringLiteral("cest"))) return;
+    ExecutaRedeJournal(QStringLiteral("update estoque set cest=lpad(cest,7,'0'),atualizadodatahora=now() where cest<>'' "
+                                      "and cest is not null and length(cest)<7"));
+    const bool temTabela = ExisteColuna(Rede(), QStringLiteral("tabcest"), QStringLiteral("cest"));
+    if (temTabela)
+        ExecutaRedeJournal(QStringLiteral("update tabcest set cest=lpad(cest,7,'0') where cest<>'' and cest is not null and "
+                                          "length(cest)<7"));
+    QString sql = QStringLiteral("select recno,empresa,codigo,ncm,cest from estoque where ncm<>'' and ncm is not null and "
+                                 "(cest='' or cest is null or (length(cest)>0 and length(cest)<>7))");
+    if (!codigo.isEmpty()) sql += QStringLiteral(" and codigo=") + CitaTextoSql(codigo);
+    if (!empresa.isEmpty()) sql += QStringLiteral(" and empresa=") + CitaTextoSql(empresa);
+    const QList<QStringList> produtos = LinhasSql(Rede(), sql);
+    if (produtos.isEmpty()) return;
+    JanelaProgresso(QString(), QStringLiteral("andamento"), QStringLiteral("Verificando códigos CEST"), 0,
+                    int(produtos.size()));
+    for (const QStringList& p : produtos) {
+        const QString recno = p.value(0), emp = p.value(1), cod = p.value(2), ncm = p.value(3), cest = p.value(4);
+        // The first row of the CEST table whose NCM holds the product's.
+        const QList<QStringList> achados =
+            temTabela ? LinhasSql(Rede(), QStringLiteral("select recno,cest from tabcest where ncm like ") +
+                                              LikeContem(ncm) + QStringLiteral(" order by recno limit 1"))
+                      : QList<QStringList>{};
+        const QString daTabela = achados.isEmpty() ? QString() : achados.first().value(1);
+        if (daTabela.size() == 7) {
+            ExecutaRedeJournal(QStringLiteral("update estoque set cest=") + CitaTextoSql(daTabela) +
+                               QStringLiteral(",atualizadodatahora=now() where recno=") + recno);
+            RegistraLog(QStringLiteral("Atualizado CEST"),
+                        QStringLiteral("Usuário confirmou a atualização do campo Cest relacionando a informação do NCM do "
+                                       "item: empresa=") +
+                            emp + QStringLiteral(" Código=") + cod + QStringLiteral(" NCM=") + ncm +
+                            QStringLiteral(" e preencheu seguinte cest ") + daTabela);
+        } else if (!cest.isEmpty() && cest.size() != 7) {
+            ExecutaRedeJournal(QStringLiteral("update estoque set cest=null,atualizadodatahora=now() where recno=") + recno);
+            RegistraLog(QStringLiteral("Atualizado CEST"),
+                        QStringLiteral("Usuário foi informado que o código preenchido no campo Cest[") + cest +
+                            QStringLiteral("] está fora do padrão no item: empresa=") + emp + QStringLiteral(" Código=") + cod);
+        }
+        JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
     }
-    if (mudou) RegistraLog(QStringLiteral("Atualizado CEST"), QStringLiteral("Atualizado CEST"));
 }
 
 void CriarItensFixos(const QString& empresa, const QString& nomeModulo) {

@@ -25,8 +25,11 @@ void MigraTabelasLocaisMaquina();
 void MigraTabelasTmpMaquina();
 // Fills configgeral.TipoImpressao with the print layout list when empty.
 void VerificaTiposImpressaoMovimento();
-// CEST codes of estoque and tabcest written with seven digits; logs
-// "Atualizado CEST".
+// CEST codes of estoque and tabcest written with seven digits; a product
+// with an NCM and a missing or malformed CEST takes the seven-digit code of
+// the first CEST row of its NCM, else a malformed code is cleared (a blank
+// one stays blank); each change is logged ("Atualizado CEST").  Narrowed by
+// company and product code when given.
 void VerificarCest(const QString& = QString(), const QString& = QString());
 // The restaurant module's fixed items and counter table of a company.
 void CriarItensFixos(const QString& empresa, const QString& nomeModulo);

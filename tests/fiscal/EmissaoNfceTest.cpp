@@ -457,3 +457,21 @@ TEST_F(EmissaoNfce, PelaNotaDaTela) {
 }
 
 }  // namespace nfce_teste
+
+namespace nfce_teste {
+
+// Neither the send nor the consultation tells a status: the record stays
+// pending, and the next attempt consults before building anything.
+TEST_F(EmissaoNfce, PendenteEConsultadaNaProximaTentativa) {
+    sefaz_->roteiro(QStringLiteral("enviNFe"), {104, -1, 0});
+    sefaz_->roteiro(QStringLiteral("consSitNFe"), {217, 0, 0});
+    sefaz_->roteiro(QStringLiteral("consSitNFe"), {217, 0, 0});
+    EmitirNfce(tela_);
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização"));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001")) << "the number stays on the movement";
+    ASSERT_TRUE(EmitirNfce(tela_));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "nothing sent again";
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+}
+
+}  // namespace nfce_teste

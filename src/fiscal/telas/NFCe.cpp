@@ -11,6 +11,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "common/telas/Calendario.h"
 #include "fiscal/telas/DanfeNfce.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
@@ -366,7 +367,17 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
                                                          {"Emissão início", EmissaoInicio}, {"Emissão fim", EmissaoFim}};
     int l = 0;
     for (const auto& [rotulo, e] : linhas) {
-        filtro->addWidget(new QLabel(QString::fromUtf8(rotulo), PnFiltro), l, 0);
+        auto* r = new QLabel(QString::fromUtf8(rotulo), PnFiltro);
+        if (e == EmissaoInicio || e == EmissaoFim) {
+            // The period's labels open the calendar for their field.
+            r->setObjectName(e == EmissaoInicio ? QStringLiteral("LbEmissaoInicio") : QStringLiteral("LbEmissaoFim"));
+            r->setCursor(Qt::PointingHandCursor);
+            r->setStyleSheet(QStringLiteral("QLabel { color: navy; text-decoration: underline; }"));
+            r->setToolTip(QStringLiteral("Calendário"));
+            r->installEventFilter(this);
+            (e == EmissaoInicio ? LbEmissaoInicio : LbEmissaoFim) = r;
+        }
+        filtro->addWidget(r, l, 0);
         filtro->addWidget(e, l++, 1);
     }
     auto* sigaFiltro = new QHBoxLayout;
@@ -681,6 +692,24 @@ void TNotaFiscalEletronicaConsumidor::FiltroSigaClick() {
 void TNotaFiscalEletronicaConsumidor::DanfFiltroOffClick() {
     PnFiltro->show();
     NotaFiscalStatus->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::LbEmissaoInicioClick() { abreCalendarioAoLado(LbEmissaoInicio, EmissaoInicio); }
+
+void TNotaFiscalEletronicaConsumidor::LbEmissaoFimClick() { abreCalendarioAoLado(LbEmissaoFim, EmissaoFim); }
+
+void TNotaFiscalEletronicaConsumidor::abreCalendarioAoLado(QLabel* rotulo, QLineEdit* edit) {
+    // Just right of the label, at its top: the field stays readable below.
+    const QPoint p = rotulo->mapToGlobal(QPoint(rotulo->width(), 0));
+    AbreCalendario(edit, nullptr, p.y(), p.x());
+}
+
+bool TNotaFiscalEletronicaConsumidor::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::MouseButtonPress && (objeto == LbEmissaoInicio || objeto == LbEmissaoFim)) {
+        executa([this, objeto] { objeto == LbEmissaoInicio ? LbEmissaoInicioClick() : LbEmissaoFimClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TNotaFiscalEletronicaConsumidor::FiltroSaidaClick() {

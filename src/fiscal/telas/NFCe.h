@@ -60,6 +60,9 @@ public:
     void BtnConfigurarClick();
     void BtnSaidaClick();
     void SelecionarSaidaClick();
+    // The labels of the filter's period open the calendar for their field.
+    void LbEmissaoInicioClick();
+    void LbEmissaoFimClick();
     void RdgTpEmissaoClick();
     // The status text of the fiscal layer's status events.
     enum class StatusComponente { Ocioso, StatusServico, Enviando, Recebendo, Consultando, Cancelando, Inutilizando, ConsultandoRecibo, Outro };
@@ -96,12 +99,14 @@ protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void FormShow();
     void montaTela();
     TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TNotaFiscalEletronicaConsumidor::*acao)());
     void aoListaAtualizada();
+    void abreCalendarioAoLado(QLabel* rotulo, QLineEdit* edit);
     void imprimeDanfe(const nfe::Documento& d, const fiscal::NotaComponente& n, const QString& protocolo);
 
     fiscal::NotaFiscal nota_;
@@ -128,6 +133,7 @@ private:
     QHash<QString, QLineEdit*> campos_;   // the screen record's edits by name
     QLabel* LbMovimento = nullptr;
     QLabel* PnTipo = nullptr;
+    QLabel *LbEmissaoInicio = nullptr, *LbEmissaoFim = nullptr;
     QProgressBar* XmlProgresso = nullptr;
     QStatusBar* Status = nullptr;
     QLabel* StatusTexto = nullptr;

@@ -1,9 +1,11 @@
 #include "movement/telas/EstMov.h"
+#include "movement/telas/DialogosMovimento.h"
 
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/GradesTela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
+#include "core/ClientesPotenciais.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -14,6 +16,20 @@
 #include "movement/ComandosMovimento.h"
 #include "movement/EstMovDb.h"
 #include "movement/FinanceiroMovimento.h"
+#include "movement/ImpostosItens.h"
+#include "movement/NotaMovimento.h"
+#include "movement/ConsignacaoMovimento.h"
+#include "movement/FormulaPreco.h"
+#include "movement/TabelaIbpt.h"
+#include "movement/AtalhosMovimento.h"
+#include "movement/FiltroMovimento.h"
+#include "movement/RotinasMovimento.h"
+#include "common/TrocaEmpresa.h"
+#include "core/Numeros.h"
+#include "schema/CarregaConfiguracao.h"
+#include "movement/CamposConsulta.h"
+#include "core/RegistroLog.h"
+#include "core/Conversoes.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
@@ -80,7 +96,7 @@ QString TextoLateral(const QString& palavras) {
 const char16_t* const TodosBotoes[] = {
     u"BtEntrega", u"BtGrade", u"BtBoleto", u"BtSerie", u"BtCancelaVenda", u"BtExpedicao", u"BtValidade", u"BtNfe",
     u"BtNfc", u"BtNfeSe", u"BtVidro", u"BtFornecedor", u"BtKit", u"BtClonar", u"BtTransfere", u"BtPisCofins",
-    u"BtImposto", u"BtCapturaXmlCompra", u"BtEtiqueta", u"CalcularPreco", u"BtClientePotencial"};
+    u"BtImposto", u"BtCapturaXmlCompra", u"BtEtiqueta", u"CalcularPreco", u"BtClientePotencial", u"BtImportacao"};
 
 }  // namespace
 
@@ -93,6 +109,19 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
     tipo().OrdemDetalhe = QStringLiteral("Codigo");
     Dados->tela.MontaMovimento = [this](const QString& coluna) { MontaMovimento(coluna.isEmpty() ? MontaOrdem() : coluna); };
     Dados->tela.MontaDetalhe = [this](const QString& ordem) { MontaDetalhe(ordem); };
+    // What the line rules ask of the item grid.
+    Dados->tela.ColunaItemVisivel = [this](const QString& coluna) {
+        return DbgVendaDetalhe && DbgVendaDetalhe->colunaDoCampo(coluna) >= 0;
+    };
+    Dados->tela.ColunaGradeItens = [this] {
+        return DbgVendaDetalhe ? DbgVendaDetalhe->campoDaColuna(DbgVendaDetalhe->currentIndex().column()) : QString();
+    };
+    // A code typed in a consignment return: the items still out are offered.
+    Dados->tela.AtalhoF3Itens = [this] { PesquisaDevolucaoConsignacao(); };
+    Dados->tela.BtSerieClick = [this] { BtSerieClick(); };
+    Dados->tela.CriaRelacaoDevolucaoConsignacao = [this](const QString& empresa, const QString& numero, const QString&) {
+        RelacaoConsignacao(empresa, numero);
+    };
     montaTela();
 }
 
@@ -158,6 +187,11 @@ void TEstoqueSaida::montaTela() {
         {u"BtVidro", u"Corte Vidro", u"Corte de vidro", &TEstoqueSaida::BtVidroClick},
         {u"PreviewGeral", u"Visualizar", u"Visualizar impressão", &TEstoqueSaida::SigaImprimirClick},
         {u"BtImprimir", u"Imprimir", u"Imprimir", &TEstoqueSaida::SigaImprimirClick},
+        {u"FiltroOff", u"Selecionar", u"Selecionar Lançamentos", &TEstoqueSaida::FiltroOffClick},
+        {u"FiltroOn", u"Filtro Ativo", u"Filtro Ativo", &TEstoqueSaida::FiltroOffClick},
+        {u"BtMenuCliente", u"Cliente", u"Vida do Cliente", &TEstoqueSaida::BtMenuClienteClick},
+        {u"BtMenuEstoque", u"Estoque", u"Estoque de Produtos", &TEstoqueSaida::BtMenuEstoqueClick},
+        {u"BtParlex", u"Ocorrências", u"Acesso a Ocorrências do Parlex", &TEstoqueSaida::ParlexClick},
         {u"SaidaGeral", u"Saída", u"Saída", &TEstoqueSaida::SaidaGeralClick},
         {u"BtAjuda", u"Ajuda", u"Ajuda (F1)", &TEstoqueSaida::MouseHelpClick},
     };
@@ -168,14 +202,35 @@ void TEstoqueSaida::montaTela() {
         barra->addWidget(criaBotao(QString::fromUtf16(d.nome), QString::fromUtf16(d.texto), QString::fromUtf16(d.dica), d.acao),
                          i / 9, i % 9), ++i;
     // Buttons of the other modules' commands, shown by the kind's layout.
+    const Def outros[] = {
+        {u"BtNfe", u"NF-e", u"Nota Fiscal Eletrônica de Produtos", &TEstoqueSaida::BtNfeClick},
+        {u"BtNfc", u"NFC-e", u"Nota Fiscal Eletrônica consumidor", &TEstoqueSaida::BtNfcClick},
+        {u"BtNfeSe", u"NFS-e", u"Nota Fiscal Eletrônica de Serviços", &TEstoqueSaida::BtNfeSeClick},
+        {u"BtCapturaXmlCompra", u"Xml Compra",
+         u"Captura e lança compra baseado no Xml do Danfe da nota Fiscal do fornecedor",
+         &TEstoqueSaida::BtCapturaXmlCompraClick},
+        {u"BtPisCofins", u"Pis Cofins", u"Pis e Cofins", &TEstoqueSaida::BtPisCofinsClick},
+        {u"BtImposto", u"Impostos", u"Impostos e despesas", &TEstoqueSaida::BtImpostoClick},
+        {u"BtImportacao", u"Importação", u"Lançar despesas de importação", &TEstoqueSaida::ImDespesaImportacaoClick},
+        {u"BtClientePotencial", u"Cliente Potencial", u"Cliente Potencial", &TEstoqueSaida::BtClientePotencialClick},
+        {u"BtExpedicao", u"Expedição", u"Enviar para Expedição", &TEstoqueSaida::BtExpedicaoClick},
+        {u"BtSerie", u"Série", u"Número de Série de Produtos Comprados", &TEstoqueSaida::BtSerieClick},
+        {u"CalcularPreco", u"Calcular Preço", u"Calcular Preço de Venda Fórmula Personalizada",
+         &TEstoqueSaida::CalcularPrecoClick},
+    };
     for (const char16_t* n : TodosBotoes) {
         const QString nome = QString::fromUtf16(n);
         if (botoes_.contains(nome)) continue;
         QString texto = nome.startsWith(u"Bt") ? nome.mid(2) : nome;
-        barra->addWidget(criaBotao(nome, texto, texto, nullptr), i / 9, i % 9);
+        QString dica = texto;
+        void (TEstoqueSaida::*acao)() = nullptr;
+        for (const Def& d : outros)
+            if (nome == QString::fromUtf16(d.nome)) texto = QString::fromUtf16(d.texto), dica = QString::fromUtf16(d.dica), acao = d.acao;
+        barra->addWidget(criaBotao(nome, texto, dica, acao), i / 9, i % 9);
         ++i;
     }
     botoes_.value(QStringLiteral("BtAtivo"))->hide();
+    botoes_.value(QStringLiteral("FiltroOn"))->hide();
     topo->addLayout(barra);
     topo->addStretch();
     raiz->addLayout(topo);
@@ -239,6 +294,20 @@ void TEstoqueSaida::montaTela() {
     rotulo(u"LbDesconto", QStringLiteral(" Desconto ") + moeda);
     DescontoTotal = edit(u"DescontoTotal", u"descontototal");
     DescontoTotal->installEventFilter(this);
+    // What a consignment sale still has out (its kinds only).
+    auto caixaConsignacao = [&](const char16_t* rotuloNome, const QString& texto, const char16_t* nome) {
+        rotulo(rotuloNome, texto);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf16(nome));
+        e->setReadOnly(true);
+        e->setMaximumWidth(100);
+        e->setAlignment(Qt::AlignRight);
+        totais->addWidget(e);
+        return e;
+    };
+    QtConsignacaoDevolvida = caixaConsignacao(u"LbConsignacaoDevolvida", QStringLiteral(" Devolvido ") + moeda,
+                                              u"QtConsignacaoDevolvida");
+    VlConsignacaoTotal = caixaConsignacao(u"LbConsignacaoTotal", QStringLiteral(" Consignado ") + moeda, u"VlConsignacaoTotal");
     totais->addStretch();
     rotulo(u"LbTotalGeral", QStringLiteral(" Total Geral em ") + moeda);
     TotalGeral = edit(u"TotalGeral", u"total");
@@ -293,6 +362,7 @@ void TEstoqueSaida::montaTela() {
         {u"BtRecPagRecibo", u"Recibo", u"Emitir recibo dos recebimentos marcados (duplo click)",
          &TEstoqueSaida::BtRecPagReciboClick},
         {u"BtPromissoria", u"Promissória", u"Imprimir notas promissórias", &TEstoqueSaida::BtRecPagPromissoriaClick},
+        {u"BtRatiarDesconto", u"Distribuir Desconto", u"Distribuir Desconto Total", &TEstoqueSaida::RatiarDescontoClick},
         {u"BtRecPagExcluir", u"Excluir", u"Excluir parcela do orçamento", &TEstoqueSaida::BtRecPagExcluirClick}};
     int posicao = 0;
     for (const Def& d : botoesRecibo) {
@@ -300,10 +370,11 @@ void TEstoqueSaida::montaTela() {
                           posicao / 2, posicao % 2);
         ++posicao;
     }
-    recibo->setRowStretch(2, 1);
+    recibo->setRowStretch(3, 1);
     financeiro->addWidget(PnRecibo);
     raiz->addLayout(financeiro, 1);
     montaPainelFrete();
+    montaPainelFiltro();
 
     for (QWidget* w : {static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(DbgVendaDetalhe)}) w->installEventFilter(this);
     connect(CbTipo, &QComboBox::currentTextChanged, this, [this] {
@@ -313,8 +384,57 @@ void TEstoqueSaida::montaTela() {
         tipo().ColunaOrdem = coluna;
         Executa([this] { MontaMovimento(MontaOrdem()); });
     });
+    // The same keys while a cell is being edited.
+    for (GradeDados* g : {DbgVenda, DbgVendaDetalhe})
+        g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mod) {
+            bool usada = false;
+            Executa([&] { usada = AtalhoDawn(g, tecla, mod); });
+            return usada;
+        });
+    connect(DbgVenda, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { DuploClick(DbgVenda); }); });
+    connect(DbgVendaDetalhe, &QAbstractItemView::doubleClicked, this,
+            [this] { Executa([this] { DuploClick(DbgVendaDetalhe); }); });
     connect(DbgVendaDetalhe, &GradeDados::tituloClicado, this,
             [this](int, const QString& campo) { Executa([&] { MontaDetalhe(campo); }); });
+    // The movements' and the lines' state in their colours.
+    auto pinta = [](const CoresCelulaMovimento& c) {
+        GradeDados::CoresCelula cor;
+        if (c.fundo >= 0) cor.fundo = CorDeInteiro(c.fundo);
+        if (c.texto >= 0) cor.texto = CorDeInteiro(c.texto);
+        return cor;
+    };
+    DbgVenda->setCorCelula([this, pinta](int linha, const QString& campo) {
+        Consulta& v = Dados->Venda;
+        const int i = v.indiceCampo(u"serie");
+        const QModelIndex atual = DbgVenda->currentIndex();
+        const bool selecionada = atual.isValid() && atual.row() == linha && DbgVenda->campoDaColuna(atual.column()) == campo &&
+                                 DbgVenda->hasFocus();
+        const Campo f = v.campoSeExiste(campo);
+        const bool leitura = f.valido() && OrigemCampo(f) == u"R";
+        return pinta(CoresCabecalhoMovimento(CbTipo->currentText(), i < 0 ? QString() : v.valorNaLinha(linha, i).toString(), selecionada,
+                                    leitura, historico_));
+    });
+    DbgVendaDetalhe->setCorCelula([this, pinta](int linha, const QString& campo) {
+        Consulta* l = DbgVendaDetalhe->consulta();
+        if (!l || !l->ativo()) return GradeDados::CoresCelula{};
+        auto valor = [&](const char16_t* nome) {
+            const int i = l->indiceCampo(nome);
+            return i < 0 ? QVariant() : l->valorNaLinha(linha, i);
+        };
+        LinhaPintada p;
+        p.tipo = valor(u"tipo").toString();
+        p.converte = valor(u"Converte").toString();
+        p.detalhada = valor(u"detalhada").toString();
+        p.lucroPresumido = valor(u"LucroPresumido").toString();
+        p.qtde = valor(u"qtde").toString();
+        p.qtdCancelado = valor(u"qtd_cancelado").toDouble();
+        const QModelIndex atual = DbgVendaDetalhe->currentIndex();
+        const bool selecionada = atual.isValid() && atual.row() == linha &&
+                                 DbgVendaDetalhe->campoDaColuna(atual.column()) == campo && DbgVendaDetalhe->hasFocus();
+        const Campo f = l->campoSeExiste(campo);
+        const bool leitura = f.valido() && OrigemCampo(f) == u"R";
+        return pinta(CoresLinhaMovimento(CbTipo->currentText(), p, selecionada, leitura, historico_));
+    });
     Dados->Venda.eventos().depoisRolar = [this](Consulta&) {
         Dados->ScrollVenda();
         mostraPercentual();
@@ -443,6 +563,11 @@ void TEstoqueSaida::aplicaLayout() {
         if (nome == u"BtRecPagExcluir") botoes_.value(nome)->setVisible(layout_.mostra(nome));
         botoes_.value(nome)->setEnabled(layout_.habilitado(nome));
     }
+    const bool consignacao = CbTipo->currentText() == u"Venda Consignada" || CbTipo->currentText() == u"Locação";
+    for (const char16_t* n : {u"LbConsignacaoDevolvida", u"LbConsignacaoTotal"})
+        if (QLabel* l = rotulos.value(QString::fromUtf16(n))) l->setVisible(consignacao);
+    QtConsignacaoDevolvida->setVisible(consignacao);
+    VlConsignacaoTotal->setVisible(consignacao);
     DbFrete->setVisible(layout_.mostra(QStringLiteral("DbFrete")));
     botoes_.value(QStringLiteral("ImFrete"))->setVisible(layout_.mostra(QStringLiteral("ImFrete")));
     DbIcmsFrete->setVisible(layout_.mostra(QStringLiteral("DbIcmsFrete")));
@@ -471,6 +596,8 @@ void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLa
         QString titulo = c.rotulo;
         if (titulo.isEmpty()) titulo = n.left(1).toUpper() + n.mid(1);
         grade->setTitulo(n, titulo);
+        // The dotted item number takes a point for both decimal keys.
+        if (grade == DbgVendaDetalhe) grade->setColunaPonto(n, titulo == u"Ítem");
         grade->setColunaSomenteLeitura(n, c.travada || estado_.tipo == nullptr || historico_);
         // Values in the Brazilian form: the layout's format, else money's two decimals.
         const Campo campo = q->campoSeExiste(n);
@@ -610,6 +737,35 @@ void TEstoqueSaida::BtRecPagPromissoriaClick() {
     if (NotaPromissoriaGancho) NotaPromissoriaGancho(Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"));
 }
 
+void TEstoqueSaida::RatiarDescontoClick() {
+    if (historico_) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não é possível ratiar desconto no histórico !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"));
+        return;
+    }
+    Consulta& v = Dados->Venda;
+    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) Executa([&] { Dados->DetalheAtivo->grava(); });
+    if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+    if (!v.ativo() || v.vazio()) return;
+    if (campos::N(v, u"DESCONTOTOTAL") == 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não existe desconto no total geral para ser ratiado !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, DbgVenda);
+        return;
+    }
+    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja ratiar o desconto total entre os produtos deste lançamento ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM") {
+        const QString recno = Texto(v, u"recno");
+        ConverterOrcamentoTotais(Texto(v, u"empresa"), Texto(v, u"Numero"));
+        if (ConfigAtiva(QStringLiteral("CustoMudaValor")) && Texto(v, u"tipo") == u"2")
+            Dados->RecalcularCusto(Texto(v, u"empresa"), Texto(v, u"Numero"), recno);
+        v.atualiza();
+        v.localiza(QStringLiteral("recno"), recno);
+        MontaDetalhe(tipo().OrdemDetalhe);
+        recarregaFinanceiro();
+    }
+    DbgVenda->setFocus();
+}
+
 void TEstoqueSaida::BtRecPagExcluirClick() {
     Consulta& r = Dados->RecPag;
     if (!r.ativo() || r.vazio()) return;
@@ -677,6 +833,167 @@ void TEstoqueSaida::montaPainelFrete() {
     PnFrete->hide();
 }
 
+// ---- list filter ----------------------------------------------------------------------
+
+void TEstoqueSaida::montaPainelFiltro() {
+    PnFiltro = new QFrame(this);
+    PnFiltro->setObjectName(QStringLiteral("PnFiltro"));
+    PnFiltro->setFrameShape(QFrame::Panel);
+    PnFiltro->setFrameShadow(QFrame::Raised);
+    PnFiltro->setAutoFillBackground(true);
+    auto* caixa = new QVBoxLayout(PnFiltro);
+    auto* titulo = new QLabel(QStringLiteral("  Filtrar"), PnFiltro);
+    titulo->setStyleSheet(QStringLiteral("background:#000080;color:white;font-weight:bold;padding:3px"));
+    caixa->addWidget(titulo);
+    auto* grade = new QGridLayout;
+    const std::pair<const char16_t*, const char16_t*> campos[] = {
+        {u"DocumentoFiltro", u"Documento"}, {u"MaquinaFiltro", u"Máquina"}, {u"RecnoFiltro", u"Registro"},
+        {u"NotaFiscalFiltro", u"Nota Fiscal"}, {u"InicioFiltro", u"Data início"}, {u"FimFiltro", u"Data fim"},
+        {u"FtRetornoInicio", u"Retorno início"}, {u"FtRetornoFim", u"Retorno fim"},
+        {u"CliForFiltro", u"Nome do Cliente / Fornecedor"}, {u"FuncionarioFiltro", u"Funcionário"},
+        {u"EmpresaFiltro", u"Empresa"}, {u"PlacaFiltro", u"Objeto"}, {u"ObsFiltro", u"Descrição Livre"},
+        {u"OperadorFiltro", u"Nome Usuário"}, {u"ModeloFiltro", u"Modelo NF"}, {u"NaturezaFiltro", u"Natureza"},
+        {u"AtividadePotencial", u"Atividade Cliente Potencial"}, {u"FtExtra1", u"Extra 1"}, {u"FtExtra2", u"Extra 2"},
+        {u"FtExtra3", u"Extra 3"}, {u"FtCodigoProduto", u"Código Interno Produto"}, {u"FtFornecedor", u"Fornecedor"},
+        {u"DescricaoProduto", u"Descrição resumida"}, {u"DescricaoDetalhada", u"Descrição detalhada"},
+        {u"CodigoFabrica", u"Código Fábrica Produto"}, {u"FtDataDevolucaoConsignacao", u"Data Devolução Consignação"},
+        {u"SerialCompra", u"Serial da Compra"}};
+    int i = 0;
+    for (const auto& [nome, rotulo] : campos) {
+        auto* e = new QLineEdit(PnFiltro);
+        e->setObjectName(QString::fromUtf16(nome));
+        e->installEventFilter(this);
+        camposFiltro.insert(e->objectName(), e);
+        grade->addWidget(new QLabel(QString::fromUtf16(rotulo), PnFiltro), i / 2, (i % 2) * 2);
+        grade->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    // The three extra fields exclude each other.
+    for (const char16_t* n : {u"FtExtra1", u"FtExtra2", u"FtExtra3"}) {
+        QLineEdit* e = camposFiltro.value(QString::fromUtf16(n));
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            for (const char16_t* outro : {u"FtExtra1", u"FtExtra2", u"FtExtra3"})
+                if (QLineEdit* o = camposFiltro.value(QString::fromUtf16(outro)); o != e) o->clear();
+        });
+    }
+    // A serial typed searches the whole list.
+    connect(camposFiltro.value(QStringLiteral("SerialCompra")), &QLineEdit::textEdited, this, [this] { Ck10->setChecked(false); });
+    caixa->addLayout(grade);
+    auto* ordem = new QHBoxLayout;
+    CbOrdem = new QComboBox(PnFiltro);
+    CbOrdem->setObjectName(QStringLiteral("CbOrdem"));
+    CbOrdem->addItems({QStringLiteral("Documento"), QStringLiteral("Data"), QStringLiteral("Usuário"), QStringLiteral("Funcionário"),
+                       QStringLiteral("Cliente"), QStringLiteral("N. Fiscal"), QStringLiteral("Cupom"), QStringLiteral("Objeto"),
+                       QStringLiteral("Total"), QStringLiteral("Recno")});
+    CbOrdem->setCurrentText(QStringLiteral("Data"));
+    CkCrescente = new QRadioButton(QStringLiteral("Crescente"), PnFiltro);
+    CkDecrescente = new QRadioButton(QStringLiteral("Decrescente"), PnFiltro);
+    CkDecrescente->setChecked(true);
+    ordem->addWidget(new QLabel(QStringLiteral("Ordem"), PnFiltro));
+    ordem->addWidget(CbOrdem);
+    ordem->addWidget(CkCrescente);
+    ordem->addWidget(CkDecrescente);
+    ordem->addStretch();
+    auto* siga = new QPushButton(QStringLiteral("Efetivar Filtro ( ALT + S )"), PnFiltro);
+    siga->setObjectName(QStringLiteral("FiltroSiga"));
+    auto* cancela = new QPushButton(QStringLiteral("Cancela filtro ( ALT + A )"), PnFiltro);
+    cancela->setObjectName(QStringLiteral("CancelaFiltro"));
+    ordem->addWidget(siga);
+    ordem->addWidget(cancela);
+    caixa->addLayout(ordem);
+    connect(siga, &QPushButton::clicked, this, [this] { Executa([this] { FiltroSigaClick(true); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { Executa([this] { CancelaFiltroClick(true); }); });
+    PnFiltro->hide();
+}
+
+void TEstoqueSaida::FiltroOffClick() {
+    for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente", u"FiltroOff", u"FiltroOn"})
+        if (TImageGen* b = botoes_.value(QString::fromUtf16(n))) b->setEnabled(false);
+    Consulta& v = Dados->Venda;
+    if (v.estado() != EstadoConsulta::Navegacao) v.cancela();
+    camposFiltro.value(QStringLiteral("PlacaFiltro"))->setEnabled(layout_.cabecalho.value(QStringLiteral("placa")).visivel);
+    PnFiltro->adjustSize();
+    PnFiltro->move(std::max(0, (width() - PnFiltro->width()) / 2), std::max(0, (height() - PnFiltro->height()) / 2));
+    PnFiltro->show();
+    PnFiltro->raise();
+    camposFiltro.value(QStringLiteral("DocumentoFiltro"))->setFocus();
+}
+
+void TEstoqueSaida::FiltroSigaClick(bool doBotao) {
+    auto texto = [this](const char* nome) { return camposFiltro.value(QLatin1String(nome))->text(); };
+    tipo().FiltroItens.clear();
+    tipo().FiltroMovimento.clear();
+    if (doBotao) tipo().MovimentosIncluidos.clear();
+    lista_.direcao = CkDecrescente->isChecked() ? QStringLiteral("desc") : QString();
+    CamposFiltro c;
+    c.documento = texto("DocumentoFiltro");
+    c.maquina = texto("MaquinaFiltro");
+    c.recno = texto("RecnoFiltro");
+    c.notaFiscal = texto("NotaFiscalFiltro");
+    c.inicio = texto("InicioFiltro");
+    c.fim = texto("FimFiltro");
+    c.retornoInicio = texto("FtRetornoInicio");
+    c.retornoFim = texto("FtRetornoFim");
+    c.cliFor = texto("CliForFiltro");
+    c.funcionario = texto("FuncionarioFiltro");
+    c.empresa = texto("EmpresaFiltro");
+    c.placa = texto("PlacaFiltro");
+    c.placaVisivel = layout_.cabecalho.value(QStringLiteral("placa")).visivel;
+    c.observacao = texto("ObsFiltro");
+    c.operador = texto("OperadorFiltro");
+    c.modelo = texto("ModeloFiltro");
+    c.natureza = texto("NaturezaFiltro");
+    c.atividadePotencial = texto("AtividadePotencial");
+    c.extra1 = texto("FtExtra1");
+    c.extra2 = texto("FtExtra2");
+    c.extra3 = texto("FtExtra3");
+    c.codigoProduto = texto("FtCodigoProduto");
+    c.fornecedor = texto("FtFornecedor");
+    c.descricaoProduto = texto("DescricaoProduto");
+    c.descricaoDetalhada = texto("DescricaoDetalhada");
+    c.codigoFabrica = texto("CodigoFabrica");
+    c.dataDevolucaoConsignacao = texto("FtDataDevolucaoConsignacao");
+    c.serialCompra = texto("SerialCompra");
+    const FiltroDaLista r = MontaFiltroMovimento(c, tipo().TabelaMovimento, tipo().TabelaDetalhe, tipo().TipoMovimento,
+                                          CbTipo->currentText());
+    if (!r.recusa.isEmpty()) {
+        Mensagem(UsuarioLogado + r.recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0,
+                 camposFiltro.value(r.campoRecusado));
+        return;
+    }
+    CursorEspera cursor;
+    tipo().FiltroMovimento = r.movimento;
+    tipo().FiltroItens = r.itens;
+    lista_.filtroItensEmUso = !r.itens.isEmpty();
+    PnFiltro->hide();
+    for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente"}) botoes_.value(QString::fromUtf16(n))->setEnabled(true);
+    const bool filtrado = !r.movimento.isEmpty() || !r.itens.isEmpty();
+    lista_.filtroAtivo = filtrado;
+    botoes_.value(QStringLiteral("FiltroOff"))->setVisible(!filtrado);
+    botoes_.value(QStringLiteral("FiltroOff"))->setEnabled(!filtrado);
+    botoes_.value(QStringLiteral("FiltroOn"))->setVisible(filtrado);
+    botoes_.value(QStringLiteral("FiltroOn"))->setEnabled(filtrado);
+    MontaMovimento(CbOrdem->currentText() == u"Recno" ? QStringLiteral("Recno") : MontaOrdem());
+}
+
+void TEstoqueSaida::CancelaFiltroClick(bool comLista) {
+    lista_.direcao = CkDecrescente->isChecked() ? QStringLiteral("desc") : QString();
+    PnFiltro->hide();
+    for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente"}) botoes_.value(QString::fromUtf16(n))->setEnabled(true);
+    botoes_.value(QStringLiteral("FiltroOff"))->show();
+    botoes_.value(QStringLiteral("FiltroOff"))->setEnabled(true);
+    botoes_.value(QStringLiteral("FiltroOn"))->hide();
+    tipo().FiltroMovimento = FiltroCancelado(CbTipo->currentText(), tipo().TabelaMovimento,
+                                             [](const QString& d) { return DireitoLiberado(d); },
+                                             DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    tipo().FiltroItens.clear();
+    lista_.filtroItensEmUso = false;
+    lista_.filtroAtivo = false;
+    camposFiltro.value(QStringLiteral("FtCodigoProduto"))->clear();
+    camposFiltro.value(QStringLiteral("CodigoFabrica"))->clear();
+    if (comLista) MontaMovimento(MontaOrdem());
+}
+
 void TEstoqueSaida::ImFreteClick() {
     Consulta& v = Dados->Venda;
     if (!v.ativo() || v.vazio()) return;
@@ -735,6 +1052,31 @@ void TEstoqueSaida::SigaFreteClick() {
 // ---- grids -----------------------------------------------------------------------------
 
 bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && PnFiltro && PnFiltro->isVisible() && objeto->parent() == PnFiltro) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Escape) {
+            PnFiltro->hide();
+            for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente", u"FiltroOff", u"FiltroOn"})
+                botoes_.value(QString::fromUtf16(n))->setEnabled(true);
+            DbgVenda->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_S || k->key() == Qt::Key_A)) {
+            Executa([&] { k->key() == Qt::Key_S ? FiltroSigaClick(true) : CancelaFiltroClick(true); });
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::KeyPress &&
+        (objeto == DbgVenda || objeto == DbgVendaDetalhe || objeto == DbgRecPag || objeto == DescontoTotal)) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        bool usada = false;
+        Executa([&] { usada = AtalhoDawn(objeto, k->key(), k->modifiers()); });
+        if (usada) return true;
+    }
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgVenda) Executa([this] { DbgVendaEnter(); });
         if (objeto == DbgVendaDetalhe) Executa([this] { DbgVendaDetalheEnter(); });
@@ -759,6 +1101,398 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+// ---- keyboard --------------------------------------------------------------------------
+
+namespace {
+
+bool Inserindo(const Consulta* c) { return c && c->estado() == EstadoConsulta::Insercao; }
+bool Pendente(const Consulta* c) { return c && c->estado() != EstadoConsulta::Navegacao; }
+
+}  // namespace
+
+bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers mod) {
+    if (tecla == Qt::Key_Delete && mod == Qt::ControlModifier) return true;
+    if (tecla == Qt::Key_F1) {
+        MouseHelpClick();
+        return true;
+    }
+    auto habilitado = [this](const char16_t* nome) {
+        TImageGen* b = botoes_.value(QString::fromUtf16(nome));
+        return b && b->isEnabled();
+    };
+    if (mod == Qt::AltModifier) {
+        struct Atalho {
+            int tecla;
+            const char16_t* botao;
+            bool basta_visivel;
+            void (TEstoqueSaida::*acao)();
+        };
+        if (tecla == Qt::Key_F) {
+            FiltroOffClick();
+            return true;
+        }
+        const Atalho atalhos[] = {
+            {Qt::Key_N, u"BtClonar", true, &TEstoqueSaida::BtClonarClick},
+            {Qt::Key_P, u"BtComoPagar", false, &TEstoqueSaida::BtComoPagarClick},
+            {Qt::Key_C, u"BtConverter", false, &TEstoqueSaida::BtConverterClick},
+            {Qt::Key_S, u"BtGravar", false, &TEstoqueSaida::GravarClick},
+            {Qt::Key_W, u"PreviewGeral", false, &TEstoqueSaida::SigaImprimirClick},
+            {Qt::Key_E, u"BtExcluir", false, &TEstoqueSaida::BtExcluirClick},
+            {Qt::Key_L, u"BtCancelar", false, &TEstoqueSaida::BtCancelarClick},
+        };
+        for (const Atalho& a : atalhos) {
+            if (a.tecla != tecla) continue;
+            TImageGen* b = botoes_.value(QString::fromUtf16(a.botao));
+            if (b && (a.basta_visivel ? !b->isHidden() : b->isEnabled())) (this->*a.acao)();
+            return true;
+        }
+    }
+    Consulta* linhas = Dados->DetalheAtivo;
+    Consulta& v = Dados->Venda;
+    const bool grade = origem == DbgVenda || origem == DbgVendaDetalhe;
+    if (tecla == Qt::Key_Insert && !(mod & Qt::AltModifier)) {
+        if (habilitado(u"BtIncluir")) IncluirClick();
+        return true;
+    }
+    if (tecla == Qt::Key_Up) {
+        if (grade && (Inserindo(linhas) || Inserindo(&v))) {
+            linhas->cancela();
+            v.cancela();
+            return true;
+        }
+        if (!grade && (Inserindo(linhas) || Inserindo(&v)) && origem != DbgRecPag) {
+            BtCancelarClick();
+            return true;
+        }
+    }
+    if (origem == DbgVendaDetalhe) {
+        if (DbgVendaDetalhe->somenteLeitura()) return true;
+        if (tecla == Qt::Key_Down && Inserindo(linhas)) return true;
+    }
+    if (origem == DbgVenda) {
+        if (DbgVenda->somenteLeitura()) return true;
+        if (DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()).compare(u"total", Qt::CaseInsensitive) == 0 &&
+            tecla != Qt::Key_Tab && tecla != Qt::Key_Left && tecla != Qt::Key_Right) {
+            if (Pendente(&v)) Executa([&] { v.grava(); });
+            DbgVendaDetalhe->setFocus();
+            return true;
+        }
+    }
+    if (origem == DbgRecPag && tecla == Qt::Key_Tab) {
+        DbgVenda->setFocus();
+        return true;
+    }
+    if ((tecla == Qt::Key_F3 || tecla == Qt::Key_F4) && mod == Qt::NoModifier) {
+        if (origem == DbgVenda) {
+            if (v.ativo() && !v.vazio() && Texto(v, u"empresa").isEmpty() && layout_.cabecalho.value(QStringLiteral("empresa")).visivel) {
+                DbgVenda->setCurrentIndex(DbgVenda->model()->index(DbgVenda->currentIndex().row(), 0));
+                Mensagem(UsuarioLogado + QStringLiteral(" defina primeiro a Empresa !!!"), QStringLiteral("Atenção"),
+                         QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+                return true;
+            }
+            pesquisaCabecalho(DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()), tecla == Qt::Key_F4);
+            return true;
+        }
+        if (origem == DbgVendaDetalhe) {
+            pesquisaLinha(DbgVendaDetalhe->campoDaColuna(DbgVendaDetalhe->currentIndex().column()), tecla == Qt::Key_F4);
+            return true;
+        }
+    }
+    if ((tecla == Qt::Key_F11 || tecla == Qt::Key_F12) && origem == DescontoTotal) {
+        AtualizaMargens();
+        return true;
+    }
+    return false;
+}
+
+void TEstoqueSaida::abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColuna& p) {
+    if (dados.estado() == EstadoConsulta::Navegacao) dados.edita();
+    ArgumentosPesquisaF3 a = p.argumentos;
+    const QString valor = PesquisaF3(a.tabela, a.conexao, a.coluna1, a.coluna2, a.coluna3, a.titulo, a.largura1,
+                                     a.largura2, a.largura3, a.largura, dados.campoSeExiste(p.destino), a.colunaChave,
+                                     a.filtro, nullptr, a.colunaExtra, true, a.tabelaEditor, a.direito);
+    if (p.proximaColuna) {
+        const QModelIndex atual = grade->currentIndex();
+        if (atual.isValid() && atual.column() + 1 < grade->model()->columnCount())
+            grade->setCurrentIndex(grade->model()->index(atual.row(), atual.column() + 1));
+    }
+    Q_UNUSED(valor);
+}
+
+void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo()) return;
+    const QString c = coluna.toLower();
+    const QString texto = CbTipo->currentText();
+    const QString rotulo = estado_.rotuloParte;
+    const bool colunaCliente = c == u"nomecliente" || c == u"cliente";
+    if (f4) {
+        if (c == u"vendedor") {
+            CarregarRevendas(QString());
+            PesquisaColuna p;
+            p.argumentos.tabela = TabelaVentp;
+            p.argumentos.conexao = QStringLiteral("tmp");
+            p.argumentos.coluna1 = QStringLiteral("nome");
+            p.argumentos.titulo = QStringLiteral("Tabela de Vendedores");
+            p.destino = QStringLiteral("vendedor");
+            p.proximaColuna = true;
+            abrePesquisa(v, DbgVenda, p);
+        } else if (colunaCliente && (texto == u"Orçamento" || texto == u"Teste")) {
+            if (v.estado() == EstadoConsulta::Navegacao) v.edita();
+            ChamaCliente(QStringLiteral("P"));
+            recebeClienteDaVida(true);
+        }
+        return;
+    }
+    if (colunaCliente && rotulo.contains(QLatin1String("Cliente [F3]"))) {
+        if (v.estado() == EstadoConsulta::Navegacao) v.edita();
+        ChamaCliente(QStringLiteral("C"));
+        recebeClienteDaVida(false);
+        DbgVenda->setFocus();
+        return;
+    }
+    if (c == u"destinatario") {
+        if (v.estado() == EstadoConsulta::Navegacao) v.edita();
+        ChamaCliente(QStringLiteral("C"));
+        if (!FormProceda->VidaCliente.isEmpty() && v.temCampo(u"destinatario"))
+            v.campo(u"destinatario").defineTexto(FormProceda->VidaCliente);
+        return;
+    }
+    if (c == u"empresa") {
+        if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+        const QString recno = Texto(v, u"recno");
+        const QString antiga = Texto(v, u"empresa");
+        const QString nova = EscolheEmpresaGrupo(antiga, antiga, Texto(v, u"Numero"), tipo().TabelaDetalhe,
+                                                 tipo().TabelaMovimento);
+        if (!nova.isEmpty() && nova != antiga) {
+            v.cancela();
+            v.atualiza();
+            v.localiza(QStringLiteral("recno"), recno);
+        }
+        return;
+    }
+    if (auto p = PesquisaCabecalhoF3(texto, colunaCliente ? QStringLiteral("nomecliente") : c, rotulo)) {
+        abrePesquisa(v, DbgVenda, *p);
+        if (p->destino == u"id_fornecedor" && v.temCampo(u"id_fornecedor")) {
+            const QString id = Texto(v, u"id_fornecedor");
+            if (!id.isEmpty()) {
+                const QString fantasia =
+                    ValorSql(QStringLiteral("select fantasia from fornec where id_fornecedor=") + Aspas(id));
+                if (!fantasia.isEmpty()) v.campo(u"cliente").defineTexto(fantasia);
+            }
+        }
+        if (p->destino == u"placa" && !Texto(v, u"placa").isEmpty()) {
+            const QString placa = Texto(v, u"placa");
+            Executa([&] { v.grava(); });
+            v.atualiza();
+            v.localiza(QStringLiteral("placa"), placa);
+            DbgVendaDetalhe->setFocus();
+        }
+        return;
+    }
+    // Any other column: a reseller list when the customer column is one, then the seller's column.
+    if (rotulo.contains(QLatin1String("Revenda [F4]"))) {
+        PesquisaColuna p;
+        p.argumentos.tabela = QStringLiteral("Revenda");
+        p.argumentos.coluna1 = QStringLiteral("Fantasia");
+        p.argumentos.titulo = QStringLiteral("Relação de Revendas");
+        p.destino = QStringLiteral("cliente");
+        abrePesquisa(v, DbgVenda, p);
+    }
+    DbgVenda->selecionaColuna(QStringLiteral("vendedor"));
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::recebeClienteDaVida(bool prospecto) {
+    Consulta& v = Dados->Venda;
+    const QString nome = FormProceda->VidaCliente;
+    if (nome.isEmpty() || !v.ativo() || v.estado() == EstadoConsulta::Navegacao) return;
+    v.campo(u"cliente").defineTexto(nome);
+    if (!prospecto && v.temCampo(u"id_clipot")) v.campo(u"id_clipot").defineNulo();
+    if (!FormProceda->VidaAnimal.isEmpty() && v.temCampo(u"destinatario"))
+        v.campo(u"destinatario").defineTexto(FormProceda->VidaAnimal);
+}
+
+void TEstoqueSaida::pesquisaLinha(const QString& coluna, bool f4) {
+    Consulta* l = Dados->DetalheAtivo;
+    if (!l->ativo()) return;
+    const QString c = coluna.toLower();
+    const QString texto = CbTipo->currentText();
+    if (f4) {
+        if (auto p = PesquisaLinhaF4(c)) abrePesquisa(*l, DbgVendaDetalhe, *p);
+        return;
+    }
+    if (texto == u"Devolução Venda Consignada" && c == u"codigo") {
+        PesquisaDevolucaoConsignacao();
+        return;
+    }
+    if (c == u"codigo" || c == u"descricao") {
+        VerProdutosClick();
+        DbgVendaDetalhe->selecionaColuna(QStringLiteral("qtde"));
+        DbgVendaDetalhe->setFocus();
+        return;
+    }
+    if (c == u"vendedor" && layout_.cabecalho.value(QStringLiteral("empresa")).visivel &&
+        Texto(Dados->Venda, u"empresa").isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" defina primeiro a Empresa !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    if (auto p = PesquisaLinhaF3(texto, c, Texto(*l, u"codigo"), Texto(*l, u"empresa"),
+                                 DataHoje.isValid() ? DataHoje : QDate::currentDate())) {
+        if (l->vazio() && c != u"fornecedor") l->anexa();
+        abrePesquisa(*l, DbgVendaDetalhe, *p);
+    }
+}
+
+void TEstoqueSaida::DuploClick(QObject* origem) {
+    const QString texto = CbTipo->currentText();
+    if (origem == DbgVenda) {
+        const QString c = DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()).toLower();
+        if (c != u"empresa" && c != u"nomecliente" && c != u"cliente" && c != u"natureza" && c != u"vendedor") return;
+        if (DbgVenda->somenteLeitura()) {
+            Mensagem(UsuarioLogado + QStringLiteral(" essa tabela não pode ser alterada por imposições fiscais !!!"),
+                     QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorVermelha);
+            return;
+        }
+        pesquisaCabecalho(c, false);
+        return;
+    }
+    if (origem != DbgVendaDetalhe) return;
+    Consulta* l = Dados->DetalheAtivo;
+    const QString c = DbgVendaDetalhe->campoDaColuna(DbgVendaDetalhe->currentIndex().column()).toUpper();
+    static const QStringList seisTipos{QStringLiteral("Orçamento"), QStringLiteral("Venda Consignada"), QStringLiteral("Locação"),
+                                       QStringLiteral("Pré-Pedido"), QStringLiteral("Nova Versão"),
+                                       QStringLiteral("Pedido para Fornecedor")};
+    if ((c == u"DESCRICAO" || c == u"VENDEDOR" || c == u"CODIGO") && !seisTipos.contains(texto)) {
+        pesquisaLinha(c.toLower(), false);
+        return;
+    }
+    if (DbgVendaDetalhe->somenteLeitura()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" essa tabela não pode ser alterada por imposições fiscais !!!"),
+                 QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    if (!l->ativo() || l->vazio()) return;
+    if (Texto(*l, u"tipo") == u"R") {
+        Mensagem(UsuarioLogado + QStringLiteral(" esse registro está excluído !!!"), QStringLiteral("Atenção !!!"),
+                 QStringLiteral("ERRO"), 0, CorVermelha);
+        return;
+    }
+    if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") return;  // the price editors belong to the product screens
+    if (l->estado() == EstadoConsulta::Navegacao) l->edita();
+    if (texto == u"Pedido para Fornecedor") {
+        const double cancelado = campos::N(*l, u"qtd_cancelado");
+        l->campo(u"qtd_cancelado").defineReal(cancelado == 0 ? campos::N(*l, u"qtde") : 0.0);
+    } else if (l->temCampo(u"Converte")) {
+        // The lines a conversion carries are marked "*".
+        l->campo(u"Converte").define(Texto(*l, u"Converte") == u"*" ? QStringLiteral(" ") : QStringLiteral("*"));
+    }
+    Executa([&] { l->grava(); });
+}
+
+void TEstoqueSaida::BtSerieClick() {
+    Consulta* l = Dados->DetalheAtivo;
+    Consulta& v = Dados->Venda;
+    const QString tipoLinha = Texto(*l, u"tipo");
+    const QString codigo = l->estado() == EstadoConsulta::Insercao && !tipoLinha.isEmpty() ? tipoLinha : Texto(v, u"tipo");
+    chamaProvisorio(QStringLiteral("TLancSeriais"), QStringLiteral("LancamentoSerial"),
+                    {tipo().TabelaMovimento, tipo().TabelaDetalhe, Texto(*l, u"numero"), Texto(v, u"maquina"),
+                     Texto(*l, u"codigo"), Texto(*l, u"recno"), Texto(*l, u"descricao"), Texto(*l, u"qtde"), codigo,
+                     Texto(*l, u"empresa")},
+                    true);
+    DbgVenda->setFocus();
+    DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::VerProdutosClick() {
+    Consulta& v = Dados->Venda;
+    const QString texto = CbTipo->currentText();
+    const bool todos = texto == u"Consumo" || texto == u"Pedido para Fornecedor" || texto == u"Compra";
+    FormProceda->Produto.clear();
+    chamaProvisorio(QStringLiteral("TListaProdutosCaixa"), QStringLiteral("Mostrar"),
+                    {Texto(v, u"empresa"), NomeModulo, todos ? QString() : QStringLiteral("tipoproduto<>'Consumo'"),
+                     QStringLiteral("N")},
+                    true);
+    const QString codigo = FormProceda->Produto.trimmed();
+    if (codigo.isEmpty()) return;
+    Consulta p(&FormProceda->ZelvarRede);
+    if (AbreExistencia(p, FormProceda->ZelvarRede,
+                       QStringLiteral("select codigo,descricao,tipoproduto,iss from estoque where Codigo=") + Aspas(codigo) +
+                           QStringLiteral(" and Empresa=") + Aspas(Texto(v, u"empresa"))) != Existencia::Sim) {
+        Mensagem(UsuarioLogado + QStringLiteral(" produto [") + codigo + u' ' + Texto(v, u"empresa") +
+                     QStringLiteral("] não encontrado !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    Consulta* l = Dados->DetalheAtivo;
+    if (l->estado() == EstadoConsulta::Navegacao) return;
+    if (l->estado() == EstadoConsulta::Edicao) l->anexa();
+    l->campo(u"Codigo").defineTexto(Texto(p, u"codigo"));
+    l->campo(u"Descricao").defineTexto(Texto(p, u"descricao"));
+    if (Texto(p, u"tipoproduto") == u"Serviço" && l->temCampo(u"Iss")) {
+        const double iss = campos::N(p, u"iss");
+        if (iss > 0) l->campo(u"Iss").defineReal(iss);
+        else if (iss < 0) l->campo(u"Iss").defineReal(0.0);
+        else l->campo(u"Iss").defineTexto(ConfigGlobal.IssPadrao);
+    }
+}
+
+void TEstoqueSaida::PesquisaDevolucaoConsignacao() {
+    Consulta* l = Dados->DetalheAtivo;
+    Consulta& v = Dados->Venda;
+    const QString placa = Texto(v, u"placa");
+    if (l->vazio()) l->anexa();
+    RelacaoConsignacao(Texto(v, u"empresa"), placa);
+    if (placa.trimmed().isEmpty()) return;
+    ExecutaSqlTmpLocal(QStringLiteral("delete from detx where qtde=0"));
+    PesquisaColuna p;
+    p.argumentos.tabela = QStringLiteral("detx");
+    p.argumentos.conexao = QStringLiteral("tmp");
+    p.argumentos.coluna1 = QStringLiteral("Codigo");
+    p.argumentos.coluna2 = QStringLiteral("Qtde");
+    p.argumentos.coluna3 = QStringLiteral("descricao");
+    p.argumentos.colunaChave = QStringLiteral("classificacaofiscal");
+    p.argumentos.titulo = QStringLiteral("Relação de Itens Consignados na Venda [") + placa + u']';
+    p.destino = QStringLiteral("classificacaofiscal");
+    abrePesquisa(*l, DbgVendaDetalhe, p);
+    const QString chave = Texto(*l, u"classificacaofiscal");
+    if (l->estado() != EstadoConsulta::Navegacao && !chave.isEmpty()) {
+        Consulta x(&FormProceda->Tmp);
+        if (AbreExistencia(x, FormProceda->Tmp, QStringLiteral("select * from detx where classificacaofiscal=") + Aspas(chave)) ==
+            Existencia::Sim) {
+            for (const char16_t* campo :
+                 {u"CodigoFornecedor", u"Unidade", u"Desconto", u"VlDesconto", u"Acrescimo", u"PrecoVenda", u"Descricao"})
+                if (l->temCampo(campo)) l->campo(campo).defineValor(x.campo(campo).valor());
+            l->campo(u"Qtde").defineReal(0.0);
+            l->campo(u"codigo").defineTexto(Texto(x, u"codigo"));
+        }
+    }
+    DbgVendaDetalhe->selecionaColuna(QStringLiteral("Qtde"));
+    DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::AtualizaMargens() {
+    Consulta& l = Dados->VendaDet;
+    if (!l.ativo()) return;
+    const int casas = FormProceda ? FormProceda->Decimais.toInt() : 2;
+    for (l.primeiro(); !l.eof(); l.proximo()) {
+        Consulta p(&FormProceda->ZelvarRede);
+        if (AbreExistencia(p, FormProceda->ZelvarRede,
+                           QStringLiteral("select recno,precocusto,precovenda,precorevenda from estoque where Codigo=") +
+                               Aspas(Texto(l, u"codigo")) + QStringLiteral(" and Empresa=") + Aspas(Texto(l, u"empresa"))) !=
+            Existencia::Sim)
+            continue;
+        const double custo = campos::N(p, u"precocusto");
+        if (custo <= 0) continue;
+        const double margem = TruncaCasas(casas, (campos::N(p, u"precovenda") - custo) * 100 / custo);
+        const double margemRevenda = TruncaCasas(casas, (campos::N(p, u"precorevenda") - custo) * 100 / custo);
+        ExecutaSql(QStringLiteral("update estoque set margemlucro=") + FloatSql(margem) + QStringLiteral(",margemlucrorevenda=") +
+                   FloatSql(margemRevenda) + QStringLiteral(" where recno=") + Aspas(Texto(p, u"recno")));
+    }
+    l.primeiro();
 }
 
 void TEstoqueSaida::DbgVendaEnter() {
@@ -882,6 +1616,7 @@ void TEstoqueSaida::HistoricoClick() {
 void TEstoqueSaida::AtivoClick() {
     historico_ = false;
     botoes_.value(QStringLiteral("BtAtivo"))->hide();
+    botoes_.value(QStringLiteral("FiltroOn"))->hide();
     botoes_.value(QStringLiteral("BtHistorico"))->show();
     DefineNota();
 }
@@ -902,11 +1637,12 @@ void TEstoqueSaida::keyPressEvent(QKeyEvent* evento) {
 // ---- hand-overs -----------------------------------------------------------------------
 
 void TEstoqueSaida::chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos,
-                                    bool modal) {
+                                    bool modal, QVariant* resposta) {
     PedidoEntrada pedido;
     pedido.entrada = entrada;
     pedido.argumentos = argumentos;
     pedido.modal = modal;
+    pedido.resposta = resposta;
     ChamaEntrada(CriaFormulario(classe), classe, pedido);
 }
 
@@ -933,12 +1669,71 @@ void TEstoqueSaida::BtComoPagarClick() {
 
 void TEstoqueSaida::BtConverterClick() {
     Consulta& v = Dados->Venda;
-    if (!v.ativo() || v.vazio()) return;
+    const QString numero = Texto(v, u"Numero");
+    const QString texto = CbTipo->currentText();
+    auto recusa = [&](const QString& mensagem, const QString& tipoMensagem, long long cor) {
+        Mensagem(mensagem, QStringLiteral("Atenção"), tipoMensagem, 0, cor, 0, 0, DbgVenda);
+    };
+    if (historico_) {
+        recusa(UsuarioLogado + QStringLiteral(" não é possível converter no histórico !!!  Verifique Por Favor."),
+               QStringLiteral("OK"), CorVermelha);
+        return;
+    }
+    if (numero.contains(u"DAV")) {
+        recusa(UsuarioLogado + QStringLiteral(", Este registro foi gerado em um aplicativo PAF, não pode ser editado ou "
+                                              "alterado. De acordo com ATO COTEPE/ICMS Nº 06/08 !!!"),
+               QStringLiteral("ERRO"), CorAmarela);
+        return;
+    }
+    if ((texto == u"Venda Consignada" || texto == u"Locação") && !Texto(v, u"destinatario").trimmed().isEmpty()) {
+        recusa(UsuarioLogado + QStringLiteral(" não é possível converter pois já existe devolução em andamento ") +
+                   Texto(v, u"destinatario") + QStringLiteral(" !!!"),
+               QStringLiteral("ERRO"), CorVermelha);
+        return;
+    }
+    // An empty object links to nothing: the test would otherwise find every
+    // sale without one, this one included, and no sale could be converted.
+    if ((texto == u"Devolução Venda Consignada" || texto == u"Venda") && !Texto(v, u"placa").trimmed().isEmpty() &&
+        !Dados->TestaVinculoConsignacao(Texto(v, u"empresa"), Texto(v, u"placa"), Texto(v, u"tipo")))
+        return;
+    const QString cliente = Texto(v, u"cliente");
+    if (texto == u"Orçamento" &&
+        ExisteLinha(QStringLiteral("select recno from cliente where fantasia=") + Aspas(cliente)) != Existencia::Sim) {
+        const QString resposta =
+            Mensagem(UsuarioLogado + QStringLiteral(" O cliente [") + cliente +
+                         QStringLiteral("] não existe no cadastro de Clientes, é necessário converter para cliente. "
+                                        "Gostaria que eu Convertesse em Cliente definitivo agora ?"),
+                     QStringLiteral("Atenção"), QStringLiteral("?"), 0, CorAmarela);
+        if (resposta != u"SIM") {
+            Mensagem(QStringLiteral("Conversão Abortada Tecle (Enter) !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"),
+                     0, CorVermelha);
+            return;
+        }
+        Consulta prospecto(&FormProceda->ZelvarRede);
+        if (AbreExistencia(prospecto, FormProceda->ZelvarRede,
+                           QStringLiteral("select * from clipot where fantasia=") + Aspas(cliente)) == Existencia::Sim) {
+            if (ValidaCliente(prospecto))
+                ExecutaSql(QStringLiteral("delete from clipot where fantasia=") + Aspas(cliente));
+        } else {
+            Mensagem(UsuarioLogado + QStringLiteral(" O cliente [") + cliente +
+                         QStringLiteral("] não existe no cadastro de Clientes Potencial será necessário você criar "
+                                        "manualmente pois não existem dados para converter !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
+        }
+    }
+    if (!v.ativo() || v.vazio()) {
+        recusa(UsuarioLogado + QStringLiteral(" não existem dados para serem convertidos."), QStringLiteral("OK"),
+               CorVermelha);
+        return;
+    }
+    GravarClick();
+    hide();
+    QVariant convertido;
     chamaProvisorio(QStringLiteral("TEstoqueMovimentoConverter"), QStringLiteral("Executar"),
-                    {Texto(v, u"recno"), tipo().TabelaMovimento, CbTipo->currentText(), Dados->DetalheAtivo->sql(),
-                     QString(), Texto(v, u"cliente")},
-                    true);
-    MontaMovimento(MontaOrdem());
+                    {Texto(v, u"recno"), tipo().TabelaMovimento, texto, Dados->DetalheAtivo->sql(), QString(), cliente},
+                    true, &convertido);
+    if (convertido.toBool()) MontaMovimento(MontaOrdem());
+    show();
 }
 
 void TEstoqueSaida::BtCancelaVendaClick() {
@@ -955,9 +1750,29 @@ void TEstoqueSaida::BtCancelaVendaClick() {
 
 void TEstoqueSaida::BtTransfereClick() {
     Consulta& v = Dados->Venda;
-    if (!v.ativo() || v.vazio()) return;
+    if (historico_) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não é possível Transferir no histórico !!!  Verifique Por Favor."),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    if (!v.ativo() || v.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não Existem Lançamentos para Transferir."), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) Dados->DetalheAtivo->grava();
+    if (v.estado() != EstadoConsulta::Navegacao) v.grava();
+    const QString placa = Texto(v, u"placa").trimmed();
+    if (!placa.isEmpty() &&
+        ExisteLinha(QStringLiteral("select recno from venda where numero=") + Aspas(placa)) == Existencia::Sim) {
+        Mensagem(UsuarioLogado + QStringLiteral(", este movimento já esta vinculado a outro movimento = ") + placa +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
     chamaProvisorio(QStringLiteral("TEstoqueMovimentoTransferencia"), QStringLiteral("MostraTransferencia"),
                     {CbTipo->currentText(), Dados->DetalheAtivo->sql(), Texto(v, u"empresa"), Texto(v, u"recno")}, true);
+    DbgVenda->setFocus();
     Executa([this] { BtRefreshClick(); });
 }
 
@@ -982,6 +1797,323 @@ void TEstoqueSaida::BtVidroClick() {
                     {UsuarioLogado, QStringLiteral("M"), Texto(v, u"empresa"), Texto(v, u"Numero"), NumeroMaquina,
                      Texto(v, u"tipo")},
                     true);
+}
+
+// ---- invoices ------------------------------------------------------------------------
+
+namespace {
+
+const QString Atencao3 = QStringLiteral("Atenção !!!");
+
+// An address number that reads as zero, unless it begins with "S" ("S/N").
+bool NumeroEnderecoZerado(const QString& numero) {
+    const QString t = numero.trimmed();
+    if (t.startsWith(u'S', Qt::CaseInsensitive)) return false;
+    return TextoParaFloat(t) == 0;
+}
+
+QString NumeroEnderecoDe(const QString& tabela, const QString& fantasia) {
+    return ValorSql(QStringLiteral("select numero from ") + tabela + QStringLiteral(" where fantasia=") + Aspas(fantasia));
+}
+
+}  // namespace
+
+bool TEstoqueSaida::confereFinanceiroNota() {
+    if (temReceber()) return true;
+    if (ConfigAtiva(QStringLiteral("notafiscalobrigatoriopagamento"))) {
+        Mensagem(UsuarioLogado + QStringLiteral(" foi definido na configuração que não é permitido emitir Nfe sem "
+                                                "financeiro. Verifique !!!"),
+                 Atencao3, QStringLiteral("OK"), 0, CorVermelha);
+        return false;
+    }
+    if (CbTipo->currentText() == u"Devolução do Cliente") return true;
+    const QString resposta = Mensagem(UsuarioLogado + QStringLiteral(", não existe pagamentos associados deseja gerar "
+                                                                     "mesmo assim ?"),
+                                      QStringLiteral("Responda-me"), QStringLiteral("?"), 0, CorAmarela);
+    if (resposta == u"NAO") return false;
+    RegistraLog(QStringLiteral("Nfe sem financeiro"),
+                QStringLiteral("Emissão de Nfe sem financeiro associado, informado ao usuário que forma de pagamento "
+                               "será (a vista)") +
+                    Texto(Dados->Venda, u"Numero"));
+    return true;
+}
+
+bool TEstoqueSaida::numeroNotaHandover(QString* nota, QString* recno) {
+    Consulta& v = Dados->Venda;
+    const QString nf = Texto(v, u"nf").trimmed();
+    if (!nf.isEmpty() && !NumeroNotaPassado(nf, nota)) {
+        DbgVenda->selecionaColuna(QStringLiteral("nf"));
+        Mensagem(UsuarioLogado + QStringLiteral(" o número [") + nf +
+                     QStringLiteral("] não é um número de Nota Fiscal válido."),
+                 Atencao3, QStringLiteral("OK"), 0, CorVermelha);
+        return false;
+    }
+    *recno = Texto(v, u"recno");
+    if (nf.isEmpty()) {
+        *nota = SincronizaNotaMovimento(Texto(v, u"empresa"), Texto(v, u"Numero"), *recno);
+        if (!nota->isEmpty()) {
+            v.atualiza();
+            v.localiza(QStringLiteral("recno"), *recno);
+        }
+    }
+    return true;
+}
+
+void TEstoqueSaida::retornaDaNota(const QString& recno) {
+    MontaMovimento(MontaOrdem());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (!recno.isEmpty()) Dados->Venda.localiza(QStringLiteral("recno"), recno);
+    Dados->ScrollVenda();
+    FocaCampo(DbgVendaDetalhe, QStringLiteral("N"));
+    FocaCampo(DbgVenda, QStringLiteral("N"));
+}
+
+void TEstoqueSaida::BtNfeClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    CursorEspera cursor;
+    const QString numero = Texto(v, u"Numero");
+    const QString lado = numero.left(2).toUpper();
+    const bool compra = lado == u"DF" || lado == u"CP" || lado == u"FR" || lado == u"EI" || lado == u"CC";
+    if (compra) {
+        if (NumeroEnderecoZerado(NumeroEnderecoDe(QStringLiteral("fornec"), Texto(v, u"cliente")))) {
+            Mensagem(UsuarioLogado + QStringLiteral(" O número do endereço do fornecedor não pode ficar zerado."), Atencao3,
+                     QStringLiteral("OK"), 0, CorVermelha);
+            return;
+        }
+    } else {
+        if (!confereFinanceiroNota()) return;
+        if (NumeroEnderecoDe(QStringLiteral("cliente"), Texto(v, u"cliente")).trimmed().isEmpty()) {
+            Mensagem(UsuarioLogado + QStringLiteral(" O número do endereço do cliente não pode ficar zerado."), Atencao3,
+                     QStringLiteral("OK"), 0, CorVermelha);
+            return;
+        }
+    }
+    QString nota, recno;
+    if (!numeroNotaHandover(&nota, &recno)) return;
+    CalcularIcmsItens(tipo().TabelaDetalhe, Texto(v, u"cliente"), Texto(v, u"empresa"), Texto(v, u"Numero"),
+                      Texto(v, u"acrescimototal"), Texto(v, u"importacao"));
+    chamaProvisorio(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal"),
+                    {objectName(), nota, Texto(v, u"empresa"), Texto(v, u"Numero"), Texto(v, u"natureza"),
+                     Texto(v, u"cliente"), QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe},
+                    true);
+    retornaDaNota(recno);
+}
+
+void TEstoqueSaida::BtNfcClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    CursorEspera cursor;
+    if (!confereFinanceiroNota()) return;
+    QString nota, recno;
+    if (!numeroNotaHandover(&nota, &recno)) return;
+    const QString empresa = Texto(v, u"empresa"), numero = Texto(v, u"Numero");
+    AtualizarTributacaoItens(empresa, numero);
+    // What the invoice will miss is told; the invoice screen is opened all the same.
+    QString aviso;
+    VerificarConfiguracaoNfce(empresa, numero, &aviso, true);
+    chamaProvisorio(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("MostrarNotaFiscal"),
+                    {objectName(), nota, empresa, numero, Texto(v, u"natureza"), Texto(v, u"cliente"),
+                     QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe, QStringLiteral("N"), QString()},
+                    true);
+    retornaDaNota(recno);
+}
+
+void TEstoqueSaida::BtNfeSeClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    const QString codigo = Texto(v, u"tipo");
+    if (codigo != u"S" && codigo != u"F" && codigo != u"2" &&
+        NumeroEnderecoZerado(NumeroEnderecoDe(QStringLiteral("cliente"), Texto(v, u"cliente")))) {
+        Mensagem(UsuarioLogado + QStringLiteral(" O Número do endereço do cliente não pode ficar zerado."), Atencao3,
+                 QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
+    setWindowState(windowState() | Qt::WindowMinimized);
+    const QString recno = Texto(v, u"recno");
+    // The service invoices are that module's own: no library to install here.
+    chamaProvisorio(QStringLiteral("TNFSEletronica"), QStringLiteral("MostrarNotaFiscal"),
+                    {objectName(), QString(), Texto(v, u"empresa"), Texto(v, u"Numero"), Texto(v, u"natureza"),
+                     Texto(v, u"cliente"), QStringLiteral("ESTOQUE"), tipo().OrdemDetalhe},
+                    true);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    retornaDaNota(recno);
+}
+
+void TEstoqueSaida::BtCapturaXmlCompraClick() {
+    if (FormAbertoNome(QStringLiteral("NotaEntradaXml"), 0, true)) return;
+    chamaProvisorio(QStringLiteral("TNotaEntradaXml"), QStringLiteral("NotaEletronicaCompra"), {}, false);
+}
+
+// ---- other modules ---------------------------------------------------------------------
+
+void TEstoqueSaida::BtMenuClienteClick() {
+    Consulta& v = Dados->Venda;
+    const bool teste = Texto(v, u"tipo") == u"W";
+    setWindowState(windowState() | Qt::WindowMinimized);
+    {
+        CursorEspera cursor;
+        chamaProvisorio(QStringLiteral("TVidaCliente"), QStringLiteral("VidaMostrar"),
+                        {Texto(v, u"cliente"), Texto(v, u"empresa"), QString(), QString(),
+                         teste ? QStringLiteral("P") : QStringLiteral("C"),
+                         teste ? QStringLiteral("teste") : QStringLiteral("movimento")},
+                        true);
+    }
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void TEstoqueSaida::ChamaCliente(const QString& cadastro) {
+    Consulta& v = Dados->Venda;
+    const QString codigo = Texto(v, u"tipo");
+    if (!Texto(v, u"nf").trimmed().isEmpty() && !codigo.isEmpty() && QStringLiteral("0156 8A").contains(codigo) &&
+        codigo != u" ") {
+        Mensagem(UsuarioLogado + QStringLiteral(" não é possível alterar o nome do cliente com documento fiscal associado !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    const bool teste = codigo == u"W" || codigo == u"3";
+    setWindowState(windowState() | Qt::WindowMinimized);
+    chamaProvisorio(QStringLiteral("TVidaCliente"), QStringLiteral("VidaMostrar"),
+                    {Texto(v, u"cliente"), Texto(v, u"empresa"), QString(), QString(), cadastro,
+                     teste ? QStringLiteral("teste") : QStringLiteral("movimento")},
+                    true);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void TEstoqueSaida::BtClientePotencialClick() {
+    if (QWidget* aberto = InstanciaFormulario(QStringLiteral("TClientePotencial"))) aberto->close();
+    const QString cliente = Texto(Dados->Venda, u"cliente");
+    hide();
+    chamaProvisorio(QStringLiteral("TClientePotencial"), QStringLiteral("EditarCliente"), {QStringLiteral("Modal"), cliente},
+                    true);
+    show();
+}
+
+void TEstoqueSaida::BtMenuEstoqueClick() {
+    if (QWidget* aberto = InstanciaFormulario(QStringLiteral("TEstoqueCadastro"))) aberto->close();
+    QStringList argumentos;
+    // From the item grid the register opens on the current line's product.
+    if (botoes_.value(QStringLiteral("BtMenuEstoque"))->property("tag").toInt() == 1) {
+        Consulta* l = Dados->DetalheAtivo;
+        argumentos << QStringLiteral("CodigoFiltro=") + Texto(*l, u"codigo") << QStringLiteral("Empresa=") + Texto(*l, u"empresa");
+        if (CbTipo->currentText() == u"Compra") argumentos << QStringLiteral("Pagina=6 - Calcular preço / promoção");
+    }
+    {
+        CursorEspera cursor;
+        chamaProvisorio(QStringLiteral("TEstoqueCadastro"), QStringLiteral("Show"), argumentos, true);
+    }
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::BtImpostoClick() {
+    Consulta* l = Dados->DetalheAtivo;
+    if (l->estado() != EstadoConsulta::Navegacao) l->grava();
+    if (!l->ativo() || l->vazio()) return;
+    if (l->campo(u"PrecoVenda").comoReal() <= 0) {
+        DbgVendaDetalhe->selecionaColuna(QStringLiteral("PrecoVenda"));
+        Mensagem(UsuarioLogado + QStringLiteral(", preço não pode ser < = 0 !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    const QString recno = Texto(*l, u"recno");
+    // The merchandise total of the movement, in SQL notation.
+    const QString total = QString::number(
+        ValorSqlNumerico(QStringLiteral("select sum(total) from vendadet where Numero=") + Aspas(Texto(*l, u"numero")) +
+                         QStringLiteral(" and empresa=") + Aspas(Texto(*l, u"empresa")))
+            .toDouble(),
+        'f', 2);
+    {
+        CursorEspera cursor;
+        chamaProvisorio(QStringLiteral("TEstoqueMovimentoImposto"), QStringLiteral("MostraImposto"),
+                        {recno, Texto(Dados->Venda, u"recno"), total}, true);
+    }
+    l->atualiza();
+    l->localiza(QStringLiteral("recno"), recno);
+    DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::ImDespesaImportacaoClick() {
+    Consulta& v = Dados->Venda;
+    if (v.estado() != EstadoConsulta::Navegacao) v.grava();
+    if (!v.ativo() || v.vazio() || Texto(v, u"recno").isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não existem valores lançados !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    chamaProvisorio(QStringLiteral("TEstoqueMovimentoImportacao"), QStringLiteral("MostraImportacao"), {Texto(v, u"recno")},
+                    true);
+}
+
+void TEstoqueSaida::BtPisCofinsClick() {
+    Consulta* l = Dados->DetalheAtivo;
+    if (l->estado() != EstadoConsulta::Navegacao) l->grava();
+    if (!l->ativo() || l->vazio()) return;
+    chamaProvisorio(QStringLiteral("TFormDetalheItem"), QStringLiteral("CarregarDetalhe"),
+                    {Texto(*l, u"recno"), Texto(*l, u"tipo"), Texto(*l, u"descricao"), QString()}, true);
+}
+
+void TEstoqueSaida::ParlexClick() {
+    Consulta& v = Dados->Venda;
+    setWindowState(windowState() | Qt::WindowMinimized);
+    AbreAtividadeParlex(QStringLiteral("Est=") + Texto(v, u"Numero") + u'[' + Texto(v, u"recno") + u']',
+                        Texto(v, u"cliente"));
+}
+
+void TEstoqueSaida::BtExpedicaoClick() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    const QString recusa = RecusaExpedicao(Texto(v, u"placa"), temReceber());
+    if (!recusa.isEmpty()) {
+        Mensagem(UsuarioLogado + recusa, recusa.startsWith(u',') ? QStringLiteral("Atenção !!!") : QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    if (Mensagem(UsuarioLogado + QStringLiteral(" confirma enviar evento para expedição ?"), QStringLiteral("Responda-me"),
+                 QStringLiteral("?"), 0, CorAmarela) != u"SIM")
+        return;
+    const QString recno = Texto(v, u"recno");
+    const QString novo = EnviaExpedicao(v, *Dados->DetalheAtivo, tipo().TabelaMovimento);
+    if (novo.isEmpty()) return;
+    v.atualiza();
+    v.localiza(QStringLiteral("recno"), recno);
+    if (Dados->DetalheAtivo->ativo()) Dados->DetalheAtivo->primeiro();
+    Mensagem(UsuarioLogado + QStringLiteral(" o evento foi enviada para expedição com sucesso !!!"), QStringLiteral("Atenção"),
+             QStringLiteral("OK"), 0, CorVerde);
+}
+
+void TEstoqueSaida::CalcularPrecoClick() {
+    if (!CalcularPrecoMovimento(tipo().TabelaDetalhe, Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"))) {
+        Mensagem(UsuarioLogado + QStringLiteral(" essa função só pode ser executada se você definir no cadastro de Estoque a "
+                                                "Fórmula de Calculo Personalizada."),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+        return;
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(" Calculo de Preço de Produtos Realizado com Sucesso!!!"), QStringLiteral("Sucesso"),
+             QStringLiteral("ERRO"), 0, CorVerde);
+}
+
+void TEstoqueSaida::CalcularPrecoSilencioso() {
+    if (!CalcularPrecoMovimento(tipo().TabelaDetalhe, Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero")))
+        Mensagem(UsuarioLogado + QStringLiteral(" essa função só pode ser executada se você definir no cadastro de Estoque a "
+                                                "Fórmula de Calculo Personalizada."),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVenda);
+}
+
+void TEstoqueSaida::RelacaoConsignacao(const QString& empresa, const QString& numero) {
+    if (numero.trimmed().isEmpty()) {
+        if (CbTipo->currentText() != u"Venda Consignada")
+            Mensagem(UsuarioLogado + QStringLiteral(" o número da venda consignada deve ser colocada no objeto, Verifique !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorAmarela, 0, 0, DbgVenda);
+        return;
+    }
+    Consulta& v = Dados->Venda;
+    const double acrescimo = v.ativo() && !v.vazio() ? campos::N(v, u"AcrescimoTotal") : 0;
+    const double desconto = v.ativo() && !v.vazio() ? campos::N(v, u"DescontoTotal") : 0;
+    double devolvido = 0, total = 0;
+    if (!CriaRelacaoDevolucaoConsignacao(empresa, numero, acrescimo, desconto, TotalIcmsSt, &devolvido, &total)) return;
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    if (QtConsignacaoDevolvida) QtConsignacaoDevolvida->setText(br.toString(devolvido, 'f', 2));
+    if (VlConsignacaoTotal) VlConsignacaoTotal->setText(br.toString(total, 'f', 2));
 }
 
 void TEstoqueSaida::MouseHelpClick() {
@@ -1016,6 +2148,8 @@ void AplicaArgumentos(TEstoqueSaida* tela, const QStringList& argumentos) {
 }  // namespace
 
 void RegistraTelasMovimento() {
+    InstalaTabelaIbpt();
+    RegistraDialogosMovimento();
     const QString classe = QStringLiteral("TEstoqueSaida");
     RegistraFormulario(classe, [] { return new TEstoqueSaida; });
     RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {

@@ -8,13 +8,16 @@
 #include "movement/DefinicaoTipos.h"
 #include "movement/LayoutTipos.h"
 #include "movement/ListaMovimento.h"
+#include "movement/AtalhosMovimento.h"
 
 #include <QHash>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
+class Consulta;
 class EditDados;
 class GradeDados;
 class QCheckBox;
@@ -65,6 +68,40 @@ public:
     void BtVidroClick();
     void SigaImprimirClick();
     void MouseHelpClick();
+    // Hand-overs to the other modules.
+    void BtNfeClick();
+    void BtNfcClick();
+    void BtNfeSeClick();
+    void BtCapturaXmlCompraClick();
+    void BtMenuClienteClick();
+    // The customer desk on the header's customer, "C" customers or "P" prospects.
+    void ChamaCliente(const QString& cadastro);
+    void BtClientePotencialClick();
+    void BtMenuEstoqueClick();
+    void BtImpostoClick();
+    void ImDespesaImportacaoClick();
+    void BtPisCofinsClick();
+    void ParlexClick();
+    void BtExpedicaoClick();
+    void CalcularPrecoClick();
+    void CalcularPrecoSilencioso();
+    // What a consignment sale still has out, shown in the two boxes.
+    void RelacaoConsignacao(const QString& empresa, const QString& numero);
+    // The key-down commands of the screen (shortcuts, arrow guards, look-ups);
+    // true when the key was used up.
+    bool AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers modificadores);
+    // The double click of the grids: a look-up column acts as F3; another
+    // line column marks the line for a conversion (or cancels the whole
+    // quantity of a supplier order).
+    void DuploClick(QObject* origem);
+    // The product list, its chosen product written into the pending line.
+    void VerProdutosClick();
+    // The serial numbers of the current line (the serial form, through the registry).
+    void BtSerieClick();
+    // F3 on a consignment return's code: the items still out.
+    void PesquisaDevolucaoConsignacao();
+    // F11/F12 in the discount: the profit margins of the lines' products.
+    void AtualizaMargens();
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
     void DescontoPercentualExit();
@@ -77,6 +114,16 @@ public:
     void BtRecPagReciboClick();
     void BtRecPagPromissoriaClick();
     void BtRecPagExcluirClick();
+    // "Distribuir Desconto Total": the header discount spread over the lines.
+    void RatiarDescontoClick();
+    // The list's filter panel.
+    void FiltroOffClick();
+    void FiltroSigaClick(bool doBotao = true);
+    void CancelaFiltroClick(bool comLista = true);
+    QFrame* PnFiltro = nullptr;
+    QHash<QString, QLineEdit*> camposFiltro;
+    QComboBox* CbOrdem = nullptr;
+    QRadioButton *CkCrescente = nullptr, *CkDecrescente = nullptr;
     // The freight payable of the document.
     void ImFreteClick();
     void SigaFreteClick();
@@ -87,6 +134,7 @@ public:
     QLabel* LbVenda = nullptr;
     GradeDados *DbgVenda = nullptr, *DbgVendaDetalhe = nullptr, *DbgRecPag = nullptr;
     QLineEdit* DescontoPercentual = nullptr;
+    QLineEdit *QtConsignacaoDevolvida = nullptr, *VlConsignacaoTotal = nullptr;
     EditDados *DescontoTotal = nullptr, *TotalGeral = nullptr, *DbFrete = nullptr, *DbIcmsFrete = nullptr,
               *DbAcrescimo = nullptr;
     QWidget* PnRecibo = nullptr;
@@ -117,10 +165,22 @@ private:
     void formataGrade(GradeDados* grade, const QMap<QString, ColunaLayout>& colunas, const QStringList& ordem);
     void atualizaLegenda();
     void mostraPercentual();
-    void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal);
+    void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
+                         QVariant* resposta = nullptr);
     bool temReceber() const;
+    // The invoice number passed to an invoice screen, synchronised with the
+    // fiscal record; false when the action ends (told).
+    bool numeroNotaHandover(QString* nota, QString* recno);
+    void retornaDaNota(const QString& recno);
+    // Header asks before an invoice without receivables; false ends the action.
+    bool confereFinanceiroNota();
+    void pesquisaCabecalho(const QString& coluna, bool f4);
+    void pesquisaLinha(const QString& coluna, bool f4);
+    void abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColuna& p);
+    void recebeClienteDaVida(bool prospecto);
     void recarregaFinanceiro();
     void montaPainelFrete();
+    void montaPainelFiltro();
 
     std::unique_ptr<TEstoqueArq> Dados;
     QHash<QString, TImageGen*> botoes_;

@@ -1,5 +1,8 @@
 #include "movement/telas/PagamentoVenda.h"
 
+#include "common/telas/Calculadora.h"
+#include "core/Servicos.h"
+
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
 #include "core/Proceda.h"
@@ -276,7 +279,12 @@ void TPagamentoVenda::monta() {
     SigaPagamento = new QPushButton(QStringLiteral("F7 Distribuir"), this);
     EnviarParaContas = new QPushButton(QStringLiteral("F8 - Distribua os Valores acima para Contas Pagar / Receber..."), this);
     BtSair = new QPushButton(QStringLiteral("Sair"), this);
-    for (QPushButton* b : {BtIncluir, BtExcluir, BtGravar, BtRealizar, SigaPagamento, EnviarParaContas, BtSair}) {
+    BtCalculadora = new QPushButton(QStringLiteral("Calculadora"), this);
+    BtCalculadora->setObjectName(QStringLiteral("BtCalculadora"));
+    BtHelp = new QPushButton(QStringLiteral("Ajuda"), this);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    for (QPushButton* b :
+         {BtIncluir, BtExcluir, BtGravar, BtRealizar, SigaPagamento, EnviarParaContas, BtCalculadora, BtHelp, BtSair}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
@@ -292,6 +300,11 @@ void TPagamentoVenda::monta() {
     connect(SigaPagamento, &QPushButton::clicked, this, &TPagamentoVenda::SigaPagamentoClick);
     connect(EnviarParaContas, &QPushButton::clicked, this, &TPagamentoVenda::EnviarParaContasClick);
     connect(BtSair, &QPushButton::clicked, this, &TPagamentoVenda::SaidaPagamentoClick);
+    connect(BtCalculadora, &QPushButton::clicked, this, [] { AbreCalculadora(QStringLiteral("M")); });
+    // The help's contents.
+    connect(BtHelp, &QPushButton::clicked, this, [] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QStringLiteral("help_zelvar_operacional"));
+    });
     connect(TSForma, &QTabWidget::currentChanged, this, &TPagamentoVenda::TSFormaChange);
     connect(DbDesconto, &QLineEdit::editingFinished, this, [this] {
         executa([&] {

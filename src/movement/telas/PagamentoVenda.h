@@ -84,6 +84,7 @@ private:
     GradeDados* DbgPagar;
     QPlainTextEdit* Historico;
     QPushButton *BtIncluir, *BtExcluir, *BtGravar, *BtRealizar, *SigaPagamento, *EnviarParaContas, *BtSair;
+    QPushButton *BtCalculadora = nullptr, *BtHelp = nullptr;
     QHash<QString, QWidget*> controles_;
 };
 

@@ -213,6 +213,13 @@ bool GradeDados::colunaCinza(int coluna) const {
     return c.valido() && origem_(c);
 }
 
+void GradeDados::setColunaPonto(const QString& campo, bool ponto) {
+    if (ponto)
+        pontos_.insert(campo.toLower());
+    else
+        pontos_.remove(campo.toLower());
+}
+
 bool GradeDados::colunaReal(int coluna) const {
     Consulta* q = consulta();
     if (!q || !q->ativo()) return false;
@@ -284,6 +291,16 @@ bool GradeDados::teclaDaTela(QKeyEvent* evento) {
 }
 
 bool GradeDados::pontoDecimal(QKeyEvent* evento, QWidget* destino) {
+    const bool ponto = pontos_.contains(campoDaColuna(currentIndex().column()).toLower());
+    if (ponto) {
+        if (evento->text() != u"," || destino == nullptr) return false;
+        QKeyEvent p(QEvent::KeyPress, Qt::Key_Period, evento->modifiers(), QStringLiteral("."));
+        if (destino == this)
+            QTableView::keyPressEvent(&p);
+        else
+            QApplication::sendEvent(destino, &p);
+        return true;
+    }
     if (evento->text() != u"." || !colunaReal(currentIndex().column())) return false;
     QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, evento->modifiers(), QStringLiteral(","));
     if (destino == this)

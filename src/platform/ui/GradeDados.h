@@ -26,6 +26,7 @@
 // is appended by the grid, ever).
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
 
@@ -83,6 +84,9 @@ public:
     // ("1.234,50"); -1: the field's own text.
     void setCasasDecimais(const QString& campo, int casas);
     int casasDecimais(const QString& campo) const { return casas_.value(campo.toLower(), -1); }
+    // A column whose decimal keys both type a point (a dotted item number),
+    // whatever the field's type.
+    void setColunaPonto(const QString& campo, bool ponto);
 
     // --- colours -------------------------------------------------------------------
     struct CoresCelula {
@@ -137,6 +141,7 @@ private:
     QStringList travadas_;
     QHash<QString, QStringList> listas_;
     QHash<QString, int> casas_;
+    QSet<QString> pontos_;
     std::function<bool(const Campo&)> origem_;
     std::function<CoresCelula(int, const QString&)> corCelula_;
     std::function<bool(int, Qt::KeyboardModifiers)> aoTecla_;

@@ -4,7 +4,9 @@
 
 #include "fiscal/AmbienteNotaFiscal.h"
 
+#include "core/Globais.h"
 #include "core/Impressoras.h"
+#include "common/telas/Calendario.h"
 #include "fiscal/telas/NFCe.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/ListaImpressoras.h"
@@ -14,9 +16,16 @@
 #include "schema/CarregaConfigLocal.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -200,4 +209,87 @@ TEST_F(TelaNfce, TerminalSaleIssuesAtOnceAfterTheShowHandlerAndTheCallerComesBac
     tela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(caixa.isMinimized());
+}
+
+// A click on a period label opens the calendar for its field; the date chosen
+// there (with the time of day) is what the filter then applies.
+TEST_F(TelaNfce, PeriodLabelsOpenTheCalendarAndTheChosenDatesFilterTheList) {
+    struct Guarda {
+        QDate data = DataHoje;
+        QString hora = HoraAtual;
+        ~Guarda() { DataHoje = data, HoraAtual = hora; }
+    } guarda;
+    DataHoje = QDate(2024, 1, 31);
+    venda(QStringLiteral("VE-000091"), QStringLiteral("JOSE"), QString(), QStringLiteral("venda"),
+          QStringLiteral("emissao='2024-05-02 09:00:00'"));
+    sql(QStringLiteral("update venda set emissao='2024-03-10 10:00:00' where numero='VE-000090'"));
+    danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), chaveNfce(90) + QStringLiteral("-nfe"), xmlNfce(90),
+          QStringLiteral("Autorizado"));
+    danfe(QStringLiteral("VE-000091"), QStringLiteral("00000091"), chaveNfce(91) + QStringLiteral("-nfe"), xmlNfce(91),
+          QStringLiteral("Autorizado"));
+
+    auto* tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros({});
+    tela->resize(1180, 640);
+    tela->show();
+    QApplication::processEvents();
+    tela->DanfFiltroOffClick();
+    auto* inicio = tela->findChild<QLineEdit*>(QStringLiteral("EmissaoInicio"));
+    auto* fim = tela->findChild<QLineEdit*>(QStringLiteral("EmissaoFim"));
+    auto* lbInicio = tela->findChild<QLabel*>(QStringLiteral("LbEmissaoInicio"));
+    auto* lbFim = tela->findChild<QLabel*>(QStringLiteral("LbEmissaoFim"));
+    ASSERT_TRUE(inicio && fim && lbInicio && lbFim);
+
+    // Clicks the label; `acao` runs on the calendar once it is up.
+    TCalendario* aberto = nullptr;
+    auto clica = [&](QLabel* rotulo, std::function<void(TCalendario*)> acao) {
+        aberto = nullptr;
+        QTimer::singleShot(0, [&aberto, acao] {
+            aberto = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+            if (aberto) acao(aberto);
+        });
+        const QPointF ponto(2, 2);
+        QMouseEvent clique(QEvent::MouseButtonPress, ponto, rotulo->mapToGlobal(ponto), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(rotulo, &clique);
+    };
+    struct Caso {
+        QLabel* rotulo;
+        QLineEdit* alvo;
+        QDate dia;
+        const char* hora;
+        const char* esperado;
+    } casos[] = {
+        {lbInicio, inicio, QDate(2024, 3, 1), "00:00", "01/03/2024 00:00"},
+        {lbFim, fim, QDate(2024, 3, 31), "23:59", "31/03/2024 23:59"},
+    };
+    for (const Caso& c : casos) {
+        HoraAtual = QString::fromLatin1(c.hora);
+        clica(c.rotulo, [&c](TCalendario* j) {
+            EXPECT_EQ(j->EditAlvo, c.alvo);
+            j->CalendarioData->setSelectedDate(c.dia);
+            j->BtOk->click();
+        });
+        ASSERT_NE(aberto, nullptr) << c.esperado;
+        EXPECT_EQ(c.alvo->text(), QString::fromLatin1(c.esperado));
+    }
+    // leaving the calendar with Esc keeps what the field held
+    clica(lbFim, [](TCalendario* j) {
+        j->CalendarioData->setSelectedDate(QDate(2024, 12, 25));
+        j->BtEsc->click();
+    });
+    ASSERT_NE(aberto, nullptr);
+    EXPECT_EQ(fim->text(), QStringLiteral("31/03/2024 23:59"));
+    if (const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS"); !pasta.isEmpty())
+        tela->grab().save(pasta + QStringLiteral("/nfce-filtro.png"));
+
+    tela->FiltroSigaClick();
+    auto* grade = tela->findChild<GradeDados*>(QStringLiteral("DbgNFE"));
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(grade->model()->index(0, grade->colunaDoCampo(QStringLiteral("numero"))).data().toString(),
+              QStringLiteral("VE-000090"));
+
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

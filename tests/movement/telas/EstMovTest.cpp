@@ -3,9 +3,14 @@
 // the include and item-grid entry, the invoice guard on delete, the
 // hand-overs through the registry, and the stock menu's button.
 #include "../AmbienteMovimento.h"
+#include "support/ImprimeQString.h"
+#include "schema/EsquemaFiscal.h"
+#include "schema/EsquemaUsuarios.h"
 
+#include "common/PesquisaF3.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/telas/DialogosMovimento.h"
 #include "movement/telas/EstMov.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
@@ -13,6 +18,7 @@
 #include "shell/FramesMenu.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -233,6 +239,290 @@ TEST_F(EstMovTeste, HandOversGoThroughTheRegistry) {
     apresentador_.limpa();
     tela->SigaImprimirClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("impressão do movimento ainda não está disponível")));
+}
+
+// Every hand-over of the screen, as the receiving module's entry sees it.
+TEST_F(EstMovTeste, EveryButtonReachesItsRegistryEntryWithItsArguments) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 90, QStringLiteral("venda"), QStringLiteral("123A"));
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    sql(QStringLiteral("update cliente set numero='10'"));
+    sql(QStringLiteral("update venda set natureza='5102', placa=''"));
+    for (const char* t : {"empresa"}) ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), t)));
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    const QString recno = valor(QStringLiteral("select recno from venda"));
+    const QString linhaRecno = valor(QStringLiteral("select recno from vendadet"));
+    QStringList chamadas;
+    const char* entradas[] = {
+        "TNotaFiscalEletronica|MostrarNotaFiscal", "TNFSEletronica|MostrarNotaFiscal", "TNotaEntradaXml|NotaEletronicaCompra",
+        "TVidaCliente|VidaMostrar", "TClientePotencial|EditarCliente", "TEstoqueCadastro|Show",
+        "TEstoqueMovimentoImposto|MostraImposto", "TEstoqueMovimentoImportacao|MostraImportacao",
+        "TFormDetalheItem|CarregarDetalhe", "TEstoqueMovimentoTransferencia|MostraTransferencia",
+        "TGeralClonar|ExibirClonar", "TEstoqueEntrega|Ativar", "TVidracaria|Executar",
+        "TEstoqueMovimentoConverter|Executar"};
+    for (const char* par : entradas) {
+        const QStringList p = QString::fromLatin1(par).split(u'|');
+        RegistraFormulario(p[0], [] { return new QWidget; });
+        RegistraEntrada(p[0], p[1], [&chamadas, p](QWidget* f, const PedidoEntrada& pedido) {
+            QStringList a = pedido.argumentos;
+            // The line query of the transfer and the conversion is long; its table is enough.
+            for (QString& x : a)
+                if (x.startsWith(u"select", Qt::CaseInsensitive)) x = QStringLiteral("<linhas>");
+            chamadas << p[0] + u'.' + p[1] + u'(' + a.join(QStringLiteral(", ")) + u')';
+            delete f;
+        });
+    }
+    apresentador_.responde(QStringLiteral("SIM"));  // the invoice without receivables
+    tela->BtNfeClick();
+    tela->BtNfeSeClick();
+    tela->BtCapturaXmlCompraClick();
+    tela->BtMenuClienteClick();
+    tela->BtClientePotencialClick();
+    tela->BtMenuEstoqueClick();
+    tela->dados().VendaDet.localiza(QStringLiteral("recno"), linhaRecno);
+    tela->BtImpostoClick();
+    tela->ImDespesaImportacaoClick();
+    tela->BtPisCofinsClick();
+    tela->BtTransfereClick();
+    tela->BtClonarClick();
+    tela->BtEntregaClick();
+    tela->BtVidroClick();
+    tela->BtConverterClick();
+    const QString r = recno, n = QStringLiteral("VN-00000001/24");
+    const QStringList esperadas{
+        QStringLiteral("TNotaFiscalEletronica.MostrarNotaFiscal(EstoqueSaida, 00000123A, LOJA, %1, 5102, JOSE, ESTOQUE, Codigo)").arg(n),
+        QStringLiteral("TNFSEletronica.MostrarNotaFiscal(EstoqueSaida, , LOJA, %1, 5102, JOSE, ESTOQUE, Codigo)").arg(n),
+        QStringLiteral("TNotaEntradaXml.NotaEletronicaCompra()"),
+        QStringLiteral("TVidaCliente.VidaMostrar(JOSE, LOJA, , , C, movimento)"),
+        QStringLiteral("TClientePotencial.EditarCliente(Modal, JOSE)"),
+        QStringLiteral("TEstoqueCadastro.Show()"),
+        QStringLiteral("TEstoqueMovimentoImposto.MostraImposto(%1, %2, 45.00)").arg(linhaRecno, r),
+        QStringLiteral("TEstoqueMovimentoImportacao.MostraImportacao(%1)").arg(r),
+        QStringLiteral("TFormDetalheItem.CarregarDetalhe(%1, , P 1, )").arg(linhaRecno),
+        QStringLiteral("TEstoqueMovimentoTransferencia.MostraTransferencia(Venda, <linhas>, LOJA, %1)").arg(r),
+        QStringLiteral("TGeralClonar.ExibirClonar(Venda, venda, vendadet, LOJA, %1, N)").arg(n),
+        QStringLiteral("TEstoqueEntrega.Ativar(LOJA, %1)").arg(n),
+        QStringLiteral("TVidracaria.Executar(ANA, M, LOJA, %1, a3, 1)").arg(n),
+        QStringLiteral("TEstoqueMovimentoConverter.Executar(%1, venda, Venda, <linhas>, , JOSE)").arg(r),
+    };
+    ASSERT_EQ(chamadas.size(), esperadas.size()) << qPrintable(chamadas.join(u'\n'));
+    for (int i = 0; i < chamadas.size(); ++i) EXPECT_EQ(chamadas[i], esperadas[i]);
+    EXPECT_EQ(operacoesLog().count(QStringLiteral("nfe sem financeiro")), 1);
+}
+
+TEST_F(EstMovTeste, TheConsumerInvoiceButtonRefreshesTheTaxesTellsTheReadinessAndHandsOverAllTheSame) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    venda(QStringLiteral("DV-00000001/24"), QStringLiteral("7"), 10);
+    proceda().ListaDireitos << QStringLiteral("devclientever");
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFiscal(), "tributo")));
+    sql(QStringLiteral("insert into estoque (empresa, codigo, descricao, tributaria) values ('LOJA', '1', 'P 1', '0102')"));
+    sql(QStringLiteral("insert into danfe (empresa, notafiscal, numero) values ('LOJA', '123', 'VN-00000001/24')"));
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    QStringList chamadas;
+    RegistraFormulario(QStringLiteral("TNotaFiscalEletronicaConsumidor"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("MostrarNotaFiscal"),
+                    [&chamadas](QWidget* f, const PedidoEntrada& p) {
+                        chamadas << p.argumentos.mid(1).join(u'|');
+                        delete f;
+                    });
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("SIM"));
+    tela->BtNfcClick();
+    int perguntas = 0;
+    for (const QString& t : apresentador_.textos()) perguntas += t.contains(QStringLiteral("não existe pagamentos associados"));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("nfe sem financeiro")));
+    EXPECT_EQ(valor(QStringLiteral("select sittrib from vendadet")), QStringLiteral("0102")) << "the tax codes refreshed";
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("foi encontrado inconsistências no movimento")))
+        << "the readiness told";
+    ASSERT_EQ(chamadas.size(), 1) << "and the invoice screen reached all the same";
+    EXPECT_EQ(chamadas[0], QStringLiteral("00000123|LOJA|VN-00000001/24||JOSE|ESTOQUE|Codigo|N|"));
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000001/24'")), QStringLiteral("000123"));
+
+    // A customer's return asks nothing.
+    tipo(u"Devolução do Cliente");
+    ASSERT_EQ(tela->CbTipo->currentText(), QStringLiteral("Devolução do Cliente"));
+    ASSERT_FALSE(tela->dados().Venda.vazio());
+    apresentador_.limpa();
+    tela->BtNfcClick();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("não existe pagamentos associados")));
+    EXPECT_EQ(chamadas.size(), 2);
+}
+
+TEST_F(EstMovTeste, KeysInsertUpArrowF3AndTheDecimalKey) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    abre();
+    auto tecla = [this](QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texto = QString()) {
+        QKeyEvent e(QEvent::KeyPress, k, m, texto);
+        QApplication::sendEvent(w, &e);
+    };
+    // Insert with the include button off is swallowed.
+    bt("BtIncluir")->setEnabled(false);
+    tecla(tela->DbgVenda, Qt::Key_Insert);
+    EXPECT_EQ(tela->dados().Venda.estado(), EstadoConsulta::Navegacao);
+    bt("BtIncluir")->setEnabled(true);
+    // The up arrow on a pending new line cancels it and the header insert.
+    tecla(tela->DbgVenda, Qt::Key_Insert);
+    ASSERT_EQ(tela->dados().Venda.estado(), EstadoConsulta::Insercao);
+    tecla(tela->DbgVenda, Qt::Key_Up);
+    EXPECT_EQ(tela->dados().Venda.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+
+    // F3 on each line column opens that column's list.
+    QStringList titulos;
+    PesquisaF3Gancho = [&titulos](const ArgumentosPesquisaF3& a) {
+        titulos << a.titulo;
+        return QString();
+    };
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    for (const char* coluna : {"unidade", "sittrib", "vendedor"}) {
+        if (tela->DbgVendaDetalhe->colunaDoCampo(QString::fromLatin1(coluna)) < 0) continue;
+        tela->DbgVendaDetalhe->selecionaColuna(QString::fromLatin1(coluna));
+        tecla(tela->DbgVendaDetalhe, Qt::Key_F3);
+        tela->dados().VendaDet.cancela();
+    }
+    EXPECT_FALSE(titulos.isEmpty());
+    for (const QString& t : titulos)
+        EXPECT_TRUE(t == u"Unidade Relacionada" || t == u"Situação tributária" || t == u"Relação de Funcionários")
+            << qPrintable(t);
+    PesquisaF3Gancho = nullptr;
+
+    // "." in a quantity column is a comma; in the dotted item column both keys are a point.
+    auto editado = [this](int k, const QString& texto, const char* coluna) {
+        tela->DbgVendaDetalhe->selecionaColuna(QString::fromLatin1(coluna));
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(tela->DbgVendaDetalhe, &e);
+        QString visto;
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* ed : tela->DbgVendaDetalhe->findChildren<QLineEdit*>())
+            if (ed->isVisible()) visto = ed->text(), editor = ed;
+        if (editor) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(editor, &esc);
+        }
+        tela->dados().VendaDet.cancela();
+        return visto;
+    };
+    EXPECT_TRUE(editado(Qt::Key_Period, QStringLiteral("."), "qtde").endsWith(u',')) << "quantity";
+    tela->DbgVendaDetalhe->setColunaPonto(QStringLiteral("descricao"), true);
+    EXPECT_TRUE(editado(Qt::Key_Comma, QStringLiteral(","), "descricao").endsWith(u'.')) << "dotted item";
+}
+
+// The PIS/COFINS button opens the line's tax detail (drawn for the
+// documentation when ZELVAR_CAPTURAS names a folder); the import charges and
+// the cost build-up open on their rows.
+TEST_F(EstMovTeste, TheLineDialogsOpenOnTheCurrentLine) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFiscal(), "tribpiscofins")));
+    sql(QStringLiteral("delete from tribpiscofins"));
+    sql(QStringLiteral("insert into tribpiscofins (codigo, descricao, valorpis, aliquotapis, valorcofins, aliquotacofins) "
+                       "values ('01', 'Operação Tributável com Alíquota Básica', 0, 1.65, 0, 7.6)"));
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 1234.56);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    sql(QStringLiteral("update vendadet set total=1234.56, piscst='01', cofcst='01', tipodecalculopis='Percentual', "
+                       "tipodecalculocofins='Percentual', pisvbc=1234.56, pisppis=1.65, pisvpis=20.37, cofvbc=1234.56, "
+                       "cofpcofins=7.6, cofvcofins=93.83"));
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    QString titulo;
+    bool icmsVisivel = true;
+    RegistraEntrada(QStringLiteral("TFormDetalheItem"), QStringLiteral("CarregarDetalhe"), [&](QWidget* f, const PedidoEntrada& p) {
+        auto* d = qobject_cast<TFormDetalheItem*>(f);
+        ASSERT_TRUE(d);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(d->Prepara(p.argumentos.value(0), p.argumentos.value(1), p.argumentos.value(2), p.argumentos.value(3)));
+        titulo = d->windowTitle();
+        icmsVisivel = d->PgGeral->isTabVisible(d->PgGeral->count() - 1);
+        EXPECT_EQ(d->CbTipoPis->currentText(), QStringLiteral("Percentual"));
+        const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+        if (!pasta.isEmpty()) {
+            d->show();
+            d->resize(760, 420);
+            QApplication::processEvents();
+            QDir().mkpath(QString::fromLocal8Bit(pasta));
+            d->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/detalhe-item-pis-cofins.png"));
+        }
+        delete d;
+    });
+    tela->BtPisCofinsClick();
+    EXPECT_EQ(titulo, QStringLiteral("Tributo PIS / COFINS"));
+    EXPECT_FALSE(icmsVisivel) << "the ICMS page only with its option";
+
+    QString importacao;
+    RegistraEntrada(QStringLiteral("TEstoqueMovimentoImportacao"), QStringLiteral("MostraImportacao"),
+                    [&](QWidget* f, const PedidoEntrada& p) {
+                        auto* d = qobject_cast<TEstoqueMovimentoImportacao*>(f);
+                        ASSERT_TRUE(d);
+                        d->setAttribute(Qt::WA_DeleteOnClose, false);
+                        d->Prepara(p.argumentos.value(0));
+                        importacao = d->windowTitle();
+                        delete d;
+                    });
+    tela->ImDespesaImportacaoClick();
+    EXPECT_EQ(importacao, QStringLiteral(" Despesas de Importação [VN-00000001/24 - LOJA]"));
+}
+
+TEST_F(EstMovTeste, TheFilterPanelNarrowsTheListAndItsCancelKeepsTodayWithoutTheRight) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 10);
+    venda(QStringLiteral("VN-00000002/24"), QStringLiteral("1"), 20);
+    sql(QStringLiteral("update venda set cliente='50% OFF' where numero='VN-00000001/24'"));
+    sql(QStringLiteral("update venda set cliente='50X OFF', data=curdate() - interval 3 day where numero='VN-00000002/24'"));
+    abre();
+    QKeyEvent altF(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
+    QApplication::sendEvent(tela->DbgVenda, &altF);
+    ASSERT_TRUE(tela->PnFiltro->isVisible());
+    tela->camposFiltro.value(QStringLiteral("CliForFiltro"))->setText(QStringLiteral("50%"));
+    tela->FiltroSigaClick(true);
+    EXPECT_FALSE(tela->PnFiltro->isVisible());
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1) << "the typed % is a character";
+    EXPECT_TRUE(bt("FiltroOn")->isVisibleTo(tela));
+    EXPECT_FALSE(bt("FiltroOff")->isVisibleTo(tela));
+    // An empty panel: the button back and the list whole.
+    tela->camposFiltro.value(QStringLiteral("CliForFiltro"))->clear();
+    tela->dados().tipo().MovimentosIncluidos = QStringLiteral("venda.recno='1'");
+    tela->FiltroSigaClick(true);
+    EXPECT_TRUE(tela->dados().tipo().MovimentosIncluidos.isEmpty());
+    EXPECT_TRUE(bt("FiltroOff")->isVisibleTo(tela));
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+    // An invalid date is told and filters nothing.
+    tela->camposFiltro.value(QStringLiteral("InicioFiltro"))->setText(QStringLiteral("31/02/2024"));
+    apresentador_.limpa();
+    try {
+        tela->FiltroSigaClick(true);
+    } catch (const AbortoSilencioso&) {
+    }
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a data Inicial está Incorreta")));
+    tela->camposFiltro.value(QStringLiteral("InicioFiltro"))->clear();
+    // Cancelling without the right to past sales keeps today's.
+    tela->CancelaFiltroClick(true);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1);
+    proceda().ListaDireitos << QStringLiteral("vendaretroativo");
+    tela->CancelaFiltroClick(true);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+}
+
+// The mark goes through the line's save (whose own checks are the line
+// rules'); here the mark itself and the refusal on a removed line.
+TEST_F(EstMovTeste, ADoubleClickMarksALineForTheConversionButNotARemovedOne) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    Consulta& l = tela->dados().VendaDet;
+    tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("qtde"));
+    tela->DuploClick(tela->DbgVendaDetalhe);
+    EXPECT_EQ(l.campo(u"Converte").comoTexto(), QStringLiteral("*"));
+    l.cancela();
+    sql(QStringLiteral("update vendadet set tipo='R'"));
+    tela->MontaDetalhe(QStringLiteral("Codigo"));
+    tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("qtde"));
+    apresentador_.limpa();
+    tela->DuploClick(tela->DbgVendaDetalhe);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("esse registro está excluído")));
+    EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
 }
 
 TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {

@@ -115,6 +115,20 @@ TEST(DocumentoNfe, DecimaisDoLeiaute) {
     EXPECT_TRUE(xml.contains("<dhEmi>2026-12-10T10:15:30-03:00</dhEmi>"));
 }
 
+// The layout's dates carry their offset written out; a clock on UTC writes
+// "+00:00", which the schema accepts, never "Z", which it refuses.
+TEST(DocumentoNfe, DataHoraComDeslocamentoEscrito) {
+    const struct { int segundos; const char* texto; } casos[] = {
+        {-3 * 3600, "2026-12-10T10:15:30-03:00"}, {0, "2026-12-10T10:15:30+00:00"}, {-5 * 3600, "2026-12-10T10:15:30-05:00"},
+        {3600 + 1800, "2026-12-10T10:15:30+01:30"},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(nfe::DataHoraXml(QDateTime(QDate(2026, 12, 10), QTime(10, 15, 30), QTimeZone(k.segundos))),
+                  QString::fromLatin1(k.texto));
+    EXPECT_EQ(nfe::DataHoraXml(QDateTime(QDate(2026, 12, 10), QTime(10, 15, 30), QTimeZone::utc())),
+              QStringLiteral("2026-12-10T10:15:30+00:00"));
+}
+
 // The offline QR code needs the signature's digest, so infNFeSupl goes in
 // after signing, between infNFe and the Signature, outside what was signed.
 TEST(DocumentoNfe, InfNfeSuplDepoisDeAssinar) {

@@ -1,0 +1,28 @@
+#pragma once
+// The installation's price formulas applied to the products of a movement:
+// each formula is filled with the product's cost figures (one letter per
+// column, upper case), evaluated as arithmetic and the resulting sale,
+// resale and promotion prices written into the product register.
+#include <QChar>
+#include <QHash>
+#include <QString>
+
+// The formula with its letters replaced by the product's values (two
+// decimals, decimal point).  `valores` maps a letter to its value.
+QString PreencheFormulaPreco(const QString& formula, const QHash<QChar, double>& valores);
+
+// The sale and resale expressions of a filled `FormulaCalculo` text
+// ("V=...;R=...", "V=...", "R=..." or a bare expression: the sale price).
+struct ExpressoesPreco {
+    QString venda, revenda;
+};
+ExpressoesPreco SeparaFormulaPreco(const QString& formulaPreenchida);
+
+// An expression's value rounded to two decimals; 0 when it cannot be
+// evaluated.
+double AvaliaFormulaPreco(const QString& expressao);
+
+// Applies the three configured formulas to every product of the movement's
+// lines (table `tabelaDetalhe`).  False, writing nothing, when no formula is
+// configured at all.
+bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero);
