@@ -211,6 +211,57 @@ void VendaDetVLCOMISSAOSetText(TEstoqueArq&, Campo campo, const QString& texto) 
     if (total != 0) define(l, u"Comissao", campo.comoReal() * 100 / total);
 }
 
+// A saved line's service start or end changes only with its right; the
+// pending change of the line is dropped otherwise.
+void VendaDetServicoValidate(TEstoqueArq& arq, Campo campo, bool inicio) {
+    Consulta& l = campo.consulta();
+    if (l.estado() == EstadoConsulta::Insercao) return;
+    if (inicio ? ConfigGlobal.osalterarinicioservico : ConfigGlobal.osalterarfimservico) return;
+    l.cancela();
+    Mensagem(UsuarioLogado + (inicio ? QStringLiteral(", você não tem direito a alterar o ") + QStringLiteral("início do serviço !!!")
+                                     : QStringLiteral(", você não tem direito a alterar o final do serviço !!!")),
+             QStringLiteral("Atenção..."), QStringLiteral("OK"), 0, CorVermelha);
+    if (arq.tela.FocaGradeItens) arq.tela.FocaGradeItens();
+    AbortaSilenciosamente();
+}
+
+void OsDetALTURAValidate(TEstoqueArq& arq, Campo campo) {
+    Consulta& l = campo.consulta();
+    const double v = campo.comoReal();
+    if (v == 0) return;
+    QString texto;
+    if (v > N(l, u"QTDE")) texto = QStringLiteral(", a quantidade a ser convertida não pode ser maior que a quantidade orçada !!!");
+    else if (v < 0) texto = QStringLiteral(", a quantidade a ser convertida não pode ser negativo !!!");
+    else return;
+    Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorVermelha);
+    l.cancela();
+    if (arq.tela.SelecionaColuna) {
+        arq.tela.SelecionaColuna(QStringLiteral("QTDE"));
+        arq.tela.SelecionaColuna(QStringLiteral("ALTURA"));
+    }
+    if (arq.tela.FocaGradeItens) arq.tela.FocaGradeItens();
+    AbortaSilenciosamente();
+}
+
+void VendaDetLUCROPRESUMIDOValidate(TEstoqueArq& arq, Campo campo) {
+    if (arq.tipo().TextoTipo != QStringLiteral("Expedição") || campo.comoReal() <= N(campo.consulta(), u"Qtde")) return;
+    aviso(QStringLiteral(" a quantidade expedida não pode ser maior que a vendida !!!"), Atencao_, CorVermelha);
+    arq.Cancel();
+    AbortaSilenciosamente();
+}
+
+void EstoquePRECOCUSTOValidate(Campo campo) {
+    const double pct = ConfigGlobal.PercentualMenorPreco;
+    const Campo minimo = campo.consulta().campoSeExiste(u"precominimo");
+    if (pct <= 0 || !minimo.valido()) return;
+    const double custo = campo.comoReal();
+    minimo.defineReal(custo + custo * pct / 100);
+}
+
+void UseF3(Campo, const QString&) {
+    aviso(QStringLiteral(" use F3, F4 para alterar esse campo !!!"), Atencao_, CorVermelha);
+}
+
 void LigaCamposLinha(TEstoqueArq& arq, Consulta& linha) {
     using Texto = void (*)(TEstoqueArq&, Campo, const QString&);
     const std::pair<const char*, Texto> textos[] = {
@@ -226,4 +277,10 @@ void LigaCamposLinha(TEstoqueArq& arq, Consulta& linha) {
                                 [&arq](Campo c, const QString& t) { VendaDetvalorimportacaoSetText(arq, c, t); });
     linha.setAoValidar(QStringLiteral("vendedor"), [&arq](Campo c) { VendaDetVENDEDORValidate(arq, c); });
     linha.setAoValidar(QStringLiteral("comissao"), [&arq](Campo c) { VendaDetCOMISSAOValidate(arq, c); });
+    linha.setAoValidar(QStringLiteral("inicioservico"), [&arq](Campo c) { VendaDetServicoValidate(arq, c, true); });
+    linha.setAoValidar(QStringLiteral("terminoservico"), [&arq](Campo c) { VendaDetServicoValidate(arq, c, false); });
+    if (&linha == &arq.OsDet)
+        linha.setAoValidar(QStringLiteral("altura"), [&arq](Campo c) { OsDetALTURAValidate(arq, c); });
+    else
+        linha.setAoValidar(QStringLiteral("lucropresumido"), [&arq](Campo c) { VendaDetLUCROPRESUMIDOValidate(arq, c); });
 }

@@ -854,6 +854,8 @@ void VendaDetAfterDelete(TEstoqueArq& arq, Consulta& linha) {
 // ---- wiring -------------------------------------------------------------------------------
 
 void LigaRegrasLinha(TEstoqueArq& arq) {
+    arq.Estoque.setAoValidar(QStringLiteral("precocusto"), &EstoquePRECOCUSTOValidate);
+    arq.Venda.setAoDefinirTexto(QStringLiteral("nomecliente"), &UseF3);
     for (Consulta* linha : {&arq.VendaDet, &arq.OsDet}) {
         LigaCamposLinha(arq, *linha);
         linha->setAoDefinirTexto(QStringLiteral("Qtde"), [&arq](Campo c, const QString& t) { VendaDetQTDESetText(arq, c, t); });

@@ -96,6 +96,16 @@ void VendaDetVENDEDORSetText(TEstoqueArq& arq, Campo campo, const QString& texto
 void VendaDetVENDEDORValidate(TEstoqueArq& arq, Campo campo);
 void VendaDetCOMISSAOValidate(TEstoqueArq& arq, Campo campo);
 void VendaDetVLCOMISSAOSetText(TEstoqueArq& arq, Campo campo, const QString& texto);
+// A saved line's service start (`inicio`) or end changes only with its right.
+void VendaDetServicoValidate(TEstoqueArq& arq, Campo campo, bool inicio);
+// A quotation line's quantity to convert: between 0 and its quantity.
+void OsDetALTURAValidate(TEstoqueArq& arq, Campo campo);
+// A dispatch line's delivered quantity: not above its quantity.
+void VendaDetLUCROPRESUMIDOValidate(TEstoqueArq& arq, Campo campo);
+// The product's minimum price follows its cost by `PercentualMenorPreco`.
+void EstoquePRECOCUSTOValidate(Campo campo);
+// The header's customer name is chosen with F3 or F4, never typed.
+void UseF3(Campo campo, const QString& texto);
 // The line total rule: (price + surcharge − unit discount) × days × quantity,
 // rounded or cut to 2 decimals by the approximation method.
 void TotalizaLinha(Consulta& linha);

@@ -422,3 +422,56 @@ TEST_F(ProdutoLinhaTeste, IcmsStStateWarningsNeverStopTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProdutoLinhaTeste, ServiceDatesQuantitiesToConvertAndTheMinimumPrice) {
+    // a saved rental line's service start needs its right; a new line takes any date
+    documento(u"Locação", QStringLiteral("LO-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,tipo,qtde,precovenda,unidade) values ('LOJA','LO-1','P1','L',2,10,'UN')"));
+    abreLinhas();
+    const QDateTime amanha(QDate::currentDate().addDays(1), QTime(0, 0));
+    for (bool direito : {false, true}) {
+        ConfigGlobal.osalterarinicioservico = direito;
+        apresentador_.limpa();
+        linhas().primeiro();
+        linhas().edita();
+        EXPECT_EQ(acao([&] { linhas().campo(u"inicioservico").defineDataHora(amanha); }), direito);
+        EXPECT_EQ(linhas().estado() == EstadoConsulta::Edicao, direito);
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("ANA, você não tem direito a alterar o início do serviço !!!")), !direito);
+        if (direito) linhas().cancela();
+    }
+    linhas().anexa();
+    EXPECT_TRUE(acao([&] { linhas().campo(u"terminoservico").defineDataHora(amanha); }));
+    linhas().cancela();
+
+    // a quotation line's quantity to convert: 0 passes, above the quantity or negative drops the change
+    documento(u"Orçamento", QStringLiteral("OR-1"));
+    sql(QStringLiteral("insert into osdet (empresa,numero,codigo,tipo,qtde,precovenda,unidade) values ('LOJA','OR-1','P1','3',3,10,'UN')"));
+    abreLinhas();
+    struct Caso { double valor; const char* mensagem; };
+    for (const Caso& c : {Caso{0, nullptr}, Caso{2, nullptr},
+                          Caso{5, "ANA, a quantidade a ser convertida não pode ser maior que a quantidade orçada !!!"},
+                          Caso{-1, "ANA, a quantidade a ser convertida não pode ser negativo !!!"}}) {
+        apresentador_.limpa();
+        linhas().primeiro();
+        linhas().edita();
+        EXPECT_EQ(acao([&] { linhas().campo(u"altura").defineReal(c.valor); }), c.mensagem == nullptr) << c.valor;
+        if (c.mensagem) {
+            EXPECT_EQ(apresentador_.textos().value(0), QString::fromUtf8(c.mensagem));
+            EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao);
+        } else {
+            linhas().cancela();
+        }
+    }
+
+    // the minimum price follows the cost written on the product dataset
+    ConfigGlobal.PercentualMenorPreco = 10;
+    ASSERT_TRUE(AbreSql(arq_->Estoque, rede(), QStringLiteral("select * from estoque where codigo='P1'")));
+    arq_->Estoque.edita();
+    arq_->Estoque.campo(u"precocusto").defineReal(20);
+    EXPECT_DOUBLE_EQ(arq_->Estoque.campo(u"precominimo").comoReal(), 22);
+    arq_->Estoque.cancela();
+}
+
+}  // namespace

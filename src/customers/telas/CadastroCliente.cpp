@@ -3,6 +3,7 @@
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
+#include "common/telas/Calendario.h"
 #include "common/VerificacoesNegocio.h"
 #include "core/ConfigModulo.h"
 #include "core/Conversoes.h"
@@ -28,7 +29,10 @@
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -90,7 +94,7 @@ const CampoTela CamposComerciais[] = {
     {"Vencimento", "Vencimento"},           {"ClienteDesde", "Cliente Desde"}, {"DiasPagar1", "Dias 1"},
     {"DiasPagar2", "Dias 2"},               {"DiasPagar3", "Dias 3"},   {"DiasBloqueio", "Dias Bloqueio"},
     {"DiasJuros", "Dias Juros"},            {"Agencia", "Agência"},     {"Conta", "Conta"},
-    {"Preco", "Preço (0 a 4)"},             {"Contribuinte", "Contribuinte que paga ICMS"}, {"Civil", "Estado Civil"},
+    {"Contribuinte", "Contribuinte que paga ICMS"}, {"Civil", "Estado Civil"},
     {"Indicacao", "Indicação"},             {"TabelaPreco", "Tabela de preço"}, {"Precohora", "Hora Técnica"},
     {"id_Convenio", "Convênio"},            {"FormaPagamento", "Forma de pagamento"}, {"Atualizado", "Atualizado"},
 };
@@ -126,6 +130,16 @@ const char* const CamposMaiusculos[] = {"empresa", "ativo", "apelido", "atividad
 const char* const CamposSemSql[] = {"endereco", "bairro", "cidade", "referencia", "cidadecob", "complementocobranca"};
 const char* const CamposData[] = {"nascimento", "clientedesde", "carteiravalidade", "dataadmissao"};
 const char* const CamposDecimais[] = {"limitecredito", "multa", "juros", "salarioliquido", "salariobruto"};
+
+// The values of the first column of a statement, for the pick lists; a table
+// this installation lacks leaves the list empty.
+QStringList ValoresColuna(const QString& sql) {
+    QStringList valores;
+    Consulta q(&FormProceda->ZelvarRede);
+    if (!AbreConsulta(q, FormProceda->ZelvarRede, sql, false) || !q.ativo()) return valores;
+    for (q.primeiro(); !q.eof(); q.proximo()) valores << q.campo(0).comoTexto();
+    return valores;
+}
 
 TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, const char* nome, const char* texto, const char* dica) {
     TImageGen* b = NovoBotaoTexto(pai, S(nome), S(texto), S(dica));
@@ -192,6 +206,30 @@ TCadastroCliente::TCadastroCliente(QWidget* pai)
     }
     const bool pet = NomeModulo == u"VARODEVERO" || (Variaveis && Variaveis->SistemaAtivo == u"Pet");
     Pagina->setTabVisible(Pagina->indexOf(Abas.value(QStringLiteral("Animal"))), pet);
+    // The counter layout belongs to the restaurant module.
+    const bool restaurante = NomeModulo == u"DEDIZED" || (Variaveis && Variaveis->SistemaAtivo == u"Dedized");
+    Pagina->setTabVisible(Pagina->indexOf(PgMorneta), restaurante);
+    Pagina->setCurrentIndex(restaurante ? 0 : 1);
+    DbPreco->setItens({QStringLiteral("0 - Todos"), QStringLiteral("1 - ") + ConfigGlobal.NomePrecoVenda,
+                       QStringLiteral("2 - ") + ConfigGlobal.NomePrecoPromocao,
+                       QStringLiteral("3 - ") + ConfigGlobal.NomePrecoRevenda,
+                       QStringLiteral("4 - ") + ConfigGlobal.NomePrecoPromocaoRevenda},
+                      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    preencheListas();
+    // The right button on any control opens its help page.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        if ((area && area->viewport() == w) || w->contextMenuPolicy() == Qt::CustomContextMenu) continue;
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w] { HelpVisual(w); });
+    }
+}
+
+void TCadastroCliente::HelpVisual(QWidget* controle) {
+    if (!AbreAjudaGancho || !controle) return;
+    const int contexto = controle->property("helpContext").toInt();
+    AbreAjudaGancho(QString::number(contexto),
+                    contexto == 22 ? QStringLiteral("help_varodevero") : QStringLiteral("help_zelvar_operacional"));
 }
 
 TCadastroCliente::~TCadastroCliente() = default;
@@ -243,6 +281,11 @@ void TCadastroCliente::montaTela() {
                     if (Botoes.value(S(a.botao))->isEnabled()) (this->*a.acao)();
                 }));
     }
+    auto* ajuda = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    ajuda->setObjectName(QStringLiteral("AtalhoAjuda"));
+    connect(ajuda, &QShortcut::activated, this, [] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QString());
+    });
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this), &QShortcut::activated, this, Protegido([this] {
                 if (PnFiltro->isVisible()) SigaFiltroClick(false);
                 else BtFiltroClick();
@@ -340,6 +383,8 @@ QWidget* TCadastroCliente::montaAbas() {
         Abas.insert(S(titulo), w);
     };
     aba(formulario(CamposComplemento, int(std::size(CamposComplemento)), 5), "Dados Complementares");
+    Pagina->insertTab(0, montaRestaurante(), QStringLiteral("Restaurante / Delivery"));
+    Abas.insert(QStringLiteral("Restaurante / Delivery"), PgMorneta);
     aba(formulario(CamposEndereco, int(std::size(CamposEndereco)), 4), "Endereço");
     {
         QWidget* comerciais = formulario(CamposComerciais, int(std::size(CamposComerciais)), 5);
@@ -349,11 +394,33 @@ QWidget* TCadastroCliente::montaAbas() {
         LbTabelaPreco->setObjectName(QStringLiteral("LbDescricaoTabelaPreco"));
         LbConvenio = new QLabel(comerciais);
         LbConvenio->setObjectName(QStringLiteral("LbDescricaoConvenio"));
-        const int linha = g->rowCount();
+        int linha = g->rowCount();
         g->setRowStretch(linha - 1, 0);
         g->addWidget(LbTabelaPreco, linha, 0, 1, 2);
         g->addWidget(LbConvenio, linha, 2, 1, 3);
-        g->setRowStretch(linha + 1, 1);
+        ++linha;
+        // The price level: its number is stored, the configured name shown.
+        auto* rotuloPreco = new QLabel(QStringLiteral("Preço"), comerciais);
+        Rotulos.insert(QStringLiteral("preco"), rotuloPreco);
+        DbPreco = new ComboDados(comerciais);
+        DbPreco->setObjectName(QStringLiteral("DbPreco"));
+        DbPreco->setProperty("campo", QStringLiteral("preco"));
+        Campos.insert(QStringLiteral("preco"), DbPreco);
+        g->addWidget(rotuloPreco, linha, 0);
+        g->addWidget(DbPreco, linha + 1, 0);
+        // Further sellers: one chosen in the combo and Enter adds a line.
+        auto* rotuloAdicional = new QLabel(QStringLiteral("Vendedores adicionais"), comerciais);
+        CbVendedorAdicional = new QComboBox(comerciais);
+        CbVendedorAdicional->setObjectName(QStringLiteral("CbVendedorAdicional"));
+        CbVendedorAdicional->setToolTip(QStringLiteral("Escolha o vendedor e tecle Enter para incluí-lo"));
+        DbVendedorAdicional = new MemoDados(comerciais);
+        DbVendedorAdicional->setObjectName(QStringLiteral("DbVendedorAdicional"));
+        DbVendedorAdicional->setProperty("campo", QStringLiteral("vendedoradicional"));
+        DbVendedorAdicional->setMaximumHeight(60);
+        g->addWidget(rotuloAdicional, linha, 1);
+        g->addWidget(CbVendedorAdicional, linha + 1, 1);
+        g->addWidget(DbVendedorAdicional, linha, 2, 2, 3);
+        g->setRowStretch(linha + 2, 1);
         aba(comerciais, "Condições Comerciais");
     }
 
@@ -421,6 +488,106 @@ QWidget* TCadastroCliente::montaAbas() {
     aba(animal, "Animal");
     connect(Pagina, &QTabWidget::currentChanged, this, [this] { Protegido([this] { PaginaChange(); })(); });
     return Pagina;
+}
+
+QWidget* TCadastroCliente::montaRestaurante() {
+    PgMorneta = new QWidget(Pagina);
+    PgMorneta->setObjectName(QStringLiteral("PgMorneta"));
+    auto* g = new QGridLayout(PgMorneta);
+    // (column, caption, kind: e edit, c combo, m memo), in the counter's order.
+    const struct {
+        const char *campo, *rotulo;
+        char tipo;
+    } campos[] = {
+        {"tipocli", "Qualificação", 'c'},      {"vendedor", "Vendedor", 'c'},         {"foneresidencial", "Fone Residencial", 'e'},
+        {"fonecomercial", "Fone Comercial", 'e'}, {"celular", "Celular", 'e'},         {"endereco", "Endereço", 'e'},
+        {"bairro", "Bairro", 'e'},             {"cep", "CEP", 'e'},                   {"referencia", "Referência", 'e'},
+        {"email", "Email", 'e'},               {"enderecocob", "Endereço de Cobrança", 'e'}, {"formapagamento", "Forma de pagamento", 'c'},
+        {"clientedesde", "Cliente Desde", 'e'}, {"historico", "Histórico", 'm'},
+    };
+    int i = 0;
+    for (const auto& c : campos) {
+        const QString campo = S(c.campo);
+        QWidget* w = nullptr;
+        if (c.tipo == 'c') {
+            auto* combo = new ComboDados(PgMorneta);
+            combo->liga(&Cliente, campo);
+            combo->ligacao().setAutoEdicao(false);
+            w = combo;
+        } else if (c.tipo == 'm') {
+            auto* memo = new MemoDados(PgMorneta);
+            memo->liga(&Cliente, campo);
+            memo->ligacao().setAutoEdicao(false);
+            w = memo;
+        } else {
+            auto* e = new EditDados(PgMorneta);
+            e->liga(&Cliente, campo);
+            e->ligacao().setAutoEdicao(false);
+            w = e;
+        }
+        w->setObjectName(QStringLiteral("Dbm") + campo);
+        w->setProperty("campo", campo);
+        w->setProperty("restaurante", true);
+        w->installEventFilter(this);
+        CamposRestaurante.insert(campo, w);
+        auto* rotulo = new QLabel(S(c.rotulo), PgMorneta);
+        rotulo->setObjectName(QStringLiteral("Lbm") + campo);
+        if (c.tipo == 'm') {
+            const int linha = (i / 3 + 1) * 2;
+            g->addWidget(rotulo, linha, 0);
+            g->addWidget(w, linha + 1, 0, 1, 3);
+        } else {
+            g->addWidget(rotulo, (i / 3) * 2, i % 3);
+            g->addWidget(w, (i / 3) * 2 + 1, i % 3);
+        }
+        ++i;
+    }
+    g->setRowStretch(g->rowCount(), 1);
+    TipoClienteDedized = qobject_cast<ComboDados*>(CamposRestaurante.value(QStringLiteral("tipocli")));
+    VendedorDedized = qobject_cast<ComboDados*>(CamposRestaurante.value(QStringLiteral("vendedor")));
+    FormaPagamentoDedized = qobject_cast<ComboDados*>(CamposRestaurante.value(QStringLiteral("formapagamento")));
+    // The district caption opens its table; the mobile caption the staff register.
+    if (auto* l = PgMorneta->findChild<QLabel*>(QStringLiteral("Lbmbairro"))) {
+        l->setProperty("tabela", QStringLiteral("bairro"));
+        l->setProperty("direito", QStringLiteral("bairrover"));
+        l->setProperty("controle", QStringLiteral("bairro"));
+        l->setProperty("restaurante", true);
+    }
+    if (auto* l = PgMorneta->findChild<QLabel*>(QStringLiteral("Lbmcelular"))) l->setProperty("cadastro", QStringLiteral("vendedor"));
+    for (const char* nome : {"Lbmbairro", "Lbmcelular"})
+        if (auto* l = PgMorneta->findChild<QLabel*>(S(nome))) {
+            l->setCursor(Qt::PointingHandCursor);
+            l->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline"));
+            l->installEventFilter(this);
+        }
+    return PgMorneta;
+}
+
+void TCadastroCliente::preencheListas() {
+    TipoClienteDedized->setItens(ValoresColuna(QStringLiteral("select tipo from tipocli order by tipo")));
+    VendedorDedized->setItens(ValoresColuna(QStringLiteral("select nome from vendedor order by nome limit 0,500")));
+    FormaPagamentoDedized->setItens(ValoresColuna(
+        QStringLiteral("select descricao from formapag where usarvenda<>'N' and ativo<>'N' order by descricao")));
+    CbVendedorAdicional->clear();
+    CbVendedorAdicional->addItems(
+        ValoresColuna(QStringLiteral("select nome from vendedor where tipo like '%VENDEDOR%' order by nome")));
+    CbVendedorAdicional->setCurrentIndex(-1);
+}
+
+void TCadastroCliente::mostraAbaInclusao() {
+    if (Pagina->isTabVisible(Pagina->indexOf(PgMorneta))) Pagina->setCurrentWidget(PgMorneta);
+    else mostraAba(QStringLiteral("Dados Complementares"));
+}
+
+void TCadastroCliente::IncluiVendedorAdicional() {
+    const QString nome = CbVendedorAdicional->currentText().trimmed();
+    if (nome.isEmpty() || CbVendedorAdicional->currentIndex() < 0 || !Cliente.ativo()) return;
+    if (Cliente.estado() == EstadoConsulta::Navegacao) {
+        if (Cliente.vazio()) return;
+        AntesEditar();
+    }
+    const Campo adicional = Cliente.campo(u"vendedoradicional");
+    adicional.define(adicional.comoTexto() + nome + u'\n');
 }
 
 void TCadastroCliente::montaPesquisa() {
@@ -511,6 +678,12 @@ void TCadastroCliente::montaFiltro() {
         e->installEventFilter(this);
         auto* rotulo = new QLabel(S(c.rotulo), PnFiltro);
         rotulo->setObjectName(QStringLiteral("Lb") + S(c.nome));
+        // The "cliente desde" captions open the calendar for their box.
+        if (*c.mascara && QByteArray(c.mascara) == "99/99/9999") {
+            rotulo->setProperty("calendario", S(c.nome));
+            rotulo->setCursor(Qt::PointingHandCursor);
+            rotulo->installEventFilter(this);
+        }
         // A click on a caption adds its column to the list's order.
         if (*c.ordem) {
             rotulo->setProperty("ordem", S(c.ordem));
@@ -533,7 +706,13 @@ void TCadastroCliente::montaFiltro() {
     CbEmpresa = new QListWidget(PnFiltro);
     CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
     CbEmpresa->setMaximumHeight(70);
-    g->addWidget(new QLabel(QStringLiteral("Empresa"), PnFiltro), linha, 2);
+    LbFt14 = new QLabel(PnFiltro);
+    LbFt14->setObjectName(QStringLiteral("LbFt14"));
+    LbFt14->setText(QStringLiteral("\u2611 Empresa"));
+    LbFt14->setToolTip(QStringLiteral("Marca ou desmarca todas as empresas"));
+    LbFt14->setCursor(Qt::PointingHandCursor);
+    LbFt14->installEventFilter(this);
+    g->addWidget(LbFt14, linha, 2);
     g->addWidget(CbEmpresa, linha, 3, 2, 1);
     ++linha;
     const struct {
@@ -569,6 +748,13 @@ void TCadastroCliente::ligaEventos() {
             e->ligacao().setAutoEdicao(false);
             e->installEventFilter(this);
         }
+    DbPreco->liga(&Cliente, QStringLiteral("preco"));
+    DbVendedorAdicional->liga(&Cliente, QStringLiteral("vendedoradicional"));
+    DbPreco->ligacao().setAutoEdicao(false);
+    DbVendedorAdicional->ligacao().setAutoEdicao(false);
+    for (QWidget* w : {static_cast<QWidget*>(DbPreco), static_cast<QWidget*>(DbVendedorAdicional),
+                       static_cast<QWidget*>(CbVendedorAdicional)})
+        w->installEventFilter(this);
     for (const char* c : {"atualizado", "emailconfirmadoquem", "id_cliente"})
         if (auto* e = qobject_cast<EditDados*>(Campos.value(S(c)))) e->ligacao().setSomenteLeitura(true);
 
@@ -697,7 +883,7 @@ void TCadastroCliente::ligaEventos() {
                 if (texto("pais").trimmed().isEmpty()) define("pais", QStringLiteral("BRASIL"));
             }
         }
-        mostraAba(QStringLiteral("Endereço"));
+        if (Pagina->currentWidget() != PgMorneta) mostraAba(QStringLiteral("Endereço"));
     });
     for (const char* c : {"tabelapreco", "id_convenio"})
         Cliente.setAoAlterar(S(c), [this](Campo) { mostraDescricoes(); });
@@ -851,17 +1037,29 @@ void TCadastroCliente::AbreSeletor(QLabel* rotulo) {
         return;
     }
     const QString recno = texto("recno");
+    const QString controle = rotulo->property("controle").toString();
     AbreTabelaCadastro(rotulo->property("tabela").toString(), QStringLiteral("M"), rotulo->property("direito").toString(),
-                       Campos.value(rotulo->property("controle").toString()));
+                       rotulo->property("restaurante").toBool() ? CamposRestaurante.value(controle) : Campos.value(controle));
     if (rotulo->property("atualiza").toBool() && Cliente.estado() == EstadoConsulta::Navegacao) {
         Cliente.atualiza();
         if (!recno.isEmpty()) Cliente.localiza(QStringLiteral("recno"), recno);
     }
+    if (controle == u"tipocli") preencheListas();
 }
 
 void TCadastroCliente::AbreListaSuspensa(QWidget* caixa) {
     if (Cliente.estado() == EstadoConsulta::Navegacao) return;
     const QString campo = caixa->property("campo").toString();
+    if (caixa->property("restaurante").toBool()) {
+        // On the counter layout only the district has its list; the rest are combos.
+        if (campo != u"bairro") return;
+        const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
+        PesquisaCombo(QStringLiteral("bairro"), QStringLiteral("rede"), QStringLiteral("bairro"), QString(),
+                      qMax(caixa->width(), 200), p.x(), p.y(), 200, nullptr, false, Cliente.campo(campo),
+                      CamposRestaurante.value(QStringLiteral("referencia")));
+        return;
+    }
+    if (qobject_cast<QComboBox*>(caixa)) return;
     for (const auto& l : ListasSuspensas) {
         if (campo != S(l.campo)) continue;
         const QPoint p = caixa->mapToGlobal(QPoint(0, caixa->height()));
@@ -920,6 +1118,10 @@ void TCadastroCliente::EditarCliente(const QString& fantasiaCliente, const QStri
     limpaAnteriores();
     aplicaDireitos();
     preencheEmpresas();
+    // The counter layout opens first in the restaurant module only.
+    Pagina->setTabVisible(Pagina->indexOf(PgMorneta), NomeModulo == u"DEDIZED");
+    if (NomeModulo == u"DEDIZED") Pagina->setCurrentWidget(PgMorneta);
+    preencheListas();
     scrollLigado_ = false;
     bool modal = modo == u"M" || !fantasiaCliente.isEmpty();
     if (fantasiaCliente.isEmpty()) {
@@ -1118,6 +1320,27 @@ void TCadastroCliente::LimpaCamposClick() {
     PessoaJuridica->setChecked(false);
 }
 
+void TCadastroCliente::LbFt14Click() {
+    // The first click ticks every company, the next unticks them all.
+    const bool marca = !EmpresasMarcadas;
+    for (int i = 0; i < CbEmpresa->count(); ++i) CbEmpresa->item(i)->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
+    EmpresasMarcadas = marca;
+    LbFt14->setText(marca ? QStringLiteral("\u2611 Empresa") : QStringLiteral("\u2610 Empresa"));
+}
+
+void TCadastroCliente::LbFt22Click() {
+    // Under the filter page's top, at the left of the first date's caption.
+    auto* rotulo = PnFiltro->findChild<QLabel*>(QStringLiteral("LbDataInicio"));
+    const QPoint p = rotulo->mapToGlobal(QPoint(0, 0));
+    AbreCalendario(Filtros.value(QStringLiteral("DataInicio")), nullptr, PnFiltro->mapToGlobal(QPoint(0, 10)).y(), p.x());
+}
+
+void TCadastroCliente::LbFt23Click() {
+    auto* rotulo = PnFiltro->findChild<QLabel*>(QStringLiteral("LbDataInicio"));
+    const QPoint p = rotulo->mapToGlobal(QPoint(0, 0));
+    AbreCalendario(Filtros.value(QStringLiteral("DataFim")), nullptr, PnFiltro->mapToGlobal(QPoint(0, 10)).y(), p.x());
+}
+
 void TCadastroCliente::SaidaFiltrarClick() {
     PnFiltro->hide();
     DbgCliente->setFocus();
@@ -1136,7 +1359,7 @@ qint64 TCadastroCliente::recnoAtual() const {
     return TextoParaInteiro(texto("recno"));
 }
 
-bool TCadastroCliente::layoutRestaurante() const { return false; }
+bool TCadastroCliente::layoutRestaurante() const { return Pagina->isTabVisible(Pagina->indexOf(PgMorneta)); }
 
 void TCadastroCliente::Scroll() {
     StatusInativo->setText(texto("ativo") == u"N" ? QStringLiteral("Cliente inativado não poderá ser usado") : QString());
@@ -1218,7 +1441,7 @@ void TCadastroCliente::IncluirClick() {
     }
     incluindoPorBotao_ = false;
     if (&t == &Cliente) {
-        mostraAba(QStringLiteral("Dados Complementares"));
+        mostraAbaInclusao();
         if (auto* f = Campos.value(QStringLiteral("fantasia"))) f->setFocus();
     } else {
         (&t == &Contat ? DbgContato : DbgPetAnimal)->focaGrade();
@@ -1227,7 +1450,7 @@ void TCadastroCliente::IncluirClick() {
 
 void TCadastroCliente::Inclusao(Consulta& c) {
     limpaAnteriores();
-    mostraAba(QStringLiteral("Dados Complementares"));
+    mostraAbaInclusao();
     c.campo(u"id_cliente").defineInteiro(UltimoValorCampo(QStringLiteral("cliente"), QStringLiteral("rede"),
                                                           QStringLiteral("id_cliente")) + 1);
     c.campo(u"tipocli").define(QStringLiteral("BOM"));
@@ -1473,6 +1696,35 @@ void TCadastroCliente::pesquisaF3(GradeDados* grade) {
 
 bool TCadastroCliente::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
+    if (evento->type() == QEvent::MouseButtonPress && w &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        if (w == LbFt14) {
+            LbFt14Click();
+            return true;
+        }
+        const QString calendario = w->property("calendario").toString();
+        if (!calendario.isEmpty()) {
+            if (calendario == u"DataInicio") LbFt22Click();
+            else LbFt23Click();
+            return true;
+        }
+        // A choice in a browsed record begins the edit after its question.
+        if (qobject_cast<ComboDados*>(w) && !w->property("campo").toString().isEmpty() && Cliente.ativo() &&
+            !Cliente.vazio() && Cliente.estado() == EstadoConsulta::Navegacao) {
+            try {
+                AntesEditar();
+            } catch (const AbortoSilencioso&) {
+                return true;
+            }
+        }
+    }
+    if (evento->type() == QEvent::KeyPress && w == CbVendedorAdicional) {
+        const int k = static_cast<QKeyEvent*>(evento)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Protegido([this] { IncluiVendedorAdicional(); })();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::FocusIn && w) {
         if (w == DbgContato) TabelaAtiva = &Contat;
         else if (w == DbgPetAnimal || w->objectName().startsWith(u"DbAnimal")) {
@@ -1569,14 +1821,30 @@ bool TCadastroCliente::EnterNoRegistro(QWidget* w) {
     if (w == DbgCliente) {
         // From the last column, on to the record's first tab.
         if (DbgCliente->currentIndex().column() != DbgCliente->model()->columnCount() - 1) return false;
-        mostraAba(QStringLiteral("Dados Complementares"));
-        if (QWidget* q = Campos.value(QStringLiteral("tipocli"))) q->setFocus();
+        if (layoutRestaurante()) {
+            Pagina->setCurrentWidget(PgMorneta);
+            TipoClienteDedized->setFocus();
+        } else {
+            mostraAba(QStringLiteral("Dados Complementares"));
+            if (QWidget* q = Campos.value(QStringLiteral("tipocli"))) q->setFocus();
+        }
         return true;
     }
     const QString campo = w->property("campo").toString();
-    if (campo.isEmpty() || !Campos.contains(campo)) return false;
+    if (campo.isEmpty() || qobject_cast<MemoDados*>(w)) return false;
+    if (!Campos.contains(campo) && !w->property("restaurante").toBool()) return false;
     if (auto* e = qobject_cast<EditDados*>(w))
         if (e->ligacao().pendente() && !e->ligacao().confirma()) return true;
+    if (w->property("restaurante").toBool()) {
+        // The counter layout's last box stores the customer and goes back to the list.
+        if (campo == u"clientedesde") {
+            if (Cliente.estado() != EstadoConsulta::Navegacao) Protegido([this] { GravarClickCliente(); })();
+            DbgCliente->focaGrade();
+        } else {
+            w->nextInFocusChain()->setFocus();
+        }
+        return true;
+    }
     const auto vaiPara = [this](const char* aba, const char* caixa) {
         mostraAba(S(aba));
         if (QWidget* q = Campos.value(S(caixa))) q->setFocus();

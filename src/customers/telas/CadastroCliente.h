@@ -13,12 +13,15 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
+class ComboDados;
 class GradeDados;
+class MemoDados;
 class TImageGen;
 
 class TCadastroCliente : public QWidget {
@@ -52,6 +55,13 @@ public:
     void SaidaFiltrarClick();
     void DbgClienteTitleClick(int coluna);
     void MontaIndice(const QString& campo);
+    // The filter page's "Empresa" caption ticks every company, then unticks
+    // them all; its "cliente desde" captions open the calendar.
+    void LbFt14Click();
+    void LbFt22Click();
+    void LbFt23Click();
+    // Help: F1 opens the contents, the right button the control's page.
+    void HelpVisual(QWidget* controle);
     // Tabs.
     void PaginaChange();
 
@@ -83,6 +93,17 @@ public:
     QLabel* StatusInativo = nullptr;
     QLabel* LbTabelaPreco = nullptr;
     QLabel* LbConvenio = nullptr;
+    // Price level 0 to 4 under the configured names; the extra sellers are
+    // picked one at a time into their list.
+    ComboDados* DbPreco = nullptr;
+    QComboBox* CbVendedorAdicional = nullptr;
+    MemoDados* DbVendedorAdicional = nullptr;
+    // The one-page layout for restaurant and delivery work.
+    QWidget* PgMorneta = nullptr;
+    ComboDados* TipoClienteDedized = nullptr;
+    ComboDados* VendedorDedized = nullptr;
+    ComboDados* FormaPagamentoDedized = nullptr;
+    QHash<QString, QWidget*> CamposRestaurante;  // by column name (lower case)
     // Search page.
     QFrame* PnPesquisar = nullptr;
     QLineEdit *EdCliente = nullptr, *EdRazaoSocial = nullptr, *BcCpf = nullptr, *BcCnpj = nullptr;
@@ -91,6 +112,8 @@ public:
     QHash<QString, QLineEdit*> Filtros;  // by component name (EdNomeCliente ...)
     QCheckBox *PessoaFisica = nullptr, *PessoaJuridica = nullptr;
     QListWidget* CbEmpresa = nullptr;
+    QLabel* LbFt14 = nullptr;
+    bool EmpresasMarcadas = false;  // what the next click on "Empresa" does: false ticks all
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -99,6 +122,10 @@ protected:
 private:
     void montaTela();
     QWidget* montaAbas();
+    QWidget* montaRestaurante();
+    void preencheListas();
+    void mostraAbaInclusao();
+    void IncluiVendedorAdicional();
     void montaPesquisa();
     void montaFiltro();
     void ligaEventos();

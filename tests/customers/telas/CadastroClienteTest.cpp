@@ -6,6 +6,8 @@
 #include "support/SqlTeste.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
+#include "core/Servicos.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroCliente.h"
 #include "formularios/RegistroFormularios.h"
@@ -18,6 +20,10 @@
 #include "schema/EsquemaPet.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QListWidget>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +55,7 @@ protected:
                  " (1,'JOSE','JOSE DA SILVA','MATRIZ','S','Ana Souza',100),(2,'MARIA','MARIA LUZ','MATRIZ','N','Rui Dias',0)",
              })
             banco().executa(QString::fromUtf8(sql));
+        moduloAntes_ = NomeModulo;
         ConfigGlobal = TConfigGlobal{};
         ConfigModulo = ChavesModulo{};
         variaveis_ = std::make_unique<TVariaveis>();
@@ -67,6 +74,8 @@ protected:
         delete tela.data();
         LimpaRegistroFormularios();
         PesquisaF3Gancho = nullptr;
+        AbreAjudaGancho = nullptr;
+        NomeModulo = moduloAntes_;
         Variaveis = nullptr;
         SqlTeste::TearDown();
     }
@@ -102,7 +111,17 @@ protected:
         QKeyEvent e(QEvent::KeyPress, codigo, m, texto);
         QApplication::sendEvent(w, &e);
     }
+    void clique(QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static QStringList itens(QComboBox* c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+        return l;
+    }
     QPointer<TCadastroCliente> tela;
+    QString moduloAntes_;
     std::unique_ptr<TVariaveis> variaveis_;
     bool modal_ = false;
 };
@@ -115,6 +134,7 @@ TEST_F(TelaCliente, MenuOpensTheRealRegisterWithoutBlocking) {
     EXPECT_EQ(t->windowTitle(), QStringLiteral("2 Cliente(s)"));
     EXPECT_EQ(t->Cliente.totalRegistros(), 2);
     EXPECT_FALSE(t->Pagina->isTabVisible(t->Pagina->indexOf(t->Abas.value(QStringLiteral("Animal")))));
+    EXPECT_FALSE(t->Pagina->isTabVisible(t->Pagina->indexOf(t->PgMorneta)));
     // Moving past the last row appends nothing; Insert does.
     t->Cliente.ultimo();
     tecla(t->DbgCliente, Qt::Key_Down);
@@ -129,6 +149,7 @@ TEST_F(TelaCliente, MenuOpensTheRealRegisterWithoutBlocking) {
         t->resize(1360, 760);
         t->show();
         t->Cliente.primeiro();
+        t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Condições Comerciais")));
         QCoreApplication::processEvents();
         t->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("cadastro-cliente.png")));
     }
@@ -383,6 +404,144 @@ TEST_F(TelaCliente, UnfilteredRegisterShowsAHundredOfMany) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Cliente.totalRegistros(), 100);
     EXPECT_EQ(t->windowTitle(), QStringLiteral("250 Cliente(s) Mostrado apenas 100 - Use Filtro"));
+}
+
+TEST_F(TelaCliente, HelpByF1AndTheRightButton) {
+    QStringList pedidos;
+    AbreAjudaGancho = [&](const QString& topico, const QString& arquivo) { pedidos << topico + u'|' + arquivo; };
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    auto* f1 = t->findChild<QShortcut*>(QStringLiteral("AtalhoAjuda"));
+    ASSERT_NE(f1, nullptr);
+    emit f1->activated();
+    QWidget* nome = t->Campos.value(QStringLiteral("nome"));
+    nome->setProperty("helpContext", 22);
+    QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(nome, &direito);
+    QContextMenuEvent naGrade(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(t->DbgCliente->viewport(), &naGrade);
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("COMOUSAR|"), QStringLiteral("22|help_varodevero"),
+                                    QStringLiteral("0|help_zelvar_operacional")}));
+}
+
+TEST_F(TelaCliente, FilterCaptionsTickCompaniesAndOpenTheCalendar) {
+    Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ"), QStringLiteral("FILIAL")};
+    Variaveis->EmpresaGrupo = Variaveis->EmpresaVisivel;
+    banco().executa(QStringLiteral("update cliente set clientedesde=if(fantasia='JOSE','2024-03-10','2023-01-01')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    const auto marcadas = [t] {
+        int n = 0;
+        for (int i = 0; i < t->CbEmpresa->count(); ++i) n += t->CbEmpresa->item(i)->checkState() == Qt::Checked;
+        return n;
+    };
+    ASSERT_EQ(t->CbEmpresa->count(), 2);
+    t->CbEmpresa->item(0)->setCheckState(Qt::Unchecked);
+    clique(t->LbFt14);  // the first click ticks them all
+    EXPECT_EQ(marcadas(), 2);
+    clique(t->LbFt14);  // the next unticks them all
+    EXPECT_EQ(marcadas(), 0);
+    clique(t->LbFt14);
+    EXPECT_EQ(marcadas(), 2);
+
+    // The "cliente desde" captions fill their boxes from the calendar.
+    const auto escolhe = [](QDate data) {
+        QTimer::singleShot(0, [data] {
+            auto* janela = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+            if (!janela) return;
+            janela->CalendarioData->setSelectedDate(data);
+            janela->Confirma();
+        });
+    };
+    escolhe(QDate(2024, 3, 1));
+    clique(t->PnFiltro->findChild<QLabel*>(QStringLiteral("LbDataInicio")));
+    escolhe(QDate(2024, 3, 31));
+    clique(t->PnFiltro->findChild<QLabel*>(QStringLiteral("LbDataFim")));
+    EXPECT_EQ(t->Filtros.value(QStringLiteral("DataInicio"))->text(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(t->Filtros.value(QStringLiteral("DataFim"))->text(), QStringLiteral("31/03/2024"));
+    acao([&] { t->SigaFiltroClick(true); });
+    ASSERT_EQ(t->Cliente.totalRegistros(), 1);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("JOSE"));
+}
+
+TEST_F(TelaCliente, PriceLevelAndExtraSellersArePickedFromLists) {
+    ConfigGlobal.NomePrecoVenda = QStringLiteral("VAREJO");
+    ConfigGlobal.NomePrecoPromocao = QStringLiteral("PROMOÇÃO");
+    ConfigGlobal.NomePrecoRevenda = QStringLiteral("ATACADO");
+    ConfigGlobal.NomePrecoPromocaoRevenda = QStringLiteral("PROMO ATACADO");
+    banco().executa(QStringLiteral("create table vendedor (recno int auto_increment primary key, nome varchar(40), tipo varchar(30))"));
+    banco().executa(QStringLiteral("insert into vendedor (nome,tipo) values ('Caio Reis','VENDEDOR EXTERNO'),('Bia Lima','CAIXA'),"
+                                   "('Ana Souza','VENDEDOR')"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(itens(t->DbPreco), (QStringList{QStringLiteral("0 - Todos"), QStringLiteral("1 - VAREJO"),
+                                              QStringLiteral("2 - PROMOÇÃO"), QStringLiteral("3 - ATACADO"),
+                                              QStringLiteral("4 - PROMO ATACADO")}));
+    EXPECT_EQ(itens(t->CbVendedorAdicional), (QStringList{QStringLiteral("Ana Souza"), QStringLiteral("Caio Reis")}));
+
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    apresentador_.responde(QStringLiteral("SIM"));  // the edit's question
+    t->CbVendedorAdicional->setCurrentIndex(1);
+    tecla(t->CbVendedorAdicional, Qt::Key_Return);
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    t->CbVendedorAdicional->setCurrentIndex(0);
+    tecla(t->CbVendedorAdicional, Qt::Key_Return);
+    t->DbPreco->setCurrentIndex(3);
+    emit t->DbPreco->activated(3);
+    t->TabelaAtiva = &t->Cliente;
+    acao([&] { t->GravarClick(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select concat(preco,'|',vendedoradicional) from cliente where fantasia='JOSE'")),
+              QStringLiteral("3|Caio Reis\nAna Souza\n"));
+    EXPECT_EQ(t->DbPreco->currentText(), QStringLiteral("3 - ATACADO"));
+
+    // "0 - Todos" is kept as no level.
+    apresentador_.responde(QStringLiteral("SIM"));
+    clique(t->DbPreco);
+    t->DbPreco->hidePopup();
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    t->DbPreco->setCurrentIndex(0);
+    emit t->DbPreco->activated(0);
+    acao([&] { t->GravarClick(); });
+    EXPECT_EQ(um(QStringLiteral("select coalesce(preco,'') from cliente where fantasia='JOSE'")), QString());
+}
+
+TEST_F(TelaCliente, RestaurantModuleOpensOnTheCounterLayout) {
+    NomeModulo = QStringLiteral("DEDIZED");
+    for (const char* sql : {
+             "create table formapag (recno int auto_increment primary key, descricao varchar(30), usarvenda char(1),"
+             " ativo char(1))",
+             "insert into formapag (descricao,usarvenda,ativo) values ('DINHEIRO','S','S'),('CHEQUE','N','S'),('PIX','S','N')",
+             "create table tipocli (recno int auto_increment primary key, tipo varchar(10))",
+             "insert into tipocli (tipo) values ('VIP'),('BOM')",
+         })
+        banco().executa(QString::fromUtf8(sql));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Pagina->isTabVisible(t->Pagina->indexOf(t->PgMorneta)));
+    EXPECT_EQ(t->Pagina->currentWidget(), t->PgMorneta);
+    EXPECT_EQ(itens(t->FormaPagamentoDedized), QStringList{QStringLiteral("DINHEIRO")});
+    EXPECT_EQ(itens(t->TipoClienteDedized), (QStringList{QStringLiteral("BOM"), QStringLiteral("VIP")}));
+
+    t->Pagina->setCurrentIndex(1);
+    acao([&] { t->IncluirClick(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(t->Pagina->currentWidget(), t->PgMorneta);
+    EXPECT_EQ(t->TipoClienteDedized->currentText(), QStringLiteral("BOM"));
+    t->Cliente.campo(u"fantasia").defineTexto(QStringLiteral("mesa dez"));
+    // A payment form not allowed in sales is refused on this layout.
+    t->Cliente.campo(u"formapagamento").define(QStringLiteral("CHEQUE"));
+    QWidget* desde = t->CamposRestaurante.value(QStringLiteral("clientedesde"));
+    ASSERT_NE(desde, nullptr);
+    tecla(desde, Qt::Key_Return);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Insercao);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("forma de pagamento não autorizada para uso comercial")));
+    // Enter in its last box stores the customer.
+    t->FormaPagamentoDedized->setCurrentIndex(0);
+    emit t->FormaPagamentoDedized->activated(0);
+    tecla(desde, Qt::Key_Return);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(um(QStringLiteral("select formapagamento from cliente where fantasia='MESA DEZ'")), QStringLiteral("DINHEIRO"));
 }
 
 }  // namespace
