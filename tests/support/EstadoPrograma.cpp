@@ -14,12 +14,17 @@
 #include "common/telas/ConfigMySql.h"
 #include "common/telas/QxFoto.h"
 #include "core/ConexaoBanco.h"
+#include "customers/Clientes.h"
+#include "fiscal/EmissaoNfce.h"
+#include "fiscal/NotaFiscal.h"
+#include "fiscal/telas/NFCe.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/FinanceiroMovimento.h"
 #include "movement/ImpressaoCaixaGancho.h"
 #include "movement/PagamentoVenda.h"
 #include "movement/ImpostosItens.h"
+#include "movement/TabelaIbpt.h"
 #include "core/Datas.h"
 #include "core/Empresas.h"
 #include "core/EscolhePreco.h"
@@ -84,7 +89,8 @@
     X(CalculadoraRelatorioGancho) X(EmailRelatorioGancho) X(FechaPreImprimeFastGancho) \
     X(ImpressorasPreContaGancho) X(EnviarEmailSmtpGancho) \
     X(RecuperaMesasGancho) \
-    X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho)
+    X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
+    X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
@@ -106,7 +112,10 @@
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
     X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
-    X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa)
+    X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa) X(VendedorItem)
+
+// Those declared inside a namespace, with it.
+#define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).
@@ -163,6 +172,9 @@ struct InstantaneoPrograma {
     ZV_GANCHOS(ZV_CAMPO)
     ZV_VARIAVEIS(ZV_CAMPO)
 #undef ZV_CAMPO
+#define ZV_CAMPO(ns, n) std::remove_cvref_t<decltype(ns::n)> n;
+    ZV_QUALIFICADAS(ZV_CAMPO)
+#undef ZV_CAMPO
     // The values of the form FormProceda pointed at, when it pointed at one.
     std::optional<ValoresProceda> proceda;
     // Its raw printer's settings (the component itself is not copyable).
@@ -193,6 +205,9 @@ std::shared_ptr<InstantaneoPrograma> CapturaEstadoPrograma() {
 #define ZV_COPIA(n) s->n = ::n;
     ZV_GANCHOS(ZV_COPIA)
     ZV_VARIAVEIS(ZV_COPIA)
+#undef ZV_COPIA
+#define ZV_COPIA(ns, n) s->n = ns::n;
+    ZV_QUALIFICADAS(ZV_COPIA)
 #undef ZV_COPIA
     if (FormProceda) {
         s->proceda.emplace();
@@ -233,6 +248,9 @@ void RestauraEstadoPrograma(const InstantaneoPrograma& s) {
 #define ZV_VOLTA(n) ::n = s.n;
     ZV_GANCHOS(ZV_VOLTA)
     ZV_VARIAVEIS(ZV_VOLTA)
+#undef ZV_VOLTA
+#define ZV_VOLTA(ns, n) ns::n = s.n;
+    ZV_QUALIFICADAS(ZV_VOLTA)
 #undef ZV_VOLTA
     // FormProceda is back to the form of the copy, which outlived the test.
     if (FormProceda && s.proceda) {
@@ -288,7 +306,9 @@ void GuardaEstadoPrograma::OnTestEnd(const ::testing::TestInfo&) {
 
 QStringList VariaveisGuardadas() {
 #define ZV_NOME(n) #n,
-    return Nomes({ZV_GANCHOS(ZV_NOME) ZV_VARIAVEIS(ZV_NOME)});
+#define ZV_NOME_NS(ns, n) #n,
+    return Nomes({ZV_GANCHOS(ZV_NOME) ZV_VARIAVEIS(ZV_NOME) ZV_QUALIFICADAS(ZV_NOME_NS)});
+#undef ZV_NOME_NS
 #undef ZV_NOME
 }
 
