@@ -109,6 +109,9 @@ TTabelaEmpresa::TTabelaEmpresa(QWidget* pai)
     EmpNumero.setTabela(QStringLiteral("empresa"));
     Empresa.eventos().antesGravar = [this](Consulta& c) { antesGravar(c); };
     Empresa.eventos().antesApagar = [this](Consulta& c) { antesApagar(c); };
+    // Every way into an edit asks the right: the grid, the telephone and the
+    // edits of the pages alike.
+    Empresa.eventos().antesEditar = [this](Consulta&) { EmpresaBeforeEdit(); };
     Empresa.eventos().depoisRolar = [this](Consulta&) { PgConfigChange(); };
     Empresa.eventos().novoRegistro = [this](Consulta&) { NomeAnterior.clear(); };
     // An edit begun in any editor of the pages asks the right as the grid does.

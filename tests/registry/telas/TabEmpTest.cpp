@@ -303,3 +303,12 @@ TEST_F(JanelaEmpresa, KeysAndMouseMovesRestartTheIdleFilm) {
     DesligaTemporizadores();
     Variaveis = nullptr;
 }
+
+TEST_F(JanelaEmpresa, AnEditOnThePagesStartsNoEditWithoutTheRight) {
+    proceda().ListaDireitos.clear();
+    auto* w = janelaAtiva();
+    apresentador_.limpa();
+    EXPECT_THROW(w->Empresa.edita(), AbortoSilencioso);
+    EXPECT_EQ(w->Empresa.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA você não tem direito a alterar esta tabela, operação Abortada !!!")});
+}
