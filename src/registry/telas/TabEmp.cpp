@@ -1,6 +1,7 @@
 #include "registry/telas/TabEmp.h"
 
 #include "common/PesquisaF3.h"
+#include "common/Sessao.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -10,6 +11,7 @@
 #include "core/Proceda.h"
 #include "core/Servicos.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/ImageGen.h"
 #include "registry/EmpresasGrupo.h"
 
+#include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -44,15 +48,27 @@ void Executa(const std::function<void()>& f) {
     }
 }
 
+// The grid's columns, in their order.
+const QStringList ColunasGrade = {QStringLiteral("descricao"), QStringLiteral("fantasia"), QStringLiteral("razaosocial"),
+                                  QStringLiteral("cnpj"),      QStringLiteral("cga"),      QStringLiteral("ativo")};
+
+// Moving the mouse or pressing a key keeps the idle film away.
+void AfastaFilme() {
+    if (Variaveis) ReiniciaTimer(Variaveis->TempoFilme);
+}
+
 // The company grid: the edit right is asked before a typed value starts an
 // edit, and a save the window made itself counts as stored.
 class ModeloEmpresa : public ModeloConsulta {
 public:
-    ModeloEmpresa(Consulta* c, TTabelaEmpresa* janela, bool* gravou)
-        : ModeloConsulta(c, janela), janela_(janela), gravou_(gravou) {}
+    ModeloEmpresa(Consulta* c, TTabelaEmpresa* janela, bool* gravou, int* coluna)
+        : ModeloConsulta(c, janela), janela_(janela), gravou_(gravou), coluna_(coluna) {}
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         Consulta* c = consulta();
         if (!c || !index.isValid()) return false;
+        // Saving reads the grid again: the Enter that ends a cell's edit
+        // needs to know which column it was.
+        *coluna_ = index.column();
         try {
             if (c->estado() == EstadoConsulta::Navegacao) {
                 c->vaiPara(index.row() + 1);
@@ -69,6 +85,7 @@ public:
 private:
     TTabelaEmpresa* janela_;
     bool* gravou_;
+    int* coluna_;
 };
 
 struct Editor {
@@ -92,6 +109,9 @@ TTabelaEmpresa::TTabelaEmpresa(QWidget* pai)
     EmpNumero.setTabela(QStringLiteral("empresa"));
     Empresa.eventos().antesGravar = [this](Consulta& c) { antesGravar(c); };
     Empresa.eventos().antesApagar = [this](Consulta& c) { antesApagar(c); };
+    // Every way into an edit asks the right: the grid, the telephone and the
+    // edits of the pages alike.
+    Empresa.eventos().antesEditar = [this](Consulta&) { EmpresaBeforeEdit(); };
     Empresa.eventos().depoisRolar = [this](Consulta&) { PgConfigChange(); };
     Empresa.eventos().novoRegistro = [this](Consulta&) { NomeAnterior.clear(); };
     // An edit begun in any editor of the pages asks the right as the grid does.
@@ -100,6 +120,14 @@ TTabelaEmpresa::TTabelaEmpresa(QWidget* pai)
             NomeAnterior = Empresa.campo(u"descricao").comoTexto();
     });
     montaTela();
+    // The mouse moving over the window or any of its controls keeps the idle
+    // film away: every control reports its moves, buttons held or not.
+    setMouseTracking(true);
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
     ConfiguraBotao(botao(QStringLiteral("BtExcluir")), QStringLiteral("EmpresaExcluir"), QStringLiteral("40"));
     ConfiguraBotao(botao(QStringLiteral("BtIncluir")), QStringLiteral("EmpresaIncluir"), QStringLiteral("40"));
     ConfiguraBotao(botao(QStringLiteral("BtEditar")), QStringLiteral("EmpresaAlterar"), QStringLiteral("40"));
@@ -164,9 +192,8 @@ void TTabelaEmpresa::montaTela() {
     DbgEmpresa->setHorizontalHeader(cab);
     DbgEmpresa->verticalHeader()->setDefaultSectionSize(20);
     DbgEmpresa->setStyleSheet(QStringLiteral("QTableView::item:selected:focus { background: yellow; color: black; }"));
-    modelo_ = new ModeloEmpresa(&Empresa, this, &gravouPorConta_);
-    modelo_->setColunas({QStringLiteral("descricao"), QStringLiteral("fantasia"), QStringLiteral("razaosocial"),
-                         QStringLiteral("cnpj"), QStringLiteral("cga"), QStringLiteral("ativo")});
+    modelo_ = new ModeloEmpresa(&Empresa, this, &gravouPorConta_, &colunaGravada_);
+    modelo_->setColunas(ColunasGrade);
     const char* const titulos[][2] = {{"descricao", "Nome Empresa"}, {"fantasia", "Fantasia"},
                                       {"razaosocial", "Razão Social"}, {"cnpj", "CNPJ"},
                                       {"cga", "CGA"},                  {"ativo", "Ativo (S/N)"}};
@@ -176,6 +203,16 @@ void TTabelaEmpresa::montaTela() {
     for (int i : {0, 3, 4}) DbgEmpresa->setColumnWidth(i, 130);
     for (int i : {1, 2}) DbgEmpresa->setColumnWidth(i, 260);
     DbgEmpresa->installEventFilter(this);
+    // Enter in a cell being typed in stores it and, once stored, walks on as
+    // Enter over the grid does.  The editor is closed while the save is still
+    // under way (it reads the grid again): the walk waits for its outcome.
+    connect(DbgEmpresa->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint dica) {
+                if (dica != QAbstractItemDelegate::SubmitModelCache) return;
+                QMetaObject::invokeMethod(this, [this] {
+                    if (gravouPorConta_) Executa([this] { enterNaGrade(colunaGravada_); });
+                }, Qt::QueuedConnection);
+            });
     raiz->addWidget(DbgEmpresa, 1);
 
     PgConfig = new QTabWidget(this);
@@ -283,7 +320,7 @@ void TTabelaEmpresa::montaTela() {
     // Counters
     DbgNumero = new QTableView;
     DbgNumero->setObjectName(QStringLiteral("DbgNumero"));
-    modeloNumero_ = new ModeloEmpresa(&EmpNumero, this, &gravouPorConta_);
+    modeloNumero_ = new ModeloEmpresa(&EmpNumero, this, &gravouPorConta_, &colunaNumero_);
     QStringList colunas;
     for (const ContadorEmpresa& c : ContadoresEmpresa()) {
         colunas << S(c.coluna);
@@ -396,9 +433,7 @@ void TTabelaEmpresa::antesGravar(Consulta& c) {
     for (const char* col : {"razaosocial", "ativo", "Endereco"})
         if (c.temCampo(S(col))) c.campo(S(col)).define(Maiusculo(c.campo(S(col)).comoTexto()).trimmed());
     VerificaEmpresa(c, FormProceda->ZelvarRede, DbgEmpresa, [this, &c](const QString& coluna) {
-        const int col = QStringList{QStringLiteral("descricao"), QStringLiteral("fantasia"), QStringLiteral("razaosocial"),
-                                    QStringLiteral("cnpj"), QStringLiteral("cga"), QStringLiteral("ativo")}
-                            .indexOf(coluna);
+        const int col = ColunasGrade.indexOf(coluna);
         if (col >= 0) DbgEmpresa->setCurrentIndex(modelo_->index(std::max(0, c.posicaoAtual()), col));
     });
     // A new company has no old name: it takes the rows with no company.
@@ -501,10 +536,22 @@ bool TTabelaEmpresa::eventFilter(QObject* alvo, QEvent* e) {
                       ed->width(), canto.x(), canto.y(), ed->height() * 7, ed, false, Empresa.campo(u"farmaciapagamento"),
                       ed->nextInFocusChain(), ed->font().pointSize());
     }
-    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(alvo, e);
+    if (e->type() == QEvent::MouseMove) AfastaFilme();
+    // Keys are the grid's and the edits' own; the other controls keep theirs.
+    if (e->type() != QEvent::KeyPress || (alvo != DbgEmpresa && !qobject_cast<EditDados*>(alvo)))
+        return QWidget::eventFilter(alvo, e);
     auto* k = static_cast<QKeyEvent*>(e);
+    AfastaFilme();
     if (k->key() == Qt::Key_Escape) {
         Executa([this] { SaidaClick(); });
+        return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        auto* w = static_cast<QWidget*>(alvo);
+        Executa([this, w] {
+            if (w == DbgEmpresa) enterNaGrade(DbgEmpresa->currentIndex().column());
+            else enterNoEditor(static_cast<EditDados*>(w));
+        });
         return true;
     }
     if (alvo == DbgEmpresa) {
@@ -519,6 +566,46 @@ bool TTabelaEmpresa::eventFilter(QObject* alvo, QEvent* e) {
         }
     }
     return QWidget::eventFilter(alvo, e);
+}
+
+void TTabelaEmpresa::enterNaGrade(int coluna) {
+    // From the CNPJ the typing goes on with the state registration, on its
+    // page; elsewhere to the next column, the last one staying put.
+    if (ColunasGrade.value(coluna) == u"cnpj") {
+        auto* ie = findChild<QWidget*>(QStringLiteral("DbInscricaoEstadual"));
+        if (!ie) return;
+        for (int i = 0; i < PgConfig->count(); ++i)
+            if (PgConfig->widget(i)->isAncestorOf(ie)) PgConfig->setCurrentIndex(i);
+        ie->setFocus();
+        return;
+    }
+    // The grid's row, or after a save read the grid again, the saved row.
+    const QModelIndex atual = DbgEmpresa->currentIndex();
+    const int linha = atual.isValid() ? atual.row() : std::max(0, Empresa.ativo() ? Empresa.posicaoAtual() : 0);
+    DbgEmpresa->setCurrentIndex(modelo_->index(linha, std::clamp(coluna + 1, 0, int(ColunasGrade.size()) - 1)));
+    DbgEmpresa->setFocus();
+}
+
+void TTabelaEmpresa::enterNoEditor(EditDados* ed) {
+    // The telephone closes its page: the company is stored at once and the
+    // grid takes the typing back.
+    if (ed->objectName() != u"DbTelefone") {
+        focusNextChild();
+        return;
+    }
+    if (!Empresa.ativo() || Empresa.vazio()) return;
+    if (Empresa.estado() == EstadoConsulta::Navegacao) EmpresaBeforeEdit();
+    if (!ed->ligacao().confirma()) return;
+    if (Empresa.estado() == EstadoConsulta::Navegacao) Empresa.edita();
+    try {
+        Empresa.grava();
+    } catch (const AbortoSilencioso&) {
+        // The save ends silently whether it stored the row or refused it; a
+        // refusal has already chosen its column and left the row in edit.
+        if (Empresa.estado() != EstadoConsulta::Navegacao) throw;
+    }
+    DbgEmpresa->setCurrentIndex(modelo_->index(std::max(0, Empresa.posicaoAtual()), 0));
+    DbgEmpresa->setFocus();
 }
 
 void RegistraTelaEmpresas() {

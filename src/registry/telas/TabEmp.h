@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QWidget>
 
+class EditDados;
 class ModeloConsulta;
 class QLabel;
 class QTabWidget;
@@ -53,12 +54,18 @@ private:
     void antesApagar(Consulta& c);
     bool usavel(const QString& nome) const;
     void mostraFoto();
+    // Enter over the grid (or ending a cell's edit) in the given column.
+    void enterNaGrade(int coluna);
+    // Enter in an edit of the pages.
+    void enterNoEditor(EditDados* ed);
 
     QHash<QString, TImageGen*> botoes_;
     ModeloConsulta* modelo_ = nullptr;
     ModeloConsulta* modeloNumero_ = nullptr;
     bool gravouPorConta_ = false;
     bool incluindoPeloBotao_ = false;
+    int colunaGravada_ = 0;
+    int colunaNumero_ = 0;
 };
 
 // Registers TTabelaEmpresa with the form registry.

@@ -155,9 +155,23 @@ TTabelasAdmin::TTabelasAdmin(QWidget* pai) : QWidget(pai, Qt::Window), tabela_(s
     tabela_->cancelaAlteracao = [this] { CancelarClick(); };
     tabela_->podeExcluir = [this] { return botaoUsavel(QStringLiteral("BtExcluir")); };
     tabela_->gradeDetalhe = DbgQuery;
-    // A save reopens the grid's dataset: its columns are laid out again.
+    // A save reopens the grid's dataset.  The generic table is bound again as
+    // its opener bound it (catalogue, pick lists, count in the caption) and
+    // the cursor goes back to the saved row; a dedicated dataset only has its
+    // columns laid out again.
     tabela_->aposGravar = [this](Consulta& c) {
-        if (&c == consulta_) aplicaLayout();
+        if (&c != consulta_) return;
+        if (&c != &tabela_->TabGen) {
+            aplicaLayout();
+            return;
+        }
+        const Campo r = c.ativo() && !c.vazio() ? c.campoSeExiste(u"recno") : Campo();
+        const QString recno = r.valido() ? r.comoTexto() : QString();
+        DefineTabela(&c, QString(), QString(), QString(), false, ModoJanela, TabelaDoSql(c.sql()));
+        // Bound without a title the caption would lose the table's name: it
+        // keeps it, with the new count.
+        if (!TituloTabela.isEmpty()) setWindowTitle(LegendaContagem(TituloTabela, c.ativo() ? c.totalRegistros() : 0));
+        if (!recno.isEmpty()) c.localiza(QStringLiteral("recno"), recno, LocalizaSemCaixa);
     };
     tabela_->selecionaColuna = [this](Consulta& c, const QString& coluna) {
         if (&c != consulta_ || !modelo_) return;

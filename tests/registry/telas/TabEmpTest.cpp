@@ -1,6 +1,7 @@
 // The companies window on the test server (offscreen): the menu opens it,
 // a name typed in the grid is followed into the business tables, the edit
-// right, and no way out while the table is empty.  Draws
+// right, no way out while the table is empty, the Enter walk through the grid
+// and the edits, and the idle film kept away by keys and the mouse.  Draws
 // docs/screenshots/tabela-empresa.png when ZV_CAPTURA_TELAS names a folder.
 
 #include "support/ImprimeQString.h"
@@ -9,9 +10,12 @@
 #include "common/PesquisaF3.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/Temporizadores.h"
+#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/telas/TabEmp.h"
 #include "registry/telas/TabelasAdmin.h"
@@ -19,6 +23,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -35,7 +42,7 @@ protected:
         if (!preparado()) return;
         banco().executa(Te("create table empresa (recno int auto_increment primary key, descricao varchar(15), "
                           "fantasia varchar(60), razaosocial varchar(60), cnpj varchar(30), cga varchar(30), ativo char(1), "
-                          "Endereco varchar(100), Cidade varchar(40), numerovenda int, numerocompra int, numeroorcamento int, "
+                          "Endereco varchar(100), Cidade varchar(40), InscricaoEstadual varchar(30), Telefone varchar(20), numerovenda int, numerocompra int, numeroorcamento int, "
                           "numeroordemservico int, numeropedido int, numnotafiscaleletronica int, "
                           "numnotafiscalconsumidoreletronica int, numerodav bigint, nummdfe int, "
                           "LOGOMARCA longblob, empresasimplesnacional char(1), spedfiscind_exp varchar(2), farmaciapagamento varchar(30))"));
@@ -48,6 +55,19 @@ protected:
         banco().executa(Te("create table cliente (recno int auto_increment primary key, Empresa varchar(15))"));
         banco().executa(Te("insert into cliente (Empresa) values ('FILIAL'), ('MATRIZ')"));
         LimpaRegistroFormularios();
+    }
+    // A shown window that has the keyboard, as on a desktop.
+    TTabelaEmpresa* janelaAtiva() {
+        auto* w = new TTabelaEmpresa;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        return w;
+    }
+    static void tecla(QWidget* alvo, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QApplication::sendEvent(alvo, &e);
+        QApplication::processEvents();
     }
     void TearDown() override {
         // Deleting a window deletes its pop-ups, top-level widgets too.
@@ -180,4 +200,115 @@ TEST_F(JanelaEmpresa, PharmacyPaymentMethodIsPickedFromThePaymentMethods) {
     EXPECT_EQ(pedidos[0].altura, ed->height() * 7);
     PesquisaComboGancho = nullptr;
     delete w;
+}
+
+TEST_F(JanelaEmpresa, EnterWalksTheGridAndTheEditsAndTheTelephoneStoresTheCompany) {
+    proceda().ListaDireitos = QStringList{Te("empresaalterar")};
+    auto* w = janelaAtiva();
+    ModeloConsulta* m = w->modeloEmpresa();
+    QTableView* g = w->DbgEmpresa;
+    // Over the grid: the next column, the last one staying put.
+    const struct {
+        int de, para;
+    } colunas[] = {{0, 1}, {1, 2}, {4, 5}, {5, 5}};
+    for (const auto& c : colunas) {
+        g->setCurrentIndex(m->index(1, c.de));
+        g->setFocus();
+        tecla(g, Qt::Key_Return);
+        EXPECT_EQ(g->currentIndex().column(), c.para) << c.de;
+        EXPECT_EQ(g->currentIndex().row(), 1) << c.de;
+    }
+    // From the CNPJ to the state registration, on its page.
+    auto* ie = w->findChild<QWidget*>(Te("DbInscricaoEstadual"));
+    ASSERT_NE(ie, nullptr);
+    g->setCurrentIndex(m->index(0, 3));
+    g->setFocus();
+    tecla(g, Qt::Key_Return);
+    EXPECT_TRUE(w->PgConfig->currentWidget()->isAncestorOf(ie));
+    EXPECT_EQ(QApplication::focusWidget(), ie);
+    // In an edit: the next control, and what was typed is in the row.
+    auto* ed = static_cast<QLineEdit*>(ie);
+    ed->setText(Te("123456"));
+    emit ed->textEdited(ed->text());
+    tecla(ed, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), ie);
+    EXPECT_EQ(w->Empresa.campo(u"InscricaoEstadual").comoTexto(), Te("123456"));
+    // The telephone stores the row at once and hands the typing to the grid.
+    auto* fone = w->findChild<QLineEdit*>(Te("DbTelefone"));
+    ASSERT_NE(fone, nullptr);
+    fone->setFocus();
+    fone->setText(Te("1933334444"));
+    emit fone->textEdited(fone->text());
+    tecla(fone, Qt::Key_Return);
+    EXPECT_EQ(w->Empresa.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(banco().consulta(Te("select concat(InscricaoEstadual,'/',Telefone) from empresa where descricao='FILIAL'")),
+              QStringList{Te("123456/1933334444")});
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(g->currentIndex().column(), 0);
+    EXPECT_EQ(m->index(g->currentIndex().row(), 0).data().toString(), Te("FILIAL"));
+    delete w;
+}
+
+TEST_F(JanelaEmpresa, EnterEndingACellsEditStoresItAndWalksOnUnlessRefused) {
+    proceda().ListaDireitos = QStringList{Te("empresaalterar")};
+    auto* w = janelaAtiva();
+    ModeloConsulta* m = w->modeloEmpresa();
+    QTableView* g = w->DbgEmpresa;
+    const auto digita = [&](int coluna, const QString& texto) {
+        g->setCurrentIndex(m->index(0, coluna));
+        g->edit(m->index(0, coluna));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return false;
+        editor->setText(texto);
+        tecla(editor, Qt::Key_Return);
+        return true;
+    };
+    ASSERT_TRUE(digita(1, Te("Casa Sul")));
+    EXPECT_EQ(banco().consulta(Te("select fantasia from empresa where descricao='FILIAL'")), QStringList{Te("Casa Sul")});
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    // A refused value keeps its column.
+    apresentador_.limpa();
+    ASSERT_TRUE(digita(0, Te("D'X")));
+    EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA, não é permitido Apóstrofo no Nome da Empresa !!!")});
+    EXPECT_EQ(g->currentIndex().column(), 0);
+    EXPECT_EQ(banco().consulta(Te("select descricao from empresa order by recno")), (QStringList{Te("MATRIZ"), Te("FILIAL")}));
+    delete w;
+}
+
+TEST_F(JanelaEmpresa, KeysAndMouseMovesRestartTheIdleFilm) {
+    TVariaveis variaveis;
+    Variaveis = &variaveis;
+    UsaRelogioManualTemporizadores(true);
+    auto* w = janelaAtiva();
+    Temporizador& filme = variaveis.TempoFilme;
+    filme.setInterval(60000);
+    const auto espera = [&](const std::function<void()>& gesto) {
+        filme.setEnabled(true);
+        AvancaRelogioTemporizadores(50000);
+        gesto();
+        return filme.enabled() && filme.proximoDisparo() == AgoraTemporizadores() + 60000;
+    };
+    EXPECT_TRUE(espera([&] { tecla(w->DbgEmpresa, Qt::Key_Right); }));
+    auto* cidade = w->findChild<QWidget*>(Te("DbCidade"));
+    ASSERT_NE(cidade, nullptr);
+    EXPECT_TRUE(espera([&] { tecla(cidade, Qt::Key_A); }));
+    for (QWidget* alvo : {static_cast<QWidget*>(w), w->DbgEmpresa->viewport(), static_cast<QWidget*>(w->PgConfig),
+                          static_cast<QWidget*>(w->botao(Te("BtGravar")))}) {
+        EXPECT_TRUE(espera([&] {
+            QMouseEvent mov(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(alvo, &mov);
+        })) << alvo->objectName().toStdString();
+    }
+    delete w;
+    DesligaTemporizadores();
+    Variaveis = nullptr;
+}
+
+TEST_F(JanelaEmpresa, AnEditOnThePagesStartsNoEditWithoutTheRight) {
+    proceda().ListaDireitos.clear();
+    auto* w = janelaAtiva();
+    apresentador_.limpa();
+    EXPECT_THROW(w->Empresa.edita(), AbortoSilencioso);
+    EXPECT_EQ(w->Empresa.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(apresentador_.textos(), QStringList{Te("ANA você não tem direito a alterar esta tabela, operação Abortada !!!")});
 }

@@ -289,3 +289,26 @@ TEST_F(Janela, DetailToolbarAddsALineUnderItsHeaderAndSavesIt) {
               QStringList{Q("P1=M2=LOJA")});
     EXPECT_EQ(w->modeloDetalhe()->rowCount(), det.totalRegistros());
 }
+
+TEST_F(Janela, ASaveBindsTheTableAgainOnTheSavedRow) {
+    auto w = janela(Q("cidade"), true);
+    Consulta& q = w->Tabela().TabGen;
+    ModeloConsulta* m = w->modeloGrade();
+    // A new row: counted in the caption, the catalogue still applied, the
+    // cursor on it.
+    w->IncluirClick();
+    q.define(u"cidadecodigo", Q("04.106"));
+    q.define(u"cidade", Q("Sumaré"));
+    w->botao(Q("BtGravar"))->click();
+    EXPECT_EQ(q.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(w->windowTitle(), Q(" Tabela de cidade - 4 Registro(s)"));
+    EXPECT_EQ(q.campo(u"cidade").comoTexto(), Q("Sumaré"));
+    EXPECT_EQ(q.campo(u"cidadecodigo").comoTexto(), Q("4106"));
+    EXPECT_EQ(m->headerData(coluna(*w, "cidade"), Qt::Horizontal).toString(), Q("Nome da cidade"));
+    EXPECT_EQ(coluna(*w, "recno"), -1);
+    // A row in the middle: the cursor stays on it.
+    ASSERT_TRUE(m->setData(m->index(1, coluna(*w, "cidade")), Q("limeira velha"))) << m->ultimaFalha().toStdString();
+    EXPECT_EQ(q.posicaoAtual(), 1);
+    EXPECT_EQ(q.campo(u"cidade").comoTexto(), Q("Limeira Velha"));
+    EXPECT_EQ(w->windowTitle(), Q(" Tabela de cidade - 4 Registro(s)"));
+}
