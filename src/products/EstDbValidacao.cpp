@@ -54,7 +54,7 @@ void TEstoqueArquivos::validaAntesGravar() {
         recusa(QStringLiteral(", não é permitido usar aspas !!!"), coluna);
     }
 
-    // 3.
+    // A product saved without a state is active.
     if (Vazio(e, u"ativo")) define(u"ativo", QStringLiteral("S"));
 
     // 4. The tests
@@ -239,7 +239,7 @@ void TEstoqueArquivos::validaAntesGravar() {
                Aspas(codigo) + QStringLiteral(" limit 0,1")))
         recusa(QStringLiteral(", já existe um kit com esse código operação abortada !!!"), QStringLiteral("codigo"));
 
-    // 5.
+    // The moment of the change, by the server clock.
     e.campo(u"atualizadodatahora").defineDataHora(AgoraServidor());
 
     // 6. Code width, on insert only
