@@ -651,6 +651,15 @@ QString ValorSql(const QString& sql, Conexao* conexao) {
     return valor;
 }
 
+QStringList ValoresSql(const QString& sql, Conexao* conexao) {
+    Conexao& c = ConexaoOuRede(conexao);
+    QStringList valores;
+    Consulta q(&c);
+    if (AbreSql(q, c, sql, false) && q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) valores << q.campo(0).comoTexto();
+    return valores;
+}
+
 Existencia AbreExistencia(Consulta& consulta, Conexao& conexao, const QString& sql) {
     if (AbreSql(consulta, conexao, sql) && consulta.ativo())
         return consulta.vazio() ? Existencia::Nao : Existencia::Sim;

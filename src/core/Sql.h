@@ -103,6 +103,8 @@ bool ExecutaSqlCaptura(const QString& sql);
 // First column of the first row; empty when the query fails or has no row.
 // Not for a decision where "no row" opens a door: see ExisteLinha.
 QString ValorSql(const QString& sql, Conexao* conexao = nullptr);
+// The first column of every row (pick lists); empty when the query fails.
+QStringList ValoresSql(const QString& sql, Conexao* conexao = nullptr);
 // Whether the query gives a row, through AbreSql (repairs, reconnection).
 // A failed query is Falha, never "no row": a check that decides a security
 // path (the sign-in's first access, a blocked user) refuses on Falha.  A

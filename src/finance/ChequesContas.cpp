@@ -1,5 +1,7 @@
 #include "finance/ChequesContas.h"
 
+#include "finance/OperacoesContas.h"
+
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -20,14 +22,6 @@
 namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-QStringList Lista(const QString& sql) {
-    QStringList itens;
-    Consulta q(&Rede());
-    if (AbreSql(q, Rede(), sql, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
-    return itens;
-}
 
 bool Preenchida(const QString& data) { return data.left(2).trimmed().toInt() > 0; }
 
@@ -79,10 +73,7 @@ QHash<QString, Posicao> LayoutDaConta(const QString& conta, QString* erro, QStri
 
 ContagemCheque ContaCheque(const QList<LinhaCheque>& linhas) {
     ContagemCheque c;
-    QStringList marcas;
-    Consulta q(&FormProceda->Tmp);
-    if (AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) marcas << q.campo(0).comoTexto();
+    const QStringList marcas = Contas::MarcasEstacao();
     const bool nenhuma = marcas.isEmpty();
     for (const LinhaCheque& l : linhas) {
         if (nenhuma) {
@@ -103,7 +94,7 @@ QStringList FavorecidosCheque() {
     for (const QString& sql : {QStringLiteral("select Fantasia from fornec order by Fantasia"),
                                QStringLiteral("select nome from vendedor where Demissao is null or Demissao='' order by nome"),
                                QStringLiteral("select Indicacao from Indica order by Indicacao")})
-        for (const QString& n : Lista(sql))
+        for (const QString& n : ValoresSql(sql))
             if (!nomes.contains(n)) nomes << n;
     return nomes;
 }
@@ -139,12 +130,7 @@ QString BaixaCheque(const PedidoBaixaCheque& p, const QString& condicaoFiltro) {
     // stay locked for every workstation until the commit.
     const QString numero = ProximoNumero(p.empresa, QStringLiteral("DC"), QStringLiteral("recpag")) + QStringLiteral("-D");
     const QString carimbo = Aspas(UsuarioLogado) + u',' + DataHoraSql(DataHoraAtual);
-    QStringList marcas;
-    {
-        Consulta m(&FormProceda->Tmp);
-        if (AbreSql(m, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && m.ativo())
-            for (m.primeiro(); !m.eof(); m.proximo()) marcas << m.campo(0).comoTexto();
-    }
+    const QStringList marcas = Contas::MarcasEstacao();
     Conexao& rede = Rede();
     QString filtro = condicaoFiltro, erro;
     bool ok;

@@ -37,14 +37,6 @@ bool Recusa(const QString& texto) {
     return false;
 }
 
-// The recnos of this workstation's marks.
-QStringList Marcados() {
-    QStringList recnos;
-    Consulta q(&FormProceda->Tmp);
-    if (AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) recnos << q.campo(0).comoTexto();
-    return recnos;
-}
 
 // Writes the statements as one unit; on failure the user is told and the
 // activity log keeps the statement and the server's text.
@@ -73,6 +65,8 @@ QDate AvancaMeses(const QDate& base, int dia, int meses) {
     }
     return {};
 }
+
+QStringList MarcasEstacao() { return ValoresSql(QStringLiteral("select marca from ") + TabelaMarca, &FormProceda->Tmp); }
 
 QString TipoLiquidado(const QString& tipo) {
     if (tipo == u"1" || tipo == u"3") return QStringLiteral("3");
@@ -189,7 +183,7 @@ bool OperacoesContas::MarcarHistorico(const QString& textoMarca) {
 
 bool OperacoesContas::PreparaDistribuicao(bool doBotao, double& valor) {
     valor = 0;
-    const QStringList marcas = Marcados();
+    const QStringList marcas = Contas::MarcasEstacao();
     if (marcas.isEmpty()) return Recusa(QStringLiteral("selecione os eventos a serem distribuidos com duplo click !!!"));
     if (dados_.RecPag.estado() != EstadoConsulta::Navegacao && !dados_.Gravar()) return false;
     if (texto("Documentoauxiliar").startsWith(u"DT")) return Recusa(QStringLiteral("esse documento já foi distribuído !!!"));
@@ -235,7 +229,7 @@ QString OperacoesContas::ExecutaDistribuicao() {
     Consulta& d = dados_.ArqDistr;
     if (d.estado() != EstadoConsulta::Navegacao) d.grava();
     const QString tipoAtual = texto("Tipo"), nf = texto("nf");
-    const QStringList marcas = Marcados();
+    const QStringList marcas = Contas::MarcasEstacao();
     // The number is drawn before the unit: inside it the counter row would
     // stay locked for every workstation until the commit.
     const QString numero = ProximoNumero(QString(), QStringLiteral("DT"), QStringLiteral("recpag"));
@@ -404,7 +398,7 @@ bool OperacoesContas::PreparaCustodia(double& bruto) {
               iPrev = indice("ValorPrevisto"), iPag = indice("DataPagamento"), iLanc = indice("TipoLancamento"),
               iConc = indice("Conciliado");
     QList<int> linhas;
-    const QStringList marcas = Marcados();
+    const QStringList marcas = Contas::MarcasEstacao();
     if (marcas.isEmpty()) {
         // Only the current entry is checked: the whole list is taken.
         if (texto("TipoLancamento") == u"DISTRIBUIDO")

@@ -21,6 +21,8 @@ QString DocumentoClone(const QString& documento, int k);
 // Day `dia` of the month `meses` months after `base`; a day the month lacks
 // falls back by up to three days (31/01 + 1 → 28/02 or 29/02).
 QDate AvancaMeses(const QDate& base, int dia, int meses);
+// The recnos this workstation has marked on the entries list.
+QStringList MarcasEstacao();
 // The settled type of an entry type: 1/3 → 3, 2/4 → 4, 5/6 → 6.
 QString TipoLiquidado(const QString& tipo);
 // The open type: 1/3 → 1, 2/4 → 2, 5/6 → 5.

@@ -25,11 +25,8 @@
 namespace {
 
 QStringList Lista(Conexao& c, const QString& sql, bool branco) {
-    QStringList itens;
-    if (branco) itens << QString();
-    Consulta q(&c);
-    if (AbreSql(q, c, sql, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
+    QStringList itens = ValoresSql(sql, &c);
+    if (branco) itens.prepend(QString());
     return itens;
 }
 

@@ -766,10 +766,7 @@ void TCprContas::RefreshClick() {
     Estado.Decrescente = CkSentido->isChecked();
     Estado.Primeiros50 = CkFirst50->isChecked();
     dados_->AbrirContas(Estado.OrdemAtual);
-    Marcas(this).clear();
-    Consulta q(&FormProceda->Tmp);
-    if (AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) Marcas(this).insert(q.campo(0).comoTexto());
+    RefreshMarcas();
     MontaDbg();
     TituloFormulario();
 }
@@ -1223,9 +1220,7 @@ void TCprContas::ChequeClick() {
 
 void TCprContas::RefreshMarcas() {
     Marcas(this).clear();
-    Consulta q(&FormProceda->Tmp);
-    if (AbreSql(q, FormProceda->Tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) Marcas(this).insert(q.campo(0).comoTexto());
+    for (const QString& m : Contas::MarcasEstacao()) Marcas(this).insert(m);
     DbgRecPag->viewport()->update();
 }
 

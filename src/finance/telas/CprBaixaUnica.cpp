@@ -17,18 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList Lista(Conexao& c, const QString& sql) {
-    QStringList itens;
-    Consulta q(&c);
-    if (AbreSql(q, c, sql, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
-    return itens;
-}
-
-}  // namespace
-
 TFrmCprBaixaUnica::TFrmCprBaixaUnica(QWidget* pai) : QDialog(pai, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FrmCprBaixaUnica"));
     setWindowTitle(QStringLiteral("Baixa multipla com cheque"));
@@ -111,13 +99,13 @@ void TFrmCprBaixaUnica::Prepara(const QString& total, const QString& fornecedor,
     for (QString& f : favorecidos) f = f.toUpper();
     favorecidos.sort();
     enche(ChequeFornecedor, favorecidos, fornecedor);
-    enche(ChequeCustoPrincipal, Lista(rede, QStringLiteral("select descricao from ccustop where (TipoX='D' or TipoX='A') order by descricao")),
+    enche(ChequeCustoPrincipal, ValoresSql(QStringLiteral("select descricao from ccustop where (TipoX='D' or TipoX='A') order by descricao"), &rede),
           principal);
-    enche(ChequeCustoSecundario, Lista(rede, QStringLiteral("select descricao from ccustos where (TipoX='D' or TipoX='A') order by descricao")),
+    enche(ChequeCustoSecundario, ValoresSql(QStringLiteral("select descricao from ccustos where (TipoX='D' or TipoX='A') order by descricao"), &rede),
           secundario);
-    enche(ChequeFormaPagamento, Lista(rede, QStringLiteral("select descricao from formapag order by descricao")), forma);
-    enche(ChequeConta, Lista(rede, QStringLiteral("select clienteconta from conta where ativa<>'N' and Tipo<>'I' order by clienteconta")), conta);
-    enche(EmpresaChequeCb, Lista(FormProceda->Tmp, QStringLiteral("select descricao from ") + TabelaTempEmpresaV), QString());
+    enche(ChequeFormaPagamento, ValoresSql(QStringLiteral("select descricao from formapag order by descricao"), &rede), forma);
+    enche(ChequeConta, ValoresSql(QStringLiteral("select clienteconta from conta where ativa<>'N' and Tipo<>'I' order by clienteconta"), &rede), conta);
+    enche(EmpresaChequeCb, ValoresSql(QStringLiteral("select descricao from ") + TabelaTempEmpresaV, &FormProceda->Tmp), QString());
     ValorBaixa->setText(total);
     ChequeCartao->clear();
     ChequeDataPagamento->setText(DataHoje.toString(QStringLiteral("dd/MM/yyyy")));

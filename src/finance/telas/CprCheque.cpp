@@ -9,6 +9,7 @@
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "finance/ChequesContas.h"
+#include "finance/OperacoesContas.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
@@ -209,25 +210,24 @@ void TFrmCprCheque::MontaCheque(TChequeImpressao& superficie, const QHash<QStrin
 void MontaCopiaCheque(const QString& numero, const QString& valorCheque, const QString& favorecido, const QString& conta) {
     Conexao& tmp = FormProceda->Tmp;
     LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
-    Consulta m(&tmp), q(&FormProceda->ZelvarRede);
+    Consulta q(&FormProceda->ZelvarRede);
     int linhas = 0;
-    if (AbreSql(m, tmp, QStringLiteral("select marca from ") + TabelaMarca, false) && m.ativo())
-        for (m.primeiro(); !m.eof(); m.proximo()) {
-            if (!AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select * from recpag where recno=") + Aspas(m.campo(0).comoTexto()), false) ||
-                q.vazio())
-                continue;
-            const double real = q.campo(u"ValorReal").comoReal();
-            tmp.executa(QStringLiteral("insert into recpagtp (valorprevisto,historico,cliente,documento,custoprincipal,custosecundario,"
-                                       "numerodocumento,nf,clienteconta) values (") +
-                        QStringList{Aspas(FloatSql(real > 0 ? real : q.campo(u"ValorPrevisto").comoReal())), Aspas(q.campo(u"historico").comoTexto()),
-                                    Aspas(q.campo(u"cliente").comoTexto()), Aspas(q.campo(u"documento").comoTexto()),
-                                    Aspas(q.campo(u"custoprincipal").comoTexto()), Aspas(q.campo(u"custosecundario").comoTexto()),
-                                    Aspas(q.campo(u"numerodocumento").comoTexto()), Aspas(q.campo(u"nf").comoTexto()),
-                                    Aspas(q.campo(u"clienteconta").comoTexto())}
-                            .join(u',') +
-                        u')');
-            ++linhas;
-        }
+    for (const QString& marca : Contas::MarcasEstacao()) {
+        if (!AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select * from recpag where recno=") + Aspas(marca), false) ||
+            q.vazio())
+            continue;
+        const double real = q.campo(u"ValorReal").comoReal();
+        tmp.executa(QStringLiteral("insert into recpagtp (valorprevisto,historico,cliente,documento,custoprincipal,custosecundario,"
+                                   "numerodocumento,nf,clienteconta) values (") +
+                    QStringList{Aspas(FloatSql(real > 0 ? real : q.campo(u"ValorPrevisto").comoReal())), Aspas(q.campo(u"historico").comoTexto()),
+                                Aspas(q.campo(u"cliente").comoTexto()), Aspas(q.campo(u"documento").comoTexto()),
+                                Aspas(q.campo(u"custoprincipal").comoTexto()), Aspas(q.campo(u"custosecundario").comoTexto()),
+                                Aspas(q.campo(u"numerodocumento").comoTexto()), Aspas(q.campo(u"nf").comoTexto()),
+                                Aspas(q.campo(u"clienteconta").comoTexto())}
+                        .join(u',') +
+                    u')');
+        ++linhas;
+    }
     Consulta copia(&tmp);
     if (!AbreSql(copia, tmp, QStringLiteral("select * from recpagtp"), false)) return;
     QString n = numero, valor = FormProceda->Moeda + u' ' + QString(valorCheque).remove(u'*').trimmed(), nome = favorecido, c = conta;

@@ -25,14 +25,6 @@
 
 namespace {
 
-QStringList Lista(Conexao& c, const QString& sql) {
-    QStringList itens;
-    Consulta q(&c);
-    if (AbreSql(q, c, sql, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
-    return itens;
-}
-
 void Preenche(QComboBox* c, const QStringList& itens) {
     c->clear();
     c->addItems(itens);
@@ -133,11 +125,11 @@ TFrmCprDoc::TFrmCprDoc(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowStays
 
 void TFrmCprDoc::Doc() {
     Conexao& rede = FormProceda->ZelvarRede;
-    const QStringList contas = Lista(rede, QStringLiteral("select clienteconta from conta where ativa<>'N' order by clienteconta"));
+    const QStringList contas = ValoresSql(QStringLiteral("select clienteconta from conta where ativa<>'N' order by clienteconta"), &rede);
     Preenche(ContaSaque, contas);
     Preenche(ContaDeposito, contas);
-    Preenche(CbForma, Lista(rede, QStringLiteral("select Descricao from formapag order by Descricao")));
-    const QStringList empresas = Lista(FormProceda->Tmp, QStringLiteral("select Descricao from ") + TabelaTempEmpresaV);
+    Preenche(CbForma, ValoresSql(QStringLiteral("select Descricao from formapag order by Descricao"), &rede));
+    const QStringList empresas = ValoresSql(QStringLiteral("select Descricao from ") + TabelaTempEmpresaV, &FormProceda->Tmp);
     Preenche(CbEmpresaOrigem, empresas);
     Preenche(CbEmpresaDestino, empresas);
     ChequeTransferencia->clear();

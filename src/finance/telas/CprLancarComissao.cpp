@@ -18,18 +18,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList Lista(const QString& sql) {
-    QStringList itens;
-    Consulta q(&FormProceda->ZelvarRede);
-    if (AbreSql(q, FormProceda->ZelvarRede, sql, false) && q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
-    return itens;
-}
-
-}  // namespace
-
 TFrmCprLancarComissao::TFrmCprLancarComissao(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("FrmCprLancarComissao"));
     setWindowTitle(QStringLiteral("Lançar comissão"));
@@ -75,22 +63,22 @@ TFrmCprLancarComissao::TFrmCprLancarComissao(QWidget* pai) : QDialog(pai) {
     poe(QStringLiteral("(%) - Comissão"), Percentual);
     poe(QStringLiteral("Valor Comissão ") + moeda, edit(ValorComissao, "ValorComissao", "VALORPREVISTO"));
     ValorComissao->setReadOnly(true);
-    poe(QStringLiteral("Nome do Vendedor"), combo(CbVendedor, "CbVendedor", "cliente", Lista(QStringLiteral("select Nome from vendedor order by Nome"))));
+    poe(QStringLiteral("Nome do Vendedor"), combo(CbVendedor, "CbVendedor", "cliente", ValoresSql(QStringLiteral("select Nome from vendedor order by Nome"))));
     poe(QStringLiteral("Data Documento"), edit(DtDocumento, "DtDocumento", "DATADOCUMENTO"));
     poe(QStringLiteral("Data Vencimento"), edit(DtVencimento, "DtVencimento", "DATAVENCIMENTO"));
     poe(QStringLiteral("Data Pagamento"), edit(DtPagamento, "DtPagamento", "DATAPAGAMENTO"));
     poe(QStringLiteral("Centro de Resultado"),
         combo(CbPrincipal, "CbPrincipal", "custoprincipal",
-              Lista(QStringLiteral("select descricao from ccustop where tipox='D' or tipox='A' order by descricao"))));
+              ValoresSql(QStringLiteral("select descricao from ccustop where tipox='D' or tipox='A' order by descricao"))));
     poe(QStringLiteral("Plano de Contas"),
         combo(CbSecundario, "CbSecundario", "custosecundario",
-              Lista(QStringLiteral("select descricao from ccustos where tipox='D' or tipox='A' order by descricao"))));
-    poe(QStringLiteral("Forma Pagamento"), combo(CbForma, "CbForma", "formapagamento", Lista(QStringLiteral("select descricao from formapag order by descricao"))));
+              ValoresSql(QStringLiteral("select descricao from ccustos where tipox='D' or tipox='A' order by descricao"))));
+    poe(QStringLiteral("Forma Pagamento"), combo(CbForma, "CbForma", "formapagamento", ValoresSql(QStringLiteral("select descricao from formapag order by descricao"))));
     poe(QStringLiteral("Tipo Lançamento"), combo(CbTipoLancamento, "CbTipoLancamento", "tipolancamento",
                                                  {QStringLiteral("NORMAL"), QStringLiteral("DISTRIBUIDO"), QStringLiteral("DISTRIBUIDOR")}));
     poe(QStringLiteral("Conta de Saque"),
         combo(CbConta, "CbConta", "clienteconta",
-              Lista(QStringLiteral("select clienteconta from conta where tipo='C' and ativa<>'N' order by clienteconta"))));
+              ValoresSql(QStringLiteral("select clienteconta from conta where tipo='C' and ativa<>'N' order by clienteconta"))));
     poe(QStringLiteral("Número do Cheque"), edit(NumeroCheque, "NumeroCheque", "numerodocumento"));
     RbConciliado = new QRadioButton(QStringLiteral("Conciliado"), this);
     RbConciliado->setObjectName(QStringLiteral("RbConciliado"));

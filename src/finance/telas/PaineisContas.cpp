@@ -428,13 +428,7 @@ bool PainelDistribuir::abre(Modo modo, double valor, const QString& tituloClient
     for (QWidget* w : {static_cast<QWidget*>(NCheque), static_cast<QWidget*>(RotuloNCheque), static_cast<QWidget*>(DistribuirConta),
                        static_cast<QWidget*>(RotuloConta)})
         w->setVisible(distribuir);
-    QStringList contas;
-    Consulta q(&FormProceda->ZelvarRede);
-    if (AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select clienteconta from conta where ativa<>'N' order by clienteconta"),
-                false) &&
-        q.ativo())
-        for (q.primeiro(); !q.eof(); q.proximo()) contas << q.campo(0).comoTexto();
-    DistribuirConta->setItens(contas);
+    DistribuirConta->setItens(ValoresSql(QStringLiteral("select clienteconta from conta where ativa<>'N' order by clienteconta")));
 
     BtExecutaDistribuicao->setEnabled(false);
     if (!ops_.AbreLinhas(valor)) return false;
@@ -481,17 +475,10 @@ bool PainelDistribuir::abreCustodia() {
     PnLbDistribuir->setText(QStringLiteral("Custódia de Cheque / Antecipação de Cartão"));
     double bruto = 0;
     const bool ok = ops_.PreparaCustodia(bruto);
-    auto lista = [](const QString& sql) {
-        QStringList itens;
-        Consulta q(&FormProceda->ZelvarRede);
-        if (AbreSql(q, FormProceda->ZelvarRede, sql, false) && q.ativo())
-            for (q.primeiro(); !q.eof(); q.proximo()) itens << q.campo(0).comoTexto();
-        return itens;
-    };
     for (auto [combo, sql] : {std::pair{ContaCustodia, QStringLiteral("select ClienteConta from conta order by ClienteConta")},
                               std::pair{FormaCustodia, QStringLiteral("select descricao from formapag order by descricao")}}) {
         combo->clear();
-        combo->addItems(lista(sql));
+        combo->addItems(ValoresSql(sql));
         combo->setCurrentIndex(-1);
     }
     if (!ok) {
