@@ -1,5 +1,7 @@
 #include "finance/BaixaMultipla.h"
 
+#include "finance/OperacoesContas.h"
+
 #include "common/RotinasSql.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -28,8 +30,7 @@ QString TipoBaixaMultipla(const QString& tipo) {
 
 int BaixaMultipla(const PedidoBaixaMultipla& p, QString* foco) {
     auto recusa = [foco](const QString& texto, const char* campo) {
-        Mensagem(texto, QStringLiteral("Atenção"));
-        if (foco) *foco = QString::fromUtf8(campo);
+        Contas::RecusaCampo(texto, campo, foco);
         return -1;
     };
     for (const auto& [data, campo] : {std::pair{p.inicioVencimento, "InicioMultiVencimento"}, std::pair{p.fimVencimento, "FimMultiVencimento"}}) {

@@ -113,10 +113,7 @@ bool VerificaBaixaCheque(const PedidoBaixaCheque& p, const QStringList& forneced
         {p.empresa.trimmed().isEmpty(), "Empresa do cheque deve ser preenchida !!!", "EmpresaChequeCb"},
     };
     for (const auto& c : checagens) {
-        if (!c.falha) continue;
-        Mensagem(QString::fromUtf8(c.texto), QStringLiteral("Atenção"));
-        if (foco) *foco = QString::fromUtf8(c.campo);
-        return false;
+        if (c.falha) return Contas::RecusaCampo(QString::fromUtf8(c.texto), c.campo, foco);
     }
     return true;
 }

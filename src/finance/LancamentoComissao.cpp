@@ -1,5 +1,7 @@
 #include "finance/LancamentoComissao.h"
 
+#include "finance/OperacoesContas.h"
+
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -116,10 +118,7 @@ bool LancamentoComissao::Gravar(QString* foco) {
          "DtPagamento"},
     };
     for (const auto& c : checagens) {
-        if (!c.falha) continue;
-        Mensagem(UsuarioLogado + QString::fromUtf8(c.texto), QStringLiteral("Atenção"));
-        if (foco) *foco = QString::fromUtf8(c.controle);
-        return false;
+        if (c.falha) return Contas::RecusaCampo(UsuarioLogado + QString::fromUtf8(c.texto), c.controle, foco);
     }
     const QString recno = InsereRegistro(r, QStringLiteral("recpag"));
     if (recno.isEmpty() || recno == u"0") return false;

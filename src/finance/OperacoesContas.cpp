@@ -66,6 +66,12 @@ QDate AvancaMeses(const QDate& base, int dia, int meses) {
     return {};
 }
 
+bool RecusaCampo(const QString& texto, const char* campo, QString* foco) {
+    Mensagem(texto, QStringLiteral("Atenção"));
+    if (foco) *foco = QString::fromUtf8(campo);
+    return false;
+}
+
 QStringList MarcasEstacao() { return ValoresSql(QStringLiteral("select marca from ") + TabelaMarca, &FormProceda->Tmp); }
 
 QString TipoLiquidado(const QString& tipo) {
@@ -434,11 +440,7 @@ bool OperacoesContas::PreparaCustodia(double& bruto) {
 }
 
 bool OperacoesContas::SimulaCustodia(const PedidoCustodia& p, TotaisCustodia& totais, QString* foco) {
-    auto recusa = [foco](const QString& texto, const char* campo) {
-        Mensagem(texto, QStringLiteral("Atenção"));
-        if (foco) *foco = QString::fromUtf8(campo);
-        return false;
-    };
+    auto recusa = [foco](const QString& texto, const char* campo) { return Contas::RecusaCampo(texto, campo, foco); };
     ValidaData(p.data, QStringLiteral("a Data da Custódia"), nullptr);
     const QDate data = QDate::fromString(p.data, QStringLiteral("dd/MM/yyyy"));
     if (!data.isValid()) return recusa(UsuarioLogado + QStringLiteral(" a Data da Custódia está incorreta !!!"), "DataCustodia");
@@ -510,11 +512,7 @@ OfertaDiferenca OperacoesContas::OfertasDiferenca() const {
 }
 
 bool OperacoesContas::SigaDiferenca(const PedidoDiferenca& p, QString* foco) {
-    auto recusa = [foco](const QString& texto, const char* campo) {
-        Mensagem(texto, QStringLiteral("Atenção"));
-        if (foco) *foco = QString::fromUtf8(campo);
-        return false;
-    };
+    auto recusa = [foco](const QString& texto, const char* campo) { return Contas::RecusaCampo(texto, campo, foco); };
     const auto& cfg = ConfigGlobal;
     const QString& t = dados_.Estado.TipoAtual;
     const bool pagar = t == u"1" || t == u"3", receber = t == u"2" || t == u"4", comissao = t == u"5" || t == u"6";
@@ -660,8 +658,7 @@ QString OperacoesContas::ConfereValorTransferencia(const QString& valor) {
 
 QString OperacoesContas::Transferir(const PedidoTransferencia& p, QString* foco) {
     auto recusa = [foco](const QString& texto, const char* campo) {
-        Mensagem(texto, QStringLiteral("Atenção"));
-        if (foco) *foco = QString::fromUtf8(campo);
+        Contas::RecusaCampo(texto, campo, foco);
         return QString();
     };
     bool ok = false;

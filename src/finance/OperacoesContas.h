@@ -21,6 +21,9 @@ QString DocumentoClone(const QString& documento, int k);
 // Day `dia` of the month `meses` months after `base`; a day the month lacks
 // falls back by up to three days (31/01 + 1 → 28/02 or 29/02).
 QDate AvancaMeses(const QDate& base, int dia, int meses);
+// A refusal of a dialog's check: the message, and the control to focus
+// named in `foco`.  Always false.
+bool RecusaCampo(const QString& texto, const char* campo, QString* foco);
 // The recnos this workstation has marked on the entries list.
 QStringList MarcasEstacao();
 // The settled type of an entry type: 1/3 → 3, 2/4 → 4, 5/6 → 6.
