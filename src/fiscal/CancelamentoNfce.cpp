@@ -3,6 +3,7 @@
 // create-and-send command.
 
 #include "fiscal/EmissaoNfce.h"
+#include "movement/CamposConsulta.h"
 
 #include "common/Contadores.h"
 #include "common/RotinasSql.h"
@@ -32,10 +33,7 @@ namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString T(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
+using campos::T;
 
 // Blue for answers, red for refusals, green for success (0x00BBGGRR).
 constexpr long long Azul = 0xFF0000, Vermelho = 0x0000FF, Verde = 0x008000;

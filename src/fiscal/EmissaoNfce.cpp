@@ -1,4 +1,5 @@
 #include "fiscal/EmissaoNfce.h"
+#include "movement/CamposConsulta.h"
 
 #include "common/Contadores.h"
 #include "common/RotinasSql.h"
@@ -46,14 +47,8 @@ struct FimAcao {};
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString T(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
-double N(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoReal() : 0.0;
-}
+using campos::N;
+using campos::T;
 Dinheiro D(const Consulta& c, QStringView nome) {
     const Campo f = c.campoSeExiste(nome);
     return f.valido() && !f.isNull() ? Dinheiro::deDouble(f.comoReal()) : Dinheiro();

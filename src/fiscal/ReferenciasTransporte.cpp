@@ -1,4 +1,5 @@
 #include "fiscal/ReferenciasTransporte.h"
+#include "movement/CamposConsulta.h"
 
 #include "core/Conversoes.h"
 #include "core/Globais.h"
@@ -14,10 +15,7 @@ namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString T(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
+using campos::T;
 
 bool Formata(QString& texto, int largura) {
     if (!TiraNumeros(texto).isEmpty()) return false;

@@ -1,4 +1,5 @@
 #include "fiscal/RegistroNfce.h"
+#include "movement/CamposConsulta.h"
 
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
@@ -26,10 +27,7 @@ namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString T(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
+using campos::T;
 
 QString Ambiente(const TelaNfce&) {
     const ConexaoNfce& c = ConexaoAtualNfce(QString());

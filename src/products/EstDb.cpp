@@ -108,6 +108,20 @@ void TEstoqueArquivos::recusaSatelite(const QString& texto, const QString& grade
     AbortaSilenciosamente();
 }
 
+void TEstoqueArquivos::LimpaValoresAntigos() {
+    CodigoAntigo.clear();
+    DescricaoAntiga.clear();
+    UnidadeAntiga.clear();
+    TipoAntigo.clear();
+    PesoAntigo.clear();
+    LocalizacaoAntiga.clear();
+    DetalhadaAntiga.clear();
+    FornecedorAntigo.clear();
+    GrupoAntigo.clear();
+    SubGrupoAntigo.clear();
+    NcmAntigo.clear();
+}
+
 void TEstoqueArquivos::ResetarVariaveis() {
     AlterouPrecoCompra = AlterouPrecoCusto = AlterouPrecoVenda = AlterouPrecoRevenda = false;
     AlterouPrecoPromocao = AlterouPrecoPromocaoRevenda = AlterouPrecoMinimo = AlterouCustoMedio = false;
@@ -160,17 +174,7 @@ void TEstoqueArquivos::EstoqueAfterInsert() {
     }
     if (tela.SelecionaColuna) tela.SelecionaColuna(tela.CodigoAlteravel ? QStringLiteral("codigo") : QStringLiteral("descricao"));
     inicioEdicao_.clear();
-    CodigoAntigo.clear();
-    DescricaoAntiga.clear();
-    UnidadeAntiga.clear();
-    TipoAntigo.clear();
-    PesoAntigo.clear();
-    LocalizacaoAntiga.clear();
-    DetalhadaAntiga.clear();
-    FornecedorAntigo.clear();
-    GrupoAntigo.clear();
-    SubGrupoAntigo.clear();
-    NcmAntigo.clear();
+    LimpaValoresAntigos();
     IncluirImpostos();
     status(1, QStringLiteral("Inclusão"));
 }
@@ -192,17 +196,7 @@ bool TEstoqueArquivos::Alterar(bool peloComando) {
 
 void TEstoqueArquivos::EstoqueBeforeEdit(bool peloComando) {
     if (!tela.EditarHabilitado) recusa(QStringLiteral(" você não tem direito a alterar esse arquivo !!!"));
-    CodigoAntigo.clear();
-    DescricaoAntiga.clear();
-    UnidadeAntiga.clear();
-    TipoAntigo.clear();
-    PesoAntigo.clear();
-    LocalizacaoAntiga.clear();
-    DetalhadaAntiga.clear();
-    FornecedorAntigo.clear();
-    GrupoAntigo.clear();
-    SubGrupoAntigo.clear();
-    NcmAntigo.clear();
+    LimpaValoresAntigos();
     if (!(peloComando || tela.EditarMarcado) && tela.FiltroHabilitado &&
         !PerguntaSim(QStringLiteral(", deseja realmente alterar este arquivo ?")))
         AbortaSilenciosamente();

@@ -142,6 +142,8 @@ public:
     // The next code of the company, padded to its width; sets TamanhoCodigo.
     QString SugerirCodigoProduto(const QString& empresa);
     void ResetarVariaveis();
+    // Forgets the values the current edit started from (code, description, unit ...).
+    void LimpaValoresAntigos();
     void IncluirImpostos();
     void EstoqueCalcFields(Consulta& estoque);
     void EstoqueAfterScroll();

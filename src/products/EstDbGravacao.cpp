@@ -234,15 +234,7 @@ QString TEstoqueArquivos::Gravar() {
     if (novo) ++TotalProdutos;
     status(1, QStringLiteral("Gravado"));
     ResetarVariaveis();
-    UnidadeAntiga.clear();
-    TipoAntigo.clear();
-    PesoAntigo.clear();
-    LocalizacaoAntiga.clear();
-    DetalhadaAntiga.clear();
-    FornecedorAntigo.clear();
-    GrupoAntigo.clear();
-    SubGrupoAntigo.clear();
-    NcmAntigo.clear();
+    LimpaValoresAntigos();
     EmpresaGravada.clear();
     CodigoNovo.clear();
     DescricaoNova.clear();

@@ -1,4 +1,5 @@
 #include "products/SeriaisLinha.h"
+#include "movement/CamposConsulta.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -15,10 +16,7 @@ namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString Texto(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() ? f.comoTexto().trimmed() : QString();
-}
+QString Texto(const Consulta& c, QStringView nome) { return campos::T(c, nome); }
 
 }  // namespace
 
