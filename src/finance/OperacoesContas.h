@@ -127,7 +127,8 @@ public:
     // ---- transfer between own accounts -------------------------------------------------
     // Checks (messages shown, `foco` names the field) and writes both rows;
     // returns the DOC number, empty when refused or failed.
-    QString Transferir(const PedidoTransferencia& p, QString* foco = nullptr);
+    // Touches no entry of the list: the transfer form calls it without one.
+    static QString Transferir(const PedidoTransferencia& p, QString* foco = nullptr);
     // The value's own check when leaving its field: empty when accepted.
     static QString ConfereValorTransferencia(const QString& valor);
 

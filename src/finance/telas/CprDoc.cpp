@@ -7,7 +7,6 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "finance/OperacoesContas.h"
-#include "finance/CprDB.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
@@ -154,11 +153,8 @@ bool TFrmCprDoc::SigaDocClick() {
     p.valor = ValorTransferencia->text();
     p.conciliado = CbConciliado->currentText();
     p.historico = EdHistorico->text();
-    EstadoContas estado;
-    TCprArquivos dados(estado);
-    OperacoesContas ops(dados);
     QString foco;
-    const QString numero = ops.Transferir(p, &foco);
+    const QString numero = OperacoesContas::Transferir(p, &foco);
     if (numero.isEmpty()) {
         if (QWidget* w = findChild<QWidget*>(foco)) w->setFocus();
         return false;
