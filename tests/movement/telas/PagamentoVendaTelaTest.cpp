@@ -397,6 +397,20 @@ TEST_F(PagamentoTelaTeste, PickListsOfTheGridAndTheDefaults) {
     d->SigaPagamentoClick();
     GradeDados* g = d->grade();
     ASSERT_EQ(g->model()->rowCount(), 3);
+    // Colours: even record numbers light, the locked columns grey on every row.
+    const int recno2 = valor(QStringLiteral("select recno from pagartmp order by recno limit 1,1")).toInt();
+    ASSERT_EQ(recno2 % 2, 0) << "the work table numbers its rows from 1";
+    struct Cor {
+        int linha;
+        const char* campo;
+        QColor fundo;
+    } cores[] = {{0, "valorprevisto", QColor()}, {1, "valorprevisto", CorDeInteiro(16773087)},
+                 {1, "custoprincipal", CorDeInteiro(13158600)}, {0, "custosecundario", CorDeInteiro(13158600)}};
+    for (const auto& c : cores) {
+        SCOPED_TRACE(c.campo);
+        EXPECT_EQ(g->coresDaCelula(c.linha, g->colunaDoCampo(QLatin1String(c.campo))).fundo, c.fundo) << c.linha;
+    }
+    EXPECT_EQ(g->palette().color(QPalette::Highlight), CorDeInteiro(CorAmarela));
     EXPECT_EQ(g->listaColuna(QStringLiteral("formapagamento")).size(), 4);
     d->show();
     struct Caso {
