@@ -440,6 +440,29 @@ TEST_F(PagamentoTelaTeste, PickListsOfTheGridAndTheDefaults) {
     d->close();
 }
 
+// A posting the ledger refuses leaves the dialog open on its work rows, so
+// that F8 can be pressed again once the cause is gone.
+TEST_F(PagamentoTelaTeste, RefusedPostingKeepsTheDialogOpenForAnotherTry) {
+    venda();
+    std::unique_ptr<TPagamentoVenda> d(new TPagamentoVenda);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->Prepara(ArgumentosVenda());
+    d->findChild<QTabWidget*>()->setCurrentIndex(1);
+    d->SigaPagamentoClick();
+    d->show();
+    sql(QStringLiteral("rename table caixa to caixa_fora"));
+    d->EnviarParaContasClick();
+    sql(QStringLiteral("rename table caixa_fora to caixa"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum pagamento do documento [") + kVenda));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    EXPECT_EQ(d->grade()->model()->rowCount(), 3);
+    d->EnviarParaContasClick();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 3);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 3);
+}
+
 // The dialog on a plan of three instalments, for the screenshot (written
 // when ZELVAR_CAPTURAS names a folder).
 TEST_F(PagamentoTelaTeste, DialogOnAThreeInstalmentPlan) {
