@@ -10,6 +10,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/Cores.h"
@@ -237,13 +238,28 @@ void TPagamentoVenda::monta() {
     // The result centres come from their search windows only.
     DbgPagar->setColunaSomenteLeitura(QStringLiteral("custoprincipal"), true);
     DbgPagar->setColunaSomenteLeitura(QStringLiteral("custosecundario"), true);
-    // Rows of an even record number on the light background.
-    DbgPagar->setCorCelula([this](int linha, const QString&) {
+    // Rows of an even record number on the light background; the columns the
+    // user may not type in stay grey on every row, and the cell under the
+    // cursor is yellow, all with a black font.
+    DbgPagar->setCorCelula([this](int linha, const QString& campo) {
         GradeDados::CoresCelula cor;
+        if (DbgPagar->colunaCinza(DbgPagar->colunaDoCampo(campo))) {
+            cor.fundo = CorDeInteiro(13158600);
+            cor.texto = Qt::black;
+            return cor;
+        }
         const qint64 recno = DbgPagar->modelo()->index(linha, 0).data(ModeloConsulta::PapelRecno).toLongLong();
         if (recno > 0 && recno % 2 == 0) cor.fundo = CorDeInteiro(16773087);
         return cor;
     });
+    {
+        QPalette paleta = DbgPagar->palette();
+        for (auto grupo : {QPalette::Active, QPalette::Inactive}) {
+            paleta.setColor(grupo, QPalette::Highlight, CorDeInteiro(CorAmarela));
+            paleta.setColor(grupo, QPalette::HighlightedText, Qt::black);
+        }
+        DbgPagar->setPalette(paleta);
+    }
     DbgPagar->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         switch (tecla) {
         case Qt::Key_Insert: IncluirClick(); return true;

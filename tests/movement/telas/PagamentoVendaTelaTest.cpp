@@ -397,6 +397,20 @@ TEST_F(PagamentoTelaTeste, PickListsOfTheGridAndTheDefaults) {
     d->SigaPagamentoClick();
     GradeDados* g = d->grade();
     ASSERT_EQ(g->model()->rowCount(), 3);
+    // Colours: even record numbers light, the locked columns grey on every row.
+    const int recno2 = valor(QStringLiteral("select recno from pagartmp order by recno limit 1,1")).toInt();
+    ASSERT_EQ(recno2 % 2, 0) << "the work table numbers its rows from 1";
+    struct Cor {
+        int linha;
+        const char* campo;
+        QColor fundo;
+    } cores[] = {{0, "valorprevisto", QColor()}, {1, "valorprevisto", CorDeInteiro(16773087)},
+                 {1, "custoprincipal", CorDeInteiro(13158600)}, {0, "custosecundario", CorDeInteiro(13158600)}};
+    for (const auto& c : cores) {
+        SCOPED_TRACE(c.campo);
+        EXPECT_EQ(g->coresDaCelula(c.linha, g->colunaDoCampo(QLatin1String(c.campo))).fundo, c.fundo) << c.linha;
+    }
+    EXPECT_EQ(g->palette().color(QPalette::Highlight), CorDeInteiro(CorAmarela));
     EXPECT_EQ(g->listaColuna(QStringLiteral("formapagamento")).size(), 4);
     d->show();
     struct Caso {
@@ -424,6 +438,29 @@ TEST_F(PagamentoTelaTeste, PickListsOfTheGridAndTheDefaults) {
         g->setCurrentIndex(g->model()->index(0, g->colunaDoCampo(QStringLiteral("valorprevisto"))));  // the editor closes
     }
     d->close();
+}
+
+// A posting the ledger refuses leaves the dialog open on its work rows, so
+// that F8 can be pressed again once the cause is gone.
+TEST_F(PagamentoTelaTeste, RefusedPostingKeepsTheDialogOpenForAnotherTry) {
+    venda();
+    std::unique_ptr<TPagamentoVenda> d(new TPagamentoVenda);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->Prepara(ArgumentosVenda());
+    d->findChild<QTabWidget*>()->setCurrentIndex(1);
+    d->SigaPagamentoClick();
+    d->show();
+    sql(QStringLiteral("rename table caixa to caixa_fora"));
+    d->EnviarParaContasClick();
+    sql(QStringLiteral("rename table caixa_fora to caixa"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum pagamento do documento [") + kVenda));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    EXPECT_EQ(d->grade()->model()->rowCount(), 3);
+    d->EnviarParaContasClick();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 3);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 3);
 }
 
 // The dialog on a plan of three instalments, for the screenshot (written
