@@ -428,6 +428,16 @@ Dinheiro ValorProjetado(Dinheiro valor, const Decimal10& multa, const Decimal10&
     return novo.arredondado(casas);
 }
 
+bool MontaRecPagTp(const QString& documento, const QString& dataDocumento, const QString& dataVencimento,
+                   const QString& valor, const QString& tipoLancamento) {
+    return ExecutaSqlTmpLocal(
+        QStringLiteral("insert into recpagtp (documento,datadocumento,datavencimento,valorprevisto,TipoLancamento) "
+                       "VALUES (") +
+            Aspas(documento.left(20)) + u',' + DataSql(dataDocumento) + u',' + DataSql(dataVencimento) + u',' +
+            Aspas(FloatSql(TextoParaFloat(valor))) + u',' + Aspas(tipoLancamento) + u')',
+        false);
+}
+
 QString AnexadoAntesGravar(const QString& anexado, Dinheiro previsto, Dinheiro real) {
     if (real > Dinheiro() && real != previsto) return QStringLiteral("D");
     return anexado;

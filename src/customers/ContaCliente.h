@@ -211,6 +211,13 @@ QString TextoSoma(Dinheiro valor);
 Dinheiro ValorProjetado(Dinheiro valor, const Decimal10& multa, const Decimal10& juros, qint64 diasAtraso,
                         int casas);
 
+// Appends one receipt line to the scratch table recpagtp: the document (its
+// first 20 characters), the document and due dates (dd/mm/yyyy; blank gives
+// null), the value (a money text) and the entry kind.  A failure is logged,
+// not shown; false then.
+bool MontaRecPagTp(const QString& documento, const QString& dataDocumento, const QString& dataVencimento,
+                   const QString& valor, const QString& tipoLancamento);
+
 // Rule before a post of a receivable: "D" when a real value above 0 differs
 // from the face value; otherwise the mark it had.
 QString AnexadoAntesGravar(const QString& anexado, Dinheiro previsto, Dinheiro real);

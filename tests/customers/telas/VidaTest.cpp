@@ -297,6 +297,26 @@ TEST_F(TelaVida, UnknownNameIsRegisteredAndHandedOver) {
     EXPECT_EQ(FormProceda->ClienteLiberado, QStringLiteral("F"));
 }
 
+TEST_F(TelaVida, RegisterButtonOpensTheCustomerOrANewOne) {
+    QStringList pedidos;
+    RegistraFormulario(QStringLiteral("TCadastroCliente"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TCadastroCliente"), QStringLiteral("EditarCliente"),
+                    [&](QWidget* f, const PedidoEntrada& p) {
+                        pedidos << p.argumentos.join(u'|');
+                        delete f;
+                    });
+    TVidaCliente* t = abre(QString());
+    acao([&] { t->AcessoCompletoClick(); });
+    t->NomePesquisaCliente->setText(QStringLiteral("MARIA"));
+    acao([&] { t->AcessoCompletoClick(); });
+    // Unknown, without the right to register: the list without a name.
+    t->NomePesquisaCliente->setText(QStringLiteral("NINGUEM"));
+    acao([&] { t->AcessoCompletoClick(); });
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("|MATRIZ||M"), QStringLiteral("MARIA|MATRIZ||"),
+                                    QStringLiteral("|MATRIZ||M")}));
+    EXPECT_TRUE(FormProceda->VidaCliente.isEmpty());
+}
+
 // ---- receivables -------------------------------------------------------------------------------------
 
 TEST_F(TelaVida, SpaceMarksAndSelectAllClears) {
