@@ -137,6 +137,19 @@ QString DanfeMovimento(const QString& empresa, const QString& numero, const QStr
 }
 
 void RecalculaReservas() {
+    // Inside a unit of the shared connection the private connection would
+    // wait on the unit's own row locks and miss its uncommitted lines: the
+    // reservations are rebuilt once the unit has committed.
+    if (FormProceda && FormProceda->ZelvarRede.profundidadeTransacao() > 0) {
+        static bool pendente = false;
+        if (pendente) return;
+        pendente = true;
+        FormProceda->ZelvarRede.depoisDaTransacao([](bool confirmada) {
+            pendente = false;
+            if (confirmada) RecalculaReservas();
+        });
+        return;
+    }
     Rede();
     // Each database recomputes its own reservations: nothing is journalled.
     Conexao privada(QStringLiteral("Reservas"));
