@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -93,6 +94,7 @@ TEstoqueMovimentoConverter::TEstoqueMovimentoConverter(QWidget* pai) : QDialog(p
     EdComissao->setObjectName(QStringLiteral("EdComissao"));
     grade->addWidget(LbComissao, 4, 0);
     grade->addWidget(EdComissao, 4, 1);
+    grade->setColumnStretch(1, 1);
     raiz->addLayout(grade);
     MnAviso = new QPlainTextEdit(this);
     MnAviso->setObjectName(QStringLiteral("MnAviso"));
@@ -101,7 +103,15 @@ TEstoqueMovimentoConverter::TEstoqueMovimentoConverter(QWidget* pai) : QDialog(p
                                          "anterior não será acatada pois os itens atendidos completamente \n"
                                          "serão excluídos no movimento original e os atendidos parcialmente \n"
                                          "terão suas quantidades alteradas para o que falta completar."));
-    MnAviso->setFixedHeight(80);
+    MnAviso->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MnAviso->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MnAviso->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        const QFontMetrics fm(MnAviso->font());
+        MnAviso->setFixedHeight(fm.lineSpacing() * 4 + 14);
+        MnAviso->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("serão excluídos no movimento original e os atendidos "
+                                                                     "parcialmente ")) + 24);
+    }
     raiz->addWidget(MnAviso);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
