@@ -160,7 +160,7 @@ bool TravaOrigem(Unidade& u, const MovimentoConverter& m, const QString& tipoEsp
         return false;
     }
     if (q.vazio() || Tx(q, u"numero") != m.numero || Tx(q, u"empresa") != m.empresa ||
-        (!tipoEsperado.isEmpty() && Tx(q, u"tipo") != tipoEsperado)) {
+        (!tipoEsperado.isEmpty() && !Tx(q, u"tipo").isEmpty() && Tx(q, u"tipo") != tipoEsperado)) {
         *motivo = UsuarioLogado + QStringLiteral(", o movimento [") + m.numero +
                   QStringLiteral("] foi convertido ou alterado em outra estação, operação não foi executada !!!");
         return false;
