@@ -531,6 +531,7 @@ TEST_F(EstMovTeste, TheLineButtonsAndThePriceDoubleClickReachTheProductWindows) 
     venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
     linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
     sql(QStringLiteral("update vendadet set tipo='1'"));
+    proceda().ListaDireitos << QStringLiteral("vendavalor");
     sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,precovenda) values ('LOJA','1','P 1',45)"));
     abre();
     Consulta& v = tela->dados().Venda;
@@ -538,6 +539,13 @@ TEST_F(EstMovTeste, TheLineButtonsAndThePriceDoubleClickReachTheProductWindows) 
     v.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
     const QString linhaRecno = valor(QStringLiteral("select recno from vendadet"));
     QStringList chamadas;
+    // As the screen runs its commands: a refusal that named a control ends the command.
+    const auto executa = [](auto f) {
+        try {
+            f();
+        } catch (const AbortoSilencioso&) {
+        }
+    };
     const auto registra = [&](const char* classe, const char* entrada, QVariant resposta, std::function<void()> efeito = {}) {
         RegistraFormulario(QLatin1String(classe), [] { return new QWidget; });
         RegistraEntrada(QLatin1String(classe), QLatin1String(entrada), [=, &chamadas](QWidget* f, const PedidoEntrada& p) {
@@ -564,21 +572,26 @@ TEST_F(EstMovTeste, TheLineButtonsAndThePriceDoubleClickReachTheProductWindows) 
     tela->BtValidadeClick();
     // Without a distribution of the line there is nothing to open; with one it opens.
     apresentador_.limpa();
-    tela->BtGradeClick();
+    executa([&] { tela->BtGradeClick(); });
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" não existe movimentação de grade relacionado a esse registro !!!")));
     sql(QStringLiteral("insert into grademovimento (empresa,numero,codigo,id_vendadet,qtde) values "
                        "('LOJA','VN-00000001/24','1',%1,1)").arg(linhaRecno));
-    tela->BtGradeClick();
+    executa([&] { tela->BtGradeClick(); });
     // A sale's price: the chooser, its choice becomes the line's price.
     tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("precovenda"));
-    tela->DuploClick(tela->DbgVendaDetalhe);
+    executa([&] { tela->DuploClick(tela->DbgVendaDetalhe); });
     EXPECT_DOUBLE_EQ(l.campo(u"PrecoVenda").comoReal(), 50);
     l.cancela();
+    // Without the right to change values the chooser is not offered.
+    tela->dados().tipo().PodeAlterarValor = false;
+    executa([&] { tela->DuploClick(tela->DbgVendaDetalhe); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" você não tem direito a alterar o preço !!!")));
+    tela->dados().tipo().PodeAlterarValor = true;
     const QString recnoProduto = valor(QStringLiteral("select recno from estoque where codigo='1'"));
     const QStringList esperadas{
-        QStringLiteral("TKitTmpForm.MontarKit(LOJA, VN-00000001/24, , a3, 1)"),
+        QStringLiteral("TKitTmpForm.MontarKit(LOJA, VN-00000001/24, , , 1)"),
         QStringLiteral("TGeralValidade.ExecutarValidade(1, LOJA, , Venda)"),
-        QStringLiteral("TGradeLancamento.AbrirCamposGrade(%1, 1, LOJA, VN-00000001/24, 1, , estoque)").arg(linhaRecno),
+        QStringLiteral("TGradeLancamento.AbrirCamposGrade(%1, 1, LOJA, VN-00000001/24, 1, 1, estoque)").arg(linhaRecno),
         QStringLiteral("TEstoqueEscolherPreco.Executar(%1, )").arg(recnoProduto),
     };
     EXPECT_EQ(chamadas, esperadas);
@@ -594,7 +607,7 @@ TEST_F(EstMovTeste, TheLineButtonsAndThePriceDoubleClickReachTheProductWindows) 
         chamadas.clear();
         apresentador_.limpa();
         tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("precovenda"));
-        tela->DuploClick(tela->DbgVendaDetalhe);
+        executa([&] { tela->DuploClick(tela->DbgVendaDetalhe); });
         EXPECT_EQ(apresentador_.algumContem(QStringLiteral(" você não tem direito a alterar preço de venda !!!")), !direito);
         EXPECT_EQ(chamadas, direito ? QStringList{QStringLiteral("TEstoqueAlterarPreco.Executar(LOJA, 1)")} : QStringList{});
     }
