@@ -440,6 +440,15 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         }
     }
 
+    // A dispatch is done ("OK") once every line has gone out in full: the
+    // list paints it so.  Decided by the server over the lines as they are now.
+    if (nome == QStringLiteral("Expedição"))
+        executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set serie=if(exists(select 1 from ") + tabela +
+                QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(T(linha, u"Numero")) + QStringLiteral(" and (empresa=") +
+                Aspas(T(linha, u"empresa")) + QStringLiteral(" or empresa is null) and coalesce(lucropresumido,0)<qtde),'','OK')"
+                                                 " where recno=") +
+                Aspas(T(venda, u"recno")));
+
     // The raw materials of a kit: inserted with the line and kept in step
     // with its quantity (quantity × per-kit quantity), never once per save.
     if (TipoEm(tipo, TiposSubtraiEstoque()) && arq.LancarKitProducao && !TabelaVazia(QStringLiteral("kitprima"))) {

@@ -423,6 +423,24 @@ TEST_F(RegrasLinhaTeste, AReservationLineRebuildsTheReservedQuantityWithItself) 
     EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 86);
 }
 
+TEST_F(RegrasLinhaTeste, ADispatchIsMarkedDoneOnceEveryLineWentOutInFull) {
+    documento(u"Expedição", QStringLiteral("EX-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,lucropresumido,precovenda,unidade) values "
+                       "('LOJA','EX-1','a3','P1','E',2,2,10,'UN'), ('LOJA','EX-1','a3','P1','R',5,0,10,'UN')"));
+    const auto serie = [&] { return valor(QStringLiteral("select coalesce(serie,'') from venda where numero='EX-1'")); };
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    linhas().campo(u"lucropresumido").defineReal(1);
+    grava();
+    EXPECT_EQ(serie(), QString()) << "a line still partly out";
+    abreLinhas();
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("lucropresumido"), QStringLiteral("1")));
+    linhas().edita();
+    linhas().campo(u"lucropresumido").defineReal(3);
+    grava();
+    EXPECT_EQ(serie(), QStringLiteral("OK")) << "the removed line does not count";
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100) << "a dispatch moves no stock";
+}
+
 // A save killed between the line's write and its stock update leaves either
 // both or neither: the stock always matches the lines.
 TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
