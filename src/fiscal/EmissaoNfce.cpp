@@ -602,7 +602,12 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         }
         if (imp.temImportacao && !imp.servico)
             it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
-        if (imp.importacaoAlternativa) s.despesas += imp.despesaAduaneira;
+        if (imp.importacaoAlternativa) {
+            s.despesas += imp.despesaAduaneira;
+            // Each line carries its own share of the header freight, so that
+            // the items' freight adds up to the note's.
+            if (it.vFrete == Dinheiro()) it.vFrete = imp.freteRateado;
+        }
         s.ultimaLinhaImportacaoAlternativa = imp.importacaoAlternativa;
         it.pis = imp.pis;
         it.cofins = imp.cofins;

@@ -568,3 +568,49 @@ TEST_F(EmissaoNfce, TransportadoraAbreOCadastroPeloRegistro) {
 }
 
 }  // namespace nfce_teste
+
+namespace nfce_teste {
+
+// A purchase from abroad with the company's alternative import calculation:
+// each imported line takes its share of the header freight and of the import
+// value (lines of 100 and 100, freight 10, import 40: 5 and 20 each), carries
+// the import tax and one import declaration with its own addition number, and
+// the note's total is the header's.
+TEST_F(EmissaoNfce, CompraDoExteriorComImportacaoAlternativa) {
+    venda(QStringLiteral("CP-00000001/26"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 100);
+    sql(QStringLiteral("update vendadet set tipo='2', total=100, qtde=1, PrecoVenda=100, valorimportacao=7 where numero='%1'")
+            .arg(tela_.numeroDocumento));
+    sql(QStringLiteral("update venda set total=230, frete=10 where numero='%1'").arg(tela_.numeroDocumento));
+    sql(QStringLiteral("update empresa set nfecalcimportacaoalternativo='T'"));
+    tela_.clientePais = QStringLiteral("ARGENTINA");
+    tela_.valorImportacao = QStringLiteral("40");
+    tela_.declaracaoNumero = QStringLiteral("2412345678");
+    tela_.declaracaoData = QStringLiteral("03/11/2026");
+    tela_.declaracaoUf = QStringLiteral("ba");
+    tela_.codigoFabricante = QStringLiteral("FAB9");
+    tela_.numeroNF = QStringLiteral("000007");
+    nfe::Documento d;
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d)) << respostas_.pedidos.value(0).texto.toStdString();
+    ASSERT_EQ(d.itens.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const nfe::Item& it = d.itens[i];
+        EXPECT_EQ(it.vFrete, Dinheiro::deDouble(5));
+        EXPECT_EQ(it.icms.vBC, Dinheiro::deDouble(125)) << "100 + freight 5 + import 20, no ICMS rate";
+        ASSERT_TRUE(it.ii.has_value());
+        EXPECT_EQ(it.ii->vII, Dinheiro::deDouble(7));
+        ASSERT_EQ(it.declaracoes.size(), 1);
+        EXPECT_EQ(it.declaracoes[0].nDI, QStringLiteral("2412345678"));
+        EXPECT_EQ(it.declaracoes[0].dDI, QDate(2026, 11, 3));
+        EXPECT_EQ(it.declaracoes[0].UFDesemb, QStringLiteral("BA"));
+        ASSERT_EQ(it.declaracoes[0].adicoes.size(), 1);
+        EXPECT_EQ(it.declaracoes[0].adicoes[0].nAdicao, i + 1);
+        EXPECT_EQ(it.declaracoes[0].adicoes[0].cFabricante, QStringLiteral("FAB9"));
+    }
+    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(230)) << "the header's total";
+    EXPECT_EQ(d.total.vFrete, Dinheiro::deDouble(10)) << "the header freight";
+    EXPECT_EQ(d.total.vII, Dinheiro::deDouble(14));
+}
+
+}  // namespace nfce_teste

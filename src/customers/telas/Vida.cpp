@@ -1057,6 +1057,11 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     QWidget* w = qobject_cast<QWidget*>(alvo);
     const bool pesquisa = w == NomePesquisaCliente || w == RazaoSocialCliente || w == DocumentoFinanceiro ||
                           w == CodigoCliente || w == IdentidadeCliente || w == CpfCliente || w == CnpjCliente;
+    const bool colorido = pesquisa || w == DbgCliente || w == DbgDebitos || w == DbgPago || w == DbgContato ||
+                          w == EdMulta || w == EdJuros;
+    if (colorido && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
+        CorEntradaSaida(evento->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), w, 0x0080FFFF,
+                        0x00C0C0C0, 0x0080FFFF, 0x00FFFFFF);
     if (evento->type() == QEvent::FocusIn) {
         if (pesquisa && w != DocumentoFinanceiro)
             escondeDebitos(QStringLiteral("&1 - ( Enter sobre o Nome do Cliente para Ver Débitos )"));

@@ -321,7 +321,9 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     });
     DbgNFE->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla != Qt::Key_Escape) return false;
-        if (PnFiltro->isVisible())
+        if (PnCancelamento && PnCancelamento->isVisible())
+            CancelamentoSaidaClick();
+        else if (PnFiltro->isVisible())
             FiltroSaidaClick();
         else
             executa([this] { SelecionarSaidaClick(); });
@@ -627,6 +629,10 @@ void TNotaFiscalEletronicaConsumidor::closeEvent(QCloseEvent* evento) {
 
 void TNotaFiscalEletronicaConsumidor::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
+        if (PnCancelamento->isVisible()) {
+            CancelamentoSaidaClick();
+            return;
+        }
         if (PnFiltro->isVisible()) {
             FiltroSaidaClick();
             return;

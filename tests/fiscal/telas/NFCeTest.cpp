@@ -19,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -388,7 +389,9 @@ TEST_F(TelaNfce, StartedToCancelShowsThePanelAndLeavingItClosesTheScreen) {
         QApplication::processEvents();
         tela->grab().save(pasta + QStringLiteral("/nfce-cancelamento.png"));
     }
-    tela->botao(QStringLiteral("CancelamentoSaida"))->click();
+    // Esc in the reason leaves the panel, as its exit button does.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tela->findChild<QPlainTextEdit*>(QStringLiteral("EdMotivoCancelamento")), &esc);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tela.isNull());
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Autorizado"));
