@@ -53,12 +53,7 @@ QString CodigoPesquisa(const QString& texto) {
 
 bool BuscaCpfNoEnter(const QString& texto) { return !texto.isEmpty() && texto.at(0).isDigit(); }
 
-bool BuscaCnpjNoEnter(const QString& texto) {
-    const QString inicio = texto.left(4);
-    for (QChar c : inicio)
-        if (!c.isDigit()) return false;
-    return inicio.toLongLong() > 0;
-}
+bool BuscaCnpjNoEnter(const QString& texto) { return TextoParaInteiro(texto.left(4)) > 0; }
 
 QString ColunaCpf(bool modoTelefone) {
     return modoTelefone ? QStringLiteral("FoneResidencial") : QStringLiteral("Cpf");
@@ -426,6 +421,16 @@ Dinheiro ValorProjetado(Dinheiro valor, const Decimal10& multa, const Decimal10&
     Dinheiro novo = valor + valor.percentual(multa, 4);
     if (diasAtraso > 0 && (juros > Decimal10() || multa > Decimal10())) novo += valor.percentual(juros, 4) * diasAtraso;
     return novo.arredondado(casas);
+}
+
+bool MontaRecPagTp(const QString& documento, const QString& dataDocumento, const QString& dataVencimento,
+                   const QString& valor, const QString& tipoLancamento) {
+    return ExecutaSqlTmpLocal(
+        QStringLiteral("insert into recpagtp (documento,datadocumento,datavencimento,valorprevisto,TipoLancamento) "
+                       "VALUES (") +
+            Aspas(documento.left(20)) + u',' + DataSql(dataDocumento) + u',' + DataSql(dataVencimento) + u',' +
+            Aspas(FloatSql(TextoParaFloat(valor))) + u',' + Aspas(tipoLancamento) + u')',
+        false);
 }
 
 QString AnexadoAntesGravar(const QString& anexado, Dinheiro previsto, Dinheiro real) {

@@ -37,7 +37,7 @@ QString CodigoPesquisa(const QString& texto);
 // (a CPF may begin with 0).
 bool BuscaCpfNoEnter(const QString& texto);
 // Whether Enter in the CNPJ edit looks the text up: its first four
-// characters are a positive number.
+// characters read as a positive number (the mask's point dropped: "11.2").
 bool BuscaCnpjNoEnter(const QString& texto);
 // The CPF and CNPJ search columns: "Cpf"/"Cgc", or the two phones.
 QString ColunaCpf(bool modoTelefone);
@@ -210,6 +210,13 @@ QString TextoSoma(Dinheiro valor);
 // overdue the daily interest for every day; rounded to `casas`.
 Dinheiro ValorProjetado(Dinheiro valor, const Decimal10& multa, const Decimal10& juros, qint64 diasAtraso,
                         int casas);
+
+// Appends one receipt line to the scratch table recpagtp: the document (its
+// first 20 characters), the document and due dates (dd/mm/yyyy; blank gives
+// null), the value (a money text) and the entry kind.  A failure is logged,
+// not shown; false then.
+bool MontaRecPagTp(const QString& documento, const QString& dataDocumento, const QString& dataVencimento,
+                   const QString& valor, const QString& tipoLancamento);
 
 // Rule before a post of a receivable: "D" when a real value above 0 differs
 // from the face value; otherwise the mark it had.

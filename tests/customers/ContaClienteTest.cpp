@@ -28,7 +28,9 @@ TEST(ContaClienteBusca, CodeCpfCnpjAndModuleRules) {
     EXPECT_FALSE(Vida::BuscaCpfNoEnter(QString()));
     EXPECT_TRUE(Vida::BuscaCnpjNoEnter(QStringLiteral("0012.")));
     EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("0000")));
-    EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("12.3")));
+    EXPECT_TRUE(Vida::BuscaCnpjNoEnter(QStringLiteral("11.222.333/0001-44")));
+    EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("ab12")));
+    EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("00.0")));
     EXPECT_EQ(Vida::ColunaCpf(true), QStringLiteral("FoneResidencial"));
     EXPECT_EQ(Vida::ColunaCnpj(true), QStringLiteral("FoneComercial"));
     // Whole items of the list, never a piece of one.
@@ -304,6 +306,20 @@ TEST_F(ContaClienteBanco, OverdueLookUpByTheDaysUsed) {
     banco().executa(QStringLiteral("drop table recpag"));
     banco().executa(QStringLiteral("create table recpag (recno int)"));
     EXPECT_EQ(Vida::PendenciaCliente(nome, 0, 5, hoje).achou, Existencia::Falha);
+}
+
+TEST_F(ContaClienteBanco, ReceiptLineKeepsTwentyCharactersAndNullDates) {
+    banco().executa(QStringLiteral("create table recpagtp (documento varchar(20), datadocumento date, datavencimento date,"
+                                   " valorprevisto double(14,4), TipoLancamento varchar(15))"));
+    EXPECT_TRUE(Vida::MontaRecPagTp(QStringLiteral("NF 0001-01/ABCDEFGHIJKLM"), QStringLiteral("01/05/2024"), QString(),
+                                    QStringLiteral("1.234,56"), QStringLiteral("DISTRIBUIDO")));
+    EXPECT_TRUE(Vida::MontaRecPagTp(QStringLiteral("D'A"), QString(), QStringLiteral("10/05/2024"), QStringLiteral("0,5"),
+                                    QStringLiteral("NORMAL")));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',documento,ifnull(datadocumento,'-'),"
+                                              "ifnull(datavencimento,'-'),round(valorprevisto,2),TipoLancamento) "
+                                              "from recpagtp order by valorprevisto desc")),
+              (QStringList{QStringLiteral("NF 0001-01/ABCDEFGHI|2024-05-01|-|1234.56|DISTRIBUIDO"),
+                           QStringLiteral("D'A|-|2024-05-10|0.50|NORMAL")}));
 }
 
 TEST_F(ContaClienteBanco, MarksFollowTheLocalStateAndSumTheFaceValues) {
