@@ -10,6 +10,7 @@
 #include "core/RegistroLog.h"
 #include "core/RotinasBanco.h"
 #include "core/Sql.h"
+#include "fiscal/GravacaoDanfe.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/RegistroNfce.h"
 #include "movement/ImpostosItens.h"
@@ -150,20 +151,18 @@ void GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QStri
     if (!d.carregado || (d.retorno.cStatProtocolo == 0 && tela.formaEmissao == 0)) return;
     const QString digitos = SoNumeros(d.chave).left(50).trimmed();
     const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.xMotivoProtocolo);
-    const QString notafiscal = ZerosEsquerda(d.documento.ide.cNF, 8);
-    const QString recno = ValorSql(QStringLiteral("select recno from danfe where danfe like ") + LikePrefixo(digitos) +
-                                   QStringLiteral(" and empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
-                                   Aspas(numero) + QStringLiteral(" and tiponfcnfe='NFC' order by recno limit 1"));
-    if (!recno.trimmed().isEmpty())
-        ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(d.xml)) +
-                   QStringLiteral(", autorizacao=") + Aspas(status) + QStringLiteral(", ambiente=") + Aspas(ambiente) +
-                   QStringLiteral(", tiponfcnfe='NFC' where recno=") + Aspas(recno));
-    else
-        ExecutaSql(QStringLiteral("insert into danfe (empresa,cliente,tiponfcnfe,notafiscal,danfe,xmlx,numero,ambiente,"
-                                  "autorizacao,maquina) values (") +
-                   Aspas(empresa) + u',' + Aspas(cliente) + QStringLiteral(",'NFC',") + Aspas(notafiscal) + u',' +
-                   Aspas(digitos + QStringLiteral("-nfe")) + u',' + Aspas(QString::fromUtf8(d.xml)) + u',' +
-                   Aspas(numero) + u',' + Aspas(ambiente) + u',' + Aspas(status) + u',' + Aspas(maquina) + u')');
+    DadosDanfe dados;
+    dados.empresa = empresa;
+    dados.cliente = cliente;
+    dados.tipo = QStringLiteral("NFC");
+    dados.notafiscal = ZerosEsquerda(d.documento.ide.cNF, 8);
+    dados.numero = numero;
+    dados.ambiente = ambiente;
+    dados.autorizacao = status;
+    dados.maquina = maquina;
+    dados.danfe = digitos + QStringLiteral("-nfe");
+    dados.xml = d.xml;
+    if (!GravaDanfeEnvio(dados, digitos)) return;
     if (status == u"Autorizado") SalvaBackup(digitos + QStringLiteral("-nfe"), d.xml);
 }
 

@@ -32,9 +32,9 @@ bool StatusContingencia(const QString& autorizacao);
 // number; -1 when none.
 qsizetype IndiceErroNota(const QStringList& lista, const QString& numero);
 
-// Records the answer of a note sent by a day's run: the row of that key,
-// company and movement, or a new one; the processed note also goes to the
-// backup folder.
+// Records the answer of a note sent by a day's run: the company's row of
+// that key, or a new one with the movement's values; the processed note also
+// goes to the backup folder.
 void GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QString& maquina, const QString& cliente,
                              const QString& ambiente, const QString& numero);
 
