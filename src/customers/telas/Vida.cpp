@@ -10,6 +10,7 @@
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "common/telas/Teclado.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Transacao.h"
 #include "platform/sys/Apresentador.h"
@@ -1193,6 +1194,12 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     if (evento->type() == QEvent::FocusOut) {
         if (w == EdMulta) Protegido([this] { EdMultaExit(); });
         if (w == EdJuros) Protegido([this] { EdJurosExit(); });
+        return false;
+    }
+    if (evento->type() == QEvent::MouseButtonPress && pesquisa && w != CpfCliente && w != CnpjCliente) {
+        // Touch-screen workstations type the search on the on-screen keyboard.
+        if (AbreTeclado(w, w->y(), w->x() - 50, QString(), QStringLiteral("N"), QStringLiteral("A")))
+            Protegido([&] { NomePesquisaClienteKeyPress(w, Qt::Key_Return, QString()); });
         return false;
     }
     if (evento->type() != QEvent::KeyPress) return false;
