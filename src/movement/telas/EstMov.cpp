@@ -24,6 +24,7 @@
 #include "movement/AtalhosMovimento.h"
 #include "movement/FiltroMovimento.h"
 #include "movement/RotinasMovimento.h"
+#include "movement/RegrasPreco.h"
 #include "common/TrocaEmpresa.h"
 #include "core/Numeros.h"
 #include "schema/CarregaConfiguracao.h"
@@ -215,6 +216,9 @@ void TEstoqueSaida::montaTela() {
         {u"BtClientePotencial", u"Cliente Potencial", u"Cliente Potencial", &TEstoqueSaida::BtClientePotencialClick},
         {u"BtExpedicao", u"Expedição", u"Enviar para Expedição", &TEstoqueSaida::BtExpedicaoClick},
         {u"BtSerie", u"Série", u"Número de Série de Produtos Comprados", &TEstoqueSaida::BtSerieClick},
+        {u"BtKit", u"Kit", u"Kit de Produtos", &TEstoqueSaida::BtKitClick},
+        {u"BtValidade", u"Validade", u"Validade de Produtos", &TEstoqueSaida::BtValidadeClick},
+        {u"BtGrade", u"Grade", u"Grade relacionada", &TEstoqueSaida::BtGradeClick},
         {u"CalcularPreco", u"Calcular Preço", u"Calcular Preço de Venda Fórmula Personalizada",
          &TEstoqueSaida::CalcularPrecoClick},
     };
@@ -1381,7 +1385,10 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
                  QStringLiteral("ERRO"), 0, CorVermelha);
         return;
     }
-    if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") return;  // the price editors belong to the product screens
+    if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") {
+        precoPorDuploClique(*l);
+        return;
+    }
     if (l->estado() == EstadoConsulta::Navegacao) l->edita();
     if (texto == u"Pedido para Fornecedor") {
         const double cancelado = campos::N(*l, u"qtd_cancelado");
@@ -1405,6 +1412,94 @@ void TEstoqueSaida::BtSerieClick() {
                     true);
     DbgVenda->setFocus();
     DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::precoPorDuploClique(Consulta& l) {
+    if (Texto(Dados->Venda, u"tipo") == u"2") {
+        // The registered sale price is shown on a purchase only with its right.
+        if (!Dados->ColunaItemVisivel(QStringLiteral("CpPrecoVenda"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar preço de venda !!!"), QStringLiteral("Atenção"),
+                     QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+            return;
+        }
+        const QString recno = Texto(l, u"recno");
+        chamaProvisorio(QStringLiteral("TEstoqueAlterarPreco"), QStringLiteral("Executar"),
+                        {Texto(l, u"empresa"), Texto(l, u"codigo")}, true);
+        l.atualiza();
+        l.localiza(QStringLiteral("recno"), recno);
+        return;
+    }
+    if (!tipo().PodeAlterarValor || DbgVendaDetalhe->colunaCinza(DbgVendaDetalhe->colunaDoCampo(QStringLiteral("precovenda")))) {
+        Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar o preço !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    if (l.estado() == EstadoConsulta::Navegacao) l.edita();
+    Consulta p(&FormProceda->ZelvarRede);
+    if (AbreExistencia(p, FormProceda->ZelvarRede,
+                       QStringLiteral("select recno from estoque where Codigo=") + Aspas(Texto(l, u"codigo")) +
+                           QStringLiteral(" and Empresa=") + Aspas(Texto(l, u"empresa"))) != Existencia::Sim)
+        return;
+    FormProceda->PrecoEscolhido.clear();
+    EscolherPreco(Texto(p, u"recno"), QString());
+    const double preco = TextoParaFloat(FormProceda->PrecoEscolhido);
+    if (preco > 0) l.campo(u"PrecoVenda").defineReal(preco);
+}
+
+void TEstoqueSaida::BtKitClick() {
+    CursorEspera cursor;
+    Consulta& v = Dados->Venda;
+    const QString recno = Texto(v, u"recno");
+    QVariant postado;
+    chamaProvisorio(QStringLiteral("TKitTmpForm"), QStringLiteral("MontarKit"),
+                    {Texto(v, u"empresa"), Texto(v, u"Numero"), QString(), Texto(v, u"maquina"), Texto(v, u"tipo")}, true,
+                    &postado);
+    if (postado.toBool() && !recno.isEmpty()) {
+        Dados->TotalizaMovimento(recno);
+        v.atualiza();
+        v.localiza(QStringLiteral("recno"), recno);
+        MontaDetalhe(tipo().OrdemDetalhe);
+    }
+    if (PnFiltro) PnFiltro->hide();
+}
+
+void TEstoqueSaida::BtValidadeClick() {
+    Consulta& l = *Dados->DetalheAtivo;
+    QVariant resposta;
+    chamaProvisorio(QStringLiteral("TGeralValidade"), QStringLiteral("ExecutarValidade"),
+                    {Texto(l, u"Codigo"), Texto(Dados->Venda, u"empresa"), Texto(l, u"Lote"), CbTipo->currentText()}, true,
+                    &resposta);
+    if (resposta.toString() == u"LT") DbgVendaDetalhe->selecionaColuna(QStringLiteral("lote"));
+    DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::BtGradeClick() {
+    Consulta& l = *Dados->DetalheAtivo;
+    if (!l.ativo() || l.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" arquivo vazio !!!"), QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0,
+                 CorAmarela, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    if (l.estado() != EstadoConsulta::Navegacao) {
+        Executa([&] { l.grava(); });
+        return;
+    }
+    Consulta g(&FormProceda->ZelvarRede);
+    if (AbreExistencia(g, FormProceda->ZelvarRede,
+                       QStringLiteral("select recno from grademovimento where empresa=") + Aspas(Texto(l, u"empresa")) +
+                           QStringLiteral(" and numero=") + Aspas(Texto(l, u"numero")) + QStringLiteral(" and codigo=") +
+                           Aspas(Texto(l, u"codigo")) + QStringLiteral(" limit 1")) != Existencia::Sim) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não existe movimentação de grade relacionado a esse registro !!!"),
+                 QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorAmarela, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    // The distribution window takes the line as the line's save hands it over;
+    // the mode says it was opened from the product table's button.
+    QVariant resposta;
+    chamaProvisorio(QStringLiteral("TGradeLancamento"), QStringLiteral("AbrirCamposGrade"),
+                    {Texto(l, u"recno"), Texto(l, u"codigo"), Texto(l, u"empresa"), Texto(l, u"numero"), Texto(l, u"qtde"),
+                     Texto(l, u"tipo"), QStringLiteral("estoque")},
+                    true, &resposta);
 }
 
 void TEstoqueSaida::VerProdutosClick() {
@@ -1741,7 +1836,8 @@ void TEstoqueSaida::BtCancelaVendaClick() {
     if (!v.ativo() || v.vazio()) return;
     chamaProvisorio(QStringLiteral("TEstoqueMovimentoCancelamento"), QStringLiteral("Executar"),
                     {Dados->RecPag.sql(), CbTipo->currentText(), Texto(v, u"tipo"), Texto(v, u"recno"), Texto(v, u"placa"),
-                     Texto(v, u"cliente"), Texto(v, u"destinatario"), Texto(v, u"nf"), QString(), Texto(v, u"empresa"),
+                     Texto(v, u"cliente"), Texto(v, u"destinatario"), Texto(v, u"nf"), Dados->tipo().DireitoCancelar,
+                     Texto(v, u"empresa"),
                      Texto(v, u"Numero")},
                     true);
     DbgVenda->setFocus();
