@@ -17,6 +17,11 @@
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "shell/FramesMenu.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "schema/EsquemaModulos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +30,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -735,6 +741,35 @@ TEST_F(EstMovTeste, ThePrintPanelOffersTheKindsLayoutsAndTheDirectPrintItsDefaul
     ASSERT_EQ(tela->CbTipoListagem->count(), 2);
     EXPECT_EQ(tela->CbTipoListagem->item(0)->text(), QStringLiteral("Etiqueta"));
     ConfigGlobal.ImpressaoPadraoMovimento = padrao;
+}
+
+// The consignment contract: the text kept in the contract settings, for the
+// movement's customer, with the city and date and the customer's document.
+TEST_F(EstMovTeste, TheConsignmentContractPrintsTheSettingsTextForTheCustomer) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesModulos(), "configtavimax")));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+    sql(QStringLiteral("delete from configtavimax"));
+    sql(QStringLiteral("insert into configtavimax (ModeloContrato3) values ('CLÁUSULA PRIMEIRA - do objeto consignado')"));
+    sql(QStringLiteral("update cliente set nome='JOSE DA SILVA', cgc='12.345.678/0001-90' where fantasia='JOSE'"));
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    proceda().CidadePadrao = QStringLiteral("FEIRA DE SANTANA");
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    QStringList textos;
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        if (TPreImprime* v = PreImprimeFastAtual()) {
+            aberto = true;
+            for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+            v->reject();
+        }
+    });
+    tela->ImprimirContrato3();
+    ASSERT_TRUE(aberto) << apresentador_.textos().join(u'|').toStdString();
+    const QString tudo = textos.join(u'|');
+    for (const char* trecho : {"CLÁUSULA PRIMEIRA - do objeto consignado", "JOSE DA SILVA", "CGC:", "FEIRA DE SANTANA, "})
+        EXPECT_TRUE(tudo.contains(QString::fromUtf8(trecho))) << trecho << " in " << tudo.toStdString();
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
 
 TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {
