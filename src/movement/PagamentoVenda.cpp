@@ -144,9 +144,13 @@ PagamentoVenda::PagamentoVenda()
     });
 }
 
+QString PagamentoVenda::condicaoTipox() const {
+    return receber_ ? QStringLiteral(" where Tipox<>'D'") : QStringLiteral(" where Tipox<>'R'");
+}
+
 bool PagamentoVenda::PesquisaColuna(const QString& campo) {
     if (!PagarTmp.ativo() || PagarTmp.vazio()) return false;
-    const QString tipox = receber_ ? QStringLiteral(" where Tipox<>'D'") : QStringLiteral(" where Tipox<>'R'");
+    const QString tipox = condicaoTipox();
     struct Pesquisa {
         QString tabela, coluna, filtro, titulo;
     };
@@ -170,6 +174,40 @@ bool PagamentoVenda::PesquisaColuna(const QString& campo) {
     PesquisaF3(p.tabela, QStringLiteral("rede"), p.coluna, QString(), QString(), p.titulo, 100, 0, 0, 400,
                PagarTmp.campo(campo), QString(), p.filtro);
     return true;
+}
+
+QStringList PagamentoVenda::ListaColuna(const QString& campo) const {
+    const QString c = campo.toLower();
+    if (c == QLatin1String("conciliado")) return {QStringLiteral("SIM"), QStringLiteral("NÃO")};
+    if (c == QLatin1String("formapagamento"))
+        return ValoresSql(QStringLiteral("select distinct descricao from formapag where descricao<>'' order by descricao"),
+                          &FormProceda->ZelvarRede);
+    return {};
+}
+
+QStringList PagamentoVenda::ListaPrincipal() const {
+    return ValoresSql(QStringLiteral("select distinct descricao from ccustop") + condicaoTipox() +
+                          QStringLiteral(" order by descricao"),
+                      &FormProceda->ZelvarRede);
+}
+
+QStringList PagamentoVenda::ListaSecundario(const QString& principal) const {
+    Conexao* rede = &FormProceda->ZelvarRede;
+    if (!principal.trimmed().isEmpty()) {
+        const QStringList pares = ValoresSql(QStringLiteral("select distinct secundario from prisec where principal=") +
+                                                 Aspas(principal) + QStringLiteral(" order by secundario"),
+                                             rede);
+        if (!pares.isEmpty()) return pares;
+    }
+    return ValoresSql(QStringLiteral("select distinct descricao from ccustos") + condicaoTipox() +
+                          QStringLiteral(" order by descricao"),
+                      rede);
+}
+
+QStringList PagamentoVenda::ListaConta() {
+    return ValoresSql(QStringLiteral("select distinct clienteconta from conta where tipo<>'I' and ativa<>'N' and "
+                                     "ativavendas<>'N' order by clienteconta"),
+                      &FormProceda->ZelvarRede);
 }
 
 PagamentoVenda::~PagamentoVenda() = default;

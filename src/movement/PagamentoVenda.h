@@ -130,6 +130,20 @@ public:
     // F3 on a grid column: its search window fills the current row.  False
     // for a column without one.
     bool PesquisaColuna(const QString& campo);
+    // The drop-down choices of a grid column: "conciliado" takes "SIM" or
+    // "NÃO", "formapagamento" the registered payment forms; empty for the
+    // columns typed freely or filled by their search window.
+    QStringList ListaColuna(const QString& campo) const;
+
+    // --- the defaults' drop-downs ------------------------------------------------------
+    // The result centres of the mode (receivables leave out the expense ones,
+    // payables the revenue ones).
+    QStringList ListaPrincipal() const;
+    // The chart-of-accounts entries under a result centre: the pairs of
+    // `prisec` for it when it has any, else every entry of the mode.
+    QStringList ListaSecundario(const QString& principal) const;
+    // The current accounts open to sales.
+    static QStringList ListaConta();
     // "Siga" of "Pagamento com Desconto": the current row paid less the percentage.
     void PagamentoDescontoSigaClick(const QString& percentual);
 
@@ -173,6 +187,7 @@ private:
     void focoAba();
     bool formaDe(const QString& descricao, double* administracao, int* dias = nullptr);
     bool organizador() const;
+    QString condicaoTipox() const;
 
     ArgumentosPagamento args_;
     bool receber_ = false, melhorDiaVisivel_ = true, numeroSomenteLeitura_ = false;

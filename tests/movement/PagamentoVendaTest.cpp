@@ -136,9 +136,13 @@ TEST_F(PagamentoTeste, PostingByKindOfDocument) {
         QString numero, tipo, cliente, rotulo, forma;
         QString tipoLedger, previsto, original;
         int caixas;
+        bool aVista = false;  // F2 (paid at once) instead of one instalment in 30 days
+        QString real = u"null"_s;
     } casos[] = {
         {u"quotation"_s, u"OR-00000001/24"_s, u"3"_s, u"JOSE"_s, kRotuloReceber, u"BOLETO"_s, u"0"_s, u"100,00"_s, u"100,00"_s, 0},
         {u"purchase"_s, u"CP-00000001/24"_s, u"2"_s, u"ACME"_s, kRotuloPagar, u"BOLETO"_s, u"1"_s, u"100,00"_s, u"100,00"_s, 0},
+        {u"purchase paid at once"_s, u"CP-00000002/24"_s, u"2"_s, u"ACME"_s, kRotuloPagar, u"DINHEIRO"_s, u"3"_s, u"100,00"_s,
+         u"100,00"_s, 0, true, u"100,00"_s},
         {u"fee of the form"_s, u"VN-00000002/24"_s, u"1"_s, u"JOSE"_s, kRotuloReceber, u"MASTER"_s, u"2"_s, u"95,00"_s, u"100,00"_s, 1},
     };
     for (const auto& c : casos) {
@@ -146,17 +150,43 @@ TEST_F(PagamentoTeste, PostingByKindOfDocument) {
         sql(QStringLiteral("delete from recpag"));
         sql(QStringLiteral("delete from caixa"));
         auto& p = abre(c.numero, QStringLiteral("100"), c.tipo, c.cliente, c.rotulo);
-        p.MudaAba(AbaPagamento::PreDatado);
-        p.campos.P = {QStringLiteral("30")};
-        p.campos.CbFormaParcela = c.forma;
+        if (c.aVista) {
+            p.campos.CbForma = c.forma;
+        } else {
+            p.MudaAba(AbaPagamento::PreDatado);
+            p.campos.P = {QStringLiteral("30")};
+            p.campos.CbFormaParcela = c.forma;
+        }
         p.SigaPagamentoClick();
         ASSERT_TRUE(p.EnviarParaContasClick());
         EXPECT_EQ(recpag(), QStringList{c.numero + QStringLiteral("-F01|") + c.tipoLedger + u'|' + c.previsto + u'|' +
-                                        c.original + QStringLiteral("|null|LOJA")});
+                                        c.original + u'|' + c.real + QStringLiteral("|LOJA")});
         EXPECT_EQ(contagem(QStringLiteral("caixa")), c.caixas);
         if (c.caixas) {
             EXPECT_EQ(valor(QStringLiteral("select format(Valor,2) from caixa")), QStringLiteral("100.00"));
         }
+    }
+}
+
+// With "atualizarformapagcliente" the customer's usual form becomes the one
+// of the last work row, not of the first.
+TEST_F(PagamentoTeste, LastRowsFormBecomesTheCustomersDefaultWhenAsked) {
+    for (bool atualiza : {false, true}) {
+        SCOPED_TRACE(atualiza);
+        sql(QStringLiteral("delete from venda"));
+        sql(QStringLiteral("delete from recpag"));
+        sql(QStringLiteral("update cliente set formapagamento='CHEQUE'"));
+        ConfigModulo.atualizarformapagcliente = atualiza;
+        auto& p = abre(kVenda, QStringLiteral("100"));
+        p.MudaAba(AbaPagamento::PreDatado);
+        p.campos.Entrada = QStringLiteral("10");
+        p.campos.CbFormaEntrada = QStringLiteral("DINHEIRO");
+        p.campos.P = {QStringLiteral("30")};
+        p.campos.CbFormaParcela = QStringLiteral("BOLETO");
+        p.SigaPagamentoClick();
+        ASSERT_TRUE(p.EnviarParaContasClick());
+        EXPECT_EQ(valor(QStringLiteral("select formapagamento from cliente where fantasia='JOSE'")),
+                  atualiza ? QStringLiteral("BOLETO") : QStringLiteral("CHEQUE"));
     }
 }
 
@@ -258,6 +288,47 @@ TEST_F(PagamentoTeste, HistoryTextIsStoredExactly) {
     ASSERT_TRUE(p.EnviarParaContasClick());
     EXPECT_EQ(valor(QStringLiteral("select Historico from recpag")), texto);
     EXPECT_EQ(valor(QStringLiteral("select numerodocumento from recpag")), texto.left(30));
+}
+
+// ---- drop-downs --------------------------------------------------------------------------------
+
+// The chart-of-accounts entries follow the result centre through its pairs in
+// prisec; a centre without pairs, or none, offers every entry of the mode.
+TEST_F(PagamentoTeste, DropDownsOfferTheChoicesOfTheMode) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "prisec")));
+    for (const char* t : {"delete from ccustos", "delete from prisec", "delete from ccustop where descricao<>'VENDAS'"})
+        sql(QString::fromLatin1(t));
+    sql(QStringLiteral("insert into ccustop (descricao,tipox) values ('DESPESAS','D')"));
+    sql(QStringLiteral("insert into ccustos (descricao,tipox) values ('MERCADORIAS','R'),('SERVICOS','R'),"
+                       "('ALUGUEL','D')"));
+    sql(QStringLiteral("insert into prisec (principal,secundario) values ('VENDAS','MERCADORIAS'),"
+                       "('DESPESAS','ALUGUEL')"));
+    sql(QStringLiteral("insert into conta (clienteconta,tipo,ativa,ativavendas) values ('BANCO','C','S','S'),"
+                       "('FECHADA','C','N','S'),('INTERNA','I','S','S'),('SO COMPRAS','C','S','N')"));
+    struct Caso {
+        QString nome;
+        QString tipo, cliente, rotulo, principal;
+        QStringList principais, secundarios;
+    } casos[] = {
+        {u"sale, centre with pairs"_s, u"1"_s, u"JOSE"_s, kRotuloReceber, u"VENDAS"_s, {u"VENDAS"_s}, {u"MERCADORIAS"_s}},
+        {u"sale, centre without pairs"_s, u"1"_s, u"JOSE"_s, kRotuloReceber, u"O'Brien \\ x"_s, {u"VENDAS"_s},
+         {u"MERCADORIAS"_s, u"SERVICOS"_s}},
+        {u"sale, no centre"_s, u"1"_s, u"JOSE"_s, kRotuloReceber, u""_s, {u"VENDAS"_s}, {u"MERCADORIAS"_s, u"SERVICOS"_s}},
+        {u"purchase"_s, u"2"_s, u"ACME"_s, kRotuloPagar, u""_s, {u"DESPESAS"_s}, {u"ALUGUEL"_s}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        sql(QStringLiteral("delete from venda"));
+        auto& p = abre(QStringLiteral("VN-1"), QStringLiteral("100"), c.tipo, c.cliente, c.rotulo);
+        EXPECT_EQ(p.ListaPrincipal(), c.principais);
+        EXPECT_EQ(p.ListaSecundario(c.principal), c.secundarios);
+    }
+    EXPECT_EQ(PagamentoVenda::ListaConta(), (QStringList{u"BANCO"_s, u"CAIXA"_s}));
+    // The grid's columns with a pick list; the others are typed or searched.
+    EXPECT_EQ(pag_->ListaColuna(u"conciliado"_s), (QStringList{u"SIM"_s, u"NÃO"_s}));
+    EXPECT_EQ(pag_->ListaColuna(u"FormaPagamento"_s), (QStringList{u"BOLETO"_s, u"DINHEIRO"_s, u"MASTER"_s, u"VISA"_s}));
+    for (const char* campo : {"cliente", "clienteconta", "custoprincipal", "valorprevisto"})
+        EXPECT_TRUE(pag_->ListaColuna(QLatin1String(campo)).isEmpty()) << campo;
 }
 
 // ---- F3 ---------------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "common/telas/Calculadora.h"
 #include "core/Servicos.h"
 
-#include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -11,6 +10,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/Cores.h"
@@ -63,6 +63,16 @@ QComboBox* Combo(QWidget* pai) {
     c->setEditable(true);
     c->setMinimumWidth(150);
     return c;
+}
+
+// Replaces the choices of a drop-down and keeps what it shows (a default that
+// is not among them stays typed).
+void Itens(QComboBox* c, const QStringList& itens) {
+    const QSignalBlocker b(c);
+    const QString texto = c->currentText();
+    c->clear();
+    c->addItems(itens);
+    c->setCurrentText(texto);
 }
 
 }  // namespace
@@ -228,13 +238,28 @@ void TPagamentoVenda::monta() {
     // The result centres come from their search windows only.
     DbgPagar->setColunaSomenteLeitura(QStringLiteral("custoprincipal"), true);
     DbgPagar->setColunaSomenteLeitura(QStringLiteral("custosecundario"), true);
-    // Rows of an even record number on the light background.
-    DbgPagar->setCorCelula([this](int linha, const QString&) {
+    // Rows of an even record number on the light background; the columns the
+    // user may not type in stay grey on every row, and the cell under the
+    // cursor is yellow, all with a black font.
+    DbgPagar->setCorCelula([this](int linha, const QString& campo) {
         GradeDados::CoresCelula cor;
+        if (DbgPagar->colunaCinza(DbgPagar->colunaDoCampo(campo))) {
+            cor.fundo = CorDeInteiro(13158600);
+            cor.texto = Qt::black;
+            return cor;
+        }
         const qint64 recno = DbgPagar->modelo()->index(linha, 0).data(ModeloConsulta::PapelRecno).toLongLong();
         if (recno > 0 && recno % 2 == 0) cor.fundo = CorDeInteiro(16773087);
         return cor;
     });
+    {
+        QPalette paleta = DbgPagar->palette();
+        for (auto grupo : {QPalette::Active, QPalette::Inactive}) {
+            paleta.setColor(grupo, QPalette::Highlight, CorDeInteiro(CorAmarela));
+            paleta.setColor(grupo, QPalette::HighlightedText, Qt::black);
+        }
+        DbgPagar->setPalette(paleta);
+    }
     DbgPagar->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         switch (tecla) {
         case Qt::Key_Insert: IncluirClick(); return true;
@@ -306,6 +331,8 @@ void TPagamentoVenda::monta() {
         if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QStringLiteral("help_zelvar_operacional"));
     });
     connect(TSForma, &QTabWidget::currentChanged, this, &TPagamentoVenda::TSFormaChange);
+    // The chart-of-accounts entries offered follow the result centre.
+    connect(CbPrincipal, &QComboBox::currentTextChanged, this, [this] { ListaSecundario(); });
     connect(DbDesconto, &QLineEdit::editingFinished, this, [this] {
         executa([&] {
             regras_.OSDescontoTotalSetText(DbDesconto->text());
@@ -364,17 +391,18 @@ bool TPagamentoVenda::executa(F f) {
 }
 
 void TPagamentoVenda::Prepara(const ArgumentosPagamento& a) {
-    Conexao& rede = FormProceda->ZelvarRede;
     regras_.PagamentoMostrar(a);
     setWindowTitle(regras_.caption());
     EnviarParaContas->setText(a.rotuloF8.isEmpty() ? EnviarParaContas->text() : a.rotuloF8);
-    const QString tipox = regras_.modoReceber() ? QStringLiteral(" where Tipox<>'D'") : QStringLiteral(" where Tipox<>'R'");
+    const QStringList formas = regras_.ListaColuna(QStringLiteral("formapagamento"));
     for (QComboBox* c : {CbForma, CbFormaParcela, CbFormaEntrada, NomeCartaoPre, CartaoPreEntrada, CbFormaCc})
-        PreencheCombo(c, rede, QStringLiteral("formapag"), QStringLiteral("descricao"), QString(), QString(), false, true);
-    PreencheCombo(CbPrincipal, rede, QStringLiteral("ccustop"), QStringLiteral("descricao"), tipox, QString(), false, true);
-    PreencheCombo(CbSecundario, rede, QStringLiteral("ccustos"), QStringLiteral("descricao"), tipox, QString(), false, true);
-    PreencheCombo(CbConta, rede, QStringLiteral("conta"), QStringLiteral("clienteconta"),
-                  QStringLiteral(" where tipo<>'I' and ativa<>'N' and ativavendas<>'N'"), QString(), false, true);
+        Itens(c, formas);
+    Itens(CbPrincipal, regras_.ListaPrincipal());
+    Itens(CbConta, PagamentoVenda::ListaConta());
+    principalDasContas_.reset();  // whatever the centre, the entries are read again
+    // The pick lists of the grid's columns.
+    for (const char* campo : {"conciliado", "formapagamento"})
+        DbgPagar->setListaColuna(QLatin1String(campo), regras_.ListaColuna(QLatin1String(campo)));
     for (int i = 0; i < 4; ++i) TSForma->setTabVisible(i, regras_.abaVisivel(AbaPagamento(i)));
     EdMelhorDia->setVisible(regras_.melhorDiaVisivel());
     if (auto* r = qobject_cast<QWidget*>(EdMelhorDia->property("rotulo").value<QObject*>()))
@@ -385,7 +413,15 @@ void TPagamentoVenda::Prepara(const ArgumentosPagamento& a) {
     }
     DbgPagar->setColunaSomenteLeitura(QStringLiteral("numerodocumento"), regras_.numeroDocumentoSomenteLeitura());
     mostraCampos();
+    ListaSecundario();
     DbgPagar->resizeColumnsToContents();
+}
+
+void TPagamentoVenda::ListaSecundario() {
+    const QString principal = CbPrincipal->currentText();
+    if (principal == principalDasContas_) return;
+    principalDasContas_ = principal;
+    Itens(CbSecundario, regras_.ListaSecundario(principal));
 }
 
 void TPagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {

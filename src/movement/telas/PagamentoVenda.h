@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <optional>
+
 class GradeDados;
 class QCheckBox;
 class QComboBox;
@@ -33,6 +35,8 @@ public:
     // A control by the name the rules give it ("CbForma", "DbgPagar" ...).
     QWidget* controle(const QString& nome) const;
     GradeDados* grade() const { return DbgPagar; }
+    // Offers under "Plano de Contas" the entries of the result centre shown.
+    void ListaSecundario();
 
 public slots:
     void SigaPagamentoClick();
@@ -60,6 +64,7 @@ private:
 
     PagamentoVenda regras_;
     bool mudandoAba_ = false;
+    std::optional<QString> principalDasContas_;  // the result centre whose entries CbSecundario offers
 
     QLabel *ValorTotal, *LbTotal, *StatusPagar;
     QLineEdit *DataEmissao, *DbDesconto, *DescontoPercentual, *EdMelhorDia;

@@ -17,6 +17,7 @@
 #include "schema/EsquemaTemporarias.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -343,11 +344,8 @@ TEST(CoresFinanceiroTeste, LaterRulesWin) {
     }
 }
 
-// The dialog on a plan of three instalments, for the screenshot (written
-// when ZELVAR_CAPTURAS names a folder).
-TEST_F(PagamentoTelaTeste, DialogOnAThreeInstalmentPlan) {
-    venda(QStringLiteral("1250.90"));
-    auto* d = new TPagamentoVenda;
+// What the sales screen hands the dialog for the sale.
+ArgumentosPagamento ArgumentosVenda() {
     ArgumentosPagamento a;
     a.empresa = QStringLiteral("LOJA");
     a.numero = kVenda;
@@ -362,7 +360,115 @@ TEST_F(PagamentoTelaTeste, DialogOnAThreeInstalmentPlan) {
     a.maquina = QStringLiteral("a3");
     a.sqlCabecalho = QStringLiteral("select * from venda where Numero='") + kVenda + QStringLiteral("' and Empresa='LOJA'");
     a.rotuloF8 = QStringLiteral("F8 - distribua os valores acima para contas a receber / recebidas");
-    d->Prepara(a);
+    return a;
+}
+
+// The grid's "Conc" column is picked from its list, and the value picked
+// meets the row rules; "Plano de Contas" offers the entries of the result
+// centre chosen above it.
+TEST_F(PagamentoTelaTeste, PickListsOfTheGridAndTheDefaults) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "prisec")));
+    for (const char* t : {"delete from ccustos", "delete from prisec", "delete from ccustop where descricao<>'VENDAS'"})
+        sql(QString::fromLatin1(t));
+    sql(QStringLiteral("insert into ccustos (descricao,tipox) values ('MERCADORIAS','R'),('SERVICOS','R')"));
+    sql(QStringLiteral("insert into prisec (principal,secundario) values ('VENDAS','MERCADORIAS')"));
+    venda();
+    std::unique_ptr<TPagamentoVenda> d(new TPagamentoVenda);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->Prepara(ArgumentosVenda());
+    auto itens = [](QComboBox* c) {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
+        return r;
+    };
+    auto* principal = qobject_cast<QComboBox*>(d->controle(QStringLiteral("CbPrincipal")));
+    auto* secundario = qobject_cast<QComboBox*>(d->controle(QStringLiteral("CbSecundario")));
+    ASSERT_TRUE(principal && secundario);
+    EXPECT_EQ(itens(principal), QStringList{QStringLiteral("VENDAS")});
+    EXPECT_EQ(itens(secundario), QStringList{QStringLiteral("MERCADORIAS")});
+    EXPECT_EQ(secundario->currentText(), QStringLiteral("MERCADORIAS")) << "the default stays shown";
+    principal->setCurrentText(QStringLiteral("OUTRO"));
+    EXPECT_EQ(itens(secundario), (QStringList{QStringLiteral("MERCADORIAS"), QStringLiteral("SERVICOS")}));
+    principal->setCurrentText(QStringLiteral("VENDAS"));
+    EXPECT_EQ(itens(qobject_cast<QComboBox*>(d->controle(QStringLiteral("CbForma")))),
+              (QStringList{QStringLiteral("BOLETO"), QStringLiteral("DINHEIRO"), QStringLiteral("MASTER"), QStringLiteral("VISA")}));
+
+    d->findChild<QTabWidget*>()->setCurrentIndex(1);
+    d->SigaPagamentoClick();
+    GradeDados* g = d->grade();
+    ASSERT_EQ(g->model()->rowCount(), 3);
+    // Colours: even record numbers light, the locked columns grey on every row.
+    const int recno2 = valor(QStringLiteral("select recno from pagartmp order by recno limit 1,1")).toInt();
+    ASSERT_EQ(recno2 % 2, 0) << "the work table numbers its rows from 1";
+    struct Cor {
+        int linha;
+        const char* campo;
+        QColor fundo;
+    } cores[] = {{0, "valorprevisto", QColor()}, {1, "valorprevisto", CorDeInteiro(16773087)},
+                 {1, "custoprincipal", CorDeInteiro(13158600)}, {0, "custosecundario", CorDeInteiro(13158600)}};
+    for (const auto& c : cores) {
+        SCOPED_TRACE(c.campo);
+        EXPECT_EQ(g->coresDaCelula(c.linha, g->colunaDoCampo(QLatin1String(c.campo))).fundo, c.fundo) << c.linha;
+    }
+    EXPECT_EQ(g->palette().color(QPalette::Highlight), CorDeInteiro(CorAmarela));
+    EXPECT_EQ(g->listaColuna(QStringLiteral("formapagamento")).size(), 4);
+    d->show();
+    struct Caso {
+        const char* escolha;
+        bool aceito;
+    } casos[] = {{"SIM", false}, {"NÃO", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escolha);
+        apresentador_.limpa();
+        g->setCurrentIndex(g->model()->index(0, g->colunaDoCampo(QStringLiteral("conciliado"))));
+        g->QAbstractItemView::edit(g->currentIndex());
+        auto* combo = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
+        ASSERT_NE(combo, nullptr);
+        const int i = combo->findText(QString::fromUtf8(c.escolha));
+        ASSERT_GE(i, 0);
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        d->GravarPagarClick();
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("conciliado (Sim) tem que ter data de pagamento")), !c.aceito);
+        if (c.aceito) {
+            d->regras().PagarTmp.primeiro();
+            EXPECT_EQ(valor(QStringLiteral("select conciliado from pagartmp order by recno limit 1")), QStringLiteral("NÃO"));
+        }
+        if (!c.aceito) d->regras().PagarTmp.cancela();
+        g->setCurrentIndex(g->model()->index(0, g->colunaDoCampo(QStringLiteral("valorprevisto"))));  // the editor closes
+    }
+    d->close();
+}
+
+// A posting the ledger refuses leaves the dialog open on its work rows, so
+// that F8 can be pressed again once the cause is gone.
+TEST_F(PagamentoTelaTeste, RefusedPostingKeepsTheDialogOpenForAnotherTry) {
+    venda();
+    std::unique_ptr<TPagamentoVenda> d(new TPagamentoVenda);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->Prepara(ArgumentosVenda());
+    d->findChild<QTabWidget*>()->setCurrentIndex(1);
+    d->SigaPagamentoClick();
+    d->show();
+    sql(QStringLiteral("rename table caixa to caixa_fora"));
+    d->EnviarParaContasClick();
+    sql(QStringLiteral("rename table caixa_fora to caixa"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum pagamento do documento [") + kVenda));
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 0);
+    EXPECT_EQ(d->grade()->model()->rowCount(), 3);
+    d->EnviarParaContasClick();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(contagem(QStringLiteral("recpag")), 3);
+    EXPECT_EQ(contagem(QStringLiteral("caixa")), 3);
+}
+
+// The dialog on a plan of three instalments, for the screenshot (written
+// when ZELVAR_CAPTURAS names a folder).
+TEST_F(PagamentoTelaTeste, DialogOnAThreeInstalmentPlan) {
+    venda(QStringLiteral("1250.90"));
+    auto* d = new TPagamentoVenda;
+    d->Prepara(ArgumentosVenda());
     d->findChild<QTabWidget*>()->setCurrentIndex(1);
     d->SigaPagamentoClick();
     EXPECT_EQ(d->grade()->model()->rowCount(), 3);
