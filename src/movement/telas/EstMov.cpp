@@ -24,6 +24,7 @@
 #include "movement/AtalhosMovimento.h"
 #include "movement/FiltroMovimento.h"
 #include "movement/RotinasMovimento.h"
+#include "movement/RegrasPreco.h"
 #include "movement/PainelImpressao.h"
 #include "core/Datas.h"
 #include "printing/DadosRelatorio.h"
@@ -1491,7 +1492,10 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
                  QStringLiteral("ERRO"), 0, CorVermelha);
         return;
     }
-    if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") return;  // the price editors belong to the product screens
+    if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") {
+        precoDuploClick();
+        return;
+    }
     if (l->estado() == EstadoConsulta::Navegacao) l->edita();
     if (texto == u"Pedido para Fornecedor") {
         const double cancelado = campos::N(*l, u"qtd_cancelado");
@@ -1501,6 +1505,43 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
         l->campo(u"Converte").define(Texto(*l, u"Converte") == u"*" ? QStringLiteral(" ") : QStringLiteral("*"));
     }
     Executa([&] { l->grava(); });
+}
+
+void TEstoqueSaida::precoDuploClick() {
+    Consulta* l = Dados->DetalheAtivo;
+    Consulta& v = Dados->Venda;
+    // A column is closed by its read-only mark or by the grid's grey.
+    auto somenteLeitura = [&](const char16_t* nome) {
+        const Campo f = l->campoSeExiste(QString::fromUtf16(nome));
+        return f.valido() && (OrigemCampo(f) == u"R" || DbgVendaDetalhe->colunaCinza(DbgVendaDetalhe->colunaDoCampo(f.nome())));
+    };
+    const QString empresa = Texto(*l, u"empresa"), codigo = Texto(*l, u"codigo");
+    if (Texto(v, u"tipo") == u"2") {
+        // A purchase: the product's own price editor, then the line as it is now.
+        if (somenteLeitura(u"CpPrecoVenda")) {
+            Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar preço de venda !!!"), QStringLiteral("Atenção !!!"),
+                     QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+            return;
+        }
+        const QString recno = Texto(*l, u"recno");
+        chamaProvisorio(QStringLiteral("TEstoqueAlterarPreco"), QStringLiteral("Executar"), {empresa, codigo}, true);
+        l->atualiza();
+        l->localiza(QStringLiteral("recno"), recno);
+        return;
+    }
+    if (somenteLeitura(u"precovenda") || !tipo().PodeAlterarValor) {
+        Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar o preço !!!"), QStringLiteral("Atenção !!!"),
+                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    if (l->estado() == EstadoConsulta::Navegacao) l->edita();
+    const QString produto = ValorSql(QStringLiteral("select recno from estoque where codigo=") + Aspas(codigo) +
+                                     QStringLiteral(" and empresa=") + Aspas(empresa));
+    if (produto.isEmpty()) return;
+    FormProceda->PrecoEscolhido.clear();
+    EscolherPreco(produto, QString());
+    const double escolhido = TextoParaFloat(FormProceda->PrecoEscolhido);
+    if (escolhido > 0) l->campo(u"PrecoVenda").defineReal(escolhido);
 }
 
 void TEstoqueSaida::BtSerieClick() {

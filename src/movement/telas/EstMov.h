@@ -209,6 +209,9 @@ private:
     // Enter on the header and the item grid: true when the screen moved the cursor.
     bool enterCabecalho();
     bool enterItens();
+    // The double click on a line's sale price: the price chooser, or on a
+    // purchase the product's price editor.
+    void precoDuploClick();
     // The status picture of a listed movement's invoice number (read once per list).
     FiguraNota figuraNota(const QString& empresa, const QString& numero, const QString& nf, const QString& tiponota) const;
 

@@ -101,6 +101,14 @@ TEST_F(EstMovTeste, OpensOnSaleAndListsTheKindWithItsLines) {
     EXPECT_EQ(tela->dados().VendaDet.totalRegistros(), 2);
     EXPECT_TRUE(tela->windowTitle().startsWith(QStringLiteral("Venda de Produtos (Qtde Itens=2) (Total 2")));
     EXPECT_EQ(tela->DbgVendaDetalhe->consulta(), &tela->dados().VendaDet);
+    // The sale with its two lines, for the documentation (when ZELVAR_CAPTURAS names a folder).
+    if (const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS"); !pasta.isEmpty()) {
+        tela->resize(1280, 720);
+        tela->DbgVenda->setFocus();
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(pasta));
+        tela->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda-itens.png"));
+    }
 
     tipo(u"Compra");
     EXPECT_EQ(tela->dados().tipo().TabelaMovimento, QStringLiteral("venda"));
@@ -770,6 +778,53 @@ TEST_F(EstMovTeste, TheConsignmentContractPrintsTheSettingsTextForTheCustomer) {
     for (const char* trecho : {"CLÁUSULA PRIMEIRA - do objeto consignado", "JOSE DA SILVA", "CGC:", "FEIRA DE SANTANA, "})
         EXPECT_TRUE(tudo.contains(QString::fromUtf8(trecho))) << trecho << " in " << tudo.toStdString();
     EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
+}
+
+// The double click on a line's price: the product's price chooser fills it
+// for a user who may change values, and is refused to one who may not; on a
+// purchase the product's own price editor opens on the line's product.
+TEST_F(EstMovTeste, ADoubleClickOnThePriceOpensTheChooserOrThePurchasesPriceEditor) {
+    const QString recnoProduto = produto(QStringLiteral("1"), 10);
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    venda(QStringLiteral("CP-00000001/24"), QStringLiteral("2"), 45);
+    linha(QStringLiteral("CP-00000001/24"), QStringLiteral("1"));
+    QStringList escolha;
+    RegistraEntrada(QStringLiteral("TEstoqueEscolherPreco"), QStringLiteral("Executar"), [&](QWidget*, const PedidoEntrada& p) {
+        escolha = p.argumentos;
+        proceda().PrecoEscolhido = QStringLiteral("39,90");
+    });
+    QStringList editor;
+    RegistraEntrada(QStringLiteral("TEstoqueAlterarPreco"), QStringLiteral("Executar"),
+                    [&](QWidget*, const PedidoEntrada& p) { editor = p.argumentos; });
+    abre();
+    Consulta& l = tela->dados().VendaDet;
+    auto duplo = [&] {
+        tela->dados().Venda.localiza(QStringLiteral("numero"), tela->dados().Venda.campo(u"numero").comoTexto());
+        tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("precovenda"));
+        apresentador_.limpa();
+        try {
+            tela->DuploClick(tela->DbgVendaDetalhe);
+        } catch (const AbortoSilencioso&) {
+        }
+    };
+    duplo();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você não tem direito a alterar o preço !!!")));
+    EXPECT_TRUE(escolha.isEmpty());
+    l.cancela();
+
+    proceda().ListaDireitos << QStringLiteral("vendavalor");
+    tipo(u"Compra");
+    tipo(u"Venda");
+    duplo();
+    ASSERT_EQ(escolha.value(0), recnoProduto);
+    EXPECT_DOUBLE_EQ(l.campo(u"PrecoVenda").comoReal(), 39.9);
+    l.cancela();
+
+    tipo(u"Compra");
+    duplo();
+    EXPECT_EQ(editor, (QStringList{QStringLiteral("LOJA"), QStringLiteral("1")}));
+    EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
 }
 
 TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {
