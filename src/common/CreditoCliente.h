@@ -5,6 +5,7 @@
 // receivables of every company of the group count.
 
 #include "core/Dinheiro.h"
+#include "core/Proceda.h"
 
 #include <QString>
 
@@ -16,8 +17,10 @@ class QObject;
 // as the database gives it (empty when not found) and the remaining limit as
 // text (empty when the limit is zero).  FormProceda->LimiteRestante gets the
 // same text as LimiteCreditoSaldo.
-inline QString LimiteCreditoAtual;
-inline QString LimiteCreditoSaldo;
+// They are the customer picker's hand-over globals under the names this
+// routine's callers know.
+inline QString& LimiteCreditoAtual = LimiteCreditoEscolhido;
+inline QString& LimiteCreditoSaldo = SaldoCreditoRestante;
 
 // The amounts behind AnalisaCreditoCliente's text, for the account desk.
 struct CreditoCliente {

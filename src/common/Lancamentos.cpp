@@ -137,13 +137,20 @@ QString DanfeMovimento(const QString& empresa, const QString& numero, const QStr
 }
 
 void RecalculaReservas() {
-    Rede();
+    Conexao& rede = Rede();
     // Each database recomputes its own reservations: nothing is journalled.
-    Conexao privada(QStringLiteral("Reservas"));
-    CopiaConexaoRede(privada);
-    if (!privada.conecta()) {
-        RegistraLog(QStringLiteral("Recalcula Reservas"), privada.erro().mensagem);
-        return;
+    // Inside a unit of work (a reservation line being saved) the rebuild runs
+    // in it: a second connection would neither see the line just written nor
+    // get past the product rows the unit has already locked.
+    Conexao propria(QStringLiteral("Reservas"));
+    const bool naUnidade = rede.profundidadeTransacao() > 0;
+    Conexao& privada = naUnidade ? rede : propria;
+    if (!naUnidade) {
+        CopiaConexaoRede(propria);
+        if (!propria.conecta()) {
+            RegistraLog(QStringLiteral("Recalcula Reservas"), propria.erro().mensagem);
+            return;
+        }
     }
     ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, true);
     // Grouped by document too, so that each document's own dates decide
@@ -169,5 +176,5 @@ void RecalculaReservas() {
                        "estoque.reservadotmp=0,estoque.reservado=coalesce(s.qtde,0)"),
         &privada, false, true);
     ExecutaSqlSemReplicacao(QStringLiteral("drop temporary table if exists saldoreserva"), &privada, false, false);
-    privada.desconecta();
+    if (!naUnidade) propria.desconecta();
 }

@@ -139,6 +139,7 @@ public:
     QString ClienteFormaPagamento;
     QString PrecoCliente;
     QString VencimentoFidelidade;
+    QByteArray ImagemCliente;           // the chosen customer's photo, as stored
     QString IdVeterinarioPadrao;
     QString Produto = QStringLiteral("Produto");
     QString PrecoEscolhido;
@@ -188,3 +189,11 @@ public:
 
 // The single instance, created by the start-up sequence.
 extern TFormProceda* FormProceda;
+
+// Hand-over values of the customer picker kept beside the form: the chosen
+// customer's or prospect's id_cliente, its credit left and its credit limit
+// (texts, as the callers read them).
+inline QString IdClienteEscolhido;
+inline QString IdClipotEscolhido;
+inline QString SaldoCreditoRestante;
+inline QString LimiteCreditoEscolhido;

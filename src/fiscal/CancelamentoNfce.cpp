@@ -164,15 +164,20 @@ QString TrataMovimento(const TelaNfce& tela, const QString& numeroOriginal, cons
 
 }  // namespace
 
-bool CancelamentoSiga(TelaNfce& tela) {
-    if (!tela.manterNota && !tela.apagarNota) {
+FaltaCancelamento ConfereCancelamento(bool manter, bool apagar, const QString& motivo) {
+    if (!manter && !apagar) {
         Mensagem(QStringLiteral("Define se a venda deve ser mantida ou não !!!"), QStringLiteral("Atenção"));
-        return false;
+        return FaltaCancelamento::Escolha;
     }
-    if (tela.motivoCancelamento.trimmed().isEmpty()) {
+    if (motivo.trimmed().isEmpty()) {
         Mensagem(QStringLiteral("Motivo do concelamento não pode ficar em branco !!!"), QStringLiteral("Atenção"));
-        return false;
+        return FaltaCancelamento::Motivo;
     }
+    return FaltaCancelamento::Nada;
+}
+
+bool CancelamentoSiga(TelaNfce& tela) {
+    if (ConfereCancelamento(tela.manterNota, tela.apagarNota, tela.motivoCancelamento) != FaltaCancelamento::Nada) return false;
     tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
     if (!tela.registro.existe()) return false;
     // The recorded document becomes the component's again.

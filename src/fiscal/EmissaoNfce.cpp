@@ -107,6 +107,7 @@ struct Emissao {
     QList<LinhaIbpt> ibpt;
     bool temIbpt = false;
     QStringList recnos, sittribs;
+    QString textoCombustivel;  // the last fuel item's pump reading, for infCpl
 };
 
 // ---- the approximate-tax table ----------------------------------------------------------
@@ -214,10 +215,10 @@ void Referencias(const TelaNfce& tela, nfe::Documento& d) {
     int n = 0;
     for (q.primeiro(); !q.eof(); q.proximo()) {
         if (++n > 5000) Recusa(QStringLiteral("Quantidade máxima de ocorrências de NFref atingido."), QStringLiteral("Atenção!"));
-        // The model of the layer carries access keys; paper notes, producer
-        // notes and coupons are not cited by an NFC-e.
-        const QString chave = T(q, u"chvacesso");
-        if (!chave.isEmpty()) d.ide.referencias.append(nfe::Referencia{SoNumeros(chave)});
+        if (const std::optional<nfe::Referencia> r = ReferenciaDocumento(
+                T(q, u"tipo"), T(q, u"chvacesso"), T(q, u"uf"), T(q, u"mesemis"), T(q, u"cnpj"), T(q, u"inscestadual"),
+                T(q, u"modelo"), T(q, u"serie"), T(q, u"numeronf"), T(q, u"numecf"), T(q, u"numcoo")))
+            d.ide.referencias.append(*r);
     }
 }
 
@@ -234,6 +235,7 @@ void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
 
 struct Somas {
     Dinheiro produtos, descontosLinhas, servicos, iss, ii, despesas, pis, cofins, baseStNormal;
+    bool ultimaLinhaImportacaoAlternativa = false;
     double ibptNacional = 0, ibptImportado = 0, ibptEstadual = 0;
     bool itemSemTributo = false;
     double primeiraAliquota = 0;
@@ -286,6 +288,15 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
     BuscaValor(QStringLiteral("configgeral"), &Rede(), QString(), QString(), QStringLiteral("cstpis,cstcofins"));
     k.cstPisPadrao = ValoresBusca[1];
     k.cstCofinsPadrao = ValoresBusca[2];
+    k.importacaoAlternativa = ConfigAtiva(QStringLiteral("nfecalcimportacaoalternativo"), tela.empresa);
+    if (k.importacaoAlternativa) {
+        k.somaTotaisLinhas = DeTexto(ValorSql(QStringLiteral("select sum(total) from ") + det + QStringLiteral(" where empresa=") +
+                                              Aspas(tela.empresa) + QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+                                         .replace(u'.', u','));
+        k.valorImportacao = DeTexto(tela.valorImportacao);
+    }
+    const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
+    int adicoes = 0;
     const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
     const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
     const bool enviaCodigoFornecedor = ConfigAtiva(QStringLiteral("nfceenviarcodfornecedor"));
@@ -313,6 +324,38 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
                                   "pertinentes\". Operação abortada!"));
         const QString cfopOrigem = natureza.isEmpty() ? tela.cfop : natureza;
         it.CFOP = QString::number(TextoParaInteiro(SoNumeros(cfopOrigem)));
+        // 3. fuel
+        if (CfopCombustivel(int(TextoParaInteiro(it.CFOP)))) {
+            Consulta anp(&Rede());
+            AbreSql(anp, Rede(), QStringLiteral("select codigoanp,pisanp.descricao from estoque left join pisanp on "
+                                                "pisanp.codigo=estoque.codigoanp where estoque.empresa=") +
+                                     Aspas(tela.empresa) + QStringLiteral(" and estoque.codigo=") + Aspas(codigo));
+            nfe::Combustivel comb;
+            comb.cProdANP = anp.ativo() && !anp.vazio() ? TextoParaInteiro(T(anp, u"codigoanp")) : 0;
+            comb.descANP = anp.ativo() && !anp.vazio() ? T(anp, u"descricao").left(95) : QString();
+            comb.UFCons = tela.clienteUf.trimmed().toUpper();
+            if (comb.cProdANP > 0) {
+                Consulta bomba(&Rede());
+                AbreSql(bomba, Rede(), QStringLiteral("select recno,bomba,tanque,iniciolitros,fimlitros from moviment where empresa=") +
+                                           Aspas(tela.empresa) + QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
+                if (bomba.ativo() && !bomba.vazio()) {
+                    bomba.primeiro();
+                    nfe::Encerrante enc;
+                    enc.nBico = int(TextoParaInteiro(T(bomba, u"bomba")));
+                    const QString mecanica =
+                        ValorSql(QStringLiteral("select bombamecanica from bomba where nome=") + Aspas(T(bomba, u"bomba"))).trimmed();
+                    enc.nBomba = mecanica.isEmpty() ? 1 : int(TextoParaInteiro(mecanica));
+                    enc.nTanque = int(TextoParaInteiro(T(bomba, u"tanque")));
+                    const qint64 inicio = qint64(N(bomba, u"iniciolitros")), fim = qint64(N(bomba, u"fimlitros"));
+                    enc.vEncIni = Decimal10::deInteiro(inicio);
+                    enc.vEncFin = Decimal10::deInteiro(fim);
+                    comb.encerrante = enc;
+                    e.textoCombustivel = QStringLiteral("nBico:") + QString::number(enc.nBico) + QStringLiteral(" vEncIni:") +
+                                         QString::number(inicio) + QStringLiteral(" vEncFin:") + QString::number(fim) + u' ';
+                }
+            }
+            it.combustivel = comb;
+        }
         // 4. code and 5. barcode
         it.cProd = codigo;
         const QString fornecedor = T(l, u"codigofornecedor");
@@ -444,6 +487,23 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
                        Conselhos);
         }
         if (!it.informaTotTrib) s.itemSemTributo = true;
+        // 13. import declaration; 14. a vehicle sale sends no vehicle data
+        if (importacaoDeclarada) {
+            nfe::DeclaracaoImportacao di;
+            di.nDI = tela.declaracaoNumero;
+            di.dDI = TextoParaData(tela.declaracaoData);
+            di.xLocDesemb = tela.declaracaoLocal;
+            di.UFDesemb = tela.declaracaoUf.trimmed().toUpper();
+            di.dDesemb = TextoParaData(tela.declaracaoDataDesembaraco);
+            di.cExportador = tela.declaracaoCodigoExportador;
+            nfe::AdicaoImportacao a;
+            a.nAdicao = a.nSeqAdic = ++adicoes;
+            const QString fabricante = temProduto ? T(p, u"CodigoFabricanteImportacao").trimmed() : QString();
+            a.cFabricante = fabricante.isEmpty() ? tela.codigoFabricante : fabricante;
+            a.vDescDI = D(l, u"vldesconto");
+            di.adicoes = {a};
+            it.declaracoes = {di};
+        }
         // 15. tax code required, 16. its check
         const QString sittrib = T(l, u"sittrib");
         if (sittrib.isEmpty())
@@ -518,6 +578,37 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(UsuarioLogado + imp.recusa);
         if (!imp.servico) it.icms = imp.icms;
+        if (imp.servico) {
+            nfe::Issqn iss;
+            iss.vBC = imp.vBCIss;
+            iss.vAliq = imp.aliquotaIss;
+            iss.vISSQN = imp.vISSQN;
+            iss.cMunFG = iss.cMun = SoNumeros(tela.emitCodCidade);
+            iss.cListServ = li.codigoServico.trimmed();
+            iss.cServico = li.codigoCnae.trimmed();
+            iss.cPais = QStringLiteral("1058");
+            iss.indISS = 1;
+            iss.indIncentivo = 2;
+            it.issqn = iss;
+        }
+        if (imp.temIpi) {
+            nfe::Ipi ipi;
+            const QString cst = SoNumeros(li.ipicst).trimmed();
+            if (!cst.isEmpty()) ipi.CST = cst.rightJustified(2, u'0').left(2);
+            ipi.vBC = imp.vBCIpi;
+            ipi.pIPI = imp.pIPI;
+            ipi.vIPI = imp.vIPI;
+            it.ipi = ipi;
+        }
+        if (imp.temImportacao && !imp.servico)
+            it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
+        if (imp.importacaoAlternativa) {
+            s.despesas += imp.despesaAduaneira;
+            // Each line carries its own share of the header freight, so that
+            // the items' freight adds up to the note's.
+            if (it.vFrete == Dinheiro()) it.vFrete = imp.freteRateado;
+        }
+        s.ultimaLinhaImportacaoAlternativa = imp.importacaoAlternativa;
         it.pis = imp.pis;
         it.cofins = imp.cofins;
         s.pis += imp.pis.valor;
@@ -555,7 +646,7 @@ void Volume(const TelaNfce&, nfe::Documento& d) {
 
 QString FormataValor(double v) { return Dinheiro::deDouble(v).texto(2); }
 
-void InformacoesAdicionais(TelaNfce& tela, const Somas& s, nfe::Documento& d) {
+void InformacoesAdicionais(TelaNfce& tela, const Emissao& e, const Somas& s, nfe::Documento& d) {
     QString texto;
     if (ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) {
         Consulta c(&Rede());
@@ -580,6 +671,7 @@ void InformacoesAdicionais(TelaNfce& tela, const Somas& s, nfe::Documento& d) {
     } else {
         texto = tela.observacao.join(QStringLiteral("\r\n"));
     }
+    if (!e.textoCombustivel.isEmpty()) texto = texto.isEmpty() ? e.textoCombustivel : e.textoCombustivel + QStringLiteral("\r\n") + texto;
     d.infCpl = texto;
     const double ibpt = s.ibptImportado + s.ibptNacional + s.ibptEstadual;
     if (ibpt > 0) {
@@ -630,6 +722,22 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     } else {
         t.vOutro = acrescimo;
         t.vNF = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
+    }
+    if (s.ultimaLinhaImportacaoAlternativa) {
+        t.vNF = totalCabecalho;
+        const Dinheiro freteCabecalho = DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") +
+                                                         Aspas(tela.empresa) + QStringLiteral(" and numero=") +
+                                                         Aspas(tela.numeroDocumento))
+                                                    .replace(u'.', u','));
+        if (freteCabecalho > Dinheiro()) t.vFrete = freteCabecalho;
+        t.vOutro = acrescimo + importacao + s.pis + s.cofins + s.despesas + s.ii;
+    }
+    if (s.iss > Dinheiro()) {
+        nfe::TotaisServicos servicos;
+        servicos.vServ = servicos.vBC = s.servicos;
+        servicos.vISS = s.iss;
+        servicos.dCompet = LeDataHora(tela.dataEmissao).date();
+        t.servicos = servicos;
     }
     if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa))
         t.vFrete += DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") + Aspas(tela.empresa) +
@@ -735,7 +843,7 @@ void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
     Itens(tela, previa, e, d, s);
     Totais(tela, previa, s, d);
     Volume(tela, d);
-    InformacoesAdicionais(tela, s, d);
+    InformacoesAdicionais(tela, e, s, d);
     Pagamentos(tela, e, d);
 }
 
@@ -1214,6 +1322,60 @@ bool NumerarNfce(TelaNfce& tela) {
                        LikePrefixo(movimento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa),
                    &rede);
     return true;
+}
+
+std::optional<nfe::Referencia> ReferenciaDocumento(const QString& tipo, const QString& chave, const QString& uf,
+                                                   const QString& mesemis, const QString& cnpj, const QString& ie,
+                                                   const QString& modelo, const QString& serie, const QString& numeronf,
+                                                   const QString& numecf, const QString& numcoo) {
+    nfe::Referencia r;
+    const QString t = tipo.trimmed();
+    const auto codigoUf = [](const QString& sigla) {
+        const qint64 c = TextoParaInteiro(CodigoEstadoIbge(sigla.trimmed().toUpper()));
+        return c > 0 ? int(c) : -1;
+    };
+    const auto anoMes = [](const QString& mes) {
+        const QString m = mes.trimmed();
+        // "mm/aa" as the paper-note panel stores it; "aamm" as typed for a producer.
+        if (m.size() == 5 && m[2] == u'/') return m.mid(3, 2) + m.left(2);
+        return SoNumeros(m);
+    };
+    if (!chave.trimmed().isEmpty()) {
+        r.refNFe = SoNumeros(chave);
+    } else if (t == u"Nota Fiscal") {
+        nfe::ReferenciaNotaPapel n;
+        n.cUF = codigoUf(uf);
+        n.AAMM = anoMes(mesemis);
+        n.CNPJ = SoNumeros(cnpj).leftJustified(14, u' ');
+        n.mod = QStringLiteral("01");
+        // The note's own series: citing every paper note as series 1 points
+        // the authority at another document.
+        n.serie = int(TextoParaInteiro(serie));
+        n.nNF = TextoParaInteiro(numeronf);
+        r.refNF = n;
+    } else if (t == u"Produtor") {
+        nfe::ReferenciaProdutor n;
+        n.cUF = codigoUf(uf);
+        n.AAMM = anoMes(mesemis);
+        const QString documento = SoNumeros(cnpj);
+        if (documento.size() == 11) n.CPF = documento; else n.CNPJ = documento;
+        n.IE = ie.trimmed().compare(u"ISENTO", Qt::CaseInsensitive) == 0 ? QStringLiteral("ISENTO") : SoNumeros(ie);
+        n.mod = modelo.trimmed().left(2);
+        n.serie = int(TextoParaInteiro(serie));
+        n.nNF = TextoParaInteiro(numeronf);
+        r.refNFP = n;
+    } else if (t == u"Cupom") {
+        r.refECF = nfe::ReferenciaCupom{modelo.trimmed().toUpper(), int(TextoParaInteiro(numecf)), TextoParaInteiro(numcoo)};
+    } else {
+        return std::nullopt;
+    }
+    return r;
+}
+
+bool CfopCombustivel(int c) {
+    return (c >= 1651 && c <= 1653) || (c >= 1658 && c <= 1664) || (c >= 2651 && c <= 2653) || (c >= 2658 && c <= 2664) ||
+           (c >= 3651 && c <= 3653) || (c >= 5651 && c <= 5667) || (c >= 6651 && c <= 6667) || c == 7651 || c == 7654 ||
+           c == 7667;
 }
 
 bool MontaDocumentoNfce(TelaNfce& tela, bool previa, nfe::Documento& d) {

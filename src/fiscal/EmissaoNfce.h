@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace fiscal {
 
@@ -64,6 +65,12 @@ struct TelaNfce {
     QString freteValor = QStringLiteral("0");
     bool freteSomenteLeitura = false;
     QString acrescimoTotal, importacao, valorImportacao;
+    // the import declaration of a purchase from abroad (EdtDeclaNumerodi,
+    // EdtDeclaDatadi, EdtDeclaLocal, EdtDeclaUF, EdtDeclaDataDesem,
+    // EdtDeclaCodExportador) and the manufacturer code for products without
+    // their own (EdtCodigoFabricante)
+    QString declaracaoNumero, declaracaoData, declaracaoLocal, declaracaoUf, declaracaoDataDesembaraco,
+        declaracaoCodigoExportador, codigoFabricante;
     QStringList observacao;  // MemoObservacao
     // emission mode (position in FormasEmissao()), its reason and start
     int formaEmissao = 0;
@@ -120,6 +127,18 @@ bool NumerarNfce(TelaNfce& tela);
 // False after a refusal.
 bool MontaDocumentoNfce(TelaNfce& tela, bool previa, nfe::Documento& d);
 
+// A row of the movement's referenced documents (`nfeconhecimento`) as the
+// document cites it: a key (NF-e or CT-e), a paper note ("Nota Fiscal"), a
+// producer's note ("Produtor") or a coupon ("Cupom").  Empty for a row that
+// cites nothing.  A paper note's month "mm/aa" is written as the layout's
+// "aamm".
+std::optional<nfe::Referencia> ReferenciaDocumento(const QString& tipo, const QString& chave, const QString& uf,
+                                                   const QString& mesemis, const QString& cnpj, const QString& ie,
+                                                   const QString& modelo, const QString& serie, const QString& numeronf,
+                                                   const QString& numecf, const QString& numcoo);
+// The fuel CFOPs, whose items carry the fuel group.
+bool CfopCombustivel(int cfop);
+
 // The approximate-tax table of a state (the published CSV in the program
 // folder), read once per issue.
 struct LinhaIbpt {
@@ -141,6 +160,10 @@ bool EnviarCartaCorrecaoNfce(TelaNfce& tela);
 // denied note) and then the movement kept under a new number or given up,
 // all of the movement's changes in one transaction.
 bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString& empresa);
+// The panel's own checks: the keep-or-give-up choice, then a reason that is
+// not blank; what is missing was told to the user.
+enum class FaltaCancelamento { Nada, Escolha, Motivo };
+FaltaCancelamento ConfereCancelamento(bool manter, bool apagar, const QString& motivo);
 // The confirmation of the cancellation panel: the choice, the reason, the
 // question; then CancelarNotaFiscalNFE.
 bool CancelamentoSiga(TelaNfce& tela);
@@ -153,4 +176,10 @@ class NotaFiscal;
 // create-and-send command and the preview of the screen call this; the
 // number, mode, answer and list come back onto the screen's object.
 bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao);
+// The screen's record as the issue and the cancellation take it.
+TelaNfce TelaDaNota(const NotaFiscal& nota);
+// The confirmation of the screen's cancellation panel on the movement its
+// record holds: the choice (keep or give the sale up), the reason, the
+// question, the event and the movement; the list then stands on the record.
+bool CancelarNfce(NotaFiscal& nota, bool manter, bool apagar, const QString& motivo);
 }  // namespace fiscal

@@ -4,13 +4,16 @@
 #include "fiscal/EmissaoNfce.h"
 
 #include "core/Conversoes.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Citacao.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/RegistroNfce.h"
 #include "platform/fiscaldoc/LeituraNfe.h"
 
 namespace fiscal {
 
-bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
+TelaNfce TelaDaNota(const NotaFiscal& nota) {
     const RegistroNotaFiscal& r = nota.r;
     TelaNfce t;
     t.numeroDocumento = r.EdtNumeroDocumento;
@@ -64,6 +67,11 @@ bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
     t.descricaoResumida = nota.config.descricaoResumida;
     t.autorizadosXml = r.LboxCpjCnpjAutXml;
     t.registro = LeRegistroNfce(t.empresa, t.numeroDocumento);
+    return t;
+}
+
+bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
+    TelaNfce t = TelaDaNota(nota);
 
     // The screen prints through its own DANFE.
     const ServicosTelaNfce antes = ServicosNfce;
@@ -95,6 +103,25 @@ bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
     nota.formaEmissao = t.formaEmissao;
     if (!t.resposta.isEmpty()) nota.r.MemoResp = QString::fromUtf8(t.resposta);
     nota.AbreListaMovimento();
+    return ok;
+}
+
+bool CancelarNfce(NotaFiscal& nota, bool manter, bool apagar, const QString& motivo) {
+    TelaNfce t = TelaDaNota(nota);
+    t.manterNota = manter;
+    t.apagarNota = apagar;
+    t.motivoCancelamento = motivo;
+    const ServicosTelaNfce antes = ServicosNfce;
+    ServicosNfce.mostraResposta = [&nota](const QByteArray& resposta) { nota.r.MemoResp = QString::fromUtf8(resposta); };
+    const bool ok = CancelamentoSiga(t);
+    ServicosNfce = antes;
+    if (ok && t.registro.existe()) {
+        // The record now points at the cancelled copy: the list stands on it.
+        AbreSql(nota.Danfe, FormProceda->ZelvarRede, QStringLiteral("select * from danfe where recno=") + Aspas(t.registro.recno));
+        if (nota.ganchos.listaAtualizada) nota.ganchos.listaAtualizada();
+    } else {
+        nota.AbreListaMovimento();
+    }
     return ok;
 }
 

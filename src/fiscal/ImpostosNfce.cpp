@@ -113,6 +113,7 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
     const bool linhaImportacao = (l.tipo == u"2" || l.tipo == u"F" || l.tipo == u"8") && k.estrangeiro;
     const auto importacao = [&] {
         if (!linhaImportacao) return;
+        r.temImportacao = true;
         r.vBCImportacao = l.total - l.valorimportacao + l.valorfrete;
         r.vDespAdu = l.despesaaduaneira;
         r.vII = l.valorimportacao;
@@ -292,6 +293,7 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
         if (l.icms > Zero10) r.vBCIpi = l.total;
     }
     if (compra && k.estrangeiro) {
+        r.temImportacao = true;
         if (l.icms > Zero10) r.vBCImportacao = l.total - l.valorimportacao + l.valorfrete;
         r.vII = l.valorimportacao;
         r.vDespAdu = Zero;
@@ -303,6 +305,31 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
     DadosContribuicao cof{l.cofcst, l.tipoCalculoCofins, l.tipoCalculoCofinsSt, l.cofvbc, l.cofvcofins, l.cofstvbc,
                           l.cofstvcofins, l.cofpcofins, l.cofvaliqprod, l.cofstpcofins, l.cofstvaliqprod};
     if (!Contribuicao(cof, k.cstCofinsPadrao, l.qtde, r.cofins, r.vCOFINSST, true, r.recusa)) return r;
+
+    if (linhaImportacao && k.importacaoAlternativa && !r.servico && k.somaTotaisLinhas != Zero) {
+        // The import value and the header freight spread over the lines by
+        // their share of the total; ICMS "by the inside" on the grossed-up base.
+        r.importacaoAlternativa = true;
+        const auto parte = [&](Dinheiro valor) {
+            return Dinheiro::deDouble(valor.paraDouble() * l.total.paraDouble() / k.somaTotaisLinhas.paraDouble());
+        };
+        const Dinheiro parteImportacao = parte(k.valorImportacao);
+        r.freteRateado = parte(k.freteCabecalho);
+        Dinheiro base = l.vlipi + (l.total + r.freteRateado) + parteImportacao + l.pisvpis + l.cofvcofins + l.despesaaduaneira;
+        const Decimal10 cem = Decimal10::deDouble(100);
+        c.vBC = Centavos(Dinheiro::deDouble(base.paraDouble() / (cem - l.icms).paraDouble() * 100.0));
+        c.vICMS = Centavos(Pct(c.vBC, l.icms));
+        c.pICMS = l.icms;
+        r.despesaAduaneira = l.despesaaduaneira;
+        if (l.mva > Zero10) {
+            base = base + Vezes(base, l.mva);
+            base = base - Pct(base, l.reducaoIcmsSt);
+            if (CodigoComSubstituicao(sittrib)) {
+                c.vBCST = base;
+                c.vICMSST = Pct(base, l.icms) - c.vICMS;
+            }
+        }
+    }
 
     if (!r.servico) {
         // What the line stores wins over what the rules computed.

@@ -55,6 +55,11 @@ struct ContextoImpostoNfce {
          destacarIcmsNormal = false;
     // configgeral's default codes, for lines without their own
     QString cstPisPadrao, cstCofinsPadrao;
+    // the company option nfecalcimportacaoalternativo, with what it spreads
+    // over the lines: the sum of the movement's line totals and the screen's
+    // import value (EdtValorImportacao)
+    bool importacaoAlternativa = false;
+    Dinheiro somaTotaisLinhas, valorImportacao;
 };
 
 struct ImpostoItemNfce {
@@ -69,7 +74,12 @@ struct ImpostoItemNfce {
     bool temIpi = false;
     Dinheiro vIPI, vBCIpi;
     Decimal10 pIPI;
+    bool temImportacao = false;  // the import group (II) is written
     Dinheiro vII, vBCImportacao, vDespAdu;
+    // the alternative import calculation ran: the line's share of the header
+    // freight, and its customs expense for the note's total
+    bool importacaoAlternativa = false;
+    Dinheiro freteRateado, despesaAduaneira;
     nfe::Contribuicao pis, cofins;
     Dinheiro vPISST, vCOFINSST;
     // normal-regime substitution base of a code with substitution (the

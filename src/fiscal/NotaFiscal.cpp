@@ -1,4 +1,5 @@
 #include "fiscal/NotaFiscal.h"
+#include "fiscal/GravacaoDanfe.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "core/Arquivos.h"
@@ -659,74 +660,45 @@ void NotaFiscal::GravarDanfeEnvio() {
     if ((!n || !n->confirmada) && formaEmissao == 0) return;
     if (!n) return;
     const QString digitos = DigitosChave(n->lida.chave);
-    const QString danfe = digitos + QStringLiteral("-nfe");
     QString status;
     const QString motivo = n->protocolo.xMotivo.toUpper();
     if (motivo.contains(u"AUTORIZADO") || formaEmissao != 0)
         status = statusPorForma();
     else
         status = motivo.contains(u"CANCELAMENTO") ? QStringLiteral("Cancelada") : QStringLiteral("Pendente Autorização");
-    const QString notaFiscal = Oito(nfce() ? n->lida.cNF : n->lida.nNF);
-    Consulta d(&Rede());
-    d.setTabela(QStringLiteral("danfe"));
-    AbreSql(d, Rede(), QStringLiteral("select * from danfe where danfe like ") + LikePrefixo(digitos) +
-                           QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa) + QStringLiteral(" and tiponfcnfe=") +
-                           Aspas(tipoDocumento()));
-    if (!d.ativo()) return;
-    if (!d.vazio()) {
-        d.edita();
-        d.campo(u"xmlx").defineBytes(n->xml);
-        d.campo(u"autorizacao").defineTexto(status);
-        d.campo(u"ambiente").defineTexto(ambienteTexto());
-        if (nfce()) d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
-    } else {
-        d.anexa();
-        d.campo(u"empresa").defineTexto(r.NotaFiscalEmpresa);
-        d.campo(u"cliente").defineTexto(r.EdtClienteBase);
-        d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
-        d.campo(u"notafiscal").defineTexto(notaFiscal);
-        d.campo(u"danfe").defineTexto(danfe);
-        d.campo(u"xmlx").defineBytes(n->xml);
-        d.campo(u"numero").defineTexto(r.EdtNumeroDocumento);
-        d.campo(u"ambiente").defineTexto(ambienteTexto());
-        d.campo(u"autorizacao").defineTexto(status);
-        d.campo(u"maquina").defineTexto(NumeroMaquina);
-    }
-    if (!d.grava()) RegistraLog(QStringLiteral("Danfe erro"), d.erro().mensagem);
+    DadosDanfe d;
+    d.empresa = r.NotaFiscalEmpresa;
+    d.cliente = r.EdtClienteBase;
+    d.tipo = tipoDocumento();
+    d.notafiscal = Oito(nfce() ? n->lida.cNF : n->lida.nNF);
+    d.danfe = digitos + QStringLiteral("-nfe");
+    d.xml = n->xml;
+    d.numero = r.EdtNumeroDocumento;
+    d.ambiente = ambienteTexto();
+    d.autorizacao = status;
+    d.maquina = NumeroMaquina;
+    GravaDanfeEnvio(d, digitos);
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
 }
 
 void NotaFiscal::GravarDanfeMovimento() {
-    QString sql = QStringLiteral("select * from danfe where numero=") + Aspas(r.EdtNumeroDocumento);
-    if (!r.NotaFiscalEmpresa.isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa);
-    sql += QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento()) + QStringLiteral(" order by recno");
-    Consulta d(&Rede());
-    d.setTabela(QStringLiteral("danfe"));
-    AbreSql(d, Rede(), sql);
-    if (!d.ativo()) return;
-    if (d.vazio())
-        d.anexa();
-    else {
-        d.primeiro();
-        d.edita();
-    }
-    d.campo(u"empresa").defineTexto(r.NotaFiscalEmpresa);
-    d.campo(u"cliente").defineTexto(r.EdtClienteBase);
-    d.campo(u"notafiscal").defineTexto(Oito(TextoParaInteiro(r.EdtNumeroNF)));
-    d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
     NotaComponente* n = componente.primeira();
-    if (n && !n->lida.chave.isEmpty()) d.campo(u"danfe").defineTexto(DigitosChave(n->lida.chave) + QStringLiteral("-nfe"));
-    if (n) d.campo(u"xmlx").defineBytes(n->xml);
-    d.campo(u"numero").defineTexto(r.EdtNumeroDocumento);
-    d.campo(u"ambiente").defineTexto(ambienteTexto());
-    d.campo(u"maquina").defineTexto(NumeroMaquina);
-    QString status = QStringLiteral("Pendente Autorização");
+    DadosDanfe d;
+    d.empresa = r.NotaFiscalEmpresa;
+    d.cliente = r.EdtClienteBase;
+    d.tipo = tipoDocumento();
+    d.notafiscal = Oito(TextoParaInteiro(r.EdtNumeroNF));
+    if (n && !n->lida.chave.isEmpty()) d.danfe = DigitosChave(n->lida.chave) + QStringLiteral("-nfe");
+    if (n) d.xml = n->xml;
+    d.numero = r.EdtNumeroDocumento;
+    d.ambiente = ambienteTexto();
+    d.maquina = NumeroMaquina;
+    d.autorizacao = QStringLiteral("Pendente Autorização");
     if (nfce()) {
         const QString t = TestaXmL(QString(), r.MemoResp, true);
-        if (t != u"0") status = t;
+        if (t != u"0") d.autorizacao = t;
     }
-    d.campo(u"autorizacao").defineTexto(status);
-    if (!d.grava()) RegistraLog(QStringLiteral("Danfe erro"), d.erro().mensagem);
+    GravaDanfeMovimento(d);
 }
 
 void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& empresa, const QString& cliente,
@@ -739,50 +711,17 @@ void NotaFiscal::GravarDanfeArquivo(const QString& arquivoXml, const QString& em
     QString danfe = arquivoXml;
     const qsizetype p = danfe.indexOf(QStringLiteral(".xml"), 0, Qt::CaseInsensitive);
     if (p >= 0) danfe = danfe.left(p);
-    QString status = QStringLiteral("Pendente Autorização"), amb;
-    // Line by line, a later line overriding an earlier one.
-    for (const QByteArray& linhaBruta : xml.split('\n')) {
-        const QString linha = QString::fromUtf8(linhaBruta).toLower();
-        const qsizetype c = linha.indexOf(u"cstat");
-        if (c >= 0) {
-            const QString codigo = linha.mid(c + 6, 3);
-            if (nfce()) {
-                status = codigo == u"100" || codigo == u"150"   ? QStringLiteral("Autorizado")
-                         : codigo == u"101" || codigo == u"151" ? QStringLiteral("Cancelada")
-                         : codigo == u"102"                     ? QStringLiteral("Inutilizada")
-                         : codigo == u"110" || codigo == u"205" ? QStringLiteral("Denegada")
-                                                                : QStringLiteral("Pendente Autorização");
-            } else {
-                status = codigo == u"100"   ? QStringLiteral("Autorizado")
-                         : codigo == u"101" ? QStringLiteral("Cancelada")
-                         : codigo == u"102" ? QStringLiteral("Inutilizada")
-                         : codigo == u"110" ? QStringLiteral("Denegada")
-                                            : QStringLiteral("Pendente Autorização");
-            }
-        }
-        const qsizetype t = linha.indexOf(u"tpamb");
-        if (t >= 0) {
-            const QString a = linha.mid(t + 6, 1);
-            if (a == u"1") amb = QStringLiteral("Produção");
-            else if (a == u"2") amb = QStringLiteral("Homologação");
-        }
-    }
-    Consulta d(&Rede());
-    d.setTabela(QStringLiteral("danfe"));
-    AbreSql(d, Rede(), QStringLiteral("select * from danfe limit 0,1"));
-    if (!d.ativo()) return;
-    d.anexa();
-    d.campo(u"empresa").defineTexto(empresa);
-    d.campo(u"cliente").defineTexto(cliente);
-    d.campo(u"notafiscal").defineTexto(Oito(TextoParaInteiro(notaFiscal)));
-    d.campo(u"danfe").defineTexto(danfe);
-    d.campo(u"tiponfcnfe").defineTexto(tipoDocumento());
-    d.campo(u"xmlx").defineBytes(xml);
-    d.campo(u"numero").defineTexto(numero);
-    d.campo(u"ambiente").defineTexto(amb);
-    d.campo(u"autorizacao").defineTexto(status);
-    d.campo(u"maquina").defineTexto(maquina);
-    if (!d.grava()) RegistraLog(QStringLiteral("Danfe erro"), d.erro().mensagem);
+    DadosDanfe d;
+    StatusDoArquivo(xml, nfce(), d.autorizacao, d.ambiente);
+    d.empresa = empresa;
+    d.cliente = cliente;
+    d.tipo = tipoDocumento();
+    d.notafiscal = Oito(TextoParaInteiro(notaFiscal));
+    d.danfe = danfe;
+    d.xml = xml;
+    d.numero = numero;
+    d.maquina = maquina;
+    InsereDanfe(d);
     AbreSql(Danfe, Rede(), QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
                                QStringLiteral(" and tiponfcnfe=") + Aspas(tipoDocumento()));
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
@@ -794,26 +733,11 @@ QString NotaFiscal::TestaXmL(const QString& arquivo, const QString& resposta, bo
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly)) texto = QString::fromUtf8(f.readLine()).trimmed();
     }
-    QString status = QStringLiteral("0");
-    if (nfce()) {
-        switch (componente.cStatRetorno) {
-        case 100: case 150: status = QStringLiteral("Autorizado"); break;
-        case 101: case 151: case 218: case 420: status = QStringLiteral("Cancelada"); break;
-        case 110: case 205: status = QStringLiteral("Denegada"); break;
-        default: break;
-        }
-    }
-    if (status == u"0") {
-        if (texto.contains(u"<xEvento>Cancelamento Homologado</xEvento>"))
-            status = QStringLiteral("Cancelada");
-        else if (texto.contains(u"<xMotivo>Autorizado o uso da NF-e</xMotivo>"))
-            status = QStringLiteral("Autorizado");
-    }
+    // The NF-e screen judges by the answer's texts alone.
+    const QString status = StatusDaResposta(nfce() ? componente.cStatRetorno : 0, texto);
     if (status == u"0") {
         RegistraLog(tipoDocumento(), texto);
-        const qsizetype i = texto.indexOf(u"<xMotivo>");
-        const qsizetype f = texto.indexOf(u"/xMotivo>");
-        const QString motivo = i >= 0 && f > i ? texto.mid(i + 9, f - i - 10) : QString();
+        const QString motivo = MotivoDaResposta(texto);
         if (!motivo.trimmed().isEmpty()) {
             if (ganchos.status) ganchos.status(motivo);
             if (nfce()) {

@@ -7,6 +7,7 @@
 #include "core/Numeros.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 
 namespace fiscal {
@@ -192,6 +193,11 @@ bool LimpaTransportadora() {
 bool DefineFretePorConta(const QString& valor) {
     return ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set Frete=") +
                            Aspas(valor == u"1" ? QStringLiteral("1") : QStringLiteral("0")));
+}
+
+void AbrirCadastroTransportadoras() {
+    const QString classe = QStringLiteral("TTabelasAdmin");
+    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("EditarTransportadora"), {}, false});
 }
 
 }  // namespace fiscal

@@ -68,6 +68,9 @@ double FreteDasLinhas(const QString& tabelaDetalhe, const QString& numero, const
 bool EscolheTransportadora(const QString& nome);
 // Clears the carrier of the workstation's row, keeping freight payer and weights.
 bool LimpaTransportadora();
+// The "Transportadora" button: the carrier register (TTabelasAdmin's
+// EditarTransportadora, through the form registry).
+void AbrirCadastroTransportadoras();
 // The hidden payer buttons: "0" issuer, "1" recipient.
 bool DefineFretePorConta(const QString& valor);
 

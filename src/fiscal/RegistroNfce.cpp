@@ -1,4 +1,5 @@
 #include "fiscal/RegistroNfce.h"
+#include "fiscal/GravacaoDanfe.h"
 #include "movement/CamposConsulta.h"
 
 #include "core/Arquivos.h"
@@ -56,19 +57,14 @@ QString EmpresaGuardada;
 }  // namespace
 
 QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra) {
-    if (codigo == 100 || codigo == 150) return QStringLiteral("Autorizado");
-    if (codigo == 101 || codigo == 151 || codigo == 218 || codigo == 420) return QStringLiteral("Cancelada");
-    if (codigo == 110 || codigo == 205) return QStringLiteral("Denegada");
     const QString texto = QString::fromUtf8(resposta);
-    if (texto.contains(u"<xEvento>Cancelamento Homologado</xEvento>")) return QStringLiteral("Cancelada");
-    if (texto.contains(u"<xMotivo>Autorizado o uso da NF-e</xMotivo>")) return QStringLiteral("Autorizado");
+    const QString status = StatusDaResposta(codigo, texto);
+    if (status != u"0") return status;
     if (!texto.isEmpty()) RegistraLog(QStringLiteral("NFC"), texto);
-    const qsizetype i = texto.indexOf(u"<xMotivo>");
-    const qsizetype f = texto.indexOf(u"</xMotivo>");
-    const QString motivo = i >= 0 && f > i ? texto.mid(i + 9, f - i - 9) : QString();
+    const QString motivo = MotivoDaResposta(texto);
     if (mostra && !motivo.trimmed().isEmpty())
         MostraMensagem(UsuarioLogado + QStringLiteral(", ") + motivo, {.corTexto = 0x00FFFF});
-    return QStringLiteral("0");
+    return status;
 }
 
 QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo) {
@@ -84,50 +80,41 @@ QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo) {
 }
 
 void GravarDanfeEnvio(TelaNfce& tela) {
-    const DocumentoEmitido& d = tela.emitido;
-    const bool confirmado = d.retorno.cStatProtocolo != 0;
-    if (!d.carregado || (!confirmado && tela.formaEmissao == 0)) return;
-    const QString digitos = SoNumeros(d.chave).left(50).trimmed();
-    const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.xMotivoProtocolo);
-    const QString numero = ZerosEsquerda(d.documento.ide.cNF, 8);
-    const RegistroDanfe r =
-        LeRegistro(QStringLiteral("select * from danfe where danfe like ") + LikePrefixo(digitos) +
-                   QStringLiteral(" and empresa=") + Aspas(tela.empresa) + QStringLiteral(" and tiponfcnfe='NFC'"));
-    if (r.existe()) {
-        ExecutaSql(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(d.xml)) + QStringLiteral(", autorizacao=") +
-                   Aspas(status) + QStringLiteral(", ambiente=") + Aspas(Ambiente(tela)) +
-                   QStringLiteral(", tiponfcnfe='NFC' where recno=") + Aspas(r.recno));
-    } else {
-        ExecutaSql(QStringLiteral("insert into danfe (empresa,cliente,tiponfcnfe,notafiscal,danfe,xmlx,numero,ambiente,"
-                                  "autorizacao,maquina) values (") +
-                   Aspas(tela.empresa) + u',' + Aspas(tela.clienteBase) + QStringLiteral(",'NFC',") + Aspas(numero) + u',' +
-                   Aspas(digitos + QStringLiteral("-nfe")) + u',' + Aspas(QString::fromUtf8(d.xml)) + u',' +
-                   Aspas(tela.numeroDocumento) + u',' + Aspas(Ambiente(tela)) + u',' + Aspas(status) + u',' +
-                   Aspas(NumeroMaquina) + u')');
-    }
+    const DocumentoEmitido& e = tela.emitido;
+    const bool confirmado = e.retorno.cStatProtocolo != 0;
+    if (!e.carregado || (!confirmado && tela.formaEmissao == 0)) return;
+    const QString digitos = SoNumeros(e.chave).left(50).trimmed();
+    DadosDanfe d;
+    d.empresa = tela.empresa;
+    d.cliente = tela.clienteBase;
+    d.tipo = QStringLiteral("NFC");
+    d.notafiscal = ZerosEsquerda(e.documento.ide.cNF, 8);
+    d.danfe = digitos + QStringLiteral("-nfe");
+    d.xml = e.xml;
+    d.numero = tela.numeroDocumento;
+    d.ambiente = Ambiente(tela);
+    d.autorizacao = StatusEnvioNfce(tela.formaEmissao, e.retorno.xMotivoProtocolo);
+    d.maquina = NumeroMaquina;
+    GravaDanfeEnvio(d, digitos);
 }
 
 void GravarDanfeMovimento(TelaNfce& tela, bool mensagens) {
     const QString condicaoEmpresa =
         tela.empresa.trimmed().isEmpty() ? QString() : QStringLiteral(" and empresa=") + Aspas(tela.empresa);
-    const RegistroDanfe r = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
-                                       condicaoEmpresa + QStringLiteral(" and tiponfcnfe='NFC' order by recno limit 1"));
-    QString danfe = r.danfe;
-    if (tela.emitido.carregado && !tela.emitido.chave.isEmpty())
-        danfe = SoNumeros(tela.emitido.chave) + QStringLiteral("-nfe");
-    QString status = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
-    if (status == u"0") status = QStringLiteral("Pendente Autorização");
-    const QString xml = tela.emitido.carregado ? QString::fromUtf8(tela.emitido.xml) : QString::fromUtf8(r.xmlx);
-    const QString valores = QStringLiteral("empresa=") + Aspas(tela.empresa) + QStringLiteral(", cliente=") +
-                            Aspas(tela.clienteBase) + QStringLiteral(", notafiscal=") + Aspas(Nota8(tela.numeroNF)) +
-                            QStringLiteral(", tiponfcnfe='NFC', danfe=") + Aspas(danfe) + QStringLiteral(", xmlx=") +
-                            Aspas(xml) + QStringLiteral(", numero=") + Aspas(tela.numeroDocumento) +
-                            QStringLiteral(", ambiente=") + Aspas(Ambiente(tela)) + QStringLiteral(", maquina=") +
-                            Aspas(NumeroMaquina) + QStringLiteral(", autorizacao=") + Aspas(status);
-    if (r.existe())
-        ExecutaSql(QStringLiteral("update danfe set ") + valores + QStringLiteral(" where recno=") + Aspas(r.recno));
-    else
-        ExecutaSql(QStringLiteral("insert into danfe set ") + valores);
+    DadosDanfe d;
+    d.empresa = tela.empresa;
+    d.cliente = tela.clienteBase;
+    d.tipo = QStringLiteral("NFC");
+    d.notafiscal = Nota8(tela.numeroNF);
+    if (tela.emitido.carregado && !tela.emitido.chave.isEmpty()) d.danfe = SoNumeros(tela.emitido.chave) + QStringLiteral("-nfe");
+    // Without a loaded document the record keeps its own XML.
+    if (tela.emitido.carregado) d.xml = tela.emitido.xml;
+    d.numero = tela.numeroDocumento;
+    d.ambiente = Ambiente(tela);
+    d.maquina = NumeroMaquina;
+    d.autorizacao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
+    if (d.autorizacao == u"0") d.autorizacao = QStringLiteral("Pendente Autorização");
+    GravaDanfeMovimento(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
                                condicaoEmpresa + QStringLiteral(" and tiponfcnfe='NFC' order by recno limit 1"));
 }
@@ -137,31 +124,18 @@ void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& e
     QFile f(JuntaCaminho(PastaPrograma(), PastaNfeBackup(), arquivo));
     if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray xml = f.readAll();
-    QString status = QStringLiteral("Pendente Autorização"), ambiente;
-    for (const QByteArray& linhaBruta : xml.split('\n')) {
-        const QString linha = QString::fromUtf8(linhaBruta).toLower();
-        const qsizetype c = linha.indexOf(u"cstat");
-        if (c >= 0) {
-            const QString codigo = linha.mid(c + 6, 3);
-            if (codigo == u"100" || codigo == u"150") status = QStringLiteral("Autorizado");
-            else if (codigo == u"101" || codigo == u"151") status = QStringLiteral("Cancelada");
-            else if (codigo == u"102") status = QStringLiteral("Inutilizada");
-            else if (codigo == u"110" || codigo == u"205") status = QStringLiteral("Denegada");
-            else status = QStringLiteral("Pendente Autorização");
-        }
-        const qsizetype a = linha.indexOf(u"tpamb");
-        if (a >= 0) {
-            const QString amb = linha.mid(a + 6, 1);
-            if (amb == u"1") ambiente = QStringLiteral("Produção");
-            else if (amb == u"2") ambiente = QStringLiteral("Homologação");
-        }
-    }
     const QString danfe = arquivo.left(arquivo.indexOf(QStringLiteral(".xml"), 0, Qt::CaseInsensitive));
-    ExecutaSql(QStringLiteral("insert into danfe (empresa,cliente,notafiscal,danfe,tiponfcnfe,xmlx,numero,ambiente,"
-                              "autorizacao,maquina) values (") +
-               Aspas(empresa) + u',' + Aspas(cliente) + u',' + Aspas(Nota8(numeroNota)) + u',' + Aspas(danfe) +
-               QStringLiteral(",'NFC',") + Aspas(QString::fromUtf8(xml)) + u',' + Aspas(numero) + u',' + Aspas(ambiente) +
-               u',' + Aspas(status) + u',' + Aspas(maquina) + u')');
+    DadosDanfe d;
+    StatusDoArquivo(xml, true, d.autorizacao, d.ambiente);
+    d.empresa = empresa;
+    d.cliente = cliente;
+    d.tipo = QStringLiteral("NFC");
+    d.notafiscal = Nota8(numeroNota);
+    d.danfe = danfe;
+    d.xml = xml;
+    d.numero = numero;
+    d.maquina = maquina;
+    InsereDanfe(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
                                QStringLiteral(" and tiponfcnfe='NFC' order by recno desc limit 1"));
 }

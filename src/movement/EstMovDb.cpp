@@ -91,6 +91,7 @@ TEstoqueArq::TEstoqueArq()
     ItemJaLancado = ConfigAtiva(QStringLiteral("movimentoitemjalancado"));
     LancarKitProducao = ConfigAtiva(QStringLiteral("lancarvendakitproducao"));
     IncluirFornecedorVenda = ConfigAtiva(QStringLiteral("incluirfornecedorvenda"));
+    CompraCalculaVenda = ConfigAtiva(QStringLiteral("compracalculavenda"));
     MetodoIcmsSubstituicao = ConfigAtiva(QStringLiteral("metodocalculoicmssubstituicao"));
     ligaEventos();
     LigaRegrasLinha(*this);

@@ -86,6 +86,8 @@ public:
 
     // Options read at creation.
     bool ExibirMargemAbaixo = false, ItemJaLancado = false, LancarKitProducao = false, IncluirFornecedorVenda = false;
+    // A purchase line's save applies the price formulas to its products.
+    bool CompraCalculaVenda = false;
 
     // --- header events ---------------------------------------------------------
     void VendaAfterInsert();

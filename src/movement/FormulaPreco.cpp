@@ -68,6 +68,11 @@ double AvaliaFormulaPreco(const QString& expressao) {
     return codigo == 0 ? Arredonda2(v) : 0;
 }
 
+bool FormulaPrecoConfigurada() {
+    return !ConfigGlobal.FormulaCalculo.trimmed().isEmpty() || !ConfigGlobal.FormulaCalculoPro.trimmed().isEmpty() ||
+           !ConfigGlobal.FormulaCalculoProRev.trimmed().isEmpty();
+}
+
 bool CalcularPrecoMovimento(const QString& tabelaDetalhe, const QString& empresa, const QString& numero) {
     const QString formula = ConfigGlobal.FormulaCalculo.trimmed();
     const QString promocao = ConfigGlobal.FormulaCalculoPro.trimmed();

@@ -22,6 +22,9 @@ ExpressoesPreco SeparaFormulaPreco(const QString& formulaPreenchida);
 // evaluated.
 double AvaliaFormulaPreco(const QString& expressao);
 
+// Whether any of the three formulas is configured.
+bool FormulaPrecoConfigurada();
+
 // Applies the three configured formulas to every product of the movement's
 // lines (table `tabelaDetalhe`).  False, writing nothing, when no formula is
 // configured at all.

@@ -1,7 +1,9 @@
-// The field rules of a movement line: unit, discounts, surcharge, import
-// value, IPI, seller and commission.
+// The field rules of a movement line (unit, discounts, surcharge, import
+// value, IPI, seller and commission) and its calculated columns.
 
 #include "movement/EstMovDb.h"
+#include "movement/ConsignacaoMovimento.h"
+#include "movement/ImpostosItens.h"
 #include "movement/CamposConsulta.h"
 #include "movement/RegrasLinha.h"
 #include "movement/RegrasPreco.h"
@@ -17,6 +19,8 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
+
+#include <QLocale>
 
 using campos::N;
 using campos::T;
@@ -283,4 +287,99 @@ void LigaCamposLinha(TEstoqueArq& arq, Consulta& linha) {
         linha.setAoValidar(QStringLiteral("altura"), [&arq](Campo c) { OsDetALTURAValidate(arq, c); });
     else
         linha.setAoValidar(QStringLiteral("lucropresumido"), [&arq](Campo c) { VendaDetLUCROPRESUMIDOValidate(arq, c); });
+}
+
+// ---- calculated columns ------------------------------------------------------------------
+
+namespace {
+
+bool consignacaoOuLocacao(TEstoqueArq& arq) {
+    const QString& nome = arq.tipo().TextoTipo;
+    return nome == QStringLiteral("Venda Consignada") || nome == QStringLiteral("Locação");
+}
+
+QString duasCasas(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
+
+void defineTexto(Consulta& c, QStringView nome, const QString& v) {
+    const Campo f = c.campoSeExiste(nome);
+    if (f.valido()) f.define(v);
+}
+
+// What is still out of a consignment or rental: rebuilt from its returns
+// once per opening of its lines, so that the rows read show it; a
+// document not yet numbered has nothing out.
+void reconstroiRelacao(TEstoqueArq& arq) {
+    if (!consignacaoOuLocacao(arq) || !arq.Venda.ativo() || arq.Venda.vazio()) return;
+    const QString empresa = T(arq.Venda, u"empresa"), numero = T(arq.Venda, u"Numero");
+    if (numero.trimmed().isEmpty()) return;
+    if (arq.tela.CriaRelacaoDevolucaoConsignacao) {
+        arq.tela.CriaRelacaoDevolucaoConsignacao(empresa, numero, QStringLiteral("x"));
+        return;
+    }
+    CriaRelacaoDevolucaoConsignacao(empresa, numero, N(arq.Venda, u"AcrescimoTotal"), N(arq.Venda, u"DescontoTotal"),
+                                    TotalIcmsSt);
+}
+
+}  // namespace
+
+qint64 DiasLocacao(const QDateTime& inicio, const QDateTime& termino) {
+    if (!inicio.isValid() || !termino.isValid()) return -1;
+    const qint64 segundos = inicio.secsTo(termino);
+    if (segundos < 0) return -1;
+    // A rental of part of a day is charged as a day, never as none.
+    return (segundos + 86399) / 86400;
+}
+
+void VendaDetCalcFields(TEstoqueArq& arq, Consulta& linha) {
+    if (consignacaoOuLocacao(arq)) {
+        const double qtde = N(linha, u"Qtde"), atual = N(linha, u"reducaobase");
+        const double preco = N(linha, u"PrecoVenda");
+        define(linha, u"QtdeAtual", atual);
+        define(linha, u"QtdeDev", qtde - atual);
+        define(linha, u"TotalAtual", atual * (preco - preco * N(linha, u"Desconto") / 100));
+        const Campo inicio = linha.campoSeExiste(u"inicioservico"), termino = linha.campoSeExiste(u"terminoservico");
+        if (inicio.valido() && termino.valido() && !inicio.isNull() && !termino.isNull()) {
+            const qint64 dias = DiasLocacao(inicio.comoDataHora(), termino.comoDataHora());
+            if (dias >= 0) linha.campo(u"dias").defineInteiro(dias);
+        }
+    }
+    if (arq.tipo().TipoMovimento == QLatin1String("2") && arq.ColunaItemVisivel(QStringLiteral("CpPrecoVenda"))) {
+        Consulta p(&rede());
+        double venda = 0;
+        if (AbreSql(p, rede(), QStringLiteral("select precovenda from estoque where codigo=") + Aspas(T(linha, u"codigo")) +
+                                   QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa"))) &&
+            p.ativo() && !p.vazio()) {
+            venda = Arredonda2(N(p, u"precovenda"));
+            defineTexto(linha, u"CpPrecoVenda", duasCasas(venda));
+        }
+        double liquido = 0;
+        if (N(linha, u"PrecoVenda") > 0) {
+            liquido = Arredonda2(N(linha, u"PrecoVenda") - N(linha, u"VlDesconto"));
+            defineTexto(linha, u"CpPrecoLiquido", duasCasas(liquido));
+        }
+        // Without a registered price there is no margin to show (not −100 %).
+        if (liquido > 0 && !T(linha, u"CpPrecoVenda").isEmpty())
+            defineTexto(linha, u"CpMargemLucro", duasCasas((venda / liquido - 1) * 100));
+    }
+}
+
+void OsDetCalcFields(Consulta& linha) {
+    const QString id = T(linha, u"id_fornecedor");
+    if (id.isEmpty()) return;
+    Consulta f(&rede());
+    if (AbreSql(f, rede(), QStringLiteral("select fantasia from fornec where id_fornecedor=") + Aspas(id)) && f.ativo() &&
+        !f.vazio())
+        defineTexto(linha, u"fornecedor", T(f, u"fantasia"));
+}
+
+void LigaCalculadosLinha(TEstoqueArq& arq) {
+    Consulta& vd = arq.VendaDet;
+    for (const char* nome : {"QtdeDev", "QtdeAtual", "TotalAtual"}) vd.adicionaCampoCalculado(QLatin1String(nome), TipoCampo::Real);
+    for (Consulta* l : {&arq.VendaDet, &arq.OsDet}) l->adicionaCampoCalculado(QStringLiteral("dias"), TipoCampo::Inteiro);
+    for (const char* nome : {"CpPrecoVenda", "CpPrecoLiquido", "CpMargemLucro"})
+        vd.adicionaCampoCalculado(QLatin1String(nome), TipoCampo::Texto, 20);
+    vd.setCalculaCampos([&arq](Consulta& l) { VendaDetCalcFields(arq, l); });
+    vd.eventos().antesAbrir = [&arq](Consulta&) { reconstroiRelacao(arq); };
+    arq.OsDet.adicionaCampoCalculado(QStringLiteral("fornecedor"), TipoCampo::Texto, 60);
+    arq.OsDet.setCalculaCampos([](Consulta& l) { OsDetCalcFields(l); });
 }

@@ -22,6 +22,7 @@
 #include "movement/CustoMedio.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
+#include "movement/FormulaPreco.h"
 #include "movement/ImpostosItens.h"
 #include "movement/InclusaoItens.h"
 #include "movement/RotinasMovimento.h"
@@ -364,6 +365,10 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             lote(QStringLiteral("+"), produto);
             AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(delta), tipo, QString());
         }
+        // The sale prices follow the cost just bought, with the line; without
+        // any formula the user is told after the save (AvisosLinhaGravada).
+        if (nome == QLatin1String("Compra") && arq.CompraCalculaVenda && FormulaPrecoConfigurada())
+            CalcularPrecoMovimento(tabela, T(venda, u"empresa"), T(venda, u"Numero"));
     } else if (NomesSaida.contains(nome)) {
         Consulta produto(&rede());
         if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
@@ -435,6 +440,15 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         }
     }
 
+    // A dispatch is done ("OK") once every line has gone out in full: the
+    // list paints it so.  Decided by the server over the lines as they are now.
+    if (nome == QStringLiteral("Expedição"))
+        executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set serie=if(exists(select 1 from ") + tabela +
+                QStringLiteral(" where tipo<>'R' and Numero=") + Aspas(T(linha, u"Numero")) + QStringLiteral(" and (empresa=") +
+                Aspas(T(linha, u"empresa")) + QStringLiteral(" or empresa is null) and coalesce(lucropresumido,0)<qtde),'','OK')"
+                                                 " where recno=") +
+                Aspas(T(venda, u"recno")));
+
     // The raw materials of a kit: inserted with the line and kept in step
     // with its quantity (quantity × per-kit quantity), never once per save.
     if (TipoEm(tipo, TiposSubtraiEstoque()) && arq.LancarKitProducao && !TabelaVazia(QStringLiteral("kitprima"))) {
@@ -501,8 +515,14 @@ void AvisosLinhaGravada(TEstoqueArq& arq, Consulta& linha) {
             ChamaEntrada(janela, QStringLiteral("TGeralValidade"),
                          PedidoEntrada{QStringLiteral("ExecutarValidade"),
                                        QStringList{T(linha, u"Codigo"), T(arq.Venda, u"empresa"), lote, nome}, true, 0, &resposta});
+            if (resposta.toString() == QLatin1String("LT") && arq.tela.SelecionaColuna) arq.tela.SelecionaColuna(QStringLiteral("lote"));
+            if (arq.tela.FocaGradeItens) arq.tela.FocaGradeItens();
         }
     }
+    if (nome == QLatin1String("Compra") && arq.CompraCalculaVenda && !FormulaPrecoConfigurada())
+        Mensagem(UsuarioLogado + QStringLiteral(" essa função só pode ser executada se você definir no cadastro de Estoque a "
+                                                "Fórmula de Calculo Personalizada."),
+                 Atencao_, QStringLiteral("ERRO"), 0, CorVermelha);
     static const QStringList margem{QStringLiteral("Venda"), QStringLiteral("Venda Consignada"), QStringLiteral("Locação"),
                                     QStringLiteral("Orçamento"), QStringLiteral("Pedido Cliente"), QStringLiteral("Desenvolvimento"),
                                     QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão")};
@@ -856,6 +876,7 @@ void VendaDetAfterDelete(TEstoqueArq& arq, Consulta& linha) {
 void LigaRegrasLinha(TEstoqueArq& arq) {
     arq.Estoque.setAoValidar(QStringLiteral("precocusto"), &EstoquePRECOCUSTOValidate);
     arq.Venda.setAoDefinirTexto(QStringLiteral("nomecliente"), &UseF3);
+    LigaCalculadosLinha(arq);
     for (Consulta* linha : {&arq.VendaDet, &arq.OsDet}) {
         LigaCamposLinha(arq, *linha);
         linha->setAoDefinirTexto(QStringLiteral("Qtde"), [&arq](Campo c, const QString& t) { VendaDetQTDESetText(arq, c, t); });

@@ -5,6 +5,7 @@
 // transfer and the header, and the deletion of a line with its reversal.
 #include "platform/db/Consulta.h"
 
+#include <QDateTime>
 #include <QString>
 
 class TEstoqueArq;
@@ -111,3 +112,18 @@ void UseF3(Campo campo, const QString& texto);
 void TotalizaLinha(Consulta& linha);
 // Attaches the field rules above to a line dataset.
 void LigaCamposLinha(TEstoqueArq& arq, Consulta& linha);
+
+// ---- calculated columns of the lines ---------------------------------------------------
+// Declares them on both line datasets and attaches their handlers; the
+// consignment relation of a consignment or rental is rebuilt once each time
+// the lines are opened, before their rows are read.
+void LigaCalculadosLinha(TEstoqueArq& arq);
+// A sale line's row: what is still with the customer and what came back
+// (consignment and rental), the rental days, and on a purchase the aids
+// beside the price (registered sale price, net price, margin).
+void VendaDetCalcFields(TEstoqueArq& arq, Consulta& linha);
+// A service-order line's supplier name.
+void OsDetCalcFields(Consulta& linha);
+// The whole days of a rental from its start to its end; a started day counts
+// as a day.  -1 when either is missing or the end is before the start.
+qint64 DiasLocacao(const QDateTime& inicio, const QDateTime& termino);

@@ -3,6 +3,7 @@
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/Vida.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/NFCe.h"
 #include "movement/RegrasPreco.h"
@@ -20,6 +21,7 @@ void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasClientes();
+    RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
     RegistraTelasFinanceiro();

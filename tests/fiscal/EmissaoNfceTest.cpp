@@ -1,5 +1,6 @@
 #include "fiscal/AmbienteNfce.h"
 #include "fiscal/ReferenciasTransporte.h"
+#include "formularios/RegistroFormularios.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 
@@ -210,6 +211,12 @@ TEST_F(EmissaoNfce, ItensETotaisDoDocumento) {
     ASSERT_EQ(d.pagamentos.size(), 1) << "no receivables: cash for the whole note";
     EXPECT_EQ(d.pagamentos[0].tPag, QStringLiteral("01"));
     EXPECT_EQ(d.pagamentos[0].vPag, Dinheiro::deDouble(110));
+
+    // Line discounts of 1 and 2 on single units add to 3.
+    sql(QStringLiteral("update vendadet set qtde=1, vldesconto=1 where recno=") + l1);
+    sql(QStringLiteral("update vendadet set qtde=1, vldesconto=2 where recno=") + l2);
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d));
+    EXPECT_EQ(d.total.vDesc, Dinheiro::deDouble(3));
 
     tela_.freteSomenteLeitura = true;
     sql(QStringLiteral("update venda set descontototal=5"));
@@ -472,6 +479,138 @@ TEST_F(EmissaoNfce, PendenteEConsultadaNaProximaTentativa) {
     ASSERT_TRUE(EmitirNfce(tela_));
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "nothing sent again";
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+}
+
+}  // namespace nfce_teste
+
+namespace nfce_teste {
+
+// The groups a movement may need beyond goods: a paper note, a producer's
+// note and a coupon cited; a service line (ISSQN and its totals, no ICMS);
+// a line with IPI; a fuel line with its pump reading.  The note sent to the
+// authority carries them and passes the official schema.
+TEST_F(EmissaoNfce, GruposDeReferenciasServicoIpiECombustivelEnviados) {
+    const QString n = tela_.numeroDocumento;
+    sql(QStringLiteral("insert into nfeconhecimento (numero,empresa,tipo,chvacesso,serie,numeronf,modelo,uf,mesemis,cnpj) values "
+                       "('%1','LOJA','Nota Fiscal','','003','000001234','01','BA','05/24','12.345.678/0001-95')").arg(n));
+    sql(QStringLiteral("insert into nfeconhecimento (numero,empresa,tipo,serie,numeronf,modelo,uf,mesemis,inscestadual,cnpj) values "
+                       "('%1','LOJA','Produtor','2','77','04','BA','2406','ISENTO','123.456.789-09')").arg(n));
+    sql(QStringLiteral("insert into nfeconhecimento (numero,empresa,tipo,modelo,numecf,numcoo) values "
+                       "('%1','LOJA','Cupom','2C','001','4521')").arg(n));
+    produto(QStringLiteral("S1"), 200);
+    sql(QStringLiteral("update estoque set ncm='00', codigoservico='1401', codigocnae='9511800', tipoproduto='Serviço' "
+                       "where codigo='S1'"));
+    const QString servico = linha(n, QStringLiteral("venda"), QStringLiteral("S1"), 1, 200);
+    sql(QStringLiteral("update vendadet set iss=5 where recno=") + servico);
+    const QString comIpi = linha(n, QStringLiteral("venda"), QStringLiteral("P1"), 1, 100);
+    sql(QStringLiteral("update vendadet set ipi=10, vlipi=10, ipicst='50' where recno=") + comIpi);
+    produto(QStringLiteral("G1"), 6);
+    sql(QStringLiteral("update estoque set ncm='27101259', codigoanp='320102001' where codigo='G1'"));
+    const QString combustivel = linha(n, QStringLiteral("venda"), QStringLiteral("G1"), 5, 6);
+    sql(QStringLiteral("update vendadet set natureza='5656' where recno=") + combustivel);
+    sql(QStringLiteral("create table if not exists pisanp (recno int not null auto_increment primary key, codigo varchar(22), "
+                       "descricao varchar(200))"));
+    sql(QStringLiteral("insert into pisanp (codigo, descricao) values ('320102001','GASOLINA C COMUM')"));
+    sql(QStringLiteral("create table if not exists moviment (recno int not null auto_increment primary key, empresa varchar(15), "
+                       "numero varchar(20), bomba varchar(10), tanque varchar(10), iniciolitros double, fimlitros double)"));
+    sql(QStringLiteral("create table if not exists bomba (recno int not null auto_increment primary key, nome varchar(10), "
+                       "bombamecanica varchar(10))"));
+    sql(QStringLiteral("insert into moviment (empresa,numero,bomba,tanque,iniciolitros,fimlitros) values "
+                       "('LOJA','%1','3','2',1500.7,1505.9)").arg(n));
+    sql(QStringLiteral("insert into bomba (nome, bombamecanica) values ('3','')"));
+    sql(QStringLiteral("update venda set total=(select sum(total) from vendadet)"));
+    tela_.clienteUf = QStringLiteral("BA");
+
+    ASSERT_TRUE(EmitirNfce(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    QByteArray enviado;
+    for (const auto& r : sefaz_->requisicoes()) {
+        EXPECT_TRUE(r.schemaValido) << r.mensagem.toStdString() << " " << r.errosSchema.join(u'\n').toStdString();
+        if (r.mensagem == u"enviNFe") enviado = r.xml;
+    }
+    ASSERT_FALSE(enviado.isEmpty());
+    const char* trechos[] = {
+        "<refNF><cUF>29</cUF><AAMM>2405</AAMM><CNPJ>12345678000195</CNPJ><mod>01</mod><serie>3</serie><nNF>1234</nNF></refNF>",
+        "<refNFP><cUF>29</cUF><AAMM>2406</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE><mod>04</mod><serie>2</serie><nNF>77</nNF>",
+        "<refECF><mod>2C</mod><nECF>1</nECF><nCOO>4521</nCOO></refECF>",
+        "<ISSQN><vBC>200.00</vBC><vAliq>5.0000</vAliq><vISSQN>10.00</vISSQN><cMunFG>2927408</cMunFG><cListServ>14.01</cListServ>",
+        "<ISSQNtot><vServ>200.00</vServ><vBC>200.00</vBC><vISS>10.00</vISS>",
+        "<IPITrib><CST>50</CST>",
+        "<vIPI>10.00</vIPI>",
+        "<comb><cProdANP>320102001</cProdANP><descANP>GASOLINA C COMUM</descANP><UFCons>BA</UFCons><encerrante><nBico>3</nBico>"
+        "<nBomba>1</nBomba><nTanque>2</nTanque><vEncIni>1500.000</vEncIni><vEncFin>1505.000</vEncFin></encerrante></comb>",
+        "nBico:3 vEncIni:1500 vEncFin:1505",
+    };
+    for (const char* t : trechos) EXPECT_TRUE(enviado.contains(t)) << t << "\n" << enviado.toStdString();
+    // the service item has no ICMS group
+    const qsizetype item = enviado.indexOf("<cProd>S1</cProd>");
+    ASSERT_GE(item, 0);
+    const QByteArray imposto = enviado.mid(item, enviado.indexOf("</det>", item) - item);
+    EXPECT_FALSE(imposto.contains("<ICMS>")) << imposto.toStdString();
+}
+
+}  // namespace nfce_teste
+
+namespace nfce_teste {
+
+// The transport tab's "Transportadora" reaches the carrier register through
+// the form registry.
+TEST_F(EmissaoNfce, TransportadoraAbreOCadastroPeloRegistro) {
+    QStringList pedidos;
+    RegistraFormulario(QStringLiteral("TTabelasAdmin"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarTransportadora"),
+                    [&](QWidget* f, const PedidoEntrada& p) {
+                        pedidos << p.entrada;
+                        delete f;
+                    });
+    AbrirCadastroTransportadoras();
+    LimpaRegistroFormularios();
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("EditarTransportadora")});
+}
+
+}  // namespace nfce_teste
+
+namespace nfce_teste {
+
+// A purchase from abroad with the company's alternative import calculation:
+// each imported line takes its share of the header freight and of the import
+// value (lines of 100 and 100, freight 10, import 40: 5 and 20 each), carries
+// the import tax and one import declaration with its own addition number, and
+// the note's total is the header's.
+TEST_F(EmissaoNfce, CompraDoExteriorComImportacaoAlternativa) {
+    venda(QStringLiteral("CP-00000001/26"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 100);
+    sql(QStringLiteral("update vendadet set tipo='2', total=100, qtde=1, PrecoVenda=100, valorimportacao=7 where numero='%1'")
+            .arg(tela_.numeroDocumento));
+    sql(QStringLiteral("update venda set total=230, frete=10 where numero='%1'").arg(tela_.numeroDocumento));
+    sql(QStringLiteral("update empresa set nfecalcimportacaoalternativo='T'"));
+    tela_.clientePais = QStringLiteral("ARGENTINA");
+    tela_.valorImportacao = QStringLiteral("40");
+    tela_.declaracaoNumero = QStringLiteral("2412345678");
+    tela_.declaracaoData = QStringLiteral("03/11/2026");
+    tela_.declaracaoUf = QStringLiteral("ba");
+    tela_.codigoFabricante = QStringLiteral("FAB9");
+    tela_.numeroNF = QStringLiteral("000007");
+    nfe::Documento d;
+    ASSERT_TRUE(MontaDocumentoNfce(tela_, false, d)) << respostas_.pedidos.value(0).texto.toStdString();
+    ASSERT_EQ(d.itens.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const nfe::Item& it = d.itens[i];
+        EXPECT_EQ(it.vFrete, Dinheiro::deDouble(5));
+        EXPECT_EQ(it.icms.vBC, Dinheiro::deDouble(125)) << "100 + freight 5 + import 20, no ICMS rate";
+        ASSERT_TRUE(it.ii.has_value());
+        EXPECT_EQ(it.ii->vII, Dinheiro::deDouble(7));
+        ASSERT_EQ(it.declaracoes.size(), 1);
+        EXPECT_EQ(it.declaracoes[0].nDI, QStringLiteral("2412345678"));
+        EXPECT_EQ(it.declaracoes[0].dDI, QDate(2026, 11, 3));
+        EXPECT_EQ(it.declaracoes[0].UFDesemb, QStringLiteral("BA"));
+        ASSERT_EQ(it.declaracoes[0].adicoes.size(), 1);
+        EXPECT_EQ(it.declaracoes[0].adicoes[0].nAdicao, i + 1);
+        EXPECT_EQ(it.declaracoes[0].adicoes[0].cFabricante, QStringLiteral("FAB9"));
+    }
+    EXPECT_EQ(d.total.vNF, Dinheiro::deDouble(230)) << "the header's total";
+    EXPECT_EQ(d.total.vFrete, Dinheiro::deDouble(10)) << "the header freight";
+    EXPECT_EQ(d.total.vII, Dinheiro::deDouble(14));
 }
 
 }  // namespace nfce_teste

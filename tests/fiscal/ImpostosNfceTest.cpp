@@ -87,6 +87,59 @@ TEST(ImpostosNfce, SimplesAplicaMargemAntesDaReducao) {
     EXPECT_EQ(r.icms.vICMSST, Rs(22.68));
 }
 
+// An imported line of a purchase from abroad: the import group is written,
+// and with the company's alternative calculation the import value and the
+// header freight spread by the line's share of the total, ICMS computed on
+// the grossed-up base: (100 + 5 + 20 + 1 + 2 + 3) / 82 × 100 = 159,76.
+TEST(ImpostosNfce, ImportacaoAlternativaRateiaEEmbuteOIcms) {
+    const struct {
+        const char* nome;
+        bool alternativa;
+        double mva;
+        double vBC, vICMS, vBCST, vICMSST, frete, despesa;
+    } casos[] = {
+        {"sem a opção", false, 0, 100, 18, 0, 0, 0, 0},
+        {"com a opção", true, 0, 159.76, 28.76, 0, 0, 5, 3},
+        {"com a opção e margem", true, 0.4, 159.76, 28.76, 183.4, 4.252, 5, 3},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        LinhaImpostoNfce l;
+        l.sittrib = QStringLiteral("010");
+        l.tipo = QStringLiteral("2");
+        l.total = Rs(100);
+        l.icms = Tx(18);
+        l.mva = Tx(k.mva);
+        l.valorimportacao = Rs(7);
+        l.despesaaduaneira = Rs(3);
+        l.pisvpis = Rs(1);
+        l.cofvcofins = Rs(2);
+        l.piscst = l.cofcst = QStringLiteral("07");
+        ContextoImpostoNfce c;
+        c.crt = RegimeCrt::Normal;
+        c.tipoMovimento = QStringLiteral("CP");
+        c.estrangeiro = true;
+        c.freteCabecalho = Rs(10);
+        c.importacaoAlternativa = k.alternativa;
+        c.somaTotaisLinhas = Rs(200);
+        c.valorImportacao = Rs(40);
+        const ImpostoItemNfce r = CalculaImpostoItemNfce(l, c);
+        ASSERT_TRUE(r.recusa.isEmpty()) << r.recusa.toStdString();
+        EXPECT_TRUE(r.temImportacao);
+        EXPECT_EQ(r.vII, Rs(7));
+        EXPECT_EQ(r.importacaoAlternativa, k.alternativa);
+        if (k.alternativa) EXPECT_EQ(r.icms.vBC, Rs(k.vBC));
+        else EXPECT_NE(r.icms.vBC, Rs(159.76));
+        if (!k.alternativa) continue;
+        EXPECT_EQ(r.icms.vICMS, Rs(k.vICMS));
+        EXPECT_EQ(r.icms.pICMS, Tx(18));
+        EXPECT_EQ(r.icms.vBCST, Rs(k.vBCST));
+        if (k.mva > 0) EXPECT_EQ(r.icms.vICMSST, Rs(k.vICMSST));
+        EXPECT_EQ(r.freteRateado, Rs(k.frete));
+        EXPECT_EQ(r.despesaAduaneira, Rs(k.despesa));
+    }
+}
+
 TEST(ImpostosNfce, PisECofinsSemCodigoUsamOPadraoOuRecusam) {
     LinhaImpostoNfce l;
     l.sittrib = QStringLiteral("0102");

@@ -302,6 +302,145 @@ TEST_F(RegrasLinhaTeste, DescriptionsAndObservationsAreStoredExactly) {
     EXPECT_EQ(valor(QStringLiteral("select concat(descricao,'|',detalhada) from vendadet")), texto + u'|' + texto);
 }
 
+TEST_F(RegrasLinhaTeste, AConsignmentLineShowsWhatIsStillOutAndARentalItsDays) {
+    documento(u"Venda Consignada", QStringLiteral("VC-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,desconto,total) "
+                       "values ('LOJA','VC-1','a3','P1','A',10,10,10,90)"));
+    sql(QStringLiteral("insert into venda (empresa,numero,maquina,tipo,placa) values ('LOJA','CD-1','a3','B','VC-1')"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,total) "
+                       "values ('LOJA','CD-1','a3','P1','B',4,9,36)"));
+    // The relation is rebuilt as the lines open: the rows read show the return.
+    abreLinhas();
+    EXPECT_DOUBLE_EQ(linhas().campo(u"QtdeAtual").comoReal(), 6);
+    EXPECT_DOUBLE_EQ(linhas().campo(u"QtdeDev").comoReal(), 4);
+    EXPECT_DOUBLE_EQ(linhas().campo(u"TotalAtual").comoReal(), 54);
+    EXPECT_TRUE(linhas().campo(u"dias").isNull());
+
+    documento(u"Locação", QStringLiteral("LC-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,total,unidade,"
+                       "inicioservico,terminoservico) values ('LOJA','LC-1','a3','P1','L',1,10,30,'UN',"
+                       "'2026-03-01 00:00','2026-03-04 00:00')"));
+    abreLinhas();
+    EXPECT_EQ(linhas().campo(u"dias").comoInteiro(), 3);
+    // The line total counts the days.
+    linhas().edita();
+    ASSERT_TRUE(quantidade(QStringLiteral("2")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"Total").comoReal(), 60);
+    linhas().cancela();
+
+    struct Caso { const char* inicio; const char* termino; qint64 dias; };
+    const Caso casos[] = {
+        {"2026-03-01T00:00", "2026-03-04T00:00", 3},
+        {"2026-03-01T08:00", "2026-03-01T20:00", 1},   // half a day is charged as a day, not as none
+        {"2026-03-01T00:00", "2026-03-02T06:00", 2},
+        {"2026-03-01T00:00", "2026-03-01T00:00", 0},
+        {"2026-03-04T00:00", "2026-03-01T00:00", -1},  // an end before the start gives no days
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(DiasLocacao(QDateTime::fromString(QLatin1String(c.inicio), Qt::ISODate),
+                              QDateTime::fromString(QLatin1String(c.termino), Qt::ISODate)),
+                  c.dias)
+            << c.inicio << " " << c.termino;
+}
+
+TEST_F(RegrasLinhaTeste, APurchaseLineShowsTheRegisteredPriceTheNetPriceAndTheMargin) {
+    sql(QStringLiteral("update estoque set precovenda=15 where codigo='P1'"));
+    documento(u"Compra", QStringLiteral("CP-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,precovenda,vldesconto) values "
+                       "('LOJA','CP-1','a3','P1','2',1,10,0), ('LOJA','CP-1','a3','XX','2',1,8,0.5)"));
+    const auto auxilios = [&] {
+        return QStringList{linhas().campo(u"CpPrecoVenda").comoTexto(), linhas().campo(u"CpPrecoLiquido").comoTexto(),
+                           linhas().campo(u"CpMargemLucro").comoTexto()}
+            .join(u'|');
+    };
+    abreLinhas();
+    EXPECT_EQ(auxilios(), QStringLiteral("15,00|10,00|50,00"));
+    linhas().proximo();
+    EXPECT_EQ(auxilios(), QStringLiteral("|7,50|")) << "a code without a product has no price and no margin";
+    // Not shown (the user may not see the sale price): nothing is read.
+    arq_->tela.ColunaItemVisivel = [](const QString&) { return false; };
+    abreLinhas();
+    EXPECT_EQ(auxilios(), QStringLiteral("||"));
+}
+
+TEST_F(RegrasLinhaTeste, AServiceOrderLineShowsItsSuppliersName) {
+    sql(QStringLiteral("insert into fornec (fantasia,id_fornecedor) values ('ACME',7)"));
+    documento(u"Orçamento", QStringLiteral("OR-1"));
+    sql(QStringLiteral("insert into osdet (empresa,numero,maquina,codigo,id_fornecedor) values "
+                       "('LOJA','OR-1','a3','P1',7), ('LOJA','OR-1','a3','P1',NULL), ('LOJA','OR-1','a3','P1',99)"));
+    abreLinhas();
+    QStringList nomes;
+    for (linhas().primeiro(); !linhas().eof(); linhas().proximo()) nomes << linhas().campo(u"fornecedor").comoTexto();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("ACME"), QString(), QString()}));
+}
+
+TEST_F(RegrasLinhaTeste, APurchaseLinesSaveAppliesThePriceFormulaWhenTheOptionAsks) {
+    arq_->CompraCalculaVenda = true;
+    sql(QStringLiteral("update estoque set precocusto=4, precovenda=5 where codigo='P1'"));
+    ConfigGlobal.FormulaCalculo = QStringLiteral("V=C*2");
+    documento(u"Compra", QStringLiteral("CP-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',precovenda,precovendaantigo) from estoque where codigo='P1'")),
+              QStringLiteral("8.0000|5.0000"));
+    // Without any formula the line is still saved and the user told why no price changed.
+    ConfigGlobal.FormulaCalculo.clear();
+    sql(QStringLiteral("update estoque set precocusto=6 where codigo='P1'"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("select precovenda from estoque where codigo='P1'")), QStringLiteral("8.0000"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" essa função só pode ser executada se você definir no cadastro de Estoque a "
+                                                          "Fórmula de Calculo Personalizada.")));
+    // A sale never applies it.
+    ConfigGlobal.FormulaCalculo = QStringLiteral("V=C*3");
+    documento(u"Venda", QStringLiteral("VN-9"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select precovenda from estoque where codigo='P1'")), QStringLiteral("8.0000"));
+}
+
+// The reserved quantities are rebuilt from the reservation lines inside the
+// line's unit, so the line just written counts and nothing waits on the
+// product row the unit holds.
+TEST_F(RegrasLinhaTeste, AReservationLineRebuildsTheReservedQuantityWithItself) {
+    documento(u"Reserva", QStringLiteral("RS-1"));
+    sql(QStringLiteral("update venda set pedidofim=date_add(curdate(), interval 3 day)"));
+    const auto reservado = [&] { return valor(QStringLiteral("select reservado from estoque where codigo='P1'")).toDouble(); };
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    grava();
+    EXPECT_DOUBLE_EQ(reservado(), 3);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 97);
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("12"));
+    grava();
+    EXPECT_DOUBLE_EQ(reservado(), 4) << "the rebuild counts lines, a related unit as one";
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 85);
+    abreLinhas();
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("2"));
+    grava();
+    EXPECT_DOUBLE_EQ(reservado(), 3);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 86);
+}
+
+TEST_F(RegrasLinhaTeste, ADispatchIsMarkedDoneOnceEveryLineWentOutInFull) {
+    documento(u"Expedição", QStringLiteral("EX-1"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,qtde,lucropresumido,precovenda,unidade) values "
+                       "('LOJA','EX-1','a3','P1','E',2,2,10,'UN'), ('LOJA','EX-1','a3','P1','R',5,0,10,'UN')"));
+    const auto serie = [&] { return valor(QStringLiteral("select coalesce(serie,'') from venda where numero='EX-1'")); };
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    linhas().campo(u"lucropresumido").defineReal(1);
+    grava();
+    EXPECT_EQ(serie(), QString()) << "a line still partly out";
+    abreLinhas();
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("lucropresumido"), QStringLiteral("1")));
+    linhas().edita();
+    linhas().campo(u"lucropresumido").defineReal(3);
+    grava();
+    EXPECT_EQ(serie(), QStringLiteral("OK")) << "the removed line does not count";
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 100) << "a dispatch moves no stock";
+}
+
 // A save killed between the line's write and its stock update leaves either
 // both or neither: the stock always matches the lines.
 TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {

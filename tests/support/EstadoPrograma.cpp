@@ -111,6 +111,7 @@
     X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
+    X(IdClienteEscolhido) X(IdClipotEscolhido) \
     X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
     X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa) X(VendedorItem)
 
@@ -130,7 +131,7 @@
     X(AlturaPapelImpressora) X(DefaultImpressao) X(ImpressoraNotaFiscal) X(NotaFim) X(TituloNotaA4) X(VidaCliente) \
     X(VidaAnimal) X(ClienteCodigo) X(NomeCliente) X(Contato) X(Telefone) X(AtividadeCliente) X(ClienteVendedor) \
     X(ClienteEmail) X(VendedorEmail) X(ClienteLiberado) X(LimiteRestante) X(ClienteFormaPagamento) X(PrecoCliente) \
-    X(VencimentoFidelidade) X(IdVeterinarioPadrao) X(Produto) X(PrecoEscolhido) X(PrecoVenda) X(FormaPagamento) \
+    X(VencimentoFidelidade) X(ImagemCliente) X(IdVeterinarioPadrao) X(Produto) X(PrecoEscolhido) X(PrecoVenda) X(FormaPagamento) \
     X(EmpresaBaixa) X(EmpresaCaptura) X(Qtde) X(PagamentoLancado) X(LastBuy) X(NumeroDocumento) \
     X(UsuarioLiberadorSenha) X(CamposAntesQtde) X(ListaDireitos) X(ListaConfigLocal) X(ListaConfigRede) \
     X(ListaConfigRedeTotal) X(ListaConfigLocalTotal) X(SenhaBase) X(ConfigBase) X(ConfigBaseLocal) \

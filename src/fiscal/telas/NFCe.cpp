@@ -22,6 +22,7 @@
 #include "platform/ui/BotaoTexto.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
 #include "schema/CarregaConfigLocal.h"
 
@@ -42,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -158,6 +160,7 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
         fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
         atualizaTela();
     });
+    acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
             XmlProgresso->hide();
@@ -318,7 +321,9 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     });
     DbgNFE->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla != Qt::Key_Escape) return false;
-        if (PnFiltro->isVisible())
+        if (PnCancelamento && PnCancelamento->isVisible())
+            CancelamentoSaidaClick();
+        else if (PnFiltro->isVisible())
             FiltroSaidaClick();
         else
             executa([this] { SelecionarSaidaClick(); });
@@ -482,6 +487,96 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     Status->addWidget(StatusTexto, 1);
     raiz->addWidget(Status);
     resize(1180, 640);
+    montaPainelCancelamento();
+}
+
+void TNotaFiscalEletronicaConsumidor::montaPainelCancelamento() {
+    // Floats over the list, outside the layout, like the other entry panels.
+    PnCancelamento = new QFrame(this);
+    PnCancelamento->setObjectName(QStringLiteral("PnCancelamento"));
+    PnCancelamento->setFrameShape(QFrame::Box);
+    PnCancelamento->setAutoFillBackground(true);
+    PnCancelamento->setStyleSheet(QStringLiteral("QFrame#PnCancelamento { background-color: #F0F0F0; border: 2px solid #000080; }"
+                                                 "QPlainTextEdit:focus { background-color: #FFFF80; }"));
+    auto* l = new QVBoxLayout(PnCancelamento);
+    LbCancelamento = new QLabel(QStringLiteral("  Motivo do Cancelamento"), PnCancelamento);
+    LbCancelamento->setObjectName(QStringLiteral("LbCancelamento"));
+    LbCancelamento->setStyleSheet(QStringLiteral("background-color: #000080; color: white; font-weight: bold; padding: 4px;"));
+    l->addWidget(LbCancelamento);
+    EdMotivoCancelamento = new QPlainTextEdit(PnCancelamento);
+    EdMotivoCancelamento->setObjectName(QStringLiteral("EdMotivoCancelamento"));
+    l->addWidget(EdMotivoCancelamento, 1);
+    CkManterNota = new QRadioButton(QStringLiteral("Manter a venda para reemitir Nota Fiscal"), PnCancelamento);
+    CkManterNota->setObjectName(QStringLiteral("CkManterNota"));
+    CkApagarNota = new QRadioButton(QStringLiteral("Não manter a venda"), PnCancelamento);
+    CkApagarNota->setObjectName(QStringLiteral("CkApagarNota"));
+    // Both may be unchecked: the confirmation asks for the choice.
+    grupoCancelamento = new QButtonGroup(PnCancelamento);
+    grupoCancelamento->addButton(CkManterNota);
+    grupoCancelamento->addButton(CkApagarNota);
+    l->addWidget(CkManterNota);
+    l->addWidget(CkApagarNota);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(criaBotao(QStringLiteral("CancelamentoSiga"), QStringLiteral("Executar"), QStringLiteral("Executar"),
+                                &TNotaFiscalEletronicaConsumidor::CancelamentoSigaClick));
+    botoes->addWidget(criaBotao(QStringLiteral("CancelamentoSaida"), QStringLiteral("Saída"), QStringLiteral("Saída"),
+                                &TNotaFiscalEletronicaConsumidor::CancelamentoSaidaClick));
+    l->addLayout(botoes);
+    PnCancelamento->resize(460, 260);
+    PnCancelamento->hide();
+}
+
+QWidget* TNotaFiscalEletronicaConsumidor::painelCancelamento() const { return PnCancelamento; }
+
+void TNotaFiscalEletronicaConsumidor::mostraPainelCancelamento() {
+    EdMotivoCancelamento->clear();
+    grupoCancelamento->setExclusive(false);
+    CkManterNota->setChecked(false);
+    CkApagarNota->setChecked(false);
+    grupoCancelamento->setExclusive(true);
+    MostraPainel(PnCancelamento, EdMotivoCancelamento, width(), height(), true);
+}
+
+void TNotaFiscalEletronicaConsumidor::btnCancNFClick() {
+    nota_.MostrarNotaSelecionada();
+    atualizaTela();
+    nota_.AbreListaMovimento();
+    mostraPainelCancelamento();
+}
+
+void TNotaFiscalEletronicaConsumidor::CancelarNotaMovimento() {
+    // The list alone, sized to the screen, with the panel over it.
+    PnGeral->hide();
+    PnFiltro->hide();
+    resize(PnEscolherNota->width(), PnEscolherNota->height() + 40);
+    if (const QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
+    PnTipo->setText(QStringLiteral("Cancelar"));
+    mostraPainelCancelamento();
+    LbCancelamento->setText(QStringLiteral("Cencelamento - Motivo"));
+    QString erro;
+    nota_.config = fiscal::LerConfiguracao(fiscal::TelaFiscal::Nfce, nota_.r.EdtEmpresa, &erro);
+}
+
+void TNotaFiscalEletronicaConsumidor::CancelamentoSigaClick() {
+    FormProceda->MostrarAvisoProcesso(QString());
+    const bool manter = CkManterNota->isChecked(), apagar = CkApagarNota->isChecked();
+    const QString motivo = EdMotivoCancelamento->toPlainText();
+    switch (fiscal::ConfereCancelamento(manter, apagar, motivo)) {
+    case fiscal::FaltaCancelamento::Escolha: CkManterNota->setFocus(); return;
+    case fiscal::FaltaCancelamento::Motivo: EdMotivoCancelamento->setFocus(); return;
+    case fiscal::FaltaCancelamento::Nada: break;
+    }
+    PnCancelamento->hide();
+    PnTipo->setText(QStringLiteral("Cancelar"));
+    fiscal::CancelarNfce(nota_, manter, apagar, motivo);
+    MostrarRespostaXml(nota_.r.MemoResp);
+    atualizaTela();
+}
+
+void TNotaFiscalEletronicaConsumidor::CancelamentoSaidaClick() {
+    PnCancelamento->hide();
+    if (LbCancelamento->text() == u"Cencelamento - Motivo") close();
 }
 
 // ---- entry ------------------------------------------------------------------------------------
@@ -519,8 +614,7 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     configuracaoLida_ = true;
     // The calculated columns (and the movements' mark) are computed while the list is seen.
     if (nota_.Danfe.ativo()) nota_.Danfe.atualiza();
-    if (acao == u"CANCELA")
-        if (const auto cancela = acoes.value(QStringLiteral("btnCancNF"))) cancela();
+    if (acao == u"CANCELA") CancelarNotaMovimento();
     atualizaTela();
 }
 
@@ -535,6 +629,10 @@ void TNotaFiscalEletronicaConsumidor::closeEvent(QCloseEvent* evento) {
 
 void TNotaFiscalEletronicaConsumidor::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
+        if (PnCancelamento->isVisible()) {
+            CancelamentoSaidaClick();
+            return;
+        }
         if (PnFiltro->isVisible()) {
             FiltroSaidaClick();
             return;

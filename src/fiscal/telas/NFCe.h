@@ -74,6 +74,16 @@ public:
     // "btnCriarEnviar" and the start with "CANCELA" runs "btnCancNF".
     QHash<QString, std::function<void()>> acoes;
     void DanfEnviarComplementarClick();
+    // ---- the cancellation panel ----
+    // The list's cancel button: the selected document's movement, the list on
+    // its records, the panel shown with an empty reason and no choice.
+    void btnCancNFClick();
+    // The start with "CANCELA": the list alone with the panel; leaving the
+    // panel closes the screen.
+    void CancelarNotaMovimento();
+    void CancelamentoSigaClick();
+    void CancelamentoSaidaClick();
+    QWidget* painelCancelamento() const;
     // The purpose the list was opened for (the hidden label PnTipo).
     void DefinePropositoLista(const QString& proposito);
 
@@ -132,6 +142,13 @@ private:
     QPlainTextEdit *MemoResp = nullptr, *XmlResposta = nullptr, *MemoNfe = nullptr, *MemoObservacao = nullptr;
     QHash<QString, QLineEdit*> campos_;   // the screen record's edits by name
     QLabel* LbMovimento = nullptr;
+    QFrame* PnCancelamento = nullptr;
+    QPlainTextEdit* EdMotivoCancelamento = nullptr;
+    QRadioButton *CkManterNota = nullptr, *CkApagarNota = nullptr;
+    QButtonGroup* grupoCancelamento = nullptr;
+    QLabel* LbCancelamento = nullptr;
+    void montaPainelCancelamento();
+    void mostraPainelCancelamento();
     QLabel* PnTipo = nullptr;
     QLabel *LbEmissaoInicio = nullptr, *LbEmissaoFim = nullptr;
     QProgressBar* XmlProgresso = nullptr;

@@ -275,6 +275,9 @@ void TEstoqueSaida::montaTela() {
         {u"BtClientePotencial", u"Cliente Potencial", u"Cliente Potencial", &TEstoqueSaida::BtClientePotencialClick},
         {u"BtExpedicao", u"Expedição", u"Enviar para Expedição", &TEstoqueSaida::BtExpedicaoClick},
         {u"BtSerie", u"Série", u"Número de Série de Produtos Comprados", &TEstoqueSaida::BtSerieClick},
+        {u"BtKit", u"Kit", u"Kit de Produtos", &TEstoqueSaida::BtKitClick},
+        {u"BtValidade", u"Validade", u"Validade de Produtos", &TEstoqueSaida::BtValidadeClick},
+        {u"BtGrade", u"Grade", u"Grade relacionada", &TEstoqueSaida::BtGradeClick},
         {u"CalcularPreco", u"Calcular Preço", u"Calcular Preço de Venda Fórmula Personalizada",
          &TEstoqueSaida::CalcularPrecoClick},
     };
@@ -1493,7 +1496,7 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
         return;
     }
     if (c == u"PRECOVENDA" || c == u"CPPRECOVENDA") {
-        precoDuploClick();
+        precoPorDuploClique(*l);
         return;
     }
     if (l->estado() == EstadoConsulta::Navegacao) l->edita();
@@ -1505,43 +1508,6 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
         l->campo(u"Converte").define(Texto(*l, u"Converte") == u"*" ? QStringLiteral(" ") : QStringLiteral("*"));
     }
     Executa([&] { l->grava(); });
-}
-
-void TEstoqueSaida::precoDuploClick() {
-    Consulta* l = Dados->DetalheAtivo;
-    Consulta& v = Dados->Venda;
-    // A column is closed by its read-only mark or by the grid's grey.
-    auto somenteLeitura = [&](const char16_t* nome) {
-        const Campo f = l->campoSeExiste(QString::fromUtf16(nome));
-        return f.valido() && (OrigemCampo(f) == u"R" || DbgVendaDetalhe->colunaCinza(DbgVendaDetalhe->colunaDoCampo(f.nome())));
-    };
-    const QString empresa = Texto(*l, u"empresa"), codigo = Texto(*l, u"codigo");
-    if (Texto(v, u"tipo") == u"2") {
-        // A purchase: the product's own price editor, then the line as it is now.
-        if (somenteLeitura(u"CpPrecoVenda")) {
-            Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar preço de venda !!!"), QStringLiteral("Atenção !!!"),
-                     QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
-            return;
-        }
-        const QString recno = Texto(*l, u"recno");
-        chamaProvisorio(QStringLiteral("TEstoqueAlterarPreco"), QStringLiteral("Executar"), {empresa, codigo}, true);
-        l->atualiza();
-        l->localiza(QStringLiteral("recno"), recno);
-        return;
-    }
-    if (somenteLeitura(u"precovenda") || !tipo().PodeAlterarValor) {
-        Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar o preço !!!"), QStringLiteral("Atenção !!!"),
-                 QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
-        return;
-    }
-    if (l->estado() == EstadoConsulta::Navegacao) l->edita();
-    const QString produto = ValorSql(QStringLiteral("select recno from estoque where codigo=") + Aspas(codigo) +
-                                     QStringLiteral(" and empresa=") + Aspas(empresa));
-    if (produto.isEmpty()) return;
-    FormProceda->PrecoEscolhido.clear();
-    EscolherPreco(produto, QString());
-    const double escolhido = TextoParaFloat(FormProceda->PrecoEscolhido);
-    if (escolhido > 0) l->campo(u"PrecoVenda").defineReal(escolhido);
 }
 
 void TEstoqueSaida::BtSerieClick() {
@@ -1556,6 +1522,94 @@ void TEstoqueSaida::BtSerieClick() {
                     true);
     DbgVenda->setFocus();
     DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::precoPorDuploClique(Consulta& l) {
+    if (Texto(Dados->Venda, u"tipo") == u"2") {
+        // The registered sale price is shown on a purchase only with its right.
+        if (!Dados->ColunaItemVisivel(QStringLiteral("CpPrecoVenda"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar preço de venda !!!"), QStringLiteral("Atenção"),
+                     QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+            return;
+        }
+        const QString recno = Texto(l, u"recno");
+        chamaProvisorio(QStringLiteral("TEstoqueAlterarPreco"), QStringLiteral("Executar"),
+                        {Texto(l, u"empresa"), Texto(l, u"codigo")}, true);
+        l.atualiza();
+        l.localiza(QStringLiteral("recno"), recno);
+        return;
+    }
+    if (!tipo().PodeAlterarValor || DbgVendaDetalhe->colunaCinza(DbgVendaDetalhe->colunaDoCampo(QStringLiteral("precovenda")))) {
+        Mensagem(UsuarioLogado + QStringLiteral(" você não tem direito a alterar o preço !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, CorVermelha, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    if (l.estado() == EstadoConsulta::Navegacao) l.edita();
+    Consulta p(&FormProceda->ZelvarRede);
+    if (AbreExistencia(p, FormProceda->ZelvarRede,
+                       QStringLiteral("select recno from estoque where Codigo=") + Aspas(Texto(l, u"codigo")) +
+                           QStringLiteral(" and Empresa=") + Aspas(Texto(l, u"empresa"))) != Existencia::Sim)
+        return;
+    FormProceda->PrecoEscolhido.clear();
+    EscolherPreco(Texto(p, u"recno"), QString());
+    const double preco = TextoParaFloat(FormProceda->PrecoEscolhido);
+    if (preco > 0) l.campo(u"PrecoVenda").defineReal(preco);
+}
+
+void TEstoqueSaida::BtKitClick() {
+    CursorEspera cursor;
+    Consulta& v = Dados->Venda;
+    const QString recno = Texto(v, u"recno");
+    QVariant postado;
+    chamaProvisorio(QStringLiteral("TKitTmpForm"), QStringLiteral("MontarKit"),
+                    {Texto(v, u"empresa"), Texto(v, u"Numero"), QString(), Texto(v, u"maquina"), Texto(v, u"tipo")}, true,
+                    &postado);
+    if (postado.toBool() && !recno.isEmpty()) {
+        Dados->TotalizaMovimento(recno);
+        v.atualiza();
+        v.localiza(QStringLiteral("recno"), recno);
+        MontaDetalhe(tipo().OrdemDetalhe);
+    }
+    if (PnFiltro) PnFiltro->hide();
+}
+
+void TEstoqueSaida::BtValidadeClick() {
+    Consulta& l = *Dados->DetalheAtivo;
+    QVariant resposta;
+    chamaProvisorio(QStringLiteral("TGeralValidade"), QStringLiteral("ExecutarValidade"),
+                    {Texto(l, u"Codigo"), Texto(Dados->Venda, u"empresa"), Texto(l, u"Lote"), CbTipo->currentText()}, true,
+                    &resposta);
+    if (resposta.toString() == u"LT") DbgVendaDetalhe->selecionaColuna(QStringLiteral("lote"));
+    DbgVendaDetalhe->setFocus();
+}
+
+void TEstoqueSaida::BtGradeClick() {
+    Consulta& l = *Dados->DetalheAtivo;
+    if (!l.ativo() || l.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" arquivo vazio !!!"), QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0,
+                 CorAmarela, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    if (l.estado() != EstadoConsulta::Navegacao) {
+        Executa([&] { l.grava(); });
+        return;
+    }
+    Consulta g(&FormProceda->ZelvarRede);
+    if (AbreExistencia(g, FormProceda->ZelvarRede,
+                       QStringLiteral("select recno from grademovimento where empresa=") + Aspas(Texto(l, u"empresa")) +
+                           QStringLiteral(" and numero=") + Aspas(Texto(l, u"numero")) + QStringLiteral(" and codigo=") +
+                           Aspas(Texto(l, u"codigo")) + QStringLiteral(" limit 1")) != Existencia::Sim) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não existe movimentação de grade relacionado a esse registro !!!"),
+                 QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, CorAmarela, 0, 0, DbgVendaDetalhe);
+        return;
+    }
+    // The distribution window takes the line as the line's save hands it over;
+    // the mode says it was opened from the product table's button.
+    QVariant resposta;
+    chamaProvisorio(QStringLiteral("TGradeLancamento"), QStringLiteral("AbrirCamposGrade"),
+                    {Texto(l, u"recno"), Texto(l, u"codigo"), Texto(l, u"empresa"), Texto(l, u"numero"), Texto(l, u"qtde"),
+                     Texto(l, u"tipo"), QStringLiteral("estoque")},
+                    true, &resposta);
 }
 
 void TEstoqueSaida::VerProdutosClick() {

@@ -107,14 +107,20 @@ public:
     // The key-down commands of the screen (shortcuts, arrow guards, look-ups);
     // true when the key was used up.
     bool AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers modificadores);
-    // The double click of the grids: a look-up column acts as F3; another
-    // line column marks the line for a conversion (or cancels the whole
-    // quantity of a supplier order).
+    // The double click of the grids: a look-up column acts as F3; a line's
+    // price opens the price editor or chooser; another line column marks the
+    // line for a conversion (or cancels the whole quantity of a supplier order).
     void DuploClick(QObject* origem);
     // The product list, its chosen product written into the pending line.
     void VerProdutosClick();
     // The serial numbers of the current line (the serial form, through the registry).
     void BtSerieClick();
+    // The kit chooser: its components posted as lines of the movement.
+    void BtKitClick();
+    // The lot and expiry of the current line.
+    void BtValidadeClick();
+    // The size/colour distribution of the current line.
+    void BtGradeClick();
     // F3 on a consignment return's code: the items still out.
     void PesquisaDevolucaoConsignacao();
     // F11/F12 in the discount: the profit margins of the lines' products.
@@ -188,6 +194,9 @@ private:
     void formataGrade(GradeDados* grade, const QMap<QString, ColunaLayout>& colunas, const QStringList& ordem);
     void atualizaLegenda();
     void mostraPercentual();
+    // The double click on a line's price: the product's price editor on a
+    // purchase, the price chooser on the other kinds.
+    void precoPorDuploClique(Consulta& linha);
     void chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
                          QVariant* resposta = nullptr);
     bool temReceber() const;
@@ -209,9 +218,6 @@ private:
     // Enter on the header and the item grid: true when the screen moved the cursor.
     bool enterCabecalho();
     bool enterItens();
-    // The double click on a line's sale price: the price chooser, or on a
-    // purchase the product's price editor.
-    void precoDuploClick();
     // The status picture of a listed movement's invoice number (read once per list).
     FiguraNota figuraNota(const QString& empresa, const QString& numero, const QString& nf, const QString& tiponota) const;
 

@@ -82,6 +82,26 @@ void EscreveEndereco(const Escritor& e, const Endereco& end, bool emitente) {
     e.opc("cPais", end.cPais).opc("xPais", end.xPais).opc("fone", end.fone);
 }
 
+void EscreveReferencia(const Escritor& ref, const Referencia& r) {
+    if (!r.refNFe.isEmpty()) {
+        ref.sempre("refNFe", r.refNFe);
+    } else if (r.refNF) {
+        const ReferenciaNotaPapel& n = *r.refNF;
+        ref.filho("refNF").num("cUF", n.cUF).sempre("AAMM", n.AAMM).sempre("CNPJ", n.CNPJ).sempre("mod", n.mod)
+            .num("serie", n.serie).num("nNF", n.nNF);
+    } else if (r.refNFP) {
+        const ReferenciaProdutor& n = *r.refNFP;
+        Escritor g = ref.filho("refNFP");
+        g.num("cUF", n.cUF).sempre("AAMM", n.AAMM);
+        if (!n.CNPJ.isEmpty()) g.sempre("CNPJ", n.CNPJ); else g.sempre("CPF", n.CPF);
+        g.sempre("IE", n.IE).sempre("mod", n.mod).num("serie", n.serie).num("nNF", n.nNF);
+    } else if (!r.refCTe.isEmpty()) {
+        ref.sempre("refCTe", r.refCTe);
+    } else if (r.refECF) {
+        ref.filho("refECF").sempre("mod", r.refECF->mod).num("nECF", r.refECF->nECF).num("nCOO", r.refECF->nCOO);
+    }
+}
+
 void EscreveIde(const Escritor& ide, const Identificacao& i, const QString& chave) {
     ide.num("cUF", i.cUF).sempre("cNF", QString::number(i.cNF).rightJustified(8, u'0')).sempre("natOp", i.natOp)
         .num("mod", i.mod).num("serie", i.serie).num("nNF", i.nNF).sempre("dhEmi", DataHoraXml(i.dhEmi));
@@ -92,7 +112,7 @@ void EscreveIde(const Escritor& ide, const Identificacao& i, const QString& chav
     if (i.indIntermed) ide.num("indIntermed", *i.indIntermed);
     ide.num("procEmi", i.procEmi).sempre("verProc", i.verProc);
     if (i.dhCont.isValid()) ide.sempre("dhCont", DataHoraXml(i.dhCont)).sempre("xJust", i.xJust);
-    for (const Referencia& r : i.referencias) ide.filho("NFref").sempre("refNFe", r.refNFe);
+    for (const Referencia& r : i.referencias) EscreveReferencia(ide.filho("NFref"), r);
 }
 
 // The elements each ICMS group has, in the layout's order.
@@ -145,6 +165,55 @@ void EscreveContribuicao(const Escritor& imposto, const char* nome, const Contri
     g.din("vBC", c.vBC).pct(("p" + n).constData(), c.aliquota).din(("v" + n).constData(), c.valor);
 }
 
+void EscreveIpi(const Escritor& imposto, const Ipi& ipi) {
+    Escritor g = imposto.filho("IPI");
+    g.sempre("cEnq", ipi.cEnq);
+    if (ipi.tributado())
+        g.filho("IPITrib").sempre("CST", ipi.CST).din("vBC", ipi.vBC).pct("pIPI", ipi.pIPI).din("vIPI", ipi.vIPI);
+    else
+        g.filho("IPINT").sempre("CST", ipi.CST);
+}
+
+QString CodigoListaServico(const QString& codigo) {
+    const QString c = codigo.trimmed();
+    if (c.contains(u'.') || c.size() != 4) return c;
+    return c.left(2) + u'.' + c.mid(2);
+}
+
+void EscreveIssqn(const Escritor& imposto, const Issqn& s) {
+    Escritor g = imposto.filho("ISSQN");
+    g.din("vBC", s.vBC).pct("vAliq", s.vAliq).din("vISSQN", s.vISSQN).sempre("cMunFG", s.cMunFG)
+        .sempre("cListServ", CodigoListaServico(s.cListServ)).dinOpc("vDeducao", s.vDeducao).dinOpc("vOutro", s.vOutro)
+        .dinOpc("vDescIncond", s.vDescIncond).dinOpc("vDescCond", s.vDescCond).dinOpc("vISSRet", s.vISSRet)
+        .num("indISS", s.indISS).opc("cServico", s.cServico).opc("cMun", s.cMun).opc("cPais", s.cPais)
+        .opc("nProcesso", s.nProcesso).num("indIncentivo", s.indIncentivo);
+}
+
+void EscreveDeclaracao(const Escritor& prod, const DeclaracaoImportacao& di) {
+    Escritor g = prod.filho("DI");
+    g.sempre("nDI", di.nDI).sempre("dDI", di.dDI.toString(QStringLiteral("yyyy-MM-dd"))).sempre("xLocDesemb", di.xLocDesemb)
+        .sempre("UFDesemb", di.UFDesemb).sempre("dDesemb", di.dDesemb.toString(QStringLiteral("yyyy-MM-dd")))
+        .num("tpViaTransp", di.tpViaTransp).num("tpIntermedio", di.tpIntermedio).sempre("cExportador", di.cExportador);
+    for (const AdicaoImportacao& a : di.adicoes) {
+        Escritor adi = g.filho("adi");
+        if (a.nAdicao) adi.num("nAdicao", *a.nAdicao);
+        adi.num("nSeqAdic", a.nSeqAdic).sempre("cFabricante", a.cFabricante).dinOpc("vDescDI", a.vDescDI);
+    }
+}
+
+void EscreveCombustivel(const Escritor& prod, const Combustivel& c) {
+    Escritor g = prod.filho("comb");
+    g.sempre("cProdANP", QString::number(c.cProdANP).rightJustified(9, u'0')).sempre("descANP", c.descANP)
+        .sempre("UFCons", c.UFCons);
+    if (c.encerrante) {
+        const Encerrante& e = *c.encerrante;
+        Escritor enc = g.filho("encerrante");
+        enc.num("nBico", e.nBico);
+        if (e.nBomba) enc.num("nBomba", *e.nBomba);
+        enc.num("nTanque", e.nTanque).sempre("vEncIni", DecimalXml(e.vEncIni, 3)).sempre("vEncFin", DecimalXml(e.vEncFin, 3));
+    }
+}
+
 void EscreveItem(const Escritor& det, const Item& it) {
     Escritor prod = det.filho("prod");
     prod.sempre("cProd", it.cProd).sempre("cEAN", it.cEAN).sempre("xProd", it.xProd).sempre("NCM", it.NCM)
@@ -154,10 +223,23 @@ void EscreveItem(const Escritor& det, const Item& it) {
         .sempre("qTrib", DecimalVariavel(it.qTrib == Decimal10() ? it.qCom : it.qTrib, 0, 4))
         .sempre("vUnTrib", DecimalVariavel(it.vUnTrib == Decimal10() ? it.vUnCom : it.vUnTrib, 2, 10))
         .dinOpc("vFrete", it.vFrete).dinOpc("vSeg", it.vSeg).dinOpc("vDesc", it.vDesc).dinOpc("vOutro", it.vOutro)
-        .num("indTot", it.indTot).opc("xPed", it.xPed).opc("nItemPed", it.nItemPed);
+        .num("indTot", it.indTot);
+    for (const DeclaracaoImportacao& di : it.declaracoes) EscreveDeclaracao(prod, di);
+    prod.opc("xPed", it.xPed).opc("nItemPed", it.nItemPed);
+    if (it.combustivel) EscreveCombustivel(prod, *it.combustivel);
     Escritor imposto = det.filho("imposto");
     if (it.informaTotTrib) imposto.din("vTotTrib", it.vTotTrib);
-    EscreveIcms(imposto, it.icms);
+    if (it.issqn) {
+        // A service: IPI and ISSQN, no ICMS.
+        if (it.ipi) EscreveIpi(imposto, *it.ipi);
+        EscreveIssqn(imposto, *it.issqn);
+    } else {
+        EscreveIcms(imposto, it.icms);
+        if (it.ipi) EscreveIpi(imposto, *it.ipi);
+        if (it.ii)
+            imposto.filho("II").din("vBC", it.ii->vBC).din("vDespAdu", it.ii->vDespAdu).din("vII", it.ii->vII)
+                .din("vIOF", it.ii->vIOF);
+    }
     EscreveContribuicao(imposto, "PIS", it.pis);
     EscreveContribuicao(imposto, "COFINS", it.cofins);
     det.opc("infAdProd", it.infAdProd);
@@ -171,6 +253,11 @@ void EscreveTotal(const Escritor& total, const Totais& t) {
         .din("vII", t.vII).din("vIPI", t.vIPI).din("vIPIDevol", t.vIPIDevol).din("vPIS", t.vPIS)
         .din("vCOFINS", t.vCOFINS).din("vOutro", t.vOutro).din("vNF", t.vNF);
     if (t.informaTotTrib) g.din("vTotTrib", t.vTotTrib);
+    if (t.servicos) {
+        const TotaisServicos& s = *t.servicos;
+        total.filho("ISSQNtot").dinOpc("vServ", s.vServ).dinOpc("vBC", s.vBC).dinOpc("vISS", s.vISS)
+            .dinOpc("vPIS", s.vPIS).dinOpc("vCOFINS", s.vCOFINS).sempre("dCompet", s.dCompet.toString(QStringLiteral("yyyy-MM-dd")));
+    }
 }
 
 void EscreveTransporte(const Escritor& transp, const Transporte& t) {
@@ -212,6 +299,11 @@ void EscrevePagamentos(const Escritor& pag, const Documento& d) {
 }
 
 }  // namespace
+
+bool Ipi::tributado() const {
+    const QString c = CST.trimmed();
+    return c == u"00" || c == u"49" || c == u"50" || c == u"99";
+}
 
 QString DecimalXml(Dinheiro valor, int casas) { return DecimalEscala(valor.unidades(), Dinheiro::Casas, casas); }
 QString DecimalXml(Decimal10 valor, int casas) { return DecimalEscala(valor.unidades(), Decimal10::Casas, casas); }

@@ -24,8 +24,42 @@ struct Endereco {
     QString fone;
 };
 
-struct Referencia {  // NFref: an NF-e/NFC-e key
+// NFref: a paper note of model 1/1A (refNF).
+struct ReferenciaNotaPapel {
+    int cUF = 0;
+    QString AAMM;               // year and month of emission, "yymm"
+    QString CNPJ;
+    QString mod = QStringLiteral("01");
+    int serie = 0;
+    qint64 nNF = 0;
+};
+
+// NFref: a rural producer's note (refNFP).
+struct ReferenciaProdutor {
+    int cUF = 0;
+    QString AAMM;
+    QString CNPJ, CPF;          // one of them
+    QString IE;                 // or "ISENTO"
+    QString mod = QStringLiteral("04");
+    int serie = 0;
+    qint64 nNF = 0;
+};
+
+// NFref: a fiscal coupon (refECF).
+struct ReferenciaCupom {
+    QString mod = QStringLiteral("2D");  // "2B", "2C" or "2D"
+    int nECF = 0;
+    qint64 nCOO = 0;
+};
+
+// NFref: one of an NF-e/NFC-e key, a CT-e key (refCTe), a paper note, a
+// producer's note or a coupon; the first one set is written.
+struct Referencia {
     QString refNFe;
+    QString refCTe;
+    std::optional<ReferenciaNotaPapel> refNF;
+    std::optional<ReferenciaProdutor> refNFP;
+    std::optional<ReferenciaCupom> refECF;
 };
 
 struct Identificacao {
@@ -96,6 +130,66 @@ struct Contribuicao {
     Decimal10 aliquota;
 };
 
+// IPI of an item: CST 00, 49, 50 or 99 is taxed (IPITrib, by rate), any
+// other code is not taxed (IPINT).
+struct Ipi {
+    QString cEnq = QStringLiteral("999");
+    QString CST = QStringLiteral("99");
+    Dinheiro vBC, vIPI;
+    Decimal10 pIPI;
+    bool tributado() const;
+};
+
+// Import tax of an item (II).
+struct ImpostoImportacao {
+    Dinheiro vBC, vDespAdu, vII, vIOF;
+};
+
+// ISSQN of a service item (written instead of ICMS).
+struct Issqn {
+    Dinheiro vBC, vISSQN;
+    Decimal10 vAliq;
+    QString cMunFG, cListServ;  // cListServ: "01.01" (a code without its dot gets one)
+    Dinheiro vDeducao, vOutro, vDescIncond, vDescCond, vISSRet;
+    int indISS = 1;             // 1 due ... 7 suspended by process
+    QString cServico, cMun, cPais;
+    QString nProcesso;
+    int indIncentivo = 2;       // 1 yes, 2 no
+};
+
+// Import declaration of an item, with its additions.
+struct AdicaoImportacao {
+    std::optional<int> nAdicao;
+    int nSeqAdic = 1;
+    QString cFabricante;
+    Dinheiro vDescDI;           // written only when not zero
+};
+
+struct DeclaracaoImportacao {
+    QString nDI;
+    QDate dDI;
+    QString xLocDesemb, UFDesemb;
+    QDate dDesemb;
+    int tpViaTransp = 1;        // 1 sea ... 13 others
+    int tpIntermedio = 1;       // 1 own account, 2 by order, 3 to order
+    QString cExportador;
+    QVector<AdicaoImportacao> adicoes;
+};
+
+// Fuel of an item (comb) with the pump reading (encerrante).
+struct Encerrante {
+    int nBico = 0;
+    std::optional<int> nBomba;
+    int nTanque = 0;
+    Decimal10 vEncIni, vEncFin;
+};
+
+struct Combustivel {
+    qint64 cProdANP = 0;        // written with 9 digits
+    QString descANP, UFCons;
+    std::optional<Encerrante> encerrante;
+};
+
 struct Item {
     QString cProd, cEAN = QStringLiteral("SEM GTIN"), xProd, NCM, CEST, CFOP, uCom;
     Decimal10 qCom, vUnCom;
@@ -104,18 +198,30 @@ struct Item {
     Decimal10 qTrib, vUnTrib;
     Dinheiro vFrete, vSeg, vDesc, vOutro;
     int indTot = 1;
+    QVector<DeclaracaoImportacao> declaracoes;  // DI
     QString xPed, nItemPed;
+    std::optional<Combustivel> combustivel;
     Dinheiro vTotTrib;
     bool informaTotTrib = false;
-    Icms icms;
+    Icms icms;                          // not written for a service (issqn set)
+    std::optional<Ipi> ipi;
+    std::optional<ImpostoImportacao> ii;
+    std::optional<Issqn> issqn;
     Contribuicao pis, cofins;
     QString infAdProd;
+};
+
+// The services' totals (ISSQNtot).
+struct TotaisServicos {
+    Dinheiro vServ, vBC, vISS, vPIS, vCOFINS;  // written only when not zero
+    QDate dCompet;
 };
 
 struct Totais {  // ICMSTot
     Dinheiro vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet;
     Dinheiro vProd, vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vNF, vTotTrib;
     bool informaTotTrib = false;
+    std::optional<TotaisServicos> servicos;
 };
 
 struct Volume {

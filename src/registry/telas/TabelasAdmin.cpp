@@ -766,6 +766,14 @@ void TTabelasAdmin::EditarOndrelAlerta() {
                  QString());
 }
 
+void TTabelasAdmin::EditarTransportadora() {
+    Geral();
+    Consulta& q = Tabela().TabGen;
+    q.setSql(QStringLiteral("select * from transpor"));
+    DefineTabela(&q, QStringLiteral("Tabela de Transportadora"), QString(), QString(), false, QString(),
+                 QStringLiteral("transpor"));
+}
+
 // ---- registration --------------------------------------------------------------------------------
 
 void RegistraTelasTabelas() {
@@ -791,4 +799,5 @@ void RegistraTelasTabelas() {
     entrada("EditarBordero", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarBordero(); });
     entrada("EditarAgendaHistorico", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarAgendaHistorico(); });
     entrada("EditarOndrelAlerta", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarOndrelAlerta(); });
+    entrada("EditarTransportadora", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarTransportadora(); });
 }

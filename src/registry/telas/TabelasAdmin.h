@@ -57,6 +57,8 @@ public:
     void EditarBordero();
     void EditarAgendaHistorico();
     void EditarOndrelAlerta();
+    // The carriers (`transpor`), for the transport tab of the invoice screens.
+    void EditarTransportadora();
 
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();

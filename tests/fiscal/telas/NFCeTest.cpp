@@ -19,8 +19,11 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTimer>
 #include <QProcess>
@@ -292,4 +295,104 @@ TEST_F(TelaNfce, PeriodLabelsOpenTheCalendarAndTheChosenDatesFilterTheList) {
 
     tela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The cancel button opens the panel on the selected document's movement; the
+// panel refuses a missing choice and a blank reason and stays open; confirmed,
+// a denied note needs no event and the sale becomes the cancelled copy.
+TEST_F(TelaNfce, CancelButtonOpensThePanelAndItsConfirmationCancelsTheSale) {
+    danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), chaveNfce(90) + QStringLiteral("-nfe"), xmlNfce(90),
+          QStringLiteral("Denegada"));
+    auto* tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros({});
+    tela->resize(1180, 640);
+    tela->show();
+    QApplication::processEvents();
+    fiscal::ArgumentosNota a;
+    a.formulario = QStringLiteral("EstoqueSaida");
+    a.empresa = QStringLiteral("LOJA");
+    a.numero = QStringLiteral("VE-000090");
+    a.cliente = QStringLiteral("JOSE");
+    a.ordem = QStringLiteral("codigo");
+    ASSERT_TRUE(tela->MostrarNotaFiscal(a));
+    QWidget* painel = tela->painelCancelamento();
+    auto* motivo = tela->findChild<QPlainTextEdit*>(QStringLiteral("EdMotivoCancelamento"));
+    auto* manter = tela->findChild<QRadioButton*>(QStringLiteral("CkManterNota"));
+    auto* apagar = tela->findChild<QRadioButton*>(QStringLiteral("CkApagarNota"));
+    ASSERT_TRUE(painel && motivo && manter && apagar);
+    EXPECT_FALSE(painel->isVisible());
+
+    motivo->setPlainText(QStringLiteral("resto de outra tentativa"));
+    apagar->setChecked(true);
+    tela->botao(QStringLiteral("btnCancNF"))->click();
+    EXPECT_TRUE(painel->isVisible());
+    EXPECT_TRUE(motivo->toPlainText().isEmpty());
+    EXPECT_FALSE(manter->isChecked() || apagar->isChecked());
+
+    const struct {
+        bool escolhe;
+        const char* motivo;
+        const char* mensagem;
+    } recusas[] = {{false, "cliente desistiu da compra", "Define se a venda deve ser mantida ou não !!!"},
+                   {true, "     ", "Motivo do concelamento não pode ficar em branco !!!"}};
+    for (const auto& k : recusas) {
+        SCOPED_TRACE(k.mensagem);
+        apresentador_.limpa();
+        apagar->setChecked(k.escolhe);
+        motivo->setPlainText(QString::fromLatin1(k.motivo));
+        tela->botao(QStringLiteral("CancelamentoSiga"))->click();
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(k.mensagem)));
+        EXPECT_TRUE(painel->isVisible()) << "the panel stays open with what was typed";
+        EXPECT_EQ(valor(QStringLiteral("select tipo from venda where numero='VE-000090'")), QStringLiteral("1"));
+    }
+
+    apresentador_.limpa();
+    apagar->setChecked(true);
+    motivo->setPlainText(QStringLiteral("cliente desistiu da compra"));
+    apresentador_.responde(QStringLiteral("SIM"));
+    tela->botao(QStringLiteral("CancelamentoSiga"))->click();
+    EXPECT_FALSE(painel->isVisible());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("tem certeza que deseja cancelar a nota fiscal [ 00000090 ]")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Cancelamento de nota fiscal realizada com sucesso !!!")));
+    const QString cv = valor(QStringLiteral("select numero from venda where placa='VE-000090'"));
+    EXPECT_TRUE(cv.startsWith(u"CV")) << cv.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select tipo from venda where numero='%1'").arg(cv)), QStringLiteral("C"));
+    EXPECT_EQ(valor(QStringLiteral("select numero from danfe")), cv);
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Cancelada"));
+    // the list stands on the record, now under the cancelled copy
+    auto* grade = tela->findChild<GradeDados*>(QStringLiteral("DbgNFE"));
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(grade->model()->index(0, grade->colunaDoCampo(QStringLiteral("numero"))).data().toString(), cv);
+    tela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Started to cancel, the screen is the list with the panel; leaving the panel
+// closes it.
+TEST_F(TelaNfce, StartedToCancelShowsThePanelAndLeavingItClosesTheScreen) {
+    danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), chaveNfce(90) + QStringLiteral("-nfe"), xmlNfce(90),
+          QStringLiteral("Autorizado"));
+    QPointer<TNotaFiscalEletronicaConsumidor> tela = new TNotaFiscalEletronicaConsumidor;
+    tela->DefineParametros(parametrosVenda(QStringLiteral("CANCELA")));
+    tela->show();
+    QApplication::processEvents();
+    QWidget* painel = tela->painelCancelamento();
+    ASSERT_TRUE(painel->isVisible());
+    EXPECT_EQ(tela->findChild<QLabel*>(QStringLiteral("LbCancelamento"))->text(), QStringLiteral("Cencelamento - Motivo"));
+    EXPECT_EQ(tela->findChild<QLabel*>(QStringLiteral("PnTipo"))->text(), QStringLiteral("Cancelar"));
+    EXPECT_TRUE(tela->findChild<QPlainTextEdit*>(QStringLiteral("EdMotivoCancelamento"))->hasFocus() || !tela->isActiveWindow());
+    const QString pasta = qEnvironmentVariable("ZV_CAPTURA_TELAS");
+    if (!pasta.isEmpty()) {
+        tela->findChild<QPlainTextEdit*>(QStringLiteral("EdMotivoCancelamento"))
+            ->setPlainText(QStringLiteral("Cliente desistiu da compra no caixa"));
+        tela->findChild<QRadioButton*>(QStringLiteral("CkManterNota"))->setChecked(true);
+        QApplication::processEvents();
+        tela->grab().save(pasta + QStringLiteral("/nfce-cancelamento.png"));
+    }
+    // Esc in the reason leaves the panel, as its exit button does.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tela->findChild<QPlainTextEdit*>(QStringLiteral("EdMotivoCancelamento")), &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tela.isNull());
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Autorizado"));
 }

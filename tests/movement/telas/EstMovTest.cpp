@@ -780,50 +780,92 @@ TEST_F(EstMovTeste, TheConsignmentContractPrintsTheSettingsTextForTheCustomer) {
     EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
 
-// The double click on a line's price: the product's price chooser fills it
-// for a user who may change values, and is refused to one who may not; on a
-// purchase the product's own price editor opens on the line's product.
-TEST_F(EstMovTeste, ADoubleClickOnThePriceOpensTheChooserOrThePurchasesPriceEditor) {
-    const QString recnoProduto = produto(QStringLiteral("1"), 10);
+// The line grid's buttons and the double click on a price reach the product
+// windows through the registry with the current line.
+TEST_F(EstMovTeste, TheLineButtonsAndThePriceDoubleClickReachTheProductWindows) {
     venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
     linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
-    venda(QStringLiteral("CP-00000001/24"), QStringLiteral("2"), 45);
-    linha(QStringLiteral("CP-00000001/24"), QStringLiteral("1"));
-    QStringList escolha;
-    RegistraEntrada(QStringLiteral("TEstoqueEscolherPreco"), QStringLiteral("Executar"), [&](QWidget*, const PedidoEntrada& p) {
-        escolha = p.argumentos;
-        proceda().PrecoEscolhido = QStringLiteral("39,90");
-    });
-    QStringList editor;
-    RegistraEntrada(QStringLiteral("TEstoqueAlterarPreco"), QStringLiteral("Executar"),
-                    [&](QWidget*, const PedidoEntrada& p) { editor = p.argumentos; });
+    sql(QStringLiteral("update vendadet set tipo='1'"));
+    proceda().ListaDireitos << QStringLiteral("vendavalor");
+    sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,precovenda) values ('LOJA','1','P 1',45)"));
     abre();
+    Consulta& v = tela->dados().Venda;
     Consulta& l = tela->dados().VendaDet;
-    auto duplo = [&] {
-        tela->dados().Venda.localiza(QStringLiteral("numero"), tela->dados().Venda.campo(u"numero").comoTexto());
-        tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("precovenda"));
-        apresentador_.limpa();
+    v.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    const QString linhaRecno = valor(QStringLiteral("select recno from vendadet"));
+    QStringList chamadas;
+    // As the screen runs its commands: a refusal that named a control ends the command.
+    const auto executa = [](auto f) {
         try {
-            tela->DuploClick(tela->DbgVendaDetalhe);
+            f();
         } catch (const AbortoSilencioso&) {
         }
     };
-    duplo();
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você não tem direito a alterar o preço !!!")));
-    EXPECT_TRUE(escolha.isEmpty());
-    l.cancela();
+    const auto registra = [&](const char* classe, const char* entrada, QVariant resposta, std::function<void()> efeito = {}) {
+        RegistraFormulario(QLatin1String(classe), [] { return new QWidget; });
+        RegistraEntrada(QLatin1String(classe), QLatin1String(entrada), [=, &chamadas](QWidget* f, const PedidoEntrada& p) {
+            chamadas << QLatin1String(classe) + u'.' + QLatin1String(entrada) + u'(' + p.argumentos.join(QStringLiteral(", ")) + u')';
+            if (p.resposta) *p.resposta = resposta;
+            if (efeito) efeito();
+            delete f;
+        });
+    };
+    // The kit posts one component line: the header total follows it.
+    registra("TKitTmpForm", "MontarKit", true, [this] {
+        sql(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total,tipo) values "
+                           "('LOJA','VN-00000001/24','2','P 2',1,10,10,'1')"));
+    });
+    registra("TGeralValidade", "ExecutarValidade", QStringLiteral("LT"));
+    registra("TGradeLancamento", "AbrirCamposGrade", QStringLiteral("7"));
+    registra("TEstoqueEscolherPreco", "Executar", true, [] { FormProceda->PrecoEscolhido = QStringLiteral("50"); });
+    registra("TEstoqueAlterarPreco", "Executar", 1);
 
-    proceda().ListaDireitos << QStringLiteral("vendavalor");
-    tipo(u"Compra");
-    tipo(u"Venda");
-    duplo();
-    ASSERT_EQ(escolha.value(0), recnoProduto);
-    EXPECT_DOUBLE_EQ(l.campo(u"PrecoVenda").comoReal(), 39.9);
+    tela->BtKitClick();
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")).toDouble(), 55.0);
+    EXPECT_EQ(l.totalRegistros(), 2) << "the lines are read again";
+    l.localiza(QStringLiteral("recno"), linhaRecno);
+    tela->BtValidadeClick();
+    // Without a distribution of the line there is nothing to open; with one it opens.
+    apresentador_.limpa();
+    executa([&] { tela->BtGradeClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" não existe movimentação de grade relacionado a esse registro !!!")));
+    sql(QStringLiteral("insert into grademovimento (empresa,numero,codigo,id_vendadet,qtde) values "
+                       "('LOJA','VN-00000001/24','1',%1,1)").arg(linhaRecno));
+    executa([&] { tela->BtGradeClick(); });
+    // A sale's price: the chooser, its choice becomes the line's price.
+    tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("precovenda"));
+    executa([&] { tela->DuploClick(tela->DbgVendaDetalhe); });
+    EXPECT_DOUBLE_EQ(l.campo(u"PrecoVenda").comoReal(), 50);
     l.cancela();
+    // Without the right to change values the chooser is not offered.
+    tela->dados().tipo().PodeAlterarValor = false;
+    executa([&] { tela->DuploClick(tela->DbgVendaDetalhe); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" você não tem direito a alterar o preço !!!")));
+    tela->dados().tipo().PodeAlterarValor = true;
+    const QString recnoProduto = valor(QStringLiteral("select recno from estoque where codigo='1'"));
+    const QStringList esperadas{
+        QStringLiteral("TKitTmpForm.MontarKit(LOJA, VN-00000001/24, , , 1)"),
+        QStringLiteral("TGeralValidade.ExecutarValidade(1, LOJA, , Venda)"),
+        QStringLiteral("TGradeLancamento.AbrirCamposGrade(%1, 1, LOJA, VN-00000001/24, 1, 1, estoque)").arg(linhaRecno),
+        QStringLiteral("TEstoqueEscolherPreco.Executar(%1, )").arg(recnoProduto),
+    };
+    EXPECT_EQ(chamadas, esperadas);
 
-    tipo(u"Compra");
-    duplo();
-    EXPECT_EQ(editor, (QStringList{QStringLiteral("LOJA"), QStringLiteral("1")}));
+    // A purchase's price: the product's price editor, only for whom sees the sale price.
+    venda(QStringLiteral("CP-00000001/24"), QStringLiteral("2"), 45);
+    linha(QStringLiteral("CP-00000001/24"), QStringLiteral("1"));
+    for (bool direito : {false, true}) {
+        if (direito) proceda().ListaDireitos << QStringLiteral("compraverprecovenda");
+        tipo(u"Venda");
+        tipo(u"Compra");
+        ASSERT_TRUE(v.localiza(QStringLiteral("numero"), QStringLiteral("CP-00000001/24")));
+        chamadas.clear();
+        apresentador_.limpa();
+        tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("precovenda"));
+        executa([&] { tela->DuploClick(tela->DbgVendaDetalhe); });
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral(" você não tem direito a alterar preço de venda !!!")), !direito);
+        EXPECT_EQ(chamadas, direito ? QStringList{QStringLiteral("TEstoqueAlterarPreco.Executar(LOJA, 1)")} : QStringList{});
+    }
     EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -200,3 +201,124 @@ TEST(ValidadorXsd, CompilaOutrosLeiautesEApontaErros) {
 }
 
 }  // namespace
+
+// The optional groups of a note: each case adds one to the fixture's NF-e
+// (or NFC-e) and the result must pass the official schema and carry the
+// elements the group writes, in the layout's order.
+TEST(DocumentoNfe, GruposOpcionaisValidamNoLeiaute) {
+    const QString xsd = Schema("nfe-4.00", "nfe_v4.00.xsd");
+    struct CasoGrupo {
+        const char* nome;
+        int modelo;
+        std::function<void(nfe::Documento&)> preenche;
+        QList<QByteArray> trechos;
+    };
+    const QList<CasoGrupo> casos = {
+        {"nota de papel referenciada", 65,
+         [](nfe::Documento& d) {
+             nfe::Referencia r;
+             r.refNF = nfe::ReferenciaNotaPapel{29, QStringLiteral("2405"), QStringLiteral("12345678000195"), QStringLiteral("01"), 1, 1234};
+             d.ide.referencias.append(r);
+         },
+         {"<NFref><refNF><cUF>29</cUF><AAMM>2405</AAMM><CNPJ>12345678000195</CNPJ><mod>01</mod><serie>1</serie><nNF>1234</nNF></refNF></NFref>"}},
+        {"nota de produtor com CPF", 55,
+         [](nfe::Documento& d) {
+             nfe::Referencia r;
+             nfe::ReferenciaProdutor p;
+             p.cUF = 29;
+             p.AAMM = QStringLiteral("2406");
+             p.CPF = QStringLiteral("12345678909");
+             p.IE = QStringLiteral("ISENTO");
+             p.serie = 2;
+             p.nNF = 77;
+             r.refNFP = p;
+             d.ide.referencias.append(r);
+         },
+         {"<refNFP><cUF>29</cUF><AAMM>2406</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE><mod>04</mod><serie>2</serie><nNF>77</nNF></refNFP>"}},
+        {"cupom e chave na mesma nota", 55,
+         [](nfe::Documento& d) {
+             nfe::Referencia c;
+             c.refECF = nfe::ReferenciaCupom{QStringLiteral("2C"), 1, 4521};
+             d.ide.referencias.append(c);
+             nfe::Referencia k;
+             k.refNFe = nfe::ChaveDocumento(d);
+             d.ide.referencias.append(k);
+         },
+         {"<NFref><refECF><mod>2C</mod><nECF>1</nECF><nCOO>4521</nCOO></refECF></NFref><NFref><refNFe>"}},
+        {"IPI tributado e imposto de importação", 55,
+         [](nfe::Documento& d) {
+             nfe::Ipi ipi;
+             ipi.CST = QStringLiteral("50");
+             ipi.vBC = Dinheiro::deDouble(100);
+             ipi.pIPI = Decimal10::deDouble(10);
+             ipi.vIPI = Dinheiro::deDouble(10);
+             d.itens[0].ipi = ipi;
+             d.itens[0].ii = nfe::ImpostoImportacao{Dinheiro::deDouble(90), Dinheiro::deDouble(3), Dinheiro::deDouble(10), {}};
+         },
+         {"</ICMS><IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>10.0000</pIPI><vIPI>10.00</vIPI></IPITrib></IPI>"
+          "<II><vBC>90.00</vBC><vDespAdu>3.00</vDespAdu><vII>10.00</vII><vIOF>0.00</vIOF></II><PIS>"}},
+        {"IPI não tributado", 55,
+         [](nfe::Documento& d) {
+             nfe::Ipi ipi;
+             ipi.CST = QStringLiteral("53");
+             d.itens[0].ipi = ipi;
+         },
+         {"<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"}},
+        {"serviço com ISSQN e seus totais", 65,
+         [](nfe::Documento& d) {
+             nfe::Issqn s;
+             s.vBC = Dinheiro::deDouble(200);
+             s.vAliq = Decimal10::deDouble(5);
+             s.vISSQN = Dinheiro::deDouble(10);
+             s.cMunFG = s.cMun = QStringLiteral("2927408");
+             s.cListServ = QStringLiteral("1401");
+             s.cServico = QStringLiteral("9511800");
+             s.cPais = QStringLiteral("1058");
+             d.itens[0].issqn = s;
+             d.total.servicos = nfe::TotaisServicos{Dinheiro::deDouble(200), Dinheiro::deDouble(200), Dinheiro::deDouble(10), {}, {},
+                                                    QDate(2026, 12, 12)};
+         },
+         {"<imposto><ISSQN><vBC>200.00</vBC><vAliq>5.0000</vAliq><vISSQN>10.00</vISSQN><cMunFG>2927408</cMunFG>"
+          "<cListServ>14.01</cListServ><indISS>1</indISS><cServico>9511800</cServico><cMun>2927408</cMun><cPais>1058</cPais>"
+          "<indIncentivo>2</indIncentivo></ISSQN><PIS>",
+          "</ICMSTot><ISSQNtot><vServ>200.00</vServ><vBC>200.00</vBC><vISS>10.00</vISS><dCompet>2026-12-12</dCompet></ISSQNtot>"}},
+        {"combustível com encerrante", 65,
+         [](nfe::Documento& d) {
+             nfe::Combustivel c;
+             c.cProdANP = 320102001;
+             c.descANP = QStringLiteral("GASOLINA C COMUM");
+             c.UFCons = QStringLiteral("BA");
+             c.encerrante = nfe::Encerrante{3, 1, 2, Decimal10::deDouble(1500), Decimal10::deDouble(1530)};
+             d.itens[0].combustivel = c;
+         },
+         {"<comb><cProdANP>320102001</cProdANP><descANP>GASOLINA C COMUM</descANP><UFCons>BA</UFCons><encerrante><nBico>3</nBico>"
+          "<nBomba>1</nBomba><nTanque>2</nTanque><vEncIni>1500.000</vEncIni><vEncFin>1530.000</vEncFin></encerrante></comb></prod>"}},
+        {"declaração de importação", 55,
+         [](nfe::Documento& d) {
+             nfe::DeclaracaoImportacao di;
+             di.nDI = QStringLiteral("2412345678");
+             di.dDI = QDate(2026, 11, 3);
+             di.xLocDesemb = QStringLiteral("SALVADOR");
+             di.UFDesemb = QStringLiteral("BA");
+             di.dDesemb = QDate(2026, 11, 5);
+             di.cExportador = QStringLiteral("EXP01");
+             di.adicoes = {nfe::AdicaoImportacao{1, 1, QStringLiteral("FAB9"), Dinheiro::deDouble(2)}};
+             d.itens[0].declaracoes = {di};
+         },
+         {"<indTot>1</indTot><DI><nDI>2412345678</nDI><dDI>2026-11-03</dDI><xLocDesemb>SALVADOR</xLocDesemb><UFDesemb>BA</UFDesemb>"
+          "<dDesemb>2026-11-05</dDesemb><tpViaTransp>1</tpViaTransp><tpIntermedio>1</tpIntermedio><cExportador>EXP01</cExportador>"
+          "<adi><nAdicao>1</nAdicao><nSeqAdic>1</nSeqAdic><cFabricante>FAB9</cFabricante><vDescDI>2.00</vDescDI></adi></DI>"}},
+    };
+    for (const CasoGrupo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nfe::Documento d = DocumentoNfeTeste(c.modelo, PagamentoTeste::Dinheiro, DestinatarioTeste::Cpf, 1);
+        c.preenche(d);
+        if (c.modelo == 65) PreencheQrCodeTeste(d);
+        const QByteArray assinado = Assina(nfe::GeraXmlNfe(d));
+        const ResultadoValidacao v = ValidaXml(assinado, xsd);
+        EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString() << "\n" << assinado.toStdString();
+        for (const QByteArray& t : c.trechos) EXPECT_TRUE(assinado.contains(t)) << t.toStdString() << "\n" << assinado.toStdString();
+        // a service carries no ICMS
+        if (d.itens[0].issqn) EXPECT_FALSE(assinado.contains("<ICMS>"));
+    }
+}

@@ -312,3 +312,21 @@ TEST_F(Janela, ASaveBindsTheTableAgainOnTheSavedRow) {
     EXPECT_EQ(q.campo(u"cidade").comoTexto(), Q("Limeira Velha"));
     EXPECT_EQ(w->windowTitle(), Q(" Tabela de cidade - 4 Registro(s)"));
 }
+
+// The carriers' register the invoice screens' transport tab opens.
+TEST_F(Janela, CarrierOpenerShowsTheCarrierTable) {
+    banco().executa(Q("create table transpor (recno int auto_increment primary key, Nome varchar(60), placa varchar(15), "
+                      "inscricaoestadual varchar(20), endereco varchar(50), municipio varchar(30), uf varchar(2), cnpj varchar(20), "
+                      "uf2 varchar(2), rntc varchar(20))"));
+    banco().executa(Q("insert into transpor (Nome, placa, uf) values ('Rápido Ltda','ABC1234','BA'),('Lento SA','XYZ9876','SP')"));
+    RegistraTelasTabelas();
+    QWidget* form = CriaFormulario(Q("TTabelasAdmin"));
+    ChamaEntrada(form, Q("TTabelasAdmin"), PedidoEntrada{Q("EditarTransportadora"), {}, false});
+    auto* janela = qobject_cast<TTabelasAdmin*>(form);
+    ASSERT_NE(janela, nullptr);
+    EXPECT_FALSE(EhFormularioProvisorio(form));
+    EXPECT_EQ(janela->windowTitle(), Q(" Tabela de Transportadora - 2 Registro(s)"));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_GE(janela->IndexFieldGrid(Q("placa")), 0);
+    form->close();
+}

@@ -1,0 +1,132 @@
+#pragma once
+// TVidaCliente, the customer account desk: the one customer picker of the
+// program.  A caller opens it with VidaMostrar; the user finds a customer by
+// name, legal name, code, CPF, CNPJ, identity or document number, the first
+// Enter shows the customer's open receivables and credit figures, the second
+// runs the credit gate, which hands the customer over through the hand-over
+// fields of FormProceda and closes the desk.  The rules live in
+// customers/ContaCliente.h; this window asks the questions and wires them.
+
+#include "core/Dinheiro.h"
+#include "customers/ContaCliente.h"
+#include "platform/db/Consulta.h"
+
+#include <QSet>
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class GradeDados;
+
+// What VidaMostrar tells its caller, besides the hand-over fields.
+struct ResultadoVida {
+    bool escolhido = false;   // a customer was handed over
+    bool liberado = false;    // the gate released it
+    QString cliente;          // its trade name
+    Dinheiro aberto;          // open balance
+    Dinheiro corrigido;       // with fine and interest
+};
+
+class TVidaCliente : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVidaCliente(QWidget* pai = nullptr);
+    ~TVidaCliente() override;
+
+    // Opens the desk on a customer (may be empty) and shows it modally;
+    // returns when it closes.  `tipo` "P": prospects (clipot).
+    ResultadoVida VidaMostrar(const QString& cliente, const QString& empresa, const QString& reservado1,
+                              const QString& reservado2, const QString& tipo, const QString& modulo);
+    // VidaMostrar without showing the window (its first nine steps).
+    void Prepara(const QString& cliente, const QString& empresa, const QString& reservado1,
+                 const QString& reservado2, const QString& tipo, const QString& modulo);
+    const ResultadoVida& resultado() const { return resultado_; }
+
+    // Search: Enter and typing in a search edit or the customer grid; true
+    // when the key was consumed.
+    bool NomePesquisaClienteKeyPress(QWidget* campo, int tecla, const QString& texto);
+    void ImSigaClick();
+    void DbgClienteDblClick();
+
+    // Gate and buttons.
+    enum class Origem { Nenhuma, RecPag, EdMulta };
+    void SigaClienteClick();
+    void AnalisaCredito(Origem origem);
+    bool AtividadeLiberada();
+    void RejeitadoClick();
+    void SaidaClienteClick();
+    void AcessoCompletoClick();
+
+    // Open receivables.
+    void DbgDebitosDblClick();
+    void SelecionarClick();
+    void EdMultaExit();
+    void EdJurosExit();
+    void CkProjetarClick();
+    QString SomaMarca() const;
+    void PageChange();
+
+    // The rows.
+    Consulta Cliente;
+    Consulta RecPag;
+    Consulta Pago;
+    Consulta Contat;
+
+    // Controls by the names the rules speak of.
+    QLabel *LbFantasia, *LbRazaoSocial, *LbDoc, *LbCodigo, *LbIdentidade, *LbCPF, *LbCnpj;
+    QLineEdit *NomePesquisaCliente, *RazaoSocialCliente, *DocumentoFinanceiro, *CodigoCliente, *IdentidadeCliente,
+        *CpfCliente, *CnpjCliente;
+    QPushButton *SaidaCliente, *ImSiga, *ImSelecionar, *ImRecusado, *ImAcessoCompleto;
+    GradeDados *DbgCliente, *DbgDebitos, *DbgPago, *DbgContato;
+    QTabWidget* Page;
+    QWidget *PgDebitos, *PgPago, *PgContatos;
+    QFrame* PnSaldo;
+    QLabel *LbLimite, *SaldoDisponivel, *Saldo, *SaldoCorrigidoLb, *LbSelecionado, *EdSelecionado;
+    QLineEdit *EdMulta, *EdJuros;
+    QCheckBox* CkProjetar;
+
+    // State.
+    QString TabelaCliente = QStringLiteral("cliente");
+    QString ClientePassado, Empresa, Modulo, Reservado1, Reservado2;
+    bool ModoTelefone = false;
+    bool FocoCpf = false;
+    bool PodeCadastrar = false;
+    QString OperadorBaixa;
+    Vida::FigurasCredito Figuras;
+    Vida::MarcasRecebiveis Marcas;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    void montaTela();
+    void FormResize();
+    void escondeDebitos(const QString& tituloPagina);
+    bool abreClientes(const QString& sql);
+    bool perfilRecusado();
+    Vida::ClienteGate clienteAtual() const;
+    void entregaNovo();
+    void abreCadastro(const QString& nome, const QString& modo);
+    void abreProspecto(const QString& nome);
+    void aposLeitura();
+    void focaPesquisa();
+    void pintaFiguras();
+    bool teclaAlt(int tecla);
+    void defineTaxas(bool manterDigitadas);
+
+    QString multaEntrada_, jurosEntrada_;
+    QSet<QString> projetados_;
+    bool marcando_ = false;
+    bool enterVidaMostrar_ = false;
+    ResultadoVida resultado_;
+    ResultadoVida* destino_ = nullptr;
+    bool fechado_ = false;
+};
+
+void RegistraTelasVida();
