@@ -238,3 +238,33 @@ TEST_F(NotasA5Teste, TheServicesInvoiceDropsTheWithheldTaxesUnderAngola) {
 }
 
 }  // namespace
+
+#include "printing/telas/NotaServico.h"
+
+namespace {
+
+TEST(NotaServico, TheSameDataPrintsTwiceOnOneSheetTheSecondCopy504PixelsLower) {
+    DataHoraAtual = QStringLiteral("12/03/2024 10:15:00");
+    TQxNotaServico n;
+    n.escreve(QStringLiteral("QrFantasia"), QStringLiteral("PADARIA BOM PAO"));
+    n.escreve(QStringLiteral("QrNumero"), QStringLiteral("000451"));
+    n.escreve(QStringLiteral("QrProblema"), QStringLiteral("IMPRESSORA NAO LIGA"));
+    n.escreve(QStringLiteral("QrValor"), QStringLiteral("R$ 150,00"));
+    const auto p = n.relatorio.prepara();
+    ASSERT_EQ(p->total(), 1);
+    const QStringList t = p->textos(1);
+    for (const char* s : {"PADARIA BOM PAO", "000451", "IMPRESSORA NAO LIGA", "R$ 150,00", "12/03/2024 10:15:00"})
+        EXPECT_EQ(t.count(QString::fromUtf8(s)), 2) << s;
+    EXPECT_EQ(t.count(QStringLiteral("Número:")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("Numero:")), 1);
+    for (const char* nome : {"QrFantasia", "QrNumero", "LbAssinaturas", "QrValor"}) {
+        const auto a = p->peca(1, QLatin1String(nome));
+        const auto b = p->peca(1, QLatin1String(nome) + u'1');
+        ASSERT_TRUE(a && b) << nome;
+        EXPECT_NEAR(b->area.top() - a->area.top(), 504, 0.01) << nome;
+        EXPECT_NEAR(b->area.left(), a->area.left(), 0.01) << nome;
+    }
+    DataHoraAtual.clear();
+}
+
+}  // namespace
