@@ -6,6 +6,8 @@
 
 #include "printing/telas/Executores.h"
 
+#include <memory>
+
 class TQxNotaServico : public FormRelatorio {
 public:
     TQxNotaServico();
@@ -13,4 +15,25 @@ public:
     ComponenteRelatorio& c(const QString& nome);
     // Writes the text into a component of both copies ("QrFantasia" and "QrFantasia1").
     void escreve(const QString& nome, const QString& texto);
+};
+
+class Consulta;
+
+// TImpressaoIntervencao, the certificate of a technical intervention on a
+// customer's fiscal printer.  The caller opens `Intervencao` on the
+// intervention's row and writes the company, establishment and equipment
+// blocks; the layout reads the technician's identity document (RG) from
+// the staff register as it is laid out.
+class TImpressaoIntervencao : public FormRelatorio {
+public:
+    TImpressaoIntervencao();
+    ~TImpressaoIntervencao() override;
+
+private:
+    // Declared before the reference that names it: made first.
+    std::unique_ptr<Consulta> intervencao_;
+
+public:
+    Consulta& Intervencao;
+    ComponenteRelatorio& c(const QString& nome);
 };
