@@ -288,6 +288,23 @@ TEST_F(TelaVida, AltTwoOnTheFirstPageDoesNothing) {
     EXPECT_EQ(t->Page->currentIndex(), 1);
 }
 
+TEST_F(TelaVida, CommercialAddressIsSavedByEnterOnTheZipCode) {
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    t->Page->setCurrentWidget(t->PgAssinatura);
+    for (const auto& [campo, texto] : {std::pair{static_cast<QWidget*>(t->DbEnderecoComercial), QStringLiteral("RUA A")},
+                                       std::pair{static_cast<QWidget*>(t->EdCep), QStringLiteral("40000-000")}}) {
+        auto* e = static_cast<QLineEdit*>(campo);
+        e->clear();
+        for (QChar c : texto) tecla(e, 0, QString(c));
+        enter(e);
+    }
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',enderecocomercial,cepcomercial) from cliente where fantasia='JOSE'")),
+              QStringLiteral("RUA A|40000-000"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Gravado informação em Cliente !!!")));
+    EXPECT_EQ(t->Page->currentIndex(), 0);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+}
+
 TEST_F(TelaVida, EscLeavesNoCustomer) {
     TVidaCliente* t = abre(QStringLiteral("JOSE"));
     FormProceda->VidaCliente = QStringLiteral("VELHO");
