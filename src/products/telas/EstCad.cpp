@@ -513,7 +513,7 @@ bool TEstoqueCadastro::Abre() {
     return true;
 }
 
-void TEstoqueCadastro::coloreTitulos() { CorTituloGrade(DbgEstoque, 0, 0, OrdemIndice); }
+void TEstoqueCadastro::coloreTitulos() { CorTituloGrade(DbgEstoque, 0x800000, 0xFFFFFF, OrdemIndice); }
 
 void TEstoqueCadastro::abreLista(const QString& sql) {
     CursorEspera cursor;

@@ -329,7 +329,7 @@ void TListaProdutosCaixa::showEvent(QShowEvent* evento) {
     const int largura = DbgProduto->viewport()->width();
     const int porcento[] = {11, 9, 5, 35, 5, 9};
     for (int i = 0; i < colunas.size() && i < 11; ++i) DbgProduto->setColumnWidth(i, largura * (i < 6 ? porcento[i] : 9) / 100);
-    CorTituloGrade(DbgProduto, 0, 0, indiceTitulo_);
+    CorTituloGrade(DbgProduto, 0x800000, 0xFFFFFF, indiceTitulo_);
     DescricaoProduto->setFocus();
 }
 
@@ -422,7 +422,7 @@ void TListaProdutosCaixa::TituloClick(const QString& campo) {
     abreLista(TrocaOrdem(sqlAtual_, ordem_, campo.toLower()));
     ordem_ = nova;
     indiceTitulo_ = DbgProduto->colunaDoCampo(campo);
-    CorTituloGrade(DbgProduto, 0, 0, indiceTitulo_);
+    CorTituloGrade(DbgProduto, 0x800000, 0xFFFFFF, indiceTitulo_);
 }
 
 void TListaProdutosCaixa::Escolher() {
