@@ -53,12 +53,7 @@ QString CodigoPesquisa(const QString& texto) {
 
 bool BuscaCpfNoEnter(const QString& texto) { return !texto.isEmpty() && texto.at(0).isDigit(); }
 
-bool BuscaCnpjNoEnter(const QString& texto) {
-    const QString inicio = texto.left(4);
-    for (QChar c : inicio)
-        if (!c.isDigit()) return false;
-    return inicio.toLongLong() > 0;
-}
+bool BuscaCnpjNoEnter(const QString& texto) { return TextoParaInteiro(texto.left(4)) > 0; }
 
 QString ColunaCpf(bool modoTelefone) {
     return modoTelefone ? QStringLiteral("FoneResidencial") : QStringLiteral("Cpf");

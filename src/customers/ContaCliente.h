@@ -37,7 +37,7 @@ QString CodigoPesquisa(const QString& texto);
 // (a CPF may begin with 0).
 bool BuscaCpfNoEnter(const QString& texto);
 // Whether Enter in the CNPJ edit looks the text up: its first four
-// characters are a positive number.
+// characters read as a positive number (the mask's point dropped: "11.2").
 bool BuscaCnpjNoEnter(const QString& texto);
 // The CPF and CNPJ search columns: "Cpf"/"Cgc", or the two phones.
 QString ColunaCpf(bool modoTelefone);

@@ -1088,7 +1088,7 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
             con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
         }
-    } else if (servico && Offline(tela)) {
+    } else if (servico && Offline(tela) && !tela.enviandoLote) {
         if (Sim(UsuarioLogado + QStringLiteral(", foi identificado acesso a internet, deseja sair da contingência?"),
                 QStringLiteral("Atenção"))) {
             tela.formaEmissao = 0;

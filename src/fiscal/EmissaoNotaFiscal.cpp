@@ -61,6 +61,7 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.valorImportacao = r.EdtValorImportacao;
     t.observacao = r.MemoObservacao;
     t.formaEmissao = nota.formaEmissao;
+    t.enviandoLote = nota.enviandoLote;
     t.motivoContingencia = nota.config.contingenciaMotivo;
     t.dataHoraContingencia = nota.config.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     t.numeroPedido = nota.config.enviaNumPedido;

@@ -158,6 +158,9 @@ public:
     int formaEmissao = 0;
     // The environment choice: 0 production, 1 homologation.
     int ambiente = 0;
+    // A day's run of notes held in contingency drives the issue: no
+    // contingency question, no offline printout.
+    bool enviandoLote = false;
 
     // ---- loading ---------------------------------------------------------------------
     bool MostrarNotaFiscal(const ArgumentosNota& a);

@@ -46,3 +46,5 @@ struct AlternanciaLinhas {
 // One alternation per form program-wide (TGenerico02 keeps one per listing).
 inline AlternanciaLinhas AlternanciaGenerico01;
 inline AlternanciaLinhas AlternanciaGenerico05;
+// The one alternation of every TImpGenerico01 listing of the run.
+inline AlternanciaLinhas AlternanciaImpGenerico01;

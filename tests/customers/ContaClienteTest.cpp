@@ -28,7 +28,9 @@ TEST(ContaClienteBusca, CodeCpfCnpjAndModuleRules) {
     EXPECT_FALSE(Vida::BuscaCpfNoEnter(QString()));
     EXPECT_TRUE(Vida::BuscaCnpjNoEnter(QStringLiteral("0012.")));
     EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("0000")));
-    EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("12.3")));
+    EXPECT_TRUE(Vida::BuscaCnpjNoEnter(QStringLiteral("11.222.333/0001-44")));
+    EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("ab12")));
+    EXPECT_FALSE(Vida::BuscaCnpjNoEnter(QStringLiteral("00.0")));
     EXPECT_EQ(Vida::ColunaCpf(true), QStringLiteral("FoneResidencial"));
     EXPECT_EQ(Vida::ColunaCnpj(true), QStringLiteral("FoneComercial"));
     // Whole items of the list, never a piece of one.

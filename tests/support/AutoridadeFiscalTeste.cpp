@@ -164,6 +164,16 @@ void AutoridadeFiscalTeste::defineResposta(const QString& mensagem, GeradorRespo
     geradores_.insert(mensagem, std::move(gerador));
 }
 
+void AutoridadeFiscalTeste::derrubaCada(int n) {
+    std::lock_guard<std::mutex> g(trava_);
+    derrubaCada_ = n;
+}
+
+void AutoridadeFiscalTeste::lembraAutorizadas(bool sim) {
+    std::lock_guard<std::mutex> g(trava_);
+    lembra_ = sim;
+}
+
 QList<RequisicaoRegistrada> AutoridadeFiscalTeste::requisicoes() const {
     std::lock_guard<std::mutex> g(trava_);
     return requisicoes_;
@@ -201,25 +211,30 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
         const qsizetype fim = corpo.lastIndexOf("</nfeDadosMsg>");
         if (ini >= 0 && abre > ini && fim > abre) req.xml = corpo.mid(abre + 1, fim - abre - 1).trimmed();
         req.mensagem = Captura(req.xml, QStringLiteral("^\\s*<(?:\\w+:)?(\\w+)"));
-        const QByteArray resposta = responde(req);
+        bool derruba = false;
+        const QByteArray resposta = responde(req, derruba);
         const QByteArray http = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
                                 "Content-Length: " + QByteArray::number(resposta.size()) +
                                 "\r\nConnection: close\r\n\r\n" + resposta;
-        if (!parar_) SSL_write(ssl, http.constData(), int(http.size()));
-        SSL_shutdown(ssl);
+        if (!parar_ && !derruba) SSL_write(ssl, http.constData(), int(http.size()));
+        if (!derruba) SSL_shutdown(ssl);
     }
     SSL_free(ssl);
     ERR_clear_error();
 }
 
-QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req) {
+QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derruba) {
     RespostaRoteiro r;
     QString schema;
     GeradorResposta gerador;
+    bool lembra = false;
     {
         std::lock_guard<std::mutex> g(trava_);
         auto& fila = roteiros_[req.mensagem];
         if (!fila.isEmpty()) r = fila.takeFirst();
+        ++contador_;
+        derruba = r.derruba || (derrubaCada_ > 0 && contador_ % derrubaCada_ == 0);
+        lembra = lembra_;
         const QString tpEvento = Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>"));
         schema = schemas_.value(req.mensagem + u':' + tpEvento, schemas_.value(req.mensagem));
         gerador = geradores_.value(req.mensagem);
@@ -271,16 +286,25 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req) {
                                   "<chNFe>%1</chNFe><dhRecbto>%2</dhRecbto>%3<digVal>%4</digVal><cStat>%5</cStat>"
                                   "<xMotivo>%6</xMotivo></infProt></protNFe>")
                        .arg(chave, Agora(), comNumero ? QStringLiteral("<nProt>129260000000001</nProt>") : QString(),
-                            digVal, QString::number(cp), Motivo(cp));
+                            digVal, QString::number(cp), r.xMotivo.isEmpty() ? Motivo(cp) : r.xMotivo);
+            if (cp == 100) {
+                std::lock_guard<std::mutex> g(trava_);
+                autorizadas_.insert(chave);
+            }
         }
         corpo = QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>%4"
                                "</retEnviNFe>")
                     .arg(ns, Cabecalho(c), Agora(), prot);
     } else if (m == u"consSitNFe") {
         wsdl = QStringLiteral("NFeConsultaProtocolo4");
-        const int c = r.cStat ? r.cStat : 100;
-        req.cStat = c;
         const QString chave = Captura(req.xml, QStringLiteral("<chNFe>(\\d{44})</chNFe>"));
+        bool conhecida = true;
+        if (lembra) {
+            std::lock_guard<std::mutex> g(trava_);
+            conhecida = autorizadas_.contains(chave);
+        }
+        const int c = r.cStat ? r.cStat : conhecida ? 100 : 217;
+        req.cStat = c;
         QString prot;
         if (c == 100 || c == 101)
             prot = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"

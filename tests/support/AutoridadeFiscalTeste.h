@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,8 @@ struct RespostaRoteiro {
     int cStat = 0;            // 0: the message's success code
     int cStatProtocolo = 0;   // protNFe / retEvento status; 0: the success code (none when cStat is a rejection)
     int demoraMs = 0;         // the answer waits this long (a time-out for a client with less)
+    QString xMotivo;          // the protocol's reason instead of the code's usual text
+    bool derruba = false;     // processed and recorded, but the connection closes without an answer
 };
 
 struct RequisicaoRegistrada {
@@ -72,13 +75,20 @@ public:
 
     QList<RequisicaoRegistrada> requisicoes() const;
 
+    // Every n-th request (counting all messages) is processed and then left
+    // without an answer, as a link that drops after the authority got it; 0: none.
+    void derrubaCada(int n);
+    // The consultation answers 100 only for keys this stand-in authorised
+    // (217 for any other), instead of 100 for every key.
+    void lembraAutorizadas(bool sim);
+
     // Stops listening: later connections are refused.
     void para();
 
 private:
     void atende();
     void atendeConexao(int socket);
-    QByteArray responde(RequisicaoRegistrada& req);
+    QByteArray responde(RequisicaoRegistrada& req, bool& derruba);
 
     QString pastaSchemas_;
     QString erro_;
@@ -92,4 +102,8 @@ private:
     QHash<QString, QString> schemas_;
     QHash<QString, GeradorResposta> geradores_;
     QList<RequisicaoRegistrada> requisicoes_;
+    int derrubaCada_ = 0;
+    int contador_ = 0;
+    bool lembra_ = false;
+    QSet<QString> autorizadas_;
 };

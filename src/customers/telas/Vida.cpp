@@ -10,10 +10,12 @@
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "common/telas/Teclado.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Transacao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/MascaraNumerica.h"
+#include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "schema/CarregaConfiguracao.h"
@@ -82,7 +84,7 @@ TVidaCliente::TVidaCliente(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowS
     Cliente.setNome(QStringLiteral("Cliente"));
     RecPag.setNome(QStringLiteral("RecPag"));
     if (FormProceda) {
-        for (Consulta* q : {&Cliente, &RecPag, &Pago, &Contat}) q->setConexao(&FormProceda->ZelvarRede);
+        for (Consulta* q : {&Cliente, &RecPag, &Pago, &Contat, &PetAnimal}) q->setConexao(&FormProceda->ZelvarRede);
     }
     RecPag.adicionaCampoCalculado(QStringLiteral("situacao"), TipoCampo::Texto, 15);
     RecPag.setCalculaCampos([](Consulta& q) {
@@ -260,8 +262,10 @@ void TVidaCliente::montaTela() {
     DbgContato->installEventFilter(this);
     (new QVBoxLayout(PgContatos))->addWidget(DbgContato);
     Page->addTab(PgContatos, QStringLiteral("&3 Contatos"));
+    montaPaginasCliente();
     connect(Page, &QTabWidget::currentChanged, this, [this] { Protegido([this] { PageChange(); }); });
     raiz->addWidget(Page, 3);
+    montaRodape(raiz);
 
     // The balance panel.
     PnSaldo = new QFrame(this);
@@ -669,6 +673,7 @@ void TVidaCliente::SigaClienteClick() {
     e.modulo = Modulo;
     e.rotuloFantasia = LbFantasia->text();
     e.nomeDigitado = NomePesquisaCliente->text();
+    if (Page->currentWidget() == PgAnimal) e.animal = Campo_(PetAnimal, "nome");
     e.pendencia = Vida::PendenciaCliente(e.cliente.fantasia, ConfigGlobal.DiasAtrasoBloqueio, e.cliente.diasBloqueio,
                                          Hoje());
     e.figuras = Figuras;
@@ -780,7 +785,7 @@ void TVidaCliente::AnalisaCredito(Origem origem) {
         else AbreSql(RecPag, FormProceda->ZelvarRede, Vida::SqlRecebiveis(ClientePassado, documento));
         if (escolhido) CorTituloGrade(DbgDebitos, CorModulo(), CorModuloFonte(), 0);
         const int largura = std::max(DbgDebitos->viewport()->width(), 600);
-        const int pesos[] = {25, 10, 20, 12, 15, 15};
+        const int pesos[] = {20, 12, 20, 15, 15, 15};
         for (int i = 0; i < 6; ++i) DbgDebitos->setColumnWidth(i, largura * pesos[i] / 100);
     } else {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Verificando Saldo..."));
@@ -1008,8 +1013,121 @@ void TVidaCliente::PageChange() {
         CorTituloGrade(DbgContato, CorModulo(), CorModuloFonte(), 0);
         break;
     default:
+        if (Page->currentWidget() == PgAnimal) carregaAnimais();
         break;
     }
+}
+
+void TVidaCliente::carregaAnimais() {
+    AbreSql(PetAnimal, FormProceda->ZelvarRede, QStringLiteral("select * from petanimal where id_cliente=") +
+                                                    Aspas(Campo_(Cliente, "id_cliente")) + QStringLiteral(" order by nome"));
+    CorTituloGrade(DbgPetAnimal, 0x00000080, 0x00FFFFFF, 0);
+}
+
+void TVidaCliente::montaPaginasCliente() {
+    PgAssinatura = new QWidget;
+    PgAssinatura->setObjectName(QStringLiteral("PgAssinatura"));
+    auto* ga = new QGridLayout(PgAssinatura);
+    const auto endereco = [&](EditDados*& e, const char* nome, const char* campo, const QString& titulo, int linha) {
+        ga->addWidget(new QLabel(titulo, PgAssinatura), linha, 0);
+        e = new EditDados(PgAssinatura);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->liga(&Cliente, QString::fromLatin1(campo));
+        e->installEventFilter(this);
+        ga->addWidget(e, linha, 1);
+    };
+    endereco(DbEnderecoComercial, "DbEnderecoComercial", "enderecocomercial", QStringLiteral("Endereço Comercial"), 0);
+    endereco(DBEdit33, "DBEdit33", "complementocomercial", QStringLiteral("Complemento"), 1);
+    endereco(DBEdit30, "DBEdit30", "bairrocomercial", QStringLiteral("Bairro"), 2);
+    endereco(DBEdit31, "DBEdit31", "cidadecomercial", QStringLiteral("Cidade"), 3);
+    endereco(EdCep, "EdCep", "cepcomercial", QStringLiteral("CEP"), 4);
+    ga->setRowStretch(5, 1);
+    ga->setColumnStretch(1, 1);
+    Page->addTab(PgAssinatura, QStringLiteral("&4 Assinatura"));
+
+    PgAnimal = new QWidget;
+    PgAnimal->setObjectName(QStringLiteral("PgAnimal"));
+    DbgPetAnimal = new GradeDados(PgAnimal);
+    DbgPetAnimal->setObjectName(QStringLiteral("DbgPetAnimal"));
+    DbgPetAnimal->setSomenteLeitura(true);
+    DbgPetAnimal->setConsulta(&PetAnimal);
+    DbgPetAnimal->setColunas({QStringLiteral("nome"), QStringLiteral("nascimento"), QStringLiteral("sexo"),
+                              QStringLiteral("raca"), QStringLiteral("falecimento"), QStringLiteral("pelagem"),
+                              QStringLiteral("especie")});
+    (new QVBoxLayout(PgAnimal))->addWidget(DbgPetAnimal);
+    const int aba = Page->addTab(PgAnimal, QStringLiteral("&7 Animal"));
+    // The pets belong to the veterinary module only.
+    Page->setTabVisible(aba, NomeModulo == u"VARODEVERO");
+}
+
+void TVidaCliente::montaRodape(QBoxLayout* raiz) {
+    PnRodape = new QFrame(this);
+    PnRodape->setObjectName(QStringLiteral("PnRodape"));
+    auto* g = new QGridLayout(PnRodape);
+    g->setContentsMargins(0, 0, 0, 0);
+    Historico = new MemoDados(PnRodape);
+    Historico->setObjectName(QStringLiteral("Historico"));
+    Historico->liga(&Cliente, QStringLiteral("historico"));
+    Historico->setReadOnly(true);
+    Historico->setMaximumHeight(60);
+    g->addWidget(Historico, 0, 0, 3, 1);
+    struct Item {
+        const char* campo;
+        QString titulo;
+    };
+    const QString extra1 = ConfigGlobal.ClienteExtra1.isEmpty() ? QStringLiteral("Extra1") : ConfigGlobal.ClienteExtra1;
+    const QString extra2 = ConfigGlobal.ClienteExtra2.isEmpty() ? QStringLiteral("Extra2") : ConfigGlobal.ClienteExtra2;
+    const Item itens[] = {{"formapagamento", QStringLiteral(" Forma Pagamento:")},
+                          {"vencimento", QStringLiteral(" Vencimento:")},
+                          {"extra1", u' ' + extra1 + u':'},
+                          {"extra2", u' ' + extra2 + u':'},
+                          {"endereco", QStringLiteral(" Endereço:")},
+                          {"bairro", QStringLiteral(" Bairro:")},
+                          {"referencia", QStringLiteral(" Referência:")},
+                          {"diasjuros", QStringLiteral(" Carência Juros:")},
+                          {"tipocli", QStringLiteral(" Tipo do Cliente:")},
+                          {"atividade", QStringLiteral(" Atividade:")}};
+    int i = 0;
+    for (const Item& it : itens) {
+        auto* e = new EditDados(PnRodape);
+        e->setObjectName(QString::fromLatin1(it.campo));
+        e->liga(&Cliente, QString::fromLatin1(it.campo));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        g->addWidget(new QLabel(it.titulo, PnRodape), (i / 5) * 2 + 0, 1 + i % 5);
+        g->addWidget(e, (i / 5) * 2 + 1, 1 + i % 5);
+        ++i;
+    }
+    DBMemo1 = new MemoDados(PnRodape);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->liga(&RecPag, QStringLiteral("historico"));
+    DBMemo1->setReadOnly(true);
+    DBMemo1->setMaximumHeight(60);
+    g->addWidget(DBMemo1, 0, 6, 3, 1);
+    raiz->addWidget(PnRodape);
+}
+
+bool TVidaCliente::AssKeyPress(QWidget* campo, int tecla) {
+    if (tecla == Qt::Key_Escape) {
+        SaidaClienteClick();
+        return true;
+    }
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
+    // The edit commits what was typed first.
+    repassando_ = true;
+    QKeyEvent copia(QEvent::KeyPress, tecla, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(campo, &copia);
+    repassando_ = false;
+    if (campo != EdCep) {
+        campo->nextInFocusChain()->setFocus();
+        return true;
+    }
+    // The commercial address is the only part of the customer written here.
+    if (Cliente.estado() != EstadoConsulta::Navegacao && !Cliente.grava()) return true;
+    Page->setCurrentIndex(0);
+    Mensagem(Ap() + QStringLiteral(", Gravado informação em Cliente !!!"), QStringLiteral("Atenção..."),
+             QStringLiteral("ERRO"), 0, 0, 0, 0, DbgCliente);
+    return true;
 }
 
 // ---- keys and focus -----------------------------------------------------------------------------------
@@ -1078,6 +1196,12 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         if (w == EdJuros) Protegido([this] { EdJurosExit(); });
         return false;
     }
+    if (evento->type() == QEvent::MouseButtonPress && pesquisa && w != CpfCliente && w != CnpjCliente) {
+        // Touch-screen workstations type the search on the on-screen keyboard.
+        if (AbreTeclado(w, w->y(), w->x() - 50, QString(), QStringLiteral("N"), QStringLiteral("A")))
+            Protegido([&] { NomePesquisaClienteKeyPress(w, Qt::Key_Return, QString()); });
+        return false;
+    }
     if (evento->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(evento);
     if (k->modifiers() & Qt::AltModifier) return teclaAlt(k->key());
@@ -1120,6 +1244,11 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
             return true;
         }
     }
+    if (!repassando_ && (w == DbEnderecoComercial || w == DBEdit33 || w == EdCep || w == DBEdit31 || w == DBEdit30)) {
+        bool consumida = false;
+        Protegido([&] { consumida = AssKeyPress(w, k->key()); });
+        return consumida;
+    }
     if ((w == EdMulta || w == EdJuros) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         DbgDebitos->setFocus();
         return true;
@@ -1135,6 +1264,7 @@ void TVidaCliente::closeEvent(QCloseEvent* e) {
     RecPag.fecha();
     Pago.fecha();
     Contat.fecha();
+    PetAnimal.fecha();
     QWidget::closeEvent(e);
 }
 

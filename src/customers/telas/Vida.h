@@ -14,13 +14,16 @@
 #include <QSet>
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class EditDados;
 class GradeDados;
+class MemoDados;
 
 // What VidaMostrar tells its caller, besides the hand-over fields.
 struct ResultadoVida {
@@ -75,15 +78,21 @@ public:
     Consulta RecPag;
     Consulta Pago;
     Consulta Contat;
+    Consulta PetAnimal;
 
     // Controls by the names the rules speak of.
     QLabel *LbFantasia, *LbRazaoSocial, *LbDoc, *LbCodigo, *LbIdentidade, *LbCPF, *LbCnpj;
     QLineEdit *NomePesquisaCliente, *RazaoSocialCliente, *DocumentoFinanceiro, *CodigoCliente, *IdentidadeCliente,
         *CpfCliente, *CnpjCliente;
     QPushButton *SaidaCliente, *ImSiga, *ImSelecionar, *ImRecusado, *ImAcessoCompleto;
-    GradeDados *DbgCliente, *DbgDebitos, *DbgPago, *DbgContato;
+    GradeDados *DbgCliente, *DbgDebitos, *DbgPago, *DbgContato, *DbgPetAnimal;
     QTabWidget* Page;
-    QWidget *PgDebitos, *PgPago, *PgContatos;
+    QWidget *PgDebitos, *PgPago, *PgContatos, *PgAssinatura, *PgAnimal;
+    // The commercial address of page 4, the only customer fields edited here.
+    EditDados *DbEnderecoComercial, *DBEdit33, *EdCep, *DBEdit31, *DBEdit30;
+    // The footer: the customer's and the current receivable's read-only data.
+    QFrame* PnRodape;
+    MemoDados *Historico, *DBMemo1;
     QFrame* PnSaldo;
     QLabel *LbLimite, *SaldoDisponivel, *Saldo, *SaldoCorrigidoLb, *LbSelecionado, *EdSelecionado;
     QLineEdit *EdMulta, *EdJuros;
@@ -119,10 +128,15 @@ private:
     void pintaFiguras();
     bool teclaAlt(int tecla);
     void defineTaxas(bool manterDigitadas);
+    void montaPaginasCliente();
+    void montaRodape(QBoxLayout* raiz);
+    bool AssKeyPress(QWidget* campo, int tecla);
+    void carregaAnimais();
 
     QString multaEntrada_, jurosEntrada_;
     QSet<QString> projetados_;
     bool marcando_ = false;
+    bool repassando_ = false;
     bool enterVidaMostrar_ = false;
     ResultadoVida resultado_;
     ResultadoVida* destino_ = nullptr;

@@ -13,6 +13,7 @@
 #include "core/Sql.h"
 #include "common/telas/Calendario.h"
 #include "fiscal/telas/DanfeNfce.h"
+#include "fiscal/telas/NFCePaineis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
@@ -182,6 +183,7 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
     // 9. rights
     ConfiguraBotao(botao(QStringLiteral("BtnConfigurar")), QStringLiteral("nfceconfigurar"), QStringLiteral("40"));
     ConfiguraBotao(botao(QStringLiteral("btnCriarEnviar")), QStringLiteral("nfceemitir"), QStringLiteral("40"));
+    MontaPaineisPosEmissaoNfce(*this);
     if (ConfiguraTelaNfceGancho) ConfiguraTelaNfceGancho(*this);
 }
 

@@ -110,8 +110,12 @@ RespostaSoap EnviaSoap(const QString& url, const QString& acao, const QByteArray
         if (codigo != CURLE_OK) {
             r.falha = Classifica(codigo);
             r.erro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(codigo));
-            // Only a request that never reached the server is tried again.
-            if (r.falha == RespostaSoap::Falha::Conexao && r.corpo.isEmpty()) continue;
+            // Only a request that never reached the server is tried again: a
+            // link that dropped after sending may have left the authority with
+            // the document, and a second send would issue it twice.
+            const bool naoChegou = codigo == CURLE_COULDNT_CONNECT || codigo == CURLE_COULDNT_RESOLVE_HOST ||
+                                   codigo == CURLE_COULDNT_RESOLVE_PROXY;
+            if (naoChegou && r.corpo.isEmpty()) continue;
             return r;
         }
         if (r.statusHttp >= 400 && r.corpo.isEmpty()) {

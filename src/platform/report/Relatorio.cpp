@@ -729,7 +729,15 @@ std::shared_ptr<const PaginasPreparadas> Relatorio::prepara() {
     if (!preparadas_) {
         if (antesPreparar)
             antesPreparar(*this);
-        preparadas_ = Montagem(*this).monta();
+        Consulta* c = consulta_;
+        if (!imprimeSeVazio && c && c->ativo() && c->vazio()) {
+            // Nothing to list: no page at all, not even the heading.
+            auto vazias = std::make_shared<PaginasPreparadas>();
+            vazias->titulo = titulo_;
+            preparadas_ = vazias;
+        } else {
+            preparadas_ = Montagem(*this).monta();
+        }
     }
     return preparadas_;
 }

@@ -151,6 +151,9 @@ public:
     Consulta* consulta() const { return consulta_; }
     // Runs once at the start of each preparation, before any band.
     std::function<void(Relatorio&)> antesPreparar;
+    // Off: a report whose rows (consulta) are open and empty prepares no
+    // page at all.
+    bool imprimeSeVazio = true;
 
     // ---- preparation -------------------------------------------------------------------
     // Lays the report out once; later calls give the same pages until

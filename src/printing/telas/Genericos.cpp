@@ -5,6 +5,9 @@
 #include "core/Proceda.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Modelo.h"
+#include "platform/report/Paginas.h"
+
+#include <QDateTime>
 
 #include <stdexcept>
 #include <type_traits>
@@ -345,4 +348,243 @@ TPapelTimbrado::TPapelTimbrado() : FormRelatorio(QStringLiteral("PapelTimbrado")
         } catch (...) {
         }
     };
+}
+
+// ---- the column listings with separators -------------------------------------------------------------
+
+TImpGenerico::TImpGenerico(const QString& modelo, int colunas, int separadores)
+    : TGenerico(modelo, colunas), separadores_(separadores) {
+    // Headings and fields start hidden: a listing shows what its caller fills.
+    for (int i = 1; i <= colunas_; ++i) {
+        Lb(i).visivel = false;
+        Db(i).visivel = false;
+    }
+    for (int i = 1; i <= separadores_; ++i) {
+        Sh(i).visivel = false;
+        Shd(i).visivel = false;
+    }
+    for (int i = 1; relatorio.componente(QStringLiteral("Soma%1").arg(i)); ++i) {
+        Soma(i).visivel = false;
+        if (ComponenteRelatorio* l = relatorio.componente(QStringLiteral("SomaLabel%1").arg(i))) l->visivel = false;
+    }
+}
+
+ComponenteRelatorio& TImpGenerico::Sh(int i) { return componente(Nome("Sh", i)); }
+ComponenteRelatorio& TImpGenerico::Shd(int i) { return componente(Nome("Shd", i)); }
+
+void TImpGenerico::carimbos() {
+    // The stamps are best-effort: a listing prints without them.
+    const QDateTime agora = QDateTime::currentDateTime();
+    if (ComponenteRelatorio* v = relatorio.componente(u"QrVersao")) v->texto = VersaoSistema;
+    if (ComponenteRelatorio* d = relatorio.componente(u"Data")) d->texto = agora.toString(QStringLiteral("dd/MM/yyyy"));
+    if (ComponenteRelatorio* h = relatorio.componente(u"Hora")) h->texto = agora.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void TImpGenerico::montaColunas(Consulta* dados, bool nomePadrao) {
+    for (int i = 1; i <= colunas_; ++i) {
+        ComponenteRelatorio& lb = Lb(i);
+        ComponenteRelatorio& db = Db(i);
+        const QString campo = db.campo.trimmed();
+        db.visivel = !campo.isEmpty() && !(nomePadrao && campo.compare(db.nome, Qt::CaseInsensitive) == 0);
+        db.area.moveLeft(lb.area.left());
+        db.area.setWidth(lb.area.width());
+        lb.visivel = db.visivel;
+        // The third column may read a second data set of the caller's.
+        if (i != 3 || !db.consulta) db.consulta = dados;
+    }
+    if (separadores_ < 1) return;
+    // The first separator always stands before the second heading; the
+    // others before their next heading, when it shows.
+    for (int i = 1; i <= separadores_; ++i) {
+        ComponenteRelatorio& sh = Sh(i);
+        sh.area.moveLeft(Lb(i + 1).area.left() - 5);
+        sh.visivel = i == 1 || Lb(i + 1).visivel;
+        Shd(i).area.moveLeft(sh.area.left());
+        Shd(i).visivel = sh.visivel;
+    }
+}
+
+namespace {
+bool TemSoma(const ComponenteRelatorio& s) { return !s.campo.trimmed().isEmpty() || bool(s.expressao); }
+void SomaEm(ComponenteRelatorio& s, Consulta* dados) {
+    if (TemSoma(s)) s.visivel = true;
+    if (!s.consulta) s.consulta = dados;
+}
+}  // namespace
+
+// ---- TImpGenerico01 -----------------------------------------------------------------------------------
+
+TImpGenerico01::TImpGenerico01() : TImpGenerico(QStringLiteral("impgenerico01"), 14, 13) {
+    componente(QStringLiteral("F01")).visivel = false;
+    relatorio.banda(u"Totalizador")->visivel = false;
+    relatorio.banda(u"Rodape")->visivel = false;
+    relatorio.antesPreparar = [this](Relatorio&) { ImpGenerico01BeforePrint(); };
+    relatorio.banda(u"BandaDados")->antesImprimir = [this](BandaRelatorio& b) { BandaDadosBeforePrint(b); };
+}
+
+void TImpGenerico01::ImpGenerico01BeforePrint() {
+    // The stamps and rules follow the page's width.
+    const double largura = PaginasPreparadas::px(relatorio.larguraFaixa());
+    for (const char* n : {"QrPagina", "QrData", "QrHora", "Versao"}) componente(QLatin1String(n)).area.moveLeft(largura - 99);
+    for (const char* n : {"Pagina", "Data", "Hora", "QrVersao"}) componente(QLatin1String(n)).area.moveLeft(largura - 57);
+    for (const char* n : {"QrLinha1", "QrLinha2", "QrLinha3"}) componente(QLatin1String(n)).area.setWidth(largura - 15);
+    componente(QStringLiteral("Observacao")).area.setWidth(largura - 15);
+    carimbos();
+    amarelo_ = TemConfigLocal(QStringLiteral("imprimeamarelo"));
+    montaColunas(relatorio.consulta(), true);
+    for (int i = 1; i <= 5; ++i) SomaEm(Soma(i), relatorio.consulta());
+    relatorio.banda(u"Totalizador")->visivel = Soma(1).visivel;
+    for (int i = 1; i <= 3; ++i) SomaLabel(i).visivel = !SomaLabel(i).texto.trimmed().isEmpty();
+    ComponenteRelatorio& f01 = componente(QStringLiteral("F01"));
+    f01.visivel = TemSoma(f01);
+    if (f01.expressao) f01.tipo = ComponenteRelatorio::Tipo::Expressao;
+    if (!f01.consulta) f01.consulta = relatorio.consulta();
+    BandaRelatorio* dados = relatorio.banda(u"BandaDados");
+    for (int i = 1; i <= separadores_; ++i) Shd(i).area.setHeight(dados->altura);
+}
+
+void TImpGenerico01::BandaDadosBeforePrint(BandaRelatorio& b) {
+    // Without the yellow option the rows stay white and the run's
+    // alternation does not move.
+    if (!amarelo_) {
+        b.fundo = QColor();
+        return;
+    }
+    const QColor cor = QColor::fromRgb(QRgb(AlternanciaImpGenerico01.proxima()));
+    b.fundo = cor;
+    for (int i = 1; i <= colunas_; ++i) Db(i).fundo = cor;
+    componente(QStringLiteral("F01")).fundo = cor;
+}
+
+// ---- TImpGenerico02 -----------------------------------------------------------------------------------
+
+TImpGenerico02::TImpGenerico02() : TImpGenerico(QStringLiteral("impgenerico02"), 12, 11) {
+    // No default field names here: a named field decides.
+    for (int i = 1; i <= colunas_; ++i) Db(i).campo.clear();
+    componente(QStringLiteral("F01")).visivel = false;
+    relatorio.banda(u"Totalizador")->visivel = false;
+    relatorio.antesPreparar = [this](Relatorio&) { ImpGenerico02BeforePrint(); };
+    // A master row without detail rows prints its line alone.
+    relatorio.banda(u"BandaMaster")->antesImprimir = [this](BandaRelatorio&) {
+        bool tem = false;
+        BandaRelatorio* d = relatorio.banda(u"BandaDados");
+        Consulta* m = relatorio.consulta();
+        if (detalhe_ && detalhe_->ativo() && !detalhe_->vazio()) {
+            if (d->campoMestre.isEmpty() || !m || !m->ativo()) {
+                tem = true;
+            } else {
+                const QString chave = m->campo(d->campoMestre).comoTexto();
+                const int antes = detalhe_->numeroRegistro();
+                for (detalhe_->primeiro(); !detalhe_->eof() && !tem; detalhe_->proximo())
+                    tem = detalhe_->campo(d->campoDetalhe).comoTexto() == chave;
+                if (antes > 0) detalhe_->vaiPara(antes);
+            }
+        }
+        relatorio.banda(u"TotalParcial")->visivel = tem && subtotal_;
+    };
+}
+
+void TImpGenerico02::setConsulta(Consulta* mestre) {
+    relatorio.setConsulta(mestre);
+    relatorio.banda(u"BandaMaster")->consulta = mestre;
+    MasterDb().consulta = mestre;
+}
+
+void TImpGenerico02::setDetalhe(Consulta* detalhe, const QString& campoMestre, const QString& campoDetalhe) {
+    detalhe_ = detalhe;
+    BandaRelatorio* d = relatorio.banda(u"BandaDados");
+    d->consulta = detalhe;
+    d->campoMestre = campoMestre;
+    d->campoDetalhe = campoDetalhe;
+}
+
+void TImpGenerico02::ImpGenerico02BeforePrint() {
+    carimbos();
+    montaColunas(detalhe_, false);
+    if (!MasterDb().consulta) MasterDb().consulta = relatorio.consulta();
+    for (int i = 1; i <= 5; ++i) {
+        SomaEm(Soma(i), detalhe_);
+        SomaLabel(i).visivel = !SomaLabel(i).texto.trimmed().isEmpty() && Soma(1).visivel;
+    }
+    relatorio.banda(u"Totalizador")->visivel = Soma(1).visivel;
+    ComponenteRelatorio& f01 = componente(QStringLiteral("F01"));
+    f01.visivel = TemSoma(f01);
+    if (f01.expressao) f01.tipo = ComponenteRelatorio::Tipo::Expressao;
+    f01.consulta = detalhe_;
+    // The group's subtotal sums its own detail rows.
+    ComponenteRelatorio& sub = componente(QStringLiteral("DbSubTotal1"));
+    sub.consulta = detalhe_;
+    subtotal_ = TemSoma(sub);
+    sub.visivel = subtotal_;
+    componente(QStringLiteral("LbSubTotal1")).visivel = subtotal_;
+}
+
+// ---- TImpGenerico03 -----------------------------------------------------------------------------------
+
+TImpGenerico03::TImpGenerico03() : TImpGenerico(QStringLiteral("impgenerico03"), 22, 0) {
+    relatorio.imprimeSeVazio = false;
+    relatorio.banda(u"QrSumario")->visivel = false;
+    relatorio.banda(u"QrSumario")->fundo = QColor(255, 255, 242);
+    relatorio.antesPreparar = [this](Relatorio&) { ImpGenerico03BeforePrint(); };
+}
+
+void TImpGenerico03::ImpGenerico03BeforePrint() {
+    carimbos();
+    // The caller places captions and values itself: only shown or hidden here.
+    for (int i = 1; i <= colunas_; ++i) {
+        ComponenteRelatorio& db = Db(i);
+        db.visivel = !db.campo.trimmed().isEmpty();
+        db.consulta = relatorio.consulta();
+        Lb(i).visivel = db.visivel;
+    }
+    BandaRelatorio* dados = relatorio.banda(u"BandaDados");
+    componente(QStringLiteral("QrLinha")).area.moveTop(dados->altura - 1);
+    for (const char* n : {"QrExpressao1", "QrExpressao2"})
+        if (!componente(QLatin1String(n)).consulta) componente(QLatin1String(n)).consulta = relatorio.consulta();
+}
+
+// ---- TImpGenerico04 -----------------------------------------------------------------------------------
+
+TImpGenerico04::TImpGenerico04() : TImpGenerico(QStringLiteral("impgenerico04"), 10, 9) {
+    relatorio.setPapelPersonalizado(true);
+    relatorio.banda(u"Totalizador")->visivel = false;
+    relatorio.banda(u"Totalizador")->fundo = QColor(255, 255, 242);
+    componente(QStringLiteral("QrLinha1")).cor = QColor(192, 192, 192);
+    for (const char* n : {"MLb02", "MDb02", "MLb03", "MDb03"}) componente(QLatin1String(n)).visivel = false;
+    for (const char* n : {"MLb01", "MLb02", "MLb03"}) componente(QLatin1String(n)).fundo = QColor(255, 255, 242);
+    for (int i = 1; i <= colunas_; ++i) Lb(i).fundo = QColor(255, 255, 230);
+    relatorio.antesPreparar = [this](Relatorio&) { SangriaAnaliticaBeforePrint(); };
+}
+
+void TImpGenerico04::setConsulta(Consulta* mestre) {
+    relatorio.setConsulta(mestre);
+    relatorio.banda(u"QrCabecalho")->consulta = mestre;
+}
+
+void TImpGenerico04::setDetalhe(Consulta* detalhe, const QString& campoMestre, const QString& campoDetalhe) {
+    detalhe_ = detalhe;
+    BandaRelatorio* d = relatorio.banda(u"BandaDados");
+    d->consulta = detalhe;
+    d->campoMestre = campoMestre;
+    d->campoDetalhe = campoDetalhe;
+}
+
+void TImpGenerico04::SangriaAnaliticaBeforePrint() {
+    carimbos();
+    // The logo keeps its picture's own width at the fixed height.
+    ComponenteRelatorio& logo = Imagem();
+    if (!logo.imagem.isNull()) logo.area.setWidth(logo.imagem.width());
+    logo.area.setHeight(48);
+    montaColunas(detalhe_, true);
+    SomaEm(Soma(1), detalhe_);
+    SomaLabel(1).visivel = Soma(1).visivel && !SomaLabel(1).texto.trimmed().isEmpty();
+    relatorio.banda(u"Totalizador")->visivel = Soma(1).visivel;
+    componente(QStringLiteral("MDb01")).consulta = relatorio.consulta();
+    for (int i = 2; i <= 3; ++i) {
+        ComponenteRelatorio& m = componente(QStringLiteral("MDb%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (m.campo.trimmed().isEmpty()) continue;
+        m.visivel = true;
+        m.consulta = relatorio.consulta();
+        componente(QStringLiteral("MLb%1").arg(i, 2, 10, QLatin1Char('0'))).visivel = true;
+    }
 }

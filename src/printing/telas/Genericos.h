@@ -114,3 +114,73 @@ public:
     // The page's text lines.
     QStringList RlTexto;
 };
+
+// ---- the column listings with separators -------------------------------------------------------
+// The same slots (Lb/Db/Sh/Shd, Soma/SomaLabel, the titles); the caller
+// places each heading (text, left, width) and names each data field (campo):
+// the field follows its heading, a field left empty or at its own name
+// ("Db01") hides its column, heading and separator.
+
+class TImpGenerico : public TGenerico {
+public:
+    ComponenteRelatorio& Sh(int i);
+    ComponenteRelatorio& Shd(int i);
+
+protected:
+    TImpGenerico(const QString& modelo, int colunas, int separadores);
+    // Version, date and time stamps.
+    void carimbos();
+    // Steps shared by the listings with columns: fields shown by their
+    // names, under their headings, bound to `dados` (Db03 keeps a data set
+    // of its own), and the separators before each shown heading.
+    void montaColunas(Consulta* dados, bool nomePadrao);
+    int separadores_;
+};
+
+// A flat listing: 14 columns, 5 totals (the summary band follows Soma1), a
+// closing note (band "Rodape", the caller shows it) and rows alternating
+// white and light yellow across the whole run when imprimeamarelo is on.
+class TImpGenerico01 : public TImpGenerico {
+public:
+    TImpGenerico01();
+    void ImpGenerico01BeforePrint();
+    void BandaDadosBeforePrint(BandaRelatorio& b);
+};
+
+// A group line (MasterLabel, MasterDb and 12 headings) per master row, the
+// detail rows under it with a subtotal, and up to 5 grand totals.
+class TImpGenerico02 : public TImpGenerico {
+public:
+    TImpGenerico02();
+    void setConsulta(Consulta* mestre) override;
+    void setDetalhe(Consulta* detalhe, const QString& campoMestre, const QString& campoDetalhe);
+    void ImpGenerico02BeforePrint();
+    ComponenteRelatorio& MasterLabel() { return componente(QStringLiteral("MasterLabel")); }
+    ComponenteRelatorio& MasterDb() { return componente(QStringLiteral("MasterDb")); }
+
+private:
+    Consulta* detalhe_ = nullptr;
+    bool subtotal_ = false;
+};
+
+// A card per row: 22 captions and values the caller places itself; no page
+// at all over an empty data set.  The summary band QrSumario is the
+// caller's to show and fill.
+class TImpGenerico03 : public TImpGenerico {
+public:
+    TImpGenerico03();
+    void ImpGenerico03BeforePrint();
+};
+
+// A master line of up to three pairs (MLb01/MDb01 ...) and 10 headings per
+// master row, the detail rows under it, one total; Letter-sized paper.
+class TImpGenerico04 : public TImpGenerico {
+public:
+    TImpGenerico04();
+    void setConsulta(Consulta* mestre) override;
+    void setDetalhe(Consulta* detalhe, const QString& campoMestre, const QString& campoDetalhe);
+    void SangriaAnaliticaBeforePrint();
+
+private:
+    Consulta* detalhe_ = nullptr;
+};

@@ -9,6 +9,7 @@
 #include "platform/report/Modelo.h"
 #include "printing/telas/Executores.h"
 #include "schema/CarregaConfiguracao.h"
+#include "schema/MaquinaTabelas.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -363,4 +364,232 @@ void TNotaLocacao::PrNotaLocacaoBeforePrint() {
     // CPF when its digits make a number above zero, else the CNPJ.
     const QString cpf = TextoCampo(Cliente, u"cpf");
     c(QStringLiteral("CpfCnpj")).texto = SoNumeros(cpf).toLongLong() > 0 ? cpf : TextoCampo(Cliente, u"cgc");
+}
+
+// ---- the sales screen's A5 notes, quotation and invoices ----------------------------------------
+
+namespace {
+
+// Points a data band and its fields at the caller's lines.
+void LigaLinhas(Relatorio& r, BandaRelatorio& b, Consulta* linhas) {
+    r.setConsulta(linhas);
+    b.consulta = linhas;
+    for (ComponenteRelatorio& x : b.componentes) x.consulta = linhas;
+}
+
+bool Aberta(Consulta& q) { return q.ativo() && !q.vazio(); }
+
+// A CPF counts when its digits make a number above zero; a mask of zeros is
+// no CPF.
+bool CpfValido(const QString& cpf) { return SoNumeros(cpf).toLongLong() > 0; }
+
+}  // namespace
+
+TNotaSimplesA5::TNotaSimplesA5() : TNotaSimplesA5(QStringLiteral("notasimplesa5"), false) {}
+
+TNotaSimplesA5::TNotaSimplesA5(const QString& modelo, bool letter)
+    : Cliente(Rede(), QStringLiteral("Cliente")), Fornec(Rede(), QStringLiteral("Fornec")), CliPot(Rede(), QStringLiteral("CliPot")),
+      letter_(letter) {
+    carrega(modelo, {});
+    banda(QStringLiteral("QRBand3")).antesImprimir = [this](BandaRelatorio&) { NomePrint(); };
+    relatorio.antesPreparar = [this](Relatorio&) {
+        // The lines start from their first row on every run.
+        if (linhas_ && linhas_->ativo()) linhas_->primeiro();
+        Monta();
+    };
+}
+
+void TNotaSimplesA5::setLinhas(Consulta* linhas) {
+    linhas_ = linhas;
+    LigaLinhas(relatorio, banda(QStringLiteral("QRBand4")), linhas);
+}
+
+Consulta* TNotaSimplesA5::pessoa() {
+    for (Consulta* q : {&Cliente, &Fornec, &CliPot})
+        if (Aberta(*q)) return q;
+    return nullptr;
+}
+
+void TNotaSimplesA5::Monta() {
+    c(QStringLiteral("LbVendedor")).texto = TituloVendedorNota();
+    // The priced variant names the currency in its totals; a caller that
+    // made the last column something else keeps its captions.
+    if (c(QStringLiteral("LbPagar")).texto.startsWith(u'P')) {
+        const QString moeda = MoedaNota();
+        c(QStringLiteral("LbOutrosDescontos")).texto = QStringLiteral("Outros Descontos ") + moeda + u':';
+        c(QStringLiteral("LbTotalNota")).texto = QStringLiteral("Total  da Nota ") + moeda + u':';
+        c(QStringLiteral("LbTotalPagar")).texto = QStringLiteral("Total  a Pagar ") + moeda + u':';
+    }
+    if (Angola()) c(QStringLiteral("LbCpf")).texto = RotuloIdentidade();
+    Consulta* p = pessoa();
+    c(QStringLiteral("Nome")).consulta = p;
+    QString doc;
+    if (p == &Fornec) {
+        doc = TextoCampo(Fornec, u"cgc");
+    } else if (p) {
+        // One of the two is normally empty; a CPF of zeros gives way to the CNPJ.
+        const QString cpf = TextoCampo(*p, u"cpf");
+        doc = CpfValido(cpf) ? cpf : TextoCampo(*p, u"cgc");
+    }
+    c(QStringLiteral("CpfCnpj")).texto = doc;
+    // After its caption, its right edge where the note ends.
+    ComponenteRelatorio& cpf = c(QStringLiteral("CpfCnpj"));
+    const double direita = cpf.area.right();
+    AposRotulo(c(QStringLiteral("LbCpf")), cpf, 3);
+    cpf.area.setRight(direita);
+}
+
+void TNotaSimplesA5::NomePrint() {
+    // Written, never appended: each page shows the address once.
+    Consulta* p = pessoa();
+    QString linha;
+    if (p) {
+        linha = TextoCampo(*p, u"endereco") + u',' + TextoCampo(*p, u"numero") + QStringLiteral(" - ") + TextoCampo(*p, u"bairro") +
+                QStringLiteral(" - ") + TextoCampo(*p, u"cidade");
+        if (p == &Cliente) linha += u' ' + TextoCampo(Cliente, u"referencia");
+    }
+    c(QStringLiteral("Endereco")).texto = linha.trimmed();
+}
+
+TNotaSimplesA5Letter::TNotaSimplesA5Letter()
+    : TNotaSimplesA5(QStringLiteral("notasimplesa5letter"), true), ImpTmp(Rede(), QStringLiteral("ImpTmp")) {
+    setLinhas(&ImpTmp);
+}
+
+// ---- TOrcamentoA4 --------------------------------------------------------------------------------
+
+TOrcamentoA4::TOrcamentoA4()
+    : Venda(Rede(), QStringLiteral("Venda")), Cliente(Rede(), QStringLiteral("Cliente")), CliPot(Rede(), QStringLiteral("CliPot")) {
+    carrega(QStringLiteral("orcamentoa4"), {{QStringLiteral("Venda"), &Venda}});
+    banda(QStringLiteral("A4Band")).antesImprimir = [this](BandaRelatorio&) { A4BandBeforePrint(); };
+    relatorio.antesPreparar = [this](Relatorio&) { Monta(); };
+}
+
+void TOrcamentoA4::setLinhas(Consulta* linhas) {
+    linhas_ = linhas;
+    LigaLinhas(relatorio, banda(QStringLiteral("A4Band")), linhas);
+}
+
+void TOrcamentoA4::Monta() {
+    if (linhas_ && linhas_->ativo()) linhas_->primeiro();
+    c(QStringLiteral("LbVendedor")).texto = u' ' + TituloVendedorNota().chopped(1) + QStringLiteral(" :");
+    const QString moeda = MoedaNota();
+    c(QStringLiteral("LbPrecoVenda")).texto = QStringLiteral("Preço ") + moeda;
+    c(QStringLiteral("LbPagar")).texto = QStringLiteral("Pagar ") + moeda;
+    if (c(QStringLiteral("LbOutrosDescontos")).texto != u"Acréscimo:")
+        c(QStringLiteral("LbOutrosDescontos")).texto = QStringLiteral("Outros Desc.") + moeda + u':';
+    c(QStringLiteral("LbTotalNota")).texto = QStringLiteral("Total  da Nota ") + moeda + QStringLiteral(" :");
+    c(QStringLiteral("LbTotalPagar")).texto = QStringLiteral("Total  a Pagar ") + moeda + QStringLiteral(" :");
+    if (Angola()) c(QStringLiteral("LbCpf")).texto = RotuloIdentidade();
+    const bool prospecto = !Aberta(Cliente) && Aberta(CliPot);
+    Consulta& p = prospecto ? CliPot : Cliente;
+    c(QStringLiteral("Nome")).consulta = Aberta(p) ? &p : nullptr;
+    if (!Aberta(p)) return;
+    if (prospecto) {
+        c(QStringLiteral("Endereco")).texto = TextoCampo(p, u"endereco") + u',' + TextoCampo(p, u"bairro");
+        c(QStringLiteral("CpfCnpj")).texto = TextoCampo(p, u"cgc") + TextoCampo(p, u"cpf");
+    } else {
+        c(QStringLiteral("Endereco")).texto = TextoCampo(p, u"endereco") + u',' + TextoCampo(p, u"numero") + QStringLiteral(" - ") +
+                                              TextoCampo(p, u"bairro") + QStringLiteral(" - ") + TextoCampo(p, u"cidade");
+        const QString cpf = TextoCampo(p, u"cpf");
+        c(QStringLiteral("CpfCnpj")).texto = CpfValido(cpf) ? cpf : TextoCampo(p, u"cgc");
+    }
+    if (c(QStringLiteral("Telefone")).texto.isEmpty()) {
+        QStringList fones;
+        for (const auto* f : {u"foneresidencial", u"fonecomercial", u"celular"}) {
+            const QString t = TextoCampo(p, f).trimmed();
+            if (!t.isEmpty()) fones << t;
+        }
+        c(QStringLiteral("Telefone")).texto = fones.join(QStringLiteral(" / "));
+    }
+}
+
+void TOrcamentoA4::A4BandBeforePrint() {
+    // A comment line (no price) prints its text alone.
+    const bool comPreco = linhas_ && linhas_->ativo() && !linhas_->eof() &&
+                          std::abs(linhas_->campoSeExiste(QStringLiteral("PrecoVenda")).comoReal()) > 0.0;
+    for (const char* n : {"QrQtde", "QrPrecoVenda", "QrTotal", "RegraQtde", "RegraPreco", "RegraTotal"})
+        c(QLatin1String(n)).visivel = comPreco;
+}
+
+// ---- TFaturaEspecial -------------------------------------------------------------------------------
+
+TFaturaEspecial::TFaturaEspecial() : Cliente(Rede(), QStringLiteral("Cliente")) {
+    carrega(QStringLiteral("faturaespecial"), {{QStringLiteral("Cliente"), &Cliente}});
+    relatorio.antesPreparar = [this](Relatorio&) { Monta(); };
+}
+
+void TFaturaEspecial::setLinhas(Consulta* linhas) { LigaLinhas(relatorio, banda(QStringLiteral("Detalhe")), linhas); }
+
+void TFaturaEspecial::Monta() {
+    if (Consulta* l = relatorio.consulta(); l && l->ativo()) l->primeiro();
+    const QString moeda = MoedaNota();
+    for (const char* n : {"M1", "M2", "M3", "M4", "M5", "M6"}) c(QLatin1String(n)).texto = moeda;
+    c(QStringLiteral("LbTotalServicos")).texto = QStringLiteral("Total  dos Serviços ") + moeda + QStringLiteral(" :");
+    if (Aberta(Cliente) && c(QStringLiteral("QrCnpj")).texto.isEmpty()) {
+        const QString cpf = TextoCampo(Cliente, u"cpf");
+        c(QStringLiteral("QrCnpj")).texto = CpfValido(cpf) ? cpf : TextoCampo(Cliente, u"cgc");
+    }
+    if (Angola()) {
+        // No withheld taxes there: the invoice's value is what is received.
+        for (const char* n : {"LbInscricaoMunicipal", "QrInscricaoMunicipal", "LbInscricaoEstadual", "QrInscricaoEstadual", "LbIR",
+                              "QrIR", "M2", "LbCsll", "QrCsll", "M3", "LbPis", "QrPis", "M4", "LbCofins", "QrCofins", "M5"})
+            c(QLatin1String(n)).visivel = false;
+        c(QStringLiteral("LbCnpj")).texto = RotuloIdentidade();
+        c(QStringLiteral("LbCep")).texto = QStringLiteral("C.P.");
+        c(QStringLiteral("QrLiquido")).texto = c(QStringLiteral("QrValorFatura")).texto;
+    }
+}
+
+// ---- TQrNotaFatura ---------------------------------------------------------------------------------
+
+namespace {
+Conexao* Local() { return FormProceda ? &FormProceda->ZelvarLocal : nullptr; }
+}  // namespace
+
+TQrNotaFatura::TQrNotaFatura() : ImpDup(Local(), QStringLiteral("ImpDup")) {
+    ImpDup.setSql(QStringLiteral("select * from ") + TabelaImpDup);
+    carrega(QStringLiteral("qrnotafatura"), {{QStringLiteral("ImpDup"), &ImpDup}});
+    relatorio.setConsulta(&ImpDup);
+    relatorio.antesPreparar = [this](Relatorio&) {
+        // The positions are read again at every print: a change of the
+        // settings moves the fields at the next one.
+        ImpDup.fecha();
+        ConfigNota();
+        ImpDup.abre();
+    };
+}
+
+const std::vector<std::pair<QString, QString>>& TQrNotaFatura::Posicoes() {
+    static const std::vector<std::pair<QString, QString>> p = {
+        {QStringLiteral("CLI"), QStringLiteral("QrCliente")},   {QStringLiteral("CPF"), QStringLiteral("QrCpfCgc")},
+        {QStringLiteral("EMT"), QStringLiteral("QrEmissao")},   {QStringLiteral("END"), QStringLiteral("QrEndereco")},
+        {QStringLiteral("BAI"), QStringLiteral("QrBairro")},    {QStringLiteral("FONE"), QStringLiteral("QrFoneFax")},
+        {QStringLiteral("CEP"), QStringLiteral("QrCep")},       {QStringLiteral("MUN"), QStringLiteral("QrMunicipio")},
+        {QStringLiteral("UF"), QStringLiteral("QrUf")},         {QStringLiteral("INS"), QStringLiteral("QrInscricaoEstadual")},
+        {QStringLiteral("FTN"), QStringLiteral("QrFatura")},    {QStringLiteral("FTD"), QStringLiteral("QrVencimentoFatura")},
+        {QStringLiteral("FTV"), QStringLiteral("QrValorFatura")}, {QStringLiteral("DPN"), QStringLiteral("QrDuplicata")},
+        {QStringLiteral("DPV"), QStringLiteral("QrValorDuplicata")}, {QStringLiteral("EXT"), QStringLiteral("QrExtenso")},
+    };
+    return p;
+}
+
+void TQrNotaFatura::ConfigNota() {
+    Consulta dp(Local(), QStringLiteral("ConfigDP"));
+    dp.setSql(QStringLiteral("select * from configdp limit 0,1"));
+    // No settings (or no table) leave the layout as drawn.
+    if (!dp.abre() || dp.vazio()) return;
+    const auto numero = [&dp](const QString& coluna, double padrao) {
+        const Campo f = dp.campoSeExiste(coluna);
+        return f.valido() && !f.isNull() ? f.comoReal() : padrao;
+    };
+    const QSizeF papel = relatorio.tamanhoPapel();
+    const double altura = numero(QStringLiteral("PAPELALT"), 0), largura = numero(QStringLiteral("PAPELLARGURA"), 0);
+    relatorio.setTamanhoPapel(QSizeF(largura > 0 ? largura : papel.width(), altura > 0 ? altura : papel.height()));
+    for (const auto& [chave, nome] : Posicoes()) {
+        ComponenteRelatorio& x = c(nome);
+        x.area = QRectF(numero(chave + QStringLiteral("LEFT"), x.area.left()), numero(chave + QStringLiteral("TOP"), x.area.top()),
+                        numero(chave + QStringLiteral("WIDTH"), x.area.width()), x.area.height());
+    }
+    dp.fecha();
 }

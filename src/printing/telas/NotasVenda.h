@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class NotaPagina {
 public:
     virtual ~NotaPagina() = default;
@@ -92,4 +95,72 @@ public:
     TNotaLocacao();
     void PrNotaLocacaoBeforePrint();
     static int DiasLocacao(const QDateTime& inicio, const QDateTime& termino);
+};
+
+// ---- the sales screen's A5 notes, quotation and invoices ---------------------------------------
+
+// The A5 note on an A4 sheet on its side.  Its lines are the sales screen's
+// (setLinhas); the person is whichever of Cliente, Fornec and CliPot the
+// caller opened.  The caller writes number, N.F., date, seller and totals.
+class TNotaSimplesA5 : public NotaPagina {
+public:
+    TNotaSimplesA5();
+    Consulta Cliente, Fornec, CliPot;
+    void setLinhas(Consulta* linhas);
+    // Seller title, money captions, the person's name, CPF or CNPJ and the
+    // Angola variant, right before the report is laid out.
+    void Monta();
+    // The address line, written afresh each time the heading prints.
+    void NomePrint();
+
+protected:
+    TNotaSimplesA5(const QString& modelo, bool letter);
+    // The open person data set, or nullptr.
+    Consulta* pessoa();
+    Consulta* linhas_ = nullptr;
+    bool letter_ = false;
+};
+
+// The same note on Letter paper, without the surcharge column; its lines
+// default to the movement's print table `ImpTmp`.
+class TNotaSimplesA5Letter : public TNotaSimplesA5 {
+public:
+    TNotaSimplesA5Letter();
+    Consulta ImpTmp;
+};
+
+// The quotation on A4.  A line without a price (a comment) prints only its
+// description.
+class TOrcamentoA4 : public NotaPagina {
+public:
+    TOrcamentoA4();
+    Consulta Venda, Cliente, CliPot;
+    void setLinhas(Consulta* linhas);
+    void Monta();
+    void A4BandBeforePrint();
+
+private:
+    Consulta* linhas_ = nullptr;
+};
+
+// The invoice of services with its withheld taxes; the caller writes the
+// invoice block and the tax values.
+class TFaturaEspecial : public NotaPagina {
+public:
+    TFaturaEspecial();
+    Consulta Cliente;
+    void setLinhas(Consulta* linhas);
+    void Monta();
+};
+
+// The pre-printed duplicate: the one row of the machine's duplicate table,
+// each field where the machine's position settings (configdp) place it.
+class TQrNotaFatura : public NotaPagina {
+public:
+    TQrNotaFatura();
+    Consulta ImpDup;
+    // Page size and the sixteen fields' left, top and width from the settings.
+    void ConfigNota();
+    // The settings' key of each field and the component it places.
+    static const std::vector<std::pair<QString, QString>>& Posicoes();
 };

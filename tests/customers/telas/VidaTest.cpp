@@ -255,6 +255,56 @@ TEST_F(TelaVida, ApostropheNameOverdueIsStoppedNeverReleasedSilently) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("com pendência Financeira em aberto")));
 }
 
+TEST_F(TelaVida, ProspectIsHandedOverByItsOwnId) {
+    IdClienteEscolhido = QStringLiteral("1");
+    TVidaCliente* t = abre(QStringLiteral("PROSPECTO"), QStringLiteral("P"));
+    ASSERT_TRUE(t->DbgDebitos->isVisibleTo(t->PgDebitos));
+    EXPECT_EQ(t->RecPag.totalRegistros(), 0);
+    enter(t->DbgCliente);
+    EXPECT_EQ(FormProceda->VidaCliente, QStringLiteral("PROSPECTO"));
+    EXPECT_EQ(IdClipotEscolhido, QStringLiteral("9"));
+    EXPECT_TRUE(IdClienteEscolhido.isEmpty());
+}
+
+TEST_F(TelaVida, CustomerOutsideTheProfileIsNotTaken) {
+    FormProceda->ExibirTipoCliente = QStringLiteral("VIP");
+    TVidaCliente* t = abre(QString());
+    t->CnpjCliente->setText(QStringLiteral("11.222.333/0001-44"));
+    enter(t->CnpjCliente);
+    EXPECT_EQ(fantasias(), QStringList{QStringLiteral("D'ÁVILA")});
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", [Nome Fantasia] fora do perfil da configuração !!!")));
+    EXPECT_FALSE(t->DbgDebitos->isVisibleTo(t->PgDebitos));
+    EXPECT_TRUE(FormProceda->VidaCliente.isEmpty());
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("Cliente"));
+}
+
+TEST_F(TelaVida, AltTwoOnTheFirstPageDoesNothing) {
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    ASSERT_EQ(t->Page->currentIndex(), 0);
+    EXPECT_TRUE(tecla(t->DbgCliente, Qt::Key_2, QStringLiteral("2"), Qt::AltModifier));
+    EXPECT_EQ(t->Page->currentIndex(), 0);
+    t->Page->setCurrentIndex(2);
+    tecla(t->DbgCliente, Qt::Key_2, QStringLiteral("2"), Qt::AltModifier);
+    EXPECT_EQ(t->Page->currentIndex(), 1);
+}
+
+TEST_F(TelaVida, CommercialAddressIsSavedByEnterOnTheZipCode) {
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    t->Page->setCurrentWidget(t->PgAssinatura);
+    for (const auto& [campo, texto] : {std::pair{static_cast<QWidget*>(t->DbEnderecoComercial), QStringLiteral("RUA A")},
+                                       std::pair{static_cast<QWidget*>(t->EdCep), QStringLiteral("40000-000")}}) {
+        auto* e = static_cast<QLineEdit*>(campo);
+        e->clear();
+        for (QChar c : texto) tecla(e, 0, QString(c));
+        enter(e);
+    }
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',enderecocomercial,cepcomercial) from cliente where fantasia='JOSE'")),
+              QStringLiteral("RUA A|40000-000"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Gravado informação em Cliente !!!")));
+    EXPECT_EQ(t->Page->currentIndex(), 0);
+    EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
+}
+
 TEST_F(TelaVida, EscLeavesNoCustomer) {
     TVidaCliente* t = abre(QStringLiteral("JOSE"));
     FormProceda->VidaCliente = QStringLiteral("VELHO");
