@@ -277,7 +277,8 @@ bool ExecutaSemDiario(Conexao& c, const QString& sql, bool mostra, bool registra
     const ErroBanco erro = c.erro();
     const QString mensagem = OcultaSenhasMensagem(erro.mensagem, sql);
     if (registra) RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
-    if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr) vigia->anota(OcultaSenhas(sql), mensagem);
+    else if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"));
     return false;
 }
 
@@ -569,6 +570,20 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 
 // ---- executing -----------------------------------------------------------------------------
 
+namespace {
+thread_local VigiaFalhasSql* VigiaAtual = nullptr;
+}
+
+VigiaFalhasSql::VigiaFalhasSql() : anterior_(VigiaAtual) { VigiaAtual = this; }
+VigiaFalhasSql::~VigiaFalhasSql() { VigiaAtual = anterior_; }
+VigiaFalhasSql* VigiaFalhasSql::atual() { return VigiaAtual; }
+void VigiaFalhasSql::anota(const QString& comando, const QString& erro) {
+    if (falhas_++ == 0) {
+        comando_ = comando;
+        erro_ = erro;
+    }
+}
+
 bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registraTudo, bool rastro,
                 Consulta* atualizar, const QString& campoLocaliza, const QString& valorLocaliza) {
     Conexao& c = ConexaoOuRede(conexao);
@@ -596,7 +611,8 @@ bool ExecutaSql(const QString& sql0, Conexao* conexao, bool mostra, bool registr
                 tabelaAusente = true;
             } else {
                 RegistraLog(operacao, OcultaSenhas(sql) + FimLinhaLog + mensagem);
-                if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
+                if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr) vigia->anota(OcultaSenhas(sql), mensagem);
+                else if (mostra) Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 10);
             }
         }
     } catch (const AbortoSilencioso&) {

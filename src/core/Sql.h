@@ -91,6 +91,30 @@ bool AbreConsulta(Consulta& consulta, Conexao& conexao, const QString& sql, bool
 bool ExecutaSql(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
                 bool registraTudo = false, bool rastro = false, Consulta* atualizar = nullptr,
                 const QString& campoLocaliza = QString(), const QString& valorLocaliza = QString());
+// While one lives on this thread, a statement that fails in ExecutaSql or
+// ExecutaSqlSemReplicacao on a connection inside a transaction is not shown, whatever `mostra` says: it is counted
+// and the first one kept, so that the owner of a transaction can give the
+// unit up and tell the user once, after the rollback.  The routines a unit
+// calls need not know they run inside one.  Watches nest; the innermost
+// counts.
+class VigiaFalhasSql {
+public:
+    VigiaFalhasSql();
+    ~VigiaFalhasSql();
+    VigiaFalhasSql(const VigiaFalhasSql&) = delete;
+    VigiaFalhasSql& operator=(const VigiaFalhasSql&) = delete;
+    int falhas() const { return falhas_; }
+    const QString& comando() const { return comando_; }
+    const QString& erro() const { return erro_; }
+    // The watch of this thread, or nullptr.
+    static VigiaFalhasSql* atual();
+    void anota(const QString& comando, const QString& erro);
+
+private:
+    VigiaFalhasSql* anterior_;
+    int falhas_ = 0;
+    QString comando_, erro_;
+};
 bool ExecutaSqlSemReplicacao(const QString& sql, Conexao* conexao = nullptr, bool mostra = true,
                              bool registra = true);
 // On FormProceda->ZelvarLocal / ->Tmp, connected first when needed.

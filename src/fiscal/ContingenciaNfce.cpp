@@ -179,8 +179,14 @@ bool CarregarMovimentoNfce(NotaFiscal& nota, const QString& empresa, const QStri
     // A counter sale with the consumer's CPF and no name takes the name
     // last typed on the counter receipt.
     RegistroNotaFiscal& r = nota.r;
-    if (!r.EdtClienteCpf.trimmed().isEmpty() && r.EdtClienteRazaoSocial.trimmed().isEmpty() &&
-        !ConsumidorCaixaImpressao.trimmed().isEmpty()) {
+    if (ConsumidorCaixaImpressao.trimmed().isEmpty() || TabelaCfBalcao.isEmpty()) return true;
+    Consulta b(&FormProceda->ZelvarLocal);
+    if (!AbreSql(b, FormProceda->ZelvarLocal, QStringLiteral("select cpf, cliente from ") + TabelaCfBalcao +
+                                                   QStringLiteral(" limit 1")) ||
+        !b.ativo() || b.vazio())
+        return true;
+    const QString cpf = T(b, u"cpf").trimmed();
+    if (!cpf.isEmpty() && r.EdtClienteCpf.trimmed() == cpf && T(b, u"cliente").trimmed().isEmpty()) {
         r.EdtClienteRazaoSocial = ConsumidorCaixaImpressao;
         r.EdtClienteFantasia = ConsumidorCaixaImpressao;
     }

@@ -20,7 +20,8 @@ class NotaFiscal;
 
 // The consumer name typed on the counter receipt screen when it closed
 // (empty until that screen leaves one): a counter sale rebuilt from its
-// movement names the consumer by it when the counter table gives no name.
+// movement, whose consumer's CPF comes from the counter table without a
+// name, is named by it.
 inline QString ConsumidorCaixaImpressao;
 
 enum class ModoContingencia { Focada, Remontar, Periodo };

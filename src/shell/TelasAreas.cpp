@@ -8,6 +8,7 @@
 #include "fiscal/telas/NFCe.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
+#include "movement/telas/EstMovConverter.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
@@ -28,6 +29,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
+    RegistraTelasConversao();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCaixa();

@@ -218,6 +218,52 @@ TEST_F(ContingenciaNfce, RegistroOfflineDeModelo55EPulado) {
     EXPECT_EQ(status(1), QStringLiteral("NFCEOFFLINE"));
 }
 
+// A sale numbered offline whose record was lost is issued again from the
+// movement (same number, so the same key) and sent; a sale with its record
+// is left alone.
+TEST_F(ContingenciaNfce, RemontarEmiteDeNovoAsVendasSemRegistro) {
+    offline(1);
+    offline(2);
+    const QString perdida = chave(1), guardada = chave(2);
+    sql(QStringLiteral("delete from danfe where numero='%1'").arg(Numero(1)));
+    sql(QStringLiteral("update venda set modelo='65'"));
+    // The rebuilt note names the company's accountant as its reader.
+    sql(QStringLiteral("update empresa set SpedContadorCnpj='11.222.333/0001-81'"));
+    impressoes_.clear();
+    ASSERT_TRUE(envio_->Executa(ModoContingencia::Remontar, QStringLiteral("LOJA"), QDate::currentDate(), true, 1))
+        << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("Autorizado")) << todas().toStdString();
+    EXPECT_EQ(chave(1), perdida);
+    EXPECT_TRUE(valor(QStringLiteral("select xmlx from danfe where numero='%1'").arg(Numero(1)))
+                    .contains(QStringLiteral("<autXML><CNPJ>11222333000181</CNPJ></autXML>")));
+    EXPECT_EQ(status(2), QStringLiteral("NFCEOFFLINE")) << "it has its record";
+    EXPECT_EQ(chave(2), guardada);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    EXPECT_TRUE(impressoes_.isEmpty());
+    EXPECT_TRUE(mensagemCom(QStringLiteral(", fim de processo verifique os envios no seu arquivo de danfe!")));
+}
+
+// The note the list stands on: refused unless it waits in contingency; sent
+// alone, it is printed once.
+TEST_F(ContingenciaNfce, FocadaEnviaANotaDaListaEImprime) {
+    offline(1);
+    int impressas = 0;
+    nota_->ganchos.imprimir = [&](const nfe::Documento&, const NotaComponente&, const QString&) {
+        ++impressas;
+        return true;
+    };
+    nota_->r.EdtNumeroDocumento = Numero(1);
+    nota_->AbreListaMovimento();
+    ASSERT_TRUE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1)) << todas().toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("Autorizado"));
+    EXPECT_EQ(impressas, 1);
+    nota_->AbreListaMovimento();
+    EXPECT_FALSE(envio_->Executa(ModoContingencia::Focada, QString(), QDate(), false, 1));
+    EXPECT_TRUE(mensagemCom(QStringLiteral(", esta nota não está pendente de envio para Sefaz, as notas pendentes devem ter "
+                                           "status de contingência!")));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+}
+
 TEST_F(ContingenciaNfce, IndiceErroNotaAchaAPrimeiraLinhaDoNumero) {
     const QStringList l{QStringLiteral("evento: LOJA|a3|VN-1"), QStringLiteral("Erro: x"), QStringLiteral("Erro: VN-1 de novo")};
     EXPECT_EQ(IndiceErroNota(l, QStringLiteral("VN-1")), 0);

@@ -1836,7 +1836,8 @@ void TEstoqueSaida::BtCancelaVendaClick() {
     if (!v.ativo() || v.vazio()) return;
     chamaProvisorio(QStringLiteral("TEstoqueMovimentoCancelamento"), QStringLiteral("Executar"),
                     {Dados->RecPag.sql(), CbTipo->currentText(), Texto(v, u"tipo"), Texto(v, u"recno"), Texto(v, u"placa"),
-                     Texto(v, u"cliente"), Texto(v, u"destinatario"), Texto(v, u"nf"), QString(), Texto(v, u"empresa"),
+                     Texto(v, u"cliente"), Texto(v, u"destinatario"), Texto(v, u"nf"), Dados->tipo().DireitoCancelar,
+                     Texto(v, u"empresa"),
                      Texto(v, u"Numero")},
                     true);
     DbgVenda->setFocus();

@@ -11,6 +11,14 @@ TChequeImpressao::TChequeImpressao() : FormRelatorio(QStringLiteral("Cheque")) {
     const QString arquivo = LocalizaModelo(QStringLiteral("chequeimpressao"), QString());
     if (arquivo.isEmpty() || !CarregaModelo(relatorio, arquivo, [](const QString&) { return nullptr; }, {}, &erro))
         throw std::runtime_error("modelo do cheque ausente: " + erro.toStdString());
+    relatorio.antesPreparar = [this](Relatorio&) { QRBand1BeforePrint(); };
+}
+
+void TChequeImpressao::QRBand1BeforePrint() {
+    // A third words line is not printed: the cheque has two; a missing
+    // second line leaves its place empty.
+    item(QStringLiteral("ValorExtenso1")).texto = ValorExtenso.value(0);
+    item(QStringLiteral("ValorExtenso2")).texto = ValorExtenso.value(1);
 }
 
 ComponenteRelatorio& TChequeImpressao::item(const QString& nome) {
@@ -25,8 +33,6 @@ void TChequeImpressao::posiciona(const QString& nome, int topo, int esquerda) {
 }
 
 bool TChequeImpressao::imprime(QWidget* origem, const QString& modo) {
-    // A third words line is not printed: the cheque has two.
-    item(QStringLiteral("ValorExtenso1")).texto = ValorExtenso.value(0);
-    item(QStringLiteral("ValorExtenso2")).texto = ValorExtenso.value(1);
+    relatorio.descarta();
     return ImprimirQuickReport(origem, relatorio, modo);
 }

@@ -17,7 +17,9 @@ public:
     ComponenteRelatorio& item(const QString& nome);
     void posiciona(const QString& nome, int topo, int esquerda);
     QStringList ValorExtenso;
-    // Puts the words lines in place and runs the surface ("VNF": the preview
+    // The words lines on their two places (run as the surface is laid out).
+    void QRBand1BeforePrint();
+    // Runs the surface ("VNF": the preview
     // from which the user prints).
     bool imprime(QWidget* origem, const QString& modo = QStringLiteral("VNF"));
 };

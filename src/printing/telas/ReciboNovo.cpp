@@ -10,6 +10,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "movement/FinanceiroMovimento.h"
+#include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/report/Relatorio.h"
 
@@ -130,24 +131,52 @@ bool TReciboNovo::MontaRecibo(const QString& parceiro, const QString& tipo) {
 std::vector<NotaPromissoria> TRelNotaPromissoria::MontaNotaPromissoria(const QString& empresa, const QString& numero) {
     std::vector<NotaPromissoria> notas;
     Conexao& rede = FormProceda->ZelvarRede;
+    // The payee: the document's company, or the configuration's company
+    // when the document names none.
+    QString payee, payeeDoc, payeeEnd;
+    {
+        Consulta e(&rede);
+        const bool comEmpresa = !empresa.trimmed().isEmpty();
+        const QString sql = comEmpresa ? QStringLiteral("select razaosocial,cnpj,endereco from empresa where descricao=") + Aspas(empresa)
+                                       : QStringLiteral("select razaosocial,cnpjempresa,endereco from configgeral limit 0,1");
+        if (AbreConsulta(e, rede, sql, false) && !e.vazio()) {
+            payee = e.campo(0).comoTexto();
+            payeeDoc = e.campo(1).comoTexto();
+            payeeEnd = e.campo(2).comoTexto();
+        } else if (comEmpresa) {
+            payee = FormProceda->NomeEmpresa;
+        }
+    }
+    // The document itself or its instalments ("numero-F01"), never a longer
+    // number that merely begins the same way.
+    QString sql = QStringLiteral("select Documento,Cliente,DataVencimento,DataDocumento,ValorPrevisto from recpag where (Documento=") +
+                  Aspas(numero) + QStringLiteral(" or Documento like ") + LikePrefixo(numero + u'-') +
+                  QStringLiteral(") and (Tipo='2' or Tipo='4')");
+    if (!empresa.trimmed().isEmpty()) sql += QStringLiteral(" and Empresa=") + Aspas(empresa);
+    sql += QStringLiteral(" order by DataVencimento,Documento");
     Consulta q(&rede);
-    if (!AbreConsulta(q, rede, QStringLiteral("select Documento,Cliente,DataVencimento,ValorPrevisto from recpag where "
-                                              "Empresa=") + Aspas(empresa) + QStringLiteral(" and Documento like ") +
-                                   Aspas(numero + u'%') + QStringLiteral(" and (Tipo='2' or Tipo='4') order by "
-                                                                         "DataVencimento,Documento"),
-                      true))
-        return notas;
+    if (!AbreConsulta(q, rede, sql, true)) return notas;
     for (q.primeiro(); !q.eof(); q.proximo()) {
         NotaPromissoria n;
         n.numero = q.campo(u"Documento").comoTexto();
         n.emitente = q.campo(u"Cliente").comoTexto();
-        if (const auto p = BuscaParceiro(n.emitente, false)) {
-            n.emitente = p->nome;
-            n.documentoEmitente = p->documento;
-            n.enderecoEmitente = p->endereco;
+        Consulta c(&rede);
+        if (AbreConsulta(c, rede, QStringLiteral("select nome,cgc,cpf,endereco from cliente where fantasia=") + Aspas(n.emitente), false) &&
+            !c.vazio()) {
+            n.emitente = ValorPadrao(c.campo(0).comoTexto(), n.emitente);
+            // A company's CNPJ before a person's CPF.
+            const QString cgc = c.campo(1).comoTexto().trimmed();
+            n.documentoEmitente = cgc.isEmpty() ? c.campo(2).comoTexto().trimmed() : cgc;
+            n.enderecoEmitente = c.campo(3).comoTexto().trimmed();
         }
-        n.empresa = FormProceda->NomeEmpresa;
+        n.empresa = payee;
+        n.documentoEmpresa = payeeDoc;
+        n.enderecoEmpresa = payeeEnd;
         n.vencimento = q.campo(u"DataVencimento").comoData();
+        n.dataDocumento = q.campo(u"DataDocumento").comoData();
+        n.dia = DiaDoisDigitos(n.vencimento);
+        n.mes = MesExtenso(n.vencimento);
+        n.ano = AnoQuatroDigitos(n.vencimento);
         n.valor = q.campo(u"ValorPrevisto").comoReal();
         n.extenso = ValorPorExtenso(n.valor);
         notas.push_back(n);
@@ -164,9 +193,10 @@ void TRelNotaPromissoria::PreparaNotas(Relatorio& r, const std::vector<NotaPromi
                              DataParaTexto(n.vencimento) + QStringLiteral("      ") + Moeda(n.valor),
                          12);
         r.adicionaEspaco(3);
-        r.adicionaLinha(QStringLiteral("Ao(s) ") + DiaDoisDigitos(n.vencimento) + QStringLiteral(" dia(s) do mês de ") +
-                            MesExtenso(n.vencimento) + QStringLiteral(" de ") + AnoQuatroDigitos(n.vencimento) +
+        r.adicionaLinha(QStringLiteral("Ao(s) ") + n.dia + QStringLiteral(" dia(s) do mês de ") +
+                            n.mes + QStringLiteral(" de ") + n.ano +
                             QStringLiteral(" pagarei por esta única via de NOTA PROMISSÓRIA a ") + n.empresa +
+                            (n.documentoEmpresa.trimmed().isEmpty() ? QString() : QStringLiteral(", CPF/CNPJ ") + n.documentoEmpresa) +
                             QStringLiteral(" ou à sua ordem a quantia de ") + Moeda(n.valor) + QStringLiteral(" (") +
                             n.extenso + QStringLiteral(") em moeda corrente deste país."),
                         Relatorio::Alinhamento::Esquerda, false, 11);

@@ -26,14 +26,18 @@ struct NotaPromissoria {
     QString numero;           // the instalment's document ("VN-.../24-F01")
     QString emitente, documentoEmitente, enderecoEmitente;
     QString empresa;          // the payee, the company's full name
-    QDate vencimento;
+    QString documentoEmpresa, enderecoEmpresa;
+    QDate vencimento, dataDocumento;
+    QString dia, mes, ano;    // of the due date: "05", "Março", "2024"
     double valor = 0;
     QString extenso;          // the value in words
 };
 
 namespace TRelNotaPromissoria {
-// The notes of the instalments of `numero` (documents "numero%" of the
-// company, receivables "2" and "4", in due-date order).
+// The notes of the instalments of `numero` (the document itself or its
+// instalments "numero-…" of the company, every company when empresa is
+// empty; receivables "2" and "4", in due-date order).  The payee is the
+// company's row (empresa.descricao), or configgeral without a company.
 std::vector<NotaPromissoria> MontaNotaPromissoria(const QString& empresa, const QString& numero);
 // The notes as pages, two to a page.
 void PreparaNotas(Relatorio& relatorio, const std::vector<NotaPromissoria>& notas);

@@ -6,6 +6,7 @@
 #include "printing/DadosRelatorio.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "platform/ui/Formularios.h"
+#include "printing/telas/DefineCheque.h"
 #include "printing/telas/Executores.h"
 
 namespace {
@@ -21,6 +22,7 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* pai) : TPreImprime(pai, Perfil::Novo) 
 TPreImprimeFast::TPreImprimeFast(QWidget* pai) : TPreImprime(pai, Perfil::Fast) { Prepara(*this); }
 
 void RegistraTelasImpressao() {
+    RegistraDefineCheque();
     CalculadoraRelatorioGancho = [] { AbreCalculadora(QStringLiteral("M")); };
     FechaPreImprimeFastGancho = [] {
         if (TPreImprime* v = PreImprimeFastAtual())

@@ -86,3 +86,49 @@ TEST_F(ReciboTeste, PromissoryNotesOnePerInstalmentWithTheValueInWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReciboTeste, PromissoryNotesTakeTheDocumentsOwnInstalmentsAndTheRightPayeeAndIssuer) {
+    banco().executa(QStringLiteral(
+        "create table empresa (recno int auto_increment primary key, descricao varchar(15), razaosocial varchar(60),"
+        " cnpj varchar(20), endereco varchar(60)) engine=InnoDB;"
+        "insert into empresa (descricao,razaosocial,cnpj,endereco) values ('LOJA','LOJA DO CENTRO LTDA','11.111.111/0001-11','AV SETE');"
+        "create table configgeral (recno int auto_increment primary key, razaosocial varchar(60), cnpjempresa varchar(20),"
+        " endereco varchar(60)) engine=InnoDB;"
+        "insert into configgeral (razaosocial,cnpjempresa,endereco) values ('MATRIZ GERAL SA','22.222.222/0001-22','RUA DA MATRIZ');"
+        "insert into cliente (fantasia,nome,cpf,cgc,endereco) values ('FIRMA','FIRMA LTDA','123.456.789-09','33.333.333/0001-33','RUA B');"
+        "insert into recpag (recno,empresa,cliente,documento,tipo,datavencimento,valorprevisto) values"
+        " (10,'LOJA','FIRMA','VN-12-F01','2','2024-03-05',10),"
+        " (11,'LOJA','FIRMA','VN-12-F02','2','2024-04-05',20),"
+        " (12,'LOJA','FIRMA','VN-12-F03','2','2024-05-05',30),"
+        " (13,'LOJA','FIRMA','VN-123-F01','2','2024-03-05',99),"
+        " (14,'OUTRA','FIRMA','VN-12-F04','2','2024-06-05',40)"));
+    auto notas = TRelNotaPromissoria::MontaNotaPromissoria(QStringLiteral("LOJA"), QStringLiteral("VN-12"));
+    ASSERT_EQ(notas.size(), 3u);
+    const char* extensos[] = {"DEZ REAIS", "VINTE REAIS", "TRINTA REAIS"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(notas[i].numero.startsWith(QStringLiteral("VN-12-F0"))) << notas[i].numero.toStdString();
+        EXPECT_EQ(notas[i].extenso, QLatin1String(extensos[i]));
+        EXPECT_EQ(notas[i].documentoEmitente, QStringLiteral("33.333.333/0001-33"));  // the CNPJ before the CPF
+        EXPECT_EQ(notas[i].empresa, QStringLiteral("LOJA DO CENTRO LTDA"));
+        EXPECT_EQ(notas[i].documentoEmpresa, QStringLiteral("11.111.111/0001-11"));
+    }
+    EXPECT_EQ(notas[0].dia, QStringLiteral("05"));
+    EXPECT_EQ(notas[0].mes, QStringLiteral("Março"));
+    EXPECT_EQ(notas[0].ano, QStringLiteral("2024"));
+    // Without a company: the configuration's payee and every company's instalments.
+    notas = TRelNotaPromissoria::MontaNotaPromissoria(QString(), QStringLiteral("VN-12"));
+    ASSERT_EQ(notas.size(), 4u);
+    EXPECT_EQ(notas[0].empresa, QStringLiteral("MATRIZ GERAL SA"));
+    EXPECT_EQ(notas[0].documentoEmpresa, QStringLiteral("22.222.222/0001-22"));
+    // A number with a wildcard character takes nothing it does not name.
+    EXPECT_TRUE(TRelNotaPromissoria::MontaNotaPromissoria(QStringLiteral("LOJA"), QStringLiteral("VN-1_")).empty());
+    Relatorio r;
+    TRelNotaPromissoria::PreparaNotas(r, TRelNotaPromissoria::MontaNotaPromissoria(QStringLiteral("LOJA"), QStringLiteral("VN-12")));
+    const QString texto = pdf(r);
+    EXPECT_TRUE(texto.contains(QStringLiteral("LOJA DO CENTRO LTDA, CPF/CNPJ 11.111.111/0001-11"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("VN-123")));
+}
+
+}  // namespace

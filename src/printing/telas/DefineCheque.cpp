@@ -1,0 +1,298 @@
+#include "printing/telas/DefineCheque.h"
+
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Servicos.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/Consulta.h"
+#include "platform/report/Relatorio.h"
+#include "printing/telas/ChequeImpressao.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Conexao* Rede() { return FormProceda ? &FormProceda->ZelvarRede : nullptr; }
+
+struct Amostra {
+    const char* nome;
+    const char* dica;
+    const char* texto;
+};
+const Amostra Amostras[] = {
+    {"Valor", "Valor do Cheque", "# 195.548,52 #"},
+    {"Extenso1", "Valor do Cheque", "CENTO E NOVENTA E CINCO MIL QUINHENTOS E QUARENTA E OITO REAIS E CINQUENTA"},
+    {"Extenso2", "Valor do Cheque", "E DOIS CENTAVOS #########"},
+    {"Nominal", "Nominal", "JOSÉ DOS SANTOS COMÉRCIO DE ALIMENTOS LTDA"},
+    {"Cidade", "Cidade", "SALVADOR"},
+    {"Dia", "Dia do Cheque", "14"},
+    {"Mes", "Mês do Cheque", "Fevereiro"},
+    {"Ano", "Ano do Cheque", "2000"},
+};
+
+// The surface's name of an editor item.
+QString NomeSuperficie(const QString& item) {
+    if (item == u"Extenso1") return QStringLiteral("ValorExtenso1");
+    if (item == u"Extenso2") return QStringLiteral("ValorExtenso2");
+    return item;
+}
+
+QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setToolTip(dica);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+TDefineCheque::TDefineCheque(QWidget* pai) : QDialog(pai) {
+    setObjectName(QStringLiteral("DefineCheque"));
+    setWindowTitle(QStringLiteral("Configuração de Impressão de Cheque"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    auto* barra = new QHBoxLayout;
+    Gravar = Botao(this, "Gravar", QStringLiteral("&Salvar"), QStringLiteral("Gravar Lançamento"));
+    Imprimir = Botao(this, "Imprimir", QStringLiteral("&Preview"), QStringLiteral("Manda para Impressora"));
+    Sair = Botao(this, "Sair", QStringLiteral("Esc"), QStringLiteral("Saída "));
+    Help = Botao(this, "Help", QStringLiteral("F1 Help"), QStringLiteral("Click Botão Direito do Mouse em Cima da Dúvida"));
+    for (QPushButton* b : {Gravar, Imprimir, Sair, Help}) barra->addWidget(b);
+    auto* coordenadas = new QGroupBox(QStringLiteral("Coordenadas"), this);
+    auto* lc = new QHBoxLayout(coordenadas);
+    lc->setContentsMargins(4, 0, 4, 2);
+    PosicaoObjeto = new QLabel(QStringLiteral("( 0 , 0 )"), coordenadas);
+    PosicaoObjeto->setObjectName(QStringLiteral("PosicaoObjeto"));
+    lc->addWidget(PosicaoObjeto);
+    barra->addWidget(coordenadas);
+    auto* lbBanco = new QLabel(QStringLiteral("Nome do Banco"), this);
+    NomeBanco = new QComboBox(this);
+    NomeBanco->setObjectName(QStringLiteral("NomeBanco"));
+    NomeBanco->setMinimumWidth(180);
+    barra->addWidget(lbBanco);
+    barra->addWidget(NomeBanco, 1);
+    raiz->addLayout(barra);
+    auto* linha = new QHBoxLayout;
+    LbAtualizado = new QLabel(this);
+    LbAtualizado->setObjectName(QStringLiteral("LbAtualizado"));
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    linha->addWidget(LbAtualizado);
+    linha->addStretch();
+    linha->addWidget(Status);
+    raiz->addLayout(linha);
+
+    // The cheque: one report pixel to one screen pixel, from its top left corner.
+    ModeloCheque = new QFrame(this);
+    ModeloCheque->setObjectName(QStringLiteral("ModeloCheque"));
+    ModeloCheque->setFixedSize(710, 240);
+    ModeloCheque->setAutoFillBackground(true);
+    QPalette pal = ModeloCheque->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 181));
+    ModeloCheque->setPalette(pal);
+    ModeloCheque->setFrameShape(QFrame::Box);
+    raiz->addWidget(ModeloCheque);
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPointSize(9);
+    fonte.setBold(true);
+    for (const Amostra& a : Amostras) {
+        auto* l = new QLabel(QString::fromUtf8(a.texto), ModeloCheque);
+        l->setObjectName(QLatin1String(a.nome));
+        l->setToolTip(QString::fromUtf8(a.dica));
+        l->setFont(fonte);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(192, 192, 192));
+        l->setPalette(p);
+        l->adjustSize();
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+        itens_.insert(QLatin1String(a.nome), l);
+    }
+
+    connect(Gravar, &QPushButton::clicked, this, [this] { GravarClick(); });
+    connect(Imprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+    connect(Sair, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Help, &QPushButton::clicked, this, [] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QString());
+    });
+    connect(NomeBanco, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0 && i < recnos_.size()) posicionaBanco(recnos_[i]);
+    });
+    mostraImpressao = [this](TChequeImpressao& s) { s.imprime(this, QStringLiteral("VNF")); };
+}
+
+void TDefineCheque::carregaBancos() {
+    NomeBanco->clear();
+    recnos_.clear();
+    if (!Rede()) return;
+    Consulta q(Rede(), QStringLiteral("Banco"));
+    q.setSql(QStringLiteral("select recno,descricao from banco order by Descricao"));
+    if (!q.abre()) return;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        recnos_ << q.campo(0).comoInteiro();
+        NomeBanco->addItem(q.campo(1).comoTexto());
+    }
+}
+
+bool TDefineCheque::prepara(const QString& conta) {
+    carregaBancos();
+    qint64 recno = recnos_.value(0);
+    if (!conta.trimmed().isEmpty() && Rede()) {
+        QString nomeBanco;
+        qint64 achado = 0;
+        switch (LayoutCheque::BancoDaConta(*Rede(), conta, &achado, &nomeBanco)) {
+        case LayoutCheque::Busca::Encontrado: recno = achado; break;
+        case LayoutCheque::Busca::BancoAusente:
+            MostraMensagem(UsuarioLogado + QStringLiteral(", o nome do banco [") + nomeBanco + QStringLiteral("] associado a Conta [") +
+                           conta + QStringLiteral("] não Existe. Verifique na Tabela de Conta Corrente."));
+            return false;
+        case LayoutCheque::Busca::ContaAusente:
+            // A caller may hand the bank's own name: it is found as well.
+            for (int i = 0; i < NomeBanco->count(); ++i)
+                if (NomeBanco->itemText(i).compare(conta.trimmed(), Qt::CaseInsensitive) == 0) recno = recnos_[i];
+            break;
+        }
+    }
+    if (recno) posicionaBanco(recno);
+    return true;
+}
+
+bool TDefineCheque::MostraConfiguracaoCheque(const QString& conta) {
+    if (!prepara(conta)) {
+        fechando_ = true;
+        close();
+        return false;
+    }
+    exec();
+    return true;
+}
+
+void TDefineCheque::posicionaBanco(qint64 recno) {
+    banco_ = recno;
+    const int i = recnos_.indexOf(recno);
+    if (i >= 0) NomeBanco->setCurrentIndex(i);
+    carregaLayout();
+}
+
+void TDefineCheque::carregaLayout() {
+    if (!Rede() || !banco_) return;
+    LayoutCheque::Layout layout;
+    QDateTime quando;
+    if (!LayoutCheque::Carrega(*Rede(), banco_, layout, &quando)) return;
+    for (auto it = itens_.cbegin(); it != itens_.cend(); ++it) {
+        const LayoutCheque::Posicao p = layout.value(it.key());
+        it.value()->move(p.esquerda, p.topo);
+    }
+    mostraAtualizado(quando);
+}
+
+void TDefineCheque::mostraAtualizado(const QDateTime& quando) {
+    LbAtualizado->setText(quando.isValid() ? QStringLiteral("Atualizado em ") + quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                           : QString());
+}
+
+LayoutCheque::Layout TDefineCheque::layoutAtual() const {
+    LayoutCheque::Layout l;
+    for (auto it = itens_.cbegin(); it != itens_.cend(); ++it) l.insert(it.key(), {it.value()->y(), it.value()->x()});
+    return l;
+}
+
+void TDefineCheque::GravarClick() {
+    if (!Rede() || !banco_) return;
+    QDateTime quando;
+    if (!LayoutCheque::Grava(*Rede(), banco_, layoutAtual(), &quando)) return;
+    alterado_ = false;
+    mostraAtualizado(quando);
+}
+
+void TDefineCheque::ImprimirClick() {
+    // The test print shows what is stored: the layout is saved first.
+    GravarClick();
+    TChequeImpressao s;
+    s.item(QStringLiteral("Valor")).texto = item(QStringLiteral("Valor"))->text();
+    s.ValorExtenso = {item(QStringLiteral("Extenso1"))->text(), item(QStringLiteral("Extenso2"))->text()};
+    for (const char* n : {"Nominal", "Cidade", "Dia", "Mes", "Ano"}) s.item(QLatin1String(n)).texto = item(QLatin1String(n))->text();
+    LayoutCheque::Layout layout;
+    if (Rede() && banco_ && LayoutCheque::Carrega(*Rede(), banco_, layout))
+        for (const QString& i : LayoutCheque::Itens()) s.posiciona(NomeSuperficie(i), layout[i].topo, layout[i].esquerda);
+    if (mostraImpressao) mostraImpressao(s);
+    activateWindow();
+}
+
+bool TDefineCheque::eventFilter(QObject* alvo, QEvent* evento) {
+    auto* l = qobject_cast<QLabel*>(alvo);
+    if (!l || !itens_.values().contains(l)) return QDialog::eventFilter(alvo, evento);
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(evento);
+        if (e->button() != Qt::LeftButton) return false;
+        arrasto_ = l;
+        pega_ = e->position().toPoint();
+        estreita_ = pega_.x() >= l->width() - 3;
+        alterado_ = true;
+        l->setCursor(estreita_ ? Qt::SplitHCursor : Qt::PointingHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(evento);
+        const QPoint p = e->position().toPoint();
+        if (arrasto_ == l) {
+            if (estreita_) {
+                // Narrowed on screen only, a pixel at a time while the mouse is inside.
+                if (p.x() < l->width() - 3) l->resize(l->width() - 1, l->height());
+            } else {
+                l->move(l->pos() + p - pega_);
+            }
+        } else {
+            l->setCursor(p.x() >= l->width() - 3 ? Qt::SplitHCursor : Qt::ArrowCursor);
+        }
+        Status->setText(QStringLiteral("Em Foco -> ") + l->toolTip());
+        PosicaoObjeto->setText(QStringLiteral("( ") + QString::number(l->x()) + QStringLiteral(" , ") + QString::number(l->y()) +
+                               QStringLiteral(" )"));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        arrasto_ = nullptr;
+        l->setCursor(Qt::ArrowCursor);
+        return true;
+    default: return QDialog::eventFilter(alvo, evento);
+    }
+}
+
+void TDefineCheque::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TDefineCheque::done(int r) {
+    if (!fechando_ && alterado_ &&
+        Pergunta(UsuarioLogado + QStringLiteral(", O Lay-Out foi Alterado deseja grava-lo ?")))
+        GravarClick();
+    fechando_ = true;
+    QDialog::done(r);
+}
+
+void RegistraDefineCheque() {
+    RegistraFormulario(QStringLiteral("TDefineCheque"), [] {
+        auto* f = new TDefineCheque;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(QStringLiteral("TDefineCheque"), QStringLiteral("MostraConfiguracaoCheque"), [](QWidget* f, const PedidoEntrada& p) {
+        if (auto* d = dynamic_cast<TDefineCheque*>(f)) d->MostraConfiguracaoCheque(p.argumentos.value(0));
+    });
+}
