@@ -73,6 +73,36 @@ QString TituloDesk(const QString& tipoExibido) {
     return QStringLiteral(" Vida do Cliente com a Empresa Tipo Cliente = ") + tipoExibido;
 }
 
+RotulosDesk RotulosDaDesk(const VarianteRotulos& v) {
+    RotulosDesk r;
+    r.titulosGrade = {{QStringLiteral("fantasia"), QStringLiteral("Nome Fantasia")},
+                      {QStringLiteral("nome"), QStringLiteral("Razão social")},
+                      {QStringLiteral("identidade"), QStringLiteral("Identidade")},
+                      {QStringLiteral("cpf"), QStringLiteral("CPF")},
+                      {QStringLiteral("cgc"), QStringLiteral("CGC")}};
+    if (v.pais.trimmed().toUpper() == u"ANGOLA") {
+        // No CPF or CNPJ there: the tax number lives in the identity column.
+        const QString nif = v.nif.trimmed().isEmpty() ? QStringLiteral("NIF") : v.nif.trimmed();
+        r.identidade = nif;
+        r.cpfCnpj = false;
+        r.titulosGrade[QStringLiteral("fantasia")] = QStringLiteral("Nome Paciente");
+        r.titulosGrade[QStringLiteral("identidade")] = nif;
+        r.colunasOcultas = {QStringLiteral("cpf"), QStringLiteral("cgc")};
+    }
+    if (v.pacientes) {
+        r.titulo = QStringLiteral(" Situação dos Pacientes");
+        r.fantasia = QStringLiteral("Digite [Nome Paciente] + Enter");
+        r.razaoSocial = QStringLiteral("Digite [Nome Titular] + Enter");
+        r.titulosGrade[QStringLiteral("fantasia")] = QStringLiteral("Nome Paciente");
+        r.titulosGrade[QStringLiteral("nome")] = QStringLiteral("Nome Titular");
+    }
+    if (v.sistemaAtivo == u"Dental Zelvar") {
+        r.rotuloAtividade = QStringLiteral(" Plano Saúde:");
+        r.campoAtividade = QStringLiteral("planosaude");
+    }
+    return r;
+}
+
 // ---- credit figures ---------------------------------------------------------------------------
 
 FigurasCredito CalculaFiguras(const QString& fantasia, Dinheiro limite) {

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,30 @@ bool NomeComecaLinha(const QString& digitado, const QString& fantasiaLinha);
 // The caption of the desk: " Vida do Cliente com a Empresa" and the customer
 // kind shown, when one is configured.
 QString TituloDesk(const QString& tipoExibido);
+
+// What the desk's texts depend on besides the customer: the country, the
+// per-machine option that turns customers into patients and their holders
+// (paisvidatitular), and the product the module runs as.
+struct VarianteRotulos {
+    QString pais;           // GlobalPais
+    QString nif;            // the configured tax-number label; empty: "NIF"
+    bool pacientes = false; // paisvidatitular
+    QString sistemaAtivo;   // SistemaAtivo
+};
+struct RotulosDesk {
+    QString titulo;          // empty: the caption the opening set stays
+    QString fantasia = QStringLiteral("Nome Fantasia");
+    QString razaoSocial = QStringLiteral("Razão Social");
+    QString identidade = QStringLiteral("Identidade");
+    bool cpfCnpj = true;     // the CPF and CNPJ labels and edits are shown
+    // Customer grid titles and hidden columns, by field.
+    QMap<QString, QString> titulosGrade;
+    QStringList colunasOcultas;
+    // The footer's activity box, or the health plan in the dental product.
+    QString rotuloAtividade = QStringLiteral(" Atividade:");
+    QString campoAtividade = QStringLiteral("atividade");
+};
+RotulosDesk RotulosDaDesk(const VarianteRotulos& v);
 
 // ---- credit figures ---------------------------------------------------------------------------
 

@@ -88,3 +88,24 @@ QString TeclaDecimal(const QString& tituloColuna, bool colunaNumerica, const QSt
     if (colunaNumerica && texto == u".") return QStringLiteral(",");
     return texto;
 }
+
+EnterCabecalho DestinoEnterCabecalho(const QString& coluna, int posicao, int quantidade) {
+    const QString c = coluna.toLower();
+    if (c == u"emissao" || c == u"numero" || c == u"maquina" || c == u"operador") return EnterCabecalho::Cliente;
+    if (posicao < quantidade - 2) return EnterCabecalho::ProximaColuna;
+    return EnterCabecalho::GradeItens;
+}
+
+EnterItens DestinoEnterItens(const QString& coluna, const QString& descricao, bool ultimaColuna, const QString& tipoTexto,
+                             bool temReceber, bool podeMudarVendaPaga) {
+    if (coluna.compare(u"descricao", Qt::CaseInsensitive) == 0 && descricao.isEmpty()) return EnterItens::DescartaLinha;
+    if (!ultimaColuna) return EnterItens::ProximaColuna;
+    if (tipoTexto == u"Compra" || !temReceber || podeMudarVendaPaga) return EnterItens::NovaLinha;
+    return EnterItens::Fica;
+}
+
+QStringList MotivosPerda(const QString& tipoTexto) {
+    if (tipoTexto != u"Perdas") return {};
+    return {QString(), QStringLiteral("Furto/Roubo"), QStringLiteral("Avaria"), QStringLiteral("Vencimento"),
+            QStringLiteral("Apreensão/Recolhimento pela Anvisa")};
+}

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <optional>
 #include <QString>
+#include <QStringList>
 
 // A look-up list of a column: the search window's arguments (without the
 // receiving field, which the screen fills) and the column it writes.
@@ -38,3 +39,22 @@ std::optional<PesquisaColuna> PesquisaLinhaF4(const QString& coluna);
 // point for both keys; a number column turns a point into a comma; other
 // columns keep what was typed.
 QString TeclaDecimal(const QString& tituloColuna, bool colunaNumerica, const QString& texto);
+
+// Where Enter takes the cursor in the header grid: from the columns the
+// system fills (`emissao`, `numero`, `maquina`, `operador`) to the customer;
+// one column right while the column's position among the shown ones is below
+// their count minus 2; from there to the item grid.
+enum class EnterCabecalho { Cliente, ProximaColuna, GradeItens };
+EnterCabecalho DestinoEnterCabecalho(const QString& coluna, int posicao, int quantidade);
+
+// Enter in the item grid: on the description column of a line without one
+// the line is dropped and the cursor goes to the totals; one column right
+// while not on the last; on the last a new line, for a purchase or a
+// movement without receivables always, otherwise only with the right that
+// lets a paid sale change ("VendaMudaVendaPaga").
+enum class EnterItens { DescartaLinha, ProximaColuna, NovaLinha, Fica };
+EnterItens DestinoEnterItens(const QString& coluna, const QString& descricao, bool ultimaColuna, const QString& tipoTexto,
+                             bool temReceber, bool podeMudarVendaPaga);
+
+// The pick list of the loss-reason column (kind "Perdas" only; empty otherwise).
+QStringList MotivosPerda(const QString& tipoTexto);

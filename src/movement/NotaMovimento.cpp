@@ -1,5 +1,6 @@
 #include "movement/NotaMovimento.h"
 
+#include "common/Lancamentos.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -247,4 +248,14 @@ bool EmitirNfceMovimento(const QString& numero, const QString& empresa, const QS
     pedido.estado = minimiza ? 1 : 0;
     ChamaEntrada(CriaFormulario(classe), classe, pedido);
     return true;
+}
+
+FiguraNota FiguraNotaMovimento(const QString& empresa, const QString& numero, const QString& nf, const QString& tiponota) {
+    if (tiponota != u"E") return FiguraNota::Nenhuma;
+    if (!numero.contains(QLatin1String("OS"))) return FiguraDoStatus(DanfeMovimento(empresa, numero, nf));
+    Consulta q(&rede());
+    if (!abre(q, QStringLiteral("select nf, protocolo from os where empresa=") + Aspas(empresa) +
+                     QStringLiteral(" and numero=") + Aspas(numero)))
+        return FiguraNota::Nenhuma;
+    return FiguraDaOrdem(N(q, u"nf"), N(q, u"protocolo"));
 }

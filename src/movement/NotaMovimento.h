@@ -4,6 +4,8 @@
 // the invoice number the invoice screens receive and its synchronisation with
 // the fiscal record, and the counter sale's road to the NFC-e screen without
 // the sales screen.
+#include "movement/FiltroMovimento.h"
+
 #include <QString>
 
 // Looks at the settings file, the company's registration, the city and
@@ -35,3 +37,9 @@ QString SincronizaNotaMovimento(const QString& empresa, const QString& numero, c
 // reached; `mensagem` receives the readiness summary otherwise.
 bool EmitirNfceMovimento(const QString& numero, const QString& empresa, const QString& tabela, bool minimiza,
                          const QString& chamador, QString* mensagem = nullptr);
+
+// The status picture of a movement's invoice number cell in the list.  Only
+// a movement with an electronic invoice (`tiponota` "E") has one: a service
+// order (number with "OS") by its own `nf` and `protocolo`, any other
+// movement by the status of its fiscal record.
+FiguraNota FiguraNotaMovimento(const QString& empresa, const QString& numero, const QString& nf, const QString& tiponota);

@@ -44,6 +44,59 @@ TEST(ContaClienteBusca, CodeCpfCnpjAndModuleRules) {
     EXPECT_EQ(Vida::ComecaCom(QStringLiteral("fantasia"), QStringLiteral("D'A")), QStringLiteral(" fantasia like 'D\\'A%'"));
 }
 
+// The desk's texts by country, workstation option and product.
+TEST(ContaClienteBusca, LabelVariants) {
+    struct Caso {
+        const char* nome;
+        Vida::VarianteRotulos v;
+        const char* titulo;
+        const char* fantasia;
+        const char* razao;
+        const char* identidade;
+        bool cpfCnpj;
+        const char* colFantasia;
+        const char* colNome;
+        const char* colIdentidade;
+        QStringList ocultas;
+        const char* atividade;
+        const char* campoAtividade;
+    };
+    const QStringList cpfCgc{QStringLiteral("cpf"), QStringLiteral("cgc")};
+    const Caso casos[] = {
+        {"Brazil", {QStringLiteral("BRASIL"), QString(), false, QString()}, "", "Nome Fantasia", "Razão Social",
+         "Identidade", true, "Nome Fantasia", "Razão social", "Identidade", {}, " Atividade:", "atividade"},
+        {"Angola, default tax label", {QStringLiteral("ANGOLA"), QString(), false, QString()}, "", "Nome Fantasia",
+         "Razão Social", "NIF", false, "Nome Paciente", "Razão social", "NIF", cpfCgc, " Atividade:", "atividade"},
+        {"Angola, configured tax label", {QStringLiteral("ANGOLA"), QStringLiteral("NIF/BI"), false, QString()}, "",
+         "Nome Fantasia", "Razão Social", "NIF/BI", false, "Nome Paciente", "Razão social", "NIF/BI", cpfCgc,
+         " Atividade:", "atividade"},
+        {"patients and holders", {QStringLiteral("BRASIL"), QString(), true, QString()}, " Situação dos Pacientes",
+         "Digite [Nome Paciente] + Enter", "Digite [Nome Titular] + Enter", "Identidade", true, "Nome Paciente",
+         "Nome Titular", "Identidade", {}, " Atividade:", "atividade"},
+        {"Angola with patients", {QStringLiteral("ANGOLA"), QString(), true, QString()}, " Situação dos Pacientes",
+         "Digite [Nome Paciente] + Enter", "Digite [Nome Titular] + Enter", "NIF", false, "Nome Paciente",
+         "Nome Titular", "NIF", cpfCgc, " Atividade:", "atividade"},
+        {"dental product", {QStringLiteral("BRASIL"), QString(), false, QStringLiteral("Dental Zelvar")}, "",
+         "Nome Fantasia", "Razão Social", "Identidade", true, "Nome Fantasia", "Razão social", "Identidade", {},
+         " Plano Saúde:", "planosaude"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Vida::RotulosDesk r = Vida::RotulosDaDesk(c.v);
+        EXPECT_EQ(r.titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(r.fantasia, QString::fromUtf8(c.fantasia));
+        EXPECT_EQ(r.razaoSocial, QString::fromUtf8(c.razao));
+        EXPECT_EQ(r.identidade, QString::fromUtf8(c.identidade));
+        EXPECT_EQ(r.cpfCnpj, c.cpfCnpj);
+        EXPECT_EQ(r.titulosGrade.value(QStringLiteral("fantasia")), QString::fromUtf8(c.colFantasia));
+        EXPECT_EQ(r.titulosGrade.value(QStringLiteral("nome")), QString::fromUtf8(c.colNome));
+        EXPECT_EQ(r.titulosGrade.value(QStringLiteral("identidade")), QString::fromUtf8(c.colIdentidade));
+        EXPECT_EQ(r.colunasOcultas, c.ocultas);
+        EXPECT_EQ(r.rotuloAtividade, QString::fromUtf8(c.atividade));
+        EXPECT_EQ(r.campoAtividade, QString::fromUtf8(c.campoAtividade));
+    }
+}
+
 TEST(ContaClienteRecebiveis, StatusColoursAndStatement) {
     const QDate hoje(2024, 5, 10);
     struct Caso {

@@ -6,6 +6,8 @@
 #include "movement/AtalhosMovimento.h"
 #include "movement/ConsignacaoMovimento.h"
 #include "movement/FormulaPreco.h"
+#include "movement/NotaMovimento.h"
+#include "movement/PainelImpressao.h"
 #include "platform/db/Consulta.h"
 #include "schema/EsquemaUsuarios.h"
 
@@ -144,6 +146,92 @@ TEST_F(ComandosTelaTeste, EachColumnsF3OpensItsOwnList) {
     EXPECT_EQ(TeclaDecimal(QStringLiteral("Qtde"), true, QStringLiteral(".")), QStringLiteral(","));
     EXPECT_EQ(TeclaDecimal(QStringLiteral("Ítem"), true, QStringLiteral(",")), QStringLiteral("."));
     EXPECT_EQ(TeclaDecimal(QStringLiteral("Descrição"), false, QStringLiteral(".")), QStringLiteral("."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComandosTelaTeste, EnterGoesToTheCustomerOnToTheItemsAndANewLineAsTheReceivablesAllow) {
+    EXPECT_EQ(DestinoEnterCabecalho(QStringLiteral("Numero"), 1, 10), EnterCabecalho::Cliente);
+    EXPECT_EQ(DestinoEnterCabecalho(QStringLiteral("operador"), 8, 10), EnterCabecalho::Cliente);
+    EXPECT_EQ(DestinoEnterCabecalho(QStringLiteral("vendedor"), 7, 10), EnterCabecalho::ProximaColuna);
+    EXPECT_EQ(DestinoEnterCabecalho(QStringLiteral("vendedor"), 8, 10), EnterCabecalho::GradeItens);
+    struct Caso {
+        const char *coluna, *descricao;
+        bool ultima;
+        const char* tipo;
+        bool receber, direito;
+        EnterItens esperado;
+    };
+    const Caso casos[] = {
+        {"Descricao", "", false, "Venda", false, false, EnterItens::DescartaLinha},
+        {"descricao", "ARROZ", false, "Venda", false, false, EnterItens::ProximaColuna},
+        {"total", "ARROZ", true, "Venda", false, false, EnterItens::NovaLinha},
+        {"total", "ARROZ", true, "Venda", true, false, EnterItens::Fica},
+        {"total", "ARROZ", true, "Venda", true, true, EnterItens::NovaLinha},
+        {"total", "ARROZ", true, "Compra", true, false, EnterItens::NovaLinha},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(DestinoEnterItens(QString::fromLatin1(c.coluna), QString::fromLatin1(c.descricao), c.ultima,
+                                    QString::fromLatin1(c.tipo), c.receber, c.direito),
+                  c.esperado)
+            << c.coluna << " " << c.tipo << " " << c.receber << c.direito;
+    EXPECT_EQ(MotivosPerda(QStringLiteral("Perdas")).size(), 5);
+    EXPECT_TRUE(MotivosPerda(QStringLiteral("Venda")).isEmpty());
+}
+
+TEST_F(ComandosTelaTeste, TheKindsPrintLayoutsComeSortedFromTheChosenOrTheWholeCatalogue) {
+    const QStringList escolhidos{QStringLiteral("[Venda] Recibo"), QStringLiteral("[Ordem de Serviço] Nota OS"),
+                                 QStringLiteral("[Venda] Nota Simples fr3"), QStringLiteral("[Vendas] Outra")};
+    const QStringList catalogo{QStringLiteral("[Venda] Bobina 10 cm")};
+    EXPECT_EQ(ModelosImpressaoTipo(QStringLiteral("Venda"), QStringLiteral("Venda"), escolhidos, catalogo, {QStringLiteral("Alvará")},
+                                   QStringLiteral("ZELVAR ERP")),
+              (QStringList{QStringLiteral("Alvará"), QStringLiteral("Nota Simples fr3"), QStringLiteral("Recibo")}));
+    EXPECT_EQ(ModelosImpressaoTipo(QStringLiteral("Venda"), QStringLiteral("Venda"), {}, catalogo, {}, QStringLiteral("ZELVAR ERP")),
+              QStringList{QStringLiteral("Bobina 10 cm")})
+        << "the whole catalogue when the installation chose none";
+    // "Adesão" reads the service order's entries; the contract edition adds its seven, duplicates kept.
+    const QStringList castellany = ModelosImpressaoTipo(QStringLiteral("Ordem de Serviço"), QStringLiteral("Adesão"), escolhidos,
+                                                        catalogo, {}, QStringLiteral("ZelvarCastellany"));
+    EXPECT_EQ(castellany.size(), 8);
+    EXPECT_TRUE(castellany.contains(QStringLiteral("Nota OS")));
+    EXPECT_TRUE(castellany.contains(QStringLiteral("ZOQ contrato")));
+    EXPECT_EQ(ModelosImpressaoTipo(QStringLiteral("Venda"), QStringLiteral("Venda"), escolhidos, catalogo, {},
+                                   QStringLiteral("ZELVARCASTELLANY"))
+                  .count(QStringLiteral("Nota Simples fr3")),
+              2);
+    EXPECT_EQ(ModelosImpressaoTipo(QStringLiteral("Compra"), QStringLiteral("Compra"), escolhidos, catalogo, {},
+                                   QStringLiteral("ZELVARCASTELLANY")),
+              QStringList{}) << "not a contract kind";
+
+    EXPECT_TRUE(ImpressaoPadrao(QString(), {QStringLiteral("Recibo")}, QStringLiteral("Venda")).recusa.startsWith(
+        QStringLiteral(" não foi definido na configuração o tipo de impressão padrão")));
+    EXPECT_FALSE(ImpressaoPadrao(QStringLiteral("Etiqueta"), {QStringLiteral("Recibo")}, QStringLiteral("Venda")).recusa.isEmpty());
+    EXPECT_EQ(ImpressaoPadrao(QStringLiteral("Recibo"), {QStringLiteral("Recibo")}, QStringLiteral("Venda")).modelo,
+              QStringLiteral("Recibo"));
+}
+
+// The contract's document label and logo; the service order's picture from its own row.
+TEST_F(ComandosTelaTeste, TheContractReadsTheCustomersDocumentAndTheServiceOrderItsOwnInvoice) {
+    sql(QStringLiteral("insert into cliente (fantasia, cgc, cpf) values ('ACME', '12.345.678/0001-90', ''), ('ANA', '', '123')"));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+    sql(QStringLiteral("insert into empresa (descricao) values ('LOJA')"));
+    EXPECT_EQ(DadosContrato3(QStringLiteral("ACME"), QStringLiteral("LOJA")).rotuloDocumento, QStringLiteral("CGC"));
+    const DadosContrato ana = DadosContrato3(QStringLiteral("ANA"), QStringLiteral("LOJA"));
+    EXPECT_EQ(ana.rotuloDocumento, QStringLiteral("CPF"));
+    ASSERT_EQ(ana.consultas.size(), 3);
+    EXPECT_EQ(ana.consultas.at(1), QStringLiteral("select * from cliente where fantasia='ANA'"));
+    EXPECT_EQ(ana.consultas.at(2), QStringLiteral("select logomarca,empresa from configgeral")) << "the company has no logo";
+
+    sql(QStringLiteral("insert into os (empresa, numero, nf, protocolo) values ('LOJA', 'OS-00000001/24', '', '77'),"
+                       " ('LOJA', 'OS-00000002/24', '15', '')"));
+    EXPECT_EQ(FiguraNotaMovimento(QStringLiteral("LOJA"), QStringLiteral("OS-00000001/24"), QString(), QStringLiteral("E")),
+              FiguraNota::Pendente);
+    EXPECT_EQ(FiguraNotaMovimento(QStringLiteral("LOJA"), QStringLiteral("OS-00000002/24"), QStringLiteral("15"), QStringLiteral("E")),
+              FiguraNota::Autorizada);
+    EXPECT_EQ(FiguraNotaMovimento(QStringLiteral("LOJA"), QStringLiteral("OS-00000002/24"), QStringLiteral("15"), QString()),
+              FiguraNota::Nenhuma);
 }
 
 }  // namespace

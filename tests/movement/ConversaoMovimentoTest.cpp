@@ -373,6 +373,53 @@ TEST_F(ConversaoConcorrente, TwoWorkstationsConvertingOneQuotationGiveOneSale) {
 }
 
 
+TEST_F(ConversaoTeste, ACustomerOrderIsRenumberedInPlaceAndOnlyItsCompanysReceivablesFollow) {
+    produto("P1", 10);
+    const QString pd = QStringLiteral("PD-00000004/24");
+    sql(QStringLiteral("insert into venda (numero, empresa, tipo, cliente, data, nf, total) values "
+                       "('%1','LOJA','6','JOSE','2024-03-01','',30)").arg(pd));
+    sql(QStringLiteral("insert into vendadet (numero, empresa, tipo, codigo, descricao, qtde, precovenda, total) values "
+                       "('%1','LOJA','6','P1','D P1',3,10,30),('%1','LOJA','R','P1','D P1',1,10,10)").arg(pd));
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo) values ('LOJA','%1-F01','2'),('OUTRA','%1-F01','2')")
+            .arg(pd));
+    const QString r = valor(QStringLiteral("select recno from venda"));
+    ASSERT_TRUE(converte(movimento(r, QStringLiteral("venda"), QStringLiteral("Pedido Cliente"), pd, QStringLiteral("vendadet")),
+                         QStringLiteral("Pedido Cliente -> Venda")));
+    const QString vn = valor(QStringLiteral("select numero from venda"));
+    EXPECT_TRUE(vn.startsWith(u"VN-"));
+    EXPECT_EQ(valor(QStringLiteral("select concat(tipo,'|',placa,'|',recno) from venda")), QStringLiteral("1|") + pd + u'|' + r);
+    // The removed line keeps its kind under the new number.
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(numero,'|',tipo) from vendadet order by recno")),
+              (QStringList{vn + QStringLiteral("|1"), vn + QStringLiteral("|R")}));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select documento from recpag order by recno")),
+              (QStringList{vn + QStringLiteral("-F01"), pd + QStringLiteral("-F01")}));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Pedido cliente (") + pd + QStringLiteral(") convertido para (") + vn));
+}
+
+TEST_F(ConversaoTeste, GridRowsMoveWithTheLineOrAreCopiedWhenTheQuotationIsKept) {
+    ConfigGlobal.EstoqueNegativo = true;
+    for (const bool manter : {false, true}) {
+        sql(QStringLiteral("delete from os"));
+        sql(QStringLiteral("delete from osdet"));
+        sql(QStringLiteral("delete from grademovimento"));
+        const QString r = orcamento({{"G1", 2, 10, 0}});
+        sql(QStringLiteral("insert into grademovimento (empresa, numero, codigo, id_grade, tipo, qtde) values "
+                           "('LOJA','%1','G1','7','3',2)").arg(Or));
+        ASSERT_TRUE(converte(movimento(r, QStringLiteral("os"), QStringLiteral("Orçamento"), Or, QStringLiteral("osdet")),
+                             QStringLiteral("Orçamento -> Venda"), manter));
+        const QString vn = valor(QStringLiteral("select numero from venda order by recno desc limit 1"));
+        const QString linha = valor(QStringLiteral("select recno from vendadet where numero='%1'").arg(vn));
+        const QStringList esperadas =
+            manter ? QStringList{Or + QStringLiteral("|3||7"), vn + QStringLiteral("|1|") + linha + QStringLiteral("|7")}
+                   : QStringList{vn + QStringLiteral("|1|") + linha + QStringLiteral("|7")};
+        EXPECT_EQ(banco().consulta(QStringLiteral("select concat(numero,'|',tipo,'|',coalesce(id_vendadet,''),'|',id_grade) "
+                                                  "from grademovimento order by recno")),
+                  esperadas)
+            << manter;
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from os")), manter ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 // ---- line effects -----------------------------------------------------------------------------
 
 TEST_F(ConversaoTeste, AServiceOrderOrdersFromTheSupplierWhatStockLacks) {

@@ -10,7 +10,10 @@
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "common/Sessao.h"
 #include "common/telas/Teclado.h"
+#include "core/Servicos.h"
+#include "core/Temporizadores.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Transacao.h"
 #include "platform/sys/Apresentador.h"
@@ -25,8 +28,10 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -63,6 +68,34 @@ QString Campo_(const Consulta& q, const char* nome) {
 }
 
 QString TaxaTexto(double v) { return FormataValorMascara(v, QStringLiteral("#,##0.00")); }
+
+// Any key or mouse movement on the desk counts as activity: the idle film
+// waits again.  A film switched off stays off.
+void ReiniciaFilme() {
+    if (Variaveis && Variaveis->TempoFilme.enabled()) ReiniciaTimer(Variaveis->TempoFilme);
+}
+
+// A picture that follows a blob field of the current row.
+QLabel* NovaImagem(const char* nome, int largura, int altura, QWidget* pai) {
+    auto* l = new QLabel(pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFixedSize(largura, altura);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
+}
+
+void LigaImagem(QLabel* l, Consulta& q, const QString& campo) {
+    q.adicionaObservador([l, &q, campo](MudancaConsulta m, int) {
+        if (m != MudancaConsulta::Reiniciada && m != MudancaConsulta::CursorMovido &&
+            m != MudancaConsulta::LinhaAlterada)
+            return;
+        QImage im;
+        if (q.ativo() && !q.vazio() && q.temCampo(campo)) im.loadFromData(q.campo(campo).comoBytes());
+        l->setPixmap(im.isNull() ? QPixmap()
+                                 : QPixmap::fromImage(im).scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    });
+}
 
 // Runs a handler that may end in the silent abort of a message with a control.
 template <class F>
@@ -108,6 +141,19 @@ TVidaCliente::TVidaCliente(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowS
     DbgDebitos->setTitulo(QStringLiteral("valorprevisto"),
                           (FormProceda ? FormProceda->Moeda : QStringLiteral("R$")) + QStringLiteral(" Débito"));
     PodeCadastrar = TemDireito(QStringLiteral("AeiIncluirCliente"));
+    Rotulos = Vida::RotulosDaDesk({FormProceda ? FormProceda->GlobalPais : QString(), ConfigGlobal.AngolaNif,
+                                   ConfigModulo.paisvidatitular, Variaveis ? Variaveis->SistemaAtivo : QString()});
+    aplicaRotulos();
+}
+
+void TVidaCliente::aplicaRotulos() {
+    LbFantasia->setText(Rotulos.fantasia);
+    LbRazaoSocial->setText(Rotulos.razaoSocial);
+    LbIdentidade->setText(Rotulos.identidade);
+    for (QWidget* w : std::initializer_list<QWidget*>{LbCPF, CpfCliente, LbCnpj, CnpjCliente})
+        w->setVisible(Rotulos.cpfCnpj);
+    LbAtividade->setText(Rotulos.rotuloAtividade);
+    DbAtividade->liga(&Cliente, Rotulos.campoAtividade);
 }
 
 TVidaCliente::~TVidaCliente() = default;
@@ -152,6 +198,7 @@ void TVidaCliente::montaTela() {
     ImSiga->setObjectName(QStringLiteral("ImSiga"));
     SaidaCliente = new QPushButton(QStringLiteral("Saída"), topo);
     SaidaCliente->setObjectName(QStringLiteral("SaidaCliente"));
+    SaidaCliente->installEventFilter(this);
     gt->addWidget(ImSiga, 1, 7);
     gt->addWidget(SaidaCliente, 1, 8);
     connect(ImSiga, &QPushButton::clicked, this, [this] { Protegido([this] { ImSigaClick(); }); });
@@ -170,7 +217,15 @@ void TVidaCliente::montaTela() {
         return c;
     });
     connect(DbgCliente, &QAbstractItemView::doubleClicked, this, [this] { DbgClienteDblClick(); });
-    raiz->addWidget(DbgCliente, 2);
+    auto* painel10 = new QWidget(this);
+    painel10->setObjectName(QStringLiteral("Panel10"));
+    auto* l10 = new QHBoxLayout(painel10);
+    l10->setContentsMargins(0, 0, 0, 0);
+    l10->addWidget(DbgCliente, 1);
+    ImFoto = NovaImagem("ImFoto", 120, 120, painel10);
+    LigaImagem(ImFoto, Cliente, QStringLiteral("foto"));
+    l10->addWidget(ImFoto, 0, Qt::AlignTop);
+    raiz->addWidget(painel10, 2);
 
     // The pages.
     Page = new QTabWidget(this);
@@ -301,6 +356,14 @@ void TVidaCliente::montaTela() {
     gs->setColumnStretch(6, 1);
     raiz->addWidget(PnSaldo);
     setTabOrder(NomePesquisaCliente, DbgCliente);
+
+    // Moving the mouse over the labels and panels keeps the idle film away.
+    QList<QWidget*> superficies{topo, PnRodape, PnSaldo};
+    for (QLabel* l : findChildren<QLabel*>()) superficies << l;
+    for (QWidget* w : superficies) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
 }
 
 // ---- opening ----------------------------------------------------------------------------------------
@@ -354,6 +417,7 @@ void TVidaCliente::Prepara(const QString& cliente, const QString& empresa, const
         LbCnpj->setText(QStringLiteral("Fone Comercial"));
         FocoCpf = true;
     }
+    if (!Rotulos.titulo.isEmpty()) setWindowTitle(Rotulos.titulo);
     FormResize();
 
     if (!cliente.isEmpty() && Cliente.ativo() && !Cliente.vazio() &&
@@ -416,6 +480,9 @@ void TVidaCliente::FormResize() {
         DbgCliente->setTitulo(QStringLiteral("cpf"), QStringLiteral("CPF"));
         DbgCliente->setTitulo(QStringLiteral("cgc"), QStringLiteral("CGC"));
         DbgCliente->setTitulo(QStringLiteral("codigo"), QStringLiteral("Código"));
+        for (auto it = Rotulos.titulosGrade.cbegin(); it != Rotulos.titulosGrade.cend(); ++it)
+            DbgCliente->setTitulo(it.key(), it.value());
+        for (const QString& c : Rotulos.colunasOcultas) DbgCliente->setColunaVisivel(c, false);
     }
     CorTituloGrade(DbgCliente, CorModulo(), CorModuloFonte(), -1);
     const int largura = std::max(DbgCliente->viewport()->width(), 400);
@@ -1041,6 +1108,9 @@ void TVidaCliente::montaPaginasCliente() {
     endereco(DBEdit30, "DBEdit30", "bairrocomercial", QStringLiteral("Bairro"), 2);
     endereco(DBEdit31, "DBEdit31", "cidadecomercial", QStringLiteral("Cidade"), 3);
     endereco(EdCep, "EdCep", "cepcomercial", QStringLiteral("CEP"), 4);
+    ImAss = NovaImagem("ImAss", 320, 120, PgAssinatura);
+    LigaImagem(ImAss, Cliente, QStringLiteral("assinatura"));
+    ga->addWidget(ImAss, 0, 2, 5, 1, Qt::AlignTop);
     ga->setRowStretch(5, 1);
     ga->setColumnStretch(1, 1);
     Page->addTab(PgAssinatura, QStringLiteral("&4 Assinatura"));
@@ -1054,7 +1124,12 @@ void TVidaCliente::montaPaginasCliente() {
     DbgPetAnimal->setColunas({QStringLiteral("nome"), QStringLiteral("nascimento"), QStringLiteral("sexo"),
                               QStringLiteral("raca"), QStringLiteral("falecimento"), QStringLiteral("pelagem"),
                               QStringLiteral("especie")});
-    (new QVBoxLayout(PgAnimal))->addWidget(DbgPetAnimal);
+    DbgPetAnimal->installEventFilter(this);
+    auto* la = new QHBoxLayout(PgAnimal);
+    la->addWidget(DbgPetAnimal, 1);
+    ImAnimal = NovaImagem("ImAnimal", 160, 160, PgAnimal);
+    LigaImagem(ImAnimal, PetAnimal, QStringLiteral("foto"));
+    la->addWidget(ImAnimal, 0, Qt::AlignTop);
     const int aba = Page->addTab(PgAnimal, QStringLiteral("&7 Animal"));
     // The pets belong to the veterinary module only.
     Page->setTabVisible(aba, NomeModulo == u"VARODEVERO");
@@ -1094,7 +1169,14 @@ void TVidaCliente::montaRodape(QBoxLayout* raiz) {
         e->liga(&Cliente, QString::fromLatin1(it.campo));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        g->addWidget(new QLabel(it.titulo, PnRodape), (i / 5) * 2 + 0, 1 + i % 5);
+        auto* rotulo = new QLabel(it.titulo, PnRodape);
+        if (qstrcmp(it.campo, "atividade") == 0) {
+            rotulo->setObjectName(QStringLiteral("LbAtividade"));
+            e->setObjectName(QStringLiteral("DbAtividade"));
+            LbAtividade = rotulo;
+            DbAtividade = e;
+        }
+        g->addWidget(rotulo, (i / 5) * 2 + 0, 1 + i % 5);
         g->addWidget(e, (i / 5) * 2 + 1, 1 + i % 5);
         ++i;
     }
@@ -1175,8 +1257,15 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     QWidget* w = qobject_cast<QWidget*>(alvo);
     const bool pesquisa = w == NomePesquisaCliente || w == RazaoSocialCliente || w == DocumentoFinanceiro ||
                           w == CodigoCliente || w == IdentidadeCliente || w == CpfCliente || w == CnpjCliente;
-    const bool colorido = pesquisa || w == DbgCliente || w == DbgDebitos || w == DbgPago || w == DbgContato ||
-                          w == EdMulta || w == EdJuros;
+    const bool endereco = w == DbEnderecoComercial || w == DBEdit33 || w == EdCep || w == DBEdit31 || w == DBEdit30;
+    const bool colorido = pesquisa || endereco || w == DbgCliente || w == DbgDebitos || w == DbgPago ||
+                          w == DbgContato || w == DbgPetAnimal || w == EdMulta || w == EdJuros;
+    if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
+    if (w == SaidaCliente && evento->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton) {
+        Socorro();
+        return true;
+    }
     if (colorido && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
         CorEntradaSaida(evento->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), w, 0x0080FFFF,
                         0x00C0C0C0, 0x0080FFFF, 0x00FFFFFF);
@@ -1254,6 +1343,11 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         return true;
     }
     return false;
+}
+
+void TVidaCliente::Socorro() {
+    // The help topic is the button's own name.
+    if (AbreAjudaGancho) AbreAjudaGancho(SaidaCliente->objectName(), QString());
 }
 
 void TVidaCliente::closeEvent(QCloseEvent* e) {

@@ -85,6 +85,8 @@ public:
     QLineEdit *NomePesquisaCliente, *RazaoSocialCliente, *DocumentoFinanceiro, *CodigoCliente, *IdentidadeCliente,
         *CpfCliente, *CnpjCliente;
     QPushButton *SaidaCliente, *ImSiga, *ImSelecionar, *ImRecusado, *ImAcessoCompleto;
+    // The customer's photo, its signature (page 4) and the pet's photo (page 7).
+    QLabel *ImFoto, *ImAss, *ImAnimal;
     GradeDados *DbgCliente, *DbgDebitos, *DbgPago, *DbgContato, *DbgPetAnimal;
     QTabWidget* Page;
     QWidget *PgDebitos, *PgPago, *PgContatos, *PgAssinatura, *PgAnimal;
@@ -93,6 +95,8 @@ public:
     // The footer: the customer's and the current receivable's read-only data.
     QFrame* PnRodape;
     MemoDados *Historico, *DBMemo1;
+    QLabel* LbAtividade;
+    EditDados* DbAtividade;
     QFrame* PnSaldo;
     QLabel *LbLimite, *SaldoDisponivel, *Saldo, *SaldoCorrigidoLb, *LbSelecionado, *EdSelecionado;
     QLineEdit *EdMulta, *EdJuros;
@@ -107,6 +111,8 @@ public:
     QString OperadorBaixa;
     Vida::FigurasCredito Figuras;
     Vida::MarcasRecebiveis Marcas;
+    // The texts of this country, workstation and product.
+    Vida::RotulosDesk Rotulos;
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override;
@@ -132,6 +138,8 @@ private:
     void montaRodape(QBoxLayout* raiz);
     bool AssKeyPress(QWidget* campo, int tecla);
     void carregaAnimais();
+    void aplicaRotulos();
+    void Socorro();
 
     QString multaEntrada_, jurosEntrada_;
     QSet<QString> projetados_;

@@ -25,6 +25,10 @@
 #include "movement/FiltroMovimento.h"
 #include "movement/RotinasMovimento.h"
 #include "movement/RegrasPreco.h"
+#include "movement/PainelImpressao.h"
+#include "core/Datas.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
 #include "common/TrocaEmpresa.h"
 #include "core/Numeros.h"
 #include "schema/CarregaConfiguracao.h"
@@ -54,6 +58,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
 
@@ -98,6 +105,58 @@ const char16_t* const TodosBotoes[] = {
     u"BtEntrega", u"BtGrade", u"BtBoleto", u"BtSerie", u"BtCancelaVenda", u"BtExpedicao", u"BtValidade", u"BtNfe",
     u"BtNfc", u"BtNfeSe", u"BtVidro", u"BtFornecedor", u"BtKit", u"BtClonar", u"BtTransfere", u"BtPisCofins",
     u"BtImposto", u"BtCapturaXmlCompra", u"BtEtiqueta", u"CalcularPreco", u"BtClientePotencial", u"BtImportacao"};
+
+// The four fiscal states of the list's invoice number cell, drawn here
+// rather than read from picture files.
+QPixmap FiguraNfe(FiguraNota figura) {
+    if (figura == FiguraNota::Nenhuma) return QPixmap();
+    static QHash<int, QPixmap> feitas;
+    if (feitas.contains(int(figura))) return feitas.value(int(figura));
+    QPixmap p(22, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QRectF caixa(3, 1, 14, 14);
+    QPen traco(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (figura) {
+        case FiguraNota::Autorizada:
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0x1E, 0x9E, 0x3A));
+            g.drawEllipse(caixa);
+            g.setPen(traco);
+            g.drawPolyline(QPolygonF({QPointF(6, 8), QPointF(9, 11), QPointF(14, 5)}));
+            break;
+        case FiguraNota::Pendente:
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0xE8, 0xB0, 0x00));
+            g.drawEllipse(caixa);
+            g.setPen(traco);
+            g.drawLine(QPointF(10, 4), QPointF(10, 8.5));
+            g.drawLine(QPointF(10, 8.5), QPointF(13, 10.5));
+            break;
+        case FiguraNota::Contingencia:
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0xF0, 0x6A, 0x00));
+            g.drawPolygon(QPolygonF({QPointF(10, 1), QPointF(18, 15), QPointF(2, 15)}));
+            g.setPen(traco);
+            g.drawLine(QPointF(10, 6), QPointF(10, 10));
+            g.drawPoint(QPointF(10, 13));
+            break;
+        case FiguraNota::Cancelada:
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0xC8, 0x1E, 0x1E));
+            g.drawEllipse(caixa);
+            g.setPen(traco);
+            g.drawLine(QPointF(7, 5), QPointF(13, 11));
+            g.drawLine(QPointF(13, 5), QPointF(7, 11));
+            break;
+        case FiguraNota::Nenhuma:
+            break;
+    }
+    g.end();
+    feitas.insert(int(figura), p);
+    return p;
+}
 
 }  // namespace
 
@@ -186,8 +245,8 @@ void TEstoqueSaida::montaTela() {
         {u"BtEntrega", u"Entrega", u"Entrega", &TEstoqueSaida::BtEntregaClick},
         {u"BtClonar", u"Clonar", u"Clonar movimento", &TEstoqueSaida::BtClonarClick},
         {u"BtVidro", u"Corte Vidro", u"Corte de vidro", &TEstoqueSaida::BtVidroClick},
-        {u"PreviewGeral", u"Visualizar", u"Visualizar impressão", &TEstoqueSaida::SigaImprimirClick},
-        {u"BtImprimir", u"Imprimir", u"Imprimir", &TEstoqueSaida::SigaImprimirClick},
+        {u"PreviewGeral", u"Visualizar", u"Preview Geral", &TEstoqueSaida::PreviewGeralClick},
+        {u"BtImprimir", u"Imprimir", u"Imprime direto pra impressora (configurar modelo)", &TEstoqueSaida::BtImprimirClick},
         {u"FiltroOff", u"Selecionar", u"Selecionar Lançamentos", &TEstoqueSaida::FiltroOffClick},
         {u"FiltroOn", u"Filtro Ativo", u"Filtro Ativo", &TEstoqueSaida::FiltroOffClick},
         {u"BtMenuCliente", u"Cliente", u"Vida do Cliente", &TEstoqueSaida::BtMenuClienteClick},
@@ -379,6 +438,11 @@ void TEstoqueSaida::montaTela() {
     raiz->addLayout(financeiro, 1);
     montaPainelFrete();
     montaPainelFiltro();
+    montaPainelImpressao();
+    // The key-press side of the total edits and the freight panel's fields.
+    for (QWidget* w : std::initializer_list<QWidget*>{DbFrete, DbIcmsFrete, DbAcrescimo, FornecedorFrete, ChequeFrete, ValorFrete,
+                                                      VencimentoFrete, PagamentoFrete, HistoricoFrete})
+        w->installEventFilter(this);
 
     for (QWidget* w : {static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(DbgVendaDetalhe)}) w->installEventFilter(this);
     connect(CbTipo, &QComboBox::currentTextChanged, this, [this] {
@@ -387,6 +451,17 @@ void TEstoqueSaida::montaTela() {
     connect(DbgVenda, &GradeDados::tituloClicado, this, [this](int coluna, const QString&) {
         tipo().ColunaOrdem = coluna;
         Executa([this] { MontaMovimento(MontaOrdem()); });
+    });
+    // Enter in the grids goes where the screen says.
+    DbgVenda->setAoEnter([this] {
+        bool movida = true;
+        Executa([&] { movida = enterCabecalho(); });
+        return movida;
+    });
+    DbgVendaDetalhe->setAoEnter([this] {
+        bool movida = true;
+        Executa([&] { movida = enterItens(); });
+        return movida;
     });
     // The same keys while a cell is being edited.
     for (GradeDados* g : {DbgVenda, DbgVendaDetalhe})
@@ -405,18 +480,31 @@ void TEstoqueSaida::montaTela() {
         GradeDados::CoresCelula cor;
         if (c.fundo >= 0) cor.fundo = CorDeInteiro(c.fundo);
         if (c.texto >= 0) cor.texto = CorDeInteiro(c.texto);
+        cor.negrito = c.negrito;
+        cor.italico = c.italico;
+        cor.riscado = c.riscado;
         return cor;
     };
     DbgVenda->setCorCelula([this, pinta](int linha, const QString& campo) {
         Consulta& v = Dados->Venda;
-        const int i = v.indiceCampo(u"serie");
+        auto valor = [&](const char16_t* nome) {
+            const int i = v.indiceCampo(nome);
+            return i < 0 ? QString() : v.valorNaLinha(linha, i).toString();
+        };
+        // An electronic invoice: its number in black on white after the status picture.
+        if (campo.compare(u"nf", Qt::CaseInsensitive) == 0 && valor(u"tiponota") == u"E") {
+            GradeDados::CoresCelula cor;
+            cor.fundo = CorDeInteiro(CorBranca);
+            cor.texto = CorDeInteiro(CorPreta);
+            cor.figura = FiguraNfe(figuraNota(valor(u"empresa"), valor(u"numero"), valor(u"nf"), valor(u"tiponota")));
+            return cor;
+        }
         const QModelIndex atual = DbgVenda->currentIndex();
         const bool selecionada = atual.isValid() && atual.row() == linha && DbgVenda->campoDaColuna(atual.column()) == campo &&
                                  DbgVenda->hasFocus();
         const Campo f = v.campoSeExiste(campo);
         const bool leitura = f.valido() && OrigemCampo(f) == u"R";
-        return pinta(CoresCabecalhoMovimento(CbTipo->currentText(), i < 0 ? QString() : v.valorNaLinha(linha, i).toString(), selecionada,
-                                    leitura, historico_));
+        return pinta(CoresCabecalhoMovimento(CbTipo->currentText(), valor(u"serie"), selecionada, leitura, historico_));
     });
     DbgVendaDetalhe->setCorCelula([this, pinta](int linha, const QString& campo) {
         Consulta* l = DbgVendaDetalhe->consulta();
@@ -500,6 +588,9 @@ void TEstoqueSaida::DefineNota() {
     Dados->DetalheAtivo = TipoEmOs(texto) ? &Dados->OsDet : &Dados->VendaDet;
     layout_ = LayoutDoTipo(texto, LeOpcoesLayout());
     aplicaLayout();
+    // Each kind offers its own print layouts: the list is built again.
+    TipoImpressaoCatalogo = TipoListagem(texto);
+    if (CbTipoListagem) CbTipoListagem->clear();
     if (estado_.tipo) {
         setWindowTitle(estado_.legenda);
         LbVenda->setText(TextoLateral(estado_.rotuloLateral));
@@ -541,6 +632,7 @@ void TEstoqueSaida::DefineNota() {
     tipo().TotalMovimentos = conta.isEmpty() ? 0 : ValorSqlNumerico(conta).toInt();
     Dados->ScrollVenda();
     mostraPercentual();
+    MontaPicktListDetalhe();
 }
 
 void TEstoqueSaida::aplicaLayout() {
@@ -632,12 +724,25 @@ void TEstoqueSaida::MontaMovimento(const QString& colunaOrdem) {
     lista_.colunaOrdem = colunaOrdem.isEmpty() ? QStringLiteral("data") : colunaOrdem;
     lista_.mostrar10 = Ck10->isChecked();
     const QString sql = ::MontaMovimento(tipo(), lista_);
+    figurasNota_.clear();
     AbreSql(Dados->Venda, FormProceda->ZelvarRede, sql);
     formataGrade(DbgVenda, layout_.cabecalho, layout_.ordemCabecalho);
     DbgVenda->selecionaColuna(layout_.cabecalho.value(QStringLiteral("empresa")).visivel ? QStringLiteral("empresa")
                                                                                          : QStringLiteral("cliente"));
     excluirLembrado_ = botoes_.value(QStringLiteral("BtExcluir"))->isEnabled();
     if (Dados->Venda.vazio()) MontaDetalhe(QString());
+}
+
+FiguraNota TEstoqueSaida::figuraNota(const QString& empresa, const QString& numero, const QString& nf,
+                                     const QString& tiponota) const {
+    // Asked at every paint: each movement's fiscal record is read once per list.
+    const QString chave = empresa + u'\x1f' + numero + u'\x1f' + nf;
+    auto it = figurasNota_.constFind(chave);
+    if (it != figurasNota_.constEnd()) return it.value();
+    FiguraNota figura = FiguraNota::Nenhuma;
+    Executa([&] { figura = FiguraNotaMovimento(empresa, numero, nf, tiponota); });
+    figurasNota_.insert(chave, figura);
+    return figura;
 }
 
 void TEstoqueSaida::MontaDetalhe(const QString& ordem) {
@@ -1081,6 +1186,11 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
         Executa([&] { usada = AtalhoDawn(objeto, k->key(), k->modifiers()); });
         if (usada) return true;
     }
+    if (evento->type() == QEvent::KeyPress) {
+        bool usada = false;
+        Executa([&] { usada = AtalhoPress(objeto, static_cast<QKeyEvent*>(evento)); });
+        if (usada) return true;
+    }
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgVenda) Executa([this] { DbgVendaEnter(); });
         if (objeto == DbgVendaDetalhe) Executa([this] { DbgVendaDetalheEnter(); });
@@ -1142,7 +1252,7 @@ bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers
             {Qt::Key_P, u"BtComoPagar", false, &TEstoqueSaida::BtComoPagarClick},
             {Qt::Key_C, u"BtConverter", false, &TEstoqueSaida::BtConverterClick},
             {Qt::Key_S, u"BtGravar", false, &TEstoqueSaida::GravarClick},
-            {Qt::Key_W, u"PreviewGeral", false, &TEstoqueSaida::SigaImprimirClick},
+            {Qt::Key_W, u"PreviewGeral", false, &TEstoqueSaida::PreviewGeralClick},
             {Qt::Key_E, u"BtExcluir", false, &TEstoqueSaida::BtExcluirClick},
             {Qt::Key_L, u"BtCancelar", false, &TEstoqueSaida::BtCancelarClick},
         };
@@ -1591,6 +1701,8 @@ void TEstoqueSaida::AtualizaMargens() {
 }
 
 void TEstoqueSaida::DbgVendaEnter() {
+    if (PnImprimir) PnImprimir->hide();
+    MontaPicktListDetalhe();
     modoExclusao_ = 1;
     botoes_.value(QStringLiteral("BtExcluir"))->setEnabled(excluirLembrado_);
     tipo().GradeItensAtiva = false;
@@ -1600,6 +1712,7 @@ void TEstoqueSaida::DbgVendaEnter() {
 }
 
 void TEstoqueSaida::DbgVendaDetalheEnter() {
+    MontaPicktListDetalhe();
     modoExclusao_ = 2;
     tipo().GradeItensAtiva = true;
     const ExclusaoItem e = RegraExclusaoItem(CbTipo->currentText(), excluirLembrado_ && !historico_);
@@ -1720,13 +1833,124 @@ void TEstoqueSaida::SaidaGeralClick() {
     if (Pergunta(PerguntaSaida(UsuarioLogado))) close();
 }
 
+void TEstoqueSaida::SairClick() {
+    const QString resposta = Mensagem(UsuarioLogado + PerguntaSaidaEsc(), QStringLiteral("Responda-me"), QStringLiteral("?"));
+    if (resposta != u"NAO") close();
+}
+
 void TEstoqueSaida::keyPressEvent(QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Escape) {
-        QString resposta = Mensagem(UsuarioLogado + PerguntaSaidaEsc(), QStringLiteral("Responda-me"), QStringLiteral("?"));
-        if (resposta != u"NAO") close();
-        return;
-    }
+    // Escape closes the screen only from a browsing grid (AtalhoPress).
+    if (evento->key() == Qt::Key_Escape) return;
     QWidget::keyPressEvent(evento);
+}
+
+bool TEstoqueSaida::AtalhoPress(QObject* origem, QKeyEvent* k) {
+    const int tecla = k->key();
+    const bool enter = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !(k->modifiers() & Qt::AltModifier);
+    const bool grade = origem == DbgVenda || origem == DbgVendaDetalhe || origem == DbgRecPag;
+    if (enter && origem == HistoricoFrete) {
+        SigaFreteClick();
+        return true;
+    }
+    if (enter && PnImprimir && PnImprimir->isVisible()) {
+        ModoImpressao = QStringLiteral("V");
+        SigaImprimirClick();
+        return true;
+    }
+    // The total edits take the decimal key as the comma.
+    if (k->text() == u"." &&
+        (origem == DbAcrescimo || origem == DescontoTotal || origem == DbFrete || origem == DbIcmsFrete)) {
+        QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, k->modifiers(), QStringLiteral(","));
+        QApplication::sendEvent(origem, &virgula);
+        return true;
+    }
+    if (tecla == Qt::Key_Escape) {
+        const bool navegando = (origem == DbgVenda && !Pendente(&Dados->Venda)) ||
+                               (origem == DbgVendaDetalhe && !Pendente(Dados->DetalheAtivo));
+        if (navegando) SairClick();
+        return true;
+    }
+    if (!enter || grade) return false;
+    if (origem == DescontoTotal) {
+        DbgVenda->setFocus();
+        return true;
+    }
+    // Any other field: the next control in tab order.
+    if (auto* w = qobject_cast<QWidget*>(origem)) {
+        for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(this) && n->isEnabled() && isAncestorOf(n)) {
+                n->setFocus(Qt::TabFocusReason);
+                break;
+            }
+    }
+    return true;
+}
+
+namespace {
+
+// The shown columns of a grid, left to right.
+QList<int> ColunasVisiveis(const GradeDados* g) {
+    QList<int> c;
+    if (!g->model()) return c;
+    for (int visual = 0; visual < g->horizontalHeader()->count(); ++visual) {
+        const int logica = g->horizontalHeader()->logicalIndex(visual);
+        if (!g->isColumnHidden(logica)) c << logica;
+    }
+    return c;
+}
+
+}  // namespace
+
+bool TEstoqueSaida::enterCabecalho() {
+    const QModelIndex atual = DbgVenda->currentIndex();
+    if (!atual.isValid()) return false;
+    const QList<int> visiveis = ColunasVisiveis(DbgVenda);
+    switch (DestinoEnterCabecalho(DbgVenda->campoDaColuna(atual.column()), int(visiveis.indexOf(atual.column())),
+                                  int(visiveis.size()))) {
+        case EnterCabecalho::Cliente:
+            DbgVenda->selecionaColuna(QStringLiteral("cliente"));
+            return true;
+        case EnterCabecalho::ProximaColuna:
+            return false;
+        case EnterCabecalho::GradeItens:
+            break;
+    }
+    DbgVendaDetalhe->setFocus();
+    const QList<int> itens = ColunasVisiveis(DbgVendaDetalhe);
+    if (!itens.isEmpty()) DbgVendaDetalhe->selecionaColuna(DbgVendaDetalhe->campoDaColuna(itens.first()));
+    MontaPicktListDetalhe();
+    return true;
+}
+
+bool TEstoqueSaida::enterItens() {
+    const QModelIndex atual = DbgVendaDetalhe->currentIndex();
+    Consulta* linhas = Dados->DetalheAtivo;
+    if (!atual.isValid() || !linhas || !linhas->ativo()) return false;
+    const QList<int> visiveis = ColunasVisiveis(DbgVendaDetalhe);
+    const bool ultima = !visiveis.isEmpty() && visiveis.last() == atual.column();
+    const QString descricao = linhas->vazio() ? QString() : Texto(*linhas, u"descricao");
+    switch (DestinoEnterItens(DbgVendaDetalhe->campoDaColuna(atual.column()), descricao, ultima, CbTipo->currentText(),
+                              temReceber(), TemDireito(QStringLiteral("VendaMudaVendaPaga")))) {
+        case EnterItens::DescartaLinha:
+            if (Pendente(linhas)) linhas->cancela();
+            (DbFrete->isVisibleTo(this) ? static_cast<QWidget*>(DbFrete) : DbAcrescimo)->setFocus();
+            return true;
+        case EnterItens::ProximaColuna:
+            return false;
+        case EnterItens::NovaLinha:
+            IncluirClick();
+            return true;
+        case EnterItens::Fica:
+            return true;
+    }
+    return true;
+}
+
+void TEstoqueSaida::MontaPicktListDetalhe() {
+    Consulta* linhas = Dados->DetalheAtivo;
+    if (CbTipo->currentText() != u"Perdas" || !linhas || !linhas->ativo()) return;
+    if (DbgVendaDetalhe->colunaVisivel(QStringLiteral("motivoperda")))
+        DbgVendaDetalhe->setListaColuna(QStringLiteral("motivoperda"), MotivosPerda(CbTipo->currentText()));
 }
 
 // ---- hand-overs -----------------------------------------------------------------------
@@ -2216,6 +2440,137 @@ void TEstoqueSaida::MouseHelpClick() {
     // The kind's help context is the topic.
     if (AbreAjudaGancho)
         AbreAjudaGancho(QString::number(CbTipo->property("ajuda").toInt()), QStringLiteral("help_zelvar_operacional"));
+}
+
+void TEstoqueSaida::montaPainelImpressao() {
+    PnImprimir = new QFrame(this);
+    PnImprimir->setObjectName(QStringLiteral("PnImprimir"));
+    PnImprimir->setFrameShape(QFrame::Panel);
+    PnImprimir->setFrameShadow(QFrame::Raised);
+    PnImprimir->setAutoFillBackground(true);
+    auto* caixa = new QVBoxLayout(PnImprimir);
+    auto* titulo = new QLabel(QStringLiteral("  Imprimir"), PnImprimir);
+    titulo->setStyleSheet(QStringLiteral("background:#000080;color:white;font-weight:bold;padding:3px"));
+    caixa->addWidget(titulo);
+    CbTipoListagem = new QListWidget(PnImprimir);
+    CbTipoListagem->setObjectName(QStringLiteral("CbTipoListagem"));
+    CbTipoListagem->setMinimumWidth(320);
+    caixa->addWidget(CbTipoListagem, 1);
+    auto* atencao = new QFormLayout;
+    auto campo = [&](const char16_t* nome, const char16_t* rotulo) {
+        auto* e = new QLineEdit(PnImprimir);
+        e->setObjectName(QString::fromUtf16(nome));
+        atencao->addRow(QString::fromUtf16(rotulo), e);
+        e->installEventFilter(this);
+        return e;
+    };
+    Att = campo(u"Att", u"Att");
+    auto* taxas = new QHBoxLayout;
+    for (auto [nome, rotulo, destino] : {std::tuple{u"EdCsll", u"CSLL %", &EdCsll}, std::tuple{u"EdPis", u"PIS %", &EdPis},
+                                         std::tuple{u"EdCofins", u"COFINS %", &EdCofins}}) {
+        taxas->addWidget(new QLabel(QString::fromUtf16(rotulo), PnImprimir));
+        auto* e = new QLineEdit(PnImprimir);
+        e->setObjectName(QString::fromUtf16(nome));
+        e->setMaximumWidth(60);
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        taxas->addWidget(e);
+        *destino = e;
+    }
+    atencao->addRow(QStringLiteral("Retenções"), taxas);
+    caixa->addLayout(atencao);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    auto botao = [&](const char16_t* nome, const char16_t* texto, auto acao) {
+        auto* b = new QPushButton(QString::fromUtf16(texto), PnImprimir);
+        b->setObjectName(QString::fromUtf16(nome));
+        connect(b, &QPushButton::clicked, this, [this, acao] { Executa([&] { acao(); }); });
+        botoes->addWidget(b);
+    };
+    botao(u"BtSigaImprimir", u"Impressão em Tela", [this] {
+        ModoImpressao = QStringLiteral("V");
+        SigaImprimirClick();
+    });
+    botao(u"BtPrint", u"Imprimir na Impressora", [this] {
+        ModoImpressao = QStringLiteral("P");
+        SigaImprimirClick();
+    });
+    botao(u"SaidaImprimir", u"Esc", [this] { SaidaImprimirClick(); });
+    caixa->addLayout(botoes);
+    CbTipoListagem->installEventFilter(this);
+    PnImprimir->hide();
+}
+
+void TEstoqueSaida::preparaImpressao() {
+    // The layouts print what is on the server: pending edits go first.
+    Consulta* linhas = Dados->DetalheAtivo;
+    Consulta& v = Dados->Venda;
+    if (Pendente(linhas)) {
+        if (Texto(*linhas, u"Codigo").isEmpty() && Texto(*linhas, u"Descricao").isEmpty())
+            linhas->cancela();
+        else
+            linhas->grava();
+    }
+    if (Pendente(&v)) v.grava();
+    MontaDetalhe(tipo().OrdemDetalhe);
+    if (CbTipoListagem->count() == 0) {
+        CbTipoListagem->addItems(ModelosImpressaoTipo(TipoImpressaoCatalogo, CbTipo->currentText(),
+                                                      FormProceda->GravaImpressao, FormProceda->TotalImpressao,
+                                                      FormulariosImpressaoMovimento(), NomeModulo));
+        if (CbTipoListagem->count() > 0) CbTipoListagem->setCurrentRow(0);
+        const bool crescente = ConfigGlobal.TipoOrdenacao == u"Crescente";
+        CkCrescente->setChecked(crescente);
+        CkDecrescente->setChecked(!crescente);
+        lista_.direcao = crescente ? QString() : QStringLiteral("desc");
+    }
+    Att->setText(v.ativo() && !v.vazio() ? ContatoImpressao(CbTipo->currentText(), Texto(v, u"cliente")) : QString());
+    EdCsll->setText(QStringLiteral("1,00"));
+    EdPis->setText(QStringLiteral("0,65"));
+    EdCofins->setText(QStringLiteral("3,00"));
+    // One row per layout, at least a hundred points of list.
+    CbTipoListagem->setMinimumHeight(std::clamp(20 * CbTipoListagem->count(), 100, std::max(100, height() - 200)));
+    PnImprimir->adjustSize();
+}
+
+void TEstoqueSaida::PreviewGeralClick() {
+    preparaImpressao();
+    MostraPainel(PnImprimir, CbTipoListagem, width(), height(), true);
+}
+
+void TEstoqueSaida::BtImprimirClick() {
+    preparaImpressao();
+    QStringList oferecidos;
+    for (int i = 0; i < CbTipoListagem->count(); ++i) oferecidos << CbTipoListagem->item(i)->text();
+    const ImpressaoDireta d = ImpressaoPadrao(ConfigGlobal.ImpressaoPadraoMovimento, oferecidos, CbTipo->currentText());
+    if (!d.recusa.isEmpty()) {
+        MostraPainel(PnImprimir, CbTipoListagem, width(), height(), true);
+        Mensagem(UsuarioLogado + d.recusa, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
+    CbTipoListagem->setCurrentRow(int(oferecidos.indexOf(d.modelo)));
+    ModoImpressao = QStringLiteral("V");
+    SigaImprimirClick();
+}
+
+void TEstoqueSaida::SaidaImprimirClick() {
+    PnImprimir->hide();
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::ImprimirContrato3() {
+    Consulta& v = Dados->Venda;
+    if (!v.ativo() || v.vazio()) return;
+    const DadosContrato d = DadosContrato3(Texto(v, u"cliente"), Texto(v, u"empresa"));
+    showMinimized();
+    AtivaDbFrp(QStringLiteral("1"));
+    for (int i = 0; i < d.consultas.size(); ++i)
+        if (Consulta* q = DbFrp()->Zq(i + 1)) AbreSql(*q, FormProceda->ZelvarRede, d.consultas.at(i));
+    const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
+    ImprimeFastReport(QStringLiteral("contrato3-17012017.fr3"), FormProceda->NomeEmpresa,
+                      FormProceda->CidadePadrao + QStringLiteral(", ") + DataExtenso(hoje), d.rotuloDocumento, DbgVenda,
+                      QString(), QString(), 1);
+    AtivaDbFrp(QStringLiteral("0"));
+    showMaximized();
 }
 
 void TEstoqueSaida::SigaImprimirClick() {

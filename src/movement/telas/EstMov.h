@@ -9,6 +9,7 @@
 #include "movement/LayoutTipos.h"
 #include "movement/ListaMovimento.h"
 #include "movement/AtalhosMovimento.h"
+#include "movement/FiltroMovimento.h"
 
 #include <QHash>
 #include <QSet>
@@ -26,6 +27,8 @@ class QFrame;
 class QRadioButton;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QKeyEvent;
 class TEstoqueArq;
 class TImageGen;
 
@@ -67,6 +70,20 @@ public:
     void BtClonarClick();
     void BtVidroClick();
     void SigaImprimirClick();
+    // The print panel: "PreviewGeral" shows it for a choice of layout;
+    // "BtImprimir" prints the configured default layout at once.
+    void PreviewGeralClick();
+    void BtImprimirClick();
+    void SaidaImprimirClick();
+    // The consignment contract (a layout of the print panel).
+    void ImprimirContrato3();
+    // The escape key on a browsing grid: asks, then closes the screen.
+    void SairClick();
+    // The key-press side of the keyboard (Enter, Esc, the decimal key) of the
+    // total edits and the panels; true when the key was used up.
+    bool AtalhoPress(QObject* origem, QKeyEvent* tecla);
+    // The loss-reason pick list of the item grid ("Perdas").
+    void MontaPicktListDetalhe();
     void MouseHelpClick();
     // Hand-overs to the other modules.
     void BtNfeClick();
@@ -130,6 +147,12 @@ public:
     QHash<QString, QLineEdit*> camposFiltro;
     QComboBox* CbOrdem = nullptr;
     QRadioButton *CkCrescente = nullptr, *CkDecrescente = nullptr;
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QLineEdit *Att = nullptr, *EdCsll = nullptr, *EdPis = nullptr, *EdCofins = nullptr;
+    // "V" on the screen, "P" to the printer; the kind under which the print
+    // catalogue is searched.
+    QString ModoImpressao = QStringLiteral("V"), TipoImpressaoCatalogo;
     // The freight payable of the document.
     void ImFreteClick();
     void SigaFreteClick();
@@ -190,6 +213,13 @@ private:
     void recarregaFinanceiro();
     void montaPainelFrete();
     void montaPainelFiltro();
+    void montaPainelImpressao();
+    void preparaImpressao();
+    // Enter on the header and the item grid: true when the screen moved the cursor.
+    bool enterCabecalho();
+    bool enterItens();
+    // The status picture of a listed movement's invoice number (read once per list).
+    FiguraNota figuraNota(const QString& empresa, const QString& numero, const QString& nf, const QString& tiponota) const;
 
     std::unique_ptr<TEstoqueArq> Dados;
     QHash<QString, TImageGen*> botoes_;
@@ -205,6 +235,7 @@ private:
     QSet<QString> marcasRecibo_;
     bool saindoDesconto_ = false;
     bool excluirDesligado_ = false, excluirAntes_ = true;
+    mutable QHash<QString, FiguraNota> figurasNota_;
 };
 
 // Registers the screen with the form registry: "Show" (menus, the record

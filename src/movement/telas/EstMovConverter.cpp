@@ -205,6 +205,11 @@ bool TEstoqueMovimentoConverter::eventFilter(QObject* objeto, QEvent* evento) {
             close();
             return true;
         }
+        if (k->text() == u".") {
+            QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, k->modifiers(), QStringLiteral(","));
+            QApplication::sendEvent(objeto, &virgula);
+            return true;
+        }
         if (objeto == CbConverter && k->key() == Qt::Key_S && (k->modifiers() & Qt::AltModifier)) {
             BtSigaConverterClick();
             return true;

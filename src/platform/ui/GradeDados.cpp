@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QStyledItemDelegate>
@@ -61,7 +62,18 @@ public:
             opcao->palette.setColor(QPalette::Text, cores.texto);
             opcao->palette.setColor(QPalette::HighlightedText, cores.texto);
         }
+        if (cores.negrito) opcao->font.setBold(true);
+        if (cores.italico) opcao->font.setItalic(true);
+        if (cores.riscado) opcao->font.setStrikeOut(true);
+        if (!cores.figura.isNull()) {
+            opcao->features |= QStyleOptionViewItem::HasDecoration;
+            opcao->icon = QIcon(cores.figura);
+            opcao->decorationSize = cores.figura.deviceIndependentSize().toSize();
+            opcao->decorationPosition = QStyleOptionViewItem::Left;
+            opcao->decorationAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
     }
+    void opcao(QStyleOptionViewItem* o, const QModelIndex& indice) const { initStyleOption(o, indice); }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
@@ -273,8 +285,8 @@ bool GradeDados::edit(const QModelIndex& indice, EditTrigger gatilho, QEvent* ev
 void GradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (dica == QAbstractItemDelegate::SubmitModelCache) {
-        proximaColuna();
         setFocus();
+        if (!aoEnter_ || !aoEnter_()) proximaColuna();
     }
 }
 
@@ -317,7 +329,7 @@ void GradeDados::keyPressEvent(QKeyEvent* evento) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (state() != QAbstractItemView::EditingState) {
-                proximaColuna();
+                if (!aoEnter_ || !aoEnter_()) proximaColuna();
                 return;
             }
             break;
@@ -436,8 +448,22 @@ GradeDados::CoresCelula GradeDados::coresDaCelula(int linha, int coluna) const {
         const CoresCelula dela = corCelula_(linha, campoDaColuna(coluna));
         if (dela.fundo.isValid()) cores.fundo = dela.fundo;
         if (dela.texto.isValid()) cores.texto = dela.texto;
+        cores.negrito = dela.negrito;
+        cores.italico = dela.italico;
+        cores.riscado = dela.riscado;
+        cores.figura = dela.figura;
     }
     return cores;
+}
+
+QStyleOptionViewItem GradeDados::opcaoDaCelula(int linha, int coluna) const {
+    QStyleOptionViewItem o;
+    o.initFrom(viewport());
+    o.font = font();
+    if (!modelo_) return o;
+    const QModelIndex indice = modelo_->index(linha, coluna);
+    if (auto* d = dynamic_cast<DelegadoGrade*>(itemDelegate()); d && indice.isValid()) d->opcao(&o, indice);
+    return o;
 }
 
 bool GradeDados::gravaTextoCelula(const QString& texto) {

@@ -20,12 +20,14 @@
 // with the grey-cell message.
 //
 // Keys.  Enter moves to the next visible column (after committing an open
-// edit); "." typed in a floating-point column is the decimal comma; F3, F4,
+// edit) unless the screen's Enter hook moves the cursor itself; "." typed in a floating-point column is the decimal comma; F3, F4,
 // Insert and Alt with a letter go to the screen's key hook, and nothing else
 // happens with them; the down arrow on the last row stays there (no new row
 // is appended by the grid, ever).
 #include <QColor>
 #include <QHash>
+#include <QPixmap>
+#include <QStyleOptionViewItem>
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
@@ -88,17 +90,25 @@ public:
     // whatever the field's type.
     void setColunaPonto(const QString& campo, bool ponto);
 
-    // --- colours -------------------------------------------------------------------
+    // --- colours, fonts and pictures of the cells ---------------------------------------
     struct CoresCelula {
         QColor fundo, texto;  // invalid: as the grid would paint it
+        bool negrito = false, italico = false, riscado = false;
+        // Drawn at the cell's left edge, the text after it (a status mark).
+        QPixmap figura;
     };
     // Asked for every cell painted (row is the visible position).
     void setCorCelula(std::function<CoresCelula(int linha, const QString& campo)> cor) { corCelula_ = std::move(cor); }
     CoresCelula coresDaCelula(int linha, int coluna) const;
+    // How a cell is drawn (text, colours, font, picture): what the painter uses.
+    QStyleOptionViewItem opcaoDaCelula(int linha, int coluna) const;
 
     // --- program control ------------------------------------------------------------
     // Returns true when the screen handled the key (F3, F4, Insert, Alt+letter).
     void setAoTecla(std::function<bool(int tecla, Qt::KeyboardModifiers modificadores)> f) { aoTecla_ = std::move(f); }
+    // Enter on a cell (after an accepted edit, or without one): true when the
+    // screen moved the cursor itself; otherwise the grid goes one column right.
+    void setAoEnter(std::function<bool()> f) { aoEnter_ = std::move(f); }
     // Makes the field's column the current one (on the current row).
     void selecionaColuna(const QString& campo);
     void focaGrade();
@@ -145,6 +155,7 @@ private:
     std::function<bool(const Campo&)> origem_;
     std::function<CoresCelula(int, const QString&)> corCelula_;
     std::function<bool(int, Qt::KeyboardModifiers)> aoTecla_;
+    std::function<bool()> aoEnter_;
     QString mensagemCinza_ = QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!");
     bool somenteLeitura_ = false;
     bool movendo_ = false;  // the grid is moving the dataset (or the other way round)

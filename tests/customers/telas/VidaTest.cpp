@@ -8,6 +8,8 @@
 #include "common/VerificacoesNegocio.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
+#include "core/Temporizadores.h"
 #include "core/Variaveis.h"
 #include "customers/telas/Vida.h"
 #include "formularios/RegistroFormularios.h"
@@ -20,7 +22,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QBuffer>
 #include <QFrame>
+#include <QImage>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -437,6 +442,122 @@ TEST_F(TelaVida, FineAndInterestChangesAndProjection) {
     acao([&] { t->CkProjetarClick(); });
     EXPECT_EQ(um(QStringLiteral("select group_concat(round(valorprevisto,4) order by documento) from recpag")),
               QStringLiteral("102.0000,112.0000"));
+}
+
+// ---- country, workstation and product texts, focus colours, film, help and pictures ----------------
+
+TEST_F(TelaVida, AngolaPatientsAndDentalTextsReachTheWindow) {
+    banco().executa(QStringLiteral("update cliente set planosaude='UNIMED' where fantasia='JOSE'"));
+    proceda().GlobalPais = QStringLiteral("ANGOLA");
+    ConfigGlobal.AngolaNif = QStringLiteral("NIF/BI");
+    ConfigModulo.paisvidatitular = true;
+    Variaveis->SistemaAtivo = QStringLiteral("Dental Zelvar");
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    proceda().GlobalPais = QStringLiteral("BRASIL");
+    ConfigModulo.paisvidatitular = false;
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" Situação dos Pacientes"));
+    EXPECT_EQ(t->LbFantasia->text(), QStringLiteral("Digite [Nome Paciente] + Enter"));
+    EXPECT_EQ(t->LbRazaoSocial->text(), QStringLiteral("Digite [Nome Titular] + Enter"));
+    EXPECT_EQ(t->LbIdentidade->text(), QStringLiteral("NIF/BI"));
+    for (QWidget* w : std::initializer_list<QWidget*>{t->LbCPF, t->CpfCliente, t->LbCnpj, t->CnpjCliente})
+        EXPECT_FALSE(w->isVisibleTo(t)) << w->objectName().toStdString();
+    const auto titulo = [t](const char* campo) {
+        return t->DbgCliente->model()->headerData(t->DbgCliente->colunaDoCampo(QString::fromLatin1(campo)),
+                                                  Qt::Horizontal).toString();
+    };
+    EXPECT_EQ(titulo("fantasia"), QStringLiteral("Nome Paciente"));
+    EXPECT_EQ(titulo("nome"), QStringLiteral("Nome Titular"));
+    EXPECT_EQ(titulo("identidade"), QStringLiteral("NIF/BI"));
+    EXPECT_FALSE(t->DbgCliente->colunaVisivel(QStringLiteral("cpf")));
+    EXPECT_FALSE(t->DbgCliente->colunaVisivel(QStringLiteral("cgc")));
+    // The dental product shows the health plan where the activity was.
+    EXPECT_EQ(t->LbAtividade->text(), QStringLiteral(" Plano Saúde:"));
+    EXPECT_EQ(t->DbAtividade->text(), QStringLiteral("UNIMED"));
+    // Messages name the field by its shown label.
+    t->NomePesquisaCliente->clear();
+    acao([&] { t->SigaClienteClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", o [Digite [Nome Paciente] + Enter] não pode ficar em Branco.")));
+}
+
+TEST_F(TelaVida, EveryBoundControlTakesTheFocusColours) {
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    const QColor amarelo(255, 255, 128), prata(192, 192, 192), branco(255, 255, 255), vermelho(255, 0, 0);
+    const auto base = [](QWidget* w) { return w->palette().color(QPalette::Base); };
+    const auto pinta = [&](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, vermelho);
+        w->setPalette(p);
+    };
+    const auto foco = [](QWidget* w, QEvent::Type tipo) {
+        QFocusEvent e(tipo, Qt::OtherFocusReason);
+        QApplication::sendEvent(w, &e);
+    };
+    // Edits: light yellow while in, silver once left.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             t->NomePesquisaCliente, t->RazaoSocialCliente, t->DocumentoFinanceiro, t->CodigoCliente,
+             t->IdentidadeCliente, t->CpfCliente, t->CnpjCliente, t->EdMulta, t->EdJuros, t->DbEnderecoComercial,
+             t->DBEdit33, t->EdCep, t->DBEdit31, t->DBEdit30}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        pinta(w);
+        foco(w, QEvent::FocusIn);
+        EXPECT_EQ(base(w), amarelo);
+        foco(w, QEvent::FocusOut);
+        EXPECT_EQ(base(w), prata);
+    }
+    // Grids are coloured when left.
+    for (GradeDados* g : {t->DbgCliente, t->DbgDebitos, t->DbgPago, t->DbgContato, t->DbgPetAnimal}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        pinta(g);
+        foco(g, QEvent::FocusOut);
+        EXPECT_TRUE(base(g) == prata || base(g) == branco);
+    }
+}
+
+TEST_F(TelaVida, ActivityDelaysTheIdleFilmAndTheExitButtonOpensItsHelp) {
+    UsaRelogioManualTemporizadores(true);
+    Temporizador& filme = Variaveis->TempoFilme;
+    filme.setInterval(60000);
+    filme.setEnabled(true);
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    AvancaRelogioTemporizadores(30000);
+    ASSERT_EQ(filme.proximoDisparo(), 60000);
+    tecla(t->DbgDebitos, Qt::Key_Down);
+    EXPECT_EQ(filme.proximoDisparo(), AgoraTemporizadores() + 60000) << "a key restarts the wait";
+    AvancaRelogioTemporizadores(10000);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(t->LbFantasia, &move);
+    EXPECT_EQ(filme.proximoDisparo(), AgoraTemporizadores() + 60000) << "so does the mouse over a label";
+    filme.setEnabled(false);
+    tecla(t->EdCep, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_FALSE(filme.enabled()) << "a film switched off stays off";
+    UsaRelogioManualTemporizadores(false);
+
+    QStringList topicos;
+    AbreAjudaGancho = [&](const QString& topico, const QString&) { topicos << topico; };
+    QMouseEvent direito(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(t->SaidaCliente, &direito);
+    AbreAjudaGancho = nullptr;
+    EXPECT_EQ(topicos, QStringList{QStringLiteral("SaidaCliente")});
+}
+
+TEST_F(TelaVida, PhotoAndSignatureFollowTheCurrentCustomer) {
+    QImage im(8, 8, QImage::Format_RGB32);
+    im.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    im.save(&b, "PNG");
+    const QString hex = QStringLiteral("0x") + QString::fromLatin1(png.toHex());
+    banco().executa(QStringLiteral("update cliente set foto=") + hex + QStringLiteral(",assinatura=") + hex +
+                    QStringLiteral(" where fantasia='JOSE'"));
+    TVidaCliente* t = abre(QStringLiteral("OSE"));
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    EXPECT_FALSE(t->ImFoto->pixmap().isNull());
+    EXPECT_FALSE(t->ImAss->pixmap().isNull());
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSEFA")));
+    EXPECT_TRUE(t->ImFoto->pixmap().isNull()) << "no photo of the previous customer on this one";
+    EXPECT_TRUE(t->ImAss->pixmap().isNull());
 }
 
 // ---- the registry ------------------------------------------------------------------------------------

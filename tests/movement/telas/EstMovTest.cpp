@@ -4,6 +4,7 @@
 // hand-overs through the registry, and the stock menu's button.
 #include "../AmbienteMovimento.h"
 #include "support/ImprimeQString.h"
+#include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaUsuarios.h"
 
@@ -16,6 +17,11 @@
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "shell/FramesMenu.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "schema/EsquemaModulos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +29,9 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -92,6 +101,14 @@ TEST_F(EstMovTeste, OpensOnSaleAndListsTheKindWithItsLines) {
     EXPECT_EQ(tela->dados().VendaDet.totalRegistros(), 2);
     EXPECT_TRUE(tela->windowTitle().startsWith(QStringLiteral("Venda de Produtos (Qtde Itens=2) (Total 2")));
     EXPECT_EQ(tela->DbgVendaDetalhe->consulta(), &tela->dados().VendaDet);
+    // The sale with its two lines, for the documentation (when ZELVAR_CAPTURAS names a folder).
+    if (const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS"); !pasta.isEmpty()) {
+        tela->resize(1280, 720);
+        tela->DbgVenda->setFocus();
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(pasta));
+        tela->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda-itens.png"));
+    }
 
     tipo(u"Compra");
     EXPECT_EQ(tela->dados().tipo().TabelaMovimento, QStringLiteral("venda"));
@@ -523,6 +540,244 @@ TEST_F(EstMovTeste, ADoubleClickMarksALineForTheConversionButNotARemovedOne) {
     tela->DuploClick(tela->DbgVendaDetalhe);
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("esse registro está excluído")));
     EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
+}
+
+// The list shows each electronic invoice's state as a picture in its number
+// cell (read once per list), and a removed line is struck out.  Drawn for the
+// documentation when ZELVAR_CAPTURAS names a folder.
+TEST_F(EstMovTeste, TheInvoiceCellShowsTheFiscalStatusAndARemovedLineIsStruckOut) {
+    for (const char* numero : {"VN-00000001/24", "VN-00000002/24", "VN-00000003/24"}) {
+        venda(QString::fromLatin1(numero), QStringLiteral("1"), 90, QStringLiteral("venda"), QStringLiteral("123"));
+        linha(QString::fromLatin1(numero), QStringLiteral("1"));
+    }
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("2"));
+    sql(QStringLiteral("update vendadet set tipo='R' where codigo='2'"));
+    sql(QStringLiteral("update venda set tiponota='E' where numero<>'VN-00000003/24'"));
+    sql(QStringLiteral("update venda set nf='124' where numero='VN-00000002/24'"));
+    sql(QStringLiteral("insert into danfe (empresa, numero, notafiscal, danfe, autorizacao) values"
+                       " ('LOJA', 'VN-00000001/24', '00000123', 'AUTORIZADO O USO DA NF-E', '1'),"
+                       " ('LOJA', 'VN-00000002/24', '00000124', 'NOTA CANCELADA', '2')"));
+    abre();
+    tela->resize(1100, 640);
+    GradeDados* g = tela->DbgVenda;
+    const int nf = g->colunaDoCampo(QStringLiteral("nf"));
+    ASSERT_GE(nf, 0);
+    auto figura = [&](const char* numero) {
+        tela->dados().Venda.localiza(QStringLiteral("numero"), QString::fromLatin1(numero));
+        return g->coresDaCelula(tela->dados().Venda.numeroRegistro() - 1, nf);
+    };
+    // The picture's mean colour: green authorised, red cancelled, orange in contingency.
+    auto cor = [](const GradeDados::CoresCelula& c) {
+        const QImage img = c.figura.toImage();
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (const QColor p = img.pixelColor(x, y); p.alpha() > 200) r += p.red(), g += p.green(), b += p.blue(), ++n;
+        return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+    };
+    const GradeDados::CoresCelula autorizada = figura("VN-00000001/24");
+    ASSERT_FALSE(autorizada.figura.isNull());
+    EXPECT_GT(cor(autorizada).green(), cor(autorizada).red());
+    EXPECT_EQ(autorizada.fundo, QColor(Qt::white));
+    EXPECT_EQ(autorizada.texto, QColor(Qt::black));
+    const GradeDados::CoresCelula cancelada = figura("VN-00000002/24");
+    ASSERT_FALSE(cancelada.figura.isNull());
+    EXPECT_GT(cor(cancelada).red(), cor(cancelada).green());
+    EXPECT_TRUE(figura("VN-00000003/24").figura.isNull()) << "no electronic invoice, no picture";
+    const QStyleOptionViewItem celula = g->opcaoDaCelula(tela->dados().Venda.numeroRegistro() - 1, nf);
+    EXPECT_FALSE(celula.features & QStyleOptionViewItem::HasDecoration);
+    // The status is read again with the list.
+    sql(QStringLiteral("update danfe set danfe='EMITIDA EM CONTINGENCIA FSDA' where numero='VN-00000002/24'"));
+    EXPECT_EQ(cor(figura("VN-00000002/24")), cor(cancelada)) << "kept while the list stands";
+    tela->MontaMovimento(QStringLiteral("data"));
+    const QColor contingencia = cor(figura("VN-00000002/24"));
+    EXPECT_NE(contingencia, cor(cancelada));
+    EXPECT_GT(contingencia.red(), contingencia.blue());
+    EXPECT_GT(contingencia.green(), cor(cancelada).green()) << "orange, not red";
+
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    Consulta& l = tela->dados().VendaDet;
+    ASSERT_EQ(l.totalRegistros(), 2);
+    GradeDados* d = tela->DbgVendaDetalhe;
+    for (int i = 0; i < 2; ++i) {
+        const bool removida = l.valorNaLinha(i, l.indiceCampo(u"tipo")).toString() == u"R";
+        const QStyleOptionViewItem o = d->opcaoDaCelula(i, d->colunaDoCampo(QStringLiteral("descricao")));
+        EXPECT_EQ(o.font.strikeOut(), removida) << i;
+        EXPECT_EQ(o.font.italic() && o.font.bold(), removida) << i;
+    }
+    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+    if (!pasta.isEmpty()) {
+        tela->show();
+        g->setFocus();
+        d->selecionaColuna(QStringLiteral("descricao"));
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(pasta));
+        tela->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda-notas.png"));
+    }
+}
+
+// Enter walks the header to the customer and on to the items, and from the
+// items' last column to a new line as far as the receivables allow; Escape
+// leaves only from a grid that is not editing; the total edits take "." as
+// the comma and Enter back to the list.
+TEST_F(EstMovTeste, EnterWalksTheHeaderToTheItemsAndEscapeLeavesOnlyFromABrowsingGrid) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    abre();
+    tela->show();
+    tela->activateWindow();
+    QApplication::processEvents();
+    auto tecla = [](QWidget* w, int k, const QString& texto = QString()) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &e);
+    };
+    GradeDados* g = tela->DbgVenda;
+    GradeDados* d = tela->DbgVendaDetalhe;
+    auto coluna = [](GradeDados* grade) { return grade->campoDaColuna(grade->currentIndex().column()).toLower(); };
+    g->setFocus();
+    g->selecionaColuna(QStringLiteral("numero"));
+    tecla(g, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(coluna(g), QStringLiteral("cliente")) << "from the numbered columns to the customer";
+    tecla(g, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_NE(coluna(g), QStringLiteral("cliente")) << "one column right";
+    // The last but one shown column hands over to the items.
+    QList<int> visiveis;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) visiveis << c;
+    ASSERT_GE(visiveis.size(), 3);
+    g->selecionaColuna(g->campoDaColuna(visiveis.at(visiveis.size() - 2)));
+    tecla(g, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(QApplication::focusWidget(), d);
+    QList<int> itens;
+    for (int c = 0; c < d->model()->columnCount(); ++c)
+        if (!d->isColumnHidden(c)) itens << c;
+    ASSERT_FALSE(itens.isEmpty());
+    EXPECT_EQ(d->currentIndex().column(), itens.first());
+
+    // The last item column: a new line unless the sale is paid and the user may not change it.
+    Consulta& l = tela->dados().VendaDet;
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, valorprevisto) values"
+                       " ('LOJA', 'VN-00000001/24-F01', 2, 'JOSE', 45)"));
+    tela->dados().Debitos();
+    d->selecionaColuna(d->campoDaColuna(itens.last()));
+    tecla(d, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao) << "a paid sale";
+    proceda().ListaDireitos << QStringLiteral("VendaMudaVendaPaga");
+    tecla(d, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(l.estado(), EstadoConsulta::Insercao);
+    // A new line left without a description is dropped, the cursor going to the totals.
+    d->selecionaColuna(QStringLiteral("descricao"));
+    tecla(d, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(l.totalRegistros(), 1);
+    QWidget* totais = QApplication::focusWidget();
+    EXPECT_TRUE(totais == tela->DbFrete || totais == tela->DbAcrescimo);
+
+    // Escape: from an editing grid nothing, from a browsing one the question.
+    g->selecionaColuna(QStringLiteral("cliente"));
+    apresentador_.limpa();
+    tela->dados().Venda.edita();
+    tecla(g, Qt::Key_Escape);
+    EXPECT_TRUE(apresentador_.textos().isEmpty());
+    tela->dados().Venda.cancela();
+    apresentador_.responde(QStringLiteral("NAO"));
+    tecla(g, Qt::Key_Escape);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("deseja sair do módulo de movimentação de estoque ?")));
+    EXPECT_TRUE(tela->isVisible()) << "answered no";
+    apresentador_.limpa();
+    tecla(tela->DescontoTotal, Qt::Key_Escape);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << "swallowed elsewhere";
+
+    // The total edits: "." is the comma; Enter in the discount goes back to the list.
+    tela->DbAcrescimo->setFocus();
+    tela->DbAcrescimo->clear();
+    tecla(tela->DbAcrescimo, Qt::Key_1, QStringLiteral("1"));
+    tecla(tela->DbAcrescimo, Qt::Key_Period, QStringLiteral("."));
+    tecla(tela->DbAcrescimo, Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(tela->DbAcrescimo->text(), QStringLiteral("1,5"));
+    tela->dados().Venda.cancela();
+    tela->DescontoTotal->setFocus();
+    tecla(tela->DescontoTotal, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    tela->dados().Venda.cancela();
+}
+
+// The print panel: the kind's layouts from the installation's choice (else
+// the whole catalogue) and the custom forms, the contact after "Att", the
+// default rates; the direct print with a default layout the kind does not
+// offer shows the panel and says so; a layout prints through the movement
+// printing, which tells plainly while it is not there.
+TEST_F(EstMovTeste, ThePrintPanelOffersTheKindsLayoutsAndTheDirectPrintItsDefault) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    sql(QStringLiteral("update cliente set apelido='ZEZINHO' where fantasia='JOSE'"));
+    sql(QStringLiteral("create table if not exists impressaotipo (modulo varchar(20), ativo varchar(1), "
+                       "tituloformulario varchar(60))"));
+    sql(QStringLiteral("insert into impressaotipo (modulo, ativo, tituloformulario) values ('venda', 'S', 'Formulário Próprio'), ('venda', 'N', 'Inativo')"));
+    proceda().GravaImpressao = {QStringLiteral("[Venda] Nota Simples A4"), QStringLiteral("[Compra] Etiqueta"),
+                                QStringLiteral("[Venda] Bobina 10 cm")};
+    proceda().TotalImpressao = {QStringLiteral("[Venda] Recibo")};
+    proceda().ListaDireitos << QStringLiteral("vendaimprimir") << QStringLiteral("vendavisualizar");
+    const QString padrao = ConfigGlobal.ImpressaoPadraoMovimento;
+    abre();
+    tela->PreviewGeralClick();
+    QStringList modelos;
+    for (int i = 0; i < tela->CbTipoListagem->count(); ++i) modelos << tela->CbTipoListagem->item(i)->text();
+    EXPECT_EQ(modelos, (QStringList{QStringLiteral("Bobina 10 cm"), QStringLiteral("Formulário Próprio"),
+                                    QStringLiteral("Nota Simples A4")}));
+    EXPECT_TRUE(tela->PnImprimir->isVisibleTo(tela));
+    EXPECT_EQ(tela->Att->text(), QStringLiteral("ZEZINHO"));
+    EXPECT_EQ(tela->EdPis->text(), QStringLiteral("0,65"));
+    tela->SaidaImprimirClick();
+    EXPECT_FALSE(tela->PnImprimir->isVisibleTo(tela));
+
+    ConfigGlobal.ImpressaoPadraoMovimento = QStringLiteral("Etiqueta");
+    apresentador_.limpa();
+    tela->BtImprimirClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(
+        " o tipo de impressão configurado [Etiqueta] não foi encontrado na relação de tipo de impressões disponiveis "
+        "para o tipo de movimentação de estoque [Venda] escola o tipo de impressão !!!")));
+    EXPECT_TRUE(tela->PnImprimir->isVisibleTo(tela));
+    tela->SaidaImprimirClick();
+    ConfigGlobal.ImpressaoPadraoMovimento = QStringLiteral("Nota Simples A4");
+    apresentador_.limpa();
+    tela->BtImprimirClick();
+    EXPECT_EQ(tela->CbTipoListagem->currentItem()->text(), QStringLiteral("Nota Simples A4"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a impressão do movimento ainda não está disponível")));
+    // Another kind offers its own layouts.
+    tipo(u"Compra");
+    tela->PreviewGeralClick();
+    ASSERT_EQ(tela->CbTipoListagem->count(), 2);
+    EXPECT_EQ(tela->CbTipoListagem->item(0)->text(), QStringLiteral("Etiqueta"));
+    ConfigGlobal.ImpressaoPadraoMovimento = padrao;
+}
+
+// The consignment contract: the text kept in the contract settings, for the
+// movement's customer, with the city and date and the customer's document.
+TEST_F(EstMovTeste, TheConsignmentContractPrintsTheSettingsTextForTheCustomer) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesModulos(), "configtavimax")));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+    sql(QStringLiteral("delete from configtavimax"));
+    sql(QStringLiteral("insert into configtavimax (ModeloContrato3) values ('CLÁUSULA PRIMEIRA - do objeto consignado')"));
+    sql(QStringLiteral("update cliente set nome='JOSE DA SILVA', cgc='12.345.678/0001-90' where fantasia='JOSE'"));
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    proceda().CidadePadrao = QStringLiteral("FEIRA DE SANTANA");
+    abre();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    QStringList textos;
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        if (TPreImprime* v = PreImprimeFastAtual()) {
+            aberto = true;
+            for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+            v->reject();
+        }
+    });
+    tela->ImprimirContrato3();
+    ASSERT_TRUE(aberto) << apresentador_.textos().join(u'|').toStdString();
+    const QString tudo = textos.join(u'|');
+    for (const char* trecho : {"CLÁUSULA PRIMEIRA - do objeto consignado", "JOSE DA SILVA", "CGC:", "FEIRA DE SANTANA, "})
+        EXPECT_TRUE(tudo.contains(QString::fromUtf8(trecho))) << trecho << " in " << tudo.toStdString();
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
 
 // The line grid's buttons and the double click on a price reach the product

@@ -10,7 +10,10 @@
 #include "platform/ui/Cores.h"
 #include "platform/ui/GradeDados.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 
 namespace {
 
@@ -92,6 +95,44 @@ TEST_F(GradeDadosTest, GreyCellsArePaintedSilverAndRefuseTypingWithTheMessage) {
     }
     EXPECT_FALSE(grade->coresDaCelula(0, grade->colunaDoCampo("qtde")).fundo.isValid());
     EXPECT_TRUE(comandosCom("update").isEmpty());
+}
+
+// What the screen's callback says of a cell reaches the painter: the font
+// marks of one row, and a picture drawn at the left edge of one cell with
+// the text after it.
+TEST_F(GradeDadosTest, TheCellCallbackGivesFontMarksAndAPictureThatArePainted) {
+    QPixmap marca(16, 16);
+    marca.fill(QColor(0, 200, 0));
+    grade->setCorCelula([&](int linha, const QString& campo) {
+        GradeDados::CoresCelula c;
+        if (linha == 1) c.negrito = c.italico = c.riscado = true;
+        if (linha == 0 && campo == u"nome") {
+            c.fundo = QColor(Qt::white);
+            c.figura = marca;
+        }
+        return c;
+    });
+    const int nome = grade->colunaDoCampo("nome");
+    const QStyleOptionViewItem riscada = grade->opcaoDaCelula(1, nome);
+    EXPECT_TRUE(riscada.font.strikeOut() && riscada.font.bold() && riscada.font.italic());
+    EXPECT_FALSE(riscada.features & QStyleOptionViewItem::HasDecoration);
+    const QStyleOptionViewItem comum = grade->opcaoDaCelula(0, grade->colunaDoCampo("tipo"));
+    EXPECT_FALSE(comum.font.strikeOut() || comum.font.bold());
+
+    const QStyleOptionViewItem marcada = grade->opcaoDaCelula(0, nome);
+    ASSERT_TRUE(marcada.features & QStyleOptionViewItem::HasDecoration);
+    EXPECT_EQ(marcada.decorationSize, QSize(16, 16));
+    // On screen: the picture's colour at the cell's left edge, none elsewhere.
+    celula(1, "tipo");
+    QApplication::processEvents();
+    const QImage tela = grade->viewport()->grab().toImage();
+    const QRect r = grade->visualRect(grade->modelo()->index(0, nome));
+    auto verde = [&](int x) { return tela.pixelColor(x, r.center().y()) == QColor(0, 200, 0); };
+    bool naBorda = false;
+    for (int x = r.left(); x < r.left() + 12; ++x) naBorda = naBorda || verde(x);
+    EXPECT_TRUE(naBorda);
+    const QRect outra = grade->visualRect(grade->modelo()->index(1, nome));
+    EXPECT_NE(tela.pixelColor(outra.left() + 8, outra.center().y()), QColor(0, 200, 0));
 }
 
 TEST_F(GradeDadosTest, DotTypedInAFloatingPointColumnIsTheDecimalComma) {
