@@ -15,9 +15,11 @@
 #include "common/telas/QxFoto.h"
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
+#include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/telas/NFCe.h"
+#include "movement/ConversaoMovimento.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/FinanceiroMovimento.h"
@@ -75,7 +77,7 @@
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
     X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) X(EscolheArquivoFotoGancho) \
-    X(EscolheEmpresaGancho) \
+    X(EscolheEmpresaGancho) X(EtapaConversaoGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
@@ -111,12 +113,13 @@
     X(FormProceda) X(Variaveis) X(GenericoDb) X(MenuPrincipal) X(Marketing) X(LarguraMenuErp) \
     X(UnidadeRelacionadaEscolhida) X(VendedorAnterior) X(VendedorAtual) X(UltimaSerie) X(TotalAnterior) \
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
-    X(IdClienteEscolhido) X(IdClipotEscolhido) \
+    X(IdClienteEscolhido) X(IdClipotEscolhido) X(SaldoCreditoRestante) X(LimiteCreditoEscolhido) X(AlternanciaImpGenerico01) \
     X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
     X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa) X(VendedorItem)
 
 // Those declared inside a namespace, with it.
-#define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce)
+#define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
+    X(fiscal, ConsumidorCaixaImpressao)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

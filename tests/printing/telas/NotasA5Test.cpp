@@ -238,3 +238,71 @@ TEST_F(NotasA5Teste, TheServicesInvoiceDropsTheWithheldTaxesUnderAngola) {
 }
 
 }  // namespace
+
+#include "printing/telas/NotaServico.h"
+
+namespace {
+
+TEST(NotaServico, TheSameDataPrintsTwiceOnOneSheetTheSecondCopy504PixelsLower) {
+    DataHoraAtual = QStringLiteral("12/03/2024 10:15:00");
+    TQxNotaServico n;
+    n.escreve(QStringLiteral("QrFantasia"), QStringLiteral("PADARIA BOM PAO"));
+    n.escreve(QStringLiteral("QrNumero"), QStringLiteral("000451"));
+    n.escreve(QStringLiteral("QrProblema"), QStringLiteral("IMPRESSORA NAO LIGA"));
+    n.escreve(QStringLiteral("QrValor"), QStringLiteral("R$ 150,00"));
+    const auto p = n.relatorio.prepara();
+    ASSERT_EQ(p->total(), 1);
+    const QStringList t = p->textos(1);
+    for (const char* s : {"PADARIA BOM PAO", "000451", "IMPRESSORA NAO LIGA", "R$ 150,00", "12/03/2024 10:15:00"})
+        EXPECT_EQ(t.count(QString::fromUtf8(s)), 2) << s;
+    EXPECT_EQ(t.count(QStringLiteral("Número:")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("Numero:")), 1);
+    for (const char* nome : {"QrFantasia", "QrNumero", "LbAssinaturas", "QrValor"}) {
+        const auto a = p->peca(1, QLatin1String(nome));
+        const auto b = p->peca(1, QLatin1String(nome) + u'1');
+        ASSERT_TRUE(a && b) << nome;
+        EXPECT_NEAR(b->area.top() - a->area.top(), 504, 0.01) << nome;
+        EXPECT_NEAR(b->area.left(), a->area.left(), 0.01) << nome;
+    }
+    DataHoraAtual.clear();
+    // The page as a picture, to look at (ZELVAR_CAPTURAS names a folder).
+    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+    if (!pasta.isEmpty()) p->imagem(1, 96).save(QString::fromLocal8Bit(pasta) + QStringLiteral("/nota-servico.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NotasA5Teste, TheInterventionCertificateReadsTheTechniciansRgFromTheStaffRegister) {
+    banco().executa(QStringLiteral(
+        "create table intervencao (recno int auto_increment primary key, numero varchar(10), tecnico varchar(40),"
+        " tipoequipamento varchar(20), coo1 int, coo2 int, triba1 double, triba2 double, triba3 double, numero1 varchar(10),"
+        " cor4 varchar(10), local varchar(40), motivo varchar(200)) engine=InnoDB;"
+        "insert into intervencao (numero,tecnico,tipoequipamento,coo1,coo2,triba1,triba2,triba3,numero1,cor4,local) values"
+        " ('1','CARLOS TECNICO','ECF-IF',1500,1502,17,1234.5,1300,'L-001','AZUL','NA LOJA'),"
+        " ('2','SEM CADASTRO','ECF-IF',10,12,0,0,0,'','','');"
+        "create table vendedor (recno int auto_increment primary key, nome varchar(40), Identidade varchar(20)) engine=InnoDB;"
+        "insert into vendedor (nome,Identidade) values ('CARLOS TECNICO','12.345.678-9')"));
+    for (const char* numero : {"1", "2"}) {
+        TImpressaoIntervencao a;
+        a.Intervencao.setSql(QStringLiteral("select * from intervencao where numero=") + Aspas(QLatin1String(numero)));
+        ASSERT_TRUE(a.Intervencao.abre());
+        a.c(QStringLiteral("QrNumero")).texto = QLatin1String(numero);
+        const QString t = so(pdf(a.relatorio));
+        const bool cadastrado = QLatin1String(numero) == u"1";
+        const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+        if (!pasta.isEmpty() && cadastrado)
+            a.relatorio.preparadas()->imagem(1, 96).save(QString::fromLocal8Bit(pasta) + QStringLiteral("/atestado-intervencao.png"));
+        EXPECT_EQ(a.c(QStringLiteral("QrIdentidade")).texto, cadastrado ? QStringLiteral("12.345.678-9") : QString()) << numero;
+        for (const char* s : {"Atestado de Intervenção Técnica", "Contador de Ordem de Operação (COO)", "Antes da Intervenção",
+                              "Após a Intervenção", "Totalizador Tributado a", "Retirado", "Colocado", "RG:"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+        if (cadastrado) {
+            for (const char* s : {"CARLOS TECNICO", "RG: 12.345.678-9", "1500", "1502", "L-001", "AZUL", "NA LOJA"})
+                EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+        }
+    }
+}
+
+}  // namespace
