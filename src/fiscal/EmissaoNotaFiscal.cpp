@@ -56,6 +56,14 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.clientePais = r.EdtClientePais;
     t.atividadeDestinatario = r.AtividadeDestinatario;
     t.freteValor = r.EdtFreteValor.isEmpty() ? QStringLiteral("0") : r.EdtFreteValor;
+    t.freteSomenteLeitura = r.EdtFreteSomenteLeitura;
+    t.declaracaoNumero = r.EdtDeclaNumerodi;
+    t.declaracaoData = r.EdtDeclaDatadi;
+    t.declaracaoLocal = r.EdtDeclaLocal;
+    t.declaracaoUf = r.EdtDeclaUF;
+    t.declaracaoDataDesembaraco = r.EdtDeclaDataDesem;
+    t.declaracaoCodigoExportador = r.EdtDeclaCodExportador;
+    t.codigoFabricante = r.EdtCodigoFabricante;
     t.acrescimoTotal = r.EdtAcrescimoTotal;
     t.importacao = r.EdtImportacao;
     t.valorImportacao = r.EdtValorImportacao;

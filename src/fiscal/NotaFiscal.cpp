@@ -1,5 +1,6 @@
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/GravacaoDanfe.h"
+#include "fiscal/ReferenciasTransporte.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "core/Arquivos.h"
@@ -149,7 +150,10 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         CalcularIcmsItens(det, a.cliente, a.empresa, a.numero, Campo(q, u"acrescimototal"), Campo(q, u"importacao"));
     }
     // 4. transport weights
-    if (TransporteNotaGancho) TransporteNotaGancho(*this, false);
+    if (TransporteNotaGancho)
+        TransporteNotaGancho(*this, false);
+    else
+        GravaTransporteMovimento(CalculaTransporteMovimento(det, a.numero, a.empresa));
     // 5. header
     r.NotaFiscalEmpresa = a.empresa;
     r.EdtOrdem = a.ordem;
@@ -313,7 +317,14 @@ bool NotaFiscal::MostrarNotaFiscal(const ArgumentosNota& a) {
         FormProceda->VendedorEmail = Campo(v, u"vendedor");
     }
     // 15. freight; export
-    if (TransporteNotaGancho) TransporteNotaGancho(*this, true);
+    if (TransporteNotaGancho) {
+        TransporteNotaGancho(*this, true);
+    } else {
+        // Freight spread on the lines is already in the total: the field is then only shown.
+        const double frete = FreteDasLinhas(det, a.numero, a.empresa);
+        r.EdtFreteValor = FormataValorMascara(frete, QStringLiteral("#,##0.00"));
+        r.EdtFreteSomenteLeitura = frete > 0;
+    }
     r.exportacao = r.EdtCfop.startsWith(u'7');
     // 16. numbering checks
     bool semSerie = false;

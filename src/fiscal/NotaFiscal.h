@@ -63,6 +63,11 @@ struct RegistroNotaFiscal {
     QString EdtNumeroDocumento, EdtMaquina, EdtEmpresa, EdtRecno;
     QString edtBaseCalcIcms, edtValoricms, EdtBaseCalcIcmsSt, edtValoricmsSt, EdtTotalNota, EdtValorIPI;
     QString EdtFreteValor;
+    bool EdtFreteSomenteLeitura = false;  // freight spread on the lines: already in the total
+    // The import declaration of a purchase from abroad and the manufacturer
+    // code for products without their own (the "Importação" page).
+    QString EdtDeclaNumerodi, EdtDeclaDatadi, EdtDeclaLocal, EdtDeclaUF, EdtDeclaDataDesem, EdtDeclaCodExportador,
+        EdtCodigoFabricante;
     QString edtEmitCNPJ, edtEmitUF, edtEmitCEP, edtEmitFone, edtEmitIE;
     QString edtEmitRazao, edtEmitFantasia, edtEmitCidade, edtEmitLogradouro, edtEmitNumero, edtEmitComp,
         edtEmitBairro, edtEmitCodCidade;

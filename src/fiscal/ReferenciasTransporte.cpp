@@ -1,4 +1,5 @@
 #include "fiscal/ReferenciasTransporte.h"
+#include "fiscal/NotaFiscal.h"
 #include "movement/CamposConsulta.h"
 
 #include "core/Conversoes.h"
@@ -9,6 +10,8 @@
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
+
+#include <QRegularExpression>
 
 namespace fiscal {
 
@@ -119,6 +122,35 @@ QString VisaoInicialReferencias(const QString& numero, const QString& empresa) {
                                     QStringLiteral(" and empresa=") + Aspas(empresa) +
                                     QStringLiteral(" and numcoo is not null and numcoo<>''")) == Existencia::Sim;
     return cupons ? QStringLiteral("Cupons Fiscais Vinculado") : QStringLiteral("Notas e Conhecimentos Fiscais");
+}
+
+bool ExcluirReferencia(const QString& recno) {
+    if (recno.trimmed().isEmpty()) return false;
+    if (!Pergunta(QStringLiteral(" ") + UsuarioLogado + QStringLiteral(", deseja realmente excluir"))) return false;
+    return ExecutaSql(QStringLiteral("delete from nfeconhecimento where recno=") + Aspas(recno));
+}
+
+std::pair<QString, QString> PeriodoCuponsInicial() {
+    const QString hoje = DataServidor();
+    return {QStringLiteral("01/") + hoje.mid(3), hoje};
+}
+
+void AbreDocumentosReferenciaveis(NotaFiscal& nota) {
+    AbreSql(nota.Danfe, Rede(),
+            QStringLiteral("select * from danfe where tiponfcnfe=") + Aspas(nota.tipoDocumento()) +
+                QStringLiteral(" order by notafiscal desc limit 50"));
+    if (nota.ganchos.listaAtualizada) nota.ganchos.listaAtualizada();
+}
+
+QString SqlLinhasImportacao(const QString& tabelaDetalhe, const QString& numero, const QString& empresa,
+                            const QString& ordem) {
+    const QString detalhe = tabelaDetalhe == u"osdet" ? QStringLiteral("osdet") : QStringLiteral("vendadet");
+    // The order is a column name of the screen, never typed: anything else sorts by code.
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString por = nome.match(ordem.trimmed()).hasMatch() ? ordem.trimmed() : QStringLiteral("codigo");
+    return QStringLiteral("select codigofornecedor,descricao,vldesconto from ") + detalhe +
+           QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa) +
+           QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + por;
 }
 
 // ---- transport ---------------------------------------------------------------------------

@@ -7,7 +7,11 @@
 #include <QDate>
 #include <QString>
 
+#include <utility>
+
 namespace fiscal {
+
+class NotaFiscal;
 
 // ---- referenced documents -------------------------------------------------------------
 
@@ -50,6 +54,22 @@ QString VisaoInicialReferencias(const QString& numero, const QString& empresa);
 
 // The table, created when it is missing.
 void GaranteTabelaReferencias();
+
+// The list's delete button: asks, then deletes the row.  False when not confirmed.
+bool ExcluirReferencia(const QString& recno);
+// The coupon period the panel opens with: the first of the server's month
+// and the server's date ("dd/mm/yyyy").
+std::pair<QString, QString> PeriodoCuponsInicial();
+
+// The lines the "Importação" page lists: manufacturer code, description and
+// discount of the movement's lines (removed ones left out), in the screen's
+// order (the code when none).
+QString SqlLinhasImportacao(const QString& tabelaDetalhe, const QString& numero, const QString& empresa,
+                            const QString& ordem);
+
+// The key search of the reference panel: the screen's list shows the last
+// fifty documents of the screen's kind, the latest first.
+void AbreDocumentosReferenciaveis(NotaFiscal& nota);
 
 // ---- transport -------------------------------------------------------------------------
 

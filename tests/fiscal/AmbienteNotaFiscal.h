@@ -2,6 +2,7 @@
 // The invoice screens' database: the movement tables with the fiscal record,
 // suppliers, companies and the workstation's counter table, a program folder
 // of the test's own, and the NFC-e logic on it.
+#include "core/Globais.h"
 #include "core/Variaveis.h"
 #include "fiscal/NotaFiscal.h"
 #include "movement/AmbienteMovimento.h"
@@ -27,6 +28,13 @@ protected:
             QStringLiteral(" (recno int not null auto_increment primary key, cpf varchar(20), cliente varchar(60))"));
         sql(QStringLiteral("insert into empresa (descricao, RazaoSocial, fantasia, cnpj, SiglaEstado, cidade, serienotafiscal)"
                            " values ('LOJA', 'Loja Teste Ltda', 'Loja', '12.345.678/0001-95', 'BA', 'SALVADOR', '1')"));
+        // The workstation's invoice-data row, which the loading fills with the transport weights.
+        sql(QStringLiteral("create table dadosnf (recno int not null auto_increment primary key, Frete varchar(1),"
+                           " TransNome varchar(50), Placa varchar(15), UF1 varchar(2), TransCGC varchar(20),"
+                           " TransEnd varchar(50), TransMun varchar(30), UF2 varchar(2), TransInsc varchar(20),"
+                           " TransQtde varchar(10), TransEspecie varchar(20), TransMarca varchar(20), TransNumero varchar(20),"
+                           " TransPesoBruto varchar(20), TransPesoLiquido varchar(20))"));
+        TabelaDadosNf = QStringLiteral("dadosnf");
         pasta_ = std::make_unique<PastaTeste>(QStringLiteral("zvnfce-XXXXXX"));
         pasta_->escreve(QStringLiteral("Schemas/ve400/Averb_v1.00.xsd"), "<xs:schema/>");
         for (const char* p : {"nfe", "nfe/Backup", "nfe/autotemp", "xml/contabilidade"}) QDir().mkpath(pasta_->caminho(QString::fromLatin1(p)));

@@ -462,7 +462,10 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     MemoObservacao->setObjectName(QStringLiteral("MemoObservacao"));
     obsLayout->addWidget(MemoObservacao);
     PgDados->addTab(obs, QStringLiteral("Observações"));
+    montaImportacao(PgDados);
+    montaReferencias(PgDados);
     Page->addTab(PgDados, QStringLiteral("Dados"));
+    montaTransportadora(Page);
     MemoNfe = new QPlainTextEdit(Page);
     MemoNfe->setObjectName(QStringLiteral("MemoNfe"));
     MemoNfe->setReadOnly(true);
@@ -687,6 +690,7 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
     NotaFiscalStatus->setText(r.NotaFiscalStatus);
     NotaFiscalEmpresa->setText(r.NotaFiscalEmpresa);
     if (TImageGen* b = botao(QStringLiteral("btnCriarEnviar"))) b->setEnabled(r.btnCriarEnviar && b->isEnabled());
+    atualizaPaginasDados();
     LbMovimento->setText(r.EdtNumeroDocumento.isEmpty()
                              ? QString()
                              : QStringLiteral("Movimento %1   Emissão %2   Cliente %3   Nota %4")

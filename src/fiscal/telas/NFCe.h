@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class GradeDados;
 class QButtonGroup;
@@ -105,6 +106,31 @@ public:
     // Printing writes this PDF instead of opening the preview (tests, exports).
     QString destinoPdf;
 
+    // ---- referenced documents ("Dados" / "Documentos de Referência") ---------------------
+    // The list of the movement's references in the view of CbTipoReferencia
+    // (the coupon view the first time when the movement cites coupons).
+    void ListarReferencias();
+    void SpeedButton2Click();  // "Incluir": the entry panel of the view
+    void SpeedButton7Click();  // "Excluir": the selected row, after the question
+    void CbRefTipoConhecimentoChange();
+    void ImgPesqChaveClick();  // the key search: the list of documents to cite
+    void SpeedButton3Click();  // "OK" of the notes-and-keys panel
+    void SpeedButton4Click();  // "Esc"
+    void CheckRefNFPIsentoClick();
+    void SpeedReferenciasProdutorOKClick();
+    void SpeedReferenciasProdutorEscClick();
+    void CbTipoIncCupomChange();
+    void CbModeloCupomChange();
+    void SpeedButton9Click();  // "OK" of the coupon panel
+    void SpeedButton5Click();  // "Esc"
+    // ---- transport ("Transportadora") ------------------------------------------------------
+    void DbgTransportadoraCloseUp();
+    void CaminhaoClick();
+    void BtLimparDadosClick();
+    void RdEmitenteClick();
+    void RdDestinatarioClick();
+    void EdtFreteValorExit();
+
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
@@ -150,6 +176,17 @@ private:
     void montaPainelCancelamento();
     void mostraPainelCancelamento();
     QLabel* PnTipo = nullptr;
+    // The pages of references, transport and import declaration (their own file).
+    struct PaginasDados;
+    struct ApagaPaginas {
+        void operator()(PaginasDados* p) const;
+    };
+    std::unique_ptr<PaginasDados, ApagaPaginas> dados_;
+    void montaReferencias(QTabWidget* paginas);
+    void montaImportacao(QTabWidget* paginas);
+    void montaTransportadora(QTabWidget* paginas);
+    void atualizaPaginasDados();
+    void postaDadosNf();
     QLabel *LbEmissaoInicio = nullptr, *LbEmissaoFim = nullptr;
     QProgressBar* XmlProgresso = nullptr;
     QStatusBar* Status = nullptr;
