@@ -17,11 +17,13 @@
 // screen focuses the named place and the action ends silently: the dataset
 // stays in insert or edit mode with the user's values.
 #include "platform/db/Consulta.h"
+#include "products/FiltroEstoque.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // The pages of the register the rules name.
 namespace PaginasEstoque {
@@ -76,7 +78,9 @@ public:
         bool Desabilitada = false;         // the screen is busy
         bool SugerirCodigo = false;        // option estoquesugerircodigo
         bool CodigoAlteravel = true;       // codes may be typed
-        QString CondicaoFiltro;            // the register's current WHERE text
+        // The register's current condition, one object shared with the
+        // register and the screens that open it filtered.
+        std::shared_ptr<CondicaoFiltro> Filtro = std::make_shared<CondicaoFiltro>();
         QString SqlLista;                  // the product list's statement
 
         std::function<void(const QString& coluna)> SelecionaColuna;  // product grid column, grid focused

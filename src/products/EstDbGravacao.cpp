@@ -365,8 +365,7 @@ QString TEstoqueArquivos::SugerirCodigoProduto(const QString& empresa) {
     TamanhoCodigo = largura;
     qint64 resultado = proximo;
     if (tela.FiltroAtivo) {
-        QString condicao = tela.CondicaoFiltro.trimmed();
-        if (condicao.startsWith(QLatin1String("where "), Qt::CaseInsensitive)) condicao = condicao.mid(6);
+        const QString condicao = tela.Filtro ? tela.Filtro->condicoes().trimmed() : QString();
         const QString maior = ValorSql(
             QStringLiteral("select max(cast(codigo as unsigned)) from estoque where codigo not regexp \"[A-Z]\" and codigo not "
                            "regexp \"[.,!@#$%^&*-]\" and cast(codigo as unsigned)>0") +

@@ -211,7 +211,7 @@ TEST_F(GravacaoProduto, SuggestedCodeFollowsTheCompanyOrTheFilter) {
                 produto(QStringLiteral("FILIAL"), codigo, QStringLiteral("grupo='FILTRADO'"));
             produto(QStringLiteral("FILIAL"), QStringLiteral("ABC"), QStringLiteral("grupo='FILTRADO'"));
             arq->tela.FiltroAtivo = true;
-            arq->tela.CondicaoFiltro = QStringLiteral("grupo='FILTRADO'");
+            arq->tela.Filtro->define(QStringLiteral("grupo='FILTRADO'"), QString());
         }
         EXPECT_EQ(arq->SugerirCodigoProduto(QStringLiteral("LOJA")), QLatin1String(c.esperado));
         EXPECT_EQ(arq->TamanhoCodigo, c.largura);

@@ -2,6 +2,9 @@
 
 #include "formularios/RegistroFormularios.h"
 #include "products/UnidadeRelacionada.h"
+#include "products/telas/EstCad.h"
+#include "products/telas/EstReferencia.h"
+#include "products/telas/ProdCx.h"
 #include "products/telas/SeriaisTelas.h"
 
 TEstoqueUnidadeRelacionada::TEstoqueUnidadeRelacionada(QWidget* pai) : QDialog(pai) {
@@ -22,6 +25,9 @@ void TEstoqueUnidadeRelacionada::Executar(const QString& idProduto, const QStrin
 
 void RegistraTelasProdutos() {
     RegistraTelasSeriais();
+    RegistraTelasListaProdutos();
+    RegistraTelaReferencia();
+    RegistraTelaCadastroEstoque();
     const QString classe = QStringLiteral("TEstoqueUnidadeRelacionada");
     RegistraFormulario(classe, [] { return new TEstoqueUnidadeRelacionada; });
     RegistraEntrada(classe, QStringLiteral("Executar"), [](QWidget* f, const PedidoEntrada& p) {

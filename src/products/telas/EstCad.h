@@ -1,0 +1,111 @@
+#pragma once
+// The product register "Cadastro de Estoque" (TEstoqueCadastro): the product
+// grid over the data module's list, the pages of the current product, the
+// tool bar's commands, the filter panel and the keyboard.  The rules live in
+// TEstoqueArquivos (products/EstDb.h), the filter in products/FiltroEstoque.h
+// and the keys in products/AtalhosCadastro.h.
+#include "products/AtalhosCadastro.h"
+#include "products/FiltroEstoque.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class GradeDados;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TEstoqueArquivos;
+class Consulta;
+
+class TEstoqueCadastro : public QWidget {
+    Q_OBJECT
+public:
+    explicit TEstoqueCadastro(QWidget* pai = nullptr);
+    ~TEstoqueCadastro() override;
+
+    // Opens the list (FormShow); false when it could not be opened (the form closes).
+    bool Abre();
+
+    // --- state ---
+    QString CamposSelect = QStringLiteral("*");
+    QString OrdemCampo = QStringLiteral("Codigo");
+    int OrdemIndice = 1;
+    // The current condition, shared with the data module and the openers.
+    std::shared_ptr<CondicaoFiltro> Filtro;
+    std::unique_ptr<TEstoqueArquivos> Arquivos;
+    Consulta* QueryAtual = nullptr;
+
+    // --- commands ---
+    void BtIncluirClick();
+    void BtAlterarClick();
+    void ExcluirClick();
+    void BtGravarClick();
+    void CancelarClick();
+    void BtFiltroClick();
+    // Runs the filter; `remetente` null: the panel stays open (Alt+S);
+    // the Preview button also prints.
+    void FiltroSigaClick(QObject* remetente);
+    void CancelaFiltroClick();
+    void LimpaCamposClick();
+    // Unticks every company (picture 5 → 6) or ticks them all (6 → 5).
+    void ImEmpresaEstoqueClick();
+    void DbgEstoqueTitleClick(const QString& campo);
+    void DefineImprimir();
+    void SaidaObjetosClick();
+    void BtReferenciaClick();
+    // Opens the register filtered, the way other screens do: code and company.
+    void FiltraPorProduto(const QString& codigo, const QString& empresa);
+    bool Atalho(int tecla, Qt::KeyboardModifiers mods);
+    // The filter boxes as the filter reads them.
+    CaixasFiltroEstoque CaixasFiltro() const;
+
+    // --- widgets the tests and callers reach ---
+    GradeDados* DbgEstoque;
+    QTabWidget* Pagina;
+    QLabel* StatusPainel;
+    QFrame* PnFiltro;
+    QHash<QString, QPushButton*> Botoes;
+    QLineEdit *CodigoFiltro, *CodigoFabricaFiltro, *DescricaoFiltro, *GrupoFiltro, *SubGrupoFiltro, *LocalFiltro,
+        *Extra1Filtro, *Extra2Filtro, *Extra3Filtro, *FornecedorFiltro, *RegistroFiltro, *MenorVenda, *MaiorVenda,
+        *MenorCompra, *MaiorCompra, *InicioAtualizado, *FimAtualizado, *InicioCompraFiltro, *FimCompraFiltro,
+        *EdCodigoReferencia;
+    QPlainTextEdit* FornecedorMemo;
+    QListWidget* CbEmpresaEstoque;
+    QComboBox *CbTipoProduto, *CbPesavel, *CbAtivo, *ComoFiltrar, *SituacaoSaldo;
+    QCheckBox* CkPromocao;
+    QLabel* LbEmpresaFiltro;
+    QPushButton *FiltroSiga, *Preview, *LbMetodoFiltro;
+    // The editor of each product column on the pages.
+    QHash<QString, QWidget*> Editores;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void montaBarra();
+    void montaGrade();
+    void montaPaginas();
+    void montaFiltro();
+    void ligaTela();
+    void paginaMudou(int indice);
+    void abreLista(const QString& sql);
+    void coloreTitulos();
+    EstadoAtalho estadoAtalho() const;
+    void mostraEstadoFiltro();
+
+    int imagemEmpresa_ = 5;
+    bool aberto_ = false;
+};
+
+// Registers the register and its entries with the form registry.
+void RegistraTelaCadastroEstoque();

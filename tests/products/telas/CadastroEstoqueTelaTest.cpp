@@ -1,0 +1,211 @@
+// The product register, its filter, the alternate references and the grid
+// balance windows on the test server, offscreen.
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "products/AmbienteProdutos.h"
+#include "products/EstDb.h"
+#include "products/telas/EstCad.h"
+#include "products/telas/EstReferencia.h"
+#include "products/telas/GradeSaldo.h"
+#include "products/telas/UnidadeRelacionadaTela.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace cadastro_estoque_teste {
+
+class CadastroEstoqueTela : public AmbienteProdutos {
+protected:
+    void SetUp() override {
+        AmbienteProdutos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* t : {"cfblob", "formapag"}) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QString::fromLatin1(t))) << t;
+        direitos({"EstIncluirEstoque", "EstAlterarEstoque", "EstExcluirEstoque", "EstImprimirEstoque", "estreferenciaver"});
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TEstoqueCadastro*>(w) || qobject_cast<TEstoqueReferencia*>(w) || qobject_cast<TEstoqueGradeSaldo*>(w))
+                delete w;
+        LimpaRegistroFormularios();
+        AmbienteProdutos::TearDown();
+    }
+    void direitos(std::initializer_list<const char*> chaves) {
+        QStringList l = proceda->ListaDireitos;
+        for (const char* c : chaves) l << QString::fromLatin1(c).toLower();
+        l.sort(Qt::CaseInsensitive);
+        proceda->ListaDireitos = l;
+    }
+    TEstoqueCadastro* abre() {
+        auto* t = new TEstoqueCadastro;
+        EXPECT_TRUE(t->Abre());
+        t->show();
+        QApplication::processEvents();
+        return t;
+    }
+    void muitos(int n) {
+        QString s = QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda) values ");
+        for (int i = 0; i < n; ++i)
+            s += (i ? QStringLiteral(",") : QString()) + QStringLiteral("('LOJA','%1','D%1','UND','Produto','S',1)").arg(i);
+        sql(s);
+    }
+    void captura(QWidget* w, const char* nome) {
+        const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
+        if (pasta.isEmpty()) return;
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(pasta));
+        w->grab().save(QString::fromLocal8Bit(pasta) + u'/' + QString::fromLatin1(nome) + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(CadastroEstoqueTela, AbreCom100ETituloListaTodos) {
+    muitos(5000);
+    auto* t = abre();
+    EXPECT_EQ(t->Arquivos->Estoque.totalRegistros(), 100);
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("Cadastro de Estoque (Produtos, Serviços e Matéria Prima) -  5000 Registro(s) "
+                                               "Mostrado últimos 100 - Use Filtro"));
+    captura(t, "cadastro-estoque");
+    t->DbgEstoqueTitleClick(QStringLiteral("descricao"));
+    EXPECT_EQ(t->Arquivos->Estoque.totalRegistros(), 5000) << "a title click lists every product";
+    EXPECT_EQ(t->OrdemCampo, QStringLiteral("descricao"));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("Cadastro de Estoque (Produtos, Serviços e Matéria Prima) -  5000 Itens"));
+}
+
+TEST_F(CadastroEstoqueTela, IncluirSemDireitoDeAlterarDigitaPrecoNaoDescricao) {
+    proceda->ListaDireitos.removeAll(QStringLiteral("estalterarestoque"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("E1"));
+    auto* t = abre();
+    EXPECT_FALSE(t->Botoes.value(QStringLiteral("BtAlterar"))->isEnabled());
+    EXPECT_TRUE(t->Botoes.value(QStringLiteral("BtAlterar"))->toolTip().endsWith(QString::fromUtf8(" [você não tem direito]")));
+    Recusou([&] { t->BtIncluirClick(); });
+    Consulta& e = t->Arquivos->Estoque;
+    ASSERT_EQ(e.estado(), EstadoConsulta::Insercao);
+    EXPECT_FALSE(Recusou([&] { e.campo(u"precovenda").defineTexto(QStringLiteral("12,50")); })) << ultimaMensagem().toStdString();
+    EXPECT_EQ(e.campo(u"precovenda").comoReal(), 12.5);
+    EXPECT_TRUE(Recusou([&] { e.campo(u"descricao").defineTexto(QStringLiteral("NOVO")); }));
+    EXPECT_TRUE(ultimaMensagem().contains(QString::fromUtf8("você não pode alterar este campo"))) << ultimaMensagem().toStdString();
+}
+
+TEST_F(CadastroEstoqueTela, FiltroDoPainelECondicaoCompartilhada) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("AB1"), QStringLiteral("precovenda=20"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("AB2"), QStringLiteral("precovenda=5"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("AB3"), QStringLiteral("precovenda=20"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("X%1"), QStringLiteral("precovenda=20"));
+    auto* t = abre();
+    EXPECT_EQ(t->Filtro.get(), t->Arquivos->tela.Filtro.get()) << "one condition for the screen and the data module";
+    t->BtFiltroClick();
+    ASSERT_TRUE(t->PnFiltro->isVisible());
+    captura(t, "cadastro-estoque-filtro");
+    t->CodigoFiltro->setText(QStringLiteral("AB"));
+    t->MenorVenda->setText(QStringLiteral("12,50"));
+    t->ImEmpresaEstoqueClick();  // unticks every company
+    for (int i = 0; i < t->CbEmpresaEstoque->count(); ++i)
+        if (t->CbEmpresaEstoque->item(i)->text() == u"LOJA") t->CbEmpresaEstoque->item(i)->setCheckState(Qt::Checked);
+    t->FiltroSigaClick(nullptr);
+    EXPECT_TRUE(t->PnFiltro->isVisible()) << "without a sender the panel stays open";
+    EXPECT_EQ(t->Filtro->texto(), QStringLiteral(" where Codigo like 'AB%' and Ativo='S' and PrecoVenda>=12.5 and (Empresa='LOJA')"))
+        << t->Filtro->texto().toStdString();
+    EXPECT_EQ(t->Arquivos->Estoque.totalRegistros(), 1);
+    EXPECT_EQ(t->Arquivos->Estoque.campo(u"codigo").comoTexto(), QStringLiteral("AB1"));
+    EXPECT_TRUE(t->Arquivos->tela.FiltroAtivo);
+    EXPECT_EQ(t->Botoes.value(QStringLiteral("BtFiltro"))->toolTip(), QStringLiteral("Filtro ativo"));
+    // A typed wildcard matches literally.
+    t->LimpaCamposClick();
+    t->CodigoFiltro->setText(QStringLiteral("X%"));
+    t->FiltroSigaClick(t->FiltroSiga);
+    EXPECT_FALSE(t->PnFiltro->isVisible());
+    EXPECT_EQ(t->Arquivos->Estoque.totalRegistros(), 1);
+    // Cancelling: every product, no heading.
+    t->BtFiltroClick();
+    t->CancelaFiltroClick();
+    EXPECT_FALSE(t->Filtro->ativa());
+    EXPECT_EQ(t->Arquivos->Estoque.totalRegistros(), 4);
+}
+
+TEST_F(CadastroEstoqueTela, AbertoFiltradoPelaTelaDeVendas) {
+    RegistraTelasProdutos();
+    produto(QStringLiteral("LOJA"), QStringLiteral("A1"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("A1"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("A2"));
+    QWidget* f = CriaFormulario(QStringLiteral("TEstoqueCadastro"));
+    ASSERT_FALSE(EhFormularioProvisorio(f));
+    auto* t = qobject_cast<TEstoqueCadastro*>(f);
+    ASSERT_TRUE(t);
+    ChamaEntrada(f, QStringLiteral("TEstoqueCadastro"),
+                 PedidoEntrada{QStringLiteral("Show"),
+                               {QStringLiteral("CodigoFiltro=A1"), QStringLiteral("Empresa=LOJA"),
+                                QStringLiteral("Pagina=6 - Calcular preço / promoção")},
+                               false});
+    QApplication::processEvents();
+    EXPECT_FALSE(t->PnFiltro->isVisible());
+    ASSERT_EQ(t->Arquivos->Estoque.totalRegistros(), 1);
+    EXPECT_EQ(t->Arquivos->Estoque.campo(u"empresa").comoTexto(), QStringLiteral("LOJA"));
+    EXPECT_EQ(t->Pagina->tabText(t->Pagina->currentIndex()), QStringLiteral("6 - Calcular preço / promoção"));
+    EXPECT_TRUE(t->windowTitle().endsWith(QLatin1String("1 Itens"))) << t->windowTitle().toStdString();
+}
+
+TEST_F(CadastroEstoqueTela, ReferenciasUnicasEntreEmpresas) {
+    const QString p1 = produto(QStringLiteral("LOJA"), QStringLiteral("R1"), QStringLiteral("codigofornecedor='FAB1'"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("OUTRO"));
+    const QString p2 = produto(QStringLiteral("FILIAL"), QStringLiteral("R2"));
+    sql(QStringLiteral("insert into estoquereferencia (id_estoque,codigobarra) values (") + p2 + QStringLiteral(",'USADA')"));
+    direitos({"estreferenciaincluir"});
+    auto* t = new TEstoqueReferencia;
+    t->Executar(p1, QStringLiteral("P R1"), false);
+    EXPECT_FALSE(t->BtExcluir->isEnabled()) << "without estreferenciaexcluir";
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" Referência associada a P R1"));
+    const struct {
+        const char* codigo;
+        const char* mensagem;
+    } casos[] = {{"", ", código não pode ficar em branco !!!"},
+                 {"OUTRO", ", código já existe no cadastro de estoque impossivel incluir !!!"},
+                 {"FAB1", ", já existe um código de fornecedor cadastrado no estoque impossivel incluir !!!"},
+                 {"USADA", ", código já existe !!!"}};
+    for (const auto& c : casos) {
+        apresentador.limpa();
+        if (t->Referencias.estado() == EstadoConsulta::Navegacao) t->IncluirClick();
+        t->Referencias.campo(u"codigobarra").define(QString::fromLatin1(c.codigo));
+        EXPECT_TRUE(Recusou([&] { t->SalvarClick(); })) << c.codigo;
+        EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA") + QString::fromUtf8(c.mensagem)) << c.codigo;
+    }
+    t->Referencias.campo(u"codigobarra").define(QStringLiteral("NOVA"));
+    EXPECT_FALSE(Recusou([&] { t->SalvarClick(); }));
+    EXPECT_EQ(Valor(QStringLiteral("select id_estoque from estoquereferencia where codigobarra='NOVA'")), p1);
+    // Saving the same reference again, unchanged, is accepted.
+    t->Referencias.edita();
+    t->Referencias.campo(u"codigobarra").define(QStringLiteral("NOVA"));
+    EXPECT_FALSE(Recusou([&] { t->SalvarClick(); }));
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoquereferencia where codigobarra='NOVA'")), QStringLiteral("1"));
+    delete t;
+}
+
+TEST_F(CadastroEstoqueTela, SaldosDeGradePorCelula) {
+    const QString p = produto(QStringLiteral("LOJA"), QStringLiteral("G1"), QStringLiteral("saldo=5"));
+    sql(QStringLiteral("delete from gradedesc1"));
+    sql(QStringLiteral("delete from gradedesc2"));
+    sql(QStringLiteral("insert into gradedesc1 (recno,gradedesc1) values (1,'P'),(2,'M'),(3,'G')"));
+    sql(QStringLiteral("insert into grade (recno,id_estoque,id_gradedesc1,id_gradedesc2) values (11,%1,1,0),(12,%1,2,0),(13,%1,3,0)").arg(p));
+    sql(QStringLiteral("insert into grademovimento (empresa,codigo,id_grade,tipo,qtde) values "
+                       "('LOJA','G1',11,'2',3),('LOJA','G1',13,'0',1)"));
+    auto* t = new TEstoqueGradeSaldo;
+    ASSERT_TRUE(t->MontaGrade(p, QStringLiteral("LOJA"), QStringLiteral("G1"), QStringLiteral("P G1"), QStringLiteral("5"), false));
+    ASSERT_EQ(t->Grade->rowCount(), 3);
+    QStringList linhas;
+    for (int r = 0; r < 3; ++r) linhas << t->Grade->item(r, 0)->text() + u'=' + t->Grade->item(r, 2)->text();
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("P=3"), QStringLiteral("M=0"), QStringLiteral("G=-1")}));
+    EXPECT_EQ(t->LbSaldo->text(), QStringLiteral("Saldo Produto = 5     Saldo grade = 2"));
+    EXPECT_TRUE(t->Grade->isColumnHidden(1)) << "no gradedesc2 rows";
+    delete t;
+    // Without grid movement in the company: only the message.
+    auto* u = new TEstoqueGradeSaldo;
+    EXPECT_FALSE(u->MontaGrade(p, QStringLiteral("FILIAL"), QStringLiteral("G1"), QStringLiteral("P G1"), QStringLiteral("0"), false));
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, não movimentação de grade para (FILIAL - G1)(P G1) !!!"));
+    QApplication::processEvents();
+}
+
+}  // namespace cadastro_estoque_teste
