@@ -869,6 +869,49 @@ TEST_F(EstMovTeste, TheLineButtonsAndThePriceDoubleClickReachTheProductWindows) 
     EXPECT_EQ(l.estado(), EstadoConsulta::Navegacao);
 }
 
+// What the line rules ask of the screen: the item grid's shown columns and
+// current column, the serial entry and the consignment return's look-up.
+TEST_F(EstMovTeste, TheLineRulesReachTheItemGridThroughTheirHooks) {
+    proceda().ListaDireitos << QStringLiteral("devconsignacaover");
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 45);
+    linha(QStringLiteral("VN-00000001/24"), QStringLiteral("1"));
+    abre();
+    TEstoqueArq& d = tela->dados();
+    d.Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    tela->DbgVendaDetalhe->selecionaColuna(QStringLiteral("qtde"));
+    EXPECT_EQ(d.tela.ColunaGradeItens().toLower(), QStringLiteral("qtde"));
+    EXPECT_TRUE(d.ColunaItemVisivel(QStringLiteral("codigo")));
+    EXPECT_FALSE(d.ColunaItemVisivel(QStringLiteral("cpprecovenda"))) << "a purchase aid, not shown on a sale";
+    QStringList seriais;
+    RegistraFormulario(QStringLiteral("TLancSeriais"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TLancSeriais"), QStringLiteral("LancamentoSerial"), [&](QWidget* f, const PedidoEntrada& p) {
+        seriais << p.argumentos.mid(0, 6).join(u'|');
+        delete f;
+    });
+    d.tela.BtSerieClick();
+    EXPECT_EQ(seriais, QStringList{QStringLiteral("venda|vendadet|VN-00000001/24||1|") + valor(QStringLiteral("select recno from vendadet"))});
+
+    // A consignment return's code offers the items still out of its sale.
+    venda(QStringLiteral("VC-00000001/24"), QStringLiteral("A"), 45);
+    linha(QStringLiteral("VC-00000001/24"), QStringLiteral("1"));
+    venda(QStringLiteral("CD-00000001/24"), QStringLiteral("B"), 0);
+    sql(QStringLiteral("update venda set placa='VC-00000001/24' where numero='CD-00000001/24'"));
+    tipo(u"Devolução Venda Consignada");
+    ASSERT_TRUE(d.Venda.localiza(QStringLiteral("numero"), QStringLiteral("CD-00000001/24")));
+    QStringList titulos;
+    PesquisaF3Gancho = [&titulos](const ArgumentosPesquisaF3& a) {
+        titulos << a.titulo;
+        return QString();
+    };
+    try {
+        d.tela.AtalhoF3Itens();
+    } catch (const AbortoSilencioso&) {
+    }
+    PesquisaF3Gancho = nullptr;
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Relação de Itens Consignados na Venda [VC-00000001/24]")});
+    if (d.DetalheAtivo->estado() != EstadoConsulta::Navegacao) d.DetalheAtivo->cancela();
+}
+
 TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {
     RegistraTelasMovimento();
     std::unique_ptr<TFrameMenu> frame(CriaFrameMenu(QStringLiteral("TFrameMenuEstoque"), nullptr));
