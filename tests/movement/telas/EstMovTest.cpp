@@ -3,6 +3,7 @@
 // the include and item-grid entry, the invoice guard on delete, the
 // hand-overs through the registry, and the stock menu's button.
 #include "../AmbienteMovimento.h"
+#include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/EsquemaFiscal.h"
@@ -101,13 +102,11 @@ TEST_F(EstMovTeste, OpensOnSaleAndListsTheKindWithItsLines) {
     EXPECT_EQ(tela->dados().VendaDet.totalRegistros(), 2);
     EXPECT_TRUE(tela->windowTitle().startsWith(QStringLiteral("Venda de Produtos (Qtde Itens=2) (Total 2")));
     EXPECT_EQ(tela->DbgVendaDetalhe->consulta(), &tela->dados().VendaDet);
-    // The sale with its two lines, for the documentation (when ZELVAR_CAPTURAS names a folder).
-    if (const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS"); !pasta.isEmpty()) {
+    // The sale with its two lines, for the documentation.
+    if (!PastaCapturas().isEmpty()) {
         tela->resize(1280, 720);
         tela->DbgVenda->setFocus();
-        QApplication::processEvents();
-        QDir().mkpath(QString::fromLocal8Bit(pasta));
-        tela->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda-itens.png"));
+        SalvaCaptura(tela, QStringLiteral("movimento-venda-itens"));
     }
 
     tipo(u"Compra");

@@ -15,6 +15,7 @@
 #include "platform/sys/CoresPadrao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaTemporarias.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -256,15 +257,11 @@ TEST_F(FinanceiroTelaTeste, ReceiptMarksToggleOnReceivablesOnly) {
     tela_->DbgRecPagDblClick();
     tela_->BtRecPagReciboClick();
     EXPECT_TRUE(impresso);
-    // The screen with its finance page, for the screenshot (written when
-    // ZELVAR_CAPTURAS names a folder).
-    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
-    if (!pasta.isEmpty()) {
+    // The screen with its finance page, for the screenshot.
+    if (!PastaCapturas().isEmpty()) {
         tela_->resize(1280, 720);
         tela_->DbgVenda->setFocus();
-        QApplication::processEvents();
-        QDir().mkpath(QString::fromLocal8Bit(pasta));
-        tela_->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/movimento-venda.png"));
+        SalvaCaptura(tela_.get(), QStringLiteral("movimento-venda"));
     }
 }
 

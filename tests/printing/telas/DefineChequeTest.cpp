@@ -6,6 +6,7 @@
 #include "platform/report/Paginas.h"
 #include "printing/telas/ChequeImpressao.h"
 #include "printing/telas/DefineCheque.h"
+#include "support/CapturaTela.h"
 #include "support/SqlTeste.h"
 
 #include <QApplication>
@@ -138,12 +139,9 @@ TEST_F(DefineCheque, ATestPrintSavesFirstAndPlacesTheSamplesAtTheStoredPositions
     for (const char* t : {"# 195.548,52 #", "E DOIS CENTAVOS #########", "SALVADOR", "14", "Fevereiro", "2000"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << " " << textos.join(u'|').toStdString();
 
-    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
-    if (!pasta.isEmpty()) {
+    if (!PastaCapturas().isEmpty()) {
         d.show();
-        QApplication::processEvents();
-        QDir().mkpath(QString::fromLocal8Bit(pasta));
-        d.grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/configuracao-cheque.png"));
+        SalvaCaptura(&d, QStringLiteral("configuracao-cheque"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "schema/EsquemaClientes.h"
 #include "schema/EsquemaMovimento.h"
 #include "schema/MaquinaTabelas.h"
+#include "support/CapturaTela.h"
 #include "support/PastaTeste.h"
 #include "support/SqlTeste.h"
 
@@ -265,9 +266,8 @@ TEST(NotaServico, TheSameDataPrintsTwiceOnOneSheetTheSecondCopy504PixelsLower) {
         EXPECT_NEAR(b->area.left(), a->area.left(), 0.01) << nome;
     }
     DataHoraAtual.clear();
-    // The page as a picture, to look at (ZELVAR_CAPTURAS names a folder).
-    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
-    if (!pasta.isEmpty()) p->imagem(1, 96).save(QString::fromLocal8Bit(pasta) + QStringLiteral("/nota-servico.png"));
+    // The page as a picture, to look at.
+    if (!PastaCapturas().isEmpty()) SalvaCaptura(p->imagem(1, 96), QStringLiteral("nota-servico"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "products/telas/EstReferencia.h"
 #include "products/telas/GradeSaldo.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,13 +55,7 @@ protected:
             s += (i ? QStringLiteral(",") : QString()) + QStringLiteral("('LOJA','%1','D%1','UND','Produto','S',1)").arg(i);
         sql(s);
     }
-    void captura(QWidget* w, const char* nome) {
-        const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
-        if (pasta.isEmpty()) return;
-        QApplication::processEvents();
-        QDir().mkpath(QString::fromLocal8Bit(pasta));
-        w->grab().save(QString::fromLocal8Bit(pasta) + u'/' + QString::fromLatin1(nome) + QStringLiteral(".png"));
-    }
+    void captura(QWidget* w, const char* nome) { SalvaCaptura(w, QString::fromLatin1(nome)); }
 };
 
 TEST_F(CadastroEstoqueTela, AbreCom100ETituloListaTodos) {

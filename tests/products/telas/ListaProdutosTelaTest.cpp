@@ -7,6 +7,7 @@
 #include "products/telas/ProdCx.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "platform/ui/GradeDados.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,13 +69,7 @@ protected:
         Teclas(e, texto);
         QApplication::processEvents();
     }
-    void captura(QWidget* w, const char* nome) {
-        const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
-        if (pasta.isEmpty()) return;
-        QApplication::processEvents();
-        QDir().mkpath(QString::fromLocal8Bit(pasta));
-        w->grab().save(QString::fromLocal8Bit(pasta) + u'/' + QString::fromLatin1(nome) + QStringLiteral(".png"));
-    }
+    void captura(QWidget* w, const char* nome) { SalvaCaptura(w, QString::fromLatin1(nome)); }
 };
 
 TEST_F(ListaProdutosTela, AbreCom50AtivosEBuscaSemLimiteAoDigitar) {

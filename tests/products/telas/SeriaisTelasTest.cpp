@@ -3,6 +3,7 @@
 #include "products/telas/SeriaisTelas.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/EsquemaConfiguracao.h"
+#include "support/CapturaTela.h"
 #include "support/EsquemaTeste.h"
 
 #include <QApplication>
@@ -67,12 +68,7 @@ TEST_F(SeriaisTelas, LancamentoDeSeriaisDeUmaCompra) {
     }
     EXPECT_EQ(t->Grade->rowCount(), 2);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from serie")), QStringLiteral("2"));
-    const QByteArray pasta = qgetenv("ZELVAR_CAPTURAS");
-    if (!pasta.isEmpty()) {
-        QApplication::processEvents();
-        QDir().mkpath(QString::fromLocal8Bit(pasta));
-        t->grab().save(QString::fromLocal8Bit(pasta) + QStringLiteral("/lancamento-serial.png"));
-    }
+    SalvaCaptura(t, QStringLiteral("lancamento-serial"));
     // Closing with one serial missing asks; "no" keeps the window.
     apresentador_.responde(QStringLiteral("NAO"));
     t->SaidaClick();
