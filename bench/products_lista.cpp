@@ -56,7 +56,7 @@ Ambiente& Amb() {
         " minimo, grupo, atualizadodatahora)"
         " select if(seq % 2 = 0, 'LOJA', 'FILIAL'), lpad(seq, 8, '0'), concat(elt(1 + seq % 5, 'CAMISA ', 'CALCA ',"
         " 'BERMUDA ', 'MEIA ', 'BONE '), seq), concat('produto ', seq), 'UND', 'Produto', if(seq % 50 = 0, 'N', 'S'),"
-        " 10 + seq % 90, seq % 30 - 5, 3, concat('GRUPO ', seq % 20),"
+        " 10 + seq % 90, cast(seq % 30 as signed) - 5, 3, concat('GRUPO ', seq % 20),"
         " date_add('2024-01-01 08:00:00', interval seq minute) from seq_1_to_%1").arg(kProdutos));
     const auto e = ServidorTeste();
     a.conexao = std::make_unique<Conexao>(QStringLiteral("ZelvarRede"));
