@@ -195,7 +195,7 @@ bool CarregarMovimentoNfce(NotaFiscal& nota, const QString& empresa, const QStri
 
 bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empresa, const QDate& dia, bool sincrono,
                                     int ambiente) {
-    // 1. the offline mode is left first
+    // the offline mode is left first
     if (FormasEmissao().value(nota_.formaEmissao).toUpper().contains(u"OFFLINE")) {
         if (!Sim(UsuarioLogado + QStringLiteral(", antes de continuar tem que ser mudado para emissão normal deseja alterar a "
                                                 "configuração?"),
@@ -211,9 +211,9 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
         nota_.config.formaEmissao = 0;
         EsqueceConexaoNfce();
     }
-    // 2.
+    // A new run may go on until the stop button is pressed.
     ContinuarEnvio = true;
-    // 3. the note the list stands on
+    // the note the list stands on
     if (modo == ModoContingencia::Focada) {
         const QString status = nota_.Danfe.ativo() && !nota_.Danfe.vazio() ? T(nota_.Danfe, u"autorizacao") : QString();
         if (!StatusContingencia(status)) {
@@ -226,7 +226,7 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
         nota_.AbreListaMovimento();
         return EnviarNotaContingencia();
     }
-    // 4. the day's ways
+    // the day's ways
     if (empresa.trimmed().isEmpty()) {
         Mensagem(QStringLiteral("Selecione a emrpesa para continuar!"), QStringLiteral("Atenção"));
         return false;
@@ -240,7 +240,7 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
     } catch (...) {
         ok = false;
     }
-    // 10. however the run ended
+    // however the run ended
     EnviandoLote = false;
     erros.clear();
     nota_.formaEmissao = formaTela;
@@ -261,7 +261,7 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
     const bool remontar = modo == ModoContingencia::Remontar;
 
     QVector<LinhaEnvio> linhas = Seleciona(modo, empresa, dia, e);
-    // 6.
+    // Nothing offline in the period: say so and leave the mode as it was.
     if (linhas.isEmpty()) {
         MostraMensagem(UsuarioLogado + (remontar ? QStringLiteral(", não foi encontrado notas nesse período para montagem do "
                                                                   "xml e envio contingência!")
@@ -270,12 +270,12 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
                        {.corTexto = Vermelho});
         return false;
     }
-    // 7.
+    // Send every note, then offer to retry those that failed.
     erros.clear();
     const QString quebra = QStringLiteral("\r\n");
     for (int passada = 0;; ++passada) {
         if (progresso) progresso(0, int(linhas.size()));
-        // 8.
+        // One note at a time; the stop button is read only between notes.
         for (int i = 0; i < linhas.size(); ++i) {
             if (antesDeCadaNota) antesDeCadaNota();
             if (!ContinuarEnvio) {
@@ -302,7 +302,7 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
             if (progresso) progresso(i + 1, int(linhas.size()));
         }
         if (remontar) break;
-        // 8.7 the notes still unsent, once more when the user asks
+        // The notes still unsent, once more when the user asks
         linhas = Seleciona(modo, empresa, dia, e);
         if (aviso) aviso(QStringLiteral("Verificando notas não enviadas para repetir o processo"));
         Espera(esperaRepeticaoMs);
@@ -313,7 +313,7 @@ bool EnvioContingenciaNfce::EnviaDia(ModoContingencia modo, const QString& empre
         if (aviso) aviso(QString());
         if (!repete) break;
     }
-    // 9.
+    // Tell how the run ended: success, or the list of failures.
     if (erros.isEmpty()) {
         MostraMensagem(UsuarioLogado + QStringLiteral(", fim de processo verifique os envios no seu arquivo de danfe!"),
                        {.titulo = QStringLiteral("Sucesso"), .corTexto = Verde});
@@ -425,7 +425,7 @@ QByteArray EnvioContingenciaNfce::Reemite(const QString& empresa, const QString&
 }
 
 bool EnvioContingenciaNfce::EnviarNotaContingencia() {
-    // 2.
+    // Only a workstation back in normal emission sends a held note.
     if (nota_.formaEmissao != 0) {
         MostraMensagem(UsuarioLogado + QStringLiteral(", Mude o modo de emissão para normal, antes de usar esta função!"),
                        {.corTexto = Vermelho});
@@ -434,7 +434,7 @@ bool EnvioContingenciaNfce::EnviarNotaContingencia() {
     const QString empresa = nota_.r.EdtEmpresa;
     const RegistroDanfe reg = LeRegistroNfce(empresa, nota_.r.EdtNumeroDocumento);
     if (!reg.existe() || reg.xmlx.trimmed().isEmpty()) return false;
-    // 3. no answer: nothing sent, nothing shown
+    // no answer: nothing sent, nothing shown
     EsqueceConexaoNfce();
     ConexaoNfce& con = ConexaoAtualNfce(empresa);
     const RetornoNfe status = con.cliente->status();

@@ -121,14 +121,14 @@ QString CorpoEmailXml(const QString& documento, const QString& serie, const QStr
 }
 
 bool EnviarEmailXmlNfce(NotaFiscal& nota) {
-    // 1.
+    // No recipient address: nothing to send to.
     if (nota.r.EdtClienteEmail.trimmed().isEmpty()) {
         MostraMensagem(UsuarioLogado + QStringLiteral(", o e-mail do destinatário não está configurado. "), {.corTexto = Vermelho});
         return false;
     }
-    // 2.
+    // The list stands on the note being mailed.
     nota.MostrarNotaSelecionada();
-    // 3., 4. the first record with its XML, with a complete account
+    // the first record with its XML, with a complete account
     LinhaDanfe enviar;
     ContaEmail conta;
     bool enviavel = false;
@@ -148,7 +148,7 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
             MostraMensagem(UsuarioLogado + QStringLiteral(", primeiro envie a NFe."), {.corTexto = Vermelho});
         return false;
     }
-    // 5. the note's file, the only attachment
+    // the note's file, the only attachment
     nota.MostrarNotaSelecionada();
     nota.AbreListaMovimento();
     ApagaTodosXml(PastaTrabalhoNfce());
@@ -162,7 +162,7 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
             return false;
         }
     }
-    // 6. the note the e-mail names is the one it carries
+    // the note the e-mail names is the one it carries
     const NotaLida lida = LeNotaXml(enviar.xml);
     QString documento, link;
     if (lida.mod == 65) {
@@ -176,18 +176,18 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
                    QStringLiteral("NfceToken,NfceCSC"));
         link = MontarLinkQrCode(enviar.xml, url, ValoresBusca[1], ValoresBusca[2]);
     }
-    // 7.
+    // The body names the note and carries its QR link.
     const QString html = CorpoEmailXml(documento, EntreTags(enviar.xml, "serie"), EntreTags(enviar.xml, "nNF"),
                                        nota.r.EdtClienteRazaoSocial, nota.r.EdtClienteCnpj, link,
                                        EntreTags(enviar.xml, "chNFe"), EntreTags(enviar.xml, "nProt"));
-    // 8.
+    // Send, with the status line telling the user it is going.
     if (nota.ganchos.status) nota.ganchos.status(QStringLiteral("Enviando e-mail..."));
     EnvioEmailSmtp remetente;
     EnviarEmailSmtp(remetente, {anexo}, {}, 60, ModoSegurancaEmail(conta.protocolo), conta.senha, conta.conta, documento,
                     QString(), nota.r.EdtClienteEmail, AssinaturaEmail, conta.conta, AssinaturaEmail, conta.porta,
                     conta.servidor, QString(), QString(), {html}, {html});
     if (nota.ganchos.status) nota.ganchos.status(QString());
-    // 9.
+    // A failure is logged and told; a success is told.
     if (remetente.falhou()) {
         RegistraLog(QStringLiteral("Email erro"), remetente.status());
         MostraMensagem(UsuarioLogado + QStringLiteral(", envio do e-mail falhou! ") + remetente.status(),
