@@ -8,6 +8,7 @@
 // Every window owns its data module and its own frame state, so several
 // registration windows may stay open side by side, each on its own table.
 
+#include "registry/Abridores.h"
 #include "registry/JanelaTabelas.h"
 #include "registry/TabDb.h"
 
@@ -59,6 +60,11 @@ public:
     void EditarOndrelAlerta();
     // The carriers (`transpor`), for the transport tab of the invoice screens.
     void EditarTransportadora();
+    // The one opener routine of the catalogue's rows: `argumento` is the
+    // display mode the caller passed (used by the rows that pass it on).
+    void AbreTabela(const DefinicaoAbridor& d, const QString& argumento = QString());
+    // The filter page the filter button opens (empty: none), as the opener left it.
+    QString PaginaFiltro;
 
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();
@@ -117,6 +123,8 @@ private:
     void montaTela();
     TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TTabelasAdmin::*acao)());
     void mostraBotao(const QString& nome, bool visivel);
+    // Marks a record button by a rights key, whatever mark the reset left.
+    void marcaDireito(const QString& nome, const QString& chave);
     bool botaoUsavel(const QString& nome) const;
     void aplicaLayout();
     void escondeAba(QWidget* pagina, bool visivel);
