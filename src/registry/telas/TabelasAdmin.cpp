@@ -263,6 +263,7 @@ void TTabelasAdmin::montaTela() {
     cabecalho_ = new CabecalhoColorido(Grid1);
     cabecalho_->defineCores(QColor(0x14, 0x30, 0x5e), Qt::white);
     Grid1->setHorizontalHeader(cabecalho_);
+    cabecalho_->setSectionsClickable(true);
     Grid1->verticalHeader()->setDefaultSectionSize(20);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -357,6 +358,10 @@ void TTabelasAdmin::montaTela() {
     Status[1]->setText(QStringLiteral("MAIÚSCULAS"));
     geral->addWidget(barraStatus);
     raiz->addWidget(PnGeral, 1);
+    montaPainelFiltro();
+    connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Executa([this, coluna] { Grid1TitleClick(coluna); }); });
 }
 
 void TTabelasAdmin::escondeAba(QWidget* pagina, bool visivel) {
@@ -466,6 +471,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     }
 
     const ModoExibicao exibicao = InterpretaModoExibicao(modo);
+    if (!titulo.isEmpty() && query == &tabela_->TabGen) sqlAbertura_ = query->sql();
     if (exibicao.abre) {
         Conexao* conexao = query->conexao() ? query->conexao() : &FormProceda->ZelvarRede;
         const QString sql = query->sql() + sufixoSql;
