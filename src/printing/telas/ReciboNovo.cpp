@@ -16,6 +16,7 @@
 #include "platform/report/Modelo.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/MascaraNumerica.h"
+#include "formularios/RegistroFormularios.h"
 #include "printing/Contratos.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
@@ -540,6 +541,15 @@ bool TRelNotaPromissoria::ImprimeNotaPromissoria(const std::vector<NotaPromissor
 }
 
 void RegistraTelasRecibos() {
+    // The payables and receivables screen reaches the receipt by its name.
+    RegistraFormulario(QStringLiteral("TReciboNovo"), [] {
+        auto* f = new TReciboNovo;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(QStringLiteral("TReciboNovo"), QStringLiteral("MontaRecibo"), [](QWidget* w, const PedidoEntrada& p) {
+        if (auto* f = dynamic_cast<TReciboNovo*>(w)) f->MontaRecibo(p.argumentos.value(0), p.argumentos.value(1));
+    });
     MontaReciboGancho = [](const QString& parceiro, const QString& tipo) {
         auto* f = new TReciboNovo;
         f->setAttribute(Qt::WA_DeleteOnClose);

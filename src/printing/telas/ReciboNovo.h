@@ -104,5 +104,6 @@ bool ImprimeNotaPromissoria(const std::vector<NotaPromissoria>& notas, const QSt
 
 // Installs the two as the sales screen's printers (MontaReciboGancho and
 // NotaPromissoriaGancho of movement/FinanceiroMovimento.h), which reach them
-// without including this header.
+// without including this header, and registers TReciboNovo (entry
+// "MontaRecibo": the party's name and the entry kind) with the form registry.
 void RegistraTelasRecibos();

@@ -2,6 +2,8 @@
 // document, read back from their PDF text.
 
 #include "common/telas/ImpressaoRelatorio.h"
+#include "formularios/RegistroFormularios.h"
+#include "movement/FinanceiroMovimento.h"
 #include "core/Globais.h"
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
@@ -134,6 +136,21 @@ TEST_F(ReciboFormTeste, AnOverdueReceivableCarriesItsChargesAndTheBoxSettlesIt) 
     EXPECT_TRUE(corpo.startsWith(QStringLiteral("Recebemos de JOSE a importância de R$ 102,33 (CENTO E DOIS REAIS E TRINTA E TRES CENTAVOS)"
                                                 " referente a VENDA D'AGUA 5.")))
         << corpo.toStdString();
+    // Leaving the percentages recomputes their amounts: the fine on the
+    // principal, the interest per day overdue on the entry.
+    r.EdMulta->setText(QStringLiteral("3"));
+    r.SaiMulta();
+    EXPECT_EQ(r.RcMulta->text(), QStringLiteral("3,00"));
+    r.EdJuros->setText(QStringLiteral("0,1"));
+    r.SaiJuros();
+    EXPECT_EQ(r.RcJuros->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(r.RcTotal->text(), QStringLiteral("102,33"));  // until the next recalculation
+    r.Recalcular();
+    EXPECT_EQ(r.RcTotal->text(), QStringLiteral("104,00"));
+    r.EdMulta->setText(QStringLiteral("2"));
+    r.SaiMulta();
+    r.EdJuros->setText(QStringLiteral("0,033"));
+    r.SaiJuros();
     // A typed service fee counts after the recalculation.
     r.RcTaxas->setText(QStringLiteral("10"));
     r.Recalcular();
@@ -222,6 +239,24 @@ TEST_F(ReciboFormTeste, SeveralEntriesLockTheChargesAndClosingWithoutPrintingKee
     r.Emite(false);
     EXPECT_EQ(d.texto.value(QStringLiteral("QrDataPagamento")), QStringLiteral("Pagamento:10/01/2024"));
     EXPECT_EQ(marcas(), QStringLiteral("0"));
+}
+
+TEST_F(ReciboFormTeste, ASettlementThatFailsOnOneEntrySettlesNoneAndKeepsTheMarks) {
+    banco().executa(QStringLiteral("update recpag set tipo='2', valorreal=null, datavencimento='2023-12-31' where recno in (1,2,3)"));
+    banco().executa(QStringLiteral("insert into marca (marca) values ('1'),('2'),('3')"));
+    banco().executa(QStringLiteral("create trigger recusa before update on recpag for each row begin if new.recno = 2 then "
+                                   "signal sqlstate '45000' set message_text = 'recusado'; end if; end"));
+    proceda().ListaDireitos << QStringLiteral("recibobaixafinanceiro");
+    TReciboNovo r;
+    ASSERT_TRUE(r.prepara(QStringLiteral("JOSE"), QStringLiteral("2")));
+    r.CkBaixaAutomatica->setChecked(true);
+    DadosRecibo d;
+    CapturaRecibo(r, d);
+    EXPECT_FALSE(r.Emite(true));
+    EXPECT_EQ(d.execucoes, 0);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o recibo não foi gravado, nenhum lançamento foi alterado")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where tipo='4' or datapagamento is not null")), QStringLiteral("0"));
+    EXPECT_EQ(marcas(), QStringLiteral("3"));
 }
 
 TEST_F(ReciboFormTeste, TheTemplatePrintsTheReceipt) {
@@ -346,6 +381,21 @@ TEST_F(ReciboTeste, PromissoryNotesTakeTheDocumentsOwnInstalmentsAndTheRightPaye
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("VN-123")));
     EXPECT_EQ(r.prepara()->total(), 1);  // three notes of 306 pixels on one A4 page
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReciboRegistro, TheReceiptIsReachedByItsName) {
+    LimpaRegistroFormularios();
+    RegistraTelasRecibos();
+    EXPECT_TRUE(EntradaRegistrada(QStringLiteral("TReciboNovo"), QStringLiteral("MontaRecibo")));
+    QWidget* f = CriaFormulario(QStringLiteral("TReciboNovo"));
+    EXPECT_NE(dynamic_cast<TReciboNovo*>(f), nullptr);
+    delete f;
+    EXPECT_TRUE(bool(MontaReciboGancho));
+    LimpaRegistroFormularios();
 }
 
 }  // namespace
