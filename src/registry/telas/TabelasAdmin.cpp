@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -359,6 +360,9 @@ void TTabelasAdmin::montaTela() {
     geral->addWidget(barraStatus);
     raiz->addWidget(PnGeral, 1);
     montaPainelFiltro();
+    montaPainelImpressao();
+    connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
+            [this] { Executa([this] { ImprimirClick(); }); });
     connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { Executa([this, coluna] { Grid1TitleClick(coluna); }); });
@@ -381,6 +385,7 @@ bool TTabelasAdmin::botaoUsavel(const QString& nome) const {
 
 void TTabelasAdmin::Geral() {
     CamposComplementares.fill(QString());
+    if (CbTipoListagem) CbTipoListagem->clear();
     for (int s = 0; s < SlotsComplementares; ++s) {
         Lb[s]->hide();
         Db[s]->hide();

@@ -25,7 +25,10 @@ class ModeloConsulta;
 class QFrame;
 class QLabel;
 class QPushButton;
+class FormRelatorio;
+class QListWidget;
 class QStackedWidget;
+class TGenerico;
 class QTabWidget;
 class QTableView;
 class TImageGen;
@@ -88,6 +91,22 @@ public:
     // A click on the title of a grid column.
     void Grid1TitleClick(int coluna);
 
+    // ---- printing -------------------------------------------------------------------------------------
+    // The listing types the opener offers (kept sorted) and their panel.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    void ImprimirClick();
+    void DefineImpressoraClick();
+    void SigaImprimirClick();
+    // The generic listings of a key, on the portrait and the landscape report.
+    void ImpressaoGenerica(const QString& chave);
+    void ImpressaoGenericaPaisagem(const QString& chave);
+    // The report a key fills, not run yet (the caller owns it until it runs).
+    TGenerico* MontaListagem(const QString& chave, bool paisagem);
+    // What runs a prepared listing: the report viewer, which ends the
+    // current action silently once it is open.
+    std::function<void(FormRelatorio*)> executaListagem;
+
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();
     void AlterarClick();
@@ -144,6 +163,9 @@ protected:
 private:
     void montaTela();
     void montaPainelFiltro();
+    void montaPainelImpressao();
+    void preparaLinhasKit();
+    void montaTotaisSint60A(TGenerico& g);
     // Reopens the grid's dataset with a statement: the generic dataset gets
     // the catalogue of its table again; the model stays bound.  False when
     // the statement could not be opened.
