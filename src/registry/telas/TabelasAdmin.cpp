@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -263,6 +264,7 @@ void TTabelasAdmin::montaTela() {
     cabecalho_ = new CabecalhoColorido(Grid1);
     cabecalho_->defineCores(QColor(0x14, 0x30, 0x5e), Qt::white);
     Grid1->setHorizontalHeader(cabecalho_);
+    cabecalho_->setSectionsClickable(true);
     Grid1->verticalHeader()->setDefaultSectionSize(20);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -357,6 +359,13 @@ void TTabelasAdmin::montaTela() {
     Status[1]->setText(QStringLiteral("MAIÚSCULAS"));
     geral->addWidget(barraStatus);
     raiz->addWidget(PnGeral, 1);
+    montaPainelFiltro();
+    montaPainelImpressao();
+    connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
+            [this] { Executa([this] { ImprimirClick(); }); });
+    connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Executa([this, coluna] { Grid1TitleClick(coluna); }); });
 }
 
 void TTabelasAdmin::escondeAba(QWidget* pagina, bool visivel) {
@@ -376,6 +385,7 @@ bool TTabelasAdmin::botaoUsavel(const QString& nome) const {
 
 void TTabelasAdmin::Geral() {
     CamposComplementares.fill(QString());
+    if (CbTipoListagem) CbTipoListagem->clear();
     for (int s = 0; s < SlotsComplementares; ++s) {
         Lb[s]->hide();
         Db[s]->hide();
@@ -466,6 +476,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     }
 
     const ModoExibicao exibicao = InterpretaModoExibicao(modo);
+    if (!titulo.isEmpty() && query == &tabela_->TabGen) sqlAbertura_ = query->sql();
     if (exibicao.abre) {
         Conexao* conexao = query->conexao() ? query->conexao() : &FormProceda->ZelvarRede;
         const QString sql = query->sql() + sufixoSql;
@@ -547,6 +558,9 @@ void TTabelasAdmin::MontaPaginaComplementar() {
 
 void TTabelasAdmin::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window option "max" maximises on every show, modal or not.
+    if (ModoJanela == u"max" && !(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
     if (!CamposComplementares[0].isEmpty()) MontaPaginaComplementar();
 }
 
@@ -767,11 +781,64 @@ void TTabelasAdmin::EditarOndrelAlerta() {
 }
 
 void TTabelasAdmin::EditarTransportadora() {
+    if (const DefinicaoAbridor* d = ProcuraAbridor(QStringLiteral("EditarTransportadora"))) AbreTabela(*d);
+}
+
+void TTabelasAdmin::marcaDireito(const QString& nome, const QString& chave) {
+    TImageGen* b = botao(nome);
+    if (!b) return;
+    // The reset marked the button "false"; a refused key over that mark
+    // would only take the mark away.  Each opener's key decides afresh.
+    if (b->toolTip().contains(MarcaSemDireito)) {
+        b->setToolTip(DicaSemMarca(b->toolTip()));
+        b->setPicture3({});
+    }
+    ConfiguraBotao(b, chave, QStringLiteral("40"));
+}
+
+void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumento) {
     Geral();
-    Consulta& q = Tabela().TabGen;
-    q.setSql(QStringLiteral("select * from transpor"));
-    DefineTabela(&q, QStringLiteral("Tabela de Transportadora"), QString(), QString(), false, QString(),
-                 QStringLiteral("transpor"));
+    // Layout of the table: memo page, page share, window option, filter.
+    if (!d.memoColuna.isEmpty()) {
+        DbMemo[0]->setToolTip(d.memoColuna);
+        Pg->setTabText(Pg->indexOf(PgMemo[0]), d.memoLegenda);
+    }
+    PgTag = d.pgTag;
+    PaginaFiltro = d.filtro;
+    if (!d.filtro.isEmpty()) mostraBotao(QStringLiteral("BtFiltro"), true);
+    if (d.opcoes & AbrComplemento)
+        if (const RegrasCatalogo* r = CatalogoCamposRegistro().regrasDe(d.tabela))
+            for (const auto& [slot, coluna] : r->complemento)
+                if (slot >= 0 && slot < SlotsComplementares) CamposComplementares[slot] = coluna;
+    // Rights, in the order of the toolbar.
+    marcaDireito(QStringLiteral("BtExcluir"), ChaveAbridor(d.direito, QStringLiteral("excluir")));
+    marcaDireito(QStringLiteral("BtIncluir"), ChaveAbridor(d.direito, QStringLiteral("incluir")));
+    if (d.opcoes & AbrImprime) marcaDireito(QStringLiteral("BtImprimir"), ChaveAbridor(d.direito, QStringLiteral("imprimir")));
+    if (d.opcoes & AbrImprimeLivre) marcaDireito(QStringLiteral("BtImprimir"), QStringLiteral("true"));
+    marcaDireito(QStringLiteral("BtEditar"), ChaveAbridor(d.direito, QStringLiteral("alterar")));
+    // Statement and binding.
+    const QString legenda = LegendaAbridor(d, ConfigGlobal.NomeExtra1, ConfigGlobal.NomeExtra2, ConfigGlobal.NomeExtra3);
+    const QString modo = ModoDoAbridor(d, argumento);
+    if (!d.conjunto.isEmpty()) {
+        DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
+    } else {
+        Consulta& q = Tabela().TabGen;
+        q.setSql(SqlAbridor(d));
+        if (d.opcoes & AbrAbreAntes) {
+            AbreSql(q, FormProceda->ZelvarRede, q.sql());
+            Pg->hide();
+            DefineTabela(&q, legenda, modo, QString(), false, d.janela);
+        } else {
+            DefineTabela(&q, legenda, modo, QString(), false, d.janela, d.tabela);
+        }
+    }
+    // Steps after the binding: they show only on a window that is not modal.
+    if (d.opcoes & AbrComplemento) MontaPaginaComplementar();
+    if (d.opcoes & AbrPaginaBaixo) {
+        Pg->show();
+        Pg->setCurrentWidget(PgMemo[0]);
+        Pg->setFixedHeight(height() * PgTag / 100);
+    }
 }
 
 // ---- registration --------------------------------------------------------------------------------
@@ -799,5 +866,14 @@ void RegistraTelasTabelas() {
     entrada("EditarBordero", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarBordero(); });
     entrada("EditarAgendaHistorico", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarAgendaHistorico(); });
     entrada("EditarOndrelAlerta", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarOndrelAlerta(); });
-    entrada("EditarTransportadora", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarTransportadora(); });
+    // The openers that are rows of the catalogue.
+    for (const DefinicaoAbridor& d : CatalogoAbridores()) {
+        const QString nome = d.nome;
+        RegistraEntrada(Classe, nome, [nome](QWidget* w, const PedidoEntrada& p) {
+            auto* tela = qobject_cast<TTabelasAdmin*>(w);
+            const DefinicaoAbridor* d = ProcuraAbridor(nome);
+            if (!tela || !d) return;
+            Executa([&] { tela->AbreTabela(*d, p.argumentos.value(0)); });
+        });
+    }
 }
