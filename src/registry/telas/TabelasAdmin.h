@@ -91,6 +91,18 @@ public:
     void SigaFiltrarClick();
     void FtCancelarClick();
     void SaidaFiltrarClick();
+    // ---- record tools -----------------------------------------------------------------------------
+    void BtParlexClick();
+    void BtBloqueioClick();
+    void BtValidarClick();
+    void BtUploadClick();
+    // "Limpar Imagem" of the visit reasons: the record's symbol emptied.
+    void LimparClick();
+    // A title click on the detail grid: the accounts of a result centre sorted by it.
+    void DbgQueryTitleClick(int coluna);
+    // The file the upload sends (a file dialog unless a caller sets it).
+    std::function<QString()> escolheArquivoEnvio;
+
     // F3 on the column selected in the main grid (or in the detail grid):
     // the look-up of that column, when it has one.
     void PesquisaColunaF3(bool detalhe);
@@ -175,6 +187,8 @@ private:
     // The window's key handler for its grids and edits; true when the key was taken.
     bool teclaJanela(QObject* alvo, QKeyEvent* e);
     bool colunaReal(bool detalhe) const;
+    // Drags the filter and print panels by their title; true when the mouse event was taken.
+    bool arrastaPainel(QObject* alvo, QEvent* e);
     void enterNaGrade(bool detalhe);
     void preparaLinhasKit();
     void montaTotaisSint60A(TGenerico& g);
@@ -204,6 +218,9 @@ private:
     QString sqlAbertura_;
     QHash<QString, QWidget*> camposFiltro_;
     QHash<QString, int> paginasFiltro_;
+    QWidget* tituloImpressao_ = nullptr;
+    QWidget* arrasto_ = nullptr;
+    QPoint inicioArrasto_, origemArrasto_;
 };
 
 // Registers TTabelasAdmin and its openers with the form registry.
