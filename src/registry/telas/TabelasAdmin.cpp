@@ -423,6 +423,7 @@ void TTabelasAdmin::montaTela() {
     raiz->addWidget(PnGeral, 1);
     montaPainelFiltro();
     montaPainelImpressao();
+    montaPaginaImagemFast();
     connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
             [this] { Executa([this] { ImprimirClick(); }); });
     const struct {
@@ -487,6 +488,7 @@ void TTabelasAdmin::Geral() {
         escondeAba(PgMemo[m], false);
     }
     escondeAba(PgQuery, false);
+    if (PgImagemFast) escondeAba(PgImagemFast, false);
     DbgQuery->hide();
     DbgQuery->setModel(nullptr);
     delete modeloDetalhe_;

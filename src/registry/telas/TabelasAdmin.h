@@ -15,6 +15,8 @@
 #include "registry/TabDb.h"
 
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -96,6 +98,16 @@ public:
     void BtBloqueioClick();
     void BtValidarClick();
     void BtUploadClick();
+    // The fast-food pictures of product groups and kits: the page an opener
+    // shows, a choice from it (asked first), and the picture shown.
+    QWidget* PgImagemFast = nullptr;
+    QListWidget* ImagemFast = nullptr;
+    QPushButton* BtImagemAtual = nullptr;
+    void MostraPaginaImagemFast();
+    void MontaImagensFast();
+    void ImagemFastSelectItem(int numero);
+    void ColocaImagem(int numero);
+    void BtAlterarImagemClick();
     // "Limpar Imagem" of the visit reasons: the record's symbol emptied.
     void LimparClick();
     // A title click on the detail grid: the accounts of a result centre sorted by it.
@@ -219,6 +231,8 @@ private:
     QHash<QString, QWidget*> camposFiltro_;
     QHash<QString, int> paginasFiltro_;
     QWidget* tituloImpressao_ = nullptr;
+    QList<QImage> imagensFast_;
+    void montaPaginaImagemFast();
     QWidget* arrasto_ = nullptr;
     QPoint inicioArrasto_, origemArrasto_;
 };

@@ -7,6 +7,8 @@
 
 #include "common/telas/AcessoRegistro.h"
 #include "core/Arquivos.h"
+#include "core/Variaveis.h"
+#include "formularios/RegistroFormularios.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -22,6 +24,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -112,4 +118,104 @@ bool TTabelasAdmin::arrastaPainel(QObject* alvo, QEvent* e) {
         return true;
     default: return false;
     }
+}
+
+// ---- fast-food pictures of the product groups and kits -----------------------------------------
+
+void TTabelasAdmin::montaPaginaImagemFast() {
+    PgImagemFast = new QWidget;
+    PgImagemFast->setObjectName(QStringLiteral("PgImagemFast"));
+    auto* l = new QHBoxLayout(PgImagemFast);
+    ImagemFast = new QListWidget(PgImagemFast);
+    ImagemFast->setObjectName(QStringLiteral("ImagemFast"));
+    ImagemFast->setViewMode(QListView::IconMode);
+    ImagemFast->setIconSize(QSize(64, 64));
+    ImagemFast->setResizeMode(QListView::Adjust);
+    l->addWidget(ImagemFast, 1);
+    auto* lado = new QVBoxLayout;
+    BtImagemAtual = new QPushButton(QStringLiteral("Imagem Atual"), PgImagemFast);
+    BtImagemAtual->setObjectName(QStringLiteral("BtImagemAtual"));
+    BtImagemAtual->setIconSize(QSize(96, 96));
+    BtImagemAtual->setMinimumSize(120, 120);
+    lado->addWidget(BtImagemAtual);
+    for (const char* texto : {"Alterar imagem", "Incluir nova imagem"}) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), PgImagemFast);
+        connect(b, &QPushButton::clicked, this, [this] {
+            try {
+                BtAlterarImagemClick();
+            } catch (const AbortoSilencioso&) {
+            }
+        });
+        lado->addWidget(b);
+    }
+    lado->addStretch();
+    l->addLayout(lado);
+    Pg->addTab(PgImagemFast, QStringLiteral("Imagem Grupo Fast Food"));
+    Pg->setTabVisible(Pg->indexOf(PgImagemFast), false);
+    connect(ImagemFast, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        try {
+            ImagemFastSelectItem(item->data(Qt::UserRole).toInt());
+        } catch (const AbortoSilencioso&) {
+        }
+    });
+    tabela_->paginaFiguraAtiva = [this] { return !Pg->isHidden() && Pg->currentWidget() == PgImagemFast; };
+    tabela_->colocaImagem = [this](qint64 numero) { ColocaImagem(int(numero)); };
+}
+
+void TTabelasAdmin::MontaImagensFast() {
+    QList<ItemImagemFast> itens;
+    imagensFast_.clear();
+    if (Variaveis) Variaveis->MontaImagemGrupoFast(imagensFast_, &itens);
+    ImagemFast->clear();
+    for (const ItemImagemFast& i : itens) {
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(imagensFast_.value(i.imagem))), i.legenda, ImagemFast);
+        item->setData(Qt::UserRole, i.imagem);
+    }
+}
+
+void TTabelasAdmin::MostraPaginaImagemFast() {
+    MontaImagensFast();
+    Pg->show();
+    Pg->setTabVisible(Pg->indexOf(PgImagemFast), true);
+}
+
+void TTabelasAdmin::ImagemFastSelectItem(int numero) {
+    if (!consulta_ || !consulta_->ativo() || consulta_->vazio()) return;
+    const bool grupo = consulta_ == &tabela_->TabGen && TabelaAtual() == u"grupo";
+    const bool kit = consulta_->nome() == u"Kit";
+    if (!grupo && !kit) return;
+    const QString coluna = grupo ? QStringLiteral("ImFast") : QStringLiteral("imfast");
+    const Campo atual = consulta_->campoSeExiste(coluna);
+    if (!atual.valido() || (!atual.comoTexto().isEmpty() && atual.comoInteiro() == numero)) return;
+    if (Mensagem(UsuarioLogado + (grupo ? QStringLiteral(", deseja alterar a imagem do fast food deste produto ?")
+                                        : QStringLiteral(", deseja alterar a imagem do fast food deste kit ?")),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
+        return;
+    if (consulta_->estado() == EstadoConsulta::Navegacao) {
+        tabela_->AntesEditar(*consulta_);
+        consulta_->edita();
+    }
+    consulta_->define(coluna, numero);
+    try {
+        consulta_->grava();
+    } catch (const AbortoSilencioso&) {
+    }
+    ColocaImagem(numero);
+}
+
+void TTabelasAdmin::ColocaImagem(int numero) {
+    // The picture straight from the image list: no file is written for it.
+    const QImage figura = imagensFast_.value(numero);
+    BtImagemAtual->setIcon(QIcon(QPixmap::fromImage(figura)));
+    BtImagemAtual->setText(ZerosEsquerda(numero, 3));
+    Pg->setCurrentWidget(PgImagemFast);
+}
+
+void TTabelasAdmin::BtAlterarImagemClick() {
+    const QString classe = QStringLiteral("TTabelasAdmin");
+    PedidoEntrada pedido;
+    pedido.entrada = QStringLiteral("EditarImgGrupoFastFood");
+    pedido.modal = true;
+    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+    MontaImagensFast();
 }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -126,4 +127,24 @@ TEST_F(FerramentasJanela, OrganizerLinkOfAUnionDocumentPassesItsNumberAndRecord)
     EXPECT_TRUE(pedidos[0].contains(R("IncluirDocumento=Sdc=2024/15[7]"))) << pedidos[0].toStdString();
     EXPECT_TRUE(pedidos[0].contains(R("IncluirCliente=METALURGICA"))) << pedidos[0].toStdString();
     EXPECT_TRUE(pedidos[1].contains(R("IncluirDocumento=Dps=1[1]"))) << pedidos[1].toStdString();
+}
+
+TEST_F(FerramentasJanela, FastFoodPictureOfAGroupChangesOnlyAfterSimAndNotWhenItIsTheSame) {
+    banco().executa(R("create table grupo (recno int auto_increment primary key, Descricao varchar(30), ImFast int)"));
+    banco().executa(R("insert into grupo (Descricao, ImFast) values ('BEBIDAS',2)"));
+    auto w = janela(R("select * from grupo"), R("grupo"));
+    w->MostraPaginaImagemFast();
+    EXPECT_TRUE(w->Pg->isTabVisible(w->Pg->indexOf(w->PgImagemFast)));
+    apresentador_.limpa();
+    w->ImagemFastSelectItem(2);
+    EXPECT_TRUE(apresentador_.textos().isEmpty());
+    apresentador_.responde(R("NAO"));
+    w->ImagemFastSelectItem(5);
+    EXPECT_EQ(apresentador_.textos(), QStringList{R("ANA, deseja alterar a imagem do fast food deste produto ?")});
+    EXPECT_EQ(banco().consulta(R("select ImFast from grupo")), QStringList{R("2")});
+    apresentador_.responde(R("SIM"));
+    w->ImagemFastSelectItem(5);
+    EXPECT_EQ(banco().consulta(R("select ImFast from grupo")), QStringList{R("5")});
+    EXPECT_EQ(w->Pg->currentWidget(), w->PgImagemFast);
+    EXPECT_EQ(w->BtImagemAtual->text(), R("005"));
 }
