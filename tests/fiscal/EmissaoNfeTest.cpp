@@ -1,4 +1,6 @@
 #include "fiscal/AmbienteNfe.h"
+#include "fiscal/InutilizacaoNfce.h"
+#include "fiscal/ReferenciasTransporte.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 
 #include <QFileInfo>
@@ -226,6 +228,156 @@ TEST_F(EmissaoNfe, FalhaDepoisDaRespostaDeixaPendente) {
     EXPECT_FALSE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<nfeProc"))) << "the answer was not recorded";
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("não foi possível gravar o retorno da nota fiscal")));
     sql(QStringLiteral("drop trigger zv_falha_emissao"));
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// A note with most groups filled: four lines with substitution, IPI, fuel
+// and the destination state's share, an exempt recipient, freight typed on
+// the screen, a carrier, a cheque payment.  The authority's schema accepts it.
+TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(DeclaracoesDasListas({&DeclaracoesFiscal()}), QStringLiteral("pisanp"))));
+    sql(QStringLiteral("insert into pisanp (codigo, descricao) values ('210203001','GLP')"));
+    sql(QStringLiteral("update estoque set codigoanp='210203001' where codigo='P1'"));
+    sql(QStringLiteral("insert into cfblob (nome, status) values ('nfeenviarcodfornecedor','T')"));
+    sql(QStringLiteral("update vendadet set codigofornecedor='7891234567895', vbcufdest=100, pfcpufdest=2, picmsufdest=18, "
+                       "picmsinter=12, picmsinterPart=100, vfcpufdest=2, vicmsufdest=6, vicmsufremet=0"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 100, QStringLiteral("010"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
+    sql(QStringLiteral("update vendadet set mva=0.4, IcmsSubstituicao=18, vlipi=10, ipi=10, ipicst='50' where sittrib='010'"));
+    sql(QStringLiteral("update vendadet set natureza='5.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
+    sql(QStringLiteral("update venda set total=230 where recno=") + tela_.recno);
+    sql(QStringLiteral("insert into formapag (descricao, tipopagamento) values ('Cheque pré','')"));
+    sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto,formapagamento,datavencimento) "
+                       "values ('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',240,'Cheque pré','2027-01-10')"));
+    sql(QStringLiteral("insert into transpor (nome, cnpj, endereco, municipio, uf2, inscricaoestadual, placa, uf) values "
+                       "('TRANSPORTES RAPIDOS','11.222.333/0001-81','RUA A','SALVADOR','BA','ISENTO','abc-1234','BA')"));
+    sql(QStringLiteral("update dadosnf set TransNome='transportes rapidos', TransQtde='4', TransPesoBruto='12.5'"));
+    tela_.clienteInscricao = QStringLiteral("ISENTA");
+    tela_.consumidorFinal = true;
+    tela_.indPres = QStringLiteral("Outros");
+    tela_.freteValor = QStringLiteral("10,00");
+    tela_.tipoFrete = 0;
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    confereRequisicoes();
+    const QString x = danfeNfe(QStringLiteral("xmlx"));
+    for (const char* trecho : {"<indIEDest>2</indIEDest>", "<indPres>9</indPres>", "<indFinal>1</indFinal>",
+                               "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>5656</CFOP>",
+                               "<cProdANP>210203001</cProdANP>", "<vBCST>154.00</vBCST>", "<vICMSST>27.72</vICMSST>",
+                               "<ICMSUFDest>", "<vICMSUFDest>6.00</vICMSUFDest>", "<tPag>02</tPag>", "<modFrete>0</modFrete>",
+                               "<xNome>transportes rapidos</xNome>", "<placa>ABC1234</placa>", "<pesoB>12.500</pesoB>", "<vNF>240.00</vNF>"})
+        EXPECT_TRUE(x.contains(QString::fromLatin1(trecho))) << trecho;
+    EXPECT_FALSE(x.contains(QStringLiteral("<IE>ISENTA"))) << "an exempt recipient sends no IE";
+    EXPECT_EQ(x.count(QStringLiteral("<vFrete>2.50</vFrete>")), 4);
+}
+
+// The recipient's country: a registered one with its code, an unknown one as Brazil.
+TEST_F(EmissaoNfe, PaisDoDestinatario) {
+    sql(QStringLiteral("insert into pais (pais, codigo) values ('ARGENTINA','0063')"));
+    for (const auto& [pais, esperado] : {std::pair{QStringLiteral("ARGENTINA"), QStringLiteral("<cPais>63</cPais><xPais>ARGENTINA</xPais>")},
+                                         std::pair{QStringLiteral("ATLANTIDA"), QStringLiteral("<cPais>1058</cPais><xPais>BRASIL</xPais>")}}) {
+        SCOPED_TRACE(pais.toStdString());
+        sql(QStringLiteral("delete from danfe"));
+        novaVenda(QStringLiteral("VN-0000002") + QString::number(pais.at(1).unicode() % 10) + QStringLiteral("/26"));
+        tela_.clientePais = pais;
+        ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+        EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(esperado));
+    }
+    confereRequisicoes();
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// The references and downloaders the NF-e screen keeps, as the note reads them.
+TEST_F(EmissaoNfe, ReferenciasEAutorizadosDoDownload) {
+    ReferenciaProdutor p;
+    p.serie = QStringLiteral("1");
+    p.numeronf = QStringLiteral("123");
+    p.modelo = QStringLiteral("04 - NF de Produtor");
+    p.uf = QStringLiteral("BA");
+    p.aamm = QStringLiteral("2611");
+    p.cnpj = QStringLiteral("11.222.333/0001-81");
+    p.ie = QStringLiteral("99999");
+    p.isento = true;
+    ASSERT_TRUE(IncluirReferenciaProdutor(tela_.numeroDocumento, QStringLiteral("LOJA"), p));
+    EXPECT_EQ(valor(QStringLiteral("select cnpj from nfeconhecimento")), QStringLiteral("11222333000181"));
+    EXPECT_EQ(valor(QStringLiteral("select inscestadual from nfeconhecimento")), QStringLiteral("ISENTO"));
+    EXPECT_EQ(valor(QStringLiteral("select modelo from nfeconhecimento")), QStringLiteral("04"));
+
+    QStringList lista;
+    const QStringList validos = {QStringLiteral("11222333000181"), QStringLiteral("11.444.777/0001-61"),
+                                 QStringLiteral("529.982.247-25"), QStringLiteral("12345678909")};
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(IncluirAutorizadoXml(lista, validos[i % validos.size()])) << i;
+    EXPECT_EQ(lista.value(1), QStringLiteral("11444777000161"));
+    EXPECT_FALSE(IncluirAutorizadoXml(lista, QStringLiteral("11222333000181")));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", número máximo de 10 registros!")));
+    EXPECT_EQ(lista.size(), 10);
+
+    // The producer's note goes out in NFref, the downloaders in autXML.
+    tela_.autorizadosXml = lista.mid(0, 2);
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    const QString x = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(x.contains(QStringLiteral("<refNFP><cUF>29</cUF><AAMM>2611</AAMM><CNPJ>11222333000181</CNPJ><IE>ISENTO</IE>")));
+    EXPECT_EQ(x.count(QStringLiteral("<autXML>")), 2);
+    confereRequisicoes();
+
+    // Without any downloader the issue stops and opens the settings' tab.
+    bool abriu = false;
+    ServicosNfce.abreConfiguracaoAutorizados = [&] { abriu = true; };
+    novaVenda(QStringLiteral("VN-00000040/26"));
+    tela_.autorizadosXml.clear();
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_TRUE(abriu);
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!")));
+}
+
+// Voiding a range: the checks in order, then the NF-e service; nothing is written.
+TEST_F(EmissaoNfe, InutilizacaoDeNumeros) {
+    EXPECT_EQ(ContadorMotivoInutilizacao(QString(14, u'x')),
+              QStringLiteral("Caracteres digitados: 14, Não atingiu o mínimo obrigatório de 15"));
+    EXPECT_EQ(ContadorMotivoInutilizacao(QString(15, u'x')),
+              QStringLiteral("Caracteres digitados: 15, mínimo obrigatório já foi atingindo"));
+    const struct { const char* ano; const char* inicio; const char* fim; const char* motivo; CampoInutilizacao campo; } casos[] = {
+        {"2026", "1", "2", "numeros pulados", CampoInutilizacao::Ano},
+        {"0", "1", "2", "numeros pulados", CampoInutilizacao::Ano},
+        {"26", "10", "9", "numeros pulados", CampoInutilizacao::Fim},
+        {"26", "0", "9", "numeros pulados", CampoInutilizacao::Inicio},
+        {"26", "10", "10", " ", CampoInutilizacao::Motivo},
+        {"26", "10", "10", "pulo", CampoInutilizacao::Nenhum},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.ano) + " " + k.inicio + "-" + k.fim);
+        PedidoInutilizacao p;
+        p.ano = QString::fromLatin1(k.ano);
+        p.modelo = QStringLiteral("55");
+        p.inicio = QString::fromLatin1(k.inicio);
+        p.fim = QString::fromLatin1(k.fim);
+        p.motivo = QString::fromLatin1(k.motivo);
+        EXPECT_EQ(VerificaInutilizacao(p), k.campo);
+    }
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", o ano deve ter apenas 2 dígitos (09, 10, 11 ...) , Verifique !!!")));
+
+    const QString vendas = valor(QStringLiteral("select count(*) from venda"));
+    PedidoInutilizacao p;
+    p.ano = QStringLiteral("26");
+    p.modelo = QStringLiteral("55");
+    p.inicio = p.fim = QStringLiteral("7");
+    p.motivo = QStringLiteral("numero pulado na emissao");
+    QByteArray resposta;
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta, nullptr, TelaFiscal::Nfe))
+        << resposta.toStdString();
+    EXPECT_TRUE(resposta.contains("<cStat>102</cStat>"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("inutNFe")), 1);
+    EXPECT_TRUE(sefaz_->requisicoes().last().xml.contains("<mod>55</mod>"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), vendas);
+    confereRequisicoes();
 }
 
 }  // namespace nfe_teste
