@@ -12,8 +12,11 @@
 #include "movement/FinanceiroMovimento.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/report/Modelo.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/MascaraNumerica.h"
+#include "formularios/RegistroFormularios.h"
 #include "printing/Contratos.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
@@ -36,8 +39,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Moeda(double v) { return QStringLiteral("R$ ") + Dinheiro::deDouble(v).texto(2); }
 
 QDate Hoje() { return DataHoje.isValid() ? DataHoje : QDate::currentDate(); }
 
@@ -484,40 +485,71 @@ std::vector<NotaPromissoria> TRelNotaPromissoria::MontaNotaPromissoria(const QSt
     return notas;
 }
 
-void TRelNotaPromissoria::PreparaNotas(Relatorio& r, const std::vector<NotaPromissoria>& notas) {
-    r.setTitulo(QStringLiteral("Nota Promissória"));
-    for (size_t i = 0; i < notas.size(); ++i) {
-        const NotaPromissoria& n = notas[i];
-        if (i > 0 && i % 2 == 0) r.quebraPagina();
-        r.adicionaTitulo(QStringLiteral("NOTA PROMISSÓRIA Nº ") + n.numero + QStringLiteral("      Vencimento: ") +
-                             DataParaTexto(n.vencimento) + QStringLiteral("      ") + Moeda(n.valor),
-                         12);
-        r.adicionaEspaco(3);
-        r.adicionaLinha(QStringLiteral("Ao(s) ") + n.dia + QStringLiteral(" dia(s) do mês de ") +
-                            n.mes + QStringLiteral(" de ") + n.ano +
-                            QStringLiteral(" pagarei por esta única via de NOTA PROMISSÓRIA a ") + n.empresa +
-                            (n.documentoEmpresa.trimmed().isEmpty() ? QString() : QStringLiteral(", CPF/CNPJ ") + n.documentoEmpresa) +
-                            QStringLiteral(" ou à sua ordem a quantia de ") + Moeda(n.valor) + QStringLiteral(" (") +
-                            n.extenso + QStringLiteral(") em moeda corrente deste país."),
-                        Relatorio::Alinhamento::Esquerda, false, 11);
-        r.adicionaEspaco(3);
-        r.adicionaLinha(QStringLiteral("Emitente: ") + n.emitente +
-                        (n.documentoEmitente.isEmpty() ? QString() : QStringLiteral("   CPF/CNPJ: ") + n.documentoEmitente));
-        if (!n.enderecoEmitente.isEmpty()) r.adicionaLinha(QStringLiteral("Endereço: ") + n.enderecoEmitente);
-        r.adicionaEspaco(10);
-        r.adicionaLinha(QStringLiteral("Assinatura do emitente: ________________________________________"));
-        r.adicionaEspaco(18);
+QString TRelNotaPromissoria::SqlNotas(const std::vector<NotaPromissoria>& notas) {
+    const auto data = [](const QDate& d) {
+        return d.isValid() ? QStringLiteral("cast(") + CitaTextoSql(d.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" as date)")
+                           : QStringLiteral("cast(null as date)");
+    };
+    QStringList linhas;
+    for (const NotaPromissoria& n : notas) {
+        const QList<std::pair<QString, QString>> colunas = {
+            {QStringLiteral("documento"), CitaTextoSql(n.numero)},
+            {QStringLiteral("valorreal"), QString::number(n.valor, 'f', 4)},
+            {QStringLiteral("cliente"), CitaTextoSql(n.emitente)},
+            {QStringLiteral("datadocumento"), data(n.dataDocumento)},
+            {QStringLiteral("diavencimento"), CitaTextoSql(n.dia)},
+            {QStringLiteral("mesvencimento"), CitaTextoSql(n.mes)},
+            {QStringLiteral("anovencimento"), CitaTextoSql(n.ano)},
+            {QStringLiteral("valorextenso"), CitaTextoSql(n.extenso)},
+            {QStringLiteral("datadevencimento"), data(n.vencimento)},
+            {QStringLiteral("emitentenome"), CitaTextoSql(n.emitente)},
+            {QStringLiteral("emitentecpf"), CitaTextoSql(n.documentoEmitente)},
+            {QStringLiteral("emitenteendereco"), CitaTextoSql(n.enderecoEmitente)},
+            {QStringLiteral("empresanome"), CitaTextoSql(n.empresa)},
+            {QStringLiteral("empresacpf"), CitaTextoSql(n.documentoEmpresa)},
+            {QStringLiteral("empresaendereco"), CitaTextoSql(n.enderecoEmpresa)},
+        };
+        QStringList partes;
+        for (const auto& [coluna, valor] : colunas) partes << valor + u' ' + coluna;
+        linhas << QStringLiteral("select ") + partes.join(u',');
     }
+    // No note: one row that matches nothing keeps the columns.
+    return linhas.isEmpty() ? QStringLiteral("select '' documento from dual where 1=0") : linhas.join(QStringLiteral(" union all "));
+}
+
+bool TRelNotaPromissoria::PreparaNotas(Relatorio& r, Consulta& linhas, const std::vector<NotaPromissoria>& notas) {
+    linhas.setSql(SqlNotas(notas));
+    if (!linhas.abre()) return false;
+    IniciaModelosImpressao();
+    const QString arquivo = LocalizaModelo(QStringLiteral("relgennotapromissoria-17012017"), QString());
+    return !arquivo.isEmpty() &&
+           CarregaModelo(r, arquivo, [&linhas](const QString& n) { return n.compare(u"Frx01", Qt::CaseInsensitive) == 0 ? &linhas : nullptr; },
+                         {});
 }
 
 bool TRelNotaPromissoria::ImprimeNotaPromissoria(const std::vector<NotaPromissoria>& notas, const QString& modo) {
-    if (notas.empty()) return false;
-    Relatorio r;
-    PreparaNotas(r, notas);
-    return ImprimirQuickReport(nullptr, r, modo);
+    // The notes are handed to the template as a row set of one statement:
+    // no scratch table is left behind in the shared database.
+    AtivaDbFrp(QStringLiteral("1"));
+    Consulta* zq = DbFrp()->Zq(1);
+    zq->setSql(SqlNotas(notas));
+    const bool ok = zq->abre() &&
+                    ImprimeFastReport(QStringLiteral("relgennotapromissoria-17012017.fr3"), FormProceda ? FormProceda->NomeEmpresa : QString(),
+                                      QString(), QString(), nullptr, modo, QString(), 1);
+    AtivaDbFrp(QStringLiteral("0"));
+    return ok;
 }
 
 void RegistraTelasRecibos() {
+    // The payables and receivables screen reaches the receipt by its name.
+    RegistraFormulario(QStringLiteral("TReciboNovo"), [] {
+        auto* f = new TReciboNovo;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(QStringLiteral("TReciboNovo"), QStringLiteral("MontaRecibo"), [](QWidget* w, const PedidoEntrada& p) {
+        if (auto* f = dynamic_cast<TReciboNovo*>(w)) f->MontaRecibo(p.argumentos.value(0), p.argumentos.value(1));
+    });
     MontaReciboGancho = [](const QString& parceiro, const QString& tipo) {
         auto* f = new TReciboNovo;
         f->setAttribute(Qt::WA_DeleteOnClose);

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class Consulta;
 class Relatorio;
 
 // The payment receipt of the finance entries marked in the workstation's
@@ -91,13 +92,18 @@ namespace TRelNotaPromissoria {
 // empty; receivables "2" and "4", in due-date order).  The payee is the
 // company's row (empresa.descricao), or configgeral without a company.
 std::vector<NotaPromissoria> MontaNotaPromissoria(const QString& empresa, const QString& numero);
-// The notes as pages, two to a page.
-void PreparaNotas(Relatorio& relatorio, const std::vector<NotaPromissoria>& notas);
-// Laid out and sent to the current printer (or its preview with "V").
-bool ImprimeNotaPromissoria(const std::vector<NotaPromissoria>& notas, const QString& modo = QStringLiteral("P"));
+// The notes as the rows of one statement, in the columns the template reads
+// (documento, valorreal, cliente, datadocumento, diavencimento ...).
+QString SqlNotas(const std::vector<NotaPromissoria>& notas);
+// Opens `linhas` on the notes and loads the template into the report.
+bool PreparaNotas(Relatorio& relatorio, Consulta& linhas, const std::vector<NotaPromissoria>& notas);
+// Runs the template "relgennotapromissoria-17012017" over the notes: the
+// preview by default, "P" prints.
+bool ImprimeNotaPromissoria(const std::vector<NotaPromissoria>& notas, const QString& modo = QString());
 }  // namespace TRelNotaPromissoria
 
 // Installs the two as the sales screen's printers (MontaReciboGancho and
 // NotaPromissoriaGancho of movement/FinanceiroMovimento.h), which reach them
-// without including this header.
+// without including this header, and registers TReciboNovo (entry
+// "MontaRecibo": the party's name and the entry kind) with the form registry.
 void RegistraTelasRecibos();

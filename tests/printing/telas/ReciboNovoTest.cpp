@@ -1,7 +1,11 @@
 // The receipt of marked finance rows and the promissory notes of a
 // document, read back from their PDF text.
 
+#include "common/telas/ImpressaoRelatorio.h"
+#include "formularios/RegistroFormularios.h"
+#include "movement/FinanceiroMovimento.h"
 #include "core/Globais.h"
+#include "core/Impressoras.h"
 #include "core/Proceda.h"
 #include "platform/report/Relatorio.h"
 #include "platform/db/Consulta.h"
@@ -132,6 +136,21 @@ TEST_F(ReciboFormTeste, AnOverdueReceivableCarriesItsChargesAndTheBoxSettlesIt) 
     EXPECT_TRUE(corpo.startsWith(QStringLiteral("Recebemos de JOSE a importância de R$ 102,33 (CENTO E DOIS REAIS E TRINTA E TRES CENTAVOS)"
                                                 " referente a VENDA D'AGUA 5.")))
         << corpo.toStdString();
+    // Leaving the percentages recomputes their amounts: the fine on the
+    // principal, the interest per day overdue on the entry.
+    r.EdMulta->setText(QStringLiteral("3"));
+    r.SaiMulta();
+    EXPECT_EQ(r.RcMulta->text(), QStringLiteral("3,00"));
+    r.EdJuros->setText(QStringLiteral("0,1"));
+    r.SaiJuros();
+    EXPECT_EQ(r.RcJuros->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(r.RcTotal->text(), QStringLiteral("102,33"));  // until the next recalculation
+    r.Recalcular();
+    EXPECT_EQ(r.RcTotal->text(), QStringLiteral("104,00"));
+    r.EdMulta->setText(QStringLiteral("2"));
+    r.SaiMulta();
+    r.EdJuros->setText(QStringLiteral("0,033"));
+    r.SaiJuros();
     // A typed service fee counts after the recalculation.
     r.RcTaxas->setText(QStringLiteral("10"));
     r.Recalcular();
@@ -222,6 +241,24 @@ TEST_F(ReciboFormTeste, SeveralEntriesLockTheChargesAndClosingWithoutPrintingKee
     EXPECT_EQ(marcas(), QStringLiteral("0"));
 }
 
+TEST_F(ReciboFormTeste, ASettlementThatFailsOnOneEntrySettlesNoneAndKeepsTheMarks) {
+    banco().executa(QStringLiteral("update recpag set tipo='2', valorreal=null, datavencimento='2023-12-31' where recno in (1,2,3)"));
+    banco().executa(QStringLiteral("insert into marca (marca) values ('1'),('2'),('3')"));
+    banco().executa(QStringLiteral("create trigger recusa before update on recpag for each row begin if new.recno = 2 then "
+                                   "signal sqlstate '45000' set message_text = 'recusado'; end if; end"));
+    proceda().ListaDireitos << QStringLiteral("recibobaixafinanceiro");
+    TReciboNovo r;
+    ASSERT_TRUE(r.prepara(QStringLiteral("JOSE"), QStringLiteral("2")));
+    r.CkBaixaAutomatica->setChecked(true);
+    DadosRecibo d;
+    CapturaRecibo(r, d);
+    EXPECT_FALSE(r.Emite(true));
+    EXPECT_EQ(d.execucoes, 0);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o recibo não foi gravado, nenhum lançamento foi alterado")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where tipo='4' or datapagamento is not null")), QStringLiteral("0"));
+    EXPECT_EQ(marcas(), QStringLiteral("3"));
+}
+
 TEST_F(ReciboFormTeste, TheTemplatePrintsTheReceipt) {
     banco().executa(QStringLiteral("insert into marca (marca) values ('5')"));
     banco().executa(QStringLiteral("update cliente set enderecocob='RUA DA COBRANCA', bairrocob='BARRA', foneresidencial='3333-4444'"));
@@ -256,12 +293,42 @@ TEST_F(ReciboTeste, PromissoryNotesOnePerInstalmentWithTheValueInWords) {
     ASSERT_EQ(notas.size(), 2u);
     EXPECT_EQ(notas[1].extenso, QStringLiteral("CINQUENTA REAIS E CINQUENTA CENTAVOS"));
     Relatorio r;
-    TRelNotaPromissoria::PreparaNotas(r, notas);
+    Consulta linhas(&rede());
+    ASSERT_TRUE(TRelNotaPromissoria::PreparaNotas(r, linhas, notas));
+    const auto p = r.prepara();
+    // One note per band of 306 pixels, the data at the places of the printed form.
+    const struct {
+        const char* nome;
+        double x, y;
+        const char* texto;
+    } pecas[] = {{"DiaVencimento1", 451, 9, "10"},     {"MesVencimento1", 495, 9, "Janeiro"},
+                 {"AnoVencimento1", 646, 9, "2024"},   {"Documento", 194, 30, "VN-1-F01"},
+                 {"ValorReal", 544, 30, "100,00"},     {"MesVencimento2", 350, 59, "Janeiro"},
+                 {"EmpresaNome", 151, 105, "LOJA DO CENTRO LTDA"}, {"ValorExtenso", 204, 135, "CEM REAIS"},
+                 {"EmitenteNome", 234, 210, "JOSE DA SILVA"},     {"EmitenteCpf", 192, 232, "123.456.789-09"},
+                 {"EmitenteEndereco", 400, 232, "RUA A, 10"}};
+    const QPointF origem = p->peca(1, QStringLiteral("Formulario"))->area.topLeft();
+    for (const auto& k : pecas) {
+        const auto x = p->peca(1, QLatin1String(k.nome));
+        ASSERT_TRUE(x.has_value()) << k.nome;
+        EXPECT_NEAR(x->area.x() - origem.x(), k.x, 0.01) << k.nome;
+        EXPECT_NEAR(x->area.y() - origem.y(), k.y, 0.01) << k.nome;
+        EXPECT_EQ(x->texto, QString::fromUtf8(k.texto)) << k.nome;
+    }
+    QList<double> topos;
+    for (const PecaPagina& x : p->pecas(1))
+        if (x.nome == u"Documento") topos << x.area.y();
+    ASSERT_EQ(topos.size(), 2);
+    EXPECT_NEAR(topos[1] - topos[0], 306, 0.01);
     const QString texto = pdf(r);
-    for (const char* trecho : {"NOTA PROMISSÓRIA Nº VN-1-F01", "NOTA PROMISSÓRIA Nº VN-1-F02", "Vencimento: 09/02/2024",
-                               "Ao(s) 09 dia(s) do mês de Fevereiro de 2024", "CEM REAIS", "R$ 50,50",
-                               "Emitente: JOSE DA SILVA", "LOJA DO CENTRO LTDA"})
+    for (const char* trecho : {"VN-1-F02", "09 de Fevereiro de 2024", "CINQUENTA REAIS E CINQUENTA CENTAVOS", "50,50"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << texto.toStdString();
+    if (!PastaCapturas().isEmpty()) SalvaCaptura(p->imagem(1, 96), QStringLiteral("nota-promissoria"));
+    // The sales screen's road: the template run on the data module, printed.
+    ReiniciaImpressoraCorrente();
+    ASSERT_TRUE(TRelNotaPromissoria::ImprimeNotaPromissoria(notas, QStringLiteral("P")));
+    EXPECT_TRUE(TextoDoRecibo(UltimoPdfImpresso()).contains(QStringLiteral("CINQUENTA REAIS E CINQUENTA CENTAVOS")));
+    EXPECT_EQ(DbFrp(), nullptr);
 }
 
 }  // namespace
@@ -303,11 +370,32 @@ TEST_F(ReciboTeste, PromissoryNotesTakeTheDocumentsOwnInstalmentsAndTheRightPaye
     EXPECT_EQ(notas[0].documentoEmpresa, QStringLiteral("22.222.222/0001-22"));
     // A number with a wildcard character takes nothing it does not name.
     EXPECT_TRUE(TRelNotaPromissoria::MontaNotaPromissoria(QStringLiteral("LOJA"), QStringLiteral("VN-1_")).empty());
+    // An apostrophe in a name reaches the template whole.
+    banco().executa(QStringLiteral("update cliente set nome='FIRMA D''OESTE LTDA' where fantasia='FIRMA'"));
     Relatorio r;
-    TRelNotaPromissoria::PreparaNotas(r, TRelNotaPromissoria::MontaNotaPromissoria(QStringLiteral("LOJA"), QStringLiteral("VN-12")));
+    Consulta linhas(&rede());
+    ASSERT_TRUE(TRelNotaPromissoria::PreparaNotas(
+        r, linhas, TRelNotaPromissoria::MontaNotaPromissoria(QStringLiteral("LOJA"), QStringLiteral("VN-12"))));
     const QString texto = pdf(r);
-    EXPECT_TRUE(texto.contains(QStringLiteral("LOJA DO CENTRO LTDA, CPF/CNPJ 11.111.111/0001-11"))) << texto.toStdString();
+    for (const char* trecho : {"LOJA DO CENTRO LTDA", "11.111.111/0001-11", "FIRMA D'OESTE LTDA", "VN-12-F03", "TRINTA REAIS"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("VN-123")));
+    EXPECT_EQ(r.prepara()->total(), 1);  // three notes of 306 pixels on one A4 page
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReciboRegistro, TheReceiptIsReachedByItsName) {
+    LimpaRegistroFormularios();
+    RegistraTelasRecibos();
+    EXPECT_TRUE(EntradaRegistrada(QStringLiteral("TReciboNovo"), QStringLiteral("MontaRecibo")));
+    QWidget* f = CriaFormulario(QStringLiteral("TReciboNovo"));
+    EXPECT_NE(dynamic_cast<TReciboNovo*>(f), nullptr);
+    delete f;
+    EXPECT_TRUE(bool(MontaReciboGancho));
+    LimpaRegistroFormularios();
 }
 
 }  // namespace
