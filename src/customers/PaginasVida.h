@@ -14,6 +14,12 @@
 
 namespace Vida {
 
+// The boleto generator of the collection module for the marked receivables
+// (the desk's open-items statement, the calling form, the answer); set by
+// the program when that module is present.
+inline std::function<void(const QString& sqlFinanceiro, const QString& formulario, QString& saida)>
+    GerarBoletosGancho;
+
 // ---- booklet ---------------------------------------------------------------------------------
 
 // The sale a booklet is for: the document up to its first "-F"; empty when
