@@ -11,6 +11,7 @@
 #include "registry/Abridores.h"
 #include "registry/FiltrosTabelas.h"
 #include "registry/JanelaTabelas.h"
+#include "registry/PinturaTabelas.h"
 #include "registry/TabDb.h"
 
 #include <QHash>
@@ -23,9 +24,14 @@ class EditDados;
 class MemoDados;
 class ModeloConsulta;
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QModelIndex;
 class QPushButton;
+class FormRelatorio;
+class QListWidget;
 class QStackedWidget;
+class TGenerico;
 class QTabWidget;
 class QTableView;
 class TImageGen;
@@ -85,8 +91,29 @@ public:
     void SigaFiltrarClick();
     void FtCancelarClick();
     void SaidaFiltrarClick();
+    // F3 on the column selected in the main grid (or in the detail grid):
+    // the look-up of that column, when it has one.
+    void PesquisaColunaF3(bool detalhe);
+    // What the painter of the main grid needs of a cell.
+    CelulaTabela celulaGrade(const QModelIndex& index, bool selecionada) const;
     // A click on the title of a grid column.
     void Grid1TitleClick(int coluna);
+
+    // ---- printing -------------------------------------------------------------------------------------
+    // The listing types the opener offers (kept sorted) and their panel.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    void ImprimirClick();
+    void DefineImpressoraClick();
+    void SigaImprimirClick();
+    // The generic listings of a key, on the portrait and the landscape report.
+    void ImpressaoGenerica(const QString& chave);
+    void ImpressaoGenericaPaisagem(const QString& chave);
+    // The report a key fills, not run yet (the caller owns it until it runs).
+    TGenerico* MontaListagem(const QString& chave, bool paisagem);
+    // What runs a prepared listing: the report viewer, which ends the
+    // current action silently once it is open.
+    std::function<void(FormRelatorio*)> executaListagem;
 
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();
@@ -144,6 +171,13 @@ protected:
 private:
     void montaTela();
     void montaPainelFiltro();
+    void montaPainelImpressao();
+    // The window's key handler for its grids and edits; true when the key was taken.
+    bool teclaJanela(QObject* alvo, QKeyEvent* e);
+    bool colunaReal(bool detalhe) const;
+    void enterNaGrade(bool detalhe);
+    void preparaLinhasKit();
+    void montaTotaisSint60A(TGenerico& g);
     // Reopens the grid's dataset with a statement: the generic dataset gets
     // the catalogue of its table again; the model stays bound.  False when
     // the statement could not be opened.
