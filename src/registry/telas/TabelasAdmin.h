@@ -11,6 +11,7 @@
 #include "registry/Abridores.h"
 #include "registry/FiltrosTabelas.h"
 #include "registry/JanelaTabelas.h"
+#include "registry/PinturaTabelas.h"
 #include "registry/TabDb.h"
 
 #include <QHash>
@@ -23,7 +24,9 @@ class EditDados;
 class MemoDados;
 class ModeloConsulta;
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class FormRelatorio;
 class QListWidget;
@@ -88,6 +91,11 @@ public:
     void SigaFiltrarClick();
     void FtCancelarClick();
     void SaidaFiltrarClick();
+    // F3 on the column selected in the main grid (or in the detail grid):
+    // the look-up of that column, when it has one.
+    void PesquisaColunaF3(bool detalhe);
+    // What the painter of the main grid needs of a cell.
+    CelulaTabela celulaGrade(const QModelIndex& index, bool selecionada) const;
     // A click on the title of a grid column.
     void Grid1TitleClick(int coluna);
 
@@ -164,6 +172,10 @@ private:
     void montaTela();
     void montaPainelFiltro();
     void montaPainelImpressao();
+    // The window's key handler for its grids and edits; true when the key was taken.
+    bool teclaJanela(QObject* alvo, QKeyEvent* e);
+    bool colunaReal(bool detalhe) const;
+    void enterNaGrade(bool detalhe);
     void preparaLinhasKit();
     void montaTotaisSint60A(TGenerico& g);
     // Reopens the grid's dataset with a statement: the generic dataset gets

@@ -98,6 +98,7 @@ void TTabelasAdmin::montaPainelImpressao() {
     CbTipoListagem = new QListWidget(PnImprimir);
     CbTipoListagem->setObjectName(QStringLiteral("CbTipoListagem"));
     CbTipoListagem->setSortingEnabled(true);
+    CbTipoListagem->installEventFilter(this);
     l->addWidget(CbTipoListagem);
     PnImprimir->resize(320, 220);
     PnImprimir->hide();
