@@ -148,3 +148,28 @@ TEST_F(TeclasJanela, ADecimalPointInAFloatColumnIsTheDecimalComma) {
         EXPECT_EQ(banco().consulta(K("select taxa*10 from pais")), QStringList{K("25")});
     }
 }
+
+TEST_F(TeclasJanela, AltShortcutsFollowTheirButtonsAndEscClosesPanelsFirst) {
+    banco().executa(K("create table cidade (recno int auto_increment primary key, cidadecodigo varchar(10), "
+                      "cidade varchar(40))"));
+    banco().executa(K("insert into cidade (cidadecodigo, cidade) values ('1','Campinas')"));
+    auto w = janela(K("select * from cidade"), K("cidade"));
+    w->show();
+    // Hidden filter button: Alt+F does nothing.
+    tecla(w->Grid1, Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(w->PnFiltrar->isVisible());
+    w->botao(K("BtFiltro"))->show();
+    tecla(w->Grid1, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(w->PnFiltrar->isVisible());
+    // Esc hides the panel, and only the next one closes the window.
+    tecla(w->Grid1, Qt::Key_Escape);
+    EXPECT_FALSE(w->PnFiltrar->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    // Not while a record is being edited.
+    w->AlterarClick();
+    tecla(w->Grid1, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    w->CancelarClick();
+    tecla(w->Grid1, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
