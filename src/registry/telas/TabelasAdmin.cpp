@@ -438,6 +438,12 @@ void TTabelasAdmin::montaTela() {
     }
     connect(BtBloqueio, &QPushButton::clicked, this, [this] { Executa([this] { BtBloqueioClick(); }); });
     connect(botao(QStringLiteral("BtLimpar")), &QAbstractButton::clicked, this, [this] { Executa([this] { LimparClick(); }); });
+    // A double click looks up like F3: in the detail grid always, in the main
+    // grid for the tables shown through a dataset of their own.
+    connect(DbgQuery, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { PesquisaColunaF3(true); }); });
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (consulta_ && consulta_ != &tabela_->TabGen) Executa([this] { PesquisaColunaF3(false); });
+    });
     connect(DbgQuery->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { Executa([this, coluna] { DbgQueryTitleClick(coluna); }); });
     escolheArquivoEnvio = [this] {
@@ -718,6 +724,10 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
                                                            : palette().color(QPalette::Base));
             edit->setPalette(p);
         }
+    // Entering the detail grid saves the main record first.
+    if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
+        (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
+        Executa([this] { consulta_->grava(); });
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
         e->type() == QEvent::MouseButtonRelease)
         if (arrastaPainel(alvo, e)) return true;
@@ -772,6 +782,20 @@ void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
     DbgQuery->setModel(modeloDetalhe_);
     auto* delegado = new DelegadoListas(tabela_.get(), DbgQuery);
     delegado->filtro = this;
+    // The detail rows: alternate rows, the selected cell and read-only columns.
+    delegado->celula = [this](const QModelIndex& index, bool selecionada) {
+        CelulaTabela c;
+        Consulta* d = modeloDetalhe_ ? modeloDetalhe_->consulta() : nullptr;
+        const int i = modeloDetalhe_ ? modeloDetalhe_->campoDaColuna(index.column()) : -1;
+        if (!d || !d->ativo() || i < 0) return c;
+        c.coluna = d->definicoes()[i].nome;
+        c.selecionada = selecionada;
+        const int recno = d->indiceCampo(u"recno");
+        const QString r = recno >= 0 ? d->textoNaLinha(index.row(), recno) : QString();
+        c.recnoPar = !r.isEmpty() && r.toLongLong() % 2 == 0;
+        c.leitura = !(modeloDetalhe_->flags(index) & Qt::ItemIsEditable);
+        return c;
+    };
     DbgQuery->setItemDelegate(delegado);
 }
 

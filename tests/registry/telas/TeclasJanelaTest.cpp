@@ -173,3 +173,30 @@ TEST_F(TeclasJanela, AltShortcutsFollowTheirButtonsAndEscClosesPanelsFirst) {
     tecla(w->Grid1, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(TeclasJanela, DoubleClickOnTheDetailGridChecksItsRightsLikeF3) {
+    banco().executa(K("create table estoquepreco (recno int auto_increment primary key, tabelacodigo varchar(5), "
+                      "empresa varchar(15), codigo varchar(11), descricao varchar(40))"));
+    banco().executa(K("insert into estoquepreco (tabelacodigo, empresa, codigo) values ('1','LOJA','P1')"));
+    auto w = janela(K("select * from estoquepreco"), K("estoquepreco"));
+    Consulta& aux = w->Tabela().AuxGen;
+    AbreSql(aux, FormProceda->ZelvarRede, K("select * from estoquepreco"));
+    w->LigaDetalhe(&aux);
+    w->botao(K("BtAlterarAux"))->setEnabled(false);
+    aux.edita();
+    const int coluna = [&] {
+        for (int c = 0; c < w->modeloDetalhe()->columnCount(); ++c)
+            if (aux.definicoes()[w->modeloDetalhe()->campoDaColuna(c)].nome == u"codigo") return c;
+        return -1;
+    }();
+    ASSERT_GE(coluna, 0);
+    w->DbgQuery->setCurrentIndex(w->modeloDetalhe()->index(0, coluna));
+    apresentador_.limpa();
+    emit w->DbgQuery->doubleClicked(w->DbgQuery->currentIndex());
+    EXPECT_EQ(apresentador_.textos(), QStringList{K("você não tem direito a alterar essa tabela !!!")});
+    EXPECT_TRUE(pedidos_.isEmpty());
+    // With the right: the products of the price table's company.
+    w->botao(K("BtAlterarAux"))->setEnabled(true);
+    emit w->DbgQuery->doubleClicked(w->DbgQuery->currentIndex());
+    EXPECT_EQ(pedidos_, QStringList{K("Tabela de Produtos")});
+}
