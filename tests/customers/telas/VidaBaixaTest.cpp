@@ -9,6 +9,8 @@
 #include "support/CapturaTela.h"
 #include "support/SqlTeste.h"
 
+#include "core/Datas.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Variaveis.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -209,6 +212,34 @@ TEST_F(TelaBaixa, TwoMarksOpenTheDistributionAndItsLinesPostIt) {
     Q_UNUSED(a);
     Q_UNUSED(b);
     EXPECT_EQ(t->Baixa.ValorDistribuirMultiplo, Dinheiro());
+}
+
+TEST_F(TelaBaixa, PaymentLineRulesOfTheGrid) {
+    recebivel("VN-600", 100, hoje());
+    TVidaCliente* t = abre();
+    t->show();
+    t->ImBaixa->click();
+    t->BtDistribuir->click();
+    ASSERT_TRUE(t->PnDistribuir->isVisible());
+    EXPECT_FALSE(t->ImCarne->isEnabled());
+    EXPECT_EQ(t->DtValorAtual->text(), QStringLiteral("100,00"));
+    t->IncluirClick();
+    EXPECT_EQ(t->PagarTmp.campo(u"formapagamento").comoTexto(), QStringLiteral("BOLETO"));
+    EXPECT_EQ(t->PagarTmp.campo(u"valorprevisto").comoReal(), 100.0);
+    // A payment date later than today is emptied with a message.
+    t->DbgPagarTmp->selecionaColuna(QStringLiteral("datapagamento"));
+    acao([&] { t->DbgPagarTmp->gravaTextoCelula(DataParaTexto(hoje().addDays(1))); });
+    EXPECT_TRUE(t->PagarTmp.campo(u"datapagamento").isNull());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", a Data do Pagamento não pode ser maior que a data de hoje !!!")));
+    // Paying more shows the change; the next key cuts it back.
+    acao([&] { t->PagarTmp.campo(u"valorreal").defineReal(120); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" Troco = 20,00")));
+    EXPECT_FALSE(t->PagarTmp.campo(u"datapagamento").isNull());
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(t->DbgPagarTmp, &tecla);
+    EXPECT_EQ(t->PagarTmp.campo(u"valorreal").comoReal(), 100.0);
+    acao([&] { t->SaidaDistribuirClick(); });
+    EXPECT_TRUE(t->ImCarne->isEnabled() == TemDireito(QStringLiteral("vidagerarcarne")));
 }
 
 // ---- the other actions ------------------------------------------------------------------------------
