@@ -7,6 +7,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "products/UnidadeRelacionada.h"
+#include "products/telas/EstAssociaCod.h"
 #include "products/telas/EstCad.h"
 #include "products/telas/EstClone.h"
 #include "products/telas/EstReferencia.h"
@@ -157,6 +158,7 @@ void RegistraTelasProdutos() {
     RegistraTelaGradeLancamento();
     RegistraTelaKit();
     RegistraTelaClone();
+    RegistraTelaAssociaCod();
     const QString classe = QStringLiteral("TEstoqueUnidadeRelacionada");
     RegistraFormulario(classe, [] { return new TEstoqueUnidadeRelacionada; });
     RegistraEntrada(classe, QStringLiteral("Executar"), [](QWidget* f, const PedidoEntrada& p) {
