@@ -21,6 +21,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
+#include "registry/PinturaTabelas.h"
 #include "registry/TratadoresCampos.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -32,7 +33,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -113,14 +118,40 @@ public:
         const int i = m->campoDaColuna(index.column());
         return i < 0 ? QStringList() : tabela_->listaDe(m->consulta()->definicoes()[i].nome);
     }
+    // A floating-point column is typed as text in the Brazilian form ("1,5"):
+    // the dataset reads either form, whatever the machine's locale.
+    bool real(const QModelIndex& index) const {
+        auto* m = dynamic_cast<const ModeloConsulta*>(index.model());
+        if (!m || !m->consulta()) return false;
+        const int i = m->campoDaColuna(index.column());
+        return i >= 0 && m->consulta()->definicoes()[i].tipo == TipoCampo::Real;
+    }
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
         const QStringList l = lista(index);
-        if (l.isEmpty()) return QStyledItemDelegate::createEditor(pai, o, index);
+        if (l.isEmpty() && real(index)) {
+            auto* editor = new QLineEdit(pai);
+            editor->setFrame(false);
+            if (filtro) editor->installEventFilter(filtro);
+            return editor;
+        }
+        if (l.isEmpty()) {
+            QWidget* editor = QStyledItemDelegate::createEditor(pai, o, index);
+            // The window's keys reach the cell being typed into too.
+            if (editor && filtro) editor->installEventFilter(filtro);
+            return editor;
+        }
         auto* combo = new QComboBox(pai);
         combo->addItems(l);
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && real(index)) {
+            const QVariant v = index.data(Qt::EditRole);
+            QLocale br(QLocale::Portuguese, QLocale::Brazil);
+            br.setNumberOptions(QLocale::OmitGroupSeparator);
+            linha->setText(v.isNull() ? QString() : br.toString(v.toDouble(), 'g', 15));
+            return;
+        }
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
         else QStyledItemDelegate::setEditorData(editor, index);
@@ -128,6 +159,30 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) model->setData(index, combo->currentText());
         else QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    QObject* filtro = nullptr;
+    // The colours of the main grid's cells; without `celula` the grid's own.
+    std::function<CelulaTabela(const QModelIndex&, bool selecionada)> celula;
+    QIcon organizador;
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& index) const override {
+        if (!celula) return QStyledItemDelegate::paint(pintor, opcao, index);
+        const bool selecionada = (opcao.state & QStyle::State_Selected) && (opcao.state & QStyle::State_HasFocus);
+        const CorCelula cor = CorCelulaTabela(celula(index, selecionada));
+        QStyleOptionViewItem o(opcao);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (cor.fundo.isValid()) pintor->fillRect(o.rect, cor.fundo);
+        if (cor.texto.isValid()) o.palette.setColor(QPalette::Text, cor.texto);
+        if (cor.vazia) return;
+        if (cor.figura) {
+            const QPixmap figura = QPixmap::fromImage(QImage::fromData(index.data(Qt::EditRole).toByteArray()));
+            if (!figura.isNull()) pintor->drawPixmap(QPoint(o.rect.center().x(), o.rect.top()), figura);
+            return;
+        }
+        if (cor.figuraOrganizador) {
+            organizador.paint(pintor, QRect(o.rect.topLeft(), QSize(24, o.rect.height())));
+            o.rect.setLeft(o.rect.left() + 27);
+        }
+        QStyledItemDelegate::paint(pintor, o, index);
     }
 
 private:
@@ -263,11 +318,16 @@ void TTabelasAdmin::montaTela() {
     cabecalho_ = new CabecalhoColorido(Grid1);
     cabecalho_->defineCores(QColor(0x14, 0x30, 0x5e), Qt::white);
     Grid1->setHorizontalHeader(cabecalho_);
+    cabecalho_->setSectionsClickable(true);
     Grid1->verticalHeader()->setDefaultSectionSize(20);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-    Grid1->setItemDelegate(new DelegadoListas(tabela_.get(), this));
+    auto* delegado = new DelegadoListas(tabela_.get(), this);
+    delegado->filtro = this;
+    delegado->celula = [this](const QModelIndex& index, bool selecionada) { return celulaGrade(index, selecionada); };
+    if (TImageGen* parlex = botao(QStringLiteral("BtParlexOrganizer"))) delegado->organizador = parlex->icon();
+    Grid1->setItemDelegate(delegado);
     Grid1->installEventFilter(this);
     geral->addWidget(Grid1, 1);
 
@@ -292,6 +352,7 @@ void TTabelasAdmin::montaTela() {
         Lb[s]->setStyleSheet(QStringLiteral("background: navy; color: white; font-family: Arial;"));
         Db[s] = new EditDados(pn);
         Db[s]->setObjectName(QStringLiteral("Db%1").arg(s));
+        Db[s]->installEventFilter(this);
         Lb[s]->hide();
         Db[s]->hide();
     }
@@ -336,6 +397,7 @@ void TTabelasAdmin::montaTela() {
     lq->addLayout(barraAux);
     DbgQuery = new QTableView(PgQuery);
     DbgQuery->setObjectName(QStringLiteral("DbgQuery"));
+    DbgQuery->installEventFilter(this);
     DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
     DbgQuery->verticalHeader()->setDefaultSectionSize(20);
     lq->addWidget(DbgQuery);
@@ -357,6 +419,13 @@ void TTabelasAdmin::montaTela() {
     Status[1]->setText(QStringLiteral("MAIÚSCULAS"));
     geral->addWidget(barraStatus);
     raiz->addWidget(PnGeral, 1);
+    montaPainelFiltro();
+    montaPainelImpressao();
+    connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
+            [this] { Executa([this] { ImprimirClick(); }); });
+    connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Executa([this, coluna] { Grid1TitleClick(coluna); }); });
 }
 
 void TTabelasAdmin::escondeAba(QWidget* pagina, bool visivel) {
@@ -376,6 +445,7 @@ bool TTabelasAdmin::botaoUsavel(const QString& nome) const {
 
 void TTabelasAdmin::Geral() {
     CamposComplementares.fill(QString());
+    if (CbTipoListagem) CbTipoListagem->clear();
     for (int s = 0; s < SlotsComplementares; ++s) {
         Lb[s]->hide();
         Db[s]->hide();
@@ -403,6 +473,29 @@ void TTabelasAdmin::Geral() {
                              "BtParlexOrganizer"})
         mostraBotao(S(nome), false);
     for (QPushButton* b : {BtGeraNumero, BtDesbloqueio, BtBloqueio}) b->hide();
+}
+
+CelulaTabela TTabelasAdmin::celulaGrade(const QModelIndex& index, bool selecionada) const {
+    CelulaTabela c;
+    Consulta* q = modelo_ ? modelo_->consulta() : nullptr;
+    if (!q || !q->ativo()) return c;
+    const int i = modelo_->campoDaColuna(index.column());
+    if (i < 0) return c;
+    c.tabela = TabelaAtual();
+    c.conjunto = q->nome();
+    c.coluna = q->definicoes()[i].nome;
+    c.selecionada = selecionada;
+    const int linha = index.row();
+    const int recno = q->indiceCampo(u"recno");
+    c.recnoPar = recno >= 0 && q->textoNaLinha(linha, recno).toLongLong() % 2 == 0 &&
+                 !q->textoNaLinha(linha, recno).isEmpty();
+    const AjusteColuna* a = tabela_->layout(*q).coluna(c.coluna);
+    c.leitura = (a && a->leitura) || !(modelo_->flags(index) & Qt::ItemIsEditable);
+    c.valor = [q, linha](const QString& campo) {
+        const int k = q->indiceCampo(campo);
+        return k < 0 ? QString() : q->textoNaLinha(linha, k);
+    };
+    return c;
 }
 
 int TTabelasAdmin::IndexFieldGrid(const QString& campo) const {
@@ -466,6 +559,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     }
 
     const ModoExibicao exibicao = InterpretaModoExibicao(modo);
+    if (!titulo.isEmpty() && query == &tabela_->TabGen) sqlAbertura_ = query->sql();
     if (exibicao.abre) {
         Conexao* conexao = query->conexao() ? query->conexao() : &FormProceda->ZelvarRede;
         const QString sql = query->sql() + sufixoSql;
@@ -547,6 +641,9 @@ void TTabelasAdmin::MontaPaginaComplementar() {
 
 void TTabelasAdmin::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window option "max" maximises on every show, modal or not.
+    if (ModoJanela == u"max" && !(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
     if (!CamposComplementares[0].isEmpty()) MontaPaginaComplementar();
 }
 
@@ -556,11 +653,13 @@ void TTabelasAdmin::resizeEvent(QResizeEvent* e) {
 }
 
 bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
-    // The Insert key is the include button's shortcut; the grid itself never
-    // appends a row, not even past the last one.
-    if (alvo == Grid1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert) {
-        if (botaoUsavel(QStringLiteral("BtIncluir"))) Executa([this] { IncluirClick(); });
-        return true;
+    // The keys of the grids and edits: the Insert key is the include
+    // button's shortcut (the grid itself never appends a row, not even past
+    // the last one), F3 the look-up of the column, Alt the toolbar.
+    if (e->type() == QEvent::KeyPress) {
+        bool tomada = false;
+        Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });
+        if (tomada) return true;
     }
     return QWidget::eventFilter(alvo, e);
 }
@@ -606,7 +705,9 @@ void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
     modeloDetalhe_ = new ModeloTabela(detalhe, tabela_.get(), this);
     modeloDetalhe_->setEditavel(true);
     DbgQuery->setModel(modeloDetalhe_);
-    DbgQuery->setItemDelegate(new DelegadoListas(tabela_.get(), DbgQuery));
+    auto* delegado = new DelegadoListas(tabela_.get(), DbgQuery);
+    delegado->filtro = this;
+    DbgQuery->setItemDelegate(delegado);
 }
 
 Consulta* TTabelasAdmin::consultaDetalhe() const { return modeloDetalhe_ ? modeloDetalhe_->consulta() : nullptr; }
@@ -767,11 +868,64 @@ void TTabelasAdmin::EditarOndrelAlerta() {
 }
 
 void TTabelasAdmin::EditarTransportadora() {
+    if (const DefinicaoAbridor* d = ProcuraAbridor(QStringLiteral("EditarTransportadora"))) AbreTabela(*d);
+}
+
+void TTabelasAdmin::marcaDireito(const QString& nome, const QString& chave) {
+    TImageGen* b = botao(nome);
+    if (!b) return;
+    // The reset marked the button "false"; a refused key over that mark
+    // would only take the mark away.  Each opener's key decides afresh.
+    if (b->toolTip().contains(MarcaSemDireito)) {
+        b->setToolTip(DicaSemMarca(b->toolTip()));
+        b->setPicture3({});
+    }
+    ConfiguraBotao(b, chave, QStringLiteral("40"));
+}
+
+void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumento) {
     Geral();
-    Consulta& q = Tabela().TabGen;
-    q.setSql(QStringLiteral("select * from transpor"));
-    DefineTabela(&q, QStringLiteral("Tabela de Transportadora"), QString(), QString(), false, QString(),
-                 QStringLiteral("transpor"));
+    // Layout of the table: memo page, page share, window option, filter.
+    if (!d.memoColuna.isEmpty()) {
+        DbMemo[0]->setToolTip(d.memoColuna);
+        Pg->setTabText(Pg->indexOf(PgMemo[0]), d.memoLegenda);
+    }
+    PgTag = d.pgTag;
+    PaginaFiltro = d.filtro;
+    if (!d.filtro.isEmpty()) mostraBotao(QStringLiteral("BtFiltro"), true);
+    if (d.opcoes & AbrComplemento)
+        if (const RegrasCatalogo* r = CatalogoCamposRegistro().regrasDe(d.tabela))
+            for (const auto& [slot, coluna] : r->complemento)
+                if (slot >= 0 && slot < SlotsComplementares) CamposComplementares[slot] = coluna;
+    // Rights, in the order of the toolbar.
+    marcaDireito(QStringLiteral("BtExcluir"), ChaveAbridor(d.direito, QStringLiteral("excluir")));
+    marcaDireito(QStringLiteral("BtIncluir"), ChaveAbridor(d.direito, QStringLiteral("incluir")));
+    if (d.opcoes & AbrImprime) marcaDireito(QStringLiteral("BtImprimir"), ChaveAbridor(d.direito, QStringLiteral("imprimir")));
+    if (d.opcoes & AbrImprimeLivre) marcaDireito(QStringLiteral("BtImprimir"), QStringLiteral("true"));
+    marcaDireito(QStringLiteral("BtEditar"), ChaveAbridor(d.direito, QStringLiteral("alterar")));
+    // Statement and binding.
+    const QString legenda = LegendaAbridor(d, ConfigGlobal.NomeExtra1, ConfigGlobal.NomeExtra2, ConfigGlobal.NomeExtra3);
+    const QString modo = ModoDoAbridor(d, argumento);
+    if (!d.conjunto.isEmpty()) {
+        DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
+    } else {
+        Consulta& q = Tabela().TabGen;
+        q.setSql(SqlAbridor(d));
+        if (d.opcoes & AbrAbreAntes) {
+            AbreSql(q, FormProceda->ZelvarRede, q.sql());
+            Pg->hide();
+            DefineTabela(&q, legenda, modo, QString(), false, d.janela);
+        } else {
+            DefineTabela(&q, legenda, modo, QString(), false, d.janela, d.tabela);
+        }
+    }
+    // Steps after the binding: they show only on a window that is not modal.
+    if (d.opcoes & AbrComplemento) MontaPaginaComplementar();
+    if (d.opcoes & AbrPaginaBaixo) {
+        Pg->show();
+        Pg->setCurrentWidget(PgMemo[0]);
+        Pg->setFixedHeight(height() * PgTag / 100);
+    }
 }
 
 // ---- registration --------------------------------------------------------------------------------
@@ -799,5 +953,14 @@ void RegistraTelasTabelas() {
     entrada("EditarBordero", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarBordero(); });
     entrada("EditarAgendaHistorico", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarAgendaHistorico(); });
     entrada("EditarOndrelAlerta", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarOndrelAlerta(); });
-    entrada("EditarTransportadora", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarTransportadora(); });
+    // The openers that are rows of the catalogue.
+    for (const DefinicaoAbridor& d : CatalogoAbridores()) {
+        const QString nome = d.nome;
+        RegistraEntrada(Classe, nome, [nome](QWidget* w, const PedidoEntrada& p) {
+            auto* tela = qobject_cast<TTabelasAdmin*>(w);
+            const DefinicaoAbridor* d = ProcuraAbridor(nome);
+            if (!tela || !d) return;
+            Executa([&] { tela->AbreTabela(*d, p.argumentos.value(0)); });
+        });
+    }
 }
