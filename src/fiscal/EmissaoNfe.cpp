@@ -158,7 +158,10 @@ bool TributosMisturados(const QList<bool>& manuais) {
 
 bool NotaJaEmitida(const RegistroDanfe& r) {
     if (!r.existe()) return false;
-    return !QStringLiteral("pendente autorização,dpec").contains(r.autorizacao.toLower()) && !r.danfe.trimmed().isEmpty();
+    const QString status = r.autorizacao.toLower();
+    // A blank status is in no list: a record with its key and no status is issued.
+    const bool pendente = !status.isEmpty() && QStringLiteral("pendente autorização,dpec").contains(status);
+    return !pendente && !r.danfe.trimmed().isEmpty();
 }
 
 QString ConsultarDanfeMovimento(const QString& empresa, const QString& numero) {
@@ -1009,7 +1012,6 @@ void CobrancaEPagamento(TelaNfce& tela, nfe::Documento& d) {
     AbreSql(r, Rede(), sql);
     if (!r.ativo() || r.vazio()) {
         nfe::Pagamento p;
-        p.indPag = 2;
         p.tPag = QStringLiteral("90");
         d.pagamentos = {p};
         return;
@@ -1058,7 +1060,8 @@ void CobrancaEPagamento(TelaNfce& tela, nfe::Documento& d) {
         if (p.tPag == u"99") p.xPag = forma.isEmpty() ? QStringLiteral("Outros") : forma.left(60);
         d.pagamentos.append(p);
     }
-    for (nfe::Pagamento& p : d.pagamentos) p.indPag = indicador;
+    // The layout's detPag knows cash (0) and term (1) only.
+    for (nfe::Pagamento& p : d.pagamentos) p.indPag = indicador == 2 ? std::nullopt : std::optional<int>(indicador);
 }
 
 void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {

@@ -14,9 +14,11 @@ const QString Titulos = QStringLiteral("  Fatura             Emissao  Vencto.   
 
 QString Valor(double v) { return LinhaRecibo::Numero(v, 2); }
 
-void Cabecalho(QStringList& m, const DadosRecibo& d) {
-    m << Centrado(d.empresa) << Centrado(d.endereco);
-}
+struct Empresa {
+    QString nome, endereco;
+};
+void Cabecalho(QStringList& m, const Empresa& e) { m << Centrado(e.nome) << Centrado(e.endereco); }
+void Cabecalho(QStringList& m, const DadosRecibo& d) { Cabecalho(m, Empresa{d.empresa, d.endereco}); }
 
 void Secao(QStringList& m, const QString& titulo, const std::vector<Parcela>& linhas) {
     m << Regua << titulo << Regua << Titulos << Regua;
@@ -116,6 +118,33 @@ QStringList ReciboProrrogacao(const DadosRecibo& d, Via via, bool distribuido) {
     }
     m << Regua;
     for (int i = 0; i < 18; ++i) m << QStringLiteral(" ");
+    return m;
+}
+
+QStringList ExtratoPendentes(const DadosExtrato& d) {
+    QStringList m;
+    m << QString() << QString() << QString();
+    Cabecalho(m, Empresa{d.empresa, d.endereco});
+    m << Dupla << QStringLiteral("      Extrato de Contas Pendentes de Cliente    ") << Dupla
+      << QStringLiteral("  Emissao : ") + d.hoje + QStringLiteral("      Hora  : ") + d.hora
+      << QStringLiteral("  Cliente : ") + d.codigo + u' ' + d.cliente;
+    const QString inicio = d.itens.empty() ? QString() : DataParaTexto(d.itens.front().emissao);
+    const QString fim = d.itens.empty() ? QString() : DataParaTexto(d.itens.back().emissao);
+    m << QStringLiteral("  Periodo:") + inicio + QStringLiteral("    a    ") + fim << Dupla
+      << QStringLiteral("    Nota           Emissao    Venct.     Valor  ") << Dupla;
+    double soma = 0;
+    for (const ItemExtrato& i : d.itens) {
+        const QString w = Valor(i.valor);
+        m << QStringLiteral("  ") + i.documento.left(19) + QString(std::max(0, 19 - int(i.documento.size())), u' ') +
+                 u' ' + DataAnoCurto(i.emissao) + u' ' + DataAnoCurto(i.vencimento) + u' ' +
+                 QString(std::max(0, 8 - int(w.size())), u' ') + w;
+        soma += i.valor;
+    }
+    m << Regua << QStringLiteral("  Saldo Devedor...............: ") + LinhaRecibo::Direita(Valor(soma), 10)
+      << QStringLiteral("  Limite de Credito...........: ") + LinhaRecibo::Direita(Valor(d.limite), 10)
+      << QStringLiteral("                              --------------")
+      << QStringLiteral("  Limite Disponivel...........: ") + LinhaRecibo::Direita(d.disponivel, 10) << Regua;
+    for (int i = 0; i < 11; ++i) m << QString();
     return m;
 }
 

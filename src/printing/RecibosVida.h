@@ -47,4 +47,22 @@ enum class Via { Cliente, Caixa };
 // section with every row, printed even empty.
 QStringList ReciboProrrogacao(const DadosRecibo& d, Via via, bool distribuido);
 
+// ---- statement of pending accounts ---------------------------------------------------------------
+
+struct ItemExtrato {
+    QString documento;
+    QDate emissao, vencimento;
+    double valor = 0;  // with fine and interest as the statement applies them
+};
+struct DadosExtrato {
+    QString empresa, endereco, hoje, hora;   // hora "hh:mm"
+    QString codigo, cliente;
+    double limite = 0;
+    QString disponivel;                      // the desk's "Saldo Crédito" text
+    std::vector<ItemExtrato> itens;          // by emission date
+};
+// "Extrato de Contas Pendentes de Cliente": 48-character lines; the
+// document cut to 19 characters keeps the columns.
+QStringList ExtratoPendentes(const DadosExtrato& d);
+
 }  // namespace RecibosVida

@@ -42,6 +42,20 @@ protected:
         t.indPres = QStringLiteral("Presencial");
         t.dataEmissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
+    // A new sale of the fixture's product as the NF-e screen loads it.
+    void novaVenda(const QString& numero) {
+        venda(numero);
+        sql(QStringLiteral("update vendadet set sittrib='000', icms=18, piscst='07', cofcst='07', natureza='6102' where numero='%1'")
+                .arg(numero));
+        paraNfe(tela_);
+    }
+    // The sale in a contingency form, its reason and time given and confirmed.
+    void contingencia(int forma) {
+        tela_.formaEmissao = forma;
+        tela_.motivoContingencia = QStringLiteral("Sem acesso ao servico da secretaria");
+        tela_.dataHoraContingencia = QDateTime::currentDateTime().addSecs(-600).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    }
     QString danfeNfe(const QString& coluna) {
         return valor(QStringLiteral("select %1 from danfe where numero='%2' and tiponfcnfe='NFE'").arg(coluna, tela_.numeroDocumento));
     }

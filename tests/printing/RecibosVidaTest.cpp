@@ -99,4 +99,24 @@ TEST(RecibosVida, ProrogationCopiesAndVariants) {
     EXPECT_FALSE(nada.join(u'\n').contains(QStringLiteral("Fatura             Emissao")));
 }
 
+TEST(RecibosVida, StatementOfPendingAccounts) {
+    RecibosVida::DadosExtrato d;
+    d.empresa = QStringLiteral("Comércio Teste");
+    d.endereco = QStringLiteral("Rua das Acácias, 10");
+    d.hoje = QStringLiteral("20/05/2024");
+    d.hora = QStringLiteral("10:00");
+    d.codigo = QStringLiteral("0000000001");
+    d.cliente = QStringLiteral("JOSE");
+    d.limite = 1000;
+    d.disponivel = QStringLiteral("786,00 ");
+    d.itens = {{QStringLiteral("VN-000123-F01"), QDate(2024, 4, 1), QDate(2024, 5, 10), 112},
+               {QStringLiteral("NF-0000000000123456789"), QDate(2024, 4, 2), QDate(2024, 6, 10), 102}};
+    const QStringList linhas = RecibosVida::ExtratoPendentes(d);
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("vida-extrato.golden"), BytesDasLinhas(linhas)));
+    // A document over 19 characters is cut and the columns stay.
+    EXPECT_TRUE(linhas.contains(QStringLiteral("  NF-0000000000123456 02/04/24 10/06/24   102,00")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("  VN-000123-F01       01/04/24 10/05/24   112,00")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("  Saldo Devedor...............:     214,00")));
+}
+
 }  // namespace

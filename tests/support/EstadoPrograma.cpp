@@ -15,6 +15,7 @@
 #include "common/telas/QxFoto.h"
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
+#include "customers/PaginasVida.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/EmissaoNfe.h"
@@ -120,7 +121,8 @@
 
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
-    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho)
+    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) \
+    X(Vida, GerarBoletosGancho)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

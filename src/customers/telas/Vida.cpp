@@ -129,6 +129,7 @@ TVidaCliente::TVidaCliente(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowS
     montaTela();
     montaPainelBaixa();
     montaPainelDistribuir();
+    montaPaginasOutras();
 
     Marcas.limpa();
     FocoCpf = TemConfigLocal(QStringLiteral("vidaclientefocarcpf"));
@@ -268,6 +269,7 @@ void TVidaCliente::montaTela() {
     for (QWidget* w : std::initializer_list<QWidget*>{ImSelecionar, ImRecusado, ImAcessoCompleto, ImBaixa, LbSelecionado,
                                                       EdSelecionado, CkProjetar})
         icones->addWidget(w);
+    montaBotoesOutros(icones);
     icones->addStretch();
     ld->addLayout(icones);
     connect(ImSelecionar, &QPushButton::clicked, this, [this] { Protegido([this] { SelecionarClick(); }); });
@@ -1091,6 +1093,8 @@ void TVidaCliente::PageChange() {
         break;
     default:
         if (Page->currentWidget() == PgAnimal) carregaAnimais();
+        else if (Page->currentWidget() == PgCreditos) carregaCreditos();
+        else if (Page->currentWidget() == PgFidelidade) PgFidelidadeTotalChange();
         break;
     }
 }
@@ -1261,6 +1265,15 @@ bool TVidaCliente::teclaAlt(int tecla) {
     case Qt::Key_X:
         if (pagina1 && ImBaixa->isEnabled()) Protegido([this] { BaixaClick(); });
         return true;
+    case Qt::Key_E:
+        if (pagina1 && ImCarne->isEnabled()) Protegido([this] { BtCarneClick(); });
+        return true;
+    case Qt::Key_T:
+        if (pagina1 && ImExtrato->isEnabled()) Protegido([this] { BtExtratoClick(); });
+        return true;
+    case Qt::Key_B:
+        if (pagina1 && ImBoleto->isEnabled()) Protegido([this] { BtBoletoClick(); });
+        return true;
     default:
         return true;
     }
@@ -1274,6 +1287,13 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     const bool colorido = pesquisa || endereco || w == DbgCliente || w == DbgDebitos || w == DbgPago ||
                           w == DbgContato || w == DbgPetAnimal || w == EdMulta || w == EdJuros;
     if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
+    if (w && w == DbgPagarTmp && evento->type() == QEvent::KeyPress) {
+        // Every key of the payment lines: a paid value above the expected one is cut back first.
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        bool consumida = false;
+        Protegido([&] { consumida = PagarTmpKeyPress(tecla); });
+        return consumida;
+    }
     if (w && w->parentWidget() && (w->parentWidget() == PnBaixa || w->parentWidget() == static_cast<QWidget*>(GrDiferenca))) {
         // The settlement panel's boxes: its own keys and exit rules.
         if (evento->type() == QEvent::FocusOut) Protegido([&] { saidaBaixaExit(w); });

@@ -97,6 +97,34 @@ public:
     // Where receipt lines go; the default prints them (ImprimeMemo).
     std::function<void(const QStringList& linhas, const QString& tipo, int fonte)> imprimeMemo;
 
+    // Booklet, statement, paid page and the other pages (VidaPaginas.cpp).
+    void BtCarneClick();
+    void CbTipoCarneClick();
+    void SigaImprimeCarneClick();
+    void SaidaImprimeCarneClick();
+    void BtExtratoClick();
+    void DbgPagoTitleClick(const QString& campo);
+    void PgFidelidadeTotalChange();
+    void BtBoletoClick();
+    void ImFaturaClick();
+    void ImContratoClick();
+    void ImUploadClick();
+    // Where the statement and the invoice go; the defaults show the text
+    // viewer and preview the invoice template.
+    std::function<void(const QStringList& linhas, const QString& titulo)> mostraExtrato;
+    std::function<void(const QString& tabela)> mostraFatura;
+    QPushButton *ImCarne, *ImExtrato, *ImBoleto, *ImFatura, *ImContrato, *ImUpload;
+    QFrame* PnTipoCarne = nullptr;
+    QLineEdit *CarneEmissao, *CarneVenda;
+    QComboBox *CbTipoCarne, *NomeImpressora;
+    QLabel* LbNomeImpressora;
+    QPushButton *SigaImprimeCarne, *SaidaImprimeCarne;
+    QWidget *PgCreditos, *PgFidelidade;
+    QTabWidget* PgFidelidadeTotal;
+    QWidget *PgFidelidadeDisponivel, *PgFidelidadeUsado;
+    GradeDados *DbgCreditos, *DbgFidelidadeDisponivel, *DbgFidelidadeUsado;
+    Consulta Creditos, ClienteFidelidade, ClienteFidelidadeUsado;
+
     Vida::EstadoBaixa Baixa;
     QPushButton* ImBaixa;
     QFrame* PnBaixa = nullptr;
@@ -109,7 +137,7 @@ public:
     QFrame* PnDistribuir;
     QWidget* PnItemDistribuir;  // the single item's fields, hidden by the multiple settlement
     QLineEdit *EdValorPrevisto, *EdVencimento, *EdDocumento, *EdFormaPagamento, *DtValorAtual, *DtValorDistribuir;
-    GradeDados* DbgPagarTmp;
+    GradeDados* DbgPagarTmp = nullptr;
     QPushButton *Incluir, *Gravar, *Cancelar, *Excluir, *SigaDistribuir, *SaidaDistribuir;
     Consulta PagarTmp;
 
@@ -181,6 +209,9 @@ private:
     void aplicaRotulos();
     void Socorro();
     void montaPainelBaixa();
+    void montaBotoesOutros(QBoxLayout* icones);
+    void montaPaginasOutras();
+    void carregaCreditos();
     void montaPainelDistribuir();
     bool BaixaKeyPress(QWidget* campo, int tecla);
     bool PagarTmpKeyPress(int tecla);

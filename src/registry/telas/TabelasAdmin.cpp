@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -399,6 +400,7 @@ void TTabelasAdmin::montaTela() {
     DbgQuery->setObjectName(QStringLiteral("DbgQuery"));
     DbgQuery->installEventFilter(this);
     DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
+    DbgQuery->horizontalHeader()->setSectionsClickable(true);
     DbgQuery->verticalHeader()->setDefaultSectionSize(20);
     lq->addWidget(DbgQuery);
     Pg->addTab(PgQuery, QStringLiteral("Detalhe"));
@@ -421,8 +423,41 @@ void TTabelasAdmin::montaTela() {
     raiz->addWidget(PnGeral, 1);
     montaPainelFiltro();
     montaPainelImpressao();
+    montaPaginaImagemFast();
     connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
             [this] { Executa([this] { ImprimirClick(); }); });
+    const struct {
+        const char* nome;
+        void (TTabelasAdmin::*acao)();
+    } ferramentas[] = {{"BtParlexOrganizer", &TTabelasAdmin::BtParlexClick},
+                       {"BtValidar", &TTabelasAdmin::BtValidarClick},
+                       {"BtUpload", &TTabelasAdmin::BtUploadClick}};
+    for (const auto& f : ferramentas) {
+        auto acao = f.acao;
+        connect(botao(S(f.nome)), &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
+    }
+    connect(BtBloqueio, &QPushButton::clicked, this, [this] { Executa([this] { BtBloqueioClick(); }); });
+    connect(botao(QStringLiteral("BtLimpar")), &QAbstractButton::clicked, this, [this] { Executa([this] { LimparClick(); }); });
+    // A double click looks up like F3: in the detail grid always, in the main
+    // grid for the tables shown through a dataset of their own.
+    connect(DbgQuery, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { PesquisaColunaF3(true); }); });
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (consulta_ && consulta_ != &tabela_->TabGen) Executa([this] { PesquisaColunaF3(false); });
+    });
+    connect(DbgQuery->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Executa([this, coluna] { DbgQueryTitleClick(coluna); }); });
+    escolheArquivoEnvio = [this] {
+        showMinimized();
+        const QString arquivo = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Informe o arquivo anexo que deseja enviar para nuvens"),
+            FormProceda->DiretorioControl + QStringLiteral("/projeto/script"));
+        showMaximized();
+        showNormal();
+        return arquivo;
+    };
+    for (QWidget* w : {static_cast<QWidget*>(LbFiltro), static_cast<QWidget*>(PnFiltrar),
+                       static_cast<QWidget*>(PnImprimir), tituloImpressao_})
+        if (w) w->installEventFilter(this);
     connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { Executa([this, coluna] { Grid1TitleClick(coluna); }); });
@@ -459,6 +494,7 @@ void TTabelasAdmin::Geral() {
         escondeAba(PgMemo[m], false);
     }
     escondeAba(PgQuery, false);
+    if (PgImagemFast) escondeAba(PgImagemFast, false);
     DbgQuery->hide();
     DbgQuery->setModel(nullptr);
     delete modeloDetalhe_;
@@ -647,6 +683,28 @@ void TTabelasAdmin::showEvent(QShowEvent* e) {
     if (!CamposComplementares[0].isEmpty()) MontaPaginaComplementar();
 }
 
+void TTabelasAdmin::LimparClick() {
+    if (consulta_ != &tabela_->TabGen || TabelaAtual() != u"motivo" || consulta_->vazio() ||
+        !consulta_->temCampo(u"simbolo"))
+        return;
+    if (consulta_->estado() == EstadoConsulta::Navegacao) consulta_->edita();
+    consulta_->define(u"simbolo", QVariant());
+    consulta_->grava();
+}
+
+void TTabelasAdmin::DbgQueryTitleClick(int coluna) {
+    Consulta* d = consultaDetalhe();
+    Consulta* centros = tabela_->conjunto(QStringLiteral("ccustop"));
+    if (!d || d->nome() != u"AuxPrisec" || !modeloDetalhe_ || !centros) return;
+    const int i = modeloDetalhe_->campoDaColuna(coluna);
+    if (i < 0) return;
+    tabela_->ColunaOrdemPlanoContas = coluna;
+    tabela_->OrdemPlanoContas = d->definicoes()[i].nome;
+    tabela_->Scroll(centros);
+    if (auto* cab = qobject_cast<CabecalhoColorido*>(DbgQuery->horizontalHeader()))
+        cab->defineDestaque(coluna, QColor(0, 128, 0), Qt::white);
+}
+
 void TTabelasAdmin::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!CamposComplementares[0].isEmpty() && isVisible()) MontaPaginaComplementar();
@@ -656,6 +714,23 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
     // The keys of the grids and edits: the Insert key is the include
     // button's shortcut (the grid itself never appends a row, not even past
     // the last one), F3 the look-up of the column, Alt the toolbar.
+    // Editable fields turn light yellow while focused; read-only ones stay grey.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        if (auto* edit = qobject_cast<QLineEdit*>(alvo); edit && qobject_cast<EditDados*>(alvo)) {
+            const bool entra = e->type() == QEvent::FocusIn;
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, edit->isReadOnly()  ? QColor(200, 200, 200)
+                                       : entra             ? QColor(255, 255, 128)
+                                                           : palette().color(QPalette::Base));
+            edit->setPalette(p);
+        }
+    // Entering the detail grid saves the main record first.
+    if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
+        (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
+        Executa([this] { consulta_->grava(); });
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+        e->type() == QEvent::MouseButtonRelease)
+        if (arrastaPainel(alvo, e)) return true;
     if (e->type() == QEvent::KeyPress) {
         bool tomada = false;
         Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });
@@ -707,6 +782,20 @@ void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
     DbgQuery->setModel(modeloDetalhe_);
     auto* delegado = new DelegadoListas(tabela_.get(), DbgQuery);
     delegado->filtro = this;
+    // The detail rows: alternate rows, the selected cell and read-only columns.
+    delegado->celula = [this](const QModelIndex& index, bool selecionada) {
+        CelulaTabela c;
+        Consulta* d = modeloDetalhe_ ? modeloDetalhe_->consulta() : nullptr;
+        const int i = modeloDetalhe_ ? modeloDetalhe_->campoDaColuna(index.column()) : -1;
+        if (!d || !d->ativo() || i < 0) return c;
+        c.coluna = d->definicoes()[i].nome;
+        c.selecionada = selecionada;
+        const int recno = d->indiceCampo(u"recno");
+        const QString r = recno >= 0 ? d->textoNaLinha(index.row(), recno) : QString();
+        c.recnoPar = !r.isEmpty() && r.toLongLong() % 2 == 0;
+        c.leitura = !(modeloDetalhe_->flags(index) & Qt::ItemIsEditable);
+        return c;
+    };
     DbgQuery->setItemDelegate(delegado);
 }
 
@@ -722,7 +811,16 @@ void TTabelasAdmin::IncluirAuxClick() {
 
 void TTabelasAdmin::SalvarAuxClick() {
     Consulta* d = consultaDetalhe();
-    if (d && (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao)) d->grava();
+    if (!d) return;
+    // Related rows need a row of the main table to hang on.
+    if (consulta_ && (!consulta_->ativo() || consulta_->vazio())) {
+        if (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao) d->cancela();
+        Mensagem(UsuarioLogado + (consulta_ == &tabela_->TabGen ? QStringLiteral(", tabela principal esta vazia !!!")
+                                                                 : QStringLiteral(", preencha primeiro a tabela principal !!!")),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, Grid1);
+        return;
+    }
+    if (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao) d->grava();
 }
 
 void TTabelasAdmin::CancelarAuxClick() {
@@ -732,12 +830,21 @@ void TTabelasAdmin::CancelarAuxClick() {
 
 void TTabelasAdmin::ExcluirAuxClick() {
     Consulta* d = consultaDetalhe();
-    if (!d || d->vazio() || !botaoUsavel(QStringLiteral("BtExcluirAux"))) return;
-    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
-                 QStringLiteral("?")) != u"SIM")
+    if (!d || !botaoUsavel(QStringLiteral("BtExcluirAux"))) return;
+    if (!d->ativo() || d->vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", arquivo vazio !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return;
+    }
+    // The question only when the installation asks for it on deletes.
+    if (ConfigGlobal.confirmaexclusao &&
+        Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
+                 QStringLiteral("?")) != u"SIM") {
+        FocaCampo(DbgQuery, QStringLiteral("N"));
+        return;
+    }
     if (d == &tabela_->AuxGen) tabela_->ExcluirDetalhe(*d);
     else d->apaga();
+    FocaCampo(DbgQuery, QStringLiteral("N"));
 }
 
 void TTabelasAdmin::AlterarAuxClick() {
@@ -750,8 +857,15 @@ void TTabelasAdmin::AlterarAuxClick() {
 
 void TTabelasAdmin::GravarClick() {
     if (!consulta_) return;
-    for (Consulta* c : {consulta_, &tabela_->AuxGen})
-        if (c->estado() == EstadoConsulta::Edicao || c->estado() == EstadoConsulta::Insercao) c->grava();
+    if (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao) {
+        consulta_->grava();
+        FormProceda->MostrarAvisoProcesso(QString());
+    }
+    // The related rows go with it while their page is the one shown.
+    Consulta* d = consultaDetalhe();
+    if (d && !Pg->isHidden() && Pg->currentWidget() == PgQuery &&
+        (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao))
+        d->grava();
 }
 
 void TTabelasAdmin::CancelarClick() {

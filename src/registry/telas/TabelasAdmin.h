@@ -15,6 +15,8 @@
 #include "registry/TabDb.h"
 
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -91,6 +93,28 @@ public:
     void SigaFiltrarClick();
     void FtCancelarClick();
     void SaidaFiltrarClick();
+    // ---- record tools -----------------------------------------------------------------------------
+    void BtParlexClick();
+    void BtBloqueioClick();
+    void BtValidarClick();
+    void BtUploadClick();
+    // The fast-food pictures of product groups and kits: the page an opener
+    // shows, a choice from it (asked first), and the picture shown.
+    QWidget* PgImagemFast = nullptr;
+    QListWidget* ImagemFast = nullptr;
+    QPushButton* BtImagemAtual = nullptr;
+    void MostraPaginaImagemFast();
+    void MontaImagensFast();
+    void ImagemFastSelectItem(int numero);
+    void ColocaImagem(int numero);
+    void BtAlterarImagemClick();
+    // "Limpar Imagem" of the visit reasons: the record's symbol emptied.
+    void LimparClick();
+    // A title click on the detail grid: the accounts of a result centre sorted by it.
+    void DbgQueryTitleClick(int coluna);
+    // The file the upload sends (a file dialog unless a caller sets it).
+    std::function<QString()> escolheArquivoEnvio;
+
     // F3 on the column selected in the main grid (or in the detail grid):
     // the look-up of that column, when it has one.
     void PesquisaColunaF3(bool detalhe);
@@ -175,6 +199,8 @@ private:
     // The window's key handler for its grids and edits; true when the key was taken.
     bool teclaJanela(QObject* alvo, QKeyEvent* e);
     bool colunaReal(bool detalhe) const;
+    // Drags the filter and print panels by their title; true when the mouse event was taken.
+    bool arrastaPainel(QObject* alvo, QEvent* e);
     void enterNaGrade(bool detalhe);
     void preparaLinhasKit();
     void montaTotaisSint60A(TGenerico& g);
@@ -204,6 +230,11 @@ private:
     QString sqlAbertura_;
     QHash<QString, QWidget*> camposFiltro_;
     QHash<QString, int> paginasFiltro_;
+    QWidget* tituloImpressao_ = nullptr;
+    QList<QImage> imagensFast_;
+    void montaPaginaImagemFast();
+    QWidget* arrasto_ = nullptr;
+    QPoint inicioArrasto_, origemArrasto_;
 };
 
 // Registers TTabelasAdmin and its openers with the form registry.

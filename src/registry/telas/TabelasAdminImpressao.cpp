@@ -69,6 +69,7 @@ void TTabelasAdmin::montaPainelImpressao() {
     auto* titulo = new QLabel(QStringLiteral(" Imprimir"), PnImprimir);
     titulo->setStyleSheet(QStringLiteral("background: #14305e; color: white; font-weight: bold; padding: 3px;"));
     l->addWidget(titulo);
+    tituloImpressao_ = titulo;
     auto* botoes = new QHBoxLayout;
     botoes->setContentsMargins(6, 0, 6, 0);
     const struct {

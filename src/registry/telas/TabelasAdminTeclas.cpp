@@ -6,6 +6,8 @@
 
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/Servicos.h"
+#include "core/Variaveis.h"
 #include "core/Mensagem.h"
 #include "core/Sql.h"
 #include "platform/db/ModeloConsulta.h"
@@ -31,6 +33,11 @@ bool Editando(const Consulta* q) {
 }  // namespace
 
 bool TTabelasAdmin::teclaJanela(QObject* alvo, QKeyEvent* e) {
+    // Every key restarts the count of the idle film.
+    if (Variaveis) {
+        Variaveis->TempoFilme.setEnabled(false);
+        Variaveis->TempoFilme.setEnabled(true);
+    }
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     const int k = e->key();
     const bool naGrade = alvo == Grid1;
@@ -47,6 +54,10 @@ bool TTabelasAdmin::teclaJanela(QObject* alvo, QKeyEvent* e) {
     }
     // The grids' own delete-record keystroke never runs.
     if (mods == Qt::ControlModifier && k == Qt::Key_Delete) return true;
+    if (k == Qt::Key_F1) {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QString());
+        return true;
+    }
     if (mods == Qt::AltModifier) {
         auto visivel = [this](const char* nome) {
             const TImageGen* b = botao(QString::fromLatin1(nome));

@@ -2,15 +2,20 @@
 // the current item or, with two marks, the distribution; the panel posts the
 // settlement and asks for the receipt only afterwards; a refused discount,
 // a desk without the customer-payment account, and a distribution typed on
-// the payment lines grid that posts itself once the lines cover the value.
+// the payment lines grid that posts itself once the lines cover the value;
+// then the desk's other actions: booklet, statement, invoice, contract,
+// boletos and the paid page.
 
 #include "support/CapturaTela.h"
 #include "support/SqlTeste.h"
 
+#include "core/Datas.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Variaveis.h"
 #include "customers/telas/Vida.h"
+#include "customers/PaginasVida.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "schema/CarregaConfiguracao.h"
@@ -20,6 +25,8 @@
 #include "schema/EsquemaTemporarias.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -205,6 +212,164 @@ TEST_F(TelaBaixa, TwoMarksOpenTheDistributionAndItsLinesPostIt) {
     Q_UNUSED(a);
     Q_UNUSED(b);
     EXPECT_EQ(t->Baixa.ValorDistribuirMultiplo, Dinheiro());
+}
+
+TEST_F(TelaBaixa, PaymentLineRulesOfTheGrid) {
+    recebivel("VN-600", 100, hoje());
+    TVidaCliente* t = abre();
+    t->show();
+    t->ImBaixa->click();
+    t->BtDistribuir->click();
+    ASSERT_TRUE(t->PnDistribuir->isVisible());
+    EXPECT_FALSE(t->ImCarne->isEnabled());
+    EXPECT_EQ(t->DtValorAtual->text(), QStringLiteral("100,00"));
+    t->IncluirClick();
+    EXPECT_EQ(t->PagarTmp.campo(u"formapagamento").comoTexto(), QStringLiteral("BOLETO"));
+    EXPECT_EQ(t->PagarTmp.campo(u"valorprevisto").comoReal(), 100.0);
+    // A payment date later than today is emptied with a message.
+    t->DbgPagarTmp->selecionaColuna(QStringLiteral("datapagamento"));
+    acao([&] { t->DbgPagarTmp->gravaTextoCelula(DataParaTexto(hoje().addDays(1))); });
+    EXPECT_TRUE(t->PagarTmp.campo(u"datapagamento").isNull());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", a Data do Pagamento não pode ser maior que a data de hoje !!!")));
+    // Paying more shows the change; the next key cuts it back.
+    acao([&] { t->PagarTmp.campo(u"valorreal").defineReal(120); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" Troco = 20,00")));
+    EXPECT_FALSE(t->PagarTmp.campo(u"datapagamento").isNull());
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(t->DbgPagarTmp, &tecla);
+    EXPECT_EQ(t->PagarTmp.campo(u"valorreal").comoReal(), 100.0);
+    acao([&] { t->SaidaDistribuirClick(); });
+    EXPECT_TRUE(t->ImCarne->isEnabled() == TemDireito(QStringLiteral("vidagerarcarne")));
+}
+
+// ---- the other actions ------------------------------------------------------------------------------
+
+TEST_F(TelaBaixa, BookletPresetsTheSaleAndFillsTheConfigurableCoupons) {
+    banco().executa(QStringLiteral("drop table if exists impcarne"));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\recpagtp")));
+    banco().executa(QStringLiteral(
+        "create table impcarne (recno int auto_increment primary key, Cli1 varchar(60), end1 varchar(100), emi1 date, "
+        "ven1 date, doc1 varchar(40), tot1 double(16,4), val1 double(16,4), Cli2 varchar(60), end2 varchar(100), emi2 "
+        "date, ven2 date, doc2 varchar(40), tot2 double(16,4), val2 double(16,4), Cli3 varchar(60), end3 varchar(100), "
+        "emi3 date, ven3 date, doc3 varchar(40), tot3 double(16,4), val3 double(16,4), Cli4 varchar(60), end4 "
+        "varchar(100), emi4 date, ven4 date, doc4 varchar(40), tot4 double(16,4), val4 double(16,4))"));
+    for (int i = 1; i <= 5; ++i)
+        recebivel(QStringLiteral("VN-000123-F0%1").arg(i).toLatin1().constData(), 100, hoje().addMonths(i));
+    recebivel("VN-0001234-F01", 70, hoje().addMonths(1));  // a longer sale number: not in this booklet
+    QStringList chamadas;
+    RegistraFormulario(QStringLiteral("TEstoqueMovimentoCarne"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TEstoqueMovimentoCarne"), QStringLiteral("VendaNotaPreview"),
+                    [&](QWidget* w, const PedidoEntrada& p) {
+                        chamadas << p.argumentos.value(0);
+                        w->deleteLater();
+                    });
+    TVidaCliente* t = abre();
+    t->show();
+    ASSERT_TRUE(t->RecPag.localiza(QStringLiteral("documento"), QStringLiteral("VN-000123-F02")));
+    t->ImCarne->setEnabled(true);
+    t->BtCarneClick();
+    ASSERT_TRUE(t->PnTipoCarne->isVisible());
+    EXPECT_EQ(t->CarneVenda->text(), QStringLiteral("VN-000123"));
+    acao([&] { SalvaCaptura(t, QStringLiteral("vida-cliente-carne")); });
+    t->CbTipoCarne->setCurrentIndex(1);
+    t->CbTipoCarneClick();
+    EXPECT_FALSE(t->NomeImpressora->isVisible());
+    acao([&] { t->SigaImprimeCarneClick(); });
+    EXPECT_EQ(chamadas, QStringList{QStringLiteral("select * from impcarne")});
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',doc1,ifnull(doc3,'-')) from impcarne order by recno")),
+              (QStringList{QStringLiteral("VN-000123-F01|VN-000123-F02"), QStringLiteral("VN-000123-F03|VN-000123-F04"),
+                           QStringLiteral("VN-000123-F05|-")}));
+
+    // The pre-printed kind reaches its report form with the desk's statements.
+    QStringList argumentos;
+    RegistraFormulario(QStringLiteral("TCarneConfigurado"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TCarneConfigurado"), QStringLiteral("Imprime"), [&](QWidget* w, const PedidoEntrada& p) {
+        argumentos = p.argumentos;
+        w->deleteLater();
+    });
+    // The focus may have gone back to the search, which hides the account.
+    t->DbgDebitos->show();
+    acao([&] { t->BtCarneClick(); });
+    t->CbTipoCarne->setCurrentIndex(0);
+    acao([&] { t->SigaImprimeCarneClick(); });
+    ASSERT_EQ(argumentos.size(), 3);
+    EXPECT_TRUE(argumentos[0].contains(QStringLiteral("documento like 'VN-000123-%'"))) << argumentos[0].toStdString();
+    EXPECT_TRUE(argumentos[1].contains(QStringLiteral("fantasia='JOSE'")));
+}
+
+TEST_F(TelaBaixa, StatementAppliesFineInterestAndProjection) {
+    recebivel("VN-300", 100, hoje().addDays(-10));
+    recebivel("VN-301", 100, hoje().addDays(5));
+    banco().executa(QStringLiteral("update cliente set multa=2,juros=1"));
+    QStringList linhas;
+    QString titulo;
+    TVidaCliente* t = abre();
+    t->mostraExtrato = [&](const QStringList& l, const QString& tt) {
+        linhas = l;
+        titulo = tt;
+    };
+    t->CkProjetar->setChecked(true);
+    t->BtExtratoClick();
+    EXPECT_EQ(titulo, QStringLiteral("Extrato financeiro de JOSE"));
+    const QString texto = linhas.join(u'\n');
+    EXPECT_TRUE(texto.contains(QStringLiteral("  VN-300              "))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("   112,00"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("   102,00"))) << texto.toStdString();
+}
+
+TEST_F(TelaBaixa, InvoiceOfThreeMarksContractAndBoletos) {
+    recebivel("VN-400-F01", 100, hoje());
+    recebivel("VN-400-F02", 100, hoje().addMonths(1));
+    recebivel("VN-400-F03", 100, hoje().addMonths(2));
+    TVidaCliente* t = abre();
+    t->show();
+    int previas = 0, linhas = 0;
+    QString tabela;
+    t->mostraFatura = [&](const QString& tb) {
+        ++previas;
+        tabela = tb;
+        linhas = um(QStringLiteral("select count(*) from ") + tb).toInt();
+    };
+    // No mark: nothing is made.
+    acao([&] { t->ImFaturaClick(); });
+    EXPECT_EQ(previas, 0);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", selecione primeiro os lançamentos a serem impressos !!!")));
+    acao([&] { t->SelecionarClick(); });
+    t->ImFaturaClick();
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(linhas, 3);
+    EXPECT_FALSE(existeTabela(tabela));
+    // The marks stay for the next action.
+    EXPECT_EQ(um(QStringLiteral("select count(*) from marca")), QStringLiteral("3"));
+
+    QString registro;
+    RegistraFormulario(QStringLiteral("TZelvarContrato"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TZelvarContrato"), QStringLiteral("AtivarContrato"), [&](QWidget* w, const PedidoEntrada& p) {
+        registro = p.argumentos.value(0);
+        w->deleteLater();
+    });
+    t->ImContratoClick();
+    EXPECT_EQ(registro, um(QStringLiteral("select recno from cliente where fantasia='JOSE'")));
+
+    QString sqlBoleto;
+    Vida::GerarBoletosGancho = [&](const QString& sql, const QString&, QString&) { sqlBoleto = sql; };
+    t->BtBoletoClick();
+    EXPECT_EQ(sqlBoleto, t->RecPag.sql());
+}
+
+TEST_F(TelaBaixa, PaidPageShowsPunctualityAndRefusesSortingByIt) {
+    const QString recno = recebivel("VN-500", 100, hoje().addDays(-5));
+    banco().executa(QStringLiteral("update recpag set tipo='4',valorreal=100,datapagamento=curdate() where recno=") + recno);
+    TVidaCliente* t = abre();
+    t->show();
+    t->Page->setCurrentWidget(t->PgPago);
+    ASSERT_EQ(t->Pago.totalRegistros(), 1);
+    EXPECT_EQ(t->Pago.campo(u"situacao").comoTexto(), QStringLiteral("Atraso  = 0005"));
+    EXPECT_EQ(t->DbgPago->coresDaCelula(0, 0).texto, QColor(255, 0, 0));
+    t->DbgPagoTitleClick(QStringLiteral("situacao"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", essa coluna não pode ser Ordenada !!!")));
+    t->DbgPagoTitleClick(QStringLiteral("valorreal"));
+    EXPECT_EQ(t->Pago.totalRegistros(), 1);
 }
 
 }  // namespace

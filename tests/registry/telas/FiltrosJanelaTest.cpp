@@ -181,3 +181,22 @@ TEST_F(FiltroJanela, DatesAreValidatedBeforeTheRunAndConclusionCoversTheWholeDay
     EXPECT_EQ(w.modeloGrade()->rowCount(), 4);
     EXPECT_EQ(w.windowTitle(), F("Tabela de Sindicatodocumento - 4 Registro(s)"));
 }
+
+TEST_F(FiltroJanela, SortOfADedicatedDatasetKeepsItsFilterAndGoesToTheFirstRow) {
+    banco().executa(F("create table bordero (recno int auto_increment primary key, numero varchar(10), "
+                      "empresa varchar(15), datapagamento date)"));
+    banco().executa(F("insert into bordero (numero, empresa, datapagamento) values ('B3','LOJA','2024-02-10'),"
+                      "('B1','LOJA','2024-03-01'),('B2','FILIAL','2024-02-11')"));
+    TTabelasAdmin w;
+    w.Geral();
+    w.DefineTabela(w.Tabela().conjunto(F("bordero")), F("Borderô"), QString());
+    w.FiltroClick();
+    escreve(w, "FtBorderoEmpresa", F("LOJA"));
+    w.SigaFiltrarClick();
+    ASSERT_EQ(coluna(w, "numero"), (QStringList{F("B3"), F("B1")}));
+    w.consultaGrade()->vaiPara(2);
+    w.Grid1TitleClick(w.IndexFieldGrid(F("numero")));
+    EXPECT_EQ(coluna(w, "numero"), (QStringList{F("B1"), F("B3")}));
+    EXPECT_EQ(w.consultaGrade()->numeroRegistro(), 1);
+    EXPECT_EQ(w.windowTitle(), F(" Borderô de Recebimentos Parcelados - 2 Registro(s)"));
+}

@@ -148,3 +148,55 @@ TEST_F(TeclasJanela, ADecimalPointInAFloatColumnIsTheDecimalComma) {
         EXPECT_EQ(banco().consulta(K("select taxa*10 from pais")), QStringList{K("25")});
     }
 }
+
+TEST_F(TeclasJanela, AltShortcutsFollowTheirButtonsAndEscClosesPanelsFirst) {
+    banco().executa(K("create table cidade (recno int auto_increment primary key, cidadecodigo varchar(10), "
+                      "cidade varchar(40))"));
+    banco().executa(K("insert into cidade (cidadecodigo, cidade) values ('1','Campinas')"));
+    auto w = janela(K("select * from cidade"), K("cidade"));
+    w->show();
+    // Hidden filter button: Alt+F does nothing.
+    tecla(w->Grid1, Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(w->PnFiltrar->isVisible());
+    w->botao(K("BtFiltro"))->show();
+    tecla(w->Grid1, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(w->PnFiltrar->isVisible());
+    // Esc hides the panel, and only the next one closes the window.
+    tecla(w->Grid1, Qt::Key_Escape);
+    EXPECT_FALSE(w->PnFiltrar->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    // Not while a record is being edited.
+    w->AlterarClick();
+    tecla(w->Grid1, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    w->CancelarClick();
+    tecla(w->Grid1, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TeclasJanela, DoubleClickOnTheDetailGridChecksItsRightsLikeF3) {
+    banco().executa(K("create table estoquepreco (recno int auto_increment primary key, tabelacodigo varchar(5), "
+                      "empresa varchar(15), codigo varchar(11), descricao varchar(40))"));
+    banco().executa(K("insert into estoquepreco (tabelacodigo, empresa, codigo) values ('1','LOJA','P1')"));
+    auto w = janela(K("select * from estoquepreco"), K("estoquepreco"));
+    Consulta& aux = w->Tabela().AuxGen;
+    AbreSql(aux, FormProceda->ZelvarRede, K("select * from estoquepreco"));
+    w->LigaDetalhe(&aux);
+    w->botao(K("BtAlterarAux"))->setEnabled(false);
+    aux.edita();
+    const int coluna = [&] {
+        for (int c = 0; c < w->modeloDetalhe()->columnCount(); ++c)
+            if (aux.definicoes()[w->modeloDetalhe()->campoDaColuna(c)].nome == u"codigo") return c;
+        return -1;
+    }();
+    ASSERT_GE(coluna, 0);
+    w->DbgQuery->setCurrentIndex(w->modeloDetalhe()->index(0, coluna));
+    apresentador_.limpa();
+    emit w->DbgQuery->doubleClicked(w->DbgQuery->currentIndex());
+    EXPECT_EQ(apresentador_.textos(), QStringList{K("você não tem direito a alterar essa tabela !!!")});
+    EXPECT_TRUE(pedidos_.isEmpty());
+    // With the right: the products of the price table's company.
+    w->botao(K("BtAlterarAux"))->setEnabled(true);
+    emit w->DbgQuery->doubleClicked(w->DbgQuery->currentIndex());
+    EXPECT_EQ(pedidos_, QStringList{K("Tabela de Produtos")});
+}
