@@ -214,6 +214,33 @@ TEST_F(TelaBaixa, TwoMarksOpenTheDistributionAndItsLinesPostIt) {
     EXPECT_EQ(t->Baixa.ValorDistribuirMultiplo, Dinheiro());
 }
 
+TEST_F(TelaBaixa, DueDateChangeProroguesTheItemAndOffersItsReceipt) {
+    const QString recno = recebivel("VN-700", 100, hoje().addDays(-10));
+    banco().executa(QStringLiteral("update cliente set multa=2,juros=1"));
+    TVidaCliente* t = abre();
+    t->show();
+    t->ImBaixa->click();
+    ASSERT_EQ(t->EdValorReal->text(), QStringLiteral("112,00"));
+    // Confirmed: the face value rises to the corrected one at once.
+    apresentador_.responde(QStringLiteral("SIM"));
+    t->EdDataVencimento->setText(DataParaTexto(hoje().addDays(20)));
+    acao([&] { t->EdDataVencimentoChange(); });
+    EXPECT_TRUE(t->Baixa.Prorrogando);
+    EXPECT_FALSE(t->EdDataPagamento->isVisible());
+    EXPECT_EQ(um(QStringLiteral("select round(valorprevisto,2) from recpag where recno=") + recno), QStringLiteral("112.00"));
+    // Executed: the item stays open with the new date; the receipt is printed.
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->SigaBaixaClick(); });
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,datavencimento,round(valorprevisto,2)) from recpag where recno=") +
+                 recno),
+              QStringLiteral("2|") + hoje().addDays(20).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|112.00"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from caixa")), QStringLiteral("0"));
+    ASSERT_EQ(impressos_.size(), 2);
+    EXPECT_TRUE(impressos_[0].contains(QStringLiteral("Via do Cliente")));
+    EXPECT_TRUE(impressos_[1].contains(QStringLiteral("Via do Caixa")));
+    EXPECT_TRUE(impressos_[0].contains(QStringLiteral(" VN-700 ")));
+}
+
 TEST_F(TelaBaixa, PaymentLineRulesOfTheGrid) {
     recebivel("VN-600", 100, hoje());
     TVidaCliente* t = abre();
