@@ -185,17 +185,20 @@ TEstoqueCadastro::~TEstoqueCadastro() {
 }
 
 void TEstoqueCadastro::montaBarra() {
-    auto* barra = new QHBoxLayout;
+    // Two rows of commands, so that the register fits an ordinary screen.
+    auto* barra = new QGridLayout;
+    barra->setSpacing(2);
+    int n = 0;
     for (const Comando& c : Comandos) {
         auto* b = new QPushButton(Rotulo(c.dica), this);
         b->setObjectName(QString::fromLatin1(c.nome));
         b->setToolTip(QString::fromUtf8(c.dica));
         b->setFocusPolicy(Qt::NoFocus);
         b->setProperty("direito", QString::fromLatin1(c.direito));
-        barra->addWidget(b);
+        barra->addWidget(b, n / 9, n % 9);
+        ++n;
         Botoes.insert(QString::fromLatin1(c.nome), b);
     }
-    barra->addStretch();
     static_cast<QVBoxLayout*>(layout())->addLayout(barra);
     const auto liga = [this](const char* nome, auto f) {
         connect(Botoes.value(QString::fromLatin1(nome)), &QPushButton::clicked, this, [f] { Protegido(f); });
@@ -586,6 +589,13 @@ void TEstoqueCadastro::montaFiltro() {
         auto* lb = new QLabel(rotulo, PnFiltro);
         lb->setObjectName(QStringLiteral("Lb") + QString::fromLatin1(nome));
         lb->installEventFilter(this);
+        static const QStringList clicaveis = {QStringLiteral("LbInicioAtualizado"), QStringLiteral("LbFimAtualizado"),
+                                              QStringLiteral("LbInicioCompraFiltro"), QStringLiteral("LbFimCompraFiltro"),
+                                              QStringLiteral("LbFornecedorFiltro")};
+        if (clicaveis.contains(lb->objectName())) {
+            lb->setStyleSheet(QStringLiteral("color:#00007f;"));
+            lb->setCursor(Qt::PointingHandCursor);
+        }
         g->addWidget(lb, (n / 4) * 2, n % 4);
         g->addWidget(e, (n / 4) * 2 + 1, n % 4);
         ++n;

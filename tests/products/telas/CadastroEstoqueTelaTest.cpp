@@ -277,6 +277,7 @@ TEST_F(CadastroEstoqueTela, CaixasRotulosEGradesAbremSuasPesquisas) {
     EXPECT_EQ(e.campo(u"tributaria").comoTexto(), QStringLiteral("040"));
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
               QStringLiteral("DbClassificacaoFiscal"));
+    captura(t, "cadastro-estoque-fiscal");
     t->CancelarClick();
 
     // F3 on the commission grid's seller: the seller, and the cursor on "Comissão %".
