@@ -4,6 +4,7 @@
 #include "common/Sessao.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/RotinasTela.h"
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -50,6 +51,7 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -223,10 +225,14 @@ void TEstoqueCadastro::montaGrade() {
     DbgEstoque->setObjectName(QStringLiteral("DbgEstoque"));
     DbgEstoque->installEventFilter(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(DbgEstoque, 3);
-    StatusPainel = new QLabel(this);
-    StatusPainel->setFrameShape(QFrame::Panel);
-    StatusPainel->setFrameShadow(QFrame::Sunken);
-    static_cast<QVBoxLayout*>(layout())->addWidget(StatusPainel);
+    // The status bar: the editing state, then the keyboard's caps and num lock.
+    Status = new QStatusBar(this);
+    Status->setSizeGripEnabled(false);
+    StatusPainel = new QLabel(Status);
+    StatusPainel->setMinimumWidth(120);
+    Status->addWidget(StatusPainel);
+    static_cast<QVBoxLayout*>(layout())->addWidget(Status);
+    MostraEstadoTeclado(Status);
     connect(DbgEstoque, &GradeDados::tituloClicado, this,
             [this](int, const QString& campo) { Protegido([&] { DbgEstoqueTitleClick(campo); }); });
     DbgEstoque->setAoTecla([this](int tecla, Qt::KeyboardModifiers mods) {
@@ -659,6 +665,8 @@ void TEstoqueCadastro::montaFiltro() {
     auto* fornecedores = new QVBoxLayout;
     fornecedores->addWidget(new QLabel(QStringLiteral("Fornecedores"), PnFiltro));
     FornecedorMemo = new QPlainTextEdit(PnFiltro);
+    FornecedorMemo->setObjectName(QStringLiteral("FornecedorMemo"));
+    FornecedorMemo->installEventFilter(this);
     FornecedorMemo->setMaximumHeight(90);
     fornecedores->addWidget(FornecedorMemo);
     baixo->addLayout(fornecedores);
@@ -1263,6 +1271,7 @@ EstadoAtalho TEstoqueCadastro::estadoAtalho() const {
 }
 
 bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
+    if (tecla == Qt::Key_CapsLock || tecla == Qt::Key_NumLock) MostraEstadoTeclado(Status);
     const DecisaoAtalho d = DecideAtalhoCadastro(tecla, mods, estadoAtalho());
     switch (d.acao) {
     case AcaoAtalho::Nenhuma: return false;
