@@ -141,6 +141,122 @@ void AdicionaPagamento(const QString& cliente, const QString& numero, const QStr
     }
 }
 
+ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inicio, const QDate& fim) {
+    ResumoHistorico r;
+    if (!FormProceda) return r;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Conexao& tmp = FormProceda->Tmp;
+    const QString sangria = QStringLiteral("sangria") + NumeroMaquina;
+    LimpaTabelaTmp(sangria, QStringLiteral("tmp"));
+    LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("tmp"));
+    LimpaTabelaTmp(QStringLiteral("recetmp"), QStringLiteral("tmp"));
+    const QString periodo = QStringLiteral(" and Data>=") + DataSqlDe(inicio) + QStringLiteral(" and Data<=") + DataSqlDe(fim);
+    const auto existe = [&](const char* t) {
+        return TabelaExiste(rede, QStringLiteral("select * from ") + QString::fromLatin1(t) + QStringLiteral(" limit 0"));
+    };
+    const auto real = [](const Consulta& q, const char* c) {
+        const Campo f = q.campoSeExiste(QString::fromLatin1(c));
+        return f.valido() ? f.comoReal() : 0.0;
+    };
+    const auto texto = [](const Consulta& q, const char* c) {
+        const Campo f = q.campoSeExiste(QString::fromLatin1(c));
+        return f.valido() ? f.comoTexto() : QString();
+    };
+
+    if (existe("radiog")) {
+        Consulta q(&rede);
+        q.setSql(QStringLiteral("select tipo,total,numero,cliente,data,descontototal,dentista,empresa from radiog where "
+                                "Cliente=") +
+                 Aspas(cliente) + periodo);
+        if (q.abre()) {
+            for (q.primeiro(); !q.eof(); q.proximo()) {
+                const QString tipo = texto(q, "tipo").trimmed(), numero = texto(q, "numero");
+                const Dinheiro total = Dinheiro::deDouble(real(q, "total"));
+                if (tipo == u"1") r.orcamento += total;
+                else if (tipo == u"2") r.tratamento += total;
+                ExecutaSqlTmpLocal(QStringLiteral("insert into ") + sangria +
+                                   QStringLiteral(" (documento,cliente,data,descontos,total,vendedor) VALUES (") +
+                                   QStringList{Aspas(numero), Aspas(texto(q, "cliente")), DataSqlDe(q.campo(u"data").comoData()),
+                                               Aspas(FloatSql(real(q, "descontototal"))), Aspas(FloatSql(real(q, "total"))),
+                                               Aspas(texto(q, "dentista"))}
+                                       .join(u',') +
+                                   u')');
+                const QString id = UltimoIdInserido(tmp);
+                ++r.documentos;
+                Consulta d(&rede);
+                d.setSql(QStringLiteral("select * from radiogdt where Numero=") + Aspas(numero));
+                if (d.abre())
+                    for (d.primeiro(); !d.eof(); d.proximo()) {
+                        int dentes = 0;
+                        for (int i = 0; i <= 15; ++i)
+                            if (!texto(d, QStringLiteral("Dente%1").arg(i).toLatin1().constData()).trimmed().isEmpty()) ++dentes;
+                        ExecutaSqlTmpLocal(QStringLiteral("update ") + sangria + QStringLiteral(" set descontos=descontos+") +
+                                           FloatSql(real(d, "desconto")) + QStringLiteral(" where recno=") + Aspas(id));
+                        ExecutaSqlTmpLocal(QStringLiteral("insert into moviment (codigo,descricao,documento,qtdeentrada,"
+                                                          "valorentrada,valorsaida,desconto) values (") +
+                                           QStringList{Aspas(texto(d, "planosaude")), Aspas(texto(d, "ocorrencia")), Aspas(numero),
+                                                       QString::number(dentes),
+                                                       Aspas(FloatSql(real(d, "desconto") + real(d, "total"))),
+                                                       Aspas(FloatSql(real(d, "total"))), Aspas(FloatSql(real(d, "desconto")))}
+                                               .join(u',') +
+                                           u')');
+                    }
+                AdicionaPagamento(cliente, numero, QString(), texto(q, "empresa"), QString(), id);
+            }
+        }
+    }
+
+    const char* const passos[][2] = {{"movihst", "dethst"}, {"oshst", "osdethst"}, {"venda", "vendadet"}, {"os", "osdet"}};
+    for (const auto& passo : passos) {
+        if (!existe(passo[0]) || !existe(passo[1])) continue;
+        Consulta q(&rede);
+        q.setSql(QStringLiteral("select * from ") + QString::fromLatin1(passo[0]) + QStringLiteral(" where Cliente=") +
+                 Aspas(cliente) + QStringLiteral(" and (Tipo=1 or Tipo=0 or Tipo=6 or tipo=7) ") + periodo);
+        if (!q.abre()) continue;
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            const QString tipo = texto(q, "tipo").trimmed(), numero = texto(q, "numero"), empresa = texto(q, "empresa");
+            const Dinheiro total = Dinheiro::deDouble(real(q, "total"));
+            if (tipo == u"0") r.ordensServico += total;
+            else if (tipo == u"1") r.vendas += total;
+            else if (tipo == u"6") r.pedidos += total;
+            else if (tipo == u"7") r.devolucao += total;
+            ExecutaSqlTmpLocal(QStringLiteral("insert into ") + sangria +
+                               QStringLiteral(" (documento,notafiscal,cliente,data,acrescimo,descontos,total,vendedor,serie) "
+                                              "VALUES (") +
+                               QStringList{Aspas(numero), Aspas(texto(q, "nf")), Aspas(texto(q, "cliente")),
+                                           DataSqlDe(q.campo(u"data").comoData()), Aspas(FloatSql(real(q, "acrescimototal"))),
+                                           Aspas(FloatSql(real(q, "descontototal"))), Aspas(FloatSql(real(q, "total"))),
+                                           Aspas(texto(q, "vendedor")), Aspas(texto(q, "serie"))}
+                                   .join(u',') +
+                               u')');
+            const QString id = UltimoIdInserido(tmp);
+            ++r.documentos;
+            Consulta l(&rede);
+            l.setSql(QStringLiteral("select codigo,descricao,numero,qtde,precovenda,total,desconto,acrescimo from ") +
+                     QString::fromLatin1(passo[1]) + QStringLiteral(" where Empresa=") + Aspas(empresa) +
+                     QStringLiteral(" and Numero=") + Aspas(numero));
+            if (l.abre())
+                for (l.primeiro(); !l.eof(); l.proximo()) {
+                    const double p = real(l, "precovenda");
+                    const double desconto = real(l, "desconto") * p / 100, acrescimo = real(l, "acrescimo") * p / 100;
+                    ExecutaSqlTmpLocal(QStringLiteral("update ") + sangria + QStringLiteral(" set descontos=descontos+") +
+                                       FloatSql(desconto) + QStringLiteral(",acrescimo=acrescimo+") + FloatSql(acrescimo) +
+                                       QStringLiteral(" where recno=") + Aspas(id));
+                    ExecutaSqlTmpLocal(QStringLiteral("insert into moviment (codigo,descricao,documento,qtdeentrada,"
+                                                      "valorentrada,valorsaida,desconto,acrescimo) values (") +
+                                       QStringList{Aspas(texto(l, "codigo")), Aspas(texto(l, "descricao")), Aspas(numero),
+                                                   Aspas(FloatSql(real(l, "qtde"))), Aspas(FloatSql(p)),
+                                                   Aspas(FloatSql(real(l, "total"))), Aspas(FloatSql(desconto)),
+                                                   Aspas(FloatSql(acrescimo))}
+                                           .join(u',') +
+                                       u')');
+                }
+            AdicionaPagamento(cliente, numero, texto(q, "nf"), empresa, tipo, id);
+        }
+    }
+    return r;
+}
+
 ResultadoFatura MontaFatura(const QStringList& marcas, const std::function<void(const ResultadoFatura&)>& mostra) {
     ResultadoFatura r;
     r.tabela = NomeTabelaTmp();

@@ -69,6 +69,20 @@ CoresPago CoresDaSituacaoPago(const QString& situacao);
 void AdicionaPagamento(const QString& cliente, const QString& numero, const QString& nf, const QString& empresa,
                        const QString& tipoMovimento, const QString& idSangria);
 
+// ---- purchase history ---------------------------------------------------------------------------
+
+// The summary of the purchase history.
+struct ResumoHistorico {
+    Dinheiro vendas, ordensServico, pedidos, orcamento, tratamento, devolucao;
+    int documentos = 0;  // rows of sangria<machine>
+};
+// Fills the scratch tables of the purchase history for the customer and
+// period: sangria<machine> (one row per dental record, then per document of
+// the archives movihst and oshst and the current venda and os, of the types
+// 0, 1, 6 and 7), moviment (their lines) and recetmp (their instalments);
+// each emptied first.  A source table that does not exist is skipped.
+ResumoHistorico MontaHistoricoCompras(const QString& cliente, const QDate& inicio, const QDate& fim);
+
 // ---- invoice ------------------------------------------------------------------------------------
 
 struct ResultadoFatura {

@@ -10,6 +10,7 @@
 #include "customers/PaginasVida.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaFinanceiro.h"
+#include "schema/EsquemaMovimento.h"
 #include "schema/EsquemaTemporarias.h"
 
 namespace {
@@ -136,6 +137,44 @@ TEST_F(PaginasVidaBanco, FiveInstalmentsMakeThreeBookletRows) {
               (QStringList{QStringLiteral("VN-1-F01|VN-1-F01|VN-1-F02|VN-1-F02|500.00"),
                            QStringLiteral("VN-1-F03|VN-1-F03|VN-1-F04|VN-1-F04|500.00"),
                            QStringLiteral("VN-1-F05|VN-1-F05|-|-|500.00")}));
+}
+
+TEST_F(PaginasVidaBanco, PurchaseHistoryGathersDocumentsLinesAndInstalments) {
+    for (const char* t : {"venda", "vendadet", "movihst", "dethst"})
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), t))) << t;
+    banco().executa(QStringLiteral("drop table sangriaa1"));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "sangria"), QStringLiteral("sangriaa1")));
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\moviment")));
+    banco().executa(QStringLiteral("insert into venda (empresa,numero,cliente,data,tipo,total,nf) values "
+                                   "('MATRIZ','VN-1','D''A','2024-05-02','1',200,''),"
+                                   "('MATRIZ','DV-1','D''A','2024-05-03','7',50,''),"
+                                   "('MATRIZ','VN-2','D''A','2023-01-01','1',999,'')"));
+    banco().executa(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total,desconto) "
+                                   "values ('MATRIZ','VN-1','0001','CANETA',2,100,180,10)"));
+    banco().executa(QStringLiteral("insert into movihst (empresa,numero,cliente,data,tipo,total,nf) values "
+                                   "('MATRIZ','VN-0','D''A','2024-05-01','1',80,'')"));
+    parcela("recpag", "VN-1-F01", "2024-06-02", 200, nullptr, 0);
+    parcela("hstconta", "VN-0-F01", "2024-05-20", 80, "2024-05-19", 80);
+    const Vida::ResumoHistorico r =
+        Vida::MontaHistoricoCompras(QStringLiteral("D'A"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    EXPECT_EQ(r.documentos, 3);
+    EXPECT_EQ(r.vendas, Reais(280));
+    EXPECT_EQ(r.devolucao, Reais(50));
+    EXPECT_EQ(r.ordensServico, Dinheiro());
+    // Archives first, then the current documents; the line's discount grows its document's.
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',documento,round(descontos,2),"
+                                              "round(ifnull(TotalPagamentosPrevisto,0),2),"
+                                              "round(ifnull(TotalPagamentosRealizado,0),2)) from sangriaa1 order by recno")),
+              (QStringList{QStringLiteral("VN-0|0.00|80.00|80.00"), QStringLiteral("VN-1|10.00|200.00|0.00"),
+                           QStringLiteral("DV-1|0.00|0.00|0.00")}));
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',codigo,documento,round(qtdeentrada,2),round(valorsaida,2)) from moviment")),
+              QStringLiteral("0001|VN-1|2.00|180.00"));
+    // Nobody in the period: no document, every total 0.
+    const Vida::ResumoHistorico vazio = Vida::MontaHistoricoCompras(QStringLiteral("NINGUEM"), QDate(2024, 5, 1),
+                                                                    QDate(2024, 5, 31));
+    EXPECT_EQ(vazio.documentos, 0);
+    EXPECT_EQ(vazio.vendas, Dinheiro());
+    EXPECT_EQ(um(QStringLiteral("select count(*) from sangriaa1")), QStringLiteral("0"));
 }
 
 }  // namespace

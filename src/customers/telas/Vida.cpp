@@ -1287,6 +1287,13 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     const bool colorido = pesquisa || endereco || w == DbgCliente || w == DbgDebitos || w == DbgPago ||
                           w == DbgContato || w == DbgPetAnimal || w == EdMulta || w == EdJuros;
     if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
+    if (w && w == DbgPagarTmp && evento->type() == QEvent::KeyPress) {
+        // Every key of the payment lines: a paid value above the expected one is cut back first.
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        bool consumida = false;
+        Protegido([&] { consumida = PagarTmpKeyPress(tecla); });
+        return consumida;
+    }
     if (w && w->parentWidget() && (w->parentWidget() == PnBaixa || w->parentWidget() == static_cast<QWidget*>(GrDiferenca))) {
         // The settlement panel's boxes: its own keys and exit rules.
         if (evento->type() == QEvent::FocusOut) Protegido([&] { saidaBaixaExit(w); });

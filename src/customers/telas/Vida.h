@@ -137,7 +137,7 @@ public:
     QFrame* PnDistribuir;
     QWidget* PnItemDistribuir;  // the single item's fields, hidden by the multiple settlement
     QLineEdit *EdValorPrevisto, *EdVencimento, *EdDocumento, *EdFormaPagamento, *DtValorAtual, *DtValorDistribuir;
-    GradeDados* DbgPagarTmp;
+    GradeDados* DbgPagarTmp = nullptr;
     QPushButton *Incluir, *Gravar, *Cancelar, *Excluir, *SigaDistribuir, *SaidaDistribuir;
     Consulta PagarTmp;
 

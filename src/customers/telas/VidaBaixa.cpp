@@ -207,11 +207,8 @@ void TVidaCliente::montaPainelDistribuir() {
     // The form and the account come from their searches (F3), never typed.
     DbgPagarTmp->setColunaSomenteLeitura(QStringLiteral("formapagamento"), true);
     DbgPagarTmp->setColunaSomenteLeitura(QStringLiteral("clienteconta"), true);
-    DbgPagarTmp->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
-        bool consumida = false;
-        Protegido([&] { consumida = PagarTmpKeyPress(tecla); });
-        return consumida;
-    });
+    // Its keys go through the desk's event filter (PagarTmpKeyPress).
+    DbgPagarTmp->installEventFilter(this);
     v->addWidget(DbgPagarTmp, 1);
 
     PagarTmp.eventos().novoRegistro = [this](Consulta& q) {
@@ -253,8 +250,10 @@ void TVidaCliente::montaPainelDistribuir() {
     });
     PagarTmp.setAoAlterar(QStringLiteral("datapagamento"), [](Campo c) {
         Consulta& q = c.consulta();
-        if (c.isNull()) q.campo(u"valorreal").defineNulo();
-        else if (q.campo(u"valorreal").comoReal() == 0.0)
+        // Each rule writes only a change, so the two fields do not call each other forever.
+        if (c.isNull()) {
+            if (!q.campo(u"valorreal").isNull()) q.campo(u"valorreal").defineNulo();
+        } else if (q.campo(u"valorreal").comoReal() == 0.0)
             q.campo(u"valorreal").defineReal(q.campo(u"valorprevisto").comoReal());
     });
     PagarTmp.setAoAlterar(QStringLiteral("valorreal"), [this](Campo c) {
@@ -266,7 +265,7 @@ void TVidaCliente::montaPainelDistribuir() {
             if (real > previsto)
                 Mensagem(QStringLiteral(" Troco = ") + TextoValor(real - previsto), QStringLiteral("Troco..."),
                          QStringLiteral("ERRO"));
-        } else {
+        } else if (!q.campo(u"datapagamento").isNull()) {
             q.campo(u"datapagamento").defineNulo();
         }
     });
@@ -681,6 +680,8 @@ void TVidaCliente::DistribuirClick() {
     EdVencimento->setText(DataParaTexto(RecPag.campo(u"datavencimento").comoData()));
     EdDocumento->setText(Campo_(RecPag, "documento"));
     EdFormaPagamento->setText(Campo_(RecPag, "formapagamento"));
+    // No booklet while an item is being replaced by its lines.
+    ImCarne->setEnabled(false);
     PnBaixa->hide();
     PnBaixa->setEnabled(false);
     LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
@@ -700,6 +701,7 @@ void TVidaCliente::DistribuirClick() {
 void TVidaCliente::SaidaDistribuirClick() {
     PnDistribuir->hide();
     PnDistribuir->setEnabled(false);
+    ImCarne->setEnabled(TemDireito(QStringLiteral("vidagerarcarne")));
     PagarTmp.fecha();
     // Decided: leaving clears the multiple total and the prorogation mark, so a
     // single distribution started later is never posted as a multiple one.

@@ -9,6 +9,8 @@
 #include "support/CapturaTela.h"
 #include "support/SqlTeste.h"
 
+#include "core/Datas.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Variaveis.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -209,6 +212,61 @@ TEST_F(TelaBaixa, TwoMarksOpenTheDistributionAndItsLinesPostIt) {
     Q_UNUSED(a);
     Q_UNUSED(b);
     EXPECT_EQ(t->Baixa.ValorDistribuirMultiplo, Dinheiro());
+}
+
+TEST_F(TelaBaixa, DueDateChangeProroguesTheItemAndOffersItsReceipt) {
+    const QString recno = recebivel("VN-700", 100, hoje().addDays(-10));
+    banco().executa(QStringLiteral("update cliente set multa=2,juros=1"));
+    TVidaCliente* t = abre();
+    t->show();
+    t->ImBaixa->click();
+    ASSERT_EQ(t->EdValorReal->text(), QStringLiteral("112,00"));
+    // Confirmed: the face value rises to the corrected one at once.
+    apresentador_.responde(QStringLiteral("SIM"));
+    t->EdDataVencimento->setText(DataParaTexto(hoje().addDays(20)));
+    acao([&] { t->EdDataVencimentoChange(); });
+    EXPECT_TRUE(t->Baixa.Prorrogando);
+    EXPECT_FALSE(t->EdDataPagamento->isVisible());
+    EXPECT_EQ(um(QStringLiteral("select round(valorprevisto,2) from recpag where recno=") + recno), QStringLiteral("112.00"));
+    // Executed: the item stays open with the new date; the receipt is printed.
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->SigaBaixaClick(); });
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',tipo,datavencimento,round(valorprevisto,2)) from recpag where recno=") +
+                 recno),
+              QStringLiteral("2|") + hoje().addDays(20).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|112.00"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from caixa")), QStringLiteral("0"));
+    ASSERT_EQ(impressos_.size(), 2);
+    EXPECT_TRUE(impressos_[0].contains(QStringLiteral("Via do Cliente")));
+    EXPECT_TRUE(impressos_[1].contains(QStringLiteral("Via do Caixa")));
+    EXPECT_TRUE(impressos_[0].contains(QStringLiteral(" VN-700 ")));
+}
+
+TEST_F(TelaBaixa, PaymentLineRulesOfTheGrid) {
+    recebivel("VN-600", 100, hoje());
+    TVidaCliente* t = abre();
+    t->show();
+    t->ImBaixa->click();
+    t->BtDistribuir->click();
+    ASSERT_TRUE(t->PnDistribuir->isVisible());
+    EXPECT_FALSE(t->ImCarne->isEnabled());
+    EXPECT_EQ(t->DtValorAtual->text(), QStringLiteral("100,00"));
+    t->IncluirClick();
+    EXPECT_EQ(t->PagarTmp.campo(u"formapagamento").comoTexto(), QStringLiteral("BOLETO"));
+    EXPECT_EQ(t->PagarTmp.campo(u"valorprevisto").comoReal(), 100.0);
+    // A payment date later than today is emptied with a message.
+    t->DbgPagarTmp->selecionaColuna(QStringLiteral("datapagamento"));
+    acao([&] { t->DbgPagarTmp->gravaTextoCelula(DataParaTexto(hoje().addDays(1))); });
+    EXPECT_TRUE(t->PagarTmp.campo(u"datapagamento").isNull());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", a Data do Pagamento não pode ser maior que a data de hoje !!!")));
+    // Paying more shows the change; the next key cuts it back.
+    acao([&] { t->PagarTmp.campo(u"valorreal").defineReal(120); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" Troco = 20,00")));
+    EXPECT_FALSE(t->PagarTmp.campo(u"datapagamento").isNull());
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(t->DbgPagarTmp, &tecla);
+    EXPECT_EQ(t->PagarTmp.campo(u"valorreal").comoReal(), 100.0);
+    acao([&] { t->SaidaDistribuirClick(); });
+    EXPECT_TRUE(t->ImCarne->isEnabled() == TemDireito(QStringLiteral("vidagerarcarne")));
 }
 
 // ---- the other actions ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/Proceda.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
 #include "printing/LayoutCarne.h"
 #include "printing/telas/CarneImpressao.h"
 #include "printing/telas/DefineCarne.h"
@@ -15,6 +16,7 @@
 #include "support/SqlTeste.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -251,6 +253,8 @@ TEST_F(CarneTeste, TheStandardBookletPrintsEachValueTwiceWithItsInterest) {
     }
     EXPECT_EQ(p->peca(2, QStringLiteral("QrJuros"))->texto, QStringLiteral("0,80677"));  // 1.250,50 × 2 % / 31
     EXPECT_EQ(p->peca(2, QStringLiteral("QrValor1"))->texto, QStringLiteral("1.250,50"));
+    EXPECT_FALSE(p->textos(1).join(u'|').contains(QStringLiteral("Página"))) << "a pre-printed form gets no page footer";
+    if (!PastaCapturas().isEmpty()) SalvaCaptura(p->imagem(1, 96), QStringLiteral("carne-padrao"));
 
     // No receivable, no page.
     TCarneConfigurado v;
@@ -292,6 +296,40 @@ TEST_F(CarneTeste, TheCompleteBookletFramesEachCouponAndRepeatsItOnBothHalves) {
     v.RecPag.setSql(QStringLiteral("select * from recpag where recno=0"));
     ASSERT_TRUE(v.RecPag.abre());
     EXPECT_EQ(v.relatorio.prepara()->total(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarneTeste, TheDeskReachesTheBookletByItsNameAndPreviewsIt) {
+    banco().executa(QStringLiteral("insert into recpag (cliente,documento,datavencimento,valorprevisto) values"
+                                   " ('JOSE','VN-000123-F01','2024-02-10',100),('JOSE','VN-000123-F02','2024-03-10',100)"));
+    proceda().NomeEmpresa = QStringLiteral("LOJA CENTRAL LTDA");
+    LimpaRegistroFormularios();
+    RegistraCarnes();
+    for (const char* classe : {"TCarneConfigurado", "TCarneImpressao"}) {
+        int paginas = 0;
+        QStringList textos;
+        QTimer::singleShot(0, [&] {
+            auto* janela = qobject_cast<TPreImprime*>(QApplication::activeModalWidget());
+            ASSERT_NE(janela, nullptr);
+            paginas = janela->paginas();
+            textos = janela->paginasPreparadas()->textos(1);
+            janela->reject();
+        });
+        QWidget* f = CriaFormulario(QLatin1String(classe));
+        PedidoEntrada p;
+        p.entrada = QStringLiteral("Imprime");
+        p.argumentos = {QStringLiteral("select * from recpag order by datavencimento"),
+                        QStringLiteral("select * from cliente where fantasia='JOSE'"), QString()};
+        ChamaEntrada(f, QLatin1String(classe), p);
+        QApplication::processEvents();
+        EXPECT_EQ(paginas, QLatin1String(classe) == u"TCarneConfigurado" ? 2 : 1) << classe;
+        EXPECT_TRUE(textos.contains(QStringLiteral("LOJA CENTRAL LTDA"))) << classe;
+        EXPECT_TRUE(textos.contains(QStringLiteral("RUA DAS FLORES 10"))) << classe;
+    }
+    LimpaRegistroFormularios();
 }
 
 }  // namespace
