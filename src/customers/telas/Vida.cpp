@@ -1274,6 +1274,9 @@ bool TVidaCliente::teclaAlt(int tecla) {
     case Qt::Key_B:
         if (pagina1 && ImBoleto->isEnabled()) Protegido([this] { BtBoletoClick(); });
         return true;
+    case Qt::Key_R:
+        if (pagina1 && ImRelatorio->isEnabled()) Protegido([this] { RelatoClick(); });
+        return true;
     default:
         return true;
     }
