@@ -708,7 +708,10 @@ void TEstoqueSaida::NotaA4UnidadeRelacionada() {
     const QString H = tipo().TabelaMovimento, D = tipo().TabelaDetalhe;
     AbreSql(n.VendaX, Rede(),
             QStringLiteral("select * from ") + H + QStringLiteral(" where empresa=") + Aspas(h.empresa) + QStringLiteral(" and numero=") +
-                Aspas(h.numero) + QStringLiteral(" and maquina=") + Aspas(h.maquina));
+                Aspas(h.numero) +
+                // A header written without its machine is still the movement on the screen.
+                (h.maquina.isEmpty() ? QStringLiteral(" and (maquina='' or maquina is null)")
+                                     : QStringLiteral(" and maquina=") + Aspas(h.maquina)));
     n.c(QStringLiteral("QrNumero")).texto = h.numero;
     AbreSql(n.VendaDetX, Rede(),
             QStringLiteral("select * from ") + D + QStringLiteral(" where Numero=") + Aspas(h.numero) + QStringLiteral(" and Empresa=") +

@@ -14,6 +14,7 @@
 #include "platform/report/Paginas.h"
 #include "platform/report/PreImprime.h"
 #include "core/Sql.h"
+#include "printing/telas/Executores.h"
 #include "platform/rawprint/RAWPrinter.h"
 #include "platform/sys/Apresentador.h"
 
@@ -47,8 +48,11 @@ protected:
                            " ('LOJA', 'VN-00000001/24', '0003', 'REMOVIDO', 'REMOVIDO', 1, 99, 99, 'R')"));
         sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, datavencimento, valorprevisto, valorreal,"
                            " formapagamento) values ('LOJA', 'VN-00000001/24-F01', '2', 'JOSE', '2024-04-10', 90, 0, 'BOLETO')"));
-        proceda().GravaImpressao = {QStringLiteral("[Venda] Bobina 10 cm"), QStringLiteral("[Venda] Nota Simples A5"),
-                                    QStringLiteral("[Venda] Nota Simples A4"), QStringLiteral("[Venda] Modelo Inexistente")};
+        proceda().GravaImpressao = {QStringLiteral("[Venda] Bobina 10 cm"), QStringLiteral("[Venda] Bobina 12 cm"),
+                                    QStringLiteral("[Venda] Nota Simples A5"), QStringLiteral("[Venda] Nota Simples A5 Letter"),
+                                    QStringLiteral("[Venda] Nota Simples A4"), QStringLiteral("[Venda] Nota Simples A4 com Unidade Relacionada"),
+                                    QStringLiteral("[Venda] Fatura Pré Impressa"), QStringLiteral("[Venda] Recibo"),
+                                    QStringLiteral("[Compra] Nota Simples A5"), QStringLiteral("[Compra] Nota Simples A4 com Foto")};
         sql(QStringLiteral("create table if not exists impressaotipo (modulo varchar(30), ativo varchar(1), "
                            "tituloformulario varchar(50), nomeformulario varchar(50))"));
         LimpaRegistroFormularios();
@@ -130,6 +134,7 @@ TEST_F(ImpressaoTela, TheA4NoteReachesTheNotePrinterAndAnUnknownModelIsTold) {
                         recebido = p.argumentos;
                         f->deleteLater();
                     });
+    proceda().GravaImpressao << QStringLiteral("[Venda] Modelo Inexistente");
     abre();
     escolhe(QStringLiteral("Nota Simples A4"));
     tela->ModoImpressao = QStringLiteral("P");
@@ -284,6 +289,71 @@ TEST_F(ImpressaoTela, TheBookletPrintsOnePagePerRowWithTheFieldsWhereTheLayoutPu
     EXPECT_EQ(carne.texto(QStringLiteral("val"), 3).area.left(), 600);
     EXPECT_EQ(carne.texto(QStringLiteral("val"), 2).area.left(), 300);
     EXPECT_EQ(carne.texto(QStringLiteral("doc"), 3).area.left(), 450);
+}
+
+}  // namespace
+
+namespace {
+
+// The pages of the band viewer a print left open, and the viewer closed.
+QString PaginasDoVisualizador() {
+    TPreImprime* v = VisualizadorAtual();
+    if (!v || !v->paginasPreparadas()) return QString();
+    QStringList t;
+    for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) t << v->paginasPreparadas()->textos(p);
+    v->reject();
+    return t.join(u'\n');
+}
+
+TEST_F(ImpressaoTela, TheRelatedUnitNoteShowsGrossDiscountNetAndEveryReceivableOnTheScreen) {
+    sql(QStringLiteral("update venda set total=90, descontototal=10"));
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, datavencimento, datapagamento, valorprevisto, valorreal,"
+                       " formapagamento) values ('LOJA', 'VN-00000001/24-F02', '2', 'JOSE', '2024-03-10', '2024-03-10', 20, 20,"
+                       " 'DINHEIRO')"));
+    abre();
+    escolhe(QStringLiteral("Nota Simples A4 com Unidade Relacionada"));
+    // Even "Imprimir na Impressora" shows it on the screen first.
+    tela->ModoImpressao = QStringLiteral("P");
+    try {
+        tela->SigaImprimirClick();
+    } catch (const AbortoSilencioso&) {
+    }
+    const QString texto = PaginasDoVisualizador();
+    ASSERT_FALSE(texto.isEmpty()) << "the note is on the screen";
+    for (const char* trecho : {"100,00", "10,00", "90,00", "Pag Doc:VN-00000001/24-F01  Venc:10/04/2024  R$:90,00  BOLETO  Doc.:",
+                               "Pag Doc:VN-00000001/24-F02  Venc:10/03/2024  R$:20,00  DINHEIRO  Doc.:  Pago:10/03/2024  R$:20,00",
+                               "ARROZ TIPO 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << " in\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("REMOVIDO")));
+}
+
+// A sale without receivables asks before its A5 note; a purchase prints at
+// once; the variant without prices shows none.
+TEST_F(ImpressaoTela, TheA5NoteAsksForASaleWithoutPaymentsAndHidesPricesWhenAsked) {
+    sql(QStringLiteral("delete from recpag"));
+    sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total, data) values ('LOJA', 'CP-00000001/24', '2', 'JOSE', 50,"
+                       " '2024-03-10')"));
+    sql(QStringLiteral("insert into vendadet (empresa, numero, codigo, descricao, detalhada, qtde, precovenda, total, tipo) values"
+                       " ('LOJA', 'CP-00000001/24', '0009', 'CIMENTO', 'CIMENTO', 1, 50, 50, '2')"));
+    abre();
+    tela->ModoImpressao = QStringLiteral("P");
+    escolhe(QStringLiteral("Nota Simples A5"));
+    const QString antes = UltimoPdfImpresso();
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("NAO"));
+    tela->SigaImprimirClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Não existem pagamentos associados deseja imprimir mesmo assim ?")));
+    EXPECT_EQ(UltimoPdfImpresso(), antes) << "declined: nothing printed";
+
+    tela->CbTipo->setCurrentText(QStringLiteral("Compra"));
+    tela->PreviewGeralClick();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("CP-00000001/24"));
+    escolhe(QStringLiteral("Nota Simples A5"));
+    apresentador_.limpa();
+    tela->SigaImprimirClick();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja imprimir mesmo assim"))) << "a purchase prints at once";
+    ASSERT_NE(UltimoPdfImpresso(), antes);
+    EXPECT_TRUE(TextoPdf(UltimoPdfImpresso()).contains(QStringLiteral("CIMENTO")));
 }
 
 }  // namespace
