@@ -38,9 +38,9 @@ bool TemLinha(Conexao& c, const QString& tabela, const QString& colunas, const Q
 
 }  // namespace
 
-bool LancaCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
-                        const QString& formaPagamento, const QString& vencimento, const QString& conta,
-                        const QString& taxa, const QString& total, bool semComplemento) {
+QStringList ComandosCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
+                                  const QString& formaPagamento, const QString& vencimento, const QString& conta,
+                                  const QString& taxa, const QString& total, bool semComplemento) {
     Conexao& rede = Rede();
     // The result centres booked on card entries, from the finance defaults.
     QString principal, secundario;
@@ -80,9 +80,16 @@ bool LancaCartaoCredito(const QString& documento, const QString& empresa, const 
         comandos << linha(QStringLiteral("4"),
                           QStringLiteral("taxa de administração de cartao de crédito complemento do Valor líquido"),
                           vencimento, QStringLiteral("DISTRIBUIDO"), conta, taxa);
+    return comandos;
+}
 
+bool LancaCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
+                        const QString& formaPagamento, const QString& vencimento, const QString& conta,
+                        const QString& taxa, const QString& total, bool semComplemento) {
+    const QStringList comandos = ComandosCartaoCredito(documento, empresa, cliente, formaPagamento, vencimento, conta,
+                                                       taxa, total, semComplemento);
     QString erro;
-    if (!ExecutaEmTransacao(rede, comandos, &erro)) {
+    if (!ExecutaEmTransacao(Rede(), comandos, &erro)) {
         Mensagem(UsuarioLogado + QStringLiteral(", os lançamentos do cartão do documento [") + documento +
                      QStringLiteral("] não foram gravados.\n") + erro,
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);

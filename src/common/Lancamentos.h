@@ -5,6 +5,7 @@
 // quantities.
 
 #include <QString>
+#include <QStringList>
 
 // Writes the card entries of one payment in one transaction: the fee as a
 // paid expense (TipoLancamento "DISTRIBUIDO"), unless `semComplemento` the
@@ -16,6 +17,12 @@
 bool LancaCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
                         const QString& formaPagamento, const QString& vencimento, const QString& conta,
                         const QString& taxa, const QString& total, bool semComplemento);
+// The statements LancaCartaoCredito runs, for a caller that writes them
+// inside a transaction of its own (a settlement with its cash entry) and
+// tells a failure once that unit is over.
+QStringList ComandosCartaoCredito(const QString& documento, const QString& empresa, const QString& cliente,
+                                  const QString& formaPagamento, const QString& vencimento, const QString& conta,
+                                  const QString& taxa, const QString& total, bool semComplemento);
 
 // Puts back on the order's customer the finance entries of service orders
 // (os.tipo "0") and production orders ("OP...") whose customer changed.

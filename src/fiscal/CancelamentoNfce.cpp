@@ -178,7 +178,7 @@ FaltaCancelamento ConfereCancelamento(bool manter, bool apagar, const QString& m
 
 bool CancelamentoSiga(TelaNfce& tela) {
     if (ConfereCancelamento(tela.manterNota, tela.apagarNota, tela.motivoCancelamento) != FaltaCancelamento::Nada) return false;
-    tela.registro = LeRegistroNfce(tela.empresa, tela.numeroDocumento);
+    tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, TipoDanfe(tela));
     if (!tela.registro.existe()) return false;
     // The recorded document becomes the component's again.
     const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
@@ -209,7 +209,7 @@ bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString&
             Mensagem(QStringLiteral("Preencha pelo menos 15 caracteres no motivo do cancelamento!"), QStringLiteral("Cancelamento"));
             return false;
         }
-        ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
+        ConexaoNfce& con = ConexaoDaTela(tela);
         const RetornoNfe status = con.cliente->status();
         if (!status.comunicou || status.cStat != 107) {
             Mensagem(status.comunicou ? status.xMotivo : status.erro, QStringLiteral("Atenção"), QStringLiteral("ERRO"));
@@ -282,7 +282,7 @@ bool EnviarCartaCorrecaoNfce(TelaNfce& tela) {
         if (ServicosNfce.abreCartaCorrecao) ServicosNfce.abreCartaCorrecao();
         return false;
     }
-    ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
+    ConexaoNfce& con = ConexaoDaTela(tela);
     const RetornoNfe status = con.cliente->status();
     if (!status.comunicou || status.cStat != 107) {
         Mensagem(status.comunicou ? status.xMotivo : status.erro, QStringLiteral("Atenção"), QStringLiteral("ERRO"));

@@ -1,4 +1,5 @@
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/EmissaoComum.h"
 #include "movement/CamposConsulta.h"
 
 #include "common/Contadores.h"
@@ -40,49 +41,7 @@
 
 namespace fiscal {
 
-namespace {
-
-// The end of the action after a refusal (already told) or a "no".
-struct FimAcao {};
-
-Conexao& Rede() { return FormProceda->ZelvarRede; }
-
-using campos::N;
-using campos::T;
-Dinheiro D(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() && !f.isNull() ? Dinheiro::deDouble(f.comoReal()) : Dinheiro();
-}
-Decimal10 R(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    return f.valido() && !f.isNull() ? Decimal10::deDouble(f.comoReal()) : Decimal10();
-}
-std::optional<Dinheiro> Opcional(const Consulta& c, QStringView nome) {
-    const Campo f = c.campoSeExiste(nome);
-    if (!f.valido() || f.isNull()) return std::nullopt;
-    return Dinheiro::deDouble(f.comoReal());
-}
-Dinheiro DeTexto(const QString& texto) { return Dinheiro::deDouble(TextoParaFloat(texto)); }
-
-[[noreturn]] void Recusa(const QString& texto, const QString& titulo = QStringLiteral("Atenção")) {
-    Mensagem(texto, titulo);
-    throw FimAcao{};
-}
-bool Sim(const QString& texto, const QString& titulo) { return Mensagem(texto, titulo, QStringLiteral("?")) == u"SIM"; }
-
-QString Cabecalho(const TelaNfce& t) { return t.arquivo == u"os" ? QStringLiteral("os") : QStringLiteral("venda"); }
-QString Detalhe(const TelaNfce& t) { return Cabecalho(t) + QStringLiteral("det"); }
-QString Tipo2(const TelaNfce& t) { return t.numeroDocumento.left(2).toUpper(); }
-QString Ordem(const TelaNfce& t) { return t.ordem.trimmed().isEmpty() ? QStringLiteral("codigo") : t.ordem.trimmed(); }
-
-QString ModoTexto(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao).toUpper(); }
-bool Offline(const TelaNfce& t) { return ModoTexto(t).contains(u"OFFLINE"); }
-
-const QString Conselhos = QStringLiteral(
-    " Vá no cadastro de estoque localize o produto e na aba fiscal preencha ou corrija o NCM! "
-    "em caso de ítem de Nota Fiscal Eletrônica NT 2010/001 Pág. 4 / 9 serviço ou ítem que não tenha produto (Ex. "
-    "transferência de crédito, crédito do ativo imobilizado, etc.), informar o código 00 (zeros) (v2.0). Operação "
-    "abortada!");
+namespace emissao {
 
 QDateTime LeDataHora(const QString& texto) {
     QDateTime d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -99,6 +58,35 @@ QString DataHoraServidorTexto() {
                ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                : DataHoraAtual;
 }
+
+QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo) {
+    if (protocolo.isEmpty() || nfe.contains("<nfeProc")) return nfe;
+    QByteArray semDeclaracao = nfe;
+    const qsizetype i = semDeclaracao.indexOf("<NFe");
+    if (i > 0) semDeclaracao = semDeclaracao.mid(i);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">" + semDeclaracao + protocolo + "</nfeProc>";
+}
+
+bool SalvaBackup(const QString& danfe, const QByteArray& xml) {
+    const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
+    QDir().mkpath(pasta);
+    QFile f(JuntaCaminho(pasta, danfe + QStringLiteral(".xml")));
+    return f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size();
+}
+
+}  // namespace emissao
+
+namespace {
+
+using namespace emissao;
+using campos::N;
+using campos::T;
+
+QString ModoTexto(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao).toUpper(); }
+bool Offline(const TelaNfce& t) { return ModoTexto(t).contains(u"OFFLINE"); }
+
+
 
 // What one issue keeps between its steps.
 struct Emissao {
@@ -484,7 +472,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
             if (!servico && tamanho != 2 && tamanho != 8 && tamanho != 9)
                 Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
                        QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
-                       Conselhos);
+                       ConselhosNcm());
         }
         if (!it.informaTotTrib) s.itemSemTributo = true;
         // 13. import declaration; 14. a vehicle sale sends no vehicle data
@@ -902,15 +890,6 @@ bool GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
     return true;
 }
 
-// The processed note: the signed document with the authority's protocol.
-QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo) {
-    if (protocolo.isEmpty() || nfe.contains("<nfeProc")) return nfe;
-    QByteArray semDeclaracao = nfe;
-    const qsizetype i = semDeclaracao.indexOf("<NFe");
-    if (i > 0) semDeclaracao = semDeclaracao.mid(i);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
-           "versao=\"4.00\">" + semDeclaracao + protocolo + "</nfeProc>";
-}
 
 void Imprime(const TelaNfce& tela, bool previa) {
     if (!ServicosNfce.imprime) return;
@@ -921,12 +900,6 @@ void Imprime(const TelaNfce& tela, bool previa) {
     }
 }
 
-bool SalvaBackup(const QString& danfe, const QByteArray& xml) {
-    const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
-    QDir().mkpath(pasta);
-    QFile f(JuntaCaminho(pasta, danfe + QStringLiteral(".xml")));
-    return f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size();
-}
 
 void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
     const RetornoNfe r = ConexaoAtualNfce(tela.empresa).cliente->consulta(tela.emitido.chave);
@@ -1277,7 +1250,7 @@ bool VerificaNcmMovimento(const TelaNfce& tela) {
     if (e == Existencia::Nao) return true;
     const QString texto = QStringLiteral(", foi verificado na lista de itens da nota código(s) com o NCM/NBS diferente do "
                                          "permitido(2,8 ou 9) ou em branco,") +
-                          Conselhos;
+                          ConselhosNcm();
     RegistraLog(QStringLiteral("NFC"), QStringLiteral("Movimento número ") + tela.numeroDocumento + QStringLiteral(" empresa ") +
                                            tela.empresa + QStringLiteral(" não foi possível emitir NFCe") + texto);
     Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"));
@@ -1288,8 +1261,11 @@ bool NumerarNfce(TelaNfce& tela) {
     if (TextoParaInteiro(tela.numeroNF) > 0) return true;
     Conexao& rede = Rede();
     const QString cab = Cabecalho(tela);
+    const bool nfe = tela.modelo == 55;
     // From the test of the movement's number to its write, one workstation at a time.
-    BloqueioNomeado trava(rede, (QStringLiteral("zelvar.nfce.") + tela.empresa.trimmed() + u'.' + tela.numeroDocumento).left(64),
+    BloqueioNomeado trava(rede, ((nfe ? QStringLiteral("zelvar.nfe.") : QStringLiteral("zelvar.nfce.")) +
+                                 tela.empresa.trimmed() + u'.' + tela.numeroDocumento)
+                                    .left(64),
                           60);
     if (!trava.obtido()) {
         RegistraLog(QStringLiteral("NFCe-ERRO"), QStringLiteral("Número da NFC-e do movimento ") + tela.numeroDocumento +
@@ -1305,22 +1281,26 @@ bool NumerarNfce(TelaNfce& tela) {
         tela.numeroNF = ZerosEsquerda(TextoParaInteiro(atual), 6);
         return true;
     }
-    const QString numero = ProximoNumero(tela.empresa, QStringLiteral("NFCE"), cab, &rede);
+    // The number, the header and the receivables bound together: a number
+    // is never taken without the movement carrying it.
+    Transacao t(rede);
+    const QString numero = ProximoNumero(tela.empresa, nfe ? QStringLiteral("NFE") : QStringLiteral("NFCE"), cab, &rede);
     if (TextoParaInteiro(numero) <= 0) return false;
-    tela.numeroNF = ZerosEsquerda(TextoParaInteiro(numero), 6);
+    const QString numeroNF = ZerosEsquerda(TextoParaInteiro(numero), 6);
     const QString modelo =
         ValorSql(QStringLiteral("select modelo from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno), &rede);
-    if (!ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(tela.numeroNF) +
-                        QStringLiteral(", modelo=") + Aspas(modelo) + QStringLiteral(", tiponota='E' where recno=") +
-                        Aspas(tela.recno),
-                    &rede))
-        return false;
+    bool ok = ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set nf=") + Aspas(numeroNF) +
+                             QStringLiteral(", modelo=") + Aspas(modelo) + QStringLiteral(", tiponota='E' where recno=") +
+                             Aspas(tela.recno),
+                         &rede);
     const QString movimento =
         ValorSql(QStringLiteral("select numero from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno), &rede).trimmed();
-    if (!movimento.isEmpty())
-        ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(tela.numeroNF) + QStringLiteral(" where documento like ") +
-                       LikePrefixo(movimento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa),
-                   &rede);
+    if (ok && !movimento.isEmpty())
+        ok = ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNF) + QStringLiteral(" where documento like ") +
+                            LikePrefixo(movimento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa),
+                        &rede);
+    if (!ok || !t.confirma()) return false;
+    tela.numeroNF = numeroNF;
     return true;
 }
 

@@ -13,6 +13,7 @@
 // the screen's: they are reached through ServicosTelaNfce and do nothing
 // when unset.
 
+#include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/ImpostosNfce.h"
 #include "platform/fiscaldoc/DocumentoNfe.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
@@ -49,6 +50,9 @@ enum class NotaNfce { Normal, Complementar, CartaCorrecao };
 enum class AcaoNfce { Emitir, Previa, Complementar };
 
 struct TelaNfce {
+    // 65 for the NFC-e screen, 55 for the NF-e screen: the record kind
+    // ("NFC"/"NFE"), the settings, the counter and the web services follow it.
+    int modelo = 65;
     // the movement (EdtNumeroDocumento, EdtEmpresa, EdtArquivo, EdtRecno,
     // EdtNumeroNF, EdtMaquina, EdtClienteBase, EdtClienteFantasia, EdtOrdem)
     QString numeroDocumento, empresa, arquivo = QStringLiteral("venda"), recno, numeroNF, maquina, clienteBase,
@@ -86,7 +90,25 @@ struct TelaNfce {
     DocumentoEmitido emitido;
     QByteArray resposta;         // MemoResp
     QString statusEmissao;       // the answer test's word of the last issue
+
+    // ---- the NF-e screen's own controls (model 55) ----
+    QString dataSaida, horaSaida;   // EdtDataSaida, EdtHoraSaida
+    QString destIdDest;             // EdtDestIdDest: "1", "2", "3" or blank (by the states)
+    QString cNF;                    // Edt_cNF: the key's code; 0 or blank draws one
+    QString clienteInscricao;       // EdtClienteInscricao
+    QString indPres = QStringLiteral("Não se aplica");  // CbIndPress's text
+    bool consumidorFinal = false;   // CkConsumidorFinal
+    bool devolucao = false;         // RdDevolucao
+    int tipoFrete = 3;              // rdTipoFrete's item: 0 issuer, 1 recipient, 2 third party, 3 none
+    QString exportarUF, exportarLocalEmbarque, exportarUFSaida, exportarLocalSaida;
+    // the complementary note's typed values
+    QString complBaseIcms, complValorIcms, complBaseIcmsSt, complValorIcmsSt, complTotalNota, complValorIpi,
+        complFrete;
 };
+
+// The screen whose settings, record kind and counter a record belongs to.
+inline TelaFiscal TelaDoModelo(const TelaNfce& t) { return t.modelo == 55 ? TelaFiscal::Nfe : TelaFiscal::Nfce; }
+inline QString TipoDanfe(const TelaNfce& t) { return t.modelo == 55 ? QStringLiteral("NFE") : QStringLiteral("NFC"); }
 
 // The screen's parts the issue uses; each does nothing when unset.
 struct ServicosTelaNfce {
@@ -98,6 +120,11 @@ struct ServicosTelaNfce {
     std::function<void()> abreConfiguracaoAutorizados;
     // The correction letter's own window, for a text under 15 characters.
     std::function<void()> abreCartaCorrecao;
+    // NF-e: the settings page on the transport tab (the volume quantity is
+    // missing), and the purpose switched to return and saved (a return CFOP
+    // refused by the authority, answered "SIM").
+    std::function<void()> abreTransporte;
+    std::function<void()> habilitaDevolucao;
     // The tax-code check of a line (rate, ST rate, entry/exit, CFOP, code,
     // tax code, margin); false ends the issue (the check told why).
     std::function<bool(const QString& icms, const QString& icmsSt, const QString& entradaSaida, const QString& cfop,

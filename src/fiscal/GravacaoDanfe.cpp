@@ -38,7 +38,7 @@ QString StatusDaResposta(int codigo, const QString& resposta) {
     switch (codigo) {
     case 100: case 150: return QStringLiteral("Autorizado");
     case 101: case 151: case 218: case 420: return QStringLiteral("Cancelada");
-    case 110: case 205: return QStringLiteral("Denegada");
+    case 110: case 205: case 301: case 302: case 303: return QStringLiteral("Denegada");
     default: break;
     }
     if (resposta.contains(u"<xEvento>Cancelamento Homologado</xEvento>")) return QStringLiteral("Cancelada");

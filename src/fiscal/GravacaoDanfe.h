@@ -12,7 +12,7 @@
 namespace fiscal {
 
 // The status word of an answer: by the protocol's code first (100/150
-// "Autorizado", 101/151/218/420 "Cancelada", 110/205 "Denegada"; 0: none),
+// "Autorizado", 101/151/218/420 "Cancelada", 110/205/301/302/303 "Denegada"; 0: none),
 // then by the answer's texts; "0" when undetermined.
 QString StatusDaResposta(int codigo, const QString& resposta);
 // The text between <xMotivo> and </xMotivo>, or empty.

@@ -153,7 +153,7 @@ ImpostoItemNfce CalculaImpostoItemNfce(const LinhaImpostoNfce& l, const Contexto
                 Dinheiro base;
                 if (l.icms > Zero10) {
                     if ((k.baseComIpi && k.clienteComCpf) || k.atividadeBaseIpi)
-                        base = l.valorfrete + l.total + k.freteCabecalho;
+                        base = k.modelo == 55 ? l.vlipi + l.total : l.valorfrete + l.total + k.freteCabecalho;
                     else if (k.baseComFrete)
                         base = l.valorfrete + l.total;
                     else

@@ -43,6 +43,9 @@ struct LinhaImpostoNfce {
 
 // What the note and the company say around the line.
 struct ContextoImpostoNfce {
+    // 55: the NF-e's Simples Nacional base with IPI is the IPI plus the
+    // line total (the NFC-e's adds the freights instead).
+    int modelo = 65;
     RegimeCrt crt = RegimeCrt::Simples;
     QString tipoMovimento;          // first two characters of the movement number
     bool clienteComCpf = false;     // EdtClienteCpf not empty

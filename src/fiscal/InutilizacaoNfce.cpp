@@ -75,12 +75,12 @@ CampoInutilizacao VerificaInutilizacao(const PedidoInutilizacao& p) {
 }
 
 bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
-                         QByteArray& resposta, CampoInutilizacao* foco) {
+                         QByteArray& resposta, CampoInutilizacao* foco, TelaFiscal tela) {
     const CampoInutilizacao campo = VerificaInutilizacao(p);
     if (foco) *foco = campo;
     if (campo != CampoInutilizacao::Nenhum) return false;
-    ConfiguraSchemas(TelaFiscal::Nfce);
-    ConexaoNfce& con = ConexaoAtualNfce(empresa);
+    ConfiguraSchemas(tela);
+    ConexaoNfce& con = ConexaoAtualNfce(empresa, tela);
     InutilizacaoNfe i;
     i.tpAmb = con.config.tpAmb();
     i.cUF = int(TextoParaInteiro(CodigoEstadoIbge(con.config.uf)));

@@ -6,6 +6,8 @@
 //    (at most ten CNPJ or CPF, digits only).
 // The panels of the NFC-e screen only read their edits into these.
 
+#include "fiscal/ConfiguracaoFiscal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,9 @@ CampoInutilizacao VerificaInutilizacao(const PedidoInutilizacao& p);
 // Checks, then sends the request of the screen's company and issuer CNPJ;
 // the authority's answer comes back in `resposta`.  False after a refusal
 // (`foco` names the field) or when the authority could not be asked.
+// `tela`: whose settings and certificate sign and send it.
 bool InutilizarNumeracao(const QString& empresa, const QString& cnpjEmitente, const PedidoInutilizacao& p,
-                         QByteArray& resposta, CampoInutilizacao* foco = nullptr);
+                         QByteArray& resposta, CampoInutilizacao* foco = nullptr, TelaFiscal tela = TelaFiscal::Nfce);
 
 // Adds the typed CNPJ or CPF (punctuation dropped) to the list; false after
 // the refusal's message.  The same number may be added twice.

@@ -75,7 +75,7 @@ bool IncluirReferenciaProdutor(const QString& numero, const QString& empresa, co
                    QStringLiteral("numeronf"), QStringLiteral("modelo"), QStringLiteral("uf"), QStringLiteral("mesemis"),
                    QStringLiteral("inscestadual"), QStringLiteral("cnpj")},
                   {empresa, numero, QStringLiteral("Produtor"), r.serie, r.numeronf, r.modelo.left(2), r.uf, r.aamm,
-                   r.isento ? QStringLiteral("ISENTO") : r.ie, r.cnpj});
+                   r.isento ? QStringLiteral("ISENTO") : r.ie, SoNumeros(r.cnpj).trimmed()});
 }
 
 bool IncluirCupomManual(const QString& numero, const QString& empresa, const QString& modelo, const QString& ecf,

@@ -38,6 +38,7 @@ struct ReferenciaProdutor {
     QString serie, numeronf, modelo /* "04 - NF de Produtor" or "01 - NF avulsa" */, uf, aamm, cnpj, ie;
     bool isento = false;
 };
+// The CNPJ or CPF is kept as its digits; an exempt producer's inscription as "ISENTO".
 bool IncluirReferenciaProdutor(const QString& numero, const QString& empresa, const ReferenciaProdutor& r);
 
 // Coupons: one typed by hand, or every sale of the period with a coupon.

@@ -30,8 +30,8 @@ Conexao& Rede() { return FormProceda->ZelvarRede; }
 
 using campos::T;
 
-QString Ambiente(const TelaNfce&) {
-    const ConexaoNfce& c = ConexaoAtualNfce(QString());
+QString Ambiente(const TelaNfce& tela) {
+    const ConexaoNfce& c = ConexaoDaTela(tela);
     return c.config.ambiente == 1 ? QStringLiteral("Homologação") : QStringLiteral("Produção");
 }
 
@@ -51,8 +51,9 @@ RegistroDanfe LeRegistro(const QString& sql) {
 
 QString Nota8(const QString& numero) { return ZerosEsquerda(TextoParaInteiro(numero), 8); }
 
-std::unique_ptr<ConexaoNfce> ConexaoGuardada;
-QString EmpresaGuardada;
+// One kept connection per screen: the NF-e's settings and services are not the NFC-e's.
+std::unique_ptr<ConexaoNfce> ConexaoGuardada[2];
+QString EmpresaGuardada[2];
 
 }  // namespace
 
@@ -65,6 +66,21 @@ QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra) {
     if (mostra && !motivo.trimmed().isEmpty())
         MostraMensagem(UsuarioLogado + QStringLiteral(", ") + motivo, {.corTexto = 0x00FFFF});
     return status;
+}
+
+QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtocolo) {
+    const QString modo = FormasEmissao().value(formaEmissao).toUpper();
+    if (modo.contains(u"DPEC")) return QStringLiteral("DPEC");
+    if (modo.contains(u"FSDA")) return QStringLiteral("FSDA");
+    if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303) return QStringLiteral("Denegada");
+    const bool autorizado = cStat == 100 || cStat == 150 || motivoProtocolo.toUpper().contains(u"AUTORIZADO");
+    if (!autorizado)
+        return motivoProtocolo.toUpper().contains(u"CANCELAMENTO") ? QStringLiteral("Cancelada")
+                                                                  : QStringLiteral("Pendente Autorização");
+    if (modo.contains(u"SVCAN")) return QStringLiteral("SVCAN");
+    if (modo.contains(u"SVCRS")) return QStringLiteral("SVCRS");
+    if (modo.contains(u"SVCSP")) return QStringLiteral("SVCSP");
+    return QStringLiteral("Autorizado");
 }
 
 QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo) {
@@ -81,19 +97,21 @@ QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo) {
 
 void GravarDanfeEnvio(TelaNfce& tela) {
     const DocumentoEmitido& e = tela.emitido;
-    const bool confirmado = e.retorno.cStatProtocolo != 0;
+    const int cStat = e.retorno.cStatProtocolo;
+    const bool confirmado = tela.modelo == 55 ? QList<int>{100, 110, 150, 301, 302, 303}.contains(cStat) : cStat != 0;
     if (!e.carregado || (!confirmado && tela.formaEmissao == 0)) return;
     const QString digitos = SoNumeros(e.chave).left(50).trimmed();
     DadosDanfe d;
     d.empresa = tela.empresa;
     d.cliente = tela.clienteBase;
-    d.tipo = QStringLiteral("NFC");
-    d.notafiscal = ZerosEsquerda(e.documento.ide.cNF, 8);
+    d.tipo = TipoDanfe(tela);
+    d.notafiscal = ZerosEsquerda(tela.modelo == 55 ? e.documento.ide.nNF : e.documento.ide.cNF, 8);
     d.danfe = digitos + QStringLiteral("-nfe");
     d.xml = e.xml;
     d.numero = tela.numeroDocumento;
     d.ambiente = Ambiente(tela);
-    d.autorizacao = StatusEnvioNfce(tela.formaEmissao, e.retorno.xMotivoProtocolo);
+    d.autorizacao = tela.modelo == 55 ? StatusEnvioNfe(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo)
+                                      : StatusEnvioNfce(tela.formaEmissao, e.retorno.xMotivoProtocolo);
     d.maquina = NumeroMaquina;
     GravaDanfeEnvio(d, digitos);
 }
@@ -104,7 +122,7 @@ void GravarDanfeMovimento(TelaNfce& tela, bool mensagens) {
     DadosDanfe d;
     d.empresa = tela.empresa;
     d.cliente = tela.clienteBase;
-    d.tipo = QStringLiteral("NFC");
+    d.tipo = TipoDanfe(tela);
     d.notafiscal = Nota8(tela.numeroNF);
     if (tela.emitido.carregado && !tela.emitido.chave.isEmpty()) d.danfe = SoNumeros(tela.emitido.chave) + QStringLiteral("-nfe");
     // Without a loaded document the record keeps its own XML.
@@ -116,7 +134,8 @@ void GravarDanfeMovimento(TelaNfce& tela, bool mensagens) {
     if (d.autorizacao == u"0") d.autorizacao = QStringLiteral("Pendente Autorização");
     GravaDanfeMovimento(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
-                               condicaoEmpresa + QStringLiteral(" and tiponfcnfe='NFC' order by recno limit 1"));
+                               condicaoEmpresa + QStringLiteral(" and tiponfcnfe=") + Aspas(TipoDanfe(tela)) +
+                               QStringLiteral(" order by recno limit 1"));
 }
 
 void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
@@ -126,10 +145,10 @@ void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& e
     const QByteArray xml = f.readAll();
     const QString danfe = arquivo.left(arquivo.indexOf(QStringLiteral(".xml"), 0, Qt::CaseInsensitive));
     DadosDanfe d;
-    StatusDoArquivo(xml, true, d.autorizacao, d.ambiente);
+    StatusDoArquivo(xml, tela.modelo != 55, d.autorizacao, d.ambiente);
     d.empresa = empresa;
     d.cliente = cliente;
-    d.tipo = QStringLiteral("NFC");
+    d.tipo = TipoDanfe(tela);
     d.notafiscal = Nota8(numeroNota);
     d.danfe = danfe;
     d.xml = xml;
@@ -137,12 +156,18 @@ void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& e
     d.maquina = maquina;
     InsereDanfe(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where danfe=") + Aspas(danfe) +
-                               QStringLiteral(" and tiponfcnfe='NFC' order by recno desc limit 1"));
+                               QStringLiteral(" and tiponfcnfe=") + Aspas(TipoDanfe(tela)) +
+                               QStringLiteral(" order by recno desc limit 1"));
 }
 
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero) {
-    return LeRegistro(QStringLiteral("select * from danfe where tiponfcnfe='NFC' and empresa=") + Aspas(empresa) +
-                      QStringLiteral(" and numero=") + Aspas(numero) + QStringLiteral(" order by recno limit 1"));
+    return LeRegistroDanfe(empresa, numero, QStringLiteral("NFC"));
+}
+
+RegistroDanfe LeRegistroDanfe(const QString& empresa, const QString& numero, const QString& tipo) {
+    return LeRegistro(QStringLiteral("select * from danfe where tiponfcnfe=") + Aspas(tipo) + QStringLiteral(" and empresa=") +
+                      Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero) +
+                      QStringLiteral(" order by recno limit 1"));
 }
 
 RegistroDanfe LeRegistroPorRecno(const QString& recno) {
@@ -151,29 +176,32 @@ RegistroDanfe LeRegistroPorRecno(const QString& recno) {
 
 QString PastaTrabalhoNfce() { return TemConfigLocal(QStringLiteral("poyntativo")) ? PastaNfeAutotemp() : PastaNfe(); }
 
-ConexaoNfce& ConexaoAtualNfce(const QString& empresa) {
-    if (ConexaoGuardada && (empresa.isEmpty() || empresa == EmpresaGuardada)) return *ConexaoGuardada;
+ConexaoNfce& ConexaoAtualNfce(const QString& empresa, TelaFiscal tela) {
+    const int i = tela == TelaFiscal::Nfe ? 1 : 0;
+    if (ConexaoGuardada[i] && (empresa.isEmpty() || empresa == EmpresaGuardada[i])) return *ConexaoGuardada[i];
     auto c = std::make_unique<ConexaoNfce>();
-    c->config = LerConfiguracao(TelaFiscal::Nfce, empresa);
+    c->config = LerConfiguracao(tela, empresa);
     c->certificadoOk = CarregaCertificadoConfigurado(c->config, c->certificado);
     c->ini = std::make_unique<ArquivoIni>(ArquivoConfiguracaoFiscal());
     const QString uf = c->config.uf.trimmed().toUpper();
-    c->cliente = std::make_unique<ClienteNfe>(QStringLiteral("NFCe"), int(TextoParaInteiro(CodigoEstadoIbge(uf))), uf,
-                                              c->config.tpAmb());
+    c->cliente = std::make_unique<ClienteNfe>(tela == TelaFiscal::Nfe ? QStringLiteral("NFe") : QStringLiteral("NFCe"),
+                                              int(TextoParaInteiro(CodigoEstadoIbge(uf))), uf, c->config.tpAmb());
     c->cliente->setEnderecos(c->ini.get());
     c->cliente->setConexao(ConexaoFiscal(c->config, c->certificado));
-    ConexaoGuardada = std::move(c);
-    EmpresaGuardada = empresa;
-    return *ConexaoGuardada;
+    ConexaoGuardada[i] = std::move(c);
+    EmpresaGuardada[i] = empresa;
+    return *ConexaoGuardada[i];
 }
 
 void EsqueceConexaoNfce() {
-    ConexaoGuardada.reset();
-    EmpresaGuardada.clear();
+    for (int i = 0; i < 2; ++i) {
+        ConexaoGuardada[i].reset();
+        EmpresaGuardada[i].clear();
+    }
 }
 
 bool StatusServicoTentativas(TelaNfce& tela, int tentativas) {
-    ConexaoNfce& c = ConexaoAtualNfce(tela.empresa);
+    ConexaoNfce& c = ConexaoDaTela(tela);
     bool ok = false;
     for (int i = 0; i < tentativas && !ok; ++i) {
         const RetornoNfe r = c.cliente->status();
@@ -191,7 +219,8 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
     const QString condicaoEmpresa =
         tela.empresa.trimmed().isEmpty() ? QString() : QStringLiteral(" and empresa=") + Aspas(tela.empresa);
     RegistroDanfe r = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
-                                 condicaoEmpresa + QStringLiteral(" and tiponfcnfe='NFC' order by recno limit 1"));
+                                 condicaoEmpresa + QStringLiteral(" and tiponfcnfe=") + Aspas(TipoDanfe(tela)) +
+                                 QStringLiteral(" order by recno limit 1"));
     if (!r.existe()) return;
     QString chave = SoNumeros(r.danfe.left(44));
     if (chave.size() != 44) {
@@ -207,7 +236,7 @@ void ConsultarNfce(TelaNfce& tela, bool mensagens) {
         }
     }
     ApagaTodosXml(PastaTrabalhoNfce());
-    const RetornoNfe ret = ConexaoAtualNfce(tela.empresa).cliente->consulta(chave);
+    const RetornoNfe ret = ConexaoDaTela(tela).cliente->consulta(chave);
     tela.resposta = ret.xmlResposta;
     if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
     if (!ret.comunicou) {

@@ -25,6 +25,11 @@ QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra);
 
 // The status word of a record written after a send (mode text and reason).
 QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo);
+// The NF-e's: a note sent to a contingency service (forms 5 to 7) takes the
+// service's word only when the protocol authorised it; denied is "Denegada",
+// anything else waits as "Pendente Autorização".  FS-DA and DPEC, which are
+// not sent, take their word.
+QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtocolo);
 
 void GravarDanfeEnvio(TelaNfce& tela);
 void GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true);
@@ -32,6 +37,8 @@ void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& e
                         const QString& numeroNota, const QString& numero, const QString& maquina);
 // The movement's NFC-e record (empty when there is none).
 RegistroDanfe LeRegistroNfce(const QString& empresa, const QString& numero);
+// The movement's record of a kind ("NFC" or "NFE").
+RegistroDanfe LeRegistroDanfe(const QString& empresa, const QString& numero, const QString& tipo);
 RegistroDanfe LeRegistroPorRecno(const QString& recno);
 // The working folder: "nfe", or "nfe/autotemp" on a payment terminal.
 QString PastaTrabalhoNfce();
@@ -44,8 +51,11 @@ struct ConexaoNfce {
     std::unique_ptr<ClienteNfe> cliente;
     std::unique_ptr<ArquivoIni> ini;
 };
-// Built once per action; the certificate's own messages are shown.
-ConexaoNfce& ConexaoAtualNfce(const QString& empresa);
+// Built once per action; the certificate's own messages are shown.  The
+// NF-e screen's (its settings, its web services) is kept apart from the
+// NFC-e screen's.
+ConexaoNfce& ConexaoAtualNfce(const QString& empresa, TelaFiscal tela = TelaFiscal::Nfce);
+inline ConexaoNfce& ConexaoDaTela(const TelaNfce& t) { return ConexaoAtualNfce(t.empresa, TelaDoModelo(t)); }
 void EsqueceConexaoNfce();
 
 bool StatusServicoTentativas(TelaNfce& tela, int tentativas);

@@ -43,11 +43,9 @@ std::vector<Entrada> Marcadas() {
     return v;
 }
 
-namespace {
-double ComTaxa(const Entrada& e, double valor) {
+double ValorComTaxa(const Entrada& e, double valor) {
     return ValorComTaxaAdministracao(e.formaPagamento, QString(), e.recno, QStringLiteral("select * from recpag"), valor);
 }
-}  // namespace
 
 Encargos Calcula(const std::vector<Entrada>& entradas, double pcMulta, double pcJuros, const QDate& hoje) {
     Encargos r;
@@ -55,10 +53,10 @@ Encargos Calcula(const std::vector<Entrada>& entradas, double pcMulta, double pc
     for (const Entrada& e : entradas) {
         if (e.paga()) {
             r.bloqueado = true;
-            r.principal += ComTaxa(e, e.valorReal);
+            r.principal += ValorComTaxa(e, e.valorReal);
             continue;
         }
-        const double v = ComTaxa(e, e.valorPrevisto);
+        const double v = ValorComTaxa(e, e.valorPrevisto);
         if (e.vencimento.isValid() && e.vencimento < hoje) {
             if (pcMulta > 0) r.multa += pcMulta * v / 100.0;
             if (pcJuros > 0) r.juros += pcJuros * v * double(e.vencimento.daysTo(hoje)) / 100.0;

@@ -22,6 +22,9 @@ struct Entrada {
 // database) that still exist in recpag, in the order they were marked.
 std::vector<Entrada> Marcadas();
 
+// The amount with the administration fee of the entry's payment form.
+double ValorComTaxa(const Entrada& e, double valor);
+
 struct Encargos {
     double principal = 0, multa = 0, juros = 0;
     // Several entries, or a paid one among them: the charges are not typed.

@@ -784,11 +784,21 @@ void TTabela::CalcFieldGenerico(Consulta& c) {
         poe("Descricao1", busca(QStringLiteral("gradedesc1"), QStringLiteral("recno"), g[0], QStringLiteral("gradedesc1")));
         poe("Descricao2", busca(QStringLiteral("gradedesc2"), QStringLiteral("recno"), g[1], QStringLiteral("gradedesc2")));
     } else {
-        for (const LigacaoSindicato& l : Ligacoes)
-            if (nome == S(l.conjunto)) {
-                const QString objeto = S(l.prefixo) + txt(l.numero) + u'[' + txt("recno") + u']';
-                poe("imagemparlex", busca(QStringLiteral("atendcli"), QStringLiteral("objeto"), objeto,
-                                          QStringLiteral("recno")).left(1));
-            }
+        const QString objeto = ChaveOrganizador(c);
+        if (!objeto.isEmpty())
+            poe("imagemparlex", busca(QStringLiteral("atendcli"), QStringLiteral("objeto"), objeto,
+                                      QStringLiteral("recno")).left(1));
     }
+}
+
+QString ChaveOrganizador(const Consulta& registro) {
+    for (const LigacaoSindicato& l : Ligacoes) {
+        if (registro.nome() != S(l.conjunto)) continue;
+        auto txt = [&registro](const char* campo) {
+            const Campo c = registro.campoSeExiste(QString::fromLatin1(campo));
+            return c.valido() ? c.comoTexto().trimmed() : QString();
+        };
+        return S(l.prefixo) + txt(l.numero) + u'[' + txt("recno") + u']';
+    }
+    return QString();
 }

@@ -194,3 +194,8 @@ private:
     std::map<const Consulta*, int> consultasCalculo_;
     const Consulta* emCalculo_ = nullptr;
 };
+
+// The key by which an organizer activity belongs to a record of the union
+// office ("Com=12[12]", a document "Sdc=<numero>[<recno>]"); empty for the
+// other datasets.
+QString ChaveOrganizador(const Consulta& registro);

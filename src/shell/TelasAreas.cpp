@@ -3,7 +3,9 @@
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
+#include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
+#include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/NFCe.h"
 #include "movement/RegrasPreco.h"
@@ -25,6 +27,8 @@ void RegistraTelasDasAreas() {
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
+    // The desk's boletos are the collection module's.
+    Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
     RegistraTelasFiscal();
     RegistraTelasImpressao();

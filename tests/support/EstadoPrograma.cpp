@@ -15,8 +15,10 @@
 #include "common/telas/QxFoto.h"
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
+#include "customers/PaginasVida.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/EmissaoNfe.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/telas/NFCe.h"
 #include "movement/ConversaoMovimento.h"
@@ -119,7 +121,8 @@
 
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
-    X(fiscal, ConsumidorCaixaImpressao)
+    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) \
+    X(Vida, GerarBoletosGancho)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

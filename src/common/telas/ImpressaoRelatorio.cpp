@@ -94,7 +94,7 @@ bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QStrin
     try {
         const QString nome = ImpressoraCorrente();
         const QString m = modo.trimmed().toUpper();
-        relatorio.setTamanhoPapel(PapelImpressora(nome));
+        if (!relatorio.papelProprio()) relatorio.setTamanhoPapel(PapelImpressora(nome));
         if (m == QStringLiteral("PNF") || m == QStringLiteral("VNF")) {
             // The note keeps the printer's orientation and sits in the middle
             // of the page, measured by its footer band.

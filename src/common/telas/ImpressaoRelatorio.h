@@ -22,7 +22,7 @@ inline void EscolherImpressora() { EscolheImpressora(); }
 QString UltimoPdfImpresso();
 
 // Prints or previews the report on the current printer.  The report takes
-// the printer's paper; mode "PNF" or "VNF" centres the bands on the page,
+// the printer's paper (unless it has paper of its own size); mode "PNF" or "VNF" centres the bands on the page,
 // any other mode centres the titles.  A mode beginning with "V" previews
 // (modal; closing the preview brings the calling window back), otherwise the
 // report is printed.  Errors are ignored: the result only tells whether

@@ -27,7 +27,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QImage>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -125,6 +127,9 @@ TVidaCliente::TVidaCliente(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowS
                                                      Hoje()));
     });
     montaTela();
+    montaPainelBaixa();
+    montaPainelDistribuir();
+    montaPaginasOutras();
 
     Marcas.limpa();
     FocoCpf = TemConfigLocal(QStringLiteral("vidaclientefocarcpf"));
@@ -137,6 +142,8 @@ TVidaCliente::TVidaCliente(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowS
     IdClienteEscolhido.clear();
     IdClipotEscolhido.clear();
     OperadorBaixa = NumeroMaquina.isEmpty() ? Ap() : Ap() + u'(' + NumeroMaquina + u')';
+    Baixa.OperadorBaixa = OperadorBaixa;
+    Baixa.ManterDataDocumento = OpcaoRede(QStringLiteral("vidaclientebaixamanterdatadocumento"));
     setWindowTitle(Vida::TituloDesk(FormProceda ? FormProceda->ExibirTipoCliente : QString()));
     DbgDebitos->setTitulo(QStringLiteral("valorprevisto"),
                           (FormProceda ? FormProceda->Moeda : QStringLiteral("R$")) + QStringLiteral(" Débito"));
@@ -244,6 +251,9 @@ void TVidaCliente::montaTela() {
     ImAcessoCompleto = new QPushButton(QStringLiteral("Cadastro"), PgDebitos);
     ImAcessoCompleto->setObjectName(QStringLiteral("ImAcessoCompleto"));
     ImAcessoCompleto->setToolTip(QStringLiteral("Acesso a arquivo de clientes (Alt + A)"));
+    ImBaixa = new QPushButton(QStringLiteral("Baixar"), PgDebitos);
+    ImBaixa->setObjectName(QStringLiteral("ImBaixa"));
+    ImBaixa->setToolTip(QStringLiteral("Baixa Individual ou Múltipla (Alt + X)"));
     LbSelecionado = new QLabel(QStringLiteral("R$ selecionado"), PgDebitos);
     LbSelecionado->setObjectName(QStringLiteral("LbSelecionado"));
     LbSelecionado->setStyleSheet(QStringLiteral("background:%1;color:%2;padding:2px")
@@ -256,14 +266,16 @@ void TVidaCliente::montaTela() {
     CkProjetar = new QCheckBox(QStringLiteral("Projetar multa"), PgDebitos);
     CkProjetar->setObjectName(QStringLiteral("CkProjetar"));
     CkProjetar->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{ImSelecionar, ImRecusado, ImAcessoCompleto, LbSelecionado,
+    for (QWidget* w : std::initializer_list<QWidget*>{ImSelecionar, ImRecusado, ImAcessoCompleto, ImBaixa, LbSelecionado,
                                                       EdSelecionado, CkProjetar})
         icones->addWidget(w);
+    montaBotoesOutros(icones);
     icones->addStretch();
     ld->addLayout(icones);
     connect(ImSelecionar, &QPushButton::clicked, this, [this] { Protegido([this] { SelecionarClick(); }); });
     connect(ImRecusado, &QPushButton::clicked, this, [this] { RejeitadoClick(); });
     connect(ImAcessoCompleto, &QPushButton::clicked, this, [this] { Protegido([this] { AcessoCompletoClick(); }); });
+    connect(ImBaixa, &QPushButton::clicked, this, [this] { Protegido([this] { BaixaClick(); }); });
     connect(CkProjetar, &QCheckBox::clicked, this, [this] { Protegido([this] { CkProjetarClick(); }); });
     DbgDebitos = new GradeDados(PgDebitos);
     DbgDebitos->setObjectName(QStringLiteral("DbgDebitos"));
@@ -1081,6 +1093,8 @@ void TVidaCliente::PageChange() {
         break;
     default:
         if (Page->currentWidget() == PgAnimal) carregaAnimais();
+        else if (Page->currentWidget() == PgCreditos) carregaCreditos();
+        else if (Page->currentWidget() == PgFidelidade) PgFidelidadeTotalChange();
         break;
     }
 }
@@ -1248,6 +1262,18 @@ bool TVidaCliente::teclaAlt(int tecla) {
     case Qt::Key_A:
         if (pagina1 && ImAcessoCompleto->isEnabled()) Protegido([this] { AcessoCompletoClick(); });
         return true;
+    case Qt::Key_X:
+        if (pagina1 && ImBaixa->isEnabled()) Protegido([this] { BaixaClick(); });
+        return true;
+    case Qt::Key_E:
+        if (pagina1 && ImCarne->isEnabled()) Protegido([this] { BtCarneClick(); });
+        return true;
+    case Qt::Key_T:
+        if (pagina1 && ImExtrato->isEnabled()) Protegido([this] { BtExtratoClick(); });
+        return true;
+    case Qt::Key_B:
+        if (pagina1 && ImBoleto->isEnabled()) Protegido([this] { BtBoletoClick(); });
+        return true;
     default:
         return true;
     }
@@ -1261,6 +1287,23 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     const bool colorido = pesquisa || endereco || w == DbgCliente || w == DbgDebitos || w == DbgPago ||
                           w == DbgContato || w == DbgPetAnimal || w == EdMulta || w == EdJuros;
     if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
+    if (w && w == DbgPagarTmp && evento->type() == QEvent::KeyPress) {
+        // Every key of the payment lines: a paid value above the expected one is cut back first.
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        bool consumida = false;
+        Protegido([&] { consumida = PagarTmpKeyPress(tecla); });
+        return consumida;
+    }
+    if (w && w->parentWidget() && (w->parentWidget() == PnBaixa || w->parentWidget() == static_cast<QWidget*>(GrDiferenca))) {
+        // The settlement panel's boxes: its own keys and exit rules.
+        if (evento->type() == QEvent::FocusOut) Protegido([&] { saidaBaixaExit(w); });
+        if (evento->type() == QEvent::KeyPress) {
+            bool consumida = false;
+            Protegido([&] { consumida = BaixaKeyPress(w, static_cast<QKeyEvent*>(evento)->key()); });
+            return consumida;
+        }
+        return false;
+    }
     if (w == SaidaCliente && evento->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton) {
         Socorro();

@@ -8,6 +8,7 @@
 // customers/ContaCliente.h; this window asks the questions and wires them.
 
 #include "core/Dinheiro.h"
+#include "customers/BaixaVida.h"
 #include "customers/ContaCliente.h"
 #include "platform/db/Consulta.h"
 
@@ -16,6 +17,8 @@
 
 class QBoxLayout;
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -72,6 +75,71 @@ public:
     void CkProjetarClick();
     QString SomaMarca() const;
     void PageChange();
+
+    // Settlement counter, payment lines and distribution (VidaBaixa.cpp).
+    void BaixaClick();
+    void BaixaUnica();
+    void BaixaMultipla();
+    void SigaBaixaClick();
+    void SaidaBaixaClick();
+    void EdDataVencimentoChange();
+    void DistribuirClick();
+    void SaidaDistribuirClick();
+    void SigaDistribuirClick();
+    void IncluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    // Receipts, printed raw twice (RecibosVida).
+    void ImprimirReciboTotal(Dinheiro valor);
+    void ImprimirReciboProrrogacaoUnico();
+    void ImprimirReciboProrrogacaoDistribuido();
+    // Where receipt lines go; the default prints them (ImprimeMemo).
+    std::function<void(const QStringList& linhas, const QString& tipo, int fonte)> imprimeMemo;
+
+    // Booklet, statement, paid page and the other pages (VidaPaginas.cpp).
+    void BtCarneClick();
+    void CbTipoCarneClick();
+    void SigaImprimeCarneClick();
+    void SaidaImprimeCarneClick();
+    void BtExtratoClick();
+    void DbgPagoTitleClick(const QString& campo);
+    void PgFidelidadeTotalChange();
+    void BtBoletoClick();
+    void ImFaturaClick();
+    void ImContratoClick();
+    void ImUploadClick();
+    // Where the statement and the invoice go; the defaults show the text
+    // viewer and preview the invoice template.
+    std::function<void(const QStringList& linhas, const QString& titulo)> mostraExtrato;
+    std::function<void(const QString& tabela)> mostraFatura;
+    QPushButton *ImCarne, *ImExtrato, *ImBoleto, *ImFatura, *ImContrato, *ImUpload;
+    QFrame* PnTipoCarne = nullptr;
+    QLineEdit *CarneEmissao, *CarneVenda;
+    QComboBox *CbTipoCarne, *NomeImpressora;
+    QLabel* LbNomeImpressora;
+    QPushButton *SigaImprimeCarne, *SaidaImprimeCarne;
+    QWidget *PgCreditos, *PgFidelidade;
+    QTabWidget* PgFidelidadeTotal;
+    QWidget *PgFidelidadeDisponivel, *PgFidelidadeUsado;
+    GradeDados *DbgCreditos, *DbgFidelidadeDisponivel, *DbgFidelidadeUsado;
+    Consulta Creditos, ClienteFidelidade, ClienteFidelidadeUsado;
+
+    Vida::EstadoBaixa Baixa;
+    QPushButton* ImBaixa;
+    QFrame* PnBaixa = nullptr;
+    QLabel *LbBaixaVencimento, *LbBaixaPagamento, *LbBaixaDesconto;
+    QLineEdit *DbValorPrevisto, *EdBaixaDesconto, *EdDataVencimento, *EdDataPagamento, *EdBaixaDocumento, *EdForma,
+        *EdQtde, *EdValorReal, *EdDataPagamentoDiferenca;
+    QGroupBox* GrDiferenca = nullptr;
+    QComboBox* DbFormaPagamentoDiferenca;
+    QPushButton *BtSigaBaixa, *BtDistribuir, *BtSaidaBaixa;
+    QFrame* PnDistribuir;
+    QWidget* PnItemDistribuir;  // the single item's fields, hidden by the multiple settlement
+    QLineEdit *EdValorPrevisto, *EdVencimento, *EdDocumento, *EdFormaPagamento, *DtValorAtual, *DtValorDistribuir;
+    GradeDados* DbgPagarTmp = nullptr;
+    QPushButton *Incluir, *Gravar, *Cancelar, *Excluir, *SigaDistribuir, *SaidaDistribuir;
+    Consulta PagarTmp;
 
     // The rows.
     Consulta Cliente;
@@ -140,6 +208,23 @@ private:
     void carregaAnimais();
     void aplicaRotulos();
     void Socorro();
+    void montaPainelBaixa();
+    void montaBotoesOutros(QBoxLayout* icones);
+    void montaPaginasOutras();
+    void carregaCreditos();
+    void montaPainelDistribuir();
+    bool BaixaKeyPress(QWidget* campo, int tecla);
+    bool PagarTmpKeyPress(int tecla);
+    void saidaBaixaExit(QWidget* campo);
+    bool descontoAceito(bool mostra);
+    void mostraDiferenca();
+    void depoisLinhaPagamento();
+    void antesGravarLinha(Consulta& q);
+    Vida::RecusaLinha recusaLinha_;
+    void imprimeDuasVezes(const QStringList& linhas, bool termica);
+    QString recnoBaixa_;
+    bool vencimentoLigado_ = false;
+    bool preenchendo_ = false;
 
     QString multaEntrada_, jurosEntrada_;
     QSet<QString> projetados_;

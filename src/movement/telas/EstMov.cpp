@@ -280,6 +280,8 @@ void TEstoqueSaida::montaTela() {
         {u"BtGrade", u"Grade", u"Grade relacionada", &TEstoqueSaida::BtGradeClick},
         {u"CalcularPreco", u"Calcular Preço", u"Calcular Preço de Venda Fórmula Personalizada",
          &TEstoqueSaida::CalcularPrecoClick},
+        {u"BtEtiqueta", u"Etiqueta", u"Impressão de Etiqueta", &TEstoqueSaida::BtEtiquetaClick},
+        {u"BtBoleto", u"Boleto", u"Boleto", &TEstoqueSaida::BtBoletoClick},
     };
     for (const char16_t* n : TodosBotoes) {
         const QString nome = QString::fromUtf16(n);
@@ -2498,6 +2500,7 @@ void TEstoqueSaida::montaPainelImpressao() {
     botao(u"SaidaImprimir", u"Esc", [this] { SaidaImprimirClick(); });
     caixa->addLayout(botoes);
     CbTipoListagem->installEventFilter(this);
+    connect(CbTipoListagem, &QListWidget::itemDoubleClicked, this, [this] { Executa([&] { CbTipoListagemDblClick(); }); });
     PnImprimir->hide();
 }
 
@@ -2571,13 +2574,6 @@ void TEstoqueSaida::ImprimirContrato3() {
                       QString(), QString(), 1);
     AtivaDbFrp(QStringLiteral("0"));
     showMaximized();
-}
-
-void TEstoqueSaida::SigaImprimirClick() {
-    // The movement's print layouts belong to the printing of movements; until
-    // they are here the user is told plainly.
-    Mensagem(UsuarioLogado + QStringLiteral(", a impressão do movimento ainda não está disponível."),
-             QStringLiteral("Atenção"));
 }
 
 // ---- registration ---------------------------------------------------------------------

@@ -77,6 +77,29 @@ public:
     void SaidaImprimirClick();
     // The consignment contract (a layout of the print panel).
     void ImprimirContrato3();
+    // The movement's print layouts, run by the dispatcher (ImpressaoMovimento.cpp).
+    void NotaA5();
+    void NotaA5Letter();
+    void NotaA4();
+    void NotaA4UnidadeRelacionada();
+    void NotaA4Foto();
+    void GerarOrcamentoModeloNovo();
+    void Bobina10();
+    void Bobina12();
+    void CartaRapido();
+    void CartaRapidaComprimida();
+    void NotaA4Locacao();
+    // The invoice duplicate (a movement with receivables only), the complete
+    // invoice, product labels of the lines, address labels of the listed
+    // movements, the boletos of the receivables.
+    void BtFaturaClick();
+    void FaturaCompleta();
+    void BtEtiquetaClick();
+    void MontaEtiqueta();
+    void BtBoletoClick();
+    void CbTipoListagemDblClick();
+    // Payment lines the last A5 note placed, plus one.
+    int LinhasPagamento = 0;
     // The escape key on a browsing grid: asks, then closes the screen.
     void SairClick();
     // The key-press side of the keyboard (Enter, Esc, the decimal key) of the
@@ -215,6 +238,14 @@ private:
     void montaPainelFiltro();
     void montaPainelImpressao();
     void preparaImpressao();
+    // The dispatcher's own models (ImpressaoMovimento.cpp).
+    void imprimeModeloFast(const QString& modelo, QChar conjunto);
+    void listagemProdutos(const QString& modelo);
+    void contratoInterno(const QString& modelo);
+    void notaExpedicao(bool custodia);
+    void reciboMovimento();
+    void formularioInstalacao(const QString& nome);
+    bool imprimeNotaA5(bool letter);
     // Enter on the header and the item grid: true when the screen moved the cursor.
     bool enterCabecalho();
     bool enterItens();

@@ -122,8 +122,18 @@ void EscreveIcms(const Escritor& imposto, const Icms& c) {
     g.num("orig", c.orig);
     if (grupo.startsWith(u"ICMSSN")) {
         g.sempre("CSOSN", c.CSOSN);
+        const auto st = [&] {
+            g.num("modBCST", c.modBCST).pct("pMVAST", c.pMVAST);
+            if (c.pRedBCST != Decimal10()) g.pct("pRedBCST", c.pRedBCST);
+            g.din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
+        };
         if (grupo == u"ICMSSN101") {
             g.pct("pCredSN", c.pCredSN).din("vCredICMSSN", c.vCredICMSSN);
+        } else if (grupo == u"ICMSSN201") {
+            st();
+            g.pct("pCredSN", c.pCredSN).din("vCredICMSSN", c.vCredICMSSN);
+        } else if (grupo == u"ICMSSN202") {
+            st();
         } else if (grupo == u"ICMSSN500") {
             if (c.vBCSTRet != Dinheiro() || c.vICMSSTRet != Dinheiro())
                 g.din("vBCSTRet", c.vBCSTRet).pct("pST", c.pST).din("vICMSSubstituto", c.vICMSSubstituto)
@@ -131,6 +141,8 @@ void EscreveIcms(const Escritor& imposto, const Icms& c) {
         } else if (grupo == u"ICMSSN900") {
             if (c.vBC != Dinheiro())
                 g.num("modBC", c.modBC).din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS);
+            if (c.vBCST != Dinheiro()) st();
+            if (c.pCredSN != Decimal10()) g.pct("pCredSN", c.pCredSN).din("vCredICMSSN", c.vCredICMSSN);
         }
         return;
     }
@@ -150,9 +162,24 @@ void EscreveIcms(const Escritor& imposto, const Icms& c) {
         if (c.vBCSTRet != Dinheiro() || c.vICMSSTRet != Dinheiro())
             g.din("vBCSTRet", c.vBCSTRet).pct("pST", c.pST).din("vICMSSubstituto", c.vICMSSubstituto)
                 .din("vICMSSTRet", c.vICMSSTRet);
+    } else if (grupo == u"ICMS30") {
+        g.num("modBCST", c.modBCST).pct("pMVAST", c.pMVAST);
+        if (c.pRedBCST != Decimal10()) g.pct("pRedBCST", c.pRedBCST);
+        g.din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
+    } else if (grupo == u"ICMS51") {
+        if (c.vBC != Dinheiro()) {
+            g.num("modBC", c.modBC);
+            if (c.pRedBC != Decimal10()) g.pct("pRedBC", c.pRedBC);
+            g.din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS);
+        }
     } else if (grupo == u"ICMS90") {
         if (c.vBC != Dinheiro())
             g.num("modBC", c.modBC).din("vBC", c.vBC).pct("pICMS", c.pICMS).din("vICMS", c.vICMS);
+        if (c.vBCST != Dinheiro()) {
+            g.num("modBCST", c.modBCST).pct("pMVAST", c.pMVAST);
+            if (c.pRedBCST != Decimal10()) g.pct("pRedBCST", c.pRedBCST);
+            g.din("vBCST", c.vBCST).pct("pICMSST", c.pICMSST).din("vICMSST", c.vICMSST);
+        }
     }
     // ICMS40 (CST 40, 41, 50) carries only origin and CST here.
 }
@@ -163,6 +190,25 @@ void EscreveContribuicao(const Escritor& imposto, const char* nome, const Contri
     g.sempre("CST", c.CST);
     if (c.grupo == u"NT") return;
     g.din("vBC", c.vBC).pct(("p" + n).constData(), c.aliquota).din(("v" + n).constData(), c.valor);
+}
+
+void EscreveContribuicaoSt(const Escritor& imposto, const char* nome, const ContribuicaoSt& c) {
+    const QByteArray n(nome);
+    Escritor g = imposto.filho((n + "ST").constData());
+    if (c.porQuantidade)
+        g.sempre("qBCProd", DecimalXml(c.qBCProd, 4)).sempre("vAliqProd", DecimalXml(c.vAliqProd, 4));
+    else
+        g.din("vBC", c.vBC).pct(("p" + n).constData(), c.aliquota);
+    g.din(("v" + n).constData(), c.valor);
+}
+
+void EscreveIcmsUfDestino(const Escritor& imposto, const IcmsUfDestino& u) {
+    Escritor g = imposto.filho("ICMSUFDest");
+    g.din("vBCUFDest", u.vBCUFDest);
+    if (u.vBCFCPUFDest != Dinheiro()) g.din("vBCFCPUFDest", u.vBCFCPUFDest);
+    g.pct("pFCPUFDest", u.pFCPUFDest).pct("pICMSUFDest", u.pICMSUFDest).pct("pICMSInter", u.pICMSInter, 2)
+        .pct("pICMSInterPart", u.pICMSInterPart).din("vFCPUFDest", u.vFCPUFDest).din("vICMSUFDest", u.vICMSUFDest)
+        .din("vICMSUFRemet", u.vICMSUFRemet);
 }
 
 void EscreveIpi(const Escritor& imposto, const Ipi& ipi) {
@@ -241,13 +287,19 @@ void EscreveItem(const Escritor& det, const Item& it) {
                 .din("vIOF", it.ii->vIOF);
     }
     EscreveContribuicao(imposto, "PIS", it.pis);
+    if (it.pisSt) EscreveContribuicaoSt(imposto, "PIS", *it.pisSt);
     EscreveContribuicao(imposto, "COFINS", it.cofins);
+    if (it.cofinsSt) EscreveContribuicaoSt(imposto, "COFINS", *it.cofinsSt);
+    if (it.icmsUfDestino && !it.issqn) EscreveIcmsUfDestino(imposto, *it.icmsUfDestino);
     det.opc("infAdProd", it.infAdProd);
 }
 
 void EscreveTotal(const Escritor& total, const Totais& t) {
     Escritor g = total.filho("ICMSTot");
-    g.din("vBC", t.vBC).din("vICMS", t.vICMS).din("vICMSDeson", t.vICMSDeson).din("vFCP", t.vFCP)
+    g.din("vBC", t.vBC).din("vICMS", t.vICMS).din("vICMSDeson", t.vICMSDeson);
+    if (t.informaUfDestino)
+        g.din("vFCPUFDest", t.vFCPUFDest).din("vICMSUFDest", t.vICMSUFDest).din("vICMSUFRemet", t.vICMSUFRemet);
+    g.din("vFCP", t.vFCP)
         .din("vBCST", t.vBCST).din("vST", t.vST).din("vFCPST", t.vFCPST).din("vFCPSTRet", t.vFCPSTRet)
         .din("vProd", t.vProd).din("vFrete", t.vFrete).din("vSeg", t.vSeg).din("vDesc", t.vDesc)
         .din("vII", t.vII).din("vIPI", t.vIPI).din("vIPIDevol", t.vIPIDevol).din("vPIS", t.vPIS)

@@ -102,8 +102,9 @@ struct Destinatario {
     QString IE, email;
 };
 
-// ICMS of an item: the group's name ("ICMS00", "ICMS40", "ICMS60",
-// "ICMSSN102", "ICMSSN500", "ICMS90" ...) picks the elements written, in the
+// ICMS of an item: the group's name ("ICMS00", "ICMS10", "ICMS30", "ICMS40",
+// "ICMS51", "ICMS60", "ICMS90", "ICMSSN101", "ICMSSN102", "ICMSSN201",
+// "ICMSSN202", "ICMSSN500", "ICMSSN900") picks the elements written, in the
 // layout's order; fields the group has no element for are ignored.
 struct Icms {
     QString grupo = QStringLiteral("ICMSSN102");
@@ -120,6 +121,21 @@ struct Icms {
     Dinheiro vCredICMSSN;
     Dinheiro vBCSTRet, vICMSSubstituto, vICMSSTRet;
     Decimal10 pST;
+};
+
+// The ICMS shared with the destination state of a sale to a final consumer
+// of another state (ICMSUFDest).
+struct IcmsUfDestino {
+    Dinheiro vBCUFDest, vBCFCPUFDest;  // vBCFCPUFDest: written only when not zero
+    Decimal10 pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart;
+    Dinheiro vFCPUFDest, vICMSUFDest, vICMSUFRemet;
+};
+
+// PIS or COFINS by substitution (PISST, COFINSST): by rate or by quantity.
+struct ContribuicaoSt {
+    bool porQuantidade = false;
+    Dinheiro vBC, valor;
+    Decimal10 aliquota, qBCProd, vAliqProd;
 };
 
 // PIS or COFINS of an item: "Aliq" (CST 01, 02), "NT" (04 to 09) or "Outr".
@@ -208,6 +224,8 @@ struct Item {
     std::optional<ImpostoImportacao> ii;
     std::optional<Issqn> issqn;
     Contribuicao pis, cofins;
+    std::optional<ContribuicaoSt> pisSt, cofinsSt;
+    std::optional<IcmsUfDestino> icmsUfDestino;
     QString infAdProd;
 };
 
@@ -221,6 +239,9 @@ struct Totais {  // ICMSTot
     Dinheiro vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet;
     Dinheiro vProd, vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vNF, vTotTrib;
     bool informaTotTrib = false;
+    // the destination state's share (written when informaUfDestino)
+    Dinheiro vFCPUFDest, vICMSUFDest, vICMSUFRemet;
+    bool informaUfDestino = false;
     std::optional<TotaisServicos> servicos;
 };
 

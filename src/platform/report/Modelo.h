@@ -18,6 +18,10 @@
 //     </banda>
 //   </relatorio>
 //
+// papel="A4" is A4; any other paper is largura x altura millimetres, which
+// the runners replace with the printer's paper, except papel="proprio" (a
+// form of its own size: cheques, booklets).
+//
 // Band types: CabecalhoPagina, CabecalhoColuna, Dados, Filha, CabecalhoGrupo,
 // Detalhe, RodapeGrupo, Sumario, RodapePagina.  Components: rotulo, texto,
 // memo, rico, imagem, sistema (info pagina, ultima, paginadetotal,

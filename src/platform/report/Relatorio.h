@@ -171,6 +171,10 @@ public:
     // Named paper (A4 and the like) keeps its size when a runner hands the
     // report the printer's paper; custom paper takes it.
     void setPapelPersonalizado(bool personalizado) { papelPersonalizado_ = personalizado; }
+    // Paper of the document's own size (a cheque, a booklet form): no runner
+    // replaces it with the printer's paper.
+    void setPapelProprio(bool proprio) { papelProprio_ = proprio; }
+    bool papelProprio() const { return papelProprio_; }
     bool papelPersonalizado() const { return papelPersonalizado_; }
     QSizeF tamanhoPapel() const { return papel_; }
     void setPaisagem(bool paisagem) { paisagem_ = paisagem; descarta(); }
@@ -225,6 +229,7 @@ private:
     Consulta* consulta_ = nullptr;
     std::shared_ptr<const PaginasPreparadas> preparadas_;
     bool papelPersonalizado_ = true;
+    bool papelProprio_ = false;
     QString rodape_;
     QSizeF papel_{210.0, 297.0};
     bool paisagem_ = false;

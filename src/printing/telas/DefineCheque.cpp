@@ -1,9 +1,11 @@
 #include "printing/telas/DefineCheque.h"
 
+#include "common/Sessao.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"
+#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Relatorio.h"
@@ -52,6 +54,11 @@ QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const Q
     b->setToolTip(dica);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// Any key or mouse movement on the editor is activity: the idle film waits again.
+void ReiniciaFilme() {
+    if (Variaveis && Variaveis->TempoFilme.enabled()) ReiniciaTimer(Variaveis->TempoFilme);
 }
 
 }  // namespace
@@ -126,6 +133,16 @@ TDefineCheque::TDefineCheque(QWidget* pai) : QDialog(pai) {
     connect(Help, &QPushButton::clicked, this, [] {
         if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QString());
     });
+    // A right click on the cheque picture or on the help button opens the
+    // help at the topic named after that control.
+    for (QWidget* w : {static_cast<QWidget*>(ModeloCheque), static_cast<QWidget*>(Help)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [w] {
+            if (AbreAjudaGancho) AbreAjudaGancho(w->objectName(), QString());
+        });
+    }
+    ModeloCheque->setMouseTracking(true);
+    ModeloCheque->installEventFilter(this);
     connect(NomeBanco, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && i < recnos_.size()) posicionaBanco(recnos_[i]);
     });
@@ -231,6 +248,7 @@ void TDefineCheque::ImprimirClick() {
 }
 
 bool TDefineCheque::eventFilter(QObject* alvo, QEvent* evento) {
+    if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
     auto* l = qobject_cast<QLabel*>(alvo);
     if (!l || !itens_.values().contains(l)) return QDialog::eventFilter(alvo, evento);
     switch (evento->type()) {
@@ -271,8 +289,13 @@ bool TDefineCheque::eventFilter(QObject* alvo, QEvent* evento) {
 }
 
 void TDefineCheque::keyPressEvent(QKeyEvent* e) {
+    ReiniciaFilme();
     if (e->key() == Qt::Key_Escape) {
         reject();
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QString());
         return;
     }
     QDialog::keyPressEvent(e);

@@ -148,7 +148,7 @@ void VisualizarRelatorioFortes(FormRelatorio* form, Relatorio& relatorio, const 
     }
 
     LeTamanhoPapel();
-    if (relatorio.papelPersonalizado()) {
+    if (relatorio.papelPersonalizado() && !relatorio.papelProprio()) {
         const QSizeF papel = PapelImpressora(ImpressoraCorrente());
         relatorio.setTamanhoPapel(relatorio.paisagem() ? papel.transposed() : papel);
     }

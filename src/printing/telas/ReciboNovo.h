@@ -1,25 +1,78 @@
 #pragma once
-// The payment receipt and the promissory notes of a document's instalments,
-// drawn as plain pages of the band report (no page template): what the sales
-// screen's finance buttons print.
+// The payment receipt and the promissory notes of a document's instalments:
+// what the finance lists of the sales screen and of the payables and
+// receivables screen print.
+
+#include "printing/BaixaRecibo.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QString>
+
+#include <functional>
 
 #include <vector>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Consulta;
 class Relatorio;
 
-namespace TReciboNovo {
-// Lays out the receipt of the finance rows marked in the workstation's marks
-// table (TabelaMarca, scratch database) for the partner: a payable ("1",
-// "3") is paid to a supplier (`fornec`), anything else received from a
-// customer (`cliente`, else a seller of `vendedor`).  False, after a message,
-// when the partner is not registered or nothing is marked.
-bool PreparaRecibo(Relatorio& relatorio, const QString& parceiro, const QString& tipo);
-// The receipt laid out and shown in the preview.
-bool MontaRecibo(const QString& parceiro, const QString& tipo);
-}  // namespace TReciboNovo
+// The payment receipt of the finance entries marked in the workstation's
+// marks table (TabelaMarca, scratch database): a customer receipt
+// ("Recebemos de ") for receivables, a supplier or employee receipt ("Eu, ")
+// for payables and commissions ("1", "3", "5", "6").  Late fine and interest
+// are added to open entries; printing can settle the open receivables in one
+// transaction ("Dar Baixa Automaticamente") and prints the template
+// "recibofinanceirofast-17012017".
+class TReciboNovo : public QDialog {
+public:
+    explicit TReciboNovo(QWidget* pai = nullptr);
+
+    // Sets the receipt up and shows it modally; false, after the message,
+    // when the party is not registered (the form is then closed).
+    bool MontaRecibo(const QString& nome, const QString& tipo);
+    // The set-up alone (tests, and the step before exec).
+    bool prepara(const QString& nome, const QString& tipo);
+
+    QLineEdit *RcPrincipal, *EdMulta, *RcMulta, *EdJuros, *RcJuros, *RcTaxas, *RcOutros, *RcProtesto, *RcTotal, *RcCheque;
+    QLabel *RcValor, *RcNumero, *RcNotaFiscal, *RcData, *RcRodape, *RcImagem;
+    QPlainTextEdit* RcCorpo;
+    QCheckBox *CkBaixaAutomatica, *CkDadosCliente;
+    QPushButton *BtPreview, *BtImprimir, *BtRecalcular, *BtTotal, *BtSair;
+
+    QString ReciboNome, ReciboTipo, ReciboDocumento;
+    bool ReciboVarios = false;
+    bool fornecedor() const { return fornecedor_; }
+    bool bloqueado() const { return bloqueado_; }
+
+    // Total and text again from the fields.
+    void Recalcular();
+    // Leaving "% Multa" and "% Juros".
+    void SaiMulta();
+    void SaiJuros();
+    // "&Preview" (imprimir false) and "&Imprimir": settles, fills the data
+    // module and runs the template; false when nothing was printed.
+    bool Emite(bool imprimir);
+    // How the template runs: ImprimeFastReport by default ("S" preview, "P" print).
+    std::function<bool(const QString& modelo, const QString& titulo, const QString& modo)> executa;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+private:
+    QString blocoCliente() const;
+    double valor(const QLineEdit* e) const;
+    void escreve(QLineEdit* e, double v);
+    std::vector<ReciboFinanceiro::Entrada> entradas_;
+    double principal_ = 0;
+    QDate hoje_;  // the server's date when the receipt was set up
+    bool fornecedor_ = false, bloqueado_ = false;
+};
 
 // One note per instalment of a document.
 struct NotaPromissoria {
@@ -39,13 +92,18 @@ namespace TRelNotaPromissoria {
 // empty; receivables "2" and "4", in due-date order).  The payee is the
 // company's row (empresa.descricao), or configgeral without a company.
 std::vector<NotaPromissoria> MontaNotaPromissoria(const QString& empresa, const QString& numero);
-// The notes as pages, two to a page.
-void PreparaNotas(Relatorio& relatorio, const std::vector<NotaPromissoria>& notas);
-// Laid out and sent to the current printer (or its preview with "V").
-bool ImprimeNotaPromissoria(const std::vector<NotaPromissoria>& notas, const QString& modo = QStringLiteral("P"));
+// The notes as the rows of one statement, in the columns the template reads
+// (documento, valorreal, cliente, datadocumento, diavencimento ...).
+QString SqlNotas(const std::vector<NotaPromissoria>& notas);
+// Opens `linhas` on the notes and loads the template into the report.
+bool PreparaNotas(Relatorio& relatorio, Consulta& linhas, const std::vector<NotaPromissoria>& notas);
+// Runs the template "relgennotapromissoria-17012017" over the notes: the
+// preview by default, "P" prints.
+bool ImprimeNotaPromissoria(const std::vector<NotaPromissoria>& notas, const QString& modo = QString());
 }  // namespace TRelNotaPromissoria
 
 // Installs the two as the sales screen's printers (MontaReciboGancho and
 // NotaPromissoriaGancho of movement/FinanceiroMovimento.h), which reach them
-// without including this header.
+// without including this header, and registers TReciboNovo (entry
+// "MontaRecibo": the party's name and the entry kind) with the form registry.
 void RegistraTelasRecibos();

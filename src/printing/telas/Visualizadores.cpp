@@ -6,8 +6,11 @@
 #include "printing/DadosRelatorio.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "platform/ui/Formularios.h"
+#include "printing/telas/CarneImpressao.h"
+#include "printing/telas/DefineCarne.h"
 #include "printing/telas/DefineCheque.h"
 #include "printing/telas/Executores.h"
+#include "printing/telas/ZelvarContrato.h"
 
 namespace {
 void Prepara(TPreImprime& v) {
@@ -23,6 +26,9 @@ TPreImprimeFast::TPreImprimeFast(QWidget* pai) : TPreImprime(pai, Perfil::Fast) 
 
 void RegistraTelasImpressao() {
     RegistraDefineCheque();
+    RegistraDefineCarne();
+    RegistraCarnes();
+    RegistraZelvarContrato();
     CalculadoraRelatorioGancho = [] { AbreCalculadora(QStringLiteral("M")); };
     FechaPreImprimeFastGancho = [] {
         if (TPreImprime* v = PreImprimeFastAtual())

@@ -1,27 +1,41 @@
 #include "products/telas/EstCad.h"
 
+#include "common/PesquisaF3.h"
+#include "common/Sessao.h"
+#include "common/telas/AcessoRegistro.h"
+#include "common/telas/Calendario.h"
+#include "core/Arquivos.h"
 #include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "core/Validacoes.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/db/Roteiro.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/CoresPadrao.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "products/CadastroEstoque.h"
+#include "products/EntradaCadastro.h"
 #include "products/EstDb.h"
 #include "products/telas/EstReferencia.h"
+#include "schema/CarregaConfigLocal.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,9 +44,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRubberBand>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,9 +104,19 @@ QString Rotulo(const char* dica) {
     return t.trimmed();
 }
 
+// One bound control of a page: its name, column, caption, the name of a
+// caption that opens a look-up and its folder picture, the kind ('E' edit,
+// 'C' fixed list, 'M' memo, 'K' check), whether it shows a cost, and the
+// fixed list's items.
 struct CampoPagina {
+    const char* controle;
     const char* coluna;
     const char* rotulo;
+    const char* nomeRotulo = "";
+    const char* imagem = "";
+    char tipo = 'E';
+    bool custo = false;
+    const char* itens = "";
 };
 
 void ChamaRegistro(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal) {
@@ -96,6 +126,33 @@ void ChamaRegistro(const QString& classe, const QString& entrada, const QStringL
     p.modal = modal;
     ChamaEntrada(CriaFormulario(classe), classe, p);
 }
+
+// Every mouse move and key on the register restarts the idle film, and a
+// right click on a control opens the help at the control's context.
+class ObservadorCadastro : public QObject {
+public:
+    explicit ObservadorCadastro(QWidget* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+    ~ObservadorCadastro() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        const QEvent::Type t = evento->type();
+        if (t != QEvent::MouseMove && t != QEvent::KeyPress && t != QEvent::MouseButtonPress && t != QEvent::ContextMenu)
+            return false;
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (!w || (w != form_ && !form_->isAncestorOf(w))) return false;
+        if (t == QEvent::ContextMenu) return true;
+        if (t == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent*>(evento)->button() != Qt::RightButton) return false;
+            if (AbreAjudaGancho)
+                AbreAjudaGancho(QString::number(w->property("helpContext").toInt()), QStringLiteral("help_zelvar_operacional"));
+            return true;
+        }
+        if (Variaveis) ReiniciaTimer(Variaveis->TempoFilme);
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
 
 }  // namespace
 
@@ -120,6 +177,7 @@ TEstoqueCadastro::TEstoqueCadastro(QWidget* pai) : QWidget(pai) {
     montaFiltro();
     ligaTela();
     resize(1100, 720);
+    observador_ = new ObservadorCadastro(this);
 }
 
 TEstoqueCadastro::~TEstoqueCadastro() {
@@ -145,6 +203,7 @@ void TEstoqueCadastro::montaBarra() {
     liga("BtSaida", [this] { close(); });
     liga("BtExcluir", [this] { ExcluirClick(); });
     liga("BtCancelar", [this] { CancelarClick(); });
+    liga("BtCalendario", [] { AbreCalendario(nullptr, nullptr, 0, 0); });
     liga("BtCalculadora", [] { ChamaRegistro(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false); });
     liga("BtImprimir", [this] { DefineImprimir(); });
     liga("BtGravar", [this] { BtGravarClick(); });
@@ -169,8 +228,12 @@ void TEstoqueCadastro::montaGrade() {
             [this](int, const QString& campo) { Protegido([&] { DbgEstoqueTitleClick(campo); }); });
     DbgEstoque->setAoTecla([this](int tecla, Qt::KeyboardModifiers mods) {
         bool tratado = false;
-        Protegido([&] { tratado = Atalho(tecla, mods); });
+        Protegido([&] { tratado = teclaGrade(DbgEstoque, tecla, mods); });
         return tratado;
+    });
+    DbgEstoque->setAoEnter([this] {
+        Protegido([this] { EnterGrade(DbgEstoque); });
+        return true;
     });
     DbgEstoque->setCorCelula([this](int linha, const QString& campo) {
         GradeDados::CoresCelula cor;
@@ -210,68 +273,240 @@ void TEstoqueCadastro::montaPaginas() {
     Pagina = new QTabWidget(this);
     Pagina->setObjectName(QStringLiteral("Pagina"));
     static_cast<QVBoxLayout*>(layout())->addWidget(Pagina, 2);
-    const auto pagina = [this](const QString& titulo, std::initializer_list<CampoPagina> campos) {
-        auto* w = new QWidget(Pagina);
+    const auto pagina = [this](const QString& nome, const QString& titulo, std::initializer_list<CampoPagina> campos,
+                               int colunas = 6) {
+        auto* area = new QScrollArea(Pagina);
+        area->setObjectName(nome);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        auto* w = new QWidget(area);
         auto* g = new QGridLayout(w);
+        g->setVerticalSpacing(2);
         int i = 0;
         for (const CampoPagina& c : campos) {
-            auto* e = new EditDados(w);
+            const QString controle = QString::fromLatin1(c.controle);
             const QString coluna = QString::fromLatin1(c.coluna);
-            e->setObjectName(coluna);
+            QWidget* e = nullptr;
+            switch (c.tipo) {
+            case 'C': {
+                auto* cb = new ComboDados(w);
+                cb->setItens(QString::fromUtf8(c.itens).split(u'|'));
+                cb->liga(&Arquivos->Estoque, coluna);
+                e = cb;
+                break;
+            }
+            case 'M': {
+                auto* m = new MemoDados(w);
+                m->liga(&Arquivos->Estoque, coluna);
+                m->setMaximumHeight(60);
+                e = m;
+                break;
+            }
+            case 'K': {
+                auto* k = new MarcacaoDados(QString::fromUtf8(c.rotulo), w);
+                k->liga(&Arquivos->Estoque, coluna);
+                e = k;
+                break;
+            }
+            default: {
+                auto* d = new EditDados(w);
+                d->liga(&Arquivos->Estoque, coluna);
+                e = d;
+                break;
+            }
+            }
+            e->setObjectName(controle);
             e->installEventFilter(this);
-            e->liga(&Arquivos->Estoque, coluna);
-            Editores.insert(coluna.toLower(), e);
-            g->addWidget(new QLabel(QString::fromUtf8(c.rotulo), w), (i / 4) * 2, i % 4);
-            g->addWidget(e, (i / 4) * 2 + 1, i % 4);
-            ++i;
+            if (!Editores.contains(coluna.toLower())) Editores.insert(coluna.toLower(), e);
+            const int largura = c.tipo == 'M' ? colunas : 1;
+            if (i % colunas + largura > colunas) i += colunas - i % colunas;
+            const int linha = (i / colunas) * 2, col = i % colunas;
+            if (c.tipo != 'K') {
+                auto* lb = new QLabel(QString::fromUtf8(c.rotulo), w);
+                if (c.nomeRotulo[0]) {
+                    lb->setObjectName(QString::fromLatin1(c.nomeRotulo));
+                    lb->installEventFilter(this);
+                    lb->setCursor(Qt::PointingHandCursor);
+                    lb->setStyleSheet(QStringLiteral("color:#00007f;"));
+                }
+                e->setProperty("rotulo", QVariant::fromValue<QObject*>(lb));
+                if (c.imagem[0]) {
+                    // The folder picture beside the label opens the same table.
+                    auto* im = new QToolButton(w);
+                    im->setObjectName(QString::fromLatin1(c.imagem));
+                    im->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+                    im->setAutoRaise(true);
+                    im->setFocusPolicy(Qt::NoFocus);
+                    im->setFixedSize(18, 18);
+                    connect(im, &QToolButton::clicked, this, [this, im] { Protegido([&] { RotuloClick(im->objectName()); }); });
+                    auto* cabeca = new QHBoxLayout;
+                    cabeca->setSpacing(2);
+                    cabeca->addWidget(lb);
+                    cabeca->addWidget(im);
+                    cabeca->addStretch();
+                    g->addLayout(cabeca, linha, col, 1, largura);
+                } else {
+                    g->addWidget(lb, linha, col, 1, largura);
+                }
+            }
+            g->addWidget(e, linha + 1, col, 1, largura);
+            if (c.custo) Custos.append(e);
+            i += largura;
         }
         g->setRowStretch(g->rowCount(), 1);
-        Pagina->addTab(w, titulo);
+        area->setWidget(w);
+        Pagina->addTab(area, titulo);
         return w;
     };
     const auto preco = [](const QString& nome, const char* padrao) {
         return nome.isEmpty() ? QString::fromUtf8(padrao) : nome;
     };
-    const QByteArray venda = preco(ConfigGlobal.NomePrecoVenda, "R$ Venda").toUtf8();
-    const QByteArray promocao = preco(ConfigGlobal.NomePrecoPromocao, "Promoção").toUtf8();
-    const QByteArray revenda = preco(ConfigGlobal.NomePrecoRevenda, "Revenda").toUtf8();
+    const QString moeda = FormProceda->Moeda.isEmpty() ? QStringLiteral("R$") : FormProceda->Moeda;
+    const bool dolar = !ConfigAtiva(QStringLiteral("ConverterDolar"));
+    const QByteArray venda = (dolar ? QStringLiteral("US$ Venda") : preco(ConfigGlobal.NomePrecoVenda, "R$ Venda")).toUtf8();
+    const QByteArray promocao = (dolar ? QStringLiteral("US$ Promoção") : preco(ConfigGlobal.NomePrecoPromocao, "Promoção")).toUtf8();
+    const QByteArray revenda = (dolar ? QStringLiteral("US$ Revenda") : preco(ConfigGlobal.NomePrecoRevenda, "Revenda")).toUtf8();
+    const QByteArray promoRevenda =
+        (dolar ? QStringLiteral("US$ Promo Revenda") : preco(ConfigGlobal.NomePrecoPromocaoRevenda, "Promo Revenda")).toUtf8();
+    const QByteArray compra = (dolar ? QStringLiteral("US$ Compra") : moeda + QStringLiteral(" Compra")).toUtf8();
+    const QByteArray custo = (dolar ? QStringLiteral("US$ Custo") : moeda + QStringLiteral(" Custo")).toUtf8();
+    const QByteArray medio = (moeda + QStringLiteral(" Custo Médio")).toUtf8();
+    const QByteArray comissao = (QStringLiteral("Com em ") + moeda).toUtf8();
     const QByteArray extra1 = preco(ConfigGlobal.NomeExtra1, "Extra 1").toUtf8(), extra2 = preco(ConfigGlobal.NomeExtra2, "Extra 2").toUtf8(),
                      extra3 = preco(ConfigGlobal.NomeExtra3, "Extra 3").toUtf8();
-    pagina(QStringLiteral("1 - Dados Complementares"),
-           {{"tipoproduto", "Tipo"}, {"PrecoCompra", "R$ Compra"}, {"PrecoCusto", "R$ Custo"}, {"PrecoVenda", venda.constData()},
-            {"MargemLucro", "Margem %"}, {"PrecoPromocao", promocao.constData()}, {"PrecoRevenda", revenda.constData()},
-            {"PrecoMinimo", "Menor Preço"}, {"grupo", "Grupo"}, {"subgrupo", "Sub-Grupo"}, {"unidade", "       Unidade"},
-            {"fornecedor", "Nome do Fornecedor"}, {"estoqueextra1", extra1.constData()}, {"estoqueextra2", extra2.constData()},
-            {"estoqueextra3", extra3.constData()}, {"peso", "Peso"}, {"embalagem", "Embalagem"}, {"localizacao", "Localização"},
-            {"observacao", "Observação"}, {"detalhada", "Descrição Detalhada"}});
-    pagina(QStringLiteral("2 - Fiscal"),
-           {{"classificacaofiscal", "Classificação Fiscal"}, {"tributaria", "Situação Tributária"}, {"icms", "ICMS %"},
-            {"ipi", "IPI %"}, {"ncm", "NCM / NBS"}, {"cest", "CEST"}, {"natureza", "CFOP saída"}, {"naturezaentrada", "CFOP entrada"},
-            {"piscst", "Pis"}, {"cofcst", "Cofins"}, {"piscstcompra", "Pis compra"}, {"cofcstcompra", "Cofins Compra"}});
-    pagina(QStringLiteral("NFC-e"), {{"tributariaconsumidor", "Situação Tributária exclusiva pra consumidor"}});
-    pagina(QStringLiteral("Impostos / custos"), {{"customedio", "R$ Custo Médio"}, {"ipi", "IPI %"}});
-    const auto grade = [this](const QString& titulo, Consulta* dados) {
-        auto* g = new GradeDados(Pagina);
+    pagina(QStringLiteral("PgComplemento"), QStringLiteral("1 - Dados Complementares"),
+           {{"CbTipo", "tipoproduto", "Tipo", "", "", 'C', false, "Consumo|Locação|Matéria Prima|Patrimônio|Produto|Serviço"},
+            {"PrecoCompra", "PrecoCompra", compra.constData(), "", "", 'E', true},
+            {"PrecoCusto", "PrecoCusto", custo.constData(), "", "", 'E', true},
+            {"MargemLucro", "MargemLucro", "Margem %", "", "", 'E', true},
+            {"PrecoVenda", "PrecoVenda", venda.constData()},
+            {"PrecoPromocao", "PrecoPromocao", promocao.constData()},
+            {"MargemLucroRevenda", "margemlucrorevenda", "Margem Revenda %", "", "", 'E', true},
+            {"PrecoRevenda", "PrecoRevenda", revenda.constData()},
+            {"PrecoPromocaoRevenda", "precopromocaorevenda", promoRevenda.constData()},
+            {"PrecoMinimo", "PrecoMinimo", "Menor Preço"},
+            {"CustoMedio", "customedio", medio.constData(), "", "", 'E', true},
+            {"DbCustoAntigo", "precocustoantigo", "Custo anterior", "", "", 'E', true},
+            {"DbComissao", "comissaoproduto", "Comissão %"},
+            {"ComissaoValor", "comissaovalorproduto", comissao.constData()},
+            {"DbDolar", "precodolar", "Preço Dólar"},
+            {"DbGrupo", "grupo", "Grupo", "LbGrupo", "ImGrupo"},
+            {"DbSubGrupo", "subgrupo", "Sub-Grupo", "LbSubGrupo", "ImSubGrupo"},
+            {"DbUnidade", "unidade", "       Unidade", "LbUnidade", "ImUnidade"},
+            {"DbeFornecedor", "fornecedor", "Nome do Fornecedor", "LbFornecedor", "ImFornecedor"},
+            {"DbExtra1", "estoqueextra1", extra1.constData(), "LbExtra1", "ImExtra1"},
+            {"DbExtra2", "estoqueextra2", extra2.constData(), "LbExtra2", "ImExtra2"},
+            {"DbExtra3", "estoqueextra3", extra3.constData(), "LbExtra3", "ImExtra3"},
+            {"DbPeso", "peso", "Peso Bruto"},
+            {"DbPesoLiquido", "pesoliquido", "Peso Líquido"},
+            {"DbEmbalagem", "embalagem", "Embalagem"},
+            {"DbValidade", "validade", "Últ Compra"},
+            {"DbValidadeDias", "validadedias", "Validade (dias)"},
+            {"DbLocalizacao", "localizacao", "Localização"},
+            {"Obs", "observacao", "Observação"},
+            {"DbDetalhada", "detalhada", "Descrição Detalhada", "", "", 'M'}});
+    pagina(QStringLiteral("PgFiscal"), QStringLiteral("2 - Fiscal"),
+           {{"DbCodigoTributario", "codigoimpfiscal", "Código Tributário"},
+            {"DbTributo", "tributaria", "Situação Tributária", "LbSituacaoTributaria"},
+            {"DbClassificacaoFiscal", "classificacaofiscal", "Classificação Fiscal"},
+            {"DbIcms", "icms", "ICMS %"},
+            {"IPI", "ipi", "IPI %"},
+            {"DbCodigoIpi", "codigoipi", "Ipi", "LbCodigoIpi"},
+            {"DbExcIpi", "codexipi", "Exceção IPI"},
+            {"DbMva", "mva", "MVA %"},
+            {"DbIss", "iss", "ISS %"},
+            {"DbBaseFixa", "basecalculoicmsfixa", "Base ICMS fixa"},
+            {"DbReducaoBase", "reducaobase", "Redução base %"},
+            {"DbCodTrib", "tributariasimples", "CSOSN"},
+            {"DbNatureza", "natureza", "Descrição da Natureza da Operação de saída", "LbDescricaoNaturezaCodigo", "ImNatureza"},
+            {"DbCfopEntrada", "naturezaentrada", "Descrição da Natureza da Operação de entrada", "LbDescricaoCfopEntrada",
+             "ImNaturezaEntrada"},
+            {"DbNcm", "ncm", "NCM / NBS", "LbNcm"},
+            {"DbCodigoCest", "cest", "CEST", "LbCest"},
+            {"DbPisCst", "piscst", "Pis", "LbPis"},
+            {"DbCofCst", "cofcst", "Cofins", "LbCofins"},
+            {"DbPisCstCompra", "piscstcompra", "Pis compra", "LbPisCompra"},
+            {"DbCofCstCompra", "cofcstcompra", "Cofins Compra", "LbCofinsCompra"},
+            {"DbCodigoAnp", "codigoanp", "Código anp", "LbCodigoAnp"},
+            {"DbCodigoServico", "codigoservico", "Cód Serviço", "LbCodigoServico"},
+            {"DbCnae", "codigocnae", "CNAE"},
+            {"DbGeneroItem", "pisgeneroitem", "Gênero ítem", "LbGeneroItem"},
+            {"DbCodigoAnterior", "codigoanterior", "Código anterior"},
+            {"DbSuframa", "suframa", "Suframa %"},
+            {"DbIrpj", "irpj", "IRPJ %"},
+            {"DbCssl", "cssl", "CSSL %"},
+            {"DbUea", "uea", "UEA"}});
+    pagina(QStringLiteral("PgNfce"), QStringLiteral("NFC-e"),
+           {{"DbTributoConsumidor", "tributariaconsumidor", "Situação Tributária exclusiva pra consumidor",
+             "LbSituacaoTributariaConsumidor"}},
+           2);
+    pagina(QStringLiteral("PgImposto"), QStringLiteral("Impostos / custos"),
+           {{"DbPis", "pis", "Pis %"},
+            {"DbCofins", "cofins", "Cofins %"},
+            {"DbCreditoIcms", "creditoicms", "Crédito ICMS %"},
+            {"DbDebitoIcms", "debitoicms", "Débito ICMS %"},
+            {"DbCustoOperacional", "custooperacional", "Custo operacional %"},
+            {"DbCustoFrete", "custofrete", "Frete %"},
+            {"DbValorAdicional", "valoradicional", "Valor adicional"},
+            {"DbImpostos", "impostos", "Impostos %"},
+            {"DbFmpes", "fmpes", "FMPES"},
+            {"DbCreditoEstimulo", "creditoestimulo", "Crédito estímulo %"}});
+    const auto grade = [this](GradeDados*& g, const char* nome, const QString& titulo, Consulta* dados) {
+        g = new GradeDados(Pagina);
+        g->setObjectName(QString::fromLatin1(nome));
         g->setConsulta(dados);
         g->installEventFilter(this);
         Pagina->addTab(g, titulo);
+        g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mods) {
+            bool tratado = false;
+            Protegido([&] { tratado = teclaGrade(g, tecla, mods); });
+            return tratado;
+        });
+        g->setAoEnter([this, g] {
+            Protegido([&] { EnterGrade(g); });
+            return true;
+        });
     };
-    grade(QStringLiteral("3 - Grade"), &Arquivos->GradeNovo);
-    grade(QStringLiteral("4 - Unidade Relacionada"), &Arquivos->EstUnidade);
-    pagina(QStringLiteral("5 - Foto"), {{"descricaoetiqueta", "Descrição da etiqueta"}, {"localfotoproduto", "Arquivo da foto"}});
-    pagina(QStringLiteral("6 - Calcular preço / promoção"),
-           {{"PrecoCusto", "R$ Custo"}, {"PrecoVenda", venda.constData()}, {"promocaoinicio", "Promoção início"},
-            {"promocaofim", "Promoção fim"}});
-    grade(QStringLiteral("7 - Cotação"), &Arquivos->Cotacao);
-    grade(QStringLiteral("Preço Hora"), &Arquivos->PrecoHora);
-    pagina(QStringLiteral("8 - Morneta"), {{"impressoradedized", "Impressora cozinha"}, {"empresabaixa", "Empresa estoque"}});
-    pagina(QStringLiteral("9 - Fórmula Personalizada"), {});
-    pagina(QStringLiteral("Oficina"), {});
-    pagina(QStringLiteral("Tablet"), {});
-    pagina(QStringLiteral("Telsu"), {});
-    grade(QStringLiteral("Comissão Vendedor"), &Arquivos->VendedorCom);
-    pagina(QStringLiteral("Home Page"), {});
-    pagina(QStringLiteral("Produção"), {});
+    grade(DbgGradeNovo, "DbgGradeNovo", QStringLiteral("3 - Grade"), &Arquivos->GradeNovo);
+    // A double click on a grid row searches its description, as F3 does.
+    connect(DbgGradeNovo, &QAbstractItemView::doubleClicked, this,
+            [this] { Protegido([this] { PesquisaGrade(DbgGradeNovo); }); });
+    grade(DbgEstoqueUnidade, "DbgEstoqueUnidade", QStringLiteral("4 - Unidade Relacionada"), &Arquivos->EstUnidade);
+    pagina(QStringLiteral("PgFoto"), QStringLiteral("5 - Foto"),
+           {{"DbCaminho", "descricaoetiqueta", "Descrição da etiqueta"},
+            {"DbLocalFoto", "localfotoproduto", "Arquivo da foto"},
+            {"DbDuracao", "duracao", "Duração em dias"}},
+           3);
+    pagina(QStringLiteral("PgCalcularPreco"), QStringLiteral("6 - Calcular preço / promoção"),
+           {{"DbCusto", "PrecoCusto", custo.constData(), "", "", 'E', true},
+            {"DbVendaCalculo", "PrecoVenda", venda.constData()},
+            {"DbPromocaoInicio", "promocaoinicio", "Promoção início", "L20"},
+            {"DbPromocaoFim", "promocaofim", "Promoção fim", "L21"}},
+           4);
+    grade(DbgCotacao, "DbgCotacao", QStringLiteral("7 - Cotação"), &Arquivos->Cotacao);
+    grade(DbgPrecoHora, "DbgPrecoHora", QStringLiteral("Preço Hora"), &Arquivos->PrecoHora);
+    pagina(QStringLiteral("PgMorneta"), QStringLiteral("8 - Morneta"),
+           {{"DbImpressora", "impressoradedized", "Impressora cozinha"},
+            {"DbImpressoraRede", "impressoradedizedrede", "Impressora de rede"},
+            {"DbTempoPreparo", "tempopreparo", "Preparo (min)"},
+            {"DbImpressoraPapel", "impressoradedizedpapel", "Modelo da pré-conta"},
+            {"DbEmpresaBaixa", "empresabaixa", "Empresa estoque"},
+            {"CkPrecoCozinha", "imprimeprecocozinha", "Imprima o preço na cozinha", "", "", 'K'},
+            {"CkTicket", "mornetaimpticket", "Imprima ticket no pgamento do balcão e fast food", "", "", 'K'}},
+           4);
+    pagina(QStringLiteral("PgFormula"), QStringLiteral("9 - Fórmula Personalizada"), {});
+    pagina(QStringLiteral("PgOficina"), QStringLiteral("Oficina"),
+           {{"DbTempoServico", "tempoduracaoservico", "Tempo duração executar o serviço (min)"}}, 2);
+    pagina(QStringLiteral("PgTablet"), QStringLiteral("Tablet"), {{"DbCodImgTablet", "codimgtablet", "Código da figura"}}, 3);
+    pagina(QStringLiteral("PgTelsu"), QStringLiteral("Telsu"),
+           {{"DbAbcFarma", "codigoabcfarma", "Código ABC Farma"},
+            {"DbDcb", "codigodcb", "DCB - Denominação comum brasileira"},
+            {"CkControlado", "sngpc", "Medicamento controlado", "", "", 'K'}},
+           3);
+    grade(DbgComissao, "DbgComissao", QStringLiteral("Comissão Vendedor"), &Arquivos->VendedorCom);
+    pagina(QStringLiteral("PgHomePage"), QStringLiteral("Home Page"),
+           {{"DbResumo", "resumo", "Resumo", "", "", 'M'}, {"DbDescritiva", "descritiva", "Descritiva", "", "", 'M'}}, 2);
+    pagina(QStringLiteral("PgProducao"), QStringLiteral("Produção"), {});
     for (const PaginaOpcional& p : PaginasOpcionais()) {
         for (int i = 0; i < Pagina->count(); ++i)
             if (Pagina->tabText(i) == p.pagina) Pagina->setTabVisible(i, OpcaoLigadaPorPadrao(p.opcao));
@@ -313,6 +548,9 @@ void TEstoqueCadastro::montaFiltro() {
     PnFiltro->setStyleSheet(QStringLiteral("QFrame#PnFiltro { background: #e8eef8; border: 2px solid #3a5fa0; }"));
     auto* raiz = new QVBoxLayout(PnFiltro);
     auto* titulo = new QLabel(QStringLiteral("Filtro geral"), PnFiltro);
+    titulo->setObjectName(QStringLiteral("TituloFiltro"));
+    titulo->installEventFilter(this);
+    titulo->setCursor(Qt::SizeAllCursor);
     titulo->setStyleSheet(QStringLiteral("font-weight:bold; font-size:14px;"));
     raiz->addWidget(titulo);
     auto* tira = new QHBoxLayout;
@@ -344,7 +582,11 @@ void TEstoqueCadastro::montaFiltro() {
                 e->setText(t.toUpper());
                 e->setCursorPosition(p);
             });
-        g->addWidget(new QLabel(rotulo, PnFiltro), (n / 4) * 2, n % 4);
+        // The date labels open the calendar and the supplier's its search.
+        auto* lb = new QLabel(rotulo, PnFiltro);
+        lb->setObjectName(QStringLiteral("Lb") + QString::fromLatin1(nome));
+        lb->installEventFilter(this);
+        g->addWidget(lb, (n / 4) * 2, n % 4);
         g->addWidget(e, (n / 4) * 2 + 1, n % 4);
         ++n;
     };
@@ -426,6 +668,14 @@ void TEstoqueCadastro::montaFiltro() {
 
 void TEstoqueCadastro::ligaTela() {
     auto& t = Arquivos->tela;
+    // Typing into a product that is only being browsed starts its edit
+    // through the module's check (rights, the question); the edit command
+    // has run that check itself.
+    auto& eventos = Arquivos->Estoque.eventos();
+    eventos.antesEditar = [this](Consulta&) {
+        if (!Arquivos->tela.EditarMarcado && !semChecarEdicao_) Arquivos->EstoqueBeforeEdit(false);
+    };
+    eventos.depoisEditar = [this](Consulta&) { Arquivos->EstoqueAfterEdit(); };
     t.Empresas = Variaveis->EmpresaVisivel;
     t.PaginaAtiva = QStringLiteral("1 - Dados Complementares");
     t.FiltroHabilitado = true;
@@ -468,6 +718,12 @@ bool TEstoqueCadastro::Abre() {
         if (!tem && !b->toolTip().contains(MarcaSemDireito)) b->setToolTip(b->toolTip() + SufixoSemDireito);
     }
     Arquivos->tela.EditarHabilitado = Botoes.value(QStringLiteral("BtAlterar"))->isEnabled();
+    // Costs and margins are shown only to who may see costs.
+    const bool custos = TemDireito(QStringLiteral("VerCustos"));
+    for (QWidget* w : Custos) {
+        w->setVisible(custos);
+        if (auto* rotulo = qobject_cast<QWidget*>(w->property("rotulo").value<QObject*>())) rotulo->setVisible(custos);
+    }
     Consulta& e = Arquivos->Estoque;
     CursorEspera cursor;
     QString sql;
@@ -719,6 +975,267 @@ void TEstoqueCadastro::DefineImprimir() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
+// ---- field entry and look-ups ----------------------------------------------------------
+
+void TEstoqueCadastro::focaPorNome(const QString& nome) {
+    if (nome.isEmpty()) return;
+    if (nome == u"DbgEstoque") {
+        DbgEstoque->setFocus();
+        return;
+    }
+    if (QWidget* w = findChild<QWidget*>(nome)) {
+        for (int i = 0; i < Pagina->count(); ++i)
+            if (Pagina->widget(i)->isAncestorOf(w) && Pagina->isTabVisible(i)) Pagina->setCurrentIndex(i);
+        w->setFocus();
+    }
+}
+
+bool TEstoqueCadastro::poeProdutoEmEdicao() {
+    Consulta& e = Arquivos->Estoque;
+    if (!e.ativo()) return false;
+    if (e.estado() != EstadoConsulta::Navegacao) return true;
+    e.edita();
+    return e.estado() != EstadoConsulta::Navegacao;
+}
+
+void TEstoqueCadastro::EntraCaixa(QWidget* caixa) {
+    const QString nome = caixa->objectName();
+    if (nome == u"DbTributo" || nome == u"DbTributoConsumidor") {
+        LbSituacaoTributariaClick(nome == u"DbTributoConsumidor");
+        return;
+    }
+    std::optional<ListaCaixaCadastro> lista = ListaDaCaixaCadastro(nome);
+    if (!lista) return;
+    Consulta& e = Arquivos->Estoque;
+    if (!lista->campo.isEmpty() && (!e.ativo() || e.vazio())) return;
+    if (nome == u"DbSubGrupo") {
+        const QString grupo = e.campo(u"grupo").comoTexto();
+        const bool temSubgrupos =
+            !grupo.isEmpty() &&
+            ExisteLinha(QStringLiteral("select grupo from grusub where grupo=") + Aspas(grupo) + QStringLiteral(" limit 1")) ==
+                Existencia::Sim;
+        lista = ListaSubGrupoProduto(grupo, temSubgrupos);
+    }
+    if (nome == u"DbNcm") {
+        // The approximate taxes are refreshed for the product's state first;
+        // without the table on this workstation there is nothing to list.
+        const QString uf = ValorSql(QStringLiteral("select siglaestado from empresa where descricao=") +
+                                    Aspas(e.campo(u"empresa").comoTexto()));
+        if (AtualizarTabelaIbptGancho) AtualizarTabelaIbptGancho(uf);
+        if (!TabelaIbptExiste()) return;
+    }
+    const QPoint canto = caixa->mapToGlobal(QPoint(0, caixa->height()));
+    QWidget* escolha = lista->focoEscolha == u"DbgEstoque" ? static_cast<QWidget*>(DbgEstoque)
+                                                           : findChild<QWidget*>(lista->focoEscolha);
+    QWidget* cancela = lista->focoCancela == u"DbgEstoque" ? static_cast<QWidget*>(DbgEstoque)
+                                                           : findChild<QWidget*>(lista->focoCancela);
+    const int altura = qBound(6, 10, 10) * (caixa->fontMetrics().height() + 4);
+    PesquisaCombo(lista->tabela, lista->conexao, lista->coluna, lista->filtro, qMax(caixa->width(), 120), canto.x(),
+                  canto.y(), altura, lista->campo.isEmpty() ? caixa : nullptr, false,
+                  lista->campo.isEmpty() ? Campo() : e.campo(lista->campo), escolha, 0, cancela);
+}
+
+bool TEstoqueCadastro::TabelaIbptExiste() {
+    return ValorSql(QStringLiteral("select count(*) from information_schema.tables where table_schema=database() and "
+                                   "table_name='ibptax'"),
+                    &FormProceda->ZelvarLocal)
+               .toInt() > 0;
+}
+
+void TEstoqueCadastro::LbSituacaoTributariaClick(bool consumidor) {
+    if (!poeProdutoEmEdicao()) return;
+    Consulta& e = Arquivos->Estoque;
+    const QString empresa = e.campo(u"empresa").comoTexto();
+    PesquisaF3(QStringLiteral("tributo"), QStringLiteral("rede"), QStringLiteral("codigo"), QStringLiteral("descricao"),
+               QStringLiteral("empresa"), QStringLiteral("Situação tributária - ") + empresa, 20, 60, 20, 500,
+               e.campo(consumidor ? u"tributariaconsumidor" : u"tributaria"), QStringLiteral("codigo"),
+               FiltroTributoEmpresa(empresa), nullptr, QString(), true, QStringLiteral("tributo"),
+               QStringLiteral("vertributo"));
+    focaPorNome(consumidor ? QStringLiteral("DbCodigoTributarioConsumidor") : QStringLiteral("DbClassificacaoFiscal"));
+}
+
+void TEstoqueCadastro::RotuloClick(const QString& controle) {
+    const std::optional<RotuloCadastro> r = RotuloDaTabelaCadastro(controle);
+    if (!r) return;
+    if (r->tabela == u"Fornecedor") {
+        // The supplier register is opened once.
+        QWidget* aberto = InstanciaFormulario(QStringLiteral("TCadastroFornecedor"));
+        if (!aberto || !aberto->isVisible())
+            ChamaRegistro(QStringLiteral("TCadastroFornecedor"), QStringLiteral("EditarFornecedor"), {QStringLiteral("M")}, true);
+        DbgEstoque->setFocus();
+        return;
+    }
+    if (r->tabela == u"tabcest" && TabelaVazia(QStringLiteral("tabcest"), QStringLiteral("cest"))) CarregaTabelaCest();
+    if (r->tabela == u"ibptax") {
+        const QString uf = ValorSql(QStringLiteral("select siglaestado from empresa where descricao=") +
+                                    Aspas(Arquivos->Estoque.campo(u"empresa").comoTexto()));
+        if (AtualizarTabelaIbptGancho) AtualizarTabelaIbptGancho(uf);
+        if (!TabelaIbptExiste()) {
+            Mensagem(UsuarioLogado + QStringLiteral(", o arquivo ibptax.csv deve existir na pasta da aplicação!!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha, 0, 0, findChild<QWidget*>(QStringLiteral("DbNcm")));
+            return;
+        }
+    }
+    AbreTabelaCadastro(r->tabela, r->modal ? QStringLiteral("M") : QString(), r->direito, DbgEstoque);
+    if (r->tabela == u"NaturezaOperacao")
+        AbreSql(Arquivos->Natureza, FormProceda->ZelvarRede, QStringLiteral("select * from natureza"));
+    DbgEstoque->setFocus();
+}
+
+void TEstoqueCadastro::CarregaTabelaCest() {
+    // The CEST codes come as a script in the program folder, fetched from the
+    // update site when missing; a statement that fails is skipped.
+    const QString pasta = CaminhoPrograma(QString());
+    const QString arquivo = JuntaCaminho(pasta, QStringLiteral("tabcest.sql"));
+    if (!QFileInfo::exists(arquivo) &&
+        !BaixaArquivo(pasta, QStringLiteral("/public/utilitarios/tabcest.sql"), QStringLiteral("tabcest.sql"), QStringLiteral("N"),
+                      QStringLiteral("S"), QStringLiteral("N")))
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    ExecutaRoteiro(FormProceda->ZelvarRede, QString::fromUtf8(f.readAll()), ModoRoteiro::ContinuaAposErro);
+}
+
+bool TEstoqueCadastro::teclaGrade(GradeDados* grade, int tecla, Qt::KeyboardModifiers mods) {
+    if (tecla == Qt::Key_F3 && (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+        PesquisaGrade(grade);
+        return true;
+    }
+    return Atalho(tecla, mods);
+}
+
+void TEstoqueCadastro::PesquisaGrade(GradeDados* grade) {
+    Consulta* dados = grade->consulta();
+    if (!dados || !dados->ativo()) return;
+    const QString coluna = grade->campoDaColuna(grade->currentIndex().column());
+    const std::optional<PesquisaGradeCadastro> p = PesquisaDaGradeCadastro(grade->objectName(), coluna);
+    if (!p) return;
+    if (dados->estado() == EstadoConsulta::Navegacao) {
+        if (dados == &Arquivos->Estoque) {
+            // The company of the row is chosen without the edit question.
+            semChecarEdicao_ = true;
+            try {
+                dados->edita();
+            } catch (...) {
+                semChecarEdicao_ = false;
+                throw;
+            }
+            semChecarEdicao_ = false;
+        } else if (dados->vazio()) {
+            Arquivos->IncluiSatelite(*dados);
+        } else if (!Arquivos->EditaSatelite(*dados)) {
+            return;
+        }
+    }
+    PesquisaF3(p->tabela, p->conexao, p->coluna1, p->coluna2, QString(), p->titulo, p->coluna2.isEmpty() ? 100 : 80,
+               p->coluna2.isEmpty() ? 0 : 20, 0, 400, dados->campoSeExiste(p->campo), p->colunaChave, QString(), nullptr,
+               QString(), true, p->tabelaEditor, p->direito);
+    if (!p->colunaDepois.isEmpty()) grade->selecionaColuna(p->colunaDepois);
+    grade->setFocus();
+}
+
+void TEstoqueCadastro::EnterGrade(GradeDados* grade) {
+    Consulta* dados = grade->consulta();
+    const QModelIndex atual = grade->currentIndex();
+    const int colunas = grade->model() ? grade->model()->columnCount() : 0;
+    const auto vaiColuna = [&](int c) {
+        if (atual.isValid() && c >= 0 && c < colunas) grade->setCurrentIndex(grade->model()->index(atual.row(), c));
+    };
+    switch (DecideEnterCadastro(grade->objectName(), atual.column(), colunas)) {
+    case PassoEnter::ProximaColuna: vaiColuna(atual.column() + 1); break;
+    case PassoEnter::GravaEVoltaPrimeira:
+        if (dados && dados->estado() != EstadoConsulta::Navegacao) dados->grava();
+        vaiColuna(0);
+        break;
+    case PassoEnter::EditaGravaEVoltaPrimeira:
+        if (dados && dados->ativo() && !dados->vazio()) {
+            if (dados->estado() == EstadoConsulta::Navegacao) dados->edita();
+            dados->grava();
+        }
+        vaiColuna(0);
+        break;
+    case PassoEnter::PaginaComplementar: focaPorNome(QStringLiteral("CbTipo")); return;
+    case PassoEnter::ProximoControle: focusNextChild(); return;
+    case PassoEnter::Nada: return;
+    }
+    grade->setFocus();
+}
+
+void TEstoqueCadastro::TesteData(QLineEdit* caixa) {
+    if (!PnFiltro->isHidden() && DataDigitada(caixa->displayText())) ValidaData(caixa->text(), QStringLiteral("a Data"), caixa);
+}
+
+void TEstoqueCadastro::CalendarioRotulo(QWidget* rotulo) {
+    const QString nome = rotulo->objectName();
+    const QPoint canto = rotulo->mapToGlobal(QPoint(0, 0));
+    if (nome == u"L20" || nome == u"L21") {
+        if (!poeProdutoEmEdicao()) return;
+        const Campo campo = Arquivos->Estoque.campo(nome == u"L20" ? u"promocaoinicio" : u"promocaofim");
+        AbreCalendario(nullptr, &campo, canto.y(), canto.x() + rotulo->width());
+        return;
+    }
+    if (auto* caixa = findChild<QLineEdit*>(nome.mid(2))) AbreCalendario(caixa, nullptr, canto.y(), canto.x());
+}
+
+void TEstoqueCadastro::LbFornecedorFiltroClick() {
+    PesquisaF3(QStringLiteral("fornec"), QStringLiteral("rede"), QStringLiteral("Fantasia"), QString(), QString(),
+               QStringLiteral("Relação de Fornecedores"), 100, 0, 0, 400, Campo(), QStringLiteral("fantasia"), QString(),
+               FornecedorFiltro);
+    FornecedorFiltro->setFocus();
+}
+
+bool TEstoqueCadastro::teclaComboFiltro(QObject* objeto, int tecla, Qt::KeyboardModifiers mods) {
+    const auto m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (tecla == Qt::Key_F1) {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QStringLiteral("help_zelvar_operacional"));
+        return true;
+    }
+    if (m & Qt::ControlModifier) return true;
+    if (m == Qt::AltModifier) {
+        switch (tecla) {
+        case Qt::Key_F: FiltroSigaClick(nullptr); return true;
+        case Qt::Key_L: LimpaCamposClick(); return true;
+        case Qt::Key_P: FiltroSigaClick(Preview); return true;
+        case Qt::Key_S: FiltroSigaClick(FiltroSiga); return true;
+        default: break;
+        }
+    }
+    if (tecla == Qt::Key_Delete && objeto == CbTipoProduto) {
+        CbTipoProduto->setCurrentIndex(-1);
+        return true;
+    }
+    return false;
+}
+
+bool TEstoqueCadastro::arrastaFiltro(QObject* objeto, QEvent* evento) {
+    // The panel is dragged by its background, title or button strip: a
+    // rectangle follows the mouse and the panel moves on release.
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w || (w != PnFiltro && !(qobject_cast<QLabel*>(w) && w->parentWidget() == PnFiltro && w->objectName() == u"TituloFiltro")))
+        return false;
+    auto* m = static_cast<QMouseEvent*>(evento);
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        if (m->button() != Qt::LeftButton) return false;
+        arrasteInicio_ = m->globalPosition().toPoint();
+        if (!arraste_) arraste_ = new QRubberBand(QRubberBand::Rectangle, this);
+        arraste_->setGeometry(PnFiltro->geometry());
+        arraste_->show();
+        arraste_->raise();
+        return true;
+    case QEvent::MouseMove:
+        if (!arraste_ || arraste_->isHidden()) return false;
+        arraste_->setGeometry(PnFiltro->geometry().translated(m->globalPosition().toPoint() - arrasteInicio_));
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!arraste_ || arraste_->isHidden()) return false;
+        arraste_->hide();
+        PnFiltro->move(PnFiltro->pos() + (m->globalPosition().toPoint() - arrasteInicio_));
+        return true;
+    default: return false;
+    }
+}
+
 // ---- keyboard ------------------------------------------------------------------------
 
 EstadoAtalho TEstoqueCadastro::estadoAtalho() const {
@@ -741,14 +1258,11 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
     case AcaoAtalho::Nenhuma: return false;
     case AcaoAtalho::Engole: return true;
     case AcaoAtalho::Encerra: return true;
-    case AcaoAtalho::Ajuda: return true;
-    case AcaoAtalho::FocaPrecoVenda:
-        if (QWidget* w = Editores.value(QStringLiteral("precovenda"))) {
-            Pagina->setCurrentIndex(0);
-            w->setFocus();
-        }
+    case AcaoAtalho::Ajuda:
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QStringLiteral("help_zelvar_operacional"));
         return true;
-    case AcaoAtalho::Calendario: ChamaRegistro(QStringLiteral("TCalendario"), QStringLiteral("Show"), {}, false); return true;
+    case AcaoAtalho::FocaPrecoVenda: focaPorNome(QStringLiteral("PrecoVenda")); return true;
+    case AcaoAtalho::Calendario: AbreCalendario(nullptr, nullptr, 0, 0); return true;
     case AcaoAtalho::Excluir: ExcluirClick(); return true;
     case AcaoAtalho::FiltraFechando: FiltroSigaClick(FiltroSiga); return true;
     case AcaoAtalho::AbreFiltro: BtFiltroClick(); return true;
@@ -764,8 +1278,14 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
         static const char* const paginas[] = {"", "1 - Dados Complementares", "2 - Fiscal", "3 - Grade", "4 - Unidade Relacionada",
                                               "5 - Foto", "6 - Calcular preço / promoção", "7 - Cotação", "8 - Morneta",
                                               "9 - Fórmula Personalizada"};
+        // Each page's first box, where the keyboard goes on.
+        static const char* const focos[] = {"", "CbTipo", "DbCodigoTributario", "DbgGradeNovo", "DbgEstoqueUnidade",
+                                            "DbCaminho", "DbCusto", "DbgCotacao", "DbImpressora", "MemoFormula"};
         for (int i = 0; i < Pagina->count(); ++i)
-            if (Pagina->tabText(i) == QString::fromUtf8(paginas[d.pagina]) && Pagina->isTabVisible(i)) Pagina->setCurrentIndex(i);
+            if (Pagina->tabText(i) == QString::fromUtf8(paginas[d.pagina]) && Pagina->isTabVisible(i)) {
+                Pagina->setCurrentIndex(i);
+                if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(focos[d.pagina]))) w->setFocus();
+            }
         return true;
     }
     case AcaoAtalho::Incluir: BtIncluirClick(); return true;
@@ -774,30 +1294,92 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
 }
 
 bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == LbEmpresaFiltro && evento->type() == QEvent::MouseButtonPress) {
-        ImEmpresaEstoqueClick();
-        return true;
+    auto* w = qobject_cast<QWidget*>(objeto);
+    const QEvent::Type tipo = evento->type();
+    if ((objeto == PnFiltro || (w && w->objectName() == u"TituloFiltro")) &&
+        (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseMove || tipo == QEvent::MouseButtonRelease))
+        return arrastaFiltro(objeto, evento);
+    if (tipo == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton &&
+        qobject_cast<QLabel*>(objeto)) {
+        const QString nome = objeto->objectName();
+        bool tratado = true;
+        Protegido([&] {
+            if (objeto == LbEmpresaFiltro) ImEmpresaEstoqueClick();
+            else if (nome == u"LbFornecedorFiltro") LbFornecedorFiltroClick();
+            else if (nome == u"LbSituacaoTributaria") LbSituacaoTributariaClick(false);
+            else if (nome == u"LbSituacaoTributariaConsumidor") LbSituacaoTributariaClick(true);
+            else if (nome == u"L20" || nome == u"L21" || nome == u"LbInicioAtualizado" || nome == u"LbFimAtualizado" ||
+                     nome == u"LbInicioCompraFiltro" || nome == u"LbFimCompraFiltro")
+                CalendarioRotulo(w);
+            else if (RotuloDaTabelaCadastro(nome)) RotuloClick(nome);
+            else tratado = false;
+        });
+        return tratado;
     }
-    if (evento->type() == QEvent::FocusIn) {
-        if (auto* w = qobject_cast<QLineEdit*>(objeto)) {
-            CorEntradaSaida(QStringLiteral("1"), w, 0x80FFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0);
-            QMetaObject::invokeMethod(w, &QLineEdit::selectAll, Qt::QueuedConnection);
+    if (tipo == QEvent::FocusIn) {
+        if (auto* e = qobject_cast<QLineEdit*>(objeto)) {
+            CorEntradaSaida(QStringLiteral("1"), e, 0x80FFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0);
+            QMetaObject::invokeMethod(e, &QLineEdit::selectAll, Qt::QueuedConnection);
         }
         if (objeto == DbgEstoque) QueryAtual = &Arquivos->Estoque;
+        // A page grid entered becomes the one the commands work on.
+        for (int i = 0; i < Pagina->count(); ++i)
+            if (Pagina->widget(i) == w && w != DbgEstoque) paginaMudou(i);
+        if (w && (ListaDaCaixaCadastro(w->objectName()) || w->objectName() == u"DbTributo" ||
+                  w->objectName() == u"DbTributoConsumidor")) {
+            QPointer<QWidget> caixa(w);
+            QMetaObject::invokeMethod(
+                this,
+                [this, caixa] {
+                    if (caixa && caixa->hasFocus()) Protegido([&] { EntraCaixa(caixa); });
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
-    if (evento->type() == QEvent::FocusOut) {
-        if (auto* w = qobject_cast<QLineEdit*>(objeto)) CorEntradaSaida(QStringLiteral("0"), w, 0x80FFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0);
+    if (tipo == QEvent::FocusOut) {
+        if (auto* e = qobject_cast<QLineEdit*>(objeto)) {
+            if (e == InicioAtualizado || e == FimAtualizado || e == InicioCompraFiltro || e == FimCompraFiltro)
+                Protegido([&] { TesteData(e); });
+            CorEntradaSaida(QStringLiteral("0"), e, 0x80FFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0);
+        }
         return false;
     }
-    if (evento->type() != QEvent::KeyPress) return false;
+    if (tipo != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(evento);
     bool tratado = false;
     Protegido([&] {
+        const bool semModificador = (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if ((qobject_cast<QComboBox*>(objeto) && PnFiltro->isAncestorOf(w)) || objeto == SubGrupoFiltro) {
+            tratado = teclaComboFiltro(objeto, k->key(), k->modifiers());
+            if (tratado) return;
+        }
+        if (k->key() == Qt::Key_Delete && semModificador) {
+            if (objeto == FornecedorMemo || objeto == ComoFiltrar) {
+                FornecedorFiltro->clear();
+                FornecedorMemo->clear();
+                if (objeto == ComoFiltrar) ComoFiltrar->setCurrentIndex(-1);
+                tratado = true;
+                return;
+            }
+            if (w && (w->objectName() == u"DbTributo" || w->objectName() == u"DbTributoConsumidor")) {
+                if (poeProdutoEmEdicao())
+                    Arquivos->Estoque.campo(w->objectName() == u"DbTributo" ? u"tributaria" : u"tributariaconsumidor").defineNulo();
+                tratado = true;
+                return;
+            }
+        }
+        if (objeto == DbgEstoque && k->key() == Qt::Key_Tab && semModificador &&
+            DbgEstoque->currentIndex().column() == DbgEstoque->model()->columnCount() - 1) {
+            focusNextChild();
+            tratado = true;
+            return;
+        }
         if (k->text() == u"." && k->modifiers() == Qt::NoModifier) {
             auto* e = qobject_cast<QLineEdit*>(objeto);
             const QString coluna = DbgEstoque->campoDaColuna(DbgEstoque->currentIndex().column());
-            if (e && PontoViraVirgula(e->objectName(), coluna, QString(), Pagina->tabText(Pagina->currentIndex()) == u"Impostos / custos")) {
+            const QString cotacao = DbgCotacao ? DbgCotacao->campoDaColuna(DbgCotacao->currentIndex().column()) : QString();
+            if (e && PontoViraVirgula(e->objectName(), coluna, cotacao, Pagina->tabText(Pagina->currentIndex()) == u"Impostos / custos")) {
                 e->insert(QStringLiteral(","));
                 tratado = true;
                 return;
@@ -814,10 +1396,14 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
             tratado = true;
             return;
         }
+        // The grids take F3 and Enter through their own hooks.
+        if (qobject_cast<GradeDados*>(objeto) &&
+            (k->key() == Qt::Key_F3 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+            return;
         tratado = Atalho(k->key(), k->modifiers());
-        if (!tratado && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && objeto != DbgEstoque) {
-            focusNextChild();
-            tratado = true;
+        if (!tratado && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            if (DecideEnterCadastro(objeto->objectName(), 0, 0) == PassoEnter::ProximoControle) focusNextChild();
+            tratado = DecideEnterCadastro(objeto->objectName(), 0, 0) != PassoEnter::Nada;
         }
     });
     return tratado;

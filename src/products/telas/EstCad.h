@@ -8,6 +8,8 @@
 #include "products/FiltroEstoque.h"
 
 #include <QHash>
+#include <QList>
+#include <QPoint>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QRubberBand;
 class QTabWidget;
 class TEstoqueArquivos;
 class Consulta;
@@ -67,6 +70,24 @@ public:
     // The filter boxes as the filter reads them.
     CaixasFiltroEstoque CaixasFiltro() const;
 
+    // --- field entry and look-ups ---
+    // Entering a box: its drop-down list, or the tax situation search.
+    void EntraCaixa(QWidget* caixa);
+    // A label (or its folder picture) that opens a table's editor.
+    void RotuloClick(const QString& controle);
+    // The tax situation search of the product's company (consumer's or not).
+    void LbSituacaoTributariaClick(bool consumidor);
+    // F3 on the grid's current column.
+    void PesquisaGrade(GradeDados* grade);
+    // Enter on one of the register's grids.
+    void EnterGrade(GradeDados* grade);
+    // Leaving a date box of the filter: a wrong date is refused.
+    void TesteData(QLineEdit* caixa);
+    // The calendar of a date label: a filter box or a promotion date.
+    void CalendarioRotulo(QWidget* rotulo);
+    // The supplier search of the filter's supplier label.
+    void LbFornecedorFiltroClick();
+
     // --- widgets the tests and callers reach ---
     GradeDados* DbgEstoque;
     QTabWidget* Pagina;
@@ -85,6 +106,11 @@ public:
     QPushButton *FiltroSiga, *Preview, *LbMetodoFiltro;
     // The editor of each product column on the pages.
     QHash<QString, QWidget*> Editores;
+    // The page grids.
+    GradeDados *DbgGradeNovo = nullptr, *DbgEstoqueUnidade = nullptr, *DbgCotacao = nullptr, *DbgPrecoHora = nullptr,
+               *DbgComissao = nullptr;
+    // The boxes that show costs (hidden without the right VerCustos).
+    QList<QWidget*> Custos;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -102,9 +128,23 @@ private:
     void coloreTitulos();
     EstadoAtalho estadoAtalho() const;
     void mostraEstadoFiltro();
+    bool teclaGrade(GradeDados* grade, int tecla, Qt::KeyboardModifiers mods);
+    bool teclaComboFiltro(QObject* objeto, int tecla, Qt::KeyboardModifiers mods);
+    bool arrastaFiltro(QObject* objeto, QEvent* evento);
+    void focaPorNome(const QString& nome);
+    bool poeProdutoEmEdicao();
+    bool TabelaIbptExiste();
+    void CarregaTabelaCest();
 
     int imagemEmpresa_ = 5;
     bool aberto_ = false;
+    // The filter panel's drag: where the mouse went down and the rectangle
+    // that follows it.
+    QPoint arrasteInicio_;
+    QRubberBand* arraste_ = nullptr;
+    // The company search edits the product without the edit check.
+    bool semChecarEdicao_ = false;
+    QObject* observador_ = nullptr;
 };
 
 // Registers the register and its entries with the form registry.

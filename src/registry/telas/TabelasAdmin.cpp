@@ -21,18 +21,24 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
+#include "registry/PinturaTabelas.h"
 #include "registry/TratadoresCampos.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -113,14 +119,40 @@ public:
         const int i = m->campoDaColuna(index.column());
         return i < 0 ? QStringList() : tabela_->listaDe(m->consulta()->definicoes()[i].nome);
     }
+    // A floating-point column is typed as text in the Brazilian form ("1,5"):
+    // the dataset reads either form, whatever the machine's locale.
+    bool real(const QModelIndex& index) const {
+        auto* m = dynamic_cast<const ModeloConsulta*>(index.model());
+        if (!m || !m->consulta()) return false;
+        const int i = m->campoDaColuna(index.column());
+        return i >= 0 && m->consulta()->definicoes()[i].tipo == TipoCampo::Real;
+    }
     QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
         const QStringList l = lista(index);
-        if (l.isEmpty()) return QStyledItemDelegate::createEditor(pai, o, index);
+        if (l.isEmpty() && real(index)) {
+            auto* editor = new QLineEdit(pai);
+            editor->setFrame(false);
+            if (filtro) editor->installEventFilter(filtro);
+            return editor;
+        }
+        if (l.isEmpty()) {
+            QWidget* editor = QStyledItemDelegate::createEditor(pai, o, index);
+            // The window's keys reach the cell being typed into too.
+            if (editor && filtro) editor->installEventFilter(filtro);
+            return editor;
+        }
         auto* combo = new QComboBox(pai);
         combo->addItems(l);
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && real(index)) {
+            const QVariant v = index.data(Qt::EditRole);
+            QLocale br(QLocale::Portuguese, QLocale::Brazil);
+            br.setNumberOptions(QLocale::OmitGroupSeparator);
+            linha->setText(v.isNull() ? QString() : br.toString(v.toDouble(), 'g', 15));
+            return;
+        }
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
         else QStyledItemDelegate::setEditorData(editor, index);
@@ -128,6 +160,30 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) model->setData(index, combo->currentText());
         else QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    QObject* filtro = nullptr;
+    // The colours of the main grid's cells; without `celula` the grid's own.
+    std::function<CelulaTabela(const QModelIndex&, bool selecionada)> celula;
+    QIcon organizador;
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& index) const override {
+        if (!celula) return QStyledItemDelegate::paint(pintor, opcao, index);
+        const bool selecionada = (opcao.state & QStyle::State_Selected) && (opcao.state & QStyle::State_HasFocus);
+        const CorCelula cor = CorCelulaTabela(celula(index, selecionada));
+        QStyleOptionViewItem o(opcao);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (cor.fundo.isValid()) pintor->fillRect(o.rect, cor.fundo);
+        if (cor.texto.isValid()) o.palette.setColor(QPalette::Text, cor.texto);
+        if (cor.vazia) return;
+        if (cor.figura) {
+            const QPixmap figura = QPixmap::fromImage(QImage::fromData(index.data(Qt::EditRole).toByteArray()));
+            if (!figura.isNull()) pintor->drawPixmap(QPoint(o.rect.center().x(), o.rect.top()), figura);
+            return;
+        }
+        if (cor.figuraOrganizador) {
+            organizador.paint(pintor, QRect(o.rect.topLeft(), QSize(24, o.rect.height())));
+            o.rect.setLeft(o.rect.left() + 27);
+        }
+        QStyledItemDelegate::paint(pintor, o, index);
     }
 
 private:
@@ -263,11 +319,16 @@ void TTabelasAdmin::montaTela() {
     cabecalho_ = new CabecalhoColorido(Grid1);
     cabecalho_->defineCores(QColor(0x14, 0x30, 0x5e), Qt::white);
     Grid1->setHorizontalHeader(cabecalho_);
+    cabecalho_->setSectionsClickable(true);
     Grid1->verticalHeader()->setDefaultSectionSize(20);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-    Grid1->setItemDelegate(new DelegadoListas(tabela_.get(), this));
+    auto* delegado = new DelegadoListas(tabela_.get(), this);
+    delegado->filtro = this;
+    delegado->celula = [this](const QModelIndex& index, bool selecionada) { return celulaGrade(index, selecionada); };
+    if (TImageGen* parlex = botao(QStringLiteral("BtParlexOrganizer"))) delegado->organizador = parlex->icon();
+    Grid1->setItemDelegate(delegado);
     Grid1->installEventFilter(this);
     geral->addWidget(Grid1, 1);
 
@@ -292,6 +353,7 @@ void TTabelasAdmin::montaTela() {
         Lb[s]->setStyleSheet(QStringLiteral("background: navy; color: white; font-family: Arial;"));
         Db[s] = new EditDados(pn);
         Db[s]->setObjectName(QStringLiteral("Db%1").arg(s));
+        Db[s]->installEventFilter(this);
         Lb[s]->hide();
         Db[s]->hide();
     }
@@ -336,7 +398,9 @@ void TTabelasAdmin::montaTela() {
     lq->addLayout(barraAux);
     DbgQuery = new QTableView(PgQuery);
     DbgQuery->setObjectName(QStringLiteral("DbgQuery"));
+    DbgQuery->installEventFilter(this);
     DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
+    DbgQuery->horizontalHeader()->setSectionsClickable(true);
     DbgQuery->verticalHeader()->setDefaultSectionSize(20);
     lq->addWidget(DbgQuery);
     Pg->addTab(PgQuery, QStringLiteral("Detalhe"));
@@ -357,6 +421,46 @@ void TTabelasAdmin::montaTela() {
     Status[1]->setText(QStringLiteral("MAIÚSCULAS"));
     geral->addWidget(barraStatus);
     raiz->addWidget(PnGeral, 1);
+    montaPainelFiltro();
+    montaPainelImpressao();
+    montaPaginaImagemFast();
+    connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
+            [this] { Executa([this] { ImprimirClick(); }); });
+    const struct {
+        const char* nome;
+        void (TTabelasAdmin::*acao)();
+    } ferramentas[] = {{"BtParlexOrganizer", &TTabelasAdmin::BtParlexClick},
+                       {"BtValidar", &TTabelasAdmin::BtValidarClick},
+                       {"BtUpload", &TTabelasAdmin::BtUploadClick}};
+    for (const auto& f : ferramentas) {
+        auto acao = f.acao;
+        connect(botao(S(f.nome)), &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
+    }
+    connect(BtBloqueio, &QPushButton::clicked, this, [this] { Executa([this] { BtBloqueioClick(); }); });
+    connect(botao(QStringLiteral("BtLimpar")), &QAbstractButton::clicked, this, [this] { Executa([this] { LimparClick(); }); });
+    // A double click looks up like F3: in the detail grid always, in the main
+    // grid for the tables shown through a dataset of their own.
+    connect(DbgQuery, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { PesquisaColunaF3(true); }); });
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (consulta_ && consulta_ != &tabela_->TabGen) Executa([this] { PesquisaColunaF3(false); });
+    });
+    connect(DbgQuery->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Executa([this, coluna] { DbgQueryTitleClick(coluna); }); });
+    escolheArquivoEnvio = [this] {
+        showMinimized();
+        const QString arquivo = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Informe o arquivo anexo que deseja enviar para nuvens"),
+            FormProceda->DiretorioControl + QStringLiteral("/projeto/script"));
+        showMaximized();
+        showNormal();
+        return arquivo;
+    };
+    for (QWidget* w : {static_cast<QWidget*>(LbFiltro), static_cast<QWidget*>(PnFiltrar),
+                       static_cast<QWidget*>(PnImprimir), tituloImpressao_})
+        if (w) w->installEventFilter(this);
+    connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Executa([this, coluna] { Grid1TitleClick(coluna); }); });
 }
 
 void TTabelasAdmin::escondeAba(QWidget* pagina, bool visivel) {
@@ -376,6 +480,7 @@ bool TTabelasAdmin::botaoUsavel(const QString& nome) const {
 
 void TTabelasAdmin::Geral() {
     CamposComplementares.fill(QString());
+    if (CbTipoListagem) CbTipoListagem->clear();
     for (int s = 0; s < SlotsComplementares; ++s) {
         Lb[s]->hide();
         Db[s]->hide();
@@ -389,6 +494,7 @@ void TTabelasAdmin::Geral() {
         escondeAba(PgMemo[m], false);
     }
     escondeAba(PgQuery, false);
+    if (PgImagemFast) escondeAba(PgImagemFast, false);
     DbgQuery->hide();
     DbgQuery->setModel(nullptr);
     delete modeloDetalhe_;
@@ -403,6 +509,29 @@ void TTabelasAdmin::Geral() {
                              "BtParlexOrganizer"})
         mostraBotao(S(nome), false);
     for (QPushButton* b : {BtGeraNumero, BtDesbloqueio, BtBloqueio}) b->hide();
+}
+
+CelulaTabela TTabelasAdmin::celulaGrade(const QModelIndex& index, bool selecionada) const {
+    CelulaTabela c;
+    Consulta* q = modelo_ ? modelo_->consulta() : nullptr;
+    if (!q || !q->ativo()) return c;
+    const int i = modelo_->campoDaColuna(index.column());
+    if (i < 0) return c;
+    c.tabela = TabelaAtual();
+    c.conjunto = q->nome();
+    c.coluna = q->definicoes()[i].nome;
+    c.selecionada = selecionada;
+    const int linha = index.row();
+    const int recno = q->indiceCampo(u"recno");
+    c.recnoPar = recno >= 0 && q->textoNaLinha(linha, recno).toLongLong() % 2 == 0 &&
+                 !q->textoNaLinha(linha, recno).isEmpty();
+    const AjusteColuna* a = tabela_->layout(*q).coluna(c.coluna);
+    c.leitura = (a && a->leitura) || !(modelo_->flags(index) & Qt::ItemIsEditable);
+    c.valor = [q, linha](const QString& campo) {
+        const int k = q->indiceCampo(campo);
+        return k < 0 ? QString() : q->textoNaLinha(linha, k);
+    };
+    return c;
 }
 
 int TTabelasAdmin::IndexFieldGrid(const QString& campo) const {
@@ -466,6 +595,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
     }
 
     const ModoExibicao exibicao = InterpretaModoExibicao(modo);
+    if (!titulo.isEmpty() && query == &tabela_->TabGen) sqlAbertura_ = query->sql();
     if (exibicao.abre) {
         Conexao* conexao = query->conexao() ? query->conexao() : &FormProceda->ZelvarRede;
         const QString sql = query->sql() + sufixoSql;
@@ -547,7 +677,32 @@ void TTabelasAdmin::MontaPaginaComplementar() {
 
 void TTabelasAdmin::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window option "max" maximises on every show, modal or not.
+    if (ModoJanela == u"max" && !(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
     if (!CamposComplementares[0].isEmpty()) MontaPaginaComplementar();
+}
+
+void TTabelasAdmin::LimparClick() {
+    if (consulta_ != &tabela_->TabGen || TabelaAtual() != u"motivo" || consulta_->vazio() ||
+        !consulta_->temCampo(u"simbolo"))
+        return;
+    if (consulta_->estado() == EstadoConsulta::Navegacao) consulta_->edita();
+    consulta_->define(u"simbolo", QVariant());
+    consulta_->grava();
+}
+
+void TTabelasAdmin::DbgQueryTitleClick(int coluna) {
+    Consulta* d = consultaDetalhe();
+    Consulta* centros = tabela_->conjunto(QStringLiteral("ccustop"));
+    if (!d || d->nome() != u"AuxPrisec" || !modeloDetalhe_ || !centros) return;
+    const int i = modeloDetalhe_->campoDaColuna(coluna);
+    if (i < 0) return;
+    tabela_->ColunaOrdemPlanoContas = coluna;
+    tabela_->OrdemPlanoContas = d->definicoes()[i].nome;
+    tabela_->Scroll(centros);
+    if (auto* cab = qobject_cast<CabecalhoColorido*>(DbgQuery->horizontalHeader()))
+        cab->defineDestaque(coluna, QColor(0, 128, 0), Qt::white);
 }
 
 void TTabelasAdmin::resizeEvent(QResizeEvent* e) {
@@ -556,11 +711,30 @@ void TTabelasAdmin::resizeEvent(QResizeEvent* e) {
 }
 
 bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
-    // The Insert key is the include button's shortcut; the grid itself never
-    // appends a row, not even past the last one.
-    if (alvo == Grid1 && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert) {
-        if (botaoUsavel(QStringLiteral("BtIncluir"))) Executa([this] { IncluirClick(); });
-        return true;
+    // The keys of the grids and edits: the Insert key is the include
+    // button's shortcut (the grid itself never appends a row, not even past
+    // the last one), F3 the look-up of the column, Alt the toolbar.
+    // Editable fields turn light yellow while focused; read-only ones stay grey.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        if (auto* edit = qobject_cast<QLineEdit*>(alvo); edit && qobject_cast<EditDados*>(alvo)) {
+            const bool entra = e->type() == QEvent::FocusIn;
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, edit->isReadOnly()  ? QColor(200, 200, 200)
+                                       : entra             ? QColor(255, 255, 128)
+                                                           : palette().color(QPalette::Base));
+            edit->setPalette(p);
+        }
+    // Entering the detail grid saves the main record first.
+    if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
+        (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
+        Executa([this] { consulta_->grava(); });
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+        e->type() == QEvent::MouseButtonRelease)
+        if (arrastaPainel(alvo, e)) return true;
+    if (e->type() == QEvent::KeyPress) {
+        bool tomada = false;
+        Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });
+        if (tomada) return true;
     }
     return QWidget::eventFilter(alvo, e);
 }
@@ -606,7 +780,23 @@ void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
     modeloDetalhe_ = new ModeloTabela(detalhe, tabela_.get(), this);
     modeloDetalhe_->setEditavel(true);
     DbgQuery->setModel(modeloDetalhe_);
-    DbgQuery->setItemDelegate(new DelegadoListas(tabela_.get(), DbgQuery));
+    auto* delegado = new DelegadoListas(tabela_.get(), DbgQuery);
+    delegado->filtro = this;
+    // The detail rows: alternate rows, the selected cell and read-only columns.
+    delegado->celula = [this](const QModelIndex& index, bool selecionada) {
+        CelulaTabela c;
+        Consulta* d = modeloDetalhe_ ? modeloDetalhe_->consulta() : nullptr;
+        const int i = modeloDetalhe_ ? modeloDetalhe_->campoDaColuna(index.column()) : -1;
+        if (!d || !d->ativo() || i < 0) return c;
+        c.coluna = d->definicoes()[i].nome;
+        c.selecionada = selecionada;
+        const int recno = d->indiceCampo(u"recno");
+        const QString r = recno >= 0 ? d->textoNaLinha(index.row(), recno) : QString();
+        c.recnoPar = !r.isEmpty() && r.toLongLong() % 2 == 0;
+        c.leitura = !(modeloDetalhe_->flags(index) & Qt::ItemIsEditable);
+        return c;
+    };
+    DbgQuery->setItemDelegate(delegado);
 }
 
 Consulta* TTabelasAdmin::consultaDetalhe() const { return modeloDetalhe_ ? modeloDetalhe_->consulta() : nullptr; }
@@ -621,7 +811,16 @@ void TTabelasAdmin::IncluirAuxClick() {
 
 void TTabelasAdmin::SalvarAuxClick() {
     Consulta* d = consultaDetalhe();
-    if (d && (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao)) d->grava();
+    if (!d) return;
+    // Related rows need a row of the main table to hang on.
+    if (consulta_ && (!consulta_->ativo() || consulta_->vazio())) {
+        if (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao) d->cancela();
+        Mensagem(UsuarioLogado + (consulta_ == &tabela_->TabGen ? QStringLiteral(", tabela principal esta vazia !!!")
+                                                                 : QStringLiteral(", preencha primeiro a tabela principal !!!")),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, Grid1);
+        return;
+    }
+    if (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao) d->grava();
 }
 
 void TTabelasAdmin::CancelarAuxClick() {
@@ -631,12 +830,21 @@ void TTabelasAdmin::CancelarAuxClick() {
 
 void TTabelasAdmin::ExcluirAuxClick() {
     Consulta* d = consultaDetalhe();
-    if (!d || d->vazio() || !botaoUsavel(QStringLiteral("BtExcluirAux"))) return;
-    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
-                 QStringLiteral("?")) != u"SIM")
+    if (!d || !botaoUsavel(QStringLiteral("BtExcluirAux"))) return;
+    if (!d->ativo() || d->vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", arquivo vazio !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return;
+    }
+    // The question only when the installation asks for it on deletes.
+    if (ConfigGlobal.confirmaexclusao &&
+        Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
+                 QStringLiteral("?")) != u"SIM") {
+        FocaCampo(DbgQuery, QStringLiteral("N"));
+        return;
+    }
     if (d == &tabela_->AuxGen) tabela_->ExcluirDetalhe(*d);
     else d->apaga();
+    FocaCampo(DbgQuery, QStringLiteral("N"));
 }
 
 void TTabelasAdmin::AlterarAuxClick() {
@@ -649,8 +857,15 @@ void TTabelasAdmin::AlterarAuxClick() {
 
 void TTabelasAdmin::GravarClick() {
     if (!consulta_) return;
-    for (Consulta* c : {consulta_, &tabela_->AuxGen})
-        if (c->estado() == EstadoConsulta::Edicao || c->estado() == EstadoConsulta::Insercao) c->grava();
+    if (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao) {
+        consulta_->grava();
+        FormProceda->MostrarAvisoProcesso(QString());
+    }
+    // The related rows go with it while their page is the one shown.
+    Consulta* d = consultaDetalhe();
+    if (d && !Pg->isHidden() && Pg->currentWidget() == PgQuery &&
+        (d->estado() == EstadoConsulta::Edicao || d->estado() == EstadoConsulta::Insercao))
+        d->grava();
 }
 
 void TTabelasAdmin::CancelarClick() {
@@ -767,11 +982,64 @@ void TTabelasAdmin::EditarOndrelAlerta() {
 }
 
 void TTabelasAdmin::EditarTransportadora() {
+    if (const DefinicaoAbridor* d = ProcuraAbridor(QStringLiteral("EditarTransportadora"))) AbreTabela(*d);
+}
+
+void TTabelasAdmin::marcaDireito(const QString& nome, const QString& chave) {
+    TImageGen* b = botao(nome);
+    if (!b) return;
+    // The reset marked the button "false"; a refused key over that mark
+    // would only take the mark away.  Each opener's key decides afresh.
+    if (b->toolTip().contains(MarcaSemDireito)) {
+        b->setToolTip(DicaSemMarca(b->toolTip()));
+        b->setPicture3({});
+    }
+    ConfiguraBotao(b, chave, QStringLiteral("40"));
+}
+
+void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumento) {
     Geral();
-    Consulta& q = Tabela().TabGen;
-    q.setSql(QStringLiteral("select * from transpor"));
-    DefineTabela(&q, QStringLiteral("Tabela de Transportadora"), QString(), QString(), false, QString(),
-                 QStringLiteral("transpor"));
+    // Layout of the table: memo page, page share, window option, filter.
+    if (!d.memoColuna.isEmpty()) {
+        DbMemo[0]->setToolTip(d.memoColuna);
+        Pg->setTabText(Pg->indexOf(PgMemo[0]), d.memoLegenda);
+    }
+    PgTag = d.pgTag;
+    PaginaFiltro = d.filtro;
+    if (!d.filtro.isEmpty()) mostraBotao(QStringLiteral("BtFiltro"), true);
+    if (d.opcoes & AbrComplemento)
+        if (const RegrasCatalogo* r = CatalogoCamposRegistro().regrasDe(d.tabela))
+            for (const auto& [slot, coluna] : r->complemento)
+                if (slot >= 0 && slot < SlotsComplementares) CamposComplementares[slot] = coluna;
+    // Rights, in the order of the toolbar.
+    marcaDireito(QStringLiteral("BtExcluir"), ChaveAbridor(d.direito, QStringLiteral("excluir")));
+    marcaDireito(QStringLiteral("BtIncluir"), ChaveAbridor(d.direito, QStringLiteral("incluir")));
+    if (d.opcoes & AbrImprime) marcaDireito(QStringLiteral("BtImprimir"), ChaveAbridor(d.direito, QStringLiteral("imprimir")));
+    if (d.opcoes & AbrImprimeLivre) marcaDireito(QStringLiteral("BtImprimir"), QStringLiteral("true"));
+    marcaDireito(QStringLiteral("BtEditar"), ChaveAbridor(d.direito, QStringLiteral("alterar")));
+    // Statement and binding.
+    const QString legenda = LegendaAbridor(d, ConfigGlobal.NomeExtra1, ConfigGlobal.NomeExtra2, ConfigGlobal.NomeExtra3);
+    const QString modo = ModoDoAbridor(d, argumento);
+    if (!d.conjunto.isEmpty()) {
+        DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
+    } else {
+        Consulta& q = Tabela().TabGen;
+        q.setSql(SqlAbridor(d));
+        if (d.opcoes & AbrAbreAntes) {
+            AbreSql(q, FormProceda->ZelvarRede, q.sql());
+            Pg->hide();
+            DefineTabela(&q, legenda, modo, QString(), false, d.janela);
+        } else {
+            DefineTabela(&q, legenda, modo, QString(), false, d.janela, d.tabela);
+        }
+    }
+    // Steps after the binding: they show only on a window that is not modal.
+    if (d.opcoes & AbrComplemento) MontaPaginaComplementar();
+    if (d.opcoes & AbrPaginaBaixo) {
+        Pg->show();
+        Pg->setCurrentWidget(PgMemo[0]);
+        Pg->setFixedHeight(height() * PgTag / 100);
+    }
 }
 
 // ---- registration --------------------------------------------------------------------------------
@@ -799,5 +1067,14 @@ void RegistraTelasTabelas() {
     entrada("EditarBordero", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarBordero(); });
     entrada("EditarAgendaHistorico", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarAgendaHistorico(); });
     entrada("EditarOndrelAlerta", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarOndrelAlerta(); });
-    entrada("EditarTransportadora", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarTransportadora(); });
+    // The openers that are rows of the catalogue.
+    for (const DefinicaoAbridor& d : CatalogoAbridores()) {
+        const QString nome = d.nome;
+        RegistraEntrada(Classe, nome, [nome](QWidget* w, const PedidoEntrada& p) {
+            auto* tela = qobject_cast<TTabelasAdmin*>(w);
+            const DefinicaoAbridor* d = ProcuraAbridor(nome);
+            if (!tela || !d) return;
+            Executa([&] { tela->AbreTabela(*d, p.argumentos.value(0)); });
+        });
+    }
 }

@@ -8,10 +8,15 @@
 // Every window owns its data module and its own frame state, so several
 // registration windows may stay open side by side, each on its own table.
 
+#include "registry/Abridores.h"
+#include "registry/FiltrosTabelas.h"
 #include "registry/JanelaTabelas.h"
+#include "registry/PinturaTabelas.h"
 #include "registry/TabDb.h"
 
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -21,8 +26,14 @@ class EditDados;
 class MemoDados;
 class ModeloConsulta;
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QModelIndex;
 class QPushButton;
+class FormRelatorio;
+class QListWidget;
+class QStackedWidget;
+class TGenerico;
 class QTabWidget;
 class QTableView;
 class TImageGen;
@@ -59,6 +70,74 @@ public:
     void EditarOndrelAlerta();
     // The carriers (`transpor`), for the transport tab of the invoice screens.
     void EditarTransportadora();
+    // The one opener routine of the catalogue's rows: `argumento` is the
+    // display mode the caller passed (used by the rows that pass it on).
+    void AbreTabela(const DefinicaoAbridor& d, const QString& argumento = QString());
+    // The filter page the filter button opens (empty: none), as the opener left it.
+    QString PaginaFiltro;
+
+    // ---- filter panel, sorting ------------------------------------------------------------------
+    // The readable filter description of the listings, and the column whose
+    // title was clicked last.  The order column is OrdemTabela.
+    QString DescricaoFiltro;
+    int ColunaClicada = 0;
+    QFrame* PnFiltrar = nullptr;
+    QLabel* LbFiltro = nullptr;
+    QStackedWidget* PgFiltro = nullptr;
+    // The table on the grid: the generic dataset's by its statement, a
+    // dedicated dataset's by its name.
+    QString TabelaAtual() const;
+    // A field of a filter page by its component name ("FtCidadeCodigo").
+    QWidget* campoFiltro(const QString& componente) const { return camposFiltro_.value(componente); }
+    void FiltroClick();
+    void SigaFiltrarClick();
+    void FtCancelarClick();
+    void SaidaFiltrarClick();
+    // ---- record tools -----------------------------------------------------------------------------
+    void BtParlexClick();
+    void BtBloqueioClick();
+    void BtValidarClick();
+    void BtUploadClick();
+    // The fast-food pictures of product groups and kits: the page an opener
+    // shows, a choice from it (asked first), and the picture shown.
+    QWidget* PgImagemFast = nullptr;
+    QListWidget* ImagemFast = nullptr;
+    QPushButton* BtImagemAtual = nullptr;
+    void MostraPaginaImagemFast();
+    void MontaImagensFast();
+    void ImagemFastSelectItem(int numero);
+    void ColocaImagem(int numero);
+    void BtAlterarImagemClick();
+    // "Limpar Imagem" of the visit reasons: the record's symbol emptied.
+    void LimparClick();
+    // A title click on the detail grid: the accounts of a result centre sorted by it.
+    void DbgQueryTitleClick(int coluna);
+    // The file the upload sends (a file dialog unless a caller sets it).
+    std::function<QString()> escolheArquivoEnvio;
+
+    // F3 on the column selected in the main grid (or in the detail grid):
+    // the look-up of that column, when it has one.
+    void PesquisaColunaF3(bool detalhe);
+    // What the painter of the main grid needs of a cell.
+    CelulaTabela celulaGrade(const QModelIndex& index, bool selecionada) const;
+    // A click on the title of a grid column.
+    void Grid1TitleClick(int coluna);
+
+    // ---- printing -------------------------------------------------------------------------------------
+    // The listing types the opener offers (kept sorted) and their panel.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    void ImprimirClick();
+    void DefineImpressoraClick();
+    void SigaImprimirClick();
+    // The generic listings of a key, on the portrait and the landscape report.
+    void ImpressaoGenerica(const QString& chave);
+    void ImpressaoGenericaPaisagem(const QString& chave);
+    // The report a key fills, not run yet (the caller owns it until it runs).
+    TGenerico* MontaListagem(const QString& chave, bool paisagem);
+    // What runs a prepared listing: the report viewer, which ends the
+    // current action silently once it is open.
+    std::function<void(FormRelatorio*)> executaListagem;
 
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();
@@ -115,8 +194,26 @@ protected:
 
 private:
     void montaTela();
+    void montaPainelFiltro();
+    void montaPainelImpressao();
+    // The window's key handler for its grids and edits; true when the key was taken.
+    bool teclaJanela(QObject* alvo, QKeyEvent* e);
+    bool colunaReal(bool detalhe) const;
+    // Drags the filter and print panels by their title; true when the mouse event was taken.
+    bool arrastaPainel(QObject* alvo, QEvent* e);
+    void enterNaGrade(bool detalhe);
+    void preparaLinhasKit();
+    void montaTotaisSint60A(TGenerico& g);
+    // Reopens the grid's dataset with a statement: the generic dataset gets
+    // the catalogue of its table again; the model stays bound.  False when
+    // the statement could not be opened.
+    bool reabre(Consulta* q, const QString& sql, const QString& tabela);
+    // The filter page's texts, by component ("S" for a checked box).
+    QHash<QString, QString> valoresFiltro(const PaginaFiltroTabela& p) const;
     TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TTabelasAdmin::*acao)());
     void mostraBotao(const QString& nome, bool visivel);
+    // Marks a record button by a rights key, whatever mark the reset left.
+    void marcaDireito(const QString& nome, const QString& chave);
     bool botaoUsavel(const QString& nome) const;
     void aplicaLayout();
     void escondeAba(QWidget* pagina, bool visivel);
@@ -129,6 +226,15 @@ private:
     ModeloConsulta* modeloDetalhe_ = nullptr;
     CabecalhoColorido* cabecalho_ = nullptr;
     QString tabelaNome_;
+    // The statement the opener bound the generic dataset to (Cancelar reopens it).
+    QString sqlAbertura_;
+    QHash<QString, QWidget*> camposFiltro_;
+    QHash<QString, int> paginasFiltro_;
+    QWidget* tituloImpressao_ = nullptr;
+    QList<QImage> imagensFast_;
+    void montaPaginaImagemFast();
+    QWidget* arrasto_ = nullptr;
+    QPoint inicioArrasto_, origemArrasto_;
 };
 
 // Registers TTabelasAdmin and its openers with the form registry.

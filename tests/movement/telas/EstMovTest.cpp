@@ -254,7 +254,7 @@ TEST_F(EstMovTeste, HandOversGoThroughTheRegistry) {
     EXPECT_EQ(ajuda, QStringLiteral("186 help_zelvar_operacional")) << "the kind's help context";
     apresentador_.limpa();
     tela->SigaImprimirClick();
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("impressão do movimento ainda não está disponível")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", escolha o tipo de impressão !!!"))) << "no model chosen yet";
 }
 
 // Every hand-over of the screen, as the receiving module's entry sees it.
@@ -741,7 +741,12 @@ TEST_F(EstMovTeste, ThePrintPanelOffersTheKindsLayoutsAndTheDirectPrintItsDefaul
     apresentador_.limpa();
     tela->BtImprimirClick();
     EXPECT_EQ(tela->CbTipoListagem->currentItem()->text(), QStringLiteral("Nota Simples A4"));
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a impressão do movimento ainda não está disponível")));
+    // The simple A4 note is the shared note printer's: its stand-in answers.
+    QWidget* nota = InstanciaFormulario(QStringLiteral("TNotaSimplesA4"));
+    ASSERT_NE(nota, nullptr);
+    EXPECT_TRUE(EhFormularioProvisorio(nota));
+    EXPECT_TRUE(DescricaoProvisorio(nota).contains(QStringLiteral("ImprimeNotaSimplesA4"))) << DescricaoProvisorio(nota).toStdString();
+    nota->close();
     // Another kind offers its own layouts.
     tipo(u"Compra");
     tela->PreviewGeralClick();

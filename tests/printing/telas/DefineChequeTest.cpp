@@ -2,6 +2,7 @@
 // writes, the question on closing, the test print and the print surface's
 // words lines.
 
+#include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
 #include "printing/telas/ChequeImpressao.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
@@ -160,6 +163,19 @@ TEST_F(DefineCheque, TheSurfacePrintsTwoWordsLinesAtMost) {
         EXPECT_FALSE(p->textos(1).contains(QStringLiteral("C")));
         EXPECT_NEAR(p->paginas[0].papel.height(), 101.73, 0.01);
     }
+}
+
+TEST_F(DefineCheque, ARightClickOpensTheHelpTopicOfTheControl) {
+    QStringList topicos;
+    AbreAjudaGancho = [&](const QString& topico, const QString&) { topicos << topico; };
+    TDefineCheque d;
+    ASSERT_TRUE(d.prepara(QStringLiteral("CONTA MOVIMENTO")));
+    for (QWidget* w : {static_cast<QWidget*>(d.ModeloCheque), static_cast<QWidget*>(d.Help)}) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(w, &e);
+    }
+    d.Help->click();
+    EXPECT_EQ(topicos, (QStringList{QStringLiteral("ModeloCheque"), QStringLiteral("Help"), QStringLiteral("COMOUSAR")}));
 }
 
 TEST_F(DefineCheque, TheRegistryOpensTheEditor) {

@@ -1,5 +1,7 @@
 // The product register, its filter, the alternate references and the grid
 // balance windows on the test server, offscreen.
+#include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "products/AmbienteProdutos.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +88,12 @@ TEST_F(CadastroEstoqueTela, IncluirSemDireitoDeAlterarDigitaPrecoNaoDescricao) {
     EXPECT_EQ(e.campo(u"precovenda").comoReal(), 12.5);
     EXPECT_TRUE(Recusou([&] { e.campo(u"descricao").defineTexto(QStringLiteral("NOVO")); }));
     EXPECT_TRUE(ultimaMensagem().contains(QString::fromUtf8("você não pode alterar este campo"))) << ultimaMensagem().toStdString();
+    // An existing product does not go into edit by typing into it either.
+    t->CancelarClick();
+    ASSERT_EQ(e.estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(Recusou([&] { e.edita(); }));
+    EXPECT_EQ(e.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(ultimaMensagem(), QString::fromUtf8("ANA você não tem direito a alterar esse arquivo !!!"));
 }
 
 TEST_F(CadastroEstoqueTela, FiltroDoPainelECondicaoCompartilhada) {
@@ -201,6 +211,147 @@ TEST_F(CadastroEstoqueTela, SaldosDeGradePorCelula) {
     EXPECT_FALSE(u->MontaGrade(p, QStringLiteral("FILIAL"), QStringLiteral("G1"), QStringLiteral("P G1"), QStringLiteral("0"), false));
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, não movimentação de grade para (FILIAL - G1)(P G1) !!!"));
     QApplication::processEvents();
+}
+
+// Entering a box opens its table's list; the tax situation search, F3 on a
+// page grid, the labels' table editors, Enter along the product grid, the
+// decimal comma and the filter's date check.
+TEST_F(CadastroEstoqueTela, CaixasRotulosEGradesAbremSuasPesquisas) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("grusub")));
+    sql(QStringLiteral("insert into grusub (grupo,subgrupo) values ('BEBIDAS','SUCOS')"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("G2"), QStringLiteral("grupo='LIMPEZA'"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("G1"), QStringLiteral("grupo='BEBIDAS'"));
+    sql(QStringLiteral("insert into vendedorcom (empresa,codigo,nome,comper) values ('LOJA','G1','ANTIGO',1)"));
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    QList<ArgumentosPesquisaF3> pesquisas;
+    QString escolha;
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        pesquisas << a;
+        if (a.campo.valido()) a.campo.defineTexto(escolha);
+        return escolha;
+    };
+    auto* t = abre();
+    t->activateWindow();
+    Consulta& e = t->Arquivos->Estoque;
+    const auto entra = [&](const char* nome) {
+        QWidget* w = t->findChild<QWidget*>(QString::fromLatin1(nome));
+        EXPECT_TRUE(w) << nome;
+        if (!w) return;
+        w->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("G1")));
+    entra("DbGrupo");
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0].tabela, QStringLiteral("grupo"));
+    EXPECT_EQ(listas[0].coluna, QStringLiteral("descricao"));
+    EXPECT_EQ(listas[0].campo.nome().toLower(), QStringLiteral("grupo"));
+    ASSERT_TRUE(listas[0].focoEscolha);
+    EXPECT_EQ(listas[0].focoEscolha->objectName(), QStringLiteral("DbSubGrupo"));
+    EXPECT_EQ(listas[0].focoCancela, t->DbgEstoque);
+    entra("DbSubGrupo");
+    ASSERT_EQ(listas.size(), 2);
+    EXPECT_EQ(listas[1].tabela, QStringLiteral("grusub")) << "the group has its own sub-groups";
+    EXPECT_EQ(listas[1].filtro, QStringLiteral(" where grupo='BEBIDAS'"));
+    t->DbgEstoque->setFocus();
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("G2")));
+    entra("DbSubGrupo");
+    ASSERT_EQ(listas.size(), 3);
+    EXPECT_EQ(listas[2].tabela, QStringLiteral("subgrupo"));
+    EXPECT_TRUE(listas[2].filtro.isEmpty());
+    PesquisaComboGancho = nullptr;
+
+    // The tax situation: the edit question first, the company's rows, then
+    // the classification box.
+    ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("G1")));
+    t->DbgEstoque->setFocus();
+    apresentador.responde(QStringLiteral("SIM"));
+    escolha = QStringLiteral("040");
+    entra("DbTributo");
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_EQ(pesquisas[0].titulo, QString::fromUtf8("Situação tributária - LOJA"));
+    EXPECT_EQ(pesquisas[0].filtro, QStringLiteral(" where tributo.empresa='LOJA' or tributo.empresa is null or empresa=''"));
+    EXPECT_EQ(pesquisas[0].direito, QStringLiteral("vertributo"));
+    EXPECT_EQ(e.campo(u"tributaria").comoTexto(), QStringLiteral("040"));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+              QStringLiteral("DbClassificacaoFiscal"));
+    t->CancelarClick();
+
+    // F3 on the commission grid's seller: the seller, and the cursor on "Comissão %".
+    t->Arquivos->MontaComissao();
+    t->DbgComissao->selecionaColuna(QStringLiteral("nome"));
+    escolha = QStringLiteral("JOAO");
+    t->PesquisaGrade(t->DbgComissao);
+    ASSERT_EQ(pesquisas.size(), 2);
+    EXPECT_EQ(pesquisas[1].titulo, QStringLiteral("Vendedores"));
+    EXPECT_EQ(t->Arquivos->VendedorCom.campo(u"nome").comoTexto(), QStringLiteral("JOAO"));
+    EXPECT_EQ(t->DbgComissao->campoDaColuna(t->DbgComissao->currentIndex().column()).toLower(), QStringLiteral("comper"));
+    t->Arquivos->VendedorCom.cancela();
+    PesquisaF3Gancho = nullptr;
+
+    // A label opens its table's editor after the right.
+    QStringList abertos;
+    const EditorTabela editor = EditorTabelaCadastro(QStringLiteral("grupo"), QString());
+    RegistraFormulario(editor.classe, [] { return new QWidget; });
+    RegistraEntrada(editor.classe, editor.entrada, [&abertos](QWidget* f, const PedidoEntrada& p) {
+        abertos << p.entrada;
+        delete f;
+    });
+    const auto clica = [&](const char* nome) {
+        QWidget* w = t->findChild<QWidget*>(QString::fromLatin1(nome));
+        ASSERT_TRUE(w) << nome;
+        QMouseEvent m(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &m);
+    };
+    clica("LbGrupo");
+    EXPECT_TRUE(abertos.isEmpty());
+    EXPECT_TRUE(ultimaMensagem().contains(QString::fromUtf8("você não tem direito a ver essa tabela"))) << ultimaMensagem().toStdString();
+    direitos({"vergrupo"});
+    clica("LbGrupo");
+    EXPECT_EQ(abertos, QStringList{editor.entrada});
+    EXPECT_TRUE(t->DbgEstoque->hasFocus());
+
+    // Enter along the product grid: "Sd hst" to "Reservado", then the first page's type box.
+    t->DbgEstoque->selecionaColuna(QStringLiteral("saldohistorico"));
+    const auto tecla = [](QWidget* w, int k, const QString& texto = QString()) {
+        QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &ev);
+    };
+    tecla(t->DbgEstoque, Qt::Key_Return);
+    EXPECT_EQ(t->DbgEstoque->campoDaColuna(t->DbgEstoque->currentIndex().column()), QStringLiteral("reservado"));
+    tecla(t->DbgEstoque, Qt::Key_Return);
+    EXPECT_EQ(t->Pagina->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), QStringLiteral("CbTipo"));
+
+    // "." is the decimal comma in a price box, and anywhere while the grid stands on "Mínimo".
+    Recusou([&] { t->BtIncluirClick(); });
+    ASSERT_EQ(e.estado(), EstadoConsulta::Insercao);
+    auto* venda = t->findChild<QLineEdit*>(QStringLiteral("PrecoVenda"));
+    auto* obs = t->findChild<QLineEdit*>(QStringLiteral("Obs"));
+    venda->setText(QStringLiteral("12"));
+    tecla(venda, Qt::Key_Period, QStringLiteral("."));
+    EXPECT_EQ(venda->text(), QStringLiteral("12,"));
+    obs->clear();
+    tecla(obs, Qt::Key_Period, QStringLiteral("."));
+    EXPECT_EQ(obs->text(), QStringLiteral("."));
+    t->DbgEstoque->selecionaColuna(QStringLiteral("minimo"));
+    tecla(obs, Qt::Key_Period, QStringLiteral("."));
+    EXPECT_EQ(obs->text(), QStringLiteral(".,"));
+    t->CancelarClick();
+
+    // Leaving a filter date: a wrong one is refused, an empty one is not checked.
+    t->BtFiltroClick();
+    apresentador.limpa();
+    t->InicioCompraFiltro->clear();
+    EXPECT_FALSE(Recusou([&] { t->TesteData(t->InicioCompraFiltro); }));
+    EXPECT_TRUE(apresentador.pedidos().isEmpty());
+    t->InicioCompraFiltro->setText(QStringLiteral("31/02/2024"));
+    EXPECT_TRUE(Recusou([&] { t->TesteData(t->InicioCompraFiltro); }));
+    EXPECT_EQ(ultimaMensagem(), QString::fromUtf8("ANA a Data está Incorreta, por favor Verifique."));
+    t->InicioCompraFiltro->clear();
 }
 
 }  // namespace cadastro_estoque_teste

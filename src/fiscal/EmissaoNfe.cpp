@@ -1,0 +1,1533 @@
+#include "fiscal/EmissaoNfe.h"
+#include "fiscal/EmissaoComum.h"
+#include "movement/CamposConsulta.h"
+
+#include "core/Arquivos.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/PastasFiscais.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/RotinasBanco.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "fiscal/ReferenciasTransporte.h"
+#include "fiscal/RegistroNfce.h"
+#include "movement/ImpostosItens.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+#include "platform/sys/Caminhos.h"
+#include "schema/CarregaConfigLocal.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+namespace fiscal {
+
+// ---- rules of the groups ---------------------------------------------------------------------------
+
+QString DigitosOuIsento(const QString& texto) {
+    if (texto.contains(u"ISENTO", Qt::CaseInsensitive)) return texto;
+    return SoNumeros(texto).trimmed();
+}
+
+InscricaoDestino InscricaoDestinatario(const QString& inscricao, bool exterior) {
+    InscricaoDestino r;
+    const QString digitos = DigitosOuIsento(inscricao);
+    if (exterior) return r;
+    if (inscricao.trimmed().compare(u"isenta", Qt::CaseInsensitive) == 0) {
+        r.indIEDest = 2;
+        return r;
+    }
+    if (digitos.trimmed().isEmpty()) return r;
+    r.indIEDest = 1;
+    r.IE = digitos;
+    return r;
+}
+
+int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QString& ufEmitente) {
+    if (!idDest.trimmed().isEmpty()) return int(TextoParaInteiro(idDest.trimmed()));
+    // A state typed in lower case or with blanks is still the issuer's own.
+    const QString cliente = ufCliente.trimmed().toUpper(), emitente = ufEmitente.trimmed().toUpper();
+    if (cliente == u"EX") return 3;
+    return cliente != emitente ? 2 : 1;
+}
+
+int PresencaComprador(const QString& texto) {
+    if (texto == u"Presencial") return 1;
+    if (texto == u"Internet") return 2;
+    if (texto == u"Teleatendimento") return 3;
+    if (texto == u"Outros") return 9;
+    return 0;
+}
+
+int ModalidadeFrete(int item) { return item == 3 ? 9 : (item >= 0 && item <= 2 ? item : 9); }
+
+int TipoOperacaoNfe(const QString& numeroDocumento) {
+    const QString tipo = numeroDocumento.left(2).toUpper();
+    return !tipo.isEmpty() && QStringLiteral("CP,DV,EI,CC").split(u',').contains(tipo) ? 0 : 1;
+}
+
+PaisDestino PaisDoDestinatario(const QString& pais, const QString& codigoDaTabela) {
+    PaisDestino r;
+    if (codigoDaTabela.trimmed().isEmpty()) return r;
+    r.cPais = int(TextoParaInteiro(codigoDaTabela));
+    r.xPais = pais;
+    return r;
+}
+
+PrecoItem PrecoDoItem(Dinheiro preco, Decimal10 acrescimo, Decimal10 qtde, const QString& metodoAproximacao) {
+    PrecoItem r;
+    const Dinheiro unitario = preco + preco.percentual(acrescimo, 4);
+    r.vUnCom = Decimal10::de(unitario);
+    r.vProd = unitario.multiplicado(qtde, 2, metodoAproximacao == u"A" ? Arredondamento::MeioParaCima : Arredondamento::Trunca);
+    return r;
+}
+
+Dinheiro FreteDoItem(Dinheiro frete, qint64 linhas) { return linhas > 0 ? frete.dividido(linhas, 4) : Dinheiro(); }
+
+QString GtinDoItem(const QString& codigoFornecedor, bool numeroSerie, bool enviaCodigoFornecedor) {
+    const QString c = codigoFornecedor;
+    const bool gtin = !c.isEmpty() && !numeroSerie && enviaCodigoFornecedor && SoNumeros(c) == c && c.size() >= 8;
+    return gtin ? c : QStringLiteral("SEM GTIN");
+}
+
+QString CfopDoItem(const QString& natureza, const QString& cfopMovimento) {
+    const QString origem = natureza.trimmed().isEmpty() ? cfopMovimento : natureza;
+    return QString::number(TextoParaInteiro(SoNumeros(origem).left(6)));
+}
+
+namespace {
+
+// Capitals of the unaccented letters only, as the payment kinds are compared.
+QString MaiusculasSemAcento(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r)
+        if (c.unicode() < 128) c = c.toUpper();
+    return r;
+}
+
+}  // namespace
+
+QString TipoPagamentoNfe(const QString& nome, const QString& tipoPagamento, bool cartao, bool aPrazo) {
+    if (nome.toLower().contains(u"dinheiro")) return QStringLiteral("01");
+    if (cartao) return aPrazo ? QStringLiteral("03") : QStringLiteral("04");
+    if (!tipoPagamento.trimmed().isEmpty()) {
+        const QString palavra = MaiusculasSemAcento(tipoPagamento.trimmed());
+        static const QList<QPair<QString, QString>> tabela = {
+            {QStringLiteral("CHEQUE"), QStringLiteral("02")},
+            {QStringLiteral("VALE ALIMENTAÇÃO"), QStringLiteral("10")},
+            {QStringLiteral("VALE REFEIÇÃO"), QStringLiteral("11")},
+            {QStringLiteral("VALE PRESENTE"), QStringLiteral("12")},
+            {QStringLiteral("VALE COMBUSTÍVEL"), QStringLiteral("13")},
+            {QStringLiteral("CRÉDITO LOJA"), QStringLiteral("05")},
+            {QStringLiteral("DUPLICATA MERCANTIL"), QStringLiteral("14")},
+            {QStringLiteral("SEM PAGAMENTO"), QStringLiteral("90")},
+        };
+        for (const auto& [p, codigo] : tabela)
+            if (palavra == p) return codigo;
+        return QStringLiteral("99");
+    }
+    return TipoPagamentoPorNome(nome);
+}
+
+QString NumeroDuplicata(const QString& documento) {
+    const qsizetype f = documento.indexOf(u"-F");
+    const QString parte = f >= 0 ? documento.mid(f + 2, 2) : documento.mid(1, 2);
+    return parte.toUpper().trimmed().rightJustified(3, u'0');
+}
+
+bool SerieScanValida(qint64 serie) { return serie >= 900 && serie <= 999; }
+
+bool TributosMisturados(const QList<bool>& manuais) {
+    for (qsizetype i = 1; i < manuais.size(); ++i)
+        if (manuais[i] != manuais[0]) return true;
+    return false;
+}
+
+bool NotaJaEmitida(const RegistroDanfe& r) {
+    if (!r.existe()) return false;
+    const QString status = r.autorizacao.toLower();
+    // A blank status is in no list: a record with its key and no status is issued.
+    const bool pendente = !status.isEmpty() && QStringLiteral("pendente autorização,dpec").contains(status);
+    return !pendente && !r.danfe.trimmed().isEmpty();
+}
+
+QString ConsultarDanfeMovimento(const QString& empresa, const QString& numero) {
+    Consulta q(&emissao::Rede());
+    AbreSql(q, emissao::Rede(), QStringLiteral("select danfe,autorizacao from danfe where tiponfcnfe='NFE' and empresa=") +
+                                    Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero));
+    if (!q.ativo() || q.vazio()) return QString();
+    const QString danfe = campos::T(q, u"danfe");
+    if (danfe.trimmed().isEmpty()) return QString();
+    return danfe + u'(' + campos::T(q, u"autorizacao").toUpper() + u')';
+}
+
+void ExtractBetweenTags(const QString& texto, const QString& abre, QString& resultado, const QString& fecha) {
+    const qsizetype p1 = texto.indexOf(abre, 0, Qt::CaseInsensitive);
+    const qsizetype p2 = texto.indexOf(fecha, 0, Qt::CaseInsensitive);
+    if (p1 < 0 || p2 < 0 || p1 >= p2) return;
+    resultado = texto.mid(p1 + abre.size(), p2 - p1 - fecha.size() + 1);
+}
+
+namespace {
+
+using namespace emissao;
+using campos::N;
+using campos::T;
+
+// What one issue keeps between its steps (the routine's run state).
+struct Emissao55 {
+    QString placa;                     // the order number of every item (CknumPedido)
+    QList<LinhaIbpt> ibpt;
+    bool temIbpt = false;
+    bool scan = false;                 // the SCAN service answered 107
+    QStringList recnos, sittribs;
+    QString pendenteChave;             // the key of a pending record of this number
+    // the running sums of the line pass
+    Dinheiro produtos, descontos, baseIcms, icms, baseSt, st, baseStIpi, ii, pis, cofins, despesas;
+    Dinheiro st202, baseSt202, icms202, baseIcms202;
+    bool destaqueSimples = true;
+    bool itemSemTributo = false;
+    double primeiraAliquota = 0;
+    double ibptNacional = 0, ibptImportado = 0, ibptEstadual = 0;
+    bool ultimaLinhaImportacaoAlternativa = false;
+    Dinheiro freteCabecalho;
+};
+
+QString Nick() { return UsuarioLogado; }
+
+void MostraResposta(const TelaNfce& tela) {
+    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
+}
+
+void Imprime(const TelaNfce& tela, bool previa) {
+    if (!ServicosNfce.imprime) return;
+    try {
+        ServicosNfce.imprime(tela, previa);
+    } catch (const std::exception& erro) {
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("erro ao imprimir NFE: ") + QString::fromUtf8(erro.what()));
+    }
+}
+
+void CarregaIbpt(const TelaNfce& tela, Emissao55& e) {
+    const QString uf = tela.emitUF.trimmed().toUpper();
+    e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
+    if (!e.temIbpt && AtualizarTabelaIbptGancho) {
+        AtualizarTabelaIbptGancho(uf);
+        e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
+    }
+}
+
+QString NomeForma(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao); }
+
+// ---- checks made before anything is numbered ------------------------------------------------------
+
+// The emission forms: SCAN needs its series and its service; the forms this
+// routine cannot generate are refused here, before a number is taken.
+void VerificaFormaEmissao(TelaNfce& tela, ConexaoNfce& con, Emissao55& e) {
+    const int forma = tela.formaEmissao;
+    if (forma == 8)
+        Recusa(QStringLiteral("Modo NFC-e offline existe apenas para NFC-e!"), QStringLiteral("NFC-e"));
+    if (forma == 2) {
+        const qint64 serie = TextoParaInteiro(ValorSql(QStringLiteral("select serie from ") + Cabecalho(tela) +
+                                                       QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                       QStringLiteral(" and empresa=") + Aspas(tela.empresa)));
+        if (!SerieScanValida(serie))
+            Recusa(QStringLiteral("A serie da Nfe para modo Scan deve ser preenchida com valor entre 900 e 999!"),
+                   QStringLiteral("Modo SCAN"));
+        const RetornoNfe r = con.cliente->status();
+        tela.resposta = r.xmlResposta;
+        MostraResposta(tela);
+        if (!r.comunicou) Recusa(r.erro, QStringLiteral("Modo SCAN"));
+        if (r.cStat == 113 || r.cStat == 114) Recusa(r.xMotivo, QStringLiteral("Modo SCAN"));
+        e.scan = r.cStat == 107;
+    }
+    const bool gera = forma == 0 || forma == 4 || forma == 5 || forma == 6 || forma == 7 || (forma == 2 && e.scan);
+    if (!gera)
+        Recusa(Nick() + QStringLiteral(", a forma de emissão [") + NomeForma(tela) +
+                   QStringLiteral("] não gera a nota por este sistema; use teNormal, teSCAN (com o serviço ativo), teFSDA "
+                                  "ou SVC. Operação abortada!"),
+               QStringLiteral("Atenção"));
+    if (forma != 0) {
+        if (tela.motivoContingencia.trimmed().isEmpty())
+            Recusa(Nick() + QStringLiteral(", para contingência é necessário preencher o motivo, data e hora que entrou em "
+                                           "contingência. Operação abortada!"));
+        const QDateTime d = QDateTime::fromString(tela.dataHoraContingencia.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!d.isValid())
+            Recusa(Nick() + QStringLiteral(", a data e hora da contingência [") + tela.dataHoraContingencia +
+                   QStringLiteral("] não é válida (dd/mm/aaaa hh:mm:ss). Operação abortada!"));
+    }
+}
+
+// ---- groups ----------------------------------------------------------------------------------------
+
+void Transporte(const TelaNfce& tela, nfe::Documento& d) {
+    d.transp.modFrete = ModalidadeFrete(tela.tipoFrete);
+    Consulta dn(&FormProceda->ZelvarLocal);
+    AbreSql(dn, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaDadosNf);
+    const QString nome = dn.ativo() && !dn.vazio() ? T(dn, u"transnome").trimmed() : QString();
+    if (nome.isEmpty()) return;
+    Consulta t(&Rede());
+    AbreSql(t, Rede(), QStringLiteral("select * from transpor"));
+    if (!t.ativo()) return;
+    for (t.primeiro(); !t.eof(); t.proximo()) {
+        if (T(t, u"nome").compare(nome, Qt::CaseInsensitive) != 0) continue;
+        const QString doc = SoNumeros(T(t, u"cnpj").trimmed());
+        if (doc.size() == 11) d.transp.CPF = doc; else d.transp.CNPJ = doc;
+        d.transp.xNome = nome;
+        d.transp.xEnder = T(t, u"endereco");
+        d.transp.xMun = T(t, u"municipio");
+        d.transp.UF = T(t, u"uf2").trimmed().toUpper();
+        d.transp.IE = DigitosOuIsento(T(t, u"inscricaoestadual"));
+        d.transp.placa = Maiusculo(T(t, u"placa")).remove(u'-').remove(u' ');
+        d.transp.placaUF = T(t, u"uf").trimmed().toUpper();
+        d.transp.RNTC = T(t, u"rntc");
+        return;
+    }
+}
+
+void Identificacao(TelaNfce& tela, Emissao55& e, nfe::Documento& d, const ConexaoNfce& con) {
+    nfe::Identificacao& ide = d.ide;
+    ide.natOp = ValorSql(QStringLiteral("select descricao from natureza where codigo=") + Aspas(tela.cfop));
+    ide.mod = 55;
+    ide.nNF = TextoParaInteiro(tela.numeroNF);
+    qint64 cnf = TextoParaInteiro(tela.cNF);
+    // A note left pending goes out again under the same key.
+    if (cnf <= 0 && e.pendenteChave.size() == 44 && e.pendenteChave.mid(25, 9).toLongLong() == ide.nNF)
+        cnf = e.pendenteChave.mid(35, 8).toLongLong();
+    ide.cNF = cnf > 0 ? int(cnf % 100000000) : int(QRandomGenerator::global()->bounded(99999999));
+    ide.verProc = QStringLiteral("Zelvar ") + VersaoPrograma;
+    ide.serie = int(std::max<qint64>(1, TextoParaInteiro(ValorSql(QStringLiteral("select serie from ") + Cabecalho(tela) +
+                                                                  QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                                  QStringLiteral(" and empresa=") + Aspas(tela.empresa)))));
+    ide.dhEmi = LeDataHora(tela.dataEmissao.trimmed().isEmpty() ? DataHoraServidorTexto() : tela.dataEmissao);
+    if (!tela.dataSaida.trimmed().isEmpty())
+        ide.dhSaiEnt = LeDataHora(tela.dataSaida.trimmed() + u' ' + tela.horaSaida.trimmed());
+    ide.cUF = int(TextoParaInteiro(tela.emitCodCidade.trimmed().left(2)));
+    ide.cMunFG = SoNumeros(tela.emitCodCidade);
+    ide.idDest = DestinoOperacao(tela.destIdDest, tela.clienteUf, tela.emitUF);
+    ide.tpImp = con.config.danfe == 1 ? 2 : 1;
+    ide.tpEmis = tela.formaEmissao + 1;
+    ide.tpAmb = con.config.tpAmb();
+    if (tela.formaEmissao != 0) {
+        ide.dhCont = LeDataHora(tela.dataHoraContingencia);
+        ide.xJust = tela.motivoContingencia;
+    }
+    ide.finNFe = tela.nota == NotaNfce::Complementar ? 2 : (tela.devolucao ? 4 : 1);
+}
+
+void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
+    for (const QString& l : tela.autorizadosXml)
+        if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);
+    if (!d.autXML.isEmpty()) return;
+    Mensagem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!"),
+             QStringLiteral("Atenção!"));
+    if (ServicosNfce.abreConfiguracaoAutorizados) ServicosNfce.abreConfiguracaoAutorizados();
+    throw FimAcao{};
+}
+
+void Referencias(const TelaNfce& tela, nfe::Documento& d) {
+    GaranteTabelaReferencias();
+    Consulta q(&Rede());
+    if (!AbreSql(q, Rede(), QStringLiteral("select *from nfeconhecimento where numero=") + Aspas(tela.numeroDocumento) +
+                                QStringLiteral(" and empresa=") + Aspas(tela.empresa)) ||
+        !q.ativo())
+        return;
+    int n = 0;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        if (++n > 5000) Recusa(QStringLiteral("Quantidade máxima de ocorrências de NFref atingido."), QStringLiteral("Atenção!"));
+        if (const std::optional<nfe::Referencia> r = ReferenciaDocumento(
+                T(q, u"tipo"), T(q, u"chvacesso"), T(q, u"uf"), T(q, u"mesemis"), T(q, u"cnpj"), T(q, u"inscestadual"),
+                T(q, u"modelo"), T(q, u"serie"), T(q, u"numeronf"), T(q, u"numecf"), T(q, u"numcoo")))
+            d.ide.referencias.append(*r);
+    }
+}
+
+void Emitente(const TelaNfce& tela, nfe::Documento& d) {
+    nfe::Emitente& em = d.emitente;
+    em.CNPJ = SoNumeros(tela.emitCNPJ).trimmed();
+    em.IE = DigitosOuIsento(tela.emitIE);
+    if (!tela.emitIEST.isEmpty()) em.IEST = DigitosOuIsento(tela.emitIEST);
+    em.xNome = tela.emitRazao;
+    em.xFant = tela.emitFantasia;
+    em.CRT = CrtLayout(RegimeDoCrt(tela.crt));
+    em.endereco = nfe::Endereco{tela.emitLogradouro, tela.emitNumero, tela.emitComplemento, tela.emitBairro,
+                                SoNumeros(tela.emitCodCidade), tela.emitCidade, tela.emitUF.trimmed().toUpper(),
+                                QString::number(TextoParaInteiro(SoNumeros(tela.emitCEP))).rightJustified(8, u'0'),
+                                QStringLiteral("1058"), QStringLiteral("BRASIL"), SoNumeros(tela.emitFone)};
+}
+
+void Destinatario(const TelaNfce& tela, nfe::Documento& d) {
+    nfe::Destinatario de;
+    const QString cnpj = SoNumeros(tela.clienteCnpj).trimmed();
+    const bool exterior = tela.clienteUf.trimmed().toUpper() == u"EX";
+    if (!cnpj.isEmpty()) {
+        de.CNPJ = cnpj;
+        const InscricaoDestino i = InscricaoDestinatario(tela.clienteInscricao, exterior);
+        de.indIEDest = i.indIEDest;
+        de.IE = i.IE;
+        if (exterior) {
+            const bool fornecedor = QStringLiteral("FR,DF,CP,EI,CC").split(u',').contains(Tipo2(tela));
+            de.idEstrangeiro = ValorSql(QStringLiteral("select identificaestrangeiro from ") +
+                                        (fornecedor ? QStringLiteral("fornec") : QStringLiteral("cliente")) +
+                                        QStringLiteral(" where fantasia=") + Aspas(tela.clienteFantasia));
+        }
+    } else {
+        de.CPF = SoNumeros(tela.clienteCpf).trimmed();
+        const InscricaoDestino i = InscricaoDestinatario(tela.clienteInscricao, false);
+        de.indIEDest = i.indIEDest;
+        de.IE = i.IE;
+    }
+    // The layout wants one of the three identifications: a foreigner without
+    // a document goes with an empty idEstrangeiro.
+    de.xNome = tela.clienteRazaoSocial;
+    de.email = tela.clienteEmail.trimmed();
+    const PaisDestino pais = PaisDoDestinatario(
+        tela.clientePais, ValorSql(QStringLiteral("select codigo from pais where pais=") + Aspas(tela.clientePais)));
+    de.endereco = nfe::Endereco{tela.clienteEndereco, tela.clienteNumero, QString(), tela.clienteBairro,
+                                SoNumeros(tela.clienteCodigoCidade), tela.clienteCidade, tela.clienteUf.trimmed().toUpper(),
+                                SoNumeros(tela.clienteCep).isEmpty()
+                                    ? QString()
+                                    : QString::number(TextoParaInteiro(SoNumeros(tela.clienteCep))).rightJustified(8, u'0'),
+                                QString::number(pais.cPais), pais.xPais, SoNumeros(tela.clienteTelefone)};
+    d.dest = de;
+}
+
+void Exportacao(const TelaNfce& tela, nfe::Documento& d) {
+    if (!tela.cfop.trimmed().startsWith(u'7')) return;
+    nfe::Exportacao x;
+    x.UFSaidaPais = tela.exportarUFSaida.trimmed().toUpper();
+    x.xLocExporta = tela.exportarLocalSaida;
+    x.xLocDespacho = tela.exportarLocalEmbarque;
+    d.exporta = x;
+}
+
+// ---- items --------------------------------------------------------------------------------------------
+
+void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
+    const QString det = Detalhe(tela);
+    const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
+                                                    QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                    QStringLiteral(" and empresa=") + Aspas(tela.empresa))
+                                               .replace(u'.', u','));
+    const qint64 linhas = TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + det + QStringLiteral(" where numero=") +
+                                                    Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+                                                    Aspas(tela.empresa) + QStringLiteral(" and (tipo is null or tipo<>'R')")));
+    const Dinheiro fretePorLinha =
+        !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? FreteDoItem(DeTexto(tela.freteValor), linhas) : Dinheiro();
+    e.freteCabecalho = DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") + Aspas(tela.empresa) +
+                                        QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+                                   .replace(u'.', u','));
+    Consulta l(&Rede());
+    AbreSql(l, Rede(),
+            QStringLiteral("select numero,codigo,codigofornecedor,descricao,qtde,unidade,PrecoVenda,valorfrete,tipo,"
+                           "despesaaduaneira,valorimportacao,total,natureza,icms,ipi,sittrib,desconto,acrescimo,vldesconto,"
+                           "detalhada,ReducaoBase,reducaoicmssubstituicao,IcmsSubstituicao,mva,vlipi,ipicst,empresa,recno,"
+                           "piscst,tipodecalculopis,pisvbc,pisppis,pisvpis,pisvaliqprod,tipodecalculopisst,pisstvbc,pisstppis,"
+                           "pisstvaliqprod,pisstvpis,tipodecalculocofins,cofcst,xped,nitemped,vbcufdest,pfcpufdest,"
+                           "picmsufdest,picmsinter,picmsinterPart,vfcpufdest,vicmsufdest,vicmsufremet,cofvbc,cofpcofins,"
+                           "cofvcofins,cofvaliqprod,tipodecalculocofinsst,cofstvbc,cofstpcofins,cofstvcofins,cofstvaliqprod,"
+                           "lote,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
+                det + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+                Aspas(tela.empresa) + QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
+    if (!l.ativo()) return;
+
+    ContextoImpostoNfce k;
+    k.modelo = 55;
+    k.crt = RegimeDoCrt(tela.crt);
+    k.tipoMovimento = Tipo2(tela);
+    k.clienteComCpf = !tela.clienteCpf.trimmed().isEmpty();
+    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
+    k.atividadeBaseIpi = !tela.atividadeDestinatario.trimmed().isEmpty() &&
+                         atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
+    const QString pais = tela.clientePais.trimmed().toUpper();
+    k.estrangeiro = !pais.isEmpty() && pais != u"BRASIL";
+    k.freteCabecalho = e.freteCabecalho;
+    k.acrescimoTotal = DeTexto(tela.acrescimoTotal);
+    k.baseComIpi = ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa);
+    k.baseComFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa);
+    k.baseComAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), tela.empresa);
+    k.calcularIcmsRetido = ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa);
+    k.destacarIcmsNormal = ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa);
+    k.cstPisPadrao = ValorSql(QStringLiteral("select cstpis from configgeral limit 1"));
+    k.cstCofinsPadrao = ValorSql(QStringLiteral("select cstcofins from configgeral limit 1"));
+    k.importacaoAlternativa = ConfigAtiva(QStringLiteral("nfecalcimportacaoalternativo"), tela.empresa);
+    if (k.importacaoAlternativa) {
+        k.somaTotaisLinhas = DeTexto(ValorSql(QStringLiteral("select sum(total) from ") + det + QStringLiteral(" where empresa=") +
+                                              Aspas(tela.empresa) + QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+                                         .replace(u'.', u','));
+        k.valorImportacao = DeTexto(tela.valorImportacao);
+    }
+    const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
+    int adicoes = 0;
+    const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
+    const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
+    const bool enviaCodigoFornecedor = ConfigAtiva(QStringLiteral("nfeenviarcodfornecedor"));
+    const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
+    const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
+    const bool entrada = QStringLiteral("CP,DV,EI,CC").split(u',').contains(Tipo2(tela));
+    const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
+                                (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
+    const bool difal = tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1;
+    Consulta impostoFormula(&Rede());
+    if (formula) AbreSql(impostoFormula, Rede(), QStringLiteral("select * from impostoformula where recno='1'"));
+    bool cfopMovimentoAceito = false;
+
+    for (l.primeiro(); !l.eof(); l.proximo()) {
+        const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
+        nfe::Item it;
+        if (descontoTotal > Dinheiro() && N(l, u"vldesconto") > 0)
+            Recusa(Nick() + QStringLiteral(", quando houver desconto ele deve ser informado no item ou no total da nota nao "
+                                           "pode ser lançado nas 2 situações. Operação abortada!"));
+        const QString natureza = T(l, u"natureza");
+        it.CFOP = CfopDoItem(natureza, tela.cfop);
+        if (!T(l, u"xped").trimmed().isEmpty()) {
+            it.xPed = T(l, u"xped").trimmed();
+            it.nItemPed = T(l, u"nitemped").trimmed();
+        }
+        if (natureza.trimmed().isEmpty()) {
+            if (cfopObrigatorio)
+                Recusa(Nick() + QStringLiteral(", informe CFOP do item \"") + descricao +
+                       QStringLiteral("\" ou configure a opção \"Obrigatório preenchimento do CFOP dos itens nas "
+                                      "movimentações pertinentes\". Operação abortada!"));
+            if (!cfopMovimentoAceito) {
+                if (!Sim(Nick() + QStringLiteral(", foi encontrado um item sem CFOP preenchido! Deseja usar o CFOP do movimento "
+                                                 "para todos os itens que não estão com CFOP preenchido ?"),
+                         QStringLiteral("Responda-me")))
+                    Recusa(Nick() + QStringLiteral(", informe CFOP do item \"") + descricao +
+                           QStringLiteral("\". Operação abortada!"));
+                cfopMovimentoAceito = true;
+            }
+            if (!previa)
+                RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota usando CFOP do moviento nos itens pelo usuário ") +
+                                                       Nick() + QStringLiteral(" para ") + T(l, u"numero") +
+                                                       QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+        }
+        if (CfopCombustivel(int(TextoParaInteiro(it.CFOP)))) {
+            Consulta anp(&Rede());
+            AbreSql(anp, Rede(), QStringLiteral("select codigoanp,pisanp.descricao from estoque left join pisanp on "
+                                                "pisanp.codigo=estoque.codigoanp where estoque.empresa=") +
+                                     Aspas(tela.empresa) + QStringLiteral(" and estoque.codigo=") + Aspas(codigo));
+            nfe::Combustivel comb;
+            if (anp.ativo() && !anp.vazio()) {
+                comb.cProdANP = TextoParaInteiro(T(anp, u"codigoanp"));
+                comb.descANP = T(anp, u"descricao").left(95);
+            }
+            comb.UFCons = (d.ide.idDest == 1 ? tela.emitUF : tela.clienteUf).trimmed().toUpper();
+            it.combustivel = comb;
+        }
+        it.cProd = codigo;
+        const QString fornecedor = T(l, u"codigofornecedor");
+        bool serial = false;
+        if (!fornecedor.isEmpty()) {
+            QString sql = QStringLiteral("select recno from seriecp where codigobarra=") + Aspas(fornecedor) +
+                          QStringLiteral(" and codigo=") + Aspas(codigo);
+            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+            serial = ExisteLinha(sql) != Existencia::Nao;
+        }
+        it.cEAN = it.cEANTrib = GtinDoItem(fornecedor, serial, enviaCodigoFornecedor);
+        // description and additional text
+        const QString detalhada = T(l, u"detalhada");
+        QString seriais;
+        if (exibeSeriais) {
+            Consulta sq(&Rede());
+            AbreSql(sq, Rede(), QStringLiteral("SELECT codigobarra from ") +
+                                    (entrada ? QStringLiteral("seriecp") : QStringLiteral("serievn")) +
+                                    QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
+                                    Aspas(T(l, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(l, u"empresa")));
+            if (sq.ativo())
+                for (sq.primeiro(); !sq.eof(); sq.proximo())
+                    seriais += (seriais.isEmpty() ? QStringLiteral("Seriais: ") : QStringLiteral(" | ")) + T(sq, u"codigobarra");
+        }
+        if (!seriais.isEmpty()) {
+            it.xProd = descricao;
+            it.infAdProd = detalhada + QStringLiteral("\r\n") + seriais;
+        } else if (normal && !tela.descricaoResumida) {
+            it.xProd = detalhada.left(120);
+        } else if (exibeSeriais && descricao == detalhada) {
+            it.xProd = detalhada.left(120);
+        } else {
+            it.xProd = descricao;
+            it.infAdProd = detalhada;
+        }
+        const QString lote = T(l, u"lote");
+        if (!lote.isEmpty()) {
+            QString sql = QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") +
+                          Aspas(codigo);
+            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+            Consulta v(&Rede());
+            if (AbreSql(v, Rede(), sql) && v.ativo() && !v.vazio())
+                it.xProd += (it.xProd.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("Lote        |  DtVal\r") +
+                            QStringLiteral("%1").arg(lote.left(10), 10) + QStringLiteral(" | ") +
+                            v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        // The layout's limit; a product without any text is named by its code.
+        it.xProd = it.xProd.left(120);
+        if (it.xProd.trimmed().isEmpty()) it.xProd = codigo;
+        if (tela.numeroPedido) it.xPed = e.placa;
+        const Decimal10 qtde = R(l, u"qtde");
+        if (N(l, u"vldesconto") > 0) {
+            it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 2);
+            e.descontos += it.vDesc;
+        }
+        const PrecoItem preco = PrecoDoItem(D(l, u"PrecoVenda"), R(l, u"acrescimo"), qtde, ConfigGlobal.metodoaproximacao);
+        it.qCom = it.qTrib = qtde;
+        it.uCom = it.uTrib = T(l, u"unidade");
+        it.vUnCom = it.vUnTrib = preco.vUnCom;
+        it.vProd = preco.vProd;
+        e.produtos += it.vProd;
+        it.indTot = 1;
+        it.vFrete = tela.freteSomenteLeitura ? D(l, u"valorfrete") : fretePorLinha;
+        // product data and the approximate taxes
+        Consulta p(&Rede());
+        AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto from estoque where codigo=") +
+                               Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+        const bool temProduto = p.ativo() && !p.vazio();
+        if (temProduto) {
+            const QString tipoProduto = T(p, u"tipoproduto");
+            const bool servico = tipoProduto == u"Serviço" || tipoProduto == u"Locação";
+            it.NCM = SoNumeros(T(p, u"ncm")).trimmed();
+            if (!SoNumeros(T(p, u"CEST")).isEmpty()) it.CEST = SoNumeros(T(p, u"CEST"));
+            if (e.temIbpt) {
+                const LinhaIbpt* achada = nullptr;
+                if (!it.NCM.isEmpty())
+                    for (const LinhaIbpt& t : e.ibpt)
+                        if (t.codigo.trimmed() == it.NCM && t.tipo == (servico ? 1 : 0)) {
+                            achada = &t;
+                            break;
+                        }
+                if (achada) {
+                    const Dinheiro total = D(l, u"total");
+                    Dinheiro tributo;
+                    const auto parte = [&](double taxa, double& acumulado) {
+                        if (taxa <= 0) return;
+                        const Dinheiro v = total.percentual(Decimal10::deDouble(taxa), 4).arredondado(2);
+                        tributo += v;
+                        acumulado += v.paraDouble();
+                    };
+                    parte(achada->estadual, e.ibptEstadual);
+                    parte(achada->nacional, e.ibptNacional);
+                    parte(achada->importado, e.ibptImportado);
+                    if (estimaTributos) {
+                        it.vTotTrib = tributo;
+                        it.informaTotTrib = true;
+                    }
+                } else if (!Sim(QStringLiteral("Não foi encontrado o código ") +
+                                    (servico ? QStringLiteral("NBS") : QStringLiteral("NCM")) +
+                                    QStringLiteral(" válido para o item \"") + descricao +
+                                    QStringLiteral("\" no cadastro de estoque. Deseja continuar?"),
+                                QStringLiteral("Responda-me"))) {
+                    throw FimAcao{};
+                }
+            }
+            if (!servico && it.NCM.size() != 2 && it.NCM.size() != 8)
+                Recusa(Nick() + QStringLiteral(", Verifique o item de código interno [") + codigo +
+                       QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
+                       ConselhosNcm());
+        }
+        if (it.vTotTrib == Dinheiro()) e.itemSemTributo = true;
+        if (importacaoDeclarada) {
+            nfe::DeclaracaoImportacao di;
+            di.nDI = tela.declaracaoNumero;
+            di.dDI = TextoParaData(tela.declaracaoData);
+            di.xLocDesemb = tela.declaracaoLocal;
+            di.UFDesemb = tela.declaracaoUf.trimmed().toUpper();
+            di.dDesemb = TextoParaData(tela.declaracaoDataDesembaraco);
+            di.cExportador = tela.declaracaoCodigoExportador;
+            nfe::AdicaoImportacao a;
+            a.nAdicao = a.nSeqAdic = ++adicoes;
+            const QString fabricante = temProduto ? T(p, u"CodigoFabricanteImportacao").trimmed() : QString();
+            a.cFabricante = fabricante.isEmpty() ? tela.codigoFabricante : fabricante;
+            a.vDescDI = D(l, u"vldesconto");
+            di.adicoes = {a};
+            it.declaracoes = {di};
+        }
+
+        // ICMS, IPI, import, PIS and COFINS
+        const QString sittrib = T(l, u"sittrib");
+        if (sittrib.isEmpty())
+            Recusa(Nick() + QStringLiteral(", Verifique o item de código interno [") + codigo +
+                   QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
+        if (difal && D(l, u"vbcufdest") > Dinheiro()) {
+            nfe::IcmsUfDestino u;
+            u.vBCUFDest = D(l, u"vbcufdest");
+            u.pFCPUFDest = R(l, u"pfcpufdest");
+            u.pICMSUFDest = R(l, u"picmsufdest");
+            u.pICMSInter = R(l, u"picmsinter");
+            u.pICMSInterPart = R(l, u"picmsinterPart");
+            u.vFCPUFDest = D(l, u"vfcpufdest");
+            u.vICMSUFDest = D(l, u"vicmsufdest");
+            u.vICMSUFRemet = D(l, u"vicmsufremet");
+            if (u.vFCPUFDest > Dinheiro())
+                u.vBCFCPUFDest = D(l, u"ValorBCIcms") > Dinheiro() ? D(l, u"ValorBCIcms") : D(l, u"total");
+            it.icmsUfDestino = u;
+        }
+        if (ServicosNfce.validarCodigoTributario && Tipo2(tela) != u"FR" &&
+            !ServicosNfce.validarCodigoTributario(T(l, u"icms"), T(l, u"IcmsSubstituicao"), QString::number(d.ide.tpNF),
+                                                  natureza.trimmed().isEmpty() ? tela.cfop : natureza, codigo, sittrib,
+                                                  T(l, u"mva")))
+            throw FimAcao{};
+        LinhaImpostoNfce li;
+        li.sittrib = sittrib;
+        li.tipo = T(l, u"tipo");
+        li.ipicst = T(l, u"ipicst");
+        li.total = D(l, u"total");
+        li.valorfrete = D(l, u"valorfrete");
+        li.vlipi = D(l, u"vlipi");
+        li.valorimportacao = D(l, u"valorimportacao");
+        li.despesaaduaneira = D(l, u"despesaaduaneira");
+        li.qtde = qtde;
+        li.icms = R(l, u"icms");
+        li.reducaoBase = R(l, u"ReducaoBase");
+        li.icmsSubstituicao = R(l, u"IcmsSubstituicao");
+        li.mva = R(l, u"mva");
+        li.reducaoIcmsSt = R(l, u"reducaoicmssubstituicao");
+        li.ipi = R(l, u"ipi");
+        li.piscst = T(l, u"piscst");
+        li.tipoCalculoPis = T(l, u"tipodecalculopis");
+        li.tipoCalculoPisSt = T(l, u"tipodecalculopisst");
+        li.pisvbc = D(l, u"pisvbc");
+        li.pisppis = R(l, u"pisppis");
+        li.pisvpis = D(l, u"pisvpis");
+        li.pisvaliqprod = R(l, u"pisvaliqprod");
+        li.pisstvbc = D(l, u"pisstvbc");
+        li.pisstppis = R(l, u"pisstppis");
+        li.pisstvpis = D(l, u"pisstvpis");
+        li.pisstvaliqprod = R(l, u"pisstvaliqprod");
+        li.cofcst = T(l, u"cofcst");
+        li.tipoCalculoCofins = T(l, u"tipodecalculocofins");
+        li.tipoCalculoCofinsSt = T(l, u"tipodecalculocofinsst");
+        li.cofvbc = D(l, u"cofvbc");
+        li.cofpcofins = R(l, u"cofpcofins");
+        li.cofvcofins = D(l, u"cofvcofins");
+        li.cofvaliqprod = R(l, u"cofvaliqprod");
+        li.cofstvbc = D(l, u"cofstvbc");
+        li.cofstpcofins = R(l, u"cofstpcofins");
+        li.cofstvcofins = D(l, u"cofstvcofins");
+        li.cofstvaliqprod = R(l, u"cofstvaliqprod");
+        li.valorBCIcms = Opcional(l, u"ValorBCIcms");
+        li.valorIcms = Opcional(l, u"ValorIcms");
+        li.valorBCIcmsST = Opcional(l, u"ValorBCIcmsST");
+        li.valorIcmsST = Opcional(l, u"ValorIcmsST");
+        if (formula && impostoFormula.ativo() && !impostoFormula.vazio()) {
+            li.formula = true;
+            const auto avalia = [&](QStringView coluna) {
+                const QString expr = T(impostoFormula, coluna);
+                if (expr.isEmpty()) return Dinheiro();
+                return DeTexto(ValorSql(QStringLiteral("select ") + expr + QStringLiteral(" as total from ") + det +
+                                        QStringLiteral(" where recno=") + Aspas(T(l, u"recno")))
+                                   .replace(u'.', u','));
+            };
+            li.formulaBaseIcms = avalia(u"baseicms");
+            li.formulaIcms = avalia(u"valoricms");
+            li.formulaBaseIcmsSt = avalia(u"baseicmsst");
+            li.formulaIcmsSt = avalia(u"valoricmsst");
+        }
+        const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
+        if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
+        it.icms = imp.icms;
+        const QString csosn = sittrib.trimmed().size() == 4 ? sittrib.trimmed().mid(1) : QString();
+        if (csosn == u"202" || csosn == u"900") e.destaqueSimples = false;
+        if ((csosn == u"101" || csosn == u"201" || csosn == u"203") && li.icms > Decimal10() && li.total > Dinheiro())
+            e.destaqueSimples = true;
+        if (CodigoDestacaIcms(sittrib)) {
+            e.baseIcms += it.icms.vBC;
+            e.icms += it.icms.vICMS;
+        }
+        if (CodigoComSubstituicao(sittrib)) {
+            e.st += it.icms.vICMSST;
+            e.baseSt += it.icms.vBCST;
+        }
+        if (csosn == u"202") {
+            e.baseSt202 += it.icms.vBCST;
+            e.st202 += it.icms.vICMSST;
+            e.baseIcms202 += it.icms.vBC;
+            e.icms202 += it.icms.vICMS;
+        }
+        e.baseStIpi += imp.baseStRegimeNormal;
+        if (imp.temIpi) {
+            nfe::Ipi ipi;
+            const QString cst = SoNumeros(li.ipicst).trimmed();
+            if (!cst.isEmpty()) ipi.CST = cst.rightJustified(2, u'0').left(2);
+            ipi.vBC = imp.vBCIpi;
+            ipi.pIPI = imp.pIPI;
+            ipi.vIPI = imp.vIPI;
+            it.ipi = ipi;
+        }
+        if (imp.temImportacao) it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
+        if (imp.importacaoAlternativa) e.despesas += imp.despesaAduaneira;
+        e.ultimaLinhaImportacaoAlternativa = imp.importacaoAlternativa;
+        it.pis = imp.pis;
+        it.cofins = imp.cofins;
+        const auto st = [&](const QString& tipo, Dinheiro vbc, Decimal10 aliquota, Decimal10 valiq, Dinheiro valor)
+            -> std::optional<nfe::ContribuicaoSt> {
+            const QString t = tipo.toUpper().trimmed();
+            if (t != u"PERCENTUAL" && t != u"EM VALOR") return std::nullopt;
+            nfe::ContribuicaoSt c;
+            c.porQuantidade = t == u"EM VALOR";
+            c.vBC = vbc;
+            c.aliquota = aliquota;
+            c.qBCProd = qtde;
+            c.vAliqProd = valiq;
+            c.valor = valor;
+            return c;
+        };
+        if (!li.piscst.trimmed().isEmpty())
+            it.pisSt = st(li.tipoCalculoPisSt, li.pisstvbc, li.pisstppis, li.pisstvaliqprod, li.pisstvpis);
+        if (!li.cofcst.trimmed().isEmpty())
+            it.cofinsSt = st(li.tipoCalculoCofinsSt, li.cofstvbc, li.cofstpcofins, li.cofstvaliqprod, li.cofstvcofins);
+        e.pis += imp.pis.valor;
+        e.cofins += imp.cofins.valor;
+        e.ii += imp.vII;
+        if (e.primeiraAliquota == 0 && li.icms > Decimal10()) e.primeiraAliquota = li.icms.paraDouble();
+        d.itens.append(it);
+        e.recnos << T(l, u"recno");
+        e.sittribs << sittrib;
+    }
+    // The complementary note's ICMS goes on its first item.
+    if (tela.nota == NotaNfce::Complementar && !d.itens.isEmpty()) {
+        nfe::Icms& c = d.itens.first().icms;
+        c.vBC = DeTexto(tela.complBaseIcms);
+        c.vICMS = DeTexto(tela.complValorIcms);
+        c.vBCST = DeTexto(tela.complBaseIcmsSt);
+        c.vICMSST = DeTexto(tela.complValorIcmsSt);
+    }
+}
+
+// ---- totals and additional information ------------------------------------------------------------
+
+QString Moeda(double v) { return Dinheiro::deDouble(v).texto(2); }
+
+void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
+    CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                      tela.valorImportacao);
+    const bool simples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
+    Dinheiro calcBase = Dinheiro::deDouble(TotalBaseIcms), calcIcms = Dinheiro::deDouble(TotalIcms);
+    const Dinheiro calcBaseSt = Dinheiro::deDouble(TotalBaseIcmsSt), calcSt = Dinheiro::deDouble(TotalIcmsSt),
+                   calcIpi = Dinheiro::deDouble(TotalIpi);
+    if (e.st202 > Dinheiro() && simples) {
+        calcBase = calcIcms = Dinheiro();
+        e.baseIcms = e.icms = Dinheiro();
+    }
+    nfe::Totais& t = d.total;
+    t.vBC = e.baseIcms;
+    t.vICMS = e.icms;
+    const QString tipo = Tipo2(tela);
+    const bool compra = tipo == u"CP" || tipo == u"CC" || tipo == u"DF";
+    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
+    const bool atividadeNaLista = !tela.atividadeDestinatario.trimmed().isEmpty() &&
+                                  atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
+    if (ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa)) {
+        t.vBC = t.vICMS = Dinheiro();
+    } else if (calcIcms > Dinheiro() && !compra &&
+               ((!ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa) && tela.clienteCpf.trimmed().isEmpty()) ||
+                !atividadeNaLista)) {
+        t.vBC = calcBase;
+        t.vICMS = calcIcms;
+    }
+    // additional information
+    QString texto;
+    if (ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) {
+        const QString obs = ValorSql(QStringLiteral("select observacao from ") + Cabecalho(tela) + QStringLiteral(" where recno=") +
+                                     Aspas(tela.recno));
+        const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
+        if (obs.contains(frase)) {
+            texto = obs;
+        } else {
+            const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera "
+                                                 "direito a crédito fiscal de IPI. Permite o aproveitamento de crédito de "
+                                                 "icms no valor de R$") +
+                                  Moeda(TotalIcms) + QStringLiteral(" correspondente a aliquota de ") +
+                                  Moeda(e.primeiraAliquota) +
+                                  QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
+            texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
+            ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
+                       QStringLiteral(" where recno=") + Aspas(tela.recno));
+        }
+    } else {
+        texto = tela.observacao.join(QStringLiteral("\r\n"));
+    }
+    d.infCpl = texto;
+    const QString pais = tela.clientePais.trimmed().toUpper();
+    const bool exterior = !pais.isEmpty() && pais != u"BRASIL";
+    if (calcSt > Dinheiro()) {
+        if (exterior) {
+            t.vST = e.st;
+            t.vBCST = e.baseSt;
+        } else if (ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa) && e.st202 > Dinheiro() && simples) {
+            t.vST = e.st202;
+            t.vBCST = e.baseSt202;
+        } else {
+            t.vST = calcSt;
+            t.vBCST = calcBaseSt;
+        }
+    }
+    if (e.destaqueSimples && tela.crt.trimmed() == u"1") t.vBC = t.vICMS = Dinheiro();
+    if (calcIpi > Dinheiro() && e.baseStIpi > Dinheiro() && !ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa))
+        Mensagem(Nick() + QStringLiteral(", utilizando ICMS-ST, IPI e não marcada a opção (Calcular ICMS Retido) o retorno "
+                                         "da secretaria será: Total da BC ICMS-ST difere do somatório."),
+                 QStringLiteral("Atenção"));
+    const Dinheiro totalCabecalho = DeTexto(ValorSql(QStringLiteral("select total from ") + Cabecalho(tela) +
+                                                     QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                     QStringLiteral(" and empresa=") + Aspas(tela.empresa))
+                                                .replace(u'.', u','));
+    const Dinheiro descontoCabecalho = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
+                                                        QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                        QStringLiteral(" and empresa=") + Aspas(tela.empresa))
+                                                   .replace(u'.', u','));
+    const Dinheiro acrescimo = DeTexto(tela.acrescimoTotal), importacao = DeTexto(tela.importacao),
+                   frete = DeTexto(tela.freteValor);
+    if (tela.nota == NotaNfce::Complementar) {
+        t.vBC = DeTexto(tela.complBaseIcms);
+        t.vICMS = DeTexto(tela.complValorIcms);
+        t.vNF = t.vProd = DeTexto(tela.complTotalNota);
+        t.vST = DeTexto(tela.complValorIcmsSt);
+        t.vBCST = DeTexto(tela.complBaseIcmsSt);
+        t.vIPI = DeTexto(tela.complValorIpi);
+        t.vDesc = Dinheiro();
+        t.vFrete = DeTexto(tela.complFrete);
+        t.vPIS = e.pis;
+        t.vCOFINS = e.cofins;
+        t.vII = e.ii;
+        t.vOutro = acrescimo + importacao + e.ii;
+        t.vNF = totalCabecalho != Dinheiro()
+                    ? totalCabecalho
+                    : t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI;
+    } else {
+        t.vProd = e.produtos;
+        t.vIPI = calcIpi;
+        t.vDesc = descontoCabecalho > Dinheiro() ? descontoCabecalho : e.descontos;
+        t.vFrete = frete;
+        t.vPIS = e.pis;
+        t.vCOFINS = e.cofins;
+        t.vII = e.ii;
+        t.vOutro = acrescimo + importacao + e.ii;
+        const Dinheiro totalComFrete = tela.freteSomenteLeitura ? totalCabecalho : totalCabecalho + frete;
+        if (!compra) {
+            t.vNF = totalComFrete;
+        } else if (importacao > Dinheiro()) {
+            t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.ii;
+            t.vNF = frete + t.vProd + t.vOutro + t.vIPI + t.vST;
+        } else {
+            t.vOutro = acrescimo;
+            t.vNF = totalComFrete;
+        }
+    }
+    if (e.ultimaLinhaImportacaoAlternativa) {
+        t.vBC = calcBase;
+        t.vICMS = calcIcms;
+        t.vNF = totalCabecalho;
+        if (e.freteCabecalho > Dinheiro()) t.vFrete = e.freteCabecalho;
+        t.vOutro = acrescimo + importacao + e.pis + e.cofins + e.despesas + e.ii;
+        if (calcSt > Dinheiro()) {
+            t.vST = calcSt;
+            t.vBCST = calcBaseSt;
+        }
+    }
+    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa)) t.vFrete += e.freteCabecalho;
+    const double ibpt = e.ibptImportado + e.ibptNacional + e.ibptEstadual;
+    const bool estimaTributos = (tipo == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
+                                (tipo == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
+    if (ibpt > 0 && estimaTributos) {
+        t.vTotTrib = Dinheiro::deDouble(ibpt);
+        t.informaTotTrib = true;
+        d.infCpl = QStringLiteral("Valor Aproximado dos Tributos R$ : ") + Moeda(e.ibptImportado) +
+                   QStringLiteral(" Federal importação ") + Moeda(e.ibptNacional) + QStringLiteral(" Federal Nacional ") +
+                   Moeda(e.ibptEstadual) + QStringLiteral(" Estadual  Fonte: IBPT\r\n") + d.infCpl;
+        if (e.itemSemTributo && !previa)
+            RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + Nick() +
+                                                   QStringLiteral(" para ") + tela.numeroDocumento +
+                                                   QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
+    }
+    d.infCpl = d.infCpl.trimmed();
+    // the values stored on the header win
+    Consulta cab(&Rede());
+    AbreSql(cab, Rede(), QStringLiteral("select ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,vfcpufdest,vicmsufdest,"
+                                        "vicmsufremet from ") +
+                             Cabecalho(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                             QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+    if (cab.ativo() && !cab.vazio()) {
+        if (const auto v = Opcional(cab, u"ValorBCIcms")) t.vBC = *v;
+        if (const auto v = Opcional(cab, u"ValorIcms")) t.vICMS = *v;
+        if (const auto v = Opcional(cab, u"ValorBCIcmsST")) t.vBCST = *v;
+        if (const auto v = Opcional(cab, u"ValorIcmsST")) t.vST = *v;
+        if (tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1 &&
+            D(cab, u"vfcpufdest") > Dinheiro()) {
+            t.informaUfDestino = true;
+            t.vFCPUFDest = D(cab, u"vfcpufdest");
+            if (D(cab, u"vicmsufdest") > Dinheiro()) t.vICMSUFDest = D(cab, u"vicmsufdest");
+            if (D(cab, u"vicmsufremet") > Dinheiro()) t.vICMSUFRemet = D(cab, u"vicmsufremet");
+        }
+    }
+}
+
+// ---- transport volumes, collection and payment -------------------------------------------------
+
+void Volume(const TelaNfce&, nfe::Documento& d) {
+    Consulta t(&FormProceda->ZelvarLocal);
+    AbreSql(t, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaDadosNf);
+    nfe::Volume v;
+    v.nVol = t.ativo() ? T(t, u"TransNumero") : QString();
+    const QString qtde = t.ativo() ? T(t, u"TransQtde").trimmed() : QString();
+    if (qtde.isEmpty()) {
+        Mensagem(QStringLiteral("O campo quantidade está vazio na aba de dados da transportadora !"), QStringLiteral("Atenção!"));
+        if (ServicosNfce.abreTransporte) ServicosNfce.abreTransporte();
+        throw FimAcao{};
+    }
+    v.qVol = TextoParaInteiro(qtde);
+    v.esp = T(t, u"TransEspecie");
+    v.marca = T(t, u"TransMarca");
+    v.pesoL = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoLiquido")));
+    v.pesoB = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoBruto")));
+    d.transp.volumes = {v};
+}
+
+void CobrancaEPagamento(TelaNfce& tela, nfe::Documento& d) {
+    const QString cliente = tela.clienteBase;
+    const bool duplicata =
+        ExisteLinha(QStringLiteral("select recpag.recno from recpag inner join formapag on formapag.descricao=recpag.formapagamento "
+                                   "where (upper(formapag.tipopagamento) like '%DUPLICATA%' or upper(formapag.tipopagamento) "
+                                   "like '%MERCANTIL%') and (recpag.tipo='1' or recpag.tipo='2') and recpag.Cliente like ") +
+                    LikePrefixo(cliente) + QStringLiteral(" and recpag.empresa=") + Aspas(tela.empresa) +
+                    QStringLiteral(" and recpag.Documento like ") + LikePrefixo(tela.numeroDocumento) +
+                    QStringLiteral(" limit 1")) == Existencia::Sim;
+    const QString sql = QStringLiteral("select datapagamento,datavencimento,formapagamento,numerodocumento,documento,"
+                                       "valorprevisto,recno from recpag where Cliente like ") +
+                        LikePrefixo(cliente) + QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                        QStringLiteral(" and (tipolancamento='NORMAL' or tipolancamento='DISTRIBUIDOR') and Documento like ") +
+                        LikePrefixo(tela.numeroDocumento) + QStringLiteral(" order by documento");
+    Consulta r(&Rede());
+    AbreSql(r, Rede(), sql);
+    if (!r.ativo() || r.vazio()) {
+        nfe::Pagamento p;
+        p.tPag = QStringLiteral("90");
+        d.pagamentos = {p};
+        return;
+    }
+    if (duplicata) {
+        nfe::Cobranca c;
+        c.nFat = tela.numeroNF;
+        c.vOrig = d.total.vNF + d.total.vDesc;
+        c.vDesc = d.total.vDesc;
+        c.vLiq = d.total.vNF;
+        d.cobr = c;
+    }
+    int indicador = 2;
+    const auto pago = [&] {
+        const QDate dp = r.campo(u"datapagamento").comoData();
+        return !r.campo(u"datapagamento").isNull() && dp.isValid();
+    };
+    r.primeiro();
+    if (pago()) indicador = 0;
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        if (!pago()) indicador = 1;
+        const QString forma = T(r, u"formapagamento");
+        const QString tipoPagamento = ValorSql(QStringLiteral("select tipopagamento from formapag where Descricao=") + Aspas(forma));
+        const QString rede = ValorSql(QStringLiteral("select TefRedeCartao from formapag where Descricao=") + Aspas(forma));
+        const QString cgc = ValorSql(QStringLiteral("select cgc from formapag where Descricao=") + Aspas(forma));
+        const Dinheiro valor = Dinheiro::deDouble(
+            ValorComTaxaAdministracao(forma, QStringLiteral("rede"), T(r, u"recno"), sql, N(r, u"valorprevisto")));
+        if (duplicata) {
+            nfe::Duplicata dup;
+            dup.nDup = NumeroDuplicata(T(r, u"documento"));
+            dup.dVenc = r.campo(u"datavencimento").comoData();
+            dup.vDup = valor;
+            d.cobr->duplicatas.append(dup);
+        }
+        nfe::Pagamento p;
+        p.vPag = valor;
+        const bool cartao = !rede.trimmed().isEmpty() && !forma.toLower().contains(u"dinheiro");
+        p.tPag = TipoPagamentoNfe(forma, tipoPagamento, cartao, indicador != 0);
+        if (cartao) {
+            p.tpIntegra = tipoPagamento.trimmed().isEmpty() ? 2 : 1;
+            p.cardCNPJ = SoNumeros(cgc);
+            if (p.cardCNPJ.size() != 14) p.cardCNPJ.clear();
+            p.cAut = T(r, u"numerodocumento");
+            p.tBand = BandeiraCartao(forma, true);
+        }
+        if (p.tPag == u"99") p.xPag = forma.isEmpty() ? QStringLiteral("Outros") : forma.left(60);
+        d.pagamentos.append(p);
+    }
+    // The layout's detPag knows cash (0) and term (1) only.
+    for (nfe::Pagamento& p : d.pagamentos) p.indPag = indicador == 2 ? std::nullopt : std::optional<int>(indicador);
+}
+
+void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
+    const ConexaoNfce& con = ConexaoDaTela(tela);
+    d = nfe::Documento();
+    Transporte(tela, d);
+    Identificacao(tela, e, d, con);
+    Autorizados(tela, d);
+    Referencias(tela, d);
+    d.ide.tpNF = TipoOperacaoNfe(tela.numeroDocumento);
+    Emitente(tela, d);
+    d.ide.indFinal = tela.consumidorFinal ? 1 : 0;
+    d.ide.indPres = PresencaComprador(tela.indPres);
+    Destinatario(tela, d);
+    Exportacao(tela, d);
+    Itens(tela, previa, e, d);
+    Totais(tela, previa, e, d);
+    Volume(tela, d);
+    CobrancaEPagamento(tela, d);
+}
+
+// ---- signing, sending and recording ------------------------------------------------------------------
+
+// Key, signature and schema; a failure is told and ends the command.
+void GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
+    ConexaoNfce& con = ConexaoDaTela(tela);
+    DocumentoEmitido& em = tela.emitido;
+    em = DocumentoEmitido();
+    em.documento = doc;
+    em.chave = nfe::ChaveDocumento(doc);
+    if (!con.certificadoOk) throw FimAcao{};
+    const ResultadoAssinatura a = AssinaXml(nfe::GeraXmlNfe(doc), con.certificado, IdNfe(em.chave));
+    if (!a.ok) {
+        RegistraLog(QStringLiteral("NFE - Erro"), a.erro);
+        Recusa(a.erro);
+    }
+    em.digestValue = a.digestValue;
+    em.xml = a.xml;
+    const ConfiguracaoSchemas schemas = ConfiguraSchemas(TelaFiscal::Nfe);
+    const ResultadoValidacao v = ValidaXml(em.xml, JuntaCaminho(schemas.pasta, QStringLiteral("nfe_v4.00.xsd")));
+    if (!v.valido) {
+        const QString erro = v.erros.join(u'\n');
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + erro);
+        Recusa(Nick() + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + erro);
+    }
+    em.carregado = true;
+}
+
+// The pending record, committed on its own before anything is sent.
+void GravaPendente(TelaNfce& tela) {
+    tela.resposta.clear();
+    GravarDanfeMovimento(tela, false);
+}
+
+void Reimprime(TelaNfce& tela) {
+    tela.emitido = DocumentoEmitido();
+    const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
+    QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfe()));
+    {
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly)) f.write(tela.registro.xmlx);
+    }
+    QFile f(arquivo);
+    if (f.open(QIODevice::ReadOnly)) tela.emitido.xml = f.readAll();
+    f.close();
+    QFile::remove(arquivo);
+    tela.emitido.carregado = true;
+    tela.emitido.chave = SoNumeros(tela.registro.danfe.left(44));
+    Imprime(tela, false);
+}
+
+// A failed sending (the authority refused the lot, or it could not be
+// reached): told, and the pending record stays for a later consultation.
+[[noreturn]] void FalhaEnvio(TelaNfce& tela, const QString& m, bool normal) {
+    RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + m);
+    const QString nl = QStringLiteral("\r\n");
+    if (m.contains(u"100245")) {
+        const QString texto =
+            normal ? Nick() + QStringLiteral(", erro ao tentar gerar: ") + m + nl +
+                         QStringLiteral("Essa nota está com um CFOP de devolução, deseja que o sistema habilite a finalidade "
+                                        "como Devolução? ") +
+                         nl + QStringLiteral("Será necessário indicar o documento de referência!")
+                   : Nick() + QStringLiteral(", segue erro: ") + m + nl + nl +
+                         QStringLiteral(">> Essa nota está com um CFOP de devolução, deseja que o sistema habilite a "
+                                        "finalidade como Devolução? ") +
+                         nl + QStringLiteral("Será necessário indicar a nota referenciada!");
+        if (Sim(texto, QStringLiteral("Responda-me")) && ServicosNfce.habilitaDevolucao) ServicosNfce.habilitaDevolucao();
+    } else if (m.contains(u"secure channel support", Qt::CaseInsensitive)) {
+        Mensagem(Nick() + QStringLiteral(", erro ao tentar gerar: ") + m + nl +
+                     QStringLiteral("Não foi possível abrir a conexão segura com a secretaria: verifique o certificado, a "
+                                    "data do sistema e o acesso à internet."),
+                 QStringLiteral("Atenção"));
+    } else if (normal && m.contains(u"100253") && m.contains(u"denega", Qt::CaseInsensitive)) {
+        Mensagem(Nick() + QStringLiteral(", erro ao tentar gerar: ") + m + nl +
+                     QStringLiteral("destinatário da operação estejam com algum tipo de irregularidade ") + nl +
+                     QStringLiteral("cadastral na SEFAZ.") + nl +
+                     QStringLiteral("São situações da inscrição estadual que ensejam a denegação de uso da NF-e:") + nl +
+                     QStringLiteral("• I.E. Suspensa;") + nl + QStringLiteral("• I.E. Cancelada;") + nl +
+                     QStringLiteral("• I.E. Baixada;") + nl + QStringLiteral("• I.E. Em Processo de Baixa."),
+                 QStringLiteral("Atenção"));
+    } else if (normal && m.contains(u"duplicidade", Qt::CaseInsensitive)) {
+        tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+        if (tela.registro.existe() && !tela.emitido.xml.isEmpty()) {
+            Mensagem(Nick() + QStringLiteral(", erro ao tentar gerar: ") + m + nl +
+                         QStringLiteral("O erro acima acontece quando houver tentativa de gerar uma nota que já exista na "
+                                        "base da Sefaz!") +
+                         nl +
+                         QStringLiteral("Neste momento tentarei remontar os dados do XML, caso todos os dados de emissão "
+                                        "sejam iguais ao contido na sefaz haverá sucesso, caso contrário verifique consultando "
+                                        "diretamente na sefaz, acessando o site e comparando os dados manualmente!"),
+                     QStringLiteral("Atenção"));
+            ConsultarNfce(tela);
+            if (tela.registro.autorizacao.toLower() == u"autorizado")
+                Reimprime(tela);
+            else
+                Mensagem(Nick() + QStringLiteral(", não foi possível remontar, favor verificar!"), QStringLiteral("Atenção"));
+        } else if (tela.registro.existe()) {
+            Mensagem(m, QStringLiteral("Atenção"));
+        }
+    } else {
+        Mensagem(m, QStringLiteral("Atenção"));
+    }
+    tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+    throw FimAcao{};
+}
+
+// Sends the signed note as a lot of one; a refusal or an unreachable
+// authority goes to FalhaEnvio.
+void Envia(TelaNfce& tela, bool normal) {
+    ConexaoNfce& con = ConexaoDaTela(tela);
+    const RetornoNfe r = con.cliente->autoriza(tela.emitido.xml, 0, true);
+    tela.emitido.retorno = r;
+    tela.resposta = r.xmlResposta;
+    MostraResposta(tela);
+    if (!r.comunicou) FalhaEnvio(tela, r.erro, normal);
+    if (r.cStatProtocolo == 0 && r.cStat != 103 && r.cStat != 104 && r.cStat != 105)
+        FalhaEnvio(tela, QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo, normal);
+}
+
+// After the answer: the record's status and XML, the movement's marks and
+// ICMS figures and the linked internal entry, in one transaction.  False
+// (and told) when it could not be written: the record stays pending.
+bool GravaRetorno(TelaNfce& tela, const Emissao55& e, bool classificada) {
+    Conexao& rede = Rede();
+    const QString cab = Cabecalho(tela);
+    const QString emissao = DataHoraSql(tela.dataEmissao.trimmed().isEmpty() ? DataHoraServidorTexto() : tela.dataEmissao);
+    const QString marcaMovimento = QStringLiteral("update ") + cab + QStringLiteral(" set emissao=") + emissao +
+                                   QStringLiteral(", tiponota='E' where recno=") + Aspas(tela.recno) +
+                                   QStringLiteral(" and (emissao is null or emissao='')");
+    Transacao t(rede);
+    bool ok = true;
+    const auto executa = [&](const QString& sql) { ok = ok && ExecutaSql(sql, &rede, false); };
+    const nfe::Documento& doc = tela.emitido.documento;
+    if (tela.emitido.retorno.cStatProtocolo == 100)
+        tela.emitido.xml = NotaProcessada(tela.emitido.xml, tela.emitido.retorno.xmlProtocolo);
+    if (classificada) {
+        executa(marcaMovimento);
+        // The internal exit's linked internal entry gets the note too; the
+        // company is the text after "[" of the observation.
+        const QString placa = ValorSql(QStringLiteral("select placa from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno),
+                                       &rede)
+                                  .trimmed();
+        if (tela.numeroDocumento.contains(u"SI") && placa.contains(u"EI")) {
+            const QString obs =
+                ValorSql(QStringLiteral("select observacao from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno), &rede);
+            const qsizetype abre = obs.indexOf(u'['), ei = obs.indexOf(u"EI");
+            const qsizetype tamanho = ei - abre - 2;
+            const QString empresa = abre >= 0 && tamanho > 0 ? obs.mid(abre + 1, tamanho).trimmed() : QString();
+            if (!empresa.isEmpty()) {
+                const QString serieModelo = QStringLiteral(", serie=") +
+                                            Aspas(ValorSql(QStringLiteral("select serie from ") + cab +
+                                                               QStringLiteral(" where recno=") + Aspas(tela.recno),
+                                                           &rede)) +
+                                            QStringLiteral(", modelo='55'");
+                executa(QStringLiteral("update venda set nf=") + Aspas(ZerosEsquerda(TextoParaInteiro(tela.numeroNF), 6)) +
+                        serieModelo + QStringLiteral(", danfe=") + Aspas(SoNumeros(tela.emitido.retorno.chave)) +
+                        QStringLiteral(", emissao=") + emissao + QStringLiteral(" where numero=") + Aspas(placa) +
+                        QStringLiteral(" and empresa=") + Aspas(empresa));
+            } else {
+                RegistraLog(QStringLiteral("NFE"), QStringLiteral("Entrada interna ") + placa +
+                                                       QStringLiteral(" sem empresa na observação do movimento ") +
+                                                       tela.numeroDocumento + QStringLiteral(": não marcada"));
+            }
+        }
+        const RegistroDanfe r = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+        if (r.existe())
+            executa(QStringLiteral("update danfe set xmlx=") + Aspas(QString::fromUtf8(tela.emitido.xml)) +
+                    QStringLiteral(", autorizacao=") + Aspas(tela.statusEmissao) + QStringLiteral(" where recno=") +
+                    Aspas(r.recno));
+    }
+    GravarDanfeEnvio(tela);
+    const int cStat = tela.emitido.cStat();
+    if (cStat == 100 || cStat == 124 || cStat == 0) {
+        const nfe::Totais& tot = doc.total;
+        executa(QStringLiteral("update ") + cab + QStringLiteral(" set ValorBCIcms=") + tot.vBC.textoSql() +
+                QStringLiteral(", ValorIcms=") + tot.vICMS.textoSql() + QStringLiteral(", ValorBCIcmsST=") +
+                tot.vBCST.textoSql() + QStringLiteral(", ValorIcmsST=") + tot.vST.textoSql() +
+                QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+                Aspas(tela.empresa));
+        for (int i = 0; i < doc.itens.size() && i < e.recnos.size(); ++i) {
+            const nfe::Icms& c = doc.itens[i].icms;
+            const bool destaca = CodigoDestacaIcms(e.sittribs[i]), st = CodigoComSubstituicao(e.sittribs[i]);
+            executa(QStringLiteral("update ") + Detalhe(tela) + QStringLiteral(" set ValorBCIcms=") +
+                    (destaca ? c.vBC : Dinheiro()).textoSql() + QStringLiteral(", ValorIcms=") +
+                    (destaca ? c.vICMS : Dinheiro()).textoSql() + QStringLiteral(", ValorBCIcmsST=") +
+                    (st ? c.vBCST : Dinheiro()).textoSql() + QStringLiteral(", ValorIcmsST=") +
+                    (st ? c.vICMSST : Dinheiro()).textoSql() + QStringLiteral(" where recno=") + Aspas(e.recnos[i]));
+        }
+    }
+    if (tela.emitido.retorno.xMotivoProtocolo.toUpper().contains(u"AUTORIZADO") || tela.formaEmissao == 4)
+        executa(marcaMovimento);
+    const RegistroDanfe atual = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+    if (atual.existe()) executa(QStringLiteral("update danfe set datahora=now() where recno = ") + Aspas(atual.recno));
+    if (!ok || !t.confirma()) {
+        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("Erro ao gravar o retorno da nota ") + tela.numeroNF +
+                                                      QStringLiteral(" do movimento ") + tela.numeroDocumento + u' ' +
+                                                      rede.erro().mensagem);
+        tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+        Mensagem(Nick() + QStringLiteral(", não foi possível gravar o retorno da nota fiscal no movimento, consulte a nota "
+                                         "para gravá-lo novamente."),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+    return true;
+}
+
+// The note's XML and the sale's boletos for the e-mail.
+void AnexosEmail(const TelaNfce& tela) {
+    const QString xmlrel = JuntaCaminho(PastaPrograma(), QStringLiteral("xmlrel.xml"));
+    {
+        QFile f(xmlrel);
+        if (f.open(QIODevice::WriteOnly)) f.write(tela.emitido.xml);
+    }
+    FormProceda->MemoEmail.clear();
+    if (QFileInfo::exists(xmlrel)) FormProceda->MemoEmail << xmlrel;
+    if (!TabelaLocalVazia(TabelaMarca, QStringLiteral("tmp"))) {
+        const QString pdf = JuntaCaminho(PastaPrograma(), QStringLiteral("boletorel.pdf"));
+        if (EmitirBoletosGancho)
+            EmitirBoletosGancho(pdf);
+        else
+            RegistraLog(QStringLiteral("NFE"), QStringLiteral("Boletos do movimento ") + tela.numeroDocumento +
+                                                   QStringLiteral(" não gerados: emissão de boletos indisponível"));
+        if (QFileInfo::exists(pdf)) FormProceda->MemoEmail << pdf;
+    }
+}
+
+// The denied note: recorded "Denegada" and handed to the cancellation,
+// which keeps or gives up the movement as answered.
+void TrataDenegada(TelaNfce& tela) {
+    const int cStat = tela.emitido.cStat();
+    if (cStat != 110 && cStat != 205 && cStat != 301 && cStat != 302) return;
+    tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+    if (!tela.registro.existe()) return;
+    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+               QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
+    tela.registro.autorizacao = QStringLiteral("Denegada");
+    tela.manterNota = Sim(Nick() + QStringLiteral(", Nota Fiscal Denegada será cancelada. Manter a venda para reemitir Nota "
+                                                  "Fiscal ?"),
+                          QStringLiteral("Responda-me"));
+    tela.apagarNota = !tela.manterNota;
+    const QString recno = tela.registro.recno;
+    CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
+    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+               QStringLiteral(" where recno = ") + Aspas(recno));
+    tela.registro = LeRegistroPorRecno(recno);
+}
+
+void EnviaNormal(TelaNfce& tela, Emissao55& e) {
+    const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
+    ApagaTodosXml(PastaNfe());
+    GravaPendente(tela);
+    if (normal) QFile::remove(JuntaCaminho(PastaPrograma(), QStringLiteral("xmlrel.xml")));
+    Envia(tela, normal);
+    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), true);
+    // An answer without a decision (a rejection of the note) was told: the record waits.
+    if (tela.statusEmissao == u"0") {
+        tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+        throw FimAcao{};
+    }
+    const bool classificada = tela.statusEmissao == u"Autorizado" || tela.statusEmissao == u"Cancelada";
+    if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
+    if (classificada) SalvaBackup(tela.registro.danfe, tela.emitido.xml);
+    if (!normal && tela.registro.existe()) {
+        ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set placa=") +
+                   Aspas(QStringLiteral("Nota Referênciada ") + tela.registro.notafiscal.right(6)) +
+                   QStringLiteral(" where recno=") + Aspas(tela.recno));
+    }
+    if (normal && classificada) AnexosEmail(tela);
+    if (classificada) Imprime(tela, false);
+    TrataDenegada(tela);
+}
+
+void EnviaFsda(TelaNfce& tela, Emissao55& e) {
+    const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfe(), QStringLiteral("fsda"));
+    QDir().mkpath(pasta);
+    Mensagem(Nick() + QStringLiteral(", Gerado nota em ") +
+                 QStringLiteral("FS-DA - Contingência com uso do Formulário de Segurança para impressão de ") +
+                 QStringLiteral("Documento Auxiliar do Documento Fiscal eletrônico – FS-DA – é um modelo operacional ") +
+                 QStringLiteral("similar ao modelo operacional da contingência com uso de Formulário de Segurança – FS, A ") +
+                 QStringLiteral("única diferença é a substituição do FS pelo FS-DA. O FS-DA foi criado para aumentar a ") +
+                 QStringLiteral("capilaridade dos pontos de venda do Formulário de Segurança com a criação da figura do ") +
+                 QStringLiteral("estabelecimento distribuidor do FS-DA que poderá adquirir FS-DA dos fabricantes para ") +
+                 QStringLiteral("distribuir para os emissores de NF-e de sua região.") +
+                 QStringLiteral("Fique atento para o prazo legal de transmissão que é de sua responsabilidade.") +
+                 QStringLiteral("Gerado uma cópia da nota em xml na seguinte pasta: ") + pasta + u'/',
+             QStringLiteral("Atenção"));
+    Imprime(tela, false);
+    tela.statusEmissao = QStringLiteral("FSDA");
+    if (!GravaRetorno(tela, e, false)) throw FimAcao{};
+    QFile f(JuntaCaminho(pasta, tela.registro.danfe + QStringLiteral(".xml")));
+    if (f.open(QIODevice::WriteOnly)) f.write(tela.emitido.xml);
+}
+
+void EnviaScan(TelaNfce& tela, Emissao55& e) {
+    GravaPendente(tela);
+    Envia(tela, true);
+    tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.cStat(), false);
+    const bool classificada = tela.statusEmissao == u"Autorizado" || tela.statusEmissao == u"Cancelada";
+    if (!GravaRetorno(tela, e, classificada)) throw FimAcao{};
+    if (!tela.registro.autorizacao.toLower().contains(u"pendente"))
+        Mensagem(tela.emitido.retorno.xMotivoProtocolo.isEmpty() ? tela.emitido.retorno.xMotivo
+                                                                 : tela.emitido.retorno.xMotivoProtocolo,
+                 QStringLiteral("Envio de NFe em modo SCAN"));
+    else
+        ConsultarNfce(tela);
+    if (classificada) {
+        SalvaBackup(tela.registro.danfe, tela.emitido.xml);
+        Imprime(tela, false);
+    }
+    TrataDenegada(tela);
+}
+
+bool Executa(TelaNfce& tela, AcaoNfce acao) {
+    tela.modelo = 55;
+    const bool previa = acao == AcaoNfce::Previa;
+    Emissao55 e;
+    EsqueceConexaoNfce();
+    ConexaoNfce& con = ConexaoDaTela(tela);
+    if (!previa) {
+        // The authority's status is shown; a failure does not stop the issue.
+        const RetornoNfe r = con.cliente->status();
+        tela.resposta = r.comunicou ? r.xmlResposta : r.erro.toUtf8();
+        MostraResposta(tela);
+    }
+    CarregaIbpt(tela, e);
+    if (tela.numeroPedido)
+        e.placa = ValorSql(QStringLiteral("select placa from venda where empresa=") + Aspas(tela.empresa) +
+                           QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
+    if (tela.nota == NotaNfce::CartaCorrecao) {
+        if (!tela.registro.existe()) tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+        return EnviarCartaCorrecaoNfce(tela);
+    }
+    VerificaFormaEmissao(tela, con, e);
+    // An issued note is only printed again.
+    bool emitido = false;
+    if (TextoParaInteiro(tela.numeroNF) != 0) {
+        if (ConsultarDanfeMovimento(tela.empresa, tela.numeroDocumento).isEmpty()) {
+            const QString arquivo = CopiaXmlNfe(JuntaCaminho(PastaPrograma(), PastaNfeBackup()), SoNumeros(tela.emitCNPJ),
+                                                tela.numeroNF, QStringLiteral("55"));
+            if (!arquivo.isEmpty())
+                GravarDanfeArquivo(tela, QFileInfo(arquivo).fileName(), tela.empresa, tela.clienteBase, tela.numeroNF,
+                                   tela.numeroDocumento, tela.maquina);
+        }
+        tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
+        emitido = NotaJaEmitida(tela.registro);
+        const QString chave = SoNumeros(tela.registro.danfe.left(44));
+        if (!emitido && tela.registro.existe() && chave.size() == 44) {
+            e.pendenteChave = chave;
+            // A note sent without an answer may have been authorised: asked first.
+            if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {
+                ConsultarNfce(tela);
+                if (tela.registro.autorizacao.toLower() == u"autorizado") {
+                    ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set tiponota='E' where recno=") +
+                               Aspas(tela.recno));
+                    Reimprime(tela);
+                    return true;
+                }
+            }
+        }
+    }
+    const QString cab = Cabecalho(tela);
+    if (!previa)
+        ExecutaSql(QStringLiteral("update ") + cab + QStringLiteral(" set modelo='55',tipoemissaonota='P' where recno=") +
+                   Aspas(tela.recno));
+    ConfiguraSchemas(TelaFiscal::Nfe);
+    if (!previa) {
+        const QString modelo =
+            ValorSql(QStringLiteral("select modelo from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno)).trimmed();
+        if (!modelo.isEmpty() && modelo != u"55") Recusa(QStringLiteral("O modelo precisa ser preenchido com 55 !"), QStringLiteral("NFC-e"));
+    }
+    if (emitido && acao != AcaoNfce::Complementar) {
+        Reimprime(tela);
+        return true;
+    }
+    if (!previa) {
+        Consulta q(&Rede());
+        AbreSql(q, Rede(), QStringLiteral("select numero,codigo,tipo,empresa,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,"
+                                          "ValorIcmsST from ") +
+                               Detalhe(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                               QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                               QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
+        QList<bool> manuais;
+        if (q.ativo())
+            for (q.primeiro(); !q.eof(); q.proximo())
+                manuais << (!q.campo(u"ValorBCIcms").isNull() || !q.campo(u"ValorIcms").isNull() ||
+                            !q.campo(u"ValorBCIcmsST").isNull() || !q.campo(u"ValorIcmsST").isNull());
+        if (TributosMisturados(manuais) &&
+            !Sim(Nick() + QStringLiteral(", existem itens que foram preenchidos tributos manualmente e outros itens serão "
+                                         "calculados automaticamente. Recomendamos preencher todos os tributos dos itens "
+                                         "manualmente ou deixar que o sistema calcule todos automaticamente, deseja "
+                                         "continuar?"),
+                 QStringLiteral("Responda-me")))
+            throw FimAcao{};
+    }
+    if (ConfigAtiva(QStringLiteral("nfeexigepiscofins")) &&
+        ExisteLinha(QStringLiteral("select recno from ") + Detalhe(tela) + QStringLiteral(" where numero=") +
+                    Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
+                    QStringLiteral(" and (tipo is null or tipo<>'R') and (piscst='' or piscst is null or cofcst='' or "
+                                   "cofcst is null)")) == Existencia::Sim)
+        Recusa(Nick() + QStringLiteral(", existem lançamentos sem definição de código Pis ou cofins, foi configurado que não "
+                                       "é possível emitir NFE sem esses códigos!"));
+    if (!previa && TextoParaInteiro(tela.numeroNF) == 0 && !NumerarNfce(tela)) throw FimAcao{};
+    if (tela.formaEmissao != 0) {
+        if (!Sim(Nick() + QStringLiteral(", a forma de emissão fiscal está para [contingência] desta forma o prazo para "
+                                         "posterior envio à sua secretaria estadual é de total responsabilidade do emitente, "
+                                         "deseja continuar?"),
+                 QStringLiteral("Responda-me")))
+            throw FimAcao{};
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Usuário ") + Nick() +
+                                               QStringLiteral(" Confirmou a utilização do modo Contingência para a nota de "
+                                                              "número [") +
+                                               tela.numeroNF +
+                                               QStringLiteral("], ciente que seu posterior envio a sua secretaria estadual de "
+                                                              "origem é de sua inteira responsabilidade!"));
+    }
+    nfe::Documento doc;
+    Monta(tela, previa, e, doc);
+    tela.resposta.clear();
+    if (previa) {
+        tela.emitido = DocumentoEmitido();
+        tela.emitido.documento = doc;
+        tela.emitido.chave = nfe::ChaveDocumento(doc);
+        tela.emitido.xml = nfe::GeraXmlNfe(doc);
+        tela.emitido.carregado = true;
+        Imprime(tela, true);
+        return true;
+    }
+    GeraAssinado(tela, doc);
+    switch (tela.formaEmissao) {
+    case 4: EnviaFsda(tela, e); break;
+    case 2: EnviaScan(tela, e); break;
+    default: EnviaNormal(tela, e); break;
+    }
+    MostraResposta(tela);
+    return true;
+}
+
+}  // namespace
+
+bool EmitirNfe(TelaNfce& tela, AcaoNfce acao) {
+    try {
+        return Executa(tela, acao);
+    } catch (const FimAcao&) {
+        return false;
+    }
+}
+
+}  // namespace fiscal

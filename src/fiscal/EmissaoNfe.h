@@ -1,0 +1,107 @@
+#pragma once
+// The NF-e issue (model 55) of a saved movement, without a window: the NF-e
+// screen's create-and-send, preview and complementary-note commands and the
+// correction-letter branch of the first.  It works on the same screen record
+// as the NFC-e issue (TelaNfce, with `modelo` 55) and shares its pieces: the
+// item taxes, the references, the approximate-tax table, the numbering, the
+// fiscal record, the consultation, the correction letter and the
+// cancellation.  What is its own are the model-55 groups (recipient's
+// inscription, destination, export, per-item freight, collection with
+// duplicates, payments by kind) and the sending paths of the emission forms
+// (normal and SVC, SCAN, FS-DA).
+//
+// Writes: the number, header and receivables in one transaction; the
+// pending fiscal record committed on its own before the sending, so a note
+// sent is never unrecorded; after the answer, the record's status and XML,
+// the movement's marks and ICMS figures and the linked internal entry in one.
+
+#include "fiscal/EmissaoNfce.h"
+
+#include "core/Dinheiro.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace fiscal {
+
+// Runs the command (Emitir: btnCriarEnviar, Previa: btnVisualizarNfe,
+// Complementar: DanfEnviarComplementar).  False when it ended on a
+// refusal, a "no" or a failure (each already told).
+bool EmitirNfe(TelaNfce& tela, AcaoNfce acao = AcaoNfce::Emitir);
+
+// The boletos of the receivables marked on the workstation, written as a PDF
+// for the note's e-mail; unset (the boletos area absent) the step is logged
+// and skipped.
+inline std::function<bool(const QString& arquivoPdf)> EmitirBoletosGancho;
+
+// ---- the rules of the groups, on their own ---------------------------------------------------
+
+// The recipient's inscription: "ISENTA" (any case) is exempt (2, no IE); an
+// inscription with digits is a contributor (1) with those digits, or the
+// text as typed when it holds "ISENTO"; blank is not a contributor (9).
+// Abroad (`exterior`, a company) is always 9.
+struct InscricaoDestino {
+    int indIEDest = 9;
+    QString IE;
+};
+InscricaoDestino InscricaoDestinatario(const QString& inscricao, bool exterior);
+// Digits only, except a text holding "ISENTO" in any case, kept whole.
+QString DigitosOuIsento(const QString& texto);
+// idDest: the typed code wins; else "EX" abroad (3), another state (2) or
+// the same (1); the states compared trimmed and in capitals.
+int DestinoOperacao(const QString& idDest, const QString& ufCliente, const QString& ufEmitente);
+// indPres from CbIndPress's text: "Presencial" 1, "Internet" 2,
+// "Teleatendimento" 3, "Outros" 9, anything else 0.
+int PresencaComprador(const QString& texto);
+// modFrete from rdTipoFrete's item: 0, 1, 2 as they are, 3 is 9 (no freight).
+int ModalidadeFrete(int item);
+// tpNF: entry (0) for "CP", "DV", "EI", "CC"; exit (1) otherwise.
+int TipoOperacaoNfe(const QString& numeroDocumento);
+// cPais/xPais: the `pais` row's code when there is one, else 1058 "BRASIL".
+struct PaisDestino {
+    int cPais = 1058;
+    QString xPais = QStringLiteral("BRASIL");
+};
+PaisDestino PaisDoDestinatario(const QString& pais, const QString& codigoDaTabela);
+
+// The item's unit value (price plus the surcharge per cent, not rounded)
+// and vProd (quantity × unit value cut to cents, or rounded with "A").
+struct PrecoItem {
+    Decimal10 vUnCom;
+    Dinheiro vProd;
+};
+PrecoItem PrecoDoItem(Dinheiro preco, Decimal10 acrescimo, Decimal10 qtde, const QString& metodoAproximacao);
+// The typed freight spread over the lines (no rounding beyond 4 decimals);
+// nothing without a line.
+Dinheiro FreteDoItem(Dinheiro frete, qint64 linhas);
+// cEAN: the supplier's code when the option sends it, it is digits only, has
+// at least 8 of them and is no serial number; else "SEM GTIN".
+QString GtinDoItem(const QString& codigoFornecedor, bool numeroSerie, bool enviaCodigoFornecedor);
+// The line's CFOP (or the movement's when blank) as digits: "5.656" gives "5656".
+QString CfopDoItem(const QString& natureza, const QString& cfopMovimento);
+// tPag of a receivable: "dinheiro" in the form's name 01; a card network 03
+// (something unpaid so far) or 04; the form's kind when set; else the name.
+QString TipoPagamentoNfe(const QString& nome, const QString& tipoPagamento, bool cartao, bool aPrazo);
+// nDup from the instalment suffix: "VN-1/26-F01" gives "001".
+QString NumeroDuplicata(const QString& documento);
+
+// ---- the checks of the command ------------------------------------------------------------------
+
+// SCAN takes series 900 to 999.
+bool SerieScanValida(qint64 serie);
+// Lines whose ICMS was typed (true) mixed with calculated ones (false).
+bool TributosMisturados(const QList<bool>& manuais);
+// A record counts as issued when it has a key and is neither pending nor DPEC.
+bool NotaJaEmitida(const RegistroDanfe& r);
+// "<danfe>(<AUTORIZACAO>)" of the movement's NF-e record; empty when there
+// is none or its key is blank.
+QString ConsultarDanfeMovimento(const QString& empresa, const QString& numero);
+// The text between the first opening tag and the first closing tag
+// (ignoring case) into `resultado`; left as it was when the opening tag is
+// missing or not before the closing one.
+void ExtractBetweenTags(const QString& texto, const QString& abre, QString& resultado, const QString& fecha);
+
+}  // namespace fiscal

@@ -1,0 +1,71 @@
+#pragma once
+// The NFC-e fixture's company, sale and tax-authority stand-in, with the
+// screen record as the NF-e screen loads it: model 55, a recipient company
+// of another state, normal regime, one line of CST 00.
+#include "fiscal/AmbienteNfce.h"
+#include "fiscal/EmissaoNfe.h"
+
+namespace nfe_teste {
+
+class AmbienteNfe : public nfce_teste::AmbienteNfce {
+protected:
+    void SetUp() override {
+        AmbienteNfce::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ArquivoIni ini(fiscal::ArquivoConfiguracaoFiscal());
+        ini.escreve(QStringLiteral("WebServices"),
+                    ChaveEnderecoServico(QStringLiteral("NFe"), QStringLiteral("BA"), 2, ServicoNfe::Inutilizacao), sefaz_->url());
+        ASSERT_TRUE(ini.grava());
+        sql(QStringLiteral("update vendadet set sittrib='000', icms=18, piscst='07', cofcst='07', natureza='6102'"));
+        sql(QStringLiteral("insert into natureza (codigo, descricao) values ('6102','VENDA FORA DO ESTADO')"));
+        paraNfe(tela_);
+    }
+
+    // The NF-e screen's record of the fixture's sale.
+    void paraNfe(fiscal::TelaNfce& t) {
+        t.modelo = 55;
+        t.crt = QStringLiteral("3");
+        t.cfop = QStringLiteral("6102");
+        t.clienteBase = QStringLiteral("CONSUMIDOR");
+        t.clienteFantasia = QStringLiteral("CONSUMIDOR");
+        t.clienteCnpj = QStringLiteral("11.222.333/0001-81");
+        t.clienteRazaoSocial = QStringLiteral("CLIENTE TESTE LTDA");
+        t.clienteInscricao = QStringLiteral("12345678");
+        t.clienteEndereco = QStringLiteral("AVENIDA BRASIL");
+        t.clienteNumero = QStringLiteral("10");
+        t.clienteBairro = QStringLiteral("CENTRO");
+        t.clienteCodigoCidade = QStringLiteral("3550308");
+        t.clienteCidade = QStringLiteral("SAO PAULO");
+        t.clienteUf = QStringLiteral("SP");
+        t.clienteCep = QStringLiteral("01000-000");
+        t.clientePais = QStringLiteral("BRASIL");
+        t.indPres = QStringLiteral("Presencial");
+        t.dataEmissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    // A new sale of the fixture's product as the NF-e screen loads it.
+    void novaVenda(const QString& numero) {
+        venda(numero);
+        sql(QStringLiteral("update vendadet set sittrib='000', icms=18, piscst='07', cofcst='07', natureza='6102' where numero='%1'")
+                .arg(numero));
+        paraNfe(tela_);
+    }
+    // The sale in a contingency form, its reason and time given and confirmed.
+    void contingencia(int forma) {
+        tela_.formaEmissao = forma;
+        tela_.motivoContingencia = QStringLiteral("Sem acesso ao servico da secretaria");
+        tela_.dataHoraContingencia = QDateTime::currentDateTime().addSecs(-600).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    }
+    QString danfeNfe(const QString& coluna) {
+        return valor(QStringLiteral("select %1 from danfe where numero='%2' and tiponfcnfe='NFE'").arg(coluna, tela_.numeroDocumento));
+    }
+    // Every message the authority received was valid and, when signed, verified.
+    void confereRequisicoes() {
+        for (const auto& r : sefaz_->requisicoes()) {
+            EXPECT_TRUE(r.schemaValido) << r.mensagem.toStdString() << " " << r.errosSchema.join(u'\n').toStdString();
+            if (r.assinada) EXPECT_TRUE(r.assinaturaValida) << r.mensagem.toStdString();
+        }
+    }
+};
+
+}  // namespace nfe_teste

@@ -1,0 +1,383 @@
+#include "fiscal/AmbienteNfe.h"
+#include "fiscal/InutilizacaoNfce.h"
+#include "fiscal/ReferenciasTransporte.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+
+#include <QFileInfo>
+
+using namespace fiscal;
+
+namespace nfe_teste {
+
+class EmissaoNfe : public AmbienteNfe {};
+
+// A sale issued as model 55: numbered with the header and receivables,
+// recorded pending and then authorised, backed up, the movement marked;
+// what the authority received is valid against the 4.00 schemas and signed.
+TEST_F(EmissaoNfe, VendaAutorizadaGravaRegistroBackupEMovimento) {
+    sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto) values "
+                       "('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',100)"));
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
+    EXPECT_EQ(cabecalho(QStringLiteral("modelo")), QStringLiteral("55"));
+    EXPECT_EQ(cabecalho(QStringLiteral("tipoemissaonota")), QStringLiteral("P"));
+    EXPECT_EQ(cabecalho(QStringLiteral("tiponota")), QStringLiteral("E"));
+    EXPECT_FALSE(cabecalho(QStringLiteral("emissao")).isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select nf from recpag where documento='VN-00000001/26-F01'")), QStringLiteral("000001"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("notafiscal")), QStringLiteral("00000001"));
+    const QString chave = danfeNfe(QStringLiteral("danfe")).left(44);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(20, 2), QStringLiteral("55"));
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << "the processed note is stored";
+    EXPECT_TRUE(xml.contains(QStringLiteral("<idDest>2</idDest>"))) << "BA to SP";
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vICMS>18.00</vICMS>")));
+    EXPECT_TRUE(QFileInfo::exists(pasta_->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));
+    EXPECT_EQ(valor(QStringLiteral("select ValorIcms from vendadet")).toDouble(), 18.0);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    confereRequisicoes();
+    // the note inside the stored nfeProc validates on its own too
+    const QByteArray guardado = xml.toUtf8();
+    const qsizetype ini = guardado.indexOf("<NFe"), fim = guardado.indexOf("</NFe>") + 6;
+    const ResultadoValidacao v =
+        ValidaXml(guardado.mid(ini, fim - ini), QStringLiteral(ZELVAR_SCHEMAS_DIR "/nfe-4.00/nfe_v4.00.xsd"));
+    EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();
+
+    // Pressing create-and-send again only prints it again.
+    impressoes_.clear();
+    ASSERT_TRUE(EmitirNfe(tela_));
+    EXPECT_EQ(impressoes_.size(), 1);
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// A preview takes no number, marks nothing, records nothing and asks the
+// authority nothing; it still asks about a contingency form.
+TEST_F(EmissaoNfe, PreviaNaoNumeraNemGravaNemContata) {
+    ASSERT_TRUE(EmitirNfe(tela_, AcaoNfce::Previa)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+    EXPECT_EQ(cabecalho(QStringLiteral("modelo")), QString());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("0"));
+    EXPECT_TRUE(sefaz_->requisicoes().isEmpty());
+    EXPECT_EQ(impressoes_, QList<bool>{true});
+    EXPECT_TRUE(ultimaImpressa_.contains("<mod>55</mod>"));
+
+    tela_.formaEmissao = 5;
+    tela_.motivoContingencia = QStringLiteral("Sem acesso ao servico da secretaria");
+    tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
+    EXPECT_FALSE(EmitirNfe(tela_, AcaoNfce::Previa)) << "the contingency question answered no";
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a forma de emissão fiscal está para [contingência]")));
+    EXPECT_TRUE(sefaz_->requisicoes().isEmpty());
+}
+
+// "000000" is no number: the issue numbers the movement.
+TEST_F(EmissaoNfe, NumeroZeradoContaComoSemNumero) {
+    tela_.numeroNF = QStringLiteral("000000");
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+}
+
+// The forms this system cannot generate, a SCAN series out of 900-999 and an
+// unreadable contingency time are refused before a number is taken; SCAN
+// with a series in range is sent and recorded.
+TEST_F(EmissaoNfe, FormasDeEmissaoRecusadasAntesDoNumero) {
+    const struct { int forma; const char* serie; const char* data; bool emite; const char* mensagem; } casos[] = {
+        {1, "1", nullptr, false, "não gera a nota por este sistema"},
+        {3, "1", nullptr, false, "não gera a nota por este sistema"},
+        {8, "1", nullptr, false, "Modo NFC-e offline existe apenas para NFC-e!"},
+        {2, "899", nullptr, false, "A serie da Nfe para modo Scan deve ser preenchida com valor entre 900 e 999!"},
+        {2, "1000", nullptr, false, "A serie da Nfe para modo Scan deve ser preenchida com valor entre 900 e 999!"},
+        {5, "1", "31/02/2026 10:00:00", false, "a data e hora da contingência"},
+        {2, "900", nullptr, true, nullptr},
+        {2, "999", nullptr, true, nullptr},
+    };
+    int n = 10;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::to_string(k.forma) + " serie " + k.serie);
+        const QString numero = QStringLiteral("VN-%1/26").arg(++n, 8, 10, QLatin1Char('0'));
+        novaVenda(numero);
+        sql(QStringLiteral("update venda set serie='%1' where numero='%2'").arg(QString::fromLatin1(k.serie), numero));
+        respostas_.roteiro.clear();
+        respostas_.pedidos.clear();
+        contingencia(k.forma);
+        if (k.data) tela_.dataHoraContingencia = QString::fromLatin1(k.data);
+        const int envios = pedidosDe(QStringLiteral("enviNFe"));
+        EXPECT_EQ(EmitirNfe(tela_), k.emite) << respostas_.pedidos.value(0).texto.toStdString();
+        if (k.emite) {
+            EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+            EXPECT_EQ(danfeNfe(QStringLiteral("danfe")).mid(34, 1), QStringLiteral("3")) << "tpEmis of SCAN in the key";
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), envios + 1);
+        } else {
+            EXPECT_TRUE(respostas_.algumContem(QString::fromUtf8(k.mensagem)));
+            EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString()) << "no number taken";
+            EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), envios);
+        }
+    }
+    confereRequisicoes();
+}
+
+// FS-DA: generated, signed, kept under nfe/fsda and recorded "FSDA" without a sending.
+TEST_F(EmissaoNfe, FsdaGravaSemEnviar) {
+    contingencia(4);
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("FSDA"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    EXPECT_FALSE(cabecalho(QStringLiteral("emissao")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(pasta_->caminho(QStringLiteral("nfe/fsda/") + danfeNfe(QStringLiteral("danfe")) +
+                                                  QStringLiteral(".xml"))));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("FS-DA - Contingência")));
+}
+
+// One line whose ICMS was typed among calculated ones asks first; "no" stops before the number.
+TEST_F(EmissaoNfe, TributosManuaisMisturadosPerguntam) {
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    sql(QStringLiteral("update vendadet set natureza='6102' where natureza is null or natureza=''"));
+    sql(QStringLiteral("update vendadet set ValorBCIcms=10 where recno=(select max(recno) from (select recno from vendadet) x)"));
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("existem itens que foram preenchidos tributos manualmente")));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+}
+
+// The 20th correction letter of a note is refused before anything is sent;
+// the 19th goes out with sequence 19, its text kept as typed (apostrophe included).
+TEST_F(EmissaoNfe, CartaDeCorrecaoLimiteESequencia) {
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    const QString danfe = danfeNfe(QStringLiteral("danfe"));
+    for (int i = 1; i <= 19; ++i)
+        sql(QStringLiteral("insert into danfecc (danfe, correcao, xmlresp, nseqevento) values ('%1','x','',%2)").arg(danfe).arg(i));
+    tela_.nota = NotaNfce::CartaCorrecao;
+    tela_.cartaCorrecao = QStringLiteral("Endereço de entrega: Rua D'Ávila, 10");
+    tela_.registro = {};
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Limite de envios de Carta de Correção por Nota Fiscal alcançado: 19 envios.")));
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
+
+    sql(QStringLiteral("delete from danfecc where nseqevento=19"));
+    tela_.registro = {};
+    EXPECT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 1);
+    EXPECT_EQ(valor(QStringLiteral("select correcao from danfecc where nseqevento=19")), tela_.cartaCorrecao);
+    EXPECT_TRUE(sefaz_->requisicoes().last().xml.contains("<nSeqEvento>19</nSeqEvento>"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "no note built for a letter";
+    confereRequisicoes();
+}
+
+// A sending without an answer leaves the pending record with its key; the
+// next press asks the authority and records the note, with no second number.
+TEST_F(EmissaoNfe, SemRespostaFicaPendenteEOProximoConsulta) {
+    sefaz_->lembraAutorizadas(true);
+    RespostaRoteiro derruba;
+    derruba.derruba = true;
+    sefaz_->roteiro(QStringLiteral("enviNFe"), derruba);
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização"));
+    const QString chave = danfeNfe(QStringLiteral("danfe")).left(44);
+    EXPECT_EQ(chave.size(), 44);
+    EXPECT_EQ(cabecalho(QStringLiteral("emissao")), QString());
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
+
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("danfe")).left(44), chave);
+    EXPECT_EQ(tela_.numeroNF, QStringLiteral("000001"));
+    EXPECT_EQ(cabecalho(QStringLiteral("nf")), QStringLiteral("000001"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    EXPECT_GE(pedidosDe(QStringLiteral("consSitNFe")), 1);
+    EXPECT_FALSE(cabecalho(QStringLiteral("emissao")).isEmpty());
+}
+
+// A movement whose issue date is set keeps it.
+TEST_F(EmissaoNfe, EmissaoJaPreenchidaFica) {
+    sql(QStringLiteral("update venda set emissao='2026-01-05 10:00:00' where recno=") + tela_.recno);
+    ASSERT_TRUE(EmitirNfe(tela_));
+    EXPECT_EQ(cabecalho(QStringLiteral("emissao")), QStringLiteral("2026-01-05 10:00:00"));
+}
+
+// Use denied (301): recorded "Denegada", handed to the cancellation once
+// (no event for a denied note), the sale kept under a new number.
+TEST_F(EmissaoNfe, DenegadaVaiAoCancelamento) {
+    RespostaRoteiro negada;
+    negada.cStat = 104;
+    negada.cStatProtocolo = 301;
+    sefaz_->roteiro(QStringLiteral("enviNFe"), negada);
+    responde(QStringLiteral("Manter a venda para reemitir"), QStringLiteral("SIM"));
+    const QString numero = tela_.numeroDocumento;
+    EmitirNfe(tela_);
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe where tiponfcnfe='NFE'")), QStringLiteral("Denegada"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where placa='%1' and tipo='C'").arg(numero)), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where tipo='1'")), QStringLiteral("1")) << "kept under a new number";
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 0);
+}
+
+// A failure after the answer undoes the whole recording: the record stays
+// pending (it was committed before the sending) and the movement unmarked.
+TEST_F(EmissaoNfe, FalhaDepoisDaRespostaDeixaPendente) {
+    sql(QStringLiteral("create trigger zv_falha_emissao before update on venda for each row begin "
+                       "if new.emissao is not null and old.emissao is null then "
+                       "signal sqlstate '45000' set message_text='falha provocada'; end if; end"));
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Pendente Autorização"));
+    EXPECT_EQ(danfeNfe(QStringLiteral("danfe")).left(44).size(), 44);
+    EXPECT_EQ(cabecalho(QStringLiteral("emissao")), QString());
+    EXPECT_FALSE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<nfeProc"))) << "the answer was not recorded";
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("não foi possível gravar o retorno da nota fiscal")));
+    sql(QStringLiteral("drop trigger zv_falha_emissao"));
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// A note with most groups filled: four lines with substitution, IPI, fuel
+// and the destination state's share, an exempt recipient, freight typed on
+// the screen, a carrier, a cheque payment.  The authority's schema accepts it.
+TEST_F(EmissaoNfe, GruposDaNotaValidosNoEsquema) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(DeclaracoesDasListas({&DeclaracoesFiscal()}), QStringLiteral("pisanp"))));
+    sql(QStringLiteral("insert into pisanp (codigo, descricao) values ('210203001','GLP')"));
+    sql(QStringLiteral("update estoque set codigoanp='210203001' where codigo='P1'"));
+    sql(QStringLiteral("insert into cfblob (nome, status) values ('nfeenviarcodfornecedor','T')"));
+    sql(QStringLiteral("update vendadet set codigofornecedor='7891234567895', vbcufdest=100, pfcpufdest=2, picmsufdest=18, "
+                       "picmsinter=12, picmsinterPart=100, vfcpufdest=2, vicmsufdest=6, vicmsufremet=0"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 100, QStringLiteral("010"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
+    sql(QStringLiteral("update vendadet set mva=0.4, IcmsSubstituicao=18, vlipi=10, ipi=10, ipicst='50' where sittrib='010'"));
+    sql(QStringLiteral("update vendadet set natureza='5.656' where recno=(select max(recno) from (select recno from vendadet) x)"));
+    sql(QStringLiteral("update venda set total=230 where recno=") + tela_.recno);
+    sql(QStringLiteral("insert into formapag (descricao, tipopagamento) values ('Cheque pré','')"));
+    sql(QStringLiteral("insert into recpag (empresa,documento,cliente,tipolancamento,valorprevisto,formapagamento,datavencimento) "
+                       "values ('LOJA','VN-00000001/26-F01','CONSUMIDOR','NORMAL',240,'Cheque pré','2027-01-10')"));
+    sql(QStringLiteral("insert into transpor (nome, cnpj, endereco, municipio, uf2, inscricaoestadual, placa, uf) values "
+                       "('TRANSPORTES RAPIDOS','11.222.333/0001-81','RUA A','SALVADOR','BA','ISENTO','abc-1234','BA')"));
+    sql(QStringLiteral("update dadosnf set TransNome='transportes rapidos', TransQtde='4', TransPesoBruto='12.5'"));
+    tela_.clienteInscricao = QStringLiteral("ISENTA");
+    tela_.consumidorFinal = true;
+    tela_.indPres = QStringLiteral("Outros");
+    tela_.freteValor = QStringLiteral("10,00");
+    tela_.tipoFrete = 0;
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    confereRequisicoes();
+    const QString x = danfeNfe(QStringLiteral("xmlx"));
+    for (const char* trecho : {"<indIEDest>2</indIEDest>", "<indPres>9</indPres>", "<indFinal>1</indFinal>",
+                               "<cEAN>7891234567895</cEAN>", "<vFrete>2.50</vFrete>", "<CFOP>5656</CFOP>",
+                               "<cProdANP>210203001</cProdANP>", "<vBCST>154.00</vBCST>", "<vICMSST>27.72</vICMSST>",
+                               "<ICMSUFDest>", "<vICMSUFDest>6.00</vICMSUFDest>", "<tPag>02</tPag>", "<modFrete>0</modFrete>",
+                               "<xNome>transportes rapidos</xNome>", "<placa>ABC1234</placa>", "<pesoB>12.500</pesoB>", "<vNF>240.00</vNF>"})
+        EXPECT_TRUE(x.contains(QString::fromLatin1(trecho))) << trecho;
+    EXPECT_FALSE(x.contains(QStringLiteral("<IE>ISENTA"))) << "an exempt recipient sends no IE";
+    EXPECT_EQ(x.count(QStringLiteral("<vFrete>2.50</vFrete>")), 4);
+}
+
+// The recipient's country: a registered one with its code, an unknown one as Brazil.
+TEST_F(EmissaoNfe, PaisDoDestinatario) {
+    sql(QStringLiteral("insert into pais (pais, codigo) values ('ARGENTINA','0063')"));
+    for (const auto& [pais, esperado] : {std::pair{QStringLiteral("ARGENTINA"), QStringLiteral("<cPais>63</cPais><xPais>ARGENTINA</xPais>")},
+                                         std::pair{QStringLiteral("ATLANTIDA"), QStringLiteral("<cPais>1058</cPais><xPais>BRASIL</xPais>")}}) {
+        SCOPED_TRACE(pais.toStdString());
+        sql(QStringLiteral("delete from danfe"));
+        novaVenda(QStringLiteral("VN-0000002") + QString::number(pais.at(1).unicode() % 10) + QStringLiteral("/26"));
+        tela_.clientePais = pais;
+        ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+        EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(esperado));
+    }
+    confereRequisicoes();
+}
+
+}  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// The references and downloaders the NF-e screen keeps, as the note reads them.
+TEST_F(EmissaoNfe, ReferenciasEAutorizadosDoDownload) {
+    ReferenciaProdutor p;
+    p.serie = QStringLiteral("1");
+    p.numeronf = QStringLiteral("123");
+    p.modelo = QStringLiteral("04 - NF de Produtor");
+    p.uf = QStringLiteral("BA");
+    p.aamm = QStringLiteral("2611");
+    p.cnpj = QStringLiteral("11.222.333/0001-81");
+    p.ie = QStringLiteral("99999");
+    p.isento = true;
+    ASSERT_TRUE(IncluirReferenciaProdutor(tela_.numeroDocumento, QStringLiteral("LOJA"), p));
+    EXPECT_EQ(valor(QStringLiteral("select cnpj from nfeconhecimento")), QStringLiteral("11222333000181"));
+    EXPECT_EQ(valor(QStringLiteral("select inscestadual from nfeconhecimento")), QStringLiteral("ISENTO"));
+    EXPECT_EQ(valor(QStringLiteral("select modelo from nfeconhecimento")), QStringLiteral("04"));
+
+    QStringList lista;
+    const QStringList validos = {QStringLiteral("11222333000181"), QStringLiteral("11.444.777/0001-61"),
+                                 QStringLiteral("529.982.247-25"), QStringLiteral("12345678909")};
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(IncluirAutorizadoXml(lista, validos[i % validos.size()])) << i;
+    EXPECT_EQ(lista.value(1), QStringLiteral("11444777000161"));
+    EXPECT_FALSE(IncluirAutorizadoXml(lista, QStringLiteral("11222333000181")));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", número máximo de 10 registros!")));
+    EXPECT_EQ(lista.size(), 10);
+
+    // The producer's note goes out in NFref, the downloaders in autXML.
+    tela_.autorizadosXml = lista.mid(0, 2);
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    const QString x = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(x.contains(QStringLiteral("<refNFP><cUF>29</cUF><AAMM>2611</AAMM><CNPJ>11222333000181</CNPJ><IE>ISENTO</IE>")));
+    EXPECT_EQ(x.count(QStringLiteral("<autXML>")), 2);
+    confereRequisicoes();
+
+    // Without any downloader the issue stops and opens the settings' tab.
+    bool abriu = false;
+    ServicosNfce.abreConfiguracaoAutorizados = [&] { abriu = true; };
+    novaVenda(QStringLiteral("VN-00000040/26"));
+    tela_.autorizadosXml.clear();
+    EXPECT_FALSE(EmitirNfe(tela_));
+    EXPECT_TRUE(abriu);
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!")));
+}
+
+// Voiding a range: the checks in order, then the NF-e service; nothing is written.
+TEST_F(EmissaoNfe, InutilizacaoDeNumeros) {
+    EXPECT_EQ(ContadorMotivoInutilizacao(QString(14, u'x')),
+              QStringLiteral("Caracteres digitados: 14, Não atingiu o mínimo obrigatório de 15"));
+    EXPECT_EQ(ContadorMotivoInutilizacao(QString(15, u'x')),
+              QStringLiteral("Caracteres digitados: 15, mínimo obrigatório já foi atingindo"));
+    const struct { const char* ano; const char* inicio; const char* fim; const char* motivo; CampoInutilizacao campo; } casos[] = {
+        {"2026", "1", "2", "numeros pulados", CampoInutilizacao::Ano},
+        {"0", "1", "2", "numeros pulados", CampoInutilizacao::Ano},
+        {"26", "10", "9", "numeros pulados", CampoInutilizacao::Fim},
+        {"26", "0", "9", "numeros pulados", CampoInutilizacao::Inicio},
+        {"26", "10", "10", " ", CampoInutilizacao::Motivo},
+        {"26", "10", "10", "pulo", CampoInutilizacao::Nenhum},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.ano) + " " + k.inicio + "-" + k.fim);
+        PedidoInutilizacao p;
+        p.ano = QString::fromLatin1(k.ano);
+        p.modelo = QStringLiteral("55");
+        p.inicio = QString::fromLatin1(k.inicio);
+        p.fim = QString::fromLatin1(k.fim);
+        p.motivo = QString::fromLatin1(k.motivo);
+        EXPECT_EQ(VerificaInutilizacao(p), k.campo);
+    }
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", o ano deve ter apenas 2 dígitos (09, 10, 11 ...) , Verifique !!!")));
+
+    const QString vendas = valor(QStringLiteral("select count(*) from venda"));
+    PedidoInutilizacao p;
+    p.ano = QStringLiteral("26");
+    p.modelo = QStringLiteral("55");
+    p.inicio = p.fim = QStringLiteral("7");
+    p.motivo = QStringLiteral("numero pulado na emissao");
+    QByteArray resposta;
+    ASSERT_TRUE(InutilizarNumeracao(QStringLiteral("LOJA"), tela_.emitCNPJ, p, resposta, nullptr, TelaFiscal::Nfe))
+        << resposta.toStdString();
+    EXPECT_TRUE(resposta.contains("<cStat>102</cStat>"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("inutNFe")), 1);
+    EXPECT_TRUE(sefaz_->requisicoes().last().xml.contains("<mod>55</mod>"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), vendas);
+    confereRequisicoes();
+}
+
+}  // namespace nfe_teste

@@ -1,0 +1,214 @@
+// The model-55 rules of the groups and checks, without the database.
+#include "fiscal/EmissaoNfe.h"
+#include "fiscal/ImpostosNfce.h"
+
+#include <gtest/gtest.h>
+
+using namespace fiscal;
+
+namespace {
+
+Dinheiro Din(double v) { return Dinheiro::deDouble(v); }
+Decimal10 Dec(double v) { return Decimal10::deDouble(v); }
+
+TEST(RegrasNfe, InscricaoDoDestinatario) {
+    const struct { const char* inscricao; bool exterior; int ind; const char* ie; } casos[] = {
+        {"ISENTA", false, 2, ""},         {"isenta", false, 2, ""},
+        {"Isento", false, 1, "Isento"},   {"", false, 9, ""},
+        {"12.345.678", false, 1, "12345678"}, {"12345678", true, 9, ""},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.inscricao);
+        const InscricaoDestino r = InscricaoDestinatario(QString::fromUtf8(k.inscricao), k.exterior);
+        EXPECT_EQ(r.indIEDest, k.ind);
+        EXPECT_EQ(r.IE, QString::fromUtf8(k.ie));
+    }
+}
+
+TEST(RegrasNfe, DestinoPaisPresencaFreteETipo) {
+    // states compared trimmed and in capitals: "sp" for an issuer in "SP" is intrastate
+    EXPECT_EQ(DestinoOperacao(QString(), QStringLiteral("sp"), QStringLiteral("SP")), 1);
+    EXPECT_EQ(DestinoOperacao(QString(), QStringLiteral("SP "), QStringLiteral("BA")), 2);
+    EXPECT_EQ(DestinoOperacao(QString(), QStringLiteral("ex"), QStringLiteral("BA")), 3);
+    EXPECT_EQ(DestinoOperacao(QStringLiteral("2"), QStringLiteral("BA"), QStringLiteral("BA")), 2) << "the typed code wins";
+
+    const PaisDestino argentina = PaisDoDestinatario(QStringLiteral("ARGENTINA"), QStringLiteral("0063"));
+    EXPECT_EQ(argentina.cPais, 63);
+    EXPECT_EQ(argentina.xPais, QStringLiteral("ARGENTINA"));
+    const PaisDestino desconhecido = PaisDoDestinatario(QStringLiteral("ATLANTIDA"), QString());
+    EXPECT_EQ(desconhecido.cPais, 1058);
+    EXPECT_EQ(desconhecido.xPais, QStringLiteral("BRASIL"));
+
+    const struct { const char* texto; int ind; } presencas[] = {
+        {"Presencial", 1}, {"Internet", 2}, {"Teleatendimento", 3}, {"Outros", 9}, {"Não se aplica", 0}, {"", 0}};
+    for (const auto& p : presencas) EXPECT_EQ(PresencaComprador(QString::fromUtf8(p.texto)), p.ind) << p.texto;
+
+    EXPECT_EQ(ModalidadeFrete(0), 0);
+    EXPECT_EQ(ModalidadeFrete(2), 2);
+    EXPECT_EQ(ModalidadeFrete(3), 9);
+    EXPECT_EQ(TipoOperacaoNfe(QStringLiteral("CP-0001")), 0);
+    EXPECT_EQ(TipoOperacaoNfe(QStringLiteral("DV-0001")), 0);
+    EXPECT_EQ(TipoOperacaoNfe(QStringLiteral("VN-0001")), 1);
+    EXPECT_EQ(TipoOperacaoNfe(QString()), 1);
+    EXPECT_EQ(FreteDoItem(Din(10), 4), Din(2.5));
+    EXPECT_EQ(FreteDoItem(Din(10), 0), Dinheiro());
+}
+
+TEST(RegrasNfe, PrecoDoItemCortaOuArredonda) {
+    const PrecoItem acrescimo = PrecoDoItem(Din(10), Dec(5), Dec(3), QStringLiteral("T"));
+    EXPECT_EQ(acrescimo.vUnCom, Dec(10.5));
+    EXPECT_EQ(acrescimo.vProd, Din(31.5));
+    EXPECT_EQ(PrecoDoItem(Din(3.3333), Dec(0), Dec(3), QStringLiteral("T")).vProd, Din(9.99));
+    EXPECT_EQ(PrecoDoItem(Din(3.3333), Dec(0), Dec(3), QStringLiteral("A")).vProd, Din(10.00));
+}
+
+TEST(RegrasNfe, GtinECfopDoItem) {
+    EXPECT_EQ(GtinDoItem(QStringLiteral("7891234567895"), false, true), QStringLiteral("7891234567895"));
+    EXPECT_EQ(GtinDoItem(QStringLiteral("1234567"), false, true), QStringLiteral("SEM GTIN"));
+    EXPECT_EQ(GtinDoItem(QStringLiteral("789123-4567895"), false, true), QStringLiteral("SEM GTIN"));
+    EXPECT_EQ(GtinDoItem(QStringLiteral("7891234567895"), true, true), QStringLiteral("SEM GTIN")) << "a serial number";
+    EXPECT_EQ(GtinDoItem(QStringLiteral("7891234567895"), false, false), QStringLiteral("SEM GTIN")) << "option off";
+    EXPECT_EQ(CfopDoItem(QStringLiteral("5.656"), QStringLiteral("5102")), QStringLiteral("5656"));
+    EXPECT_TRUE(CfopCombustivel(5656));
+    EXPECT_FALSE(CfopCombustivel(5668));
+    EXPECT_EQ(CfopDoItem(QString(), QStringLiteral("6.102")), QStringLiteral("6102"));
+    EXPECT_EQ(CfopDoItem(QString(), QString()), QStringLiteral("0"));
+}
+
+// The item ICMS of the note's lines (model 55).
+TEST(RegrasNfe, IcmsDoItem) {
+    ContextoImpostoNfce normal;
+    normal.modelo = 55;
+    normal.crt = RegimeCrt::Normal;
+    normal.tipoMovimento = QStringLiteral("VN");
+    normal.cstPisPadrao = normal.cstCofinsPadrao = QStringLiteral("07");
+    LinhaImpostoNfce l;
+    l.sittrib = QStringLiteral("000");
+    l.total = Din(1000);
+    l.icms = Dec(18);
+    ImpostoItemNfce r = CalculaImpostoItemNfce(l, normal);
+    EXPECT_EQ(r.icms.grupo, QStringLiteral("ICMS00"));
+    EXPECT_EQ(r.icms.vBC, Din(1000));
+    EXPECT_EQ(r.icms.vICMS, Din(180));
+    l.reducaoBase = Dec(33.33);
+    r = CalculaImpostoItemNfce(l, normal);
+    EXPECT_EQ(r.icms.vBC, Din(666.70));
+    EXPECT_EQ(r.icms.vICMS, Dinheiro::deUnidades(1200060)) << "120,006: four decimals kept";
+
+    LinhaImpostoNfce st;
+    st.sittrib = QStringLiteral("010");
+    st.total = Din(100);
+    st.icms = Dec(18);
+    st.mva = Dec(0.4);
+    st.icmsSubstituicao = Dec(18);
+    st.vlipi = Din(10);
+    r = CalculaImpostoItemNfce(st, normal);
+    EXPECT_EQ(r.icms.vBCST, Din(154));
+    EXPECT_EQ(r.icms.vICMSST, Din(27.72));
+    ContextoImpostoNfce retido = normal;
+    retido.calcularIcmsRetido = true;
+    r = CalculaImpostoItemNfce(st, retido);
+    EXPECT_EQ(r.icms.vICMS, Din(18));
+    EXPECT_EQ(r.icms.vICMSST, Din(9.72));
+
+    ContextoImpostoNfce simples = normal;
+    simples.crt = RegimeCrt::Simples;
+    LinhaImpostoNfce sn;
+    sn.sittrib = QStringLiteral("0101");
+    sn.total = Din(1000);
+    sn.icms = Dec(2.5);
+    r = CalculaImpostoItemNfce(sn, simples);
+    EXPECT_EQ(r.icms.pCredSN, Dec(2.5));
+    EXPECT_EQ(r.icms.vCredICMSSN, Din(25));
+    sn.sittrib = QStringLiteral("0102");
+    sn.icms = Dec(18);
+    r = CalculaImpostoItemNfce(sn, simples);
+    EXPECT_EQ(r.icms.vBC, Dinheiro());
+    EXPECT_EQ(r.icms.vCredICMSSN, Dinheiro()) << "CSOSN 102: no base, no credit";
+
+    // CRT 2 fits neither kind of code: every line is refused.
+    ContextoImpostoNfce excesso = normal;
+    excesso.crt = RegimeCrt::SimplesExcesso;
+    EXPECT_TRUE(CalculaImpostoItemNfce(l, excesso).recusa.contains(QStringLiteral("deve ser 3")));
+    EXPECT_TRUE(CalculaImpostoItemNfce(sn, excesso).recusa.contains(QStringLiteral("deve ser 1")));
+
+    // The alternative import calculation on a purchase line from abroad.
+    ContextoImpostoNfce importacao = normal;
+    importacao.tipoMovimento = QStringLiteral("CP");
+    importacao.estrangeiro = true;
+    importacao.importacaoAlternativa = true;
+    importacao.somaTotaisLinhas = Din(1000);
+    importacao.valorImportacao = Din(100);
+    LinhaImpostoNfce imp;
+    imp.sittrib = QStringLiteral("100");
+    imp.tipo = QStringLiteral("2");
+    imp.total = Din(1000);
+    imp.icms = Dec(18);
+    imp.pisvpis = Din(16.5);
+    imp.cofvcofins = Din(76);
+    imp.despesaaduaneira = Din(10);
+    imp.piscst = imp.cofcst = QStringLiteral("50");
+    r = CalculaImpostoItemNfce(imp, importacao);
+    EXPECT_EQ(r.icms.vBC, Din(1466.46));
+    EXPECT_EQ(r.icms.vICMS, Din(263.96));
+}
+
+TEST(RegrasNfe, PagamentoEDuplicata) {
+    const struct { const char* nome; const char* tipo; bool cartao; bool prazo; const char* tPag; } casos[] = {
+        {"Dinheiro", "", false, false, "01"},
+        {"Cheque pré", "", false, false, "02"},
+        {"Cheque 30 dias", "", false, false, "99"},
+        {"Cartão Visa", "", true, false, "04"},
+        {"Cartão Visa", "", true, true, "03"},
+        {"Boleto", "DUPLICATA MERCANTIL", false, true, "14"},
+        {"Ticket", "Vale Refeição", false, false, "99"},
+        {"Ticket", "VALE REFEIÇÃO", false, false, "11"},
+        {"Outra", "", false, false, "99"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.nome) + " / " + k.tipo);
+        EXPECT_EQ(TipoPagamentoNfe(QString::fromUtf8(k.nome), QString::fromUtf8(k.tipo), k.cartao, k.prazo),
+                  QString::fromLatin1(k.tPag));
+    }
+    EXPECT_EQ(NumeroDuplicata(QStringLiteral("VN-00000001/26-F01")), QStringLiteral("001"));
+    EXPECT_EQ(NumeroDuplicata(QStringLiteral("VN-00000001/26-F12")), QStringLiteral("012"));
+}
+
+TEST(RegrasNfe, ChecagensDoComando) {
+    for (const auto& [serie, aceita] : {std::pair{899, false}, {900, true}, {999, true}, {1000, false}})
+        EXPECT_EQ(SerieScanValida(serie), aceita) << serie;
+    EXPECT_FALSE(TributosMisturados({}));
+    EXPECT_FALSE(TributosMisturados({true, true}));
+    EXPECT_FALSE(TributosMisturados({false, false, false}));
+    EXPECT_TRUE(TributosMisturados({false, true, false}));
+
+    RegistroDanfe r;
+    r.recno = QStringLiteral("1");
+    r.danfe = QStringLiteral("29261212345678000195550010000000011000000011-nfe");
+    r.autorizacao = QStringLiteral("Pendente Autorização");
+    EXPECT_FALSE(NotaJaEmitida(r));
+    r.autorizacao = QStringLiteral("DPEC");
+    EXPECT_FALSE(NotaJaEmitida(r));
+    r.autorizacao = QStringLiteral("Autorizado");
+    EXPECT_TRUE(NotaJaEmitida(r));
+    r.autorizacao.clear();
+    EXPECT_TRUE(NotaJaEmitida(r)) << "a key with a blank status counts as issued";
+    r.danfe = QStringLiteral("  ");
+    EXPECT_FALSE(NotaJaEmitida(r));
+}
+
+TEST(RegrasNfe, TextoEntreTags) {
+    QString r = QStringLiteral("antes");
+    ExtractBetweenTags(QStringLiteral("<a><chNFe>123</chNFe></a>"), QStringLiteral("<chNFe>"), r, QStringLiteral("</chNFe>"));
+    EXPECT_EQ(r, QStringLiteral("123"));
+    r = QStringLiteral("antes");
+    ExtractBetweenTags(QStringLiteral("<CHNFE>9</chnfe>"), QStringLiteral("<chNFe>"), r, QStringLiteral("</chNFe>"));
+    EXPECT_EQ(r, QStringLiteral("9")) << "case is ignored";
+    r = QStringLiteral("antes");
+    ExtractBetweenTags(QStringLiteral("sem a tag"), QStringLiteral("<chNFe>"), r, QStringLiteral("</chNFe>"));
+    EXPECT_EQ(r, QStringLiteral("antes"));
+    ExtractBetweenTags(QStringLiteral("</chNFe>1<chNFe>"), QStringLiteral("<chNFe>"), r, QStringLiteral("</chNFe>"));
+    EXPECT_EQ(r, QStringLiteral("antes")) << "closing tag first";
+}
+
+}  // namespace
