@@ -2,6 +2,7 @@
 // issue's, and what the issue changed goes back to the screen.
 
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/EmissaoNfe.h"
 
 #include "core/Conversoes.h"
 #include "core/Proceda.h"
@@ -10,12 +11,14 @@
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/RegistroNfce.h"
 #include "platform/fiscaldoc/LeituraNfe.h"
+#include "platform/sys/Apresentador.h"
 
 namespace fiscal {
 
 TelaNfce TelaDaNota(const NotaFiscal& nota) {
     const RegistroNotaFiscal& r = nota.r;
     TelaNfce t;
+    t.modelo = nota.modelo();
     t.numeroDocumento = r.EdtNumeroDocumento;
     t.empresa = r.EdtEmpresa;
     t.arquivo = r.EdtArquivo;
@@ -75,11 +78,33 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.numeroPedido = nota.config.enviaNumPedido;
     t.descricaoResumida = nota.config.descricaoResumida;
     t.autorizadosXml = r.LboxCpjCnpjAutXml;
-    t.registro = LeRegistroNfce(t.empresa, t.numeroDocumento);
+    // the NF-e screen's own controls
+    t.dataSaida = r.EdtDataSaida;
+    t.horaSaida = r.EdtHoraSaida;
+    t.destIdDest = r.EdtDestIdDest;
+    t.cNF = r.Edt_cNF;
+    t.clienteInscricao = r.EdtClienteInscricao;
+    t.consumidorFinal = r.CkConsumidorFinal;
+    t.exportarUF = r.ExportarEdtUF;
+    t.exportarLocalEmbarque = r.ExportarEdtLocalEmbarq;
+    t.exportarUFSaida = r.ExportarEdtUFSaida;
+    t.exportarLocalSaida = r.ExportarEdtLocalSaida;
+    t.complBaseIcms = r.edtBaseCalcIcms;
+    t.complValorIcms = r.edtValoricms;
+    t.complBaseIcmsSt = r.EdtBaseCalcIcmsSt;
+    t.complValorIcmsSt = r.edtValoricmsSt;
+    t.complTotalNota = r.EdtTotalNota;
+    t.complValorIpi = r.EdtValorIPI;
+    t.registro = LeRegistroDanfe(t.empresa, t.numeroDocumento, TipoDanfe(t));
     return t;
 }
 
-bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
+namespace {
+
+// The issue of either model from the screen's object: its record becomes the
+// issue's, the screen prints through its own DANFE, and what the issue
+// changed goes back to the screen.
+bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
     TelaNfce t = TelaDaNota(nota);
 
     // The screen prints through its own DANFE.
@@ -105,7 +130,19 @@ bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
         nota.ganchos.imprimir(*d, n, QString());
     };
     ServicosNfce.mostraResposta = [&nota](const QByteArray& resposta) { nota.r.MemoResp = QString::fromUtf8(resposta); };
-    const bool ok = EmitirNfce(t, acao);
+    // The NF-e's lines pass the screen's tax-code check: its questions may end the issue.
+    if (!nota.nfce())
+        ServicosNfce.validarCodigoTributario = [&nota](const QString& icms, const QString& icmsSt, const QString& entradaSaida,
+                                                       const QString& cfop, const QString& codigo, const QString& sittrib,
+                                                       const QString& mva) {
+            try {
+                nota.ValidarCodigoTributario(icms, icmsSt, mva, sittrib, codigo, cfop, entradaSaida);
+                return true;
+            } catch (const AbortoSilencioso&) {
+                return false;
+            }
+        };
+    const bool ok = nota.nfce() ? EmitirNfce(t, acao) : EmitirNfe(t, acao);
     ServicosNfce = antes;
 
     nota.r.EdtNumeroNF = t.numeroNF;
@@ -114,6 +151,11 @@ bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) {
     nota.AbreListaMovimento();
     return ok;
 }
+
+}  // namespace
+
+bool EmitirNfce(NotaFiscal& nota, AcaoNfce acao) { return EmiteDaNota(nota, acao); }
+bool EmitirNfe(NotaFiscal& nota, AcaoNfce acao) { return EmiteDaNota(nota, acao); }
 
 bool CancelarNfce(NotaFiscal& nota, bool manter, bool apagar, const QString& motivo) {
     TelaNfce t = TelaDaNota(nota);

@@ -33,3 +33,12 @@ bool EscolheUnidadePorCodigo(const QString& codigo, const QString& nivel, const 
     UnidadeRelacionadaEscolhida = r;
     return true;
 }
+
+UnidadeRelacionada UnidadeDaLista(const Consulta& linha, const QString& nivel) {
+    UnidadeRelacionada r;
+    r.descricao = linha.campo(u"descricao").comoTexto();
+    r.unidade = linha.campo(u"unidade").comoTexto();
+    r.qtde = linha.campo(u"qtde").comoTexto();
+    r.preco = PrecoDoNivel(linha, nivel);
+    return r;
+}

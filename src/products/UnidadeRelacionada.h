@@ -4,6 +4,8 @@
 // unit directly (its supplier or barcode code); the chooser then answers
 // without showing.
 
+#include "core/Globais.h"
+
 #include <QString>
 
 class Consulta;
@@ -19,3 +21,8 @@ QString PrecoDoNivel(const Consulta& linha, const QString& nivel);
 // description, unit, quantity and level price; the product's recno) and
 // answers true; false, leaving it as it was, when there is none.
 bool EscolheUnidadePorCodigo(const QString& codigo, const QString& nivel, const QString& empresa);
+
+// A row of the product's related-unit list (columns unidade, qtde,
+// descricao and the four prices) as the chooser hands it over: its
+// description when not blank, unit, quantity and price at the level.
+UnidadeRelacionada UnidadeDaLista(const Consulta& linha, const QString& nivel);

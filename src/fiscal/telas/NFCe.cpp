@@ -1,4 +1,6 @@
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/EmissaoNfe.h"
+#include "fiscal/telas/DanfeNfe.h"
 
 #include "fiscal/EmissaoNfce.h"
 
@@ -121,9 +123,14 @@ QLineEdit* Edit(QWidget* pai, const QString& nome) {
 }  // namespace
 
 TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
-    : QWidget(pai), nota_(fiscal::TelaFiscal::Nfce) {
-    setObjectName(QStringLiteral("NotaFiscalEletronicaConsumidor"));
-    setWindowTitle(QStringLiteral("Nota Fiscal Eletrônica ao Consumidor - NFC-e"));
+    : TNotaFiscalEletronicaConsumidor(fiscal::TelaFiscal::Nfce, pai) {}
+
+TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFiscal telaFiscal, QWidget* pai)
+    : QWidget(pai), nota_(telaFiscal) {
+    const bool nfce = nota_.nfce();
+    setObjectName(nfce ? QStringLiteral("NotaFiscalEletronicaConsumidor") : QStringLiteral("NotaFiscalEletronica"));
+    setWindowTitle(nfce ? QStringLiteral("Nota Fiscal Eletrônica ao Consumidor - NFC-e")
+                        : QStringLiteral("Nota Fiscal Eletrônica - NF-e"));
     setAttribute(Qt::WA_DeleteOnClose);
     // 1. this workstation's invoice-data row
     if (FormProceda && TabelaLocalVazia(TabelaDadosNf, QStringLiteral("local")))
@@ -158,9 +165,17 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
     nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
-        fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+        if (nota_.nfce())
+            fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+        else
+            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         atualizaTela();
     });
+    if (!nfce)
+        acoes.insert(QStringLiteral("btnVisualizarNfe"), [this] {
+            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Previa);
+            atualizaTela();
+        });
     acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
@@ -181,8 +196,10 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(QWidget* pai)
     if (!argumentos.isEmpty()) argumentos.removeFirst();
     DefineParametros(argumentos);
     // 9. rights
-    ConfiguraBotao(botao(QStringLiteral("BtnConfigurar")), QStringLiteral("nfceconfigurar"), QStringLiteral("40"));
-    ConfiguraBotao(botao(QStringLiteral("btnCriarEnviar")), QStringLiteral("nfceemitir"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("BtnConfigurar")),
+                   nfce ? QStringLiteral("nfceconfigurar") : QStringLiteral("notaeletronicaconfigurar"), QStringLiteral("40"));
+    ConfiguraBotao(botao(QStringLiteral("btnCriarEnviar")),
+                   nfce ? QStringLiteral("nfceemitir") : QStringLiteral("notaeletronicaemitir"), QStringLiteral("40"));
     MontaPaineisPosEmissaoNfce(*this);
     if (ConfiguraTelaNfceGancho) ConfiguraTelaNfceGancho(*this);
 }
@@ -227,7 +244,9 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     PnEscolherNota = new QFrame(this);
     PnEscolherNota->setObjectName(QStringLiteral("PnEscolherNota"));
     auto* lista = new QVBoxLayout(PnEscolherNota);
-    auto* titulo = new QLabel(QStringLiteral("NFC-e  -  Notas Fiscais de Consumidor Eletrônicas"), PnEscolherNota);
+    auto* titulo = new QLabel(nota_.nfce() ? QStringLiteral("NFC-e  -  Notas Fiscais de Consumidor Eletrônicas")
+                                           : QStringLiteral("NF-e  -  Notas Fiscais Eletrônicas"),
+                              PnEscolherNota);
     titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt; color: #000080;"));
     lista->addWidget(titulo);
     LbMovimento = new QLabel(PnEscolherNota);
@@ -235,7 +254,10 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     lista->addWidget(LbMovimento);
 
     auto* barra = new QHBoxLayout;
-    criaBotao(QStringLiteral("btnCriarEnviar"), QStringLiteral("Gerar NFC-e"), QStringLiteral("Gerar e enviar a NFC-e"), nullptr);
+    if (nota_.nfce())
+        criaBotao(QStringLiteral("btnCriarEnviar"), QStringLiteral("Gerar NFC-e"), QStringLiteral("Gerar e enviar a NFC-e"), nullptr);
+    else
+        criaBotao(QStringLiteral("btnCriarEnviar"), QStringLiteral("Gerar NF-e"), QStringLiteral("Gera e envia a Nota Fiscal"), nullptr);
     criaBotao(QStringLiteral("btnStatusServ"), QStringLiteral("Status"), QStringLiteral("Verifica se o serviço da SEFAZ está ativo"),
               &TNotaFiscalEletronicaConsumidor::btnStatusServClick);
     criaBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"), QStringLiteral("Consultar Nota Fiscal"),
@@ -244,8 +266,9 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
                                     &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
     // The right button on the print button opens the screen's help.
     imprimir->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(imprimir, &QWidget::customContextMenuRequested, this, [] {
-        if (AbreAjudaGancho) AbreAjudaGancho(QString(), QStringLiteral("help_nfce"));
+    const QString ajuda = nota_.nfce() ? QStringLiteral("help_nfce") : QStringLiteral("help_zelvar_operacional");
+    connect(imprimir, &QWidget::customContextMenuRequested, this, [ajuda] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QString(), ajuda);
     });
     criaBotao(QStringLiteral("DanfExportar"), QStringLiteral("Gerar XML"), QStringLiteral("Gerar XML de todas as notas fiscais selecionadas"),
               &TNotaFiscalEletronicaConsumidor::DanfExportarClick);
@@ -560,7 +583,7 @@ void TNotaFiscalEletronicaConsumidor::CancelarNotaMovimento() {
     mostraPainelCancelamento();
     LbCancelamento->setText(QStringLiteral("Cencelamento - Motivo"));
     QString erro;
-    nota_.config = fiscal::LerConfiguracao(fiscal::TelaFiscal::Nfce, nota_.r.EdtEmpresa, &erro);
+    nota_.config = fiscal::LerConfiguracao(nota_.tela(), nota_.r.EdtEmpresa, &erro);
 }
 
 void TNotaFiscalEletronicaConsumidor::CancelamentoSigaClick() {
@@ -611,8 +634,11 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
         nota_.MostrarNotaFiscal(a);
     }
     QString erro;
-    nota_.config = fiscal::LerConfiguracao(fiscal::TelaFiscal::Nfce, empresa, &erro);
+    nota_.config = fiscal::LerConfiguracao(nota_.tela(), empresa, &erro);
     nota_.formaEmissao = nota_.config.formaEmissao;
+    // "Não preencher qtde em transporte": every showing empties the quantity, so the issue asks for it.
+    if (!nota_.nfce() && nota_.config.naoPreencherQtdeTransportadora && FormProceda)
+        ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=null"), false);
     nota_.ambiente = nota_.config.ambiente;
     cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     cbAmbiente->setCurrentIndex(nota_.ambiente);
@@ -866,6 +892,20 @@ void TNotaFiscalEletronicaConsumidor::MostrarRespostaXml(const QString& texto) {
 
 void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, const fiscal::NotaComponente& n,
                                                    const QString& protocolo) {
+    if (!nota_.nfce()) {
+        // The NF-e prints on A4.
+        DadosDanfeNfe a4;
+        a4.documento = d;
+        a4.chave = n.lida.chave;
+        a4.nProt = protocolo.isEmpty() ? n.protocolo.nProt : protocolo;
+        a4.dhRecbto = n.protocolo.dhRecbto;
+        a4.paisagem = nota_.config.danfe == 1;
+        if (!destinoPdf.isEmpty())
+            GravaDanfeNfePdf(a4, destinoPdf);
+        else
+            VisualizaDanfeNfe(a4, this);
+        return;
+    }
     DadosDanfeNfce dados;
     dados.documento = d;
     dados.chave = n.lida.chave;
@@ -890,22 +930,29 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
 
 // ---- registry -------------------------------------------------------------------------------------
 
+TNotaFiscalEletronica::TNotaFiscalEletronica(QWidget* pai)
+    : TNotaFiscalEletronicaConsumidor(fiscal::TelaFiscal::Nfe, pai) {}
+
 void RegistraTelasFiscal() {
-    const QString classe = QStringLiteral("TNotaFiscalEletronicaConsumidor");
-    RegistraFormulario(classe, [] { return new TNotaFiscalEletronicaConsumidor; });
-    RegistraEntrada(classe, QStringLiteral("MostrarNotaFiscal"), [](QWidget* f, const PedidoEntrada& pedido) {
-        auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
-        if (!tela) return;
-        const bool ok = tela->MostrarNotaFiscal(fiscal::ArgumentosNota::deLista(pedido.argumentos));
-        if (pedido.resposta) *pedido.resposta = ok;
-        if (!ok) {
-            // A refused movement leaves no hidden screen behind.
-            if (!tela->isVisible()) tela->deleteLater();
-            return;
-        }
-        if (pedido.modal && !tela->isVisible()) ExibeFormulario(tela, true, pedido.estado);
-    });
-    RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {
-        ExibeFormulario(f, pedido.modal, pedido.estado);
-    });
+    for (const QString& classe : {QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("TNotaFiscalEletronica")}) {
+        if (classe == u"TNotaFiscalEletronica")
+            RegistraFormulario(classe, [] { return new TNotaFiscalEletronica; });
+        else
+            RegistraFormulario(classe, [] { return new TNotaFiscalEletronicaConsumidor; });
+        RegistraEntrada(classe, QStringLiteral("MostrarNotaFiscal"), [](QWidget* f, const PedidoEntrada& pedido) {
+            auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
+            if (!tela) return;
+            const bool ok = tela->MostrarNotaFiscal(fiscal::ArgumentosNota::deLista(pedido.argumentos));
+            if (pedido.resposta) *pedido.resposta = ok;
+            if (!ok) {
+                // A refused movement leaves no hidden screen behind.
+                if (!tela->isVisible()) tela->deleteLater();
+                return;
+            }
+            if (pedido.modal && !tela->isVisible()) ExibeFormulario(tela, true, pedido.estado);
+        });
+        RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {
+            ExibeFormulario(f, pedido.modal, pedido.estado);
+        });
+    }
 }

@@ -37,6 +37,8 @@ class TNotaFiscalEletronicaConsumidor : public QWidget {
     Q_OBJECT
 public:
     explicit TNotaFiscalEletronicaConsumidor(QWidget* pai = nullptr);
+    // The same screen for the NF-e (model 55): its settings, rights, issue and A4 DANFE.
+    explicit TNotaFiscalEletronicaConsumidor(fiscal::TelaFiscal tela, QWidget* pai = nullptr);
     ~TNotaFiscalEletronicaConsumidor() override;
 
     fiscal::NotaFiscal& nota() { return nota_; }
@@ -191,6 +193,14 @@ private:
     QProgressBar* XmlProgresso = nullptr;
     QStatusBar* Status = nullptr;
     QLabel* StatusTexto = nullptr;
+};
+
+// The NF-e screen (model 55): the invoice screen on the NF-e's settings,
+// rights, create-and-send and A4 DANFE.
+class TNotaFiscalEletronica : public TNotaFiscalEletronicaConsumidor {
+    Q_OBJECT
+public:
+    explicit TNotaFiscalEletronica(QWidget* pai = nullptr);
 };
 
 // Lets the routines that own the issue, cancellation, voiding, contingency

@@ -195,6 +195,9 @@ protected:
 private:
     void montaTela();
     void montaPainelFiltro();
+    // A button of a floating panel running one of the window's actions.
+    QPushButton* botaoPainel(QWidget* painel, const char* nome, const char* texto, const char* dica,
+                             void (TTabelasAdmin::*acao)());
     void montaPainelImpressao();
     // The window's key handler for its grids and edits; true when the key was taken.
     bool teclaJanela(QObject* alvo, QKeyEvent* e);

@@ -47,6 +47,20 @@ QString ExtraConfigurado(QString texto) {
 
 }  // namespace
 
+QPushButton* TTabelasAdmin::botaoPainel(QWidget* painel, const char* nome, const char* texto, const char* dica,
+                                        void (TTabelasAdmin::*acao)()) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), painel);
+    b->setObjectName(QString::fromUtf8(nome));
+    b->setToolTip(QString::fromUtf8(dica));
+    connect(b, &QPushButton::clicked, this, [this, acao] {
+        try {
+            (this->*acao)();
+        } catch (const AbortoSilencioso&) {
+        }
+    });
+    return b;
+}
+
 void TTabelasAdmin::montaPainelFiltro() {
     PnFiltrar = new QFrame(this);
     PnFiltrar->setObjectName(QStringLiteral("PnFiltrar"));
@@ -93,29 +107,10 @@ void TTabelasAdmin::montaPainelFiltro() {
     l->addWidget(PgFiltro);
     auto* botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
-    const struct {
-        const char* nome;
-        const char* texto;
-        const char* dica;
-        void (TTabelasAdmin::*acao)();
-    } defs[] = {
-        {"SigaFiltrar", "Siga", "Executar", &TTabelasAdmin::SigaFiltrarClick},
-        {"FtCancelar", "Cancelar", "", &TTabelasAdmin::FtCancelarClick},
-        {"SaidaFiltrarBordero", "Esc", "Saída", &TTabelasAdmin::SaidaFiltrarClick},
-    };
-    for (const auto& d : defs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.texto), PnFiltrar);
-        b->setObjectName(QString::fromUtf8(d.nome));
-        b->setToolTip(QString::fromUtf8(d.dica));
-        auto acao = d.acao;
-        connect(b, &QPushButton::clicked, this, [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        });
-        botoes->addWidget(b);
-    }
+    botoes->addWidget(botaoPainel(PnFiltrar, "SigaFiltrar", "Siga", "Executar", &TTabelasAdmin::SigaFiltrarClick));
+    botoes->addWidget(botaoPainel(PnFiltrar, "FtCancelar", "Cancelar", "", &TTabelasAdmin::FtCancelarClick));
+    botoes->addWidget(botaoPainel(PnFiltrar, "SaidaFiltrarBordero", "Esc", "Saída",
+                                  &TTabelasAdmin::SaidaFiltrarClick));
     l->addLayout(botoes);
     PnFiltrar->hide();
     if (TImageGen* b = botao(QStringLiteral("BtFiltro"))) b->setToolTip(QStringLiteral("Filtrar"));

@@ -72,29 +72,11 @@ void TTabelasAdmin::montaPainelImpressao() {
     tituloImpressao_ = titulo;
     auto* botoes = new QHBoxLayout;
     botoes->setContentsMargins(6, 0, 6, 0);
-    const struct {
-        const char* nome;
-        const char* texto;
-        const char* dica;
-        void (TTabelasAdmin::*acao)();
-    } defs[] = {
-        {"DefineImpressora", "Impressora", "Escolher Impressora", &TTabelasAdmin::DefineImpressoraClick},
-        {"SigaImprimir", "Preview", "Impressão em Tela", &TTabelasAdmin::SigaImprimirClick},
-        {"SaidaImprimir", "Esc", "Saída", &TTabelasAdmin::SaidaFiltrarClick},
-    };
-    for (const auto& d : defs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.texto), PnImprimir);
-        b->setObjectName(QString::fromUtf8(d.nome));
-        b->setToolTip(QString::fromUtf8(d.dica));
-        auto acao = d.acao;
-        connect(b, &QPushButton::clicked, this, [this, acao] {
-            try {
-                (this->*acao)();
-            } catch (const AbortoSilencioso&) {
-            }
-        });
-        botoes->addWidget(b);
-    }
+    botoes->addWidget(botaoPainel(PnImprimir, "DefineImpressora", "Impressora", "Escolher Impressora",
+                                  &TTabelasAdmin::DefineImpressoraClick));
+    botoes->addWidget(botaoPainel(PnImprimir, "SigaImprimir", "Preview", "Impressão em Tela",
+                                  &TTabelasAdmin::SigaImprimirClick));
+    botoes->addWidget(botaoPainel(PnImprimir, "SaidaImprimir", "Esc", "Saída", &TTabelasAdmin::SaidaFiltrarClick));
     l->addLayout(botoes);
     CbTipoListagem = new QListWidget(PnImprimir);
     CbTipoListagem->setObjectName(QStringLiteral("CbTipoListagem"));

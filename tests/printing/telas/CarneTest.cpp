@@ -253,6 +253,8 @@ TEST_F(CarneTeste, TheStandardBookletPrintsEachValueTwiceWithItsInterest) {
     }
     EXPECT_EQ(p->peca(2, QStringLiteral("QrJuros"))->texto, QStringLiteral("0,80677"));  // 1.250,50 × 2 % / 31
     EXPECT_EQ(p->peca(2, QStringLiteral("QrValor1"))->texto, QStringLiteral("1.250,50"));
+    EXPECT_FALSE(p->textos(1).join(u'|').contains(QStringLiteral("Página"))) << "a pre-printed form gets no page footer";
+    if (!PastaCapturas().isEmpty()) SalvaCaptura(p->imagem(1, 96), QStringLiteral("carne-padrao"));
 
     // No receivable, no page.
     TCarneConfigurado v;

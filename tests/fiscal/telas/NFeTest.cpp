@@ -1,0 +1,93 @@
+// The NF-e screen offscreen: registered for the sales screen's NF-e button,
+// its create-and-send issues the loaded sale against the tax-authority
+// stand-in and the list shows the authorised note (docs/screenshots/
+// nfe-autorizada.png when ZELVAR_CAPTURAS names a folder).
+#include "fiscal/AmbienteNfe.h"
+#include "fiscal/telas/NFCe.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "support/CapturaTela.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+using namespace fiscal;
+
+namespace nfe_teste {
+
+class TelaNfe : public AmbienteNfe {};
+
+// The screen record as the loading fills it, from the fixture's sale.
+void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
+    RegistroNotaFiscal& r = n.r;
+    r.EdtNumeroDocumento = t.numeroDocumento;
+    r.EdtEmpresa = t.empresa;
+    r.EdtArquivo = t.arquivo;
+    r.EdtRecno = t.recno;
+    r.EdtMaquina = t.maquina;
+    r.EdtClienteBase = r.EdtClienteFantasia = t.clienteBase;
+    r.EdtCfop = t.cfop;
+    r.EdtDataEmissao = t.dataEmissao;
+    r.edtEmitCNPJ = t.emitCNPJ;
+    r.edtEmitIE = t.emitIE;
+    r.edtEmitRazao = t.emitRazao;
+    r.edtEmitFantasia = t.emitFantasia;
+    r.edtEmitLogradouro = t.emitLogradouro;
+    r.edtEmitNumero = t.emitNumero;
+    r.edtEmitBairro = t.emitBairro;
+    r.edtEmitCodCidade = t.emitCodCidade;
+    r.edtEmitCidade = t.emitCidade;
+    r.edtEmitUF = t.emitUF;
+    r.edtEmitCEP = t.emitCEP;
+    r.edtEmitFone = t.emitFone;
+    r.EdtClienteCnpj = t.clienteCnpj;
+    r.EdtClienteRazaoSocial = t.clienteRazaoSocial;
+    r.EdtClienteInscricao = t.clienteInscricao;
+    r.EdtClienteEndereco = t.clienteEndereco;
+    r.EdtClienteNumero = t.clienteNumero;
+    r.EdtClienteBairro = t.clienteBairro;
+    r.EdtClienteCodigoCidade = t.clienteCodigoCidade;
+    r.EdtClienteCidade = t.clienteCidade;
+    r.EdtClienteUf = t.clienteUf;
+    r.EdtClienteCep = t.clienteCep;
+    r.EdtClientePais = t.clientePais;
+    r.CkConsumidorFinal = false;
+    r.LboxCpjCnpjAutXml = t.autorizadosXml;
+    r.EdtFreteValor = QStringLiteral("0");
+    n.config = LerConfiguracao(TelaFiscal::Nfe, t.empresa);
+    n.config.crt = t.crt;
+}
+
+TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
+    RegistraTelasFiscal();
+    ASSERT_TRUE(EntradaRegistrada(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal")));
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    ASSERT_NE(tela, nullptr);
+    EXPECT_FALSE(tela->nota().nfce());
+    EXPECT_EQ(tela->nota().modelo(), 55);
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Nota Fiscal Eletrônica - NF-e"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from dadosnf")), QStringLiteral("1")) << "the invoice-data row once";
+    // A line with an entry CFOP on an exit note asks (answered "no": the issue goes on).
+    sql(QStringLiteral("update vendadet set natureza='1102'"));
+    CarregaTela(tela->nota(), tela_);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    tela->resize(1100, 650);
+    tela->show();
+    QApplication::processEvents();
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(tela->nota().r.EdtNumeroNF, QStringLiteral("000001"));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("que não é utilizado para documentos de saída")));
+    EXPECT_TRUE(QFileInfo::exists(tela->destinoPdf)) << "the A4 DANFE";
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    confereRequisicoes();
+    auto* grade = tela->findChild<GradeDados*>(QStringLiteral("DbgNFE"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_TRUE(tela->nota().Danfe.ativo());
+    EXPECT_EQ(tela->nota().Danfe.totalRegistros(), 1);
+    SalvaCaptura(tela, QStringLiteral("nfe-autorizada"));
+    tela->close();
+}
+
+}  // namespace nfe_teste

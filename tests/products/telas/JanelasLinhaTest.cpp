@@ -1,0 +1,425 @@
+// The product windows a document line opens: the grid distribution, the
+// kit list and the related-unit chooser, driven offscreen on the test
+// server, and the sales screen's buttons reaching them through the registry.
+#include "formularios/RegistroFormularios.h"
+#include "movement/AmbienteItens.h"
+#include "movement/RotinasMovimento.h"
+#include "movement/telas/EstMov.h"
+#include "products/GradeLancamento.h"
+#include "products/KitMovimento.h"
+#include "products/telas/Grade.h"
+#include "products/telas/Kit.h"
+#include "products/telas/UnidadeRelacionadaTela.h"
+#include "platform/db/Transacao.h"
+#include "schema/EsquemaGrades.h"
+#include "support/CapturaTela.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace janelas_linha_teste {
+
+class JanelasLinha : public AmbienteItens {
+protected:
+    void SetUp() override {
+        AmbienteItens::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* t : {"gradedesc1", "gradedesc2", "grade", "kit"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesGrades(), t))) << t;
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "estoqueunidade")));
+        for (const char* t : {"grade", "gradedesc1", "gradedesc2", "kit", "estoqueunidade"})
+            sql(QStringLiteral("delete from ") + QLatin1String(t));
+        sql(QStringLiteral("create table kittmp (Recno int not null auto_increment primary key, KitCodigo varchar(10), "
+                           "Descricao varchar(30), Valor double(16,4)) engine=InnoDB"));
+        IpMicro = QStringLiteral("10.0.0.5");
+        ConfigGlobal.TiTuloGrade1 = QStringLiteral("Tamanho");
+        ConfigGlobal.TiTuloGrade2 = QStringLiteral("Cor");
+        ConfigGlobal.NomePrecoVenda = QStringLiteral("Venda");
+        ConfigGlobal.NomePrecoRevenda = QStringLiteral("Revenda");
+        LimpaRegistroFormularios();
+        RegistraTelasProdutos();
+    }
+    void TearDown() override {
+        LimpaRegistroFormularios();
+        AmbienteItens::TearDown();
+    }
+
+    // A product with sizes P and M in blue: the cells' recnos.
+    QStringList produtoComGrade(const QString& codigo) {
+        const QString recno = produto(codigo, 100);
+        sql(QStringLiteral("insert into gradedesc1 (gradedesc1) values ('P'),('M')"));
+        sql(QStringLiteral("insert into gradedesc2 (gradedesc2) values ('AZUL')"));
+        sql(QStringLiteral("insert into grade (id_estoque,id_gradedesc1,id_gradedesc2) select %1,d1.recno,d2.recno from "
+                           "gradedesc1 d1, gradedesc2 d2 order by d1.recno")
+                .arg(recno));
+        return banco().consulta(QStringLiteral("select recno from grade order by recno"));
+    }
+    // A document line of the product: its recno.
+    QString linha_(const QString& numero, const QString& codigo, double qtde, const QString& tipo) {
+        sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,descricao,qtde,tipo) values "
+                           "('LOJA','%1','a3','%2','P %2',%3,'%4')")
+                .arg(numero, codigo, QString::number(qtde), tipo));
+        return valor(QStringLiteral("select max(recno) from vendadet"));
+    }
+    // The working table, seen on the session that made it.
+    bool existeTrabalho() {
+        Consulta q(&FormProceda->ZelvarRede);
+        q.setSql(QStringLiteral("select recno from gradetmp10005"));
+        return q.abre();
+    }
+    QString textoTitulo() { return apresentador_.pedidos().isEmpty() ? QString() : apresentador_.pedidos().back().titulo; }
+};
+
+// ---- grid distribution ---------------------------------------------------------------------
+
+TEST_F(JanelasLinha, GridDistributionOfTenAsFourPlusSixWritesTwoRowsAfterYes) {
+    const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
+    const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 10, QStringLiteral("2"));
+    auto* t = new TGradeLancamento;
+    QString resultado = QStringLiteral("?");
+    t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("10"),
+                        QStringLiteral("2"), QString(), &resultado, false);
+    EXPECT_TRUE(existeTrabalho());
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" [Compra] Ditribuição da grade de P CAM"));
+    EXPECT_EQ(t->EdtQtdeSolicitadaMovimento->text(), QStringLiteral("10"));
+    EXPECT_EQ(t->DbgGradeNovo->horizontalHeaderItem(0)->text(), QStringLiteral("Tamanho"));
+
+    t->IncluirClick();
+    ASSERT_TRUE(t->PnGrade->isVisibleTo(t));
+    ASSERT_EQ(t->DbgGradeNovo->rowCount(), 2);
+    t->DbgGradeNovo->setCurrentCell(0, 0);
+    t->TransfereCelula();
+    EXPECT_FALSE(t->PnGrade->isVisibleTo(t));
+    EXPECT_TRUE(t->DigitaQtde(QStringLiteral("4")));
+    t->GravarClick();
+    EXPECT_EQ(t->EdtQtdeSolicitadaMovimento->text(), QStringLiteral("6"));
+    ASSERT_TRUE(t->PnGrade->isVisibleTo(t)) << "with quantity left a new row asks for its cell";
+    SalvaCaptura(t, QStringLiteral("grade-distribuicao-compra"));
+    t->DbgGradeNovo->setCurrentCell(1, 0);
+    t->TransfereCelula();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("0")) << "nothing before the question";
+    apresentador_.responde(QStringLiteral("SIM"));
+    t->GravarClick();
+    QApplication::processEvents();
+    EXPECT_EQ(apresentador_.textos().last(), QStringLiteral("ANA, ja foram distribuídos todos os itens deseja concluir a operação ?"));
+    EXPECT_EQ(resultado, linha);
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero,maquina) "
+                                              "from grademovimento order by qtde")),
+              (QStringList{linha + u'|' + celulas[0] + QStringLiteral("|2|4.0000|CAM|LOJA|CP-1|a3"),
+                           linha + u'|' + celulas[1] + QStringLiteral("|2|6.0000|CAM|LOJA|CP-1|a3")}));
+    EXPECT_FALSE(existeTrabalho()) << "the working table is dropped on closing";
+}
+
+TEST_F(JanelasLinha, GridDistributionRefusesMoreThanRemainsNegativesAndATakenCell) {
+    const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
+    const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 10, QStringLiteral("2"));
+    auto* t = new TGradeLancamento;
+    QPointer<TGradeLancamento> guarda(t);
+    t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("10"),
+                        QStringLiteral("2"), QStringLiteral("estoque"), nullptr, false);
+    t->IncluirClick();
+    t->DbgGradeNovo->setCurrentCell(0, 0);
+    t->TransfereCelula();
+    ASSERT_TRUE(t->DigitaQtde(QStringLiteral("4")));
+    t->GravarClick();
+    // The saved row of 4 with 6 remaining: up to 6 passes, 7 does not.
+    t->FechaListaClick();
+    t->DbgGradeMovimento->setCurrentCell(0, 2);
+    struct Caso { const char* digitado; bool aceito; const char* mensagem; };
+    const Caso casos[] = {
+        {"7", false, "ANA, quantidade solicitada maior que a definida para distribuir !!!"},
+        {"-1", false, "ANA, não é permitido valores negativos !!!"},
+        {"6", true, nullptr},
+    };
+    for (const Caso& c : casos) {
+        apresentador_.limpa();
+        EXPECT_EQ(t->DigitaQtde(QLatin1String(c.digitado)), c.aceito) << c.digitado;
+        if (c.mensagem) {
+            EXPECT_EQ(apresentador_.textos(), QStringList{QString::fromUtf8(c.mensagem)}) << c.digitado;
+            EXPECT_EQ(textoTitulo(), QStringLiteral("Atenção  !!!"));
+        }
+    }
+    EXPECT_EQ(t->DbgGradeMovimento->item(0, 2)->text(), QStringLiteral("6"));
+    t->ExcluirClick();
+    EXPECT_EQ(t->EdtQtdeSolicitadaMovimento->text(), QStringLiteral("10"));
+    // A cell that already has a row is refused and the list stays open.
+    t->IncluirClick();
+    t->DbgGradeNovo->setCurrentCell(0, 0);
+    t->TransfereCelula();
+    ASSERT_TRUE(t->DigitaQtde(QStringLiteral("3")));
+    t->GravarClick();
+    apresentador_.limpa();
+    t->DbgGradeNovo->setCurrentCell(0, 0);
+    t->TransfereCelula();
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA, já existe essa grade lançada altere a quantidade ou lance outra !!!")});
+    EXPECT_TRUE(t->PnGrade->isVisibleTo(t));
+    EXPECT_DOUBLE_EQ(t->TotalDistribuido(), 3);
+    t->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(guarda.isNull());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("0"));
+}
+
+TEST_F(JanelasLinha, GridDistributionAboveTheCellBalanceOfASaleIsRefusedUnlessNegativeStockIsAllowed) {
+    const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
+    // Two of the first cell bought.
+    sql(QStringLiteral("insert into grademovimento (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero) values "
+                       "('1',%1,'2',2,'CAM','LOJA','CP-9')")
+            .arg(celulas[0]));
+    for (bool negativo : {false, true}) {
+        ConfigGlobal.EstoqueNegativo = negativo;
+        const QString linha = linha_(QStringLiteral("VN-1"), QStringLiteral("CAM"), 3, QStringLiteral("1"));
+        auto* t = new TGradeLancamento;
+        t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("VN-1"), QStringLiteral("3"),
+                            QStringLiteral("1"), QStringLiteral("estoque"), nullptr, false);
+        t->IncluirClick();
+        EXPECT_EQ(t->DbgGradeNovo->item(0, 2)->text(), QStringLiteral("2"));
+        t->DbgGradeNovo->setCurrentCell(0, 0);
+        t->TransfereCelula();
+        apresentador_.limpa();
+        apresentador_.responde(QStringLiteral("NAO"));
+        t->GravarClick();
+        EXPECT_EQ(apresentador_.textos().value(0) == QStringLiteral("ANA, quantidade solicitada maior que a disponível !!!"),
+                  !negativo);
+        EXPECT_EQ(t->EdtQtdeSolicitadaMovimento->text(), negativo ? QStringLiteral("0") : QStringLiteral("3"));
+        t->EscClick();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(JanelasLinha, GridDistributionLeftWithEscAnswersByOrigin) {
+    produtoComGrade(QStringLiteral("CAM"));
+    const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 10, QStringLiteral("2"));
+    struct Caso { const char* origem; bool mensagem; bool linhaDevolvida; };
+    for (const Caso& c : {Caso{"estoque", false, true}, Caso{"", true, false}}) {
+        apresentador_.limpa();
+        auto* t = new TGradeLancamento;
+        QString resultado;
+        t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("10"),
+                            QStringLiteral("2"), QLatin1String(c.origem), &resultado, false);
+        ASSERT_TRUE(existeTrabalho());
+        t->EscClick();
+        QApplication::processEvents();
+        EXPECT_EQ(resultado, c.linhaDevolvida ? linha : QStringLiteral("0")) << c.origem;
+        EXPECT_EQ(apresentador_.textos().contains(
+                      QStringLiteral("ANA, a transação não foi concluída a operação anterior será abortada !!!")),
+                  c.mensagem)
+            << c.origem;
+        EXPECT_FALSE(existeTrabalho()) << c.origem;
+    }
+}
+
+// The line save of the movement engine runs the window inside its unit of
+// work: the working table must not end that unit, and the rows join it.
+TEST_F(JanelasLinha, GridDistributionInsideAnOpenUnitJoinsItAndIsUndoneWithIt) {
+    const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
+    const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 2, QStringLiteral("2"));
+    {
+        Transacao unidade(FormProceda->ZelvarRede);
+        FormProceda->ZelvarRede.executa(QStringLiteral("update estoque set saldo=77 where codigo='CAM'"));
+        auto* t = new TGradeLancamento;
+        QString resultado;
+        t->AbrirCamposGrade(linha, QStringLiteral("CAM"), QStringLiteral("LOJA"), QStringLiteral("CP-1"), QStringLiteral("2"),
+                            QStringLiteral("2"), QString(), &resultado, false);
+        t->IncluirClick();
+        t->DbgGradeNovo->setCurrentCell(0, 0);
+        t->TransfereCelula();
+        apresentador_.responde(QStringLiteral("SIM"));
+        t->GravarClick();
+        QApplication::processEvents();
+        EXPECT_EQ(resultado, linha);
+        unidade.desfaz();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select saldo from estoque where codigo='CAM'")), QStringLiteral("100.0000"));
+}
+
+// ---- kits ------------------------------------------------------------------------------------
+
+class KitsLinha : public JanelasLinha {
+protected:
+    void SetUp() override {
+        JanelasLinha::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        produto(QStringLiteral("A"), 100);
+        produto(QStringLiteral("B"), 100);
+        sql(QStringLiteral("update estoque set precovenda=10, unidade='UN', tributaria='000' where codigo='A'"));
+        sql(QStringLiteral("update estoque set precovenda=99, unidade='UN', tributaria='000' where codigo='B'"));
+        sql(QStringLiteral("insert into kit (empresa,kitcodigo,descricao,codigoproduto,kitqtde,kitdoubleqtde,tipopreco,valor) "
+                           "values ('LOJA','K1','KIT PRAIA','A',2,2,'1 - Venda',0),('LOJA','K1','','B',1,1,'',5)"));
+        cabecalho(QStringLiteral("VN-1"));
+        sql(QStringLiteral("update venda set total=0"));
+    }
+    QStringList linhas() {
+        return banco().consulta(QStringLiteral("select concat_ws('|',codigo,qtde,precovenda,total) from vendadet order by codigo"));
+    }
+};
+
+TEST_F(KitsLinha, TheListValuesAKitAndPostingAddsLinesStockAndHeaderTotal) {
+    ASSERT_TRUE(CriarKitTmp(QStringLiteral("LOJA")));
+    const auto kits = KitsListados();
+    ASSERT_EQ(kits.size(), 1);
+    EXPECT_EQ(kits[0].descricao, QStringLiteral("KIT PRAIA"));
+    EXPECT_DOUBLE_EQ(kits[0].valor, 25);
+
+    ASSERT_TRUE(LancarProdutosKit(QStringLiteral("LOJA"), QStringLiteral("VN-1"), QStringLiteral("K1"), QStringLiteral("a3"),
+                                  QStringLiteral("1"), 2));
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("A|4.0000|10.0000|40.0000"), QStringLiteral("B|2.0000|5.0000|10.0000")}));
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("50.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("A")), 96);
+    // Posting again grows the same lines, and the stock follows the added quantity.
+    ASSERT_TRUE(LancarProdutosKit(QStringLiteral("LOJA"), QStringLiteral("VN-1"), QStringLiteral("K1"), QStringLiteral("a3"),
+                                  QStringLiteral("1"), 2));
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("A|8.0000|10.0000|80.0000"), QStringLiteral("B|4.0000|5.0000|20.0000")}));
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("100.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("A")), 92);
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("B")), 96);
+}
+
+TEST_F(KitsLinha, AShortComponentPostsNothing) {
+    sql(QStringLiteral("update estoque set saldo=1 where codigo='B'"));
+    EXPECT_FALSE(LancarProdutosKit(QStringLiteral("LOJA"), QStringLiteral("VN-1"), QStringLiteral("K1"), QStringLiteral("a3"),
+                                   QStringLiteral("1"), 2));
+    EXPECT_TRUE(apresentador_.algumContem(
+        QStringLiteral("ANA não será possível lançar os itens do kit [K1] corrija o problema e volte a tentar !!!")));
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("0.0000"));
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("A")), 100);
+    // A company without kits is told and nothing is listed.
+    apresentador_.limpa();
+    EXPECT_FALSE(CriarKitTmp(QStringLiteral("OUTRA")));
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("ANA não existem kits definidos para a empresa [OUTRA] !!!")});
+}
+
+TEST_F(KitsLinha, TheWindowPostsOneKitWhenTheNumberOfKitsIsZero) {
+    auto* t = new TKitTmpForm;
+    QPointer<TKitTmpForm> guarda(t);
+    t->MontarKit(QStringLiteral("LOJA"), QStringLiteral("VN-1"), QString(), QStringLiteral("a3"), QStringLiteral("1"), false);
+    ASSERT_EQ(t->Grade->rowCount(), 1);
+    EXPECT_EQ(t->Grade->item(0, 2)->text(), QStringLiteral("25,00"));
+    SalvaCaptura(t, QStringLiteral("kit-lista"));
+    t->EdtQtdeKits->setText(QStringLiteral("0"));
+    t->TransfereClick();
+    EXPECT_TRUE(t->postado());
+    QApplication::processEvents();
+    EXPECT_TRUE(guarda.isNull());
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("A|2.0000|10.0000|20.0000"), QStringLiteral("B|1.0000|5.0000|5.0000")}));
+}
+
+// ---- related units ---------------------------------------------------------------------------
+
+TEST_F(JanelasLinha, TheRelatedUnitChooserHandsOverTheChosenUnitAtTheLevel) {
+    const QString recno = produto(QStringLiteral("LEITE"), 100);
+    sql(QStringLiteral("update estoque set unidade='UN' where recno=") + recno);
+    sql(QStringLiteral("insert into estoqueunidade (empresa,id_estoque,unidade,qtde,descricao,precovenda,precorevenda) values "
+                       "('LOJA',%1,'CX',12,'CAIXA 12',50,0),('LOJA',%1,'PC',6,'',27,25)")
+            .arg(recno));
+    struct Caso { const char* nivel; int linha; const char* unidade; const char* qtde; double preco; };
+    const Caso casos[] = {{"1", 0, "CX", "12", 50}, {"3", 0, "CX", "12", 50}, {"3", 1, "PC", "6", 25}};
+    for (const Caso& c : casos) {
+        UnidadeRelacionadaEscolhida = {};
+        auto* t = new TEstoqueUnidadeRelacionada;
+        t->Executar(recno, QString(), QLatin1String(c.nivel), QStringLiteral("LOJA"), false);
+        ASSERT_TRUE(t->isVisible());
+        EXPECT_EQ(t->LbTitulo->text(), QStringLiteral("Unidades relacionadas a [P LEITE]"));
+        EXPECT_EQ(t->Grade->columnCount(), QLatin1String(c.nivel) == u"3" ? 5 : 4);
+        EXPECT_EQ(t->Grade->item(0, 2)->text(), QStringLiteral(" x UN"));
+        if (QLatin1String(c.nivel) == u"3") SalvaCaptura(t, QStringLiteral("unidade-relacionada"));
+        t->Grade->setCurrentCell(c.linha, 0);
+        t->EscolheClick();
+        QApplication::processEvents();
+        EXPECT_EQ(UnidadeRelacionadaEscolhida.unidade, QLatin1String(c.unidade)) << c.nivel;
+        EXPECT_EQ(TextoParaFloat(UnidadeRelacionadaEscolhida.qtde), TextoParaFloat(QLatin1String(c.qtde))) << c.nivel;
+        EXPECT_DOUBLE_EQ(TextoParaFloat(UnidadeRelacionadaEscolhida.preco), c.preco) << c.nivel;
+    }
+    // Esc hands over nothing; a product without related units closes at once.
+    UnidadeRelacionadaEscolhida = {};
+    auto* t = new TEstoqueUnidadeRelacionada;
+    t->Executar(recno, QString(), QStringLiteral("1"), QStringLiteral("LOJA"), false);
+    t->reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(UnidadeRelacionadaEscolhida.vazia());
+    QPointer<TEstoqueUnidadeRelacionada> semUnidades(new TEstoqueUnidadeRelacionada);
+    semUnidades->Executar(produto(QStringLiteral("SOLO"), 1), QString(), QStringLiteral("1"), QStringLiteral("LOJA"), false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(semUnidades.isNull());
+    EXPECT_TRUE(UnidadeRelacionadaEscolhida.vazia());
+}
+
+// ---- the sales screen reaches the real windows -----------------------------------------------
+
+// Runs `acao` on the modal window of that class once one is open (the
+// caller may process events before it shows the window).
+template <class Janela>
+void AoAbrir(std::function<void(Janela*)> acao) {
+    auto* relogio = new QTimer;
+    relogio->setInterval(5);
+    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
+        auto* j = qobject_cast<Janela*>(QApplication::activeModalWidget());
+        if (!j) return;
+        relogio->stop();
+        relogio->deleteLater();
+        acao(j);
+    });
+    relogio->start();
+}
+
+TEST_F(KitsLinha, TheSalesScreenButtonsAndTheLineRulesOpenTheProductWindows) {
+    for (const char* chave : {"movimentover", "vendaver", "vendaincluir", "vendaalterar", "vendaexcluir"})
+        proceda().ListaDireitos << QString::fromLatin1(chave);
+    RegistraTelasMovimento();
+    RegistraTelasProdutos();
+    for (const char* c : {"TGradeLancamento", "TKitTmpForm", "TEstoqueUnidadeRelacionada"}) {
+        QWidget* w = CriaFormulario(QString::fromLatin1(c));
+        EXPECT_FALSE(EhFormularioProvisorio(w)) << c;
+        delete w;
+    }
+    auto* tela = qobject_cast<TEstoqueSaida*>(CriaFormulario(QStringLiteral("TEstoqueSaida")));
+    ASSERT_TRUE(tela);
+    tela->setAttribute(Qt::WA_DeleteOnClose, false);
+    ChamaEntrada(tela, QStringLiteral("TEstoqueSaida"), PedidoEntrada{QStringLiteral("Show")});
+    ASSERT_TRUE(tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-1")));
+
+    // "Kit de Produtos": the list, Enter posts the kit and the header total follows.
+    bool listou = false;
+    AoAbrir<TKitTmpForm>([&](TKitTmpForm* k) {
+        listou = k->Grade->rowCount() == 1;
+        k->TransfereClick();
+    });
+    tela->BtKitClick();
+    EXPECT_TRUE(listou);
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("25.0000"));
+    EXPECT_EQ(tela->dados().VendaDet.totalRegistros(), 2);
+
+    // "Grade relacionada" on a line with a distribution opens the window on its rows.
+    const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
+    const QString linhaGrade = linha_(QStringLiteral("VN-1"), QStringLiteral("CAM"), 1, QStringLiteral("1"));
+    sql(QStringLiteral("insert into grademovimento (id_vendadet,id_grade,tipo,qtde,codigo,empresa,numero) values "
+                       "('%1',%2,'1',1,'CAM','LOJA','VN-1')")
+            .arg(linhaGrade, celulas[0]));
+    tela->dados().VendaDet.atualiza();
+    ASSERT_TRUE(tela->dados().VendaDet.localiza(QStringLiteral("recno"), linhaGrade));
+    int linhasNaJanela = -1;
+    AoAbrir<TGradeLancamento>([&](TGradeLancamento* g) {
+        linhasNaJanela = g->DbgGradeMovimento->rowCount();
+        g->EscClick();
+    });
+    tela->BtGradeClick();
+    EXPECT_EQ(linhasNaJanela, 1);
+
+    // The related-unit chooser the line rules open lists the product's units.
+    const QString recno = valor(QStringLiteral("select recno from estoque where codigo='A'"));
+    sql(QStringLiteral("insert into estoqueunidade (empresa,id_estoque,unidade,qtde,precovenda) values ('LOJA',%1,'CX',12,50)")
+            .arg(recno));
+    AoAbrir<TEstoqueUnidadeRelacionada>([](TEstoqueUnidadeRelacionada* u) { u->EscolheClick(); });
+    AbrirUnidadeRelacionada(recno, QString(), QStringLiteral("1"), QStringLiteral("LOJA"));
+    EXPECT_EQ(UnidadeRelacionadaEscolhida.unidade, QStringLiteral("CX"));
+    delete tela;
+}
+
+}  // namespace janelas_linha_teste
