@@ -1,6 +1,7 @@
 #include "printing/RecibosTermicos.h"
 
 #include "core/Conversoes.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/RotinasBanco.h"
@@ -67,7 +68,7 @@ Cabecalho LeCabecalho(const DocumentoCaixa& doc) {
 
 struct Item {
     double qtde = 0, precovenda = 0, vldesconto = 0, total = 0;
-    QString codigo, codigofornecedor, descricao, detalhada, unidade;
+    QString codigo, codigofornecedor, descricao, detalhada, unidade, numero;
 };
 
 QVector<Item> LeItens(const DocumentoCaixa& doc, bool comFornecedor, bool comDetalhada) {
@@ -95,6 +96,7 @@ QVector<Item> LeItens(const DocumentoCaixa& doc, bool comFornecedor, bool comDet
         i.vldesconto = q.campo(u"vldesconto").comoReal();
         i.precovenda = q.campo(u"precovenda").comoReal();
         i.total = q.campo(u"total").comoReal();
+        i.numero = q.campo(u"numero").comoTexto();
         itens << i;
     }
     return itens;
@@ -313,6 +315,7 @@ namespace {
 // totals and payments; they differ in the prefixes and the details below.
 struct Variante48 {
     bool bobina7cm = false;
+    bool generica = false;  // the raw generic printer's member
 };
 
 ReciboTexto Monta48(const QString& titulo, const DocumentoCaixa& doc, const QString& tabelaFinanceiro,
@@ -326,7 +329,7 @@ ReciboTexto Monta48(const QString& titulo, const DocumentoCaixa& doc, const QStr
     const QString branco = QStringLiteral(" ");
 
     L << branco << branco << branco;
-    L << (v.bobina7cm ? QString(QChar(DC2)) : QString()) + CentroSemAcento(NomeEmpresa(), W);
+    L << (v.bobina7cm || v.generica ? QString(QChar(DC2)) : QString()) + CentroSemAcento(NomeEmpresa(), W);
     L << CentroSemAcento(Endereco1(), W) << CentroSemAcento(Endereco2(), W);
     L << branco << CentroSemAcento(titulo, W) << branco << Traco(W);
     L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
@@ -353,15 +356,18 @@ ReciboTexto Monta48(const QString& titulo, const DocumentoCaixa& doc, const QStr
     }
 
     L << Traco(W);
-    L << (v.bobina7cm ? QStringLiteral("Qtde| Cod |     Descricao      |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda
-                      : QStringLiteral("Qtde|   Codigo  |und| Valor uni ") + moeda + QStringLiteral(" |Total ") + moeda);
+    L << (v.bobina7cm  ? QStringLiteral("Qtde| Cod |     Descricao      |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda
+          : v.generica ? QStringLiteral("Qtde|   Codigo  |unidade| Valor uni ") + moeda + QStringLiteral(" |Total ") + moeda
+                       : QStringLiteral("Qtde|   Codigo  |und| Valor uni ") + moeda + QStringLiteral(" |Total ") + moeda);
     L << Traco(W);
     for (const Item& i : LeItens(doc, false, false)) {
         if (v.bobina7cm) {
             L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 5) + u'|' + Texto(i.descricao, 20) + u'|' +
                      NumeroColuna(i.precovenda - i.vldesconto, 7) + u'|' + NumeroColuna(i.total, 8);
         } else {
-            L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 11) + u'|' + Texto(i.unidade, 3) + u'|' +
+            const QString unidade =
+                v.generica ? QStringLiteral("  ") + Texto(i.unidade, 3) + QStringLiteral("  ") : Texto(i.unidade, 3);
+            L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 11) + u'|' + unidade + u'|' +
                      NumeroColuna(i.precovenda - i.vldesconto, 14) + u'|' + NumeroColuna(i.total, 8);
             L << Texto(i.descricao, W) << Traco(W);
         }
@@ -376,18 +382,23 @@ ReciboTexto Monta48(const QString& titulo, const DocumentoCaixa& doc, const QStr
                                      Numero(cab.total, casas);
     L << (v.bobina7cm ? totais : Direita(totais, W));
 
-    const QString recuo = v.bobina7cm ? QString(13, u' ') : QString(8, u' ');
+    const QString recuo = v.bobina7cm || v.generica ? QString(13, u' ') : QString(8, u' ');
     const QString lista = ConfigLocal.FormaPagamentoComprovante;
     const QVector<Financeiro> financeiro = LeFinanceiro(tabelaFinanceiro, doc.numero, cab.cliente, false);
-    if (financeiro.isEmpty() && !v.bobina7cm) {
+    // The generic member lists the counter amounts unless the caller asked for
+    // the finance rows; the thermal one always says they are missing.
+    const bool semLancamento = v.generica ? tabelaFinanceiro == u"recpag" : !v.bobina7cm;
+    if (financeiro.isEmpty() && semLancamento) {
         L << QStringLiteral("    ") << QStringLiteral("    Pagamento não lançado ");
     } else if (financeiro.isEmpty()) {
         const double dinheiro = balcao.pagamento[0] + valorTroco;
         if (ValorImprime(dinheiro)) L << recuo + QStringLiteral("Em Dinheiro  ") + moeda + u':' + Numero(dinheiro);
-        for (int k = 1; k < 4; ++k)
-            if (ValorImprime(balcao.pagamento[k]))
-                L << recuo + QStringLiteral("Em ") + Rotulo(balcao.forma[k]) + u' ' + moeda + QStringLiteral(": ") +
-                         Numero(balcao.pagamento[k]);
+        for (int k = 1; k < 4; ++k) {
+            if (!ValorImprime(balcao.pagamento[k])) continue;
+            L << recuo + QStringLiteral("Em ") + Rotulo(balcao.forma[k]) + u' ' + moeda + QStringLiteral(": ") +
+                     Numero(balcao.pagamento[k]);
+            if (v.generica) r.termo = r.termo || FormaPedeTermo(balcao.forma[k], lista);
+        }
     } else {
         for (const Financeiro& f : financeiro) {
             if (f.valorreal > 0) {
@@ -446,4 +457,396 @@ QStringList TermoReconhecimentoDivida(const QString& numero, const QString& clie
     L << QString() << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
     for (int k = 0; k < 6; ++k) L << QString();
     return L;
+}
+
+ReciboTexto MontaGenerica48Desc2Linhas(const QString& titulo, const DocumentoCaixa& doc,
+                                       const QString& tabelaFinanceiro, double valorTroco) {
+    Variante48 v;
+    v.generica = true;
+    return Monta48(titulo.isEmpty() ? TituloRecibo(QStringLiteral("caixa")) : titulo, doc, tabelaFinanceiro, valorTroco,
+                   v);
+}
+
+// ---- raw coil receipts -------------------------------------------------------------------------
+
+namespace {
+
+const QString Margem(15, u' ');
+const QString Branco = QStringLiteral(" ");
+
+// The register row a coil receipt prints the address from.
+QHash<QString, QString> FichaCliente(const QString& fantasia) {
+    if (!FormProceda) return {};
+    return PrimeiraLinha(FormProceda->ZelvarRede, QStringLiteral("cliente"),
+                         QStringLiteral("endereco,numero,referencia,bairro,foneresidencial,fonecomercial,cidade,uf,cep,"
+                                        "estado,apelido"),
+                         {QStringLiteral("fantasia")}, {fantasia});
+}
+
+// The number the document's lines carry (empty without lines), which the
+// coil receipts print as the document's number.
+QString NumeroDasLinhas(const QVector<Item>& itens) { return itens.isEmpty() ? QString() : itens.first().numero; }
+
+// The counter's amounts: cash, then the three other forms with their names.
+void PagamentosBalcao(QStringList& L, const ConsumidorBalcao& b, const QString& dinheiro, const QString& outra,
+                      bool semAcento) {
+    const QString moeda = Moeda();
+    if (ValorImprime(b.pagamento[0])) L << dinheiro + moeda + u':' + Numero(b.pagamento[0]);
+    for (int k = 1; k < 4; ++k)
+        if (ValorImprime(b.pagamento[k]))
+            L << outra + (semAcento ? RemoveAcentos(b.forma[k]) : b.forma[k]) + u' ' + moeda + QStringLiteral(": ") +
+                     Numero(b.pagamento[k]);
+}
+
+// The totals of the 15-column margin family.
+QString TotaisMargem(const Cabecalho& cab, const QString& rotuloLiquido, const QString& semDesconto) {
+    if (cab.descontototal > 0)
+        return Margem + QStringLiteral("Total: ") + Numero(cab.total + cab.descontototal) + QStringLiteral("  Desconto: ") +
+               Numero(cab.descontototal) + QStringLiteral("  ") + rotuloLiquido + Numero(cab.total);
+    return semDesconto + Numero(cab.total);
+}
+
+}  // namespace
+
+QStringList MontaBobina(const DocumentoCaixa& doc) {
+    constexpr int W = 46;
+    QStringList L;
+    const QString titulo = TituloRecibo(QStringLiteral("caixa"));
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, false, false);
+    const QString moeda = Moeda();
+    const QString regra = Margem + Traco(57);
+
+    L << Branco << Branco;
+    // A name wider than the coil prints whole after the margin.
+    L << QString(QChar(SI)) + Margem + Centro(RemoveAcentos(NomeEmpresa()), W);
+    L << Margem + Centro(RemoveAcentos(Endereco1()), W) << Margem + Centro(RemoveAcentos(Endereco2()), W);
+    L << Branco << Margem + Centro(RemoveAcentos(titulo), W) << Branco;
+    L << regra;
+    L << Margem + QStringLiteral("Data   : ") + DataAtual + QStringLiteral("        Hora     : ") + HoraAtual;
+    L << Margem + QStringLiteral("Numero : ") + NumeroDasLinhas(itens) + QStringLiteral("    Vendedor :") +
+             RemoveAcentos(cab.vendedor);
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << regra;
+        L << Margem + QStringLiteral("Nome:") + Corta(balcao.cliente, 50);
+        L << Margem + QStringLiteral("CPF / CNPJ:") + balcao.cpf;
+        L << Margem + QStringLiteral("End:") + Fatia(balcao.endereco, 1, 53);
+        L << QString(19, u' ') + Fatia(balcao.endereco, 54, 53);
+        L << QString(19, u' ') + Fatia(balcao.endereco, 107, 53);
+    } else {
+        L << Margem + QStringLiteral("Cliente: ") + RemoveAcentos(cab.cliente);
+    }
+    L << regra;
+    L << Margem + QStringLiteral("Qtde|Codigo|     Descricao      |Und| ") + moeda + QStringLiteral(" Unit | ") + moeda +
+             QStringLiteral(" Total ");
+    L << regra;
+    for (const Item& i : itens)
+        L << Margem + Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 6) + u'|' + Texto(i.descricao, 20) + u'|' +
+                 Texto(i.unidade, 3) + u'|' + NumeroColuna(i.precovenda - i.vldesconto, 9) + u'|' +
+                 NumeroColuna(i.total, 8);
+    L << regra;
+    L << TotaisMargem(cab, QStringLiteral("Total Pagar: "), QString(47, u' ') + QStringLiteral("Total: "));
+    PagamentosBalcao(L, balcao, Margem + QStringLiteral("Em Dinheiro  "), Margem + QStringLiteral("Em "), false);
+    L << QString() << QString(20, u' ') + QStringLiteral("Este Cupom não tem validade Fiscal") << QString()
+      << Margem + Traco(W, u'*');
+    for (int k = 0; k < 4; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaBobinaDiretoImpressora(const QString& titulo, const DocumentoCaixa& doc) {
+    constexpr int W = 46;
+    QStringList L;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, false, false);
+    const QString moeda = Moeda();
+    const QString regra = Margem + Traco(W);
+
+    L << Branco << Branco << Branco;
+    L << Margem + Centro(RemoveAcentos(NomeEmpresa()), W) << Margem + Centro(RemoveAcentos(Endereco1()), W)
+      << Margem + Centro(RemoveAcentos(Endereco2()), W);
+    L << Branco << Margem + Centro(titulo, W) << Branco << regra;
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << Margem + QStringLiteral("Nome:") + Corta(balcao.cliente, 40);
+        L << Margem + QStringLiteral("CPF / CNPJ:") + balcao.cpf;
+    }
+    L << Margem + QStringLiteral("Data   : ") + DataAtual + QStringLiteral("       Hora     : ") + HoraAtual;
+    L << Margem + QStringLiteral("Numero : ") + NumeroDasLinhas(itens) + QStringLiteral("    Vendedor :") + cab.vendedor;
+    L << regra << Margem + QStringLiteral("Qtde|Codigo|     Descricao      |Und| Valor ") + moeda << regra;
+    for (const Item& i : itens)
+        L << Margem + Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 6) + u'|' + Texto(i.descricao, 20) + u'|' +
+                 Texto(i.unidade, 3) + u'|' + NumeroColuna(i.precovenda - i.vldesconto, 8);
+    L << regra;
+    L << TotaisMargem(cab, QStringLiteral("Total a Pagar: "), QString(42, u' ') + QStringLiteral("Total a Pagar: "));
+    const auto ficha = FichaCliente(cab.cliente);
+    const auto f = [&ficha](const char* c) { return ficha.value(QString::fromLatin1(c)); };
+    L << Margem + QStringLiteral("Cli:") + ClienteImpressao;
+    L << Margem + QStringLiteral("End:") + f("endereco") + u' ' + f("numero");
+    L << Margem + QStringLiteral("Ref:") + f("referencia");
+    L << Margem + QStringLiteral("Bai:") + f("bairro") + QStringLiteral("   Tel:") + f("foneresidencial");
+    L << Margem + QStringLiteral("Cid:") + f("cidade") + QStringLiteral("   UF:") + f("uf");
+    L << Margem + QStringLiteral("CEP:") + f("cep") << QString();
+    PagamentosBalcao(L, balcao, Margem + QStringLiteral("Em Dinheiro  "), Margem + QStringLiteral("Em "), false);
+    L << QString() << QString(20, u' ') + QStringLiteral("Este Cupom nao tem validade Fiscal") << QString()
+      << Margem + Traco(W, u'*');
+    for (int k = 0; k < 11; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaBobina12cm(const DocumentoCaixa& doc) {
+    constexpr int W = 79;
+    QStringList L;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, true, false);
+    const QString moeda = Moeda();
+
+    L << Branco << Branco;
+    L << QString(QChar(SI)) + CentroSemAcento(NomeEmpresa(), W) << CentroSemAcento(Endereco1(), W)
+      << CentroSemAcento(Endereco2(), W);
+    L << Branco << Centro(RemoveAcentos(Corta(TituloRecibo(QStringLiteral("caixa")), 45)), W) << Branco << Traco(W);
+    L << QStringLiteral("Numero :") + doc.numero + QStringLiteral(" Vendedor:") + cab.vendedor;
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << QStringLiteral("Nome:") + balcao.cliente << QStringLiteral("CPF / CNPJ:") + balcao.cpf;
+        L << QStringLiteral("End:") + Fatia(balcao.endereco, 1, 75) << QStringLiteral("    ") + Fatia(balcao.endereco, 76, 75);
+    } else {
+        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente.trimmed());
+    }
+    L << Traco(W)
+      << QStringLiteral("Qtde|  Codigo  |  Codigo Barra  |Und|            Descricao           | Valor ") + moeda
+      << Traco(W);
+    for (const Item& i : itens)
+        L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 10) + u'|' + Texto(i.codigofornecedor, 16) + u'|' +
+                 Texto(RemoveAcentos(i.unidade), 3) + u'|' + Texto(i.descricao, 32) + u'|' +
+                 NumeroColuna(i.precovenda - i.vldesconto, 8);
+    L << Traco(W);
+    L << (cab.descontototal > 0 ? QStringLiteral("Desconto: ") + Numero(cab.descontototal) +
+                                      QStringLiteral("  Total a Pagar: ") + Numero(cab.total)
+                                : QString(54, u' ') + QStringLiteral("Total a Pagar: ") + NumeroColuna(cab.total, 9));
+    PagamentosBalcao(L, balcao, QStringLiteral("  Em Dinheiro  "), QStringLiteral("  Em "), true);
+    L << QString() << QString(20, u' ') + QStringLiteral("Este Cupom nao tem validade Fiscal") << QString()
+      << Margem + Traco(45, u'*');
+    for (int k = 0; k < 5; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaBobina16(const DocumentoCaixa& doc) {
+    constexpr int W = 80;
+    QStringList L;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, false, false);
+    const QString moeda = Moeda();
+
+    L << Branco << Branco << Branco;
+    L << QString(QChar(SI)) + Centro(RemoveAcentos(NomeEmpresa()), W) << Centro(RemoveAcentos(Endereco1()), W)
+      << Centro(RemoveAcentos(Endereco2()), W);
+    L << Branco << Centro(RemoveAcentos(TituloRecibo(QStringLiteral("caixa"))), W) << Branco << Traco(79);
+    L << QStringLiteral(" Data   : ") + DataAtual + QStringLiteral("       Hora     : ") + HoraAtual;
+    L << QStringLiteral(" Numero : ") + NumeroDasLinhas(itens) + QStringLiteral("    Vendedor :") + cab.vendedor;
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << QStringLiteral(" Cliente:") + balcao.cliente << QStringLiteral(" Cpf / Cnpj :") + balcao.cpf;
+        L << QStringLiteral(" End:") + Fatia(balcao.endereco, 1, 75) << QString(5, u' ') + Fatia(balcao.endereco, 76, 75);
+    } else {
+        L << QStringLiteral(" Cliente:") + ClienteImpressao;
+    }
+    L << Traco(79)
+      << QStringLiteral(" Qtde | Codigo |               Descricao                |Und| ") + moeda + QStringLiteral(" Unit | ") +
+             moeda + QStringLiteral(" Total ")
+      << Traco(79);
+    for (const Item& i : itens)
+        L << NumeroColuna(i.qtde, 6) + u'|' + Texto(i.codigo, 8) + u'|' + RemoveAcentos(Texto(i.descricao, 40)) + u'|' +
+                 Texto(i.unidade, 3) + u'|' + NumeroColuna(i.precovenda - i.vldesconto, 9) + u'|' +
+                 NumeroColuna(i.total, 8);
+    L << Traco(79);
+    L << TotaisMargem(cab, QStringLiteral("Total Pagar: "), QString(47, u' ') + QStringLiteral("Total: "));
+    PagamentosBalcao(L, balcao, Margem + QStringLiteral("Em Dinheiro  "), Margem + QStringLiteral("Em "), false);
+    L << QString() << QString(20, u' ') + QStringLiteral("Este Cupom não tem validade Fiscal") << QString()
+      << Margem + Traco(46, u'*');
+    for (int k = 0; k < 5; ++k) L << QString();
+    return L;
+}
+
+QList<QStringList> MontaBobina12cmSemBarra(const QString& variante, const DocumentoCaixa& doc) {
+    const bool mi = variante == u"CaixaMI";
+    if (!mi && variante != u"CaixaCI") return {};
+    const int W = mi ? 48 : 79;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, false, true);
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    const QVector<Financeiro> financeiro = LeFinanceiro(QStringLiteral("recpag"), doc.numero, cab.cliente, false);
+    const QString moeda = Moeda();
+    const QString lista = ConfigLocal.FormaPagamentoComprovante;
+    const bool semTroca = ConfigLocal.vendanotasimplesnaoimprimetroca;
+    const QString cliente = RemoveAcentos(ClienteImpressao.trimmed());
+
+    QStringList L;
+    L << Branco << Branco << Branco;
+    if (mi) {
+        L << QString(QChar(SI)) + CentroSemAcento(NomeEmpresa(), W) << CentroSemAcento(Endereco1(), W)
+          << CentroSemAcento(Endereco2(), W);
+    } else {
+        // The name is centred as if it held at most 45 characters.
+        const QString nome = RemoveAcentos(NomeEmpresa());
+        L << QString(QChar(SI)) + QString(std::max(0, (W - int(Corta(nome, 45).size())) / 2), u' ') + Corta(nome, W);
+        L << Centro(RemoveAcentos(Corta(Endereco1(), W)), W) << Centro(RemoveAcentos(Corta(Endereco2(), W)), W);
+    }
+    L << Branco << Branco << Traco(W);
+    if (mi) {
+        L << QStringLiteral("Data    :") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
+        L << QStringLiteral("Vendedor:") + Corta(RemoveAcentos(cab.vendedor.trimmed()), 39);
+        L << QStringLiteral("Numero  :") + NumeroDasLinhas(itens);
+    } else {
+        L << QStringLiteral("Numero :") + NumeroDasLinhas(itens) + QStringLiteral(" Vendedor:") + cab.vendedor;
+    }
+    const int largura = mi ? 43 : 73;
+    if (!balcao.cpf.isEmpty()) {
+        L << Traco(W) << QStringLiteral("Nome:") + Corta(balcao.cliente, largura)
+          << QStringLiteral("CPF / CNPJ:") + balcao.cpf << QStringLiteral("End:") + Fatia(balcao.endereco, 1, largura)
+          << QStringLiteral("    ") + Fatia(balcao.endereco, largura + 1, largura)
+          << QStringLiteral("    ") + Fatia(balcao.endereco, 2 * largura + 1, largura);
+    } else {
+        L << QStringLiteral("Cliente:") + RemoveAcentos(ClienteImpressao);
+    }
+    if (mi) L << QStringLiteral("Cliente:") + cliente << Traco(W);
+    if (mi) {
+        L << QStringLiteral("ITEM    CODIGO     P.UNIT     DESCRI.  ") + moeda + QStringLiteral("      TOTAL") << Traco(W);
+    } else {
+        L << Traco(W)
+          << QStringLiteral("Qtde|  Codigo  |Und|                    Descricao                   | Valor ") + moeda
+          << Traco(W);
+    }
+    for (const Item& i : itens) {
+        const bool troca = i.detalhada.contains(QStringLiteral("[Troca]"));
+        if (troca && semTroca) continue;
+        const double unitario = i.precovenda - i.vldesconto;
+        if (mi) {
+            L << (troca ? RemoveAcentos(QStringLiteral("[TROCA] ") + Corta(i.descricao, 44).leftJustified(40, u' '))
+                        : Corta(RemoveAcentos(i.descricao), 52));
+            L << Texto(Quantidade(i.qtde), 5) + u' ' + RemoveAcentos(Texto(i.codigo, 10)) + u' ' +
+                     Texto(RemoveAcentos(i.unidade), 3) + u' ' + Numero(unitario) + QString(18, u' ') + Numero(i.total);
+        } else {
+            const QString descricao = troca ? QStringLiteral("[TROCA] ") + Texto(i.descricao, 40) : Texto(i.descricao, 48);
+            L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 10) + u'|' + Texto(RemoveAcentos(i.unidade), 3) +
+                     u'|' + RemoveAcentos(descricao) + u'|' + NumeroColuna(unitario, 8);
+        }
+    }
+    L << Traco(W);
+    if (mi)
+        L << (cab.descontototal > 0 ? QStringLiteral("Total:") + Numero(cab.total + cab.descontototal) +
+                                          QStringLiteral("   Desconto: ") + Numero(cab.descontototal) +
+                                          QStringLiteral(" A Pagar: ") + Numero(cab.total)
+                                    : QStringLiteral(" Total a Pagar: ") + NumeroColuna(cab.total, 9));
+    else
+        L << (cab.descontototal > 0 ? QStringLiteral("Desconto: ") + Numero(cab.descontototal) +
+                                          QStringLiteral("  Total a Pagar: ") + Numero(cab.total)
+                                    : QString(39, u' ') + QStringLiteral("Total a Pagar: ") + NumeroColuna(cab.total, 9));
+    L << Traco(W);
+    if (mi && ConfigAtiva(QStringLiteral("ImprimeDadosClienteMI"))) {
+        const auto ficha = FichaCliente(cab.cliente);
+        const auto f = [&ficha](const char* c) { return Corta(RemoveAcentos(ficha.value(QString::fromLatin1(c)).trimmed()), 39); };
+        L << QStringLiteral("Cliente :") + Corta(RemoveAcentos(ClienteImpressao.trimmed()), 39);
+        L << QStringLiteral("Endereco:") + f("endereco") + ficha.value(QStringLiteral("numero"));
+        L << QStringLiteral("Compleme:") + f("referencia") << QStringLiteral("Bairro  :") + f("bairro")
+          << QStringLiteral("Cidade  :") + f("cidade") << QStringLiteral("Estado  :") + f("estado")
+          << QStringLiteral("Fone Res:") + f("foneresidencial") << QStringLiteral("Fone Com:") + f("fonecomercial")
+          << QStringLiteral("Contato :") + f("apelido");
+    }
+    const QString recuo = mi ? QStringLiteral("  ") : QString(13, u' ');
+    if (financeiro.isEmpty()) {
+        PagamentosBalcao(L, balcao, recuo + QStringLiteral("Em Dinheiro  "), recuo + QStringLiteral("Em "), mi);
+    } else {
+        for (const Financeiro& f : financeiro) {
+            if (f.valorreal > 0)
+                L << (mi ? QStringLiteral(" Em ") + RemoveAcentos(f.forma) : QString(13, u' ') + QStringLiteral("Em ") + f.forma) +
+                         u' ' + moeda + u':' + Numero(f.valorprevisto);
+            else
+                L << QStringLiteral(" Venc:") + f.vencimento + QStringLiteral("  Em ") + f.forma + u' ' + moeda + u':' +
+                         Numero(f.valorprevisto);
+        }
+    }
+    L << QString();
+    if (!mi) {
+        L << QString(20, u' ') + QStringLiteral("Este Cupom nao tem validade Fiscal") << QString() << Margem + Traco(45, u'*');
+        for (int k = 0; k < 5; ++k) L << QString();
+        return {L};
+    }
+    L << QStringLiteral("      Este Cupom nao tem validade Fiscal") << QString() << Traco(W, u'*');
+    const bool algumaForma = FormaPedeTermo(balcao.forma[1], lista) || FormaPedeTermo(balcao.forma[2], lista) ||
+                             FormaPedeTermo(balcao.forma[3], lista);
+    if (lista.isEmpty() || !algumaForma)
+        for (int k = 0; k < 10; ++k) L << QString();
+    if (!FormaPedeTermo(balcao.forma[1], lista)) return {L};
+    // The first copy, for the shop, is signed: it feeds out past the tear bar.
+    QStringList primeira = L;
+    for (int k = 0; k < 10; ++k) primeira << QString();
+    return {primeira, L};
+}
+
+ReciboTexto MontaTermica41(const QString& titulo0, const DocumentoCaixa& doc, const QString& tabelaFinanceiro,
+                           double valorTroco) {
+    constexpr int W = 41;
+    ReciboTexto r;
+    QStringList& L = r.linhas;
+    const QString titulo = TituloRecibo(titulo0);
+    const Cabecalho cab = LeCabecalho(doc);
+    r.cliente = cab.cliente;
+    const QString moeda = Moeda();
+
+    L << QString() << QString() << QString() << Traco(W) << CentroSemAcento(NomeEmpresa(), W)
+      << CentroSemAcento(Endereco1(), W) << CentroSemAcento(Endereco2(), W) << QString() << CentroSemAcento(titulo, W)
+      << QString() << Traco(W);
+    L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
+    L << QStringLiteral("Numero :") + doc.numero;
+    L << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor);
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << QStringLiteral("Nome :") + balcao.cliente << QStringLiteral("Cpf / Cnpj :") + balcao.cpf;
+        L << QStringLiteral("Ed:") + Fatia(balcao.endereco, 1, 38) << QStringLiteral("   ") + Fatia(balcao.endereco, 39, 38)
+          << QStringLiteral("   ") + Fatia(balcao.endereco, 77, 38);
+    } else {
+        const Registro reg = LeCliente(cab.cliente);
+        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente.trimmed());
+        if (!reg.endereco.trimmed().isEmpty()) {
+            const QString bairro = QStringLiteral("Bairro:") + reg.bairro + u' ' +
+                                   (reg.numero.isEmpty() ? QString() : QStringLiteral("N.") + reg.numero);
+            QString fone;
+            if (!reg.foneresidencial.isEmpty()) fone += QStringLiteral("Fone res:") + reg.foneresidencial + u' ';
+            if (!reg.fonecomercial.isEmpty()) fone += QStringLiteral("Fone com:") + reg.fonecomercial;
+            for (const QString& l : {QStringLiteral("End:") + reg.endereco, bairro, reg.cidade, fone})
+                if (!l.isEmpty()) L << l;
+        }
+    }
+    L << Traco(W) << QStringLiteral("Qtde| Cod |  Descricao  |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda << Traco(W);
+    for (const Item& i : LeItens(doc, false, false))
+        L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 5) + u'|' + Texto(i.descricao, 13) + u'|' +
+                 NumeroColuna(i.precovenda - i.vldesconto, 7) + u'|' + NumeroColuna(i.total, 8);
+    L << Traco(W);
+    L << Direita(cab.descontototal > 0 ? QStringLiteral("Desconto: ") + Numero(cab.descontototal) +
+                                             QStringLiteral("   Total : ") + Numero(cab.total)
+                                       : QStringLiteral("Total : ") + NumeroColuna(cab.total, 10),
+                 W);
+    const QVector<Financeiro> financeiro = LeFinanceiro(QStringLiteral("recpag"), doc.numero, cab.cliente, false);
+    if (financeiro.isEmpty() && tabelaFinanceiro != u"recpag") {
+        ConsumidorBalcao comTroco = balcao;
+        comTroco.pagamento[0] += valorTroco;
+        PagamentosBalcao(L, comTroco, QStringLiteral("   Em Dinheiro  "), QStringLiteral("   Em "), true);
+    } else if (financeiro.isEmpty()) {
+        L << QStringLiteral("   Sem fiananceiro associado");
+    } else {
+        for (const Financeiro& f : financeiro) {
+            if (f.valorreal > 0) {
+                const double valor = Maiusculo(f.forma) == u"DINHEIRO" ? f.valorprevisto + valorTroco : f.valorprevisto;
+                L << QStringLiteral("   Em ") + RemoveAcentos(f.forma) + u' ' + moeda + u':' + Numero(valor);
+            } else {
+                L << QStringLiteral(" Venc:") + f.vencimento + QStringLiteral("  Em ") + f.forma + u' ' + moeda + u':' +
+                         Numero(f.valorprevisto);
+            }
+        }
+    }
+    if (valorTroco > 0) L << QStringLiteral("   Troco: ") + Numero(valorTroco);
+    L << QString() << QString() << QStringLiteral("    Este Cupom nao tem validade Fiscal    ") << QString() << Traco(W);
+    for (int k = 0; k < 7; ++k) L << QString();
+    return r;
 }
