@@ -4,7 +4,9 @@
 #include "support/CertificadosTeste.h"
 
 #include "common/TrocaEmpresa.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "core/ConexaoBanco.h"
+#include "platform/report/PreImprime.h"
 #include "core/Globais.h"
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
@@ -351,6 +353,11 @@ void AmbienteVendaBalcao::preparaLoja() {
     c.tentativas = QStringLiteral("1");
     c.crt = QStringLiteral("1");
     ASSERT_TRUE(fiscal::GravarConfiguracao(fiscal::TelaFiscal::Nfce, empresa, c));
+    apontaServicos();
+    ConfigLocal.ImpressoraNotaConsumidor = ImpressoraPdfInterna;
+}
+
+void AmbienteVendaBalcao::apontaServicos() {
     ArquivoIni ini(fiscal::ArquivoConfiguracaoFiscal());
     for (const char* doc : {"NFCe", "NFe"})
         for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::Consulta, ServicoNfe::Evento})
@@ -361,7 +368,20 @@ void AmbienteVendaBalcao::preparaLoja() {
     ini.escreve(QStringLiteral("WebServices"), QStringLiteral("NFCe.BA.2.UrlChave"), QStringLiteral("http://127.0.0.1:9/consulta"));
     ASSERT_TRUE(ini.grava());
     fiscal::EsqueceConexaoNfce();
-    ConfigLocal.ImpressoraNotaConsumidor = ImpressoraPdfInterna;
+}
+
+void AmbienteVendaBalcao::imprimePrevias(int* contador, int maximo) {
+    QuandoModal(
+        [this, contador, maximo](QWidget* janela) {
+            auto* p = qobject_cast<TPreImprime*>(janela);
+            p->ImprimirPreImpressaoClick();
+            p->NomeImpressora->setCurrentText(ImpressoraPdfInterna);
+            p->SigaImpressaoClick();
+            pdfs << UltimoPdfImpresso();
+            p->close();
+            if (++*contador < maximo) imprimePrevias(contador, maximo);
+        },
+        "TPreImprime");
 }
 
 TEstoqueSaida* AmbienteVendaBalcao::abreMovimento() {

@@ -60,6 +60,12 @@ protected:
     // then saved; false when a rule refused it.
     bool linha(Consulta& itens, const QString& codigo, const QString& qtde, const QString& coluna = QStringLiteral("Codigo"));
     static void tecla(QWidget* w, int tecla);
+    // Every service address of the fiscal settings at the stand-in.
+    void apontaServicos();
+    // Prints the next previews (up to `maximo`) on the built-in PDF printer,
+    // counting them; the files go to `pdfs`.
+    void imprimePrevias(int* contador, int maximo);
+    QStringList pdfs;
     // Runs `acao` once on the next modal window, from inside its own loop.
     static void QuandoModal(std::function<void(QWidget*)> acao, const char* classe = nullptr);
 

@@ -9,6 +9,9 @@
 #include "movement/EstMovDb.h"
 #include "movement/telas/EstMov.h"
 #include "common/telas/ImpressaoRelatorio.h"
+#include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/ContingenciaNfce.h"
+#include "fiscal/NotaFiscal.h"
 #include "fiscal/telas/NFCe.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/PreImprime.h"
@@ -305,6 +308,69 @@ TEST_F(VendaBalcao, APaidSaleIsNotDeleted) {
     EXPECT_TRUE(respostas.algumContem(QStringLiteral("existe lançamento já realizado"))) << mensagens().toStdString();
     EXPECT_EQ(contagens(), antes);
     EXPECT_EQ(saldo(codigoA), 7);
+}
+
+// ---- reliability: the authority out of reach ----------------------------------------------------
+
+TEST_F(VendaBalcao, WithTheAuthorityDownTheSaleIsIssuedOfflineAndTheDayIsSentLaterUnderTheSameKey) {
+    TEstoqueSaida* tela = novaVenda();
+    ASSERT_NE(tela, nullptr);
+    ASSERT_TRUE(linha(*tela->dados().DetalheAtivo, codigoA, QStringLiteral("3"))) << mensagens().toStdString();
+    ASSERT_TRUE(paga(tela)) << mensagens().toStdString();
+    const QString numero = tela->dados().Venda.campo(u"Numero").comoTexto();
+    const QHash<QString, int> antes = contagens();
+
+    sefaz->para();
+    responde(QStringLiteral("deseja entrar em contingência?"), QStringLiteral("SIM"));
+    responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
+    int impressas = 0;
+    bool emitiu = false;
+    QuandoModal(
+        [&](QWidget* janela) {
+            emitiu = true;
+            auto* nfce = qobject_cast<TNotaFiscalEletronicaConsumidor*>(janela);
+            imprimePrevias(&impressas, 2);
+            nfce->botao(QStringLiteral("btnCriarEnviar"))->click();
+            nfce->close();
+        },
+        "TNotaFiscalEletronicaConsumidor");
+    tela->BtNfcClick();
+    ASSERT_TRUE(emitiu);
+    EXPECT_TRUE(respostas.algumContem(QStringLiteral("deseja entrar em contingência?"))) << mensagens().toStdString();
+    EXPECT_EQ(impressas, 2) << "the offline receipt is printed twice";
+    ASSERT_EQ(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("NFCEOFFLINE")}) << mensagens().toStdString();
+    const QString chave = valor(QStringLiteral("select danfe from danfe")).section(u'-', 0, 0);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("9")) << "the offline emission form in the key";
+    for (const QString& pdf : pdfs) {
+        QString agrupada;
+        for (int i = 0; i < 44; i += 4) agrupada += (i ? QStringLiteral(" ") : QString()) + chave.mid(i, 4);
+        EXPECT_TRUE(TextoPdf(pdf).simplified().contains(agrupada)) << pdf.toStdString();
+    }
+    // The sale stands whole: lines, stock, ledger and cash.
+    QHash<QString, int> esperado = antes;
+    esperado[QStringLiteral("danfe")] += 1;
+    EXPECT_EQ(contagens(), esperado);
+    EXPECT_EQ(saldo(codigoA), 7);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',modelo,nf) from venda where numero='%1'").arg(numero)), QStringLiteral("65|000001"));
+
+    // The authority comes back; the day's notes go through the contingency run.
+    sefaz = std::make_unique<AutoridadeFiscalTeste>();
+    ASSERT_TRUE(sefaz->ativo());
+    apontaServicos();
+    fiscal::NotaFiscal nota(fiscal::TelaFiscal::Nfce);
+    nota.r.EdtEmpresa = empresa;
+    nota.config = fiscal::LerConfiguracao(fiscal::TelaFiscal::Nfce, empresa);
+    fiscal::EnvioContingenciaNfce envio(nota);
+    envio.esperaRepeticaoMs = 0;
+    responde(QStringLiteral("deseja continuar tentando?"), QStringLiteral("SIM"));
+    envio.Executa(fiscal::ModoContingencia::Periodo, empresa, QDate::currentDate(), true, 1);
+    EXPECT_EQ(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("Autorizado")}) << mensagens().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select danfe from danfe")).section(u'-', 0, 0), chave) << "the key printed is the key authorised";
+    EXPECT_TRUE(QFileInfo::exists(pasta->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where numero='%1' and nf='000001'").arg(numero)), QStringLiteral("1"))
+        << "no sale lost";
 }
 
 }  // namespace
