@@ -70,10 +70,10 @@ Cabecalho LeCabecalho(const DocumentoCaixa& doc) {
 
 struct Item {
     double qtde = 0, precovenda = 0, vldesconto = 0, total = 0;
-    QString codigo, codigofornecedor, descricao, detalhada, unidade, numero;
+    QString codigo, codigofornecedor, descricao, detalhada, unidade, numero, ipi;
 };
 
-QVector<Item> LeItens(const DocumentoCaixa& doc, bool comFornecedor, bool comDetalhada) {
+QVector<Item> LeItens(const DocumentoCaixa& doc, bool comFornecedor, bool comDetalhada, bool comIpi = false) {
     QVector<Item> itens;
     const QString t = TabelaSegura(doc.tabelaItens);
     if (t.isEmpty() || !FormProceda) return itens;
@@ -82,6 +82,7 @@ QVector<Item> LeItens(const DocumentoCaixa& doc, bool comFornecedor, bool comDet
     if (comFornecedor) colunas += QStringLiteral("codigofornecedor,");
     colunas += QStringLiteral("descricao,");
     if (comDetalhada) colunas += QStringLiteral("detalhada,");
+    if (comIpi) colunas += QStringLiteral("ipi,");
     colunas += QStringLiteral("unidade,vldesconto,precovenda,total,numero");
     Consulta q(&rede);
     if (!AbreTabela(q, rede, t, colunas, QStringList{QStringLiteral("empresa"), QStringLiteral("numero")},
@@ -94,6 +95,7 @@ QVector<Item> LeItens(const DocumentoCaixa& doc, bool comFornecedor, bool comDet
         if (comFornecedor) i.codigofornecedor = q.campo(u"codigofornecedor").comoTexto();
         i.descricao = q.campo(u"descricao").comoTexto();
         if (comDetalhada) i.detalhada = q.campo(u"detalhada").comoTexto();
+        if (comIpi) i.ipi = q.campo(u"ipi").comoTexto();
         i.unidade = q.campo(u"unidade").comoTexto();
         i.vldesconto = q.campo(u"vldesconto").comoReal();
         i.precovenda = q.campo(u"precovenda").comoReal();
@@ -745,7 +747,7 @@ QList<QStringList> MontaBobina12cmSemBarra(const QString& variante, const Docume
                                           QStringLiteral("  Total a Pagar: ") + Numero(cab.total)
                                     : QString(39, u' ') + QStringLiteral("Total a Pagar: ") + NumeroColuna(cab.total, 9));
     L << Traco(W);
-    if (mi && ConfigAtiva(QStringLiteral("ImprimeDadosClienteMI"))) {
+    if (mi && TemConfigLocal(QStringLiteral("ImprimeDadosClienteMI"))) {
         const auto ficha = FichaCliente(cab.cliente);
         const auto f = [&ficha](const char* c) { return Corta(RemoveAcentos(ficha.value(QString::fromLatin1(c)).trimmed()), 39); };
         L << QStringLiteral("Cliente :") + Corta(RemoveAcentos(ClienteImpressao.trimmed()), 39);
@@ -1147,5 +1149,120 @@ QStringList MontaComprovanteServico(const QString& numero, const QString& empres
       << QString() << QStringLiteral("Passadeira:_______________________________") << QString() << Traco(W);
     L << QStringLiteral("                 ATENCAO                  ") << QStringLiteral("Obs:") + RemoveAcentos(v("observacao"))
       << Traco(W) << QString() << QStringLiteral("    Este Cupom nao tem validade Fiscal    ") << Traco(W) << QString();
+    return L;
+}
+
+// ---- letter-width receipts ---------------------------------------------------------------------
+
+QStringList MontaCartaRapido(const QString& titulo, const DocumentoCaixa& doc) {
+    constexpr int W = 80;
+    QStringList L;
+    if (!FormProceda) return L;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, false, false);
+    const QString moeda = Moeda();
+    L << QString(QChar(SI)) + Branco << Branco << Branco;
+    L << Centro(RemoveAcentos(NomeEmpresa()), W) << Centro(RemoveAcentos(Endereco1()), W)
+      << Centro(RemoveAcentos(Endereco2()), W) << Branco << Centro(RemoveAcentos(titulo), W) << Branco;
+    L << Traco(W)
+      << QStringLiteral("| Data: ") + DataAtual + QStringLiteral(" Hora:") + HoraAtual + QStringLiteral("  Numero:") +
+             NumeroDasLinhas(itens) + QStringLiteral(" Vendedor:") + cab.vendedor
+      << Traco(W);
+    L << QStringLiteral("|  Codigo   | Qtde |            Descricao              |Und|Preco ") + moeda + QStringLiteral("| Total ") +
+             moeda + QStringLiteral("  |")
+      << Traco(W);
+    // The code and the unit are padded, not cut: a long one widens the row.
+    for (const Item& i : itens)
+        L << u'|' + i.codigo.leftJustified(11, u' ') + u'|' + Texto(Quantidade(i.qtde), 6) + u'|' +
+                 RemoveAcentos(Texto(i.descricao, 35)) + u'|' + i.unidade.leftJustified(3, u' ') + u'|' +
+                 NumeroColuna(i.precovenda - i.vldesconto, 8) + u'|' + NumeroColuna(i.total, 10) + u'|';
+    L << Traco(W);
+    L << Direita(cab.descontototal > 0 ? QStringLiteral("Desconto: ") + Numero(cab.descontototal) +
+                                             QStringLiteral(" Total a  Pagar: ") + Numero(cab.total)
+                                       : QStringLiteral("Total a Pagar: ") + Numero(cab.total),
+                 W);
+    L << QStringLiteral("    Cliente     :") + RemoveAcentos(ClienteImpressao) << QString();
+    const QVector<Financeiro> financeiro = LeFinanceiro(QStringLiteral("recpag"), doc.numero, cab.cliente, false);
+    if (financeiro.isEmpty())
+        PagamentosBalcao(L, LeConsumidorBalcao(), QStringLiteral("    Em Dinheiro  "), QStringLiteral("    Em "), true);
+    for (const Financeiro& f : financeiro)
+        L << QStringLiteral("  Em ") + RemoveAcentos(f.forma) + u' ' + moeda + u':' + Numero(f.valorprevisto);
+    L << QString() << Traco(W);
+    QString observacao;
+    if (IdentificadorSqlValido(TabelaConfigGrl)) {
+        const auto c = PrimeiraLinha(FormProceda->ZelvarLocal, TabelaConfigGrl, QStringLiteral("ObsOrcamento"), {}, {});
+        observacao = c.value(QStringLiteral("obsorcamento"));
+    }
+    L << observacao;
+    for (int k = 0; k < 5; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaCartaRapidoComprimida(const QString& titulo, const QString& numero, const DocumentoCaixa& doc) {
+    constexpr int W = 135;
+    QStringList L;
+    if (!FormProceda) return L;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QVector<Item> itens = LeItens(doc, false, false, true);
+    const QString moeda = Moeda();
+    const QString si = QString(QChar(SI));
+    L << si + Branco << Branco << Branco;
+    L << si + Centro(RemoveAcentos(NomeEmpresa()), W) << si + Centro(RemoveAcentos(Endereco1()), W)
+      << si + Centro(RemoveAcentos(Endereco2()), W) << Branco
+      << si + Centro(RemoveAcentos(titulo + QStringLiteral(" - ") + DataAtual), W) << Branco;
+    L << Traco(W) << QStringLiteral("Numero     :") + numero;
+    const auto ficha = FichaCliente(cab.cliente);
+    const auto f = [&ficha](const char* c) { return Corta(RemoveAcentos(ficha.value(QString::fromLatin1(c)).trimmed()), 43); };
+    L << si + QStringLiteral("Cliente    :") + Corta(RemoveAcentos(ClienteImpressao.trimmed()), 43);
+    L << si + QStringLiteral("Endereco   :") + f("endereco") + u' ' + ficha.value(QStringLiteral("numero"));
+    L << si + QStringLiteral("Complemeto :") + f("referencia") << si + QStringLiteral("Bairro     :") + f("bairro");
+    L << si + QStringLiteral("Cidade     :") + RemoveAcentos(ficha.value(QStringLiteral("cidade"))) +
+             QStringLiteral("   UF.:") + ficha.value(QStringLiteral("estado"));
+    L << si + QStringLiteral("Telefones  :") + ficha.value(QStringLiteral("foneresidencial")) + QStringLiteral(" / ") +
+             ficha.value(QStringLiteral("fonecomercial"));
+    L << si + QStringLiteral("Contato    :") + RemoveAcentos(ficha.value(QStringLiteral("apelido"))) +
+             QStringLiteral("      Vendedor:") + cab.vendedor;
+    L << Traco(W)
+      << QStringLiteral("                  Descricao do Produto                  |  UND  |   IPI   | Referencia  | Quantidade | "
+                        "Valor Unitario |   Valor Total  ")
+      << Traco(W);
+    for (const Item& i : itens)
+        L << Texto(i.descricao, 56) + QStringLiteral("|  ") + i.unidade.leftJustified(3, u' ') + QStringLiteral("  |   ") +
+                 i.ipi.leftJustified(3, u' ') + QStringLiteral("   |") + i.codigo.leftJustified(13, u' ') + u'|' +
+                 NumeroColuna(i.qtde, 12, 3) + u'|' + NumeroColuna(i.precovenda - i.vldesconto, 16) + u'|' +
+                 NumeroColuna(i.total, 16);
+    L << Traco(W);
+    L << (cab.descontototal > 0 ? QString(65, u' ') + QStringLiteral("  Desconto: ") + Numero(cab.descontototal) +
+                                      QStringLiteral(" Total a  Pagar: ") + Numero(cab.total)
+                                : QString(75, u' ') + QStringLiteral("Total a Pagar: ") + Numero(cab.total));
+    L << QString();
+    Consulta q(&FormProceda->ZelvarRede);
+    bool algum = false;
+    if (AbreSql(q, FormProceda->ZelvarRede,
+                QStringLiteral("select documento,datavencimento,valorprevisto,formapagamento,datapagamento,valorreal "
+                               "from recpag where Documento like ") +
+                    Aspas(NumeroDasLinhas(itens) + u'%') + QStringLiteral(" order by Documento")) &&
+        q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            algum = true;
+            QString l = QStringLiteral("Pag Doc:") + q.campo(u"documento").comoTexto() + QStringLiteral("  Venc:") +
+                        q.campo(u"datavencimento").comoTexto() + QStringLiteral("  ") + moeda + u':' +
+                        Numero(q.campo(u"valorprevisto").comoReal()) + QStringLiteral("  ") +
+                        q.campo(u"formapagamento").comoTexto();
+            const QString pago = q.campo(u"datapagamento").comoTexto();
+            if (!pago.trimmed().isEmpty())
+                l += QStringLiteral("  Pago:") + pago + QStringLiteral("  ") + moeda + u':' +
+                     Numero(q.campo(u"valorreal").comoReal());
+            L << l;
+        }
+    if (!algum)
+        PagamentosBalcao(L, LeConsumidorBalcao(), QStringLiteral("    Em Dinheiro  "), QStringLiteral("    Em "), true);
+    L << QString() << Traco(W);
+    for (int k = 0; k < 5; ++k) L << QString();
+    if (TemConfigLocal(QStringLiteral("imprimeassinaturaclientecaixa"))) {
+        L << si + QString(15, u' ') + QString(ClienteImpressao.size(), u'_');
+        L << si + QStringLiteral("Assinatura    :") + RemoveAcentos(ClienteImpressao.trimmed());
+    }
+    for (int k = 0; k < 3; ++k) L << QString();
     return L;
 }

@@ -113,3 +113,9 @@ QStringList MontaBobina10Cm(const DocumentoCaixa& doc);
 QStringList MontaComprovanteServico(const QString& numero, const QString& empresa);
 
 inline const QString TipoImpressoraCartao = QStringLiteral("cartaocredito");
+
+// The letter-width receipts of continuous-form printers: 80 columns, and
+// 135 in condensed print with the customer's register data, the finance rows
+// in full and, by the workstation's option, a signature line.
+QStringList MontaCartaRapido(const QString& titulo, const DocumentoCaixa& doc);
+QStringList MontaCartaRapidoComprimida(const QString& titulo, const QString& numero, const DocumentoCaixa& doc);

@@ -307,3 +307,47 @@ TEST_F(ComprovanteTeste, AnOrderWithoutEndTimesPrintsTheDateLabelAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- letter-width receipts --------------------------------------------------------------------------
+
+TEST_F(BobinaTeste, TheLetterReceiptsCutOrPadTheDescriptionByTheirWidth) {
+    const QString descricao = QStringLiteral("PARAFUSO SEXTAVADO ACO INOX 10MM X 50MM");
+    item(QStringLiteral("1"), QStringLiteral("0040"), descricao + u'X', 2, 0, 2);
+    ASSERT_EQ(descricao.size() + 1, 40);
+    const QStringList l80 = MontaCartaRapido(QStringLiteral("Nota de Venda"), doc());
+    EXPECT_TRUE(l80.join(u'\n').contains(u'|' + descricao.left(35) + u'|'));
+    const QStringList l135 = MontaCartaRapidoComprimida(QStringLiteral("Nota de Venda"), QStringLiteral("VN-00000001/24"), doc());
+    EXPECT_TRUE(l135.join(u'\n').contains(descricao + u'X' + QString(16, u' ') + QStringLiteral("|  UN ")));
+    // A discount of 0: only the total, right-aligned.
+    EXPECT_TRUE(l80.contains(Direita(QStringLiteral("Total a Pagar: 53,90"), 80)));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("carta-rapido-caixa.golden"), BytesDasLinhas(l80)));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("carta-comprimida-caixa.golden"), BytesDasLinhas(l135)));
+}
+
+TEST_F(BobinaTeste, TheLetterReceiptListsOnlyTheCounterAmountsThatAreNotZero) {
+    balcao(QStringLiteral("pagamento1=10,pagamento2=0.004,forma2='CHEQUE'"));
+    const QStringList l = MontaCartaRapido(QStringLiteral("Nota de Venda"), doc());
+    EXPECT_EQ(l.join(u'\n').count(QStringLiteral("Em ")), 1);
+    EXPECT_TRUE(l.contains(QStringLiteral("    Em Dinheiro  R$:10,00")));
+    // The quotation's observation closes every receipt of this layout.
+    EXPECT_EQ(l[l.size() - 6], QStringLiteral("Validade da proposta: 10 dias"));
+}
+
+TEST_F(BobinaTeste, TheSignatureLinesPrintOnlyWithTheWorkstationOption) {
+    const auto assinatura = [this] {
+        const QStringList l = MontaCartaRapidoComprimida(QStringLiteral("Pedido"), QStringLiteral("VN-00000001/24"), doc());
+        return Indice(l, QString(QChar(SI)) + QStringLiteral("Assinatura    :"));
+    };
+    EXPECT_LT(assinatura(), 0);
+    proceda().ListaConfigLocal << QStringLiteral("imprimeassinaturaclientecaixa");
+    EXPECT_GE(assinatura(), 0);
+    const QStringList l = MontaCartaRapidoComprimida(QStringLiteral("Pedido"), QStringLiteral("VN-00000001/24"), doc());
+    EXPECT_EQ(l[assinatura() - 1], QString(QChar(SI)) + QString(15, u' ') + QString(13, u'_'));
+    ClienteImpressao.clear();
+    const QStringList vazio = MontaCartaRapidoComprimida(QStringLiteral("Pedido"), QStringLiteral("VN-00000001/24"), doc());
+    EXPECT_TRUE(vazio.contains(QString(QChar(SI)) + QString(15, u' ')));
+}
+
+}  // namespace

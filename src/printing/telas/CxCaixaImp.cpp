@@ -256,6 +256,11 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
             ImprimirBobina12cmSemBarra(argumento);
         else if (l == u"TermicaBobina4200_41col_8pixs")
             TermicaBobina4200_41col_8pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"ImprimirCartaRapido")
+            ImprimirCartaRapido(argumento);
+        else if (l == u"ImprimirCartaRapidoComprimida")
+            ImprimirCartaRapidoComprimida(argumento,
+                                          VendaX.ativo() && !VendaX.vazio() ? VendaX.campo(u"numero").comoTexto() : QString());
         else if (l == u"ImprimirEpsonT20")
             ImprimirEpsonT20(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
         else if (l == u"ImprimirBobina10Cm")
@@ -402,6 +407,16 @@ void TCaixaImpressao::Generica48Desc2linhas(const QString& titulo, const QString
     // The second copy stays with the customer; the first, signed, with the shop.
     if (pausa) pausa(5000);
     imprimeMemo(FormProceda->MemoApoio, TipoImpressoraGenerica, 0);
+}
+
+void TCaixaImpressao::ImprimirCartaRapido(const QString& titulo) {
+    if (!FormProceda || !imprimeBruto) return;
+    DataServidor();
+    imprimeBruto(MontaCartaRapido(titulo, documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirCartaRapidoComprimida(const QString& titulo, const QString& numero) {
+    if (FormProceda && imprimeBruto) imprimeBruto(MontaCartaRapidoComprimida(titulo, numero, documento()), QString());
 }
 
 void TCaixaImpressao::ImprimirEpsonT20(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,

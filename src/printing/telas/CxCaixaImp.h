@@ -83,6 +83,9 @@ public:
     void Generica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
                                const QString& empresa, const QString& numero, const QString& modo = QString(),
                                const QString& tabelaFinanceiro = QString());
+    // The letter-width receipts, straight to the raw printer.
+    void ImprimirCartaRapido(const QString& titulo);
+    void ImprimirCartaRapidoComprimida(const QString& titulo, const QString& numero);
     // The Epson TM-T20 receipt, the credit-card slip (it only fills the
     // buffer; the dispatch prints it per copy) and the 10 cm raw coil (only
     // for the kind "Caixa").

@@ -409,6 +409,8 @@ TEST_F(CaixaTeste, TheCoilRowsPrintTheirLayoutsThroughTheirOwnPaths) {
         {"EPSON TM-T20", 21, "Bematech - MP4200TH", "Qtde| Cod |  Descricao   |"},
         {"Papel de cartão de crédito", 24, "cartaocredito", "qt|   Descricao  |Valor|SubTot"},
         {"BOBINA 10 cm", 15, "bruto", "Codigo|Codigo Fabrica|"},
+        {"CARTA RAPIDO", 10, "bruto", "|  Codigo   | Qtde |"},
+        {"CARTA RAPIDO COMPRIMIDA", 11, "bruto", "Numero     :VN-00000001/24"},
     };
     for (const Caso& k : casos) {
         ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
