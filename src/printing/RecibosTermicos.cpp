@@ -13,6 +13,8 @@
 #include "printing/LinhasRecibo.h"
 #include "schema/CarregaConfigLocal.h"
 
+#include <QTime>
+
 using namespace LinhaRecibo;
 
 namespace {
@@ -849,4 +851,301 @@ ReciboTexto MontaTermica41(const QString& titulo0, const DocumentoCaixa& doc, co
     L << QString() << QString() << QStringLiteral("    Este Cupom nao tem validade Fiscal    ") << QString() << Traco(W);
     for (int k = 0; k < 7; ++k) L << QString();
     return r;
+}
+
+// ---- Epson, credit-card slip and 10 cm coil ----------------------------------------------------
+
+namespace {
+
+// (base − l) div 2 blanks, l the length of the text cut to `largura`, then
+// the text without accents cut to `largura`.
+QString CentroEm(const QString& texto, int base, int largura) {
+    const int l = int(Corta(texto, largura).size());
+    return QString(std::max(0, (base - l) / 2), u' ') + Corta(RemoveAcentos(texto), largura);
+}
+
+// The payments of the Epson and card receipts: the counter's amounts when
+// the document has no finance rows (cash with the change), else the rows.
+void PagamentosRecibo(QStringList& L, const QVector<Financeiro>& financeiro, const ConsumidorBalcao& balcao,
+                      double valorTroco, const QString& recuo, bool rotulo) {
+    const QString moeda = Moeda();
+    const auto forma = [rotulo](const QString& f) { return rotulo ? Rotulo(f) : RemoveAcentos(f); };
+    if (financeiro.isEmpty()) {
+        if (ValorImprime(balcao.pagamento[0]))
+            L << recuo + QStringLiteral("Em Dinheiro  ") + moeda + u':' + Numero(balcao.pagamento[0] + valorTroco);
+        for (int k = 1; k < 4; ++k)
+            if (ValorImprime(balcao.pagamento[k]))
+                L << recuo + QStringLiteral("Em ") + forma(balcao.forma[k]) + u' ' + moeda + QStringLiteral(": ") +
+                         Numero(balcao.pagamento[k]);
+        return;
+    }
+    for (const Financeiro& f : financeiro) {
+        if (f.valorreal > 0)
+            L << recuo + QStringLiteral("Em ") + forma(f.forma) + u' ' + moeda + u':' +
+                     Numero(f.valorprevisto + (Maiusculo(f.forma) == u"DINHEIRO" ? valorTroco : 0.0));
+        else
+            L << QStringLiteral(" Venc:") + f.vencimento + QStringLiteral("  Em ") + forma(f.forma) + u' ' + moeda + u':' +
+                     Numero(f.valorprevisto);
+    }
+}
+
+}  // namespace
+
+QStringList MontaEpsonT20(const DocumentoCaixa& doc, double valorTroco) {
+    constexpr int W = 42;
+    QStringList L;
+    const QString titulo = TituloRecibo(QStringLiteral("caixa"));
+    const Cabecalho cab = LeCabecalho(doc);
+    const QString moeda = Moeda();
+    L << QString() << QString() << QString() << Traco(48);
+    // The company lines are centred on 33 columns, as the printer's font needs.
+    L << CentroEm(NomeEmpresa(), 33, W) << CentroEm(Endereco1(), 33, W) << CentroEm(Endereco2(), 33, W);
+    L << QString() << CentroEm(titulo, W, W) << QString() << Traco(W);
+    L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
+    L << QStringLiteral("Numero :") + doc.numero << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor);
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << QStringLiteral("Nome :") + balcao.cliente << QStringLiteral("Cpf / Cnpj :") + balcao.cpf;
+        L << QStringLiteral("Ed:") + Fatia(balcao.endereco, 1, 38) << QStringLiteral("   ") + Fatia(balcao.endereco, 39, 38)
+          << QStringLiteral("   ") + Fatia(balcao.endereco, 77, 38);
+    } else {
+        const Registro reg = LeCliente(cab.cliente);
+        QStringList bloco{QString(), QString(), QString(), QString()};
+        if (!reg.endereco.trimmed().isEmpty()) {
+            bloco[0] = QStringLiteral("End:") + reg.endereco;
+            bloco[1] = QStringLiteral("Bairro:") + reg.bairro + u' ' +
+                       (reg.numero.isEmpty() ? QString() : QStringLiteral("N.") + reg.numero);
+            bloco[2] = reg.cidade;
+            if (!reg.foneresidencial.isEmpty()) bloco[3] += QStringLiteral("Fone res:") + reg.foneresidencial + u' ';
+            if (!reg.fonecomercial.isEmpty()) bloco[3] += QStringLiteral("Fone com:") + reg.fonecomercial;
+        }
+        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente).trimmed() << bloco;
+    }
+    L << Traco(W) << QStringLiteral("Qtde| Cod |  Descricao   |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda << Traco(W);
+    for (const Item& i : LeItens(doc, false, false))
+        L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 5) + u'|' + Texto(i.descricao, 14) + u'|' +
+                 NumeroColuna(i.precovenda - i.vldesconto, 7) + u'|' + NumeroColuna(i.total, 8);
+    L << Traco(W);
+    L << (cab.descontototal > 0 ? QStringLiteral("Desconto: ") + Numero(cab.descontototal) + QStringLiteral("   Total : ") +
+                                      Numero(cab.total)
+                                : QStringLiteral("   Total : ") + NumeroColuna(cab.total, 9));
+    PagamentosRecibo(L, LeFinanceiro(QStringLiteral("recpag"), doc.numero, cab.cliente, false), balcao, valorTroco,
+                     QStringLiteral("   "), false);
+    if (valorTroco > 0) L << QStringLiteral("   Troco: ") + Numero(valorTroco);
+    L << QString() << RodapeCupom << QString() << Traco(33);
+    for (int k = 0; k < 7; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaBobinaCartao(const DocumentoCaixa& doc, double valorTroco) {
+    constexpr int W = 35;
+    QStringList L;
+    const QString titulo = TituloRecibo(QStringLiteral("caixa"));
+    const Cabecalho cab = LeCabecalho(doc);
+    const QString total = Numero(cab.total, Decimais());
+    L << Branco << Branco << Branco << CentroEm(NomeEmpresa(), W, W) << CentroEm(Endereco1(), W, W)
+      << CentroEm(Endereco2(), W, W) << Branco << CentroEm(titulo, W, W) << Branco << Traco(W);
+    L << QStringLiteral("Data : ") + DataAtual + QStringLiteral(" Hora : ") + HoraAtual;
+    L << QStringLiteral("Numero :") + doc.numero << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor.left(30));
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        L << Traco(W) << QStringLiteral("Nome:") + Corta(balcao.cliente, W) << QStringLiteral("CPF / CNPJ:") + balcao.cpf;
+        L << QStringLiteral("End:") + Fatia(balcao.endereco, 1, 35) << QStringLiteral("    ") + Fatia(balcao.endereco, 36, 35)
+          << QStringLiteral("    ") + Fatia(balcao.endereco, 71, 35);
+    } else {
+        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente).trimmed();
+    }
+    L << Traco(W) << QStringLiteral("qt|   Descricao  |Valor|SubTot") << Traco(W);
+    for (const Item& i : LeItens(doc, false, false))
+        L << Texto(Quantidade(i.qtde), 4) + u' ' + Texto(i.descricao, 13) + u' ' +
+                 NumeroColuna(i.precovenda - i.vldesconto, 5) + u' ' + NumeroColuna(i.total, 6);
+    L << Traco(W);
+    L << (cab.descontototal > 0 ? QStringLiteral("Desconto: ") + Numero(cab.descontototal) + QStringLiteral("  Total: ") + total
+                                : QStringLiteral("       Total: ") + total);
+    PagamentosRecibo(L, LeFinanceiro(QStringLiteral("recpag"), doc.numero, cab.cliente, false), balcao, valorTroco,
+                     QString(7, u' '), true);
+    if (valorTroco > 0) L << QString(7, u' ') + QStringLiteral("Troco: ") + Numero(valorTroco);
+    L << QString() << QString() << QStringLiteral(" Cupom nao tem validade Fiscal") << QString() << Traco(W, u'*');
+    for (int k = 0; k < 7; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaBobina10Cm(const DocumentoCaixa& doc) {
+    constexpr int W = 65;
+    QStringList L;
+    if (!FormProceda) return L;
+    Conexao& rede = FormProceda->ZelvarRede;
+    const Cabecalho cab = LeCabecalho(doc);
+    const QString moeda = Moeda();
+
+    struct Linha10 {
+        QString codigo, fornecedor, unidade, descricao, numero, data;
+        double qtde = 0, precovenda = 0, total = 0;
+    };
+    QVector<Linha10> linhas;
+    if (const QString t = TabelaSegura(doc.tabelaItens); !t.isEmpty()) {
+        Consulta q(&rede);
+        if (AbreTabela(q, rede, t, QStringLiteral("numero,data,codigo,codigofornecedor,qtde,precovenda,total,unidade,descricao"),
+                       {QStringLiteral("empresa"), QStringLiteral("numero")}, {doc.empresa, doc.numero}))
+            for (q.primeiro(); !q.eof(); q.proximo())
+                linhas << Linha10{q.campo(u"codigo").comoTexto(),     q.campo(u"codigofornecedor").comoTexto(),
+                                  q.campo(u"unidade").comoTexto(),    q.campo(u"descricao").comoTexto(),
+                                  q.campo(u"numero").comoTexto(),     q.campo(u"data").comoTexto(),
+                                  q.campo(u"qtde").comoReal(),        q.campo(u"precovenda").comoReal(),
+                                  q.campo(u"total").comoReal()};
+    }
+
+    L << Branco << Branco << Branco;
+    L << QString(QChar(SI)) + CentroEm(NomeEmpresa(), W, W) << CentroEm(Endereco1(), W, W) << CentroEm(Endereco2(), W, W);
+    L << Branco << CentroEm(ConfigLocal.TituloCaixa, W, W) << Branco << Traco(W);
+    L << QStringLiteral("Numero  :") + (linhas.isEmpty() ? QString() : linhas.first().numero) + QStringLiteral(" Data:") +
+             (linhas.isEmpty() ? QString() : linhas.first().data) + u' ' + DataHoraAtual;
+    L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente).trimmed();
+    L << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor);
+
+    const auto ficha = PrimeiraLinha(rede, QStringLiteral("cliente"),
+                                     QStringLiteral("nome,fantasia,cpf,cgc,inscricaoestadual,foneresidencial,fonecomercial,"
+                                                    "endereco,bairro,numero,referencia,cidade,cep"),
+                                     {QStringLiteral("fantasia")}, {RemoveAcentos(cab.cliente).trimmed()});
+    if (!ficha.isEmpty()) {
+        const auto f = [&ficha](const char* c) { return ficha.value(QString::fromLatin1(c)); };
+        if (RemoveAcentos(f("nome")) != RemoveAcentos(f("fantasia"))) L << QStringLiteral("Razao Social:") + f("nome");
+        if (TextoParaInteiro(SoNumeros(f("cpf"), 15)) > 0) {
+            L << QStringLiteral("CPF:") + f("cpf").trimmed();
+        } else {
+            if (!f("cgc").trimmed().isEmpty()) L << QStringLiteral("CNPJ:") + f("cgc").trimmed();
+            if (!f("inscricaoestadual").trimmed().isEmpty())
+                L << QStringLiteral("INSC:") + f("inscricaoestadual").trimmed();
+        }
+        if (!f("foneresidencial").trimmed().isEmpty())
+            L << QStringLiteral("Telefone Residencial:") + f("foneresidencial").trimmed();
+        if (!f("fonecomercial").trimmed().isEmpty())
+            L << QStringLiteral("Telefone Comercial:") + f("fonecomercial").trimmed();
+        if (!RemoveAcentos(f("endereco")).trimmed().isEmpty())
+            L << QStringLiteral("Endereco:") + (RemoveAcentos(f("endereco")) + u' ' + f("numero")).trimmed();
+        if (!RemoveAcentos(f("bairro")).trimmed().isEmpty())
+            L << QStringLiteral("Bairro:") + RemoveAcentos(f("bairro")).trimmed() + QStringLiteral("  CEP:") + f("cep");
+        if (!RemoveAcentos(f("referencia")).trimmed().isEmpty() || !f("cidade").trimmed().isEmpty())
+            L << QStringLiteral("Referencia:") + RemoveAcentos(f("referencia")).trimmed() + QStringLiteral("  - ") +
+                     f("cidade");
+    }
+
+    L << Traco(W)
+      << QStringLiteral("Codigo|Codigo Fabrica|  Localizacao   | Qtde |") + moeda + QStringLiteral(" Unit| ") + moeda +
+             QStringLiteral(" Total  ")
+      << Traco(W);
+    for (const Linha10& i : linhas) {
+        const auto estoque = PrimeiraLinha(rede, QStringLiteral("estoque"), QStringLiteral("localizacao"),
+                                           {QStringLiteral("codigo")}, {i.codigo});
+        L << Texto(i.codigo, 6) + u'|' + Texto(i.fornecedor, 14) + u'|' +
+                 estoque.value(QStringLiteral("localizacao")).leftJustified(17, u' ') + u'|' +
+                 Texto(Quantidade(i.qtde), 6) + u'|' + NumeroColuna(i.precovenda, 7) + u'|' + NumeroColuna(i.total, 11);
+        L << u'(' + i.unidade + u')' + Corta(RemoveAcentos(i.descricao), 60);
+    }
+    L << Traco(W) << QStringLiteral("                                            Qtde Itens: ") + QString::number(linhas.size());
+    const int casas = Decimais();
+    if (cab.descontototal > 0)
+        L << QStringLiteral("    Desconto: ") + Numero(cab.descontototal) + QStringLiteral("     Total a Pagar: ") +
+                 Numero(cab.total, casas);
+    else
+        L << QStringLiteral("                                 Total a Pagar: ") +
+                 QString(std::max(0, 9 - int(Numero(cab.total).size())), u' ') + Numero(cab.total, casas);
+
+    Consulta q(&rede);
+    if (AbreSql(q, rede,
+                QStringLiteral("select valorreal,formapagamento,valororiginal,datavencimento from recpag where documento like ") +
+                    Aspas(doc.numero + u'%') + QStringLiteral(" and cliente=") + Aspas(cab.cliente)) &&
+        q.ativo() && !q.vazio()) {
+        L << QStringLiteral("--------------------------- Pagamentos --------------------------");
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            const QString forma = RemoveAcentos(q.campo(u"formapagamento").comoTexto());
+            const QString valor = Numero(q.campo(u"valororiginal").comoReal());
+            if (q.campo(u"valorreal").comoReal() > 0)
+                L << QStringLiteral("    Pago em ") + forma + u' ' + moeda + u':' + valor;
+            else
+                L << QStringLiteral(" Vencimento:") + q.campo(u"datavencimento").comoTexto() + QStringLiteral("  Em ") + forma +
+                         u' ' + moeda + u':' + valor;
+        }
+        L << Traco(W);
+    }
+    L << QString() << QString() << QStringLiteral("                Este Cupom nao tem validade Fiscal")
+      << QStringLiteral("                ----------------------------------") << QString() << QString() << QString()
+      << Traco(W) << QStringLiteral("        --> Zelvar - Sistema de Gestao Empresarial <--");
+    for (int k = 0; k < 14; ++k) L << QString();
+    return L;
+}
+
+QStringList MontaComprovanteServico(const QString& numero, const QString& empresa) {
+    constexpr int W = 42;
+    QStringList L;
+    if (!FormProceda) return L;
+    Conexao& rede = FormProceda->ZelvarRede;
+    const QString moeda = Moeda();
+    const auto os = PrimeiraLinha(rede, QStringLiteral("os"), QStringLiteral("numero,cliente,descontototal,total,observacao"),
+                                  {QStringLiteral("numero"), QStringLiteral("empresa")}, {numero, empresa});
+    const auto v = [&os](const char* c) { return os.value(QString::fromLatin1(c)); };
+
+    L << Traco(W) << QStringLiteral("Data:") + DataAtual + QString(14, u' ') + QStringLiteral("Hora:") +
+                         QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
+      << Traco(W, u'*');
+    const auto dadosEmpresa = PrimeiraLinha(rede, QStringLiteral("empresa"),
+                                            QStringLiteral("telefone,vendadados,empresanomecompleto"),
+                                            {QStringLiteral("descricao")}, {empresa});
+    const QString nome = dadosEmpresa.value(QStringLiteral("empresanomecompleto")).trimmed().isEmpty()
+                             ? NomeEmpresa()
+                             : dadosEmpresa.value(QStringLiteral("empresanomecompleto"));
+    const QString endereco = dadosEmpresa.value(QStringLiteral("vendadados")).trimmed().isEmpty()
+                                 ? Endereco1()
+                                 : dadosEmpresa.value(QStringLiteral("vendadados"));
+    L << CentroSemAcento(nome, W) << Traco(W, u'*') << endereco
+      << QStringLiteral("Telefone:") + dadosEmpresa.value(QStringLiteral("telefone")) << QStringLiteral("Numero:") + numero;
+    L << Traco(W) << QStringLiteral("         COMPROVANTE DE SERVICOS          ") << Traco(W);
+
+    const QString cliente = v("cliente");
+    L << QStringLiteral("Cliente:") + RemoveAcentos(cliente).trimmed();
+    const auto ficha = PrimeiraLinha(rede, QStringLiteral("cliente"),
+                                     QStringLiteral("fantasia,nome,cpf,cgc,FoneResidencial,FoneComercial"),
+                                     {QStringLiteral("fantasia")}, {cliente});
+    if (!ficha.isEmpty()) {
+        const auto f = [&ficha](const char* c) { return ficha.value(QString::fromLatin1(c)); };
+        if (RemoveAcentos(f("nome")) != RemoveAcentos(f("fantasia")))
+            L << QStringLiteral("Razao Social:") + RemoveAcentos(f("nome")).trimmed();
+        if (TextoParaInteiro(SoNumeros(f("cpf"), 15)) > 0)
+            L << QStringLiteral("CPF:") + RemoveAcentos(f("cpf")).trimmed();
+        else
+            L << QStringLiteral("CNPJ:") + RemoveAcentos(f("cgc")).trimmed();
+        if (!f("foneresidencial").trimmed().isEmpty()) L << QStringLiteral("Telefone Residencial:") + f("foneresidencial");
+        if (!f("fonecomercial").trimmed().isEmpty()) L << QStringLiteral("Telefone Comercial:  ") + f("fonecomercial");
+    }
+
+    L << Traco(W) << QStringLiteral("Qtde|  Valor Unitario  |    Total Item    ") << Traco(W);
+    Consulta q(&rede);
+    if (AbreSql(q, rede,
+                QStringLiteral("select Qtde,Detalhada,tipo,PrecoVenda,total from osdet where numero = ") + Aspas(numero) +
+                    QStringLiteral(" and empresa=") + Aspas(empresa)) &&
+        q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            // A removed line stays in the order but is no service rendered.
+            if (q.campo(u"tipo").comoTexto() == u"R") continue;
+            L << Centro(Corta(Quantidade(q.campo(u"Qtde").comoReal()), 4), 4) +
+                     Centro(Corta(moeda + Numero(q.campo(u"PrecoVenda").comoReal()), 23), 23) +
+                     Centro(Corta(moeda + Numero(q.campo(u"total").comoReal()), 33), 33);
+            L << q.campo(u"Detalhada").comoTexto() << Traco(W);
+        }
+    QString termino;
+    Consulta fim(&rede);
+    if (AbreSql(fim, rede, QStringLiteral("SELECT MAX(terminoservico) AS data FROM osdet WHERE numero=") + Aspas(v("numero"))) &&
+        fim.ativo() && !fim.vazio()) {
+        fim.primeiro();
+        termino = fim.campo(u"data").comoTexto();
+    }
+    L << QStringLiteral("DESCONTO:") + QString(21, u' ') + moeda + Numero(TextoParaFloat(v("descontototal")));
+    L << QStringLiteral("TOTAL A PAGAR:") + QString(16, u' ') + moeda + Numero(TextoParaFloat(v("total"))) << Traco(W);
+    L << QStringLiteral("          Entrega a partir de:            ") << QStringLiteral("     Data e Hora:") + termino
+      << Traco(W);
+    L << QStringLiteral("              Area Passada:               ") << QStringLiteral("Hora:___:___                              ")
+      << QString() << QStringLiteral("Passadeira:_______________________________") << QString() << Traco(W);
+    L << QStringLiteral("                 ATENCAO                  ") << QStringLiteral("Obs:") + RemoveAcentos(v("observacao"))
+      << Traco(W) << QString() << QStringLiteral("    Este Cupom nao tem validade Fiscal    ") << Traco(W) << QString();
+    return L;
 }

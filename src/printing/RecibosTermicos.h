@@ -100,3 +100,16 @@ ReciboTexto MontaGenerica48Desc2Linhas(const QString& titulo, const DocumentoCai
 inline const QString TipoImpressoraTermica41 = QStringLiteral("Bematech - MP4200TH");
 inline constexpr int FonteTermica41 = 8;
 inline const QString TipoImpressoraGenerica = QStringLiteral("Generica");
+
+// The Epson TM-T20's 42-column receipt (memo printer, "Bematech -
+// MP4200TH", size 7) and the 35-column credit-card slip (memo printer,
+// "cartaocredito", size 7).
+QStringList MontaEpsonT20(const DocumentoCaixa& doc, double valorTroco);
+QStringList MontaBobinaCartao(const DocumentoCaixa& doc, double valorTroco);
+// The 10 cm coil, 65 columns, sent raw: the register data of the customer,
+// the product's location and the document's payments.
+QStringList MontaBobina10Cm(const DocumentoCaixa& doc);
+// The service order's 42-column voucher, sent raw.
+QStringList MontaComprovanteServico(const QString& numero, const QString& empresa);
+
+inline const QString TipoImpressoraCartao = QStringLiteral("cartaocredito");

@@ -179,3 +179,131 @@ TEST_F(BobinaTeste, TheGenericReceiptTakesTheDecimalsForTheTotalOnlyAndListsCard
 }
 
 }  // namespace
+
+#include "schema/EsquemaProdutos.h"
+#include "schema/EsquemaUsuarios.h"
+
+namespace {
+
+// ---- Epson, credit-card slip, 10 cm coil -----------------------------------------------------------
+
+TEST_F(BobinaTeste, TheEpsonCentresTheCompanyOn33AndTheTitleOn42) {
+    proceda().NomeEmpresa = QStringLiteral("MERCADINHO SAO JORGE");
+    banco().executa(QStringLiteral("update configgrl set TituloCaixa='CUPOM DE VENDA BALCAO'"));
+    ASSERT_EQ(proceda().NomeEmpresa.size(), 20);
+    const QStringList l = MontaEpsonT20(doc(), 0);
+    EXPECT_EQ(l[4], QString(6, u' ') + QStringLiteral("MERCADINHO SAO JORGE"));
+    EXPECT_EQ(l[8], QString(10, u' ') + QStringLiteral("CUPOM DE VENDA BALCAO"));
+    banco().executa(QStringLiteral("update configgrl set TituloCaixa='CUPOM DE VENDA BALCA'"));
+    EXPECT_EQ(MontaEpsonT20(doc(), 0)[8], QString(11, u' ') + QStringLiteral("CUPOM DE VENDA BALCA"));
+}
+
+TEST_F(BobinaTeste, TheEpsonAddsTheChangeToCashAndToACashRowInAnyCase) {
+    balcao(QStringLiteral("pagamento1=50"));
+    QStringList l = MontaEpsonT20(doc(), 5);
+    EXPECT_TRUE(l.contains(QStringLiteral("   Em Dinheiro  R$:55,00")));
+    EXPECT_TRUE(l.contains(QStringLiteral("   Troco: 5,00")));
+    // Without a CPF: the customer and four lines, empty when there is no address.
+    const int cliente = Indice(l, QStringLiteral("Cliente:JOSE DA SILVA"));
+    ASSERT_GE(cliente, 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(l[cliente + k], QString());
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("epson-t20-balcao.golden"), BytesDasLinhas(l)));
+    banco().executa(QStringLiteral(
+        "insert into recpag (empresa,documento,cliente,tipo,formapagamento,valorprevisto,valorreal,datavencimento) values"
+        " ('LOJA','VN-00000001/24-F01','JOSE DA SILVA','4','dinheiro',20,20,'2024-03-10')"));
+    l = MontaEpsonT20(doc(), 5);
+    EXPECT_TRUE(l.contains(QStringLiteral("   Em dinheiro R$:25,00")));
+    balcao(QStringLiteral("cpf='123.456.789-09',cliente='CONSUMIDOR FINAL',endereco=") + Aspas(Endereco120()));
+    l = MontaEpsonT20(doc(), 0);
+    EXPECT_TRUE(l.contains(QStringLiteral("Nome :CONSUMIDOR FINAL")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Cpf / Cnpj :123.456.789-09")));
+    EXPECT_TRUE(l.contains(QStringLiteral("   ") + Endereco120().mid(76, 38)));
+}
+
+TEST_F(BobinaTeste, TheCardSlipSlicesTheAddressIn35AndTakesTheDecimalsForTheTotal) {
+    proceda().Decimais = QStringLiteral("3");
+    QString endereco;
+    for (int i = 0; i < 100; ++i) endereco += QChar(u'a' + i % 26);
+    balcao(QStringLiteral("cpf='123.456.789-09',cliente='CONSUMIDOR FINAL',pagamento2=53.9,forma2='CARTÃO CRÉDITO',"
+                          "endereco=") + Aspas(endereco));
+    const QStringList l = MontaBobinaCartao(doc(), 0);
+    const int end = Indice(l, QStringLiteral("End:"));
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(l[end], QStringLiteral("End:") + endereco.left(35));
+    EXPECT_EQ(l[end + 1], QStringLiteral("    ") + endereco.mid(35, 35));
+    EXPECT_EQ(l[end + 2], QStringLiteral("    ") + endereco.mid(70));
+    EXPECT_TRUE(l.contains(QStringLiteral("       Total: 53,900")));
+    EXPECT_TRUE(l.contains(QStringLiteral("2    ARROZ TIPO 1  22,50  45,00")));
+    EXPECT_TRUE(l.contains(QStringLiteral("       Em Cartao Credito R$: 53,90")));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("cartao-cpf.golden"), BytesDasLinhas(l)));
+}
+
+TEST_F(BobinaTeste, TheTenCentimetreCoilPrintsTheRegisterTheLocationAndTheCount) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "estoque")));
+    banco().executa(QStringLiteral("insert into estoque (codigo,localizacao) values ('0001','CORREDOR 3')"));
+    item(QStringLiteral("3"), QStringLiteral("0003"), QStringLiteral("SABÃO EM PÓ"), 10, 0, 30);
+    banco().executa(QStringLiteral(
+        "insert into cliente (fantasia,nome,cpf,cgc,inscricaoestadual,endereco,numero,bairro,cep,cidade) values"
+        " ('JOSE DA SILVA','JOSÉ DA SILVA ME','.   .   -','12.345.678/0001-95','123456','RUA A','10','CENTRO',"
+        "'40000-000','SALVADOR')"));
+    DataHoraAtual = QStringLiteral("10/03/2024 14:35:00");
+    ConfigLocal.TituloCaixa = QStringLiteral("Nota de Venda");
+    const QStringList l = MontaBobina10Cm(doc());
+    EXPECT_TRUE(l.contains(QStringLiteral("CNPJ:12.345.678/0001-95")));
+    EXPECT_TRUE(l.contains(QStringLiteral("INSC:123456")));
+    EXPECT_LT(Indice(l, QStringLiteral("CPF:")), 0);
+    // Razao Social is compared without accents: "JOSÉ DA SILVA ME" differs.
+    EXPECT_TRUE(l.contains(QStringLiteral("Razao Social:JOSÉ DA SILVA ME")));
+    EXPECT_EQ(l.filter(QRegularExpression(QStringLiteral("^\\((UN)\\)"))).size(), 3);
+    EXPECT_TRUE(l.contains(QStringLiteral("                                            Qtde Itens: 3")));
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("bobina10cm-cnpj.golden"), BytesDasLinhas(l)));
+}
+
+// ---- the service voucher ---------------------------------------------------------------------------
+
+class ComprovanteTeste : public BobinaTeste {
+protected:
+    void SetUp() override {
+        BobinaTeste::SetUp();
+        if (!preparado()) return;
+        for (const char* t : {"os", "osdet"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), t)));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+        banco().executa(QStringLiteral(
+            "insert into os (empresa,numero,cliente,total,descontototal,observacao) values"
+            " ('LOJA','OS-00000007/24','MARIA LAVANDERIA',40,5,'Não usar alvejante');"
+            "insert into osdet (empresa,numero,qtde,detalhada,tipo,precovenda,total,terminoservico) values"
+            " ('LOJA','OS-00000007/24',2,'CAMISA SOCIAL PASSADA','',10,20,'2024-03-12 17:00:00'),"
+            " ('LOJA','OS-00000007/24',1,'CALCA REMOVIDA','R',15,15,'2024-03-15 10:00:00'),"
+            " ('LOJA','OS-00000007/24',1,'VESTIDO LONGO','',25,25,null);"
+            "insert into cliente (fantasia,nome,cpf,cgc,foneresidencial) values"
+            " ('MARIA LAVANDERIA','MARIA LAVANDERIA','000.000.000-00','12.345.678/0001-95','(71) 3333-1111')"));
+    }
+};
+
+TEST_F(ComprovanteTeste, RemovedLinesAndAnEqualNameAreLeftOffAndAZeroCpfGivesTheCnpj) {
+    const QStringList l = MontaComprovanteServico(QStringLiteral("OS-00000007/24"), QStringLiteral("LOJA"));
+    EXPECT_LT(Indice(l, QStringLiteral("Razao Social:")), 0);
+    EXPECT_TRUE(l.contains(QStringLiteral("CNPJ:12.345.678/0001-95")));
+    EXPECT_FALSE(l.contains(QStringLiteral("CALCA REMOVIDA")));
+    EXPECT_TRUE(l.contains(QStringLiteral("VESTIDO LONGO")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Obs:Nao usar alvejante")));
+    const int data = Indice(l, QStringLiteral("     Data e Hora:"));
+    ASSERT_GE(data, 0);
+    // The removed line's end time counts too: the latest of the order's lines.
+    EXPECT_TRUE(l[data].contains(QStringLiteral("2024")) && l[data].contains(QStringLiteral("15"))) << l[data].toStdString();
+    QStringList semHora = l;
+    semHora[1] = QStringLiteral("Data:10/03/2024              Hora:hh:mm:ss");
+    EXPECT_TRUE(ConfereGolden(QStringLiteral("comprovante-servico.golden"), BytesDasLinhas(semHora)));
+}
+
+TEST_F(ComprovanteTeste, AnOrderWithoutEndTimesPrintsTheDateLabelAlone) {
+    banco().executa(QStringLiteral("update osdet set terminoservico=null"));
+    banco().executa(QStringLiteral("update cliente set nome='MARIA DAS GRAÇAS',cpf='123.456.789-09'"));
+    const QStringList l = MontaComprovanteServico(QStringLiteral("OS-00000007/24"), QStringLiteral("LOJA"));
+    EXPECT_TRUE(l.contains(QStringLiteral("     Data e Hora:")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Razao Social:MARIA DAS GRACAS")));
+    EXPECT_TRUE(l.contains(QStringLiteral("CPF:123.456.789-09")));
+}
+
+}  // namespace

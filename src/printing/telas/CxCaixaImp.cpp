@@ -94,6 +94,10 @@ void RegistraTelasCaixa() {
             caixa.TermicaBobina4200_48col_7pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
             return true;
         }
+        if (layout == u"BobinaComprovanteServico") {
+            caixa.BobinaComprovanteServico(arg(0), arg(1));
+            return true;
+        }
         if (layout == u"TermicaBobina4200_41col_8pixs") {
             caixa.TermicaBobina4200_41col_8pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5));
             return true;
@@ -252,7 +256,15 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
             ImprimirBobina12cmSemBarra(argumento);
         else if (l == u"TermicaBobina4200_41col_8pixs")
             TermicaBobina4200_41col_8pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
-        else if (l == u"Generica48Desc2linhas")
+        else if (l == u"ImprimirEpsonT20")
+            ImprimirEpsonT20(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina10Cm")
+            ImprimirBobina10Cm(QStringLiteral("Caixa"));
+        else if (l == u"ImprimirBobinaCartao") {
+            // The slip is built once and printed once per copy.
+            if (i == 0) ImprimirBobinaCartao(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
+            if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraCartao, 7);
+        } else if (l == u"Generica48Desc2linhas")
             Generica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, linha.financeiro);
         else {
             naoDisponivel(papel, linha.layout);
@@ -390,6 +402,31 @@ void TCaixaImpressao::Generica48Desc2linhas(const QString& titulo, const QString
     // The second copy stays with the customer; the first, signed, with the shop.
     if (pausa) pausa(5000);
     imprimeMemo(FormProceda->MemoApoio, TipoImpressoraGenerica, 0);
+}
+
+void TCaixaImpressao::ImprimirEpsonT20(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                       const QString& empresa, const QString& numero) {
+    if (!FormProceda) return;
+    FormProceda->MemoApoio = MontaEpsonT20(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraTermica48, FonteTermica48);
+}
+
+void TCaixaImpressao::ImprimirBobinaCartao(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                           const QString& empresa, const QString& numero) {
+    if (FormProceda)
+        FormProceda->MemoApoio = MontaBobinaCartao(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+}
+
+void TCaixaImpressao::ImprimirBobina10Cm(const QString& tipo) {
+    if (FormProceda && imprimeBruto && tipo == u"Caixa") imprimeBruto(MontaBobina10Cm(documento()), QString());
+}
+
+void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {
+    if (!FormProceda) return;
+    Numero = numero;
+    FormProceda->MemoApoio = MontaComprovanteServico(numero, empresa);
+    // An empty kind sends every line to the raw printer.
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, QString(), 0);
 }
 
 void TCaixaImpressao::ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString&,

@@ -83,6 +83,16 @@ public:
     void Generica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
                                const QString& empresa, const QString& numero, const QString& modo = QString(),
                                const QString& tabelaFinanceiro = QString());
+    // The Epson TM-T20 receipt, the credit-card slip (it only fills the
+    // buffer; the dispatch prints it per copy) and the 10 cm raw coil (only
+    // for the kind "Caixa").
+    void ImprimirEpsonT20(const QString& tipo, const QString& tabelaMovimento, const QString& tabelaItens,
+                          const QString& empresa, const QString& numero);
+    void ImprimirBobinaCartao(const QString& tipo, const QString& tabelaMovimento, const QString& tabelaItens,
+                              const QString& empresa, const QString& numero);
+    void ImprimirBobina10Cm(const QString& tipo);
+    // The service order's voucher, called directly by the sales screen.
+    void BobinaComprovanteServico(const QString& numero, const QString& empresa);
     // Appends the debt acknowledgement term to FormProceda->MemoApoio.
     void ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString& = QString(),
                                       const QString& = QString(), const QString& = QString(),

@@ -184,7 +184,7 @@ TEST_F(CaixaTeste, PaperKindsThatPrintNothingSayItAndLogIt) {
         {"BOBINA 15 cm", 17, "não tem layout de impressão no caixa"},
         {"BEMATECH - TERMICA", 14, "não tem layout de impressão no caixa"},
         {"PAPEL DE PAO", 26, "não tem layout de impressão no caixa"},
-        {" BOBINA 10 cm ", 15, "ainda não está disponível"},
+        {"Bobina Térmica FastReport", 4, "ainda não está disponível"},
     };
     for (const Caso& k : casos) {
         ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
@@ -406,6 +406,9 @@ TEST_F(CaixaTeste, TheCoilRowsPrintTheirLayoutsThroughTheirOwnPaths) {
         {"BOBINA 12 cm sem Código de Barra", 20, "bruto", "ITEM    CODIGO"},
         {"Bobina Térmica 41 colunas", 3, "Bematech - MP4200TH", "Qtde| Cod |  Descricao  |"},
         {"Genérica 48 colunas descrição em 2 linhas", 2, "Generica", "Qtde|   Codigo  |unidade|"},
+        {"EPSON TM-T20", 21, "Bematech - MP4200TH", "Qtde| Cod |  Descricao   |"},
+        {"Papel de cartão de crédito", 24, "cartaocredito", "qt|   Descricao  |Valor|SubTot"},
+        {"BOBINA 10 cm", 15, "bruto", "Codigo|Codigo Fabrica|"},
     };
     for (const Caso& k : casos) {
         ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
@@ -427,7 +430,7 @@ TEST_F(CaixaTeste, TheCoilRowsPrintTheirLayoutsThroughTheirOwnPaths) {
         } else {
             ASSERT_EQ(memo_.size(), 1u) << k.papel;
             EXPECT_EQ(memo_[0].tipo, caminho) << k.papel;
-            EXPECT_EQ(memo_[0].fonte, caminho == u"Generica" ? 0 : 8) << k.papel;
+            EXPECT_EQ(memo_[0].fonte, caminho == u"Generica" ? 0 : k.linha == 3 ? 8 : 7) << k.papel;
             linhas = memo_[0].linhas;
         }
         const QString inicio = QString::fromUtf8(k.inicio);
@@ -458,6 +461,27 @@ TEST_F(CaixaTeste, SignedCopiesPrintTwiceWithAPauseBetweenThem) {
     ASSERT_EQ(bruto_.size(), 2u);
     EXPECT_EQ(bruto_[0].first.size(), bruto_[1].first.size() + 10);
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Pausa para Retirar Documento !!!")));
+}
+
+TEST_F(CaixaTeste, TheCardSlipIsBuiltOnceAndPrintedPerCopyAndTheVoucherGoesRaw) {
+    vias("2");
+    ConfigLocal.CaixaPapel = QStringLiteral("Papel de cartão de crédito");
+    notaVenda(*caixa());
+    ASSERT_EQ(memo_.size(), 2u);
+    EXPECT_EQ(memo_[0].linhas, memo_[1].linhas);
+    for (const Impressao& i : memo_) EXPECT_EQ(i.fonte, 7);
+
+    ConfigLocal.CaixaPapel = QStringLiteral("BOBINA 10 cm");
+    notaVenda(*caixa());
+    ASSERT_EQ(bruto_.size(), 2u);
+    EXPECT_EQ(bruto_[0], bruto_[1]);
+
+    // The sales screen's voucher: built in the buffer, sent raw.
+    memo_.clear();
+    caixa()->BobinaComprovanteServico(QStringLiteral("OS-1"), QStringLiteral("LOJA"));
+    ASSERT_EQ(memo_.size(), 1u);
+    EXPECT_EQ(memo_[0].tipo, QString());
+    EXPECT_TRUE(memo_[0].linhas.contains(QStringLiteral("         COMPROVANTE DE SERVICOS          ")));
 }
 
 TEST_F(CaixaTeste, AParallelPortThatDoesNotOpenLosesTheRunWithALogRowAndTheProgramGoesOn) {
