@@ -20,6 +20,7 @@
 #include "printing/LinhasRecibo.h"
 #include "platform/rawprint/RAWPrinter.h"
 #include "printing/RecibosTermicos.h"
+#include "printing/telas/Executores.h"
 #include "printing/telas/NotasVenda.h"
 #include "schema/CarregaConfigLocal.h"
 
@@ -92,6 +93,10 @@ void RegistraTelasCaixa() {
         const auto arg = [&a](int i) { return a.value(i); };
         if (layout == u"TermicaBobina4200_48col_7pixs") {
             caixa.TermicaBobina4200_48col_7pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
+            return true;
+        }
+        if (layout == u"ImpNotaExpedicao") {
+            caixa.ImpNotaExpedicao(arg(0), arg(1), arg(2), arg(3).toDouble(), arg(4).toInt(), arg(5), arg(6));
             return true;
         }
         if (layout == u"BobinaComprovanteServico") {
@@ -434,6 +439,86 @@ void TCaixaImpressao::ImprimirBobinaCartao(const QString&, const QString& tabela
 
 void TCaixaImpressao::ImprimirBobina10Cm(const QString& tipo) {
     if (FormProceda && imprimeBruto && tipo == u"Caixa") imprimeBruto(MontaBobina10Cm(documento()), QString());
+}
+
+namespace {
+
+struct FormCaixaA4 : FormRelatorio {
+    TCaixaSimplesA4 nota;
+};
+
+}  // namespace
+
+void TCaixaImpressao::ImpNotaExpedicao(const QString& sqlCabecalho, const QString& sqlLinhas, const QString& modo,
+                                       double quantidade, int copias, const QString& numeroTexto, const QString& titulo) {
+    if (!FormProceda) return;
+    ModoImpressao = modo;
+    auto form = std::make_unique<FormCaixaA4>();
+    TCaixaSimplesA4& n = form->nota;
+    Conexao& rede = FormProceda->ZelvarRede;
+    AbreSql(n.VendaX, rede, sqlCabecalho);
+    const bool temVenda = n.VendaX.ativo() && !n.VendaX.vazio();
+    const auto venda = [&](const char16_t* campo) { return temVenda ? n.VendaX.campo(campo).comoTexto() : QString(); };
+    AbreSql(n.Cliente, rede, QStringLiteral("select * from cliente where fantasia=") + Aspas(venda(u"cliente")));
+    AbreSql(n.VendaDetX, rede, sqlLinhas);
+
+    n.c(QStringLiteral("DataVenda")).texto = DataAtual;
+    n.c(QStringLiteral("QrNumero")).texto =
+        !numeroTexto.isEmpty() ? numeroTexto : !venda(u"placa").trimmed().isEmpty() ? venda(u"placa") : venda(u"numero");
+    if (Variaveis) n.c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    n.c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa2;
+    n.c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa1;
+    n.c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+
+    // A list of goods: no prices, discounts or totals (our cash note draws
+    // no column rules, so there are none to hide).
+    for (const char* nome : {"Soma", "LbTotalNota", "Liquido", "Desconto", "LbOutrosDescontos", "LbTotalPagar", "LbTotal",
+                             "QrTotal", "LbDesconto", "QrDesconto", "LbAcrescimo", "QrAcrescimo", "LbPreco", "QrPrecoVenda"})
+        n.c(QLatin1String(nome)).visivel = false;
+    n.c(QStringLiteral("QrVisto")).texto = QStringLiteral("Recebido");
+    const auto mudaPara = [&n](const char* origem, std::initializer_list<const char*> nomes) {
+        const QRectF alvo = n.c(QLatin1String(origem)).area;
+        for (const char* nome : nomes) {
+            QRectF& a = n.c(QLatin1String(nome)).area;
+            a.moveLeft(alvo.left());
+            a.setWidth(alvo.width());
+        }
+    };
+    mudaPara("LbTotal", {"LbQtde", "QrQtde"});
+    mudaPara("LbDesconto", {"LbUnidade", "QrUnidade"});
+    for (const char* nome : {"LbDetalhada", "QrDetalhada"}) n.c(QLatin1String(nome)).area.setWidth(481);
+    n.c(QStringLiteral("QrDetalhada")).campo = QStringLiteral("detalhada");
+
+    const bool temCliente = n.Cliente.ativo() && !n.Cliente.vazio();
+    const QString cpf = temCliente ? n.Cliente.campo(u"cpf").comoTexto() : QString();
+    n.c(QStringLiteral("CpfCnpj")).texto = !cpf.isEmpty() ? cpf : temCliente ? n.Cliente.campo(u"cgc").comoTexto() : QString();
+    n.relatorio.setConsulta(&n.VendaDetX);
+    ComponenteRelatorio& tipoNota = n.c(QStringLiteral("QrTipoNota"));
+    tipoNota.pontos = 10;
+    tipoNota.texto = (titulo.isEmpty() ? QStringLiteral("Expedição") : titulo) + u' ' + venda(u"numero");
+    n.c(QStringLiteral("QtdeItens")).texto = LinhaRecibo::Quantidade(quantidade);
+
+    QStringList memo;
+    const QString observacao = venda(u"OBSERVACAO");
+    if (!observacao.isEmpty()) memo << observacao << LinhaRecibo::Traco(100);
+    if (titulo != u"Custódia")
+        memo << QStringLiteral("Confirmo Recebimento de Todas as Mercadorias acima citadas.");
+    else
+        memo << QStringLiteral("As Mercadorias Relacionadas nesta nota de Custódia devem ser Retiradas no prazo máximo "
+                               "de 5 dias. ")
+             << QStringLiteral("Atenção: O extravio desta Nota de Custódia impossibilitará a Retirada dos Materiais "
+                               "acima.");
+    n.c(QStringLiteral("QrMemo1")).texto = memo.join(u'\n');
+
+    if (notaA4Gancho) {
+        notaA4Gancho(n, copias);
+        return;
+    }
+    FormCaixaA4* f = form.release();
+    if (copias <= 1)
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QStringLiteral("S"), false, ModoImpressao, 1, QString(), QString());
+    else
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("P"), copias, QString(), QString());
 }
 
 void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {
