@@ -16,8 +16,11 @@
 #include "platform/db/Conexao.h"
 #include "platform/report/Relatorio.h"
 #include "printing/DespachoCaixa.h"
+#include "printing/ImpressaoMovimento.h"
 #include "printing/LinhasRecibo.h"
+#include "platform/rawprint/RAWPrinter.h"
 #include "printing/RecibosTermicos.h"
+#include "printing/telas/Executores.h"
 #include "printing/telas/NotasVenda.h"
 #include "schema/CarregaConfigLocal.h"
 
@@ -92,6 +95,18 @@ void RegistraTelasCaixa() {
             caixa.TermicaBobina4200_48col_7pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
             return true;
         }
+        if (layout == u"ImpNotaExpedicao") {
+            caixa.ImpNotaExpedicao(arg(0), arg(1), arg(2), arg(3).toDouble(), arg(4).toInt(), arg(5), arg(6));
+            return true;
+        }
+        if (layout == u"BobinaComprovanteServico") {
+            caixa.BobinaComprovanteServico(arg(0), arg(1));
+            return true;
+        }
+        if (layout == u"TermicaBobina4200_41col_8pixs") {
+            caixa.TermicaBobina4200_41col_8pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5));
+            return true;
+        }
         // The other directly called layouts belong to other parts of the
         // printing; they run when registered under their name.
         const auto it = Layouts().constFind(layout);
@@ -115,6 +130,18 @@ TCaixaImpressao::TCaixaImpressao()
         ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
     };
     pausa = [](int ms) { EsperaMilissegundos(ms); };
+    imprimeBruto = [this](const QStringList& linhas, const QString& porta) {
+        if (!FormProceda) return;
+        const QString titulo = QStringLiteral("Cupom ") + Numero;
+        if (porta.isEmpty()) {
+            FormProceda->PrintDos.LerImpressoraPadrao();
+            ImprimeLinhasBrutas(FormProceda->PrintDos, linhas, titulo);
+            return;
+        }
+        TRAWPrinter paralela;
+        paralela.PrinterName = PrefixoArquivoImpressora + porta;
+        ImprimeLinhasBrutas(paralela, linhas, titulo);
+    };
     if (!FormProceda) return;
     ImprimirRazaoSocial = ConfigAtiva(QStringLiteral("ImprimeRazaoSocial"));
     Consulta q(&FormProceda->ZelvarLocal);
@@ -208,18 +235,47 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
         return;
     }
     for (int i = 0; i < vezes; ++i) {
-        if (linha.layout == u"TermicaBobina4200_48col_7pixs")
-            TermicaBobina4200_48col_7pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
-        else if (linha.layout == u"TermicaBobina4200_48col_7pixs2L")
-            TermicaBobina4200_48col_7pixs2L(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
-        else if (linha.layout == u"Termica48Desc2linhas")
-            Termica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, tabelaFinanceiro);
-        else if (linha.layout == u"ImprimirBobina7cm")
-            ImprimirBobina7cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
-        else if (linha.layout == u"NSimplesA5")
-            imprimeA5();
-        else if (const auto it = Layouts().constFind(linha.layout); it != Layouts().constEnd())
+        const QString& l = linha.layout;
+        // A layout registered under the row's name runs instead of the built-in one.
+        if (const auto it = Layouts().constFind(l); it != Layouts().constEnd())
             (*it)(*this, QStringList{argumento});
+        else if (l == u"TermicaBobina4200_48col_7pixs")
+            TermicaBobina4200_48col_7pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"TermicaBobina4200_48col_7pixs2L")
+            TermicaBobina4200_48col_7pixs2L(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"Termica48Desc2linhas")
+            Termica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, tabelaFinanceiro);
+        else if (l == u"ImprimirBobina7cm")
+            ImprimirBobina7cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"NSimplesA5")
+            imprimeA5();
+        else if (l == u"ImprimirBobina")
+            ImprimirBobina(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina12cm")
+            ImprimirBobina12cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina16")
+            ImprimirBobina16();
+        else if (l == u"ImprimirBobinaDiretoImpressora")
+            ImprimirBobinaDiretoImpressora(argumento);
+        else if (l == u"ImprimirBobina12cmSemBarra")
+            ImprimirBobina12cmSemBarra(argumento);
+        else if (l == u"TermicaBobina4200_41col_8pixs")
+            TermicaBobina4200_41col_8pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"ImprimirCartaRapido")
+            ImprimirCartaRapido(argumento);
+        else if (l == u"ImprimirCartaRapidoComprimida")
+            ImprimirCartaRapidoComprimida(argumento,
+                                          VendaX.ativo() && !VendaX.vazio() ? VendaX.campo(u"numero").comoTexto() : QString());
+        else if (l == u"ImprimirEpsonT20")
+            ImprimirEpsonT20(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina10Cm")
+            ImprimirBobina10Cm(QStringLiteral("Caixa"));
+        else if (l == u"ImprimirBobinaCartao") {
+            // The slip is built once and printed once per copy.
+            if (i == 0) ImprimirBobinaCartao(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
+            if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraCartao, 7);
+        } else if (l == u"Generica48Desc2linhas")
+            Generica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, linha.financeiro);
         else {
             naoDisponivel(papel, linha.layout);
             return;
@@ -297,6 +353,180 @@ void TCaixaImpressao::ImprimirBobina7cm(const QString&, const QString& tabelaMov
     if (!FormProceda) return;
     const QStringList linhas = MontaBobina7cm(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
     if (imprimeDos) imprimeDos(linhas);
+}
+
+DocumentoCaixa TCaixaImpressao::documento() const { return {TabelaMovimento, TabelaItens, Empresa, Numero}; }
+
+void TCaixaImpressao::ImprimirBobina(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                     const QString& empresa, const QString& numero) {
+    if (FormProceda && imprimeDos) imprimeDos(MontaBobina(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}));
+}
+
+void TCaixaImpressao::ImprimirBobina12cm(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                         const QString& empresa, const QString& numero) {
+    if (FormProceda && imprimeDos)
+        imprimeDos(MontaBobina12cm(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}));
+}
+
+void TCaixaImpressao::ImprimirBobina16() {
+    if (!FormProceda || !imprimeBruto) return;
+    DataServidor();
+    imprimeBruto(MontaBobina16(documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirBobinaDiretoImpressora(const QString& titulo) {
+    if (FormProceda && imprimeBruto) imprimeBruto(MontaBobinaDiretoImpressora(titulo, documento()), portaParalela);
+}
+
+void TCaixaImpressao::ImprimirBobina12cmSemBarra(const QString& variante) {
+    if (!FormProceda || !imprimeBruto) return;
+    const QList<QStringList> vias = MontaBobina12cmSemBarra(variante, documento());
+    for (int i = 0; i < vias.size(); ++i) {
+        // The operator tears off the signed copy before the next one prints.
+        if (i > 0) Mensagem(QStringLiteral("Pausa para Retirar Documento !!!"), QStringLiteral("Atenção"));
+        imprimeBruto(vias[i], QString());
+    }
+}
+
+void TCaixaImpressao::TermicaBobina4200_41col_8pixs(const QString& titulo, const QString& tabelaMovimento,
+                                                    const QString& tabelaItens, const QString& empresa,
+                                                    const QString& numero, const QString& tabelaFinanceiro) {
+    if (!FormProceda) return;
+    const ReciboTexto r =
+        MontaTermica41(titulo, DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, tabelaFinanceiro, ValorTroco);
+    FormProceda->MemoApoio = r.linhas;
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraTermica41, FonteTermica41);
+}
+
+void TCaixaImpressao::Generica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento,
+                                            const QString& tabelaItens, const QString& empresa, const QString& numero,
+                                            const QString&, const QString& tabelaFinanceiro) {
+    if (!FormProceda) return;
+    const ReciboTexto r = MontaGenerica48Desc2Linhas(titulo, DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero},
+                                                     tabelaFinanceiro, ValorTroco);
+    FormProceda->MemoApoio = r.linhas;
+    if (r.termo) ImprimirReconhecimentoDivida(numero, r.cliente);
+    if (!imprimeMemo) return;
+    imprimeMemo(FormProceda->MemoApoio, TipoImpressoraGenerica, 0);
+    if (!r.termo) return;
+    // The second copy stays with the customer; the first, signed, with the shop.
+    if (pausa) pausa(5000);
+    imprimeMemo(FormProceda->MemoApoio, TipoImpressoraGenerica, 0);
+}
+
+void TCaixaImpressao::ImprimirCartaRapido(const QString& titulo) {
+    if (!FormProceda || !imprimeBruto) return;
+    DataServidor();
+    imprimeBruto(MontaCartaRapido(titulo, documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirCartaRapidoComprimida(const QString& titulo, const QString& numero) {
+    if (FormProceda && imprimeBruto) imprimeBruto(MontaCartaRapidoComprimida(titulo, numero, documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirEpsonT20(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                       const QString& empresa, const QString& numero) {
+    if (!FormProceda) return;
+    FormProceda->MemoApoio = MontaEpsonT20(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraTermica48, FonteTermica48);
+}
+
+void TCaixaImpressao::ImprimirBobinaCartao(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                           const QString& empresa, const QString& numero) {
+    if (FormProceda)
+        FormProceda->MemoApoio = MontaBobinaCartao(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+}
+
+void TCaixaImpressao::ImprimirBobina10Cm(const QString& tipo) {
+    if (FormProceda && imprimeBruto && tipo == u"Caixa") imprimeBruto(MontaBobina10Cm(documento()), QString());
+}
+
+namespace {
+
+struct FormCaixaA4 : FormRelatorio {
+    TCaixaSimplesA4 nota;
+};
+
+}  // namespace
+
+void TCaixaImpressao::ImpNotaExpedicao(const QString& sqlCabecalho, const QString& sqlLinhas, const QString& modo,
+                                       double quantidade, int copias, const QString& numeroTexto, const QString& titulo) {
+    if (!FormProceda) return;
+    ModoImpressao = modo;
+    auto form = std::make_unique<FormCaixaA4>();
+    TCaixaSimplesA4& n = form->nota;
+    Conexao& rede = FormProceda->ZelvarRede;
+    AbreSql(n.VendaX, rede, sqlCabecalho);
+    const bool temVenda = n.VendaX.ativo() && !n.VendaX.vazio();
+    const auto venda = [&](const char16_t* campo) { return temVenda ? n.VendaX.campo(campo).comoTexto() : QString(); };
+    AbreSql(n.Cliente, rede, QStringLiteral("select * from cliente where fantasia=") + Aspas(venda(u"cliente")));
+    AbreSql(n.VendaDetX, rede, sqlLinhas);
+
+    n.c(QStringLiteral("DataVenda")).texto = DataAtual;
+    n.c(QStringLiteral("QrNumero")).texto =
+        !numeroTexto.isEmpty() ? numeroTexto : !venda(u"placa").trimmed().isEmpty() ? venda(u"placa") : venda(u"numero");
+    if (Variaveis) n.c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    n.c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa2;
+    n.c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa1;
+    n.c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+
+    // A list of goods: no prices, discounts or totals (our cash note draws
+    // no column rules, so there are none to hide).
+    for (const char* nome : {"Soma", "LbTotalNota", "Liquido", "Desconto", "LbOutrosDescontos", "LbTotalPagar", "LbTotal",
+                             "QrTotal", "LbDesconto", "QrDesconto", "LbAcrescimo", "QrAcrescimo", "LbPreco", "QrPrecoVenda"})
+        n.c(QLatin1String(nome)).visivel = false;
+    n.c(QStringLiteral("QrVisto")).texto = QStringLiteral("Recebido");
+    const auto mudaPara = [&n](const char* origem, std::initializer_list<const char*> nomes) {
+        const QRectF alvo = n.c(QLatin1String(origem)).area;
+        for (const char* nome : nomes) {
+            QRectF& a = n.c(QLatin1String(nome)).area;
+            a.moveLeft(alvo.left());
+            a.setWidth(alvo.width());
+        }
+    };
+    mudaPara("LbTotal", {"LbQtde", "QrQtde"});
+    mudaPara("LbDesconto", {"LbUnidade", "QrUnidade"});
+    for (const char* nome : {"LbDetalhada", "QrDetalhada"}) n.c(QLatin1String(nome)).area.setWidth(481);
+    n.c(QStringLiteral("QrDetalhada")).campo = QStringLiteral("detalhada");
+
+    const bool temCliente = n.Cliente.ativo() && !n.Cliente.vazio();
+    const QString cpf = temCliente ? n.Cliente.campo(u"cpf").comoTexto() : QString();
+    n.c(QStringLiteral("CpfCnpj")).texto = !cpf.isEmpty() ? cpf : temCliente ? n.Cliente.campo(u"cgc").comoTexto() : QString();
+    n.relatorio.setConsulta(&n.VendaDetX);
+    ComponenteRelatorio& tipoNota = n.c(QStringLiteral("QrTipoNota"));
+    tipoNota.pontos = 10;
+    tipoNota.texto = (titulo.isEmpty() ? QStringLiteral("Expedição") : titulo) + u' ' + venda(u"numero");
+    n.c(QStringLiteral("QtdeItens")).texto = LinhaRecibo::Quantidade(quantidade);
+
+    QStringList memo;
+    const QString observacao = venda(u"OBSERVACAO");
+    if (!observacao.isEmpty()) memo << observacao << LinhaRecibo::Traco(100);
+    if (titulo != u"Custódia")
+        memo << QStringLiteral("Confirmo Recebimento de Todas as Mercadorias acima citadas.");
+    else
+        memo << QStringLiteral("As Mercadorias Relacionadas nesta nota de Custódia devem ser Retiradas no prazo máximo "
+                               "de 5 dias. ")
+             << QStringLiteral("Atenção: O extravio desta Nota de Custódia impossibilitará a Retirada dos Materiais "
+                               "acima.");
+    n.c(QStringLiteral("QrMemo1")).texto = memo.join(u'\n');
+
+    if (notaA4Gancho) {
+        notaA4Gancho(n, copias);
+        return;
+    }
+    FormCaixaA4* f = form.release();
+    if (copias <= 1)
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QStringLiteral("S"), false, ModoImpressao, 1, QString(), QString());
+    else
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("P"), copias, QString(), QString());
+}
+
+void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {
+    if (!FormProceda) return;
+    Numero = numero;
+    FormProceda->MemoApoio = MontaComprovanteServico(numero, empresa);
+    // An empty kind sends every line to the raw printer.
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, QString(), 0);
 }
 
 void TCaixaImpressao::ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString&,
