@@ -99,6 +99,9 @@ public:
     // header and line queries.  Copies above 1 print; else the mode runs.
     void ImpNotaExpedicao(const QString& sqlCabecalho, const QString& sqlLinhas, const QString& modo, double quantidade,
                           int copias, const QString& numeroTexto, const QString& titulo);
+    // The cash A4 note of the document NotaVenda loaded: previewed, or
+    // printed without a dialog when more than one copy is configured.
+    void ImprimirNotaA4();
     // The filled note and its copies instead of the report runner (tests).
     std::function<void(class TCaixaSimplesA4& nota, int copias)> notaA4Gancho;
     // The service order's voucher, called directly by the sales screen.

@@ -561,3 +561,49 @@ TEST_F(CaixaTeste, TheDispatchAndCustodyNotesListTheGoodsWithTheirClosingTexts) 
 }
 
 }  // namespace
+
+#include "schema/EsquemaProdutos.h"
+
+namespace {
+
+TEST_F(CaixaTeste, TheA4CashNoteAddsTheFeeBackShowsTheCnpjForAnEmptyMaskAndWeighsPersonalisedNotes) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "estoque")));
+    banco().executa(QStringLiteral(
+        "insert into formapag (descricao,administracao) values ('CARTAO CREDITO',5);"
+        "insert into recpag (empresa,documento,cliente,tipo,formapagamento,valorprevisto,valorreal,datavencimento,"
+        "NumeroDocumento) values ('LOJA','VN-00000001/24-F01','JOSE DA SILVA','2','CARTAO CREDITO',95,0,'2024-04-10',"
+        "'AUT-123');"
+        "insert into estoque (empresa,codigo,descricao,peso) values ('LOJA','0001','ARROZ',1.5);"
+        "update cliente set cpf='.   .  -'"));
+    struct Resultado {
+        QString memo, cpf, peso;
+        bool pesoVisivel = false;
+        int copias = 0;
+    } r;
+    const auto grava = [&r](TCaixaSimplesA4& n, int copias) {
+        r = {n.c(QStringLiteral("QrMemo1")).texto, n.c(QStringLiteral("CpfCnpj")).texto, n.c(QStringLiteral("QrPEso")).texto,
+             n.c(QStringLiteral("QrPEso")).visivel, copias};
+    };
+    ConfigLocal.CaixaPapel = QStringLiteral("A4");
+    auto c = caixa();
+    c->notaA4Gancho = grava;
+    notaVenda(*c);
+    EXPECT_EQ(c->LinhaDespachada(), 8);
+    EXPECT_TRUE(r.memo.startsWith(
+        QStringLiteral("Doc:VN-00000001/24-F01  Venc:10/04/2024  R$:100,00  CARTAO CREDITO  Doc.:AUT-123")))
+        << r.memo.toStdString();
+    EXPECT_EQ(r.cpf, QStringLiteral("12.345.678/0001-95"));
+    EXPECT_FALSE(r.pesoVisivel);
+    EXPECT_EQ(r.copias, 1);
+
+    vias("2");
+    ConfigLocal.CaixaPapel = QStringLiteral("PERSONALIZADO");
+    auto p = caixa();
+    p->notaA4Gancho = grava;
+    notaVenda(*p);
+    EXPECT_TRUE(r.pesoVisivel);
+    EXPECT_EQ(r.peso, QStringLiteral("3"));
+    EXPECT_EQ(r.copias, 2);
+}
+
+}  // namespace
