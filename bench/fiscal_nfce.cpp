@@ -1,7 +1,9 @@
-// One NFC-e of 5 items built, signed and validated against its schema by the
+// One note of 5 items built, signed and validated against its schema by the
 // fiscal layer, against the floor of the same work: xmlsec signing an already
 // built document with an already loaded key, and one validation of the same
 // XML with the same compiled schema.  The layer should stay within 3× of it.
+// Both models run in one go: the NFC-e (argument 65) and the NF-e of a sale
+// with its recipient (argument 55).
 //
 //   build/bench/bench_fiscal_nfce
 //
@@ -41,14 +43,15 @@ const CertificadoA1& Certificado() {
     return c;
 }
 
-nfe::Documento Nota() {
+nfe::Documento Nota(int modelo) {
+    if (modelo == 55) return DocumentoNfeTeste(55, PagamentoTeste::Cartao, DestinatarioTeste::Cnpj, 5);
     nfe::Documento d = DocumentoNfeTeste(65, PagamentoTeste::Cartao, DestinatarioTeste::Cpf, 5);
     PreencheQrCodeTeste(d);
     return d;
 }
 
 void BM_NfceCamada(benchmark::State& state) {
-    const nfe::Documento d = Nota();
+    const nfe::Documento d = Nota(int(state.range(0)));
     const CertificadoA1& cert = Certificado();
     CarregaSchema(Xsd);
     for (auto _ : state) {
@@ -58,14 +61,14 @@ void BM_NfceCamada(benchmark::State& state) {
         benchmark::DoNotOptimize(r.xml.data());
     }
 }
-BENCHMARK(BM_NfceCamada)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NfceCamada)->Arg(65)->Arg(55)->Unit(benchmark::kMillisecond);
 
 // The floor: the document and its Signature template exist, the key is
 // loaded; only the signature and one validation are paid.
 void BM_NfceXmlsecDireto(benchmark::State& state) {
     const CertificadoA1& cert = Certificado();
     CarregaSchema(Xsd);
-    const QByteArray xml = nfe::GeraXmlNfe(Nota());
+    const QByteArray xml = nfe::GeraXmlNfe(Nota(int(state.range(0))));
     AssinaXml(xml, cert);  // xmlsec and libxml2 set up as the program does
     xmlSecKey* chave = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte*>(cert.chavePem().constData()),
                                                     static_cast<xmlSecSize>(cert.chavePem().size()),
@@ -103,7 +106,7 @@ void BM_NfceXmlsecDireto(benchmark::State& state) {
     }
     xmlSecKeyDestroy(chave);
 }
-BENCHMARK(BM_NfceXmlsecDireto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NfceXmlsecDireto)->Arg(65)->Arg(55)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,6 +75,15 @@ QString DataHoraServidorTexto();
 // The signed note with the authority's protocol (nfeProc); unchanged
 // without a protocol or when it is already processed.
 QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo);
+// The tax columns of a row of the line query; with `formulas` (the
+// company's `impostoformula` row) its expressions evaluated on that line of
+// the table `detalhe`.
+LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const QString& detalhe);
+// The note's ICMS figures back on the movement: the header's totals, and
+// each line's (`recnos` in the note's item order) as its code highlights ICMS
+// or has substitution; in the caller's unit of work.  False when a write failed.
+bool GravaIcmsNoMovimento(const TelaNfce& tela, const nfe::Documento& doc, const QStringList& recnos,
+                          const QStringList& sittribs);
 // Writes the note under nfe/Backup as "<danfe>.xml".
 bool SalvaBackup(const QString& danfe, const QByteArray& xml);
 

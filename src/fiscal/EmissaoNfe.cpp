@@ -679,62 +679,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                   natureza.trimmed().isEmpty() ? tela.cfop : natureza, codigo, sittrib,
                                                   T(l, u"mva")))
             throw FimAcao{};
-        LinhaImpostoNfce li;
-        li.sittrib = sittrib;
-        li.tipo = T(l, u"tipo");
-        li.ipicst = T(l, u"ipicst");
-        li.total = D(l, u"total");
-        li.valorfrete = D(l, u"valorfrete");
-        li.vlipi = D(l, u"vlipi");
-        li.valorimportacao = D(l, u"valorimportacao");
-        li.despesaaduaneira = D(l, u"despesaaduaneira");
-        li.qtde = qtde;
-        li.icms = R(l, u"icms");
-        li.reducaoBase = R(l, u"ReducaoBase");
-        li.icmsSubstituicao = R(l, u"IcmsSubstituicao");
-        li.mva = R(l, u"mva");
-        li.reducaoIcmsSt = R(l, u"reducaoicmssubstituicao");
-        li.ipi = R(l, u"ipi");
-        li.piscst = T(l, u"piscst");
-        li.tipoCalculoPis = T(l, u"tipodecalculopis");
-        li.tipoCalculoPisSt = T(l, u"tipodecalculopisst");
-        li.pisvbc = D(l, u"pisvbc");
-        li.pisppis = R(l, u"pisppis");
-        li.pisvpis = D(l, u"pisvpis");
-        li.pisvaliqprod = R(l, u"pisvaliqprod");
-        li.pisstvbc = D(l, u"pisstvbc");
-        li.pisstppis = R(l, u"pisstppis");
-        li.pisstvpis = D(l, u"pisstvpis");
-        li.pisstvaliqprod = R(l, u"pisstvaliqprod");
-        li.cofcst = T(l, u"cofcst");
-        li.tipoCalculoCofins = T(l, u"tipodecalculocofins");
-        li.tipoCalculoCofinsSt = T(l, u"tipodecalculocofinsst");
-        li.cofvbc = D(l, u"cofvbc");
-        li.cofpcofins = R(l, u"cofpcofins");
-        li.cofvcofins = D(l, u"cofvcofins");
-        li.cofvaliqprod = R(l, u"cofvaliqprod");
-        li.cofstvbc = D(l, u"cofstvbc");
-        li.cofstpcofins = R(l, u"cofstpcofins");
-        li.cofstvcofins = D(l, u"cofstvcofins");
-        li.cofstvaliqprod = R(l, u"cofstvaliqprod");
-        li.valorBCIcms = Opcional(l, u"ValorBCIcms");
-        li.valorIcms = Opcional(l, u"ValorIcms");
-        li.valorBCIcmsST = Opcional(l, u"ValorBCIcmsST");
-        li.valorIcmsST = Opcional(l, u"ValorIcmsST");
-        if (formula && impostoFormula.ativo() && !impostoFormula.vazio()) {
-            li.formula = true;
-            const auto avalia = [&](QStringView coluna) {
-                const QString expr = T(impostoFormula, coluna);
-                if (expr.isEmpty()) return Dinheiro();
-                return DeTexto(ValorSql(QStringLiteral("select ") + expr + QStringLiteral(" as total from ") + det +
-                                        QStringLiteral(" where recno=") + Aspas(T(l, u"recno")))
-                                   .replace(u'.', u','));
-            };
-            li.formulaBaseIcms = avalia(u"baseicms");
-            li.formulaIcms = avalia(u"valoricms");
-            li.formulaBaseIcmsSt = avalia(u"baseicmsst");
-            li.formulaIcmsSt = avalia(u"valoricmsst");
-        }
+        const LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, det);
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
         it.icms = imp.icms;
@@ -1255,21 +1200,7 @@ bool GravaRetorno(TelaNfce& tela, const Emissao55& e, bool classificada) {
     GravarDanfeEnvio(tela);
     const int cStat = tela.emitido.cStat();
     if (cStat == 100 || cStat == 124 || cStat == 0) {
-        const nfe::Totais& tot = doc.total;
-        executa(QStringLiteral("update ") + cab + QStringLiteral(" set ValorBCIcms=") + tot.vBC.textoSql() +
-                QStringLiteral(", ValorIcms=") + tot.vICMS.textoSql() + QStringLiteral(", ValorBCIcmsST=") +
-                tot.vBCST.textoSql() + QStringLiteral(", ValorIcmsST=") + tot.vST.textoSql() +
-                QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
-                Aspas(tela.empresa));
-        for (int i = 0; i < doc.itens.size() && i < e.recnos.size(); ++i) {
-            const nfe::Icms& c = doc.itens[i].icms;
-            const bool destaca = CodigoDestacaIcms(e.sittribs[i]), st = CodigoComSubstituicao(e.sittribs[i]);
-            executa(QStringLiteral("update ") + Detalhe(tela) + QStringLiteral(" set ValorBCIcms=") +
-                    (destaca ? c.vBC : Dinheiro()).textoSql() + QStringLiteral(", ValorIcms=") +
-                    (destaca ? c.vICMS : Dinheiro()).textoSql() + QStringLiteral(", ValorBCIcmsST=") +
-                    (st ? c.vBCST : Dinheiro()).textoSql() + QStringLiteral(", ValorIcmsST=") +
-                    (st ? c.vICMSST : Dinheiro()).textoSql() + QStringLiteral(" where recno=") + Aspas(e.recnos[i]));
-        }
+        ok = ok && GravaIcmsNoMovimento(tela, doc, e.recnos, e.sittribs);
     }
     if (tela.emitido.retorno.xMotivoProtocolo.toUpper().contains(u"AUTORIZADO") || tela.formaEmissao == 4)
         executa(marcaMovimento);

@@ -11,6 +11,7 @@
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/RegistroNfce.h"
 #include "platform/fiscaldoc/LeituraNfe.h"
+#include "platform/sys/Apresentador.h"
 
 namespace fiscal {
 
@@ -129,6 +130,18 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
         nota.ganchos.imprimir(*d, n, QString());
     };
     ServicosNfce.mostraResposta = [&nota](const QByteArray& resposta) { nota.r.MemoResp = QString::fromUtf8(resposta); };
+    // The NF-e's lines pass the screen's tax-code check: its questions may end the issue.
+    if (!nota.nfce())
+        ServicosNfce.validarCodigoTributario = [&nota](const QString& icms, const QString& icmsSt, const QString& entradaSaida,
+                                                       const QString& cfop, const QString& codigo, const QString& sittrib,
+                                                       const QString& mva) {
+            try {
+                nota.ValidarCodigoTributario(icms, icmsSt, mva, sittrib, codigo, cfop, entradaSaida);
+                return true;
+            } catch (const AbortoSilencioso&) {
+                return false;
+            }
+        };
     const bool ok = nota.nfce() ? EmitirNfce(t, acao) : EmitirNfe(t, acao);
     ServicosNfce = antes;
 

@@ -319,6 +319,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // Taxes.  The header totals follow the lines the engine's totalling sums.
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
                       T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"));
+    // The stored header total follows its lines inside the line's unit: a
+    // header that says 30 over lines of 40 would be paid and invoiced wrong.
+    arq.TotalizaMovimento(T(venda, u"recno"));
     DefinirCstPisCofins(recno, tipo, true);
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
 
@@ -416,7 +419,8 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     const double desconto = N(venda, u"DESCONTOTOTAL");
     ComissaoBase& base = comissoes()[&arq];
     const double comissaoAtual = N(venda, u"COMISSAO");
-    if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 1e-6)
+    // The column keeps cents: what this save wrote comes back rounded.
+    if (base.recno != T(venda, u"recno") || std::fabs(comissaoAtual - base.gravada) > 0.005 + 1e-9)
         base = {T(venda, u"recno"), comissaoAtual, comissaoAtual};
     if (desconto > 0 && ConfigGlobal.AbateDescontoComissao && base.original > 0) {
         Consulta ipi(&rede());

@@ -275,7 +275,15 @@ bool ImprimeLinhasBrutas(TRAWPrinter& impressora, const QStringList& linhas, con
         return false;
     }
     for (const QString& linha : linhas) impressora.ImprimirLinha(linha);
-    return impressora.FinalizarImpressao();
+    if (impressora.FinalizarImpressao()) return true;
+    // A device written when the job ends (a port) fails only here: the lines
+    // are lost, and the operator and the log are told so.
+    const QString destino = impressora.PrinterName.isEmpty() ? QStringLiteral("padrão") : impressora.PrinterName;
+    RegistraLog(QStringLiteral("Impressão"), QStringLiteral("Impressão não concluída: ") + destino + QStringLiteral(" - ") + titulo);
+    Mensagem(UsuarioLogado + QStringLiteral(", a impressão em [") + destino +
+                 QStringLiteral("] não foi concluída, o documento não foi impresso !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+    return false;
 }
 
 // ---- payment lines of the notes --------------------------------------------------------------

@@ -66,3 +66,56 @@ QStringList TermoReconhecimentoDivida(const QString& numero, const QString& clie
 // the font size.
 inline const QString TipoImpressoraTermica48 = QStringLiteral("Bematech - MP4200TH");
 inline constexpr int FonteTermica48 = 7;
+
+// ---- raw coil receipts -----------------------------------------------------
+// The coil layouts of dot-matrix and older thermal printers, each the list of
+// its lines (printer control bytes included).  They read the document with
+// look-ups of their own; the ones that printed the name the counter gave
+// (ClienteImpressao) still do.  None of them touches the printer.
+
+// Coil with a 15-column margin, centred on 46 ("BOBINA").
+QStringList MontaBobina(const DocumentoCaixa& doc);
+// The same sent straight to the port, with the customer's address block.
+QStringList MontaBobinaDiretoImpressora(const QString& titulo, const DocumentoCaixa& doc);
+// 12 cm coil, 79 columns, with the supplier's code.
+QStringList MontaBobina12cm(const DocumentoCaixa& doc);
+// 16 cm coil, 80 columns.
+QStringList MontaBobina16(const DocumentoCaixa& doc);
+
+// The coil with exchange lines: "CaixaMI" (48 columns, a second signed copy
+// when the counter's second form asks for it) or "CaixaCI" (79 columns).
+// Each entry is one printer job; between two jobs the operator tears off the
+// first copy.  Any other variant gives no job.
+QList<QStringList> MontaBobina12cmSemBarra(const QString& variante, const DocumentoCaixa& doc);
+
+// The 41-column thermal receipt (memo printer, kind "Bematech - MP4200TH",
+// size 8).
+ReciboTexto MontaTermica41(const QString& titulo, const DocumentoCaixa& doc, const QString& tabelaFinanceiro,
+                           double valorTroco);
+// The generic 48-column receipt with the description on a line of its own
+// (raw, kind "Generica"); `termo` asks for the term and a second copy.
+ReciboTexto MontaGenerica48Desc2Linhas(const QString& titulo, const DocumentoCaixa& doc,
+                                       const QString& tabelaFinanceiro, double valorTroco);
+
+inline const QString TipoImpressoraTermica41 = QStringLiteral("Bematech - MP4200TH");
+inline constexpr int FonteTermica41 = 8;
+inline const QString TipoImpressoraGenerica = QStringLiteral("Generica");
+
+// The Epson TM-T20's 42-column receipt (memo printer, "Bematech -
+// MP4200TH", size 7) and the 35-column credit-card slip (memo printer,
+// "cartaocredito", size 7).
+QStringList MontaEpsonT20(const DocumentoCaixa& doc, double valorTroco);
+QStringList MontaBobinaCartao(const DocumentoCaixa& doc, double valorTroco);
+// The 10 cm coil, 65 columns, sent raw: the register data of the customer,
+// the product's location and the document's payments.
+QStringList MontaBobina10Cm(const DocumentoCaixa& doc);
+// The service order's 42-column voucher, sent raw.
+QStringList MontaComprovanteServico(const QString& numero, const QString& empresa);
+
+inline const QString TipoImpressoraCartao = QStringLiteral("cartaocredito");
+
+// The letter-width receipts of continuous-form printers: 80 columns, and
+// 135 in condensed print with the customer's register data, the finance rows
+// in full and, by the workstation's option, a signature line.
+QStringList MontaCartaRapido(const QString& titulo, const DocumentoCaixa& doc);
+QStringList MontaCartaRapidoComprimida(const QString& titulo, const QString& numero, const DocumentoCaixa& doc);

@@ -13,6 +13,7 @@
 #include "platform/sys/ArquivoIni.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaEnderecos.h"
+#include "support/ApresentadorPorTexto.h"
 #include "support/AutoridadeFiscalTeste.h"
 #include "support/CertificadosTeste.h"
 #include "support/EsquemaTeste.h"
@@ -25,24 +26,7 @@
 
 namespace nfce_teste {
 
-// Answers each question by the first scripted piece its text contains
-// ("NAO" when none); records every message.
-class ApresentadorPorTexto final : public ApresentadorMensagem {
-public:
-    QString apresenta(const PedidoMensagem& p) override {
-        pedidos << p;
-        for (const auto& [trecho, resposta] : roteiro)
-            if (p.texto.contains(trecho)) return resposta;
-        return QStringLiteral("NAO");
-    }
-    bool algumContem(const QString& trecho) const {
-        for (const auto& p : pedidos)
-            if (p.texto.contains(trecho)) return true;
-        return false;
-    }
-    QList<QPair<QString, QString>> roteiro;
-    QList<PedidoMensagem> pedidos;
-};
+using ::ApresentadorPorTexto;
 
 // The screen record of a sale of the company "LOJA" as the NFC-e screen loads it.
 inline fiscal::TelaNfce TelaPadrao(const QString& numero, const QString& tabela, const QString& recno) {

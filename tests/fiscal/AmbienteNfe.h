@@ -7,6 +7,28 @@
 
 namespace nfe_teste {
 
+// The NF-e screen's record of the fixture's sale.
+inline void TelaNfePadrao(fiscal::TelaNfce& t) {
+    t.modelo = 55;
+    t.crt = QStringLiteral("3");
+    t.cfop = QStringLiteral("6102");
+    t.clienteBase = QStringLiteral("CONSUMIDOR");
+    t.clienteFantasia = QStringLiteral("CONSUMIDOR");
+    t.clienteCnpj = QStringLiteral("11.222.333/0001-81");
+    t.clienteRazaoSocial = QStringLiteral("CLIENTE TESTE LTDA");
+    t.clienteInscricao = QStringLiteral("12345678");
+    t.clienteEndereco = QStringLiteral("AVENIDA BRASIL");
+    t.clienteNumero = QStringLiteral("10");
+    t.clienteBairro = QStringLiteral("CENTRO");
+    t.clienteCodigoCidade = QStringLiteral("3550308");
+    t.clienteCidade = QStringLiteral("SAO PAULO");
+    t.clienteUf = QStringLiteral("SP");
+    t.clienteCep = QStringLiteral("01000-000");
+    t.clientePais = QStringLiteral("BRASIL");
+    t.indPres = QStringLiteral("Presencial");
+    t.dataEmissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
 class AmbienteNfe : public nfce_teste::AmbienteNfce {
 protected:
     void SetUp() override {
@@ -21,27 +43,7 @@ protected:
         paraNfe(tela_);
     }
 
-    // The NF-e screen's record of the fixture's sale.
-    void paraNfe(fiscal::TelaNfce& t) {
-        t.modelo = 55;
-        t.crt = QStringLiteral("3");
-        t.cfop = QStringLiteral("6102");
-        t.clienteBase = QStringLiteral("CONSUMIDOR");
-        t.clienteFantasia = QStringLiteral("CONSUMIDOR");
-        t.clienteCnpj = QStringLiteral("11.222.333/0001-81");
-        t.clienteRazaoSocial = QStringLiteral("CLIENTE TESTE LTDA");
-        t.clienteInscricao = QStringLiteral("12345678");
-        t.clienteEndereco = QStringLiteral("AVENIDA BRASIL");
-        t.clienteNumero = QStringLiteral("10");
-        t.clienteBairro = QStringLiteral("CENTRO");
-        t.clienteCodigoCidade = QStringLiteral("3550308");
-        t.clienteCidade = QStringLiteral("SAO PAULO");
-        t.clienteUf = QStringLiteral("SP");
-        t.clienteCep = QStringLiteral("01000-000");
-        t.clientePais = QStringLiteral("BRASIL");
-        t.indPres = QStringLiteral("Presencial");
-        t.dataEmissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
+    void paraNfe(fiscal::TelaNfce& t) { TelaNfePadrao(t); }
     // A new sale of the fixture's product as the NF-e screen loads it.
     void novaVenda(const QString& numero) {
         venda(numero);

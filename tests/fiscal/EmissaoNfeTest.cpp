@@ -381,3 +381,20 @@ TEST_F(EmissaoNfe, InutilizacaoDeNumeros) {
 }
 
 }  // namespace nfe_teste
+
+namespace nfe_teste {
+
+// The movement's NF-e record as the already-issued test reads it: a record
+// without a key is no record.
+TEST_F(EmissaoNfe, RegistroDoMovimento) {
+    EXPECT_EQ(ConsultarDanfeMovimento(QStringLiteral("LOJA"), tela_.numeroDocumento), QString());
+    sql(QStringLiteral("insert into danfe (empresa, numero, tiponfcnfe, danfe, autorizacao) values ('LOJA','%1','NFE','  ','Autorizado')")
+            .arg(tela_.numeroDocumento));
+    EXPECT_EQ(ConsultarDanfeMovimento(QStringLiteral("LOJA"), tela_.numeroDocumento), QString());
+    sql(QStringLiteral("update danfe set danfe='2926-nfe', autorizacao='Pendente Autorização'"));
+    EXPECT_EQ(ConsultarDanfeMovimento(QStringLiteral("LOJA"), tela_.numeroDocumento),
+              QStringLiteral("2926-nfe(PENDENTE AUTORIZAÇÃO)"));
+    EXPECT_EQ(ConsultarDanfeMovimento(QStringLiteral("OUTRA"), tela_.numeroDocumento), QString());
+}
+
+}  // namespace nfe_teste

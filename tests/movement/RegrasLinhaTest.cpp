@@ -230,16 +230,38 @@ TEST_F(RegrasLinhaTeste, DiscountAndIpiRulesKeepTheLineConsistent) {
     linhas().cancela();
 }
 
+// The stored header total is what its lines add up to after every save, so
+// that the payment and the invoice read the document's real value.
+TEST_F(RegrasLinhaTeste, TheHeaderTotalFollowsItsLinesOnEverySave) {
+    documento(u"Venda");
+    novaLinha(QStringLiteral("P1"), QStringLiteral("3"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("30.0000"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("50.0000"));
+    ASSERT_TRUE(linhas().localiza(QStringLiteral("qtde"), QStringLiteral("3")));
+    linhas().edita();
+    linhas().campo(u"Qtde").define(QStringLiteral("1"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("30.0000"));
+}
+
 TEST_F(RegrasLinhaTeste, TheCommissionComesOffOnceFromTheOriginal) {
     ConfigGlobal.AbateDescontoComissao = true;
     documento(u"Venda");
-    sql(QStringLiteral("update venda set descontototal=10, total=100, comissao=5"));
+    // A line of 100 and a discount of 10: each new line of 10 re-totals the
+    // header (100, 110, 120) and the discount's share comes off the original 5.
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,qtde,precovenda,total,tipo"), QStringLiteral("'P1',10,10,100,'1'"));
+    sql(QStringLiteral("update venda set descontototal=10, total=90, comissao=5"));
     ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+    abreLinhas();
+    const char* esperadas[] = {"4.50", "4.55", "4.58"};
     for (int i = 0; i < 3; ++i) {
         novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
         grava();
         arq_->Venda.atualiza();
-        EXPECT_EQ(valor(QStringLiteral("select comissao from venda")), QStringLiteral("4.50")) << i;
+        EXPECT_EQ(valor(QStringLiteral("select comissao from venda")), QString::fromLatin1(esperadas[i])) << i;
     }
 }
 

@@ -11,6 +11,8 @@
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "common/Sessao.h"
+#include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/Teclado.h"
 #include "core/Servicos.h"
 #include "core/Temporizadores.h"
@@ -1274,6 +1276,9 @@ bool TVidaCliente::teclaAlt(int tecla) {
     case Qt::Key_B:
         if (pagina1 && ImBoleto->isEnabled()) Protegido([this] { BtBoletoClick(); });
         return true;
+    case Qt::Key_R:
+        if (pagina1 && ImRelatorio->isEnabled()) Protegido([this] { RelatoClick(); });
+        return true;
     default:
         return true;
     }
@@ -1295,7 +1300,24 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         return consumida;
     }
     if (w && w->parentWidget() && (w->parentWidget() == PnBaixa || w->parentWidget() == static_cast<QWidget*>(GrDiferenca))) {
-        // The settlement panel's boxes: its own keys and exit rules.
+        // The settlement panel's boxes: its own keys and exit rules; its date
+        // labels open the calendar, the form box its pick list.
+        if (evento->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(w)) {
+            QLineEdit* data = w == LbBaixaVencimento ? EdDataVencimento
+                              : w == LbBaixaPagamento ? EdDataPagamento
+                              : w->objectName() == u"LbData" ? EdDataPagamentoDiferenca
+                                                              : nullptr;
+            if (data && !data->isReadOnly()) {
+                const QPoint p = w->mapToGlobal(QPoint(w->width(), 0));
+                Protegido([&] { AbreCalendario(data, nullptr, p.y(), p.x()); });
+            }
+            return false;
+        }
+        if (evento->type() == QEvent::FocusIn && w == EdForma && PnBaixa->isVisible()) {
+            const QPoint p = EdForma->mapToGlobal(QPoint(0, EdForma->height()));
+            PesquisaCombo(QStringLiteral("formapag"), QStringLiteral("rede"), QStringLiteral("descricao"), QString(),
+                          EdForma->width(), p.x(), p.y(), 200, EdForma, false, Campo(), EdQtde);
+        }
         if (evento->type() == QEvent::FocusOut) Protegido([&] { saidaBaixaExit(w); });
         if (evento->type() == QEvent::KeyPress) {
             bool consumida = false;

@@ -26,6 +26,7 @@ class QPushButton;
 class QTabWidget;
 class EditDados;
 class GradeDados;
+class Relatorio;
 class MemoDados;
 
 // What VidaMostrar tells its caller, besides the hand-over fields.
@@ -105,6 +106,15 @@ public:
     void BtExtratoClick();
     void DbgPagoTitleClick(const QString& campo);
     void PgFidelidadeTotalChange();
+    void RelatoClick();
+    void RelatoSigaClick();
+    void RelMovimentoGeralAnalitico();
+    // Where the purchase history goes; the default previews it.
+    std::function<void(Relatorio& relatorio)> mostraRelatorio;
+    QPushButton* ImRelatorio;
+    QFrame* PnRelatorio = nullptr;
+    QLineEdit *InicioRelato, *FimRelato;
+    QPushButton* RelatoSiga;
     void BtBoletoClick();
     void ImFaturaClick();
     void ImContratoClick();

@@ -111,10 +111,12 @@ void TVidaCliente::montaPainelBaixa() {
     caixa(EdBaixaDesconto, "EdBaixaDesconto", LbBaixaDesconto);
     LbBaixaVencimento = new QLabel(QStringLiteral("Vencimento"), PnBaixa);
     LbBaixaVencimento->setObjectName(QStringLiteral("LbBaixaVencimento"));
+    LbBaixaVencimento->installEventFilter(this);
     caixa(EdDataVencimento, "EdDataVencimento", LbBaixaVencimento);
     EdDataVencimento->setInputMask(QStringLiteral("99/99/9999"));
     LbBaixaPagamento = new QLabel(QStringLiteral("Pagamento"), PnBaixa);
     LbBaixaPagamento->setObjectName(QStringLiteral("LbBaixaPagamento"));
+    LbBaixaPagamento->installEventFilter(this);
     caixa(EdDataPagamento, "EdDataPagamento", LbBaixaPagamento);
     EdDataPagamento->setInputMask(QStringLiteral("99/99/9999"));
     caixa(EdBaixaDocumento, "EdBaixaDocumento", new QLabel(QStringLiteral("Documento"), PnBaixa));
@@ -132,7 +134,10 @@ void TVidaCliente::montaPainelBaixa() {
     DbFormaPagamentoDiferenca->setObjectName(QStringLiteral("DbFormaPagamentoDiferenca"));
     DbFormaPagamentoDiferenca->installEventFilter(this);
     gd->addWidget(DbFormaPagamentoDiferenca, 1, 0);
-    gd->addWidget(new QLabel(QStringLiteral("Data  Prevista para Pagamento"), GrDiferenca), 0, 1);
+    auto* lbData = new QLabel(QStringLiteral("Data  Prevista para Pagamento"), GrDiferenca);
+    lbData->setObjectName(QStringLiteral("LbData"));
+    lbData->installEventFilter(this);
+    gd->addWidget(lbData, 0, 1);
     EdDataPagamentoDiferenca = new QLineEdit(GrDiferenca);
     EdDataPagamentoDiferenca->setObjectName(QStringLiteral("EdDataPagamentoDiferenca"));
     EdDataPagamentoDiferenca->setInputMask(QStringLiteral("99/99/9999"));

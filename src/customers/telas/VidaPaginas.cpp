@@ -18,7 +18,9 @@
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "customers/PaginasVida.h"
+#include "customers/telas/RelVida.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Formularios.h"
@@ -31,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -97,12 +100,14 @@ void TVidaCliente::montaBotoesOutros(QBoxLayout* icones) {
     };
     botao(ImCarne, "ImCarne", QStringLiteral("Carnê"), QStringLiteral("Barra de espaço sobre o débito marca para impressão (Alt + E)"));
     botao(ImExtrato, "ImExtrato", QStringLiteral("Extrato"), QStringLiteral("Extrato em Impressora não Fiscal (Alt + T)"));
+    botao(ImRelatorio, "ImRelatorio", QStringLiteral("Relatórios"), QStringLiteral("Relatórios (Alt + R)"));
     botao(ImBoleto, "ImBoleto", QStringLiteral("Boleto"), QStringLiteral("Baixa Individual ou Múltipla (Alt + B)"));
     botao(ImFatura, "ImFatura", QStringLiteral("Fatura"), QStringLiteral("Imprimir Fatura"));
     botao(ImContrato, "ImContrato", QStringLiteral("Contrato"), QStringLiteral("Imprimir Contrato"));
     botao(ImUpload, "ImUpload", QStringLiteral("Documento"), QStringLiteral("Baixar arquivo de documento nuvens"));
     connect(ImCarne, &QPushButton::clicked, this, [this] { Protegido([this] { BtCarneClick(); }); });
     connect(ImExtrato, &QPushButton::clicked, this, [this] { Protegido([this] { BtExtratoClick(); }); });
+    connect(ImRelatorio, &QPushButton::clicked, this, [this] { Protegido([this] { RelatoClick(); }); });
     connect(ImBoleto, &QPushButton::clicked, this, [this] { Protegido([this] { BtBoletoClick(); }); });
     connect(ImFatura, &QPushButton::clicked, this, [this] { Protegido([this] { ImFaturaClick(); }); });
     connect(ImContrato, &QPushButton::clicked, this, [this] { Protegido([this] { ImContratoClick(); }); });
@@ -152,6 +157,30 @@ void TVidaCliente::montaPaginasOutras() {
     connect(SaidaImprimeCarne, &QPushButton::clicked, this, [this] { SaidaImprimeCarneClick(); });
     PnTipoCarne->resize(360, 240);
     PnTipoCarne->hide();
+
+    // The purchase history's period.
+    PnRelatorio = new QFrame(this);
+    PnRelatorio->setObjectName(QStringLiteral("PnRelatorio"));
+    PnRelatorio->setFrameShape(QFrame::Panel);
+    PnRelatorio->setAutoFillBackground(true);
+    auto* gr = new QGridLayout(PnRelatorio);
+    gr->addWidget(new QLabel(QStringLiteral("Histórico de Compras do Cliente"), PnRelatorio), 0, 0, 1, 2, Qt::AlignCenter);
+    gr->addWidget(new QLabel(QStringLiteral("Início"), PnRelatorio), 1, 0);
+    InicioRelato = new QLineEdit(PnRelatorio);
+    InicioRelato->setObjectName(QStringLiteral("InicioRelato"));
+    InicioRelato->setInputMask(QStringLiteral("99/99/9999"));
+    gr->addWidget(InicioRelato, 1, 1);
+    gr->addWidget(new QLabel(QStringLiteral("Fim"), PnRelatorio), 2, 0);
+    FimRelato = new QLineEdit(PnRelatorio);
+    FimRelato->setObjectName(QStringLiteral("FimRelato"));
+    FimRelato->setInputMask(QStringLiteral("99/99/9999"));
+    gr->addWidget(FimRelato, 2, 1);
+    RelatoSiga = new QPushButton(QStringLiteral("Enter"), PnRelatorio);
+    RelatoSiga->setObjectName(QStringLiteral("RelatoSiga"));
+    gr->addWidget(RelatoSiga, 3, 0, 1, 2);
+    connect(RelatoSiga, &QPushButton::clicked, this, [this] { Protegido([this] { RelatoSigaClick(); }); });
+    PnRelatorio->resize(300, 150);
+    PnRelatorio->hide();
 
     // The paid page: punctuality per row, coloured, sorted by a title.
     Pago.adicionaCampoCalculado(QStringLiteral("situacao"), TipoCampo::Texto, 20);
@@ -267,6 +296,7 @@ void TVidaCliente::CbTipoCarneClick() {
 
 void TVidaCliente::SaidaImprimeCarneClick() {
     PnTipoCarne->hide();
+    PnRelatorio->hide();
     DbgCliente->setFocus();
 }
 
@@ -409,6 +439,37 @@ void TVidaCliente::DbgPagoTitleClick(const QString& campo) {
             QStringLiteral("select * from recpag where cliente=") + Aspas(Campo_(Cliente, "fantasia")) +
                 QStringLiteral(" and Tipo=") + QStringLiteral("'4'") + QStringLiteral(" order by ") + campo);
     CorTituloGrade(DbgPago, CorModulo(), CorModuloFonte(), DbgPago->colunaDoCampo(campo));
+}
+
+// ---- purchase history -----------------------------------------------------------------------------
+
+void TVidaCliente::RelatoClick() {
+    PnRelatorio->move(std::max(0, (width() - PnRelatorio->width()) / 2), std::max(0, (height() - PnRelatorio->height()) / 2));
+    PnRelatorio->show();
+    PnRelatorio->raise();
+    InicioRelato->setFocus();
+}
+
+void TVidaCliente::RelatoSigaClick() {
+    ValidaData(InicioRelato->text(), QStringLiteral("Início do Relatório"), InicioRelato);
+    ValidaData(FimRelato->text(), QStringLiteral("Fim do Relatório"), FimRelato);
+    RelMovimentoGeralAnalitico();
+    SaidaImprimeCarneClick();
+}
+
+void TVidaCliente::RelMovimentoGeralAnalitico() {
+    ValidaData(InicioRelato->text(), QStringLiteral("a data de Início"), InicioRelato);
+    ValidaData(FimRelato->text(), QStringLiteral("a data do Fim"), FimRelato);
+    const QString fantasia = Campo_(Cliente, "fantasia");
+    const QString subtitulo = QStringLiteral("(Cliente=") + fantasia + QStringLiteral(")(Venda)(O.S.)(Ped.Cli.)(Data>=") +
+                              InicioRelato->text() + QStringLiteral(")(Data<=") + FimRelato->text() + u')';
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Vida::ResumoHistorico resumo =
+        Vida::MontaHistoricoCompras(fantasia, TextoParaData(InicioRelato->text()), TextoParaData(FimRelato->text()));
+    TRelVidaCliente rel(resumo, subtitulo);
+    QGuiApplication::restoreOverrideCursor();
+    if (mostraRelatorio) mostraRelatorio(rel.relatorio);
+    else ImprimirQuickReport(this, rel.relatorio, QStringLiteral("V"));
 }
 
 // ---- credits and loyalty ------------------------------------------------------------------------

@@ -266,8 +266,9 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
                                     &TNotaFiscalEletronicaConsumidor::btnImprimirClick);
     // The right button on the print button opens the screen's help.
     imprimir->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(imprimir, &QWidget::customContextMenuRequested, this, [] {
-        if (AbreAjudaGancho) AbreAjudaGancho(QString(), QStringLiteral("help_nfce"));
+    const QString ajuda = nota_.nfce() ? QStringLiteral("help_nfce") : QStringLiteral("help_zelvar_operacional");
+    connect(imprimir, &QWidget::customContextMenuRequested, this, [ajuda] {
+        if (AbreAjudaGancho) AbreAjudaGancho(QString(), ajuda);
     });
     criaBotao(QStringLiteral("DanfExportar"), QStringLiteral("Gerar XML"), QStringLiteral("Gerar XML de todas as notas fiscais selecionadas"),
               &TNotaFiscalEletronicaConsumidor::DanfExportarClick);

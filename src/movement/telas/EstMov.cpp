@@ -1,5 +1,6 @@
 #include "movement/telas/EstMov.h"
 #include "movement/telas/DialogosMovimento.h"
+#include "movement/telas/EstoqueMovimentoCarne.h"
 
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/GradesTela.h"
@@ -2597,6 +2598,7 @@ void AplicaArgumentos(TEstoqueSaida* tela, const QStringList& argumentos) {
 void RegistraTelasMovimento() {
     InstalaTabelaIbpt();
     RegistraDialogosMovimento();
+    RegistraCarneMovimento();
     const QString classe = QStringLiteral("TEstoqueSaida");
     RegistraFormulario(classe, [] { return new TEstoqueSaida; });
     RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {

@@ -38,6 +38,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaTemporarias.h"
+#include "schema/MaquinaTabelas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -662,18 +663,480 @@ void TEstoqueSaida::BtBoletoClick() {
     if (DbgRecPag) DbgRecPag->setFocus();
 }
 
+
+// ---- the own A4 notes --------------------------------------------------------------------------
+
 namespace {
-void AindaNao(const QString& o) {
-    Mensagem(UsuarioLogado + QStringLiteral(", a impressão [") + o + QStringLiteral("] ainda não está disponível."),
-             QStringLiteral("Atenção"));
+
+// The company block of the A4 notes: the program's logo and texts.
+void BlocoEmpresa(NotaPagina& n) {
+    if (Variaveis) n.c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    n.c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+    n.c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa1;
+    n.c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa2;
 }
+
+// A note handed to the band runner, which frees it when its viewer closes.
+template <class Nota>
+struct FormNota : FormRelatorio {
+    Nota nota;
+};
+
+// The photo note with the scratch copy of its lines, freed with it.
+struct NotaFotoMovimento : TNotaSimplesA4Foto {
+    std::unique_ptr<Consulta> copia;
+};
+
+bool CpfConta(const QString& cpf) { return TextoParaInteiro(SoNumeros(cpf, 15)) > 0; }
+
+// The shortest general form of a quantity ("3", "2,5").
+QString QuantidadeCurta(double q) { return LinhaRecibo::Quantidade(q); }
+
+void Esconde(NotaPagina& n, std::initializer_list<const char*> nomes) {
+    for (const char* nome : nomes) n.c(QLatin1String(nome)).visivel = false;
+}
+
 }  // namespace
 
-void TEstoqueSaida::NotaA4UnidadeRelacionada() { AindaNao(QStringLiteral("Nota Simples A4 com Unidade Relacionada")); }
-void TEstoqueSaida::NotaA4Foto() { AindaNao(QStringLiteral("Nota Simples A4 com Foto")); }
-void TEstoqueSaida::GerarOrcamentoModeloNovo() { AindaNao(QStringLiteral("Modelo Novo")); }
-void TEstoqueSaida::NotaA4Locacao() { AindaNao(QStringLiteral("Nota de Locação")); }
-void TEstoqueSaida::BtFaturaClick() { AindaNao(QStringLiteral("Fatura Pré Impressa")); }
-void TEstoqueSaida::FaturaCompleta() { AindaNao(QStringLiteral("Fatura Completa")); }
-void TEstoqueSaida::BtEtiquetaClick() { AindaNao(QStringLiteral("Etiqueta")); }
-void TEstoqueSaida::MontaEtiqueta() { AindaNao(QStringLiteral("Etiqueta")); }
+void TEstoqueSaida::NotaA4UnidadeRelacionada() {
+    Consulta& v = Dados->Venda;
+    const CabecalhoImpressao h = LeCabecalho(v);
+    showMinimized();
+    DefineFormVendaPreview(this);
+    auto* nota = new FormNota<TCaixaSimplesA4>;
+    TCaixaSimplesA4& n = nota->nota;
+    const QString H = tipo().TabelaMovimento, D = tipo().TabelaDetalhe;
+    AbreSql(n.VendaX, Rede(),
+            QStringLiteral("select * from ") + H + QStringLiteral(" where empresa=") + Aspas(h.empresa) + QStringLiteral(" and numero=") +
+                Aspas(h.numero) +
+                // A header written without its machine is still the movement on the screen.
+                (h.maquina.isEmpty() ? QStringLiteral(" and (maquina='' or maquina is null)")
+                                     : QStringLiteral(" and maquina=") + Aspas(h.maquina)));
+    n.c(QStringLiteral("QrNumero")).texto = h.numero;
+    AbreSql(n.VendaDetX, Rede(),
+            QStringLiteral("select * from ") + D + QStringLiteral(" where Numero=") + Aspas(h.numero) + QStringLiteral(" and Empresa=") +
+                Aspas(h.empresa) + QStringLiteral(" and tipo<>'R' order by ") + tipo().OrdemDetalhe);
+    // The party is read from the customers for every kind.
+    AbreSql(n.Cliente, Rede(), QStringLiteral("select * from cliente where fantasia=") + Aspas(h.cliente));
+    double quantidade = 0;
+    for (n.VendaDetX.primeiro(); n.VendaDetX.ativo() && !n.VendaDetX.eof(); n.VendaDetX.proximo())
+        quantidade += Real(n.VendaDetX, u"QTDE");
+    n.VendaDetX.primeiro();
+    const QString cpf = Txt(n.Cliente, u"cpf");
+    n.c(QStringLiteral("CpfCnpj")).texto = CpfConta(cpf) ? cpf : Txt(n.Cliente, u"cgc");
+    BlocoEmpresa(n);
+    n.c(QStringLiteral("QrTipoNota")).texto = FormProceda->TituloNotaA4;
+    n.c(QStringLiteral("DataVenda")).texto = h.data;
+    // Every receivable of the list, read again from the server.
+    Dados->RecPag.atualiza();
+    QStringList memo;
+    for (const ParcelaImpressao& p : LeParcelas(Dados->RecPag)) memo << LinhaPagamentoA4(p, FormProceda->Moeda);
+    const QString observacao = Txt(n.VendaX, u"OBSERVACAO");
+    if (!observacao.isEmpty()) memo << observacao;
+    n.c(QStringLiteral("QrMemo1")).texto = memo.join(u'\n');
+    const double total = Real(n.VendaX, u"TOTAL"), desconto = Real(n.VendaX, u"DESCONTOTOTAL");
+    n.c(QStringLiteral("Soma")).texto = Dinheiro2(total + desconto);
+    n.c(QStringLiteral("Desconto")).texto = Dinheiro2(desconto);
+    n.c(QStringLiteral("Desconto")).visivel = n.c(QStringLiteral("LbOutrosDescontos")).visivel = desconto > 0;
+    n.c(QStringLiteral("Liquido")).texto = Dinheiro2(total);
+    n.c(QStringLiteral("QtdeItens")).texto = QuantidadeCurta(quantidade);
+    // Always on the screen first, whichever button was pressed; the runner
+    // writes the page count and ends the action when the viewer is open.
+    VisualizarRelatorioFortes(nota, n.relatorio, QStringLiteral("S"), false, QStringLiteral("V"), 1, QString(), QString());
+}
+
+void TEstoqueSaida::NotaA4Foto() {
+    Consulta& v = Dados->Venda;
+    Consulta& recpag = Dados->RecPag;
+    const CabecalhoImpressao h = LeCabecalho(v);
+    const QString recno = Txt(v, u"recno");
+    const QString tipoTexto = CbTipo->currentText();
+    showMinimized();
+    DefineFormVendaPreview(this);
+    if ((!recpag.ativo() || recpag.vazio()) &&
+        (tipoTexto == u"Venda" || tipoTexto == u"Pedido Cliente" || tipoTexto == u"Desenvolvimento") &&
+        !PerguntaImpressao(QStringLiteral(", não existe pagamentos associados deseja imprimir mesmo assim ?"))) {
+        // Declined: the screen comes back as it was.
+        FechaFormsMovimento();
+        return;
+    }
+    Espera espera;
+    auto* nota = new FormNota<NotaFotoMovimento>;
+    NotaFotoMovimento& n = nota->nota;
+    {
+        Congela congela{Dados->DetalheAtivo, &recpag};
+        LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp"));
+        LimpaTabelaTmp(QStringLiteral("detalhe"), QStringLiteral("Tmp"));
+        const QString moeda = FormProceda->Moeda;
+        n.c(QStringLiteral("LbTotalNota")).texto = QStringLiteral("Total  da Nota ") + moeda + QStringLiteral(" :");
+        n.c(QStringLiteral("LbTotalPagar")).texto = QStringLiteral("Total  a Pagar ") + moeda + QStringLiteral(" :");
+        n.c(QStringLiteral("QrApelido")).texto = Att ? Att->text() : QString();
+        n.c(QStringLiteral("DataVenda")).texto = h.data;
+        BlocoEmpresa(n);
+        n.c(QStringLiteral("QrTipoNota")).texto = ConfigGlobal.TiTuloCompra;
+        AbreSql(n.Fornec, Rede(), QStringLiteral("select * from fornec where fantasia=") + Aspas(h.cliente));
+        n.c(QStringLiteral("Liquido")).texto = Dinheiro2(h.total);
+        n.c(QStringLiteral("Desconto")).visivel = n.c(QStringLiteral("LbOutrosDescontos")).visivel = h.desconto > 0;
+        if (h.desconto > 0) n.c(QStringLiteral("Desconto")).texto = Dinheiro2(h.desconto);
+        // The lines are copied to the workstation's scratch table, which the note lists.
+        auto copia = std::make_unique<Consulta>(&FormProceda->Tmp, QStringLiteral("ImpTmp"));
+        Consulta& tmp = *copia;
+        if (!AbreSql(tmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by lote,recno"), false) || !tmp.ativo()) {
+            ExecutaDaLista(DeclaracoesTemporarias(), "tmp\\vendadet");
+            AbreSql(tmp, FormProceda->Tmp, QStringLiteral("select * from vendadet order by lote,recno"));
+        }
+        double soma = 0, ipi = 0, quantidade = 0;
+        int copiadas = 0;
+        Consulta& q = *Dados->DetalheAtivo;
+        for (q.primeiro(); q.ativo() && !q.eof() && !q.vazio(); q.proximo()) {
+            if (Txt(q, u"tipo") == u"R") continue;
+            // A line whose product is gone is printed without its picture and
+            // still counts in the quantities and totals.
+            quantidade += Real(q, u"Qtde");
+            tmp.anexa();
+            const std::pair<const char16_t*, const char16_t*> campos[] = {
+                {u"empresa", u"empresa"},   {u"numero", u"Numero"},       {u"codigo", u"Codigo"},
+                {u"qtde", u"qtde"},         {u"descricao", u"Descricao"}, {u"precovenda", u"PrecoVenda"},
+                {u"codigofornecedor", u"CodigoFornecedor"}, {u"detalhada", u"Detalhada"}, {u"unidade", u"Unidade"},
+                {u"total", u"Total"}};
+            for (const auto& [destino, origem] : campos) {
+                const Campo f = q.campoSeExiste(QString::fromUtf16(origem));
+                if (f.valido() && tmp.temCampo(QString::fromUtf16(destino)))
+                    tmp.campo(QString::fromUtf16(destino)).define(f.comoTextoSql());
+            }
+            tmp.grava();
+            soma += Real(q, u"Total");
+            ipi += Real(q, u"vlipi");
+            ++copiadas;
+        }
+        tmp.primeiro();
+        if (copiadas > 0) n.c(QStringLiteral("QtdeItens")).texto = QuantidadeCurta(quantidade);
+        n.c(QStringLiteral("Soma")).texto = Dinheiro2(soma);
+        n.c(QStringLiteral("Ipi")).texto = LinhaRecibo::Numero(ipi, EmpresaAtual().decimais);
+        n.copia = std::move(copia);
+        n.setLinhas(n.copia.get());
+    }
+    VisualizarRelatorioFortes(nota, n.relatorio, QStringLiteral("N"), true, ModoImpressao, 1, QStringLiteral("N"), QString());
+    Dados->Venda.localiza(QStringLiteral("recno"), recno);
+    if (ModoImpressao != u"V") FechaFormsMovimento();
+    DbgVenda->setFocus();
+}
+
+void TEstoqueSaida::GerarOrcamentoModeloNovo() {
+    Consulta& v = Dados->Venda;
+    const CabecalhoImpressao h = LeCabecalho(v);
+    const QString recno = Txt(v, u"recno");
+    {
+        Espera espera;
+        Congela congela{Dados->DetalheAtivo, &Dados->RecPag};
+        TOrcamentoA4 n;
+        n.c(QStringLiteral("QrAtt")).texto = Att ? Att->text() : QString();
+        BlocoEmpresa(n);
+        double soma = 0;
+        Consulta& q = *Dados->DetalheAtivo;
+        for (q.primeiro(); q.ativo() && !q.eof() && !q.vazio(); q.proximo())
+            if (Txt(q, u"tipo") != u"R") soma += Real(q, u"Total");
+        q.primeiro();
+        const QString c = Aspas(h.cliente);
+        if (!BuscaValor(QStringLiteral("clipot"), &Rede(), QStringLiteral("fantasia"), h.cliente, QStringLiteral("recno")).isEmpty()) {
+            AbreSql(n.CliPot, Rede(), QStringLiteral("select * from clipot where fantasia=") + c);
+        } else {
+            const QString achado = BuscaValor(QStringLiteral("cliente"), &Rede(), QStringLiteral("fantasia"), h.cliente,
+                                              QStringLiteral("recno,cpf,cgc,endereco,numero,bairro,referencia"));
+            if (!achado.isEmpty()) {
+                AbreSql(n.Cliente, Rede(), QStringLiteral("select * from cliente where fantasia=") + c);
+            } else {
+                Mensagem(UsuarioLogado + QStringLiteral(", cliente não cadastrado !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0,
+                         CorVermelha);
+                n.c(QStringLiteral("Endereco")).texto = QStringLiteral(",,");
+            }
+        }
+        n.c(QStringLiteral("Soma")).texto = Dinheiro2(soma);
+        n.c(QStringLiteral("Desconto")).visivel = n.c(QStringLiteral("LbOutrosDescontos")).visivel = h.desconto > 0;
+        n.c(QStringLiteral("Desconto")).texto = Dinheiro2(h.desconto);
+        n.c(QStringLiteral("Liquido")).texto = Dinheiro2(h.total);
+        n.c(QStringLiteral("QrTipoNota")).texto = FormProceda->TituloNotaA4;
+        n.c(QStringLiteral("QrObservacao")).texto = h.observacao;
+        n.c(QStringLiteral("QrVendedor")).texto = h.vendedor;
+        n.c(QStringLiteral("QrNumero")).texto = h.numero;
+        n.c(QStringLiteral("DataVenda")).texto = h.data;
+        if (ConfigAtiva(QStringLiteral("movimentoimprimaorcamentosempreco"))) {
+            Esconde(n, {"LbPrecoVenda", "LbPagar", "RegraPreco", "RegraTotal"});
+            for (const char* nome : {"QrPrecoVenda", "QrTotal"}) n.c(QLatin1String(nome)).area.setWidth(0);
+        }
+        n.setLinhas(&q);
+        ImprimirQuickReport(this, n.relatorio, ModoImpressao);
+    }
+    Dados->Venda.localiza(QStringLiteral("recno"), recno);
+    DbgVendaEnter();
+}
+
+// ---- the rental note ----------------------------------------------------------------------------
+
+void TEstoqueSaida::NotaA4Locacao() {
+    Consulta& v = Dados->Venda;
+    const CabecalhoImpressao h = LeCabecalho(v);
+    auto* nota = new FormNota<TNotaLocacao>;
+    TNotaLocacao& n = nota->nota;
+    AbreSql(n.VendaX, Rede(),
+            QStringLiteral("select * from venda where Empresa=") + Aspas(h.empresa) + QStringLiteral(" and Numero=") + Aspas(h.numero) +
+                QStringLiteral(" limit 0,1"));
+    AbreSql(n.VendaDetX, Rede(),
+            QStringLiteral("select * from vendadet where Empresa=") + Aspas(h.empresa) + QStringLiteral(" and Numero=") + Aspas(h.numero) +
+                QStringLiteral(" order by ") + tipo().OrdemDetalhe);
+    AbreSql(n.Cliente, Rede(), QStringLiteral("select * from cliente where fantasia=") + Aspas(h.cliente));
+    double quantidade = 0;
+    for (n.VendaDetX.primeiro(); n.VendaDetX.ativo() && !n.VendaDetX.eof(); n.VendaDetX.proximo())
+        quantidade += TextoParaFloat(Txt(n.VendaDetX, u"QTDE"));
+    n.VendaDetX.primeiro();
+    n.c(QStringLiteral("QrNumero")).texto = h.numero;
+    BlocoEmpresa(n);
+    n.c(QStringLiteral("QrTipoNota")).texto = QStringLiteral("Locação");
+    n.c(QStringLiteral("DataVenda")).texto = h.data;
+    Dados->RecPag.atualiza();
+    QStringList memo;
+    for (const ParcelaImpressao& p : LeParcelas(Dados->RecPag)) memo << LinhaPagamentoA4(p, FormProceda->Moeda);
+    if (!h.observacao.isEmpty()) memo << h.observacao;
+    n.c(QStringLiteral("QrMemo1")).texto = memo.join(QStringLiteral("\r\n"));
+    n.c(QStringLiteral("Soma")).texto = Dinheiro2(h.total + h.desconto - h.frete - h.acrescimo);
+    n.c(QStringLiteral("Desconto")).texto = Dinheiro2(h.desconto);
+    n.c(QStringLiteral("Desconto")).visivel = n.c(QStringLiteral("LbOutrosDescontos")).visivel = h.desconto > 0;
+    n.c(QStringLiteral("Liquido")).texto = Dinheiro2(Real(n.VendaX, u"TOTAL"));
+    n.c(QStringLiteral("QtdeItens")).texto = QuantidadeCurta(quantidade);
+    n.c(QStringLiteral("QrPEso")).texto = QuantidadeCurta(quantidade);
+    const QString moeda = FormProceda->Moeda;
+    n.c(QStringLiteral("LbTotal")).texto = QStringLiteral("Valor Total");
+    n.c(QStringLiteral("LbPreco")).texto = QStringLiteral("R$ unitário");
+    n.c(QStringLiteral("Lb07")).area.setWidth(80);
+    n.c(QStringLiteral("Lb07")).texto = QStringLiteral("Data Devolução");
+    n.c(QStringLiteral("Lb08")).area.setWidth(30);
+    n.c(QStringLiteral("Lb08")).texto = QStringLiteral("Dias");
+    n.c(QStringLiteral("LbTotalNota")).texto = QStringLiteral("Total Locação ") + moeda;
+    n.c(QStringLiteral("LbDolar")).texto = QStringLiteral("Frete:");
+    n.c(QStringLiteral("QrDolar")).texto = Dinheiro2(h.frete);
+    n.c(QStringLiteral("LbDolar")).visivel = n.c(QStringLiteral("QrDolar")).visivel = true;
+    VisualizarRelatorioFortes(nota, n.relatorio, QStringLiteral("S"), true, QStringLiteral("V"), 1, QString(), QString());
+}
+
+// ---- invoice duplicate and labels -------------------------------------------------------------
+
+namespace {
+
+// The duplicate rows of the movement's finance rows, one each, in the
+// report's table (the workstation's `impdup<n>`).
+void MontaDuplicataDe(Consulta& recpag, Consulta& impDup) {
+    Espera espera;
+    LimpaTabelaTmp(TabelaImpDup, QStringLiteral("ZelvarLocal"));
+    AbreSql(impDup, FormProceda->ZelvarLocal, impDup.sql());
+    const QString sql = recpag.sql();
+    for (recpag.primeiro(); recpag.ativo() && !recpag.eof() && !recpag.vazio(); recpag.proximo()) {
+        impDup.anexa();
+        const auto poe = [&impDup](const char16_t* campo, const QString& valor) {
+            if (impDup.temCampo(QString::fromUtf16(campo))) impDup.campo(QString::fromUtf16(campo)).define(valor);
+        };
+        const QString clienteTexto = Txt(recpag, u"Cliente");
+        Consulta cli(&Rede());
+        AbreSql(cli, Rede(), QStringLiteral("select * from cliente where fantasia=") + Aspas(clienteTexto));
+        if (!cli.ativo() || cli.vazio()) {
+            poe(u"cliente", clienteTexto);
+        } else {
+            poe(u"cliente", Txt(cli, u"nome"));
+            poe(u"inscricaoestadual", Txt(cli, u"InscricaoEstadual"));
+            const QString cgc = Txt(cli, u"cgc");
+            poe(u"cpfcgc", cgc.trimmed().isEmpty() ? Txt(cli, u"cpf") : cgc);
+            if (!Txt(cli, u"EnderecoCob").trimmed().isEmpty()) {
+                poe(u"endereco", Txt(cli, u"EnderecoCob"));
+                poe(u"bairro", Txt(cli, u"BairroCob"));
+                poe(u"cep", Txt(cli, u"CepCob"));
+                poe(u"municipio", Txt(cli, u"CidadeCob"));
+                poe(u"uf", Txt(cli, u"UfCob"));
+            } else {
+                poe(u"endereco", (Txt(cli, u"Logradouro") + u' ' + Txt(cli, u"Endereco") + u' ' + Txt(cli, u"Numero")).trimmed());
+                poe(u"bairro", Txt(cli, u"Bairro"));
+                poe(u"cep", Txt(cli, u"CEP"));
+                poe(u"municipio", Txt(cli, u"Cidade"));
+                poe(u"uf", Txt(cli, u"UF"));
+            }
+            const QString comercial = Txt(cli, u"FoneComercial");
+            poe(u"fonefax", comercial.trimmed().isEmpty() ? Txt(cli, u"FoneResidencial") : comercial);
+        }
+        const Campo emissao = recpag.campoSeExiste(u"DATADOCUMENTO");
+        if (emissao.valido()) poe(u"EMISSAO", emissao.comoTextoSql());
+        const double valor = ValorComTaxaAdministracao(Txt(recpag, u"formapagamento"), QStringLiteral("rede"), Txt(recpag, u"RECNO"), sql,
+                                                       Real(recpag, u"VALORPREVISTO"));
+        poe(u"VALORFATURA", FloatSql(valor));
+        poe(u"VALORDUPLICATA", FloatSql(valor));
+        const QString documento = Txt(recpag, u"Documento");
+        poe(u"duplicata", documento);
+        const Campo vencimento = recpag.campoSeExiste(u"DATAVENCIMENTO");
+        if (vencimento.valido()) poe(u"VENCIMENTOFATURA", vencimento.comoTextoSql());
+        poe(u"extenso", ValorPorExtenso(Real(recpag, u"VALORPREVISTO")).toUpper());
+        const int f = documento.indexOf(QStringLiteral("-F"));
+        poe(u"fatura", f >= 0 ? documento.left(f) : documento);
+        impDup.grava();
+    }
+    recpag.primeiro();
+    impDup.fecha();
+}
+
+}  // namespace
+
+void TEstoqueSaida::BtFaturaClick() {
+    Consulta& recpag = Dados->RecPag;
+    if (!recpag.ativo() || recpag.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", Não existe Pagamentos Associados Impossível Imprimir Fatura."), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, CorVermelha);
+        return;
+    }
+    {
+        Congela congela{&recpag};
+        TQrNotaFatura fatura;
+        MontaDuplicataDe(recpag, fatura.ImpDup);
+        ImprimirQuickReport(this, fatura.relatorio, QStringLiteral("VNF"));
+    }
+    PnImprimir->hide();
+}
+
+void TEstoqueSaida::FaturaCompleta() {
+    // The complete invoice is the sales screen's own layout of services
+    // (withheld taxes by the panel's rates); it is reached by its name.
+    ChamaRegistro(QStringLiteral("TFaturaEspecial"), QStringLiteral("FaturaCompleta"),
+                  {Txt(Dados->Venda, u"Empresa"), Txt(Dados->Venda, u"Numero"), Dados->RecPag.sql(), EdCsll->text(), EdPis->text(),
+                   EdCofins->text(), ModoImpressao},
+                  false);
+}
+
+void TEstoqueSaida::BtEtiquetaClick() {
+    Espera espera;
+    ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"), false);
+    Consulta& linhas = Dados->VendaDet;
+    {
+        Congela congela{&linhas};
+        for (linhas.primeiro(); linhas.ativo() && !linhas.eof() && !linhas.vazio(); linhas.proximo()) {
+            if (Txt(linhas, u"tipo") == u"R") continue;
+            const QString recno = Txt(linhas, u"recno"), codigo = Txt(linhas, u"codigo"), empresa = Txt(linhas, u"empresa");
+            Consulta grade(&Rede());
+            AbreSql(grade, Rede(), QStringLiteral("select recno from grademovimento where id_vendadet=") + Aspas(recno) + QStringLiteral(" limit 0,1"));
+            if (grade.ativo() && !grade.vazio()) {
+                Consulta g(&Rede());
+                AbreSql(g, Rede(),
+                        QStringLiteral("select grade.codigofornecedor as codfornecgrade, estoque.DescricaoEtiqueta, estoque.Localizacao,"
+                                       " estoque.EstoqueExtra1, estoque.EstoqueExtra2, estoque.EstoqueExtra3, estoque.GRUPO,"
+                                       " estoque.PrecoVenda, sum(grademovimento.qtde) as saldo, gradedesc1.gradedesc1 as DescGrade1,"
+                                       " gradedesc2.gradedesc2 as DescGrade2 from grademovimento"
+                                       " inner join vendadet on vendadet.recno=grademovimento.id_vendadet"
+                                       " inner join grade on grade.recno=grademovimento.id_grade"
+                                       " inner join estoque on estoque.recno=grade.id_estoque"
+                                       " left join gradedesc1 on gradedesc1.recno=grade.id_gradedesc1"
+                                       " left join gradedesc2 on gradedesc2.recno=grade.id_gradedesc2"
+                                       " where grademovimento.id_vendadet=") +
+                            Aspas(recno) + QStringLiteral(" group by DescGrade1, DescGrade2 order by DescGrade1"));
+                for (g.primeiro(); g.ativo() && !g.eof() && !g.vazio(); g.proximo()) {
+                    // A combination that sums to nothing has no label.
+                    if (Real(g, u"saldo") <= 0) continue;
+                    const QString fornec = Txt(g, u"codfornecgrade").trimmed().isEmpty() ? Txt(linhas, u"codigofornecedor")
+                                                                                         : Txt(g, u"codfornecgrade");
+                    const QString descricao = Txt(g, u"DescricaoEtiqueta").trimmed().isEmpty() ? Txt(linhas, u"descricao")
+                                                                                              : Txt(g, u"DescricaoEtiqueta");
+                    ExecutaSqlTmpLocal(
+                        QStringLiteral("insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,extra3,grupo,"
+                                       "gradedesc1,gradedesc2,precovenda,qtde) values (") +
+                        QStringList{Aspas(codigo), Aspas(fornec), Aspas(descricao), Aspas(Txt(g, u"Localizacao")),
+                                    Aspas(FormProceda->NomeEmpresa), Aspas(Txt(g, u"EstoqueExtra1")), Aspas(Txt(g, u"EstoqueExtra2")),
+                                    Aspas(Txt(g, u"EstoqueExtra3")), Aspas(Txt(g, u"GRUPO")), Aspas(Txt(g, u"DescGrade1")),
+                                    Aspas(Txt(g, u"DescGrade2")), Aspas(FloatSql(Real(g, u"PrecoVenda"))),
+                                    Aspas(FloatSql(Real(g, u"saldo")))}
+                            .join(u',') +
+                        u')');
+                }
+                continue;
+            }
+            Consulta p(&Rede());
+            AbreSql(p, Rede(),
+                    QStringLiteral("select recno,estoqueextra1,estoqueextra2,estoqueextra3,precovenda from estoque where codigo=") +
+                        Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
+            // A line whose product is gone makes no label.
+            if (!p.ativo() || p.vazio()) continue;
+            ExecutaSqlTmpLocal(QStringLiteral("insert into detalhe (numero,codigo,empresa,codigofornecedor,descricao,precovenda,extra1,"
+                                              "extra2,extra3,qtde) values (") +
+                               QStringList{Aspas(Txt(linhas, u"numero")), Aspas(codigo), Aspas(empresa),
+                                           Aspas(Txt(linhas, u"codigofornecedor")), Aspas(Txt(linhas, u"descricao")),
+                                           Aspas(FloatSql(Real(p, u"precovenda"))), Aspas(Txt(p, u"estoqueextra1")),
+                                           Aspas(Txt(p, u"estoqueextra2")), Aspas(Txt(p, u"estoqueextra3")),
+                                           Aspas(FloatSql(Real(linhas, u"QTDE")))}
+                                   .join(u',') +
+                               u')');
+        }
+    }
+    // The label job list is the label module's.
+    ChamaRegistro(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"), {}, false);
+}
+
+void TEstoqueSaida::MontaEtiqueta() {
+    Consulta& v = Dados->Venda;
+    const QString recno = Txt(v, u"recno");
+    Consulta config(&FormProceda->ZelvarLocal);
+    AbreSql(config, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaConfigGrl + QStringLiteral(" limit 0,1"));
+    const int colunas = int(TextoParaInteiro(Txt(config, u"EtqColuna")));
+    if (colunas < 1 || colunas > 6) {
+        // The sheet has at most six labels a row; without settings there is no sheet.
+        Mensagem(UsuarioLogado + QStringLiteral(", configure a quantidade de colunas da etiqueta (de 1 a 6) nesta estação !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
+        return;
+    }
+    LimpaTabelaTmp(QStringLiteral("Etiqueta"), QStringLiteral("Tmp"));
+    Consulta etiqueta(&FormProceda->Tmp);
+    AbreSql(etiqueta, FormProceda->Tmp, QStringLiteral("select * from Etiqueta"));
+    {
+        Congela congela{&v};
+        const auto rotulo = [](Consulta& c) -> std::optional<QString> {
+            if (!c.ativo() || c.vazio()) return std::nullopt;
+            QStringList l{Txt(c, u"Nome") + u' ', QStringLiteral("Atenção de:") + Txt(c, u"apelido")};
+            if (!Txt(c, u"EnderecoCob").trimmed().isEmpty())
+                l << Txt(c, u"EnderecoCob") << Txt(c, u"BairroCob")
+                  << Txt(c, u"CidadeCob") + QStringLiteral(" - ") + Txt(c, u"UFCob") + QStringLiteral(" - Cep:") + Txt(c, u"CepCob");
+            else
+                l << (Txt(c, u"logradouro") + u' ' + Txt(c, u"Endereco") + u' ' + Txt(c, u"Numero")).trimmed() << Txt(c, u"Bairro")
+                  << Txt(c, u"Cidade") + QStringLiteral(" - ") + Txt(c, u"Uf") + QStringLiteral(" - Cep:") + Txt(c, u"cep");
+            return l.join(u'\r');
+        };
+        const auto cliente = [&](Consulta& c) {
+            AbreTabela(c, Rede(), QStringLiteral("Cliente"),
+                       QStringLiteral("apelido,Bairro,Nome,Cidade,Uf,cep,logradouro,CidadeCob,Endereco,Numero,BairroCob,EnderecoCob,UFCob,CepCob"),
+                       QStringLiteral("Fantasia"), Txt(v, u"cliente"));
+        };
+        v.primeiro();
+        while (!v.eof() && !v.vazio()) {
+            Consulta c(&Rede());
+            cliente(c);
+            const auto primeiro = rotulo(c);
+            // A movement whose customer is not registered starts no row.
+            if (!primeiro) {
+                v.proximo();
+                continue;
+            }
+            etiqueta.anexa();
+            etiqueta.campo(u"ETIQUETA1").define(*primeiro);
+            v.proximo();
+            for (int k = 2; k <= colunas && !v.eof(); ) {
+                Consulta d(&Rede());
+                cliente(d);
+                const auto texto = rotulo(d);
+                v.proximo();
+                // Inside a row an unregistered customer leaves no gap.
+                if (!texto) continue;
+                etiqueta.campo(QStringLiteral("ETIQUETA%1").arg(k)).define(*texto);
+                ++k;
+            }
+            etiqueta.grava();
+        }
+    }
+    etiqueta.fecha();
+    QStringList argumentos;
+    for (const char16_t* c : {u"EtqColuna", u"EtqAlturaPapel", u"EtqLarguraPapel", u"EtqTopo", u"EtqMargem", u"EtqComprimento",
+                              u"EtqDistLat", u"EtqAltura", u"EtqDistAlt"})
+        argumentos << QString::fromUtf16(c) + u'=' + Txt(config, c);
+    // The address-label sheet is the relationship module's.
+    ChamaRegistro(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiquetaMovimento"), argumentos, false);
+    v.localiza(QStringLiteral("recno"), recno);
+}

@@ -16,7 +16,9 @@
 #include "platform/db/Conexao.h"
 #include "platform/report/Relatorio.h"
 #include "printing/DespachoCaixa.h"
+#include "printing/ImpressaoMovimento.h"
 #include "printing/LinhasRecibo.h"
+#include "platform/rawprint/RAWPrinter.h"
 #include "printing/RecibosTermicos.h"
 #include "printing/telas/NotasVenda.h"
 #include "schema/CarregaConfigLocal.h"
@@ -92,6 +94,14 @@ void RegistraTelasCaixa() {
             caixa.TermicaBobina4200_48col_7pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
             return true;
         }
+        if (layout == u"BobinaComprovanteServico") {
+            caixa.BobinaComprovanteServico(arg(0), arg(1));
+            return true;
+        }
+        if (layout == u"TermicaBobina4200_41col_8pixs") {
+            caixa.TermicaBobina4200_41col_8pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5));
+            return true;
+        }
         // The other directly called layouts belong to other parts of the
         // printing; they run when registered under their name.
         const auto it = Layouts().constFind(layout);
@@ -115,6 +125,18 @@ TCaixaImpressao::TCaixaImpressao()
         ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
     };
     pausa = [](int ms) { EsperaMilissegundos(ms); };
+    imprimeBruto = [this](const QStringList& linhas, const QString& porta) {
+        if (!FormProceda) return;
+        const QString titulo = QStringLiteral("Cupom ") + Numero;
+        if (porta.isEmpty()) {
+            FormProceda->PrintDos.LerImpressoraPadrao();
+            ImprimeLinhasBrutas(FormProceda->PrintDos, linhas, titulo);
+            return;
+        }
+        TRAWPrinter paralela;
+        paralela.PrinterName = PrefixoArquivoImpressora + porta;
+        ImprimeLinhasBrutas(paralela, linhas, titulo);
+    };
     if (!FormProceda) return;
     ImprimirRazaoSocial = ConfigAtiva(QStringLiteral("ImprimeRazaoSocial"));
     Consulta q(&FormProceda->ZelvarLocal);
@@ -208,18 +230,47 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
         return;
     }
     for (int i = 0; i < vezes; ++i) {
-        if (linha.layout == u"TermicaBobina4200_48col_7pixs")
-            TermicaBobina4200_48col_7pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
-        else if (linha.layout == u"TermicaBobina4200_48col_7pixs2L")
-            TermicaBobina4200_48col_7pixs2L(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
-        else if (linha.layout == u"Termica48Desc2linhas")
-            Termica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, tabelaFinanceiro);
-        else if (linha.layout == u"ImprimirBobina7cm")
-            ImprimirBobina7cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
-        else if (linha.layout == u"NSimplesA5")
-            imprimeA5();
-        else if (const auto it = Layouts().constFind(linha.layout); it != Layouts().constEnd())
+        const QString& l = linha.layout;
+        // A layout registered under the row's name runs instead of the built-in one.
+        if (const auto it = Layouts().constFind(l); it != Layouts().constEnd())
             (*it)(*this, QStringList{argumento});
+        else if (l == u"TermicaBobina4200_48col_7pixs")
+            TermicaBobina4200_48col_7pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"TermicaBobina4200_48col_7pixs2L")
+            TermicaBobina4200_48col_7pixs2L(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"Termica48Desc2linhas")
+            Termica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, tabelaFinanceiro);
+        else if (l == u"ImprimirBobina7cm")
+            ImprimirBobina7cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"NSimplesA5")
+            imprimeA5();
+        else if (l == u"ImprimirBobina")
+            ImprimirBobina(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina12cm")
+            ImprimirBobina12cm(argumento, TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina16")
+            ImprimirBobina16();
+        else if (l == u"ImprimirBobinaDiretoImpressora")
+            ImprimirBobinaDiretoImpressora(argumento);
+        else if (l == u"ImprimirBobina12cmSemBarra")
+            ImprimirBobina12cmSemBarra(argumento);
+        else if (l == u"TermicaBobina4200_41col_8pixs")
+            TermicaBobina4200_41col_8pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
+        else if (l == u"ImprimirCartaRapido")
+            ImprimirCartaRapido(argumento);
+        else if (l == u"ImprimirCartaRapidoComprimida")
+            ImprimirCartaRapidoComprimida(argumento,
+                                          VendaX.ativo() && !VendaX.vazio() ? VendaX.campo(u"numero").comoTexto() : QString());
+        else if (l == u"ImprimirEpsonT20")
+            ImprimirEpsonT20(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
+        else if (l == u"ImprimirBobina10Cm")
+            ImprimirBobina10Cm(QStringLiteral("Caixa"));
+        else if (l == u"ImprimirBobinaCartao") {
+            // The slip is built once and printed once per copy.
+            if (i == 0) ImprimirBobinaCartao(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
+            if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraCartao, 7);
+        } else if (l == u"Generica48Desc2linhas")
+            Generica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, linha.financeiro);
         else {
             naoDisponivel(papel, linha.layout);
             return;
@@ -297,6 +348,100 @@ void TCaixaImpressao::ImprimirBobina7cm(const QString&, const QString& tabelaMov
     if (!FormProceda) return;
     const QStringList linhas = MontaBobina7cm(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
     if (imprimeDos) imprimeDos(linhas);
+}
+
+DocumentoCaixa TCaixaImpressao::documento() const { return {TabelaMovimento, TabelaItens, Empresa, Numero}; }
+
+void TCaixaImpressao::ImprimirBobina(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                     const QString& empresa, const QString& numero) {
+    if (FormProceda && imprimeDos) imprimeDos(MontaBobina(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}));
+}
+
+void TCaixaImpressao::ImprimirBobina12cm(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                         const QString& empresa, const QString& numero) {
+    if (FormProceda && imprimeDos)
+        imprimeDos(MontaBobina12cm(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}));
+}
+
+void TCaixaImpressao::ImprimirBobina16() {
+    if (!FormProceda || !imprimeBruto) return;
+    DataServidor();
+    imprimeBruto(MontaBobina16(documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirBobinaDiretoImpressora(const QString& titulo) {
+    if (FormProceda && imprimeBruto) imprimeBruto(MontaBobinaDiretoImpressora(titulo, documento()), portaParalela);
+}
+
+void TCaixaImpressao::ImprimirBobina12cmSemBarra(const QString& variante) {
+    if (!FormProceda || !imprimeBruto) return;
+    const QList<QStringList> vias = MontaBobina12cmSemBarra(variante, documento());
+    for (int i = 0; i < vias.size(); ++i) {
+        // The operator tears off the signed copy before the next one prints.
+        if (i > 0) Mensagem(QStringLiteral("Pausa para Retirar Documento !!!"), QStringLiteral("Atenção"));
+        imprimeBruto(vias[i], QString());
+    }
+}
+
+void TCaixaImpressao::TermicaBobina4200_41col_8pixs(const QString& titulo, const QString& tabelaMovimento,
+                                                    const QString& tabelaItens, const QString& empresa,
+                                                    const QString& numero, const QString& tabelaFinanceiro) {
+    if (!FormProceda) return;
+    const ReciboTexto r =
+        MontaTermica41(titulo, DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, tabelaFinanceiro, ValorTroco);
+    FormProceda->MemoApoio = r.linhas;
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraTermica41, FonteTermica41);
+}
+
+void TCaixaImpressao::Generica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento,
+                                            const QString& tabelaItens, const QString& empresa, const QString& numero,
+                                            const QString&, const QString& tabelaFinanceiro) {
+    if (!FormProceda) return;
+    const ReciboTexto r = MontaGenerica48Desc2Linhas(titulo, DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero},
+                                                     tabelaFinanceiro, ValorTroco);
+    FormProceda->MemoApoio = r.linhas;
+    if (r.termo) ImprimirReconhecimentoDivida(numero, r.cliente);
+    if (!imprimeMemo) return;
+    imprimeMemo(FormProceda->MemoApoio, TipoImpressoraGenerica, 0);
+    if (!r.termo) return;
+    // The second copy stays with the customer; the first, signed, with the shop.
+    if (pausa) pausa(5000);
+    imprimeMemo(FormProceda->MemoApoio, TipoImpressoraGenerica, 0);
+}
+
+void TCaixaImpressao::ImprimirCartaRapido(const QString& titulo) {
+    if (!FormProceda || !imprimeBruto) return;
+    DataServidor();
+    imprimeBruto(MontaCartaRapido(titulo, documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirCartaRapidoComprimida(const QString& titulo, const QString& numero) {
+    if (FormProceda && imprimeBruto) imprimeBruto(MontaCartaRapidoComprimida(titulo, numero, documento()), QString());
+}
+
+void TCaixaImpressao::ImprimirEpsonT20(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                       const QString& empresa, const QString& numero) {
+    if (!FormProceda) return;
+    FormProceda->MemoApoio = MontaEpsonT20(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraTermica48, FonteTermica48);
+}
+
+void TCaixaImpressao::ImprimirBobinaCartao(const QString&, const QString& tabelaMovimento, const QString& tabelaItens,
+                                           const QString& empresa, const QString& numero) {
+    if (FormProceda)
+        FormProceda->MemoApoio = MontaBobinaCartao(DocumentoCaixa{tabelaMovimento, tabelaItens, empresa, numero}, ValorTroco);
+}
+
+void TCaixaImpressao::ImprimirBobina10Cm(const QString& tipo) {
+    if (FormProceda && imprimeBruto && tipo == u"Caixa") imprimeBruto(MontaBobina10Cm(documento()), QString());
+}
+
+void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {
+    if (!FormProceda) return;
+    Numero = numero;
+    FormProceda->MemoApoio = MontaComprovanteServico(numero, empresa);
+    // An empty kind sends every line to the raw printer.
+    if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, QString(), 0);
 }
 
 void TCaixaImpressao::ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString&,

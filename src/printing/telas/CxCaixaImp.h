@@ -65,6 +65,37 @@ public:
                               const QString& tabelaFinanceiro = QStringLiteral("recpag"));
     void ImprimirBobina7cm(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
                            const QString& empresa, const QString& numero);
+    // The raw coil receipts: ImprimeDos (the 46- and 12 cm coils), the raw
+    // printer (16 cm and the exchange-line coil) or the parallel port.
+    void ImprimirBobina(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                        const QString& empresa, const QString& numero);
+    void ImprimirBobina12cm(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                            const QString& empresa, const QString& numero);
+    void ImprimirBobina16();
+    void ImprimirBobinaDiretoImpressora(const QString& titulo);
+    // "CaixaMI" or "CaixaCI"; any other variant prints nothing.
+    void ImprimirBobina12cmSemBarra(const QString& variante);
+    // The 41-column thermal receipt (the object stays open) and the generic
+    // printer's 48-column receipt (two copies with the term when asked).
+    void TermicaBobina4200_41col_8pixs(const QString& titulo, const QString& tabelaMovimento,
+                                       const QString& tabelaItens, const QString& empresa, const QString& numero,
+                                       const QString& tabelaFinanceiro = QString());
+    void Generica48Desc2linhas(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                               const QString& empresa, const QString& numero, const QString& modo = QString(),
+                               const QString& tabelaFinanceiro = QString());
+    // The letter-width receipts, straight to the raw printer.
+    void ImprimirCartaRapido(const QString& titulo);
+    void ImprimirCartaRapidoComprimida(const QString& titulo, const QString& numero);
+    // The Epson TM-T20 receipt, the credit-card slip (it only fills the
+    // buffer; the dispatch prints it per copy) and the 10 cm raw coil (only
+    // for the kind "Caixa").
+    void ImprimirEpsonT20(const QString& tipo, const QString& tabelaMovimento, const QString& tabelaItens,
+                          const QString& empresa, const QString& numero);
+    void ImprimirBobinaCartao(const QString& tipo, const QString& tabelaMovimento, const QString& tabelaItens,
+                              const QString& empresa, const QString& numero);
+    void ImprimirBobina10Cm(const QString& tipo);
+    // The service order's voucher, called directly by the sales screen.
+    void BobinaComprovanteServico(const QString& numero, const QString& empresa);
     // Appends the debt acknowledgement term to FormProceda->MemoApoio.
     void ImprimirReconhecimentoDivida(const QString& numero, const QString& cliente, const QString& = QString(),
                                       const QString& = QString(), const QString& = QString(),
@@ -91,6 +122,11 @@ public:
     std::function<void(const QStringList& linhas, const QString& tipo, int fonte)> imprimeMemo;
     std::function<void(const QStringList& linhas)> imprimeDos;
     std::function<void(int milissegundos)> pausa;
+    // One raw job: to the program's printer (`porta` empty) or to the
+    // parallel port's device.  A printer that does not open loses the job
+    // with a log row and a message; the program goes on.
+    std::function<void(const QStringList& linhas, const QString& porta)> imprimeBruto;
+    QString portaParalela = QStringLiteral("/dev/lp0");
     // The A5 note, filled, instead of the print (tests read it).
     std::function<void(class TNSimplesA5& nota)> a5Gancho;
 
@@ -98,6 +134,7 @@ public:
     int LinhaDespachada() const { return linhaDespachada_; }
 
 private:
+    struct DocumentoCaixa documento() const;
     void imprimeBuffer();
     void naoDisponivel(const QString& papel, const QString& layout);
     void imprimeA5();

@@ -4,6 +4,7 @@
 #include "common/Sessao.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/RotinasTela.h"
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -51,6 +52,7 @@
 #include <QPushButton>
 #include <QRubberBand>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -187,17 +189,20 @@ TEstoqueCadastro::~TEstoqueCadastro() {
 }
 
 void TEstoqueCadastro::montaBarra() {
-    auto* barra = new QHBoxLayout;
+    // Two rows of commands, so that the register fits an ordinary screen.
+    auto* barra = new QGridLayout;
+    barra->setSpacing(2);
+    int n = 0;
     for (const Comando& c : Comandos) {
         auto* b = new QPushButton(Rotulo(c.dica), this);
         b->setObjectName(QString::fromLatin1(c.nome));
         b->setToolTip(QString::fromUtf8(c.dica));
         b->setFocusPolicy(Qt::NoFocus);
         b->setProperty("direito", QString::fromLatin1(c.direito));
-        barra->addWidget(b);
+        barra->addWidget(b, n / 9, n % 9);
+        ++n;
         Botoes.insert(QString::fromLatin1(c.nome), b);
     }
-    barra->addStretch();
     static_cast<QVBoxLayout*>(layout())->addLayout(barra);
     const auto liga = [this](const char* nome, auto f) {
         connect(Botoes.value(QString::fromLatin1(nome)), &QPushButton::clicked, this, [f] { Protegido(f); });
@@ -222,10 +227,14 @@ void TEstoqueCadastro::montaGrade() {
     DbgEstoque->setObjectName(QStringLiteral("DbgEstoque"));
     DbgEstoque->installEventFilter(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(DbgEstoque, 3);
-    StatusPainel = new QLabel(this);
-    StatusPainel->setFrameShape(QFrame::Panel);
-    StatusPainel->setFrameShadow(QFrame::Sunken);
-    static_cast<QVBoxLayout*>(layout())->addWidget(StatusPainel);
+    // The status bar: the editing state, then the keyboard's caps and num lock.
+    Status = new QStatusBar(this);
+    Status->setSizeGripEnabled(false);
+    StatusPainel = new QLabel(Status);
+    StatusPainel->setMinimumWidth(120);
+    Status->addWidget(StatusPainel);
+    static_cast<QVBoxLayout*>(layout())->addWidget(Status);
+    MostraEstadoTeclado(Status);
     connect(DbgEstoque, &GradeDados::tituloClicado, this,
             [this](int, const QString& campo) { Protegido([&] { DbgEstoqueTitleClick(campo); }); });
     DbgEstoque->setAoTecla([this](int tecla, Qt::KeyboardModifiers mods) {
@@ -588,6 +597,13 @@ void TEstoqueCadastro::montaFiltro() {
         auto* lb = new QLabel(rotulo, PnFiltro);
         lb->setObjectName(QStringLiteral("Lb") + QString::fromLatin1(nome));
         lb->installEventFilter(this);
+        static const QStringList clicaveis = {QStringLiteral("LbInicioAtualizado"), QStringLiteral("LbFimAtualizado"),
+                                              QStringLiteral("LbInicioCompraFiltro"), QStringLiteral("LbFimCompraFiltro"),
+                                              QStringLiteral("LbFornecedorFiltro")};
+        if (clicaveis.contains(lb->objectName())) {
+            lb->setStyleSheet(QStringLiteral("color:#00007f;"));
+            lb->setCursor(Qt::PointingHandCursor);
+        }
         g->addWidget(lb, (n / 4) * 2, n % 4);
         g->addWidget(e, (n / 4) * 2 + 1, n % 4);
         ++n;
@@ -651,6 +667,8 @@ void TEstoqueCadastro::montaFiltro() {
     auto* fornecedores = new QVBoxLayout;
     fornecedores->addWidget(new QLabel(QStringLiteral("Fornecedores"), PnFiltro));
     FornecedorMemo = new QPlainTextEdit(PnFiltro);
+    FornecedorMemo->setObjectName(QStringLiteral("FornecedorMemo"));
+    FornecedorMemo->installEventFilter(this);
     FornecedorMemo->setMaximumHeight(90);
     fornecedores->addWidget(FornecedorMemo);
     baixo->addLayout(fornecedores);
@@ -1255,6 +1273,7 @@ EstadoAtalho TEstoqueCadastro::estadoAtalho() const {
 }
 
 bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
+    if (tecla == Qt::Key_CapsLock || tecla == Qt::Key_NumLock) MostraEstadoTeclado(Status);
     const DecisaoAtalho d = DecideAtalhoCadastro(tecla, mods, estadoAtalho());
     switch (d.acao) {
     case AcaoAtalho::Nenhuma: return false;

@@ -24,6 +24,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRubberBand;
+class QStatusBar;
 class QTabWidget;
 class TEstoqueArquivos;
 class Consulta;
@@ -91,7 +92,8 @@ public:
     // --- widgets the tests and callers reach ---
     GradeDados* DbgEstoque;
     QTabWidget* Pagina;
-    QLabel* StatusPainel;
+    QStatusBar* Status;
+    QLabel* StatusPainel;  // its first panel: "Inclusão", "Alteração", "Gravado"
     QFrame* PnFiltro;
     QHash<QString, QPushButton*> Botoes;
     QLineEdit *CodigoFiltro, *CodigoFabricaFiltro, *DescricaoFiltro, *GrupoFiltro, *SubGrupoFiltro, *LocalFiltro,

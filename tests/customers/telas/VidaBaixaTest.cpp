@@ -22,11 +22,15 @@
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
 #include "schema/EsquemaFinanceiro.h"
+#include "schema/EsquemaMovimento.h"
+#include "platform/report/Relatorio.h"
+#include "support/PastaTeste.h"
 #include "schema/EsquemaTemporarias.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -397,6 +401,40 @@ TEST_F(TelaBaixa, PaidPageShowsPunctualityAndRefusesSortingByIt) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", essa coluna não pode ser Ordenada !!!")));
     t->DbgPagoTitleClick(QStringLiteral("valorreal"));
     EXPECT_EQ(t->Pago.totalRegistros(), 1);
+}
+
+TEST_F(TelaBaixa, PurchaseHistoryListsTheDocumentsWithTheirLinesAndSummary) {
+    for (const char* t : {"venda", "vendadet"})
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), t))) << t;
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "sangria"), QStringLiteral("sangria") + NumeroMaquina));
+    for (const char* t : {"tmp\\moviment", "tmp\\recetmp"})
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), t))) << t;
+    banco().executa(QStringLiteral("insert into venda (empresa,numero,cliente,data,tipo,total,nf,vendedor) values "
+                                   "('MATRIZ','VN-9','JOSE',curdate(),'1',200,'','RUI')"));
+    banco().executa(QStringLiteral("insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total) "
+                                   "values ('MATRIZ','VN-9','0001','CANETA AZUL',2,100,200)"));
+    recebivel("VN-9-F01", 200, hoje().addDays(30));
+    TVidaCliente* t = abre();
+    t->show();
+    PastaTeste pasta;
+    QString texto;
+    t->mostraRelatorio = [&](Relatorio& r) {
+        const QString pdf = pasta.caminho(QStringLiteral("historico.pdf"));
+        ASSERT_TRUE(r.gravaPdf(pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        texto = QString::fromUtf8(p.readAllStandardOutput());
+    };
+    t->RelatoClick();
+    t->InicioRelato->setText(DataParaTexto(hoje().addDays(-30)));
+    t->FimRelato->setText(DataParaTexto(hoje()));
+    acao([&] { t->RelatoSigaClick(); });
+    EXPECT_FALSE(t->PnRelatorio->isVisible());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Histórico de Compras do Cliente"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Doc: VN-9"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CANETA AZUL"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Vendas: 200,00"))) << texto.toStdString();
 }
 
 }  // namespace

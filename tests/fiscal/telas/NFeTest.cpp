@@ -67,6 +67,8 @@ TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
     EXPECT_EQ(tela->nota().modelo(), 55);
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("Nota Fiscal Eletrônica - NF-e"));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from dadosnf")), QStringLiteral("1")) << "the invoice-data row once";
+    // A line with an entry CFOP on an exit note asks (answered "no": the issue goes on).
+    sql(QStringLiteral("update vendadet set natureza='1102'"));
     CarregaTela(tela->nota(), tela_);
     tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     tela->resize(1100, 650);
@@ -76,6 +78,7 @@ TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
     EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
         << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
     EXPECT_EQ(tela->nota().r.EdtNumeroNF, QStringLiteral("000001"));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("que não é utilizado para documentos de saída")));
     EXPECT_TRUE(QFileInfo::exists(tela->destinoPdf)) << "the A4 DANFE";
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
     confereRequisicoes();

@@ -10,6 +10,11 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/EstMovDb.h"
 #include "movement/telas/EstMov.h"
+#include "movement/telas/EstoqueMovimentoCarne.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "core/Sql.h"
+#include "printing/telas/Executores.h"
 #include "platform/rawprint/RAWPrinter.h"
 #include "platform/sys/Apresentador.h"
 
@@ -17,6 +22,8 @@
 #include <QListWidget>
 #include <QComboBox>
 #include <QProcess>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -41,8 +48,11 @@ protected:
                            " ('LOJA', 'VN-00000001/24', '0003', 'REMOVIDO', 'REMOVIDO', 1, 99, 99, 'R')"));
         sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, datavencimento, valorprevisto, valorreal,"
                            " formapagamento) values ('LOJA', 'VN-00000001/24-F01', '2', 'JOSE', '2024-04-10', 90, 0, 'BOLETO')"));
-        proceda().GravaImpressao = {QStringLiteral("[Venda] Bobina 10 cm"), QStringLiteral("[Venda] Nota Simples A5"),
-                                    QStringLiteral("[Venda] Nota Simples A4"), QStringLiteral("[Venda] Modelo Inexistente")};
+        proceda().GravaImpressao = {QStringLiteral("[Venda] Bobina 10 cm"), QStringLiteral("[Venda] Bobina 12 cm"),
+                                    QStringLiteral("[Venda] Nota Simples A5"), QStringLiteral("[Venda] Nota Simples A5 Letter"),
+                                    QStringLiteral("[Venda] Nota Simples A4"), QStringLiteral("[Venda] Nota Simples A4 com Unidade Relacionada"),
+                                    QStringLiteral("[Venda] Fatura Pré Impressa"), QStringLiteral("[Venda] Recibo"),
+                                    QStringLiteral("[Compra] Nota Simples A5"), QStringLiteral("[Compra] Nota Simples A4 com Foto")};
         sql(QStringLiteral("create table if not exists impressaotipo (modulo varchar(30), ativo varchar(1), "
                            "tituloformulario varchar(50), nomeformulario varchar(50))"));
         LimpaRegistroFormularios();
@@ -124,6 +134,7 @@ TEST_F(ImpressaoTela, TheA4NoteReachesTheNotePrinterAndAnUnknownModelIsTold) {
                         recebido = p.argumentos;
                         f->deleteLater();
                     });
+    proceda().GravaImpressao << QStringLiteral("[Venda] Modelo Inexistente");
     abre();
     escolhe(QStringLiteral("Nota Simples A4"));
     tela->ModoImpressao = QStringLiteral("P");
@@ -138,6 +149,211 @@ TEST_F(ImpressaoTela, TheA4NoteReachesTheNotePrinterAndAnUnknownModelIsTold) {
     escolhe(QStringLiteral("Modelo Inexistente"));
     tela->SigaImprimirClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", o modelo de impressão [Modelo Inexistente] não foi encontrado !!!")));
+}
+
+}  // namespace
+
+namespace {
+
+// The pages of the quick preview that opens next, and the preview closed.
+struct PreviaCapturada {
+    QStringList paginas;
+    bool aberta = false;
+    void espera() {
+        QTimer::singleShot(0, [this] {
+            if (auto* v = qobject_cast<TPreImprime*>(QApplication::activeModalWidget())) {
+                aberta = true;
+                if (v->paginasPreparadas())
+                    for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) paginas << v->paginasPreparadas()->textos(p).join(u'|');
+                v->reject();
+            }
+        });
+    }
+};
+
+TEST_F(ImpressaoTela, TheDuplicateTakesTheInvoiceFromTheDocumentAndTheCollectionAddress) {
+    sql(QStringLiteral("create table impdup (recno int not null auto_increment primary key, NumeroNota varchar(8), Cliente varchar(60),"
+                       " CPFCGC varchar(20), Emissao date, Endereco varchar(60), Bairro varchar(30), CEP varchar(12),"
+                       " Municipio varchar(30), FoneFax varchar(40), UF varchar(2), InscricaoEstadual varchar(20),"
+                       " Extenso varchar(200), ValorFatura double(16,4), Fatura varchar(18), ValorDuplicata double(16,4),"
+                       " Duplicata varchar(18), VencimentoFatura date)"));
+    sql(QStringLiteral("update cliente set cgc='12.345.678/0001-95', endereco='RUA A', numero='10', enderecocob='AV DA COBRANCA 5',"
+                       " bairrocob='COMERCIO', cidadecob='FEIRA', ufcob='BA', fonecomercial='(75) 3222-1111'"));
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, datavencimento, valorprevisto, valorreal, formapagamento)"
+                       " values ('LOJA', 'VN-00000001/24-A1', '2', 'JOSE', '2024-05-10', 10, 0, 'BOLETO')"));
+    abre();
+    tela->dados().RecPag.atualiza();
+    ASSERT_EQ(tela->dados().RecPag.totalRegistros(), 2);
+    PreviaCapturada previa;
+    previa.espera();
+    tela->BtFaturaClick();
+    EXPECT_TRUE(previa.aberta);
+    const QStringList linhas = banco().consulta(QStringLiteral(
+        "select concat_ws('|', fatura, duplicata, endereco, cpfcgc, municipio, fonefax, extenso, valorfatura) from impdup"
+        " order by duplicata desc"));
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0], QStringLiteral("VN-00000001/24|VN-00000001/24-F01|AV DA COBRANCA 5|12.345.678/0001-95|FEIRA|(75) 3222-1111|"
+                                        "NOVENTA REAIS|90.0000"));
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("VN-00000001/24-A1|VN-00000001/24-A1|"))) << "no \"-F\": the whole document";
+    // Without receivables the invoice is refused.
+    sql(QStringLiteral("delete from recpag"));
+    tela->dados().RecPag.atualiza();
+    apresentador_.limpa();
+    tela->BtFaturaClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Não existe Pagamentos Associados Impossível Imprimir Fatura.")));
+}
+
+TEST_F(ImpressaoTela, AddressLabelsFillTheConfiguredColumnsAndRefuseAnUnusableSheet) {
+    sql(QStringLiteral("create table configgrl (recno int not null auto_increment primary key, EtqColuna int, EtqAltura int,"
+                       " EtqComprimento int, EtqDistLat int, EtqDistAlt int, EtqTopo int, EtqMargem int, EtqAlturaPapel double(12,4),"
+                       " EtqLarguraPapel double(12,4), impressorabarra varchar(60))"));
+    sql(QStringLiteral("create table etiqueta (Recno int not null auto_increment primary key, Tipo varchar(10), Etiqueta1 blob,"
+                       " Etiqueta2 blob, Etiqueta3 blob, Etiqueta4 blob, Etiqueta5 blob, Etiqueta6 blob)"));
+    sql(QStringLiteral("update cliente set enderecocob='AV DA COBRANCA 5', bairrocob='COMERCIO', cidadecob='FEIRA', ufcob='BA',"
+                       " cepcob='44000-000', apelido='ZE'"));
+    for (int i = 2; i <= 7; ++i)
+        sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total, data) values ('LOJA', 'VN-0000000%1/24', '1', 'JOSE',"
+                           " 1, '2024-03-10')")
+                .arg(i));
+    sql(QStringLiteral("insert into configgrl (EtqColuna) values (7)"));
+    abre();
+    QStringList pedidos;
+    RegistraFormulario(QStringLiteral("TMalaDireta"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiquetaMovimento"), [&pedidos](QWidget* f, const PedidoEntrada& p) {
+        pedidos << p.argumentos.join(u';');
+        f->deleteLater();
+    });
+    for (const char* colunas : {"7", "0"}) {
+        sql(QStringLiteral("update configgrl set EtqColuna=") + QLatin1String(colunas));
+        apresentador_.limpa();
+        tela->MontaEtiqueta();
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("de 1 a 6"))) << colunas;
+    }
+    EXPECT_TRUE(pedidos.isEmpty());
+    sql(QStringLiteral("update configgrl set EtqColuna=3"));
+    const QString atual = tela->dados().Venda.campo(u"numero").comoTexto();
+    tela->MontaEtiqueta();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].startsWith(QStringLiteral("EtqColuna=3;")));
+    const QStringList linhas = banco().consulta(QStringLiteral("select concat(etiqueta1 is not null, etiqueta2 is not null,"
+                                                              " etiqueta3 is not null) from etiqueta order by recno"));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("111"), QStringLiteral("111"), QStringLiteral("100")})) << "seven labels, three a row";
+    EXPECT_EQ(um(QStringLiteral("select etiqueta1 from etiqueta limit 1")),
+              QStringLiteral("JOSÉ DA SILVA \rAtenção de:ZE\rAV DA COBRANCA 5\rCOMERCIO\rFEIRA - BA - Cep:44000-000"));
+    EXPECT_EQ(tela->dados().Venda.campo(u"numero").comoTexto(), atual) << "back on the movement it started on";
+}
+
+TEST_F(ImpressaoTela, TheBookletPrintsOnePagePerRowWithTheFieldsWhereTheLayoutPutsThem) {
+    QStringList colunas = {QStringLiteral("Recno int not null auto_increment primary key"), QStringLiteral("PapelAlt double(10,4)"),
+                           QStringLiteral("PapelLargura int"), QStringLiteral("Atualizado datetime")};
+    QStringList nomes = {QStringLiteral("PapelAlt"), QStringLiteral("PapelLargura")}, valores = {QStringLiteral("100"), QStringLiteral("200")};
+    for (const char* c : {"cli", "End", "Emi", "Ven", "Doc", "Tot", "Val"})
+        for (int n = 1; n <= 4; ++n) {
+            for (const char* e : {"Left", "Top", "Width"}) {
+                colunas << QLatin1String(c) + QString::number(n) + QLatin1String(e) + QStringLiteral(" int");
+                nomes << QLatin1String(c) + QString::number(n) + QLatin1String(e);
+            }
+            valores << QString::number(n * 150) << QString::number(20) << QString::number(80);
+        }
+    sql(QStringLiteral("create table configcarne (") + colunas.join(u',') + QStringLiteral(")"));
+    sql(QStringLiteral("insert into configcarne (") + nomes.join(u',') + QStringLiteral(") values (") + valores.join(u',') + u')');
+    QStringList imp = {QStringLiteral("recno int not null auto_increment primary key")};
+    for (int n = 1; n <= 4; ++n)
+        imp << QStringLiteral("Cli%1 varchar(60), end%1 varchar(100), emi%1 date, ven%1 date, doc%1 varchar(40), tot%1 double(16,4),"
+                              " val%1 double(16,4)")
+                   .arg(n);
+    sql(QStringLiteral("create table impcarne (") + imp.join(u',') + QStringLiteral(")"));
+    sql(QStringLiteral("insert into impcarne (cli1, val1, val3, doc3) values ('JOSE', 10, 30, 'VN-1-F01'), ('JOSE', 11, 31, 'VN-1-F02')"));
+    RegistraTelasMovimento();
+    ASSERT_TRUE(EntradaRegistrada(QStringLiteral("TEstoqueMovimentoCarne"), QStringLiteral("VendaNotaPreview")));
+    PreviaCapturada previa;
+    previa.espera();
+    PedidoEntrada p;
+    p.entrada = QStringLiteral("VendaNotaPreview");
+    p.argumentos = {QStringLiteral("select * from impcarne")};
+    ChamaEntrada(CriaFormulario(QStringLiteral("TEstoqueMovimentoCarne")), QStringLiteral("TEstoqueMovimentoCarne"), p);
+    ASSERT_TRUE(previa.aberta);
+    ASSERT_EQ(previa.paginas.size(), 2) << "one page per row";
+    EXPECT_TRUE(previa.paginas[0].contains(QStringLiteral("30,00")));
+    EXPECT_TRUE(previa.paginas[1].contains(QStringLiteral("31,00")));
+
+    // Moving the third coupon's value moves only it, at the next preview.
+    TEstoqueMovimentoCarne carne;
+    AbreSql(carne.ImpCarne, proceda().ZelvarLocal, QStringLiteral("select * from impcarne"));
+    carne.relatorio.prepara();
+    EXPECT_EQ(carne.texto(QStringLiteral("val"), 3).area.left(), 450);
+    EXPECT_EQ(carne.texto(QStringLiteral("doc"), 3).area.left(), 450);
+    sql(QStringLiteral("update configcarne set val3left=600"));
+    carne.relatorio.descarta();
+    carne.relatorio.prepara();
+    EXPECT_EQ(carne.texto(QStringLiteral("val"), 3).area.left(), 600);
+    EXPECT_EQ(carne.texto(QStringLiteral("val"), 2).area.left(), 300);
+    EXPECT_EQ(carne.texto(QStringLiteral("doc"), 3).area.left(), 450);
+}
+
+}  // namespace
+
+namespace {
+
+// The pages of the band viewer a print left open, and the viewer closed.
+QString PaginasDoVisualizador() {
+    TPreImprime* v = VisualizadorAtual();
+    if (!v || !v->paginasPreparadas()) return QString();
+    QStringList t;
+    for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) t << v->paginasPreparadas()->textos(p);
+    v->reject();
+    return t.join(u'\n');
+}
+
+TEST_F(ImpressaoTela, TheRelatedUnitNoteShowsGrossDiscountNetAndEveryReceivableOnTheScreen) {
+    sql(QStringLiteral("update venda set total=90, descontototal=10"));
+    sql(QStringLiteral("insert into recpag (empresa, documento, tipo, cliente, datavencimento, datapagamento, valorprevisto, valorreal,"
+                       " formapagamento) values ('LOJA', 'VN-00000001/24-F02', '2', 'JOSE', '2024-03-10', '2024-03-10', 20, 20,"
+                       " 'DINHEIRO')"));
+    abre();
+    escolhe(QStringLiteral("Nota Simples A4 com Unidade Relacionada"));
+    // Even "Imprimir na Impressora" shows it on the screen first.
+    tela->ModoImpressao = QStringLiteral("P");
+    try {
+        tela->SigaImprimirClick();
+    } catch (const AbortoSilencioso&) {
+    }
+    const QString texto = PaginasDoVisualizador();
+    ASSERT_FALSE(texto.isEmpty()) << "the note is on the screen";
+    for (const char* trecho : {"100,00", "10,00", "90,00", "Pag Doc:VN-00000001/24-F01  Venc:10/04/2024  R$:90,00  BOLETO  Doc.:",
+                               "Pag Doc:VN-00000001/24-F02  Venc:10/03/2024  R$:20,00  DINHEIRO  Doc.:  Pago:10/03/2024  R$:20,00",
+                               "ARROZ TIPO 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << " in\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("REMOVIDO")));
+}
+
+// A sale without receivables asks before its A5 note; a purchase prints at
+// once; the variant without prices shows none.
+TEST_F(ImpressaoTela, TheA5NoteAsksForASaleWithoutPaymentsAndHidesPricesWhenAsked) {
+    sql(QStringLiteral("delete from recpag"));
+    sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total, data) values ('LOJA', 'CP-00000001/24', '2', 'JOSE', 50,"
+                       " '2024-03-10')"));
+    sql(QStringLiteral("insert into vendadet (empresa, numero, codigo, descricao, detalhada, qtde, precovenda, total, tipo) values"
+                       " ('LOJA', 'CP-00000001/24', '0009', 'CIMENTO', 'CIMENTO', 1, 50, 50, '2')"));
+    abre();
+    tela->ModoImpressao = QStringLiteral("P");
+    escolhe(QStringLiteral("Nota Simples A5"));
+    const QString antes = UltimoPdfImpresso();
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("NAO"));
+    tela->SigaImprimirClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Não existem pagamentos associados deseja imprimir mesmo assim ?")));
+    EXPECT_EQ(UltimoPdfImpresso(), antes) << "declined: nothing printed";
+
+    tela->CbTipo->setCurrentText(QStringLiteral("Compra"));
+    tela->PreviewGeralClick();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("CP-00000001/24"));
+    escolhe(QStringLiteral("Nota Simples A5"));
+    apresentador_.limpa();
+    tela->SigaImprimirClick();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja imprimir mesmo assim"))) << "a purchase prints at once";
+    ASSERT_NE(UltimoPdfImpresso(), antes);
+    EXPECT_TRUE(TextoPdf(UltimoPdfImpresso()).contains(QStringLiteral("CIMENTO")));
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 
 #include <QApplication>
 #include <QDir>
+
+#include <algorithm>
 #include <QTimer>
 
 #include <iostream>
@@ -113,6 +115,7 @@ protected:
         };
         c->imprimeDos = [this](const QStringList& l) { dos_.push_back(l); };
         c->pausa = [this](int ms) { pausas_ << ms; };
+        c->imprimeBruto = [this](const QStringList& l, const QString& porta) { bruto_.push_back({l, porta}); };
         return c;
     }
     void notaVenda(TCaixaImpressao& c, const QString& forcado = QString(), const QString& tabela = QStringLiteral("venda")) {
@@ -126,6 +129,7 @@ protected:
     std::vector<Impressao> memo_;
     std::vector<QStringList> dos_;
     QList<int> pausas_;
+    std::vector<std::pair<QStringList, QString>> bruto_;
 };
 
 TEST_F(CaixaTeste, CopiesRepeatTheRowsMarkedForThemAndOnlyThose) {
@@ -180,7 +184,7 @@ TEST_F(CaixaTeste, PaperKindsThatPrintNothingSayItAndLogIt) {
         {"BOBINA 15 cm", 17, "não tem layout de impressão no caixa"},
         {"BEMATECH - TERMICA", 14, "não tem layout de impressão no caixa"},
         {"PAPEL DE PAO", 26, "não tem layout de impressão no caixa"},
-        {" BOBINA ", 12, "ainda não está disponível"},
+        {"Bobina Térmica FastReport", 4, "ainda não está disponível"},
     };
     for (const Caso& k : casos) {
         ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
@@ -380,6 +384,118 @@ TEST_F(CaixaTeste, CapturaDoReciboTermico) {
     MostraMemo(&r.linhas, QString(), QStringLiteral("E"), QStringLiteral("Cupom do Caixa"),
                QStringLiteral("Bematech - MP4200TH"), QString(), QString(), QString());
     EXPECT_TRUE(salvo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CaixaTeste, TheCoilRowsPrintTheirLayoutsThroughTheirOwnPaths) {
+    struct Caso {
+        const char* papel;
+        int linha;
+        const char* caminho;  // "dos", "bruto", "porta" or the memo printer's kind
+        const char* inicio;   // the start of a line the receipt must hold
+    } casos[] = {
+        {"BOBINA", 12, "dos", "               Qtde|Codigo|"},
+        {"BOBINA 12 cm", 16, "dos", "Qtde|  Codigo  |  Codigo Barra"},
+        {"BOBINA 16 cm", 13, "bruto", " Qtde | Codigo |"},
+        {"BOBINA DIRETO NA IMPRESSORA", 9, "porta", "               Cli:JOSE DA SILVA"},
+        {"BEMATECH - MP20CI", 18, "bruto", "Qtde|  Codigo  |Und|"},
+        {"BEMATECH - MP20MI", 19, "bruto", "ITEM    CODIGO"},
+        {"BOBINA 12 cm sem Código de Barra", 20, "bruto", "ITEM    CODIGO"},
+        {"Bobina Térmica 41 colunas", 3, "Bematech - MP4200TH", "Qtde| Cod |  Descricao  |"},
+        {"Genérica 48 colunas descrição em 2 linhas", 2, "Generica", "Qtde|   Codigo  |unidade|"},
+        {"EPSON TM-T20", 21, "Bematech - MP4200TH", "Qtde| Cod |  Descricao   |"},
+        {"Papel de cartão de crédito", 24, "cartaocredito", "qt|   Descricao  |Valor|SubTot"},
+        {"BOBINA 10 cm", 15, "bruto", "Codigo|Codigo Fabrica|"},
+        {"CARTA RAPIDO", 10, "bruto", "|  Codigo   | Qtde |"},
+        {"CARTA RAPIDO COMPRIMIDA", 11, "bruto", "Numero     :VN-00000001/24"},
+    };
+    for (const Caso& k : casos) {
+        ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
+        memo_.clear();
+        dos_.clear();
+        bruto_.clear();
+        auto c = caixa();
+        notaVenda(*c);
+        EXPECT_EQ(c->LinhaDespachada(), k.linha) << k.papel;
+        const QString caminho = QString::fromUtf8(k.caminho);
+        QStringList linhas;
+        if (caminho == u"dos") {
+            ASSERT_EQ(dos_.size(), 1u) << k.papel;
+            linhas = dos_[0];
+        } else if (caminho == u"bruto" || caminho == u"porta") {
+            ASSERT_EQ(bruto_.size(), 1u) << k.papel;
+            EXPECT_EQ(bruto_[0].second, caminho == u"porta" ? QStringLiteral("/dev/lp0") : QString()) << k.papel;
+            linhas = bruto_[0].first;
+        } else {
+            ASSERT_EQ(memo_.size(), 1u) << k.papel;
+            EXPECT_EQ(memo_[0].tipo, caminho) << k.papel;
+            EXPECT_EQ(memo_[0].fonte, caminho == u"Generica" ? 0 : k.linha == 3 ? 8 : 7) << k.papel;
+            linhas = memo_[0].linhas;
+        }
+        const QString inicio = QString::fromUtf8(k.inicio);
+        EXPECT_TRUE(std::any_of(linhas.cbegin(), linhas.cend(), [&](const QString& l) { return l.startsWith(inicio); }))
+            << k.papel;
+    }
+}
+
+TEST_F(CaixaTeste, SignedCopiesPrintTwiceWithAPauseBetweenThem) {
+    // The generic receipt: an open card instalment listed for the term.
+    ConfigLocal.FormaPagamentoComprovante = QStringLiteral("CARTAO CREDITO");
+    banco().executa(QStringLiteral(
+        "insert into recpag (empresa,documento,cliente,tipo,formapagamento,valorprevisto,valorreal,datavencimento) values"
+        " ('LOJA','VN-00000001/24-F01','JOSE DA SILVA','2','CARTAO CREDITO',53.9,0,'2024-04-10')"));
+    ConfigLocal.CaixaPapel = QStringLiteral("Genérica 48 colunas descrição em 2 linhas");
+    notaVenda(*caixa());
+    ASSERT_EQ(memo_.size(), 2u);
+    EXPECT_EQ(memo_[0].linhas, memo_[1].linhas);
+    EXPECT_TRUE(memo_[0].linhas.contains(QStringLiteral("------- Termo de reconhecimento de dívida ------")));
+    EXPECT_EQ(pausas_, QList<int>{5000});
+
+    // The exchange-line coil: the second form listed gives two jobs and the
+    // operator is told to tear off the first.
+    banco().executa(QStringLiteral("update cfbalcao set pagamento2=20,forma2='CARTAO CREDITO'"));
+    ConfigLocal.CaixaPapel = QStringLiteral("BEMATECH - MP20MI");
+    apresentador_.limpa();
+    notaVenda(*caixa());
+    ASSERT_EQ(bruto_.size(), 2u);
+    EXPECT_EQ(bruto_[0].first.size(), bruto_[1].first.size() + 10);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Pausa para Retirar Documento !!!")));
+}
+
+TEST_F(CaixaTeste, TheCardSlipIsBuiltOnceAndPrintedPerCopyAndTheVoucherGoesRaw) {
+    vias("2");
+    ConfigLocal.CaixaPapel = QStringLiteral("Papel de cartão de crédito");
+    notaVenda(*caixa());
+    ASSERT_EQ(memo_.size(), 2u);
+    EXPECT_EQ(memo_[0].linhas, memo_[1].linhas);
+    for (const Impressao& i : memo_) EXPECT_EQ(i.fonte, 7);
+
+    ConfigLocal.CaixaPapel = QStringLiteral("BOBINA 10 cm");
+    notaVenda(*caixa());
+    ASSERT_EQ(bruto_.size(), 2u);
+    EXPECT_EQ(bruto_[0], bruto_[1]);
+
+    // The sales screen's voucher: built in the buffer, sent raw.
+    memo_.clear();
+    caixa()->BobinaComprovanteServico(QStringLiteral("OS-1"), QStringLiteral("LOJA"));
+    ASSERT_EQ(memo_.size(), 1u);
+    EXPECT_EQ(memo_[0].tipo, QString());
+    EXPECT_TRUE(memo_[0].linhas.contains(QStringLiteral("         COMPROVANTE DE SERVICOS          ")));
+}
+
+TEST_F(CaixaTeste, AParallelPortThatDoesNotOpenLosesTheRunWithALogRowAndTheProgramGoesOn) {
+    ConfigLocal.CaixaPapel = QStringLiteral("BOBINA DIRETO NA IMPRESSORA");
+    TCaixaImpressao c;
+    c.portaParalela = QStringLiteral("/nao/existe/lp0");
+    apresentador_.limpa();
+    const int antes = int(operacoesLog().count(QStringLiteral("impressão")));
+    notaVenda(c);
+    EXPECT_EQ(c.LinhaDespachada(), 9);
+    EXPECT_EQ(operacoesLog().count(QStringLiteral("impressão")), antes + 1);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("/nao/existe/lp0")));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // balance windows on the test server, offscreen.
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
+#include "common/telas/Calendario.h"
+#include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "products/AmbienteProdutos.h"
@@ -21,7 +23,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace cadastro_estoque_teste {
 
@@ -277,6 +281,7 @@ TEST_F(CadastroEstoqueTela, CaixasRotulosEGradesAbremSuasPesquisas) {
     EXPECT_EQ(e.campo(u"tributaria").comoTexto(), QStringLiteral("040"));
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
               QStringLiteral("DbClassificacaoFiscal"));
+    captura(t, "cadastro-estoque-fiscal");
     t->CancelarClick();
 
     // F3 on the commission grid's seller: the seller, and the cursor on "Comissão %".
@@ -352,6 +357,104 @@ TEST_F(CadastroEstoqueTela, CaixasRotulosEGradesAbremSuasPesquisas) {
     EXPECT_TRUE(Recusou([&] { t->TesteData(t->InicioCompraFiltro); }));
     EXPECT_EQ(ultimaMensagem(), QString::fromUtf8("ANA a Data está Incorreta, por favor Verifique."));
     t->InicioCompraFiltro->clear();
+}
+
+// The filter panel's own keys and drag, the date labels' calendar, the
+// company's F3 on the product grid without the edit question, Alt+2, and the
+// idle film and help of the whole register.
+TEST_F(CadastroEstoqueTela, TeclasDoFiltroArrasteCalendarioEOcioso) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("AB1"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("AB2"));
+    auto* t = abre();
+    t->activateWindow();
+    const auto tecla = [](QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& texto = QString()) {
+        QKeyEvent ev(QEvent::KeyPress, k, m, texto);
+        QApplication::sendEvent(w, &ev);
+    };
+    t->BtFiltroClick();
+    ASSERT_TRUE(t->PnFiltro->isVisible());
+    t->CodigoFiltro->setText(QStringLiteral("AB"));
+    tecla(t->CbAtivo, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(t->PnFiltro->isVisible()) << "Alt+F on a filter list filters and leaves the panel open";
+    EXPECT_EQ(t->Filtro->texto(), QStringLiteral(" where Codigo like 'AB%' and Ativo='S'"));
+    tecla(t->CbTipoProduto, Qt::Key_Delete);
+    EXPECT_EQ(t->CbTipoProduto->currentIndex(), -1);
+    t->FornecedorFiltro->setText(QStringLiteral("ACME"));
+    tecla(t->FornecedorFiltro, Qt::Key_Return);
+    EXPECT_EQ(t->FornecedorMemo->toPlainText(), QStringLiteral("ACME"));
+    tecla(t->FornecedorMemo, Qt::Key_Delete);
+    EXPECT_TRUE(t->FornecedorMemo->toPlainText().isEmpty());
+    EXPECT_TRUE(t->FornecedorFiltro->text().isEmpty());
+
+    // Dragged by its background, the panel moves as far as the mouse did.
+    const QPoint antes = t->PnFiltro->pos();
+    const auto mouse = [&](QEvent::Type tipo, QPoint global) {
+        const QPointF local = t->PnFiltro->mapFromGlobal(QPointF(global));
+        QMouseEvent m(tipo, local, QPointF(global), Qt::LeftButton,
+                      tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t->PnFiltro, &m);
+    };
+    const QPoint inicio = t->PnFiltro->mapToGlobal(QPoint(4, 4));
+    mouse(QEvent::MouseButtonPress, inicio);
+    mouse(QEvent::MouseMove, inicio + QPoint(30, 12));
+    EXPECT_EQ(t->PnFiltro->pos(), antes) << "only the rectangle follows the mouse";
+    mouse(QEvent::MouseButtonRelease, inicio + QPoint(30, 12));
+    EXPECT_EQ(t->PnFiltro->pos(), antes + QPoint(30, 12));
+
+    // A date label opens the calendar for its box.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<TCalendario*>(w); c && c->isVisible()) c->Confirma();
+    });
+    QLabel* rotulo = t->findChild<QLabel*>(QStringLiteral("LbInicioCompraFiltro"));
+    ASSERT_TRUE(rotulo);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), rotulo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rotulo, &clique);
+    EXPECT_EQ(t->InicioCompraFiltro->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    t->InicioCompraFiltro->clear();
+    tecla(t->CbAtivo, Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(t->PnFiltro->isVisible()) << "Alt+S on a filter list filters and closes";
+
+    // F3 on the company column: the group's companies, no edit question.
+    sql(QStringLiteral("create table if not exists ") + TabelaTempEmpresaV +
+        QStringLiteral(" (recno int not null auto_increment primary key, Descricao varchar(60))"));
+    PesquisaF3Gancho = [](const ArgumentosPesquisaF3& a) {
+        EXPECT_EQ(a.tabela, TabelaTempEmpresaV);
+        EXPECT_EQ(a.titulo, QStringLiteral("Empresas do Grupo"));
+        a.campo.defineTexto(QStringLiteral("FILIAL"));
+        return QStringLiteral("FILIAL");
+    };
+    apresentador.limpa();
+    ASSERT_TRUE(t->Arquivos->Estoque.localiza(QStringLiteral("codigo"), QStringLiteral("AB1")));
+    t->DbgEstoque->selecionaColuna(QStringLiteral("empresa"));
+    tecla(t->DbgEstoque, Qt::Key_F3);
+    PesquisaF3Gancho = nullptr;
+    EXPECT_TRUE(apresentador.pedidos().isEmpty()) << ultimaMensagem().toStdString();
+    EXPECT_EQ(t->Arquivos->Estoque.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(t->Arquivos->Estoque.campo(u"empresa").comoTexto(), QStringLiteral("FILIAL"));
+    t->CancelarClick();
+
+    // Alt+2: the fiscal page and its tax code box.
+    t->activateWindow();
+    QApplication::processEvents();
+    tecla(t->DbgEstoque, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(t->Pagina->tabText(t->Pagina->currentIndex()), QStringLiteral("2 - Fiscal"));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+              QStringLiteral("DbCodigoTributario"));
+
+    // Any key restarts the idle film; a right click opens the help at the control's context.
+    Variaveis->TempoFilme.setEnabled(false);
+    tecla(t->CodigoFiltro, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_TRUE(Variaveis->TempoFilme.enabled());
+    QStringList ajudas;
+    AbreAjudaGancho = [&ajudas](const QString& topico, const QString& arquivo) { ajudas << topico + u'|' + arquivo; };
+    t->DbgEstoque->setProperty("helpContext", 42);
+    QMouseEvent direito(QEvent::MouseButtonPress, QPointF(2, 2), t->DbgEstoque->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
+                        Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(t->DbgEstoque, &direito);
+    AbreAjudaGancho = nullptr;
+    EXPECT_EQ(ajudas, QStringList{QStringLiteral("42|help_zelvar_operacional")});
 }
 
 }  // namespace cadastro_estoque_teste

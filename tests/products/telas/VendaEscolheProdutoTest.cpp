@@ -4,8 +4,12 @@
 #include "movement/AmbienteMovimento.h"
 
 #include "formularios/RegistroFormularios.h"
+#include "core/Variaveis.h"
 #include "movement/telas/EstMov.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+#include "products/EstDb.h"
+#include "products/telas/EstCad.h"
 #include "products/telas/ProdCx.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/RegistroTabelas.h"
@@ -45,7 +49,7 @@ protected:
     void TearDown() override {
         delete tela;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TListaProdutosCaixa*>(w)) delete w;
+            if (qobject_cast<TListaProdutosCaixa*>(w) || qobject_cast<TEstoqueCadastro*>(w)) delete w;
         LimpaRegistroFormularios();
         AmbienteMovimento::TearDown();
     }
@@ -105,6 +109,54 @@ TEST_F(VendaEscolheProduto, F3NoCodigoEscolhaEEnterPoemProdutoEPrecoNaLinha) {
     EXPECT_DOUBLE_EQ(l.campo(u"precovenda").comoReal(), 31.90) << "the line takes the product's price";
     EXPECT_EQ(tela->DbgVendaDetalhe->campoDaColuna(tela->DbgVendaDetalhe->currentIndex().column()).toLower(),
               QStringLiteral("qtde"));
+}
+
+// The stock button of the item grid opens the register, modally, on the
+// line's product of the line's company only.
+TEST_F(VendaEscolheProduto, BotaoDeEstoqueAbreOCadastroFiltradoNoProdutoDaLinha) {
+    sql(QStringLiteral("create table if not exists empresa (recno int not null auto_increment primary key, descricao varchar(60),"
+                       " siglaestado varchar(2))"));
+    sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total, descontototal, data) values"
+                       " ('LOJA', 'VN-00000001/24', '1', 'JOSE', 0, 0, curdate())"));
+    sql(QStringLiteral("insert into vendadet (empresa, numero, codigo, descricao, qtde, precovenda, total) values"
+                       " ('LOJA', 'VN-00000001/24', 'MEL', 'P MEL', 1, 31.9, 31.9)"));
+    for (const char* empresa : {"LOJA", "FILIAL"})
+        sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda) values"
+                           " ('%1','MEL','P MEL','UND','Produto','S',31.9)")
+                .arg(QLatin1String(empresa)));
+    sql(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,tipoproduto,ativo,precovenda) values"
+                       " ('LOJA','CAFE','P CAFE','UND','Produto','S',12.5)"));
+    // The register reads the companies the user may see.
+    auto variaveis = std::make_unique<TVariaveis>();
+    Variaveis = variaveis.get();
+    Variaveis->EmpresaVisivel = QStringList{QStringLiteral("LOJA"), QStringLiteral("FILIAL")};
+    tela = qobject_cast<TEstoqueSaida*>(CriaFormulario(QStringLiteral("TEstoqueSaida")));
+    ASSERT_TRUE(tela);
+    tela->setAttribute(Qt::WA_DeleteOnClose, false);
+    ChamaEntrada(tela, QStringLiteral("TEstoqueSaida"), PedidoEntrada{QStringLiteral("Show"), {}, false});
+    ASSERT_TRUE(tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24")));
+    ASSERT_EQ(tela->dados().DetalheAtivo->campo(u"codigo").comoTexto(), QStringLiteral("MEL"));
+    tela->botao(QStringLiteral("BtMenuEstoque"))->setProperty("tag", 1);
+
+    QStringList listados;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* t = qobject_cast<TEstoqueCadastro*>(w);
+            if (!t || !t->isVisible()) continue;
+            modal = t->isModal();
+            Consulta& e = t->Arquivos->Estoque;
+            for (e.primeiro(); !e.eof(); e.proximo())
+                listados << e.campo(u"empresa").comoTexto() + u':' + e.campo(u"codigo").comoTexto();
+            t->close();
+        }
+    });
+    tela->BtMenuEstoqueClick();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(listados, QStringList{QStringLiteral("LOJA:MEL")});
+    delete tela;
+    tela = nullptr;
+    Variaveis = nullptr;
 }
 
 }  // namespace venda_escolhe_produto_teste

@@ -12,8 +12,11 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/telas/TabelasAdmin.h"
+#include "schema/ReparosDados.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -147,4 +150,37 @@ TEST_F(FerramentasJanela, FastFoodPictureOfAGroupChangesOnlyAfterSimAndNotWhenIt
     EXPECT_EQ(banco().consulta(R("select ImFast from grupo")), QStringList{R("5")});
     EXPECT_EQ(w->Pg->currentWidget(), w->PgImagemFast);
     EXPECT_EQ(w->BtImagemAtual->text(), R("005"));
+}
+
+TEST_F(FerramentasJanela, TaxCodeCheckRunsOnlyAfterSimAndThePanelsDragByTheirTitle) {
+    banco().executa(R("create table sysint (recno int auto_increment primary key, tipo varchar(30), "
+                      "datahorasolucao datetime)"));
+    auto w = janela(R("select * from sysint"), R("sysint"));
+    int verificacoes = 0;
+    VerificaCodigoTributarioGancho = [&verificacoes] { ++verificacoes; };
+    apresentador_.limpa();
+    apresentador_.responde(R("NAO"));
+    w->BtValidarClick();
+    EXPECT_EQ(apresentador_.textos(), QStringList{R("ANA, deseja validar os arquivos ?")});
+    EXPECT_EQ(verificacoes, 0);
+    apresentador_.responde(R("SIM"));
+    w->BtValidarClick();
+    EXPECT_EQ(verificacoes, 1);
+
+    w->resize(800, 600);
+    w->show();
+    w->FiltroClick();
+    ASSERT_TRUE(w->PnFiltrar->isVisible());
+    const QPoint antes = w->PnFiltrar->pos();
+    const QPoint centro = w->LbFiltro->rect().center();
+    const QPoint tela = w->LbFiltro->mapToGlobal(centro) - centro;
+    // The mouse's screen positions, as the hand moves it.
+    auto mouse = [&](QEvent::Type tipo, QPoint local, Qt::MouseButton botao, Qt::MouseButtons botoes) {
+        QMouseEvent e(tipo, local, tela + local, botao, botoes, Qt::NoModifier);
+        QApplication::sendEvent(w->LbFiltro, &e);
+    };
+    mouse(QEvent::MouseButtonPress, centro, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, centro + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centro + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w->PnFiltrar->pos(), antes + QPoint(30, 20));
 }
