@@ -20,8 +20,10 @@
 #include "printing/LinhasRecibo.h"
 #include "platform/rawprint/RAWPrinter.h"
 #include "printing/RecibosTermicos.h"
+#include "printing/telas/Executores.h"
 #include "printing/telas/NotasVenda.h"
 #include "schema/CarregaConfigLocal.h"
+#include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
 #include <QHash>
@@ -92,6 +94,10 @@ void RegistraTelasCaixa() {
         const auto arg = [&a](int i) { return a.value(i); };
         if (layout == u"TermicaBobina4200_48col_7pixs") {
             caixa.TermicaBobina4200_48col_7pixs(arg(0), arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
+            return true;
+        }
+        if (layout == u"ImpNotaExpedicao") {
+            caixa.ImpNotaExpedicao(arg(0), arg(1), arg(2), arg(3).toDouble(), arg(4).toInt(), arg(5), arg(6));
             return true;
         }
         if (layout == u"BobinaComprovanteServico") {
@@ -256,7 +262,11 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
             ImprimirBobina12cmSemBarra(argumento);
         else if (l == u"TermicaBobina4200_41col_8pixs")
             TermicaBobina4200_41col_8pixs(argumento, TabelaMovimento, TabelaItens, empresa, numero, linha.financeiro);
-        else if (l == u"ImprimirCartaRapido")
+        else if (l == u"ImprimirNotaA4") {
+            if (FormOrigem) FormOrigem->showMinimized();
+            ImprimirNotaA4();
+            if (FormOrigem) FormOrigem->showMaximized();
+        } else if (l == u"ImprimirCartaRapido")
             ImprimirCartaRapido(argumento);
         else if (l == u"ImprimirCartaRapidoComprimida")
             ImprimirCartaRapidoComprimida(argumento,
@@ -434,6 +444,199 @@ void TCaixaImpressao::ImprimirBobinaCartao(const QString&, const QString& tabela
 
 void TCaixaImpressao::ImprimirBobina10Cm(const QString& tipo) {
     if (FormProceda && imprimeBruto && tipo == u"Caixa") imprimeBruto(MontaBobina10Cm(documento()), QString());
+}
+
+namespace {
+
+struct FormCaixaA4 : FormRelatorio {
+    TCaixaSimplesA4 nota;
+};
+
+}  // namespace
+
+void TCaixaImpressao::ImpNotaExpedicao(const QString& sqlCabecalho, const QString& sqlLinhas, const QString& modo,
+                                       double quantidade, int copias, const QString& numeroTexto, const QString& titulo) {
+    if (!FormProceda) return;
+    ModoImpressao = modo;
+    auto form = std::make_unique<FormCaixaA4>();
+    TCaixaSimplesA4& n = form->nota;
+    Conexao& rede = FormProceda->ZelvarRede;
+    AbreSql(n.VendaX, rede, sqlCabecalho);
+    const bool temVenda = n.VendaX.ativo() && !n.VendaX.vazio();
+    const auto venda = [&](const char16_t* campo) { return temVenda ? n.VendaX.campo(campo).comoTexto() : QString(); };
+    AbreSql(n.Cliente, rede, QStringLiteral("select * from cliente where fantasia=") + Aspas(venda(u"cliente")));
+    AbreSql(n.VendaDetX, rede, sqlLinhas);
+
+    n.c(QStringLiteral("DataVenda")).texto = DataAtual;
+    n.c(QStringLiteral("QrNumero")).texto =
+        !numeroTexto.isEmpty() ? numeroTexto : !venda(u"placa").trimmed().isEmpty() ? venda(u"placa") : venda(u"numero");
+    if (Variaveis) n.c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    n.c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa2;
+    n.c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa1;
+    n.c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+
+    // A list of goods: no prices, discounts or totals (our cash note draws
+    // no column rules, so there are none to hide).
+    for (const char* nome : {"Soma", "LbTotalNota", "Liquido", "Desconto", "LbOutrosDescontos", "LbTotalPagar", "LbTotal",
+                             "QrTotal", "LbDesconto", "QrDesconto", "LbAcrescimo", "QrAcrescimo", "LbPreco", "QrPrecoVenda"})
+        n.c(QLatin1String(nome)).visivel = false;
+    n.c(QStringLiteral("QrVisto")).texto = QStringLiteral("Recebido");
+    const auto mudaPara = [&n](const char* origem, std::initializer_list<const char*> nomes) {
+        const QRectF alvo = n.c(QLatin1String(origem)).area;
+        for (const char* nome : nomes) {
+            QRectF& a = n.c(QLatin1String(nome)).area;
+            a.moveLeft(alvo.left());
+            a.setWidth(alvo.width());
+        }
+    };
+    mudaPara("LbTotal", {"LbQtde", "QrQtde"});
+    mudaPara("LbDesconto", {"LbUnidade", "QrUnidade"});
+    for (const char* nome : {"LbDetalhada", "QrDetalhada"}) n.c(QLatin1String(nome)).area.setWidth(481);
+    n.c(QStringLiteral("QrDetalhada")).campo = QStringLiteral("detalhada");
+
+    const bool temCliente = n.Cliente.ativo() && !n.Cliente.vazio();
+    const QString cpf = temCliente ? n.Cliente.campo(u"cpf").comoTexto() : QString();
+    n.c(QStringLiteral("CpfCnpj")).texto = !cpf.isEmpty() ? cpf : temCliente ? n.Cliente.campo(u"cgc").comoTexto() : QString();
+    n.relatorio.setConsulta(&n.VendaDetX);
+    ComponenteRelatorio& tipoNota = n.c(QStringLiteral("QrTipoNota"));
+    tipoNota.pontos = 10;
+    tipoNota.texto = (titulo.isEmpty() ? QStringLiteral("Expedição") : titulo) + u' ' + venda(u"numero");
+    n.c(QStringLiteral("QtdeItens")).texto = LinhaRecibo::Quantidade(quantidade);
+
+    QStringList memo;
+    const QString observacao = venda(u"OBSERVACAO");
+    if (!observacao.isEmpty()) memo << observacao << LinhaRecibo::Traco(100);
+    if (titulo != u"Custódia")
+        memo << QStringLiteral("Confirmo Recebimento de Todas as Mercadorias acima citadas.");
+    else
+        memo << QStringLiteral("As Mercadorias Relacionadas nesta nota de Custódia devem ser Retiradas no prazo máximo "
+                               "de 5 dias. ")
+             << QStringLiteral("Atenção: O extravio desta Nota de Custódia impossibilitará a Retirada dos Materiais "
+                               "acima.");
+    n.c(QStringLiteral("QrMemo1")).texto = memo.join(u'\n');
+
+    if (notaA4Gancho) {
+        notaA4Gancho(n, copias);
+        return;
+    }
+    FormCaixaA4* f = form.release();
+    if (copias <= 1)
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QStringLiteral("S"), false, ModoImpressao, 1, QString(), QString());
+    else
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("P"), copias, QString(), QString());
+}
+
+void TCaixaImpressao::ImprimirNotaA4() {
+    if (!FormProceda) return;
+    auto form = std::make_unique<FormCaixaA4>();
+    TCaixaSimplesA4& n = form->nota;
+    Conexao& rede = FormProceda->ZelvarRede;
+    const ConsumidorBalcao balcao = LeConsumidorBalcao();
+    if (!balcao.cpf.isEmpty()) {
+        // The consumer identified at the counter, over the customer's rows.
+        ComponenteRelatorio& cpf = n.c(QStringLiteral("QrCpf"));
+        const QRectF nome = n.c(QStringLiteral("LbNome")).area, referencia = n.c(QStringLiteral("LbReferencia")).area;
+        cpf.texto = QStringLiteral("Nome:") + balcao.cliente + u'\n' + QStringLiteral("Cpf / Cnpj:") + balcao.cpf + u'\n' +
+                    QStringLiteral("Endereço:") + balcao.endereco;
+        cpf.area = QRectF(nome.left(), nome.top(), 752 - nome.left(), referencia.top() + referencia.height() - nome.top());
+        cpf.fundo = Qt::white;
+        cpf.visivel = true;
+        BandaRelatorio& cabecalho = n.banda(QStringLiteral("Cabecalho"));
+        cabecalho.altura = int(cabecalho.altura) * 8 / 10;
+    }
+    n.VendaX.setSql(VendaX.sql());
+    n.Cliente.setSql(Cliente.sql());
+    n.VendaDetX.setSql(VendaDetX.sql());
+    n.VendaX.abre();
+    n.Cliente.abre();
+    n.VendaDetX.abre();
+    const bool temVenda = n.VendaX.ativo() && !n.VendaX.vazio();
+    const bool temCliente = n.Cliente.ativo() && !n.Cliente.vazio();
+
+    double quantidade = 0;
+    if (n.VendaDetX.ativo()) {
+        for (n.VendaDetX.primeiro(); !n.VendaDetX.eof(); n.VendaDetX.proximo()) quantidade += n.VendaDetX.campo(u"QTDE").comoReal();
+        n.VendaDetX.primeiro();
+    }
+    n.c(QStringLiteral("QtdeItens")).texto = LinhaRecibo::Quantidade(quantidade);
+    if (!ImprimirRazaoSocial) n.c(QStringLiteral("QrRsocial")).visivel = n.c(QStringLiteral("QrNome")).visivel = false;
+    const QString cpf = temCliente ? n.Cliente.campo(u"cpf").comoTexto() : QString();
+    n.c(QStringLiteral("CpfCnpj")).texto =
+        !cpf.isEmpty() && cpf != u".   .  -" ? cpf : temCliente ? n.Cliente.campo(u"cgc").comoTexto() : QString();
+    n.c(QStringLiteral("DataVenda")).texto = DataAtual;
+    n.c(QStringLiteral("QrNumero")).texto = Numero;
+    if (Variaveis) n.c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    n.c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa2;
+    n.c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa1;
+    n.c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+    n.c(QStringLiteral("QrTipoNota")).texto = ConfigLocal.TituloCaixa;
+
+    // The payments at the value the customer pays: a form's administration
+    // fee is added back to the instalment.
+    const QString moeda = FormProceda->Moeda;
+    QStringList memo;
+    if (RecPag.ativo())
+        for (RecPag.primeiro(); !RecPag.eof(); RecPag.proximo()) {
+            const QString forma = RecPag.campo(u"formapagamento").comoTexto();
+            double taxa = 0;
+            Consulta f(&rede);
+            if (AbreSql(f, rede, QStringLiteral("select Administracao from formapag where descricao=") + Aspas(forma)) &&
+                f.ativo() && !f.vazio()) {
+                f.primeiro();
+                taxa = f.campo(u"Administracao").comoReal();
+            }
+            const double previsto = RecPag.campo(u"valorprevisto").comoReal();
+            const double valor = taxa != 0 && taxa < 100 ? previsto * 100 / (100 - taxa) : previsto;
+            QString l = QStringLiteral("Doc:") + RecPag.campo(u"documento").comoTexto() + QStringLiteral("  Venc:") +
+                        RecPag.campo(u"datavencimento").comoTexto() + QStringLiteral("  ") + moeda + u':' +
+                        LinhaRecibo::Numero(valor) + QStringLiteral("  ") + forma +
+                        (taxa != 0 ? QStringLiteral("  Doc.:") : QStringLiteral("  Doc:")) +
+                        RecPag.campo(u"NumeroDocumento").comoTexto();
+            if (RecPag.campo(u"valorreal").comoReal() > 0)
+                l += QStringLiteral(" Pg:") + RecPag.campo(u"datapagamento").comoTexto() + u' ' + moeda + u':' +
+                     LinhaRecibo::Numero(valor);
+            memo << l;
+        }
+    n.c(QStringLiteral("QrMemo1")).texto = memo.join(u'\n') + u'\n' + ConfigGlobal.VendaMemo;
+
+    const double total = temVenda ? n.VendaX.campo(u"TOTAL").comoReal() : 0.0;
+    const double desconto = temVenda ? n.VendaX.campo(u"DESCONTOTOTAL").comoReal() : 0.0;
+    n.c(QStringLiteral("Soma")).texto = LinhaRecibo::Numero(total + desconto);
+    if (desconto > 0)
+        n.c(QStringLiteral("Desconto")).texto = LinhaRecibo::Numero(desconto);
+    else
+        n.c(QStringLiteral("Desconto")).visivel = n.c(QStringLiteral("LbOutrosDescontos")).visivel = false;
+    n.c(QStringLiteral("Liquido")).texto = LinhaRecibo::Numero(total);
+
+    if (ConfigLocal.CaixaPapel == u"PERSONALIZADO" && VendaDetX.ativo()) {
+        double peso = 0;
+        for (VendaDetX.primeiro(); !VendaDetX.eof(); VendaDetX.proximo()) {
+            Consulta e(&rede);
+            if (AbreSql(e, rede,
+                        QStringLiteral("select recno,peso from estoque where empresa=") +
+                            Aspas(VendaDetX.campo(u"empresa").comoTexto()) + QStringLiteral(" and codigo=") +
+                            Aspas(VendaDetX.campo(u"codigo").comoTexto()),
+                        false) &&
+                e.ativo() && !e.vazio()) {
+                e.primeiro();
+                peso += VendaDetX.campo(u"qtde").comoReal() * e.campo(u"peso").comoReal();
+            }
+        }
+        if (peso > 0) {
+            n.c(QStringLiteral("LbPeso")).visivel = n.c(QStringLiteral("QrPEso")).visivel = true;
+            n.c(QStringLiteral("QrPEso")).texto = LinhaRecibo::Quantidade(peso);
+        }
+    }
+
+    if (notaA4Gancho) {
+        notaA4Gancho(n, Vias);
+        return;
+    }
+    FormCaixaA4* f = form.release();
+    if (Vias > 1)
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("P"), Vias, QString(), QString());
+    else
+        VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("V"), 1, QString(), QString());
 }
 
 void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {

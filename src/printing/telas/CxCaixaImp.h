@@ -94,6 +94,16 @@ public:
     void ImprimirBobinaCartao(const QString& tipo, const QString& tabelaMovimento, const QString& tabelaItens,
                               const QString& empresa, const QString& numero);
     void ImprimirBobina10Cm(const QString& tipo);
+    // The dispatch note (empty title) or the custody note ("Custódia") of a
+    // sale: the cash A4 note turned into a list of goods, from the caller's
+    // header and line queries.  Copies above 1 print; else the mode runs.
+    void ImpNotaExpedicao(const QString& sqlCabecalho, const QString& sqlLinhas, const QString& modo, double quantidade,
+                          int copias, const QString& numeroTexto, const QString& titulo);
+    // The cash A4 note of the document NotaVenda loaded: previewed, or
+    // printed without a dialog when more than one copy is configured.
+    void ImprimirNotaA4();
+    // The filled note and its copies instead of the report runner (tests).
+    std::function<void(class TCaixaSimplesA4& nota, int copias)> notaA4Gancho;
     // The service order's voucher, called directly by the sales screen.
     void BobinaComprovanteServico(const QString& numero, const QString& empresa);
     // Appends the debt acknowledgement term to FormProceda->MemoApoio.

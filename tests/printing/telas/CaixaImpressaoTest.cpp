@@ -499,3 +499,111 @@ TEST_F(CaixaTeste, AParallelPortThatDoesNotOpenLosesTheRunWithALogRowAndTheProgr
 }
 
 }  // namespace
+
+#include "platform/report/Paginas.h"
+#include "support/CapturaTela.h"
+
+namespace {
+
+TEST_F(CaixaTeste, TheDispatchAndCustodyNotesListTheGoodsWithTheirClosingTexts) {
+    banco().executa(QStringLiteral("update venda set placa='PEDIDO 77'"));
+    const QString cabecalho = QStringLiteral("select * from venda where numero='VN-00000001/24'");
+    const QString linhas = QStringLiteral("select * from vendadet where numero='VN-00000001/24'");
+    struct Resultado {
+        QString tipo, numero, memo, cpf, qtde;
+        int copias = 0;
+        bool precos = true;
+    } r;
+    auto c = caixa();
+    c->notaA4Gancho = [&r](TCaixaSimplesA4& n, int copias) {
+        r = {n.c(QStringLiteral("QrTipoNota")).texto, n.c(QStringLiteral("QrNumero")).texto,
+             n.c(QStringLiteral("QrMemo1")).texto,   n.c(QStringLiteral("CpfCnpj")).texto,
+             n.c(QStringLiteral("QtdeItens")).texto, copias, n.c(QStringLiteral("QrPrecoVenda")).visivel};
+    };
+    c->ImpNotaExpedicao(cabecalho, linhas, QStringLiteral("V"), 2.5, 1, QString(), QString());
+    EXPECT_EQ(r.tipo, QStringLiteral("Expedição VN-00000001/24"));
+    EXPECT_EQ(r.numero, QStringLiteral("PEDIDO 77"));
+    EXPECT_EQ(r.memo, QStringLiteral("Confirmo Recebimento de Todas as Mercadorias acima citadas."));
+    EXPECT_EQ(r.cpf, QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(r.qtde, QStringLiteral("2,5"));
+    EXPECT_FALSE(r.precos);
+    EXPECT_EQ(ModoImpressao, QStringLiteral("V"));
+
+    banco().executa(QStringLiteral("update venda set placa='',observacao='Entregar pela manhã'"));
+    banco().executa(QStringLiteral("update cliente set cpf=''"));
+    c->ImpNotaExpedicao(cabecalho, linhas, QStringLiteral("V"), 3, 2, QString(), QStringLiteral("Custódia"));
+    EXPECT_EQ(r.tipo, QStringLiteral("Custódia VN-00000001/24"));
+    EXPECT_EQ(r.numero, QStringLiteral("VN-00000001/24"));
+    EXPECT_EQ(r.cpf, QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(r.qtde, QStringLiteral("3"));
+    EXPECT_EQ(r.copias, 2);
+    const QStringList memo = r.memo.split(u'\n');
+    ASSERT_EQ(memo.size(), 4);
+    EXPECT_EQ(memo[0], QStringLiteral("Entregar pela manhã"));
+    EXPECT_EQ(memo[1], QString(100, u'-'));
+    EXPECT_TRUE(memo[3].startsWith(QStringLiteral("Atenção: O extravio desta Nota de Custódia")));
+
+    // The note as it prints.
+    std::unique_ptr<Relatorio> feito;
+    QString texto;
+    c->notaA4Gancho = [&](TCaixaSimplesA4& n, int) {
+        n.relatorio.prepara();
+        const QString pdf = atual_.path() + QStringLiteral("/expedicao.pdf");
+        ASSERT_TRUE(n.relatorio.gravaPdf(pdf));
+        texto = PdfParaTexto(pdf);
+        if (!PastaCapturas().isEmpty()) SalvaCaptura(n.relatorio.preparadas()->imagem(1, 96), QStringLiteral("nota-expedicao"));
+    };
+    c->ImpNotaExpedicao(cabecalho, linhas, QStringLiteral("V"), 3, 1, QString(), QString());
+    for (const char* s : {"Expedição VN-00000001/24", "ARROZ TIPO 1 5KG", "FEIJÃO CARIOCA 1KG", "Recebido",
+                          "Confirmo Recebimento de Todas as Mercadorias acima citadas."})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("22,50"))) << texto.toStdString();
+}
+
+}  // namespace
+
+#include "schema/EsquemaProdutos.h"
+
+namespace {
+
+TEST_F(CaixaTeste, TheA4CashNoteAddsTheFeeBackShowsTheCnpjForAnEmptyMaskAndWeighsPersonalisedNotes) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProdutos(), "estoque")));
+    banco().executa(QStringLiteral(
+        "insert into formapag (descricao,administracao) values ('CARTAO CREDITO',5);"
+        "insert into recpag (empresa,documento,cliente,tipo,formapagamento,valorprevisto,valorreal,datavencimento,"
+        "NumeroDocumento) values ('LOJA','VN-00000001/24-F01','JOSE DA SILVA','2','CARTAO CREDITO',95,0,'2024-04-10',"
+        "'AUT-123');"
+        "insert into estoque (empresa,codigo,descricao,peso) values ('LOJA','0001','ARROZ',1.5);"
+        "update cliente set cpf='.   .  -'"));
+    struct Resultado {
+        QString memo, cpf, peso;
+        bool pesoVisivel = false;
+        int copias = 0;
+    } r;
+    const auto grava = [&r](TCaixaSimplesA4& n, int copias) {
+        r = {n.c(QStringLiteral("QrMemo1")).texto, n.c(QStringLiteral("CpfCnpj")).texto, n.c(QStringLiteral("QrPEso")).texto,
+             n.c(QStringLiteral("QrPEso")).visivel, copias};
+    };
+    ConfigLocal.CaixaPapel = QStringLiteral("A4");
+    auto c = caixa();
+    c->notaA4Gancho = grava;
+    notaVenda(*c);
+    EXPECT_EQ(c->LinhaDespachada(), 8);
+    EXPECT_TRUE(r.memo.startsWith(
+        QStringLiteral("Doc:VN-00000001/24-F01  Venc:10/04/2024  R$:100,00  CARTAO CREDITO  Doc.:AUT-123")))
+        << r.memo.toStdString();
+    EXPECT_EQ(r.cpf, QStringLiteral("12.345.678/0001-95"));
+    EXPECT_FALSE(r.pesoVisivel);
+    EXPECT_EQ(r.copias, 1);
+
+    vias("2");
+    ConfigLocal.CaixaPapel = QStringLiteral("PERSONALIZADO");
+    auto p = caixa();
+    p->notaA4Gancho = grava;
+    notaVenda(*p);
+    EXPECT_TRUE(r.pesoVisivel);
+    EXPECT_EQ(r.peso, QStringLiteral("3"));
+    EXPECT_EQ(r.copias, 2);
+}
+
+}  // namespace
