@@ -51,6 +51,7 @@ protected:
                            " formapagamento) values ('LOJA', 'VN-00000001/24-F01', '2', 'JOSE', '2024-04-10', 90, 0, 'BOLETO')"));
         proceda().GravaImpressao = {QStringLiteral("[Venda] Bobina 10 cm"), QStringLiteral("[Venda] Bobina 12 cm"),
                                     QStringLiteral("[Venda] Nota Simples A5"), QStringLiteral("[Venda] Nota Simples A5 Letter"),
+                                    QStringLiteral("[Venda] Nota Simples A5 sem Preço"),
                                     QStringLiteral("[Venda] Nota Simples A4"), QStringLiteral("[Venda] Nota Simples A4 com Unidade Relacionada"),
                                     QStringLiteral("[Venda] Fatura Pré Impressa"), QStringLiteral("[Venda] Recibo"),
                                     QStringLiteral("[Compra] Nota Simples A5"), QStringLiteral("[Compra] Nota Simples A4 com Foto")};
@@ -355,6 +356,23 @@ TEST_F(ImpressaoTela, TheA5NoteAsksForASaleWithoutPaymentsAndHidesPricesWhenAske
     EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja imprimir mesmo assim"))) << "a purchase prints at once";
     ASSERT_NE(UltimoPdfImpresso(), antes);
     EXPECT_TRUE(TextoPdf(UltimoPdfImpresso()).contains(QStringLiteral("CIMENTO")));
+
+    // The delivery note without prices, for the sale, once the question is answered.
+    tela->CbTipo->setCurrentText(QStringLiteral("Venda"));
+    tela->PreviewGeralClick();
+    tela->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000001/24"));
+    escolhe(QStringLiteral("Nota Simples A5 sem Preço"));
+    if (HasFatalFailure()) return;
+    const QString semPreco = UltimoPdfImpresso();
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("SIM"));
+    tela->SigaImprimirClick();
+    ASSERT_NE(UltimoPdfImpresso(), semPreco);
+    const QString texto = TextoPdf(UltimoPdfImpresso());
+    EXPECT_TRUE(texto.contains(QStringLiteral("ARROZ TIPO 1")));
+    for (const char* preco : {"30,00", "60,00", "100,00"})
+        EXPECT_FALSE(texto.contains(QLatin1String(preco))) << preco << " in\n" << texto.toStdString();
+    EXPECT_EQ(tela->LinhasPagamento, 1);
 }
 
 }  // namespace
