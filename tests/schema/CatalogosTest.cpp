@@ -37,7 +37,9 @@ void ConfereGrupos(const Contagem& c, const QMap<QString, int>& esperado) {
 
 TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
     const Contagem c = Conta(CatalogoDireitos(), false);
-    EXPECT_EQ(c.entradas, 1809);
+    // 1,809 as shipped, plus "clienteimprimiratividadetipocli": the customer
+    // activity table's opener asks for it and the shipped list lacked it.
+    EXPECT_EQ(c.entradas, 1810);
     EXPECT_EQ(c.grupos.size(), 32);
     EXPECT_EQ(c.verdadeiros, 332);
     EXPECT_EQ(c.falsos, 145);
@@ -47,7 +49,7 @@ TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
                       {QStringLiteral("Financeiro"), 139}, {QStringLiteral("Relatório"), 112},
                       {QStringLiteral("Tabelas Gerais"), 98}, {QStringLiteral("Produção"), 90},
                       {QStringLiteral("Sindicato"), 89}, {QStringLiteral("Pet clínica"), 85},
-                      {QStringLiteral("Parlex Organizer"), 71}, {QStringLiteral("Tabelas Secundárias"), 50},
+                      {QStringLiteral("Parlex Organizer"), 71}, {QStringLiteral("Tabelas Secundárias"), 51},
                       {QStringLiteral("Fuvela"), 50}, {QStringLiteral("Morneta"), 48}, {QStringLiteral("Todos"), 43},
                       {QStringLiteral("Oficina"), 38}, {QStringLiteral("Dental"), 36},
                       {QStringLiteral("Frente de Caixa"), 36}, {QStringLiteral("Sped Pis Cofins"), 36},

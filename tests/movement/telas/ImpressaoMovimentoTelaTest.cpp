@@ -14,6 +14,7 @@
 #include "platform/report/Paginas.h"
 #include "platform/report/PreImprime.h"
 #include "core/Sql.h"
+#include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "platform/rawprint/RAWPrinter.h"
 #include "platform/sys/Apresentador.h"
