@@ -32,13 +32,22 @@ QString PrecoSql(double v) { return QString::number(v, 'f', 2); }
 
 }  // namespace
 
-QString PreencheFormulaPreco(const QString& formula, const QHash<QChar, double>& valores) {
+const QList<std::pair<QChar, QString>>& LetrasFormulaPreco() {
+    static const QList<std::pair<QChar, QString>> letras = [] {
+        QList<std::pair<QChar, QString>> l;
+        for (const auto& [letra, coluna] : Letras) l.append({QChar(letra), QString::fromUtf16(coluna)});
+        return l;
+    }();
+    return letras;
+}
+
+QString PreencheFormulaPreco(const QString& formula, const QHash<QChar, double>& valores, int casas) {
     QString texto = formula;
     for (const auto& [letra, coluna] : Letras) {
         Q_UNUSED(coluna);
         const QChar c(letra);
-        // Two decimals with the installation's comma, no thousands separator.
-        const QString valor = QString::number(valores.value(c, 0.0), 'f', 2).replace(u'.', u',');
+        // Fixed decimals with the installation's comma, no thousands separator.
+        const QString valor = QString::number(valores.value(c, 0.0), 'f', qMax(0, casas)).replace(u'.', u',');
         texto.replace(c, valor);
     }
     return texto.replace(u',', u'.');

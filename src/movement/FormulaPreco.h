@@ -5,11 +5,16 @@
 // resale and promotion prices written into the product register.
 #include <QChar>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <utility>
 
-// The formula with its letters replaced by the product's values (two
+// The formula with its letters replaced by the product's values (`casas`
 // decimals, decimal point).  `valores` maps a letter to its value.
-QString PreencheFormulaPreco(const QString& formula, const QHash<QChar, double>& valores);
+QString PreencheFormulaPreco(const QString& formula, const QHash<QChar, double>& valores, int casas = 2);
+// The letters of the formulas in the order they are replaced, each with the
+// product column it stands for.
+const QList<std::pair<QChar, QString>>& LetrasFormulaPreco();
 
 // The sale and resale expressions of a filled `FormulaCalculo` text
 // ("V=...;R=...", "V=...", "R=..." or a bare expression: the sale price).

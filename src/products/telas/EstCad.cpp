@@ -17,6 +17,7 @@
 #include "core/Validacoes.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "products/telas/EstCadFerramentas.h"
 #include "platform/db/Roteiro.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
@@ -178,6 +179,7 @@ TEstoqueCadastro::TEstoqueCadastro(QWidget* pai) : QWidget(pai) {
     montaPaginas();
     montaFiltro();
     ligaTela();
+    LigaFerramentasCadastro(this);
     resize(1100, 720);
     observador_ = new ObservadorCadastro(this);
 }

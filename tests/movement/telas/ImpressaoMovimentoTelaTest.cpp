@@ -358,3 +358,70 @@ TEST_F(ImpressaoTela, TheA5NoteAsksForASaleWithoutPaymentsAndHidesPricesWhenAske
 }
 
 }  // namespace
+namespace {
+
+// The pages of the template preview that opens next, and the preview closed.
+struct PreviaModelo {
+    QString texto;
+    bool aberta = false;
+    QStringList outras;
+    // Polls until a modal window opens: the template preview is read and
+    // closed; any other window is named and closed, so the test never waits.
+    void espera(int vezes = 200) {
+        QTimer::singleShot(25, [this, vezes] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) {
+                if (vezes > 0) espera(vezes - 1);
+                return;
+            }
+            if (auto* v = qobject_cast<TPreImprime*>(m)) {
+                aberta = true;
+                QStringList t;
+                for (int p = 1; v->paginasPreparadas() && p <= v->paginasPreparadas()->total(); ++p)
+                    t << v->paginasPreparadas()->textos(p);
+                texto = t.join(u'|');
+                v->reject();
+            } else {
+                outras << m->metaObject()->className();
+                m->close();
+            }
+        });
+    }
+};
+
+TEST_F(ImpressaoTela, TemplateModelsPreviewTheMovementAndTheListingLeavesNoScratchTable) {
+    sql(QStringLiteral("create table if not exists clipot (recno int not null auto_increment primary key, fantasia varchar(60),"
+                       " nome varchar(60))"));
+    sql(QStringLiteral("create table if not exists empresa (recno int not null auto_increment primary key, descricao varchar(15),"
+                       " empresanomecompleto varchar(60), logomarca longblob, vendadados varchar(60), vendamensagem varchar(60))"));
+    sql(QStringLiteral("create table if not exists configgeral (recno int not null auto_increment primary key, logomarca longblob,"
+                       " empresa varchar(60), enderecoempresa1 varchar(60), enderecoempresa2 varchar(60))"));
+    sql(QStringLiteral("insert into configgeral (empresa) values ('LOJA DO CENTRO LTDA')"));
+    proceda().GravaImpressao << QStringLiteral("[Venda] Nota Simples fr3") << QStringLiteral("[Orçamento] Listagem de Produtos por data e cliente");
+    proceda().ListaDireitos << QStringLiteral("orcamentover");
+    abre();
+    escolhe(QStringLiteral("Nota Simples fr3"));
+    PreviaModelo previa;
+    previa.espera();
+    tela->ModoImpressao = QStringLiteral("P");
+    tela->SigaImprimirClick();
+    ASSERT_TRUE(previa.aberta) << "a template model always previews; " << apresentador_.textos().join(u'|').toStdString()
+                               << previa.outras.join(u',').toStdString();
+    for (const char* trecho : {"LOJA DO CENTRO LTDA", "VN-00000001/24", "ARROZ TIPO 1", "JOSÉ DA SILVA", "100,00"})
+        EXPECT_TRUE(previa.texto.contains(QString::fromUtf8(trecho))) << trecho << " in " << previa.texto.toStdString();
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module lives only during the print";
+
+    // The listing of a filter without quotations says so.
+    tela->CbTipo->setCurrentText(QStringLiteral("Orçamento"));
+    tela->PreviewGeralClick();
+    escolhe(QStringLiteral("Listagem de Produtos por data e cliente"));
+    if (HasFatalFailure()) return;
+    apresentador_.limpa();
+    tela->SigaImprimirClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" não existem dados para serem impressos !!!")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from information_schema.tables where table_schema=database() and table_name like 'tmp%g%'")),
+              QStringLiteral("0"))
+        << "the scratch table is dropped";
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+#include "products/telas/EstCadFerramentas.h"
+
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/GradeDados.h"
+#include "products/ComandosCadastro.h"
+#include "products/EstDb.h"
+#include "products/EtiquetasEstoque.h"
+#include "products/FormulasPreco.h"
+#include "products/GeradorGrade.h"
+#include "products/telas/EstCad.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class F> void Protegido(F f) {
+    try {
+        f();
+    } catch (const AbortoSilencioso&) {
+    }
+}
+
+void Chama(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal) {
+    PedidoEntrada p;
+    p.entrada = entrada;
+    p.argumentos = argumentos;
+    p.modal = modal;
+    ChamaEntrada(CriaFormulario(classe), classe, p);
+}
+
+// The grid of a page of the register (the page's fields sit in it).
+QGridLayout* gradePagina(TEstoqueCadastro* t, const QString& titulo) {
+    for (int i = 0; i < t->Pagina->count(); ++i) {
+        if (t->Pagina->tabText(i) != titulo) continue;
+        auto* area = qobject_cast<QScrollArea*>(t->Pagina->widget(i));
+        if (area && area->widget()) return qobject_cast<QGridLayout*>(area->widget()->layout());
+    }
+    return nullptr;
+}
+
+QString texto(TEstoqueCadastro* t, const char16_t* coluna) { return t->Arquivos->Estoque.campo(QStringView(coluna)).comoTexto(); }
+
+// The list read again and put back on the product.
+void relista(TEstoqueCadastro* t, const QString& recno) {
+    t->Arquivos->Estoque.atualiza();
+    t->Arquivos->Estoque.localiza(QStringLiteral("recno"), recno);
+}
+
+QPushButton* botao(const QString& texto, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+// ---- barcode panel ------------------------------------------------------------------------
+
+PainelCodigoBarra::PainelCodigoBarra(TEstoqueCadastro* cadastro) : QFrame(cadastro), cadastro_(cadastro) {
+    setObjectName(QStringLiteral("PnCodigoBarra"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QFrame#PnCodigoBarra { background: #e8eef8; border: 2px solid #3a5fa0; }"));
+    auto* raiz = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Geração de Código de Barras"), this);
+    titulo->setStyleSheet(QStringLiteral("font-weight:bold; font-size:14px;"));
+    raiz->addWidget(titulo);
+    CodigoInterno = new QRadioButton(QStringLiteral("Em Função do Código Interno"), this);
+    CodigoInterno->setChecked(true);
+    CodigoFabrica = new QRadioButton(QStringLiteral("Em Função do Código Fábrica"), this);
+    CkUmaEtiqueta = new QCheckBox(QStringLiteral("Gerar (1) uma etiqueta para cada Produto"), this);
+    CkGerarCompra = new QCheckBox(QStringLiteral("Gerar em Função das Compras"), this);
+    CkGerarEntradaInterna = new QCheckBox(QStringLiteral("Gerar em Função das Entradas Internas"), this);
+    for (QWidget* w : std::initializer_list<QWidget*>{CodigoInterno, CodigoFabrica, CkUmaEtiqueta, CkGerarCompra, CkGerarEntradaInterna})
+        raiz->addWidget(w);
+    auto* periodo = new QGroupBox(QStringLiteral(" Período da Compra / Entrada Interna "), this);
+    auto* p = new QHBoxLayout(periodo);
+    InicioCompra = new QLineEdit(periodo);
+    FimCompra = new QLineEdit(periodo);
+    for (QLineEdit* e : {InicioCompra, FimCompra}) e->setInputMask(QStringLiteral("99/99/9999"));
+    p->addWidget(new QLabel(QStringLiteral("Início"), periodo));
+    p->addWidget(InicioCompra);
+    p->addWidget(new QLabel(QStringLiteral("Fim"), periodo));
+    p->addWidget(FimCompra);
+    raiz->addWidget(periodo);
+    CkGerarPorGrade = new QCheckBox(QStringLiteral("Gerar por grade"), this);
+    Zerar = new QCheckBox(QStringLiteral("Zerar a quantidade de etiquetas no estoque depois da Geração"), this);
+    raiz->addWidget(CkGerarPorGrade);
+    raiz->addWidget(Zerar);
+    auto* criacao = new QGroupBox(QStringLiteral(" Criação de códigos para grade "), this);
+    auto* c = new QHBoxLayout(criacao);
+    auto* combinar = botao(QStringLiteral("Combinar Grade"), criacao);
+    c->addWidget(combinar);
+    c->addStretch();
+    raiz->addWidget(criacao);
+    Progresso = new QProgressBar(this);
+    raiz->addWidget(Progresso);
+    auto* botoes = new QHBoxLayout;
+    auto* siga = botao(QStringLiteral("Siga"), this);
+    auto* saida = botao(QStringLiteral("Saída"), this);
+    botoes->addStretch();
+    botoes->addWidget(siga);
+    botoes->addWidget(saida);
+    raiz->addLayout(botoes);
+
+    // "Combinar Grade", over the panel.
+    PnCombinarGrade = new QFrame(cadastro);
+    PnCombinarGrade->setObjectName(QStringLiteral("PnCombinarGrade"));
+    PnCombinarGrade->setFrameShape(QFrame::StyledPanel);
+    PnCombinarGrade->setAutoFillBackground(true);
+    PnCombinarGrade->setStyleSheet(QStringLiteral("QFrame#PnCombinarGrade { background: #f4f4e8; border: 2px solid #806020; }"));
+    auto* g = new QGridLayout(PnCombinarGrade);
+    g->addWidget(new QLabel(QStringLiteral("Combinar Grade"), PnCombinarGrade), 0, 0, 1, 2);
+    CbGradeDesc1 = new QComboBox(PnCombinarGrade);
+    CbGradeDesc2 = new QComboBox(PnCombinarGrade);
+    ListGrade01 = new QListWidget(PnCombinarGrade);
+    ListGrade02 = new QListWidget(PnCombinarGrade);
+    g->addWidget(CbGradeDesc1, 1, 0);
+    g->addWidget(CbGradeDesc2, 1, 1);
+    g->addWidget(ListGrade01, 2, 0);
+    g->addWidget(ListGrade02, 2, 1);
+    auto* excluir = botao(QStringLiteral("Excluir"), PnCombinarGrade);
+    auto* gradeSiga = botao(QStringLiteral("Siga"), PnCombinarGrade);
+    gradeSiga->setToolTip(QStringLiteral("Iniciar criação da grade conforme combinação"));
+    auto* gradeSaida = botao(QStringLiteral("Saída"), PnCombinarGrade);
+    auto* bg = new QHBoxLayout;
+    bg->addWidget(excluir);
+    bg->addStretch();
+    bg->addWidget(gradeSiga);
+    bg->addWidget(gradeSaida);
+    g->addLayout(bg, 3, 0, 1, 2);
+    PnCombinarGrade->hide();
+    hide();
+
+    connect(siga, &QPushButton::clicked, this, [this] { Protegido([this] { SigaCodigoBarraClick(); }); });
+    connect(saida, &QPushButton::clicked, this, &QWidget::hide);
+    connect(combinar, &QPushButton::clicked, this, &PainelCodigoBarra::SpeedButton1Click);
+    connect(gradeSiga, &QPushButton::clicked, this, [this] { Protegido([this] { BtGradeSigaClick(); }); });
+    connect(gradeSaida, &QPushButton::clicked, PnCombinarGrade, &QWidget::hide);
+    const auto acrescenta = [](QComboBox* cb, QListWidget* lista) {
+        QObject::connect(cb, &QComboBox::textActivated, lista, [lista](const QString& v) {
+            if (!v.isEmpty() && lista->findItems(v, Qt::MatchExactly).isEmpty()) lista->addItem(v);
+        });
+    };
+    acrescenta(CbGradeDesc1, ListGrade01);
+    acrescenta(CbGradeDesc2, ListGrade02);
+    // "Excluir" acts on the list entered last.
+    connect(ListGrade01, &QListWidget::itemPressed, this, [this] { listaExcluir_ = ListGrade01; });
+    connect(ListGrade02, &QListWidget::itemPressed, this, [this] { listaExcluir_ = ListGrade02; });
+    connect(excluir, &QPushButton::clicked, this, [this] {
+        if (listaExcluir_ && listaExcluir_->count() > 0 && listaExcluir_->currentItem()) delete listaExcluir_->currentItem();
+    });
+}
+
+void PainelCodigoBarra::Mostra() {
+    CkGerarPorGrade->setVisible(ExisteLinha(QStringLiteral("select recno from grade limit 1")) == Existencia::Sim);
+    Progresso->setValue(0);
+    adjustSize();
+    move((cadastro_->width() - width()) / 2, (cadastro_->height() - height()) / 2);
+    raise();
+    show();
+}
+
+void PainelCodigoBarra::SigaCodigoBarraClick() {
+    auto& arq = *cadastro_->Arquivos;
+    OpcoesEtiqueta o;
+    o.codigoFabrica = CodigoFabrica->isChecked();
+    o.umaEtiqueta = CkUmaEtiqueta->isChecked();
+    o.compras = CkGerarCompra->isChecked();
+    o.entradasInternas = CkGerarEntradaInterna->isChecked();
+    o.porGrade = CkGerarPorGrade->isVisible() && CkGerarPorGrade->isChecked();
+    o.zerar = Zerar->isChecked();
+    o.inicio = InicioCompra->text();
+    o.fim = FimCompra->text();
+    o.ordem = cadastro_->OrdemCampo;
+    arq.Estoque.suspendeManipulador(QStringLiteral("codigo"), Consulta::SlotCampo::Validar);
+    QString lista;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        lista = GerarEtiquetas(arq.tela.SqlLista, cadastro_->CamposSelect, o, [this](int posicao, int maximo) {
+            Progresso->setMaximum(qMax(1, maximo));
+            Progresso->setValue(posicao);
+        });
+        QApplication::restoreOverrideCursor();
+    }
+    arq.tela.SqlLista = lista;
+    AbreSql(arq.Estoque, FormProceda->ZelvarRede, lista);
+    arq.Estoque.retomaManipulador(QStringLiteral("codigo"), Consulta::SlotCampo::Validar);
+    cadastro_->showMinimized();
+    Chama(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"),
+          o.codigoFabrica ? QStringList{QStringLiteral("CodigoFabrica")} : QStringList{}, true);
+    cadastro_->showMaximized();
+}
+
+void PainelCodigoBarra::SpeedButton1Click() {
+    Progresso->setValue(0);
+    for (auto [cb, tabela] : {std::pair{CbGradeDesc1, QStringLiteral("gradedesc1")}, std::pair{CbGradeDesc2, QStringLiteral("gradedesc2")}}) {
+        cb->clear();
+        cb->addItem(QString());
+        QStringList valores = ValoresSql(QStringLiteral("select ") + tabela + QStringLiteral(" from ") + tabela);
+        valores.sort();
+        cb->addItems(valores);
+    }
+    PnCombinarGrade->adjustSize();
+    PnCombinarGrade->move((cadastro_->width() - PnCombinarGrade->width()) / 2, (cadastro_->height() - PnCombinarGrade->height()) / 2);
+    PnCombinarGrade->raise();
+    PnCombinarGrade->show();
+}
+
+void PainelCodigoBarra::BtGradeSigaClick() {
+    QStringList v1, v2;
+    for (int i = 0; i < ListGrade01->count(); ++i) v1 << ListGrade01->item(i)->text();
+    for (int i = 0; i < ListGrade02->count(); ++i) v2 << ListGrade02->item(i)->text();
+    Consulta& lista = cadastro_->Arquivos->Estoque;
+    const QString recno = lista.ativo() && !lista.vazio() ? lista.campo(u"recno").comoTexto() : QString();
+    CriarGradeAuto(lista, PnCombinarGrade->isVisible(), v1, v2, [this](int posicao, int maximo) {
+        Progresso->setMaximum(qMax(1, maximo));
+        Progresso->setValue(posicao);
+    });
+    PnCombinarGrade->hide();
+    if (!recno.isEmpty()) lista.localiza(QStringLiteral("recno"), recno);
+}
+
+// ---- side commands ---------------------------------------------------------------------------
+
+void BtEstoqueClonarClick(TEstoqueCadastro* t) {
+    Consulta& e = t->Arquivos->Estoque;
+    if (!e.ativo() || e.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não existem Produtos Para Clonar !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"));
+        return;
+    }
+    t->BtGravarClick();
+    const QString recno = texto(t, u"recno");
+    Chama(QStringLiteral("TEstoqueClone"), QStringLiteral("Executar"), {t->Arquivos->tela.SqlLista, recno}, true);
+    relista(t, recno);
+}
+
+void BtContarProdutoClick(TEstoqueCadastro* t) {
+    Consulta& e = t->Arquivos->Estoque;
+    if (!e.ativo() || e.vazio()) return;
+    const QString recno = texto(t, u"recno");
+    if (!RecontaProdutoEmFoco(texto(t, u"codigo"), texto(t, u"empresa"))) {
+        t->DbgEstoque->setFocus();
+        return;
+    }
+    relista(t, recno);
+}
+
+// ---- custom formulas -------------------------------------------------------------------------
+
+namespace {
+
+QHash<TEstoqueCadastro*, PaginaFormulas*>& formulas() {
+    static QHash<TEstoqueCadastro*, PaginaFormulas*> f;
+    return f;
+}
+
+double numeroCaixa(QLineEdit* e) { return TextoParaFloat(e->text()); }
+
+}  // namespace
+
+PaginaFormulas* PaginaFormulasDe(TEstoqueCadastro* t) { return formulas().value(t); }
+
+PainelCodigoBarra* PainelCodigoBarraDe(TEstoqueCadastro* t) { return t->findChild<PainelCodigoBarra*>(); }
+
+void TestarFormula(TEstoqueCadastro* t, int qual, bool salvar) {
+    PaginaFormulas* f = PaginaFormulasDe(t);
+    if (!f) return;
+    if (salvar) {
+        GravarFormulas(f->MemoFormula->toPlainText(), f->MemoFormulaPro->toPlainText(), f->MemoFormulaProRev->toPlainText());
+        f->MemoFormula->setPlainText(ConfigGlobal.FormulaCalculo);
+        f->MemoFormulaPro->setPlainText(ConfigGlobal.FormulaCalculoPro);
+        f->MemoFormulaProRev->setPlainText(ConfigGlobal.FormulaCalculoProRev);
+    }
+    const Consulta& p = t->Arquivos->Estoque;
+    if (!p.ativo() || p.vazio()) return;
+    if (qual == 0) {
+        const ResultadoFormula r = TestaFormulaVenda(ConfigGlobal.FormulaCalculo, p);
+        f->Transformado->setPlainText(r.transformada);
+        f->ResultadoVenda->setText(TextoResultadoFormula(r.venda));
+        if (r.temRevenda) f->ResultadoRevenda->setText(TextoResultadoFormula(r.revenda));
+    } else if (qual == 1) {
+        const ResultadoFormula r = TestaFormulaMarcada(ConfigGlobal.FormulaCalculoPro, QStringLiteral("X="), p);
+        f->TransformadoPro->setPlainText(r.transformada);
+        f->ResultadoPromocao->setText(TextoResultadoFormula(r.venda));
+    } else {
+        const ResultadoFormula r = TestaFormulaMarcada(ConfigGlobal.FormulaCalculoProRev, QStringLiteral("Z="), p);
+        f->TransformadoProRev->setPlainText(r.transformada);
+        f->ResultadoPromocaoRevenda->setText(TextoResultadoFormula(r.venda));
+    }
+}
+
+void FormulaPersonalizadaClick(TEstoqueCadastro* t) {
+    PaginaFormulas* f = PaginaFormulasDe(t);
+    Consulta& e = t->Arquivos->Estoque;
+    if (!f || !e.ativo() || e.vazio()) return;
+    for (int i = 0; i < 3; ++i) TestarFormula(t, i, false);
+    const QString recno = texto(t, u"recno");
+    if (AplicarFormulaPersonalizada(recno, numeroCaixa(f->ResultadoVenda), numeroCaixa(f->ResultadoRevenda),
+                                    numeroCaixa(f->ResultadoPromocao), numeroCaixa(f->ResultadoPromocaoRevenda)))
+        relista(t, recno);
+}
+
+namespace {
+
+void montaFormulas(TEstoqueCadastro* t) {
+    QGridLayout* g = gradePagina(t, QStringLiteral("9 - Fórmula Personalizada"));
+    if (!g) return;
+    QWidget* pai = g->parentWidget();
+    auto* f = new PaginaFormulas;
+    formulas().insert(t, f);
+    QObject::connect(t, &QObject::destroyed, [t] { delete formulas().take(t); });
+    auto* abas = new QTabWidget(pai);
+    struct Aba {
+        const char* titulo;
+        QPlainTextEdit** memo;
+        QPlainTextEdit** transformado;
+        QString formula;
+    };
+    const Aba definicoes[] = {
+        {"Calculando Venda e Revenda", &f->MemoFormula, &f->Transformado, ConfigGlobal.FormulaCalculo},
+        {"Calculando Promoção", &f->MemoFormulaPro, &f->TransformadoPro, ConfigGlobal.FormulaCalculoPro},
+        {"Calculando Promoção Revenda", &f->MemoFormulaProRev, &f->TransformadoProRev, ConfigGlobal.FormulaCalculoProRev},
+    };
+    int indice = 0;
+    for (const Aba& a : definicoes) {
+        auto* w = new QWidget(abas);
+        auto* l = new QGridLayout(w);
+        *a.memo = new QPlainTextEdit(a.formula, w);
+        (*a.memo)->setObjectName(indice == 0 ? QStringLiteral("MemoFormula") : indice == 1 ? QStringLiteral("MemoFormulaPro")
+                                                                                           : QStringLiteral("MemoFormulaProRev"));
+        *a.transformado = new QPlainTextEdit(w);
+        (*a.transformado)->setReadOnly(true);
+        l->addWidget(new QLabel(QStringLiteral("Fórmula"), w), 0, 0);
+        l->addWidget(*a.memo, 1, 0);
+        l->addWidget(new QLabel(QStringLiteral("Transformando"), w), 0, 1);
+        l->addWidget(*a.transformado, 1, 1);
+        auto* resultados = new QHBoxLayout;
+        const auto caixa = [&](const QString& rotulo, QLineEdit** alvo, const QString& nome) {
+            resultados->addWidget(new QLabel(rotulo, w));
+            *alvo = new QLineEdit(w);
+            (*alvo)->setObjectName(nome);
+            (*alvo)->setAlignment(Qt::AlignRight);
+            resultados->addWidget(*alvo);
+        };
+        if (indice == 0) {
+            caixa(QStringLiteral("R$ Venda"), &f->ResultadoVenda, QStringLiteral("ResultadoVenda"));
+            caixa(QStringLiteral("R$ Revenda"), &f->ResultadoRevenda, QStringLiteral("ResultadoRevenda"));
+        } else if (indice == 1) {
+            caixa(QStringLiteral("R$ Promoção"), &f->ResultadoPromocao, QStringLiteral("ResultadoPromocao"));
+        } else {
+            caixa(QStringLiteral("R$ Promoção Revenda"), &f->ResultadoPromocaoRevenda, QStringLiteral("ResultadoPromocaoRevenda"));
+        }
+        auto* testar = botao(QStringLiteral("Testar Fórmula"), w);
+        auto* salvar = botao(QStringLiteral("Salvar"), w);
+        resultados->addStretch();
+        resultados->addWidget(testar);
+        resultados->addWidget(salvar);
+        l->addLayout(resultados, 2, 0, 1, 2);
+        const int qual = indice;
+        QObject::connect(testar, &QPushButton::clicked, t, [t, qual] { Protegido([&] { TestarFormula(t, qual, true); }); });
+        QObject::connect(salvar, &QPushButton::clicked, t, [t] {
+            PaginaFormulas* p = PaginaFormulasDe(t);
+            GravarFormulas(p->MemoFormula->toPlainText(), p->MemoFormulaPro->toPlainText(), p->MemoFormulaProRev->toPlainText());
+            p->MemoFormula->setPlainText(ConfigGlobal.FormulaCalculo);
+            p->MemoFormulaPro->setPlainText(ConfigGlobal.FormulaCalculoPro);
+            p->MemoFormulaProRev->setPlainText(ConfigGlobal.FormulaCalculoProRev);
+        });
+        abas->addTab(w, QString::fromUtf8(a.titulo));
+        ++indice;
+    }
+    auto* ajuda = new QLabel(
+        QStringLiteral("Letras: P compra, C custo, O % operacional, F % frete, S % comissão, G crédito ICMS, D débito ICMS, "
+                       "I impostos, H IPI, M margem, K margem revenda, Y custo médio.\nAlvos: V= venda e R= revenda separados "
+                       "por ; (V primeiro), X= promoção, Z= promoção revenda.\nExemplo: V=C*1.5;R=C*1.3"),
+        abas);
+    ajuda->setWordWrap(true);
+    ajuda->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    abas->addTab(ajuda, QStringLiteral("Como montar a fórmula"));
+    g->addWidget(abas, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+}
+
+void montaCalculo(TEstoqueCadastro* t) {
+    QGridLayout* g = gradePagina(t, QStringLiteral("6 - Calcular preço / promoção"));
+    if (!g) return;
+    QWidget* pai = g->parentWidget();
+    auto* linha = new QHBoxLayout;
+    auto* calcular1 = botao(QStringLiteral("Calcular 1"), pai);
+    auto* formula = botao(QStringLiteral("Fórmula"), pai);
+    auto* calcular2 = botao(QStringLiteral("Fórmula 2"), pai);
+    auto* pessoal = botao(QStringLiteral("Fórmula Person."), pai);
+    for (auto* b : {calcular1, formula, calcular2, pessoal}) linha->addWidget(b);
+    linha->addStretch();
+    g->addLayout(linha, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+    QObject::connect(calcular1, &QPushButton::clicked, t, [t] { Protegido([t] { CalcularPreco1(*t->Arquivos); }); });
+    QObject::connect(calcular2, &QPushButton::clicked, t, [t] { Protegido([t] { CalcularPreco2(*t->Arquivos); }); });
+    QObject::connect(pessoal, &QPushButton::clicked, t, [t] { Protegido([t] { FormulaPersonalizadaClick(t); }); });
+    QObject::connect(formula, &QPushButton::clicked, t, [] {
+        Mensagem(TextoFormulaPadrao(), QStringLiteral(" Fórmula de Cálculo de Preço !!!"), QStringLiteral("OK"));
+    });
+}
+
+void montaFoto(TEstoqueCadastro* t) {
+    QGridLayout* g = gradePagina(t, QStringLiteral("5 - Foto"));
+    if (!g) return;
+    QWidget* pai = g->parentWidget();
+    auto* foto = new QLabel(pai);
+    foto->setObjectName(QStringLiteral("ImFotoProduto"));
+    foto->setFixedSize(260, 200);
+    foto->setFrameShape(QFrame::Box);
+    foto->setAlignment(Qt::AlignCenter);
+    auto* capturar = botao(QStringLiteral("Capturar Imagem da área de Transferência"), pai);
+    auto* limpar = botao(QStringLiteral("Apagar Foto"), pai);
+    auto* coluna = new QVBoxLayout;
+    coluna->addWidget(foto);
+    coluna->addWidget(capturar);
+    coluna->addWidget(limpar);
+    coluna->addStretch();
+    g->addLayout(coluna, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+    t->Arquivos->tela.CarregaFoto = [foto](const QString& arquivo) -> QString {
+        if (arquivo.isEmpty()) {
+            foto->clear();
+            return QString();
+        }
+        QPixmap p;
+        if (!p.load(arquivo)) {
+            foto->clear();
+            return QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" não pôde ser lido,");
+        }
+        foto->setPixmap(p.scaled(foto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return QString();
+    };
+    // Entering the page shows the photo file of the product, or refuses a
+    // product not saved yet.
+    QObject::connect(t->Pagina, &QTabWidget::currentChanged, t, [t](int i) {
+        if (t->Pagina->tabText(i) != PaginasEstoque::Foto) return;
+        Consulta& e = t->Arquivos->Estoque;
+        if (!e.ativo() || e.vazio() || e.estado() == EstadoConsulta::Insercao || texto(t, u"recno").isEmpty()) {
+            t->Pagina->setCurrentIndex(0);
+            Mensagem(UsuarioLogado + QStringLiteral(", Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+            t->DbgEstoque->setFocus();
+            return;
+        }
+        t->Arquivos->tela.PaginaAtiva = PaginasEstoque::Foto;
+        t->Arquivos->EstoqueAfterScroll();
+    });
+    QObject::connect(capturar, &QPushButton::clicked, t, [t] {
+        Consulta& e = t->Arquivos->Estoque;
+        if (!e.ativo() || e.vazio()) return;
+        const QString recno = texto(t, u"recno");
+        if (CapturaFotoArquivo(QApplication::clipboard()->image(), recno, texto(t, u"empresa"), texto(t, u"codigo")))
+            relista(t, recno);
+    });
+    QObject::connect(limpar, &QPushButton::clicked, t, [t] {
+        Consulta& e = t->Arquivos->Estoque;
+        if (!e.ativo() || e.vazio()) return;
+        if (!t->Botoes.value(QStringLiteral("BtAlterar"))->isEnabled()) {
+            Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a apagar essa foto !!!"), QStringLiteral("Atenção"),
+                     QStringLiteral("OK"));
+            return;
+        }
+        if (Mensagem(UsuarioLogado + QStringLiteral(", deseja realmente apaga a foto desse registro ?"),
+                     QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
+            return;
+        const QString recno = texto(t, u"recno");
+        ExecutaSql(QStringLiteral("update estoque set localfotoproduto='' where codigo=") + Aspas(texto(t, u"codigo")) +
+                   QStringLiteral(" and empresa=") + Aspas(texto(t, u"empresa")));
+        relista(t, recno);
+    });
+}
+
+}  // namespace
+
+void LigaFerramentasCadastro(TEstoqueCadastro* t) {
+    auto* painel = new PainelCodigoBarra(t);
+    const auto religa = [t](const char* nome, std::function<void()> f) {
+        QPushButton* b = t->Botoes.value(QString::fromLatin1(nome));
+        if (!b) return;
+        b->disconnect(t);
+        QObject::connect(b, &QPushButton::clicked, t, [f] { Protegido(f); });
+    };
+    religa("BtEstoqueClonar", [t] { BtEstoqueClonarClick(t); });
+    religa("BtContarProduto", [t] { BtContarProdutoClick(t); });
+    religa("BtSerie", [t] {
+        if (t->Arquivos->Estoque.vazio()) return;
+        Chama(QStringLiteral("TEstoqueSerial"), QStringLiteral("Executar"), {texto(t, u"empresa"), texto(t, u"codigo")}, true);
+        t->DbgEstoque->setFocus();
+    });
+    religa("BtCodigoBarra", [painel] { painel->Mostra(); });
+    religa("BtConfig", [] {
+        LimpaTrabalhoEtiqueta();
+        Chama(QStringLiteral("TEstoqueConfigEtiqueta"), QStringLiteral("Show"), {}, true);
+    });
+    montaCalculo(t);
+    montaFormulas(t);
+    montaFoto(t);
+}
