@@ -15,6 +15,7 @@
 #include "movement/ImpressaoCaixaGancho.h"
 #include "platform/db/Conexao.h"
 #include "platform/report/Relatorio.h"
+#include "printing/DadosRelatorio.h"
 #include "printing/DespachoCaixa.h"
 #include "printing/ImpressaoMovimento.h"
 #include "printing/LinhasRecibo.h"
@@ -131,6 +132,10 @@ TCaixaImpressao::TCaixaImpressao()
         ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
     };
     pausa = [](int ms) { EsperaMilissegundos(ms); };
+    imprimeModelo = [](const QString& modelo, const QString& titulo, const QString& modo, const QString& nomeTablet,
+                       int copias) {
+        return ImprimeFastReport(modelo, titulo, QString(), QString(), nullptr, modo, nomeTablet, copias);
+    };
     imprimeBruto = [this](const QStringList& linhas, const QString& porta) {
         if (!FormProceda) return;
         const QString titulo = QStringLiteral("Cupom ") + Numero;
@@ -637,6 +642,44 @@ void TCaixaImpressao::ImprimirNotaA4() {
         VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("P"), Vias, QString(), QString());
     else
         VisualizarRelatorioFortes(f, f->nota.relatorio, QString(), false, QStringLiteral("V"), 1, QString(), QString());
+}
+
+void TCaixaImpressao::FastReconhecimentoDivida(const QString& numero, const QString& cliente, const QString& vencimento,
+                                               const QString& valor, const QString& limite, const QString& impressora,
+                                               const QString&) {
+    if (!FormProceda) return;
+    QString codigo, atividade;
+    {
+        Consulta c(&FormProceda->ZelvarRede);
+        // The name is looked up as given, accents and all.
+        if (AbreSql(c, FormProceda->ZelvarRede,
+                    QStringLiteral("select recno,codigo,atividade from cliente where fantasia=") + CitaTextoSql(cliente)) &&
+            c.ativo() && !c.vazio()) {
+            c.primeiro();
+            codigo = c.campo(u"codigo").comoTexto();
+            atividade = c.campo(u"atividade").comoTexto();
+        }
+    }
+    AtivaDbFrp(QStringLiteral("1"));
+    TDbFrp* m = DbFrp();
+    // Every value goes in quoted: a name with an apostrophe still prints.
+    const bool achou =
+        m && AbreSql(*m->Zq(1), FormProceda->ZelvarLocal,
+                     QStringLiteral("select (") + CitaTextoSql(codigo) + QStringLiteral(") CodCli, (") + CitaTextoSql(atividade) +
+                         QStringLiteral(") AtividadeCli, (") + CitaTextoSql(cliente) + QStringLiteral(") cliente, (") +
+                         CitaTextoSql(numero) + QStringLiteral(") Numero, (") + CitaTextoSql(vencimento) +
+                         QStringLiteral(") Vencimento, (") + CitaTextoSql(limite) + QStringLiteral(") Limite, (") +
+                         CitaTextoSql(valor) + QStringLiteral(") Valor")) &&
+        m->Zq(1)->ativo() && !m->Zq(1)->vazio();
+    if (!achou) {
+        AtivaDbFrp(QStringLiteral("0"));
+        Mensagem(QStringLiteral("Não foi encontrado registro para os dados informados!!!)"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"));
+        return;
+    }
+    if (imprimeModelo)
+        imprimeModelo(QStringLiteral("reconhecimentofast.fr3"), FormProceda->NomeEmpresa, QStringLiteral("P"), impressora, 1);
+    AtivaDbFrp(QStringLiteral("0"));
 }
 
 void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {

@@ -102,6 +102,15 @@ public:
     // The cash A4 note of the document NotaVenda loaded: previewed, or
     // printed without a dialog when more than one copy is configured.
     void ImprimirNotaA4();
+    // The customer's acknowledgement of the debt through its template, printed
+    // at once; due date, value and limit print as given.
+    void FastReconhecimentoDivida(const QString& numero, const QString& cliente, const QString& vencimento,
+                                  const QString& valor, const QString& limite, const QString& impressora,
+                                  const QString& = QString());
+    // Runs a template (ImprimeFastReport); tests record the run instead.
+    std::function<bool(const QString& modelo, const QString& titulo, const QString& modo, const QString& nomeTablet,
+                       int copias)>
+        imprimeModelo;
     // The filled note and its copies instead of the report runner (tests).
     std::function<void(class TCaixaSimplesA4& nota, int copias)> notaA4Gancho;
     // The service order's voucher, called directly by the sales screen.

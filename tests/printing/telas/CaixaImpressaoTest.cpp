@@ -607,3 +607,55 @@ TEST_F(CaixaTeste, TheA4CashNoteAddsTheFeeBackShowsTheCnpjForAnEmptyMaskAndWeigh
 }
 
 }  // namespace
+
+#include "platform/report/Modelo.h"
+#include "printing/DadosRelatorio.h"
+
+namespace {
+
+TEST_F(CaixaTeste, TheDebtAcknowledgementTemplateGetsTheCustomersCodeAndActivityFoundWithAccents) {
+    banco().executa(QStringLiteral(
+        "insert into cliente (fantasia,nome,codigo,atividade) values ('JOSÉ D''ÁVILA','JOSÉ D''ÁVILA','00042','PADARIA')"));
+    QStringList linha;
+    QString modelo, modo, tablet;
+    int copias = 0;
+    QString pdfTexto;
+    auto c = caixa();
+    c->imprimeModelo = [&](const QString& m, const QString&, const QString& md, const QString& t, int k) {
+        modelo = m;
+        modo = md;
+        tablet = t;
+        copias = k;
+        Consulta* q = DbFrp() ? DbFrp()->Zq(1) : nullptr;
+        if (!q || !q->ativo() || q->vazio()) return false;
+        q->primeiro();
+        for (const char* col : {"CodCli", "AtividadeCli", "cliente", "Numero", "Vencimento", "Limite", "Valor"})
+            linha << q->campo(QString::fromLatin1(col)).comoTexto();
+        // Our template reads the seven columns and lays out.
+        Relatorio r;
+        QString erro;
+        EXPECT_TRUE(CarregaModelo(r, LocalizaModelo(QStringLiteral("reconhecimentofast"), QString()),
+                                  [](const QString&) { return DbFrp()->Zq(1); }, [](const QString&) { return QString(); },
+                                  &erro))
+            << erro.toStdString();
+        r.setConsulta(q);
+        r.prepara();
+        const QString pdf = atual_.path() + QStringLiteral("/termo.pdf");
+        EXPECT_TRUE(r.gravaPdf(pdf));
+        pdfTexto = PdfParaTexto(pdf);
+        return true;
+    };
+    c->FastReconhecimentoDivida(QStringLiteral("VN-00000001/24"), QStringLiteral("JOSÉ D'ÁVILA"), {}, {}, {},
+                                QStringLiteral("Cupom Caixa"));
+    EXPECT_EQ(linha, (QStringList{QStringLiteral("00042"), QStringLiteral("PADARIA"), QStringLiteral("JOSÉ D'ÁVILA"),
+                                  QStringLiteral("VN-00000001/24"), QString(), QString(), QString()}));
+    EXPECT_EQ(modelo, QStringLiteral("reconhecimentofast.fr3"));
+    EXPECT_EQ(modo, QStringLiteral("P"));
+    EXPECT_EQ(tablet, QStringLiteral("Cupom Caixa"));
+    EXPECT_EQ(copias, 1);
+    EXPECT_TRUE(pdfTexto.contains(QStringLiteral("JOSÉ D'ÁVILA"))) << pdfTexto.toStdString();
+    EXPECT_TRUE(pdfTexto.contains(QStringLiteral("00042")));
+    EXPECT_EQ(DbFrp(), nullptr);
+}
+
+}  // namespace
