@@ -25,6 +25,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaClientes.h"
+#include "schema/EsquemaEnderecos.h"
 #include "schema/EsquemaFinanceiro.h"
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaGrades.h"
@@ -77,7 +78,14 @@ Ambiente& Amb() {
              {&DeclaracoesClientes(), "fornec"}, {&DeclaracoesGrades(), "grademovimento"},
              {&DeclaracoesProducao(), "produtos"}, {&DeclaracoesProducao(), "kitprima"},
              {&DeclaracoesUsuarios(), "contador"}, {&DeclaracoesUsuarios(), "empresa"},
-             {&DeclaracoesTemporarias(), "tmp\\pagartmp"}})
+             {&DeclaracoesTemporarias(), "tmp\\pagartmp"},
+             // Tables a line save reads on every product (lots, price tables,
+             // the state's rates, grids, promotions, hourly prices): missing,
+             // each read would be a logged failure and a repair attempt that
+             // no installed database ever makes.
+             {&DeclaracoesGrades(), "validade"}, {&DeclaracoesGrades(), "grade"},
+             {&DeclaracoesProdutos(), "estoquepreco"}, {&DeclaracoesProdutos(), "promocoes"},
+             {&DeclaracoesProdutos(), "precohora"}, {&DeclaracoesEnderecos(), "estado"}})
         if (!ExecutaDeclaracao(DeclaracaoDaLista(*lista, chave))) std::fprintf(stderr, "table %s\n", chave);
     for (const char* t : {"formapag", "conta", "unidade", "empresa", "tributo"})
         a.banco->executa(QStringLiteral("delete from ") + QLatin1String(t));
