@@ -716,7 +716,9 @@ TEST_F(CaixaFastTeste, ThePaymentTextListsTheRowsAfterTheChangeOrSaysThereAreNon
         ConfigLocal.FormaPagamentoComprovante = Maiusculo(QString::fromUtf8(k.lista));
         const PagamentoModelo p =
             MontaPagamentoModelo(QStringLiteral("VN-00000001/24"), QStringLiteral("JOSE DA SILVA"), k.troco);
-        if (k.texto) EXPECT_EQ(p.texto, QString::fromUtf8(k.texto)) << k.nome;
+        if (k.texto) {
+            EXPECT_EQ(p.texto, QString::fromUtf8(k.texto)) << k.nome;
+        }
         EXPECT_EQ(p.termo, k.termo) << k.nome;
     }
 }
