@@ -148,6 +148,38 @@ QString NumeroDuplicata(const QString& documento) {
     return parte.toUpper().trimmed().rightJustified(3, u'0');
 }
 
+void AjustaIcmsCalculado(nfe::Icms& c, const LinhaImpostoNfce& l, const IcmsCalculadoLinha& calc, bool simples,
+                         bool csosn202, bool destacarIcmsNormal) {
+    const Decimal10 zero;
+    if (simples) {
+        // The ST rate stays the line's ST rate: the tag of the rate is the
+        // rate the ST value was computed with, never the own ICMS rate.
+        if (l.icmsSubstituicao > zero) c.pICMSST = l.icmsSubstituicao;
+        if (l.reducaoIcmsSt > zero) c.pRedBCST = l.reducaoIcmsSt;
+        if (l.icms > zero) c.pICMS = l.icms;
+        if (l.mva > zero) c.pMVAST = l.mva;
+        c.vBCST = calc.baseSt > Dinheiro() ? calc.baseSt : Dinheiro();
+        c.vICMSST = calc.valorSt > Dinheiro() ? calc.valorSt : Dinheiro();
+        if (destacarIcmsNormal) {
+            c.vBC = c.vICMS = Dinheiro();
+            c.pICMS = zero;
+        }
+    }
+    if (l.valorBCIcms) c.vBC = *l.valorBCIcms;
+    if (l.valorIcms) c.vICMS = *l.valorIcms;
+    if (l.valorBCIcmsST) c.vBCST = *l.valorBCIcmsST;
+    if (l.valorIcmsST) c.vICMSST = *l.valorIcmsST;
+    if (csosn202) {
+        c.vBC = calc.base;
+        c.vICMS = calc.valor;
+        c.vBCST = calc.baseSt.arredondado(2);
+        c.vICMSST = calc.valorSt.arredondado(2);
+    }
+    c.vBCSTRet = c.vBCST;
+    const Dinheiro retido = (c.vICMSST - c.vICMS).arredondado(2);
+    c.vICMSSTRet = retido < Dinheiro() ? -retido : retido;
+}
+
 bool SerieScanValida(qint64 serie) { return serie >= 900 && serie <= 999; }
 
 bool TributosMisturados(const QList<bool>& manuais) {
@@ -387,6 +419,8 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
     const bool difal = tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1;
+    const bool empresaSimples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
+    const QString det = Detalhe(tela);
     Consulta impostoFormula(&Rede());
     if (formula) AbreSql(impostoFormula, Rede(), QStringLiteral("select * from impostoformula where recno='1'"));
     bool cfopMovimentoAceito = false;
@@ -505,6 +539,17 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
         it.icms = imp.icms;
         const QString csosn = sittrib.trimmed().size() == 4 ? sittrib.trimmed().mid(1) : QString();
+        // A Simples Nacional line takes its ST from the movement's item
+        // calculation run for it alone, as does a CSOSN 202 line its ICMS.
+        const bool linhaSimples = !csosn.isEmpty() && !formula;
+        const bool linha202 = empresaSimples && csosn.contains(u"202");
+        if (linhaSimples || linha202) {
+            CalcularIcmsItens(det, tela.clienteFantasia, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                              tela.valorImportacao, T(l, u"recno"));
+            const IcmsCalculadoLinha calculado{Dinheiro::deDouble(TotalBaseIcms), Dinheiro::deDouble(TotalIcms),
+                                               Dinheiro::deDouble(TotalBaseIcmsSt), Dinheiro::deDouble(TotalIcmsSt)};
+            AjustaIcmsCalculado(it.icms, li, calculado, linhaSimples, linha202, k.destacarIcmsNormal);
+        }
         if (csosn == u"202" || csosn == u"900") e.destaqueSimples = false;
         if ((csosn == u"101" || csosn == u"201" || csosn == u"203") && li.icms > Decimal10() && li.total > Dinheiro())
             e.destaqueSimples = true;
