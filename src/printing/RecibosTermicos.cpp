@@ -440,6 +440,45 @@ QStringList MontaBobina7cm(const DocumentoCaixa& doc, double valorTroco) {
     return linhas;
 }
 
+PagamentoModelo MontaPagamentoModelo(const QString& numero, const QString& cliente, double valorTroco) {
+    PagamentoModelo r;
+    QStringList L;
+    if (valorTroco > 0) L << QStringLiteral("   Troco: ") + Numero(valorTroco);
+    bool algum = false;
+    if (FormProceda) {
+        Conexao& rede = FormProceda->ZelvarRede;
+        Consulta q(&rede);
+        // A row without a kind of entry is no distribution's row: it is listed.
+        if (AbreSql(q, rede,
+                    QStringLiteral("select Valorreal,ValorPrevisto,FormaPagamento,ValorOriginal,datavencimento from recpag "
+                                   "where documento like ") +
+                        Aspas(numero + u'%') + QStringLiteral(" and cliente=") + Aspas(cliente) +
+                        QStringLiteral(" and ifnull(tipolancamento,'')<>") + Aspas(QStringLiteral("DISTRIBUIDO"))) &&
+            q.ativo()) {
+            const QString moeda = Moeda();
+            const QString lista = ConfigLocal.FormaPagamentoComprovante;
+            for (q.primeiro(); !q.eof(); q.proximo()) {
+                algum = true;
+                const QString forma = q.campo(u"FormaPagamento").comoTexto();
+                const double original = q.campo(u"ValorOriginal").comoReal();
+                if (q.campo(u"Valorreal").comoReal() > 0) {
+                    const bool dinheiro = Maiusculo(forma) == u"DINHEIRO";
+                    L << QStringLiteral("   Em ") + RemoveAcentos(forma) + u' ' + moeda + u':' +
+                             Numero(dinheiro ? original + valorTroco : original);
+                    if (!dinheiro) r.termo = r.termo || FormaPedeTermo(forma, lista);
+                } else {
+                    L << QStringLiteral(" Venc:") + q.campo(u"datavencimento").comoTexto() + QStringLiteral("  Em ") + forma +
+                             u' ' + moeda + u':' + Numero(original);
+                    r.termo = r.termo || FormaPedeTermo(forma, lista);
+                }
+            }
+        }
+    }
+    if (!algum) L << QStringLiteral("   Sem fiananceiro associado");
+    r.texto = L.join(u'\n');
+    return r;
+}
+
 QStringList TermoReconhecimentoDivida(const QString& numero, const QString& cliente) {
     Registro reg;
     QString atividade;
