@@ -3,6 +3,7 @@
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
 #include "finance/LimiteCredito.h"
@@ -24,6 +25,7 @@ void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasClientes();
+    RegistraTelasFornecedores();
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
