@@ -1,5 +1,6 @@
 #include "shell/TelasAreas.h"
 
+#include "common/VerificacaoFiscal.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
@@ -9,6 +10,7 @@
 #include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/NFCe.h"
+#include "movement/OrdemServicoFinanceiro.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
@@ -22,6 +24,7 @@
 #include "registry/telas/CadVend.h"
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "schema/ReparosDados.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -32,9 +35,13 @@ void RegistraTelasDasAreas() {
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
+    // The upgrade's fiscal validation (schema) runs the fiscal data checks.
+    VerificaCodigoTributarioGancho = [] { VerificaCodigoTributario(); };
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    // An entry's service invoice starts as a service order of the movement area.
+    FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
