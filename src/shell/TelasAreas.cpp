@@ -14,6 +14,7 @@
 #include "movement/telas/EstMovConverter.h"
 #include "movement/telas/EstEntrega.h"
 #include "movement/telas/EstMovTransferencia.h"
+#include "movement/telas/Vidracaria.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
@@ -40,6 +41,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasConversao();
     RegistraTelasSatelites();
     RegistraTelasEntrega();
+    RegistraTelaVidracaria();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCaixa();
