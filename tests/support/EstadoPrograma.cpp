@@ -16,6 +16,7 @@
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
 #include "customers/PaginasVida.h"
+#include "finance/FaturasContas.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/EmissaoNfe.h"
@@ -122,7 +123,7 @@
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
     X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) \
-    X(Vida, GerarBoletosGancho)
+    X(Vida, GerarBoletosGancho) X(FaturasContas, GerarOrdemServicoGancho)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).
