@@ -12,6 +12,9 @@
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
+#include "movement/telas/EstEntrega.h"
+#include "movement/telas/EstMovTransferencia.h"
+#include "movement/telas/Vidracaria.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
@@ -36,6 +39,9 @@ void RegistraTelasDasAreas() {
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();
+    RegistraTelasSatelites();
+    RegistraTelasEntrega();
+    RegistraTelaVidracaria();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCaixa();
