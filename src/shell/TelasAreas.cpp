@@ -1,5 +1,6 @@
 #include "shell/TelasAreas.h"
 
+#include "common/VerificacaoFiscal.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
@@ -22,6 +23,7 @@
 #include "registry/telas/CadVend.h"
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "schema/ReparosDados.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -32,6 +34,8 @@ void RegistraTelasDasAreas() {
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
+    // The upgrade's fiscal validation (schema) runs the fiscal data checks.
+    VerificaCodigoTributarioGancho = [] { VerificaCodigoTributario(); };
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();

@@ -14,6 +14,8 @@
 #include "printing/LinhasRecibo.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/NotasVenda.h"
+#include "schema/CarregaConfigLocal.h"
+#include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaTemporarias.h"
 
@@ -355,7 +357,7 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
                   &Rede())
              .trimmed()
              .isEmpty();
-    const bool loteNaDescricao = ConfigAtiva(QStringLiteral("movimentoimprimaloteproduto"));
+    const bool loteNaDescricao = ConfigLocal.movimentoimprimaloteproduto;
 
     double peso = 0, somaItens = 0, somaIpi = 0, quantidadeItens = 0;
     Consulta linhas(&Rede());
@@ -532,7 +534,7 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
         FormProceda->MemoApoio.clear();
         QStringList linhasMemo = LinhasParcelas(sqlRecPag, tipoDocumento, moeda);
         if (!observacao.trimmed().isEmpty()) linhasMemo << observacao;
-        if (ConfigAtiva(QStringLiteral("referenciarodape")) && !referencia.trimmed().isEmpty())
+        if (ConfigGlobal.referenciarodape && !referencia.trimmed().isEmpty())
             linhasMemo << QStringLiteral("Ponto Referência:") + referencia;
         FormProceda->MemoApoio = linhasMemo;
         memo = linhasMemo.join(QStringLiteral("\n"));
