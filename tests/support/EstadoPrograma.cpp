@@ -22,7 +22,11 @@
 #include "fiscal/EmissaoNfe.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/telas/NFCe.h"
+#include "movement/ClonarMovimento.h"
 #include "movement/ConversaoMovimento.h"
+#include "movement/TransferenciaMovimento.h"
+#include "movement/UniaoMovimento.h"
+#include "movement/Vidracaria.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/FinanceiroMovimento.h"
@@ -80,7 +84,8 @@
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
     X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) X(EscolheArquivoFotoGancho) \
-    X(EscolheEmpresaGancho) X(EtapaConversaoGancho) \
+    X(EscolheEmpresaGancho) X(EtapaConversaoGancho) X(EtapaTransferenciaGancho) X(EtapaClonarGancho) \
+    X(EtapaUniaoGancho) X(EtapaVidroGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
