@@ -50,6 +50,7 @@ protected:
         if (!preparado()) return;
         // A table an opener reads is created from its declaration, as the
         // query routine does at a customer's.
+        RegistroTabelas();
         ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
         LimpaRegistroFormularios();
         RegistraTelasTabelas();
@@ -347,4 +348,258 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
             delete w;
         }
     }
+}
+
+TEST_F(AbridoresGrupos, DetailButtonsOfPriceTablesAndResultCentresFollowTheirRights) {
+    if (!preparado()) GTEST_SKIP();
+    const struct {
+        const char* abridor;
+        QStringList direitos;
+        bool incluir, excluir, alterar, salvar;
+    } casos[] = {
+        {"EditarEstoquePreco", {G("estoquemultiploalterar")}, false, false, true, true},
+        {"EditarEstoquePreco", {}, false, false, false, false},
+        {"EditarEstoquePreco", {G("estoquemultiploincluir")}, true, false, false, true},
+        {"EditarCcustoP", {G("cprincluirprisec")}, true, false, false, true},
+        {"EditarCcustoP", {G("cpralterarprisec"), G("cprexcluirprisec")}, false, true, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.abridor);
+        proceda().ListaDireitos = c.direitos;
+        TTabelasAdmin* w = abre(G(c.abridor), {G("M")});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->botao(G("BtIncluirAux"))->isEnabled(), c.incluir);
+        EXPECT_EQ(w->botao(G("BtExcluirAux"))->isEnabled(), c.excluir);
+        EXPECT_EQ(w->botao(G("BtAlterarAux"))->isEnabled(), c.alterar);
+        EXPECT_EQ(w->botao(G("BtSalvarAux"))->isEnabled(), c.salvar);
+        delete w;
+    }
+}
+
+TEST_F(AbridoresGrupos, PriceTablesMaximiseFromTheMenuAndStayModalThroughTheRegistryRoutine) {
+    if (!preparado()) GTEST_SKIP();
+    bool modal = true;
+    TTabelasAdmin* w = abre(G("EditarEstoquePreco"), {QString()}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    delete w;
+    w = abre(G("EditarEstoquePreco"), {G("M")}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, ListsShowOnlyTheRowsTheirOpenersSelect) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"conta", "ocorreuhst", "sysint", "correio", "Sped1200_1210", "spedE520_E530"})
+        ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("insert into conta (clienteconta, ativa) values ('ATIVA','S'),('PARADA','N'),('SEM',NULL)"));
+    for (int i = 1; i <= 150; ++i) banco().executa(G("insert into ocorreuhst (recno) values (%1)").arg(i));
+    banco().executa(G("insert into sysint (id_erro) values (1),(2),(16),(3),(NULL)"));
+    banco().executa(G("insert into correio (quemconfirmou, datahoracriacao) values ('ANA','2026-01-01'),('',"
+                      "'2026-01-02'),(NULL,'2026-01-03')"));
+    banco().executa(G("insert into Sped1200_1210 (registro) values ('1200'),('1210'),('1200')"));
+    banco().executa(G("insert into spedE520_E530 (registro) values ('E520'),('E52'),('E530')"));
+    auto coluna = [](Consulta& q, const char* campo) {
+        QStringList v;
+        for (q.primeiro(); !q.eof(); q.proximo()) v << q.campo(G(campo)).comoTexto();
+        return v;
+    };
+    const struct {
+        const char* abridor;
+        QStringList argumentos;
+        const char* campo;
+        QStringList valores;
+    } casos[] = {
+        {"EditarConta", {G("M")}, "clienteconta", {G("ATIVA"), G("CAIXA")}},  // the installation's own cash account
+        {"EditarSysInt", {G("M")}, "id_erro", {G("1"), G("3")}},
+        {"EditarCorreio", {}, "datahoracriacao", {G("02/01/2026 00:00:00"), G("03/01/2026 00:00:00")}},
+        {"EditarSpedF1200", {}, "registro", {G("1200"), G("1200")}},
+        {"EditarSpedF1210", {}, "registro", {G("1210")}},
+        {"EditarSpedE520_E530", {G("E520")}, "registro", {G("E520"), G("E52")}},
+        {"EditarSpedE520_E530", {G("E530")}, "registro", {G("E530")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.abridor);
+        TTabelasAdmin* w = abre(G(c.abridor), c.argumentos);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->consultaGrade(), nullptr);
+        QStringList v = coluna(*w->consultaGrade(), c.campo);
+        if (QString::fromLatin1(c.abridor) == u"EditarSysInt") v.sort();
+        EXPECT_EQ(v, c.valores);
+        delete w;
+    }
+    // The collection history: the 100 newest.
+    TTabelasAdmin* w = abre(G("EditarOcorreuHst"), {});
+    ASSERT_NE(w, nullptr);
+    const QStringList recnos = coluna(*w->consultaGrade(), "recno");
+    ASSERT_EQ(recnos.size(), 100);
+    EXPECT_EQ(recnos.front(), G("150"));
+    EXPECT_EQ(recnos.back(), G("51"));
+    delete w;
+    // Registers 1200: the number and the register cannot be typed into.
+    w = abre(G("EditarSpedF1200"), {});
+    ASSERT_NE(w, nullptr);
+    ModeloConsulta* m = w->modeloGrade();
+    ASSERT_NE(m, nullptr);
+    for (const char* campo : {"recno", "registro"}) {
+        const int col = w->IndexFieldGrid(G(campo));
+        ASSERT_GE(col, 0) << campo;
+        EXPECT_FALSE(m->flags(m->index(0, col)) & Qt::ItemIsEditable) << campo;
+    }
+    EXPECT_TRUE(m->flags(m->index(0, w->IndexFieldGrid(G("empresa")))) & Qt::ItemIsEditable);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, TransportListsBelongToTheirDocumentAndStampItOnNewRows) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"condutores", "localcargadescarga", "lacres", "vendedor"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    // A driver saved on the list of MDF-e 15: the user types the name only.
+    TTabelasAdmin* w = abre(G("EditarCondutores"), {G("15"), G("MDFe")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 0);
+    w->IncluirClick();
+    w->consultaGrade()->define(u"nome", G("JOSE"));
+    w->botao(G("BtGravar"))->click();
+    delete w;
+    EXPECT_EQ(banco().consulta(G("select concat(id_tabela,'|',tipo,'|',nome) from condutores")),
+              QStringList{G("15|MDFe|JOSE")});
+    w = abre(G("EditarCondutores"), {G("15"), G("CTe")});
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 0);
+    delete w;
+    w = abre(G("EditarCondutores"), {G("15"), G("MDFe")});
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 1);
+    delete w;
+    // Loading places: the caption reads the part upper-cased, the rows its own letter.
+    banco().executa(G("insert into localcargadescarga (id_tabela,tipo,cargadescarga,cidade) values "
+                      "(15,'MDFe','c','A'),(15,'MDFe','d','B')"));
+    w = abre(G("Editarlocalcargadescarga"), {G("15"), G("MDFe"), G("c")});
+    EXPECT_EQ(w->windowTitle(), G(" Local carregamento - MDFe - 1 Registro(s)"));
+    EXPECT_EQ(w->consultaGrade()->campo(u"cidade").comoTexto(), G("A"));
+    delete w;
+    w = abre(G("Editarlocalcargadescarga"), {G("15"), G("MDFe"), G("d")});
+    EXPECT_EQ(w->windowTitle(), G(" Local descarregamento - MDFe - 1 Registro(s)"));
+    delete w;
+    // Seals of a transport unit, not the header's of the same key; a new one
+    // lands with its unit and destination.
+    banco().executa(G("insert into lacres (id_undtransporte,tipo,destinolacre,numerolacre) values "
+                      "(4,'CTe','Transporte','T1'),(4,'CTe','Cabeçalho','H1')"));
+    w = abre(G("EditarLacres"), {G("4"), G("CTe"), G("Transporte")});
+    EXPECT_EQ(w->windowTitle(), G(" Lacres - Transporte - 1 Registro(s)"));
+    w->IncluirClick();
+    w->consultaGrade()->define(u"numerolacre", G("T2"));
+    w->botao(G("BtGravar"))->click();
+    delete w;
+    EXPECT_EQ(banco().consulta(G("select numerolacre from lacres where id_undtransporte=4 and tipo='CTe' and "
+                                 "destinolacre='Transporte' order by numerolacre")),
+              (QStringList{G("T1"), G("T2")}));
+    // A quote in a key is a value, not SQL.
+    w = abre(G("EditarCondutores"), {G("x' or '1'='1"), G("MDFe")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 0);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, UnionRecordsOpenOneAtATimeWithTheirOrganizerButtonAndRights) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"sindicatojuridico", "sindicatoprocesso", "sindicatodocumento"})
+        ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("insert into sindicatojuridico (recno, numero) values (5,'J5'),(6,'J6')"));
+    banco().executa(G("insert into sindicatodocumento (recno, numero) values (8,'D8')"));
+    // Holding the lawsuit include right is not the legal follow-up's.
+    proceda().ListaDireitos = QStringList{G("sindicatoprocessoincluir"), G("sindicatojuridicoalterar")};
+    TTabelasAdmin* w = abre(G("EditarSindicatoJuridico"), {G("M"), G("5")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), G(" Acompanhamento Jurídico - 1 Registro(s)"));
+    EXPECT_FALSE(w->botao(G("BtIncluir"))->isEnabled());
+    w->IncluirClick();
+    EXPECT_EQ(banco().consulta(G("select count(*) from sindicatojuridico")), QStringList{G("2")});
+    EXPECT_FALSE(w->botao(G("BtParlexOrganizer"))->isHidden());
+    delete w;
+    // The organizer button of documents follows its own right.
+    for (bool parlex : {false, true}) {
+        proceda().ListaDireitos = parlex ? QStringList{G("sindicatodocumentoparlex")} : QStringList();
+        w = abre(G("EditarSindicatoDocumento"), {G("M"), G("8")});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), G(" Secretária Geral - 1 Registro(s)"));
+        EXPECT_EQ(!w->botao(G("BtParlexOrganizer"))->isHidden(), parlex);
+        delete w;
+    }
+}
+
+TEST_F(AbridoresGrupos, WhoPrintsWhoChangesPrioritiesAndTheReadOnlyJournal) {
+    if (!preparado()) GTEST_SKIP();
+    proceda().ListaDireitos.clear();
+    TipoUsuarioLogado = G("VENDEDOR");
+    // Species and breeds print for everyone, laboratories for nobody.
+    for (const auto& [abridor, imprime] : {std::pair{"EditarPetEspecie", true}, std::pair{"EditarPetRaca", true},
+                                           std::pair{"EditarPetLaboratorio", false}}) {
+        TTabelasAdmin* w = abre(G(abridor), {G("M")});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(!w->botao(G("BtImprimir"))->isHidden() && w->botao(G("BtImprimir"))->isEnabled(), imprime) << abridor;
+        delete w;
+    }
+    TTabelasAdmin* w = abre(G("EditarPriori"), {});
+    EXPECT_TRUE(w->botao(G("BtIncluir"))->isEnabled());
+    EXPECT_FALSE(w->botao(G("BtEditar"))->isEnabled());
+    EXPECT_FALSE(w->botao(G("BtExcluir"))->isEnabled());
+    delete w;
+    TipoUsuarioLogado = G("SUPERVISOR");
+    w = abre(G("EditarPriori"), {});
+    EXPECT_TRUE(w->botao(G("BtEditar"))->isEnabled());
+    EXPECT_TRUE(w->botao(G("BtExcluir"))->isEnabled());
+    delete w;
+    // The replication journal: no cell can be typed into.
+    banco().executa(G("create table sincronia (recno int auto_increment primary key, funcao varchar(5), "
+                      "quandoorigem datetime, conteudospesquisacomando text, retorno text)"));
+    banco().executa(G("insert into sincronia (funcao) values ('I')"));
+    w = abre(G("EditarSincronia"), {});
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->modeloGrade()->rowCount(), 1);
+    for (int c = 0; c < w->modeloGrade()->columnCount(); ++c)
+        EXPECT_FALSE(w->modeloGrade()->flags(w->modeloGrade()->index(0, c)) & Qt::ItemIsEditable) << c;
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, SubjectsComeFilteredAndSomeOpenersOpenNothing) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("assunto")));
+    banco().executa(G("insert into assunto (assunto) values ('Fiscal'),('Fiscal ICMS'),('Comercial')"));
+    TTabelasAdmin* w = abre(G("EditarAssunto"), {G("Fiscal")});
+    ASSERT_NE(w, nullptr);
+    auto* campo = qobject_cast<QLineEdit*>(w->campoFiltro(G("FtAssunto")));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->text(), G("Fiscal"));
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 2);
+    delete w;
+    // Register names other than E520 and E530 bind nothing.
+    bool modal = false;
+    w = abre(G("EditarSpedE520_E530"), {G("E999")}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->consultaGrade(), nullptr);
+    delete w;
+    // The video lessons live on the maker's server: said, nothing opened.
+    apresentador_.responde(G("OK"));
+    QPointer<TTabelasAdmin> curso = abre(G("EditarCursoAudioVisual"), {});
+    EXPECT_TRUE(!curso || !curso->isVisible());
+    ASSERT_FALSE(apresentador_.textos().isEmpty());
+    EXPECT_TRUE(apresentador_.textos().last().contains(G("servidor do fabricante")));
+    delete curso.data();
+}
+
+TEST_F(AbridoresGrupos, ApproximateTaxesAreTheWorkstationsOwnTable) {
+    if (!preparado()) GTEST_SKIP();
+    banco().executa(G("create table ibptax (recno int auto_increment primary key, codigo varchar(10))"));
+    bool modal = false;
+    TTabelasAdmin* w = abre(G("Editaribptax"), {G("M")}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(w->Tabela().TabGen.conexao(), &proceda().ZelvarLocal);
+    EXPECT_EQ(w->windowTitle(), G(" Tabela Ibptax - 0 Registro(s)"));
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir", "BtGravar", "BtCancelar"})
+        EXPECT_FALSE(w->botao(G(b))->isEnabled()) << b;
+    delete w;
 }
