@@ -92,6 +92,21 @@ QString TipoPagamentoNfe(const QString& nome, const QString& tipoPagamento, bool
 // nDup from the instalment suffix: "VN-1/26-F01" gives "001".
 QString NumeroDuplicata(const QString& documento);
 
+// What the movement's item calculation (CalcularIcmsItens) left for one
+// line computed alone: its ICMS base and value and its ST base and value.
+struct IcmsCalculadoLinha {
+    Dinheiro base, valor, baseSt, valorSt;
+};
+// The ICMS group of a line after the item calculation ran for it alone.
+// `simples` (a CSOSN line without the company's formulas): the line's ST
+// rates, and the ST base and value the calculation left when above 0 (none
+// otherwise); the own ICMS zeroed with `destacarIcmsNormal`.  Then the
+// values typed on the line win.  `csosn202` (a CSOSN 202 line of a Simples
+// Nacional company): the ICMS and ST the calculation left, the ST ones
+// rounded to cents.  Last the retained ST, on every line.
+void AjustaIcmsCalculado(nfe::Icms& c, const LinhaImpostoNfce& linha, const IcmsCalculadoLinha& calculado, bool simples,
+                         bool csosn202, bool destacarIcmsNormal);
+
 // ---- the checks of the command ------------------------------------------------------------------
 
 // SCAN takes series 900 to 999.
@@ -107,5 +122,12 @@ QString ConsultarDanfeMovimento(const QString& empresa, const QString& numero);
 // (ignoring case) into `resultado`; left as it was when the opening tag is
 // missing or not before the closing one.
 void ExtractBetweenTags(const QString& texto, const QString& abre, QString& resultado, const QString& fecha);
+
+// The NF-e screen's external program: the command line made of the program,
+// a blank and the arguments (split as a shell would, but run without one),
+// started as a process of its own; with `esperar` it returns when the
+// program ended.  `mostrar` has nothing to do here: a Linux program shows
+// its own windows or none.  The process id; 0 when it did not start.
+qint64 ExecutaPrograma(const QString& programa, const QString& argumentos, bool esperar, bool mostrar);
 
 }  // namespace fiscal

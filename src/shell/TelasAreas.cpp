@@ -3,6 +3,7 @@
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
 #include "finance/LimiteCredito.h"
@@ -11,6 +12,8 @@
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
+#include "movement/telas/EstEntrega.h"
+#include "movement/telas/EstMovTransferencia.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
@@ -24,6 +27,7 @@ void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasClientes();
+    RegistraTelasFornecedores();
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
@@ -34,6 +38,8 @@ void RegistraTelasDasAreas() {
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();
+    RegistraTelasSatelites();
+    RegistraTelasEntrega();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCaixa();

@@ -56,6 +56,45 @@ TEST_F(EmissaoNfe, VendaAutorizadaGravaRegistroBackupEMovimento) {
 
 namespace nfe_teste {
 
+// A note that is not complementary is built from the screen as its list's
+// selected record reloads it; a correction letter reloads nothing.
+TEST_F(EmissaoNfe, NotaNormalRecarregaATelaAntesDeMontar) {
+    int recargas = 0;
+    ServicosNfce.recarregaNota = [&recargas](TelaNfce& t) {
+        ++recargas;
+        t.observacao = {QStringLiteral("OBSERVACAO RECARREGADA")};
+    };
+    ASSERT_TRUE(EmitirNfe(tela_, AcaoNfce::Previa));
+    EXPECT_EQ(recargas, 1);
+    EXPECT_TRUE(ultimaImpressa_.contains("OBSERVACAO RECARREGADA")) << "the note is built from the reloaded screen";
+    tela_.nota = NotaNfce::CartaCorrecao;
+    tela_.cartaCorrecao = QStringLiteral("curta");
+    EmitirNfe(tela_);
+    EXPECT_EQ(recargas, 1) << "the correction letter is not a note to build";
+}
+
+// A Simples Nacional company's CSOSN 202 line: its ICMS and ST come from the
+// movement's item calculation run for that line alone, which takes the
+// larger of the line's and the destination state's margin (0,5 over 0,4).
+TEST_F(EmissaoNfe, LinhaCsosn202TomaIcmsEStDoCalculoDaLinha) {
+    sql(QStringLiteral("update empresa set empresasimplesnacional='T'"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, uf) values ('CONSUMIDOR','SP')"));
+    sql(QStringLiteral("create table if not exists estado (codigo varchar(2), mva double)"));
+    sql(QStringLiteral("insert into estado (codigo, mva) values ('SP', 0.5)"));
+    sql(QStringLiteral("update vendadet set sittrib='0202', icms=18, IcmsSubstituicao=18, mva=0.4"));
+    tela_.crt = QStringLiteral("1");
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    const QString grupo = xml.mid(xml.indexOf(QStringLiteral("<ICMSSN202>")));
+    ASSERT_FALSE(grupo.isEmpty()) << xml.toStdString();
+    EXPECT_TRUE(grupo.contains(QStringLiteral("<vBCST>150.00</vBCST>"))) << grupo.left(400).toStdString();
+    EXPECT_TRUE(grupo.contains(QStringLiteral("<pICMSST>18.0000</pICMSST>"))) << "the line's ST rate";
+    EXPECT_TRUE(grupo.contains(QStringLiteral("<vICMSST>27.00</vICMSST>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vST>27.00</vST>"))) << "the note's total is the lines' sum";
+    confereRequisicoes();
+}
+
 // A preview takes no number, marks nothing, records nothing and asks the
 // authority nothing; it still asks about a contingency form.
 TEST_F(EmissaoNfe, PreviaNaoNumeraNemGravaNemContata) {
