@@ -72,6 +72,10 @@ public:
     void BtRateioClick();
     // The payment receipt of the marked entries of one counterpart.
     void BtReciboClick();
+    // The entry's service order (made on demand) opened on the sales screen.
+    void BtNfeServicoClick();
+    // Boletos of the marked entries, or of the whole list.
+    void BtBoletoClick();
     // The trade notes of the list, one row per entry, in the machine's duplicate table.
     int MontaDuplicata();
     // The screen's keys (Alt+letter buttons, Insert, Esc, Enter, search

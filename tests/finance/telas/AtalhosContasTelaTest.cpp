@@ -147,3 +147,21 @@ TEST_F(AtalhosTela, ReceiptNeedsAMarkAndTradeNotesReachTheTradeNoteForm) {
     ASSERT_TRUE(nota.ImpDup.abre());
     EXPECT_EQ(nota.ImpDup.totalRegistros(), 3);
 }
+
+TEST_F(AtalhosTela, ServiceInvoiceButtonOpensTheLinkedOrderOnTheSalesScreen) {
+    direitos({QStringLiteral("CprVerReceber"), QStringLiteral("cpraemitirnfes"), QStringLiteral("cprverusuariologado")});
+    QStringList pedido;
+    RegistraFormulario(QStringLiteral("TEstoqueSaida"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TEstoqueSaida"), QStringLiteral("Show"), [&pedido](QWidget* w, const PedidoEntrada& p) {
+        pedido = p.argumentos;
+        delete w;
+    });
+    entrada(QStringLiteral("2"), 90, hoje.addDays(3), QStringLiteral(",documentoauxiliar"), QStringLiteral(",'OS-000003'"));
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(botao("BtNfeServico")->isVisible());
+    botao("BtNfeServico")->click();
+    EXPECT_EQ(pedido.value(0), QStringLiteral("DocumentoFiltro=OS-000003"));
+    EXPECT_EQ(pedido.value(1), QStringLiteral("CbTipo=Ordem de Serviço"));
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja gerar nota fiscal eletrônica de serviço")));
+}
