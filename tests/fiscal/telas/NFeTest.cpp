@@ -20,7 +20,12 @@ using namespace fiscal;
 
 namespace nfe_teste {
 
-class TelaNfe : public AmbienteNfe {};
+class TelaNfe : public AmbienteNfe {
+protected:
+    // The registered NF-e screen with the fixture's sale loaded; its DANFE
+    // goes to a PDF of the test folder.
+    TNotaFiscalEletronica* abreTelaCarregada();
+};
 
 // The screen record as the loading fills it, from the fixture's sale.
 void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
@@ -63,6 +68,15 @@ void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
     n.config.crt = t.crt;
 }
 
+TNotaFiscalEletronica* TelaNfe::abreTelaCarregada() {
+    RegistraTelasFiscal();
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    if (!tela) return nullptr;
+    CarregaTela(tela->nota(), tela_);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    return tela;
+}
+
 TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
     RegistraTelasFiscal();
     ASSERT_TRUE(EntradaRegistrada(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal")));
@@ -99,11 +113,8 @@ TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
 // pages close and, answered "SIM", the loaded sale is issued as create-and-send
 // issues it; another answer issues nothing.
 TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
-    RegistraTelasFiscal();
-    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
-    CarregaTela(tela->nota(), tela_);
-    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     auto* siga = tela->findChild<QPushButton*>(QStringLiteral("ImSigaReferenciadas"));
     ASSERT_NE(siga, nullptr);
     siga->click();
@@ -123,11 +134,8 @@ TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
 // The NF-e's own controls: the purpose "Devolução/Retorno" sends a return
 // note (finNFe 4).
 TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
-    RegistraTelasFiscal();
-    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
-    CarregaTela(tela->nota(), tela_);
-    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     auto* devolucao = tela->findChild<QRadioButton*>(QStringLiteral("RdDevolucao"));
     ASSERT_NE(devolucao, nullptr);
     devolucao->click();
@@ -148,11 +156,8 @@ TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
 // references tab (docs/screenshots/nfe-valores-complementares.png and
 // nfe-devolucao.png).
 TEST_F(TelaNfe, PaginasDaNfeEOndeAEmissaoLevaOUsuario) {
-    RegistraTelasFiscal();
-    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
-    CarregaTela(tela->nota(), tela_);
-    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     tela->resize(1100, 650);
     tela->show();
     QApplication::processEvents();
