@@ -209,4 +209,71 @@ TEST_F(TelaNfe, PaginasDaNfeEOndeAEmissaoLevaOUsuario) {
     tela->close();
 }
 
+// The entry's arguments: the long form (six values, then origin, order,
+// show flag, observation) and the sales screens' short form (the origin
+// right after the recipient) give the same order and flag.
+TEST(ArgumentosEntradaNota, FormaLongaECurtaDosBotoesDeVenda) {
+    fiscal::ArgumentosNota longa;
+    longa.empresa = QStringLiteral("LOJA");
+    longa.ordem = QStringLiteral("descricao");
+    longa.mostrar = true;
+    longa.valores[0] = 12.5;
+    const fiscal::ArgumentosNota lida = fiscal::ArgumentosNota::deLista(longa.comoLista());
+    EXPECT_EQ(lida.ordem, QStringLiteral("descricao"));
+    EXPECT_TRUE(lida.mostrar);
+    EXPECT_EQ(lida.valores[0], 12.5);
+    const fiscal::ArgumentosNota curta = fiscal::ArgumentosNota::deLista(
+        {QStringLiteral("CxNotaFiscal"), QString(), QStringLiteral("LOJA"), QStringLiteral("VN-1/26"), QStringLiteral("5102"),
+         QStringLiteral("JOSE"), QStringLiteral("ESTOQUE"), QStringLiteral("recno"), QStringLiteral("S"), QStringLiteral("obs")});
+    EXPECT_EQ(curta.cliente, QStringLiteral("JOSE"));
+    EXPECT_EQ(curta.origem, QStringLiteral("ESTOQUE"));
+    EXPECT_EQ(curta.ordem, QStringLiteral("recno"));
+    EXPECT_TRUE(curta.mostrar);
+    EXPECT_EQ(curta.observacao, QStringLiteral("obs"));
+}
+
+// The road of the sales screen's NF-e button: the registered screen's
+// "MostrarNotaFiscal" entry with the arguments that button passes loads the
+// sale from the database (company, recipient, lines), and create-and-send
+// issues it at the tax-authority stand-in.
+TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
+    sql(QStringLiteral("update empresa set RazaoSocial='EMPRESA TESTE LTDA', fantasia='LOJA TESTE', cnpj='12.345.678/0001-95', "
+                       "InscricaoEstadual='123456789', cep='40000-000', telefone='(71) 3333-4444', Cidade='SALVADOR', "
+                       "Endereco='RUA DAS FLORES', numero='100', bairro='CENTRO', SpedContadorCnpj='11.222.333/0001-81'"));
+    sql(QStringLiteral("create table if not exists cidade (recno int not null auto_increment primary key, cidade varchar(60),"
+                       " cidadecodigo varchar(10), uf varchar(2))"));
+    sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('SALVADOR','2927408','BA'),"
+                       "('SAO PAULO','3550308','SP')"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, nome, cgc, InscricaoEstadual, endereco, numero, bairro, cidade, uf, cep, "
+                       "pais) values ('CONSUMIDOR','CLIENTE TESTE LTDA','11.222.333/0001-81','12345678','AVENIDA BRASIL','10',"
+                       "'CENTRO','SAO PAULO','SP','01000-000','BRASIL')"));
+    sql(QStringLiteral("update venda set natureza='6102'"));
+    RegistraTelasFiscal();
+    QWidget* formulario = CriaFormulario(QStringLiteral("TNotaFiscalEletronica"));
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(formulario);
+    ASSERT_NE(tela, nullptr);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    PedidoEntrada pedido;
+    pedido.entrada = QStringLiteral("MostrarNotaFiscal");
+    pedido.argumentos = {QStringLiteral("EstoqueSaida"), QString(), QStringLiteral("LOJA"), tela_.numeroDocumento,
+                         QStringLiteral("6102"), QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"), QStringLiteral("descricao")};
+    ChamaEntrada(formulario, QStringLiteral("TNotaFiscalEletronica"), pedido);
+    const fiscal::RegistroNotaFiscal& r = tela->nota().r;
+    EXPECT_EQ(r.EdtNumeroDocumento, tela_.numeroDocumento);
+    EXPECT_EQ(r.EdtClienteUf, QStringLiteral("SP"));
+    EXPECT_EQ(r.edtEmitCodCidade, QStringLiteral("2927408"));
+    EXPECT_EQ(r.EdtOrdem, QStringLiteral("descricao")) << "the sales screen's line order arrives";
+    tela->nota().config.crt = QStringLiteral("3");
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xNome>CLIENTE TESTE LTDA</xNome>"))) << "the recipient the loading read";
+    EXPECT_TRUE(xml.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ></autXML>"))) << "the accountant as downloader";
+    confereRequisicoes();
+    delete tela;
+}
+
 }  // namespace nfe_teste
