@@ -945,6 +945,9 @@ void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
     tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
 }
 
+// The protocol codes of a denied use.
+bool UsoDenegado(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
+
 // Normal mode: send, answer, record.  False when neither the send nor the
 // consultation gave a status (the first error was shown).
 bool EnviaNormal(TelaNfce& tela) {
@@ -954,8 +957,10 @@ bool EnviaNormal(TelaNfce& tela) {
     ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     const RetornoNfe r = con.cliente->autoriza(tela.emitido.xml, 0, true);
     tela.emitido.retorno = r;
+    // From here the record waits for GravaRetorno, which settles it together
+    // with the movement in one unit of work.
     if (r.comunicou) {
-        GravarDanfeMovimento(tela, false);
+        GravarDanfeMovimento(tela, false, true);
         tela.resposta = r.xmlResposta;
         tela.statusEmissao = TestaXmL(tela.resposta, r.cStatProtocolo, true);
         if (tela.statusEmissao == u"0") {
@@ -963,7 +968,7 @@ bool EnviaNormal(TelaNfce& tela) {
         }
     } else {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
-        GravarDanfeMovimento(tela, false);
+        GravarDanfeMovimento(tela, false, true);
         RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + r.erro);
         ConsultaEmitido(tela, false);
         if (tela.statusEmissao != u"Autorizado")
@@ -976,10 +981,20 @@ bool EnviaNormal(TelaNfce& tela) {
         tela.emitido.xml = NotaProcessada(tela.emitido.xml, tela.emitido.retorno.xmlProtocolo);
     if (!TemConfigLocal(QStringLiteral("poyntativo"))) {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
-        const bool previa = !(ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")));
-        Imprime(tela, previa);
+        if (UsoDenegado(tela.emitido.cStat())) {
+            // A denied note is no fiscal document: its receipt is not offered
+            // for printing as if it were authorised.
+            Mensagem(UsuarioLogado + QStringLiteral(", a Sefaz denegou o uso da NFC-e ") + tela.numeroNF +
+                         QStringLiteral(" (") + QString::number(tela.emitido.cStat()) + QStringLiteral(" - ") +
+                         tela.emitido.retorno.xMotivoProtocolo.trimmed() +
+                         QStringLiteral("): a nota não foi autorizada e o DANFE não será impresso."),
+                     QStringLiteral("Atenção"));
+        } else {
+            const bool previa = !(ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")));
+            Imprime(tela, previa);
+        }
     }
-    GravarDanfeMovimento(tela, false);
+    GravarDanfeMovimento(tela, false, true);
     if (tela.registro.autorizacao.toLower().contains(u"pendente") &&
         (tela.statusEmissao == u"0" || tela.statusEmissao.isEmpty()))
         ConsultarNfce(tela);
@@ -1227,8 +1242,7 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
     if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
     GravaRetorno(tela, e);
     // 22. denied use
-    const int cStat = tela.emitido.cStat();
-    if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
+    if (UsoDenegado(tela.emitido.cStat())) {
         ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
                    QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
         tela.registro.autorizacao = QStringLiteral("Denegada");
