@@ -3,6 +3,7 @@
 // create-and-send command.
 
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/EmissaoComum.h"
 #include "movement/CamposConsulta.h"
 
 #include "common/Contadores.h"
@@ -23,8 +24,6 @@
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/sys/Caminhos.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTimeZone>
 
 namespace fiscal {
@@ -181,17 +180,7 @@ bool CancelamentoSiga(TelaNfce& tela) {
     tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, TipoDanfe(tela));
     if (!tela.registro.existe()) return false;
     // The recorded document becomes the component's again.
-    const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
-    QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfe()));
-    {
-        QFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly)) f.write(tela.registro.xmlx);
-    }
-    {
-        QFile f(arquivo);
-        if (f.open(QIODevice::ReadOnly)) tela.emitido.xml = f.readAll();
-    }
-    QFile::remove(arquivo);
+    emissao::CarregaXmlDoRegistro(tela);
     tela.emitido.carregado = !tela.emitido.xml.isEmpty();
     tela.emitido.chave = SoNumeros(tela.registro.danfe.left(44));
     if (Mensagem(UsuarioLogado + QStringLiteral(", tem certeza que deseja cancelar a nota fiscal [ ") + tela.registro.notafiscal +

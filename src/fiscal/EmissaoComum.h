@@ -16,6 +16,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QList>
+
 #include <optional>
 
 namespace fiscal::emissao {
@@ -86,5 +88,107 @@ bool GravaIcmsNoMovimento(const TelaNfce& tela, const nfe::Documento& doc, const
                           const QStringList& sittribs);
 // Writes the note under nfe/Backup as "<danfe>.xml".
 bool SalvaBackup(const QString& danfe, const QByteArray& xml);
+
+// ---- the steps both models run the same way ----------------------------------------------------
+// Each takes the screen's model (`tela.modelo`) where the two differ: the
+// record kind, the log's name, the option names.
+
+// "NFE" or "NFC": the name the log and the record use for the model.
+inline QString NomeModelo(const TelaNfce& t) { return t.modelo == 55 ? QStringLiteral("NFE") : QStringLiteral("NFC"); }
+// The screen's parts; nothing when unset, and a printing failure is logged.
+void MostraResposta(const TelaNfce& tela);
+void Imprime(const TelaNfce& tela, bool previa);
+// The record's XML, saved in the working folder and loaded back as the
+// component's document (tela.emitido.xml).
+void CarregaXmlDoRegistro(TelaNfce& tela);
+// A note already issued, printed again from its record's XML (an offline
+// NFC-e twice, as its first print).
+void Reimprime(TelaNfce& tela);
+// The approximate-tax table of the issuer's state, updated once when it is
+// missing; false when there is none.
+bool CarregaIbpt(const TelaNfce& tela, QList<LinhaIbpt>& tabela);
+// The movement's series (1 when blank).
+int SerieMovimento(const TelaNfce& tela);
+// The header's freight (`venda.frete`) and the count of the lines that are
+// not of type "R".
+Dinheiro FreteCabecalho(const TelaNfce& tela);
+qint64 QuantasLinhas(const TelaNfce& tela);
+
+// The movement's referenced documents (`nfeconhecimento`) as NFref.
+void Referencias(const TelaNfce& tela, nfe::Documento& d);
+// The readers allowed to download the XML; without one the issue stops on
+// the settings page, except an NFC-e issued at the end of the sale.
+void Autorizados(const TelaNfce& tela, nfe::Documento& d);
+
+// ---- checks before the number ----------------------------------------------------------------------
+// Lines whose ICMS was typed mixed with calculated ones: asked, "no" ends.
+void ConfereTributosMisturados(const TelaNfce& tela);
+// `nfeexigepiscofins`: a line without a PIS or COFINS code refuses the issue.
+void ConferePisCofins(const TelaNfce& tela);
+// The contingency question and its log line; "no" ends.
+void ConfirmaContingencia(const TelaNfce& tela);
+
+// ---- items ----------------------------------------------------------------------------------------
+// The line query of the issue, every column either model reads, in the
+// screen's order; false when it could not be opened.
+bool AbreLinhas(const TelaNfce& tela, Consulta& l);
+// What the note and the company say around every line's taxes.
+ContextoImpostoNfce ContextoImpostos(const TelaNfce& tela, Dinheiro freteCabecalho);
+// The fuel group of a fuel CFOP's product, consumed in `ufConsumo`.
+nfe::Combustivel CombustivelDoItem(const TelaNfce& tela, const QString& codigo, const QString& ufConsumo);
+// cEAN of a line: its supplier code when the model's option sends it and it
+// is no serial number of a purchase, else "SEM GTIN".
+QString GtinDaLinha(const TelaNfce& tela, const QString& fornecedor, const QString& codigo);
+// "Seriais: a | b" of the line's product in the movement; empty without any.
+QString SeriaisDoItem(const TelaNfce& tela, const QString& codigo);
+// The lot and its expiry appended to a description (unchanged without a
+// `validade` row).
+QString ComLote(const TelaNfce& tela, const QString& xProd, const QString& codigo, const QString& lote);
+
+// The approximate taxes of the note by sphere.
+struct TributosAproximados {
+    Dinheiro nacional, importado, estadual;
+    Dinheiro total() const { return nacional + importado + estadual; }
+};
+// The line's estimate from the table row of its NCM (NBS for a service),
+// each sphere's part rounded to cents with halves to the even cent and added
+// to `somas`; nothing when the table has no row for it.
+std::optional<Dinheiro> EstimaTributosItem(const QList<LinhaIbpt>& tabela, const QString& ncm, bool servico,
+                                           Dinheiro total, TributosAproximados& somas);
+// "Valor Aproximado dos Tributos R$ : ..." of the note's footer.
+QString TextoTributosAproximados(const TributosAproximados& somas);
+// A product whose NCM (NBS) is not in the table: asked, "no" ends; an
+// NFC-e issued at the counter or in a lot logs it and goes on.
+void AceitaSemTributos(const TelaNfce& tela, bool servico, const QString& descricao);
+// The NCM size of goods: 2 or 8 digits (9 also for the NFC-e); else refused.
+void ConfereTamanhoNcm(const TelaNfce& tela, const QString& codigo, const QString& ncm, bool servico);
+// The import declaration every line of an import entry carries, with its
+// own addition number.
+nfe::DeclaracaoImportacao DeclaracaoDoItem(const TelaNfce& tela, const QString& fabricanteProduto, Dinheiro vldesconto,
+                                           int& adicoes);
+// A line without a tax code is refused; the screen's check of the code
+// (not for freight) may end the issue.
+void ConfereCodigoTributario(const TelaNfce& tela, const Consulta& l, int tpNF, const QString& cfop);
+// The IPI group of the line's calculated taxes.
+std::optional<nfe::Ipi> GrupoIpi(const ImpostoItemNfce& imp, const LinhaImpostoNfce& li);
+
+// ---- totals, transport, signature, answer -----------------------------------------------------------
+// infCpl's own text: the Simples Nacional credit sentence kept on the
+// movement's observation (`nfeobservacaopadrao`), else the screen's.
+QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota);
+// The volume of the transport tab; a blank quantity is refused (the NF-e
+// screen opens its transport tab).
+nfe::Volume LeVolume(const TelaNfce& tela);
+// The unsigned note of a preview into tela.emitido.
+void CarregaPrevia(TelaNfce& tela, const nfe::Documento& doc);
+// Key and signature into tela.emitido; a failure is told and ends.
+void AssinaDocumento(TelaNfce& tela, const nfe::Documento& doc);
+// The signed note against the layout's schema; a failure is told and ends.
+void ValidaDocumento(TelaNfce& tela);
+// The protocol codes of a denied use: 110, 205, 301, 302.
+bool UsoDenegado(int cStat);
+// A denied note (110, 205, 301, 302): recorded "Denegada" and handed to
+// the cancellation, which keeps or gives up the movement as answered.
+void TrataDenegada(TelaNfce& tela);
 
 }  // namespace fiscal::emissao

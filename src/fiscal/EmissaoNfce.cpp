@@ -1,5 +1,6 @@
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/EmissaoComum.h"
+#include "fiscal/EmissaoNfe.h"
 #include "movement/CamposConsulta.h"
 
 #include "common/Contadores.h"
@@ -41,125 +42,6 @@
 
 namespace fiscal {
 
-namespace emissao {
-
-QDateTime LeDataHora(const QString& texto) {
-    QDateTime d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!d.isValid()) d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
-    if (!d.isValid()) d = QDateTime(QDate::fromString(texto.trimmed().left(10), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-    if (!d.isValid()) d = QDateTime::currentDateTime();
-    // The layout writes the offset; the program's clock is the workstation's.
-    return QDateTime(d.date(), d.time(), QTimeZone(QTimeZone::systemTimeZone().offsetFromUtc(d)));
-}
-
-QString DataHoraServidorTexto() {
-    if (DataHoraAtual.trimmed().isEmpty()) DataServidor();
-    return DataHoraAtual.trimmed().isEmpty()
-               ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-               : DataHoraAtual;
-}
-
-QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo) {
-    if (protocolo.isEmpty() || nfe.contains("<nfeProc")) return nfe;
-    QByteArray semDeclaracao = nfe;
-    const qsizetype i = semDeclaracao.indexOf("<NFe");
-    if (i > 0) semDeclaracao = semDeclaracao.mid(i);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
-           "versao=\"4.00\">" + semDeclaracao + protocolo + "</nfeProc>";
-}
-
-bool SalvaBackup(const QString& danfe, const QByteArray& xml) {
-    const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
-    QDir().mkpath(pasta);
-    QFile f(JuntaCaminho(pasta, danfe + QStringLiteral(".xml")));
-    return f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size();
-}
-
-LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const QString& detalhe) {
-    using campos::T;
-    LinhaImpostoNfce li;
-    li.sittrib = T(l, u"sittrib");
-    li.tipo = T(l, u"tipo");
-    li.ipicst = T(l, u"ipicst");
-    li.total = D(l, u"total");
-    li.valorfrete = D(l, u"valorfrete");
-    li.vlipi = D(l, u"vlipi");
-    li.valorimportacao = D(l, u"valorimportacao");
-    li.despesaaduaneira = D(l, u"despesaaduaneira");
-    li.qtde = R(l, u"qtde");
-    li.icms = R(l, u"icms");
-    li.reducaoBase = R(l, u"ReducaoBase");
-    li.icmsSubstituicao = R(l, u"IcmsSubstituicao");
-    li.mva = R(l, u"mva");
-    li.reducaoIcmsSt = R(l, u"reducaoicmssubstituicao");
-    li.ipi = R(l, u"ipi");
-    li.iss = R(l, u"iss");
-    li.piscst = T(l, u"piscst");
-    li.tipoCalculoPis = T(l, u"tipodecalculopis");
-    li.tipoCalculoPisSt = T(l, u"tipodecalculopisst");
-    li.pisvbc = D(l, u"pisvbc");
-    li.pisppis = R(l, u"pisppis");
-    li.pisvpis = D(l, u"pisvpis");
-    li.pisvaliqprod = R(l, u"pisvaliqprod");
-    li.pisstvbc = D(l, u"pisstvbc");
-    li.pisstppis = R(l, u"pisstppis");
-    li.pisstvpis = D(l, u"pisstvpis");
-    li.pisstvaliqprod = R(l, u"pisstvaliqprod");
-    li.cofcst = T(l, u"cofcst");
-    li.tipoCalculoCofins = T(l, u"tipodecalculocofins");
-    li.tipoCalculoCofinsSt = T(l, u"tipodecalculocofinsst");
-    li.cofvbc = D(l, u"cofvbc");
-    li.cofpcofins = R(l, u"cofpcofins");
-    li.cofvcofins = D(l, u"cofvcofins");
-    li.cofvaliqprod = R(l, u"cofvaliqprod");
-    li.cofstvbc = D(l, u"cofstvbc");
-    li.cofstpcofins = R(l, u"cofstpcofins");
-    li.cofstvcofins = D(l, u"cofstvcofins");
-    li.cofstvaliqprod = R(l, u"cofstvaliqprod");
-    li.valorBCIcms = Opcional(l, u"ValorBCIcms");
-    li.valorIcms = Opcional(l, u"ValorIcms");
-    li.valorBCIcmsST = Opcional(l, u"ValorBCIcmsST");
-    li.valorIcmsST = Opcional(l, u"ValorIcmsST");
-    if (formulas && formulas->ativo() && !formulas->vazio()) {
-        li.formula = true;
-        const auto avalia = [&](QStringView coluna) {
-            const QString expr = T(*formulas, coluna);
-            if (expr.isEmpty()) return Dinheiro();
-            return DeTexto(ValorSql(QStringLiteral("select ") + expr + QStringLiteral(" as total from ") + detalhe +
-                                    QStringLiteral(" where recno=") + Aspas(T(l, u"recno")))
-                               .replace(u'.', u','));
-        };
-        li.formulaBaseIcms = avalia(u"baseicms");
-        li.formulaIcms = avalia(u"valoricms");
-        li.formulaBaseIcmsSt = avalia(u"baseicmsst");
-        li.formulaIcmsSt = avalia(u"valoricmsst");
-    }
-    return li;
-}
-
-bool GravaIcmsNoMovimento(const TelaNfce& tela, const nfe::Documento& doc, const QStringList& recnos,
-                          const QStringList& sittribs) {
-    Conexao& rede = Rede();
-    bool ok = true;
-    const auto executa = [&](const QString& sql) { ok = ok && ExecutaSql(sql, &rede, false); };
-    const nfe::Totais& tot = doc.total;
-    executa(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set ValorBCIcms=") + tot.vBC.textoSql() +
-            QStringLiteral(", ValorIcms=") + tot.vICMS.textoSql() + QStringLiteral(", ValorBCIcmsST=") + tot.vBCST.textoSql() +
-            QStringLiteral(", ValorIcmsST=") + tot.vST.textoSql() + QStringLiteral(" where numero=") +
-            Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
-    for (int i = 0; i < doc.itens.size() && i < recnos.size(); ++i) {
-        const nfe::Icms& c = doc.itens[i].icms;
-        const bool destaca = CodigoDestacaIcms(sittribs.value(i)), st = CodigoComSubstituicao(sittribs.value(i));
-        executa(QStringLiteral("update ") + Detalhe(tela) + QStringLiteral(" set ValorBCIcms=") +
-                (destaca ? c.vBC : Dinheiro()).textoSql() + QStringLiteral(", ValorIcms=") +
-                (destaca ? c.vICMS : Dinheiro()).textoSql() + QStringLiteral(", ValorBCIcmsST=") +
-                (st ? c.vBCST : Dinheiro()).textoSql() + QStringLiteral(", ValorIcmsST=") +
-                (st ? c.vICMSST : Dinheiro()).textoSql() + QStringLiteral(" where recno=") + Aspas(recnos[i]));
-    }
-    return ok;
-}
-
-}  // namespace emissao
 
 namespace {
 
@@ -182,17 +64,6 @@ struct Emissao {
     QString textoCombustivel;  // the last fuel item's pump reading, for infCpl
 };
 
-// ---- the approximate-tax table ----------------------------------------------------------
-
-void CarregaIbpt(const TelaNfce& tela, Emissao& e) {
-    const QString uf = tela.emitUF.trimmed().toUpper();
-    e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
-    if (!e.temIbpt && AtualizarTabelaIbptGancho) {
-        AtualizarTabelaIbptGancho(uf);
-        e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
-    }
-}
-
 // ---- document groups ------------------------------------------------------------------------
 
 void Identificacao(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, const ConexaoNfce& con) {
@@ -203,9 +74,7 @@ void Identificacao(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, c
     ide.nNF = TextoParaInteiro(tela.numeroNF);
     ide.cNF = int(ide.nNF % 100000000);
     ide.verProc = QStringLiteral("Zelvar ") + VersaoPrograma;
-    ide.serie = std::max<qint64>(1, TextoParaInteiro(ValorSql(QStringLiteral("select serie from ") + Cabecalho(tela) +
-                                                              QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                              QStringLiteral(" and empresa=") + Aspas(tela.empresa))));
+    ide.serie = SerieMovimento(tela);
     const QString status = tela.registro.autorizacao.toLower();
     if (status != u"autorizado" && status != u"nfceoffline" && !previa)
         e.textoEmissao = DataHoraServidorTexto();
@@ -277,135 +146,52 @@ void Destinatario(const TelaNfce& tela, nfe::Documento& d) {
     d.dest = de;
 }
 
-void Referencias(const TelaNfce& tela, nfe::Documento& d) {
-    GaranteTabelaReferencias();
-    Consulta q(&Rede());
-    if (!AbreSql(q, Rede(), QStringLiteral("select *from nfeconhecimento where numero=") + Aspas(tela.numeroDocumento) +
-                                QStringLiteral(" and empresa=") + Aspas(tela.empresa)) ||
-        !q.ativo())
-        return;
-    int n = 0;
-    for (q.primeiro(); !q.eof(); q.proximo()) {
-        if (++n > 5000) Recusa(QStringLiteral("Quantidade máxima de ocorrências de NFref atingido."), QStringLiteral("Atenção!"));
-        if (const std::optional<nfe::Referencia> r = ReferenciaDocumento(
-                T(q, u"tipo"), T(q, u"chvacesso"), T(q, u"uf"), T(q, u"mesemis"), T(q, u"cnpj"), T(q, u"inscestadual"),
-                T(q, u"modelo"), T(q, u"serie"), T(q, u"numeronf"), T(q, u"numecf"), T(q, u"numcoo")))
-            d.ide.referencias.append(*r);
-    }
-}
-
-void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
-    for (const QString& l : tela.autorizadosXml)
-        if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);
-    if (d.autXML.isEmpty() && !TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) {
-        Mensagem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!"),
-                 QStringLiteral("Atenção!"));
-        if (ServicosNfce.abreConfiguracaoAutorizados) ServicosNfce.abreConfiguracaoAutorizados();
-        throw FimAcao{};
-    }
-}
-
 struct Somas {
     Dinheiro produtos, descontosLinhas, servicos, iss, ii, despesas, pis, cofins, baseStNormal;
     bool ultimaLinhaImportacaoAlternativa = false;
-    double ibptNacional = 0, ibptImportado = 0, ibptEstadual = 0;
+    TributosAproximados ibpt;
     bool itemSemTributo = false;
     double primeiraAliquota = 0;
 };
 
 void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s) {
-    const QString det = Detalhe(tela);
-    Consulta cab(&Rede());
-    AbreSql(cab, Rede(), QStringLiteral("select total,emissao,descontototal,recno from ") + Cabecalho(tela) +
-                             QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
-                             Aspas(tela.empresa));
-    const double descontoTotal = N(cab, u"descontototal");
-    const Dinheiro freteCabecalho = DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") +
-                                                     Aspas(tela.empresa) + QStringLiteral(" and numero=") +
-                                                     Aspas(tela.numeroDocumento))
-                                                .replace(u'.', u','));
-    const qint64 quantasLinhas = TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + det +
-                                                           QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                           QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
-                                                           QStringLiteral(" and (tipo is null or tipo<>'R')")));
+    const double descontoTotal = TextoParaFloat(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
+                                                         QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
+                                                         QStringLiteral(" and empresa=") + Aspas(tela.empresa))
+                                                    .replace(u'.', u','));
+    const qint64 quantasLinhas = QuantasLinhas(tela);
     Consulta l(&Rede());
-    AbreSql(l, Rede(),
-            QStringLiteral("select numero,codigo,codigofornecedor,descricao,qtde,unidade,PrecoVenda,valorfrete,tipo,"
-                           "despesaaduaneira,valorimportacao,total,natureza,icms,ipi,sittrib,desconto,acrescimo,vldesconto,"
-                           "detalhada,ReducaoBase,reducaoicmssubstituicao,IcmsSubstituicao,mva,vlipi,ipicst,empresa,recno,"
-                           "piscst,tipodecalculopis,pisvbc,pisppis,pisvpis,pisvaliqprod,tipodecalculopisst,pisstvbc,pisstppis,"
-                           "pisstvaliqprod,pisstvpis,tipodecalculocofins,cofcst, iss,cofvbc,cofpcofins,cofvcofins,"
-                           "cofvaliqprod,tipodecalculocofinsst,cofstvbc,cofstpcofins,cofstvcofins,cofstvaliqprod,lote,"
-                           "ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
-                det + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
-                Aspas(tela.empresa) + QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
-    if (!l.ativo()) throw FimAcao{};
+    if (!AbreLinhas(tela, l)) throw FimAcao{};
 
-    ContextoImpostoNfce k;
-    k.crt = RegimeDoCrt(tela.crt);
-    k.tipoMovimento = Tipo2(tela);
-    k.clienteComCpf = !tela.clienteCpf.trimmed().isEmpty();
-    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
-    k.atividadeBaseIpi = !tela.atividadeDestinatario.trimmed().isEmpty() &&
-                         atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
-    const QString pais = tela.clientePais.trimmed().toUpper();
-    k.estrangeiro = !pais.isEmpty() && pais != u"BRASIL";
-    k.freteCabecalho = freteCabecalho;
-    k.acrescimoTotal = DeTexto(tela.acrescimoTotal);
-    k.baseComIpi = ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa);
-    k.baseComFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa);
-    k.baseComAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), tela.empresa);
-    k.calcularIcmsRetido = ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa);
-    k.destacarIcmsNormal = ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa);
-    BuscaValor(QStringLiteral("configgeral"), &Rede(), QString(), QString(), QStringLiteral("cstpis,cstcofins"));
-    k.cstPisPadrao = ValoresBusca[1];
-    k.cstCofinsPadrao = ValoresBusca[2];
-    k.importacaoAlternativa = ConfigAtiva(QStringLiteral("nfecalcimportacaoalternativo"), tela.empresa);
-    if (k.importacaoAlternativa) {
-        k.somaTotaisLinhas = DeTexto(ValorSql(QStringLiteral("select sum(total) from ") + det + QStringLiteral(" where empresa=") +
-                                              Aspas(tela.empresa) + QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
-                                         .replace(u'.', u','));
-        k.valorImportacao = DeTexto(tela.valorImportacao);
-    }
+    const ContextoImpostoNfce k = ContextoImpostos(tela, FreteCabecalho(tela));
     const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
     int adicoes = 0;
     const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
     const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
-    const bool enviaCodigoFornecedor = ConfigAtiva(QStringLiteral("nfceenviarcodfornecedor"));
     const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
     const bool dedized = Variaveis && Variaveis->SistemaAtivo.toUpper() == u"DEDIZED";
     const bool detalhado = tela.nota == NotaNfce::Normal && !tela.descricaoResumida;
-    const bool entrada = QStringLiteral("CP,DV,EI,CC").split(u',').contains(Tipo2(tela));
     Consulta impostoFormula(&Rede());
     if (formula) AbreSql(impostoFormula, Rede(), QStringLiteral("select * from impostoformula where recno='1'"));
 
-    int nItem = 0;
     for (l.primeiro(); !l.eof(); l.proximo()) {
         const QString codigo = T(l, u"codigo"), descricao = T(l, u"descricao");
         nfe::Item it;
-        ++nItem;
-        // 1. discount in one place only
+        // discount in one place only
         if (descontoTotal > 0 && N(l, u"vldesconto") > 0)
             Recusa(UsuarioLogado + QStringLiteral(", quando houver desconto ele deve ser informado no item ou no total da "
                                                   "nota nao pode ser lançado nas 2 situações. Operação abortada!"));
-        // 2. CFOP
+        // CFOP
         const QString natureza = T(l, u"natureza");
         if (natureza.isEmpty() && cfopObrigatorio)
             Recusa(UsuarioLogado + QStringLiteral(", informe CFOP do item \"") + descricao +
                    QStringLiteral("\" ou configure a opção \"Obrigatório preenchimento do CFOP dos itens nas movimentações "
                                   "pertinentes\". Operação abortada!"));
         const QString cfopOrigem = natureza.isEmpty() ? tela.cfop : natureza;
-        it.CFOP = QString::number(TextoParaInteiro(SoNumeros(cfopOrigem)));
-        // 3. fuel
+        it.CFOP = CfopDoItem(natureza, tela.cfop);
+        // fuel, with the pump's readings of the sale
         if (CfopCombustivel(int(TextoParaInteiro(it.CFOP)))) {
-            Consulta anp(&Rede());
-            AbreSql(anp, Rede(), QStringLiteral("select codigoanp,pisanp.descricao from estoque left join pisanp on "
-                                                "pisanp.codigo=estoque.codigoanp where estoque.empresa=") +
-                                     Aspas(tela.empresa) + QStringLiteral(" and estoque.codigo=") + Aspas(codigo));
-            nfe::Combustivel comb;
-            comb.cProdANP = anp.ativo() && !anp.vazio() ? TextoParaInteiro(T(anp, u"codigoanp")) : 0;
-            comb.descANP = anp.ativo() && !anp.vazio() ? T(anp, u"descricao").left(95) : QString();
-            comb.UFCons = tela.clienteUf.trimmed().toUpper();
+            nfe::Combustivel comb = CombustivelDoItem(tela, codigo, tela.clienteUf);
             if (comb.cProdANP > 0) {
                 Consulta bomba(&Rede());
                 AbreSql(bomba, Rede(), QStringLiteral("select recno,bomba,tanque,iniciolitros,fimlitros from moviment where empresa=") +
@@ -428,36 +214,16 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
             }
             it.combustivel = comb;
         }
-        // 4. code and 5. barcode
+        // code and barcode
         it.cProd = codigo;
-        const QString fornecedor = T(l, u"codigofornecedor");
-        bool gtin = !fornecedor.isEmpty() && enviaCodigoFornecedor && SoNumeros(fornecedor) == fornecedor &&
-                    fornecedor.size() >= 8;
-        if (gtin) {
-            QString sql = QStringLiteral("select recno from seriecp where codigobarra=") + Aspas(fornecedor) +
-                          QStringLiteral(" and codigo=") + Aspas(codigo);
-            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
-            gtin = ExisteLinha(sql) == Existencia::Nao;
-        }
-        it.cEAN = it.cEANTrib = gtin ? fornecedor : QStringLiteral("SEM GTIN");
-        // 6. description and additional text
+        it.cEAN = it.cEANTrib = GtinDaLinha(tela, T(l, u"codigofornecedor"), codigo);
+        // description and additional text
         const QString detalhada = T(l, u"detalhada");
         const QString longa = detalhada.isEmpty() ? descricao : detalhada;
         if (dedized) {
             it.xProd = descricao;
         } else {
-            QString seriais;
-            if (exibeSeriais) {
-                Consulta sq(&Rede());
-                AbreSql(sq, Rede(), QStringLiteral("SELECT codigobarra from ") +
-                                        (entrada ? QStringLiteral("seriecp") : QStringLiteral("serievn")) +
-                                        QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
-                                        Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
-                if (sq.ativo())
-                    for (sq.primeiro(); !sq.eof(); sq.proximo())
-                        seriais += (seriais.isEmpty() ? QStringLiteral("Seriais: ") : QStringLiteral(" | ")) +
-                                   T(sq, u"codigobarra");
-            }
+            const QString seriais = exibeSeriais ? SeriaisDoItem(tela, codigo) : QString();
             if (!seriais.isEmpty()) {
                 it.xProd = (descricao + QStringLiteral("\r\n") + seriais).left(120);
                 it.infAdProd = detalhada;
@@ -468,28 +234,17 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
                 it.infAdProd = detalhada;
             }
         }
-        // 7. batch
-        const QString lote = T(l, u"lote");
-        if (!lote.isEmpty()) {
-            QString sql = QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") +
-                          Aspas(codigo);
-            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
-            Consulta v(&Rede());
-            if (AbreSql(v, Rede(), sql) && v.ativo() && !v.vazio())
-                it.xProd += QStringLiteral("\rLote        |  DtVal\r") + QStringLiteral("%1").arg(lote.left(10), 10) +
-                            QStringLiteral(" | ") + v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
-        }
-        it.xProd = it.xProd.left(120);
+        it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote")).left(120);
         if (it.xProd.trimmed().isEmpty()) it.xProd = codigo;
-        // 8. order number
+        // order number
         if (tela.numeroPedido) it.xPed = e.placa;
-        // 9. discount per unit
+        // discount per unit
         const Decimal10 qtde = R(l, u"qtde");
         if (N(l, u"vldesconto") > 0) {
             it.vDesc = D(l, u"vldesconto").multiplicado(qtde, 4);
             s.descontosLinhas += it.vDesc;
         }
-        // 10. quantities and values
+        // quantities and values
         const Dinheiro preco = D(l, u"PrecoVenda");
         const Dinheiro unitario = preco + preco.percentual(R(l, u"acrescimo"), 4);
         it.qCom = it.qTrib = qtde;
@@ -498,12 +253,12 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         it.vProd = unitario.multiplicado(qtde, 4);
         s.produtos += it.vProd.arredondado(2);
         it.indTot = 1;
-        // 11. freight
+        // freight
         if (tela.freteSomenteLeitura)
             it.vFrete = D(l, u"valorfrete");
         else if (TextoParaFloat(tela.freteValor) > 0 && quantasLinhas > 0)
             it.vFrete = DeTexto(tela.freteValor).dividido(quantasLinhas, 4);
-        // 12. product data and approximate taxes
+        // product data and approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto,codigoservico,"
                                           "codigocnae from estoque where codigo=") +
@@ -515,82 +270,28 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
             it.NCM = SoNumeros(T(p, u"ncm")).trimmed();
             if (!SoNumeros(T(p, u"CEST")).isEmpty()) it.CEST = SoNumeros(T(p, u"CEST"));
             if (e.temIbpt && !it.NCM.isEmpty()) {
-                const LinhaIbpt* achada = nullptr;
-                for (const LinhaIbpt& t : e.ibpt)
-                    if (t.codigo.trimmed() == it.NCM && t.tipo == (servico ? 1 : 0)) {
-                        achada = &t;
-                        break;
-                    }
-                if (achada) {
-                    const double total = N(l, u"total");
-                    double tributo = 0;
-                    const auto soma = [&](double taxa, double& acumulado) {
-                        if (taxa <= 0) return;
-                        const double v = std::nearbyint(total * taxa / 100.0 * 100.0) / 100.0;
-                        tributo += v;
-                        acumulado += v;
-                    };
-                    soma(achada->estadual, s.ibptEstadual);
-                    soma(achada->nacional, s.ibptNacional);
-                    soma(achada->importado, s.ibptImportado);
-                    it.vTotTrib = Dinheiro::deDouble(tributo);
+                if (const auto tributo = EstimaTributosItem(e.ibpt, it.NCM, servico, D(l, u"total"), s.ibpt)) {
+                    it.vTotTrib = *tributo;
                     it.informaTotTrib = true;
                 } else {
-                    const QString tipoCodigo = servico ? QStringLiteral("NBS") : QStringLiteral("NCM");
-                    if (ModuloBalcao() || TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")) || tela.enviandoLote) {
-                        RegistraLog(QStringLiteral("NFC"), QStringLiteral("O movimento ") + tela.numeroDocumento +
-                                                               QStringLiteral(" empresa [") + tela.empresa +
-                                                               QStringLiteral("] Número da nota fiscal ") + tela.numeroNF +
-                                                               QStringLiteral(" teve item com o código ") + tipoCodigo +
-                                                               QStringLiteral(" não encontrado na tabela de NCM para o item ") +
-                                                               descricao);
-                    } else if (!Sim(QStringLiteral("Não foi encontrado o código ") + tipoCodigo +
-                                        QStringLiteral(" válido para o item \"") + descricao +
-                                        QStringLiteral("\" no cadastro de estoque. Deseja continuar?"),
-                                    QStringLiteral("Responda-me"))) {
-                        throw FimAcao{};
-                    }
+                    AceitaSemTributos(tela, servico, descricao);
                 }
             }
-            const int tamanho = int(it.NCM.size());
-            if (!servico && tamanho != 2 && tamanho != 8 && tamanho != 9)
-                Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
-                       QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
-                       ConselhosNcm());
+            ConfereTamanhoNcm(tela, codigo, it.NCM, servico);
         }
         if (!it.informaTotTrib) s.itemSemTributo = true;
-        // 13. import declaration; 14. a vehicle sale sends no vehicle data
-        if (importacaoDeclarada) {
-            nfe::DeclaracaoImportacao di;
-            di.nDI = tela.declaracaoNumero;
-            di.dDI = TextoParaData(tela.declaracaoData);
-            di.xLocDesemb = tela.declaracaoLocal;
-            di.UFDesemb = tela.declaracaoUf.trimmed().toUpper();
-            di.dDesemb = TextoParaData(tela.declaracaoDataDesembaraco);
-            di.cExportador = tela.declaracaoCodigoExportador;
-            nfe::AdicaoImportacao a;
-            a.nAdicao = a.nSeqAdic = ++adicoes;
-            const QString fabricante = temProduto ? T(p, u"CodigoFabricanteImportacao").trimmed() : QString();
-            a.cFabricante = fabricante.isEmpty() ? tela.codigoFabricante : fabricante;
-            a.vDescDI = D(l, u"vldesconto");
-            di.adicoes = {a};
-            it.declaracoes = {di};
-        }
-        // 15. tax code required, 16. its check
+        // import declaration; a vehicle sale sends no vehicle data
+        if (importacaoDeclarada)
+            it.declaracoes = {DeclaracaoDoItem(tela, temProduto ? T(p, u"CodigoFabricanteImportacao") : QString(),
+                                               D(l, u"vldesconto"), adicoes)};
+        // tax code required and checked, then the taxes
         const QString sittrib = T(l, u"sittrib");
-        if (sittrib.isEmpty())
-            Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
-                   QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
-        // 17. taxes
-        LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, QStringLiteral("vendadet"));
+        ConfereCodigoTributario(tela, l, d.ide.tpNF, cfopOrigem);
+        LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
         if (temProduto) {
             li.codigoServico = T(p, u"codigoservico");
             li.codigoCnae = T(p, u"codigocnae");
         }
-        if (ServicosNfce.validarCodigoTributario && Tipo2(tela) != u"FR" &&
-            !ServicosNfce.validarCodigoTributario(T(l, u"icms"), T(l, u"IcmsSubstituicao"),
-                                                  QString::number(d.ide.tpNF), cfopOrigem, codigo, sittrib, T(l, u"mva")))
-            throw FimAcao{};
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(UsuarioLogado + imp.recusa);
         if (!imp.servico) it.icms = imp.icms;
@@ -607,15 +308,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
             iss.indIncentivo = 2;
             it.issqn = iss;
         }
-        if (imp.temIpi) {
-            nfe::Ipi ipi;
-            const QString cst = SoNumeros(li.ipicst).trimmed();
-            if (!cst.isEmpty()) ipi.CST = cst.rightJustified(2, u'0').left(2);
-            ipi.vBC = imp.vBCIpi;
-            ipi.pIPI = imp.pIPI;
-            ipi.vIPI = imp.vIPI;
-            it.ipi = ipi;
-        }
+        it.ipi = GrupoIpi(imp, li);
         if (imp.temImportacao && !imp.servico)
             it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
         if (imp.importacaoAlternativa) {
@@ -644,57 +337,17 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
     (void)previa;
 }
 
-void Volume(const TelaNfce&, nfe::Documento& d) {
-    Consulta t(&FormProceda->ZelvarLocal);
-    AbreSql(t, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaDadosNf);
-    nfe::Volume v;
-    v.nVol = t.ativo() ? T(t, u"TransNumero") : QString();
-    const QString qtde = t.ativo() ? T(t, u"TransQtde") : QString();
-    if (qtde.isEmpty()) Recusa(QStringLiteral("Campo TRANSQTDE vazio."), QStringLiteral("Atenção!"));
-    v.qVol = qint64(TextoParaFloat(qtde.contains(u',') ? qtde : QString(qtde).replace(u'.', u',')));
-    v.esp = T(t, u"TransEspecie");
-    v.marca = T(t, u"TransMarca");
-    v.pesoL = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoLiquido")));
-    v.pesoB = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoBruto")));
+void Volume(const TelaNfce& tela, nfe::Documento& d) {
     d.transp.modFrete = 9;
-    d.transp.volumes = {v};
+    d.transp.volumes = {LeVolume(tela)};
 }
 
-QString FormataValor(double v) { return Dinheiro::deDouble(v).texto(2); }
-
 void InformacoesAdicionais(TelaNfce& tela, const Emissao& e, const Somas& s, nfe::Documento& d) {
-    QString texto;
-    if (ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) {
-        Consulta c(&Rede());
-        AbreSql(c, Rede(), QStringLiteral("select total,emissao,descontototal,recno,observacao from ") + Cabecalho(tela) +
-                               QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                               QStringLiteral(" and empresa=") + Aspas(tela.empresa));
-        const QString obs = c.ativo() ? c.campo(u"observacao").comoTexto() : QString();
-        const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
-        if (obs.contains(frase)) {
-            texto = obs;
-        } else {
-            const QString valor = FormataValor(TotalIcms), aliquota = FormataValor(s.primeiraAliquota);
-            const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera "
-                                                 "direito a crédito fiscal de IPI. Permite o aproveitamento de crédito de "
-                                                 "icms no valor de R$") +
-                                  valor + QStringLiteral(" correspondente a aliquota de ") + aliquota +
-                                  QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
-            texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
-            ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
-                       QStringLiteral(" where recno=") + Aspas(tela.recno));
-        }
-    } else {
-        texto = tela.observacao.join(QStringLiteral("\r\n"));
-    }
+    QString texto = ObservacaoNota(tela, s.primeiraAliquota);
     if (!e.textoCombustivel.isEmpty()) texto = texto.isEmpty() ? e.textoCombustivel : e.textoCombustivel + QStringLiteral("\r\n") + texto;
     d.infCpl = texto;
-    const double ibpt = s.ibptImportado + s.ibptNacional + s.ibptEstadual;
-    if (ibpt > 0) {
-        const QString prefixo = QStringLiteral("Valor Aproximado dos Tributos R$ : ") + FormataValor(s.ibptImportado) +
-                                QStringLiteral(" Federal importação ") + FormataValor(s.ibptNacional) +
-                                QStringLiteral(" Federal Nacional ") + FormataValor(s.ibptEstadual) +
-                                QStringLiteral(" Estadual  Fonte: IBPT");
+    if (s.ibpt.total() > Dinheiro()) {
+        const QString prefixo = TextoTributosAproximados(s.ibpt);
         d.infCpl = d.infCpl.isEmpty() ? prefixo : prefixo + QStringLiteral("\r\n") + d.infCpl;
     }
     // The layout refuses line breaks' neighbours of blanks nowhere, but an
@@ -741,10 +394,7 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
     }
     if (s.ultimaLinhaImportacaoAlternativa) {
         t.vNF = totalCabecalho;
-        const Dinheiro freteCabecalho = DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") +
-                                                         Aspas(tela.empresa) + QStringLiteral(" and numero=") +
-                                                         Aspas(tela.numeroDocumento))
-                                                    .replace(u'.', u','));
+        const Dinheiro freteCabecalho = FreteCabecalho(tela);
         if (freteCabecalho > Dinheiro()) t.vFrete = freteCabecalho;
         t.vOutro = acrescimo + importacao + s.pis + s.cofins + s.despesas + s.ii;
     }
@@ -755,13 +405,9 @@ void Totais(TelaNfce& tela, bool previa, const Somas& s, nfe::Documento& d) {
         servicos.dCompet = LeDataHora(tela.dataEmissao).date();
         t.servicos = servicos;
     }
-    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa))
-        t.vFrete += DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") + Aspas(tela.empresa) +
-                                     QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
-                                .replace(u'.', u','));
-    const double ibpt = s.ibptImportado + s.ibptNacional + s.ibptEstadual;
-    if (ibpt > 0) {
-        t.vTotTrib = Dinheiro::deDouble(ibpt);
+    if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa)) t.vFrete += FreteCabecalho(tela);
+    if (s.ibpt.total() > Dinheiro()) {
+        t.vTotTrib = s.ibpt.total();
         t.informaTotTrib = true;
     }
     if (s.itemSemTributo && !previa)
@@ -849,7 +495,7 @@ void Pagamentos(TelaNfce& tela, Emissao& e, nfe::Documento& d) {
 void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
     const ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     d = nfe::Documento();
-    if (e.ibpt.isEmpty() && !e.temIbpt) CarregaIbpt(tela, e);
+    if (e.ibpt.isEmpty() && !e.temIbpt) e.temIbpt = CarregaIbpt(tela, e.ibpt);
     Identificacao(tela, previa, e, d, con);
     Emitente(tela, d);
     Destinatario(tela, d);
@@ -871,22 +517,11 @@ QString EnderecoQrCode(const ConexaoNfce& con, const QString& uf, int tpAmb, con
                    : QString();
 }
 
-// Key, signature, QR code and schema; false after the message of a failure.
-bool GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
+// Key, signature, QR code and schema; a failure is told and ends the command.
+void GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
+    AssinaDocumento(tela, doc);
     ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     DocumentoEmitido& em = tela.emitido;
-    em = DocumentoEmitido();
-    em.documento = doc;
-    em.chave = nfe::ChaveDocumento(doc);
-    if (!con.certificadoOk) throw FimAcao{};
-    const ResultadoAssinatura a = AssinaXml(nfe::GeraXmlNfe(doc), con.certificado, IdNfe(em.chave));
-    if (!a.ok) {
-        Mensagem(a.erro, QStringLiteral("Atenção"));
-        RegistraLog(QStringLiteral("NFCe-ERRO"), a.erro);
-        throw FimAcao{};
-    }
-    em.digestValue = a.digestValue;
-    em.xml = a.xml;
     BuscaValor(QStringLiteral("empresa"), &Rede(), QStringLiteral("descricao"), tela.empresa,
                QStringLiteral("NfceToken,NfceCSC"));
     DadosQrCodeNfce q;
@@ -898,41 +533,21 @@ bool GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
     q.offline = doc.ide.tpEmis == 9;
     q.dhEmi = doc.ide.dhEmi;
     q.vNF = nfe::DecimalXml(doc.total.vNF, 2);
-    q.digestValue = a.digestValue;
+    q.digestValue = em.digestValue;
     em.qrCode = TextoQrCodeNfce(q);
     em.urlChave = EnderecoQrCode(con, con.config.uf, doc.ide.tpAmb, QStringLiteral("UrlChave"));
     if (!em.qrCode.isEmpty()) {
         if (em.urlChave.isEmpty()) em.urlChave = q.urlConsulta;
         em.xml = nfe::InsereInfNfeSupl(em.xml, em.qrCode, em.urlChave);
     }
-    const ConfiguracaoSchemas schemas = ConfiguraSchemas(TelaFiscal::Nfce);
-    const ResultadoValidacao v = ValidaXml(em.xml, JuntaCaminho(schemas.pasta, QStringLiteral("nfe_v4.00.xsd")));
-    if (!v.valido) {
-        const QString erro = v.erros.join(u'\n');
-        RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + erro);
-        Mensagem(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + erro,
-                 QStringLiteral("Atenção"));
-        throw FimAcao{};
-    }
-    em.carregado = true;
-    return true;
-}
-
-
-void Imprime(const TelaNfce& tela, bool previa) {
-    if (!ServicosNfce.imprime) return;
-    try {
-        ServicosNfce.imprime(tela, previa);
-    } catch (const std::exception& erro) {
-        RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: ") + QString::fromUtf8(erro.what()));
-    }
+    ValidaDocumento(tela);
 }
 
 
 void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
     const RetornoNfe r = ConexaoAtualNfce(tela.empresa).cliente->consulta(tela.emitido.chave);
     tela.resposta = r.xmlResposta;
-    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
+    MostraResposta(tela);
     if (r.comunicou && r.cStatProtocolo != 0) {
         tela.emitido.retorno.cStatProtocolo = r.cStatProtocolo;
         tela.emitido.retorno.xMotivoProtocolo = r.xMotivoProtocolo;
@@ -944,9 +559,6 @@ void ConsultaEmitido(TelaNfce& tela, bool mensagens) {
     }
     tela.statusEmissao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
 }
-
-// The protocol codes of a denied use.
-bool UsoDenegado(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
 
 // Normal mode: send, answer, record.  False when neither the send nor the
 // consultation gave a status (the first error was shown).
@@ -1047,25 +659,6 @@ bool GravaRetorno(TelaNfce& tela, const Emissao& e) {
     return true;
 }
 
-void Reimprime(TelaNfce& tela) {
-    tela.emitido = DocumentoEmitido();
-    const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
-    QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfe()));
-    {
-        QFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly)) f.write(tela.registro.xmlx);
-    }
-    QFile f(arquivo);
-    if (f.open(QIODevice::ReadOnly)) tela.emitido.xml = f.readAll();
-    f.close();
-    QFile::remove(arquivo);
-    tela.emitido.carregado = true;
-    tela.emitido.chave = SoNumeros(tela.registro.danfe.left(44));
-    const bool offline = tela.emitido.xml.contains("<tpEmis>9</tpEmis>");
-    Imprime(tela, false);
-    if (offline) Imprime(tela, false);
-}
-
 void Executa(TelaNfce& tela, AcaoNfce acao) {
     const bool previa = acao == AcaoNfce::Previa;
     Emissao e;
@@ -1074,7 +667,7 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
     ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     if (!TemConfigLocal(QStringLiteral("poyntativo")))
         JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("criar"), QString(), 0, 7);
-    // 2. connectivity against the emission mode
+    // connectivity against the emission mode
     const bool servico = StatusServicoTentativas(tela, 2);
     if (!servico && !Offline(tela)) {
         if (Sim(UsuarioLogado + QStringLiteral(", não foi possível conectar a internet, deseja entrar em contingência?"),
@@ -1098,25 +691,25 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
         }
     }
-    // 3. a pending document is consulted first
+    // a pending document is consulted first
     if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {
         ConsultarNfce(tela);
         if (tela.registro.autorizacao.toLower() == u"autorizado") return;
     }
-    // 4. approximate-tax table
-    CarregaIbpt(tela, e);
-    // 5. NCM of the whole movement
+    // approximate-tax table
+    e.temIbpt = CarregaIbpt(tela, e.ibpt);
+    // NCM of the whole movement
     if (!VerificaNcmMovimento(tela)) throw FimAcao{};
-    // 6. order number
+    // order number
     if (tela.numeroPedido)
         e.placa = ValorSql(QStringLiteral("select placa from venda where empresa=") + Aspas(tela.empresa) +
                            QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
-    // 7. correction letter
+    // correction letter
     if (tela.nota == NotaNfce::CartaCorrecao) {
         EnviarCartaCorrecaoNfce(tela);
         throw FimAcao{};
     }
-    // 10. a number already on the movement
+    // a number already on the movement
     bool emitido = false;
     if (TextoParaInteiro(tela.numeroNF) > 0) {
         if (DanfeMovimentoNfc(tela.empresa, tela.numeroDocumento).isEmpty()) {
@@ -1131,7 +724,7 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
                   !QStringLiteral("pendente autorização,dpec").contains(tela.registro.autorizacao.toLower()) &&
                   !tela.registro.danfe.trimmed().isEmpty();
     }
-    // 11. model and series of the movement
+    // model and series of the movement
     {
         Consulta c(&Rede());
         AbreSql(c, Rede(), QStringLiteral("select modelo,serie,empresa from ") + cab + QStringLiteral(" where recno=") +
@@ -1149,79 +742,34 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             }
         }
     }
-    // 12. the component prepared for model 65
+    // the component prepared for model 65
     ConfiguraSchemas(TelaFiscal::Nfce);
-    // 13. the model must be 65
+    // the model must be 65
     if (!previa) {
         const QString modelo =
             ValorSql(QStringLiteral("select modelo from ") + cab + QStringLiteral(" where recno=") + Aspas(tela.recno)).trimmed();
         if (!modelo.isEmpty() && modelo != u"65")
             Recusa(QStringLiteral("O modelo precisa ser preenchido com 65!"), QStringLiteral("NFC-e"));
     }
-    // 14. an issued note is only printed again
+    // an issued note is only printed again
     if (emitido && acao != AcaoNfce::Complementar) {
         Reimprime(tela);
         return;
     }
-    // 15. manual and calculated taxes
-    if (!previa) {
-        Consulta q(&Rede());
-        AbreSql(q, Rede(), QStringLiteral("select numero,codigo,tipo,empresa,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,"
-                                          "ValorIcmsST from ") +
-                               Detalhe(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                               QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
-                               QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
-        bool manual = false, calculado = false;
-        if (q.ativo())
-            for (q.primeiro(); !q.eof(); q.proximo()) {
-                const bool m = !q.campo(u"ValorBCIcms").isNull() || !q.campo(u"ValorIcms").isNull() ||
-                               !q.campo(u"ValorBCIcmsST").isNull() || !q.campo(u"ValorIcmsST").isNull();
-                (m ? manual : calculado) = true;
-            }
-        if (manual && calculado &&
-            !Sim(UsuarioLogado + QStringLiteral(", existem itens que foram preenchidos tributos manualmente e outros itens "
-                                                "serão calculados automaticamente. Recomendamos preencher todos os tributos "
-                                                "dos itens manualmente ou deixar que o sistema calcule todos "
-                                                "automaticamente, deseja continuar?"),
-                 QStringLiteral("Responda-me")))
-            throw FimAcao{};
-    }
-    // 16. PIS and COFINS codes
-    if (ConfigAtiva(QStringLiteral("nfeexigepiscofins")) &&
-        ExisteLinha(QStringLiteral("select recno from ") + Detalhe(tela) + QStringLiteral(" where numero=") +
-                    Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
-                    QStringLiteral(" and (tipo is null or tipo<>'R') and (piscst is null or piscst='' or cofcst is null or "
-                                   "cofcst='')")) == Existencia::Sim)
-        Recusa(UsuarioLogado + QStringLiteral(", existem lançamentos sem definição de código Pis ou cofins, foi configurado "
-                                              "que não é possível emitir NFE sem esses códigos!"));
-    // 17. numbering
+    // manual and calculated taxes, the PIS and COFINS codes, the number and
+    // the contingency confirmation
+    if (!previa) ConfereTributosMisturados(tela);
+    ConferePisCofins(tela);
     if (!previa && !NumerarNfce(tela)) throw FimAcao{};
-    // 18. contingency confirmation
-    if (tela.formaEmissao != 0 && !tela.enviandoLote) {
-        if (!Sim(UsuarioLogado + QStringLiteral(", a forma de emissão fiscal está para [contingência] desta forma o prazo para "
-                                                "posterior envio à sua secretaria estadual é de total responsabilidade do "
-                                                "emitente, deseja continuar?"),
-                 QStringLiteral("Responda-me")))
-            throw FimAcao{};
-        RegistraLog(QStringLiteral("NFC"), QStringLiteral("Usuário ") + UsuarioLogado +
-                                               QStringLiteral(" Confirmou a utilização do modo Contingência para a nota de "
-                                                              "número [") +
-                                               tela.numeroNF +
-                                               QStringLiteral("], ciente que seu posterior envio a sua secretaria estadual "
-                                                              "de origem é de sua inteira responsabilidade!"));
-    }
-    // 19. the document
+    if (tela.formaEmissao != 0 && !tela.enviandoLote) ConfirmaContingencia(tela);
+    // the document
     nfe::Documento doc;
     JanelaProgresso(QStringLiteral("Gerando NFCe..."), QStringLiteral("andamento"), QStringLiteral("Adicionando itens da nota..."), 1, 1);
     Monta(tela, previa, e, doc);
     tela.resposta.clear();
-    // 20. preview, offline or send
+    // preview, offline or send
     if (previa) {
-        tela.emitido = DocumentoEmitido();
-        tela.emitido.documento = doc;
-        tela.emitido.chave = nfe::ChaveDocumento(doc);
-        tela.emitido.xml = nfe::GeraXmlNfe(doc);
-        tela.emitido.carregado = true;
+        CarregaPrevia(tela, doc);
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
         Imprime(tela, true);
         return;
@@ -1238,24 +786,11 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
     } else if (tela.nota == NotaNfce::Normal || acao == AcaoNfce::Complementar) {
         if (!EnviaNormal(tela)) throw FimAcao{};
     }
-    // 21. the answer onto the movement and the record
-    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
+    // the answer onto the movement and the record
+    MostraResposta(tela);
     GravaRetorno(tela, e);
-    // 22. denied use
-    if (UsoDenegado(tela.emitido.cStat())) {
-        ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
-                   QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
-        tela.registro.autorizacao = QStringLiteral("Denegada");
-        tela.manterNota = Sim(UsuarioLogado + QStringLiteral(", Nota Fiscal Denegada será cancelada. Manter a venda para "
-                                                             "reemitir Nota Fiscal ?"),
-                              QStringLiteral("Responda-me"));
-        tela.apagarNota = !tela.manterNota;
-        const QString recno = tela.registro.recno;
-        CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
-        ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
-                   QStringLiteral(" where recno = ") + Aspas(recno));
-        tela.registro = LeRegistroPorRecno(recno);
-    }
+    // denied use
+    TrataDenegada(tela);
 }
 
 }  // namespace

@@ -148,6 +148,38 @@ QString NumeroDuplicata(const QString& documento) {
     return parte.toUpper().trimmed().rightJustified(3, u'0');
 }
 
+void AjustaIcmsCalculado(nfe::Icms& c, const LinhaImpostoNfce& l, const IcmsCalculadoLinha& calc, bool simples,
+                         bool csosn202, bool destacarIcmsNormal) {
+    const Decimal10 zero;
+    if (simples) {
+        // The ST rate stays the line's ST rate: the tag of the rate is the
+        // rate the ST value was computed with, never the own ICMS rate.
+        if (l.icmsSubstituicao > zero) c.pICMSST = l.icmsSubstituicao;
+        if (l.reducaoIcmsSt > zero) c.pRedBCST = l.reducaoIcmsSt;
+        if (l.icms > zero) c.pICMS = l.icms;
+        if (l.mva > zero) c.pMVAST = l.mva;
+        c.vBCST = calc.baseSt > Dinheiro() ? calc.baseSt : Dinheiro();
+        c.vICMSST = calc.valorSt > Dinheiro() ? calc.valorSt : Dinheiro();
+        if (destacarIcmsNormal) {
+            c.vBC = c.vICMS = Dinheiro();
+            c.pICMS = zero;
+        }
+    }
+    if (l.valorBCIcms) c.vBC = *l.valorBCIcms;
+    if (l.valorIcms) c.vICMS = *l.valorIcms;
+    if (l.valorBCIcmsST) c.vBCST = *l.valorBCIcmsST;
+    if (l.valorIcmsST) c.vICMSST = *l.valorIcmsST;
+    if (csosn202) {
+        c.vBC = calc.base;
+        c.vICMS = calc.valor;
+        c.vBCST = calc.baseSt.arredondado(2);
+        c.vICMSST = calc.valorSt.arredondado(2);
+    }
+    c.vBCSTRet = c.vBCST;
+    const Dinheiro retido = (c.vICMSST - c.vICMS).arredondado(2);
+    c.vICMSSTRet = retido < Dinheiro() ? -retido : retido;
+}
+
 bool SerieScanValida(qint64 serie) { return serie >= 900 && serie <= 999; }
 
 bool TributosMisturados(const QList<bool>& manuais) {
@@ -192,6 +224,7 @@ struct Emissao55 {
     QString placa;                     // the order number of every item (CknumPedido)
     QList<LinhaIbpt> ibpt;
     bool temIbpt = false;
+    TributosAproximados tributos;
     bool scan = false;                 // the SCAN service answered 107
     QStringList recnos, sittribs;
     QString pendenteChave;             // the key of a pending record of this number
@@ -201,34 +234,11 @@ struct Emissao55 {
     bool destaqueSimples = true;
     bool itemSemTributo = false;
     double primeiraAliquota = 0;
-    double ibptNacional = 0, ibptImportado = 0, ibptEstadual = 0;
     bool ultimaLinhaImportacaoAlternativa = false;
     Dinheiro freteCabecalho;
 };
 
 QString Nick() { return UsuarioLogado; }
-
-void MostraResposta(const TelaNfce& tela) {
-    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
-}
-
-void Imprime(const TelaNfce& tela, bool previa) {
-    if (!ServicosNfce.imprime) return;
-    try {
-        ServicosNfce.imprime(tela, previa);
-    } catch (const std::exception& erro) {
-        RegistraLog(QStringLiteral("NFE"), QStringLiteral("erro ao imprimir NFE: ") + QString::fromUtf8(erro.what()));
-    }
-}
-
-void CarregaIbpt(const TelaNfce& tela, Emissao55& e) {
-    const QString uf = tela.emitUF.trimmed().toUpper();
-    e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
-    if (!e.temIbpt && AtualizarTabelaIbptGancho) {
-        AtualizarTabelaIbptGancho(uf);
-        e.temIbpt = LeTabelaIbpt(ArquivoIbpt(uf), e.ibpt);
-    }
-}
 
 QString NomeForma(const TelaNfce& t) { return FormasEmissao().value(t.formaEmissao); }
 
@@ -309,9 +319,7 @@ void Identificacao(TelaNfce& tela, Emissao55& e, nfe::Documento& d, const Conexa
         cnf = e.pendenteChave.mid(35, 8).toLongLong();
     ide.cNF = cnf > 0 ? int(cnf % 100000000) : int(QRandomGenerator::global()->bounded(99999999));
     ide.verProc = QStringLiteral("Zelvar ") + VersaoPrograma;
-    ide.serie = int(std::max<qint64>(1, TextoParaInteiro(ValorSql(QStringLiteral("select serie from ") + Cabecalho(tela) +
-                                                                  QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                                                                  QStringLiteral(" and empresa=") + Aspas(tela.empresa)))));
+    ide.serie = SerieMovimento(tela);
     ide.dhEmi = LeDataHora(tela.dataEmissao.trimmed().isEmpty() ? DataHoraServidorTexto() : tela.dataEmissao);
     if (!tela.dataSaida.trimmed().isEmpty())
         ide.dhSaiEnt = LeDataHora(tela.dataSaida.trimmed() + u' ' + tela.horaSaida.trimmed());
@@ -326,33 +334,6 @@ void Identificacao(TelaNfce& tela, Emissao55& e, nfe::Documento& d, const Conexa
         ide.xJust = tela.motivoContingencia;
     }
     ide.finNFe = tela.nota == NotaNfce::Complementar ? 2 : (tela.devolucao ? 4 : 1);
-}
-
-void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
-    for (const QString& l : tela.autorizadosXml)
-        if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);
-    if (!d.autXML.isEmpty()) return;
-    Mensagem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!"),
-             QStringLiteral("Atenção!"));
-    if (ServicosNfce.abreConfiguracaoAutorizados) ServicosNfce.abreConfiguracaoAutorizados();
-    throw FimAcao{};
-}
-
-void Referencias(const TelaNfce& tela, nfe::Documento& d) {
-    GaranteTabelaReferencias();
-    Consulta q(&Rede());
-    if (!AbreSql(q, Rede(), QStringLiteral("select *from nfeconhecimento where numero=") + Aspas(tela.numeroDocumento) +
-                                QStringLiteral(" and empresa=") + Aspas(tela.empresa)) ||
-        !q.ativo())
-        return;
-    int n = 0;
-    for (q.primeiro(); !q.eof(); q.proximo()) {
-        if (++n > 5000) Recusa(QStringLiteral("Quantidade máxima de ocorrências de NFref atingido."), QStringLiteral("Atenção!"));
-        if (const std::optional<nfe::Referencia> r = ReferenciaDocumento(
-                T(q, u"tipo"), T(q, u"chvacesso"), T(q, u"uf"), T(q, u"mesemis"), T(q, u"cnpj"), T(q, u"inscestadual"),
-                T(q, u"modelo"), T(q, u"serie"), T(q, u"numeronf"), T(q, u"numecf"), T(q, u"numcoo")))
-            d.ide.referencias.append(*r);
-    }
 }
 
 void Emitente(const TelaNfce& tela, nfe::Documento& d) {
@@ -417,70 +398,29 @@ void Exportacao(const TelaNfce& tela, nfe::Documento& d) {
 // ---- items --------------------------------------------------------------------------------------------
 
 void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
-    const QString det = Detalhe(tela);
     const Dinheiro descontoTotal = DeTexto(ValorSql(QStringLiteral("select descontototal from ") + Cabecalho(tela) +
                                                     QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
                                                     QStringLiteral(" and empresa=") + Aspas(tela.empresa))
                                                .replace(u'.', u','));
-    const qint64 linhas = TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + det + QStringLiteral(" where numero=") +
-                                                    Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
-                                                    Aspas(tela.empresa) + QStringLiteral(" and (tipo is null or tipo<>'R')")));
+    const qint64 linhas = QuantasLinhas(tela);
     const Dinheiro fretePorLinha =
         !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? FreteDoItem(DeTexto(tela.freteValor), linhas) : Dinheiro();
-    e.freteCabecalho = DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") + Aspas(tela.empresa) +
-                                        QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
-                                   .replace(u'.', u','));
+    e.freteCabecalho = FreteCabecalho(tela);
     Consulta l(&Rede());
-    AbreSql(l, Rede(),
-            QStringLiteral("select numero,codigo,codigofornecedor,descricao,qtde,unidade,PrecoVenda,valorfrete,tipo,"
-                           "despesaaduaneira,valorimportacao,total,natureza,icms,ipi,sittrib,desconto,acrescimo,vldesconto,"
-                           "detalhada,ReducaoBase,reducaoicmssubstituicao,IcmsSubstituicao,mva,vlipi,ipicst,empresa,recno,"
-                           "piscst,tipodecalculopis,pisvbc,pisppis,pisvpis,pisvaliqprod,tipodecalculopisst,pisstvbc,pisstppis,"
-                           "pisstvaliqprod,pisstvpis,tipodecalculocofins,cofcst,xped,nitemped,vbcufdest,pfcpufdest,"
-                           "picmsufdest,picmsinter,picmsinterPart,vfcpufdest,vicmsufdest,vicmsufremet,cofvbc,cofpcofins,"
-                           "cofvcofins,cofvaliqprod,tipodecalculocofinsst,cofstvbc,cofstpcofins,cofstvcofins,cofstvaliqprod,"
-                           "lote,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
-                det + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
-                Aspas(tela.empresa) + QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
-    if (!l.ativo()) return;
+    if (!AbreLinhas(tela, l)) return;
 
-    ContextoImpostoNfce k;
-    k.modelo = 55;
-    k.crt = RegimeDoCrt(tela.crt);
-    k.tipoMovimento = Tipo2(tela);
-    k.clienteComCpf = !tela.clienteCpf.trimmed().isEmpty();
-    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
-    k.atividadeBaseIpi = !tela.atividadeDestinatario.trimmed().isEmpty() &&
-                         atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
-    const QString pais = tela.clientePais.trimmed().toUpper();
-    k.estrangeiro = !pais.isEmpty() && pais != u"BRASIL";
-    k.freteCabecalho = e.freteCabecalho;
-    k.acrescimoTotal = DeTexto(tela.acrescimoTotal);
-    k.baseComIpi = ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa);
-    k.baseComFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa);
-    k.baseComAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), tela.empresa);
-    k.calcularIcmsRetido = ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa);
-    k.destacarIcmsNormal = ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa);
-    k.cstPisPadrao = ValorSql(QStringLiteral("select cstpis from configgeral limit 1"));
-    k.cstCofinsPadrao = ValorSql(QStringLiteral("select cstcofins from configgeral limit 1"));
-    k.importacaoAlternativa = ConfigAtiva(QStringLiteral("nfecalcimportacaoalternativo"), tela.empresa);
-    if (k.importacaoAlternativa) {
-        k.somaTotaisLinhas = DeTexto(ValorSql(QStringLiteral("select sum(total) from ") + det + QStringLiteral(" where empresa=") +
-                                              Aspas(tela.empresa) + QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
-                                         .replace(u'.', u','));
-        k.valorImportacao = DeTexto(tela.valorImportacao);
-    }
+    const ContextoImpostoNfce k = ContextoImpostos(tela, e.freteCabecalho);
     const bool importacaoDeclarada = (Tipo2(tela) == u"CP" || Tipo2(tela) == u"CC" || Tipo2(tela) == u"EI") && k.estrangeiro;
     int adicoes = 0;
     const bool formula = ConfigAtiva(QStringLiteral("usarformulapersonalizadaicm"));
     const bool cfopObrigatorio = ConfigAtiva(QStringLiteral("cfopobrigatorionositens"));
-    const bool enviaCodigoFornecedor = ConfigAtiva(QStringLiteral("nfeenviarcodfornecedor"));
     const bool exibeSeriais = ConfigAtiva(QStringLiteral("nfeexibirseriaisitens"));
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
-    const bool entrada = QStringLiteral("CP,DV,EI,CC").split(u',').contains(Tipo2(tela));
     const bool estimaTributos = (Tipo2(tela) == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (Tipo2(tela) == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
     const bool difal = tela.clienteUf.trimmed().toUpper() != tela.emitUF.trimmed().toUpper() && d.ide.indFinal == 1;
+    const bool empresaSimples = ConfigAtiva(QStringLiteral("empresasimplesnacional"), tela.empresa);
+    const QString det = Detalhe(tela);
     Consulta impostoFormula(&Rede());
     if (formula) AbreSql(impostoFormula, Rede(), QStringLiteral("select * from impostoformula where recno='1'"));
     bool cfopMovimentoAceito = false;
@@ -515,42 +455,13 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                        Nick() + QStringLiteral(" para ") + T(l, u"numero") +
                                                        QStringLiteral(" Número da nota fiscal ") + tela.numeroNF);
         }
-        if (CfopCombustivel(int(TextoParaInteiro(it.CFOP)))) {
-            Consulta anp(&Rede());
-            AbreSql(anp, Rede(), QStringLiteral("select codigoanp,pisanp.descricao from estoque left join pisanp on "
-                                                "pisanp.codigo=estoque.codigoanp where estoque.empresa=") +
-                                     Aspas(tela.empresa) + QStringLiteral(" and estoque.codigo=") + Aspas(codigo));
-            nfe::Combustivel comb;
-            if (anp.ativo() && !anp.vazio()) {
-                comb.cProdANP = TextoParaInteiro(T(anp, u"codigoanp"));
-                comb.descANP = T(anp, u"descricao").left(95);
-            }
-            comb.UFCons = (d.ide.idDest == 1 ? tela.emitUF : tela.clienteUf).trimmed().toUpper();
-            it.combustivel = comb;
-        }
+        if (CfopCombustivel(int(TextoParaInteiro(it.CFOP))))
+            it.combustivel = CombustivelDoItem(tela, codigo, d.ide.idDest == 1 ? tela.emitUF : tela.clienteUf);
         it.cProd = codigo;
-        const QString fornecedor = T(l, u"codigofornecedor");
-        bool serial = false;
-        if (!fornecedor.isEmpty()) {
-            QString sql = QStringLiteral("select recno from seriecp where codigobarra=") + Aspas(fornecedor) +
-                          QStringLiteral(" and codigo=") + Aspas(codigo);
-            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
-            serial = ExisteLinha(sql) != Existencia::Nao;
-        }
-        it.cEAN = it.cEANTrib = GtinDoItem(fornecedor, serial, enviaCodigoFornecedor);
+        it.cEAN = it.cEANTrib = GtinDaLinha(tela, T(l, u"codigofornecedor"), codigo);
         // description and additional text
         const QString detalhada = T(l, u"detalhada");
-        QString seriais;
-        if (exibeSeriais) {
-            Consulta sq(&Rede());
-            AbreSql(sq, Rede(), QStringLiteral("SELECT codigobarra from ") +
-                                    (entrada ? QStringLiteral("seriecp") : QStringLiteral("serievn")) +
-                                    QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
-                                    Aspas(T(l, u"numero")) + QStringLiteral(" and empresa=") + Aspas(T(l, u"empresa")));
-            if (sq.ativo())
-                for (sq.primeiro(); !sq.eof(); sq.proximo())
-                    seriais += (seriais.isEmpty() ? QStringLiteral("Seriais: ") : QStringLiteral(" | ")) + T(sq, u"codigobarra");
-        }
+        const QString seriais = exibeSeriais ? SeriaisDoItem(tela, codigo) : QString();
         if (!seriais.isEmpty()) {
             it.xProd = descricao;
             it.infAdProd = detalhada + QStringLiteral("\r\n") + seriais;
@@ -562,19 +473,8 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
             it.xProd = descricao;
             it.infAdProd = detalhada;
         }
-        const QString lote = T(l, u"lote");
-        if (!lote.isEmpty()) {
-            QString sql = QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") +
-                          Aspas(codigo);
-            if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
-            Consulta v(&Rede());
-            if (AbreSql(v, Rede(), sql) && v.ativo() && !v.vazio())
-                it.xProd += (it.xProd.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("Lote        |  DtVal\r") +
-                            QStringLiteral("%1").arg(lote.left(10), 10) + QStringLiteral(" | ") +
-                            v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
-        }
         // The layout's limit; a product without any text is named by its code.
-        it.xProd = it.xProd.left(120);
+        it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote")).left(120);
         if (it.xProd.trimmed().isEmpty()) it.xProd = codigo;
         if (tela.numeroPedido) it.xPed = e.placa;
         const Decimal10 qtde = R(l, u"qtde");
@@ -601,65 +501,25 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
             it.NCM = SoNumeros(T(p, u"ncm")).trimmed();
             if (!SoNumeros(T(p, u"CEST")).isEmpty()) it.CEST = SoNumeros(T(p, u"CEST"));
             if (e.temIbpt) {
-                const LinhaIbpt* achada = nullptr;
-                if (!it.NCM.isEmpty())
-                    for (const LinhaIbpt& t : e.ibpt)
-                        if (t.codigo.trimmed() == it.NCM && t.tipo == (servico ? 1 : 0)) {
-                            achada = &t;
-                            break;
-                        }
-                if (achada) {
-                    const Dinheiro total = D(l, u"total");
-                    Dinheiro tributo;
-                    const auto parte = [&](double taxa, double& acumulado) {
-                        if (taxa <= 0) return;
-                        const Dinheiro v = total.percentual(Decimal10::deDouble(taxa), 4).arredondado(2);
-                        tributo += v;
-                        acumulado += v.paraDouble();
-                    };
-                    parte(achada->estadual, e.ibptEstadual);
-                    parte(achada->nacional, e.ibptNacional);
-                    parte(achada->importado, e.ibptImportado);
+                if (const auto tributo = EstimaTributosItem(e.ibpt, it.NCM, servico, D(l, u"total"), e.tributos)) {
                     if (estimaTributos) {
-                        it.vTotTrib = tributo;
+                        it.vTotTrib = *tributo;
                         it.informaTotTrib = true;
                     }
-                } else if (!Sim(QStringLiteral("Não foi encontrado o código ") +
-                                    (servico ? QStringLiteral("NBS") : QStringLiteral("NCM")) +
-                                    QStringLiteral(" válido para o item \"") + descricao +
-                                    QStringLiteral("\" no cadastro de estoque. Deseja continuar?"),
-                                QStringLiteral("Responda-me"))) {
-                    throw FimAcao{};
+                } else {
+                    AceitaSemTributos(tela, servico, descricao);
                 }
             }
-            if (!servico && it.NCM.size() != 2 && it.NCM.size() != 8)
-                Recusa(Nick() + QStringLiteral(", Verifique o item de código interno [") + codigo +
-                       QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
-                       ConselhosNcm());
+            ConfereTamanhoNcm(tela, codigo, it.NCM, servico);
         }
         if (it.vTotTrib == Dinheiro()) e.itemSemTributo = true;
-        if (importacaoDeclarada) {
-            nfe::DeclaracaoImportacao di;
-            di.nDI = tela.declaracaoNumero;
-            di.dDI = TextoParaData(tela.declaracaoData);
-            di.xLocDesemb = tela.declaracaoLocal;
-            di.UFDesemb = tela.declaracaoUf.trimmed().toUpper();
-            di.dDesemb = TextoParaData(tela.declaracaoDataDesembaraco);
-            di.cExportador = tela.declaracaoCodigoExportador;
-            nfe::AdicaoImportacao a;
-            a.nAdicao = a.nSeqAdic = ++adicoes;
-            const QString fabricante = temProduto ? T(p, u"CodigoFabricanteImportacao").trimmed() : QString();
-            a.cFabricante = fabricante.isEmpty() ? tela.codigoFabricante : fabricante;
-            a.vDescDI = D(l, u"vldesconto");
-            di.adicoes = {a};
-            it.declaracoes = {di};
-        }
+        if (importacaoDeclarada)
+            it.declaracoes = {DeclaracaoDoItem(tela, temProduto ? T(p, u"CodigoFabricanteImportacao") : QString(),
+                                               D(l, u"vldesconto"), adicoes)};
 
         // ICMS, IPI, import, PIS and COFINS
         const QString sittrib = T(l, u"sittrib");
-        if (sittrib.isEmpty())
-            Recusa(Nick() + QStringLiteral(", Verifique o item de código interno [") + codigo +
-                   QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
+        ConfereCodigoTributario(tela, l, d.ide.tpNF, natureza.trimmed().isEmpty() ? tela.cfop : natureza);
         if (difal && D(l, u"vbcufdest") > Dinheiro()) {
             nfe::IcmsUfDestino u;
             u.vBCUFDest = D(l, u"vbcufdest");
@@ -674,16 +534,22 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                 u.vBCFCPUFDest = D(l, u"ValorBCIcms") > Dinheiro() ? D(l, u"ValorBCIcms") : D(l, u"total");
             it.icmsUfDestino = u;
         }
-        if (ServicosNfce.validarCodigoTributario && Tipo2(tela) != u"FR" &&
-            !ServicosNfce.validarCodigoTributario(T(l, u"icms"), T(l, u"IcmsSubstituicao"), QString::number(d.ide.tpNF),
-                                                  natureza.trimmed().isEmpty() ? tela.cfop : natureza, codigo, sittrib,
-                                                  T(l, u"mva")))
-            throw FimAcao{};
-        const LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, det);
+        const LinhaImpostoNfce li = LinhaImposto(l, formula ? &impostoFormula : nullptr, Detalhe(tela));
         const ImpostoItemNfce imp = CalculaImpostoItemNfce(li, k);
         if (!imp.recusa.isEmpty()) Recusa(Nick() + imp.recusa);
         it.icms = imp.icms;
         const QString csosn = sittrib.trimmed().size() == 4 ? sittrib.trimmed().mid(1) : QString();
+        // A Simples Nacional line takes its ST from the movement's item
+        // calculation run for it alone, as does a CSOSN 202 line its ICMS.
+        const bool linhaSimples = !csosn.isEmpty() && !formula;
+        const bool linha202 = empresaSimples && csosn.contains(u"202");
+        if (linhaSimples || linha202) {
+            CalcularIcmsItens(det, tela.clienteFantasia, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
+                              tela.valorImportacao, T(l, u"recno"));
+            const IcmsCalculadoLinha calculado{Dinheiro::deDouble(TotalBaseIcms), Dinheiro::deDouble(TotalIcms),
+                                               Dinheiro::deDouble(TotalBaseIcmsSt), Dinheiro::deDouble(TotalIcmsSt)};
+            AjustaIcmsCalculado(it.icms, li, calculado, linhaSimples, linha202, k.destacarIcmsNormal);
+        }
         if (csosn == u"202" || csosn == u"900") e.destaqueSimples = false;
         if ((csosn == u"101" || csosn == u"201" || csosn == u"203") && li.icms > Decimal10() && li.total > Dinheiro())
             e.destaqueSimples = true;
@@ -702,15 +568,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
             e.icms202 += it.icms.vICMS;
         }
         e.baseStIpi += imp.baseStRegimeNormal;
-        if (imp.temIpi) {
-            nfe::Ipi ipi;
-            const QString cst = SoNumeros(li.ipicst).trimmed();
-            if (!cst.isEmpty()) ipi.CST = cst.rightJustified(2, u'0').left(2);
-            ipi.vBC = imp.vBCIpi;
-            ipi.pIPI = imp.pIPI;
-            ipi.vIPI = imp.vIPI;
-            it.ipi = ipi;
-        }
+        it.ipi = GrupoIpi(imp, li);
         if (imp.temImportacao) it.ii = nfe::ImpostoImportacao{imp.vBCImportacao, imp.vDespAdu, imp.vII, Dinheiro()};
         if (imp.importacaoAlternativa) e.despesas += imp.despesaAduaneira;
         e.ultimaLinhaImportacaoAlternativa = imp.importacaoAlternativa;
@@ -753,8 +611,6 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
 
 // ---- totals and additional information ------------------------------------------------------------
 
-QString Moeda(double v) { return Dinheiro::deDouble(v).texto(2); }
-
 void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     CalcularIcmsItens(Detalhe(tela), tela.clienteBase, tela.empresa, tela.numeroDocumento, tela.acrescimoTotal,
                       tela.valorImportacao);
@@ -783,27 +639,7 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         t.vICMS = calcIcms;
     }
     // additional information
-    QString texto;
-    if (ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) {
-        const QString obs = ValorSql(QStringLiteral("select observacao from ") + Cabecalho(tela) + QStringLiteral(" where recno=") +
-                                     Aspas(tela.recno));
-        const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
-        if (obs.contains(frase)) {
-            texto = obs;
-        } else {
-            const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera "
-                                                 "direito a crédito fiscal de IPI. Permite o aproveitamento de crédito de "
-                                                 "icms no valor de R$") +
-                                  Moeda(TotalIcms) + QStringLiteral(" correspondente a aliquota de ") +
-                                  Moeda(e.primeiraAliquota) +
-                                  QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
-            texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
-            ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
-                       QStringLiteral(" where recno=") + Aspas(tela.recno));
-        }
-    } else {
-        texto = tela.observacao.join(QStringLiteral("\r\n"));
-    }
+    const QString texto = ObservacaoNota(tela, e.primeiraAliquota);
     d.infCpl = texto;
     const QString pais = tela.clientePais.trimmed().toUpper();
     const bool exterior = !pais.isEmpty() && pais != u"BRASIL";
@@ -882,15 +718,12 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         }
     }
     if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa)) t.vFrete += e.freteCabecalho;
-    const double ibpt = e.ibptImportado + e.ibptNacional + e.ibptEstadual;
     const bool estimaTributos = (tipo == u"VN" && !ConfigGlobal.nfenaotottribvenda) ||
                                 (tipo == u"DF" && !ConfigGlobal.nfenaotottribdevolucaofornec);
-    if (ibpt > 0 && estimaTributos) {
-        t.vTotTrib = Dinheiro::deDouble(ibpt);
+    if (e.tributos.total() > Dinheiro() && estimaTributos) {
+        t.vTotTrib = e.tributos.total();
         t.informaTotTrib = true;
-        d.infCpl = QStringLiteral("Valor Aproximado dos Tributos R$ : ") + Moeda(e.ibptImportado) +
-                   QStringLiteral(" Federal importação ") + Moeda(e.ibptNacional) + QStringLiteral(" Federal Nacional ") +
-                   Moeda(e.ibptEstadual) + QStringLiteral(" Estadual  Fonte: IBPT\r\n") + d.infCpl;
+        d.infCpl = TextoTributosAproximados(e.tributos) + QStringLiteral("\r\n") + d.infCpl;
         if (e.itemSemTributo && !previa)
             RegistraLog(QStringLiteral("NFE"), QStringLiteral("Gerando nota com item sem NCM válido pelo usuário ") + Nick() +
                                                    QStringLiteral(" para ") + tela.numeroDocumento +
@@ -920,24 +753,7 @@ void Totais(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
 
 // ---- transport volumes, collection and payment -------------------------------------------------
 
-void Volume(const TelaNfce&, nfe::Documento& d) {
-    Consulta t(&FormProceda->ZelvarLocal);
-    AbreSql(t, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaDadosNf);
-    nfe::Volume v;
-    v.nVol = t.ativo() ? T(t, u"TransNumero") : QString();
-    const QString qtde = t.ativo() ? T(t, u"TransQtde").trimmed() : QString();
-    if (qtde.isEmpty()) {
-        Mensagem(QStringLiteral("O campo quantidade está vazio na aba de dados da transportadora !"), QStringLiteral("Atenção!"));
-        if (ServicosNfce.abreTransporte) ServicosNfce.abreTransporte();
-        throw FimAcao{};
-    }
-    v.qVol = TextoParaInteiro(qtde);
-    v.esp = T(t, u"TransEspecie");
-    v.marca = T(t, u"TransMarca");
-    v.pesoL = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoLiquido")));
-    v.pesoB = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoBruto")));
-    d.transp.volumes = {v};
-}
+void Volume(const TelaNfce& tela, nfe::Documento& d) { d.transp.volumes = {LeVolume(tela)}; }
 
 void CobrancaEPagamento(TelaNfce& tela, nfe::Documento& d) {
     const QString cliente = tela.clienteBase;
@@ -1032,50 +848,14 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
 
 // Key, signature and schema; a failure is told and ends the command.
 void GeraAssinado(TelaNfce& tela, const nfe::Documento& doc) {
-    ConexaoNfce& con = ConexaoDaTela(tela);
-    DocumentoEmitido& em = tela.emitido;
-    em = DocumentoEmitido();
-    em.documento = doc;
-    em.chave = nfe::ChaveDocumento(doc);
-    if (!con.certificadoOk) throw FimAcao{};
-    const ResultadoAssinatura a = AssinaXml(nfe::GeraXmlNfe(doc), con.certificado, IdNfe(em.chave));
-    if (!a.ok) {
-        RegistraLog(QStringLiteral("NFE - Erro"), a.erro);
-        Recusa(a.erro);
-    }
-    em.digestValue = a.digestValue;
-    em.xml = a.xml;
-    const ConfiguracaoSchemas schemas = ConfiguraSchemas(TelaFiscal::Nfe);
-    const ResultadoValidacao v = ValidaXml(em.xml, JuntaCaminho(schemas.pasta, QStringLiteral("nfe_v4.00.xsd")));
-    if (!v.valido) {
-        const QString erro = v.erros.join(u'\n');
-        RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + erro);
-        Recusa(Nick() + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + erro);
-    }
-    em.carregado = true;
+    AssinaDocumento(tela, doc);
+    ValidaDocumento(tela);
 }
 
 // The pending record, committed on its own before anything is sent.
 void GravaPendente(TelaNfce& tela) {
     tela.resposta.clear();
     GravarDanfeMovimento(tela, false);
-}
-
-void Reimprime(TelaNfce& tela) {
-    tela.emitido = DocumentoEmitido();
-    const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
-    QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfe()));
-    {
-        QFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly)) f.write(tela.registro.xmlx);
-    }
-    QFile f(arquivo);
-    if (f.open(QIODevice::ReadOnly)) tela.emitido.xml = f.readAll();
-    f.close();
-    QFile::remove(arquivo);
-    tela.emitido.carregado = true;
-    tela.emitido.chave = SoNumeros(tela.registro.danfe.left(44));
-    Imprime(tela, false);
 }
 
 // A failed sending (the authority refused the lot, or it could not be
@@ -1240,27 +1020,6 @@ void AnexosEmail(const TelaNfce& tela) {
     }
 }
 
-// The denied note: recorded "Denegada" and handed to the cancellation,
-// which keeps or gives up the movement as answered.
-void TrataDenegada(TelaNfce& tela) {
-    const int cStat = tela.emitido.cStat();
-    if (cStat != 110 && cStat != 205 && cStat != 301 && cStat != 302) return;
-    tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
-    if (!tela.registro.existe()) return;
-    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
-               QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
-    tela.registro.autorizacao = QStringLiteral("Denegada");
-    tela.manterNota = Sim(Nick() + QStringLiteral(", Nota Fiscal Denegada será cancelada. Manter a venda para reemitir Nota "
-                                                  "Fiscal ?"),
-                          QStringLiteral("Responda-me"));
-    tela.apagarNota = !tela.manterNota;
-    const QString recno = tela.registro.recno;
-    CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
-    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
-               QStringLiteral(" where recno = ") + Aspas(recno));
-    tela.registro = LeRegistroPorRecno(recno);
-}
-
 void EnviaNormal(TelaNfce& tela, Emissao55& e) {
     const bool normal = tela.nota == NotaNfce::Normal && !tela.devolucao;
     ApagaTodosXml(PastaNfe());
@@ -1338,7 +1097,7 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         tela.resposta = r.comunicou ? r.xmlResposta : r.erro.toUtf8();
         MostraResposta(tela);
     }
-    CarregaIbpt(tela, e);
+    e.temIbpt = CarregaIbpt(tela, e.ibpt);
     if (tela.numeroPedido)
         e.placa = ValorSql(QStringLiteral("select placa from venda where empresa=") + Aspas(tela.empresa) +
                            QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento));
@@ -1388,56 +1147,15 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         Reimprime(tela);
         return true;
     }
-    if (!previa) {
-        Consulta q(&Rede());
-        AbreSql(q, Rede(), QStringLiteral("select numero,codigo,tipo,empresa,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,"
-                                          "ValorIcmsST from ") +
-                               Detalhe(tela) + QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) +
-                               QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
-                               QStringLiteral(" and (tipo is null or tipo<>'R') order by ") + Ordem(tela));
-        QList<bool> manuais;
-        if (q.ativo())
-            for (q.primeiro(); !q.eof(); q.proximo())
-                manuais << (!q.campo(u"ValorBCIcms").isNull() || !q.campo(u"ValorIcms").isNull() ||
-                            !q.campo(u"ValorBCIcmsST").isNull() || !q.campo(u"ValorIcmsST").isNull());
-        if (TributosMisturados(manuais) &&
-            !Sim(Nick() + QStringLiteral(", existem itens que foram preenchidos tributos manualmente e outros itens serão "
-                                         "calculados automaticamente. Recomendamos preencher todos os tributos dos itens "
-                                         "manualmente ou deixar que o sistema calcule todos automaticamente, deseja "
-                                         "continuar?"),
-                 QStringLiteral("Responda-me")))
-            throw FimAcao{};
-    }
-    if (ConfigAtiva(QStringLiteral("nfeexigepiscofins")) &&
-        ExisteLinha(QStringLiteral("select recno from ") + Detalhe(tela) + QStringLiteral(" where numero=") +
-                    Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa) +
-                    QStringLiteral(" and (tipo is null or tipo<>'R') and (piscst='' or piscst is null or cofcst='' or "
-                                   "cofcst is null)")) == Existencia::Sim)
-        Recusa(Nick() + QStringLiteral(", existem lançamentos sem definição de código Pis ou cofins, foi configurado que não "
-                                       "é possível emitir NFE sem esses códigos!"));
+    if (!previa) ConfereTributosMisturados(tela);
+    ConferePisCofins(tela);
     if (!previa && TextoParaInteiro(tela.numeroNF) == 0 && !NumerarNfce(tela)) throw FimAcao{};
-    if (tela.formaEmissao != 0) {
-        if (!Sim(Nick() + QStringLiteral(", a forma de emissão fiscal está para [contingência] desta forma o prazo para "
-                                         "posterior envio à sua secretaria estadual é de total responsabilidade do emitente, "
-                                         "deseja continuar?"),
-                 QStringLiteral("Responda-me")))
-            throw FimAcao{};
-        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Usuário ") + Nick() +
-                                               QStringLiteral(" Confirmou a utilização do modo Contingência para a nota de "
-                                                              "número [") +
-                                               tela.numeroNF +
-                                               QStringLiteral("], ciente que seu posterior envio a sua secretaria estadual de "
-                                                              "origem é de sua inteira responsabilidade!"));
-    }
+    if (tela.formaEmissao != 0) ConfirmaContingencia(tela);
     nfe::Documento doc;
     Monta(tela, previa, e, doc);
     tela.resposta.clear();
     if (previa) {
-        tela.emitido = DocumentoEmitido();
-        tela.emitido.documento = doc;
-        tela.emitido.chave = nfe::ChaveDocumento(doc);
-        tela.emitido.xml = nfe::GeraXmlNfe(doc);
-        tela.emitido.carregado = true;
+        CarregaPrevia(tela, doc);
         Imprime(tela, true);
         return true;
     }

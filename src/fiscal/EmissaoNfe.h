@@ -92,6 +92,21 @@ QString TipoPagamentoNfe(const QString& nome, const QString& tipoPagamento, bool
 // nDup from the instalment suffix: "VN-1/26-F01" gives "001".
 QString NumeroDuplicata(const QString& documento);
 
+// What the movement's item calculation (CalcularIcmsItens) left for one
+// line computed alone: its ICMS base and value and its ST base and value.
+struct IcmsCalculadoLinha {
+    Dinheiro base, valor, baseSt, valorSt;
+};
+// The ICMS group of a line after the item calculation ran for it alone.
+// `simples` (a CSOSN line without the company's formulas): the line's ST
+// rates, and the ST base and value the calculation left when above 0 (none
+// otherwise); the own ICMS zeroed with `destacarIcmsNormal`.  Then the
+// values typed on the line win.  `csosn202` (a CSOSN 202 line of a Simples
+// Nacional company): the ICMS and ST the calculation left, the ST ones
+// rounded to cents.  Last the retained ST, on every line.
+void AjustaIcmsCalculado(nfe::Icms& c, const LinhaImpostoNfce& linha, const IcmsCalculadoLinha& calculado, bool simples,
+                         bool csosn202, bool destacarIcmsNormal);
+
 // ---- the checks of the command ------------------------------------------------------------------
 
 // SCAN takes series 900 to 999.

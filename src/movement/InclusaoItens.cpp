@@ -139,15 +139,15 @@ bool ValidarQuantidadeInteira(const QString& empresa, const QString& codigo, con
 }
 
 QString IncluirItemMovimento(const QString& tabela, const QString& estoque, const QString& empresa,
-                             const ItemMovimento& item0) {
+                             const ItemMovimento& item0, bool validaSaldo) {
     ItemMovimento item = item0;
     const QString baixa = ValorPadrao(item.empresabaixa, empresa);
     const bool servicoFixo = ServicosFixos.contains(item.Codigo);
 
-    if (!ConfigGlobal.EstoqueNegativo && !TabelaVazia(QStringLiteral("kitprima")) &&
+    if (validaSaldo && !ConfigGlobal.EstoqueNegativo && !TabelaVazia(QStringLiteral("kitprima")) &&
         !ValidarSaldoKit(baixa, item.Codigo))
         return QString();
-    if (TipoEm(item.Tipo, TiposSubtraiEstoque()) && !ValidarItemEstoque(QString(), baixa, item.Codigo, item.Qtde))
+    if (validaSaldo && TipoEm(item.Tipo, TiposSubtraiEstoque()) && !ValidarItemEstoque(QString(), baixa, item.Codigo, item.Qtde))
         return QString();
     if (!ValidarQuantidadeInteira(empresa, item.Codigo, item.Qtde)) return QString();
 

@@ -19,9 +19,11 @@ struct ItemMovimento {
 
 // Inserts the line into `tabela` and returns its recno; empty when a check
 // refused it (after its message) or the insert failed.  `estoque` "S" (any
-// case) moves the stock of the stock-bearing company.
+// case) moves the stock of the stock-bearing company.  `validaSaldo` false
+// skips the balance checks of an exit line (a line that moves no stock, such
+// as a joined pre-order's, needs none, and its caller's unit may ask nothing).
 QString IncluirItemMovimento(const QString& tabela, const QString& estoque, const QString& empresa,
-                             const ItemMovimento& item);
+                             const ItemMovimento& item, bool validaSaldo = true);
 
 struct CabecalhoMovimento {
     QString placa, Cliente, Operador, Tipo, TipoContador, vendedor, descontototal, acrescimototal, Total;

@@ -52,9 +52,12 @@ QString EnderecoCliente(const ClienteMovimento& c) {
     return (c.logradouro + u' ' + SemAcento(c.endereco) + u' ' + c.numero).trimmed();
 }
 
-// The payments of both rolls, after their title line.
-QStringList PagamentosBobina(const MovimentoImpressao& m, int largura) {
+// The payments of both rolls under their title " Pagamentos " between
+// rules of `antes` and `depois` dashes; nothing without payments.
+QStringList PagamentosBobina(const MovimentoImpressao& m, int largura, int antes, int depois) {
     QStringList l;
+    if (m.parcelas.empty()) return l;
+    l << Traco(antes) + QStringLiteral(" Pagamentos ") + Traco(depois);
     for (const ParcelaImpressao& p : m.parcelas) {
         const QString valor = Numero(p.previstoTaxa, 2);
         if (p.real > 0)
@@ -65,6 +68,13 @@ QStringList PagamentosBobina(const MovimentoImpressao& m, int largura) {
     }
     l << Traco(largura);
     return l;
+}
+
+// Under the items of both rolls: the rule, the observation and the count of
+// items printed, right-aligned after `recuo` blanks.
+QStringList FechoItensBobina(const MovimentoImpressao& m, int largura, int itens, int recuo) {
+    return {Traco(largura), QStringLiteral("Obs:") + SemAcento(m.cabecalho.observacao),
+            Brancos(recuo) + QStringLiteral("Qtde Itens: ") + QString::number(itens)};
 }
 
 QString LinhaAssinatura(int largura) {
@@ -108,9 +118,7 @@ QStringList Bobina10(const MovimentoImpressao& m) {
         l << Corta(x.descricao, L);
         ++itens;
     }
-    l << Traco(L);
-    l << QStringLiteral("Obs:") + SemAcento(m.cabecalho.observacao);
-    l << Brancos(44) + QStringLiteral("Qtde Itens: ") + QString::number(itens);
+    l << FechoItensBobina(m, L, itens, 44);
     const CabecalhoImpressao& h = m.cabecalho;
     if (h.desconto > 0) {
         l << QStringLiteral("    Desconto: ") + Numero(h.desconto, 2) + QStringLiteral("     Total a Pagar: ") +
@@ -121,10 +129,7 @@ QStringList Bobina10(const MovimentoImpressao& m) {
         l << Brancos(33) + QStringLiteral("Total a Pagar: ") + Brancos(9 - int(Numero(h.total, 2).size())) +
                  Numero(h.total, m.empresa.decimais);
     }
-    if (!m.parcelas.empty()) {
-        l << Traco(27) + QStringLiteral(" Pagamentos ") + Traco(26);
-        l << PagamentosBobina(m, L);
-    }
+    l << PagamentosBobina(m, L, 27, 26);
     l << QString() << QString();
     l << Brancos(16) + QStringLiteral("Este Cupom nao tem validade Fiscal") << Brancos(16) + Traco(34);
     l << QString() << QString() << QString() << Traco(L) << LinhaAssinatura(L);
@@ -160,19 +165,14 @@ QStringList Bobina12(const MovimentoImpressao& m) {
                  u'|' + NumeroColuna(x.precoVenda, 7) + u'|' + NumeroColuna(x.total, 11);
         ++itens;
     }
-    l << Traco(L);
-    l << QStringLiteral("Obs:") + SemAcento(m.cabecalho.observacao);
-    l << Brancos(53) + QStringLiteral("Qtde Itens: ") + QString::number(itens);
+    l << FechoItensBobina(m, L, itens, 53);
     const CabecalhoImpressao& h = m.cabecalho;
     if (h.desconto > 0)
         l << Brancos(16) + QStringLiteral("Desconto: ") + Numero(h.desconto, 2) + Brancos(18) + QStringLiteral("Total a Pagar: ") +
                  Numero(h.total, 2);
     else
         l << Brancos(53) + QStringLiteral("Total a Pagar: ") + NumeroColuna(h.total, 9);
-    if (!m.parcelas.empty()) {
-        l << Traco(31) + QStringLiteral(" Pagamentos ") + Traco(36);
-        l << PagamentosBobina(m, L);
-    }
+    l << PagamentosBobina(m, L, 31, 36);
     l << QString() << QString() << QString();
     l << Brancos(20) + Traco(40) + Brancos(19) << Brancos(35) + QStringLiteral("Assinatura") + Brancos(34) << QString();
     l << Brancos(22) + QStringLiteral("Este Cupom nao tem validade Fiscal") << Brancos(22) + Traco(34);

@@ -167,6 +167,55 @@ Registro LeCliente(const QString& fantasia) {
 
 QString Rotulo(const QString& forma) { return PrimeiraMaiuscula(RemoveAcentos(forma)); }
 
+QString LinhaDataHora() { return QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual; }
+
+// The date, number and seller lines under the title of the thermal receipts.
+QStringList LinhasDocumento(const QString& numero, const QString& vendedor) {
+    return {LinhaDataHora(), QStringLiteral("Numero :") + numero, QStringLiteral("Vendedor:") + RemoveAcentos(vendedor)};
+}
+
+// The opening of the thermal receipts: three blank lines, the company and the
+// title centred between two rules, then the document's lines.
+QStringList CabecalhoTermico(int W, const QString& titulo, const QString& numero, const QString& vendedor) {
+    QStringList L;
+    L << QString() << QString() << QString() << Traco(W) << CentroSemAcento(NomeEmpresa(), W)
+      << CentroSemAcento(Endereco1(), W) << CentroSemAcento(Endereco2(), W) << QString() << CentroSemAcento(titulo, W)
+      << QString() << Traco(W);
+    return L << LinhasDocumento(numero, vendedor);
+}
+
+// The consumer identified at the counter: the name (cut to `corte` when it
+// is above 0), the CPF and the address in three slices of 38.
+QStringList LinhasConsumidor(const ConsumidorBalcao& balcao, int corte) {
+    return {QStringLiteral("Nome :") + (corte > 0 ? Corta(balcao.cliente, corte) : balcao.cliente),
+            QStringLiteral("Cpf / Cnpj :") + balcao.cpf, QStringLiteral("Ed:") + Fatia(balcao.endereco, 1, 38),
+            QStringLiteral("   ") + Fatia(balcao.endereco, 39, 38), QStringLiteral("   ") + Fatia(balcao.endereco, 77, 38)};
+}
+
+// The register's address of the customer as four lines: street (cut to
+// `corte` when above 0), district and number, city, phones.  All four are
+// empty for a customer without an address; a missing city or phone is empty.
+QStringList LinhasEnderecoCliente(const Registro& reg, int corte) {
+    QStringList bloco{QString(), QString(), QString(), QString()};
+    if (reg.endereco.trimmed().isEmpty()) return bloco;
+    bloco[0] = QStringLiteral("End:") + (corte > 0 ? Corta(reg.endereco, corte) : reg.endereco);
+    bloco[1] = QStringLiteral("Bairro:") + reg.bairro + u' ' + (reg.numero.isEmpty() ? QString() : QStringLiteral("N.") + reg.numero);
+    bloco[2] = reg.cidade;
+    if (!reg.foneresidencial.isEmpty()) bloco[3] += QStringLiteral("Fone res:") + reg.foneresidencial + u' ';
+    if (!reg.fonecomercial.isEmpty()) bloco[3] += QStringLiteral("Fone com:") + reg.fonecomercial;
+    return bloco;
+}
+// The customer block of the thermal receipts: the consumer identified at the
+// counter (the name cut to `corte`), else the customer's line and the
+// register's address without its empty lines (the street cut to `corteRua`).
+QStringList BlocoClienteTermico(const ConsumidorBalcao& balcao, const QString& fantasia, const QString& linhaCliente,
+                                int corte, int corteRua) {
+    if (!balcao.cpf.isEmpty()) return LinhasConsumidor(balcao, corte);
+    QStringList l = QStringList{linhaCliente} << LinhasEnderecoCliente(LeCliente(fantasia), corteRua);
+    l.removeAll(QString());
+    return l;
+}
+
 }  // namespace
 
 ConsumidorBalcao LeConsumidorBalcao() {
@@ -204,37 +253,12 @@ ReciboTexto MontaTermica46(const QString& titulo0, const DocumentoCaixa& doc, co
     QStringList& L = r.linhas;
     const Cabecalho cab = LeCabecalho(doc);
     r.cliente = cab.cliente;
-    const QString titulo = TituloRecibo(titulo0);
     const QString moeda = Moeda();
 
-    L << QString() << QString() << QString() << Traco(W) << CentroSemAcento(NomeEmpresa(), W)
-      << CentroSemAcento(Endereco1(), W) << CentroSemAcento(Endereco2(), W) << QString() << CentroSemAcento(titulo, W)
-      << QString() << Traco(W);
-    L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
-    L << QStringLiteral("Numero :") + doc.numero;
-    L << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor);
-
+    L << CabecalhoTermico(W, TituloRecibo(titulo0), doc.numero, cab.vendedor);
     const ConsumidorBalcao balcao = LeConsumidorBalcao();
-    if (!balcao.cpf.isEmpty()) {
-        L << QStringLiteral("Nome :") + Corta(balcao.cliente, 40);
-        L << QStringLiteral("Cpf / Cnpj :") + balcao.cpf;
-        L << QStringLiteral("Ed:") + Fatia(balcao.endereco, 1, 38);
-        L << QStringLiteral("   ") + Fatia(balcao.endereco, 39, 38);
-        L << QStringLiteral("   ") + Fatia(balcao.endereco, 77, 38);
-    } else {
-        const Registro reg = LeCliente(cab.cliente);
-        L << QStringLiteral("Cliente:") + RemoveAcentos(Corta(cab.cliente, 40)).trimmed();
-        if (!reg.endereco.trimmed().isEmpty()) {
-            L << QStringLiteral("End:") + Corta(reg.endereco, 42);
-            L << QStringLiteral("Bairro:") + reg.bairro + u' ' +
-                     (reg.numero.isEmpty() ? QString() : QStringLiteral("N.") + reg.numero);
-            if (!reg.cidade.isEmpty()) L << reg.cidade;
-            QString fone;
-            if (!reg.foneresidencial.isEmpty()) fone += QStringLiteral("Fone res:") + reg.foneresidencial + u' ';
-            if (!reg.fonecomercial.isEmpty()) fone += QStringLiteral("Fone com:") + reg.fonecomercial;
-            if (!fone.isEmpty()) L << fone;
-        }
-    }
+    L << BlocoClienteTermico(balcao, cab.cliente,
+                             QStringLiteral("Cliente:") + RemoveAcentos(Corta(cab.cliente, 40)).trimmed(), 40, 42);
 
     L << Traco(W);
     L << (descricaoPropria ? QStringLiteral("Qtde|Codigo |  Cod Fabrica   |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda
@@ -336,7 +360,7 @@ ReciboTexto Monta48(const QString& titulo, const DocumentoCaixa& doc, const QStr
     L << (v.bobina7cm || v.generica ? QString(QChar(DC2)) : QString()) + CentroSemAcento(NomeEmpresa(), W);
     L << CentroSemAcento(Endereco1(), W) << CentroSemAcento(Endereco2(), W);
     L << branco << CentroSemAcento(titulo, W) << branco << Traco(W);
-    L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
+    L << LinhaDataHora();
     L << QStringLiteral("Numero :") + doc.numero + QStringLiteral(" Vendedor:") + RemoveAcentos(cab.vendedor);
 
     const ConsumidorBalcao balcao = LeConsumidorBalcao();
@@ -440,6 +464,45 @@ QStringList MontaBobina7cm(const DocumentoCaixa& doc, double valorTroco) {
     return linhas;
 }
 
+PagamentoModelo MontaPagamentoModelo(const QString& numero, const QString& cliente, double valorTroco) {
+    PagamentoModelo r;
+    QStringList L;
+    if (valorTroco > 0) L << QStringLiteral("   Troco: ") + Numero(valorTroco);
+    bool algum = false;
+    if (FormProceda) {
+        Conexao& rede = FormProceda->ZelvarRede;
+        Consulta q(&rede);
+        // A row without a kind of entry is no distribution's row: it is listed.
+        if (AbreSql(q, rede,
+                    QStringLiteral("select Valorreal,ValorPrevisto,FormaPagamento,ValorOriginal,datavencimento from recpag "
+                                   "where documento like ") +
+                        Aspas(numero + u'%') + QStringLiteral(" and cliente=") + Aspas(cliente) +
+                        QStringLiteral(" and ifnull(tipolancamento,'')<>") + Aspas(QStringLiteral("DISTRIBUIDO"))) &&
+            q.ativo()) {
+            const QString moeda = Moeda();
+            const QString lista = ConfigLocal.FormaPagamentoComprovante;
+            for (q.primeiro(); !q.eof(); q.proximo()) {
+                algum = true;
+                const QString forma = q.campo(u"FormaPagamento").comoTexto();
+                const double original = q.campo(u"ValorOriginal").comoReal();
+                if (q.campo(u"Valorreal").comoReal() > 0) {
+                    const bool dinheiro = Maiusculo(forma) == u"DINHEIRO";
+                    L << QStringLiteral("   Em ") + RemoveAcentos(forma) + u' ' + moeda + u':' +
+                             Numero(dinheiro ? original + valorTroco : original);
+                    if (!dinheiro) r.termo = r.termo || FormaPedeTermo(forma, lista);
+                } else {
+                    L << QStringLiteral(" Venc:") + q.campo(u"datavencimento").comoTexto() + QStringLiteral("  Em ") + forma +
+                             u' ' + moeda + u':' + Numero(original);
+                    r.termo = r.termo || FormaPedeTermo(forma, lista);
+                }
+            }
+        }
+    }
+    if (!algum) L << QStringLiteral("   Sem fiananceiro associado");
+    r.texto = L.join(u'\n');
+    return r;
+}
+
 QStringList TermoReconhecimentoDivida(const QString& numero, const QString& cliente) {
     Registro reg;
     QString atividade;
@@ -458,7 +521,7 @@ QStringList TermoReconhecimentoDivida(const QString& numero, const QString& clie
       << QStringLiteral("    ") + Corta(cliente, 45);
     if (!reg.codigo.isEmpty()) L << QStringLiteral("cód:") + reg.codigo;
     if (!atividade.isEmpty()) L << QStringLiteral("Atv:") + atividade;
-    L << QString() << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
+    L << QString() << LinhaDataHora();
     for (int k = 0; k < 6; ++k) L << QString();
     return L;
 }
@@ -793,35 +856,13 @@ ReciboTexto MontaTermica41(const QString& titulo0, const DocumentoCaixa& doc, co
     constexpr int W = 41;
     ReciboTexto r;
     QStringList& L = r.linhas;
-    const QString titulo = TituloRecibo(titulo0);
     const Cabecalho cab = LeCabecalho(doc);
     r.cliente = cab.cliente;
     const QString moeda = Moeda();
 
-    L << QString() << QString() << QString() << Traco(W) << CentroSemAcento(NomeEmpresa(), W)
-      << CentroSemAcento(Endereco1(), W) << CentroSemAcento(Endereco2(), W) << QString() << CentroSemAcento(titulo, W)
-      << QString() << Traco(W);
-    L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
-    L << QStringLiteral("Numero :") + doc.numero;
-    L << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor);
+    L << CabecalhoTermico(W, TituloRecibo(titulo0), doc.numero, cab.vendedor);
     const ConsumidorBalcao balcao = LeConsumidorBalcao();
-    if (!balcao.cpf.isEmpty()) {
-        L << QStringLiteral("Nome :") + balcao.cliente << QStringLiteral("Cpf / Cnpj :") + balcao.cpf;
-        L << QStringLiteral("Ed:") + Fatia(balcao.endereco, 1, 38) << QStringLiteral("   ") + Fatia(balcao.endereco, 39, 38)
-          << QStringLiteral("   ") + Fatia(balcao.endereco, 77, 38);
-    } else {
-        const Registro reg = LeCliente(cab.cliente);
-        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente.trimmed());
-        if (!reg.endereco.trimmed().isEmpty()) {
-            const QString bairro = QStringLiteral("Bairro:") + reg.bairro + u' ' +
-                                   (reg.numero.isEmpty() ? QString() : QStringLiteral("N.") + reg.numero);
-            QString fone;
-            if (!reg.foneresidencial.isEmpty()) fone += QStringLiteral("Fone res:") + reg.foneresidencial + u' ';
-            if (!reg.fonecomercial.isEmpty()) fone += QStringLiteral("Fone com:") + reg.fonecomercial;
-            for (const QString& l : {QStringLiteral("End:") + reg.endereco, bairro, reg.cidade, fone})
-                if (!l.isEmpty()) L << l;
-        }
-    }
+    L << BlocoClienteTermico(balcao, cab.cliente, QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente.trimmed()), 0, 0);
     L << Traco(W) << QStringLiteral("Qtde| Cod |  Descricao  |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda << Traco(W);
     for (const Item& i : LeItens(doc, false, false))
         L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 5) + u'|' + Texto(i.descricao, 13) + u'|' +
@@ -903,26 +944,13 @@ QStringList MontaEpsonT20(const DocumentoCaixa& doc, double valorTroco) {
     // The company lines are centred on 33 columns, as the printer's font needs.
     L << CentroEm(NomeEmpresa(), 33, W) << CentroEm(Endereco1(), 33, W) << CentroEm(Endereco2(), 33, W);
     L << QString() << CentroEm(titulo, W, W) << QString() << Traco(W);
-    L << QStringLiteral("Data   : ") + DataAtual + QStringLiteral("  Hora : ") + HoraAtual;
-    L << QStringLiteral("Numero :") + doc.numero << QStringLiteral("Vendedor:") + RemoveAcentos(cab.vendedor);
+    L << LinhasDocumento(doc.numero, cab.vendedor);
     const ConsumidorBalcao balcao = LeConsumidorBalcao();
-    if (!balcao.cpf.isEmpty()) {
-        L << QStringLiteral("Nome :") + balcao.cliente << QStringLiteral("Cpf / Cnpj :") + balcao.cpf;
-        L << QStringLiteral("Ed:") + Fatia(balcao.endereco, 1, 38) << QStringLiteral("   ") + Fatia(balcao.endereco, 39, 38)
-          << QStringLiteral("   ") + Fatia(balcao.endereco, 77, 38);
-    } else {
-        const Registro reg = LeCliente(cab.cliente);
-        QStringList bloco{QString(), QString(), QString(), QString()};
-        if (!reg.endereco.trimmed().isEmpty()) {
-            bloco[0] = QStringLiteral("End:") + reg.endereco;
-            bloco[1] = QStringLiteral("Bairro:") + reg.bairro + u' ' +
-                       (reg.numero.isEmpty() ? QString() : QStringLiteral("N.") + reg.numero);
-            bloco[2] = reg.cidade;
-            if (!reg.foneresidencial.isEmpty()) bloco[3] += QStringLiteral("Fone res:") + reg.foneresidencial + u' ';
-            if (!reg.fonecomercial.isEmpty()) bloco[3] += QStringLiteral("Fone com:") + reg.fonecomercial;
-        }
-        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente).trimmed() << bloco;
-    }
+    if (!balcao.cpf.isEmpty())
+        L << LinhasConsumidor(balcao, 0);
+    else
+        // The Epson keeps the four address lines, empty or not.
+        L << QStringLiteral("Cliente:") + RemoveAcentos(cab.cliente).trimmed() << LinhasEnderecoCliente(LeCliente(cab.cliente), 0);
     L << Traco(W) << QStringLiteral("Qtde| Cod |  Descricao   |Uni ") + moeda + QStringLiteral(" |Valor ") + moeda << Traco(W);
     for (const Item& i : LeItens(doc, false, false))
         L << Texto(Quantidade(i.qtde), 4) + u'|' + Texto(i.codigo, 5) + u'|' + Texto(i.descricao, 14) + u'|' +

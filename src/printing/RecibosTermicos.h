@@ -58,6 +58,17 @@ ReciboTexto MontaTermica48Desc2Linhas(const QString& titulo, const DocumentoCaix
 // The 48-column receipt of the 7 cm coil, sent raw (it has no term).
 QStringList MontaBobina7cm(const DocumentoCaixa& doc, double valorTroco);
 
+// The payment text of the counter receipt printed through its template: the
+// change first, then a line per finance row of the document (paid, paid in
+// cash with the change added, or open with its due date), or "no finance"
+// when it has none; `termo` when a paid non-cash or an open row's form asks
+// for the signed acknowledgement.  Lines end with "\n" between them.
+struct PagamentoModelo {
+    QString texto;
+    bool termo = false;
+};
+PagamentoModelo MontaPagamentoModelo(const QString& numero, const QString& cliente, double valorTroco);
+
 // The debt acknowledgement term for a document and its customer (the name
 // looked up exactly in the customer register for its code and activity).
 QStringList TermoReconhecimentoDivida(const QString& numero, const QString& cliente);

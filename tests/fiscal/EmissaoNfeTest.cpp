@@ -56,6 +56,28 @@ TEST_F(EmissaoNfe, VendaAutorizadaGravaRegistroBackupEMovimento) {
 
 namespace nfe_teste {
 
+// A Simples Nacional company's CSOSN 202 line: its ICMS and ST come from the
+// movement's item calculation run for that line alone, which takes the
+// larger of the line's and the destination state's margin (0,5 over 0,4).
+TEST_F(EmissaoNfe, LinhaCsosn202TomaIcmsEStDoCalculoDaLinha) {
+    sql(QStringLiteral("update empresa set empresasimplesnacional='T'"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, uf) values ('CONSUMIDOR','SP')"));
+    sql(QStringLiteral("create table if not exists estado (codigo varchar(2), mva double)"));
+    sql(QStringLiteral("insert into estado (codigo, mva) values ('SP', 0.5)"));
+    sql(QStringLiteral("update vendadet set sittrib='0202', icms=18, IcmsSubstituicao=18, mva=0.4"));
+    tela_.crt = QStringLiteral("1");
+    ASSERT_TRUE(EmitirNfe(tela_)) << respostas_.pedidos.value(0).texto.toStdString();
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    const QString grupo = xml.mid(xml.indexOf(QStringLiteral("<ICMSSN202>")));
+    ASSERT_FALSE(grupo.isEmpty()) << xml.toStdString();
+    EXPECT_TRUE(grupo.contains(QStringLiteral("<vBCST>150.00</vBCST>"))) << grupo.left(400).toStdString();
+    EXPECT_TRUE(grupo.contains(QStringLiteral("<pICMSST>18.0000</pICMSST>"))) << "the line's ST rate";
+    EXPECT_TRUE(grupo.contains(QStringLiteral("<vICMSST>27.00</vICMSST>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vST>27.00</vST>"))) << "the note's total is the lines' sum";
+    confereRequisicoes();
+}
+
 // A preview takes no number, marks nothing, records nothing and asks the
 // authority nothing; it still asks about a contingency form.
 TEST_F(EmissaoNfe, PreviaNaoNumeraNemGravaNemContata) {

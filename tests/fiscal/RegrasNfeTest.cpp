@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace fiscal;
 
 namespace {
@@ -73,6 +75,68 @@ TEST(RegrasNfe, GtinECfopDoItem) {
     EXPECT_FALSE(CfopCombustivel(5668));
     EXPECT_EQ(CfopDoItem(QString(), QStringLiteral("6.102")), QStringLiteral("6102"));
     EXPECT_EQ(CfopDoItem(QString(), QString()), QStringLiteral("0"));
+}
+
+// A line's ICMS after the movement's item calculation ran for it alone: the
+// Simples Nacional ST from the calculation, the typed values, the CSOSN 202
+// recalculation and the retained ST, in that order.
+TEST(RegrasNfe, IcmsDaLinhaAposOCalculoDosItens) {
+    const struct Caso {
+        const char* nome;
+        const char* sittrib;
+        double icms, icmsSt, mva;
+        IcmsCalculadoLinha calculado;
+        bool simples, csosn202, destacar;
+        std::optional<double> stDigitado;
+        // the group before: own base and value, ST base and value
+        double antesBc, antesIcms, antesBcSt, antesSt;
+        // after
+        double bc, vIcms, bcSt, st, pSt, retido;
+    } casos[] = {
+        {"201: the ST of the calculation and the line's ST rate", "0201", 0, 18, 0.4,
+         {Din(0), Din(0), Din(154), Din(27.72)}, true, false, false, std::nullopt,
+         0, 0, 150, 27, 0, 0, 154, 27.72, 18, 27.72},
+        {"201 without ST from the calculation: none", "0201", 0, 18, 0.4,
+         {Din(0), Din(0), Din(0), Din(0)}, true, false, false, std::nullopt,
+         0, 0, 150, 27, 0, 0, 0, 0, 18, 0},
+        {"900 highlighted off: own ICMS zeroed", "0900", 18, 18, 0,
+         {Din(100), Din(18), Din(100), Din(18)}, true, false, true, std::nullopt,
+         100, 18, 0, 0, 0, 0, 100, 18, 18, 18},
+        {"typed ST wins over the calculation", "0201", 0, 18, 0,
+         {Din(0), Din(0), Din(100), Din(18)}, true, false, false, 5.0,
+         0, 0, 0, 0, 0, 0, 100, 5, 18, 5},
+        {"202 of a Simples company: ICMS and ST of the calculation, ST to cents", "0202", 18, 18, 0.4,
+         {Din(100), Din(18), Din(154.0049), Din(27.7251)}, true, true, false, 5.0,
+         0, 0, 0, 0, 100, 18, 154, 27.73, 18, 9.73},
+        {"202 under the formulas: recalculated all the same", "0202", 18, 18, 0,
+         {Din(100), Din(18), Din(118), Din(21.24)}, false, true, false, std::nullopt,
+         90, 16.2, 110, 19.8, 100, 18, 118, 21.24, 0, 3.24},
+        {"normal regime: only the retained ST, never negative", "010", 18, 18, 0,
+         {}, false, false, false, std::nullopt,
+         100, 18, 55.56, 10, 100, 18, 55.56, 10, 0, 8},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        LinhaImpostoNfce l;
+        l.sittrib = QString::fromLatin1(k.sittrib);
+        l.icms = Dec(k.icms);
+        l.icmsSubstituicao = Dec(k.icmsSt);
+        l.mva = Dec(k.mva);
+        if (k.stDigitado) l.valorIcmsST = Din(*k.stDigitado);
+        nfe::Icms c;
+        c.vBC = Din(k.antesBc);
+        c.vICMS = Din(k.antesIcms);
+        c.vBCST = Din(k.antesBcSt);
+        c.vICMSST = Din(k.antesSt);
+        AjustaIcmsCalculado(c, l, k.calculado, k.simples, k.csosn202, k.destacar);
+        EXPECT_EQ(c.vBC, Din(k.bc));
+        EXPECT_EQ(c.vICMS, Din(k.vIcms));
+        EXPECT_EQ(c.vBCST, Din(k.bcSt));
+        EXPECT_EQ(c.vICMSST, Din(k.st));
+        EXPECT_EQ(c.pICMSST, Dec(k.pSt));
+        EXPECT_EQ(c.vBCSTRet, c.vBCST);
+        EXPECT_EQ(c.vICMSSTRet, Din(k.retido));
+    }
 }
 
 // The item ICMS of the note's lines (model 55).

@@ -1,4 +1,5 @@
 #include "finance/telas/CprArq.h"
+#include "finance/telas/CprSaldo.h"
 
 #include "common/telas/QxEmpresa.h"
 
@@ -1305,6 +1306,7 @@ QString TCprContas::escolheEmpresa(const QString& padrao) const {
 
 void RegistraTelasFinanceiro() {
     RegistraTelaCprDoc();
+    RegistraTelasVisoesFinanceiras();
     RegistraFormulario(QStringLiteral("TCprContas"), [] { return new TCprContas; });
     RegistraEntrada(QStringLiteral("TCprContas"), QStringLiteral("CbTipoContaChange"), [](QWidget* f, const PedidoEntrada&) {
         auto* tela = qobject_cast<TCprContas*>(f);

@@ -132,9 +132,9 @@ TCaixaImpressao::TCaixaImpressao()
         ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
     };
     pausa = [](int ms) { EsperaMilissegundos(ms); };
-    imprimeModelo = [](const QString& modelo, const QString& titulo, const QString& modo, const QString& nomeTablet,
-                       int copias) {
-        return ImprimeFastReport(modelo, titulo, QString(), QString(), nullptr, modo, nomeTablet, copias);
+    imprimeModelo = [](const QString& modelo, const QString& titulo, const QString& titulo2, const QString& modo,
+                       const QString& nomeTablet, int copias) {
+        return ImprimeFastReport(modelo, titulo, titulo2, QString(), nullptr, modo, nomeTablet, copias);
     };
     imprimeBruto = [this](const QStringList& linhas, const QString& porta) {
         if (!FormProceda) return;
@@ -284,7 +284,10 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
             // The slip is built once and printed once per copy.
             if (i == 0) ImprimirBobinaCartao(QStringLiteral("Caixa"), TabelaMovimento, TabelaItens, empresa, numero);
             if (imprimeMemo) imprimeMemo(FormProceda->MemoApoio, TipoImpressoraCartao, 7);
-        } else if (l == u"Generica48Desc2linhas")
+        } else if (l == u"BalcaoFastReportImp")
+            BalcaoFastReportImp(argumento, TabelaMovimento, TabelaItens, empresa, numero, QStringLiteral("recpag"), QString(),
+                                ValorTroco, Vias);
+        else if (l == u"Generica48Desc2linhas")
             Generica48Desc2linhas(argumento, TabelaMovimento, TabelaItens, empresa, numero, modo, linha.financeiro);
         else {
             naoDisponivel(papel, linha.layout);
@@ -678,8 +681,73 @@ void TCaixaImpressao::FastReconhecimentoDivida(const QString& numero, const QStr
         return;
     }
     if (imprimeModelo)
-        imprimeModelo(QStringLiteral("reconhecimentofast.fr3"), FormProceda->NomeEmpresa, QStringLiteral("P"), impressora, 1);
+        imprimeModelo(QStringLiteral("reconhecimentofast.fr3"), FormProceda->NomeEmpresa, QString(), QStringLiteral("P"),
+                      impressora, 1);
     AtivaDbFrp(QStringLiteral("0"));
+}
+
+void TCaixaImpressao::BalcaoFastReportImp(const QString& seletor, const QString& tabelaMovimento,
+                                          const QString& tabelaItens, const QString& empresa, const QString& numero,
+                                          const QString&, const QString&, double troco, int copias) {
+    if (!FormProceda) return;
+    const QString titulo = TituloRecibo(seletor);
+    Conexao& rede = FormProceda->ZelvarRede;
+    AtivaDbFrp(QStringLiteral("1"));
+    TDbFrp* m = DbFrp();
+    if (!m) return;
+    const QString movimento = tabelaMovimento.trimmed().toLower(), itens = tabelaItens.trimmed().toLower();
+    const QString chave = QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero);
+    Consulta& cab = *m->Zq(1);
+    const bool achou = IdentificadorSqlValido(movimento) &&
+                       AbreSql(cab, rede,
+                               QStringLiteral("select empresa, numero, cliente, vendedor, descontototal, total, (") +
+                                   CitaTextoSql(FormProceda->EnderecoEmpresa1) + QStringLiteral(")EndEmp1, (") +
+                                   CitaTextoSql(FormProceda->EnderecoEmpresa2) + QStringLiteral(")EndEmp2 from ") +
+                                   movimento + chave) &&
+                       cab.ativo() && !cab.vazio();
+    if (!achou) {
+        AtivaDbFrp(QStringLiteral("0"));
+        Mensagem(QStringLiteral("Não foi encontrado registro para os dados informados!!!)"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"));
+        return;
+    }
+    cab.primeiro();
+    const QString cliente = cab.campo(u"cliente").comoTexto();
+
+    Consulta& emp = *m->Zq(2);
+    AbreSql(emp, rede,
+            QStringLiteral("select logomarca, empresanomecompleto, vendadados, vendamensagem from empresa where descricao=") +
+                Aspas(empresa));
+    if (!emp.ativo() || emp.vazio() || emp.campo(u"logomarca").comoBytes().isEmpty())
+        AbreSql(emp, rede,
+                QStringLiteral("select logomarca, (empresa) empresanomecompleto, (enderecoempresa2) vendadados, "
+                               "(enderecoempresa1) vendamensagem, empresa from configgeral"));
+    AbreSql(*m->Zq(3), rede, QStringLiteral("select * from cliente where fantasia=") + Aspas(cliente));
+    if (IdentificadorSqlValido(itens))
+        AbreSql(*m->Zq(4), rede,
+                QStringLiteral("select qtde, codigo, descricao, detalhada, unidade, vldesconto, precovenda, total, numero "
+                               "from ") +
+                    itens + chave);
+
+    // The payment text reaches the template as a field value: put into the
+    // SQL text, a form name or a date with a quote in it broke the receipt.
+    const PagamentoModelo pagamento = MontaPagamentoModelo(numero, cliente, troco);
+    FormProceda->MemoApoio = pagamento.texto.split(u'\n');
+    Consulta& obs = *m->Zq(5);
+    obs.removeCamposCalculados();
+    obs.adicionaCampoCalculado(QStringLiteral("Obs"), TipoCampo::Memo);
+    obs.setCalculaCampos([texto = pagamento.texto](Consulta& q) { q.campo(u"Obs").define(texto); });
+    AbreSql(obs, rede, QStringLiteral("select 1 linha"));
+    AbreSql(*m->Zq(6), rede, QStringLiteral("select ('') GrPromo01, ('') GrPromo02, ('') GrPromo03"));
+    AbreSql(*m->Zq(7), rede, QStringLiteral("select substring(nomeprecovenda,1,2) moeda from configgeral"));
+
+    // The consumer-note printer serves this receipt and its acknowledgement only.
+    const ImpressoraDaNota impressora(ConfigLocal.ImpressoraNotaConsumidor);
+    if (imprimeModelo)
+        imprimeModelo(QStringLiteral("termica48caixa29112017.fr3"), FormProceda->NomeEmpresa, titulo, QStringLiteral("P"),
+                      ConfigLocal.ImpressoraNotaConsumidor, std::max(1, copias));
+    AtivaDbFrp(QStringLiteral("0"));
+    if (pagamento.termo) FastReconhecimentoDivida(numero, cliente, {}, {}, {}, ConfigLocal.ImpressoraNotaConsumidor);
 }
 
 void TCaixaImpressao::BobinaComprovanteServico(const QString& numero, const QString& empresa) {

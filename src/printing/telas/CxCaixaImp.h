@@ -12,9 +12,9 @@
 // consumer-note printer of the workstation serves this print only: the
 // program's printer is put back when it ends.
 //
-// Layouts that other parts of the printing own (the letter, coil, FastReport
-// and A4 receipts) register themselves by name (RegistraLayoutCaixa); until
-// one has, its paper kind logs and tells the user it is not available yet.
+// A layout registered by name (RegistraLayoutCaixa) runs instead of the
+// built-in one of that name; a paper kind without a layout logs and tells
+// the user the receipt was not printed.
 
 #include "platform/db/Consulta.h"
 
@@ -107,9 +107,17 @@ public:
     void FastReconhecimentoDivida(const QString& numero, const QString& cliente, const QString& vencimento,
                                   const QString& valor, const QString& limite, const QString& impressora,
                                   const QString& = QString());
+    // The counter receipt through its template ("termica48caixa29112017") on
+    // the report data module, printed at once on the consumer-note printer,
+    // `copias` copies; then the acknowledgement when a listed form paid.  The
+    // title selector "caixa" or "balcao" takes the workstation's title.
+    void BalcaoFastReportImp(const QString& titulo, const QString& tabelaMovimento, const QString& tabelaItens,
+                             const QString& empresa, const QString& numero,
+                             const QString& tabelaFinanceiro = QStringLiteral("recpag"), const QString& = QString(),
+                             double troco = 0, int copias = 1);
     // Runs a template (ImprimeFastReport); tests record the run instead.
-    std::function<bool(const QString& modelo, const QString& titulo, const QString& modo, const QString& nomeTablet,
-                       int copias)>
+    std::function<bool(const QString& modelo, const QString& titulo, const QString& titulo2, const QString& modo,
+                       const QString& nomeTablet, int copias)>
         imprimeModelo;
     // The filled note and its copies instead of the report runner (tests).
     std::function<void(class TCaixaSimplesA4& nota, int copias)> notaA4Gancho;

@@ -1,19 +1,16 @@
 #include "printing/telas/DefineCarne.h"
 
-#include "common/Sessao.h"
 #include "common/telas/Calculadora.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"
-#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/ui/Formularios.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,56 +26,19 @@ namespace {
 
 Conexao* Local() { return FormProceda ? &FormProceda->ZelvarLocal : nullptr; }
 
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setToolTip(dica);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-// Any key or mouse movement on the editor is activity: the idle film waits again.
-void ReiniciaFilme() {
-    if (Variaveis && Variaveis->TempoFilme.enabled()) ReiniciaTimer(Variaveis->TempoFilme);
-}
-
-QString Texto(const QLabel* l, const char* campo) {
-    return QStringLiteral("( ") + QString::number(campo[0] == 'w' ? l->width() : l->x()) +
-           (campo[0] == 'w' ? QString() : QStringLiteral(" , ") + QString::number(l->y())) + QStringLiteral(" )");
-}
-
 }  // namespace
 
-TDefineCarne::TDefineCarne(QWidget* pai) : QWidget(pai) {
+TDefineCarne::TDefineCarne(QWidget* pai) : QWidget(pai), EditorLayout(this, true, true) {
     setObjectName(QStringLiteral("DefineCarne"));
     setWindowTitle(QStringLiteral("Definição do Formato do Carnê Pré-Impresso"));
     setWindowFlag(Qt::Window);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
-    auto* barra = new QHBoxLayout;
-    Gravar = Botao(this, "Gravar", QStringLiteral("&Salvar"), QStringLiteral("Gravar Lançamento"));
     Calcular = Botao(this, "Calcular", QStringLiteral("&Total"), QStringLiteral("Calculadora"));
-    Imprimir = Botao(this, "Imprimir", QStringLiteral("&Preview"), QStringLiteral("Manda para Impressora"));
-    Sair = Botao(this, "Sair", QStringLiteral("Esc"), QStringLiteral("Saída "));
-    Help = Botao(this, "Help", QStringLiteral("F1 Help"), QStringLiteral("Click Botão Direito do Mouse em Cima da Dúvida"));
+    QHBoxLayout* barra = criaBarra(Calcular);
     Help->setProperty("helpContext", 216);
-    for (QPushButton* b : {Gravar, Calcular, Imprimir, Sair, Help}) barra->addWidget(b);
-
-    auto* coordenadas = new QGroupBox(QStringLiteral("Coordenadas"), this);
-    auto* lc = new QHBoxLayout(coordenadas);
-    lc->setContentsMargins(4, 0, 4, 2);
-    PosicaoObjeto = new QLabel(QStringLiteral("( 0 , 0 )"), coordenadas);
-    PosicaoObjeto->setObjectName(QStringLiteral("PosicaoObjeto"));
-    lc->addWidget(PosicaoObjeto);
-    barra->addWidget(coordenadas);
-    auto* tamanho = new QGroupBox(QStringLiteral("Tamanho (pxs)"), this);
-    auto* lt = new QHBoxLayout(tamanho);
-    lt->setContentsMargins(4, 0, 4, 2);
-    Tamanho = new QLabel(QStringLiteral("( 0 )"), tamanho);
-    Tamanho->setObjectName(QStringLiteral("Tamanho"));
-    lt->addWidget(Tamanho);
-    barra->addWidget(tamanho);
+    Tamanho = criaCaixa(barra, QStringLiteral("Tamanho (pxs)"), QStringLiteral("( 0 )"), "Tamanho");
     const auto edicao = [this, barra](const char* nome, const QString& rotulo) {
         barra->addWidget(new QLabel(rotulo, this));
         auto* e = new QLineEdit(this);
@@ -91,31 +51,14 @@ TDefineCarne::TDefineCarne(QWidget* pai) : QWidget(pai) {
     PapelLargura = edicao("PapelLargura", QStringLiteral("Largura (mm)"));
     barra->addStretch();
     raiz->addLayout(barra);
-
-    auto* linha = new QHBoxLayout;
-    LbAtualizado = new QLabel(this);
-    LbAtualizado->setObjectName(QStringLiteral("LbAtualizado"));
-    Status = new QLabel(this);
-    Status->setObjectName(QStringLiteral("Status"));
-    linha->addWidget(LbAtualizado);
-    linha->addStretch();
-    linha->addWidget(Status);
-    raiz->addLayout(linha);
+    criaLinhaStatus(raiz);
 
     // The sheet: one report pixel to one screen pixel, from its top left
     // corner; four coupons, two across and two down.
     auto* rolagem = new QScrollArea(this);
     rolagem->setWidgetResizable(false);
-    ModeloNotaFiscal = new QFrame;
-    ModeloNotaFiscal->setObjectName(QStringLiteral("ModeloNotaFiscal"));
+    ModeloNotaFiscal = criaFolha("ModeloNotaFiscal");
     ModeloNotaFiscal->resize(760, 360);
-    ModeloNotaFiscal->setAutoFillBackground(true);
-    QPalette pal = ModeloNotaFiscal->palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 181));
-    ModeloNotaFiscal->setPalette(pal);
-    ModeloNotaFiscal->setFrameShape(QFrame::Box);
-    ModeloNotaFiscal->setMouseTracking(true);
-    ModeloNotaFiscal->installEventFilter(this);
     rolagem->setWidget(ModeloNotaFiscal);
     raiz->addWidget(rolagem, 1);
 
@@ -126,18 +69,7 @@ TDefineCarne::TDefineCarne(QWidget* pai) : QWidget(pai) {
         QString amostra;
         for (int i = 0; i < LayoutCarne::TotalCampos; ++i)
             if (campo == QLatin1String(LayoutCarne::Campos()[i].campo)) amostra = QString::fromUtf8(LayoutCarne::Campos()[i].amostra);
-        auto* l = new QLabel(amostra, ModeloNotaFiscal);
-        l->setObjectName(nome);
-        l->setToolTip(amostra);
-        l->setFont(fonte);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(192, 192, 192));
-        l->setPalette(p);
-        l->adjustSize();
-        l->setMouseTracking(true);
-        l->installEventFilter(this);
-        itens_.insert(nome, l);
+        criaItem(ModeloNotaFiscal, nome, amostra, amostra, fonte);
     }
 
     connect(Gravar, &QPushButton::clicked, this, [this] { GravarClick(); });
@@ -183,11 +115,6 @@ void TDefineCarne::carregaLayout() {
     mostraAtualizado(layout.atualizado);
 }
 
-void TDefineCarne::mostraAtualizado(const QDateTime& quando) {
-    LbAtualizado->setText(QStringLiteral("Atualizado em ") +
-                          (quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString()));
-}
-
 LayoutCarne::Layout TDefineCarne::layoutAtual() const {
     LayoutCarne::Layout l;
     for (auto it = itens_.cbegin(); it != itens_.cend(); ++it)
@@ -218,53 +145,9 @@ void TDefineCarne::ImprimirClick() {
 }
 
 bool TDefineCarne::eventFilter(QObject* alvo, QEvent* evento) {
-    if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
+    if (filtraItem(alvo, evento)) return true;
     if (alvo == ModeloNotaFiscal) return filtraFolha(evento) || QWidget::eventFilter(alvo, evento);
-    auto* l = qobject_cast<QLabel*>(alvo);
-    if (!l || !itens_.contains(l->objectName()) || itens_.value(l->objectName()) != l) return QWidget::eventFilter(alvo, evento);
-    return filtraItem(l, evento) || QWidget::eventFilter(alvo, evento);
-}
-
-bool TDefineCarne::filtraItem(QLabel* l, QEvent* evento) {
-    switch (evento->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(evento);
-        if (e->button() != Qt::LeftButton) return false;
-        arrasto_ = l;
-        pega_ = e->position().toPoint();
-        redimensiona_ = pega_.x() >= l->width() - 3;
-        alterado_ = true;
-        l->setCursor(redimensiona_ ? Qt::SplitHCursor : Qt::PointingHandCursor);
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(evento);
-        const QPoint p = e->position().toPoint();
-        if (arrasto_ == l) {
-            if (redimensiona_) {
-                // A pixel per movement: narrower while the mouse is well inside,
-                // wider while it is at or beyond the right edge.
-                if (p.x() < l->width() - 3)
-                    l->resize(l->width() - 1, l->height());
-                else if (p.x() >= l->width() - 1)
-                    l->resize(l->width() + 1, l->height());
-            } else {
-                l->move(l->pos() + p - pega_);
-            }
-        } else {
-            l->setCursor(p.x() >= l->width() - 3 ? Qt::SplitHCursor : Qt::ArrowCursor);
-        }
-        Status->setText(QStringLiteral("Em Foco -> ") + l->toolTip());
-        PosicaoObjeto->setText(Texto(l, "pos"));
-        Tamanho->setText(Texto(l, "width"));
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        arrasto_ = nullptr;
-        l->setCursor(Qt::ArrowCursor);
-        return true;
-    default: return false;
-    }
+    return QWidget::eventFilter(alvo, evento);
 }
 
 bool TDefineCarne::filtraFolha(QEvent* evento) {
@@ -296,22 +179,11 @@ bool TDefineCarne::filtraFolha(QEvent* evento) {
 }
 
 void TDefineCarne::keyPressEvent(QKeyEvent* e) {
-    ReiniciaFilme();
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("216"), QString());
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!teclaEditor(e, QStringLiteral("216"), [this] { close(); })) QWidget::keyPressEvent(e);
 }
 
 void TDefineCarne::closeEvent(QCloseEvent* e) {
-    if (!fechado_ && alterado_ && Pergunta(UsuarioLogado + QStringLiteral(", O Lay-Out foi Alterado deseja grava-lo ?")))
-        GravarClick();
-    fechado_ = true;
+    perguntaGravar();
     QWidget::closeEvent(e);
 }
 

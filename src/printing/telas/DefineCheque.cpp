@@ -1,11 +1,9 @@
 #include "printing/telas/DefineCheque.h"
 
-#include "common/Sessao.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Servicos.h"
-#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Relatorio.h"
@@ -13,11 +11,9 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,40 +44,15 @@ QString NomeSuperficie(const QString& item) {
     return item;
 }
 
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setToolTip(dica);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-// Any key or mouse movement on the editor is activity: the idle film waits again.
-void ReiniciaFilme() {
-    if (Variaveis && Variaveis->TempoFilme.enabled()) ReiniciaTimer(Variaveis->TempoFilme);
-}
-
 }  // namespace
 
-TDefineCheque::TDefineCheque(QWidget* pai) : QDialog(pai) {
+TDefineCheque::TDefineCheque(QWidget* pai) : QDialog(pai), EditorLayout(this, false, false) {
     setObjectName(QStringLiteral("DefineCheque"));
     setWindowTitle(QStringLiteral("Configuração de Impressão de Cheque"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
-    auto* barra = new QHBoxLayout;
-    Gravar = Botao(this, "Gravar", QStringLiteral("&Salvar"), QStringLiteral("Gravar Lançamento"));
-    Imprimir = Botao(this, "Imprimir", QStringLiteral("&Preview"), QStringLiteral("Manda para Impressora"));
-    Sair = Botao(this, "Sair", QStringLiteral("Esc"), QStringLiteral("Saída "));
-    Help = Botao(this, "Help", QStringLiteral("F1 Help"), QStringLiteral("Click Botão Direito do Mouse em Cima da Dúvida"));
-    for (QPushButton* b : {Gravar, Imprimir, Sair, Help}) barra->addWidget(b);
-    auto* coordenadas = new QGroupBox(QStringLiteral("Coordenadas"), this);
-    auto* lc = new QHBoxLayout(coordenadas);
-    lc->setContentsMargins(4, 0, 4, 2);
-    PosicaoObjeto = new QLabel(QStringLiteral("( 0 , 0 )"), coordenadas);
-    PosicaoObjeto->setObjectName(QStringLiteral("PosicaoObjeto"));
-    lc->addWidget(PosicaoObjeto);
-    barra->addWidget(coordenadas);
+    QHBoxLayout* barra = criaBarra();
     auto* lbBanco = new QLabel(QStringLiteral("Nome do Banco"), this);
     NomeBanco = new QComboBox(this);
     NomeBanco->setObjectName(QStringLiteral("NomeBanco"));
@@ -89,43 +60,18 @@ TDefineCheque::TDefineCheque(QWidget* pai) : QDialog(pai) {
     barra->addWidget(lbBanco);
     barra->addWidget(NomeBanco, 1);
     raiz->addLayout(barra);
-    auto* linha = new QHBoxLayout;
-    LbAtualizado = new QLabel(this);
-    LbAtualizado->setObjectName(QStringLiteral("LbAtualizado"));
-    Status = new QLabel(this);
-    Status->setObjectName(QStringLiteral("Status"));
-    linha->addWidget(LbAtualizado);
-    linha->addStretch();
-    linha->addWidget(Status);
-    raiz->addLayout(linha);
+    criaLinhaStatus(raiz);
 
     // The cheque: one report pixel to one screen pixel, from its top left corner.
-    ModeloCheque = new QFrame(this);
-    ModeloCheque->setObjectName(QStringLiteral("ModeloCheque"));
+    ModeloCheque = criaFolha("ModeloCheque");
+    ModeloCheque->setParent(this);
     ModeloCheque->setFixedSize(710, 240);
-    ModeloCheque->setAutoFillBackground(true);
-    QPalette pal = ModeloCheque->palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 181));
-    ModeloCheque->setPalette(pal);
-    ModeloCheque->setFrameShape(QFrame::Box);
     raiz->addWidget(ModeloCheque);
     QFont fonte(QStringLiteral("Arial"));
     fonte.setPointSize(9);
     fonte.setBold(true);
-    for (const Amostra& a : Amostras) {
-        auto* l = new QLabel(QString::fromUtf8(a.texto), ModeloCheque);
-        l->setObjectName(QLatin1String(a.nome));
-        l->setToolTip(QString::fromUtf8(a.dica));
-        l->setFont(fonte);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(192, 192, 192));
-        l->setPalette(p);
-        l->adjustSize();
-        l->setMouseTracking(true);
-        l->installEventFilter(this);
-        itens_.insert(QLatin1String(a.nome), l);
-    }
+    for (const Amostra& a : Amostras)
+        criaItem(ModeloCheque, QLatin1String(a.nome), QString::fromUtf8(a.texto), QString::fromUtf8(a.dica), fonte);
 
     connect(Gravar, &QPushButton::clicked, this, [this] { GravarClick(); });
     connect(Imprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
@@ -141,8 +87,6 @@ TDefineCheque::TDefineCheque(QWidget* pai) : QDialog(pai) {
             if (AbreAjudaGancho) AbreAjudaGancho(w->objectName(), QString());
         });
     }
-    ModeloCheque->setMouseTracking(true);
-    ModeloCheque->installEventFilter(this);
     connect(NomeBanco, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && i < recnos_.size()) posicionaBanco(recnos_[i]);
     });
@@ -187,7 +131,7 @@ bool TDefineCheque::prepara(const QString& conta) {
 
 bool TDefineCheque::MostraConfiguracaoCheque(const QString& conta) {
     if (!prepara(conta)) {
-        fechando_ = true;
+        fechado_ = true;
         close();
         return false;
     }
@@ -212,11 +156,6 @@ void TDefineCheque::carregaLayout() {
         it.value()->move(p.esquerda, p.topo);
     }
     mostraAtualizado(quando);
-}
-
-void TDefineCheque::mostraAtualizado(const QDateTime& quando) {
-    LbAtualizado->setText(quando.isValid() ? QStringLiteral("Atualizado em ") + quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                                           : QString());
 }
 
 LayoutCheque::Layout TDefineCheque::layoutAtual() const {
@@ -248,64 +187,15 @@ void TDefineCheque::ImprimirClick() {
 }
 
 bool TDefineCheque::eventFilter(QObject* alvo, QEvent* evento) {
-    if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::KeyPress) ReiniciaFilme();
-    auto* l = qobject_cast<QLabel*>(alvo);
-    if (!l || !itens_.values().contains(l)) return QDialog::eventFilter(alvo, evento);
-    switch (evento->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(evento);
-        if (e->button() != Qt::LeftButton) return false;
-        arrasto_ = l;
-        pega_ = e->position().toPoint();
-        estreita_ = pega_.x() >= l->width() - 3;
-        alterado_ = true;
-        l->setCursor(estreita_ ? Qt::SplitHCursor : Qt::PointingHandCursor);
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(evento);
-        const QPoint p = e->position().toPoint();
-        if (arrasto_ == l) {
-            if (estreita_) {
-                // Narrowed on screen only, a pixel at a time while the mouse is inside.
-                if (p.x() < l->width() - 3) l->resize(l->width() - 1, l->height());
-            } else {
-                l->move(l->pos() + p - pega_);
-            }
-        } else {
-            l->setCursor(p.x() >= l->width() - 3 ? Qt::SplitHCursor : Qt::ArrowCursor);
-        }
-        Status->setText(QStringLiteral("Em Foco -> ") + l->toolTip());
-        PosicaoObjeto->setText(QStringLiteral("( ") + QString::number(l->x()) + QStringLiteral(" , ") + QString::number(l->y()) +
-                               QStringLiteral(" )"));
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        arrasto_ = nullptr;
-        l->setCursor(Qt::ArrowCursor);
-        return true;
-    default: return QDialog::eventFilter(alvo, evento);
-    }
+    return filtraItem(alvo, evento) || QDialog::eventFilter(alvo, evento);
 }
 
 void TDefineCheque::keyPressEvent(QKeyEvent* e) {
-    ReiniciaFilme();
-    if (e->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QString());
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!teclaEditor(e, QStringLiteral("COMOUSAR"), [this] { reject(); })) QDialog::keyPressEvent(e);
 }
 
 void TDefineCheque::done(int r) {
-    if (!fechando_ && alterado_ &&
-        Pergunta(UsuarioLogado + QStringLiteral(", O Lay-Out foi Alterado deseja grava-lo ?")))
-        GravarClick();
-    fechando_ = true;
+    perguntaGravar();
     QDialog::done(r);
 }
 

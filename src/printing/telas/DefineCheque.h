@@ -5,20 +5,17 @@
 // writes their places into the bank's row.
 
 #include "printing/LayoutCheque.h"
+#include "printing/telas/EditorLayout.h"
 
 #include <QDialog>
-#include <QHash>
-#include <QPoint>
 
 #include <functional>
 
 class QComboBox;
 class QFrame;
-class QLabel;
-class QPushButton;
 class TChequeImpressao;
 
-class TDefineCheque : public QDialog {
+class TDefineCheque : public QDialog, public EditorLayout {
 public:
     explicit TDefineCheque(QWidget* pai = nullptr);
 
@@ -29,17 +26,13 @@ public:
     // Without showing it (tests, and the step before exec).
     bool prepara(const QString& conta);
 
-    QPushButton *Gravar, *Imprimir, *Sair, *Help;
-    QLabel *LbAtualizado, *Status, *PosicaoObjeto;
     QComboBox* NomeBanco;
     QFrame* ModeloCheque;
-    QLabel* item(const QString& nome) const { return itens_.value(nome); }
     // The items' places as shown now.
     LayoutCheque::Layout layoutAtual() const;
-    bool alterado() const { return alterado_; }
     qint64 bancoAtual() const { return banco_; }
 
-    void GravarClick();
+    void GravarClick() override;
     void ImprimirClick();
     // How the test print is shown; the preview by default.
     std::function<void(TChequeImpressao&)> mostraImpressao;
@@ -53,17 +46,8 @@ private:
     void carregaBancos();
     void posicionaBanco(qint64 recno);
     void carregaLayout();
-    void mostraAtualizado(const QDateTime& quando);
-    QHash<QString, QLabel*> itens_;
     QList<qint64> recnos_;
     qint64 banco_ = 0;
-    bool alterado_ = false;
-    bool fechando_ = false;
-    // The drag under way: the label, where it was grabbed, and whether it is
-    // a narrowing by the right edge.
-    QLabel* arrasto_ = nullptr;
-    QPoint pega_;
-    bool estreita_ = false;
 };
 
 // Registers the editor with the form registry (TDefineCheque,

@@ -6,6 +6,7 @@
 #include "../TabelasCaixa.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ImpressaoRelatorio.h"
+#include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
@@ -184,7 +185,6 @@ TEST_F(CaixaTeste, PaperKindsThatPrintNothingSayItAndLogIt) {
         {"BOBINA 15 cm", 17, "não tem layout de impressão no caixa"},
         {"BEMATECH - TERMICA", 14, "não tem layout de impressão no caixa"},
         {"PAPEL DE PAO", 26, "não tem layout de impressão no caixa"},
-        {"Bobina Térmica FastReport", 4, "ainda não está disponível"},
     };
     for (const Caso& k : casos) {
         ConfigLocal.CaixaPapel = QString::fromUtf8(k.papel);
@@ -621,7 +621,7 @@ TEST_F(CaixaTeste, TheDebtAcknowledgementTemplateGetsTheCustomersCodeAndActivity
     int copias = 0;
     QString pdfTexto;
     auto c = caixa();
-    c->imprimeModelo = [&](const QString& m, const QString&, const QString& md, const QString& t, int k) {
+    c->imprimeModelo = [&](const QString& m, const QString&, const QString&, const QString& md, const QString& t, int k) {
         modelo = m;
         modo = md;
         tablet = t;
@@ -656,6 +656,168 @@ TEST_F(CaixaTeste, TheDebtAcknowledgementTemplateGetsTheCustomersCodeAndActivity
     EXPECT_TRUE(pdfTexto.contains(QStringLiteral("JOSÉ D'ÁVILA"))) << pdfTexto.toStdString();
     EXPECT_TRUE(pdfTexto.contains(QStringLiteral("00042")));
     EXPECT_EQ(DbFrp(), nullptr);
+}
+
+// The company rows and the finance rows the template-road receipt reads.
+class CaixaFastTeste : public CaixaTeste {
+protected:
+    void SetUp() override {
+        CaixaTeste::SetUp();
+        if (!preparado()) return;
+        proceda().Moeda = QStringLiteral("R$");
+        banco().executa(QStringLiteral(
+            "create table empresa (recno int auto_increment primary key, descricao varchar(15), logomarca longblob,"
+            " empresanomecompleto varchar(50), vendadados varchar(90), vendamensagem varchar(90)) engine=InnoDB;"
+            "insert into empresa (descricao,empresanomecompleto) values ('LOJA','LOJA DO CENTRO COMERCIO LTDA');"
+            "create table configgeral (recno int auto_increment primary key, logomarca longblob, empresa varchar(80),"
+            " enderecoempresa1 varchar(90), enderecoempresa2 varchar(90), nomeprecovenda varchar(30)) engine=InnoDB;"
+            "insert into configgeral (empresa,enderecoempresa1,enderecoempresa2,nomeprecovenda) values"
+            " ('LOJA DO CENTRO','Rua das Flores, 100','Volte sempre!','R$ Venda')"));
+    }
+    void financeiro() {
+        // Cash and a card paid, an open instalment whose form's name holds a
+        // quote, and a distribution's row that the receipt leaves out.
+        banco().executa(QStringLiteral(
+            "insert into recpag (empresa,cliente,documento,formapagamento,valorprevisto,valororiginal,valorreal,"
+            "datavencimento,tipolancamento) values"
+            " ('LOJA','JOSE DA SILVA','VN-00000001/24-1','DINHEIRO',20,20,20,'2024-03-10',''),"
+            " ('LOJA','JOSE DA SILVA','VN-00000001/24-2','CARTÃO',13.9,13.9,13.9,'2024-03-10',NULL),"
+            " ('LOJA','JOSE DA SILVA','VN-00000001/24-3','CREDIÁRIO D''CASA',20,20,0,'2024-04-10',''),"
+            " ('LOJA','JOSE DA SILVA','VN-00000001/24-4','DINHEIRO',99,99,99,'2024-03-10','DISTRIBUIDO')"));
+    }
+};
+
+TEST_F(CaixaFastTeste, ThePaymentTextListsTheRowsAfterTheChangeOrSaysThereAreNone) {
+    struct Caso {
+        const char* nome;
+        bool comFinanceiro;
+        double troco;
+        const char* lista;
+        const char* texto;
+        bool termo;
+    } casos[] = {
+        {"no rows, no change", false, 0, "", "   Sem fiananceiro associado", false},
+        {"no rows, change", false, 2.5, "", "   Troco: 2,50\n   Sem fiananceiro associado", false},
+        {"rows, cash gets the change", true, 5, "",
+         "   Troco: 5,00\n   Em DINHEIRO R$:25,00\n   Em CARTAO R$:13,90\n Venc:10/04/2024  Em CREDIÁRIO D'CASA R$:20,00",
+         false},
+        {"listed open row asks for the term", true, 0, "CREDIÁRIO D'CASA",
+         "   Em DINHEIRO R$:20,00\n   Em CARTAO R$:13,90\n Venc:10/04/2024  Em CREDIÁRIO D'CASA R$:20,00", true},
+        {"listed cash row does not", true, 0, "DINHEIRO", nullptr, false},
+        {"listed paid card does", true, 0, "CARTÃO", nullptr, true},
+    };
+    bool comRows = false;
+    for (const Caso& k : casos) {
+        if (k.comFinanceiro && !comRows) {
+            financeiro();
+            comRows = true;
+        }
+        // Upper-cased as the workstation's settings load it.
+        ConfigLocal.FormaPagamentoComprovante = Maiusculo(QString::fromUtf8(k.lista));
+        const PagamentoModelo p =
+            MontaPagamentoModelo(QStringLiteral("VN-00000001/24"), QStringLiteral("JOSE DA SILVA"), k.troco);
+        if (k.texto) {
+            EXPECT_EQ(p.texto, QString::fromUtf8(k.texto)) << k.nome;
+        }
+        EXPECT_EQ(p.termo, k.termo) << k.nome;
+    }
+}
+
+TEST_F(CaixaFastTeste, TheTemplateCounterReceiptPrintsItsDocumentWithThePaymentTextAsAValue) {
+    financeiro();
+    vias("2");
+    ConfigLocal.CaixaPapel = QStringLiteral("Bobina Térmica FastReport");
+    ConfigLocal.ImpressoraNotaConsumidor = QStringLiteral("Cupom Caixa");
+    ConfigLocal.FormaPagamentoComprovante = Maiusculo(QStringLiteral("CREDIÁRIO D'CASA"));
+    struct Execucao {
+        QString modelo, titulo, titulo2, modo, tablet, obs;
+        int copias = 0;
+    };
+    std::vector<Execucao> execucoes;
+    QString pdfTexto;
+    auto c = caixa();
+    c->imprimeModelo = [&](const QString& m, const QString& t1, const QString& t2, const QString& md, const QString& tb,
+                           int k) {
+        Execucao e{m, t1, t2, md, tb, {}, k};
+        if (m == u"termica48caixa29112017.fr3" && DbFrp()) {
+            Consulta* obs = DbFrp()->Zq(5);
+            if (obs->ativo() && !obs->vazio()) e.obs = obs->campo(u"Obs").comoTexto();
+            // Our template lays the seven data sets out; its text is read back
+            // from the PDF.
+            Relatorio r;
+            QString erro;
+            EXPECT_TRUE(CarregaModelo(
+                r, LocalizaModelo(QStringLiteral("termica48caixa29112017"), QString()),
+                [](const QString& nome) { return DbFrp()->conjunto(nome); },
+                [t2](const QString& nome) { return nome == u"TituloSecundario" ? t2 : QString(); }, &erro))
+                << erro.toStdString();
+            r.prepara();
+            const QString pdf = atual_.path() + QStringLiteral("/cupomfast.pdf");
+            EXPECT_TRUE(r.gravaPdf(pdf));
+            pdfTexto = PdfParaTexto(pdf);
+        }
+        execucoes.push_back(e);
+        return true;
+    };
+    c->NotaVenda(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("LOJA"), QStringLiteral("VN-00000001/24"),
+                 QStringLiteral("P"), nullptr, 5, QString(), QStringLiteral("recpag"), QStringLiteral("Venda"));
+    EXPECT_EQ(c->LinhaDespachada(), 4);
+    ASSERT_EQ(execucoes.size(), 2u);
+    const Execucao& e = execucoes[0];
+    EXPECT_EQ(e.modelo, QStringLiteral("termica48caixa29112017.fr3"));
+    EXPECT_EQ(e.titulo, QStringLiteral("LOJA DO CENTRO LTDA"));
+    EXPECT_EQ(e.titulo2, QStringLiteral("Venda"));
+    EXPECT_EQ(e.modo, QStringLiteral("P"));
+    EXPECT_EQ(e.tablet, QStringLiteral("Cupom Caixa"));
+    // The receipt counts its own copies: one run of two.
+    EXPECT_EQ(e.copias, 2);
+    // The quote in the instalment's form reaches the receipt as typed.
+    EXPECT_EQ(e.obs, QStringLiteral("   Troco: 5,00\n   Em DINHEIRO R$:25,00\n   Em CARTAO R$:13,90\n"
+                                    " Venc:10/04/2024  Em CREDIÁRIO D'CASA R$:20,00"));
+    // The company without a logo of its own is the general settings' one.
+    for (const char* trecho : {"LOJA DO CENTRO", "Rua das Flores, 100 - Centro", "Venda", "VN-00000001/24",
+                               "JOSE DA SILVA", "123.456.789-09", "ARROZ TIPO 1 5KG", "FEIJÃO CARIOCA 1KG", "45,00",
+                               "53,90", "CARTAO R$:13,90", "CREDIÁRIO D'CASA", "Troco: 5,00", "Venc:10/04/2024"})
+        EXPECT_TRUE(pdfTexto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << pdfTexto.toStdString();
+    // The open instalment is listed: the customer signs the acknowledgement.
+    EXPECT_EQ(execucoes[1].modelo, QStringLiteral("reconhecimentofast.fr3"));
+    EXPECT_EQ(execucoes[1].tablet, QStringLiteral("Cupom Caixa"));
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("não está disponível")));
+    EXPECT_EQ(DbFrp(), nullptr);
+}
+
+TEST_F(CaixaFastTeste, ADocumentTheTemplateReceiptCannotFindPrintsNothingAndSaysSo) {
+    int execucoes = 0;
+    auto c = caixa();
+    c->imprimeModelo = [&](const QString&, const QString&, const QString&, const QString&, const QString&, int) {
+        ++execucoes;
+        return true;
+    };
+    apresentador_.limpa();
+    c->BalcaoFastReportImp(QStringLiteral("caixa"), QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("LOJA"),
+                           QStringLiteral("VN-99999999/24"));
+    EXPECT_EQ(execucoes, 0);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Não foi encontrado registro para os dados informados!!!)")));
+    EXPECT_EQ(DbFrp(), nullptr);
+    // The service order's row takes the same road with its own title.
+    ConfigModulo.CaixaPapelOrdemServico = QStringLiteral("Bobina Térmica FastReport");
+    banco().executa(QStringLiteral(
+        "insert into os (empresa,numero,cliente,vendedor,total,descontototal) values"
+        " ('LOJA','VN-00000001/24','JOSE DA SILVA','MARIA',10,0)"));
+    // A company with a logo of its own prints its own name.
+    banco().executa(QStringLiteral("update empresa set logomarca='GIF89a'"));
+    QString titulo2, nomeEmpresa;
+    c = caixa();
+    c->imprimeModelo = [&](const QString&, const QString&, const QString& t2, const QString&, const QString&, int) {
+        titulo2 = t2;
+        Consulta* e = DbFrp() ? DbFrp()->Zq(2) : nullptr;
+        if (e && e->ativo() && !e->vazio()) nomeEmpresa = e->campo(u"empresanomecompleto").comoTexto();
+        return true;
+    };
+    notaVenda(*c, QString(), QStringLiteral("os"));
+    EXPECT_EQ(c->LinhaDespachada(), 1);
+    EXPECT_EQ(titulo2, QStringLiteral("Ordem de serviço"));
+    EXPECT_EQ(nomeEmpresa, QStringLiteral("LOJA DO CENTRO COMERCIO LTDA"));
 }
 
 }  // namespace

@@ -1,0 +1,596 @@
+// The steps the NFC-e and the NF-e issues share: one routine each, taking
+// the screen's model where the two differ.
+#include "fiscal/EmissaoComum.h"
+#include "fiscal/EmissaoNfe.h"
+#include "movement/CamposConsulta.h"
+
+#include "core/Arquivos.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/PastasFiscais.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/RotinasBanco.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "fiscal/ReferenciasTransporte.h"
+#include "fiscal/RegistroNfce.h"
+#include "movement/ImpostosItens.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Consulta.h"
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
+#include "platform/sys/Caminhos.h"
+#include "schema/CarregaConfigLocal.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+namespace fiscal {
+
+namespace emissao {
+
+QDateTime LeDataHora(const QString& texto) {
+    QDateTime d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!d.isValid()) d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (!d.isValid()) d = QDateTime(QDate::fromString(texto.trimmed().left(10), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    if (!d.isValid()) d = QDateTime::currentDateTime();
+    // The layout writes the offset; the program's clock is the workstation's.
+    return QDateTime(d.date(), d.time(), QTimeZone(QTimeZone::systemTimeZone().offsetFromUtc(d)));
+}
+
+QString DataHoraServidorTexto() {
+    if (DataHoraAtual.trimmed().isEmpty()) DataServidor();
+    return DataHoraAtual.trimmed().isEmpty()
+               ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+               : DataHoraAtual;
+}
+
+QByteArray NotaProcessada(const QByteArray& nfe, const QByteArray& protocolo) {
+    if (protocolo.isEmpty() || nfe.contains("<nfeProc")) return nfe;
+    QByteArray semDeclaracao = nfe;
+    const qsizetype i = semDeclaracao.indexOf("<NFe");
+    if (i > 0) semDeclaracao = semDeclaracao.mid(i);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"4.00\">" + semDeclaracao + protocolo + "</nfeProc>";
+}
+
+bool SalvaBackup(const QString& danfe, const QByteArray& xml) {
+    const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfeBackup());
+    QDir().mkpath(pasta);
+    QFile f(JuntaCaminho(pasta, danfe + QStringLiteral(".xml")));
+    return f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size();
+}
+
+LinhaImpostoNfce LinhaImposto(const Consulta& l, const Consulta* formulas, const QString& detalhe) {
+    using campos::T;
+    LinhaImpostoNfce li;
+    li.sittrib = T(l, u"sittrib");
+    li.tipo = T(l, u"tipo");
+    li.ipicst = T(l, u"ipicst");
+    li.total = D(l, u"total");
+    li.valorfrete = D(l, u"valorfrete");
+    li.vlipi = D(l, u"vlipi");
+    li.valorimportacao = D(l, u"valorimportacao");
+    li.despesaaduaneira = D(l, u"despesaaduaneira");
+    li.qtde = R(l, u"qtde");
+    li.icms = R(l, u"icms");
+    li.reducaoBase = R(l, u"ReducaoBase");
+    li.icmsSubstituicao = R(l, u"IcmsSubstituicao");
+    li.mva = R(l, u"mva");
+    li.reducaoIcmsSt = R(l, u"reducaoicmssubstituicao");
+    li.ipi = R(l, u"ipi");
+    li.iss = R(l, u"iss");
+    li.piscst = T(l, u"piscst");
+    li.tipoCalculoPis = T(l, u"tipodecalculopis");
+    li.tipoCalculoPisSt = T(l, u"tipodecalculopisst");
+    li.pisvbc = D(l, u"pisvbc");
+    li.pisppis = R(l, u"pisppis");
+    li.pisvpis = D(l, u"pisvpis");
+    li.pisvaliqprod = R(l, u"pisvaliqprod");
+    li.pisstvbc = D(l, u"pisstvbc");
+    li.pisstppis = R(l, u"pisstppis");
+    li.pisstvpis = D(l, u"pisstvpis");
+    li.pisstvaliqprod = R(l, u"pisstvaliqprod");
+    li.cofcst = T(l, u"cofcst");
+    li.tipoCalculoCofins = T(l, u"tipodecalculocofins");
+    li.tipoCalculoCofinsSt = T(l, u"tipodecalculocofinsst");
+    li.cofvbc = D(l, u"cofvbc");
+    li.cofpcofins = R(l, u"cofpcofins");
+    li.cofvcofins = D(l, u"cofvcofins");
+    li.cofvaliqprod = R(l, u"cofvaliqprod");
+    li.cofstvbc = D(l, u"cofstvbc");
+    li.cofstpcofins = R(l, u"cofstpcofins");
+    li.cofstvcofins = D(l, u"cofstvcofins");
+    li.cofstvaliqprod = R(l, u"cofstvaliqprod");
+    li.valorBCIcms = Opcional(l, u"ValorBCIcms");
+    li.valorIcms = Opcional(l, u"ValorIcms");
+    li.valorBCIcmsST = Opcional(l, u"ValorBCIcmsST");
+    li.valorIcmsST = Opcional(l, u"ValorIcmsST");
+    if (formulas && formulas->ativo() && !formulas->vazio()) {
+        li.formula = true;
+        const auto avalia = [&](QStringView coluna) {
+            const QString expr = T(*formulas, coluna);
+            if (expr.isEmpty()) return Dinheiro();
+            return DeTexto(ValorSql(QStringLiteral("select ") + expr + QStringLiteral(" as total from ") + detalhe +
+                                    QStringLiteral(" where recno=") + Aspas(T(l, u"recno")))
+                               .replace(u'.', u','));
+        };
+        li.formulaBaseIcms = avalia(u"baseicms");
+        li.formulaIcms = avalia(u"valoricms");
+        li.formulaBaseIcmsSt = avalia(u"baseicmsst");
+        li.formulaIcmsSt = avalia(u"valoricmsst");
+    }
+    return li;
+}
+
+bool GravaIcmsNoMovimento(const TelaNfce& tela, const nfe::Documento& doc, const QStringList& recnos,
+                          const QStringList& sittribs) {
+    Conexao& rede = Rede();
+    bool ok = true;
+    const auto executa = [&](const QString& sql) { ok = ok && ExecutaSql(sql, &rede, false); };
+    const nfe::Totais& tot = doc.total;
+    executa(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set ValorBCIcms=") + tot.vBC.textoSql() +
+            QStringLiteral(", ValorIcms=") + tot.vICMS.textoSql() + QStringLiteral(", ValorBCIcmsST=") + tot.vBCST.textoSql() +
+            QStringLiteral(", ValorIcmsST=") + tot.vST.textoSql() + QStringLiteral(" where numero=") +
+            Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+    for (int i = 0; i < doc.itens.size() && i < recnos.size(); ++i) {
+        const nfe::Icms& c = doc.itens[i].icms;
+        const bool destaca = CodigoDestacaIcms(sittribs.value(i)), st = CodigoComSubstituicao(sittribs.value(i));
+        executa(QStringLiteral("update ") + Detalhe(tela) + QStringLiteral(" set ValorBCIcms=") +
+                (destaca ? c.vBC : Dinheiro()).textoSql() + QStringLiteral(", ValorIcms=") +
+                (destaca ? c.vICMS : Dinheiro()).textoSql() + QStringLiteral(", ValorBCIcmsST=") +
+                (st ? c.vBCST : Dinheiro()).textoSql() + QStringLiteral(", ValorIcmsST=") +
+                (st ? c.vICMSST : Dinheiro()).textoSql() + QStringLiteral(" where recno=") + Aspas(recnos[i]));
+    }
+    return ok;
+}
+
+
+// ---- the steps both models run the same way ----------------------------------------------------
+
+void MostraResposta(const TelaNfce& tela) {
+    if (ServicosNfce.mostraResposta) ServicosNfce.mostraResposta(tela.resposta);
+}
+
+void Imprime(const TelaNfce& tela, bool previa) {
+    if (!ServicosNfce.imprime) return;
+    try {
+        ServicosNfce.imprime(tela, previa);
+    } catch (const std::exception& erro) {
+        RegistraLog(NomeModelo(tela), QStringLiteral("erro ao imprimir ") +
+                                          (tela.modelo == 55 ? QStringLiteral("NFE: ") : QStringLiteral("NFCE: ")) +
+                                          QString::fromUtf8(erro.what()));
+    }
+}
+
+void CarregaXmlDoRegistro(TelaNfce& tela) {
+    const QString arquivo = JuntaCaminho(PastaPrograma(), PastaNfe(), tela.registro.danfe + QStringLiteral(".xml"));
+    QDir().mkpath(JuntaCaminho(PastaPrograma(), PastaNfe()));
+    {
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly)) f.write(tela.registro.xmlx);
+    }
+    {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly)) tela.emitido.xml = f.readAll();
+    }
+    QFile::remove(arquivo);
+}
+
+void Reimprime(TelaNfce& tela) {
+    tela.emitido = DocumentoEmitido();
+    CarregaXmlDoRegistro(tela);
+    tela.emitido.carregado = true;
+    tela.emitido.chave = SoNumeros(tela.registro.danfe.left(44));
+    const bool offline = tela.modelo == 65 && tela.emitido.xml.contains("<tpEmis>9</tpEmis>");
+    Imprime(tela, false);
+    if (offline) Imprime(tela, false);
+}
+
+bool CarregaIbpt(const TelaNfce& tela, QList<LinhaIbpt>& tabela) {
+    const QString uf = tela.emitUF.trimmed().toUpper();
+    if (LeTabelaIbpt(ArquivoIbpt(uf), tabela)) return true;
+    if (!AtualizarTabelaIbptGancho) return false;
+    AtualizarTabelaIbptGancho(uf);
+    return LeTabelaIbpt(ArquivoIbpt(uf), tabela);
+}
+
+namespace {
+QString DoMovimento(const TelaNfce& tela) {
+    return QStringLiteral(" where numero=") + Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") +
+           Aspas(tela.empresa);
+}
+QString LinhasDoMovimento(const TelaNfce& tela) {
+    return Detalhe(tela) + DoMovimento(tela) + QStringLiteral(" and (tipo is null or tipo<>'R')");
+}
+}  // namespace
+
+int SerieMovimento(const TelaNfce& tela) {
+    return int(std::max<qint64>(
+        1, TextoParaInteiro(ValorSql(QStringLiteral("select serie from ") + Cabecalho(tela) + DoMovimento(tela)))));
+}
+
+Dinheiro FreteCabecalho(const TelaNfce& tela) {
+    // Always the sale's header, as the item calculation reads it.
+    return DeTexto(ValorSql(QStringLiteral("select frete from venda where empresa=") + Aspas(tela.empresa) +
+                            QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+                       .replace(u'.', u','));
+}
+
+qint64 QuantasLinhas(const TelaNfce& tela) {
+    return TextoParaInteiro(ValorSql(QStringLiteral("select count(*) from ") + LinhasDoMovimento(tela)));
+}
+
+void Referencias(const TelaNfce& tela, nfe::Documento& d) {
+    using campos::T;
+    GaranteTabelaReferencias();
+    Consulta q(&Rede());
+    if (!AbreSql(q, Rede(), QStringLiteral("select *from nfeconhecimento") + DoMovimento(tela)) || !q.ativo()) return;
+    int n = 0;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        if (++n > 5000) Recusa(QStringLiteral("Quantidade máxima de ocorrências de NFref atingido."), QStringLiteral("Atenção!"));
+        if (const std::optional<nfe::Referencia> r = ReferenciaDocumento(
+                T(q, u"tipo"), T(q, u"chvacesso"), T(q, u"uf"), T(q, u"mesemis"), T(q, u"cnpj"), T(q, u"inscestadual"),
+                T(q, u"modelo"), T(q, u"serie"), T(q, u"numeronf"), T(q, u"numecf"), T(q, u"numcoo")))
+            d.ide.referencias.append(*r);
+    }
+}
+
+void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
+    for (const QString& l : tela.autorizadosXml)
+        if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);
+    if (!d.autXML.isEmpty()) return;
+    if (tela.modelo == 65 && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) return;
+    Mensagem(QStringLiteral("Deve ser identificado por CNPJ ou CPF uma entidade que poderá realizar o download do XML!"),
+             QStringLiteral("Atenção!"));
+    if (ServicosNfce.abreConfiguracaoAutorizados) ServicosNfce.abreConfiguracaoAutorizados();
+    throw FimAcao{};
+}
+
+// ---- checks before the number ----------------------------------------------------------------------
+
+void ConfereTributosMisturados(const TelaNfce& tela) {
+    Consulta q(&Rede());
+    AbreSql(q, Rede(), QStringLiteral("select numero,codigo,tipo,empresa,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,"
+                                      "ValorIcmsST from ") +
+                           LinhasDoMovimento(tela) + QStringLiteral(" order by ") + Ordem(tela));
+    QList<bool> manuais;
+    if (q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo())
+            manuais << (!q.campo(u"ValorBCIcms").isNull() || !q.campo(u"ValorIcms").isNull() ||
+                        !q.campo(u"ValorBCIcmsST").isNull() || !q.campo(u"ValorIcmsST").isNull());
+    if (TributosMisturados(manuais) &&
+        !Sim(UsuarioLogado + QStringLiteral(", existem itens que foram preenchidos tributos manualmente e outros itens serão "
+                                            "calculados automaticamente. Recomendamos preencher todos os tributos dos itens "
+                                            "manualmente ou deixar que o sistema calcule todos automaticamente, deseja "
+                                            "continuar?"),
+             QStringLiteral("Responda-me")))
+        throw FimAcao{};
+}
+
+void ConferePisCofins(const TelaNfce& tela) {
+    if (ConfigAtiva(QStringLiteral("nfeexigepiscofins")) &&
+        ExisteLinha(QStringLiteral("select recno from ") + LinhasDoMovimento(tela) +
+                    QStringLiteral(" and (piscst is null or piscst='' or cofcst is null or cofcst='')")) == Existencia::Sim)
+        Recusa(UsuarioLogado + QStringLiteral(", existem lançamentos sem definição de código Pis ou cofins, foi configurado "
+                                              "que não é possível emitir NFE sem esses códigos!"));
+}
+
+void ConfirmaContingencia(const TelaNfce& tela) {
+    if (!Sim(UsuarioLogado + QStringLiteral(", a forma de emissão fiscal está para [contingência] desta forma o prazo para "
+                                            "posterior envio à sua secretaria estadual é de total responsabilidade do "
+                                            "emitente, deseja continuar?"),
+             QStringLiteral("Responda-me")))
+        throw FimAcao{};
+    RegistraLog(NomeModelo(tela), QStringLiteral("Usuário ") + UsuarioLogado +
+                                      QStringLiteral(" Confirmou a utilização do modo Contingência para a nota de número [") +
+                                      tela.numeroNF +
+                                      QStringLiteral("], ciente que seu posterior envio a sua secretaria estadual de origem é "
+                                                     "de sua inteira responsabilidade!"));
+}
+
+// ---- items ----------------------------------------------------------------------------------------
+
+bool AbreLinhas(const TelaNfce& tela, Consulta& l) {
+    AbreSql(l, Rede(),
+            QStringLiteral("select numero,codigo,codigofornecedor,descricao,qtde,unidade,PrecoVenda,valorfrete,tipo,"
+                           "despesaaduaneira,valorimportacao,total,natureza,icms,ipi,sittrib,desconto,acrescimo,vldesconto,"
+                           "detalhada,ReducaoBase,reducaoicmssubstituicao,IcmsSubstituicao,mva,vlipi,ipicst,empresa,recno,"
+                           "piscst,tipodecalculopis,pisvbc,pisppis,pisvpis,pisvaliqprod,tipodecalculopisst,pisstvbc,pisstppis,"
+                           "pisstvaliqprod,pisstvpis,tipodecalculocofins,cofcst,iss,xped,nitemped,vbcufdest,pfcpufdest,"
+                           "picmsufdest,picmsinter,picmsinterPart,vfcpufdest,vicmsufdest,vicmsufremet,cofvbc,cofpcofins,"
+                           "cofvcofins,cofvaliqprod,tipodecalculocofinsst,cofstvbc,cofstpcofins,cofstvcofins,cofstvaliqprod,"
+                           "lote,ValorAcrescimo,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST from ") +
+                LinhasDoMovimento(tela) + QStringLiteral(" order by ") + Ordem(tela));
+    return l.ativo();
+}
+
+ContextoImpostoNfce ContextoImpostos(const TelaNfce& tela, Dinheiro freteCabecalho) {
+    ContextoImpostoNfce k;
+    k.modelo = tela.modelo;
+    k.crt = RegimeDoCrt(tela.crt);
+    k.tipoMovimento = Tipo2(tela);
+    k.clienteComCpf = !tela.clienteCpf.trimmed().isEmpty();
+    const QString atividades = ValorSql(QStringLiteral("select atividadenfeipibaseicms from configgeral limit 1"));
+    k.atividadeBaseIpi = !tela.atividadeDestinatario.trimmed().isEmpty() &&
+                         atividades.contains(tela.atividadeDestinatario.trimmed(), Qt::CaseInsensitive);
+    const QString pais = tela.clientePais.trimmed().toUpper();
+    k.estrangeiro = !pais.isEmpty() && pais != u"BRASIL";
+    k.freteCabecalho = freteCabecalho;
+    k.acrescimoTotal = DeTexto(tela.acrescimoTotal);
+    k.baseComIpi = ConfigAtiva(QStringLiteral("NfeBaseCalculocomIpi"), tela.empresa);
+    k.baseComFrete = ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), tela.empresa);
+    k.baseComAcrescimo = ConfigAtiva(QStringLiteral("nfebasecalculocomacrescimo"), tela.empresa);
+    k.calcularIcmsRetido = ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), tela.empresa);
+    k.destacarIcmsNormal = ConfigAtiva(QStringLiteral("nfedestacaricmsnormal"), tela.empresa);
+    BuscaValor(QStringLiteral("configgeral"), &Rede(), QString(), QString(), QStringLiteral("cstpis,cstcofins"));
+    k.cstPisPadrao = ValoresBusca[1];
+    k.cstCofinsPadrao = ValoresBusca[2];
+    k.importacaoAlternativa = ConfigAtiva(QStringLiteral("nfecalcimportacaoalternativo"), tela.empresa);
+    if (k.importacaoAlternativa) {
+        k.somaTotaisLinhas = DeTexto(ValorSql(QStringLiteral("select sum(total) from ") + Detalhe(tela) +
+                                              QStringLiteral(" where empresa=") + Aspas(tela.empresa) +
+                                              QStringLiteral(" and numero=") + Aspas(tela.numeroDocumento))
+                                         .replace(u'.', u','));
+        k.valorImportacao = DeTexto(tela.valorImportacao);
+    }
+    return k;
+}
+
+nfe::Combustivel CombustivelDoItem(const TelaNfce& tela, const QString& codigo, const QString& ufConsumo) {
+    using campos::T;
+    Consulta anp(&Rede());
+    AbreSql(anp, Rede(), QStringLiteral("select codigoanp,pisanp.descricao from estoque left join pisanp on "
+                                        "pisanp.codigo=estoque.codigoanp where estoque.empresa=") +
+                             Aspas(tela.empresa) + QStringLiteral(" and estoque.codigo=") + Aspas(codigo));
+    nfe::Combustivel comb;
+    if (anp.ativo() && !anp.vazio()) {
+        comb.cProdANP = TextoParaInteiro(T(anp, u"codigoanp"));
+        comb.descANP = T(anp, u"descricao").left(95);
+    }
+    comb.UFCons = ufConsumo.trimmed().toUpper();
+    return comb;
+}
+
+QString GtinDaLinha(const TelaNfce& tela, const QString& fornecedor, const QString& codigo) {
+    const bool envia = ConfigAtiva(tela.modelo == 55 ? QStringLiteral("nfeenviarcodfornecedor")
+                                                     : QStringLiteral("nfceenviarcodfornecedor"));
+    // Only a code that would go out is looked up among the purchases' serials.
+    if (GtinDoItem(fornecedor, false, envia) == u"SEM GTIN") return QStringLiteral("SEM GTIN");
+    QString sql = QStringLiteral("select recno from seriecp where codigobarra=") + Aspas(fornecedor) +
+                  QStringLiteral(" and codigo=") + Aspas(codigo);
+    if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+    return GtinDoItem(fornecedor, ExisteLinha(sql) != Existencia::Nao, envia);
+}
+
+QString SeriaisDoItem(const TelaNfce& tela, const QString& codigo) {
+    const bool entrada = QStringLiteral("CP,DV,EI,CC").split(u',').contains(Tipo2(tela));
+    Consulta sq(&Rede());
+    AbreSql(sq, Rede(), QStringLiteral("SELECT codigobarra from ") + (entrada ? QStringLiteral("seriecp") : QStringLiteral("serievn")) +
+                            QStringLiteral(" where codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
+                            Aspas(tela.numeroDocumento) + QStringLiteral(" and empresa=") + Aspas(tela.empresa));
+    QString seriais;
+    if (sq.ativo())
+        for (sq.primeiro(); !sq.eof(); sq.proximo())
+            seriais += (seriais.isEmpty() ? QStringLiteral("Seriais: ") : QStringLiteral(" | ")) + campos::T(sq, u"codigobarra");
+    return seriais;
+}
+
+QString ComLote(const TelaNfce& tela, const QString& xProd, const QString& codigo, const QString& lote) {
+    if (lote.isEmpty()) return xProd;
+    QString sql =
+        QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") + Aspas(codigo);
+    if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+    Consulta v(&Rede());
+    if (!AbreSql(v, Rede(), sql) || !v.ativo() || v.vazio()) return xProd;
+    return xProd + (xProd.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("Lote        |  DtVal\r") +
+           QStringLiteral("%1").arg(lote.left(10), 10) + QStringLiteral(" | ") +
+           v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+namespace {
+// Cents with a half going to the even cent.
+Dinheiro CentavosPar(Dinheiro v) {
+    const qint64 u = v.unidades(), sinal = u < 0 ? -1 : 1, a = u * sinal;
+    qint64 centavos = a / 100;
+    const qint64 resto = a % 100;
+    if (resto > 50 || (resto == 50 && centavos % 2 == 1)) ++centavos;
+    return Dinheiro::deUnidades(sinal * centavos * 100);
+}
+}  // namespace
+
+std::optional<Dinheiro> EstimaTributosItem(const QList<LinhaIbpt>& tabela, const QString& ncm, bool servico,
+                                           Dinheiro total, TributosAproximados& somas) {
+    if (ncm.trimmed().isEmpty()) return std::nullopt;
+    for (const LinhaIbpt& t : tabela) {
+        if (t.codigo.trimmed() != ncm.trimmed() || t.tipo != (servico ? 1 : 0)) continue;
+        Dinheiro tributo;
+        const auto parte = [&](double taxa, Dinheiro& esfera) {
+            if (taxa <= 0) return;
+            const Dinheiro v = CentavosPar(total.percentual(Decimal10::deDouble(taxa), 4));
+            tributo += v;
+            esfera += v;
+        };
+        parte(t.estadual, somas.estadual);
+        parte(t.nacional, somas.nacional);
+        parte(t.importado, somas.importado);
+        return tributo;
+    }
+    return std::nullopt;
+}
+
+QString TextoTributosAproximados(const TributosAproximados& s) {
+    return QStringLiteral("Valor Aproximado dos Tributos R$ : ") + s.importado.texto(2) +
+           QStringLiteral(" Federal importação ") + s.nacional.texto(2) + QStringLiteral(" Federal Nacional ") +
+           s.estadual.texto(2) + QStringLiteral(" Estadual  Fonte: IBPT");
+}
+
+void AceitaSemTributos(const TelaNfce& tela, bool servico, const QString& descricao) {
+    const QString tipoCodigo = servico ? QStringLiteral("NBS") : QStringLiteral("NCM");
+    if (tela.modelo == 65 && (ModuloBalcao() || TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")) || tela.enviandoLote)) {
+        RegistraLog(QStringLiteral("NFC"), QStringLiteral("O movimento ") + tela.numeroDocumento + QStringLiteral(" empresa [") +
+                                               tela.empresa + QStringLiteral("] Número da nota fiscal ") + tela.numeroNF +
+                                               QStringLiteral(" teve item com o código ") + tipoCodigo +
+                                               QStringLiteral(" não encontrado na tabela de NCM para o item ") + descricao);
+        return;
+    }
+    if (!Sim(QStringLiteral("Não foi encontrado o código ") + tipoCodigo + QStringLiteral(" válido para o item \"") + descricao +
+                 QStringLiteral("\" no cadastro de estoque. Deseja continuar?"),
+             QStringLiteral("Responda-me")))
+        throw FimAcao{};
+}
+
+void ConfereTamanhoNcm(const TelaNfce& tela, const QString& codigo, const QString& ncm, bool servico) {
+    const qsizetype n = ncm.size();
+    if (servico || n == 2 || n == 8 || (n == 9 && tela.modelo == 65)) return;
+    Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
+           QStringLiteral("] ele está com o tamanho do código NCM diferente do permitido(2 ou 8) ou em branco,") +
+           ConselhosNcm());
+}
+
+nfe::DeclaracaoImportacao DeclaracaoDoItem(const TelaNfce& tela, const QString& fabricanteProduto, Dinheiro vldesconto,
+                                           int& adicoes) {
+    nfe::DeclaracaoImportacao di;
+    di.nDI = tela.declaracaoNumero;
+    di.dDI = TextoParaData(tela.declaracaoData);
+    di.xLocDesemb = tela.declaracaoLocal;
+    di.UFDesemb = tela.declaracaoUf.trimmed().toUpper();
+    di.dDesemb = TextoParaData(tela.declaracaoDataDesembaraco);
+    di.cExportador = tela.declaracaoCodigoExportador;
+    nfe::AdicaoImportacao a;
+    a.nAdicao = a.nSeqAdic = ++adicoes;
+    a.cFabricante = fabricanteProduto.trimmed().isEmpty() ? tela.codigoFabricante : fabricanteProduto.trimmed();
+    a.vDescDI = vldesconto;
+    di.adicoes = {a};
+    return di;
+}
+
+void ConfereCodigoTributario(const TelaNfce& tela, const Consulta& l, int tpNF, const QString& cfop) {
+    using campos::T;
+    const QString codigo = T(l, u"codigo"), sittrib = T(l, u"sittrib");
+    if (sittrib.isEmpty())
+        Recusa(UsuarioLogado + QStringLiteral(", Verifique o item de código interno [") + codigo +
+               QStringLiteral("] ele está sem o código tributário! Operação abortada!"));
+    if (ServicosNfce.validarCodigoTributario && Tipo2(tela) != u"FR" &&
+        !ServicosNfce.validarCodigoTributario(T(l, u"icms"), T(l, u"IcmsSubstituicao"), QString::number(tpNF), cfop, codigo,
+                                              sittrib, T(l, u"mva")))
+        throw FimAcao{};
+}
+
+std::optional<nfe::Ipi> GrupoIpi(const ImpostoItemNfce& imp, const LinhaImpostoNfce& li) {
+    if (!imp.temIpi) return std::nullopt;
+    nfe::Ipi ipi;
+    const QString cst = SoNumeros(li.ipicst).trimmed();
+    if (!cst.isEmpty()) ipi.CST = cst.rightJustified(2, u'0').left(2);
+    ipi.vBC = imp.vBCIpi;
+    ipi.pIPI = imp.pIPI;
+    ipi.vIPI = imp.vIPI;
+    return ipi;
+}
+
+// ---- totals, transport, signature, answer -----------------------------------------------------------
+
+QString ObservacaoNota(const TelaNfce& tela, double primeiraAliquota) {
+    if (!ConfigAtiva(QStringLiteral("nfeobservacaopadrao"), tela.empresa)) return tela.observacao.join(QStringLiteral("\r\n"));
+    const QString obs =
+        ValorSql(QStringLiteral("select observacao from ") + Cabecalho(tela) + QStringLiteral(" where recno=") + Aspas(tela.recno));
+    const QString frase = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional,");
+    if (obs.contains(frase)) return obs;
+    const QString corpo = QStringLiteral("Documento emitido por ME ou EPP optante pelo simples nacional, não gera direito a "
+                                         "crédito fiscal de IPI. Permite o aproveitamento de crédito de icms no valor de R$") +
+                          Dinheiro::deDouble(TotalIcms).texto(2) + QStringLiteral(" correspondente a aliquota de ") +
+                          Dinheiro::deDouble(primeiraAliquota).texto(2) +
+                          QStringLiteral("% nos termos do artigo 23 da lei complementar nº 123, de 2006");
+    const QString texto = obs.trimmed().isEmpty() ? corpo : obs + QStringLiteral("\n\r") + corpo;
+    ExecutaSql(QStringLiteral("update ") + Cabecalho(tela) + QStringLiteral(" set observacao=") + Aspas(texto) +
+               QStringLiteral(" where recno=") + Aspas(tela.recno));
+    return texto;
+}
+
+nfe::Volume LeVolume(const TelaNfce& tela) {
+    using campos::T;
+    Consulta t(&FormProceda->ZelvarLocal);
+    AbreSql(t, FormProceda->ZelvarLocal, QStringLiteral("select * from ") + TabelaDadosNf);
+    nfe::Volume v;
+    v.nVol = t.ativo() ? T(t, u"TransNumero") : QString();
+    const QString qtde = t.ativo() ? T(t, u"TransQtde").trimmed() : QString();
+    if (qtde.isEmpty()) {
+        if (tela.modelo == 65) Recusa(QStringLiteral("Campo TRANSQTDE vazio."), QStringLiteral("Atenção!"));
+        Mensagem(QStringLiteral("O campo quantidade está vazio na aba de dados da transportadora !"), QStringLiteral("Atenção!"));
+        if (ServicosNfce.abreTransporte) ServicosNfce.abreTransporte();
+        throw FimAcao{};
+    }
+    v.qVol = qint64(TextoParaFloat(qtde.contains(u',') ? qtde : QString(qtde).replace(u'.', u',')));
+    v.esp = T(t, u"TransEspecie");
+    v.marca = T(t, u"TransMarca");
+    v.pesoL = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoLiquido")));
+    v.pesoB = Decimal10::deDouble(PesoTransporte(T(t, u"TransPesoBruto")));
+    return v;
+}
+
+void CarregaPrevia(TelaNfce& tela, const nfe::Documento& doc) {
+    tela.emitido = DocumentoEmitido();
+    tela.emitido.documento = doc;
+    tela.emitido.chave = nfe::ChaveDocumento(doc);
+    tela.emitido.xml = nfe::GeraXmlNfe(doc);
+    tela.emitido.carregado = true;
+}
+
+void AssinaDocumento(TelaNfce& tela, const nfe::Documento& doc) {
+    ConexaoNfce& con = ConexaoDaTela(tela);
+    DocumentoEmitido& em = tela.emitido;
+    em = DocumentoEmitido();
+    em.documento = doc;
+    em.chave = nfe::ChaveDocumento(doc);
+    if (!con.certificadoOk) throw FimAcao{};
+    const ResultadoAssinatura a = AssinaXml(nfe::GeraXmlNfe(doc), con.certificado, IdNfe(em.chave));
+    if (!a.ok) {
+        RegistraLog(NomeModelo(tela) + QStringLiteral(" - Erro"), a.erro);
+        Recusa(a.erro);
+    }
+    em.digestValue = a.digestValue;
+    em.xml = a.xml;
+}
+
+void ValidaDocumento(TelaNfce& tela) {
+    const ConfiguracaoSchemas schemas = ConfiguraSchemas(TelaDoModelo(tela));
+    const ResultadoValidacao v = ValidaXml(tela.emitido.xml, JuntaCaminho(schemas.pasta, QStringLiteral("nfe_v4.00.xsd")));
+    if (!v.valido) {
+        const QString erro = v.erros.join(u'\n');
+        RegistraLog(NomeModelo(tela) + QStringLiteral(" - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + erro);
+        Recusa(UsuarioLogado + QStringLiteral(", aconteceu erro(s) na tentativa de gerar a nota: \r\n") + erro);
+    }
+    tela.emitido.carregado = true;
+}
+
+bool UsoDenegado(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
+
+void TrataDenegada(TelaNfce& tela) {
+    if (!UsoDenegado(tela.emitido.cStat())) return;
+    tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, TipoDanfe(tela));
+    if (!tela.registro.existe()) return;
+    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+               QStringLiteral(" where recno=") + Aspas(tela.registro.recno));
+    tela.registro.autorizacao = QStringLiteral("Denegada");
+    tela.manterNota = Sim(UsuarioLogado + QStringLiteral(", Nota Fiscal Denegada será cancelada. Manter a venda para reemitir "
+                                                         "Nota Fiscal ?"),
+                          QStringLiteral("Responda-me"));
+    tela.apagarNota = !tela.manterNota;
+    const QString recno = tela.registro.recno;
+    CancelarNotaFiscalNFE(tela, tela.registro.numero, tela.registro.empresa);
+    ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +
+               QStringLiteral(" where recno = ") + Aspas(recno));
+    tela.registro = LeRegistroPorRecno(recno);
+}
+
+}  // namespace emissao
+
+}  // namespace fiscal

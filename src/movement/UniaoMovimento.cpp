@@ -1,0 +1,353 @@
+#include "movement/UniaoMovimento.h"
+
+#include "common/Contadores.h"
+#include "common/RotinasSql.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Sql.h"
+#include "movement/ImpostosItens.h"
+#include "movement/InclusaoItens.h"
+#include "movement/UnidadeSql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "platform/sys/CoresPadrao.h"
+
+#include <QtMath>
+
+namespace {
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+Conexao& Tmp() { return FormProceda->Tmp; }
+
+QString Tx(const Consulta& q, QStringView nome) {
+    const Campo c = q.campoSeExiste(nome);
+    return c.valido() ? c.comoTexto() : QString();
+}
+// The stored text, for a column copied as it is.
+QString Sq(const Consulta& q, QStringView nome) {
+    const Campo c = q.campoSeExiste(nome);
+    return c.valido() ? c.comoTextoSql() : QString();
+}
+double Nr(const Consulta& q, QStringView nome) {
+    const Campo c = q.campoSeExiste(nome);
+    return c.valido() ? c.comoReal() : 0.0;
+}
+QString Exibe(double v) { return QString::number(v, 'f', 6).replace(u'.', u','); }
+// Amounts compared as the columns keep them (4 decimals), never as doubles.
+bool Iguais(double a, double b) { return qRound64(a * 10000) == qRound64(b * 10000); }
+
+bool AbreTmp(Consulta& q, const QString& sql) {
+    if (!Tmp().conectado() && !Tmp().conecta()) return false;
+    return AbreSql(q, Tmp(), sql) && q.ativo();
+}
+
+void Aviso(const QString& texto, QWidget* foco) {
+    Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, foco);
+}
+
+// The copy of one captured document into the scratch list.
+QString LinhaCaptura(const Consulta& q) {
+    return QStringLiteral("insert into venda (Numero,data,descontototal,total,nf,empresa,cupomfiscal)  VALUES (") +
+           QStringList{Aspas(Sq(q, u"numero")), Aspas(Sq(q, u"data")), FloatSql(Nr(q, u"descontototal")),
+                       FloatSql(Nr(q, u"total")), Aspas(Sq(q, u"nf")), Aspas(Sq(q, u"empresa")),
+                       Aspas(Sq(q, u"cupomfiscal"))}
+               .join(u',') +
+           u')';
+}
+
+// After a run: the log row (written after the rollback, so it stays) and the
+// user told once.
+void Falhou(const QString& numero, const UnidadeSql& u) {
+    RegistraLog(QStringLiteral("Unir movimento"),
+                QStringLiteral("Não concluída, nada foi gravado; número não usado [") + numero + QStringLiteral("]\n") +
+                    u.relato());
+}
+
+}  // namespace
+
+void LimpaCapturaUniao() { LimpaTabelaTmp(QStringLiteral("venda"), QStringLiteral("tmp")); }
+
+bool RetiraCapturaUniao(const QString& recno) {
+    return ExecutaSqlTmpLocal(QStringLiteral("delete from venda where recno=") + Aspas(recno));
+}
+
+int CapturaUniao(const FiltroUniao& f, const FocosUniao& focos) {
+    if (f.cliente.trimmed().isEmpty()) {
+        Aviso(QStringLiteral(", Cliente não pode ficar em branco !!!"), focos.cliente);
+        return -1;
+    }
+    if (ExisteLinha(QStringLiteral("select recno from cliente where fantasia=") + Aspas(f.cliente)) != Existencia::Sim) {
+        Aviso(QStringLiteral(", Cliente não encontrado !!!"), focos.cliente);
+        return -1;
+    }
+    ValidaData(f.inicio, QStringLiteral("a data do Início"), focos.inicio);
+    ValidaData(f.fim, QStringLiteral("a data do Fim"), focos.fim);
+    if (f.empresa.trimmed().isEmpty()) {
+        Aviso(QStringLiteral(", empresa não pode ficar em branco !!!"), focos.empresa);
+        return -1;
+    }
+    LimpaCapturaUniao();
+    const QString periodo = QStringLiteral(" data between ") + DataSql(f.inicio) + QStringLiteral(" and ") + DataSql(f.fim);
+    QString sql;
+    if (f.producao)
+        sql = QStringLiteral("select empresa,numero,data,total,nf,cupomfiscal,descontototal from producao where ") + periodo +
+              QStringLiteral(" and empresa=") + Aspas(f.empresa) + QStringLiteral(" and tipo='Z' and cliente=") +
+              Aspas(f.cliente);
+    else if (f.venda)
+        sql = QStringLiteral("select empresa,numero,data,total,nf,cupomfiscal,descontototal from venda where ") + periodo +
+              QStringLiteral(" and tipo='1' and empresa=") + Aspas(f.empresa) + QStringLiteral(" and cliente=") +
+              Aspas(f.cliente) + (f.soComCupom ? QStringLiteral(" and cupomfiscal>0") : QString()) +
+              QStringLiteral(" order by data,numero");
+    int capturados = 0;
+    if (!sql.isEmpty()) {
+        Consulta q(&Rede());
+        if (AbreSql(q, Rede(), sql) && q.ativo())
+            for (q.primeiro(); !q.eof(); q.proximo())
+                if (ExecutaSqlTmpLocal(LinhaCaptura(q))) ++capturados;
+    }
+    if (capturados == 0) {
+        LimpaCapturaUniao();
+        Aviso(QStringLiteral(" Não foi encontrado nenhum registro com suas especificações, verifique !!!"), focos.inicio);
+    }
+    return capturados;
+}
+
+QString UnirMovimentos(const FiltroUniao& f, bool juntarIguais) {
+    if (f.producao) return UnirProducao(f, juntarIguais);
+    if (f.venda) return UnirVenda(f, juntarIguais);
+    return QString();
+}
+
+QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
+    Consulta captura(&Tmp());
+    if (!AbreTmp(captura, QStringLiteral("select * from venda order by recno")) || captura.vazio()) return QString();
+    const QString empresa = f.empresa;
+    const QString numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
+    if (numero.isEmpty()) return QString();
+    bool concluida = false;
+    QString erro;
+    {
+        UnidadeSql u(EtapaUniaoGancho);
+        Transacao t(Rede());
+        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
+        CabecalhoMovimento c;
+        c.Numero = numero;
+        c.TipoContador = QStringLiteral("PP");
+        c.Cliente = f.cliente;
+        c.Operador = UsuarioLogado;
+        c.vendedor = NomeUsuario;
+        c.Tipo = QStringLiteral("D");
+        c.Total = c.descontototal = c.acrescimototal = c.comissao = QStringLiteral("0");
+        if (u.ok() && GerarMovimento(QStringLiteral("venda"), empresa, NumeroMaquina, c).isEmpty())
+            u.falhou(QStringLiteral("cabeçalho do pré-pedido"));
+        const QString recnoCabecalho = QString::number(
+            UltimoValorCampo(QStringLiteral("venda"), QStringLiteral("rede"), QStringLiteral("recno"),
+                             QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
+                                 Aspas(numero)));
+        u.etapa(QStringLiteral("cabecalho"));
+        double descontos = 0;
+        for (captura.primeiro(); u.ok() && !captura.eof(); captura.proximo()) {
+            descontos += Nr(captura, u"descontototal");
+            const QString cupom = Tx(captura, u"cupomfiscal").trimmed();
+            const QString notaCupom = cupom.isEmpty() ? QString() : QStringLiteral(" Cupom Fiscal = ") + cupom;
+            Consulta linhas(&Rede());
+            if (!AbreSql(linhas, Rede(),
+                         QStringLiteral("select * from vendadet where numero=") + Aspas(Sq(captura, u"numero")) +
+                             QStringLiteral(" and empresa=") + Aspas(Sq(captura, u"empresa")) +
+                             QStringLiteral(" order by recno")) ||
+                !linhas.ativo()) {
+                u.falhou(QStringLiteral("linhas de ") + Sq(captura, u"numero"));
+                break;
+            }
+            for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
+                const QString empresaLinha = Sq(linhas, u"empresa"), codigo = Sq(linhas, u"codigo");
+                bool juntou = false;
+                if (juntarIguais) {
+                    Consulta igual(&Rede());
+                    if (AbreSql(igual, Rede(),
+                                QStringLiteral("select recno,PrecoVenda,tipo,vldesconto,vlacrescimo from vendadet where  "
+                                               "numero=") +
+                                    Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresaLinha) +
+                                    QStringLiteral(" and codigo=") + Aspas(codigo)) &&
+                        igual.ativo() && !igual.vazio() && Iguais(Nr(igual, u"precovenda"), Nr(linhas, u"precovenda")) &&
+                        Iguais(Nr(igual, u"vldesconto"), Nr(linhas, u"vldesconto")) &&
+                        Iguais(Nr(igual, u"vlacrescimo"), Nr(linhas, u"vlacrescimo"))) {
+                        const QString recno = Sq(igual, u"recno");
+                        u.executa(QStringLiteral("update vendadet set qtde=qtde+") + FloatSql(Nr(linhas, u"qtde")) +
+                                  QStringLiteral(",total=total+") + FloatSql(Nr(linhas, u"total")) +
+                                  QStringLiteral(",vldesconto=vldesconto+") + FloatSql(Nr(linhas, u"vldesconto")) +
+                                  QStringLiteral(",vlacrescimo=vlacrescimo+") + FloatSql(Nr(linhas, u"vlacrescimo")) +
+                                  QStringLiteral(" where recno=") + recno);
+                        u.executa(QStringLiteral("update vendadet set desconto=(vldesconto*total)/100 where vldesconto>0 "
+                                                 "and recno=") +
+                                  recno);
+                        u.executa(QStringLiteral("update vendadet set acrescimo=(vlacrescimo*total)/100 where vlacrescimo>0 "
+                                                 "and recno=") +
+                                  recno);
+                        juntou = true;
+                    }
+                }
+                if (!juntou) {
+                    ItemMovimento i;
+                    i.Numero = numero;
+                    i.Maquina = NumeroMaquina;
+                    i.Codigo = codigo;
+                    i.Tipo = Sq(linhas, u"tipo");
+                    i.Descricao = Sq(linhas, u"descricao");
+                    i.CodigoFornecedor = Sq(linhas, u"codigofornecedor");
+                    i.Detalhada = Sq(linhas, u"detalhada") + u' ' + notaCupom;
+                    i.ClassificacaoFiscal = Sq(linhas, u"classificacaofiscal");
+                    for (auto [campo, nome] : std::initializer_list<std::pair<QString*, const char16_t*>>{
+                             {&i.PrecoVenda, u"precovenda"}, {&i.Total, u"total"}, {&i.Icms, u"icms"},
+                             {&i.ReducaoBase, u"reducaobase"}, {&i.Qtde, u"qtde"}, {&i.Desconto, u"desconto"},
+                             {&i.Acrescimo, u"acrescimo"}, {&i.VlDesconto, u"vldesconto"}, {&i.VlAcrescimo, u"vlacrescimo"},
+                             {&i.qtd_cancelado, u"qtd_cancelado"}, {&i.valor_cancelado, u"valor_cancelado"},
+                             {&i.canc_acres_item, u"canc_acres_item"}, {&i.iss, u"iss"}, {&i.Comissao, u"comissao"},
+                             {&i.VlComissao, u"vlcomissao"}, {&i.ipi, u"ipi"}, {&i.vlipi, u"vlipi"}})
+                        *campo = Exibe(Nr(linhas, nome));
+                    for (auto [campo, nome] : std::initializer_list<std::pair<QString*, const char16_t*>>{
+                             {&i.SitTrib, u"sittrib"}, {&i.Unidade, u"unidade"}, {&i.Vendedor, u"vendedor"},
+                             {&i.totalizador, u"totalizador"}, {&i.indicador_cancelado, u"indicador_cancelado"},
+                             {&i.indic_arrend_truc, u"indic_arrend_truc"}, {&i.indic_producao, u"indic_producao"},
+                             {&i.natureza, u"natureza"}})
+                        *campo = Sq(linhas, nome);
+                    if (IncluirItemMovimento(QStringLiteral("vendadet"), QStringLiteral("n"), empresa, i, false).isEmpty())
+                        u.falhou(QStringLiteral("linha ") + codigo + QStringLiteral(" de ") + Sq(captura, u"numero"));
+                }
+                u.etapa(QStringLiteral("linha"));
+            }
+        }
+        if (u.ok()) {
+            CalcularIcmsItens(QStringLiteral("vendadet"), f.cliente, empresa, numero, QString(), QString());
+            const double soma = SomaCampo(QStringLiteral("vendadet"), QStringLiteral("total"),
+                                          QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) +
+                                              QStringLiteral(" and empresa=") + Aspas(empresa),
+                                          QStringLiteral("rede"));
+            u.executa(QStringLiteral("update venda set total=") + FloatSql(soma - descontos) +
+                      QStringLiteral(" where recno=") + recnoCabecalho);
+            u.executa(QStringLiteral("update venda set descontototal=") + FloatSql(descontos) +
+                      QStringLiteral(" where recno=") + recnoCabecalho);
+        }
+        if (u.etapa(QStringLiteral("fim"))) {
+            concluida = t.confirma();
+            if (!concluida) u.falhou(QStringLiteral("COMMIT: ") + Rede().erro().mensagem);
+        }
+        if (!concluida) {
+            t.desfaz();
+            erro = u.erro();
+            Falhou(numero, u);
+        }
+    }
+    if (!concluida) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a união não foi concluída e nada foi gravado: ") + erro,
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
+        return QString();
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", União das Vendas gerada com Sucesso Pré-Pedido número [") + numero +
+                 QStringLiteral("] !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
+    LimpaCapturaUniao();
+    return numero;
+}
+
+QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
+    Consulta captura(&Tmp());
+    if (!AbreTmp(captura, QStringLiteral("select * from venda order by recno")) || captura.vazio()) return QString();
+    const QString empresa = f.empresa;
+    const QString numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
+    if (numero.isEmpty()) return QString();
+    const QString hojeSql = DataSql(DataServidor());
+    bool concluida = false;
+    QString erro;
+    {
+        UnidadeSql u(EtapaUniaoGancho);
+        Transacao t(Rede());
+        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
+        u.executa(QStringLiteral("insert into venda (Data,Cliente,Vendedor,Empresa,Operador,Numero,Tipo,maquina) values (") +
+                  QStringList{hojeSql, Aspas(f.cliente), Aspas(QStringLiteral("Zelvar")), Aspas(empresa),
+                              Aspas(UsuarioLogado), Aspas(numero), Aspas(QStringLiteral("D")), Aspas(NumeroMaquina)}
+                      .join(u',') +
+                  u')');
+        u.etapa(QStringLiteral("cabecalho"));
+        double total = 0, descontos = 0;
+        for (captura.primeiro(); u.ok() && !captura.eof(); captura.proximo()) {
+            Consulta linhas(&Rede());
+            if (!AbreSql(linhas, Rede(),
+                         QStringLiteral("select * from produtos where empresa=") + Aspas(empresa) +
+                             QStringLiteral(" and numero=") + Aspas(Sq(captura, u"numero"))) ||
+                !linhas.ativo()) {
+                u.falhou(QStringLiteral("produtos de ") + Sq(captura, u"numero"));
+                break;
+            }
+            for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
+                const QString codigo = Sq(linhas, u"codigo");
+                bool juntou = false;
+                if (juntarIguais) {
+                    Consulta igual(&Rede());
+                    if (AbreSql(igual, Rede(),
+                                QStringLiteral("select recno,precovenda,vldesconto,vlacrescimo,qtde from vendadet where "
+                                               "numero=") +
+                                    Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(Sq(linhas, u"empresa")) +
+                                    QStringLiteral(" and codigo=") + Aspas(codigo)) &&
+                        igual.ativo() && !igual.vazio() && Iguais(Nr(igual, u"precovenda"), Nr(linhas, u"precovenda")) &&
+                        Iguais(Nr(igual, u"vldesconto"), Nr(linhas, u"vldesconto")) &&
+                        Iguais(Nr(igual, u"vlacrescimo"), Nr(linhas, u"vlacrescimo"))) {
+                        const double qtde = Nr(igual, u"qtde") + Nr(linhas, u"qtde");
+                        u.executa(QStringLiteral("update vendadet set qtde=") + FloatSql(qtde) + QStringLiteral(",total=") +
+                                  FloatSql(Nr(igual, u"precovenda") * qtde) + QStringLiteral(" where recno=") +
+                                  Sq(igual, u"recno"));
+                        total += Nr(linhas, u"total");
+                        juntou = true;
+                    }
+                }
+                if (!juntou) {
+                    QStringList colunas{QStringLiteral("Numero"), QStringLiteral("Empresa"), QStringLiteral("Tipo"),
+                                        QStringLiteral("Data"), QStringLiteral("maquina")};
+                    QStringList valores{Aspas(numero), Aspas(empresa), Aspas(QStringLiteral("D")), hojeSql,
+                                        Aspas(NumeroMaquina)};
+                    for (const char16_t* c : {u"Codigo", u"Descricao", u"Detalhada", u"PrecoVenda", u"CodigoFornecedor",
+                                              u"Icms", u"Ipi", u"VlIpi", u"SitTrib", u"Vendedor", u"Comissao",
+                                              u"VlComissao", u"Qtde", u"Total", u"Unidade"}) {
+                        const QString nome = QString::fromUtf16(c);
+                        if (!linhas.temCampo(nome)) continue;
+                        colunas << nome;
+                        valores << Aspas(Sq(linhas, nome));
+                    }
+                    u.executa(QStringLiteral("insert into vendadet (") + colunas.join(u',') + QStringLiteral(") values (") +
+                              valores.join(u',') + u')');
+                    total += Nr(linhas, u"total");
+                }
+                u.etapa(QStringLiteral("linha"));
+            }
+            descontos += Nr(captura, u"descontototal");
+        }
+        // The production join keeps the discount beside the total, as it always did.
+        u.executa(QStringLiteral("update venda set Tipo='D',Total=") + FloatSql(total) + QStringLiteral(",DescontoTotal=") +
+                  FloatSql(descontos) + QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
+                  Aspas(empresa));
+        if (u.etapa(QStringLiteral("fim"))) {
+            concluida = t.confirma();
+            if (!concluida) u.falhou(QStringLiteral("COMMIT: ") + Rede().erro().mensagem);
+        }
+        if (!concluida) {
+            t.desfaz();
+            erro = u.erro();
+            Falhou(numero, u);
+        }
+    }
+    if (!concluida) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a união não foi concluída e nada foi gravado: ") + erro,
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
+        return QString();
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", União das Ops gerada com Sucesso Pré-Pedido número [") + numero +
+                 QStringLiteral("] !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
+    LimpaCapturaUniao();
+    return numero;
+}
