@@ -32,13 +32,8 @@ QString Primeiro(Conexao& conexao, const QString& sql, bool* ok = nullptr) { ret
 
 bool TemTabela(Conexao& conexao, const QString& tabela) { return TabelaNoBanco(conexao, tabela); }
 
-// The table exists and holds a row with the column filled (the cascade skips
-// the tables of modules this installation does not use).
 bool TemLinhas(Conexao& conexao, const QString& tabela, const QString& coluna = QStringLiteral("recno")) {
-    return TemTabela(conexao, tabela) &&
-           !Primeiro(conexao, QStringLiteral("select 1 from ") + tabela + QStringLiteral(" where ") + coluna +
-                                  QStringLiteral(" is not null limit 1"))
-                .isEmpty();
+    return TabelaComLinhas(conexao, tabela, coluna);
 }
 
 bool Existe(Conexao& conexao, const QString& sql) { return !Primeiro(conexao, sql).isEmpty(); }
@@ -64,18 +59,6 @@ bool Brasil(const QString& pais) { return pais.trimmed().toUpper() == u"BRASIL";
 QString PaisEmpresa() { return FormProceda ? FormProceda->GlobalPais : QStringLiteral("BRASIL"); }
 
 }  // namespace
-
-RecusaCliente MontaRecusaCliente(const QString& texto, const QString& aba, const QString& controle, const QString& coluna,
-                                 const QString& tipo) {
-    RecusaCliente r;
-    r.recusado = true;
-    r.mensagem = texto.isEmpty() ? QString() : UsuarioLogado + texto;
-    r.tipo = tipo;
-    r.aba = aba;
-    r.controle = controle;
-    r.coluna = coluna;
-    return r;
-}
 
 // ---- typed values ------------------------------------------------------------------------------
 
@@ -199,14 +182,6 @@ QString EstadoDaUf(Conexao& conexao, const QString& uf) {
     return Primeiro(conexao, QStringLiteral("select descricao from estado where codigo=") + Aspas(uf.trimmed()) +
                                  QStringLiteral(" limit 1"))
         .trimmed();
-}
-
-LinhaCliente LinhaDoCliente(const Consulta& dados) {
-    LinhaCliente l;
-    if (!dados.ativo()) return l;
-    for (int i = 0; i < dados.quantidadeCampos(); ++i)
-        l.insert(dados.definicoes()[size_t(i)].nome.toLower(), dados.campo(i).comoTexto());
-    return l;
 }
 
 // ---- the save's rules --------------------------------------------------------------------------
@@ -496,46 +471,17 @@ std::vector<ComandoCascata> ComandosRenomeiaCliente(Conexao& conexao, const QStr
 
 // ---- the write -------------------------------------------------------------------------------------
 
-ClienteGravado GravaClienteEm(Consulta& dados, const ClienteAnterior& anterior,
-                              const std::function<void(const QString&)>& aviso) {
-    ClienteGravado r;
-    if (!dados.ativo() || !dados.conexao()) return r;
-    Conexao& c = *dados.conexao();
-    const bool novo = dados.estado() == EstadoConsulta::Insercao;
-    if (!novo && dados.estado() != EstadoConsulta::Edicao) return r;
-    const qint64 recno = novo ? 0 : dados.campo(u"recno").comoInteiro();
-    {
-        // The stored forms: a price level "0" means none.
-        EventosSuspensos pausa(dados);
-        QString preco;
-        PrecoClienteValido(dados.campo(u"preco").comoTexto(), &preco);
-        if (preco != dados.campo(u"preco").comoTexto()) dados.campo(u"preco").define(preco);
-        dados.campo(u"fantasia").define(dados.campo(u"fantasia").comoTexto().trimmed());
-    }
-    const QString fantasia = dados.campo(u"fantasia").comoTexto();
-    // Asked before the unit opens: which tables hold the old name.
-    const std::vector<ComandoCascata> cascata =
-        novo ? std::vector<ComandoCascata>{} : ComandosRenomeiaCliente(c, anterior.fantasia, fantasia);
+namespace {
 
-    auto trava = std::make_shared<BloqueioNomeado>(c, BloqueioCliente, 15);
-    if (!trava->obtido()) {
-        r.recusa = Recusa(QStringLiteral(", outra estação está gravando clientes, tente novamente !!!"));
-        return r;
-    }
-    // Inside a caller's unit the lock lasts until that unit ends: no other
-    // station may check the name before this row is committed.
-    if (c.profundidadeTransacao() > 0) c.depoisDaTransacao([trava](bool) {});
-    qint64 gravado = recno;
-    {
-        Transacao t(c);
-        if (!t.iniciada()) {
-            r.erro = c.erro().mensagem;
-            return r;
-        }
-        r.recusa = ConfereUnicidadeCliente(c, LinhaDoCliente(dados), recno);
-        if (r.recusa.recusado) return r;
+const QString OcupadoCliente = QStringLiteral(", outra estação está gravando clientes, tente novamente !!!");
 
-        EventosSuspensos pausa(dados);
+RegrasCadastro RegrasCliente() {
+    RegrasCadastro r;
+    r.tabela = QStringLiteral("cliente");
+    r.bloqueio = BloqueioCliente;
+    r.ocupado = OcupadoCliente;
+    r.unicidade = [](Conexao& c, const LinhaCadastro& l, qint64 recno) { return ConfereUnicidadeCliente(c, l, recno); };
+    r.prepara = [](Consulta& dados, Conexao& c, bool novo) {
         if (novo) {
             // Kept when no other row has it, else the highest + 1: taken under
             // the lock, so two stations never share it.
@@ -551,63 +497,64 @@ ClienteGravado GravaClienteEm(Consulta& dados, const ClienteAnterior& anterior,
         dados.campo(u"atualizado").defineDataHora(QDateTime::currentDateTime());
         const QDate nascimento = dados.campo(u"nascimento").comoData();
         if (nascimento.isValid()) dados.campo(u"aniversario").define(AniversarioCliente(nascimento));
+        return true;
+    };
+    r.complementa = [](Consulta& dados, Conexao& c) {
+        return NomeModulo != u"ZELVARCASTELLANY" ||
+               IncluiContratoClienteEm(c, dados.campo(u"fantasia").comoTexto(), dados.campo(u"empresa").comoTexto(),
+                                       dados.campo(u"vendedor").comoTexto());
+    };
+    return r;
+}
 
-        const QString limite = dados.campo(u"limitecredito").comoTexto();
-        const QString vencimento = dados.campo(u"vencimento").comoTexto();
-        if (novo) {
-            r.registros.emplace_back(QStringLiteral("Inclusão de Clientes"),
-                                     QStringLiteral("Incluído cliente ") + fantasia + QStringLiteral(" Vencimento=") +
-                                         vencimento + QStringLiteral(" Limite=") + limite);
-            const QString novoRecno = InsereRegistro(dados, QStringLiteral("cliente"), false);
-            gravado = TextoParaInteiro(novoRecno);
-            if (gravado <= 0) {
-                r.erro = c.erro().mensagem;
-                return r;
-            }
-        } else if (!GravaAlteracoes(dados, QStringLiteral("cliente"), QString::number(recno),
-                                    anterior.inicio.isEmpty() ? nullptr : &anterior.inicio)) {
-            r.erro = c.erro().mensagem;
-            return r;
-        }
-        if (limite != anterior.limite)
-            r.registros.emplace_back(QStringLiteral("Alteração Cliente"),
-                                     QStringLiteral("Alterado Limite de Crédito do Cliente [") + fantasia +
-                                         QStringLiteral("] de [") + anterior.limite + QStringLiteral("] para [") + limite +
-                                         QStringLiteral("] !!!!"));
-        if (vencimento != anterior.vencimento)
-            r.registros.emplace_back(QStringLiteral("Alteração Cliente"),
-                                     QStringLiteral("Alterado Vencimento do Cliente (") + fantasia + QStringLiteral(") de (") +
-                                         anterior.vencimento + QStringLiteral(") para (") + vencimento +
-                                         QStringLiteral(") !!!!"));
-        for (const ComandoCascata& k : cascata) {
-            if (aviso && !k.aviso.isEmpty()) aviso(k.aviso);
-            if (!c.executa(k.sql)) {
-                r.erro = c.erro().mensagem;
-                r.comandoFalho = k.sql;
-                return r;
-            }
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(c, QStringLiteral("sql"), k.tabela, QString(), k.sql, QString());
-        }
-        if (!cascata.empty()) {
-            r.renomeado = true;
-            r.registros.emplace_back(QStringLiteral("Alteração Cliente"),
-                                     QStringLiteral("Alterado Nome Fantasia de [") + anterior.fantasia +
-                                         QStringLiteral("] para [") + fantasia + QStringLiteral("] !!!!"));
-        }
-        if (NomeModulo == u"ZELVARCASTELLANY" &&
-            !IncluiContratoClienteEm(c, fantasia, dados.campo(u"empresa").comoTexto(), dados.campo(u"vendedor").comoTexto())) {
-            r.erro = c.erro().mensagem;
-            return r;
-        }
-        if (!t.confirma()) {
-            r.erro = c.erro().mensagem;
-            return r;
-        }
+}  // namespace
+
+ClienteGravado GravaClienteEm(Consulta& dados, const ClienteAnterior& anterior,
+                              const std::function<void(const QString&)>& aviso) {
+    ClienteGravado r;
+    if (!dados.ativo() || !dados.conexao()) return r;
+    Conexao& c = *dados.conexao();
+    const bool novo = dados.estado() == EstadoConsulta::Insercao;
+    if (!novo && dados.estado() != EstadoConsulta::Edicao) return r;
+    {
+        // The stored forms: a price level "0" means none.
+        EventosSuspensos pausa(dados);
+        QString preco;
+        PrecoClienteValido(dados.campo(u"preco").comoTexto(), &preco);
+        if (preco != dados.campo(u"preco").comoTexto()) dados.campo(u"preco").define(preco);
+        dados.campo(u"fantasia").define(dados.campo(u"fantasia").comoTexto().trimmed());
     }
-    if (aviso) aviso(QString());
-    r.gravado = true;
-    r.recno = gravado;
+    const QString fantasia = dados.campo(u"fantasia").comoTexto();
+    // Asked before the unit opens: which tables hold the old name.
+    const std::vector<ComandoCascata> cascata =
+        novo ? std::vector<ComandoCascata>{} : ComandosRenomeiaCliente(c, anterior.fantasia, fantasia);
+    const CadastroGravado g = GravaCadastroEm(dados, RegrasCliente(), &anterior.inicio, cascata, aviso);
+    r.gravado = g.gravado;
+    r.recno = g.recno;
+    r.recusa = g.recusa;
+    r.erro = g.erro;
+    r.comandoFalho = g.comandoFalho;
+    r.renomeado = g.renomeado;
+    if (!g.gravado) return r;
+    const QString limite = dados.campo(u"limitecredito").comoTexto();
+    const QString vencimento = dados.campo(u"vencimento").comoTexto();
+    if (novo)
+        r.registros.emplace_back(QStringLiteral("Inclusão de Clientes"),
+                                 QStringLiteral("Incluído cliente ") + fantasia + QStringLiteral(" Vencimento=") + vencimento +
+                                     QStringLiteral(" Limite=") + limite);
+    if (limite != anterior.limite)
+        r.registros.emplace_back(QStringLiteral("Alteração Cliente"),
+                                 QStringLiteral("Alterado Limite de Crédito do Cliente [") + fantasia +
+                                     QStringLiteral("] de [") + anterior.limite + QStringLiteral("] para [") + limite +
+                                     QStringLiteral("] !!!!"));
+    if (vencimento != anterior.vencimento)
+        r.registros.emplace_back(QStringLiteral("Alteração Cliente"),
+                                 QStringLiteral("Alterado Vencimento do Cliente (") + fantasia + QStringLiteral(") de (") +
+                                     anterior.vencimento + QStringLiteral(") para (") + vencimento + QStringLiteral(") !!!!"));
+    if (r.renomeado)
+        r.registros.emplace_back(QStringLiteral("Alteração Cliente"),
+                                 QStringLiteral("Alterado Nome Fantasia de [") + anterior.fantasia +
+                                     QStringLiteral("] para [") + fantasia + QStringLiteral("] !!!!"));
     return r;
 }
 
@@ -683,33 +630,15 @@ QString RecusaExclusaoCliente(Conexao& conexao, qint64 recno) {
 
 QString ExcluiCliente(Conexao& conexao, qint64 recno) {
     const QString fantasia = Primeiro(conexao, QStringLiteral("select fantasia from cliente where recno=") + QString::number(recno));
-    BloqueioNomeado trava(conexao, BloqueioCliente, 15);
-    if (!trava.obtido()) return UsuarioLogado + QStringLiteral(", outra estação está gravando clientes, tente novamente !!!");
-    QString falhou, erro;
-    {
-        Transacao t(conexao);
-        if (!t.iniciada()) return conexao.erro().mensagem;
-        // Checked again under the lock: no sale may name the customer between
-        // the check and the delete.
-        const QString recusa = RecusaExclusaoCliente(conexao, recno);
-        if (!recusa.isEmpty()) return recusa;
-        std::vector<QString> comandos;
-        if (TemLinhas(conexao, QStringLiteral("software")) && TemTabela(conexao, QStringLiteral("clicont")) &&
-            Existe(conexao, QStringLiteral("select 1 from clicont where cliente=") + Aspas(fantasia) + QStringLiteral(" limit 1")))
-            comandos.push_back(QStringLiteral("delete from clicont where cliente=") + Aspas(fantasia));
-        comandos.push_back(QStringLiteral("delete from cliente where recno=") + Aspas(QString::number(recno)));
-        for (const QString& sql : comandos) {
-            if (!conexao.executa(sql)) {
-                falhou = sql;
-                erro = conexao.erro().mensagem;
-                break;
-            }
-            if (ReplicacaoAtiva == QLatin1String("1"))
-                RegistraSincronia(conexao, QStringLiteral("sql"), TabelaDoSql(sql), QString(), sql, QString());
-        }
-        if (erro.isEmpty() && !t.confirma()) erro = conexao.erro().mensagem;
-    }
-    if (erro.isEmpty()) return {};
-    RegistraLog(QStringLiteral("Exclusão Cliente"), falhou + QStringLiteral("\r\n") + erro);
-    return erro;
+    return ExcluiCadastro(
+        conexao, RegrasCliente(), [recno](Conexao& c) { return RecusaExclusaoCliente(c, recno); },
+        [fantasia, recno](Conexao& c) {
+            std::vector<QString> comandos;
+            if (TemLinhas(c, QStringLiteral("software")) && TemTabela(c, QStringLiteral("clicont")) &&
+                Existe(c, QStringLiteral("select 1 from clicont where cliente=") + Aspas(fantasia) + QStringLiteral(" limit 1")))
+                comandos.push_back(QStringLiteral("delete from clicont where cliente=") + Aspas(fantasia));
+            comandos.push_back(QStringLiteral("delete from cliente where recno=") + Aspas(QString::number(recno)));
+            return comandos;
+        },
+        QStringLiteral("Exclusão Cliente"));
 }

@@ -11,6 +11,8 @@
 // and no other workstation checks a name between this one's check and its
 // commit.
 
+#include "customers/Cadastro.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -86,25 +88,15 @@ QString EstadoDaUf(Conexao& conexao, const QString& uf);
 
 // ---- the save -----------------------------------------------------------------------------------
 
-// A refused save: the message (empty when a shared routine showed its own),
-// its kind, the tab and control to show, the list column to select.
-struct RecusaCliente {
-    bool recusado = false;
-    QString mensagem;
-    QString tipo = QStringLiteral("OK");
-    QString aba;
-    QString controle;
-    QString coluna;
-};
-
-// A refusal with the nickname before its text (an empty text: the message
-// was already shown).
-RecusaCliente MontaRecusaCliente(const QString& texto, const QString& aba = QString(), const QString& controle = QString(),
-                                 const QString& coluna = QString(), const QString& tipo = QStringLiteral("OK"));
-
-// The row's texts by lower-case column name.
-using LinhaCliente = QHash<QString, QString>;
-LinhaCliente LinhaDoCliente(const Consulta& dados);
+// The register pattern's refusal and row texts (customers/Cadastro.h).
+using RecusaCliente = RecusaCadastro;
+using LinhaCliente = LinhaCadastro;
+inline RecusaCliente MontaRecusaCliente(const QString& texto, const QString& aba = QString(),
+                                        const QString& controle = QString(), const QString& coluna = QString(),
+                                        const QString& tipo = QStringLiteral("OK")) {
+    return MontaRecusa(texto, aba, controle, coluna, tipo);
+}
+inline LinhaCliente LinhaDoCliente(const Consulta& dados) { return LinhaDoRegistro(dados); }
 
 // The save's rules in their order, on the row's texts.  `recno` 0 for a new
 // row.  `layoutRestaurante`: the restaurant layout tab is shown.
@@ -150,9 +142,6 @@ ClienteGravado GravaCliente(Consulta& dados, const ClienteAnterior& anterior,
 // The rename cascade's statements from `antigo` to `novo` (table, banner,
 // statement), in their order; only tables that hold rows.  Empty when a
 // name is blank or both are equal.
-struct ComandoCascata {
-    QString tabela, aviso, sql;
-};
 std::vector<ComandoCascata> ComandosRenomeiaCliente(Conexao& conexao, const QString& antigo, const QString& novo);
 
 // ---- deletion -----------------------------------------------------------------------------------

@@ -6,26 +6,6 @@
 
 namespace {
 
-struct Montagem {
-    QString sql, descricao;
-    void junta(const QString& condicao, const QString& peca) {
-        if (!sql.isEmpty()) sql += QStringLiteral(" and ");
-        sql += condicao;
-        descricao += peca;
-    }
-    // "(<rotulo>" + v + ")" as the description of a typed box.
-    void texto(const QString& v, const QString& coluna, const char* tipo, const QString& rotulo) {
-        const QString t = v.trimmed();
-        if (t.isEmpty()) return;
-        QString condicao;
-        const QByteArray k(tipo);
-        if (k == "=") condicao = coluna + QStringLiteral(" = ") + CitaTextoSql(t);
-        else if (k == "v%") condicao = coluna + QStringLiteral(" like ") + LikePrefixo(t);
-        else if (k == "%v") condicao = coluna + QStringLiteral(" like ") + LikeSufixo(t);
-        junta(condicao, rotulo + t + u')');
-    }
-};
-
 // Day and month of a "dd/mm" box; false when incomplete or no day of a month.
 bool DiaMes(const QString& texto, int* dia, int* mes) {
     if (texto.contains(u' ') || texto.size() < 5) return false;
@@ -38,6 +18,23 @@ bool DiaMes(const QString& texto, int* dia, int* mes) {
 }
 
 }  // namespace
+
+void MontagemFiltro::junta(const QString& condicao, const QString& peca) {
+    if (!sql.isEmpty()) sql += QStringLiteral(" and ");
+    sql += condicao;
+    descricao += peca;
+}
+
+void MontagemFiltro::texto(const QString& v, const QString& coluna, const char* tipo, const QString& rotulo) {
+    const QString t = v.trimmed();
+    if (t.isEmpty()) return;
+    QString condicao;
+    const QByteArray k(tipo);
+    if (k == "=") condicao = coluna + QStringLiteral(" = ") + CitaTextoSql(t);
+    else if (k == "v%") condicao = coluna + QStringLiteral(" like ") + LikePrefixo(t);
+    else if (k == "%v") condicao = coluna + QStringLiteral(" like ") + LikeSufixo(t);
+    junta(condicao, rotulo + t + u')');
+}
 
 QString CondicaoAniversarioCliente(const QString& inicio, const QString& fim) {
     int d1 = 0, m1 = 0, d2 = 0, m2 = 0;
@@ -58,7 +55,7 @@ QString CondicaoAniversarioCliente(const QString& inicio, const QString& fim) {
 
 CondicaoCliente MontaFiltroCliente(const FiltroCliente& f) {
     CondicaoCliente r;
-    Montagem m;
+    MontagemFiltro m;
     bool fisica = f.pessoaFisica, juridica = f.pessoaJuridica;
     if (fisica && juridica) {
         fisica = juridica = false;

@@ -8,6 +8,18 @@
 #include <QString>
 #include <QStringList>
 
+// A filter condition and its readable description built box by box; both
+// registers build theirs with it.
+struct MontagemFiltro {
+    QString sql, descricao;
+    // Adds a condition (joined with " and ") and its description group.
+    void junta(const QString& condicao, const QString& peca);
+    // A typed box: nothing when blank; else the column compared ("=" equal,
+    // "v%" starting with, "%v" ending with the text, matched literally) and
+    // the group `rotulo` + text + ")".
+    void texto(const QString& valor, const QString& coluna, const char* tipo, const QString& rotulo);
+};
+
 struct FiltroCliente {
     QString registro, nome, razao, tipoCliente, contato, cpf, facebook, whatsapp, twitter, planoSaude, zona, codigo;
     QString extra1, extra2;

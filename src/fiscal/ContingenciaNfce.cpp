@@ -222,7 +222,7 @@ bool EnvioContingenciaNfce::Executa(ModoContingencia modo, const QString& empres
                      QStringLiteral("Atenção"));
             return false;
         }
-        nota_.MostrarNotaSelecionada();
+        nota_.RecarregarNotaFiscal();
         nota_.AbreListaMovimento();
         return EnviarNotaContingencia();
     }

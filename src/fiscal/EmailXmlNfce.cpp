@@ -127,7 +127,7 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
         return false;
     }
     // The list stands on the note being mailed.
-    nota.MostrarNotaSelecionada();
+    nota.RecarregarNotaFiscal();
     // the first record with its XML, with a complete account
     LinhaDanfe enviar;
     ContaEmail conta;
@@ -149,7 +149,7 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
         return false;
     }
     // the note's file, the only attachment
-    nota.MostrarNotaSelecionada();
+    nota.RecarregarNotaFiscal();
     nota.AbreListaMovimento();
     ApagaTodosXml(PastaTrabalhoNfce());
     const QString pasta = JuntaCaminho(PastaPrograma(), PastaNfe());

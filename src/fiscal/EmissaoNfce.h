@@ -125,6 +125,9 @@ struct ServicosTelaNfce {
     // refused by the authority, answered "SIM").
     std::function<void()> abreTransporte;
     std::function<void()> habilitaDevolucao;
+    // NF-e: the screen reloaded from its list's selected record before a
+    // note that is not complementary is built; `tela` is read again from it.
+    std::function<void(TelaNfce& tela)> recarregaNota;
     // The tax-code check of a line (rate, ST rate, entry/exit, CFOP, code,
     // tax code, margin); false ends the issue (the check told why).
     std::function<bool(const QString& icms, const QString& icmsSt, const QString& entradaSaida, const QString& cfop,

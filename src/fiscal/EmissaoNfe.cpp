@@ -24,12 +24,14 @@
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 #include "platform/sys/Caminhos.h"
+#include "platform/sys/Processo.h"
 #include "schema/CarregaConfigLocal.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTimeZone>
 
@@ -211,6 +213,22 @@ void ExtractBetweenTags(const QString& texto, const QString& abre, QString& resu
     const qsizetype p2 = texto.indexOf(fecha, 0, Qt::CaseInsensitive);
     if (p1 < 0 || p2 < 0 || p1 >= p2) return;
     resultado = texto.mid(p1 + abre.size(), p2 - p1 - fecha.size() + 1);
+}
+
+qint64 ExecutaPrograma(const QString& programa, const QString& argumentos, bool esperar, bool mostrar) {
+    (void)mostrar;
+    const QStringList partes = QProcess::splitCommand(programa + u' ' + argumentos);
+    if (partes.isEmpty()) return 0;
+    OpcoesProcesso opcoes;
+    opcoes.esperar = esperar;
+    opcoes.tempoLimiteMs = -1;
+    const ResultadoProcesso r = ExecutaProcesso(partes.first(), partes.mid(1), opcoes);
+    if (!r.iniciou) {
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("Programa não iniciado: ") + programa + u' ' + argumentos + u' ' +
+                                               r.mensagemErro);
+        return 0;
+    }
+    return r.pid;
 }
 
 namespace {
@@ -1106,6 +1124,7 @@ bool Executa(TelaNfce& tela, AcaoNfce acao) {
         return EnviarCartaCorrecaoNfce(tela);
     }
     VerificaFormaEmissao(tela, con, e);
+    if (tela.nota != NotaNfce::Complementar && ServicosNfce.recarregaNota) ServicosNfce.recarregaNota(tela);
     // An issued note is only printed again.
     bool emitido = false;
     if (TextoParaInteiro(tela.numeroNF) != 0) {

@@ -123,4 +123,11 @@ QString ConsultarDanfeMovimento(const QString& empresa, const QString& numero);
 // missing or not before the closing one.
 void ExtractBetweenTags(const QString& texto, const QString& abre, QString& resultado, const QString& fecha);
 
+// The NF-e screen's external program: the command line made of the program,
+// a blank and the arguments (split as a shell would, but run without one),
+// started as a process of its own; with `esperar` it returns when the
+// program ended.  `mostrar` has nothing to do here: a Linux program shows
+// its own windows or none.  The process id; 0 when it did not start.
+qint64 ExecutaPrograma(const QString& programa, const QString& argumentos, bool esperar, bool mostrar);
+
 }  // namespace fiscal

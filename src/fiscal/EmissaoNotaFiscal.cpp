@@ -142,6 +142,18 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
                 return false;
             }
         };
+    if (!nota.nfce())
+        ServicosNfce.recarregaNota = [&nota](TelaNfce& tela) {
+            if (!nota.Danfe.ativo() || nota.Danfe.vazio()) return;
+            nota.RecarregarNotaFiscal();
+            // What the command itself decided stays: the kind of note and the
+            // authority's status answer.
+            const NotaNfce tipo = tela.nota;
+            const QByteArray resposta = tela.resposta;
+            tela = TelaDaNota(nota);
+            tela.nota = tipo;
+            tela.resposta = resposta;
+        };
     const bool ok = nota.nfce() ? EmitirNfce(t, acao) : EmitirNfe(t, acao);
     ServicosNfce = antes;
 

@@ -389,7 +389,7 @@ void NotaFiscal::EmissaoImediata() {
     ganchos.emitirImediato();
 }
 
-void NotaFiscal::MostrarNotaSelecionada() {
+void NotaFiscal::RecarregarNotaFiscal() {
     if (!Danfe.ativo() || Danfe.vazio()) return;
     if (!nfce()) r.MemoNfe.clear();
     const QString notaFiscal = Campo(Danfe, u"notafiscal");

@@ -169,7 +169,7 @@ public:
 
     // ---- loading ---------------------------------------------------------------------
     bool MostrarNotaFiscal(const ArgumentosNota& a);
-    void MostrarNotaSelecionada();
+    void RecarregarNotaFiscal();
     // The loading checks on the header and the stored XML; false ends the loading.
     bool VerificaNumeracao(bool* semSerie);
     // NF-e: the register completeness rules; false when a blocking rule failed.

@@ -100,7 +100,7 @@ bool NotaFiscal::StatusServicoTentativas(int tentativas) {
 
 void NotaFiscal::Consultar(bool doBotao) {
     // 1. the movement of the list's row again
-    if (doBotao || !nfce()) MostrarNotaSelecionada();
+    if (doBotao || !nfce()) RecarregarNotaFiscal();
     // 2. the list on the movement's rows
     AbreListaMovimento();
     // 3. the work row
@@ -256,7 +256,7 @@ void NotaFiscal::Consultar(bool doBotao) {
 
 void NotaFiscal::Imprimir() {
     VerificaSchemas(false);
-    MostrarNotaSelecionada();
+    RecarregarNotaFiscal();
     QString sql = QStringLiteral("select * from danfe where numero=") + Aspas(r.EdtNumeroDocumento);
     if (!r.NotaFiscalEmpresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(r.NotaFiscalEmpresa);
     if (nfce()) sql += QStringLiteral(" and tiponfcnfe='NFC'");

@@ -3,9 +3,11 @@
 // captured picture is written to, the capture itself, the recount of the
 // product in focus and the label set-up's scratch job.
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 // The photo file of a product: the register's photo folder (configgeral
 // `CaminhoFotoEstoque`) or, when blank, the program folder's "foto", with
@@ -27,3 +29,24 @@ bool RecontaProdutoEmFoco(const QString& codigo, const QString& empresa,
 
 // "Configuração de etiqueta": the label job is emptied before the set-up opens.
 void LimpaTrabalhoEtiqueta();
+
+// A rate of the tax page: its label, the caption it starts with, the product
+// column of the rate and the calculated column of its money value; `sped` is
+// the `configsped` column that renames the label (null: the caption is fixed).
+struct RotuloImposto {
+    const char16_t *rotulo, *inicial, *coluna, *dinheiro, *sped;
+};
+const std::vector<RotuloImposto>& RotulosImpostoCadastro();
+
+// The captions the installation gives the tax page's labels, by label name:
+// a filled `configsped` column is the caption, a blank one an empty text (the
+// label is hidden).  Labels whose column the configuration lacks (or all of
+// them, without a configuration row) are absent and keep their caption.
+QHash<QString, QString> LegendasImpostoCadastro();
+
+// The average cost of the product recomputed from its movement history and
+// written to the product; returns it.  One statement writes (the product's
+// own row), so it needs no unit of its own.
+double RecalculaCustoMedioProduto(const QString& empresa, const QString& codigo);
+// "<nickname>, resultado do cálculo [<cost>] !!!"
+QString TextoResultadoCustoMedio(double custoMedio);

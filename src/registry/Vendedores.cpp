@@ -483,30 +483,6 @@ bool AtividadeRepetida(Conexao& conexao, const QString& idVendedor, const QStrin
                 .isEmpty();
 }
 
-QString NomeArquivoListaEmail(const QString& nome) {
-    const QString n = nome.trimmed();
-    return n.contains(QLatin1String(".txt"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".txt");
-}
-
-int GravaListaEmail(Consulta& lista, const QString& arquivo) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
-    const int posicao = lista.numeroRegistro();
-    int entradas = 0;
-    QString linha;
-    lista.desabilitaControles();
-    for (lista.primeiro(); !lista.eof(); lista.proximo()) {
-        const QString email = lista.campo(u"email").comoTexto().trimmed();
-        if (email.isEmpty()) continue;
-        linha += lista.campo(u"nome").comoTexto() + u'<' + email + QStringLiteral(">;");
-        ++entradas;
-    }
-    if (posicao > 0) lista.vaiPara(posicao);
-    lista.habilitaControles();
-    f.write(linha.toUtf8());
-    return f.error() == QFile::NoError ? entradas : -1;
-}
-
 QString SqlDespesasTrabalhistas(bool mensal) {
     static const char* const Colunas[] = {"Salario", "fgts", "inss", "alimentacao", "decimoterceiro", "bonificacao",
                                           "transporte", "saude", "bonustecnico", "dentista", "ferias", "anuenio"};

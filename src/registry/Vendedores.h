@@ -4,6 +4,8 @@
 // and the deletion of a person.  No widgets: the screen asks its questions
 // first and calls these; each of them stands or falls as one unit.
 
+#include "customers/SaidasCadastro.h"
+
 #include <QDate>
 #include <QHash>
 #include <QMap>
@@ -124,12 +126,8 @@ void LimpaPresencaDemitidos(Conexao& conexao);
 int ImportaAtividadesSetor(Conexao& conexao, const QString& idVendedor, const QString& idSetor);
 // The person already has the activity on another row.
 bool AtividadeRepetida(Conexao& conexao, const QString& idVendedor, const QString& idAtividade, qint64 recno);
-// The e-mail list file's name: ".txt" added unless the name holds it.
-QString NomeArquivoListaEmail(const QString& nome);
-// Writes "name<address>;" for every row of the list with an address, all on
-// one line, into the file; the number of entries, -1 when the file could not
-// be written.  The list's position is kept.
-int GravaListaEmail(Consulta& lista, const QString& arquivo);
+// The e-mail list file (NomeArquivoListaEmail, GravaListaEmail) is the
+// registers' shared one: customers/SaidasCadastro.h.
 // The labour expenses statement: active staff with a salary, highest total
 // first; `mensal` leaves out the charges that are not paid every month.
 QString SqlDespesasTrabalhistas(bool mensal);

@@ -1,8 +1,10 @@
 #include "shell/TelasAreas.h"
 
+#include "common/VerificacaoFiscal.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
 #include "finance/LimiteCredito.h"
@@ -11,6 +13,9 @@
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
+#include "movement/telas/EstEntrega.h"
+#include "movement/telas/EstMovTransferencia.h"
+#include "movement/telas/Vidracaria.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
@@ -18,15 +23,19 @@
 #include "registry/telas/CadVend.h"
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "schema/ReparosDados.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
     RegistraTelasClientes();
+    RegistraTelasFornecedores();
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
+    // The upgrade's fiscal validation (schema) runs the fiscal data checks.
+    VerificaCodigoTributarioGancho = [] { VerificaCodigoTributario(); };
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
@@ -34,6 +43,9 @@ void RegistraTelasDasAreas() {
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();
+    RegistraTelasSatelites();
+    RegistraTelasEntrega();
+    RegistraTelaVidracaria();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCaixa();

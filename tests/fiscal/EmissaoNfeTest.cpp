@@ -56,6 +56,23 @@ TEST_F(EmissaoNfe, VendaAutorizadaGravaRegistroBackupEMovimento) {
 
 namespace nfe_teste {
 
+// A note that is not complementary is built from the screen as its list's
+// selected record reloads it; a correction letter reloads nothing.
+TEST_F(EmissaoNfe, NotaNormalRecarregaATelaAntesDeMontar) {
+    int recargas = 0;
+    ServicosNfce.recarregaNota = [&recargas](TelaNfce& t) {
+        ++recargas;
+        t.observacao = {QStringLiteral("OBSERVACAO RECARREGADA")};
+    };
+    ASSERT_TRUE(EmitirNfe(tela_, AcaoNfce::Previa));
+    EXPECT_EQ(recargas, 1);
+    EXPECT_TRUE(ultimaImpressa_.contains("OBSERVACAO RECARREGADA")) << "the note is built from the reloaded screen";
+    tela_.nota = NotaNfce::CartaCorrecao;
+    tela_.cartaCorrecao = QStringLiteral("curta");
+    EmitirNfe(tela_);
+    EXPECT_EQ(recargas, 1) << "the correction letter is not a note to build";
+}
+
 // A Simples Nacional company's CSOSN 202 line: its ICMS and ST come from the
 // movement's item calculation run for that line alone, which takes the
 // larger of the line's and the destination state's margin (0,5 over 0,4).

@@ -73,7 +73,7 @@ TEST_F(NotaFiscalTeste, Loading_ImmediateIssueByCallerButNeverOnAReload) {
     ASSERT_TRUE(carrega(QStringLiteral("VE-000004"), QStringLiteral("JOSE"), QStringLiteral("CxNotaFiscal")));
     EXPECT_EQ(emissoes, 1);
     ASSERT_EQ(nota_->Danfe.totalRegistros(), 1);
-    nota_->MostrarNotaSelecionada();
+    nota_->RecarregarNotaFiscal();
     EXPECT_EQ(emissoes, 1);
     EXPECT_EQ(exibicoes, 0);
     // the sales screen shows the screen itself

@@ -2,6 +2,9 @@
 #include "fiscal/EmissaoNfe.h"
 #include "fiscal/ImpostosNfce.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -273,6 +276,23 @@ TEST(RegrasNfe, TextoEntreTags) {
     EXPECT_EQ(r, QStringLiteral("antes"));
     ExtractBetweenTags(QStringLiteral("</chNFe>1<chNFe>"), QStringLiteral("<chNFe>"), r, QStringLiteral("</chNFe>"));
     EXPECT_EQ(r, QStringLiteral("antes")) << "closing tag first";
+}
+
+// The screen's external program: waited for, it has run when the call
+// returns; not waited for, it is started on its own; a missing program
+// starts nothing.
+TEST(RegrasNfe, ExecutaProgramaIniciaOProcesso) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("saida.txt"));
+    EXPECT_GT(ExecutaPrograma(QStringLiteral("/bin/sh"), QStringLiteral("-c \"echo feito > ") + arquivo + QStringLiteral("\""),
+                              true, false),
+              0);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the waited program wrote its file before the call returned";
+    EXPECT_EQ(f.readAll().trimmed(), QByteArray("feito"));
+    EXPECT_GT(ExecutaPrograma(QStringLiteral("/bin/true"), QString(), false, true), 0);
+    EXPECT_EQ(ExecutaPrograma(QStringLiteral("/nao/existe/programa"), QStringLiteral("/s"), true, true), 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "finance/telas/CprArq.h"
 #include "finance/telas/CprSaldo.h"
+#include "finance/AtalhosContas.h"
+#include "finance/ImpressaoContas.h"
+#include "platform/ui/GradeDados.h"
 
 #include "common/telas/QxEmpresa.h"
 
@@ -31,7 +34,9 @@
 #include "common/telas/Calculadora.h"
 #include "schema/CarregaConfiguracao.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -116,6 +121,7 @@ const DireitosOperacao BotoesOperacao[] = {
     {"BtCheque", {"sempre", "", "", "", "sempre", "", ""}},
     {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
     {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
+    {"BtRecibo", {"sempre", "sempre", "sempre", "sempre", "sempre", "sempre", ""}},
 };
 int IndiceTipo(const QString& codigo) {
     static const QStringList ordem = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
@@ -330,6 +336,7 @@ void TCprContas::montaTela() {
         {"BtBaixaMultipla", "Baixa", "Baixa múltipla (Alt + X)", &TCprContas::BtBaixaMultiplaClick},
         {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
         {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
+        {"BtRecibo", "Recibo", "Recibo", &TCprContas::BtReciboClick},
         {"BtSair", "Sair", "Saída ", &TCprContas::SairClick},
     };
     for (const auto& d : bts) {
@@ -919,7 +926,9 @@ void TCprContas::BtCalculadoraClick() { AbreCalculadora(QStringLiteral("N")); }
 
 bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
     try {
-        if (evento->type() == QEvent::FocusIn && objeto == campos_.value(QStringLiteral("ECustoSecundario"))) {
+        if (evento->type() == QEvent::KeyPress) {
+            if (AtalhoDown(objeto, static_cast<QKeyEvent*>(evento))) return true;
+        } else if (evento->type() == QEvent::FocusIn && objeto == campos_.value(QStringLiteral("ECustoSecundario"))) {
             dados_->SecundarioEntrada();
         } else if (evento->type() == QEvent::MouseButtonPress) {
             // The footer's titles open their registers; the list is read
@@ -1055,6 +1064,7 @@ void TCprContas::showEvent(QShowEvent* evento) {
     jaExibido_ = true;
     // From the first showing on, the filter lists the distributors too.
     if (!RegistroFilter->isReadOnly()) Marca(CbTipoEspecial, QStringLiteral("Distribuidor"), true);
+    instalaAtalhos();
     DbgRecPag->setFocus();
 }
 
@@ -1123,6 +1133,7 @@ void TCprContas::criaPaineis() {
     PnClonar = new PainelClonar(this, *ops_, r);
     PnDistribuir = new PainelDistribuir(this, *dados_, *ops_, r);
     Pndiferenca = new PainelDiferenca(this, *ops_, r);
+    instalaAtalhos();
 }
 
 bool TCprContas::diferencaVisivel() const { return Pndiferenca && Pndiferenca->isVisible(); }
@@ -1317,4 +1328,107 @@ void RegistraTelasFinanceiro() {
         } catch (const AbortoSilencioso&) {
         }
     });
+}
+
+// ---- keys -----------------------------------------------------------------------------------------------------
+
+void TCprContas::instalaAtalhos() {
+    // Every control of the screen hands its keys to the screen first.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool TCprContas::AtalhoDown(QObject* alvo, QKeyEvent* e) {
+    const int tecla = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    // The grids never delete a row by Ctrl+Delete.
+    if (tecla == Qt::Key_Delete && mods == Qt::ControlModifier) return true;
+    if (mods & Qt::AltModifier) {
+        const AtalhosContas::Painel painel = PnDistribuir && PnDistribuir->isVisible() ? AtalhosContas::Painel::Distribuir
+                                             : PnFiltro && PnFiltro->isVisible()      ? AtalhosContas::Painel::Filtro
+                                                                                       : AtalhosContas::Painel::Nenhum;
+        const AtalhosContas::Atalho a = AtalhosContas::BotaoDoAtalho(tecla, e->modifiers(), painel);
+        if (a.botao.isEmpty()) return false;
+        auto* b = findChild<QAbstractButton*>(a.botao);
+        if (!b || !b->isVisible() || (a.exigeHabilitado && !b->isEnabled())) return true;
+        b->click();
+        return true;
+    }
+    const bool distribuindo = PnDistribuir && PnDistribuir->isVisible();
+    if (tecla == Qt::Key_Insert && mods == Qt::NoModifier) {
+        if (distribuindo) {
+            PnDistribuir->BtIncluirDistribuirClick();
+            return true;
+        }
+        // A disabled include button means the user may not include: the key
+        // follows the button.
+        TImageGen* incluir = botoes_.value(QStringLiteral("BtIncluir"));
+        if (incluir && incluir->isVisible() && incluir->isEnabled()) IncluirClick();
+        return true;
+    }
+    // The search keys of the distribution grid stop at F5.
+    if (tecla == Qt::Key_F6 && distribuindo) {
+        auto* grade = static_cast<QWidget*>(PnDistribuir->DbgDistribuir);
+        auto* w = qobject_cast<QWidget*>(alvo);
+        if (grade && w && (w == grade || grade->isAncestorOf(w))) return true;
+    }
+    if (tecla == Qt::Key_Escape) {
+        if (distribuindo) {
+            if (PnDistribuir->BtSairDistribuir) PnDistribuir->BtSairDistribuir->click();
+            return true;
+        }
+        if (PnFiltro && PnFiltro->isVisible()) {
+            PnFiltro->hide();
+            DbgRecPag->setFocus();
+            return true;
+        }
+        if (dados_->RecPag.estado() == EstadoConsulta::Navegacao) {
+            SairClick();
+            return true;
+        }
+        if (Pndiferenca && Pndiferenca->isVisible() && Pndiferenca->SaidaDiferenca) {
+            Pndiferenca->SaidaDiferenca->click();
+            return true;
+        }
+        return false;
+    }
+    // A point typed in an amount is the decimal comma.
+    if (e->text() == u"." && (alvo == FtMenorValor || alvo == FtMaiorValor)) {
+        auto* edit = static_cast<QLineEdit*>(alvo);
+        edit->insert(QStringLiteral(","));
+        return true;
+    }
+    return false;
+}
+
+void TCprContas::BtReciboClick() {
+    if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) GravarClick();
+    if (ImpressaoContas::Marcas().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", você tem que dar duplo click sobre o Evento que quer emitir Recibo !!!,") +
+                     QStringLiteral(" só é possível emitir um recibo por vez !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, DbgRecPag);
+        return;
+    }
+    Consulta& q = dados_->RecPag;
+    const QString tipo = q.ativo() && !q.vazio() ? q.campo(u"Tipo").comoTexto() : Estado.TipoAtual;
+    const QString nome = CkRazao->isChecked() && !ClienteFilter->text().trimmed().isEmpty()
+                             ? Estado.NomeRazao
+                             : (q.ativo() && !q.vazio() ? q.campo(u"Cliente").comoTexto() : QString());
+    const QString classe = QStringLiteral("TReciboNovo");
+    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("MontaRecibo"), {nome, tipo}, true});
+    RefreshClick();
+    DbgRecPag->setFocus();
+}
+
+int TCprContas::MontaDuplicata() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int n = 0;
+    try {
+        n = ImpressaoContas::MontaDuplicata(dados_->RecPag);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    return n;
 }

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -69,6 +70,13 @@ public:
     // From the button (doBotao) or the keyboard, which skips the undo and the kind check.
     void DistribuirClick(bool doBotao);
     void BtRateioClick();
+    // The payment receipt of the marked entries of one counterpart.
+    void BtReciboClick();
+    // The trade notes of the list, one row per entry, in the machine's duplicate table.
+    int MontaDuplicata();
+    // The screen's keys (Alt+letter buttons, Insert, Esc, Enter, search
+    // keys); true when the key was taken.
+    bool AtalhoDown(QObject* alvo, QKeyEvent* evento);
 
     // The filter.
     void FiltroOffClick();
@@ -111,6 +119,7 @@ private:
     void SaidaObjetos();
     void criaPaineis();
     void RefreshMarcas();
+    void instalaAtalhos();
     QString tituloCliente() const;
     bool colunaEmpresaVisivel() const;
 

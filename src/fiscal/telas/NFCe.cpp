@@ -567,7 +567,7 @@ void TNotaFiscalEletronicaConsumidor::mostraPainelCancelamento() {
 }
 
 void TNotaFiscalEletronicaConsumidor::btnCancNFClick() {
-    nota_.MostrarNotaSelecionada();
+    nota_.RecarregarNotaFiscal();
     atualizaTela();
     nota_.AbreListaMovimento();
     mostraPainelCancelamento();
@@ -856,6 +856,14 @@ void TNotaFiscalEletronicaConsumidor::BtnConfigurarClick() {
 void TNotaFiscalEletronicaConsumidor::BtnSaidaClick() {
     PnGeral->hide();
     DbgNFE->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::ImSigaReferenciadasClick() {
+    BtnSaidaClick();
+    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja gerar a nota fiscal ao fechar a tela de configuração?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
+        return;
+    if (const auto emitir = acoes.value(QStringLiteral("btnCriarEnviar"))) emitir();
 }
 
 void TNotaFiscalEletronicaConsumidor::SelecionarSaidaClick() {

@@ -45,7 +45,7 @@ public:
 
     // The entry of the sales screens (and of the list's reloads).
     bool MostrarNotaFiscal(const fiscal::ArgumentosNota& argumentos);
-    void MostrarNotaSelecionada() { executa([&] { nota_.MostrarNotaSelecionada(); }); atualizaTela(); }
+    void RecarregarNotaFiscal() { executa([&] { nota_.RecarregarNotaFiscal(); }); atualizaTela(); }
 
     // The fifteen start parameters (the program's command line by default).
     void DefineParametros(const QStringList& parametros);
@@ -114,6 +114,9 @@ public:
     void ListarReferencias();
     void SpeedButton2Click();  // "Incluir": the entry panel of the view
     void SpeedButton7Click();  // "Excluir": the selected row, after the question
+    // NF-e: "Sair e gerar nota fiscal": the settings pages closed, then asked
+    // whether to issue; "SIM" presses create-and-send.
+    void ImSigaReferenciadasClick();
     void CbRefTipoConhecimentoChange();
     void ImgPesqChaveClick();  // the key search: the list of documents to cite
     void SpeedButton3Click();  // "OK" of the notes-and-keys panel

@@ -247,6 +247,11 @@ void TNotaFiscalEletronicaConsumidor::montaReferencias(QTabWidget* paginas) {
     connect(excluir, &QPushButton::clicked, this, [this] { executa([this] { SpeedButton7Click(); }); });
     topo->addWidget(incluir);
     topo->addWidget(excluir);
+    if (!nota_.nfce()) {
+        auto* siga = Botao(d.NotaReferenciadas, QStringLiteral("ImSigaReferenciadas"), QStringLiteral("Sair e gerar nota fiscal"));
+        connect(siga, &QPushButton::clicked, this, [this] { executa([this] { ImSigaReferenciadasClick(); }); });
+        topo->addWidget(siga);
+    }
     v->addLayout(topo);
     d.ArqRef01.setConexao(FormProceda ? &FormProceda->ZelvarRede : nullptr);
     d.DBGrid1 = new GradeDados(d.NotaReferenciadas);

@@ -233,7 +233,7 @@ void MontaInutilizacao(TNotaFiscalEletronicaConsumidor& tela) {
         });
     });
     tela.acoes.insert(QStringLiteral("btnInutilizar"), [=, &tela] {
-        tela.nota().MostrarNotaSelecionada();
+        tela.nota().RecarregarNotaFiscal();
         tela.nota().AbreListaMovimento();
         tela.atualizaTela();
         MostraCentrado(tela, p);

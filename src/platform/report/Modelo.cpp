@@ -102,6 +102,7 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
                 r.setTamanhoPapel(QSizeF(Num(a, "largura", 210), Num(a, "altura", 297)));
                 r.setPapelPersonalizado(true);
                 r.setPapelProprio(papel == u"proprio");
+                r.setRolo(papel == u"rolo");
             }
             r.setPaisagem(a.value(QStringLiteral("orientacao")) == u"paisagem");
             const QStringList m = a.value(QStringLiteral("margens")).toString().split(u',');

@@ -20,7 +20,9 @@
 //
 // papel="A4" is A4; any other paper is largura x altura millimetres, which
 // the runners replace with the printer's paper, except papel="proprio" (a
-// form of its own size: cheques, booklets).
+// form of its own size: cheques, booklets).  papel="rolo" is a receipt
+// printer's roll of that width: one page as long as what it holds, without
+// the page footer.
 //
 // Band types: CabecalhoPagina, CabecalhoColuna, Dados, Filha, CabecalhoGrupo,
 // Detalhe, RodapeGrupo, Sumario, RodapePagina.  Components: rotulo, texto,

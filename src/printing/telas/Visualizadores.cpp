@@ -10,6 +10,7 @@
 #include "printing/telas/DefineCarne.h"
 #include "printing/telas/DefineCheque.h"
 #include "printing/telas/Executores.h"
+#include "printing/telas/NotaSimplesA4.h"
 #include "printing/telas/ZelvarContrato.h"
 
 namespace {
@@ -29,6 +30,7 @@ void RegistraTelasImpressao() {
     RegistraDefineCarne();
     RegistraCarnes();
     RegistraZelvarContrato();
+    RegistraNotaSimplesA4();
     CalculadoraRelatorioGancho = [] { AbreCalculadora(QStringLiteral("M")); };
     FechaPreImprimeFastGancho = [] {
         if (TPreImprime* v = PreImprimeFastAtual())

@@ -1,5 +1,6 @@
 #include "products/telas/EstAssociaCod.h"
 
+#include "common/PesquisaF3.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -205,6 +206,18 @@ void TFormAssociaCod::EscolheProduto(int linha) {
     Grade->setCurrentCell(linha, qMin(ColCodigo + 1, Grade->columnCount() - 1));
 }
 
+void TFormAssociaCod::EscolheNatureza(int linha) {
+    if (linha < 0 || linha >= Grade->rowCount()) return;
+    const QString recno = Grade->item(linha, 0)->data(Qt::UserRole).toString();
+    const QString cfop = PesquisaF3(QStringLiteral("Natureza"), QStringLiteral("rede"), QStringLiteral("Codigo"),
+                                    QStringLiteral("Descricao"), QString(), QStringLiteral("Natureza da Operação"), 25, 75, 0, 500);
+    if (!cfop.trimmed().isEmpty() && !recno.isEmpty())
+        ExecutaSql(QStringLiteral("update codorigfornec set cfop=") + Aspas(cfop.trimmed()) + QStringLiteral(" where recno=") +
+                   Aspas(recno));
+    Atualiza();
+    Grade->setCurrentCell(linha, ColNatureza + 1);
+}
+
 void TFormAssociaCod::ContinuarClick() {
     // Typed values are saved as they are typed; the list is only read again.
     Atualiza();
@@ -270,6 +283,10 @@ bool TFormAssociaCod::eventFilter(QObject* o, QEvent* e) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
         if (tecla == Qt::Key_F3 && Grade->currentColumn() == ColCodigo) {
             EscolheProduto(Grade->currentRow());
+            return true;
+        }
+        if (tecla == Qt::Key_F3 && Grade->currentColumn() == ColNatureza) {
+            EscolheNatureza(Grade->currentRow());
             return true;
         }
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {

@@ -29,6 +29,8 @@ public slots:
     void SaidaClick();
     // F3 in the list: the product pick list on "Código Interno [ F3 ]".
     void EscolheProduto(int linha);
+    // F3 on "Natureza [ F3 ]": the search of the operation natures fills the row's CFOP.
+    void EscolheNatureza(int linha);
     void Finalizar();
     void Atualiza();
 

@@ -452,16 +452,12 @@ void TEstoqueCadastro::montaPaginas() {
              "LbSituacaoTributariaConsumidor"}},
            2);
     pagina(QStringLiteral("PgImposto"), QStringLiteral("Impostos / custos"),
-           {{"DbPis", "pis", "Pis %"},
-            {"DbCofins", "cofins", "Cofins %"},
-            {"DbCreditoIcms", "creditoicms", "Crédito ICMS %"},
+           {{"DbCreditoIcms", "creditoicms", "Crédito ICMS %"},
             {"DbDebitoIcms", "debitoicms", "Débito ICMS %"},
             {"DbCustoOperacional", "custooperacional", "Custo operacional %"},
             {"DbCustoFrete", "custofrete", "Frete %"},
             {"DbValorAdicional", "valoradicional", "Valor adicional"},
-            {"DbImpostos", "impostos", "Impostos %"},
-            {"DbFmpes", "fmpes", "FMPES"},
-            {"DbCreditoEstimulo", "creditoestimulo", "Crédito estímulo %"}});
+            {"DbImpostos", "impostos", "Impostos %"}});
     const auto grade = [this](GradeDados*& g, const char* nome, const QString& titulo, Consulta* dados) {
         g = new GradeDados(Pagina);
         g->setObjectName(QString::fromLatin1(nome));
@@ -490,7 +486,22 @@ void TEstoqueCadastro::montaPaginas() {
            3);
     pagina(QStringLiteral("PgCalcularPreco"), QStringLiteral("6 - Calcular preço / promoção"),
            {{"DbCusto", "PrecoCusto", custo.constData(), "", "", 'E', true},
+            {"DbCompraCalculo", "PrecoCompra", compra.constData(), "", "", 'E', true},
+            {"DbOperacionalCalculo", "CustoOperacional", "% Operacional"},
+            {"DbFreteCalculo", "CustoFrete", "% Frete"},
+            {"DbComissaoCalculo", "ComissaoProduto", "% Comissão"},
+            {"DbCreditoIcmsCalculo", "CreditoIcms", "Crédito Icms"},
+            {"DbDebitoIcmsCalculo", "DebitoIcms", "Débito Icms"},
+            {"DbImpostosCalculo", "Impostos", "Impostos"},
+            {"DbIpiCalculo", "IPI", "IPI"},
+            {"DbValorAdicionalCalculo", "ValorAdicional", "Adicionar este Valor ao Final"},
+            {"DbMargemCalculo", "MargemLucro", "% Luc Consumid", "", "", 'E', true},
+            {"DbMargemRevendaCalculo", "MargemLucroRevenda", "% Luc Revenda", "", "", 'E', true},
+            {"DbCustoMedioCalculo", "CustoMedio", medio.constData(), "LbCustoMedio", "", 'E', true},
             {"DbVendaCalculo", "PrecoVenda", venda.constData()},
+            {"DbRevendaCalculo", "PrecoRevenda", revenda.constData()},
+            {"DbPromocaoCalculo", "PrecoPromocao", promocao.constData()},
+            {"DbPromocaoRevendaCalculo", "precopromocaorevenda", promoRevenda.constData()},
             {"DbPromocaoInicio", "promocaoinicio", "Promoção início", "L20"},
             {"DbPromocaoFim", "promocaofim", "Promoção fim", "L21"}},
            4);
@@ -1332,6 +1343,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
             else if (nome == u"L20" || nome == u"L21" || nome == u"LbInicioAtualizado" || nome == u"LbFimAtualizado" ||
                      nome == u"LbInicioCompraFiltro" || nome == u"LbFimCompraFiltro")
                 CalendarioRotulo(w);
+            else if (nome == u"LbCustoMedio") LbCustoMedioClick(this);
             else if (RotuloDaTabelaCadastro(nome)) RotuloClick(nome);
             else tratado = false;
         });

@@ -5,9 +5,12 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/MascaraNumerica.h"
+#include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
 #include "products/ComandosCadastro.h"
 #include "products/EstDb.h"
@@ -21,9 +24,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +74,16 @@ QString texto(TEstoqueCadastro* t, const char16_t* coluna) { return t->Arquivos-
 void relista(TEstoqueCadastro* t, const QString& recno) {
     t->Arquivos->Estoque.atualiza();
     t->Arquivos->Estoque.localiza(QStringLiteral("recno"), recno);
+}
+
+// The register's save; the module writes the row itself and ends the
+// dataset's own post silently.  True when nothing is left pending.
+bool salva(TEstoqueCadastro* t) {
+    try {
+        t->BtGravarClick();
+    } catch (const AbortoSilencioso&) {
+    }
+    return t->Arquivos->Estoque.estado() == EstadoConsulta::Navegacao;
 }
 
 QPushButton* botao(const QString& texto, QWidget* pai) {
@@ -255,7 +270,7 @@ void BtEstoqueClonarClick(TEstoqueCadastro* t) {
                  QStringLiteral("OK"));
         return;
     }
-    t->BtGravarClick();
+    if (!salva(t)) return;
     const QString recno = texto(t, u"recno");
     Chama(QStringLiteral("TEstoqueClone"), QStringLiteral("Executar"), {t->Arquivos->tela.SqlLista, recno}, true);
     relista(t, recno);
@@ -270,6 +285,43 @@ void BtContarProdutoClick(TEstoqueCadastro* t) {
         return;
     }
     relista(t, recno);
+}
+
+void LbCustoMedioClick(TEstoqueCadastro* t) {
+    Consulta& e = t->Arquivos->Estoque;
+    if (!e.ativo() || e.vazio()) return;
+    if (!salva(t)) return;  // the save was refused and said why
+    const QString recno = texto(t, u"recno");
+    const double custo = RecalculaCustoMedioProduto(texto(t, u"empresa"), texto(t, u"codigo"));
+    relista(t, recno);
+    // The box of the page in front, else the one of the first page.
+    QWidget* caixa = t->findChild<QWidget*>(QStringLiteral("DbCustoMedioCalculo"));
+    if (!caixa || !caixa->isVisible()) caixa = t->Editores.value(QStringLiteral("customedio"));
+    Mensagem(TextoResultadoCustoMedio(custo), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 3, 0, caixa);
+}
+
+void BtCapturarImpostoClick(TEstoqueCadastro* t) { t->Arquivos->IncluirImpostos(); }
+
+void CarregaLabelImposto(TEstoqueCadastro* t) {
+    auto* capturar = t->findChild<QPushButton*>(QStringLiteral("BtCapturarImposto"));
+    if (!capturar || !capturar->toolTip().isEmpty()) return;
+    FormProceda->MostrarAvisoProcesso(QStringLiteral("Aguarde um instante..."));
+    capturar->setToolTip(QStringLiteral("Capturar impostos da configuração"));
+    const QString figura = CaminhoPrograma(QStringLiteral("bmp/captura.bmp"));
+    if (QFileInfo::exists(figura)) capturar->setIcon(QIcon(figura));
+    const QHash<QString, QString> legendas = LegendasImpostoCadastro();
+    for (auto it = legendas.cbegin(); it != legendas.cend(); ++it) {
+        auto* rotulo = t->findChild<QLabel*>(it.key());
+        if (!rotulo) continue;
+        rotulo->setText(it.value());
+        rotulo->setVisible(!it.value().isEmpty());
+    }
+    // The money values are worked out only while this page is in front: the
+    // list is read again (not while a product is being typed, whose row is
+    // worked out again at every change anyway).
+    Consulta& e = t->Arquivos->Estoque;
+    if (e.ativo() && !e.vazio() && e.estado() == EstadoConsulta::Navegacao) relista(t, texto(t, u"recno"));
+    FormProceda->MostrarAvisoProcesso(QString());
 }
 
 // ---- custom formulas -------------------------------------------------------------------------
@@ -426,6 +478,62 @@ void montaCalculo(TEstoqueCadastro* t) {
     });
 }
 
+// The money value of a rate at the sale price (a calculated column), shown
+// with two decimals; never typed into.
+class ValorImposto : public EditDados {
+public:
+    using EditDados::EditDados;
+
+protected:
+    QString textoDoCampo(const Campo& campo) const override {
+        return campo.valido() ? FormataValorMascara(campo.comoReal(), QStringLiteral("#,##0.00")) : QString();
+    }
+};
+
+void montaImpostos(TEstoqueCadastro* t) {
+    QGridLayout* g = gradePagina(t, PaginasEstoque::Impostos);
+    if (!g) return;
+    QWidget* pai = g->parentWidget();
+    auto* grupo = new QGroupBox(QStringLiteral(" Impostos sobre o preço de venda "), pai);
+    auto* taxas = new QGridLayout(grupo);
+    const auto& rotulos = RotulosImpostoCadastro();
+    const int porColuna = int((rotulos.size() + 2) / 3);
+    int i = 0;
+    for (const RotuloImposto& r : rotulos) {
+        const int linha = i % porColuna, coluna = (i / porColuna) * 4;
+        auto* rotulo = new QLabel(QString::fromUtf16(r.inicial), grupo);
+        rotulo->setObjectName(QString::fromUtf16(r.rotulo));
+        auto* taxa = new EditDados(grupo);
+        taxa->setObjectName(QStringLiteral("Imp_") + QString::fromUtf16(r.coluna));
+        taxa->setAlignment(Qt::AlignRight);
+        taxa->setMaximumWidth(90);
+        taxa->liga(&t->Arquivos->Estoque, QString::fromUtf16(r.coluna));
+        // The register's own keys: Enter goes on, a typed "." is a decimal comma.
+        taxa->installEventFilter(t);
+        auto* valor = new ValorImposto(grupo);
+        valor->setObjectName(QString::fromUtf16(r.dinheiro));
+        valor->setAlignment(Qt::AlignRight);
+        valor->setMaximumWidth(110);
+        valor->setFocusPolicy(Qt::NoFocus);
+        valor->ligacao().setSomenteLeitura(true);
+        valor->liga(&t->Arquivos->Estoque, QString::fromUtf16(r.dinheiro));
+        taxas->addWidget(rotulo, linha, coluna);
+        taxas->addWidget(taxa, linha, coluna + 1);
+        taxas->addWidget(valor, linha, coluna + 2);
+        taxas->setColumnMinimumWidth(coluna + 3, 24);
+        ++i;
+    }
+    taxas->setColumnStretch(taxas->columnCount(), 1);
+    auto* capturar = botao(QStringLiteral("Capturar imposto"), grupo);
+    capturar->setObjectName(QStringLiteral("BtCapturarImposto"));
+    taxas->addWidget(capturar, porColuna, 0, 1, 3, Qt::AlignLeft);
+    g->addWidget(grupo, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+    QObject::connect(capturar, &QPushButton::clicked, t, [t] { Protegido([t] { BtCapturarImpostoClick(t); }); });
+    QObject::connect(t->Pagina, &QTabWidget::currentChanged, t, [t](int indice) {
+        if (t->Pagina->tabText(indice) == PaginasEstoque::Impostos) Protegido([t] { CarregaLabelImposto(t); });
+    });
+}
+
 void montaFoto(TEstoqueCadastro* t) {
     QGridLayout* g = gradePagina(t, QStringLiteral("5 - Foto"));
     if (!g) return;
@@ -519,6 +627,7 @@ void LigaFerramentasCadastro(TEstoqueCadastro* t) {
         Chama(QStringLiteral("TEstoqueConfigEtiqueta"), QStringLiteral("Show"), {}, true);
     });
     montaCalculo(t);
+    montaImpostos(t);
     montaFormulas(t);
     montaFoto(t);
 }

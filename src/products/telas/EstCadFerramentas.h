@@ -57,4 +57,12 @@ void BtEstoqueClonarClick(TEstoqueCadastro* cadastro);
 void BtContarProdutoClick(TEstoqueCadastro* cadastro);
 // "Testar Fórmula" of a sub-tab (0 sale, 1 promotion, 2 resale promotion); `salvar` first saves the three.
 void TestarFormula(TEstoqueCadastro* cadastro, int qual, bool salvar);
+// A click on the average cost's label: the product saved, its average cost
+// recomputed from the movement history, the list read again and the result told.
+void LbCustoMedioClick(TEstoqueCadastro* cadastro);
+// The tax page's captions from the tax configuration, once per register
+// (the capture button's hint is empty until then).
+void CarregaLabelImposto(TEstoqueCadastro* cadastro);
+// "Capturar imposto": the product's tax percentages from the configuration.
+void BtCapturarImpostoClick(TEstoqueCadastro* cadastro);
 void FormulaPersonalizadaClick(TEstoqueCadastro* cadastro);

@@ -58,6 +58,10 @@ TKitTmpForm::TKitTmpForm(QWidget* pai) : QDialog(pai) {
     EdtQtdeKits->installEventFilter(this);
     Grade->installEventFilter(this);
     connect(EdtFiltro, &QLineEdit::textEdited, this, &TKitTmpForm::Filtra);
+    // The number of kits keys as the filter does: the list is read again by
+    // the filter's own text (the typed number is a quantity, not part of a
+    // description) and Enter goes to the list.
+    connect(EdtQtdeKits, &QLineEdit::textEdited, this, &TKitTmpForm::Filtra);
     connect(transfere, &QPushButton::clicked, this, &TKitTmpForm::TransfereClick);
     connect(saida, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grade, &QTableWidget::cellDoubleClicked, this, [this] { TransfereClick(); });
@@ -93,6 +97,9 @@ bool TKitTmpForm::MontarKit(const QString& empresa, const QString& numero, const
 }
 
 void TKitTmpForm::Filtra() {
+    // The kit in focus stays in focus when it is still listed.
+    const int antes = Grade->currentRow();
+    const QString focado = antes >= 0 && Grade->item(antes, 0) ? Grade->item(antes, 0)->text() : QString();
     const auto kits = KitsListados(EdtFiltro->text());
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     Grade->setRowCount(0);
@@ -105,7 +112,10 @@ void TKitTmpForm::Filtra() {
         v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Grade->setItem(r, 2, v);
     }
-    if (Grade->rowCount() > 0) Grade->setCurrentCell(0, 0);
+    int linha = 0;
+    for (int r = 0; r < Grade->rowCount() && !focado.isEmpty(); ++r)
+        if (Grade->item(r, 0)->text() == focado) linha = r;
+    if (Grade->rowCount() > 0) Grade->setCurrentCell(linha, 0);
 }
 
 void TKitTmpForm::TransfereClick() {

@@ -207,7 +207,7 @@ TEST_F(TelaNfce, TerminalSaleIssuesAtOnceAfterTheShowHandlerAndTheCallerComesBac
     // a reload from the list issues nothing
     danfe(QStringLiteral("VE-000090"), QStringLiteral("00000090"), QString(), {}, QStringLiteral("Pendente Autorização"));
     tela->nota().AbreListaMovimento();
-    tela->MostrarNotaSelecionada();
+    tela->RecarregarNotaFiscal();
     EXPECT_EQ(ordem.size(), 1);
     tela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

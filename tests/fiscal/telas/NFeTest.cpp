@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPushButton>
 
 using namespace fiscal;
 
@@ -88,6 +89,31 @@ TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
     EXPECT_EQ(tela->nota().Danfe.totalRegistros(), 1);
     SalvaCaptura(tela, QStringLiteral("nfe-autorizada"));
     tela->close();
+}
+
+// "Sair e gerar nota fiscal" of the references page (NF-e only): the settings
+// pages close and, answered "SIM", the loaded sale is issued as create-and-send
+// issues it; another answer issues nothing.
+TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
+    RegistraTelasFiscal();
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    ASSERT_NE(tela, nullptr);
+    CarregaTela(tela->nota(), tela_);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    auto* siga = tela->findChild<QPushButton*>(QStringLiteral("ImSigaReferenciadas"));
+    ASSERT_NE(siga, nullptr);
+    siga->click();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", deseja gerar a nota fiscal ao fechar a tela de configuração?")));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0) << "answered no";
+    responde(QStringLiteral("deseja gerar a nota fiscal ao fechar"), QStringLiteral("SIM"));
+    siga->click();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    delete tela;
+
+    TNotaFiscalEletronicaConsumidor nfce;
+    EXPECT_EQ(nfce.findChild<QPushButton*>(QStringLiteral("ImSigaReferenciadas")), nullptr) << "the NF-e's own";
 }
 
 }  // namespace nfe_teste

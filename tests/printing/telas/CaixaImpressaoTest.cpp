@@ -724,6 +724,12 @@ TEST_F(CaixaFastTeste, ThePaymentTextListsTheRowsAfterTheChangeOrSaysThereAreNon
 }
 
 TEST_F(CaixaFastTeste, TheTemplateCounterReceiptPrintsItsDocumentWithThePaymentTextAsAValue) {
+    ImpressorasDoCaixa impressoras;
+    DefineProvedorImpressoras(&impressoras);
+    const struct Devolve {
+        ~Devolve() { DefineProvedorImpressoras(nullptr); }
+    } devolve;
+    ReiniciaImpressoraCorrente();
     financeiro();
     vias("2");
     ConfigLocal.CaixaPapel = QStringLiteral("Bobina Térmica FastReport");
@@ -732,13 +738,14 @@ TEST_F(CaixaFastTeste, TheTemplateCounterReceiptPrintsItsDocumentWithThePaymentT
     struct Execucao {
         QString modelo, titulo, titulo2, modo, tablet, obs;
         int copias = 0;
+        QString impressora;  // the program's printer while it ran
     };
     std::vector<Execucao> execucoes;
     QString pdfTexto;
     auto c = caixa();
     c->imprimeModelo = [&](const QString& m, const QString& t1, const QString& t2, const QString& md, const QString& tb,
                            int k) {
-        Execucao e{m, t1, t2, md, tb, {}, k};
+        Execucao e{m, t1, t2, md, tb, {}, k, ImpressoraCorrente()};
         if (m == u"termica48caixa29112017.fr3" && DbFrp()) {
             Consulta* obs = DbFrp()->Zq(5);
             if (obs->ativo() && !obs->vazio()) e.obs = obs->campo(u"Obs").comoTexto();
@@ -752,9 +759,11 @@ TEST_F(CaixaFastTeste, TheTemplateCounterReceiptPrintsItsDocumentWithThePaymentT
                 [t2](const QString& nome) { return nome == u"TituloSecundario" ? t2 : QString(); }, &erro))
                 << erro.toStdString();
             r.prepara();
+            EXPECT_EQ(r.totalPaginas(), 1);
             const QString pdf = atual_.path() + QStringLiteral("/cupomfast.pdf");
             EXPECT_TRUE(r.gravaPdf(pdf));
             pdfTexto = PdfParaTexto(pdf);
+            if (!PastaCapturas().isEmpty()) SalvaCaptura(r.preparadas()->imagem(1, 96), QStringLiteral("cupom-fastreport"));
         }
         execucoes.push_back(e);
         return true;
@@ -779,9 +788,14 @@ TEST_F(CaixaFastTeste, TheTemplateCounterReceiptPrintsItsDocumentWithThePaymentT
                                "JOSE DA SILVA", "123.456.789-09", "ARROZ TIPO 1 5KG", "FEIJÃO CARIOCA 1KG", "45,00",
                                "53,90", "CARTAO R$:13,90", "CREDIÁRIO D'CASA", "Troco: 5,00", "Venc:10/04/2024"})
         EXPECT_TRUE(pdfTexto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << pdfTexto.toStdString();
+    // A roll: cut where it ends, without a page footer.
+    EXPECT_FALSE(pdfTexto.contains(QStringLiteral("Página")));
     // The open instalment is listed: the customer signs the acknowledgement.
     EXPECT_EQ(execucoes[1].modelo, QStringLiteral("reconhecimentofast.fr3"));
     EXPECT_EQ(execucoes[1].tablet, QStringLiteral("Cupom Caixa"));
+    // Both on the consumer-note printer, and the program's printer after.
+    for (const Execucao& x : execucoes) EXPECT_EQ(x.impressora, QStringLiteral("Cupom Caixa")) << x.modelo.toStdString();
+    EXPECT_EQ(ImpressoraCorrente(), QStringLiteral("Laser Escritorio"));
     EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("não está disponível")));
     EXPECT_EQ(DbFrp(), nullptr);
 }

@@ -1,5 +1,6 @@
 // The supplier-code association of the XML purchase entry: the rows it adds
 // for a note's items and the answer it gives the entry.
+#include "common/PesquisaF3.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/AmbienteItens.h"
 #include "products/AssociaCodigos.h"
@@ -8,6 +9,7 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTableWidget>
 
@@ -26,6 +28,7 @@ protected:
         RegistraTelasProdutos();
     }
     void TearDown() override {
+        PesquisaF3Gancho = nullptr;
         LimpaRegistroFormularios();
         AmbienteItens::TearDown();
     }
@@ -111,6 +114,34 @@ TEST_F(AssociaCod, AProductRegisteredFromTheConclusionTiesTheRowOnlyWithASalePri
     sql(QStringLiteral("update estoque set precovenda=9 where codigo='00001'"));
     EXPECT_TRUE(AssociacaoCodigos::ConcluiCadastro(faltam[0].recno, QStringLiteral("LOJA"), QStringLiteral("00001")));
     EXPECT_TRUE(a.semProduto().isEmpty());
+}
+
+TEST_F(AssociaCod, F3OnTheNatureColumnFillsTheRowsCfopFromTheSearch) {
+    QStringList pedidos;
+    QString escolha = QStringLiteral("1.102");
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        pedidos << a.tabela + u'|' + a.coluna1 + u'|' + a.titulo;
+        return escolha;
+    };
+    auto* t = new TFormAssociaCod;
+    QPointer<TFormAssociaCod> guarda(t);
+    t->AssociarProdutos({item("X1", "5102", "", "102")}, QStringLiteral("LOJA"), cnpj, false, false);
+    ASSERT_EQ(t->Grade->rowCount(), 1);
+    const auto f3 = [t](int coluna) {
+        t->Grade->setCurrentCell(0, coluna);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(t->Grade, &e);
+    };
+    f3(4);
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("Natureza|Codigo|Natureza da Operação")});
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cfop,cfopfornec) from codorigfornec")), QStringLiteral("1.102|5102"));
+    EXPECT_EQ(t->Grade->item(0, 4)->text(), QStringLiteral("1.102"));
+    EXPECT_EQ(t->Grade->currentColumn(), 5) << "the cursor goes on to the next column";
+    // Leaving the search without a choice keeps the CFOP.
+    escolha.clear();
+    f3(4);
+    EXPECT_EQ(valor(QStringLiteral("select cfop from codorigfornec")), QStringLiteral("1.102"));
+    delete guarda.data();
 }
 
 }  // namespace associa_cod_teste

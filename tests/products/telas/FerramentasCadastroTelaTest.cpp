@@ -14,9 +14,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 namespace ferramentas_tela_teste {
@@ -26,7 +28,7 @@ protected:
     void SetUp() override {
         AmbienteProdutos::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* t : {"cfblob", "formapag", "configgeral", "tmp\\detalhe", "tmp\\codbarra"})
+        for (const char* t : {"cfblob", "formapag", "configgeral", "tmp\\detalhe", "tmp\\codbarra", "venda", "os", "movihst", "oshst"})
             ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QString::fromLatin1(t))) << t;
         for (const char* d : {"estincluirestoque", "estalterarestoque", "estoqueconfigestoque"}) proceda->ListaDireitos << QLatin1String(d);
         LimpaRegistroFormularios();
@@ -55,6 +57,18 @@ protected:
         return tela;
     }
     void clica(const char* botao) { tela->Botoes.value(QLatin1String(botao))->click(); }
+    // The register's save (the module ends the dataset's own post silently).
+    void grava() {
+        try {
+            tela->BtGravarClick();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    // The page in front, whole (its scrolled part included).
+    QWidget* paginaInteira() {
+        auto* area = qobject_cast<QScrollArea*>(tela->Pagina->currentWidget());
+        return area && area->widget() ? area->widget() : tela->Pagina->currentWidget();
+    }
     void pagina(const QString& titulo) {
         for (int i = 0; i < tela->Pagina->count(); ++i)
             if (tela->Pagina->tabText(i) == titulo) tela->Pagina->setCurrentIndex(i);
@@ -89,7 +103,12 @@ TEST_F(FerramentasTela, SideCommandsCloneRecountSerialsAndTheLabelSetUp) {
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, não existem Produtos Para Clonar !!!"));
     const QString recno = produto(QStringLiteral("LOJA"), QStringLiteral("00001"));
     tela->Arquivos->Estoque.atualiza();
+    // A product being edited is saved before the copy opens.
+    apresentador.responde(QStringLiteral("SIM"));
+    ASSERT_TRUE(tela->Arquivos->Alterar(true));
+    tela->Arquivos->Estoque.campo(u"precocompra").defineReal(3);
     clica("BtEstoqueClonar");
+    EXPECT_EQ(Valor(QStringLiteral("select precocompra from estoque where recno=") + recno), QStringLiteral("3.0000"));
     clica("BtSerie");
     clica("BtConfig");
     ASSERT_EQ(chamadas.size(), 3) << chamadas.join(QStringLiteral(" / ")).toStdString();
@@ -137,6 +156,102 @@ TEST_F(FerramentasTela, TheBarcodePanelBuildsTheJobAndOpensTheLabelScreen) {
     EXPECT_EQ(chamadas, QStringList{QStringLiteral("TCodigoBarra.MostraCpEtiqueta(CodigoFabrica)")});
     EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(qtde,'|',descricao) from detalhe")), QStringList{QStringLiteral("2.0000|P A")});
     EXPECT_EQ(tela->Arquivos->Estoque.totalRegistros(), 1) << "the register lists the products with labels";
+}
+
+TEST_F(FerramentasTela, TheTaxPageTakesItsCaptionsFromTheTaxConfigurationAndCapturesItsRates) {
+    sql(QStringLiteral("update configsped set Lb_Suframa='Suframa AM', Lb_fti='', Lb_ext01='Frete extra', Per_Suframa=1.5, "
+                       "Per_cssl=0, Per_uea=0, Per_fmpes=0, Per_fti=0.25, Per_creditoestimulo=0, Per_ext01=2, Per_ext02=0, "
+                       "Per_ext03=0, Per_ext04=0"));
+    const QString recno = produto(QStringLiteral("LOJA"), QStringLiteral("00001"), QStringLiteral("precovenda=200,pis=1.65"));
+    abre();
+    auto* capturar = tela->findChild<QPushButton*>(QStringLiteral("BtCapturarImposto"));
+    ASSERT_TRUE(capturar);
+    EXPECT_TRUE(capturar->toolTip().isEmpty()) << "nothing is read before the page is entered";
+    const auto rotulo = [this](const char* nome) { return tela->findChild<QLabel*>(QLatin1String(nome)); };
+    EXPECT_EQ(rotulo("LbImp08")->text(), QStringLiteral("Suframa"));
+    pagina(QStringLiteral("Impostos / custos"));
+    EXPECT_EQ(capturar->toolTip(), QStringLiteral("Capturar impostos da configuração"));
+    // A named column renames its label, a blank one hides it (its box stays);
+    // the labels the configuration does not name keep their captions.
+    const struct {
+        const char* rotulo;
+        const char* texto;
+        bool visivel;
+    } casos[] = {{"LbImp08", "Suframa AM", true}, {"LbImp15", "", false}, {"LbImp27", "Frete extra", true},
+                 {"LbImp01", "% ICMS", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.rotulo);
+        if (c.visivel) EXPECT_EQ(rotulo(c.rotulo)->text(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(rotulo(c.rotulo)->isVisible(), c.visivel);
+    }
+    EXPECT_TRUE(tela->findChild<QLineEdit*>(QStringLiteral("Imp_imp_fti"))->isVisible());
+    // The money value of a rate at the sale price.
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("RsImpPis"))->text(), QStringLiteral("3,30"));
+    SalvaCaptura(paginaInteira(), QStringLiteral("cadastro-estoque-impostos"));
+
+    // "Capturar imposto" fills the rates from the configuration; the save writes them.
+    // (putting a browsed product into edit asks, as typing into it does)
+    apresentador.limpa();
+    apresentador.responde(QStringLiteral("SIM"));
+    capturar->click();
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("ANA, deseja realmente alterar este arquivo ?")});
+    grava();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',suframa,imp_fti,imp_ext01,pis) from estoque where recno=") + recno),
+              QStringLiteral("1.5000|0.2500|2.0000|1.6500"));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("RsImpExtra1"))->text(), QStringLiteral("4,00"));
+    // A configuration whose rates are all zero is applied once; later captures
+    // do nothing until the register is opened again.
+    sql(QStringLiteral("update configsped set Per_Suframa=0, Per_fti=0, Per_ext01=0"));
+    apresentador.responde(QStringLiteral("SIM"));
+    capturar->click();
+    grava();
+    sql(QStringLiteral("update configsped set Per_Suframa=9"));
+    apresentador.limpa();
+    capturar->click();
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << "nothing is asked either";
+    grava();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',suframa,imp_fti,imp_ext01) from estoque where recno=") + recno),
+              QStringLiteral("0.0000|0.0000|0.0000"));
+}
+
+TEST_F(FerramentasTela, TheAverageCostLabelRecomputesFromTheMovementHistory) {
+    const QString recno = produto(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("customedio=1"));
+    // Two purchases of 10 at 5 and 10 at 8.
+    const struct {
+        const char *numero, *data;
+        double preco;
+    } compras[] = {{"CP-1", "2024-01-10", 5}, {"CP-2", "2024-01-12", 8}};
+    for (const auto& c : compras) {
+        sql(QStringLiteral("insert into venda (empresa,numero,maquina,tipo,data) values ('LOJA','%1','a3','2','%2')")
+                .arg(QLatin1String(c.numero), QLatin1String(c.data)));
+        sql(QStringLiteral("insert into vendadet (empresa,numero,maquina,codigo,tipo,data,qtde,precovenda,total) "
+                           "values ('LOJA','%1','a3','P1','2','%2',10,%3,%4)")
+                .arg(QLatin1String(c.numero), QLatin1String(c.data), QString::number(c.preco), QString::number(c.preco * 10)));
+    }
+    proceda->ListaDireitos << QStringLiteral("vercustos");
+    abre();
+    pagina(QStringLiteral("6 - Calcular preço / promoção"));
+    auto* rotulo = tela->findChild<QLabel*>(QStringLiteral("LbCustoMedio"));
+    ASSERT_TRUE(rotulo);
+    EXPECT_TRUE(rotulo->isVisible());
+    EXPECT_EQ(rotulo->text(), QStringLiteral("R$ Custo Médio"));
+    SalvaCaptura(paginaInteira(), QStringLiteral("cadastro-estoque-calculo"));
+    // A pending change of the product is saved first.
+    apresentador.responde(QStringLiteral("SIM"));
+    ASSERT_TRUE(tela->Arquivos->Alterar(true));
+    tela->Arquivos->Estoque.campo(u"precocompra").defineReal(4);
+    apresentador.limpa();
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), rotulo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rotulo, &clique);
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',precocompra,customedio) from estoque where recno=") + recno),
+              QStringLiteral("4.0000|6.5000"));
+    ASSERT_FALSE(apresentador.pedidos().isEmpty());
+    const PedidoMensagem& m = apresentador.pedidos().back();
+    EXPECT_EQ(m.texto, QStringLiteral("ANA, resultado do cálculo [6,5] !!!"));
+    EXPECT_EQ(m.titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(m.tempoResposta, 3);
+    EXPECT_EQ(tela->Arquivos->Estoque.campo(u"customedio").comoReal(), 6.5) << "the list was read again";
 }
 
 }  // namespace ferramentas_tela_teste

@@ -15,6 +15,7 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,6 +310,42 @@ TEST_F(KitsLinha, TheWindowPostsOneKitWhenTheNumberOfKitsIsZero) {
     QApplication::processEvents();
     EXPECT_TRUE(guarda.isNull());
     EXPECT_EQ(linhas(), (QStringList{QStringLiteral("A|2.0000|10.0000|20.0000"), QStringLiteral("B|1.0000|5.0000|5.0000")}));
+}
+
+TEST_F(KitsLinha, TheNumberOfKitsKeysAsTheFilterWithoutJoiningTheFilterText) {
+    sql(QStringLiteral("insert into kit (empresa,kitcodigo,descricao,codigoproduto,kitqtde,kitdoubleqtde,tipopreco,valor) "
+                       "values ('LOJA','K2','KIT CAMPO','B',1,1,'',7)"));
+    auto* t = new TKitTmpForm;
+    QPointer<TKitTmpForm> guarda(t);
+    t->MontarKit(QStringLiteral("LOJA"), QStringLiteral("VN-1"), QString(), QStringLiteral("a3"), QStringLiteral("1"), false);
+    ASSERT_EQ(t->Grade->rowCount(), 2);
+    const auto tecla = [](QWidget* w, int k, const QString& texto) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &e);
+    };
+    const auto listados = [t] {
+        QStringList r;
+        for (int i = 0; i < t->Grade->rowCount(); ++i) r << t->Grade->item(i, 0)->text();
+        return r;
+    };
+    // The kit in focus stays in focus while the number is typed.
+    t->Grade->setCurrentCell(listados().indexOf(QStringLiteral("K2")), 0);
+    t->EdtQtdeKits->clear();
+    tecla(t->EdtQtdeKits, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_EQ(t->EdtQtdeKits->text(), QStringLiteral("3"));
+    EXPECT_EQ(listados().size(), 2) << "the typed number is not part of a description";
+    EXPECT_EQ(t->Grade->item(t->Grade->currentRow(), 0)->text(), QStringLiteral("K2"));
+    // The filter's text narrows the list; the number typed after it does not.
+    for (const QChar c : QStringLiteral("KIT P")) tecla(t->EdtFiltro, c == u' ' ? Qt::Key_Space : Qt::Key_A, QString(c));
+    EXPECT_EQ(listados(), QStringList{QStringLiteral("K1")});
+    t->EdtQtdeKits->clear();
+    tecla(t->EdtQtdeKits, Qt::Key_2, QStringLiteral("2"));
+    EXPECT_EQ(listados(), QStringList{QStringLiteral("K1")});
+    tecla(t->EdtQtdeKits, Qt::Key_Return, QString());
+    t->TransfereClick();
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("A|4.0000|10.0000|40.0000"), QStringLiteral("B|2.0000|5.0000|10.0000")}));
+    QApplication::processEvents();
+    EXPECT_TRUE(guarda.isNull());
 }
 
 // ---- related units ---------------------------------------------------------------------------

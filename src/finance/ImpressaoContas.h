@@ -1,0 +1,48 @@
+#pragma once
+// What the finance entries screen prints and exports besides its column
+// listings: the trade notes of the list (one row per entry in the
+// workstation's duplicate table, TabelaImpDup, read by the trade-note form),
+// the cross-tab of totals per counterpart and month, and the text export of
+// the list, one ";"-ended line per entry.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class Consulta;
+
+namespace ImpressaoContas {
+
+// The invoice number of a trade note: the document up to its first "-F".
+QString FaturaDoDocumento(const QString& documento);
+
+// Empties the duplicate table and writes one row per row of the list (marks
+// do not count).  Returns the rows written.
+int MontaDuplicata(Consulta& lista);
+
+// The list's condition: " where " + the text between its first "where" and
+// its first "order".
+QString CondicaoLista(const QString& sqlLista);
+
+// The cross-tab of totals per counterpart: two scratch tables (names and
+// months).  More than 13 counterparts: the message and nothing made.
+// `tabela` is the entries' table of the list ("recpag", "hstconta" in
+// history mode, whose condition names its own columns).
+struct TabelasTotais {
+    bool feito = false;
+    QString nomes, valores;
+};
+TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela = QStringLiteral("recpag"));
+void DescartaTotais(const TabelasTotais& t);
+
+// The export line of the list's current row: the 23 fixed columns, then the
+// list's other plain columns, each value followed by ";".
+QString LinhaTxt(const Consulta& lista);
+// Writes the file `arquivo` (full path) with one line per row of the list,
+// only the marked rows when `apenasMarcados`.  Returns the lines written,
+// -1 when the file could not be written.
+int GeraArquivoTxt(Consulta& lista, const QString& arquivo, bool apenasMarcados, const QSet<QString>& marcas);
+// The recnos of the workstation's marks table.
+QSet<QString> Marcas();
+
+}  // namespace ImpressaoContas

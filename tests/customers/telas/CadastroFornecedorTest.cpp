@@ -1,0 +1,279 @@
+// The supplier register offscreen with the scripted presenter: opened as the
+// tables menu, the product register and the payables posting open it; a
+// supplier shown or created by name and closed after its first save; the
+// insert and edit guards; the filter, the order by title and the analytic
+// listing's titles over the filtered list.
+
+#include "support/SqlTeste.h"
+
+#include "core/Variaveis.h"
+#include "customers/telas/CadastroFornecedor.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+#include "printing/telas/Genericos.h"
+#include "schema/CarregaConfiguracao.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaClientes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class TelaFornecedor : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ExecutaDaLista(DeclaracoesClientes(), "fornec");
+        ExecutaDaLista(DeclaracoesClientes(), "forneccontato");
+        ExecutaDaLista(DeclaracoesClientes(), "fornecavaliacao");
+        banco().executa(QStringLiteral("delete from fornec"));
+        for (const char* sql : {
+                 "create table cfblob (recno int auto_increment primary key, nome varchar(60), status char(1))",
+                 "create table atividad (recno int auto_increment primary key, atividade varchar(20))",
+                 "create table estado (recno int auto_increment primary key, codigo varchar(2), descricao varchar(40))",
+                 "create table impressaotipo (recno int auto_increment primary key, modulo varchar(40), ativo char(1),"
+                 " nomeformulario varchar(60), tituloformulario varchar(60))",
+                 "insert into atividad (atividade) values ('COMERCIO')",
+                 "insert into estado (codigo,descricao) values ('PR','PARANA')",
+                 "insert into impressaotipo (modulo,ativo,nomeformulario,tituloformulario) values"
+                 " ('Cadastro Fornecedor','S','fichafornec','Ficha do Fornecedor'),('Cadastro Fornecedor','N','x','Inativo'),"
+                 " ('venda','S','y','Da Venda')",
+             })
+            banco().executa(QString::fromUtf8(sql));
+        for (int i = 1; i <= 12; ++i)
+            banco().executa(QStringLiteral("insert into fornec (fantasia,nome,empresa,id_fornecedor,estado,uf,atividade,tipocli,"
+                                           "email) values ('%1','%1 LTDA','MATRIZ',%2,'PARANA','PR','COMERCIO','%3','%4')")
+                                .arg(i <= 2 ? QStringLiteral("AB%1").arg(i) : QStringLiteral("FORNEC %1").arg(i, 2, 10, QLatin1Char('0')))
+                                .arg(i)
+                                .arg(i == 1 ? QStringLiteral("BOM") : QStringLiteral("RUIM"))
+                                .arg(i % 2 ? QStringLiteral("f%1@x.com").arg(i) : QString()));
+        ConfigGlobal = TConfigGlobal{};
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ")};
+        Variaveis->EmpresaGrupo = {QStringLiteral("MATRIZ")};
+        proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
+        proceda().EstadoEmpresa = QStringLiteral("PARANA");
+        proceda().GlobalPais = QStringLiteral("BRASIL");
+        direitos({QStringLiteral("FornecedorVer"), QStringLiteral("AeiIncluirFornec"), QStringLiteral("AeiAlterarFornec"),
+                  QStringLiteral("AeiExcluirFornec"), QStringLiteral("AeiImprimirFornec")});
+        LimpaRegistroFormularios();
+        RegistraTelasFornecedores();
+    }
+    void TearDown() override {
+        delete tela.data();
+        LimpaRegistroFormularios();
+        Variaveis = nullptr;
+        SqlTeste::TearDown();
+    }
+    void direitos(QStringList chaves) {
+        for (QString& c : chaves) c = c.toLower();
+        chaves.sort();
+        proceda().ListaDireitos = chaves;
+    }
+    // Opens the register through the registry; a modal display is looked at
+    // by `durante` and then closed.
+    TCadastroFornecedor* abre(const QStringList& argumentos, std::function<void(TCadastroFornecedor*)> durante = {}) {
+        QWidget* f = CriaFormulario(QStringLiteral("TCadastroFornecedor"));
+        tela = qobject_cast<TCadastroFornecedor*>(f);
+        if (!tela) return nullptr;
+        QTimer::singleShot(0, f, [this, durante] {
+            if (!tela) return;
+            modal_ = tela->isModal() || tela->windowModality() != Qt::NonModal;
+            if (durante) durante(tela);
+            if (tela && modal_) tela->hide();
+        });
+        ChamaEntrada(f, QStringLiteral("TCadastroFornecedor"), PedidoEntrada{QStringLiteral("EditarFornecedor"), argumentos});
+        QCoreApplication::processEvents();
+        return tela;
+    }
+    template <class F>
+    void acao(F f) {
+        try {
+            f();
+        } catch (const AbortoSilencioso&) {
+        }
+    }
+    void tecla(QWidget* w, int codigo) {
+        QKeyEvent e(QEvent::KeyPress, codigo, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QPointer<TCadastroFornecedor> tela;
+    std::unique_ptr<TVariaveis> variaveis_;
+    bool modal_ = false;
+};
+
+TEST_F(TelaFornecedor, TablesMenuOpensTheRealRegister) {
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr) << "the registry still answers with the stand-in";
+    EXPECT_FALSE(EhFormularioProvisorio(t));
+    EXPECT_FALSE(modal_);
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("12 Fornecedore(s)"));
+    EXPECT_EQ(t->Fornec.campo(u"fantasia").comoTexto(), QStringLiteral("AB1"));
+    // The print list: the analytic listing, then the module's active templates.
+    ASSERT_EQ(t->LbImprimir->count(), 2);
+    EXPECT_EQ(t->LbImprimir->item(1)->text(), QStringLiteral("Ficha do Fornecedor"));
+    // The down arrow on the last row adds nothing; Insert does, with the defaults.
+    t->Fornec.ultimo();
+    tecla(t->DbgFornecedor, Qt::Key_Down);
+    EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(t->Fornec.totalRegistros(), 12);
+    tecla(t->DbgFornecedor, Qt::Key_Insert);
+    ASSERT_EQ(t->Fornec.estado(), EstadoConsulta::Insercao);
+    const auto v = [t](const char* c) { return t->Fornec.campo(QString::fromLatin1(c)).comoTexto(); };
+    EXPECT_EQ(v("tipocli") + v("contribuinte") + v("empresa") + v("estado") + v("uf"), QStringLiteral("BOMFMATRIZPARANAPR"));
+    EXPECT_EQ(v("id_fornecedor"), QStringLiteral("13"));
+    EXPECT_EQ(t->Status->text(), QStringLiteral("Inclusão"));
+    acao([&] { t->CancelarClick(); });
+    EXPECT_EQ(t->Fornec.totalRegistros(), 12);
+
+    if (const QByteArray pasta = qgetenv("ZELVAR_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        t->resize(1360, 760);
+        t->show();
+        t->Fornec.primeiro();
+        QCoreApplication::processEvents();
+        t->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("fornecedores.png")));
+    }
+}
+
+TEST_F(TelaFornecedor, ExistingNameShowsOnlyThatSupplierAndClosesAfterSaving) {
+    int linhas = 0;
+    QString titulo;
+    bool fechou = false;
+    abre({QString(), QStringLiteral("AB2")}, [&](TCadastroFornecedor* t) {
+        titulo = t->windowTitle();
+        linhas = t->Fornec.totalRegistros();
+        acao([&] { t->EditarClick(); });  // the Editar button asks nothing
+        ASSERT_EQ(t->Fornec.estado(), EstadoConsulta::Edicao);
+        t->Fornec.campo(u"contato").define(QStringLiteral("RUI"));
+        acao([&] { t->GravarClick(); });
+        QCoreApplication::processEvents();
+        fechou = !tela || !tela->isVisible();
+    });
+    EXPECT_TRUE(modal_);
+    EXPECT_EQ(titulo, QStringLiteral("Inclusão de Fornecedor"));
+    EXPECT_EQ(linhas, 1);
+    EXPECT_TRUE(fechou);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select contato from fornec where fantasia='AB2'")), QStringLiteral("RUI"));
+}
+
+TEST_F(TelaFornecedor, UnknownNameOpensANewSupplierSavedOnceOrCancelled) {
+    // Cancelled: nothing is written.
+    abre({QStringLiteral("MATRIZ"), QStringLiteral("NOVA DISTRIBUIDORA")}, [&](TCadastroFornecedor* t) {
+        ASSERT_EQ(t->Fornec.estado(), EstadoConsulta::Insercao);
+        acao([&] { t->CancelarClick(); });
+    });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from fornec where fantasia='NOVA DISTRIBUIDORA'")), QStringLiteral("0"));
+    delete tela.data();
+
+    bool fechou = false;
+    abre({QStringLiteral("MATRIZ"), QStringLiteral("NOVA DISTRIBUIDORA")}, [&](TCadastroFornecedor* t) {
+        ASSERT_EQ(t->Fornec.estado(), EstadoConsulta::Insercao);
+        const auto v = [t](const char* c) { return t->Fornec.campo(QString::fromLatin1(c)).comoTexto(); };
+        EXPECT_EQ(v("fantasia"), QStringLiteral("NOVA DISTRIBUIDORA"));
+        EXPECT_EQ(v("nome"), QStringLiteral("NOVA DISTRIBUIDORA"));
+        EXPECT_EQ(v("empresa"), QStringLiteral("MATRIZ"));
+        EXPECT_EQ(v("tipocli"), QStringLiteral("BOM"));
+        t->Fornec.campo(u"atividade").define(QStringLiteral("COMERCIO"));
+        // The empty CNPJ mask is neither checked nor looked up.
+        t->Fornec.campo(u"cgc").define(QStringLiteral("/-"));
+        acao([&] { t->GravarClick(); });
+        QCoreApplication::processEvents();
+        fechou = !tela || !tela->isVisible();
+    });
+    EXPECT_TRUE(modal_);
+    EXPECT_TRUE(fechou);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',nome,empresa,id_fornecedor) from fornec where fantasia='NOVA DISTRIBUIDORA'")),
+              QStringLiteral("NOVA DISTRIBUIDORA|MATRIZ|13"));
+}
+
+TEST_F(TelaFornecedor, EditGuardAsksUnlessTheEditButtonStartedIt) {
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    apresentador_.responde(QStringLiteral("NÃO"));
+    acao([&] { t->Fornec.edita(); });
+    EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, deseja realmente alterar este Arquivo ?")));
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->Fornec.edita(); });
+    EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(t->FantasiaAnterior, QStringLiteral("AB1"));
+    EXPECT_EQ(t->Status->text(), QStringLiteral("Alteração"));
+    // A failing save leaves the record in edit with the rule's message.
+    t->Fornec.campo(u"estado").define(QString());
+    apresentador_.limpa();
+    acao([&] { t->GravarClick(); });
+    EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Edicao);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("o Estado do fornecedor deve ser preenchido")));
+    acao([&] { t->CancelarClick(); });
+
+    // Without the right to edit, the edit is refused with its message.
+    delete tela.data();
+    direitos({QStringLiteral("FornecedorVer")});
+    t = abre({});
+    ASSERT_NE(t, nullptr);
+    apresentador_.limpa();
+    acao([&] { t->Fornec.edita(); });
+    EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você não tem direito a alterar este arquivo, operação Abortada !!!")));
+}
+
+TEST_F(TelaFornecedor, WithoutTheRightToSeeTheRegisterCloses) {
+    direitos({});
+    TCadastroFornecedor* t = abre({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Você não tem Direito a Ver o Arquivo de Fornecedores")));
+    EXPECT_TRUE(!tela || !t->isVisible());
+}
+
+TEST_F(TelaFornecedor, FilterOrderAndListingWorkOnTheFilteredList) {
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    // The analytic listing of the whole file.
+    {
+        auto g = t->MontaListagemAnalitica();
+        EXPECT_EQ(g->TituloTerciario().texto, QStringLiteral("(Todo o Arquivo) (Total de Fornecedores 12)"));
+        EXPECT_EQ(g->Db(13).campo, QStringLiteral("Email"));
+    }
+    t->Filtros.value(QStringLiteral("Nome do Fornecedor"))->setText(QStringLiteral("AB"));
+    t->Filtros.value(QStringLiteral("Qualidade"))->setText(QStringLiteral("BOM"));
+    acao([&] { t->SigaFiltroClick(); });
+    EXPECT_EQ(t->FiltroSql, QStringLiteral("where Fantasia like 'AB%' and TipoCli like 'BOM%'"));
+    EXPECT_EQ(t->FiltroDescricao, QStringLiteral("(Nome=AB)(Tipo Cliente=BOM)"));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("1 Fornecedore(s)"));
+    EXPECT_EQ(t->Botoes.value(QStringLiteral("BtFiltro"))->toolTip(), QStringLiteral("Filtro ativo"));
+    // A title click keeps the filter and cuts the list to 500 rows.
+    acao([&] { t->TituloClick(QStringLiteral("Nome")); });
+    EXPECT_EQ(t->Fornec.sql(), QStringLiteral("select * from fornec where Fantasia like 'AB%' and TipoCli like 'BOM%' order by "
+                                              "Nome limit 0,500"));
+    EXPECT_EQ(t->Fornec.totalRegistros(), 1);
+    EXPECT_EQ(t->MontaListagemAnalitica()->TituloTerciario().texto,
+              QStringLiteral("((Nome=AB)(Tipo Cliente=BOM)) (Total de Fornecedores 1)"));
+    acao([&] { t->CancelaFiltroClick(); });
+    EXPECT_EQ(t->Fornec.totalRegistros(), 12);
+    EXPECT_EQ(t->Botoes.value(QStringLiteral("BtFiltro"))->toolTip(), QStringLiteral("Filtrar fornecedor"));
+    // The search moves to the first name that begins with the text.
+    t->EdCliente->setText(QStringLiteral("fornec 1"));
+    acao([&] { t->SigaPesquisarClick(); });
+    EXPECT_EQ(t->Fornec.campo(u"fantasia").comoTexto(), QStringLiteral("FORNEC 10"));
+    t->EdCliente->setText(QStringLiteral("ZZZ"));
+    acao([&] { t->SigaPesquisarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi localizado nada parecido")));
+    EXPECT_EQ(t->Fornec.campo(u"fantasia").comoTexto(), QStringLiteral("FORNEC 10"));
+    // "Siga" without a chosen entry prints nothing.
+    acao([&] { t->ImprimirClick(); });
+    acao([&] { t->SigaImprimirClick(); });
+    EXPECT_TRUE(t->PnImprimir->isVisible());
+}
+
+}  // namespace

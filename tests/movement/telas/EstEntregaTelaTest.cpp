@@ -1,0 +1,163 @@
+// The deliveries screen, the transfer dialog and the joining form, offscreen.
+#include "../AmbienteMovimento.h"
+#include "support/CapturaTela.h"
+#include "support/ImprimeQString.h"
+
+#include "formularios/RegistroFormularios.h"
+#include "movement/telas/EstEntrega.h"
+#include "movement/telas/EstMov.h"
+#include "movement/telas/EstMovTransferencia.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/GradeDados.h"
+#include "schema/EsquemaSetores.h"
+#include "schema/EsquemaTemporarias.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class EntregaTelaTeste : public AmbienteMovimento {
+protected:
+    void SetUp() override {
+        AmbienteMovimento::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* t : {"etentrega", "etmontagem", "etmanutencao", "etfabrica"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesSetores(), t))) << t;
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "vendedor")));
+        for (const char* chave : {"movimentover", "vendaver"}) proceda().ListaDireitos << QString::fromLatin1(chave);
+        sql(QStringLiteral("insert into cliente (fantasia, limitecredito) values ('JOSE DA SILVA', 0)"));
+        sql(QStringLiteral("insert into vendedor (id_vendedor, nome, apelido, tipo, empresa) values (101,'Carlos Souza','CARLOS',"
+                           "'motorista','LOJA'),(102,'Tonho','TONHO','montador','LOJA')"));
+        for (const char* n : {"VN-00000012/24", "VN-00000120/24"}) {
+            sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total, data) values ('LOJA','%1','1',"
+                               "'JOSE DA SILVA',900,curdate())").arg(QLatin1String(n)));
+            sql(QStringLiteral("insert into vendadet (empresa, numero, tipo, codigo, descricao, qtde, precovenda, total) values "
+                               "('LOJA','%1','1','M1','GUARDA ROUPA 6 PORTAS',1,900,900)").arg(QLatin1String(n)));
+        }
+        sql(QStringLiteral("insert into etentrega (empresa, numero, prazoentrega, datamontagem, id_usuario, id_motorista, observacao) "
+                           "values ('LOJA','VN-00000012/24','2024-02-10','2024-02-12',101,101,''),"
+                           "('LOJA','VN-00000012/24','2024-02-20',null,101,0,'Cliente pediu para ligar antes'),"
+                           "('LOJA','VN-00000120/24','2024-02-11',null,101,101,'')"));
+        sql(QStringLiteral("insert into etmontagem (id_entrega, id_vendadet, id_montador, id_usuario, permontador) "
+                           "select min(etentrega.recno), min(vendadet.recno), 102, 101, 5 from etentrega, vendadet "
+                           "where etentrega.numero='VN-00000012/24' and vendadet.numero='VN-00000012/24'"));
+        sql(QStringLiteral("insert into etmanutencao (id_montagem, tipo, registrodatahora, prazosolucao, id_usuario) "
+                           "select recno, 'Montagem', '2024-02-13 09:30', '2024-02-20 18:00', 101 from etmontagem"));
+        IdUsuarioLogado = QStringLiteral("101");
+        LimpaRegistroFormularios();
+        RegistraTelasMovimento();
+        RegistraTelasEntrega();
+        RegistraTelasSatelites();
+    }
+    void TearDown() override {
+        LimpaRegistroFormularios();
+        AmbienteMovimento::TearDown();
+    }
+    QStringList numerosNaGrade(TEstoqueEntrega* e) {
+        QStringList r;
+        Consulta& q = e->EtEntrega();
+        for (q.primeiro(); !q.eof(); q.proximo()) r << q.campo(u"numero").comoTexto();
+        return r;
+    }
+};
+
+TEST_F(EntregaTelaTeste, TheSalesScreensButtonOpensTheDeliveriesOfTheCurrentNumberOnly) {
+    auto* vendas = qobject_cast<TEstoqueSaida*>(CriaFormulario(QStringLiteral("TEstoqueSaida")));
+    ASSERT_TRUE(vendas);
+    vendas->setAttribute(Qt::WA_DeleteOnClose, false);
+    ChamaEntrada(vendas, QStringLiteral("TEstoqueSaida"), PedidoEntrada{QStringLiteral("Show")});
+    ASSERT_TRUE(vendas->dados().Venda.localiza(QStringLiteral("numero"), QStringLiteral("VN-00000012/24")));
+    QStringList listados;
+    QString numeroFiltro, empresaFiltro;
+    bool aberta = false;
+    QTimer::singleShot(0, [&] {
+        auto* e = qobject_cast<TEstoqueEntrega*>(InstanciaFormulario(QStringLiteral("TEstoqueEntrega")));
+        if (!e) return;
+        aberta = true;
+        numeroFiltro = e->EdNumero->text();
+        empresaFiltro = e->EdEmpresa->text();
+        listados = numerosNaGrade(e);
+        e->EtEntrega().primeiro();
+        e->showNormal();
+        e->resize(1280, 800);
+        SalvaCaptura(e, QStringLiteral("entregas"));
+        e->close();
+    });
+    vendas->BtEntregaClick();
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(numeroFiltro, QStringLiteral("VN-00000012/24"));
+    EXPECT_EQ(empresaFiltro, QStringLiteral("LOJA"));
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("VN-00000012/24"), QStringLiteral("VN-00000012/24")}));
+    delete vendas;
+}
+
+TEST_F(EntregaTelaTeste, ADeliveryAddedOnTheScreenBelongsToTheSaleAndNeedsItsDeadline) {
+    QPointer<TEstoqueEntrega> e = new TEstoqueEntrega;
+    e->setAttribute(Qt::WA_DeleteOnClose, false);
+    e->Prepara(QStringLiteral("LOJA"), QStringLiteral("VN-00000120/24"));
+    EXPECT_EQ(e->EtEntrega().totalRegistros(), 1) << qPrintable(apresentador_.textos().join(u'|') + e->EtEntrega().erro().mensagem);
+    e->defineAtual(TEstoqueEntrega::Tabela::Entrega);
+    e->BtIncluirClick();
+    apresentador_.limpa();
+    EXPECT_THROW(e->BtGravarClick(), AbortoSilencioso) << "the refusal ends the action";
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, obrigatório colocar o prazo de entrega !!!")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from etentrega")), QStringLiteral("3"));
+    // A date that cannot be read is told and leaves the column empty.
+    e->DbgEntrega->selecionaColuna(QStringLiteral("PrazoEntrega"));
+    apresentador_.limpa();
+    e->DbgEntrega->gravaTextoCelula(QStringLiteral("31/02/2024"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Data Invalida !!!")));
+    EXPECT_TRUE(e->EtEntrega().campo(u"PrazoEntrega").isNull());
+    e->DbgEntrega->gravaTextoCelula(QStringLiteral("15/02/2024"));
+    e->BtGravarClick();
+    EXPECT_EQ(valor(QStringLiteral("select concat(empresa,'|',numero,'|',id_usuario) from etentrega where prazoentrega='2024-02-15'")),
+              QStringLiteral("LOJA|VN-00000120/24|101"));
+    // A delivery with assembly items cannot be deleted.
+    e->Prepara(QStringLiteral("LOJA"), QStringLiteral("VN-00000012/24"));
+    e->EtEntrega().localiza(QStringLiteral("datamontagem"), QStringLiteral("12/02/2024"));
+    e->defineAtual(TEstoqueEntrega::Tabela::Entrega);
+    apresentador_.limpa();
+    EXPECT_THROW(e->BtExcluirClick(), AbortoSilencioso);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("pois existe montagem associada")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from etentrega")), QStringLiteral("4"));
+    // The listing's title follows the filter.
+    e->EdPrazoInicio->setText(QStringLiteral("01/02/2024"));
+    e->SigaFiltroClick();
+    EXPECT_EQ(e->descricaoFiltro(), QStringLiteral("(empresa=LOJA)(prazo>=01/02/2024)"));
+    delete e;
+}
+
+TEST_F(EntregaTelaTeste, TheTransferDialogAndTheJoiningFormShowTheirFields) {
+    sql(QStringLiteral("insert into ") + TabelaTempEmpresaV + QStringLiteral(" (Descricao) values ('FILIAL')"));
+    const QString recno = valor(QStringLiteral("select recno from venda where numero='VN-00000012/24'"));
+    auto* t = new TEstoqueMovimentoTransferencia;
+    t->setAttribute(Qt::WA_DeleteOnClose, false);
+    t->Prepara(QStringLiteral("Venda"), QStringLiteral("select * from vendadet where numero='VN-00000012/24'"), recno,
+               QStringLiteral("LOJA"));
+    EXPECT_EQ(t->EdClienteSaida->text(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(t->CbEmpresaTransfere->currentText(), QStringLiteral("FILIAL"));
+    EXPECT_TRUE(t->CbEmpresaEntrada->isHidden());
+    t->show();
+    SalvaCaptura(t, QStringLiteral("transferencia"));
+    delete t;
+
+    auto* u = qobject_cast<TNotaFiscalUnica*>(CriaFormulario(QStringLiteral("TNotaFiscalUnica")));
+    ASSERT_TRUE(u);
+    u->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(u->CkUniaoVendaTipo->count(), 1);
+    EXPECT_FALSE(u->BtUnirVendaSiga->isEnabled());
+    u->EdUnirVendaCliente->setText(QStringLiteral("JOSE DA SILVA"));
+    u->show();
+    SalvaCaptura(u, QStringLiteral("unir-movimentacao"));
+    delete u;
+}
+
+}  // namespace
