@@ -10,6 +10,7 @@
 #include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/NFCe.h"
+#include "movement/OrdemServicoFinanceiro.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
@@ -39,6 +40,8 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    // An entry's service invoice starts as a service order of the movement area.
+    FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
