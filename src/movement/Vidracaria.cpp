@@ -124,6 +124,30 @@ QString RecusaLinhaVidro(const QString& codigo, double altura, double largura, Q
     return t;
 }
 
+QStringList LinhasCorteVidro(const QString& nomeEmpresa, const QString& cliente, const QString& vendedor,
+                             const QString& previsao, const QList<LinhaCorte>& linhas, int decimais) {
+    const auto centro = [](const QString& t) {
+        const int folga = qMax(0, 79 - int(t.size()));
+        return QString(folga / 2, u' ') + t;
+    };
+    const auto numero = [](double v, int casas, int largura) {
+        return QString::number(v, 'f', casas).replace(u'.', u',').right(largura).rightJustified(largura, u' ');
+    };
+    QStringList r{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+                  QString(QChar(15)) + centro(nomeEmpresa), QStringLiteral(" "), centro(QStringLiteral("Medicoes para Corte")),
+                  QStringLiteral(" "), QStringLiteral("Cliente:") + cliente, QStringLiteral("Vendedor:") + vendedor,
+                  QStringLiteral("Previsao Entrega:") + previsao, QStringLiteral(" "),
+                  QStringLiteral("  Qtde  |            Descricao              | Altura | Largura | Metro | Total "),
+                  QStringLiteral(" ")};
+    for (const LinhaCorte& l : linhas)
+        r << QString::number(l.qtde, 'g', 10).replace(u'.', u',').left(8).rightJustified(8, u' ') + u'|' +
+                 l.descricao.left(35).leftJustified(35, u' ') + u'|' + numero(l.altura, 3, 6) + QStringLiteral(" | ") +
+                 numero(l.largura, 3, 6) + u'|' + numero(l.cobrar, decimais, 7) + u'|' + numero(l.total, decimais, 7);
+    r << QStringLiteral(" ");
+    for (int i = 0; i < 10; ++i) r << QString();
+    return r;
+}
+
 bool TransferirVidro(const MovimentoVidro& m) {
     Conexao& tmp = FormProceda->Tmp;
     if (!tmp.conectado()) tmp.conecta();

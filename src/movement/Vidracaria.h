@@ -5,7 +5,9 @@
 // into a movement (or onto the counter's line list) as item lines.
 //
 // The sheet itself is the workstation's scratch table `vidro`.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -47,6 +49,15 @@ QString SufixoVidro(double qtde, double altura, double largura);
 // Why a row cannot be saved (the message after the nickname), empty when it
 // can.  `campo` tells the column to select: "codigo", "altura", "largura".
 QString RecusaLinhaVidro(const QString& codigo, double altura, double largura, QString* campo = nullptr);
+
+// The cutting table's printout (raw text, 79 columns): the company, the
+// party lines, the delivery forecast as typed and one line per piece.
+struct LinhaCorte {
+    double qtde = 0, altura = 0, largura = 0, cobrar = 0, total = 0;
+    QString descricao;
+};
+QStringList LinhasCorteVidro(const QString& nomeEmpresa, const QString& cliente, const QString& vendedor,
+                             const QString& previsaoEntrega, const QList<LinhaCorte>& linhas, int decimais);
 
 // The movement the sheet was opened for (the sales screen's hand-over).
 struct MovimentoVidro {

@@ -1,5 +1,6 @@
 #include "shell/TelasAreas.h"
 
+#include "common/VerificacaoFiscal.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "customers/telas/CadastroCliente.h"
@@ -9,11 +10,13 @@
 #include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/NFCe.h"
+#include "movement/OrdemServicoFinanceiro.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
 #include "movement/telas/EstEntrega.h"
 #include "movement/telas/EstMovTransferencia.h"
+#include "movement/telas/Vidracaria.h"
 #include "movement/telas/PagamentoVenda.h"
 #include "printing/telas/CxCaixaImp.h"
 #include "printing/telas/ReciboNovo.h"
@@ -21,6 +24,7 @@
 #include "registry/telas/CadVend.h"
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "schema/ReparosDados.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -31,15 +35,20 @@ void RegistraTelasDasAreas() {
     RegistraTelasVida();
     // The customer save checks a payment form by the movement rules.
     ValidaFormaPagamentoGancho = ValidarFormaPagamento;
+    // The upgrade's fiscal validation (schema) runs the fiscal data checks.
+    VerificaCodigoTributarioGancho = [] { VerificaCodigoTributario(); };
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    // An entry's service invoice starts as a service order of the movement area.
+    FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();
     RegistraTelasSatelites();
     RegistraTelasEntrega();
+    RegistraTelaVidracaria();
     RegistraTelasPagamento();
     RegistraTelasRecibos();
     RegistraTelasCaixa();

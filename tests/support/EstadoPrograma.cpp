@@ -16,12 +16,17 @@
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
 #include "customers/PaginasVida.h"
+#include "finance/FaturasContas.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/EmissaoNfe.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/telas/NFCe.h"
+#include "movement/ClonarMovimento.h"
 #include "movement/ConversaoMovimento.h"
+#include "movement/TransferenciaMovimento.h"
+#include "movement/UniaoMovimento.h"
+#include "movement/Vidracaria.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
 #include "movement/FinanceiroMovimento.h"
@@ -79,7 +84,8 @@
 #define ZV_GANCHOS(X) \
     X(PesquisaF3Gancho) X(PesquisaComboGancho) X(RegistraAtividadeOrganizadorGancho) X(AbreAssistenteGancho) \
     X(LucroMinimoVendaGancho) X(LiberacaoSupervisorGancho) X(AbreTabelaCadastroGancho) X(EscolheArquivoFotoGancho) \
-    X(EscolheEmpresaGancho) X(EtapaConversaoGancho) \
+    X(EscolheEmpresaGancho) X(EtapaConversaoGancho) X(EtapaTransferenciaGancho) X(EtapaClonarGancho) \
+    X(EtapaUniaoGancho) X(EtapaVidroGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
@@ -122,7 +128,7 @@
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
     X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) \
-    X(Vida, GerarBoletosGancho)
+    X(Vida, GerarBoletosGancho) X(FaturasContas, GerarOrdemServicoGancho)
 
 // The global-state form's plain values (its connections and queries are the
 // form's own and are not copied).

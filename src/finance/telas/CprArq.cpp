@@ -2,6 +2,8 @@
 #include "finance/telas/CprSaldo.h"
 #include "finance/AtalhosContas.h"
 #include "finance/ImpressaoContas.h"
+#include "finance/FaturasContas.h"
+#include "finance/LimiteCredito.h"
 #include "platform/ui/GradeDados.h"
 
 #include "common/telas/QxEmpresa.h"
@@ -122,6 +124,10 @@ const DireitosOperacao BotoesOperacao[] = {
     {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
     {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
     {"BtRecibo", {"sempre", "sempre", "sempre", "sempre", "sempre", "sempre", ""}},
+    {"BtImprimir", {"CprImprimirPagar", "CprImprimirReceber", "CprImprimirPago", "CprImprimirRecebido",
+                    "CprImprimirComissaoPagar", "cprimprimircomissaopagas", "CprImprimirPerdido"}},
+    {"BtBoleto", {"", "sempre", "", "", "", "", ""}},
+    {"BtNfeServico", {"", "cpraemitirnfes", "", "cpraemitirnfes", "", "", ""}},
 };
 int IndiceTipo(const QString& codigo) {
     static const QStringList ordem = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
@@ -257,6 +263,7 @@ TCprContas::TCprContas(QWidget* pai) : QWidget(pai) {
     dados_ = std::make_unique<TCprArquivos>(Estado, this);
     montaTela();
     montaFiltro();
+    montaImprimir();
     CbTipoConta->clear();
     for (const auto& t : Tipos)
         if (TemDireito(S(t.direito))) CbTipoConta->addItem(S(t.item));
@@ -337,11 +344,24 @@ void TCprContas::montaTela() {
         {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
         {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
         {"BtRecibo", "Recibo", "Recibo", &TCprContas::BtReciboClick},
+        {"BtImprimir", "Preview", "Visualiza Impressão (Alt + P)", nullptr},
+        {"BtBoleto", "Boleto", "Emitir boleto bancário (Alt + O)", &TCprContas::BtBoletoClick},
+        {"BtNfeServico", "NFSe", "Nota Fiscal Eletrônica de Serviços", &TCprContas::BtNfeServicoClick},
         {"BtSair", "Sair", "Saída ", &TCprContas::SairClick},
     };
     for (const auto& d : bts) {
         TImageGen* b = botao(S(d.nome), S(d.texto), S(d.dica));
         const auto acao = d.acao;
+        if (!acao) {
+            connect(b, &QAbstractButton::clicked, this, [this, b] {
+                try {
+                    EscolheImpressao(b);
+                } catch (const AbortoSilencioso&) {
+                }
+            });
+            barra->addWidget(b);
+            continue;
+        }
         connect(b, &QAbstractButton::clicked, this, [this, acao] {
             try {
                 (this->*acao)();
@@ -709,6 +729,11 @@ void TCprContas::aplicaTipo(const QString& tipo) {
     }
     if (const int i = IndiceTipo(S(t->codigo)); i >= 0 && !Estado.Historico)
         for (const auto& b : BotoesOperacao) configuraBotao(botoes_.value(S(b.botao)), S(b.porTipo[i]));
+    // The archive prints too: its listings and totals read the archive's own rows.
+    if (const int i = IndiceTipo(S(t->codigo)); i >= 0 && Estado.Historico)
+        for (const auto& b : BotoesOperacao)
+            if (QLatin1String(b.botao) == u"BtImprimir") configuraBotao(botoes_.value(S(b.botao)), S(b.porTipo[i]));
+    PreencheImpressao();
     if (Estado.Historico) {
         botoes_.value(QStringLiteral("BtRealizado"))->hide();
         botoes_.value(QStringLiteral("BtHistorico"))->hide();
@@ -1431,4 +1456,52 @@ int TCprContas::MontaDuplicata() {
     }
     QApplication::restoreOverrideCursor();
     return n;
+}
+
+void TCprContas::BtNfeServicoClick() {
+    Consulta& q = dados_->RecPag;
+    if (!q.ativo() || q.vazio()) return;
+    const QString recno = q.campo(u"recno").comoTextoSql();
+    const QString antes = q.campo(u"Documentoauxiliar").comoTexto().trimmed();
+    setWindowState(Qt::WindowMinimized);
+    QString numero;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            numero = FaturasContas::OrdemServicoDoLancamento(recno);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            setWindowState(Qt::WindowMaximized);
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    if (!numero.isEmpty() && numero != antes) {
+        RefreshClick();
+        q.localiza(QStringLiteral("recno"), recno);
+    }
+    if (!numero.isEmpty()) {
+        // A sales screen left open would keep its own document: a new one
+        // opens on the order.
+        const QString classe = QStringLiteral("TEstoqueSaida");
+        if (QWidget* aberta = InstanciaFormulario(classe)) aberta->close();
+        const QString tipo = NomeModulo == u"ZELVARCASTELLANY" ? QStringLiteral("Adesão") : QStringLiteral("Ordem de Serviço");
+        ChamaEntrada(CriaFormulario(classe), classe,
+                     PedidoEntrada{QStringLiteral("Show"),
+                                   {QStringLiteral("DocumentoFiltro=") + numero, QStringLiteral("CbTipo=") + tipo},
+                                   true});
+    }
+    setWindowState(Qt::WindowMaximized);
+    DbgRecPag->setFocus();
+}
+
+void TCprContas::BtBoletoClick() {
+    if (dados_->RecPag.estado() != EstadoConsulta::Navegacao) GravarClick();
+    Consulta& q = dados_->RecPag;
+    const QString recno = q.ativo() && !q.vazio() ? q.campo(u"recno").comoTextoSql() : QString();
+    QString saida;
+    GerarBoletos(q.sql(), objectName(), saida);
+    RefreshClick();
+    if (!recno.isEmpty()) q.localiza(QStringLiteral("recno"), recno);
+    DbgRecPag->setFocus();
 }

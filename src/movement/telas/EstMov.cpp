@@ -2101,8 +2101,12 @@ void TEstoqueSaida::BtTransfereClick() {
 
 void TEstoqueSaida::BtEntregaClick() {
     Consulta& v = Dados->Venda;
+    // The deliveries screen takes the whole screen while it is open.
+    showMinimized();
     chamaProvisorio(QStringLiteral("TEstoqueEntrega"), QStringLiteral("Ativar"), {Texto(v, u"empresa"), Texto(v, u"Numero")},
                     true);
+    showMaximized();
+    DbgVenda->setFocus();
 }
 
 void TEstoqueSaida::BtClonarClick() {
@@ -2116,10 +2120,13 @@ void TEstoqueSaida::BtClonarClick() {
 
 void TEstoqueSaida::BtVidroClick() {
     Consulta& v = Dados->Venda;
+    const QString recno = Texto(v, u"recno");
     chamaProvisorio(QStringLiteral("TVidracaria"), QStringLiteral("Executar"),
-                    {UsuarioLogado, QStringLiteral("M"), Texto(v, u"empresa"), Texto(v, u"Numero"), NumeroMaquina,
-                     Texto(v, u"tipo")},
+                    {UsuarioLogado.trimmed(), QStringLiteral("M"), Texto(v, u"tipo"), Texto(v, u"maquina"),
+                     Texto(v, u"Numero"), Texto(v, u"empresa")},
                     true);
+    // The pieces came in as lines: the movement's totals follow.
+    if (!recno.isEmpty()) Executa([&] { Dados->TotalizaMovimento(recno); });
 }
 
 // ---- invoices ------------------------------------------------------------------------

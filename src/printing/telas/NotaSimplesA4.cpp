@@ -14,6 +14,8 @@
 #include "printing/LinhasRecibo.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/NotasVenda.h"
+#include "schema/CarregaConfigLocal.h"
+#include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaTemporarias.h"
 
@@ -55,10 +57,10 @@ QString Geral(double v) { return LinhaRecibo::Quantidade(v); }
 // takes the left or the width of another copies it as it is at that moment,
 // so the order of a layout's changes matters.
 struct Ajuste {
-    enum Op { Esconde, Mostra, EsquerdaDe, LarguraDe, Esquerda, Largura, MaisLargura, Legenda };
+    enum Op { Esconde, Mostra, EsquerdaDe, LarguraDe, Esquerda, Largura, MaisLargura, Legenda, Campo };
     Op op;
     const char* alvo;
-    const char* origem = nullptr;  // EsquerdaDe, LarguraDe: the element copied; Legenda: the caption (UTF-8)
+    const char* origem = nullptr;  // EsquerdaDe, LarguraDe: the element copied; Legenda: the caption (UTF-8); Campo: the column
     double valor = 0;
 };
 
@@ -108,7 +110,8 @@ const std::vector<AjustesLayout>& TabelaLayouts() {
                                           {A::LarguraDe, "QrQtde", "LbPagar"},        {A::EsquerdaDe, "QrQtde", "LbPagar"},
                                           {A::LarguraDe, "LbUnidade", "LbAcrescimo"}, {A::EsquerdaDe, "LbUnidade", "LbAcrescimo"},
                                           {A::LarguraDe, "QrUnidade", "LbAcrescimo"}, {A::EsquerdaDe, "QrUnidade", "LbAcrescimo"},
-                                          {A::Largura, "LbDescricao", nullptr, 428},  {A::Largura, "QrDetalhada", nullptr, 428}};
+                                          {A::Largura, "LbDescricao", nullptr, 428},  {A::Largura, "QrDetalhada", nullptr, 428},
+                                          {A::Campo, "QrDetalhada", "Descricao"}};
         return std::vector<AjustesLayout>{{QStringLiteral("Nota Simples A4 sem Preços"), semPrecos},
                                           {QStringLiteral("Nota Simples A4 sem Código de Fábrica"), semCodigoFabrica},
                                           {QStringLiteral("Nota Simples sem Preço Formulário Customizado"), formularioCustomizado},
@@ -152,6 +155,7 @@ void Aplica(NotaPagina& n, const std::vector<Ajuste>& ajustes) {
         case Ajuste::Largura: c.area.setWidth(a.valor); break;
         case Ajuste::MaisLargura: c.area.setWidth(c.area.width() + a.valor); break;
         case Ajuste::Legenda: c.texto = QString::fromUtf8(a.origem); break;
+        case Ajuste::Campo: c.campo = QLatin1String(a.origem); break;
         }
     }
 }
@@ -355,7 +359,7 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
                   &Rede())
              .trimmed()
              .isEmpty();
-    const bool loteNaDescricao = ConfigAtiva(QStringLiteral("movimentoimprimaloteproduto"));
+    const bool loteNaDescricao = ConfigLocal.movimentoimprimaloteproduto;
 
     double peso = 0, somaItens = 0, somaIpi = 0, quantidadeItens = 0;
     Consulta linhas(&Rede());
@@ -532,7 +536,7 @@ void PreparaNotaSimplesA4(TNotaSimplesA4& n, const QString& tipoMovimento, const
         FormProceda->MemoApoio.clear();
         QStringList linhasMemo = LinhasParcelas(sqlRecPag, tipoDocumento, moeda);
         if (!observacao.trimmed().isEmpty()) linhasMemo << observacao;
-        if (ConfigAtiva(QStringLiteral("referenciarodape")) && !referencia.trimmed().isEmpty())
+        if (ConfigGlobal.referenciarodape && !referencia.trimmed().isEmpty())
             linhasMemo << QStringLiteral("Ponto Referência:") + referencia;
         FormProceda->MemoApoio = linhasMemo;
         memo = linhasMemo.join(QStringLiteral("\n"));

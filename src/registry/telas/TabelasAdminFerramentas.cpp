@@ -5,6 +5,7 @@
 
 #include "registry/telas/TabelasAdmin.h"
 
+#include "common/VerificacaoFiscal.h"
 #include "common/telas/AcessoRegistro.h"
 #include "core/Arquivos.h"
 #include "core/Variaveis.h"
@@ -66,7 +67,7 @@ void TTabelasAdmin::BtValidarClick() {
                  QStringLiteral("?")) != u"SIM")
         return;
     JanelaProgresso(QStringLiteral("Validação fiscais"), QStringLiteral("criar"), QStringLiteral("..."), 0, 13);
-    if (VerificaCodigoTributarioGancho) VerificaCodigoTributarioGancho();
+    VerificaCodigoTributario();
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     RefreshClick();
 }

@@ -318,7 +318,7 @@ TEST_F(EstMovTeste, EveryButtonReachesItsRegistryEntryWithItsArguments) {
         QStringLiteral("TEstoqueMovimentoTransferencia.MostraTransferencia(Venda, <linhas>, LOJA, %1)").arg(r),
         QStringLiteral("TGeralClonar.ExibirClonar(Venda, venda, vendadet, LOJA, %1, N)").arg(n),
         QStringLiteral("TEstoqueEntrega.Ativar(LOJA, %1)").arg(n),
-        QStringLiteral("TVidracaria.Executar(ANA, M, LOJA, %1, a3, 1)").arg(n),
+        QStringLiteral("TVidracaria.Executar(ANA, M, 1, , %1, LOJA)").arg(n),
         QStringLiteral("TEstoqueMovimentoConverter.Executar(%1, venda, Venda, <linhas>, , JOSE)").arg(r),
     };
     ASSERT_EQ(chamadas.size(), esperadas.size()) << qPrintable(chamadas.join(u'\n'));
@@ -741,7 +741,8 @@ TEST_F(EstMovTeste, ThePrintPanelOffersTheKindsLayoutsAndTheDirectPrintItsDefaul
     apresentador_.limpa();
     tela->BtImprimirClick();
     EXPECT_EQ(tela->CbTipoListagem->currentItem()->text(), QStringLiteral("Nota Simples A4"));
-    // The simple A4 note is the shared note printer's: its stand-in answers.
+    // The simple A4 note is the printing area's, reached through the registry;
+    // this program does not register it, so the stand-in answers.
     QWidget* nota = InstanciaFormulario(QStringLiteral("TNotaSimplesA4"));
     ASSERT_NE(nota, nullptr);
     EXPECT_TRUE(EhFormularioProvisorio(nota));

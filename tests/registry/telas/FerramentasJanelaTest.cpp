@@ -2,6 +2,7 @@
 // a signed-in user, the related grid's delete and save, the organizer link
 // of the union records, and the toolbar's save of the related rows.
 
+#include "core/Progresso.h"
 #include "support/ImprimeQString.h"
 #include "support/SqlTeste.h"
 
@@ -156,16 +157,24 @@ TEST_F(FerramentasJanela, TaxCodeCheckRunsOnlyAfterSimAndThePanelsDragByTheirTit
     banco().executa(R("create table sysint (recno int auto_increment primary key, tipo varchar(30), "
                       "datahorasolucao datetime)"));
     auto w = janela(R("select * from sysint"), R("sysint"));
-    int verificacoes = 0;
-    VerificaCodigoTributarioGancho = [&verificacoes] { ++verificacoes; };
+    // The checks report each step to the progress window.
+    QStringList passos;
+    JanelaProgressoGancho = [&passos](const QString& titulo, const QString& acao, const QString& texto, int, int) {
+        passos << acao + u':' + titulo + texto;
+    };
     apresentador_.limpa();
     apresentador_.responde(R("NAO"));
     w->BtValidarClick();
     EXPECT_EQ(apresentador_.textos(), QStringList{R("ANA, deseja validar os arquivos ?")});
-    EXPECT_EQ(verificacoes, 0);
+    EXPECT_TRUE(passos.isEmpty());
     apresentador_.responde(R("SIM"));
     w->BtValidarClick();
-    EXPECT_EQ(verificacoes, 1);
+    ASSERT_FALSE(passos.isEmpty());
+    EXPECT_EQ(passos.first(), R("criar:Validação fiscais..."));
+    EXPECT_TRUE(passos.contains(R("andamento:Verificando código tributário")));
+    EXPECT_TRUE(passos.contains(R("andamento:Verificando Movimento NF sem série definida")));
+    EXPECT_EQ(passos.last(), R("fechar:"));
+    JanelaProgressoGancho = nullptr;
 
     w->resize(800, 600);
     w->show();
