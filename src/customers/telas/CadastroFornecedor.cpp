@@ -1,4 +1,5 @@
 #include "customers/telas/CadastroFornecedor.h"
+#include "customers/telas/PecasCadastro.h"
 
 #include "common/Comunicacao.h"
 #include "common/Contadores.h"
@@ -52,16 +53,6 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 constexpr long long CorRecusa = 255;
 constexpr long long CorVerde = 0x008000;
-
-template <class F>
-auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
-}
 
 struct CampoTela {
     const char *campo, *rotulo;
@@ -332,18 +323,6 @@ QWidget* TCadastroFornecedor::montaPaginas() {
     return Pagina;
 }
 
-QFrame* TCadastroFornecedor::novoPainel(const QString& titulo, const QString& nome) {
-    auto* p = new QFrame(this);
-    p->setObjectName(nome);
-    p->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    auto* l = new QVBoxLayout(p);
-    auto* t = new QLabel(titulo, p);
-    t->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; font-weight: bold; padding: 3px"));
-    l->addWidget(t);
-    p->hide();
-    return p;
-}
 
 void TCadastroFornecedor::montaPaineis() {
     const auto botao = [this](QFrame* p, const char* texto, void (TCadastroFornecedor::*acao)()) {
@@ -352,7 +331,7 @@ void TCadastroFornecedor::montaPaineis() {
         return b;
     };
     {
-        PnPesquisar = novoPainel(QStringLiteral("Localizar Fornecedor"), QStringLiteral("PnPesquisar"));
+        PnPesquisar = NovoPainelCadastro(this, QStringLiteral("Localizar Fornecedor"), QStringLiteral("PnPesquisar"));
         auto* l = qobject_cast<QVBoxLayout*>(PnPesquisar->layout());
         l->addWidget(new QLabel(QStringLiteral("Nome Fantasia"), PnPesquisar));
         EdCliente = new QLineEdit(PnPesquisar);
@@ -366,7 +345,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnPesquisar->resize(320, 120);
     }
     {
-        PnFiltro = novoPainel(QStringLiteral("Filtrar fornecedor"), QStringLiteral("PnFiltro"));
+        PnFiltro = NovoPainelCadastro(this, QStringLiteral("Filtrar fornecedor"), QStringLiteral("PnFiltro"));
         auto* l = qobject_cast<QVBoxLayout*>(PnFiltro->layout());
         auto* g = new QGridLayout;
         const char* const rotulos[] = {"Nome do Fornecedor", "Qualidade", "Empresa", "CNPJ", "Bairro", "Atividade", "Cidade",
@@ -401,7 +380,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnFiltro->resize(480, 330);
     }
     {
-        PnImprimir = novoPainel(QStringLiteral("  Imprimir Fornecedor"), QStringLiteral("PnImprimir"));
+        PnImprimir = NovoPainelCadastro(this, QStringLiteral("  Imprimir Fornecedor"), QStringLiteral("PnImprimir"));
         auto* l = qobject_cast<QVBoxLayout*>(PnImprimir->layout());
         LbImprimir = new QListWidget(PnImprimir);
         LbImprimir->setObjectName(QStringLiteral("LbImprimir"));
@@ -413,7 +392,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnImprimir->resize(340, 240);
     }
     {
-        PnEtiqueta = novoPainel(QStringLiteral("Gerar Mala Direta"), QStringLiteral("PnEtiqueta"));
+        PnEtiqueta = NovoPainelCadastro(this, QStringLiteral("Gerar Mala Direta"), QStringLiteral("PnEtiqueta"));
         auto* l = qobject_cast<QVBoxLayout*>(PnEtiqueta->layout());
         Gauge = new QProgressBar(PnEtiqueta);
         l->addWidget(Gauge);
@@ -424,7 +403,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnEtiqueta->resize(320, 110);
     }
     {
-        PnEmail = novoPainel(QStringLiteral(" Nome do Arquivo Para Gravar"), QStringLiteral("PnEmail"));
+        PnEmail = NovoPainelCadastro(this, QStringLiteral(" Nome do Arquivo Para Gravar"), QStringLiteral("PnEmail"));
         auto* l = qobject_cast<QVBoxLayout*>(PnEmail->layout());
         NomeLista = new QLineEdit(PnEmail);
         NomeLista->setObjectName(QStringLiteral("NomeLista"));
