@@ -4,6 +4,7 @@
 #include "common/Comunicacao.h"
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -86,6 +87,26 @@ const char* const CamposData[] = {"fundacao", "clientedesde", "inatividade"};
 const char* const Qualidades[] = {"ATRASA", "BOM", "OTIMO", "REGULAR", "RUIM"};
 
 const QString CaptionInclusao = QStringLiteral("Inclusão de Fornecedor");
+
+// Boxes that open the pick list of their table when entered during an edit,
+// and the box that takes the focus after the choice.
+const struct {
+    const char *campo, *tabela, *coluna, *proximo;
+    int linhas;
+} ListasFornecedor[] = {
+    {"bairro", "bairro", "bairro", "numero", 7},        {"logradouro", "logradouro", "logradouro", "bairro", 7},
+    {"atividade", "atividad", "Atividade", "foneresidencial", 9}, {"estado", "estado", "descricao", "", 5},
+    {"cidade", "cidade", "cidade", "estado", 5},       {"pais", "pais", "pais", "cidade", 5},
+};
+
+// Captions that open the registration editor of their table.
+const struct {
+    const char *campo, *tabela, *direito;
+} EditoresFornecedor[] = {
+    {"cidade", "cidade", "cidadever"}, {"logradouro", "logradouro", "logradourover"}, {"bairro", "bairro", "bairrover"},
+    {"cep", "cep", "cepver"},          {"pais", "pais", "paisver"},                {"atividade", "atividad", "clienteveratividadetipocli"},
+    {"estado", "estado", "estadover"},
+};
 
 }  // namespace
 
@@ -231,7 +252,9 @@ QWidget* TCadastroFornecedor::montaPaginas() {
             caixa->setObjectName(QStringLiteral("Db") + S(campos[i].campo));
             caixa->setProperty("campo", campo);
             const int linha = (i / colunas) * 2, coluna = i % colunas;
-            g->addWidget(new QLabel(S(campos[i].rotulo), w), linha, coluna);
+            auto* rotulo = new QLabel(S(campos[i].rotulo), w);
+            rotulo->setProperty("rotuloDe", campo);
+            g->addWidget(rotulo, linha, coluna);
             g->addWidget(caixa, linha + 1, coluna);
             Campos.insert(campo, caixa);
         }
@@ -428,6 +451,17 @@ void TCadastroFornecedor::ligaEventos() {
         else if (auto* c = qobject_cast<ComboDados*>(w)) c->liga(&Fornec, it.key());
         else if (auto* k = qobject_cast<MarcacaoDados*>(w)) k->liga(&Fornec, it.key());
         w->installEventFilter(this);
+    }
+    for (QLabel* rotulo : Pagina->findChildren<QLabel*>()) {
+        const QString campo = rotulo->property("rotuloDe").toString();
+        for (const auto& e : EditoresFornecedor)
+            if (campo == S(e.campo)) {
+                rotulo->setProperty("tabela", S(e.tabela));
+                rotulo->setProperty("direito", S(e.direito));
+                rotulo->setCursor(Qt::PointingHandCursor);
+                rotulo->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline"));
+                rotulo->installEventFilter(this);
+            }
     }
     for (const char* c : {"empresa", "fantasia", "nome"})
         Fornec.setAoDefinirTexto(S(c), [](Campo campo, const QString& t) { campo.define(TiraCaracteresSql(t.trimmed()).trimmed()); });
@@ -1034,6 +1068,25 @@ bool TCadastroFornecedor::eventFilter(QObject* objeto, QEvent* evento) {
         if (w == DbgContatoFornec) TabelaAtiva = &ContatoFornec;
         else if (w == DbgAvaliacao) TabelaAtiva = &FornecAvaliacao;
         else if (w == DbgFornecedor || !w->property("campo").toString().isEmpty()) TabelaAtiva = &Fornec;
+    }
+    if (evento->type() == QEvent::FocusIn && w && Fornec.ativo() && Fornec.estado() != EstadoConsulta::Navegacao &&
+        qobject_cast<EditDados*>(w)) {
+        const QString campo = w->property("campo").toString();
+        for (const auto& l : ListasFornecedor)
+            if (campo == S(l.campo)) {
+                const QPoint p = w->mapToGlobal(QPoint(0, w->height()));
+                Protegido([&] {
+                    PesquisaCombo(S(l.tabela), QStringLiteral("rede"), S(l.coluna), QString(), qMax(w->width(), 200), p.x(), p.y(),
+                                  l.linhas * 20, nullptr, false, Fornec.campo(campo), Campos.value(S(l.proximo), DbgFornecedor));
+                })();
+            }
+    }
+    if (evento->type() == QEvent::MouseButtonPress && w && !w->property("tabela").toString().isEmpty()) {
+        Protegido([this, w] {
+            AbreTabelaCadastro(w->property("tabela").toString(), QStringLiteral("M"), w->property("direito").toString(),
+                               Campos.value(w->property("rotuloDe").toString()));
+        })();
+        return true;
     }
     if (evento->type() == QEvent::KeyPress && w) {
         auto* k = static_cast<QKeyEvent*>(evento);
