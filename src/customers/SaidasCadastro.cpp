@@ -16,10 +16,13 @@ ConfigEtiqueta LeConfigEtiqueta(Conexao& local, const QString& tabela) {
     ConfigEtiqueta c;
     if (!IdentificadorSqlValido(tabela)) return c;
     Consulta q(&local);
-    q.setSql(QStringLiteral("select ETQLARGURAPAPEL,ETQALTURAPAPEL,ETQMARGEM,ETQTOPO,ETQCOLUNA,ETQALTURA,ETQCOMPRIMENTO,"
-                            "ETQDISTLAT,ETQDISTALT from ") +
-             tabela + QStringLiteral(" limit 0,1"));
-    if (!q.abre() || q.vazio()) return c;
+    if (!AbreSql(q, local,
+                 QStringLiteral("select ETQLARGURAPAPEL,ETQALTURAPAPEL,ETQMARGEM,ETQTOPO,ETQCOLUNA,ETQALTURA,ETQCOMPRIMENTO,"
+                                "ETQDISTLAT,ETQDISTALT from ") +
+                     tabela + QStringLiteral(" limit 0,1"),
+                 false) ||
+        !q.ativo() || q.vazio())
+        return c;
     const auto i = [&q](int n) { return int(TextoParaInteiro(q.campo(n).comoTexto())); };
     c.larguraPapel = q.campo(0).comoReal();
     c.alturaPapel = q.campo(1).comoReal();
@@ -80,24 +83,138 @@ QString NomeArquivoListaEmail(const QString& nome) {
     return n.contains(QLatin1String(".txt"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".txt");
 }
 
-int GravaListaEmail(Consulta& lista, const QString& arquivo, const QString& campoNome, bool umPorLinha) {
+bool GravaEntradasEmail(const QString& arquivo, const QStringList& entradas, bool umPorLinha) {
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
-    if (!lista.ativo()) return 0;
-    const int posicao = lista.numeroRegistro();
-    int entradas = 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QString texto;
+    for (const QString& e : entradas) texto += umPorLinha ? e + QStringLiteral("\r\n") : e;
+    f.write(texto.toUtf8());
+    return f.error() == QFile::NoError;
+}
+
+namespace {
+
+// Walks the list from its first row with its controls suspended, and puts
+// it back where it was.
+template <class F>
+void PercorreLista(Consulta& lista, F f) {
+    if (!lista.ativo()) return;
+    const int posicao = lista.numeroRegistro();
     lista.desabilitaControles();
-    for (lista.primeiro(); !lista.eof(); lista.proximo()) {
-        const QString email = lista.campo(u"email").comoTexto().trimmed();
-        if (email.isEmpty()) continue;
-        texto += lista.campo(campoNome).comoTexto() + u'<' + email + QStringLiteral(">;");
-        if (umPorLinha) texto += QStringLiteral("\r\n");
-        ++entradas;
-    }
+    for (lista.primeiro(); !lista.eof(); lista.proximo()) f();
     if (posicao > 0) lista.vaiPara(posicao);
     lista.habilitaControles();
-    f.write(texto.toUtf8());
-    return f.error() == QFile::NoError ? entradas : -1;
+}
+
+}  // namespace
+
+int GravaListaEmail(Consulta& lista, const QString& arquivo, const QString& campoNome, bool umPorLinha) {
+    QStringList entradas;
+    PercorreLista(lista, [&] {
+        const QString email = lista.campo(u"email").comoTexto().trimmed();
+        if (!email.isEmpty()) entradas << EntradaListaEmail(lista.campo(campoNome).comoTexto(), email);
+    });
+    return GravaEntradasEmail(arquivo, entradas, umPorLinha) ? int(entradas.size()) : -1;
+}
+
+QString EntradaListaEmail(const QString& nome, const QString& email) { return nome + u'<' + email + QStringLiteral(">;"); }
+
+// ---- the customer register's outputs ---------------------------------------------------------
+
+QString EtiquetaCliente(const LinhaCadastro& c, bool cobranca, bool contato) {
+    const auto v = [&c](const char* coluna) { return c.value(QString::fromLatin1(coluna)); };
+    const QChar cr(13);
+    QString t = v("nome") + cr;
+    if (cobranca) {
+        t += v("enderecocob") + cr + v("bairrocob") + cr + QStringLiteral("Cep:") + v("cepcob") + u' ' + v("cidadecob") +
+             QStringLiteral(" - ") + v("ufcob") + cr;
+    } else {
+        const QString numero = v("numero").trimmed();
+        t += v("endereco") + (numero.isEmpty() ? QString() : QStringLiteral(", ") + numero) + cr + v("bairro") + cr +
+             QStringLiteral("Cep:") + v("cep") + u' ' + v("cidade") + QStringLiteral(" - ") + v("uf") + cr;
+    }
+    if (contato) t += QStringLiteral("Atenção de:") + v("apelido");
+    return t;
+}
+
+std::vector<QStringList> LinhasRemetente(const QString& etiqueta, int quantidade, int colunas) {
+    std::vector<QStringList> linhas;
+    if (colunas < 1 || colunas > 6) return linhas;
+    QStringList linha;
+    for (int k = 0; k < colunas; ++k) linha << etiqueta;
+    for (int i = 0; i < quantidade; ++i) linhas.push_back(linha);
+    return linhas;
+}
+
+QString CodigoFantasiaCliente(const QString& codigo, const QString& fantasia) {
+    const QString c = codigo.trimmed();
+    if (c.isEmpty()) return fantasia;
+    bool ok = false;
+    const qint64 n = c.toLongLong(&ok);
+    return (ok ? QString::number(n) : c) + QStringLiteral(" - ") + fantasia;
+}
+
+QString TituloTerciarioClientes(const QString& filtroDescricao, qint64 total) {
+    return filtroDescricao + QStringLiteral(", Total de Clientes ") + QString::number(total);
+}
+
+std::vector<ListagemCliente> ListagensCliente(const QString& rotuloRazao) {
+    using F = ListagemCliente::Forma;
+    const auto c = [](const char* t, int l, const char* campo, bool cresce = false, int alinhamento = 0) {
+        return ColunaListagem{QString::fromUtf8(t), l, QString::fromLatin1(campo), cresce, alinhamento};
+    };
+    return {
+        {QStringLiteral("Listagem Analítica de Clientes"), QStringLiteral("Cadastro de Clientes Analítico"), F::Analitica, {}},
+        {QStringLiteral("Listagem de Aniversariantes"), QStringLiteral("Cadastro de Clientes com Data de Nascimento"), F::Colunas,
+         {c("Nome Fantasia", 250, "Fantasia", true), c("Cidade", 110, "Cidade"), c("UF", 22, "UF"),
+          c("Nascimento", 60, "Nascimento", false, Qt::AlignHCenter), c("Telefone", 70, "FoneResidencial"),
+          c("Email", 200, "email")}},
+        {QStringLiteral("Listagem Sintética com Tipo de Cliente"), QStringLiteral("Cadastro de Tipo de Clientes Sintético"),
+         F::Colunas,
+         {c("Nome Fantasia", 160, "fantasia", true), c("Cidade", 90, "cidade"), c("UF", 18, "UF"), c("CPF", 78, "CPF"),
+          c("CGC", 94, "CGC"), c("Insc Estadual", 72, "InscricaoEstadual"), c("Contato", 60, "Apelido"),
+          c("Fone Comercial", 70, "FoneComercial"), c("Tipo", 60, "TipoCli")}},
+        {QStringLiteral("Listagem Sintética com Plano Saúde"), QStringLiteral("Cadastro de Clientes Sintético com Plano Saúde"),
+         F::Colunas,
+         {c("Nome Fantasia", 180, "Fantasia", true), c("Cidade", 98, "Cidade"), c("UF", 22, "UF"), c("Contato", 86, "Apelido"),
+          c("Fone Comercial", 94, "FoneComercial"), c("Fone Res", 86, "FoneResidencial"), c("Plano Saúde", 152, "PlanoSaude")}},
+        {QStringLiteral("Listagem Sintética de Clientes"), QStringLiteral("Cadastro de Clientes Sintético"), F::Colunas,
+         {c("Nome Fantasia", 160, "Fantasia"), c("Cidade", 88, "Cidade"), c("UF", 22, "UF"), c("Contato", 86, "Apelido"),
+          c("Fone Comercial", 80, "FoneComercial", true), c("Fone Res", 80, "FoneResidencial"), c("Email", 190, "email")}},
+        {QStringLiteral("Nome + Cidade + Vendedor + Limite de Crédito"),
+         QStringLiteral("Cadastro de Clientes Sintético com Limite de Crédito"), F::Colunas,
+         {c("Nome Fantasia", 210, "Fantasia"), ColunaListagem{rotuloRazao, 200, QStringLiteral("Nome"), false, 0},
+          c("Cidade", 100, "Cidade"), c("Vendedor", 100, "Vendedor"),
+          c("Limite de Crédito", 90, "LimiteCredito", false, Qt::AlignRight)}},
+        {QStringLiteral("Ficha individual com dependente e financeiro "), QString(), F::Ficha, {}},
+    };
+}
+
+QStringList EntradasEmailClientes(Consulta& lista, Conexao& conexao) {
+    QStringList entradas;
+    PercorreLista(lista, [&] {
+        const QString email = lista.campo(u"email").comoTexto().trimmed();
+        if (email.isEmpty()) return;
+        const QString fantasia = lista.campo(u"fantasia").comoTexto();
+        entradas << EntradaListaEmail(fantasia, email);
+        Consulta c(&conexao);
+        c.setSql(QStringLiteral("select contato,email from contat where fantasia=") + CitaTextoSql(fantasia) +
+                 QStringLiteral(" order by recno"));
+        if (!c.abre()) return;
+        for (c.primeiro(); !c.eof(); c.proximo()) {
+            const QString e = c.campo(1).comoTexto().trimmed();
+            if (!e.isEmpty()) entradas << EntradaListaEmail(fantasia + QStringLiteral(" + ") + c.campo(0).comoTexto(), e);
+        }
+    });
+    return entradas;
+}
+
+QStringList EntradasEmailContatos(Consulta& contatos) {
+    QStringList entradas;
+    PercorreLista(contatos, [&] {
+        const QString email = contatos.campo(u"email").comoTexto().trimmed();
+        if (!email.isEmpty()) entradas << EntradaListaEmail(contatos.campo(u"contato").comoTexto(), email);
+    });
+    return entradas;
 }

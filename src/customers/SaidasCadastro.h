@@ -3,6 +3,8 @@
 // out across a sheet (the workstation's label settings, the rows of the
 // scratch table `etiqueta`) and the e-mail list file under txt/.
 
+#include "customers/Cadastro.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -38,3 +40,48 @@ QString NomeArquivoListaEmail(const QString& nome);
 // kept.  The number of entries, -1 when the file could not be written.
 int GravaListaEmail(Consulta& lista, const QString& arquivo, const QString& campoNome = QStringLiteral("nome"),
                     bool umPorLinha = false);
+// One entry of an e-mail list: name + "<" + address + ">;".
+QString EntradaListaEmail(const QString& nome, const QString& email);
+// The entries written by GravaListaEmail: one a line or all on one line.
+// False when the file cannot be written.
+bool GravaEntradasEmail(const QString& arquivo, const QStringList& entradas, bool umPorLinha);
+
+// ---- the customer register's outputs ---------------------------------------------------------
+
+// A customer's address label, lines separated by CR: name, street (", "
+// and the number when there is one), district, "Cep:" CEP city " - " UF,
+// a final CR; the billing address instead with `cobranca`; "Atenção de:"
+// and the contact name after the final CR with `contato`.
+QString EtiquetaCliente(const LinhaCadastro& cliente, bool cobranca, bool contato);
+// Sender labels: `quantidade` rows, every cell the same label.
+std::vector<QStringList> LinhasRemetente(const QString& etiqueta, int quantidade, int colunas);
+// The record card's "Cod/Fant:" value: the code as a whole number, " - "
+// and the trade name; the trade name alone when the code is blank.
+QString CodigoFantasiaCliente(const QString& codigo, const QString& fantasia);
+// The third title of the customer listings.
+QString TituloTerciarioClientes(const QString& filtroDescricao, qint64 total);
+
+// The built-in customer listings in the order of the print list.
+struct ColunaListagem {
+    QString titulo;
+    int largura = 0;
+    QString campo;
+    bool cresce = false;
+    int alinhamento = 0;  // Qt alignment; 0 left
+};
+struct ListagemCliente {
+    QString item;    // as the print list shows it
+    QString titulo;  // the report's main title
+    enum class Forma { Analitica, Colunas, Ficha } forma = Forma::Colunas;
+    std::vector<ColunaListagem> colunas;
+};
+// `rotuloRazao`: the register's caption of the company name column.
+std::vector<ListagemCliente> ListagensCliente(const QString& rotuloRazao);
+
+// The e-mail entries of the listed customers in list order: each customer
+// with an address, then those of its contacts (table `contat`) that have
+// one, as fantasia + " + " + contact.  A customer without an address is
+// skipped with its contacts.  The list's position is kept.
+QStringList EntradasEmailClientes(Consulta& lista, Conexao& conexao);
+// The entries of the contacts (their `contato` alone).
+QStringList EntradasEmailContatos(Consulta& contatos);

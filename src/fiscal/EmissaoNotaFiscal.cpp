@@ -85,6 +85,7 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.cNF = r.Edt_cNF;
     t.clienteInscricao = r.EdtClienteInscricao;
     t.consumidorFinal = r.CkConsumidorFinal;
+    t.devolucao = r.RdDevolucao;
     t.exportarUF = r.ExportarEdtUF;
     t.exportarLocalEmbarque = r.ExportarEdtLocalEmbarq;
     t.exportarUFSaida = r.ExportarEdtUFSaida;
@@ -142,6 +143,17 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
                 return false;
             }
         };
+    if (!nota.nfce()) {
+        ServicosNfce.abreTransporte = [&nota] {
+            if (nota.ganchos.abreTransporte) nota.ganchos.abreTransporte();
+        };
+        // The purpose becomes return on the screen record, which the next
+        // issue reads.
+        ServicosNfce.habilitaDevolucao = [&nota] {
+            nota.r.RdDevolucao = true;
+            if (nota.ganchos.devolucaoHabilitada) nota.ganchos.devolucaoHabilitada();
+        };
+    }
     if (!nota.nfce())
         ServicosNfce.recarregaNota = [&nota](TelaNfce& tela) {
             if (!nota.Danfe.ativo() || nota.Danfe.vazio()) return;

@@ -77,6 +77,8 @@ struct RegistroNotaFiscal {
         EdtClienteInscricao, EdtClienteCodigoCidade, EdtClientePais;
     QString AtividadeDestinatario;
     bool CkConsumidorFinal = true;
+    // NF-e: the purpose "Devolução/Retorno" (finNFe 4).
+    bool RdDevolucao = false;
     QString EdtDestIdDest;
     QStringList LboxCpjCnpjAutXml;
     QStringList MemoNfe;       // the screen's messages
@@ -128,6 +130,11 @@ struct GanchosNotaFiscal {
     std::function<void()> listaAtualizada;           // the list's query was reopened
     // The export's gauge: (0, total) shows it, (n, total) moves it, (-1, total) hides it.
     std::function<void(int atual, int total)> progresso;
+    // NF-e: the settings pages on the transport tab, its quantity focused (the
+    // issue stopped on a blank volume quantity); and the purpose switched to
+    // "Devolução/Retorno" on the references tab (a return CFOP refused).
+    std::function<void()> abreTransporte;
+    std::function<void()> devolucaoHabilitada;
     // Prints a loaded document (preview when asked); false when nothing printed.
     std::function<bool(const nfe::Documento&, const NotaComponente&, const QString& protocolo)> imprimir;
 };

@@ -354,6 +354,7 @@ void TCadastroCliente::montaTela() {
     raiz->addLayout(rodape);
     montaPesquisa();
     montaFiltro();
+    montaSaidas();
 }
 
 QWidget* TCadastroCliente::montaAbas() {

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,11 @@ class ComboDados;
 class GradeDados;
 class MemoDados;
 class TImageGen;
+class QProgressBar;
+class QRadioButton;
+class TGenerico01;
+class TImpGenerico03;
+struct ListagemCliente;
 
 class TCadastroCliente : public QWidget {
     Q_OBJECT
@@ -64,6 +70,17 @@ public:
     void HelpVisual(QWidget* controle);
     // Tabs.
     void PaginaChange();
+    // Listings, labels and the e-mail list over the customers the grid shows.
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void SaidaImprimirClick();
+    std::unique_ptr<TImpGenerico03> MontaImpressao();
+    std::unique_ptr<TGenerico01> MontaImpressao1N(const ListagemCliente& tipo);
+    void MalaDireta1Click();
+    void GerarMalaDiretaClick();
+    void ListaEmailClick(const QString& fonte);
+    void SigaListaEmailClick();
+    void SaidaListaEmailClick();
 
     // The rows.
     Consulta Cliente;
@@ -114,6 +131,19 @@ public:
     QListWidget* CbEmpresa = nullptr;
     QLabel* LbFt14 = nullptr;
     bool EmpresasMarcadas = false;  // what the next click on "Empresa" does: false ticks all
+    // Print, label and e-mail list pages.
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QFrame* PnMalaDireta = nullptr;
+    QRadioButton *CkDestinatario = nullptr, *CkRemetente = nullptr;
+    QLineEdit* QtdeEtiqueta = nullptr;
+    QCheckBox *CkCobranca = nullptr, *CkUsarContato = nullptr;
+    QProgressBar* ProgressoMala = nullptr;
+    QFrame* PnListaEmail = nullptr;
+    QLineEdit* NomeLista = nullptr;
+    QCheckBox* CkPularlinha = nullptr;
+    QProgressBar* ProgressoTxt = nullptr;
+    QString FonteListaEmail;  // "Cliente" or "Contato"
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -128,6 +158,7 @@ private:
     void IncluiVendedorAdicional();
     void montaPesquisa();
     void montaFiltro();
+    void montaSaidas();
     void ligaEventos();
     void ligaSeletores();
     void AbreSeletor(QLabel* rotulo);

@@ -54,6 +54,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <tuple>
+
 using fiscal::NotaFiscal;
 
 namespace {
@@ -163,6 +165,18 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
         if (const auto a = acoes.value(QStringLiteral("btnCriarEnviar"))) a();
     };
     nota_.ganchos.listaAtualizada = [this] { aoListaAtualizada(); };
+    // NF-e: where the issue sends the user when it stops on the transport
+    // quantity, and when a return CFOP made the purpose "Devolução/Retorno".
+    nota_.ganchos.abreTransporte = [this] {
+        PnGeral->show();
+        if (auto* pagina = findChild<QWidget*>(QStringLiteral("TbTransportadora"))) Page->setCurrentWidget(pagina);
+        if (auto* quantidade = findChild<QLineEdit*>(QStringLiteral("DbQuantidade"))) quantidade->setFocus();
+    };
+    nota_.ganchos.devolucaoHabilitada = [this] {
+        if (RdDevolucao) RdDevolucao->setChecked(true);
+        BtnConfigurarClick();
+        if (auto* referencias = findChild<QWidget*>(QStringLiteral("NotaReferenciadas"))) PgDados->setCurrentWidget(referencias);
+    };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
         if (nota_.nfce())
@@ -308,7 +322,14 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     RdNotaNormal->setChecked(true);
     RdNotaComplementar->setEnabled(false);
     RdNotaCartaDeCorrecao->setEnabled(false);
-    for (QRadioButton* r : {RdNotaNormal, RdNotaComplementar, RdNotaCartaDeCorrecao}) {
+    QList<QRadioButton*> modos{RdNotaNormal, RdNotaComplementar, RdNotaCartaDeCorrecao};
+    if (!nota_.nfce()) {
+        RdDevolucao = new QRadioButton(QStringLiteral("Devolução/Retorno"), modo);
+        RdDevolucao->setObjectName(QStringLiteral("RdDevolucao"));
+        connect(RdDevolucao, &QRadioButton::toggled, this, [this](bool marcado) { nota_.r.RdDevolucao = marcado; });
+        modos << RdDevolucao;
+    }
+    for (QRadioButton* r : modos) {
         modoLayout->addWidget(r);
         connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
             if (marcado) executa([this] { RdgTpEmissaoClick(); });
@@ -485,6 +506,38 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     MemoObservacao->setObjectName(QStringLiteral("MemoObservacao"));
     obsLayout->addWidget(MemoObservacao);
     PgDados->addTab(obs, QStringLiteral("Observações"));
+    if (!nota_.nfce()) {
+        // The NF-e's own pages: the places of an export and the values a
+        // complementary note carries, typed into the screen record.
+        using R = fiscal::RegistroNotaFiscal;
+        auto paginaNfe = [&](const QString& objeto, const QString& nome,
+                             const QList<std::tuple<QString, QString, QString R::*>>& campos) {
+            auto* w = new QWidget(PgDados);
+            w->setObjectName(objeto);
+            auto* f = new QFormLayout(w);
+            for (const auto& [campo, rotulo, membro] : campos) {
+                QLineEdit* e = Edit(w, campo);
+                e->setReadOnly(false);
+                campos_.insert(campo, e);
+                camposNfe_.insert(campo, membro);
+                connect(e, &QLineEdit::textEdited, this, [this, m = membro](const QString& t) { nota_.r.*m = t; });
+                f->addRow(rotulo, e);
+            }
+            PgDados->addTab(w, nome);
+        };
+        paginaNfe(QStringLiteral("TbExportacao"), QStringLiteral("Exportação"),
+                  {{QStringLiteral("ExportarEdtUF"), QStringLiteral("UF de embarque"), &R::ExportarEdtUF},
+                   {QStringLiteral("ExportarEdtLocalEmbarq"), QStringLiteral("Local de embarque"), &R::ExportarEdtLocalEmbarq},
+                   {QStringLiteral("ExportarEdtUFSaida"), QStringLiteral("UF de saída do país"), &R::ExportarEdtUFSaida},
+                   {QStringLiteral("ExportarEdtLocalSaida"), QStringLiteral("Local de saída do país"), &R::ExportarEdtLocalSaida}});
+        paginaNfe(QStringLiteral("TbComplementar"), QStringLiteral("Valores Complementares"),
+                  {{QStringLiteral("edtBaseCalcIcms"), QStringLiteral("Base de cálculo do ICMS"), &R::edtBaseCalcIcms},
+                   {QStringLiteral("edtValoricms"), QStringLiteral("Valor do ICMS"), &R::edtValoricms},
+                   {QStringLiteral("EdtBaseCalcIcmsSt"), QStringLiteral("Base de cálculo do ICMS ST"), &R::EdtBaseCalcIcmsSt},
+                   {QStringLiteral("edtValoricmsSt"), QStringLiteral("Valor do ICMS ST"), &R::edtValoricmsSt},
+                   {QStringLiteral("EdtValorIPI"), QStringLiteral("Valor do IPI"), &R::EdtValorIPI},
+                   {QStringLiteral("EdtTotalNota"), QStringLiteral("Valor total da nota"), &R::EdtTotalNota}});
+    }
     montaImportacao(PgDados);
     montaReferencias(PgDados);
     Page->addTab(PgDados, QStringLiteral("Dados"));
@@ -710,6 +763,10 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         {QStringLiteral("EdtClienteUf"), r.EdtClienteUf},     {QStringLiteral("EdtClienteEmail"), r.EdtClienteEmail}};
     for (auto it = valores.begin(); it != valores.end(); ++it)
         if (QLineEdit* e = campos_.value(it.key())) e->setText(it.value());
+    for (auto it = camposNfe_.begin(); it != camposNfe_.end(); ++it)
+        if (QLineEdit* e = campos_.value(it.key())) e->setText(r.*(it.value()));
+    if (RdDevolucao && RdDevolucao->isChecked() != r.RdDevolucao)
+        (r.RdDevolucao ? RdDevolucao : RdNotaNormal)->setChecked(true);
     MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
     MemoNfe->setPlainText(r.MemoNfe.join(u'\n'));
     MemoResp->setPlainText(r.MemoResp);

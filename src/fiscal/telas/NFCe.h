@@ -168,6 +168,10 @@ private:
     QComboBox* cbFormaEmissao = nullptr;
     QComboBox* cbAmbiente = nullptr;
     QRadioButton *RdNotaNormal = nullptr, *RdNotaComplementar = nullptr, *RdNotaCartaDeCorrecao = nullptr;
+    QRadioButton* RdDevolucao = nullptr;  // NF-e only
+    // NF-e: the edits of the export places and complementary values, each
+    // bound to its field of the screen record.
+    QHash<QString, QString fiscal::RegistroNotaFiscal::*> camposNfe_;
     QTabWidget* Page = nullptr;
     QTabWidget* PgDados = nullptr;
     QPlainTextEdit *MemoResp = nullptr, *XmlResposta = nullptr, *MemoNfe = nullptr, *MemoObservacao = nullptr;

@@ -640,8 +640,8 @@ bool TEstoqueSaida::imprimeNotaA5(bool letter) {
 void TEstoqueSaida::NotaA4() {
     Consulta& v = Dados->Venda;
     const QString modelo = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text() : QString();
-    // The simple A4 note is the shared note printer's, reached through the
-    // registry (its stand-in answers while it is not there).
+    // The simple A4 note is the printing area's, reached through the
+    // registry.
     const bool registrado = EntradaRegistrada(QStringLiteral("TNotaSimplesA4"), QStringLiteral("ImprimeNotaSimplesA4"));
     if (registrado) {
         showMinimized();

@@ -57,10 +57,10 @@ QString Geral(double v) { return LinhaRecibo::Quantidade(v); }
 // takes the left or the width of another copies it as it is at that moment,
 // so the order of a layout's changes matters.
 struct Ajuste {
-    enum Op { Esconde, Mostra, EsquerdaDe, LarguraDe, Esquerda, Largura, MaisLargura, Legenda };
+    enum Op { Esconde, Mostra, EsquerdaDe, LarguraDe, Esquerda, Largura, MaisLargura, Legenda, Campo };
     Op op;
     const char* alvo;
-    const char* origem = nullptr;  // EsquerdaDe, LarguraDe: the element copied; Legenda: the caption (UTF-8)
+    const char* origem = nullptr;  // EsquerdaDe, LarguraDe: the element copied; Legenda: the caption (UTF-8); Campo: the column
     double valor = 0;
 };
 
@@ -110,7 +110,8 @@ const std::vector<AjustesLayout>& TabelaLayouts() {
                                           {A::LarguraDe, "QrQtde", "LbPagar"},        {A::EsquerdaDe, "QrQtde", "LbPagar"},
                                           {A::LarguraDe, "LbUnidade", "LbAcrescimo"}, {A::EsquerdaDe, "LbUnidade", "LbAcrescimo"},
                                           {A::LarguraDe, "QrUnidade", "LbAcrescimo"}, {A::EsquerdaDe, "QrUnidade", "LbAcrescimo"},
-                                          {A::Largura, "LbDescricao", nullptr, 428},  {A::Largura, "QrDetalhada", nullptr, 428}};
+                                          {A::Largura, "LbDescricao", nullptr, 428},  {A::Largura, "QrDetalhada", nullptr, 428},
+                                          {A::Campo, "QrDetalhada", "Descricao"}};
         return std::vector<AjustesLayout>{{QStringLiteral("Nota Simples A4 sem Preços"), semPrecos},
                                           {QStringLiteral("Nota Simples A4 sem Código de Fábrica"), semCodigoFabrica},
                                           {QStringLiteral("Nota Simples sem Preço Formulário Customizado"), formularioCustomizado},
@@ -154,6 +155,7 @@ void Aplica(NotaPagina& n, const std::vector<Ajuste>& ajustes) {
         case Ajuste::Largura: c.area.setWidth(a.valor); break;
         case Ajuste::MaisLargura: c.area.setWidth(c.area.width() + a.valor); break;
         case Ajuste::Legenda: c.texto = QString::fromUtf8(a.origem); break;
+        case Ajuste::Campo: c.campo = QLatin1String(a.origem); break;
         }
     }
 }

@@ -10,6 +10,9 @@
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroCliente.h"
+#include "customers/SaidasCadastro.h"
+#include "platform/sys/Caminhos.h"
+#include "printing/telas/Genericos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
@@ -32,6 +35,10 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -542,6 +549,99 @@ TEST_F(TelaCliente, RestaurantModuleOpensOnTheCounterLayout) {
     tecla(desde, Qt::Key_Return);
     EXPECT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao);
     EXPECT_EQ(um(QStringLiteral("select formapagamento from cliente where fantasia='MESA DEZ'")), QStringLiteral("DINHEIRO"));
+}
+
+TEST_F(TelaCliente, LabelRunFillsTheSheetOrRefusesSenderLabels) {
+    banco().executa(QStringLiteral("create table configgrl (recno int, EtqColuna int, EtqAltura int, EtqComprimento int,"
+                                   " EtqDistLat int, EtqDistAlt int, EtqTopo int, EtqMargem int, EtqAlturaPapel double(12,4),"
+                                   " EtqLarguraPapel double(12,4))"));
+    banco().executa(QStringLiteral("insert into configgrl values (1,3,80,250,15,10,5,60,0,0)"));
+    banco().executa(QStringLiteral("create table etiqueta (recno int auto_increment primary key, tipo varchar(10),"
+                                   " etiqueta1 blob, etiqueta2 blob, etiqueta3 blob, etiqueta4 blob, etiqueta5 blob,"
+                                   " etiqueta6 blob)"));
+    for (const char* nome : {"ANA", "BETO", "CAIO", "DIRCE", "EDU"})
+        banco().executa(QStringLiteral("insert into cliente (fantasia,nome,empresa,ativo) values ('%1','%1','MATRIZ','S')")
+                            .arg(QString::fromLatin1(nome)));
+    QList<PedidoEntrada> folhas;
+    RegistraFormulario(QStringLiteral("TMalaDireta"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiqueta"),
+                    [&folhas](QWidget* f, const PedidoEntrada& p) {
+                        folhas << p;
+                        delete f;
+                    });
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Cliente.totalRegistros(), 7);
+    // Sender labels: no quantity, then more than one customer listed.
+    t->CkRemetente->setChecked(true);
+    acao([&] { t->GerarMalaDiretaClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é necessário informar a quantidade de etiquetas a emitir !!!")));
+    t->QtdeEtiqueta->setText(QStringLiteral("4"));
+    acao([&] { t->GerarMalaDiretaClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("que apenas um registro esteja filtrado no Arquivo")));
+    EXPECT_TRUE(folhas.isEmpty());
+    EXPECT_EQ(um(QStringLiteral("select count(*) from etiqueta")), QStringLiteral("0"));
+    // To every listed customer: seven on three across make three rows.
+    t->CkDestinatario->setChecked(true);
+    acao([&] { t->GerarMalaDiretaClick(); });
+    ASSERT_EQ(folhas.size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(folhas[0].argumentos.contains(QStringLiteral("EtqColuna=3")));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(etiqueta2 is null or etiqueta2='',etiqueta3 is null or "
+                                              "etiqueta3='') from etiqueta order by recno")),
+              (QStringList{QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("11")}));
+    // A setting above six across is refused with a message.
+    banco().executa(QStringLiteral("update configgrl set EtqColuna=7"));
+    apresentador_.limpa();
+    acao([&] { t->GerarMalaDiretaClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("(de 1 a 6)")));
+    EXPECT_EQ(folhas.size(), 1);
+}
+
+TEST_F(TelaCliente, ListingsAreLaidOutOverTheListedCustomers) {
+    banco().executa(QStringLiteral("update cliente set codigo='0000000042' where fantasia='JOSE'"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    acao([&] { t->ImprimirClick(); });
+    ASSERT_EQ(t->CbTipoListagem->count(), 7);
+    EXPECT_EQ(t->CbTipoListagem->currentRow(), 0);
+    EXPECT_FALSE(t->Botoes.value(QStringLiteral("BtGravar"))->isEnabled());
+    acao([&] { t->SaidaImprimirClick(); });
+    EXPECT_TRUE(t->Botoes.value(QStringLiteral("BtGravar"))->isEnabled());
+    t->FiltroDescricao = QStringLiteral("Todo o Arquivo");
+    auto card = t->MontaImpressao();
+    EXPECT_EQ(card->TituloTerciario().texto, QStringLiteral("Todo o Arquivo, Total de Clientes 2"));
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    EXPECT_EQ(card->Db(1).expressao(), QStringLiteral("42 - JOSE"));
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    EXPECT_EQ(card->Db(1).expressao(), QStringLiteral("MARIA"));
+    const std::vector<ListagemCliente> tipos = ListagensCliente(QStringLiteral("Razão Social"));
+    auto colunas = t->MontaImpressao1N(tipos[5]);
+    EXPECT_EQ(colunas->TituloPrincipal().texto, QStringLiteral("Cadastro de Clientes Sintético com Limite de Crédito"));
+    EXPECT_EQ(colunas->Lb(2).texto, QStringLiteral("Razão Social"));
+}
+
+TEST_F(TelaCliente, EmailListIsWrittenUnderTheProgramFolder) {
+    QTemporaryDir pasta;
+    const QString antes = PastaPrograma();
+    DefinePastaPrograma(pasta.path());
+    banco().executa(QStringLiteral("update cliente set email='jose@x.com' where fantasia='JOSE'"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    acao([&] { t->ListaEmailClick(QStringLiteral("Cliente")); });
+    acao([&] { t->SigaListaEmailClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("você deve colocar um nome da Lista que será Gerada !!!")));
+    t->NomeLista->setText(QStringLiteral("clientes"));
+    acao([&] { t->SigaListaEmailClick(); });
+    QFile f(QDir(pasta.path()).filePath(QStringLiteral("txt/clientes.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("JOSE<jose@x.com>;"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Arquivo [clientes.txt] Gerado na Pasta [")));
+    // From the contacts page: refused while the customer has none.
+    apresentador_.limpa();
+    t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Contatos / Dependentes")));
+    acao([&] { t->ListaEmailClick(QStringLiteral("Contato")); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não existem contatos para gerar arquivo para email !!!")));
+    DefinePastaPrograma(antes);
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 using namespace fiscal;
 
@@ -114,6 +118,90 @@ TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
 
     TNotaFiscalEletronicaConsumidor nfce;
     EXPECT_EQ(nfce.findChild<QPushButton*>(QStringLiteral("ImSigaReferenciadas")), nullptr) << "the NF-e's own";
+}
+
+// The NF-e's own controls: the purpose "Devolução/Retorno" sends a return
+// note (finNFe 4).
+TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
+    RegistraTelasFiscal();
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    ASSERT_NE(tela, nullptr);
+    CarregaTela(tela->nota(), tela_);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    auto* devolucao = tela->findChild<QRadioButton*>(QStringLiteral("RdDevolucao"));
+    ASSERT_NE(devolucao, nullptr);
+    devolucao->click();
+    EXPECT_TRUE(tela->nota().r.RdDevolucao);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_TRUE(danfeNfe(QStringLiteral("xmlx")).contains(QStringLiteral("<finNFe>4</finNFe>")));
+    delete tela;
+    TNotaFiscalEletronicaConsumidor nfce;
+    EXPECT_EQ(nfce.findChild<QRadioButton*>(QStringLiteral("RdDevolucao")), nullptr) << "the NF-e's own";
+    EXPECT_EQ(nfce.findChild<QWidget*>(QStringLiteral("TbExportacao")), nullptr);
+}
+
+// The export places and complementary values typed on their pages reach the
+// issue; a blank volume quantity opens the transport tab; a return CFOP the
+// authority refused, answered "SIM", turns the purpose to return on the
+// references tab (docs/screenshots/nfe-valores-complementares.png and
+// nfe-devolucao.png).
+TEST_F(TelaNfe, PaginasDaNfeEOndeAEmissaoLevaOUsuario) {
+    RegistraTelasFiscal();
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    ASSERT_NE(tela, nullptr);
+    CarregaTela(tela->nota(), tela_);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    tela->resize(1100, 650);
+    tela->show();
+    QApplication::processEvents();
+    auto* local = tela->findChild<QLineEdit*>(QStringLiteral("ExportarEdtLocalEmbarq"));
+    auto* base = tela->findChild<QLineEdit*>(QStringLiteral("edtBaseCalcIcms"));
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(base, nullptr);
+    // typed: the text and the edit's signal of a user's change
+    for (auto [e, texto] : {std::pair{local, QStringLiteral("PORTO DE SANTOS")}, std::pair{base, QStringLiteral("100,00")}}) {
+        e->setText(texto);
+        Q_EMIT e->textEdited(texto);
+    }
+    tela->BtnConfigurarClick();
+    if (auto* dadosPagina = tela->findChild<QTabWidget*>(QStringLiteral("PgDados")))
+        dadosPagina->setCurrentWidget(tela->findChild<QWidget*>(QStringLiteral("TbComplementar")));
+    SalvaCaptura(tela, QStringLiteral("nfe-valores-complementares"));
+    const fiscal::TelaNfce t = fiscal::TelaDaNota(tela->nota());
+    EXPECT_EQ(t.exportarLocalEmbarque, QStringLiteral("PORTO DE SANTOS"));
+    EXPECT_EQ(t.complBaseIcms, QStringLiteral("100,00"));
+
+    auto* geral = tela->findChild<QFrame*>(QStringLiteral("PnGeral"));
+    auto* pagina = tela->findChild<QTabWidget*>(QStringLiteral("Page"));
+    auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados"));
+    ASSERT_TRUE(geral && pagina && dados);
+    sql(QStringLiteral("update dadosnf set TransQtde=null"));
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("O campo quantidade está vazio na aba de dados da transportadora !")));
+    EXPECT_TRUE(geral->isVisible());
+    EXPECT_EQ(pagina->currentWidget()->objectName(), QStringLiteral("TbTransportadora"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+    sql(QStringLiteral("update dadosnf set TransQtde='1'"));
+
+    tela->BtnSaidaClick();
+    sefaz_->defineResposta(QStringLiteral("enviNFe"), [](const RequisicaoRegistrada&, const RespostaRoteiro&) {
+        return QByteArrayLiteral("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                                 "<verAplic>SEFAZ-TESTE</verAplic><cStat>999</cStat><xMotivo>Rejeicao: 100245 CFOP de "
+                                 "devolucao em nota de finalidade normal</xMotivo><cUF>29</cUF>"
+                                 "<dhRecbto>2026-12-13T10:00:00-03:00</dhRecbto></retEnviNFe>");
+    });
+    responde(QStringLiteral("habilite a finalidade como Devolução"), QStringLiteral("SIM"));
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Essa nota está com um CFOP de devolução")));
+    EXPECT_TRUE(tela->nota().r.RdDevolucao);
+    EXPECT_TRUE(tela->findChild<QRadioButton*>(QStringLiteral("RdDevolucao"))->isChecked());
+    EXPECT_TRUE(geral->isVisible());
+    EXPECT_EQ(dados->currentWidget()->objectName(), QStringLiteral("NotaReferenciadas"));
+    QApplication::processEvents();
+    SalvaCaptura(tela, QStringLiteral("nfe-devolucao"));
+    tela->close();
 }
 
 }  // namespace nfe_teste

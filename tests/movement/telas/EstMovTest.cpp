@@ -741,7 +741,8 @@ TEST_F(EstMovTeste, ThePrintPanelOffersTheKindsLayoutsAndTheDirectPrintItsDefaul
     apresentador_.limpa();
     tela->BtImprimirClick();
     EXPECT_EQ(tela->CbTipoListagem->currentItem()->text(), QStringLiteral("Nota Simples A4"));
-    // The simple A4 note is the shared note printer's: its stand-in answers.
+    // The simple A4 note is the printing area's, reached through the registry;
+    // this program does not register it, so the stand-in answers.
     QWidget* nota = InstanciaFormulario(QStringLiteral("TNotaSimplesA4"));
     ASSERT_NE(nota, nullptr);
     EXPECT_TRUE(EhFormularioProvisorio(nota));

@@ -16,6 +16,7 @@
 #include "core/Sql.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
+#include "printing/telas/NotaSimplesA4.h"
 #include "platform/rawprint/RAWPrinter.h"
 #include "platform/sys/Apresentador.h"
 
@@ -126,6 +127,30 @@ TEST_F(ImpressaoTela, ASalePrintsAsTheRollToAFileAndAsTheA5NoteToThePdfPrinter) 
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << " in\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("REMOVIDO")));
     EXPECT_EQ(tela->LinhasPagamento, 2);
+}
+
+TEST_F(ImpressaoTela, TheSalesScreensA4NotePrintsThroughTheNotePrinter) {
+    // The note copies the lines to the workstation's own scratch table.
+    BancoTemporario rascunho(QStringLiteral("zr"));
+    ApontaServidorTeste(proceda().Tmp, rascunho.nome());
+    sql(QStringLiteral("delete from estoque; insert into estoque (empresa,codigo,descricao,peso) values"
+                       " ('LOJA','0001','ARROZ',5),('LOJA','0002','FEIJÃO',1),('LOJA','0003','REMOVIDO',1)"));
+    RegistraNotaSimplesA4();
+    abre();
+    escolhe(QStringLiteral("Nota Simples A4"));
+    tela->ModoImpressao = QStringLiteral("P");
+    const QString antes = UltimoPdfImpresso();
+    tela->SigaImprimirClick();
+    const QString pdf = UltimoPdfImpresso();
+    ASSERT_NE(pdf, antes);
+    const QString texto = TextoPdf(pdf);
+    for (const char* trecho : {"VN-00000001/24", "ARROZ TIPO 1", "FEIJÃO", "JOSÉ DA SILVA", "Pag a Vencer",
+                               "BOLETO", "100,00", "Qtde Itens 3"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << " in\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("REMOVIDO")));
+    // The shared lines are untouched by the scratch copy.
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet")), QStringLiteral("3"));
+    proceda().Tmp.desconecta();
 }
 
 TEST_F(ImpressaoTela, TheA4NoteReachesTheNotePrinterAndAnUnknownModelIsTold) {

@@ -190,6 +190,42 @@ TEST_F(NotaSimplesA4Teste, ASaleListsItsReceivablesAPurchaseItsPayablesAConsignm
     EXPECT_EQ(memo("A"), QStringLiteral("ENTREGAR DE MANHÃ"));
 }
 
+TEST_F(NotaSimplesA4Teste, ADeliveryNoteCountsWhatGoesNowAndACustodyNoteWhatStays) {
+    linha(1, "0001", "ARROZ", 10, 5);
+    linha(2, "0002", "FEIJÃO", 4, 10);
+    banco().executa(QStringLiteral("update vendadet set lucropresumido=3 where recno=1; update vendadet set lucropresumido=4 where recno=2"));
+    struct Caso {
+        const char* layout;
+        QStringList linhas;
+        const char* itens;
+        const char* memo;
+    } casos[] = {
+        {"Nota Expedição", {QStringLiteral("0001|3.00|50.00|ARROZ"), QString::fromUtf8("0002|4.00|40.00|FEIJÃO")}, "7",
+         "Confirmo Recebimento de Todas as Mercadorias acima citadas."},
+        {"Nota Custódia", {QStringLiteral("0001|7.00|50.00|ARROZ"), QString::fromUtf8("0002|0.00|40.00|FEIJÃO")}, "7",
+         "As Mercadorias Relacionadas nesta nota de Custódia devem ser Retiradas no prazo máximo de 5 dias. \r\n"
+         "Atenção: O extravio desta Nota de Custódia impossibilitará a Retirada dos Materiais acima."},
+    };
+    for (const Caso& c : casos) {
+        TNotaSimplesA4& n = prepara(QString::fromUtf8(c.layout), QStringLiteral("Expedição"));
+        EXPECT_EQ(rascunho(), c.linhas) << c.layout;
+        EXPECT_EQ(n.c(QStringLiteral("QtdeItens")).texto, QLatin1String(c.itens)) << c.layout;
+        EXPECT_EQ(n.c(QStringLiteral("QrMemo1")).texto, QString::fromUtf8(c.memo)) << c.layout;
+        EXPECT_FALSE(n.c(QStringLiteral("QrTotal")).visivel);
+        EXPECT_EQ(n.c(QStringLiteral("QrQtde")).area.left(), n.c(QStringLiteral("LbPagar")).area.left());
+        EXPECT_EQ(n.c(QStringLiteral("QrDetalhada")).campo, QStringLiteral("Descricao")) << "the short description";
+    }
+}
+
+TEST_F(NotaSimplesA4Teste, TheReferencePointGoesToTheFooterWhenTheOptionIsOn) {
+    linha(1, "0001", "ARROZ", 1, 50);
+    ConfigGlobal.referenciarodape = true;
+    EXPECT_EQ(prepara(QStringLiteral("Nota Simples A4")).c(QStringLiteral("QrMemo1")).texto,
+              QString::fromUtf8("Ponto Referência:perto da praça"));
+    ConfigGlobal.referenciarodape = false;
+    EXPECT_EQ(prepara(QStringLiteral("Nota Simples A4")).c(QStringLiteral("QrMemo1")).texto, QString());
+}
+
 TEST_F(NotaSimplesA4Teste, AReceiptPrintsItsTotalInFiguresAndWords) {
     linha(1, "0001", "ARROZ", 1, 50);
     TNotaSimplesA4& n = prepara(QStringLiteral("Recibo"));
