@@ -113,7 +113,12 @@ TCprArquivos::TCprArquivos(EstadoContas& estado, TelaContas* tela)
         Gravar();
         AbortaSilenciosamente();
     };
-    RecPagTp.setSql(QStringLiteral("select * from recpagtp"));
+    // The scratch table keeps a stored "Corrigido" column of its own; the
+    // listings show the calculated one, so the stored one is not read.
+    RecPagTp.setSql(QStringLiteral("select recno,empresa,tipo,custosecundario,custoprincipal,historico,formapagamento,"
+                                   "documento,datadocumento,cliente,datavencimento,valorprevisto,datapagamento,valorreal,"
+                                   "clienteconta,numerodocumento,tipolancamento,conciliado,telefone,endereco,ate7,de8a15,"
+                                   "de16a30,maisde30,avencer,nf from recpagtp"));
     RecPagTp.adicionaCampoCalculado(QStringLiteral("diasatraso"), TipoCampo::Inteiro);
     RecPagTp.adicionaCampoCalculado(QStringLiteral("corrigido"), TipoCampo::Real);
     RecPagTp.setCalculaCampos([](Consulta& q) {

@@ -26,7 +26,15 @@ enum OpcoesAbridor : unsigned {
     AbrImprimeLivre = 1u << 1,   // the print button shown to every user
     AbrAbreAntes = 1u << 2,      // the opener opens its own SELECT first and binds without a table name
     AbrComplemento = 1u << 3,    // the complementary page after the binding (catalogue's slots)
-    AbrPaginaBaixo = 1u << 4,    // page area at the bottom, memo page active, after the binding
+    AbrPaginaBaixo = 1u << 4,    // page area at the bottom, memo page active, after the binding (share then)
+    AbrMaximiza = 1u << 5,       // maximised after the binding (shows only on a window that is not modal)
+    AbrPickup = 1u << 6,         // the pick lists filled again after the binding
+    AbrSoLeitura = 1u << 7,      // the grid cannot be typed into
+    AbrLimpar = 1u << 8,         // the clear-picture button shown
+    AbrLegendaArgumento = 1u << 9,  // the caller's argument ends the caption (the mode is the row's)
+    AbrDocumento = 1u << 10,     // a list of one transport document: key, kind and part narrow it
+    AbrLocal = 1u << 11,         // read from the workstation's own database
+    AbrPrimeiraPagina = 1u << 12,   // the first page made active after the binding
 };
 
 struct DefinicaoAbridor {
@@ -45,7 +53,36 @@ struct DefinicaoAbridor {
     QString filtro;      // the filter page the button opens (empty: no filter button)
     QString memoColuna, memoLegenda;  // the memo page
     int pgTag = 0;       // the page area's share of the window, in percent
+    // Rights as the table gives them, when they follow no single pattern:
+    // "acao=chave" pieces in the order they are applied.  Actions: excluir,
+    // incluir, imprimir, alterar, gravar, cancelar, upload.  A key is a rights
+    // word, "true"/"false", or "{supervisor}" (granted to the supervisors).
+    // Given, it replaces `direito`; with neither, no button is marked.
+    QString chaves;
+    QString memo1Coluna, memo1Legenda, memo2Coluna, memo2Legenda;  // memo pages 1 and 2
+    QStringList palavras;  // columns of the word pages 1..4
+    // Complementary columns by panel: panels separated by ';', columns of a
+    // panel by blanks (panel n starts at slot 0, 11, 21, 31, 41).
+    QString complemento;
+    QStringList listagens;   // listing types of the print panel
+    bool listagemPrimeira = false;  // the first (in sorted order) selected
+    bool direita = false;    // page area at the right of the grid
+    int destaque = 0;        // highlighted column of the grid
 };
+
+// One step of the rights of a row: the button's action and its key.
+struct DireitoAbridor {
+    QString acao;   // "excluir", "incluir", "imprimir", "alterar", "gravar", "cancelar", "upload"
+    QString chave;  // as written in the row
+};
+// The rights a row applies, in order.
+std::vector<DireitoAbridor> DireitosAbridor(const DefinicaoAbridor& d);
+// The complementary slots of a row (52 entries, empty where unused).
+QStringList SlotsAbridor(const DefinicaoAbridor& d);
+// The statement of a transport-document list for a key, kind and part, the
+// three quoted for SQL; and its caption.
+QString SqlDocumentoAbridor(const DefinicaoAbridor& d, const QString& chave, const QString& tipo, const QString& parte);
+QString LegendaDocumentoAbridor(const DefinicaoAbridor& d, const QString& tipo, const QString& parte);
 
 // The catalogue, in the order the rows were written.
 const std::vector<DefinicaoAbridor>& CatalogoAbridores();

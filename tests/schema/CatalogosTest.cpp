@@ -39,16 +39,20 @@ TEST(Catalogos, RightsCatalogueHasItsEntriesGroupsDefaultsAndTags) {
     const Contagem c = Conta(CatalogoDireitos(), false);
     // 1,809 as shipped, plus "clienteimprimiratividadetipocli": the customer
     // activity table's opener asks for it and the shipped list lacked it.
-    EXPECT_EQ(c.entradas, 1810);
+    // Plus nine more the openers ask for and the shipped list lacked (so no
+    // supervisor could grant them): "generoitemincluir" (the list had the
+    // delete key twice), "sindicatoorgaoexcluir" (it had "sindicatoorgaoxcluir"),
+    // the four "tabelasdepartamento" keys and three "castellanytreinamento" keys.
+    EXPECT_EQ(c.entradas, 1819);
     EXPECT_EQ(c.grupos.size(), 32);
     EXPECT_EQ(c.verdadeiros, 332);
     EXPECT_EQ(c.falsos, 145);
     EXPECT_EQ(c.vm, 14);
     EXPECT_EQ(c.gm, 5);
-    ConfereGrupos(c, {{QStringLiteral("Estoque"), 428}, {QStringLiteral("Castellany"), 142},
+    ConfereGrupos(c, {{QStringLiteral("Estoque"), 429}, {QStringLiteral("Castellany"), 145},
                       {QStringLiteral("Financeiro"), 139}, {QStringLiteral("Relatório"), 112},
-                      {QStringLiteral("Tabelas Gerais"), 98}, {QStringLiteral("Produção"), 90},
-                      {QStringLiteral("Sindicato"), 89}, {QStringLiteral("Pet clínica"), 85},
+                      {QStringLiteral("Tabelas Gerais"), 102}, {QStringLiteral("Produção"), 90},
+                      {QStringLiteral("Sindicato"), 90}, {QStringLiteral("Pet clínica"), 85},
                       {QStringLiteral("Parlex Organizer"), 71}, {QStringLiteral("Tabelas Secundárias"), 51},
                       {QStringLiteral("Fuvela"), 50}, {QStringLiteral("Morneta"), 48}, {QStringLiteral("Todos"), 43},
                       {QStringLiteral("Oficina"), 38}, {QStringLiteral("Dental"), 36},

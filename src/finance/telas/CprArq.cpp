@@ -124,6 +124,8 @@ const DireitosOperacao BotoesOperacao[] = {
     {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
     {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
     {"BtRecibo", {"sempre", "sempre", "sempre", "sempre", "sempre", "sempre", ""}},
+    {"BtImprimir", {"CprImprimirPagar", "CprImprimirReceber", "CprImprimirPago", "CprImprimirRecebido",
+                    "CprImprimirComissaoPagar", "cprimprimircomissaopagas", "CprImprimirPerdido"}},
     {"BtBoleto", {"", "sempre", "", "", "", "", ""}},
     {"BtNfeServico", {"", "cpraemitirnfes", "", "cpraemitirnfes", "", "", ""}},
 };
@@ -261,6 +263,7 @@ TCprContas::TCprContas(QWidget* pai) : QWidget(pai) {
     dados_ = std::make_unique<TCprArquivos>(Estado, this);
     montaTela();
     montaFiltro();
+    montaImprimir();
     CbTipoConta->clear();
     for (const auto& t : Tipos)
         if (TemDireito(S(t.direito))) CbTipoConta->addItem(S(t.item));
@@ -341,6 +344,7 @@ void TCprContas::montaTela() {
         {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
         {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
         {"BtRecibo", "Recibo", "Recibo", &TCprContas::BtReciboClick},
+        {"BtImprimir", "Preview", "Visualiza Impressão (Alt + P)", nullptr},
         {"BtBoleto", "Boleto", "Emitir boleto bancário (Alt + O)", &TCprContas::BtBoletoClick},
         {"BtNfeServico", "NFSe", "Nota Fiscal Eletrônica de Serviços", &TCprContas::BtNfeServicoClick},
         {"BtSair", "Sair", "Saída ", &TCprContas::SairClick},
@@ -348,6 +352,16 @@ void TCprContas::montaTela() {
     for (const auto& d : bts) {
         TImageGen* b = botao(S(d.nome), S(d.texto), S(d.dica));
         const auto acao = d.acao;
+        if (!acao) {
+            connect(b, &QAbstractButton::clicked, this, [this, b] {
+                try {
+                    EscolheImpressao(b);
+                } catch (const AbortoSilencioso&) {
+                }
+            });
+            barra->addWidget(b);
+            continue;
+        }
         connect(b, &QAbstractButton::clicked, this, [this, acao] {
             try {
                 (this->*acao)();
@@ -715,6 +729,11 @@ void TCprContas::aplicaTipo(const QString& tipo) {
     }
     if (const int i = IndiceTipo(S(t->codigo)); i >= 0 && !Estado.Historico)
         for (const auto& b : BotoesOperacao) configuraBotao(botoes_.value(S(b.botao)), S(b.porTipo[i]));
+    // The archive prints too: its listings and totals read the archive's own rows.
+    if (const int i = IndiceTipo(S(t->codigo)); i >= 0 && Estado.Historico)
+        for (const auto& b : BotoesOperacao)
+            if (QLatin1String(b.botao) == u"BtImprimir") configuraBotao(botoes_.value(S(b.botao)), S(b.porTipo[i]));
+    PreencheImpressao();
     if (Estado.Historico) {
         botoes_.value(QStringLiteral("BtRealizado"))->hide();
         botoes_.value(QStringLiteral("BtHistorico"))->hide();

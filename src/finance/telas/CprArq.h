@@ -76,6 +76,17 @@ public:
     void BtNfeServicoClick();
     // Boletos of the marked entries, or of the whole list.
     void BtBoletoClick();
+
+    // The print panel: its menu by entry type, the chosen output run.
+    void EscolheImpressao(QObject* remetente = nullptr);
+    void imprimirClick();
+    void SaidaImprimirClick();
+    void CbTipoListagemClick();
+    void PreencheImpressao();
+    QFrame* PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QCheckBox* CkApenasSelecionado = nullptr;
+    QString ModoImpressao = QStringLiteral("V");
     // The trade notes of the list, one row per entry, in the machine's duplicate table.
     int MontaDuplicata();
     // The screen's keys (Alt+letter buttons, Insert, Esc, Enter, search
@@ -124,6 +135,8 @@ private:
     void criaPaineis();
     void RefreshMarcas();
     void instalaAtalhos();
+    void montaImprimir();
+    void MontaImpressao(const QString& tipoListagem);
     QString tituloCliente() const;
     bool colunaEmpresaVisivel() const;
 

@@ -330,7 +330,13 @@ void TTabelasAdmin::montaTela() {
     if (TImageGen* parlex = botao(QStringLiteral("BtParlexOrganizer"))) delegado->organizador = parlex->icon();
     Grid1->setItemDelegate(delegado);
     Grid1->installEventFilter(this);
-    geral->addWidget(Grid1, 1);
+    // Grid and page area share one box: the page area below the grid, or at
+    // its right when an opener says so.
+    corpo_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    corpo_->setContentsMargins(0, 0, 0, 0);
+    corpo_->setSpacing(0);
+    corpo_->addWidget(Grid1, 1);
+    geral->addLayout(corpo_, 1);
 
     Pg = new QTabWidget(PnGeral);
     Pg->setObjectName(QStringLiteral("Pg"));
@@ -404,7 +410,7 @@ void TTabelasAdmin::montaTela() {
     DbgQuery->verticalHeader()->setDefaultSectionSize(20);
     lq->addWidget(DbgQuery);
     Pg->addTab(PgQuery, QStringLiteral("Detalhe"));
-    geral->addWidget(Pg);
+    corpo_->addWidget(Pg);
 
     auto* barraStatus = new QFrame(PnGeral);
     barraStatus->setObjectName(QStringLiteral("Status"));
@@ -500,6 +506,12 @@ void TTabelasAdmin::Geral() {
     delete modeloDetalhe_;
     modeloDetalhe_ = nullptr;
     Pg->hide();
+    PgDireita = false;
+    PgTag = 0;
+    ColunasWord.fill(QString());
+    corpo_->setDirection(QBoxLayout::TopToBottom);
+    Pg->setMinimumSize(0, 0);
+    Pg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Grid1->show();
     ConfiguraBotao(botao(QStringLiteral("BtEditar")), QStringLiteral("false"), QStringLiteral("40"));
     ConfiguraBotao(botao(QStringLiteral("BtIncluir")), QStringLiteral("false"), QStringLiteral("40"));
@@ -672,7 +684,20 @@ void TTabelasAdmin::MontaPaginaComplementar() {
         Pg->show();
         escondeAba(PgComplemento, true);
     }
-    Pg->setFixedHeight(PgTag > 0 ? height() * PgTag / 100 : r.alturaPg);
+    if (!PgDireita) Pg->setFixedHeight(PgTag > 0 ? height() * PgTag / 100 : r.alturaPg);
+}
+
+void TTabelasAdmin::AplicaParticao() {
+    if (PgTag <= 0) return;
+    if (PgDireita) {
+        Pg->setMinimumHeight(0);
+        Pg->setMaximumHeight(QWIDGETSIZE_MAX);
+        Pg->setFixedWidth(width() * PgTag / 100);
+    } else {
+        Pg->setMinimumWidth(0);
+        Pg->setMaximumWidth(QWIDGETSIZE_MAX);
+        Pg->setFixedHeight(height() * PgTag / 100);
+    }
 }
 
 void TTabelasAdmin::showEvent(QShowEvent* e) {
@@ -681,6 +706,7 @@ void TTabelasAdmin::showEvent(QShowEvent* e) {
     if (ModoJanela == u"max" && !(windowState() & Qt::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
     if (!CamposComplementares[0].isEmpty()) MontaPaginaComplementar();
+    AplicaParticao();
 }
 
 void TTabelasAdmin::LimparClick() {
@@ -708,6 +734,7 @@ void TTabelasAdmin::DbgQueryTitleClick(int coluna) {
 void TTabelasAdmin::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!CamposComplementares[0].isEmpty() && isVisible()) MontaPaginaComplementar();
+    if (isVisible()) AplicaParticao();
 }
 
 bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
@@ -997,51 +1024,6 @@ void TTabelasAdmin::marcaDireito(const QString& nome, const QString& chave) {
     ConfiguraBotao(b, chave, QStringLiteral("40"));
 }
 
-void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumento) {
-    Geral();
-    // Layout of the table: memo page, page share, window option, filter.
-    if (!d.memoColuna.isEmpty()) {
-        DbMemo[0]->setToolTip(d.memoColuna);
-        Pg->setTabText(Pg->indexOf(PgMemo[0]), d.memoLegenda);
-    }
-    PgTag = d.pgTag;
-    PaginaFiltro = d.filtro;
-    if (!d.filtro.isEmpty()) mostraBotao(QStringLiteral("BtFiltro"), true);
-    if (d.opcoes & AbrComplemento)
-        if (const RegrasCatalogo* r = CatalogoCamposRegistro().regrasDe(d.tabela))
-            for (const auto& [slot, coluna] : r->complemento)
-                if (slot >= 0 && slot < SlotsComplementares) CamposComplementares[slot] = coluna;
-    // Rights, in the order of the toolbar.
-    marcaDireito(QStringLiteral("BtExcluir"), ChaveAbridor(d.direito, QStringLiteral("excluir")));
-    marcaDireito(QStringLiteral("BtIncluir"), ChaveAbridor(d.direito, QStringLiteral("incluir")));
-    if (d.opcoes & AbrImprime) marcaDireito(QStringLiteral("BtImprimir"), ChaveAbridor(d.direito, QStringLiteral("imprimir")));
-    if (d.opcoes & AbrImprimeLivre) marcaDireito(QStringLiteral("BtImprimir"), QStringLiteral("true"));
-    marcaDireito(QStringLiteral("BtEditar"), ChaveAbridor(d.direito, QStringLiteral("alterar")));
-    // Statement and binding.
-    const QString legenda = LegendaAbridor(d, ConfigGlobal.NomeExtra1, ConfigGlobal.NomeExtra2, ConfigGlobal.NomeExtra3);
-    const QString modo = ModoDoAbridor(d, argumento);
-    if (!d.conjunto.isEmpty()) {
-        DefineTabela(Tabela().conjunto(d.conjunto), legenda, modo, QString(), false, d.janela);
-    } else {
-        Consulta& q = Tabela().TabGen;
-        q.setSql(SqlAbridor(d));
-        if (d.opcoes & AbrAbreAntes) {
-            AbreSql(q, FormProceda->ZelvarRede, q.sql());
-            Pg->hide();
-            DefineTabela(&q, legenda, modo, QString(), false, d.janela);
-        } else {
-            DefineTabela(&q, legenda, modo, QString(), false, d.janela, d.tabela);
-        }
-    }
-    // Steps after the binding: they show only on a window that is not modal.
-    if (d.opcoes & AbrComplemento) MontaPaginaComplementar();
-    if (d.opcoes & AbrPaginaBaixo) {
-        Pg->show();
-        Pg->setCurrentWidget(PgMemo[0]);
-        Pg->setFixedHeight(height() * PgTag / 100);
-    }
-}
-
 // ---- registration --------------------------------------------------------------------------------
 
 void RegistraTelasTabelas() {
@@ -1067,14 +1049,27 @@ void RegistraTelasTabelas() {
     entrada("EditarBordero", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarBordero(); });
     entrada("EditarAgendaHistorico", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarAgendaHistorico(); });
     entrada("EditarOndrelAlerta", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarOndrelAlerta(); });
-    // The openers that are rows of the catalogue.
+    entrada("EditarSpedE520_E530",
+            [](TTabelasAdmin* t, const PedidoEntrada& p) { t->EditarSpedE520_E530(p.argumentos.value(0)); });
+    entrada("EditarPerfilBase", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarPerfilBase(); });
+    entrada("EditarCursoAudioVisual", [](TTabelasAdmin* t, const PedidoEntrada&) { t->EditarCursoAudioVisual(); });
+    // The openers that are rows of the catalogue.  Arguments: the display
+    // mode; a transport list's key, kind and part; a union record's mode and
+    // number; the subject of the organizer's subjects.
     for (const DefinicaoAbridor& d : CatalogoAbridores()) {
         const QString nome = d.nome;
         RegistraEntrada(Classe, nome, [nome](QWidget* w, const PedidoEntrada& p) {
             auto* tela = qobject_cast<TTabelasAdmin*>(w);
             const DefinicaoAbridor* d = ProcuraAbridor(nome);
             if (!tela || !d) return;
-            Executa([&] { tela->AbreTabela(*d, p.argumentos.value(0)); });
+            const QStringList& a = p.argumentos;
+            Executa([&] {
+                if (d->opcoes & AbrDocumento) tela->AbreTabelaDocumento(*d, a.value(0), a.value(1), a.value(2));
+                else if (nome.startsWith(u"EditarSindicato") && !d->conjunto.isEmpty())
+                    tela->AbreTabelaSindicato(*d, a.value(0), a.value(1));
+                else if (nome == u"EditarAssunto") tela->EditarAssunto(a.value(0));
+                else tela->AbreTabela(*d, a.value(0));
+            });
         });
     }
 }

@@ -19,9 +19,11 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class CabecalhoColorido;
+class QBoxLayout;
 class EditDados;
 class MemoDados;
 class ModeloConsulta;
@@ -73,6 +75,22 @@ public:
     // The one opener routine of the catalogue's rows: `argumento` is the
     // display mode the caller passed (used by the rows that pass it on).
     void AbreTabela(const DefinicaoAbridor& d, const QString& argumento = QString());
+    // A list of one transport document: the key, kind and part narrow it and
+    // stay with this window, whose saves stamp them on every row.
+    void AbreTabelaDocumento(const DefinicaoAbridor& d, const QString& chave, const QString& tipo,
+                             const QString& parte);
+    // One follow-up record of the union office, by its number.
+    void AbreTabelaSindicato(const DefinicaoAbridor& d, const QString& modo, const QString& registro);
+    void EditarSpedE520_E530(const QString& registro);
+    void EditarAssunto(const QString& assunto);
+    void EditarPerfilBase();
+    void EditarCursoAudioVisual();
+    // The columns of the word pages 1..4, as the opener named them.
+    std::array<QString, 4> ColunasWord;
+    // The page area at the right of the grid (else below it).
+    bool PgDireita = false;
+    // The page area's share of the window (PgTag), across or down.
+    void AplicaParticao();
     // The filter page the filter button opens (empty: none), as the opener left it.
     QString PaginaFiltro;
 
@@ -218,6 +236,12 @@ private:
     // Marks a record button by a rights key, whatever mark the reset left.
     void marcaDireito(const QString& nome, const QString& chave);
     bool botaoUsavel(const QString& nome) const;
+    // Applies a row's rights in their order.
+    void aplicaDireitos(const DefinicaoAbridor& d);
+    // The layout a row gives before the binding, and what it asks after it.
+    void preparaAbridor(const DefinicaoAbridor& d);
+    void concluiAbridor(const DefinicaoAbridor& d, const QString& modo);
+    QBoxLayout* corpo_ = nullptr;
     void aplicaLayout();
     void escondeAba(QWidget* pagina, bool visivel);
     int somaLarguraColunas() const;

@@ -3,6 +3,7 @@
 // the trade notes it hands to the trade-note form.
 
 #include "finance/AmbienteContas.h"
+#include "support/CapturaTela.h"
 
 #include "finance/AtalhosContas.h"
 #include "finance/telas/CprArq.h"
@@ -10,10 +11,16 @@
 #include "platform/db/Consulta.h"
 #include "platform/ui/ImageGen.h"
 #include "printing/telas/NotasVenda.h"
+#include "printing/telas/Executores.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "schema/EsquemaTemporarias.h"
 #include "schema/MaquinaTabelas.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTableView>
@@ -164,4 +171,59 @@ TEST_F(AtalhosTela, ServiceInvoiceButtonOpensTheLinkedOrderOnTheSalesScreen) {
     EXPECT_EQ(pedido.value(0), QStringLiteral("DocumentoFiltro=OS-000003"));
     EXPECT_EQ(pedido.value(1), QStringLiteral("CbTipo=Ordem de Serviço"));
     EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja gerar nota fiscal eletrônica de serviço")));
+}
+
+namespace {
+
+QString PaginasDoVisualizador() {
+    TPreImprime* v = VisualizadorAtual();
+    if (!v || !v->paginasPreparadas()) return QString();
+    QStringList t;
+    for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) t << v->paginasPreparadas()->textos(p);
+    v->reject();
+    return t.join(u'\n');
+}
+
+}  // namespace
+
+TEST_F(AtalhosTela, PrintPanelListsTheTypesItemsAndPrintsTheChosenListing) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\recpagtp")));
+    direitos({QStringLiteral("CprVerReceber"), QStringLiteral("CprImprimirReceber"), QStringLiteral("cprverusuariologado")});
+    entrada(QStringLiteral("2"), 100, hoje.addDays(5));
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    Tecla(grade(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(t->PnImprimir->isVisible());
+    EXPECT_EQ(t->ModoImpressao, QStringLiteral("V"));
+    if (!PastaCapturas().isEmpty()) {
+        t->resize(1200, 620);
+        t->EscolheImpressao();
+        SalvaCaptura(t, QStringLiteral("financeiro-impressao"));
+    }
+    const auto escolhe = [&](const char* item) {
+        const auto achados = t->CbTipoListagem->findItems(QString::fromUtf8(item), Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << item;
+        t->CbTipoListagem->setCurrentItem(achados.first());
+    };
+    escolhe("Fatura");
+    EXPECT_FALSE(t->CkApenasSelecionado->isVisible());
+    escolhe("Listagem Sintética");
+    EXPECT_TRUE(t->CkApenasSelecionado->isVisible());
+    // Only the marked entries, and none is marked: titles without rows.
+    t->CkApenasSelecionado->setChecked(true);
+    t->imprimirClick();
+    const QString texto = PaginasDoVisualizador();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Listagem Sintética de Contas a Receber"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(apenas selecionados)"))) << texto.toStdString();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpagtp")), QStringLiteral("0"));
+
+    // The analytic listing is previewed even when the printer was asked for.
+    t->EscolheImpressao();
+    t->ModoImpressao = QStringLiteral("P");
+    escolhe("Listagem Analítica");
+    t->CkApenasSelecionado->setChecked(false);
+    t->imprimirClick();
+    const QString analitica = PaginasDoVisualizador();
+    EXPECT_TRUE(analitica.contains(QStringLiteral("Listagem Analítica de Contas a Receber"))) << analitica.toStdString();
+    EXPECT_TRUE(analitica.contains(QStringLiteral("JOAO"))) << analitica.toStdString();
 }

@@ -292,4 +292,18 @@ TEST_F(NotaSimplesA4Teste, TheSalesScreenEntryPrintsTheNoteOnTheCurrentPrinter) 
     LimpaRegistroFormularios();
 }
 
+TEST_F(NotaSimplesA4Teste, ThePetModuleReadsASaleFromTheSalesTablesOnItsOwnLayout) {
+    linha(1, "0001", "RAÇÃO PREMIUM", 2, 50);
+    const QString antes = UltimoPdfImpresso();
+    ImprimeNotaSimplesA4(QStringLiteral("Venda"), QStringLiteral("Nota Simples A4"), QStringLiteral("LOJA"), kNumeroA4,
+                         QStringLiteral("Pet"), kSqlLinhasA4, kSqlParcelasA4, QString(), QString(), QString(), QStringLiteral("P"),
+                         QString(), QStringLiteral("#,##0.00"));
+    const QString impresso = UltimoPdfImpresso();
+    ASSERT_NE(impresso, antes);
+    const QString t = TextoPdfNotaA4(impresso);
+    for (const char* s : {"RAÇÃO PREMIUM", "O'BRIEN \\ X LTDA", "Ordem de serviço"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+    EXPECT_TRUE(rascunho_.consulta(QStringLiteral("show tables like 'vendadet'")).isEmpty()) << "the pet layout reads the lines themselves";
+}
+
 }  // namespace

@@ -123,8 +123,10 @@ TEST_F(Abridores, EveryOpenerOfTheGeneralListsOpensItsTableWithItsCaptionRightsA
         {"EditarOrgaoExpedidor", " Orgão Expedidor - 2 Registro(s)", true, true, false},
         {"Editardocumento", " Documento Comprador - 2 Registro(s)", true, true, false},
     };
-    ASSERT_EQ(std::size(casos), CatalogoAbridores().size());
-    for (const DefinicaoAbridor& d : CatalogoAbridores()) criaTabela(d);
+    // The general lists come first in the catalogue; the other groups are
+    // checked with the tables their openers read (AbridoresGruposTest).
+    for (size_t i = 0; i < std::size(casos); ++i) ASSERT_EQ(CatalogoAbridores()[i].nome, T(casos[i].nome));
+    for (const auto& c : casos) criaTabela(*ProcuraAbridor(T(c.nome)));
     for (const auto& c : casos) {
         const DefinicaoAbridor* d = ProcuraAbridor(T(c.nome));
         ASSERT_NE(d, nullptr) << c.nome;

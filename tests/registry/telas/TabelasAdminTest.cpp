@@ -162,7 +162,7 @@ TEST_F(Janela, TwoWindowsOnTwoTablesEachWriteToTheirOwn) {
     EXPECT_EQ(coluna(*cidades, "recno"), -1);
 }
 
-TEST_F(Janela, MenuOpensTheBorderoTableAndOtherTablesStillTheStandIn) {
+TEST_F(Janela, MenuOpensTheBorderoTableAndTheStockGroups) {
     banco().executa(Q("create table bordero (recno int auto_increment primary key, numero varchar(10), dataemissao date, "
                       "datavencimento date, datapagamento date)"));
     banco().executa(Q("insert into bordero (numero) values ('B1'),('B2')"));
@@ -182,12 +182,17 @@ TEST_F(Janela, MenuOpensTheBorderoTableAndOtherTablesStillTheStandIn) {
 
     std::unique_ptr<TFrameMenu> estoque(CriaFrameMenu(Q("TFrameMenuEstoque"), nullptr));
     estoque->MontaMenu();
+    // The stock groups open modally on the real form too (closed as soon as shown).
+    QString titulo;
+    QTimer::singleShot(0, [&titulo] {
+        auto* g = qobject_cast<TTabelasAdmin*>(InstanciaFormulario(Q("TTabelasAdmin")));
+        if (g && !EhFormularioProvisorio(g)) {
+            titulo = g->windowTitle();
+            g->close();
+        }
+    });
     estoque->botao(Q("BtGrupo"))->click();
-    QWidget* grupo = InstanciaFormulario(Q("TTabelasAdmin"));
-    ASSERT_NE(grupo, nullptr);
-    EXPECT_TRUE(EhFormularioProvisorio(grupo));
-    EXPECT_EQ(DescricaoProvisorio(grupo), Q("TTabelasAdmin.EditarGrupo()"));
-    grupo->close();
+    EXPECT_TRUE(titulo.startsWith(Q(" Grupo de Estoque - "))) << titulo.toStdString();
     bordero->close();
 }
 

@@ -11,7 +11,9 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/ImageGen.h"
 #include "registry/telas/TabelasAdmin.h"
+#include "schema/CarregaConfiguracao.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

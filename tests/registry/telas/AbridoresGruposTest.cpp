@@ -1,0 +1,605 @@
+// The openers of the stock, tax, finance, transport, SPED, union, clinic,
+// organizer and system tables on the test server (offscreen): every one
+// opened through the form registry as its callers open it, its caption,
+// rights keys (as each table gives them), display mode and pages checked;
+// then the behaviour some of them add.
+
+#include "support/ImprimeQString.h"
+#include "support/SqlTeste.h"
+
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/ui/ImageGen.h"
+#include "registry/Abridores.h"
+#include "registry/telas/TabelasAdmin.h"
+#include "schema/RegistroTabelas.h"
+#include "support/ApresentadorRoteirizado.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+QString G(const char* t) { return QString::fromUtf8(t); }
+
+// "prefix" rows of the tables: delete, include, [print,] edit.
+QString Prefixo(const char* prefixo, bool imprime) {
+    const QString p = G(prefixo);
+    QString s = G("excluir=%1excluir;incluir=%1incluir;").arg(p);
+    if (imprime) s += G("imprimir=%1imprimir;").arg(p);
+    return s + G("alterar=%1alterar").arg(p);
+}
+
+QString Chaves(const DefinicaoAbridor& d) {
+    QStringList l;
+    for (const DireitoAbridor& a : DireitosAbridor(d)) l << a.acao + u'=' + a.chave;
+    return l.join(u';');
+}
+
+class AbridoresGrupos : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        // A table an opener reads is created from its declaration, as the
+        // query routine does at a customer's.
+        RegistroTabelas();
+        ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
+        LimpaRegistroFormularios();
+        RegistraTelasTabelas();
+    }
+    void TearDown() override {
+        QList<QPointer<QWidget>> janelas;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"TabelasAdmin") janelas << w;
+        for (const QPointer<QWidget>& w : janelas) delete w.data();
+        LimpaRegistroFormularios();
+        ReestruturaTabelaGancho = nullptr;
+        SqlTeste::TearDown();
+    }
+    // Opens an opener as a caller does; a modal window is noted and closed
+    // as soon as it shows.
+    TTabelasAdmin* abre(const QString& nome, const QStringList& argumentos, bool* modal = nullptr) {
+        QWidget* form = CriaFormulario(G("TTabelasAdmin"));
+        QPointer<QWidget> guarda(form);
+        static bool ignorado;
+        bool* m = modal ? modal : &ignorado;
+        *m = false;
+        QTimer::singleShot(0, form, [form, m] {
+            if (form->isModal() || form->windowModality() != Qt::NonModal) {
+                *m = true;
+                form->hide();
+            }
+        });
+        ChamaEntrada(form, G("TTabelasAdmin"), PedidoEntrada{nome, argumentos, false});
+        QCoreApplication::processEvents();
+        return qobject_cast<TTabelasAdmin*>(guarda.data());
+    }
+    // The captions of the visible pages of the page area.
+    static QStringList Paginas(TTabelasAdmin* w) {
+        QStringList p;
+        for (int i = 0; i < w->Pg->count(); ++i)
+            if (w->Pg->isTabVisible(i)) p << w->Pg->tabText(i);
+        return p;
+    }
+};
+
+struct CasoGrupo {
+    const char* nome;
+    QStringList argumentos;
+    const char* legenda;  // the window's title
+    bool modal;
+    QString chaves;       // as the table gives them
+    QStringList paginas;  // visible pages of the page area, in tab order
+    int tag = 0;
+    bool direita = false;
+    QStringList palavras = {};
+    QStringList listagens = {};
+};
+
+}  // namespace
+
+TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
+    if (!preparado()) GTEST_SKIP();
+    const QString forcados = G("excluir=true;incluir=true;alterar=true;imprimir=false");
+    const QStringList sind{G("Listagem Sintética"), G("Papel Timbrado (1 folha)")};
+    const QStringList semArg{QString()};
+    const QStringList doc{G("15"), G("MDFe"), G("c")};
+    const CasoGrupo casos[] = {
+        // ---- stock and taxes
+        {"EditarGrupo", semArg, " Grupo de Estoque - 0 Registro(s)", true, Prefixo("grupo", true), {G("Imagem Grupo Fast Food")}, 60},
+        {"EditarSubGrupo", semArg, " Sub-Grupo de Estoque - 0 Registro(s)", true, Prefixo("subgrupo", true), {}},
+        {"EditarGruSub", semArg, " Grupo x SubGrupo de Estoque - 0 Registro(s)", true, Prefixo("grusub", false), {}},
+        {"EditarUnidade", semArg, " Unidade de Estoque - 0 Registro(s)", false,
+         G("alterar=alterarunidade;excluir=excluirunidade;incluir=incluirunidade;imprimir=imprimirunidade"), {}},
+        {"EditarNatureza", semArg, " Natureza da Operação - 0 Registro(s)", false,
+         G("incluir=true;imprimir=true;excluir=true;alterar=true"), {}},
+        {"EditarTributo", semArg, " Situação Tributária - 0 Registro(s)", false, Prefixo("tributo", false), {}},
+        {"EditarTribPisCofins", semArg, " Pis e Cofins - 0 Registro(s)", false, Prefixo("piscofins", false), {}},
+        {"EditarIpi", semArg, " Código cst de Ipi - 0 Registro(s)", false,
+         G("alterar=ipialterar;excluir=ipiexcluir;incluir=ipiincluir"), {}},
+        {"EditarTabCEST", semArg, " Código Especificador da Substituição Tributária – CEST - 0 Registro(s)", true,
+         G("incluir=true;alterar=true;excluir=true;imprimir=false"), {G("Descrição"), G("Alguns NCM associados")}},
+        {"EditarGradeDesc1", semArg, " Grade descrição 1 - 0 Registro(s)", true, Prefixo("gradedesc1", false), {}},
+        {"EditarGradeDesc2", semArg, " Grade descrição 2 - 0 Registro(s)", true, Prefixo("gradedesc2", false), {}},
+        {"EditarGradeMovimento", {G("M")}, " Movimentação de Grade - 0 Registro(s)", true,
+         G("incluir=tabeladestinoincluir;excluir=tabeladestinoexcluir;alterar=tabeladestinoalterar"), {}},
+        {"EditarCodOrigFornec", {G("M")}, " Relação de Produtos - Associação entre códigos - 0 Registro(s)", true,
+         G("excluir=true;incluir=false;imprimir=true;alterar=true"), {}},
+        {"EditarImgFastFood", semArg, " Imagens FastFood - 0 Registro(s)", true,
+         G("excluir=false;incluir=true;imprimir=true;alterar=true"), {}},
+        {"EditarImgGrupoFastFood", semArg, " Imagens Grupo Fast Food - 0 Registro(s)", true,
+         G("excluir=false;incluir=true;imprimir=true;alterar=true"), {}},
+        {"EditarEstoquePreco", semArg, " Multiplos Preços de produto - 0 Registro(s)", false,
+         Prefixo("estoquemultiplo", true), {G("Itens relacionados")}, 65, true},
+        {"EditarKit", semArg, " Kit de Produtos - 0 Registro(s)", false,
+         G("excluir=excluirkit;incluir=incluirkit;imprimir=imprimirkit;alterar=alterarkit"), {}},
+        {"EditarSint60A", semArg, " Arquivo Sintegra Tipo 60 A - 0 Registro(s)", false,
+         G("excluir=true;incluir=true;alterar=true;imprimir=true"), {G("Dados Complementares")}},
+        {"Editaribptax", {G("M")}, " Tabela Ibptax - 0 Registro(s)", true,
+         G("alterar=false;excluir=false;incluir=false;gravar=false;cancelar=false"), {}},
+        // ---- finance
+        {"EditarConta", semArg, " Conta Corrente - 0 Registro(s)", false,
+         G("excluir=CprExcluirConta;incluir=CprIncluirConta;imprimir=CprImprimirConta;alterar=CprAlterarConta"),
+         {G("Dados Complementares")}},
+        {"EditarBanco", semArg, " Tabela de bancos - 0 Registro(s)", true,
+         G("excluir=CprExcluirBanco;incluir=CprIncluirBanco;imprimir=CprImprimirBanco;alterar=CprAlterarBanco"),
+         {G("Observação para Boleto")}, 20},
+        {"EditarFormaPag", semArg, " Forma de Pagamento - 0 Registro(s)", false,
+         G("excluir=CprExcluirFPagamento;incluir=CprIncluirFPagamento;imprimir=CprImprimirFPagamento;"
+           "alterar=CprAlterarFPagamento"),
+         {G("Dados Complementares")}},
+        {"EditarCcustoP", semArg, " Centro de Resultado - 0 Registro(s)", false,
+         G("excluir=CprExcluirCPrincipal;incluir=CprIncluirCPrincipal;imprimir=CprImprimirCPrincipal;"
+           "alterar=CprAlterarcPrincipal"),
+         {G("Plano de Contas")}, 35, true, {},
+         {G("Listagem Centro de Resultados"), G("Listagem Centro de Resultados(Analítica)")}},
+        {"EditarCcustoS", semArg, " Plano de contas - 0 Registro(s)", false,
+         G("excluir=CprExcluirCSecundario;incluir=CprIncluirCSecundario;imprimir=CprImprimirCSecundario;"
+           "alterar=CprAlterarcSecundario"),
+         {}, 0, false, {}, {G("Listagem Plano de Contas"), G("Listagem Plano de Contas(Analítica)")}},
+        {"EditarMaster", semArg, " Centro Resultado Master - 0 Registro(s)", false,
+         G("excluir=masterexcluir;incluir=masterincluir;alterar=masteralterar"), {}},
+        {"EditarRateio", semArg, " Rateio de Plano de Contas - 0 Registro(s)", false,
+         G("excluir=excluirrateio;incluir=incluirrateio;alterar=alterarrateio"), {}},
+        {"EditarSaldo", {G("01/01/2026 até 31/01/2026")}, " Saldo de Conta Bancária 01/01/2026 até 31/01/2026 - 0 Registro(s)",
+         true, G("excluir=false;incluir=false;gravar=false;alterar=false;imprimir=CprImprimirSaldo"), {}},
+        {"EditarPerfilBancoNome", semArg, " Nome dos arquivos - 0 Registro(s)", false,
+         G("excluir=castellanyperfilbcnomeexcluir;incluir=castellanyperfilbcnomeincluir;"
+           "alterar=castellanyperfilbcnomealterar;imprimir=false"),
+         {}},
+        {"EditarTabOco", semArg, " Tabela de Ocorrência de Cobrança - 0 Registro(s)", false,
+         G("excluir=true;incluir=true;imprimir=true;alterar=true"), {}},
+        {"EditarOcorreuHst", semArg, " Registro de cobranças - 0 Registro(s)", false, QString(), {G("Observação")}, 30},
+        // ---- transport documents
+        {"EditarVeiculoFiscal", {}, " Relação de veículos - 0 Registro(s)", true, forcados, {G("Dados Complementares")}},
+        {"EditarCondutores", doc, " Relação de condutores - MDFe - 0 Registro(s)", true, forcados, {}},
+        {"EditarRelacaoReboque", doc, " Relação de veículo de tração / reboque - MDFe - 0 Registro(s)", true, forcados, {}},
+        {"EditarValePedagio", doc, " Relação de vale pedagio - MDFe - 0 Registro(s)", true, forcados, {}},
+        {"Editarlocalcargadescarga", doc, " Local carregamento - MDFe - 0 Registro(s)", true, forcados, {}},
+        {"EditarReferenciada", doc, " Chave de notas referênciadas - MDFe - 0 Registro(s)", true, forcados, {}},
+        {"EditarunidadeTransporteCarga", {G("3"), G("CTe"), G("T")}, " Unidade de transporte - CTe - 0 Registro(s)", true,
+         forcados, {}},
+        {"EditarLacres", {G("3"), G("CTe"), G("Transporte")}, " Lacres - Transporte - 0 Registro(s)", true, forcados, {}},
+        {"EditarCpfCnpjAutorizado", doc, " CNPJ e CPF autorizados - MDFe - 0 Registro(s)", true, forcados, {}},
+        {"EditarUfPercurso", doc, " Local ufpercurso - MDFe - 0 Registro(s)", true, forcados, {}},
+        // ---- SPED and PIS/COFINS
+        {"EditarSpedF100", {}, " Registro F100 - 0 Registro(s)", false, Prefixo("spedf100", false), {G("Descrição detalhada")}},
+        {"EditarSpedF120", {}, " Registro F120 - 0 Registro(s)", false, Prefixo("spedf120", false), {G("Descrição detalhada")}, 55},
+        {"EditarSpedF130", {}, " Registro F130 - 0 Registro(s)", false, Prefixo("spedf130", false), {G("Descrição detalhada")}, 55},
+        {"EditarSpedF600", {}, " Registro F600 - 0 Registro(s)", false, Prefixo("spedf600", false), {}},
+        {"EditarSpedF700", {}, " Registro F700 - 0 Registro(s)", false, Prefixo("spedf700", false), {}},
+        {"EditarSpedF800", {}, " Registro F800 - 0 Registro(s)", false, Prefixo("spedf800", false), {}},
+        {"EditarSped1", {}, " Registro 1 - 0 Registro(s)", false, Prefixo("sped1", false), {}},
+        {"EditarSpedF1200", {}, " Registro 1200 - 0 Registro(s)", true, Prefixo("sped1200", false), {}},
+        {"EditarSpedF1210", {}, " Registro 1210 - 0 Registro(s)", true, Prefixo("sped1210", false), {}},
+        {"EditarPisServico", {G("M")}, " Código de serviço - 0 Registro(s)", true, Prefixo("pisservico", false), {}},
+        {"EditarPisAnp", {G("M")}, " Código de combustivel e solvente - 0 Registro(s)", true, Prefixo("pisanp", false), {}},
+        {"EditarPisCredito", {G("M")}, " Código de crédito base de cálculo - 0 Registro(s)", true, Prefixo("piscredito", false), {}},
+        {"EditarPisRetencao", {G("M")}, " Código de Retenção Pis e Cofins - 0 Registro(s)", true, Prefixo("pisretencao", false), {}},
+        {"EditarGeneroItem", {G("M")}, " Gênero do ítem Pis Cofins - 0 Registro(s)", true, Prefixo("generoitem", false), {}},
+        // ---- union office
+        {"EditarSindicatoDocumento", {G("M"), G("7")}, " Secretária Geral - 0 Registro(s)", true,
+         Prefixo("sindicatodocumento", true), {G("Dados Complementares"), G("Envolvidos"), G("Complemento")}, 40, false,
+         {G("texto"), G("resposta")}, sind},
+        {"EditarSindicatoDespesa", {G("M"), G("7")}, " Relação de Despesas - 0 Registro(s)", true,
+         Prefixo("sindicatodespesa", true), {G("Dados Complementares")}, 40, false, {G("motivo")}, sind},
+        {"EditarSindicatoProcesso", {G("M"), G("7")}, " Acompanhamento de Processo - 0 Registro(s)", true,
+         Prefixo("sindicatoprocesso", true), {G("Dados Complementares")}, 0, false, {G("pauta")}, sind},
+        {"EditarSindicatoJuridico", {G("M"), G("7")}, " Acompanhamento Jurídico - 0 Registro(s)", true,
+         Prefixo("sindicatojuridico", true), {G("Dados Complementares")}, 0, false, {G("observacao")}, sind},
+        {"EditarSindicatoLicitacao", {G("M"), G("7")}, " Acompanhamento de Licitação - 0 Registro(s)", true,
+         Prefixo("sindicatolicitacao", true), {G("Dados Complementares"), G("Endereço completo da obra")}, 0, false,
+         {G("obs")}, sind},
+        {"EditarSindicatoComunicacao", {G("M"), G("7")}, " Comunicação - 0 Registro(s)", true,
+         G("imprimir=sindicatocomunicacaoimprimir;excluir=sindicatocomunicacaoexcluir;"
+           "incluir=sindicatocomunicacaoincluir;alterar=sindicatocomunicacaoalterar"),
+         {}, 45, true, {G("parecer")}, sind},
+        {"EditarSindicatoTipoContribuicao", {G("M")}, " Tipo de contribuição - 0 Registro(s)", true,
+         Prefixo("sindicatotipocontribuicao", false), {}},
+        {"EditarSindicatoOrgao", {G("M")}, " Orgão contratante - 0 Registro(s)", true, Prefixo("sindicatoorgao", true), {}},
+        // ---- pet clinic and dental clinic
+        {"EditarPetVacina", {G("M")}, " Tabela de Vacinas - 0 Registro(s)", true,
+         G("excluir=petvacinaexcluir;incluir=petvacinaincluir;alterar=petvacinaalterar;imprimir=petvacinaimprimir"),
+         {G("Aplicação")}},
+        {"EditarPetEspecie", {G("M")}, " Tabela de Espécies - 0 Registro(s)", true,
+         G("excluir=petespecieexcluir;incluir=petespecieincluir;alterar=petespeciealterar;imprimir=true"), {}},
+        {"EditarPetHabitacao", {G("M")}, " Tabela de habitação do animal - 0 Registro(s)", true,
+         Prefixo("pethabitacao", false), {}},
+        {"EditarPetPelagem", {G("M")}, " Tabela de Pelagem - 0 Registro(s)", true, Prefixo("petpelagem", true), {}},
+        {"EditarPetSituacao", {G("M")}, " Tabela de situação do atendimento - 0 Registro(s)", true,
+         G("excluir=petsituacaoexcluir;incluir=petsituacaoincluir;alterar=petsituacaoalterar;"
+           "imprimir=petsituacaoimprimir"),
+         {}},
+        {"EditarPetExame", {G("M")}, " Tabela de Exames - 0 Registro(s)", true, Prefixo("petexame", false),
+         {G("Aplicação"), G("Mascara")}, 55},
+        {"EditarPetRaca", {G("M")}, " Tabela de Raças - 0 Registro(s)", true,
+         G("excluir=petracaexcluir;incluir=petracaincluir;alterar=petracaalterar;imprimir=true"), {}, 50, true},
+        {"EditarPetLaboratorio", {G("M")}, " Tabela de Laboratório - 0 Registro(s)", true,
+         G("excluir=petlaboratorioexcluir;incluir=petlaboratorioincluir;alterar=petlaboratorioalterar;imprimir=false"),
+         {}},
+        {"EditarDentalMotivo", {G("M")}, " Motivo da Consulta - 0 Registro(s)", true,
+         G("excluir=true;incluir=true;alterar=true"), {}},
+        {"EditarEspDente", {G("M")}, " Especialidade - 0 Registro(s)", true, G("excluir=true;incluir=true;alterar=true"), {}},
+        // ---- organizer, staff and projects
+        {"EditarParlexOrganizerDepartamento", semArg, " Tabela de Departamentos - 0 Registro(s)", false,
+         Prefixo("parlexorganizerdepartamento", true), {}, 40, true, {G("missao")}},
+        {"EditarDepartamento", {G("M")}, " Tabela de Departamentos - 0 Registro(s)", true,
+         Prefixo("tabelasdepartamento", true), {}, 40, true, {G("missao")}},
+        {"EditarSetor", semArg, " Tabela de Setor - 0 Registro(s)", false, Prefixo("parlexorganizersetor", true),
+         {G("Descrição das funções")}, 40, true},
+        {"EditarFuncao", {}, " Tabela de Funções - 0 Registro(s)", false, Prefixo("parlexorganizerfuncao", true),
+         {G("Definição das responsabilidades da funcão")}, 70, true},
+        {"EditarAssunto", {}, " Assunto do Parlex - 0 Registro(s)", false,
+         G("incluir=parlexassuntoincluir;excluir=parlexassuntoexcluir;alterar=parlexassuntoalterar"),
+         {G("Descrição do Assunto")}, 45},
+        {"EditarPriori", {}, " Tipo de Prioridade - 0 Registro(s)", true,
+         G("incluir=true;excluir={supervisor};alterar={supervisor}"), {}},
+        {"EditarCorreio", {}, " Controle de Correspondência - 0 Registro(s)", false, Prefixo("castellanycorreio", false), {}},
+        {"EditarVentroPerfil", {}, " Perfil do Ventro Atividades - 0 Registro(s)", false, Prefixo("ventroperfilatv", false),
+         {}, 35, false, {G("descricaoatividade")}},
+        {"EditarTreinamento", {G("M")}, " Tabela de Treinamento - 0 Registro(s)", true,
+         Prefixo("castellanytreinamento", false), {}, 50, true, {G("conteudobasico")}},
+        {"EditarProjetoTabTipo", {G("M")}, " Tipo da etapa do projeto - 0 Registro(s)", true,
+         Prefixo("castellanyprojetotabelatipo", false), {}},
+        {"EditarProjetoTabOrigem", {G("M")}, " Origem da etapa do projeto - 0 Registro(s)", true,
+         Prefixo("castellanyprojetotabelaorigem", false), {}},
+        {"EditarPerfilGrupo", {G("M")}, " Grupo de Perfil - 0 Registro(s)", true, Prefixo("castellanyperfilgrupo", false), {}},
+        {"EditarPesquisaPer", {}, " Perguntas para pesquisa de satisfação - 0 Registro(s)", true,
+         G("excluir=true;incluir=true;alterar=true;imprimir=false"), {G("Perguntas")}, 50, true},
+        // ---- system and back office
+        {"EditarUsuarios", {}, " Usuários Ativos no Sistema - 0 Registro(s)", false,
+         G("excluir=true;gravar=false;incluir=false;alterar=false"), {}},
+        {"EditarSincronia", {}, " Sincronização de Banco de Dados (micro local) - 0 Registro(s)", false,
+         G("excluir=false;incluir=false;alterar=false"),
+         {G("Conteúdo da Busca / Comando Sql"), G("Retorno da Sincronização de Banco de Dados")}},
+        {"EditarSysInt", semArg, " Mensagens do sistema - 0 Registro(s)", false,
+         G("excluir=false;incluir=false;imprimir=false;alterar=false"), {G("Informação - duplo click para editar")}},
+        {"EditarModulos", {G("M")}, " Módulos - Zelvar - 0 Registro(s)", true,
+         G("excluir=sitetobrixmodulosexcluir;incluir=sitetobrixmodulosincluir;alterar=sitetobrixmodulosalterar"),
+         {G("Dados Complementares"), G("Descrição Resumida"), G("Descrição Detalhada")}, 50, true},
+        {"EditarWebHospedagem", {G("M")}, " Hospedagem dados Web - 0 Registro(s)", true,
+         G("alterar=true;excluir=true;incluir=true"), {}},
+        {"EditarEmailPergunta", {}, " Perguntas para validação de email - 0 Registro(s)", true,
+         Prefixo("sitetobrixemailpergunta", false), {}},
+        {"EditarProjetoEtapaScript", {}, " Script para debugação de software - 0 Registro(s)", true,
+         G("incluir=true;alterar=true;excluir=true;imprimir=false;upload=true"),
+         {G("Descrição resumida"), G("Script programador"), G("Módulos")}},
+    };
+    // Every row of the catalogue after the general lists is in the table.
+    QSet<QString> vistos;
+    for (const CasoGrupo& c : casos) vistos.insert(G(c.nome));
+    const QSet<QString> gerais{G("EditarEstado"), G("EditarCidade"), G("EditarBairro"), G("EditarLogradouro"),
+                               G("EditarCep"), G("EditarPais"), G("EditarCivil"), G("EditarProfissao"),
+                               G("EditarSituacao"), G("EditarAtividad"), G("EditarTipoCli"), G("EditarTipoSer"),
+                               G("EditarCiente"), G("EditarIndica"), G("EditarExtra1"), G("EditarExtra2"),
+                               G("EditarExtra3"), G("EditarDolar"), G("EditarTabOcor"), G("EditarDescConvenio"),
+                               G("EditarMotivoCancela"), G("EditarDestino"), G("EditarJusTipo"), G("EditarJusStatus"),
+                               G("EditarGrupoBens"), G("EditarSubGrupoBens"), G("EditarVendedorGrupoSalario"),
+                               G("EditarPontoOco"), G("EditarTransportadora"), G("EditarOrgaoExpedidor"),
+                               G("Editardocumento")};
+    for (const DefinicaoAbridor& d : CatalogoAbridores())
+        EXPECT_TRUE(vistos.contains(d.nome) || gerais.contains(d.nome)) << d.nome.toStdString();
+
+    for (const CasoGrupo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const DefinicaoAbridor* d = ProcuraAbridor(G(c.nome));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Chaves(*d), c.chaves);
+        for (bool comDireitos : {true, false}) {
+            proceda().ListaDireitos = comDireitos ? ChavesAbridores() : QStringList();
+            TipoUsuarioLogado = comDireitos ? G("SUPERVISOR") : G("VENDEDOR");
+            bool modal = false;
+            TTabelasAdmin* w = abre(G(c.nome), c.argumentos, &modal);
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(EhFormularioProvisorio(w));
+            EXPECT_EQ(w->windowTitle(), G(c.legenda));
+            EXPECT_EQ(modal, c.modal);
+            for (const DireitoAbridor& a : DireitosAbridor(*d)) {
+                const QString botao = a.acao == u"excluir"    ? G("BtExcluir")
+                                      : a.acao == u"incluir"  ? G("BtIncluir")
+                                      : a.acao == u"imprimir" ? G("BtImprimir")
+                                      : a.acao == u"alterar"  ? G("BtEditar")
+                                      : a.acao == u"gravar"   ? G("BtGravar")
+                                      : a.acao == u"cancelar" ? G("BtCancelar")
+                                                              : G("BtUpload");
+                const bool livre = a.chave == u"true" || (a.chave != u"false" && comDireitos);
+                EXPECT_EQ(w->botao(botao)->isEnabled(), livre) << a.acao.toStdString() << ' ' << comDireitos;
+            }
+            if (c.chaves.isEmpty())
+                for (const char* b : {"BtExcluir", "BtIncluir", "BtEditar"}) EXPECT_FALSE(w->botao(G(b))->isEnabled()) << b;
+            EXPECT_EQ(Paginas(w), c.paginas);
+            EXPECT_EQ(w->PgTag, c.tag);
+            EXPECT_EQ(w->PgDireita, c.direita);
+            QStringList palavras;
+            for (const QString& p : w->ColunasWord)
+                if (!p.isEmpty()) palavras << p;
+            EXPECT_EQ(palavras, c.palavras);
+            QStringList listagens;
+            for (int i = 0; i < w->CbTipoListagem->count(); ++i) listagens << w->CbTipoListagem->item(i)->text();
+            EXPECT_EQ(listagens, c.listagens);
+            delete w;
+        }
+    }
+}
+
+TEST_F(AbridoresGrupos, DetailButtonsOfPriceTablesAndResultCentresFollowTheirRights) {
+    if (!preparado()) GTEST_SKIP();
+    const struct {
+        const char* abridor;
+        QStringList direitos;
+        bool incluir, excluir, alterar, salvar;
+    } casos[] = {
+        {"EditarEstoquePreco", {G("estoquemultiploalterar")}, false, false, true, true},
+        {"EditarEstoquePreco", {}, false, false, false, false},
+        {"EditarEstoquePreco", {G("estoquemultiploincluir")}, true, false, false, true},
+        {"EditarCcustoP", {G("cprincluirprisec")}, true, false, false, true},
+        {"EditarCcustoP", {G("cpralterarprisec"), G("cprexcluirprisec")}, false, true, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.abridor);
+        proceda().ListaDireitos = c.direitos;
+        TTabelasAdmin* w = abre(G(c.abridor), {G("M")});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->botao(G("BtIncluirAux"))->isEnabled(), c.incluir);
+        EXPECT_EQ(w->botao(G("BtExcluirAux"))->isEnabled(), c.excluir);
+        EXPECT_EQ(w->botao(G("BtAlterarAux"))->isEnabled(), c.alterar);
+        EXPECT_EQ(w->botao(G("BtSalvarAux"))->isEnabled(), c.salvar);
+        delete w;
+    }
+}
+
+TEST_F(AbridoresGrupos, PriceTablesMaximiseFromTheMenuAndStayModalThroughTheRegistryRoutine) {
+    if (!preparado()) GTEST_SKIP();
+    bool modal = true;
+    TTabelasAdmin* w = abre(G("EditarEstoquePreco"), {QString()}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    delete w;
+    w = abre(G("EditarEstoquePreco"), {G("M")}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, ListsShowOnlyTheRowsTheirOpenersSelect) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"conta", "ocorreuhst", "sysint", "correio", "Sped1200_1210", "spedE520_E530"})
+        ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("insert into conta (clienteconta, ativa) values ('ATIVA','S'),('PARADA','N'),('SEM',NULL)"));
+    for (int i = 1; i <= 150; ++i) banco().executa(G("insert into ocorreuhst (recno) values (%1)").arg(i));
+    banco().executa(G("insert into sysint (id_erro) values (1),(2),(16),(3),(NULL)"));
+    banco().executa(G("insert into correio (quemconfirmou, datahoracriacao) values ('ANA','2026-01-01'),('',"
+                      "'2026-01-02'),(NULL,'2026-01-03')"));
+    banco().executa(G("insert into Sped1200_1210 (registro) values ('1200'),('1210'),('1200')"));
+    banco().executa(G("insert into spedE520_E530 (registro) values ('E520'),('E52'),('E530')"));
+    auto coluna = [](Consulta& q, const char* campo) {
+        QStringList v;
+        for (q.primeiro(); !q.eof(); q.proximo()) v << q.campo(G(campo)).comoTexto();
+        return v;
+    };
+    const struct {
+        const char* abridor;
+        QStringList argumentos;
+        const char* campo;
+        QStringList valores;
+    } casos[] = {
+        {"EditarConta", {G("M")}, "clienteconta", {G("ATIVA"), G("CAIXA")}},  // the installation's own cash account
+        {"EditarSysInt", {G("M")}, "id_erro", {G("1"), G("3")}},
+        {"EditarCorreio", {}, "datahoracriacao", {G("02/01/2026 00:00:00"), G("03/01/2026 00:00:00")}},
+        {"EditarSpedF1200", {}, "registro", {G("1200"), G("1200")}},
+        {"EditarSpedF1210", {}, "registro", {G("1210")}},
+        {"EditarSpedE520_E530", {G("E520")}, "registro", {G("E520"), G("E52")}},
+        {"EditarSpedE520_E530", {G("E530")}, "registro", {G("E530")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.abridor);
+        TTabelasAdmin* w = abre(G(c.abridor), c.argumentos);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->consultaGrade(), nullptr);
+        QStringList v = coluna(*w->consultaGrade(), c.campo);
+        if (QString::fromLatin1(c.abridor) == u"EditarSysInt") v.sort();
+        EXPECT_EQ(v, c.valores);
+        delete w;
+    }
+    // The collection history: the 100 newest.
+    TTabelasAdmin* w = abre(G("EditarOcorreuHst"), {});
+    ASSERT_NE(w, nullptr);
+    const QStringList recnos = coluna(*w->consultaGrade(), "recno");
+    ASSERT_EQ(recnos.size(), 100);
+    EXPECT_EQ(recnos.front(), G("150"));
+    EXPECT_EQ(recnos.back(), G("51"));
+    delete w;
+    // Registers 1200: the number and the register cannot be typed into.
+    w = abre(G("EditarSpedF1200"), {});
+    ASSERT_NE(w, nullptr);
+    ModeloConsulta* m = w->modeloGrade();
+    ASSERT_NE(m, nullptr);
+    for (const char* campo : {"recno", "registro"}) {
+        const int col = w->IndexFieldGrid(G(campo));
+        ASSERT_GE(col, 0) << campo;
+        EXPECT_FALSE(m->flags(m->index(0, col)) & Qt::ItemIsEditable) << campo;
+    }
+    EXPECT_TRUE(m->flags(m->index(0, w->IndexFieldGrid(G("empresa")))) & Qt::ItemIsEditable);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, TransportListsBelongToTheirDocumentAndStampItOnNewRows) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"condutores", "localcargadescarga", "lacres", "vendedor"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    // A driver saved on the list of MDF-e 15: the user types the name only.
+    TTabelasAdmin* w = abre(G("EditarCondutores"), {G("15"), G("MDFe")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 0);
+    w->IncluirClick();
+    w->consultaGrade()->define(u"nome", G("JOSE"));
+    w->botao(G("BtGravar"))->click();
+    delete w;
+    EXPECT_EQ(banco().consulta(G("select concat(id_tabela,'|',tipo,'|',nome) from condutores")),
+              QStringList{G("15|MDFe|JOSE")});
+    w = abre(G("EditarCondutores"), {G("15"), G("CTe")});
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 0);
+    delete w;
+    w = abre(G("EditarCondutores"), {G("15"), G("MDFe")});
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 1);
+    delete w;
+    // Loading places: the caption reads the part upper-cased, the rows its own letter.
+    banco().executa(G("insert into localcargadescarga (id_tabela,tipo,cargadescarga,cidade) values "
+                      "(15,'MDFe','c','A'),(15,'MDFe','d','B')"));
+    w = abre(G("Editarlocalcargadescarga"), {G("15"), G("MDFe"), G("c")});
+    EXPECT_EQ(w->windowTitle(), G(" Local carregamento - MDFe - 1 Registro(s)"));
+    EXPECT_EQ(w->consultaGrade()->campo(u"cidade").comoTexto(), G("A"));
+    delete w;
+    w = abre(G("Editarlocalcargadescarga"), {G("15"), G("MDFe"), G("d")});
+    EXPECT_EQ(w->windowTitle(), G(" Local descarregamento - MDFe - 1 Registro(s)"));
+    delete w;
+    // Seals of a transport unit, not the header's of the same key; a new one
+    // lands with its unit and destination.
+    banco().executa(G("insert into lacres (id_undtransporte,tipo,destinolacre,numerolacre) values "
+                      "(4,'CTe','Transporte','T1'),(4,'CTe','Cabeçalho','H1')"));
+    w = abre(G("EditarLacres"), {G("4"), G("CTe"), G("Transporte")});
+    EXPECT_EQ(w->windowTitle(), G(" Lacres - Transporte - 1 Registro(s)"));
+    w->IncluirClick();
+    w->consultaGrade()->define(u"numerolacre", G("T2"));
+    w->botao(G("BtGravar"))->click();
+    delete w;
+    EXPECT_EQ(banco().consulta(G("select numerolacre from lacres where id_undtransporte=4 and tipo='CTe' and "
+                                 "destinolacre='Transporte' order by numerolacre")),
+              (QStringList{G("T1"), G("T2")}));
+    // A quote in a key is a value, not SQL.
+    w = abre(G("EditarCondutores"), {G("x' or '1'='1"), G("MDFe")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 0);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, UnionRecordsOpenOneAtATimeWithTheirOrganizerButtonAndRights) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"sindicatojuridico", "sindicatoprocesso", "sindicatodocumento"})
+        ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("insert into sindicatojuridico (recno, numero) values (5,'J5'),(6,'J6')"));
+    banco().executa(G("insert into sindicatodocumento (recno, numero) values (8,'D8')"));
+    // Holding the lawsuit include right is not the legal follow-up's.
+    proceda().ListaDireitos = QStringList{G("sindicatoprocessoincluir"), G("sindicatojuridicoalterar")};
+    TTabelasAdmin* w = abre(G("EditarSindicatoJuridico"), {G("M"), G("5")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), G(" Acompanhamento Jurídico - 1 Registro(s)"));
+    EXPECT_FALSE(w->botao(G("BtIncluir"))->isEnabled());
+    w->IncluirClick();
+    EXPECT_EQ(banco().consulta(G("select count(*) from sindicatojuridico")), QStringList{G("2")});
+    EXPECT_FALSE(w->botao(G("BtParlexOrganizer"))->isHidden());
+    delete w;
+    // The organizer button of documents follows its own right.
+    for (bool parlex : {false, true}) {
+        proceda().ListaDireitos = parlex ? QStringList{G("sindicatodocumentoparlex")} : QStringList();
+        w = abre(G("EditarSindicatoDocumento"), {G("M"), G("8")});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), G(" Secretária Geral - 1 Registro(s)"));
+        EXPECT_EQ(!w->botao(G("BtParlexOrganizer"))->isHidden(), parlex);
+        delete w;
+    }
+}
+
+TEST_F(AbridoresGrupos, WhoPrintsWhoChangesPrioritiesAndTheReadOnlyJournal) {
+    if (!preparado()) GTEST_SKIP();
+    proceda().ListaDireitos.clear();
+    TipoUsuarioLogado = G("VENDEDOR");
+    // Species and breeds print for everyone, laboratories for nobody.
+    for (const auto& [abridor, imprime] : {std::pair{"EditarPetEspecie", true}, std::pair{"EditarPetRaca", true},
+                                           std::pair{"EditarPetLaboratorio", false}}) {
+        TTabelasAdmin* w = abre(G(abridor), {G("M")});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(!w->botao(G("BtImprimir"))->isHidden() && w->botao(G("BtImprimir"))->isEnabled(), imprime) << abridor;
+        delete w;
+    }
+    TTabelasAdmin* w = abre(G("EditarPriori"), {});
+    EXPECT_TRUE(w->botao(G("BtIncluir"))->isEnabled());
+    EXPECT_FALSE(w->botao(G("BtEditar"))->isEnabled());
+    EXPECT_FALSE(w->botao(G("BtExcluir"))->isEnabled());
+    delete w;
+    TipoUsuarioLogado = G("SUPERVISOR");
+    w = abre(G("EditarPriori"), {});
+    EXPECT_TRUE(w->botao(G("BtEditar"))->isEnabled());
+    EXPECT_TRUE(w->botao(G("BtExcluir"))->isEnabled());
+    delete w;
+    // The replication journal: no cell can be typed into.
+    banco().executa(G("create table sincronia (recno int auto_increment primary key, funcao varchar(5), "
+                      "quandoorigem datetime, conteudospesquisacomando text, retorno text)"));
+    banco().executa(G("insert into sincronia (funcao) values ('I')"));
+    w = abre(G("EditarSincronia"), {});
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->modeloGrade()->rowCount(), 1);
+    for (int c = 0; c < w->modeloGrade()->columnCount(); ++c)
+        EXPECT_FALSE(w->modeloGrade()->flags(w->modeloGrade()->index(0, c)) & Qt::ItemIsEditable) << c;
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, SubjectsComeFilteredAndSomeOpenersOpenNothing) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("assunto")));
+    banco().executa(G("insert into assunto (assunto) values ('Fiscal'),('Fiscal ICMS'),('Comercial')"));
+    TTabelasAdmin* w = abre(G("EditarAssunto"), {G("Fiscal")});
+    ASSERT_NE(w, nullptr);
+    auto* campo = qobject_cast<QLineEdit*>(w->campoFiltro(G("FtAssunto")));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->text(), G("Fiscal"));
+    EXPECT_EQ(w->consultaGrade()->totalRegistros(), 2);
+    delete w;
+    // Register names other than E520 and E530 bind nothing.
+    bool modal = false;
+    w = abre(G("EditarSpedE520_E530"), {G("E999")}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->consultaGrade(), nullptr);
+    delete w;
+    // The video lessons live on the maker's server: said, nothing opened.
+    apresentador_.responde(G("OK"));
+    QPointer<TTabelasAdmin> curso = abre(G("EditarCursoAudioVisual"), {});
+    EXPECT_TRUE(!curso || !curso->isVisible());
+    ASSERT_FALSE(apresentador_.textos().isEmpty());
+    EXPECT_TRUE(apresentador_.textos().last().contains(G("servidor do fabricante")));
+    delete curso.data();
+}
+
+TEST_F(AbridoresGrupos, ApproximateTaxesAreTheWorkstationsOwnTable) {
+    if (!preparado()) GTEST_SKIP();
+    banco().executa(G("create table ibptax (recno int auto_increment primary key, codigo varchar(10))"));
+    bool modal = false;
+    TTabelasAdmin* w = abre(G("Editaribptax"), {G("M")}, &modal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(w->Tabela().TabGen.conexao(), &proceda().ZelvarLocal);
+    EXPECT_EQ(w->windowTitle(), G(" Tabela Ibptax - 0 Registro(s)"));
+    for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir", "BtGravar", "BtCancelar"})
+        EXPECT_FALSE(w->botao(G(b))->isEnabled()) << b;
+    delete w;
+}
