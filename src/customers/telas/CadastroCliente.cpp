@@ -355,6 +355,7 @@ void TCadastroCliente::montaTela() {
     montaPesquisa();
     montaFiltro();
     montaSaidas();
+    montaArquivos();
 }
 
 QWidget* TCadastroCliente::montaAbas() {

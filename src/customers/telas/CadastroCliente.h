@@ -81,6 +81,13 @@ public:
     void ListaEmailClick(const QString& fonte);
     void SigaListaEmailClick();
     void SaidaListaEmailClick();
+    // The cloud document, the clone, the contract and the SMS form.
+    void BtNetEnviarClick(const QString& pdfEscolhido = QString());
+    void BtNetTrazerClick();
+    void BtNetVerClick();
+    void BtClienteClonarClick();
+    void BtContratoClick();
+    void BtTorpedoClick();
 
     // The rows.
     Consulta Cliente;
@@ -144,6 +151,9 @@ public:
     QCheckBox* CkPularlinha = nullptr;
     QProgressBar* ProgressoTxt = nullptr;
     QString FonteListaEmail;  // "Cliente" or "Contato"
+    // The page "Arquivo Nuvens".
+    QWidget* PgFtp = nullptr;
+    QLabel *EdFtpEndereco = nullptr, *EdFtpPasta = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -159,6 +169,8 @@ private:
     void montaPesquisa();
     void montaFiltro();
     void montaSaidas();
+    void montaArquivos();
+    void abreDocumento(const QString& pdf);
     void ligaEventos();
     void ligaSeletores();
     void AbreSeletor(QLabel* rotulo);

@@ -644,4 +644,23 @@ TEST_F(TelaCliente, EmailListIsWrittenUnderTheProgramFolder) {
     DefinePastaPrograma(antes);
 }
 
+TEST_F(TelaCliente, SecondCloneIsRefusedAndTheGridShowsThePendingOne) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->BtClienteClonarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Clone Gerado com Sucesso !!!")));
+    ASSERT_EQ(t->Cliente.totalRegistros(), 1);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA"));
+    // Back on the whole list, a second clone is refused and shows the first.
+    acao([&] { t->CancelaFiltroClick(); });
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    apresentador_.limpa();
+    acao([&] { t->BtClienteClonarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Existe um Clone gerado pendente de alteração no nome Fantasia")));
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("3"));
+}
+
 }  // namespace

@@ -1,0 +1,226 @@
+// The customer register's file buttons: the customer's document in the
+// cloud FTP space, the clone of the current customer, and the hand-overs to
+// the contract printing and the SMS form.
+
+#include "customers/telas/CadastroCliente.h"
+
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "customers/ArquivosCliente.h"
+#include "customers/FiltroClientes.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/Formularios.h"
+#include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+template <class F>
+auto Protegido(F f) {
+    return [f] {
+        try {
+            f();
+        } catch (const AbortoSilencioso&) {
+        }
+    };
+}
+
+}  // namespace
+
+void TCadastroCliente::montaArquivos() {
+    if (auto* barra = qobject_cast<QHBoxLayout*>(findChild<QFrame*>(QStringLiteral("PnIcones"))->layout())) {
+        const struct {
+            const char *nome, *texto, *dica;
+            void (TCadastroCliente::*acao)();
+        } bts[] = {
+            {"BtClienteClonar", "Clonar", "Clonar Cliente ( Alt + N )", &TCadastroCliente::BtClienteClonarClick},
+            {"BtContrato", "Contrato", "Impressão de contrato", &TCadastroCliente::BtContratoClick},
+            {"BtTorpedo", "SMS", "Enviar SMS", &TCadastroCliente::BtTorpedoClick},
+        };
+        int posicao = barra->count() - 2;  // before "Saída" and the stretch
+        for (const auto& d : bts) {
+            TImageGen* b = NovoBotaoTexto(this, S(d.nome), S(d.texto), S(d.dica));
+            Botoes.insert(S(d.nome), b);
+            connect(b, &QAbstractButton::clicked, this, Protegido([this, a = d.acao] { (this->*a)(); }));
+            barra->insertWidget(posicao++, b);
+        }
+    }
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_N), this), &QShortcut::activated, this, Protegido([this] {
+                if (Botoes.value(QStringLiteral("BtClienteClonar"))->isEnabled()) BtClienteClonarClick();
+            }));
+    PgFtp = new QWidget(Pagina);
+    PgFtp->setObjectName(QStringLiteral("PgFtp"));
+    auto* g = new QGridLayout(PgFtp);
+    g->addWidget(new QLabel(QStringLiteral("Endereço nuvens"), PgFtp), 0, 0);
+    EdFtpEndereco = new QLabel(PgFtp);
+    EdFtpEndereco->setObjectName(QStringLiteral("EdFtpEndereco"));
+    EdFtpEndereco->setFrameShape(QFrame::StyledPanel);
+    g->addWidget(EdFtpEndereco, 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Pasta nuvens"), PgFtp), 0, 1);
+    EdFtpPasta = new QLabel(PgFtp);
+    EdFtpPasta->setObjectName(QStringLiteral("EdFtpPasta"));
+    EdFtpPasta->setFrameShape(QFrame::StyledPanel);
+    g->addWidget(EdFtpPasta, 1, 1);
+    auto* b = new QHBoxLayout;
+    const struct {
+        const char *nome, *texto, *dica, *direito;
+        std::function<void()> acao;
+    } bts[] = {
+        {"BtNetEnviar", "Enviar", "Enviar arquivo para area nuvens", "clientenuvemenviar", [this] { BtNetEnviarClick(); }},
+        {"BtNetTrazer", "Trazer", "Trazer arquivos das nuvens", "clientenuvemtrazer", [this] { BtNetTrazerClick(); }},
+        {"BtNetVer", "Ver", "Ver arquivo na pasta local", "clientenuvemver", [this] { BtNetVerClick(); }},
+        {"BtNetRemover", "Remover", "Remover arquivo das nuvens", "clientenuvemremover", {}},
+    };
+    for (const auto& d : bts) {
+        auto* bt = new QPushButton(S(d.texto), PgFtp);
+        bt->setObjectName(S(d.nome));
+        bt->setToolTip(S(d.dica));
+        bt->setProperty("direito", S(d.direito));
+        if (d.acao) connect(bt, &QPushButton::clicked, this, Protegido(d.acao));
+        b->addWidget(bt);
+    }
+    b->addStretch();
+    g->addLayout(b, 2, 0, 1, 2);
+    g->setRowStretch(3, 1);
+    Pagina->addTab(PgFtp, QStringLiteral("Arquivo Nuvens"));
+    Abas.insert(QStringLiteral("Arquivo Nuvens"), PgFtp);
+    connect(Pagina, &QTabWidget::currentChanged, this, [this] {
+        if (Pagina->currentWidget() != PgFtp) return;
+        const ContaNuvemCliente c = ContaNuvemConfigurada();
+        EdFtpEndereco->setText(c.endereco);
+        EdFtpPasta->setText(c.pasta);
+        for (QPushButton* bt : PgFtp->findChildren<QPushButton*>())
+            if (!bt->property("direito").toString().isEmpty()) bt->setEnabled(TemDireito(bt->property("direito").toString()));
+    });
+}
+
+void TCadastroCliente::abreDocumento(const QString& pdf) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+}
+
+void TCadastroCliente::BtNetEnviarClick(const QString& pdfEscolhido) {
+    const QString id = texto("id_cliente");
+    if (id.trimmed().isEmpty()) return;
+    QString arquivo = pdfEscolhido;
+    if (arquivo.isEmpty()) {
+        showMinimized();
+        arquivo = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Pdf (*.pdf)"));
+        showMaximized();
+    }
+    if (arquivo.isEmpty()) return;
+    if (!EnviaDocumentoCliente(arquivo, id, ContaNuvemConfigurada())) {
+        Mensagem(UsuarioLogado + QStringLiteral(", transferência não foi efetivada !!!"), QStringLiteral("Atenção"));
+        DbgCliente->setFocus();
+        throw AbortoSilencioso();
+    }
+    PgFtp->update();
+}
+
+void TCadastroCliente::BtNetTrazerClick() {
+    const ContaNuvemCliente c = ContaNuvemConfigurada();
+    const QString falta = FaltaContaNuvemCliente(c);
+    if (!falta.isEmpty()) {
+        Mensagem(UsuarioLogado + falta, QStringLiteral("Atenção"));
+        DbgCliente->setFocus();
+        throw AbortoSilencioso();
+    }
+    const QString id = texto("id_cliente");
+    showMinimized();
+    const bool chegou = TrazDocumentoCliente(id, c);
+    showMaximized();
+    if (chegou) abreDocumento(PastaNuvemClientes() + ArquivoNuvemCliente(id) + QStringLiteral(".pdf"));
+    PgFtp->update();
+}
+
+void TCadastroCliente::BtNetVerClick() {
+    const QString id = texto("id_cliente");
+    const QString pdf = DocumentoLocalCliente(id);
+    if (!pdf.isEmpty()) {
+        abreDocumento(pdf);
+    } else if (auto* trazer = PgFtp->findChild<QPushButton*>(QStringLiteral("BtNetTrazer")); trazer && trazer->isEnabled()) {
+        BtNetTrazerClick();
+    } else {
+        Mensagem(UsuarioLogado + QStringLiteral(", arquivo [") + ArquivoNuvemCliente(id) +
+                     QStringLiteral(".pdf] não encontrado para visualização !!!"),
+                 QStringLiteral("Atenção"));
+        DbgCliente->setFocus();
+    }
+    PgFtp->update();
+}
+
+void TCadastroCliente::BtClienteClonarClick() {
+    if (Cliente.estado() != EstadoConsulta::Navegacao) GravarClick();
+    if (!Cliente.ativo() || Cliente.vazio()) {
+        DbgCliente->setFocus();
+        return;
+    }
+    const auto pendente = [this] {
+        Mensagem(UsuarioLogado +
+                     QStringLiteral(", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer "
+                                    "outro clone depois que essa alteração for ") +
+                     QStringLiteral("feita, procure pelo Cliente de Nome Fantasia [CLONE ALTERE AQUI O NOME FANTASIA] e proceda "
+                                    "a alteração então volte a tentar fazer novos clones !!!"),
+                 QStringLiteral("Atenção"));
+        Cliente.localiza(QStringLiteral("fantasia"), NomeClonePendente, LocalizaSemCaixa | LocalizaParcial);
+        DbgCliente->setFocus();
+        throw AbortoSilencioso();
+    };
+    if (ExisteLinha(QStringLiteral("select recno from cliente where fantasia=") + Aspas(NomeClonePendente)) == Existencia::Sim)
+        pendente();
+    if (!Pergunta(UsuarioLogado + QStringLiteral(", deseja clonar este Cliente ?"))) return;
+    QString erro;
+    const ResultadoClone r = ClonaCliente(FormProceda->ZelvarRede, Cliente, &erro);
+    if (r == ResultadoClone::Pendente) pendente();
+    if (r == ResultadoClone::Falhou) {
+        Mensagem(UsuarioLogado + QStringLiteral(", o clone não foi gerado, nada foi gravado.\n") + erro, QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"));
+        DbgCliente->setFocus();
+        throw AbortoSilencioso();
+    }
+    Cliente.setSql(QStringLiteral("select * from cliente where fantasia=") + Aspas(NomeClonePendente));
+    AbreSql(Cliente, FormProceda->ZelvarRede, Cliente.sql());
+    CorTituloGrade(DbgCliente, 0x000080, 0xFFFFFF, ColunaOrdem);
+    Mensagem(UsuarioLogado + QStringLiteral(", Clone Gerado com Sucesso !!!"), QStringLiteral("Atenção"));
+    const QString campo = DbgCliente->campoDaColuna(ColunaOrdem);
+    if (!campo.isEmpty()) CampoOrdem = campo;
+    DbgCliente->setFocus();
+}
+
+void TCadastroCliente::BtContratoClick() {
+    const QString recno = texto("recno");
+    showMinimized();
+    ChamaEntrada(CriaFormulario(QStringLiteral("TZelvarContrato")), QStringLiteral("TZelvarContrato"),
+                 PedidoEntrada{QStringLiteral("AtivarContrato"), {recno}, true});
+    showMaximized();
+}
+
+void TCadastroCliente::BtTorpedoClick() {
+    const QString id = texto("id_cliente");
+    showMinimized();
+    ChamaEntrada(CriaFormulario(QStringLiteral("TGeralTorpedo")), QStringLiteral("TGeralTorpedo"),
+                 PedidoEntrada{QStringLiteral("Executar"),
+                               {QStringLiteral("cliente"), QStringLiteral("id_cliente"), QStringLiteral("Comunicação com cliente"),
+                                texto("celular"), QStringLiteral("Revenda"), QStringLiteral("id_cliente"), id,
+                                QStringLiteral("cliente"), texto("fantasia"), id},
+                               true});
+    showMaximized();
+}
