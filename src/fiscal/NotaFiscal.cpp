@@ -92,18 +92,25 @@ ArgumentosNota ArgumentosNota::deLista(const QStringList& a) {
     r.numero = v(3);
     r.natureza = v(4);
     r.cliente = v(5);
-    for (int i = 0; i < 6; ++i) r.valores[i] = TextoParaFloat(v(6 + i));
-    if (a.size() > 12) r.origem = v(12);
-    r.ordem = v(13);
-    const QString m = v(14).trimmed().toUpper();
+    // The sales screens' buttons pass the short form: no values, the origin
+    // right after the recipient, then the line order, the show flag and the
+    // observation.  Read as the long form, their line order was lost.
+    static const QRegularExpression numero(QStringLiteral("^\\s*-?[0-9.,]*\\s*$"));
+    const int d = a.size() > 6 && a.size() <= 10 && !numero.match(v(6)).hasMatch() ? -6 : 0;
+    if (d == 0)
+        for (int i = 0; i < 6; ++i) r.valores[i] = TextoParaFloat(v(6 + i));
+    if (d != 0 || a.size() > 12) r.origem = v(12 + d);
+    r.ordem = v(13 + d);
+    const QString m = v(14 + d).trimmed().toUpper();
     r.mostrar = m == u"S" || m == u"SIM" || m == u"TRUE" || m == u"1";
-    r.observacao = v(15);
+    r.observacao = v(15 + d);
     return r;
 }
 
 QStringList ArgumentosNota::comoLista() const {
     QStringList l{formulario, notaFiscal, empresa, numero, natureza, cliente};
-    for (double x : valores) l << QString::number(x);
+    // The values as the screens type them, so that deLista reads them back.
+    for (double x : valores) l << QString::number(x, 'f', 2).replace(u'.', u',');
     l << origem << ordem << (mostrar ? QStringLiteral("S") : QStringLiteral("N")) << observacao;
     return l;
 }

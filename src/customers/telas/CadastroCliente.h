@@ -81,6 +81,18 @@ public:
     void ListaEmailClick(const QString& fonte);
     void SigaListaEmailClick();
     void SaidaListaEmailClick();
+    // The cloud document, the clone, the contract and the SMS form.
+    void BtNetEnviarClick(const QString& pdfEscolhido = QString());
+    void BtNetTrazerClick();
+    void BtNetVerClick();
+    void BtClienteClonarClick();
+    void BtContratoClick();
+    void BtTorpedoClick();
+    // The photo and the signature ("foto", "assinatura"): from a file (asked
+    // for when none is given), from the clipboard, cleared.
+    void CapturarFotoClick(const QString& coluna, const QString& arquivoEscolhido = QString());
+    void AdicionarImagemClick(const QString& coluna);
+    void LimparImagemClick(const QString& coluna);
 
     // The rows.
     Consulta Cliente;
@@ -144,6 +156,9 @@ public:
     QCheckBox* CkPularlinha = nullptr;
     QProgressBar* ProgressoTxt = nullptr;
     QString FonteListaEmail;  // "Cliente" or "Contato"
+    // The page "Arquivo Nuvens".
+    QWidget* PgFtp = nullptr;
+    QLabel *EdFtpEndereco = nullptr, *EdFtpPasta = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -159,6 +174,10 @@ private:
     void montaPesquisa();
     void montaFiltro();
     void montaSaidas();
+    void montaArquivos();
+    void abreDocumento(const QString& pdf);
+    void mostraImagens();
+    void gravaImagem(const QString& coluna, const QString& arquivo);
     void ligaEventos();
     void ligaSeletores();
     void AbreSeletor(QLabel* rotulo);

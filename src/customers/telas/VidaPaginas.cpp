@@ -3,6 +3,7 @@
 // actions.  Rules in customers/PaginasVida.h; the booklet and contract forms
 // are the printing module's, reached through the form registry.
 
+#include "customers/ArquivosCliente.h"
 #include "customers/telas/Vida.h"
 
 #include "common/CreditoCliente.h"
@@ -583,37 +584,25 @@ void TVidaCliente::ImContratoClick() {
 }
 
 void TVidaCliente::ImUploadClick() {
-    const QString arquivo = QStringLiteral("arq") + Campo_(Cliente, "id_cliente");
-    const QString pasta = QDir(PastaSistema).filePath(QStringLiteral("nuvem/clipdf")) + u'/';
-    const auto abre = [&] {
+    // The register's document: the same local copy, archive and cloud space.
+    const QString id = Campo_(Cliente, "id_cliente");
+    const auto abre = [this](const QString& pdf) {
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(pasta + arquivo + QStringLiteral(".pdf")));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
     };
-    if (QFile::exists(pasta + arquivo + QStringLiteral(".pdf"))) {
-        abre();
+    const QString local = DocumentoLocalCliente(id);
+    if (!local.isEmpty()) {
+        abre(local);
         return;
     }
-    if (QFile::exists(pasta + arquivo + QStringLiteral(".zip"))) {
-        if (Descompactar(pasta, arquivo + QStringLiteral(".zip"), pasta)) abre();
+    const ContaNuvemCliente conta = ContaNuvemConfigurada();
+    const QString falta = FaltaContaNuvemCliente(conta);
+    if (!falta.isEmpty()) {
+        Mensagem(Ap() + falta, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, DbgCliente);
         return;
     }
-    const auto config = [](const char* coluna) {
-        return ValorSql(QStringLiteral("select ") + QString::fromLatin1(coluna) + QStringLiteral(" from configventro limit 0,1"))
-            .trimmed();
-    };
-    const QString endereco = config("FtpEnderecoCliente"), remota = config("FtpPastaCliente"),
-                  login = config("FtpUsuarioCliente"), senha = config("FTPSenhaCliente");
-    const QString inicio = Ap() + QStringLiteral(", defina primeiro na configuração ");
-    const auto falta = [&](const QString& texto) {
-        Mensagem(inicio + texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0, 0, 0, DbgCliente);
-    };
-    if (endereco.isEmpty()) falta(QStringLiteral("de FTP do cliente qual o endereço na web para armazenar os arquivos !!!"));
-    if (remota.isEmpty()) falta(QStringLiteral("de FTP do cliente qual a pasta na web para armazenar os arquivos !!!"));
-    if (login.isEmpty()) falta(QStringLiteral("de FTP do cliente qual o login na web para armazenar os arquivos !!!"));
-    if (senha.isEmpty()) falta(QStringLiteral("de FTP do cliente qual a senha na web para armazenar os arquivos !!!"));
     showMinimized();
-    QDir().mkpath(pasta);
-    const bool chegou = RecebeArquivoNuvem(pasta, remota, arquivo + QStringLiteral(".zip"), endereco, login, senha);
+    const bool chegou = TrazDocumentoCliente(id, conta);
     showMaximized();
-    if (chegou && Descompactar(pasta, arquivo + QStringLiteral(".zip"), pasta)) abre();
+    if (chegou) abre(PastaNuvemClientes() + ArquivoNuvemCliente(id) + QStringLiteral(".pdf"));
 }

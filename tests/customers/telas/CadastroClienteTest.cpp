@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QFile>
+#include <QImage>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -642,6 +643,44 @@ TEST_F(TelaCliente, EmailListIsWrittenUnderTheProgramFolder) {
     acao([&] { t->ListaEmailClick(QStringLiteral("Contato")); });
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não existem contatos para gerar arquivo para email !!!")));
     DefinePastaPrograma(antes);
+}
+
+TEST_F(TelaCliente, SecondCloneIsRefusedAndTheGridShowsThePendingOne) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->BtClienteClonarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Clone Gerado com Sucesso !!!")));
+    ASSERT_EQ(t->Cliente.totalRegistros(), 1);
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA"));
+    // Back on the whole list, a second clone is refused and shows the first.
+    acao([&] { t->CancelaFiltroClick(); });
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    apresentador_.limpa();
+    acao([&] { t->BtClienteClonarClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Existe um Clone gerado pendente de alteração no nome Fantasia")));
+    EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("3"));
+}
+
+TEST_F(TelaCliente, PhotoFromABitmapFileIsStoredAsJpeg) {
+    QTemporaryDir pasta;
+    QImage imagem(20, 20, QImage::Format_RGB32);
+    imagem.fill(Qt::green);
+    const QString bmp = QDir(pasta.path()).filePath(QStringLiteral("foto.bmp"));
+    ASSERT_TRUE(imagem.save(bmp, "BMP"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    // A file no longer there is ignored.
+    acao([&] { t->CapturarFotoClick(QStringLiteral("foto"), QDir(pasta.path()).filePath(QStringLiteral("sumiu.bmp"))); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where foto is not null")), QStringLiteral("0"));
+    acao([&] { t->CapturarFotoClick(QStringLiteral("assinatura"), bmp); });
+    EXPECT_EQ(um(QStringLiteral("select concat(fantasia,'|',hex(left(assinatura,2))) from cliente where assinatura is not null")),
+              QStringLiteral("MARIA|FFD8"));
+    acao([&] { t->LimparImagemClick(QStringLiteral("assinatura")); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where assinatura is not null")), QStringLiteral("0"));
 }
 
 }  // namespace

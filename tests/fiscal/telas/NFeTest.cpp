@@ -20,7 +20,12 @@ using namespace fiscal;
 
 namespace nfe_teste {
 
-class TelaNfe : public AmbienteNfe {};
+class TelaNfe : public AmbienteNfe {
+protected:
+    // The registered NF-e screen with the fixture's sale loaded; its DANFE
+    // goes to a PDF of the test folder.
+    TNotaFiscalEletronica* abreTelaCarregada();
+};
 
 // The screen record as the loading fills it, from the fixture's sale.
 void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
@@ -63,6 +68,15 @@ void CarregaTela(NotaFiscal& n, const fiscal::TelaNfce& t) {
     n.config.crt = t.crt;
 }
 
+TNotaFiscalEletronica* TelaNfe::abreTelaCarregada() {
+    RegistraTelasFiscal();
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    if (!tela) return nullptr;
+    CarregaTela(tela->nota(), tela_);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    return tela;
+}
+
 TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
     RegistraTelasFiscal();
     ASSERT_TRUE(EntradaRegistrada(QStringLiteral("TNotaFiscalEletronica"), QStringLiteral("MostrarNotaFiscal")));
@@ -99,11 +113,8 @@ TEST_F(TelaNfe, GerarEmiteAVendaEAListaMostraAutorizada) {
 // pages close and, answered "SIM", the loaded sale is issued as create-and-send
 // issues it; another answer issues nothing.
 TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
-    RegistraTelasFiscal();
-    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
-    CarregaTela(tela->nota(), tela_);
-    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     auto* siga = tela->findChild<QPushButton*>(QStringLiteral("ImSigaReferenciadas"));
     ASSERT_NE(siga, nullptr);
     siga->click();
@@ -123,11 +134,8 @@ TEST_F(TelaNfe, SairEGerarDasReferenciasEmiteAoResponderSim) {
 // The NF-e's own controls: the purpose "Devolução/Retorno" sends a return
 // note (finNFe 4).
 TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
-    RegistraTelasFiscal();
-    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
-    CarregaTela(tela->nota(), tela_);
-    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     auto* devolucao = tela->findChild<QRadioButton*>(QStringLiteral("RdDevolucao"));
     ASSERT_NE(devolucao, nullptr);
     devolucao->click();
@@ -148,11 +156,8 @@ TEST_F(TelaNfe, DevolucaoEmiteNotaDeFinalidadeDevolucao) {
 // references tab (docs/screenshots/nfe-valores-complementares.png and
 // nfe-devolucao.png).
 TEST_F(TelaNfe, PaginasDaNfeEOndeAEmissaoLevaOUsuario) {
-    RegistraTelasFiscal();
-    auto* tela = qobject_cast<TNotaFiscalEletronica*>(CriaFormulario(QStringLiteral("TNotaFiscalEletronica")));
+    auto* tela = abreTelaCarregada();
     ASSERT_NE(tela, nullptr);
-    CarregaTela(tela->nota(), tela_);
-    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     tela->resize(1100, 650);
     tela->show();
     QApplication::processEvents();
@@ -202,6 +207,73 @@ TEST_F(TelaNfe, PaginasDaNfeEOndeAEmissaoLevaOUsuario) {
     QApplication::processEvents();
     SalvaCaptura(tela, QStringLiteral("nfe-devolucao"));
     tela->close();
+}
+
+// The entry's arguments: the long form (six values, then origin, order,
+// show flag, observation) and the sales screens' short form (the origin
+// right after the recipient) give the same order and flag.
+TEST(ArgumentosEntradaNota, FormaLongaECurtaDosBotoesDeVenda) {
+    fiscal::ArgumentosNota longa;
+    longa.empresa = QStringLiteral("LOJA");
+    longa.ordem = QStringLiteral("descricao");
+    longa.mostrar = true;
+    longa.valores[0] = 12.5;
+    const fiscal::ArgumentosNota lida = fiscal::ArgumentosNota::deLista(longa.comoLista());
+    EXPECT_EQ(lida.ordem, QStringLiteral("descricao"));
+    EXPECT_TRUE(lida.mostrar);
+    EXPECT_EQ(lida.valores[0], 12.5);
+    const fiscal::ArgumentosNota curta = fiscal::ArgumentosNota::deLista(
+        {QStringLiteral("CxNotaFiscal"), QString(), QStringLiteral("LOJA"), QStringLiteral("VN-1/26"), QStringLiteral("5102"),
+         QStringLiteral("JOSE"), QStringLiteral("ESTOQUE"), QStringLiteral("recno"), QStringLiteral("S"), QStringLiteral("obs")});
+    EXPECT_EQ(curta.cliente, QStringLiteral("JOSE"));
+    EXPECT_EQ(curta.origem, QStringLiteral("ESTOQUE"));
+    EXPECT_EQ(curta.ordem, QStringLiteral("recno"));
+    EXPECT_TRUE(curta.mostrar);
+    EXPECT_EQ(curta.observacao, QStringLiteral("obs"));
+}
+
+// The road of the sales screen's NF-e button: the registered screen's
+// "MostrarNotaFiscal" entry with the arguments that button passes loads the
+// sale from the database (company, recipient, lines), and create-and-send
+// issues it at the tax-authority stand-in.
+TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
+    sql(QStringLiteral("update empresa set RazaoSocial='EMPRESA TESTE LTDA', fantasia='LOJA TESTE', cnpj='12.345.678/0001-95', "
+                       "InscricaoEstadual='123456789', cep='40000-000', telefone='(71) 3333-4444', Cidade='SALVADOR', "
+                       "Endereco='RUA DAS FLORES', numero='100', bairro='CENTRO', SpedContadorCnpj='11.222.333/0001-81'"));
+    sql(QStringLiteral("create table if not exists cidade (recno int not null auto_increment primary key, cidade varchar(60),"
+                       " cidadecodigo varchar(10), uf varchar(2))"));
+    sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('SALVADOR','2927408','BA'),"
+                       "('SAO PAULO','3550308','SP')"));
+    sql(QStringLiteral("delete from cliente where fantasia='CONSUMIDOR'"));
+    sql(QStringLiteral("insert into cliente (fantasia, nome, cgc, InscricaoEstadual, endereco, numero, bairro, cidade, uf, cep, "
+                       "pais) values ('CONSUMIDOR','CLIENTE TESTE LTDA','11.222.333/0001-81','12345678','AVENIDA BRASIL','10',"
+                       "'CENTRO','SAO PAULO','SP','01000-000','BRASIL')"));
+    sql(QStringLiteral("update venda set natureza='6102'"));
+    RegistraTelasFiscal();
+    QWidget* formulario = CriaFormulario(QStringLiteral("TNotaFiscalEletronica"));
+    auto* tela = qobject_cast<TNotaFiscalEletronica*>(formulario);
+    ASSERT_NE(tela, nullptr);
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
+    PedidoEntrada pedido;
+    pedido.entrada = QStringLiteral("MostrarNotaFiscal");
+    pedido.argumentos = {QStringLiteral("EstoqueSaida"), QString(), QStringLiteral("LOJA"), tela_.numeroDocumento,
+                         QStringLiteral("6102"), QStringLiteral("CONSUMIDOR"), QStringLiteral("ESTOQUE"), QStringLiteral("descricao")};
+    ChamaEntrada(formulario, QStringLiteral("TNotaFiscalEletronica"), pedido);
+    const fiscal::RegistroNotaFiscal& r = tela->nota().r;
+    EXPECT_EQ(r.EdtNumeroDocumento, tela_.numeroDocumento);
+    EXPECT_EQ(r.EdtClienteUf, QStringLiteral("SP"));
+    EXPECT_EQ(r.edtEmitCodCidade, QStringLiteral("2927408"));
+    EXPECT_EQ(r.EdtOrdem, QStringLiteral("descricao")) << "the sales screen's line order arrives";
+    tela->nota().config.crt = QStringLiteral("3");
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    EXPECT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    const QString xml = danfeNfe(QStringLiteral("xmlx"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xNome>CLIENTE TESTE LTDA</xNome>"))) << "the recipient the loading read";
+    EXPECT_TRUE(xml.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ></autXML>"))) << "the accountant as downloader";
+    confereRequisicoes();
+    delete tela;
 }
 
 }  // namespace nfe_teste
