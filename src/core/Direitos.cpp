@@ -11,6 +11,9 @@
 #include "platform/db/Consulta.h"
 #include "platform/sys/Caminhos.h"
 
+#include <QHash>
+#include <QSet>
+
 
 namespace {
 
@@ -19,6 +22,61 @@ bool ListaTem(const QStringList& lista, const QString& chave) {
     const QString procurada = Minusculo(chave);
     if (procurada.isEmpty()) return false;
     return lista.contains(procurada, Qt::CaseInsensitive);
+}
+
+// One company's row of settings as a unit of work on the connection read
+// it.  A line save asks about seven settings of its company; inside one
+// transaction the server gives the same snapshot to every read, so the row
+// is read once and answers them all, until the unit ends or writes anything.
+struct EmpresaLida {
+    const Conexao* conexao = nullptr;
+    QString empresa;
+    unsigned long long transacao = 0, escritas = 0, mudancas = 0;
+    bool temLinha = false;
+    QHash<QString, QString> valores;  // lower-case column -> value; absent key = no such column
+    QSet<QString> nulos;
+};
+
+thread_local EmpresaLida empresaLida;
+
+// The kept row of `empresa` when it still stands, read again otherwise;
+// nullptr outside a transaction (every read then asks the server, as other
+// workstations may change the settings at any moment) or when the read fails.
+const EmpresaLida* LinhaDaEmpresa(Conexao& rede, const QString& empresa) {
+    const unsigned long long transacao = rede.transacaoAtual();
+    if (transacao == 0) return nullptr;
+    EmpresaLida& e = empresaLida;
+    if (e.conexao == &rede && e.transacao == transacao && e.escritas == rede.escritas() &&
+        e.mudancas == Conexao::mudancasExternas() && e.empresa == empresa)
+        return &e;
+    e = EmpresaLida{};
+    Consulta q(&rede);
+    AbreSql(q, rede, QStringLiteral("select * from empresa where descricao=") + Aspas(empresa), true);
+    if (!q.ativo()) return nullptr;
+    e.temLinha = !q.vazio();
+    const QStringList nomes = q.nomesCampos();
+    for (int i = 0; i < nomes.size(); ++i) {
+        const QString nome = nomes[i].toLower();
+        if (!e.temLinha) {
+            e.valores.insert(nome, QString());
+            continue;
+        }
+        const Campo c = q.campo(i);
+        e.valores.insert(nome, c.comoTexto());
+        if (c.isNull()) e.nulos.insert(nome);
+    }
+    q.fecha();
+    e.conexao = &rede;
+    e.empresa = empresa;
+    e.transacao = transacao;
+    e.escritas = rede.escritas();
+    e.mudancas = Conexao::mudancasExternas();
+    return &e;
+}
+
+void RegistraOpcaoDesconhecida(const QString& nome, const QString& empresa) {
+    RegistraLog(QStringLiteral("ConfigAtiva"), QStringLiteral("Opção desconhecida na tabela empresa: ") + nome +
+                                                   QStringLiteral(" (empresa ") + empresa + QStringLiteral(")"));
 }
 
 } // namespace
@@ -48,10 +106,21 @@ bool ConfigAtiva(const QString& nome, const QString& empresa) {
         // `empresa` really has may go there.  Anything else is a caller's
         // mistake (or a hostile text) and is logged, never "repaired" by
         // restructuring the company table.
-        if (!IdentificadorSqlValido(nome) || !ExisteCampo(rede, QStringLiteral("empresa"), nome)) {
-            RegistraLog(QStringLiteral("ConfigAtiva"),
-                        QStringLiteral("Opção desconhecida na tabela empresa: ") + nome +
-                            QStringLiteral(" (empresa ") + empresa + QStringLiteral(")"));
+        if (!IdentificadorSqlValido(nome)) {
+            RegistraOpcaoDesconhecida(nome, empresa);
+            return false;
+        }
+        if (const EmpresaLida* lida = LinhaDaEmpresa(rede, empresa)) {
+            const QString coluna = nome.toLower();
+            const auto it = lida->valores.constFind(coluna);
+            if (it == lida->valores.constEnd()) {
+                RegistraOpcaoDesconhecida(nome, empresa);
+                return false;
+            }
+            return lida->temLinha && !lida->nulos.contains(coluna) && it.value() == QLatin1String("T");
+        }
+        if (!ExisteCampo(rede, QStringLiteral("empresa"), nome)) {
+            RegistraOpcaoDesconhecida(nome, empresa);
             return false;
         }
         sql = QStringLiteral("select ") + nome + QStringLiteral(" from ") + QStringLiteral("empresa where descricao=") +

@@ -959,14 +959,27 @@ bool TabelaExiste(Conexao& conexao, const QString& sql) {
 }
 
 bool ExisteCampo(Conexao& conexao, const QString& tabela, const QString& campo) {
+    // The server compares column names without case and without trailing
+    // blanks; so does the kept list.
+    QString procurado = campo.toLower();
+    while (procurado.endsWith(u' ')) procurado.chop(1);
+    const QString nomeTabela = tabela.toLower();
+    // A sale asks about the company's optional columns at every line: the
+    // table's columns are listed once per session (the connection drops the
+    // list when any structure changes).
+    if (const QSet<QString>* colunas = conexao.colunasGuardadas(nomeTabela)) return colunas->contains(procurado);
     const QString banco = conexao.banco().isEmpty() ? QStringLiteral("database()") : Aspas(conexao.banco());
     Consulta q(&conexao);
     AbreSql(q, conexao,
-            QStringLiteral("select * from INFORMATION_SCHEMA.COLUMNS WHERE  table_schema=") + banco +
-                QStringLiteral(" and table_name=") + Aspas(tabela.toLower()) + QStringLiteral(" and column_name=") +
-                Aspas(campo),
+            QStringLiteral("select column_name from INFORMATION_SCHEMA.COLUMNS WHERE  table_schema=") + banco +
+                QStringLiteral(" and table_name=") + Aspas(nomeTabela),
             true);
-    return q.ativo() && !q.vazio();
+    if (!q.ativo()) return false;
+    QSet<QString> colunas;
+    for (q.primeiro(); !q.eof(); q.proximo()) colunas.insert(q.campo(0).comoTexto().toLower());
+    const bool existe = colunas.contains(procurado);
+    conexao.guardaColunas(nomeTabela, std::move(colunas));
+    return existe;
 }
 
 bool TemCampo(const Consulta& dados, const QString& nome) { return dados.temCampo(nome); }

@@ -18,7 +18,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 
 ContaNuvemCliente ContaNuvemConfigurada() {
     return {ConfigGlobal.FtpEnderecoCliente.trimmed(), ConfigGlobal.FtpPastaCliente.trimmed(),
@@ -110,4 +113,37 @@ ResultadoClone ClonaCliente(Conexao& conexao, Consulta& cliente, QString* erro) 
         return ResultadoClone::Falhou;
     }
     return ResultadoClone::Clonado;
+}
+
+QByteArray ImagemComoJpeg(const QString& arquivo) {
+    QImageReader leitor(arquivo);
+    if (leitor.format() == "jpeg") {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    const QImage imagem = leitor.read();
+    if (imagem.isNull()) return {};
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    if (!imagem.convertToFormat(QImage::Format_RGB32).save(&b, "JPG", 100)) return {};
+    return jpeg;
+}
+
+bool GravaImagemCliente(Conexao& conexao, qint64 recno, const QString& coluna, const QString& arquivo) {
+    const QString c = coluna.toLower();
+    if (c != u"foto" && c != u"assinatura") return false;
+    QByteArray jpeg;
+    if (!arquivo.isEmpty()) {
+        jpeg = ImagemComoJpeg(arquivo);
+        if (jpeg.isEmpty()) return false;
+    }
+    Consulta q(&conexao);
+    q.setSql(QStringLiteral("select recno,") + c + QStringLiteral(" from cliente where recno=") + QString::number(recno));
+    q.setTabela(QStringLiteral("cliente"));
+    if (!q.abre() || q.vazio()) return false;
+    q.edita();
+    if (jpeg.isEmpty()) q.campo(c).defineNulo();
+    else q.campo(c).defineBytes(jpeg);
+    return q.grava();
 }

@@ -39,3 +39,11 @@ QString DocumentoLocalCliente(const QString& idCliente);
 // and today as `clientedesde`, under the customers' lock in one unit.
 enum class ResultadoClone { Clonado, Pendente, Falhou };
 ResultadoClone ClonaCliente(Conexao& conexao, Consulta& cliente, QString* erro = nullptr);
+
+// A picture as stored: JPEG bytes of the image file (a bitmap, or any other
+// kind, converted at quality 100); empty when the file is no picture.
+QByteArray ImagemComoJpeg(const QString& arquivo);
+// Writes the picture of the file into the customer's `foto` or `assinatura`
+// (an empty file name clears it).  False when the file is no picture or the
+// write failed.
+bool GravaImagemCliente(Conexao& conexao, qint64 recno, const QString& coluna, const QString& arquivo);

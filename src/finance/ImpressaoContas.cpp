@@ -12,6 +12,7 @@
 #include "schema/MaquinaTabelas.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/sys/MascaraNumerica.h"
 
 #include <QFile>
 #include <QHash>
@@ -182,6 +183,45 @@ TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela
 void DescartaTotais(const TabelasTotais& t) {
     for (const QString& n : {t.nomes, t.valores})
         if (!n.isEmpty()) ExecutaSqlTmpLocal(QStringLiteral("DROP TABLE IF EXISTS ") + n, false, true);
+}
+
+CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas, const QString& moeda) {
+    CopiaCheque c;
+    if (marcas.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", marque com duplo click os registros que quer ") +
+                     QStringLiteral("emitir cópia de cheque."),
+                 QStringLiteral("Atenção"));
+        return c;
+    }
+    LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("Tmp"));
+    double ultimo = 0;
+    const auto acrescenta = [&](const Consulta& q) {
+        const double real = q.campo(u"ValorReal").comoReal();
+        ultimo = real > 0 ? real : q.campo(u"ValorPrevisto").comoReal();
+        c.numero = Texto(q, "NumeroDocumento");
+        c.favorecido = Texto(q, "Cliente");
+        c.conta = Texto(q, "ClienteConta");
+        ExecutaSqlTmpLocal(QStringLiteral("insert into recpagtp (VALORPREVISTO,historico,cliente,documento,custoprincipal,"
+                                          "custosecundario,nf,numerodocumento,clienteconta) values (") +
+                               FloatSql(ultimo) + u',' + Aspas(Texto(q, "Historico")) + u',' + Aspas(c.favorecido) + u',' +
+                               Aspas(Texto(q, "Documento")) + u',' + Aspas(Texto(q, "CustoPrincipal")) + u',' +
+                               Aspas(Texto(q, "CustoSecundario")) + u',' + Aspas(Texto(q, "nf")) + u',' + Aspas(c.numero) +
+                               u',' + Aspas(c.conta) + u')',
+                           true, true);
+    };
+    int n = 0;
+    Consulta l(&Rede());
+    if (AbreSql(l, Rede(), lista.sql()) && l.ativo())
+        for (l.primeiro(); !l.eof(); l.proximo())
+            if (marcas.contains(l.campo(u"recno").comoTextoSql())) {
+                acrescenta(l);
+                ++n;
+            }
+    // Marks all outside the list: the copy is of the entry under the cursor.
+    if (n == 0 && lista.ativo() && !lista.vazio()) acrescenta(lista);
+    c.valor = moeda + u' ' + FormataValorMascara(ultimo, QStringLiteral("#,##0.00"));
+    c.feita = true;
+    return c;
 }
 
 QString LinhaTxt(const Consulta& lista) {

@@ -35,6 +35,16 @@ struct TabelasTotais {
 TabelasTotais TotalPorContraparte(const QString& sqlLista, const QString& tabela = QStringLiteral("recpag"));
 void DescartaTotais(const TabelasTotais& t);
 
+// The cheque copy's rows (`recpagtp`): the marked entries of the list, or
+// the list's current entry when none of them is in it.  `feita` false, after
+// the message, when nothing is marked.  The last row's cheque number,
+// amount (currency + " " + the amount), payee and account.
+struct CopiaCheque {
+    bool feita = false;
+    QString numero, valor, favorecido, conta;
+};
+CopiaCheque MontaLinhasCopiaCheque(Consulta& lista, const QSet<QString>& marcas, const QString& moeda);
+
 // The export line of the list's current row: the 23 fixed columns, then the
 // list's other plain columns, each value followed by ";".
 QString LinhaTxt(const Consulta& lista);

@@ -571,9 +571,10 @@ void ValidaDocumento(TelaNfce& tela) {
     tela.emitido.carregado = true;
 }
 
+bool UsoDenegado(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
+
 void TrataDenegada(TelaNfce& tela) {
-    const int cStat = tela.emitido.cStat();
-    if (cStat != 110 && cStat != 205 && cStat != 301 && cStat != 302) return;
+    if (!UsoDenegado(tela.emitido.cStat())) return;
     tela.registro = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, TipoDanfe(tela));
     if (!tela.registro.existe()) return;
     ExecutaSql(QStringLiteral("update danfe set autorizacao=") + Aspas(QStringLiteral("Denegada")) +

@@ -185,6 +185,8 @@ void CarregaPrevia(TelaNfce& tela, const nfe::Documento& doc);
 void AssinaDocumento(TelaNfce& tela, const nfe::Documento& doc);
 // The signed note against the layout's schema; a failure is told and ends.
 void ValidaDocumento(TelaNfce& tela);
+// The protocol codes of a denied use: 110, 205, 301, 302.
+bool UsoDenegado(int cStat);
 // A denied note (110, 205, 301, 302): recorded "Denegada" and handed to
 // the cancellation, which keeps or gives up the movement as answered.
 void TrataDenegada(TelaNfce& tela);

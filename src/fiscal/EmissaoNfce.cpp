@@ -569,8 +569,10 @@ bool EnviaNormal(TelaNfce& tela) {
     ConexaoNfce& con = ConexaoAtualNfce(tela.empresa);
     const RetornoNfe r = con.cliente->autoriza(tela.emitido.xml, 0, true);
     tela.emitido.retorno = r;
+    // From here the record waits for GravaRetorno, which settles it together
+    // with the movement in one unit of work.
     if (r.comunicou) {
-        GravarDanfeMovimento(tela, false);
+        GravarDanfeMovimento(tela, false, true);
         tela.resposta = r.xmlResposta;
         tela.statusEmissao = TestaXmL(tela.resposta, r.cStatProtocolo, true);
         if (tela.statusEmissao == u"0") {
@@ -578,7 +580,7 @@ bool EnviaNormal(TelaNfce& tela) {
         }
     } else {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
-        GravarDanfeMovimento(tela, false);
+        GravarDanfeMovimento(tela, false, true);
         RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao tentar gerar nota: ") + r.erro);
         ConsultaEmitido(tela, false);
         if (tela.statusEmissao != u"Autorizado")
@@ -591,10 +593,20 @@ bool EnviaNormal(TelaNfce& tela) {
         tela.emitido.xml = NotaProcessada(tela.emitido.xml, tela.emitido.retorno.xmlProtocolo);
     if (!TemConfigLocal(QStringLiteral("poyntativo"))) {
         JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
-        const bool previa = !(ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")));
-        Imprime(tela, previa);
+        if (UsoDenegado(tela.emitido.cStat())) {
+            // A denied note is no fiscal document: its receipt is not offered
+            // for printing as if it were authorised.
+            Mensagem(UsuarioLogado + QStringLiteral(", a Sefaz denegou o uso da NFC-e ") + tela.numeroNF +
+                         QStringLiteral(" (") + QString::number(tela.emitido.cStat()) + QStringLiteral(" - ") +
+                         tela.emitido.retorno.xMotivoProtocolo.trimmed() +
+                         QStringLiteral("): a nota não foi autorizada e o DANFE não será impresso."),
+                     QStringLiteral("Atenção"));
+        } else {
+            const bool previa = !(ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda")));
+            Imprime(tela, previa);
+        }
     }
-    GravarDanfeMovimento(tela, false);
+    GravarDanfeMovimento(tela, false, true);
     if (tela.registro.autorizacao.toLower().contains(u"pendente") &&
         (tela.statusEmissao == u"0" || tela.statusEmissao.isEmpty()))
         ConsultarNfce(tela);

@@ -116,7 +116,7 @@ void GravarDanfeEnvio(TelaNfce& tela) {
     GravaDanfeEnvio(d, digitos);
 }
 
-void GravarDanfeMovimento(TelaNfce& tela, bool mensagens) {
+void GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {
     const QString condicaoEmpresa =
         tela.empresa.trimmed().isEmpty() ? QString() : QStringLiteral(" and empresa=") + Aspas(tela.empresa);
     DadosDanfe d;
@@ -131,7 +131,7 @@ void GravarDanfeMovimento(TelaNfce& tela, bool mensagens) {
     d.ambiente = Ambiente(tela);
     d.maquina = NumeroMaquina;
     d.autorizacao = TestaXmL(tela.resposta, tela.emitido.retorno.cStatProtocolo, mensagens);
-    if (d.autorizacao == u"0") d.autorizacao = QStringLiteral("Pendente Autorização");
+    if (d.autorizacao == u"0" || aguardaRetorno) d.autorizacao = QStringLiteral("Pendente Autorização");
     GravaDanfeMovimento(d);
     tela.registro = LeRegistro(QStringLiteral("select * from danfe where numero=") + Aspas(tela.numeroDocumento) +
                                condicaoEmpresa + QStringLiteral(" and tiponfcnfe=") + Aspas(TipoDanfe(tela)) +

@@ -32,7 +32,12 @@ QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo);
 QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtocolo);
 
 void GravarDanfeEnvio(TelaNfce& tela);
-void GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true);
+// `aguardaRetorno`: the authority's answer is still to be written back to
+// the movement (GravaRetorno's unit of work); until then the record only
+// keeps the XML and waits as "Pendente Autorização", so that a program that
+// dies in between never leaves an authorised record on a movement without
+// its emission, ICMS figures and time stamp.
+void GravarDanfeMovimento(TelaNfce& tela, bool mensagens = true, bool aguardaRetorno = false);
 void GravarDanfeArquivo(TelaNfce& tela, const QString& arquivo, const QString& empresa, const QString& cliente,
                         const QString& numeroNota, const QString& numero, const QString& maquina);
 // The movement's NFC-e record (empty when there is none).

@@ -1,6 +1,7 @@
 #include "support/DireitosTeste.h"
 
 #include "core/Direitos.h"
+#include "platform/db/Transacao.h"
 
 class ConfigAtivaTeste : public DireitosBancoTeste {
 protected:
@@ -93,4 +94,70 @@ TEST_F(ConfigAtivaTeste, UnknownOrHostileColumnNamesAreRefusedAndLogged) {
     EXPECT_EQ(log.size(), int(std::size(nomes)));
     EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("naoexiste")));
     EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'\n').toStdString();
+}
+
+// A line save asks about several settings of its company inside one unit: the
+// row is read once there, the unit's own writes are seen, and outside a unit
+// every question goes to the server (another workstation may have changed it).
+TEST_F(ConfigAtivaTeste, InsideAUnitTheCompanyRowIsReadOnceAndFollowsTheUnitsOwnWrites) {
+    Conexao& rede = proceda().ZelvarRede;
+    int leituras = 0, colunas = 0;
+    rede.setObservador([&](const QString& sql) {
+        if (sql.contains(QLatin1String("from empresa"))) ++leituras;
+        if (sql.contains(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive) &&
+            sql.contains(QLatin1String("table_name='empresa'")))
+            ++colunas;
+    });
+    {
+        Transacao unidade(rede);
+        EXPECT_TRUE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA CENTRO")));
+        EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));
+        EXPECT_TRUE(ConfigAtiva(QStringLiteral("NumeracaoMultiEmpresa"), QStringLiteral("LOJA CENTRO")));
+        EXPECT_EQ(leituras, 1);
+        // The unit writes: what it reads next is what it wrote.
+        ASSERT_TRUE(rede.executa(QStringLiteral("update empresa set bloqueiavenda='T' where descricao='LOJA CENTRO'")));
+        EXPECT_TRUE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));
+        EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA BAIRRO")));  // null
+        EXPECT_FALSE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA NOVA")));  // no row
+        EXPECT_EQ(leituras, 4);
+        // An unknown option is still refused and logged.
+        EXPECT_FALSE(ConfigAtiva(QStringLiteral("naoexiste"), QStringLiteral("LOJA NOVA")));
+        unidade.desfaz();
+    }
+    EXPECT_EQ(colunas, 0) << "the row itself tells which options exist";
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("naoexiste")));
+    leituras = 0;
+    EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));  // rolled back
+    EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));
+    EXPECT_EQ(leituras, 2);
+    rede.setObservador({});
+}
+
+// The company's optional columns are listed once per session; a new column,
+// added by the program or behind its back, is seen at once.
+TEST_F(ConfigAtivaTeste, TheColumnsAreListedOnceAndAStructureChangeIsSeen) {
+    Conexao& rede = proceda().ZelvarRede;
+    int colunas = 0;
+    rede.setObservador([&](const QString& sql) {
+        if (sql.contains(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive) &&
+            sql.contains(QLatin1String("table_name='empresa'")))
+            ++colunas;
+    });
+    EXPECT_TRUE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA CENTRO")));
+    EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));
+    EXPECT_FALSE(ExisteCampo(rede, QStringLiteral("empresa"), QStringLiteral("novaopcao")));
+    EXPECT_TRUE(ExisteCampo(rede, QStringLiteral("EMPRESA"), QStringLiteral("Descricao ")));
+    EXPECT_EQ(colunas, 1);
+    // Through the program's own connection...
+    ASSERT_TRUE(rede.executa(QStringLiteral("alter table empresa add novaopcao varchar(1) default 'T'")));
+    EXPECT_TRUE(ConfigAtiva(QStringLiteral("novaopcao"), QStringLiteral("LOJA CENTRO")));
+    // ...and through another one.
+    banco().executa(QStringLiteral("alter table empresa add outraopcao varchar(1) default 'T'"));
+    EXPECT_TRUE(ConfigAtiva(QStringLiteral("outraopcao"), QStringLiteral("LOJA BAIRRO")));
+    EXPECT_EQ(colunas, 3);
+    // A new link lists them again.
+    rede.desconecta();
+    EXPECT_TRUE(ExisteCampo(rede, QStringLiteral("empresa"), QStringLiteral("outraopcao")));
+    EXPECT_EQ(colunas, 4);
+    rede.setObservador({});
 }

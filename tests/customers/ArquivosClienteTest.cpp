@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -113,6 +114,25 @@ TEST_F(ArquivosCliente, CloneCopiesTheCustomerOnceUntilRenamed) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("2"));
     banco().executa(QStringLiteral("update cliente set fantasia='JOSE 2' where fantasia='") + NomeClonePendente + u'\'');
     EXPECT_EQ(ClonaCliente(proceda().ZelvarRede, q), ResultadoClone::Clonado);
+}
+
+TEST_F(ArquivosCliente, BitmapPictureIsStoredAsJpegAndCleared) {
+    ExecutaDaLista(DeclaracoesClientes(), "cliente");
+    banco().executa(QStringLiteral("delete from cliente"));
+    banco().executa(QStringLiteral("insert into cliente (id_cliente,fantasia) values (1,'JOSE')"));
+    const qint64 recno = um(QStringLiteral("select recno from cliente")).toLongLong();
+    QImage imagem(40, 30, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    const QString bmp = QDir(pasta_.path()).filePath(QStringLiteral("foto.bmp"));
+    ASSERT_TRUE(imagem.save(bmp, "BMP"));
+    ASSERT_TRUE(GravaImagemCliente(proceda().ZelvarRede, recno, QStringLiteral("foto"), bmp));
+    EXPECT_EQ(um(QStringLiteral("select hex(left(foto,3)) from cliente")), QStringLiteral("FFD8FF"));
+    EXPECT_EQ(um(QStringLiteral("select assinatura is null from cliente")), QStringLiteral("1"));
+    // Not a picture: refused, the stored one stays.
+    EXPECT_FALSE(GravaImagemCliente(proceda().ZelvarRede, recno, QStringLiteral("foto"), pdf("nada.pdf")));
+    EXPECT_EQ(um(QStringLiteral("select hex(left(foto,3)) from cliente")), QStringLiteral("FFD8FF"));
+    ASSERT_TRUE(GravaImagemCliente(proceda().ZelvarRede, recno, QStringLiteral("foto"), QString()));
+    EXPECT_EQ(um(QStringLiteral("select foto is null from cliente")), QStringLiteral("1"));
 }
 
 }  // namespace

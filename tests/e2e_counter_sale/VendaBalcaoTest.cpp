@@ -13,6 +13,7 @@
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/telas/NFCe.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/PreImprime.h"
 #include "platform/sys/ListaImpressoras.h"
@@ -25,6 +26,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThreadPool>
+
+#include <csignal>
+#include <map>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -275,19 +283,34 @@ TEST_F(VendaBalcao, ADeniedNoteIsRecordedAndTheKeepOrDeleteQuestionFollows) {
     sefaz->roteiro(QStringLiteral("consSitNFe"), {301, 0, 0});
     responde(QStringLiteral("Manter a venda para reemitir"), QStringLiteral("SIM"));
     bool emitiu = false;
+    // Watches for a receipt preview while the note is issued; a later
+    // test's preview is left to that test.
+    auto vigia = std::make_shared<bool>(true);
+    auto previas = std::make_shared<int>(0);
     QuandoModal(
         [&](QWidget* janela) {
             emitiu = true;
             auto* nfce = qobject_cast<TNotaFiscalEletronicaConsumidor*>(janela);
-            // The denied note's DANFE is shown too.
-            QuandoModal([](QWidget* previa) { previa->close(); }, "TPreImprime");
+            QuandoModal(
+                [vigia, previas](QWidget* previa) {
+                    if (!*vigia) return;
+                    ++*previas;
+                    previa->close();
+                },
+                "TPreImprime");
             nfce->botao(QStringLiteral("btnCriarEnviar"))->click();
             nfce->close();
         },
         "TNotaFiscalEletronicaConsumidor");
     tela->BtNfcClick();
+    *vigia = false;
     ASSERT_TRUE(emitiu);
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfe")), QStringLiteral("Denegada")) << mensagens().toStdString();
+    // The denied note's receipt is not offered as if it were authorised; the
+    // user is told why.
+    EXPECT_EQ(*previas, 0);
+    EXPECT_TRUE(respostas.algumContem(QStringLiteral("a Sefaz denegou o uso da NFC-e 000001 (301"))) << mensagens().toStdString();
+    EXPECT_TRUE(respostas.algumContem(QStringLiteral("o DANFE não será impresso"))) << mensagens().toStdString();
     EXPECT_TRUE(respostas.algumContem(QStringLiteral("Manter a venda para reemitir"))) << mensagens().toStdString();
     // Kept: the denied note went to a cancelled copy, the sale stays to be issued again.
     const QString copia = valor(QStringLiteral("select numero from venda where placa='%1'").arg(numero));
@@ -371,6 +394,246 @@ TEST_F(VendaBalcao, WithTheAuthorityDownTheSaleIsIssuedOfflineAndTheDayIsSentLat
     EXPECT_TRUE(QFileInfo::exists(pasta->caminho(QStringLiteral("nfe/Backup/") + chave + QStringLiteral("-nfe.xml"))));
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where numero='%1' and nf='000001'").arg(numero)), QStringLiteral("1"))
         << "no sale lost";
+}
+
+// ---- reliability: killed in the middle of a posting ---------------------------------------------
+
+// A posting run in a child process killed with SIGKILL just before the n-th
+// statement it sends inside a unit of work on the shared connection (its
+// COMMIT included), for n = 1, 2, ... until a run ends before the n-th: every
+// point of every unit of the posting is hit once, and the last run is the
+// posting done whole.
+class VendaBalcaoQueda : public VendaBalcao {
+protected:
+    enum class Fim { Morto, Terminou, Recusou, Demorou };
+
+    Fim mataNoComando(int alvo, const std::function<bool()>& postagem) {
+        // The child must not talk on the parent's links, nor the parent on
+        // the child's: every link is closed before, and opened again after.
+        std::vector<Conexao*> abertas;
+        for (Conexao* c : {&FormProceda->ZelvarRede, &FormProceda->Tmp, &FormProceda->ZelvarLocal, &FormProceda->TmpRede,
+                           &FormProceda->ZelvarCaptura, &FormProceda->zCriar, &FormProceda->ZComparador,
+                           &FormProceda->ConexaoRede, &FormProceda->ConexaoLocal, &FormProceda->ConexaoOndrel})
+            if (c->conectado()) {
+                abertas.push_back(c);
+                c->desconecta();
+            }
+        // Only the calling thread goes on in the child: Qt's pool threads
+        // (smooth scaling of a painted picture uses them) are ended first, or
+        // the child would wait forever on threads it does not have.
+        QThreadPool::globalInstance()->waitForDone();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t filho = fork();
+        if (filho == 0) {
+            for (Conexao* c : abertas) c->conecta();
+            Conexao& rede = FormProceda->ZelvarRede;
+            int enviados = 0;
+            rede.setObservador([&rede, &enviados, alvo](const QString& sql) {
+                if ((rede.profundidadeTransacao() > 0 || sql == QLatin1String("COMMIT")) && ++enviados == alvo)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            bool ok = false;
+            try {
+                ok = postagem();
+            } catch (...) {
+            }
+            // Never back into the test: its fixture would drop the databases.
+            _exit(ok ? 0 : 2);
+        }
+        int estado = 0;
+        Fim fim = Fim::Demorou;
+        if (filho > 0) {
+            // Bounded: a child that hangs is killed and the run fails.
+            for (int espera = 0; espera < 12000; ++espera) {
+                if (waitpid(filho, &estado, WNOHANG) == filho) {
+                    fim = WIFSIGNALED(estado) ? Fim::Morto
+                          : WIFEXITED(estado) && WEXITSTATUS(estado) == 0 ? Fim::Terminou
+                                                                           : Fim::Recusou;
+                    break;
+                }
+                usleep(10000);
+            }
+            if (fim == Fim::Demorou) {
+                ::kill(filho, SIGKILL);
+                waitpid(filho, &estado, 0);
+            }
+        }
+        // The server undoes the dead session's unit once it sees the link go.
+        for (int i = 0; i < 1000 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() > 0; ++i)
+            usleep(10000);
+        for (Conexao* c : abertas) c->conecta();
+        return fim;
+    }
+
+    // Runs the posting killed at every point; the number of kills.
+    int mataEmCadaPonto(const char* nome, const std::function<bool()>& postagem,
+                        const std::function<void(int)>& confere) {
+        for (int alvo = 1; alvo <= 200; ++alvo) {
+            const Fim fim = mataNoComando(alvo, postagem);
+            SCOPED_TRACE(std::string(nome) + " killed before statement " + std::to_string(alvo));
+            EXPECT_NE(fim, Fim::Demorou) << "the child hung";
+            EXPECT_NE(fim, Fim::Recusou) << "the posting was refused";
+            confere(alvo);
+            if (fim != Fim::Morto || HasFailure()) return alvo - 1;
+        }
+        ADD_FAILURE() << nome << ": more than 200 statements in its units";
+        return 200;
+    }
+
+    // Nothing half written.
+    void confereInteiro() {
+        // Every header's total is its lines'.
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from venda v where tipo='1' and abs(coalesce(total,0) - (select "
+                                       "coalesce(sum(total),0) from vendadet d where d.numero=v.numero and d.empresa=v.empresa"
+                                       " and d.tipo<>'R'))>0.001")),
+                  QStringLiteral("0"));
+        // Every line moved its stock once.
+        for (const QString& codigo : {codigoA, codigoB}) {
+            const double vendido = valor(QStringLiteral("select coalesce(sum(qtde*greatest(coalesce(qtderelacionada,0),1)),0) from "
+                                                        "vendadet where codigo='%1' and tipo<>'R'").arg(codigo)).toDouble();
+            EXPECT_DOUBLE_EQ(saldo(codigo) + vendido, codigo == codigoA ? 10 : 100) << codigo.toStdString();
+        }
+        // A payment's ledger and cash rows come together.
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag r where not exists (select 1 from caixa c where "
+                                       "c.documento=r.documento)")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from caixa c where not exists (select 1 from recpag r where "
+                                       "c.documento=r.documento)")),
+                  QStringLiteral("0"));
+        // Sale numbers are never given twice.
+        EXPECT_EQ(valor(QStringLiteral("select count(*) - count(distinct numero) from venda")), QStringLiteral("0"));
+        // An authorised record only with its note number on the sale, and
+        // the other way round: a numbered sale's record is authorised or
+        // still waiting for the authority's answer.
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe d where d.autorizacao='Autorizado' and not exists (select 1 "
+                                       "from venda v where v.numero=d.numero and v.nf<>'' and v.modelo='65' and v.tiponota='E' and"
+                                       " v.emissao is not null) ")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where autorizacao='Autorizado' and (xmlx is null or "
+                                       "length(xmlx)=0)")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from venda v where v.nf<>'' and exists (select 1 from recpag r where "
+                                       "r.documento like concat(v.numero,'%') and coalesce(r.nf,'')<>v.nf)")),
+                  QStringLiteral("0"));
+    }
+
+    // A new sale on the screen's data module: include, customer, the save
+    // that numbers it.
+    static bool novoCabecalho(TEstoqueSaida* tela) {
+        Consulta& v = tela->dados().Venda;
+        entraNaGrade(tela->DbgVenda);
+        tela->IncluirClick();
+        tenta([&] { v.campo(u"cliente").defineTexto(QStringLiteral("CLIENTE TESTE")); });
+        tenta([&] { v.campo(u"natureza").defineTexto(QStringLiteral("5102")); });
+        tenta([&] { v.grava(); });
+        return v.estado() == EstadoConsulta::Navegacao;
+    }
+    // The sale of the road back on the screen, as a user reopening it.
+    void reabre(TEstoqueSaida* tela, const QString& numero) {
+        TEstoqueArq& d = tela->dados();
+        ASSERT_TRUE(d.Venda.atualiza());
+        ASSERT_TRUE(d.Venda.localiza(QStringLiteral("numero"), numero));
+        tela->MontaDetalhe(d.tipo().OrdemDetalhe);
+    }
+};
+
+TEST_F(VendaBalcaoQueda, AKillInsideAnyPostingLeavesNothingHalfWrittenAndTheSaleCanBeFinished) {
+    TEstoqueSaida* tela = novaVenda();
+    ASSERT_NE(tela, nullptr);
+    TEstoqueArq& d = tela->dados();
+    const QString numero = d.Venda.campo(u"Numero").comoTexto();
+    const auto confere = [this](int) { confereInteiro(); };
+    std::map<std::string, int> kills;
+
+    // The header's save: a new sale numbered and written.
+    const int vendasAntes = valor(QStringLiteral("select count(*) from venda")).toInt();
+    kills["header save"] = mataEmCadaPonto("header save", [tela] { return novoCabecalho(tela); }, confere);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")).toInt(), vendasAntes + 1) << "only the run that ended wrote";
+    ASSERT_FALSE(HasFailure());
+
+    // A line's save on the sale of the road: line, stock, taxes, total.
+    reabre(tela, numero);
+    ASSERT_FALSE(HasFatalFailure());
+    kills["line save"] = mataEmCadaPonto("line save", [this, &d] { return linha(*d.DetalheAtivo, codigoA, QStringLiteral("3")); },
+                                         confere);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where numero='%1'").arg(numero)), QStringLiteral("1"));
+    EXPECT_EQ(saldo(codigoA), 7);
+    ASSERT_FALSE(HasFailure());
+
+    // Reopened, the sale takes another line from the user.
+    reabre(tela, numero);
+    ASSERT_FALSE(HasFatalFailure());
+    entraNaGrade(tela->DbgVendaDetalhe);
+    ASSERT_TRUE(linha(*d.DetalheAtivo, codigoCaixaB, QStringLiteral("1"), QStringLiteral("codigofornecedor"))) << mensagens().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select format(total,2) from venda where numero='%1'").arg(numero)), QStringLiteral("35.00"));
+    confereInteiro();
+
+    // The payment's posting: ledger and cash.
+    kills["payment posting"] = mataEmCadaPonto("payment posting", [this, tela] { return paga(tela); }, confere);
+    EXPECT_EQ(linhas(QStringLiteral("select concat_ws('|',documento,format(valorreal,2)) from recpag")),
+              QStringList{numero + QStringLiteral("-F01|35.00")});
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
+    ASSERT_FALSE(HasFailure());
+
+    // The NFC-e: its number on the sale, then the authority's answer written back.
+    reabre(tela, numero);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto emite = [tela] {
+        bool emitiu = false;
+        QuandoModal(
+            [&](QWidget* janela) {
+                auto* nfce = qobject_cast<TNotaFiscalEletronicaConsumidor*>(janela);
+                QuandoModal([](QWidget* previa) { previa->close(); }, "TPreImprime");
+                emitiu = true;
+                nfce->botao(QStringLiteral("btnCriarEnviar"))->click();
+                nfce->close();
+            },
+            "TNotaFiscalEletronicaConsumidor");
+        tela->BtNfcClick();
+        return emitiu;
+    };
+    // Every run starts from the paid sale without its note: a killed run
+    // leaves a number taken and perhaps a note the authority knows, and the
+    // next run would go the consultation's way instead of the write-back's.
+    sql(QStringLiteral("create table antes_venda as select * from venda where numero='%1'").arg(numero));
+    sql(QStringLiteral("create table antes_vendadet as select * from vendadet where numero='%1'").arg(numero));
+    sql(QStringLiteral("create table antes_recpag as select * from recpag where documento like '%1%'").arg(numero));
+    sql(QStringLiteral("create table antes_contador as select * from contador"));
+    const auto semNota = [this, numero] {
+        sql(QStringLiteral("delete from danfe"));
+        sql(QStringLiteral("delete from venda where numero='%1'").arg(numero));
+        sql(QStringLiteral("insert into venda select * from antes_venda"));
+        sql(QStringLiteral("delete from vendadet where numero='%1'").arg(numero));
+        sql(QStringLiteral("insert into vendadet select * from antes_vendadet"));
+        sql(QStringLiteral("delete from recpag where documento like '%1%'").arg(numero));
+        sql(QStringLiteral("insert into recpag select * from antes_recpag"));
+        sql(QStringLiteral("delete from contador"));
+        sql(QStringLiteral("insert into contador select * from antes_contador"));
+    };
+    const int pontosNota = mataEmCadaPonto("NFC-e write-back", [&] { semNota(); return emite(); }, confere);
+    kills["NFC-e write-back"] = pontosNota;
+    EXPECT_EQ(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("Autorizado")});
+    ASSERT_FALSE(HasFailure());
+    // Killed once more at the write-back's COMMIT: the note is authorised at
+    // the authority but not on the sale.  Reopened, the user's NFC-e button
+    // finishes it.
+    ASSERT_EQ(mataNoComando(pontosNota, [&] { semNota(); return emite(); }), Fim::Morto);
+    confereInteiro();
+    EXPECT_NE(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("Autorizado")});
+    reabre(tela, numero);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(emite()) << mensagens().toStdString();
+    confereInteiro();
+    reabre(tela, numero);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',modelo,nf,tiponota) from venda where numero='%1'").arg(numero)),
+              QStringLiteral("65|000001|E"));
+    EXPECT_EQ(linhas(QStringLiteral("select autorizacao from danfe")), QStringList{QStringLiteral("Autorizado")});
+    for (const auto& [nome, n] : kills) {
+        std::printf("kills inside the %s: %d\n", nome.c_str(), n);
+        EXPECT_GT(n, 0) << nome;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "finance/ImpressaoContas.h"
 #include "finance/RegrasContas.h"
 #include "schema/MaquinaTabelas.h"
+#include "schema/EsquemaTemporarias.h"
 #include "platform/db/Consulta.h"
 
 #include <QFile>
@@ -125,4 +126,26 @@ TEST_F(ImpressaoContasTeste, TextExportWritesSemicolonEndedLinesOfTheChosenRows)
     EXPECT_EQ(QFile(arquivo).size(), 0);
     banco().executa(QStringLiteral("insert into marcaa0 values (") + Aspas(a) + u')');
     EXPECT_EQ(ImpressaoContas::GeraArquivoTxt(modulo->RecPag, arquivo, true, ImpressaoContas::Marcas()), 1);
+}
+
+TEST_F(ImpressaoContasTeste, ChequeCopyRowsOfTheMarkedEntriesOrTheCurrentOne) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\recpagtp")));
+    const QString a = entrada(QStringLiteral("3"), 100, QDate(2024, 3, 5));
+    const QString b = entrada(QStringLiteral("3"), 40, QDate(2024, 3, 6));
+    banco().executa(QStringLiteral("update recpag set ValorReal=95, NumeroDocumento='000123' where recno=") + a);
+    lista(QStringLiteral("3"));
+    EXPECT_FALSE(ImpressaoContas::MontaLinhasCopiaCheque(modulo->RecPag, {}, QStringLiteral("R$")).feita);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("emitir cópia de cheque.")));
+    const auto c = ImpressaoContas::MontaLinhasCopiaCheque(modulo->RecPag, {a, b}, QStringLiteral("R$"));
+    ASSERT_TRUE(c.feita);
+    EXPECT_EQ(banco().consulta(QStringLiteral("select valorprevisto from recpagtp order by valorprevisto")),
+              (QStringList{QStringLiteral("40.0000"), QStringLiteral("95.0000")}));
+    // Marks all outside the list: one row for the entry under the cursor.
+    ASSERT_TRUE(vaiPara(a));
+    const auto fora = ImpressaoContas::MontaLinhasCopiaCheque(modulo->RecPag, {QStringLiteral("999999")}, QStringLiteral("R$"));
+    ASSERT_TRUE(fora.feita);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpagtp")), QStringLiteral("1"));
+    EXPECT_EQ(fora.numero, QStringLiteral("000123"));
+    EXPECT_EQ(fora.valor, QStringLiteral("R$ 95,00"));
+    EXPECT_EQ(fora.favorecido, QStringLiteral("JOAO"));
 }

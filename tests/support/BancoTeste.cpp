@@ -1,5 +1,7 @@
 #include "support/BancoTeste.h"
 
+#include "platform/db/Conexao.h"
+
 #include <mysql.h>
 
 #include <QByteArray>
@@ -38,6 +40,9 @@ MYSQL* conecta(const QString& banco) {
 }
 
 void executaEm(MYSQL* m, const QString& sql) {
+    // Written behind the program's connections: what they keep between
+    // statements (column lists, a unit's company row) must be read again.
+    Conexao::avisaMudancaExterna();
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(m, q.constData(), q.size()) != 0)
         throw std::runtime_error(std::string(mysql_error(m)) + " in: " + q.toStdString());

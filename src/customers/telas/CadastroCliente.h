@@ -88,6 +88,11 @@ public:
     void BtClienteClonarClick();
     void BtContratoClick();
     void BtTorpedoClick();
+    // The photo and the signature ("foto", "assinatura"): from a file (asked
+    // for when none is given), from the clipboard, cleared.
+    void CapturarFotoClick(const QString& coluna, const QString& arquivoEscolhido = QString());
+    void AdicionarImagemClick(const QString& coluna);
+    void LimparImagemClick(const QString& coluna);
 
     // The rows.
     Consulta Cliente;
@@ -171,6 +176,8 @@ private:
     void montaSaidas();
     void montaArquivos();
     void abreDocumento(const QString& pdf);
+    void mostraImagens();
+    void gravaImagem(const QString& coluna, const QString& arquivo);
     void ligaEventos();
     void ligaSeletores();
     void AbreSeletor(QLabel* rotulo);

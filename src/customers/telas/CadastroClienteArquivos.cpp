@@ -10,6 +10,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "customers/ArquivosCliente.h"
 #include "customers/FiltroClientes.h"
 #include "formularios/RegistroFormularios.h"
@@ -19,7 +20,14 @@
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -102,6 +110,51 @@ void TCadastroCliente::montaArquivos() {
     g->addLayout(b, 2, 0, 1, 2);
     g->setRowStretch(3, 1);
     Pagina->addTab(PgFtp, QStringLiteral("Arquivo Nuvens"));
+
+    // The photograph and the signature, each with its file, clipboard and
+    // clear buttons.
+    auto* fotos = new QWidget(Pagina);
+    fotos->setObjectName(QStringLiteral("PgFotos"));
+    auto* gf = new QGridLayout(fotos);
+    const struct {
+        const char *coluna, *imagem, *titulo, *capturar, *adicionar, *limpar;
+    } quadros[] = {{"foto", "ImLogo", "Foto", "CapturarFoto", "AdicionarImagem", "LimparImagem"},
+                   {"assinatura", "ImAssinatura", "Assinatura", "CapturarAssinatura", "AdicionarAssinatura", "LimparAssinatura"}};
+    int coluna = 0;
+    for (const auto& q : quadros) {
+        gf->addWidget(new QLabel(S(q.titulo), fotos), 0, coluna);
+        auto* imagem = new QLabel(fotos);
+        imagem->setObjectName(S(q.imagem));
+        imagem->setFrameShape(QFrame::StyledPanel);
+        imagem->setMinimumSize(200, 150);
+        imagem->setAlignment(Qt::AlignCenter);
+        gf->addWidget(imagem, 1, coluna);
+        auto* bl = new QHBoxLayout;
+        const QString campo = S(q.coluna);
+        const struct {
+            const char *nome, *texto, *dica;
+            int acao;
+        } bts[] = {{q.capturar, "Arquivo", "Pegar Foto de Arquivo", 0},
+                   {q.adicionar, "Colar", "Capturar Foto de Câmera", 1},
+                   {q.limpar, "Apagar", "Apagar Foto", 2}};
+        for (const auto& d : bts) {
+            auto* bt = new QPushButton(S(d.texto), fotos);
+            bt->setObjectName(S(d.nome));
+            bt->setToolTip(S(d.dica));
+            connect(bt, &QPushButton::clicked, this, Protegido([this, campo, acao = d.acao] {
+                        if (acao == 0) CapturarFotoClick(campo);
+                        else if (acao == 1) AdicionarImagemClick(campo);
+                        else LimparImagemClick(campo);
+                    }));
+            bl->addWidget(bt);
+        }
+        gf->addLayout(bl, 2, coluna);
+        ++coluna;
+    }
+    gf->setRowStretch(3, 1);
+    Pagina->addTab(fotos, QStringLiteral("Foto / Assinatura"));
+    Abas.insert(QStringLiteral("Foto / Assinatura"), fotos);
+    connect(Pagina, &QTabWidget::currentChanged, this, [this] { mostraImagens(); });
     Abas.insert(QStringLiteral("Arquivo Nuvens"), PgFtp);
     connect(Pagina, &QTabWidget::currentChanged, this, [this] {
         if (Pagina->currentWidget() != PgFtp) return;
@@ -224,3 +277,66 @@ void TCadastroCliente::BtTorpedoClick() {
                                true});
     showMaximized();
 }
+
+// ---- photo and signature -------------------------------------------------------------------------------
+
+void TCadastroCliente::mostraImagens() {
+    QWidget* fotos = Abas.value(QStringLiteral("Foto / Assinatura"));
+    if (!fotos || Pagina->currentWidget() != fotos) return;
+    const QString recno = texto("recno");
+    for (const auto& [coluna, nome] : {std::pair{"foto", "ImLogo"}, std::pair{"assinatura", "ImAssinatura"}}) {
+        auto* imagem = fotos->findChild<QLabel*>(S(nome));
+        QPixmap p;
+        if (!recno.isEmpty()) {
+            Consulta q(&FormProceda->ZelvarRede);
+            if (AbreSql(q, FormProceda->ZelvarRede,
+                        QStringLiteral("select ") + S(coluna) + QStringLiteral(" from cliente where recno=") + Aspas(recno), false) &&
+                q.ativo() && !q.vazio())
+                p.loadFromData(q.campo(0).comoBytes());
+        }
+        imagem->setPixmap(p.isNull() ? QPixmap() : p.scaled(imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void TCadastroCliente::gravaImagem(const QString& coluna, const QString& arquivo) {
+    // A customer being typed is saved first: the picture belongs to a row.
+    if (Cliente.estado() != EstadoConsulta::Navegacao) {
+        TabelaAtiva = &Cliente;
+        try {
+            GravarClick();
+        } catch (const AbortoSilencioso&) {
+        }
+        if (Cliente.estado() != EstadoConsulta::Navegacao) throw AbortoSilencioso();
+    }
+    const qint64 recno = texto("recno").toLongLong();
+    if (recno <= 0) return;
+    if (!GravaImagemCliente(FormProceda->ZelvarRede, recno, coluna, arquivo)) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        throw AbortoSilencioso();
+    }
+    mostraImagens();
+}
+
+void TCadastroCliente::CapturarFotoClick(const QString& coluna, const QString& arquivoEscolhido) {
+    QString arquivo = arquivoEscolhido;
+    if (arquivo.isEmpty()) {
+        showMinimized();
+        arquivo = QFileDialog::getOpenFileName(this, QString(), CaminhoPrograma(QStringLiteral("bmp")),
+                                               QStringLiteral("JPEG Image File (*.jpg *.jpeg);;Bitmap (*.bmp)"));
+        showMaximized();
+    }
+    // A chosen file that is no longer there is ignored.
+    if (arquivo.isEmpty() || !QFile::exists(arquivo)) return;
+    gravaImagem(coluna, arquivo);
+}
+
+void TCadastroCliente::AdicionarImagemClick(const QString& coluna) {
+    const QImage imagem = QGuiApplication::clipboard()->image();
+    if (imagem.isNull()) return;
+    QTemporaryFile arquivo(QDir::tempPath() + QStringLiteral("/zelvar-foto-XXXXXX.png"));
+    if (!arquivo.open() || !imagem.save(&arquivo, "PNG")) return;
+    arquivo.close();
+    gravaImagem(coluna, arquivo.fileName());
+}
+
+void TCadastroCliente::LimparImagemClick(const QString& coluna) { gravaImagem(coluna, QString()); }

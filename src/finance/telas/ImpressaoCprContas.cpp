@@ -3,6 +3,7 @@
 // the text export, the cross-tab of totals and the template reports.
 
 #include "finance/telas/CprArq.h"
+#include "finance/telas/CprCheque.h"
 
 #include "common/Impressao.h"
 #include "common/telas/ImpressaoRelatorio.h"
@@ -276,6 +277,12 @@ void TCprContas::imprimirClick() {
         TQrNotaFatura nota;
         ImprimirQuickReport(this, nota.relatorio, QStringLiteral("VNF"));
         return fim();
+    }
+    if (item == u"Cópia de Cheque") {
+        const ImpressaoContas::CopiaCheque c = ImpressaoContas::MontaLinhasCopiaCheque(q, ImpressaoContas::Marcas(), FormProceda->Moeda);
+        if (!c.feita) return fim();
+        MontaCopiaCheque(c.numero, c.valor, c.favorecido, c.conta);
+        return;
     }
     const bool fr3 = item == u"Listagem Fr3";
     const QString modelo = fr3 ? QStringLiteral("financeiro.fr3")

@@ -4,8 +4,67 @@
 #include <mysql.h>
 #include <poll.h>
 
+#include <atomic>
+
 namespace {
 MYSQL* M(void* p) { return static_cast<MYSQL*>(p); }
+
+// Structure statements and announced outside changes, process-wide: the
+// column lists kept by every connection are checked against it.
+std::atomic<unsigned long long> mudancasExternas_{0};
+std::atomic<unsigned long long> seriesTransacao_{0};
+
+enum class Natureza { Leitura, Escrita, Estrutura };
+
+// The statement's first word, past blanks, parentheses and comments.
+Natureza NaturezaDe(const QByteArray& sql) {
+    int i = 0;
+    const int n = sql.size();
+    for (;;) {
+        while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '(')) ++i;
+        if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+            const int fim = sql.indexOf("*/", i + 2);
+            if (fim < 0) return Natureza::Escrita;
+            i = fim + 2;
+        } else if (i + 1 < n && ((sql[i] == '-' && sql[i + 1] == '-') || sql[i] == '#')) {
+            const int fim = sql.indexOf('\n', i);
+            if (fim < 0) return Natureza::Escrita;
+            i = fim + 1;
+        } else {
+            break;
+        }
+    }
+    int j = i;
+    while (j < n && ((sql[j] >= 'a' && sql[j] <= 'z') || (sql[j] >= 'A' && sql[j] <= 'Z'))) ++j;
+    const QByteArray palavra = sql.mid(i, j - i).toLower();
+    if (palavra == "select" || palavra == "show" || palavra == "describe" || palavra == "desc" || palavra == "explain")
+        return Natureza::Leitura;
+    if (palavra == "alter" || palavra == "create" || palavra == "drop" || palavra == "rename" || palavra == "truncate" ||
+        palavra == "use")
+        return Natureza::Estrutura;
+    return Natureza::Escrita;
+}
+}  // namespace
+
+unsigned long long Conexao::proximaSerieTransacao() { return ++seriesTransacao_; }
+
+unsigned long long Conexao::mudancasExternas() { return mudancasExternas_.load(); }
+
+void Conexao::avisaMudancaExterna() { ++mudancasExternas_; }
+
+const QSet<QString>* Conexao::colunasGuardadas(const QString& tabela) const {
+    if (!mysql_ || colunasMudancas_ != mudancasExternas_.load()) return nullptr;
+    const auto it = colunas_.constFind(tabela);
+    return it == colunas_.constEnd() ? nullptr : &it.value();
+}
+
+void Conexao::guardaColunas(const QString& tabela, QSet<QString> colunas) {
+    const unsigned long long agora = mudancasExternas_.load();
+    if (colunasMudancas_ != agora) {
+        colunas_.clear();
+        colunasMudancas_ = agora;
+    }
+    colunas_.insert(tabela, std::move(colunas));
 }
 
 Conexao::Conexao(const QString& nome) : nome_(nome) {}
@@ -14,6 +73,8 @@ Conexao::~Conexao() { fechaLink(); }
 
 void Conexao::fechaLink() {
     const bool haviaLink = mysql_ != nullptr;
+    // Another link may reach another server or database.
+    colunas_.clear();
     if (mysql_) {
         mysql_close(M(mysql_));
         mysql_ = nullptr;
@@ -151,6 +212,19 @@ bool Conexao::enviaConsulta(const QByteArray& sql) {
     if (!mysql_) {
         erro_ = MontaErroBanco(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away (not connected)"));
         return false;
+    }
+    // Counted before it is sent: a statement that failed may still have
+    // changed something (a DDL half done, a multi-row insert cut short).
+    switch (NaturezaDe(sql)) {
+    case Natureza::Leitura:
+        break;
+    case Natureza::Estrutura:
+        ++mudancasExternas_;
+        ++escritas_;
+        break;
+    case Natureza::Escrita:
+        ++escritas_;
+        break;
     }
     if (mysql_real_query(M(mysql_), sql.constData(), sql.size()) != 0) {
         notaErro(ErroDoHandle(mysql_));

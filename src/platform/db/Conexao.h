@@ -15,6 +15,8 @@
 
 #include "platform/db/ErroBanco.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -105,6 +107,27 @@ public:
     // (the replication journal, log rows about its failure) waits here.
     void depoisDaTransacao(std::function<void(bool confirmada)> acao);
 
+    // ---- what a routine may keep between statements of this session ----
+    // Column names (lower case) of a table as information_schema listed them
+    // on this link; nullptr when not kept, or no longer valid: a new link, a
+    // structure statement (ALTER, CREATE, DROP, RENAME, TRUNCATE, USE) sent
+    // through any connection of the process, or an announced outside change
+    // ends every connection's list.
+    const QSet<QString>* colunasGuardadas(const QString& tabela) const;
+    void guardaColunas(const QString& tabela, QSet<QString> colunas);
+    // Marks a read kept by a routine is checked against.  transacaoAtual():
+    // the process-wide number of the open outermost unit (0 when none); a value read inside
+    // it stays what the unit sees until the unit ends or writes.  escritas():
+    // statements other than plain reads sent so far on this connection.
+    // mudancasExternas(): the process-wide count of structure statements and
+    // announced outside changes.
+    unsigned long long transacaoAtual() const { return profundidadeTransacao_ > 0 ? serieTransacao_ : 0; }
+    unsigned long long escritas() const { return escritas_; }
+    static unsigned long long mudancasExternas();
+    // Tells every connection of the process that the database was changed
+    // behind their backs (a test's fixture writing through its own link).
+    static void avisaMudancaExterna();
+
     // For Consulta and the script runner: the raw MYSQL* (nullptr when
     // disconnected), the observer call and the error/counters setters.
     void* handle() const { return mysql_; }
@@ -116,6 +139,9 @@ public:
 
 private:
     friend class Transacao;
+    // Unit numbers are unique in the process, so that a kept read never
+    // matches a unit of another connection made at the same address.
+    static unsigned long long proximaSerieTransacao();
     void fechaLink();
     bool configuraSessao();
     void notaErro(const ErroBanco& e);
@@ -132,6 +158,10 @@ private:
     bool transacaoFalhou_ = false;
     bool transacaoPerdida_ = false;
     bool linkCaido_ = false;
+    unsigned long long serieTransacao_ = 0;
+    unsigned long long escritas_ = 0;
+    QHash<QString, QSet<QString>> colunas_;
+    unsigned long long colunasMudancas_ = 0;  // mudancasExternas() when colunas_ was filled
     std::vector<std::function<void(bool)>> depoisDaTransacao_;
     Observador observador_;
 };

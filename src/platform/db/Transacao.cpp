@@ -18,6 +18,7 @@ Transacao::Transacao(Conexao& conexao) : conexao_(conexao) {
     if (!conexao_.conecta()) return;
     if (conexao_.executa(QStringLiteral("START TRANSACTION"))) {
         iniciada_ = true;
+        conexao_.serieTransacao_ = Conexao::proximaSerieTransacao();
         conexao_.profundidadeTransacao_ = 1;
         conexao_.transacaoFalhou_ = false;
         conexao_.transacaoPerdida_ = false;

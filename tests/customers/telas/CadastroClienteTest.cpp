@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QFile>
+#include <QImage>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -661,6 +662,25 @@ TEST_F(TelaCliente, SecondCloneIsRefusedAndTheGridShowsThePendingOne) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Existe um Clone gerado pendente de alteração no nome Fantasia")));
     EXPECT_EQ(t->Cliente.campo(u"fantasia").comoTexto(), QStringLiteral("CLONE ALTERE AQUI O NOME FANTASIA"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("3"));
+}
+
+TEST_F(TelaCliente, PhotoFromABitmapFileIsStoredAsJpeg) {
+    QTemporaryDir pasta;
+    QImage imagem(20, 20, QImage::Format_RGB32);
+    imagem.fill(Qt::green);
+    const QString bmp = QDir(pasta.path()).filePath(QStringLiteral("foto.bmp"));
+    ASSERT_TRUE(imagem.save(bmp, "BMP"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("MARIA")));
+    // A file no longer there is ignored.
+    acao([&] { t->CapturarFotoClick(QStringLiteral("foto"), QDir(pasta.path()).filePath(QStringLiteral("sumiu.bmp"))); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where foto is not null")), QStringLiteral("0"));
+    acao([&] { t->CapturarFotoClick(QStringLiteral("assinatura"), bmp); });
+    EXPECT_EQ(um(QStringLiteral("select concat(fantasia,'|',hex(left(assinatura,2))) from cliente where assinatura is not null")),
+              QStringLiteral("MARIA|FFD8"));
+    acao([&] { t->LimparImagemClick(QStringLiteral("assinatura")); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where assinatura is not null")), QStringLiteral("0"));
 }
 
 }  // namespace

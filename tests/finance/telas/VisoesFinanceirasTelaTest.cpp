@@ -8,6 +8,8 @@
 
 #include "core/Datas.h"
 #include "finance/Dre.h"
+#include "finance/FaturasContas.h"
+#include "finance/ImpressaoContas.h"
 #include "finance/telas/CprArq.h"
 #include "finance/telas/CprSaldo.h"
 #include "finance/telas/Extrato.h"
@@ -296,4 +298,61 @@ TEST_F(TelaVisoes, IncomeStatementGridChartAndPrint) {
     AtivaDbFrp(QStringLiteral("0"));
     banco().executa(QStringLiteral("drop table ") + tabela);
     delete dre.data();
+}
+
+namespace {
+
+// Runs a template over the data module's slots as they are and reads its PDF back.
+QString TextoDoModelo(const char* modelo) {
+    IniciaModelosImpressao();
+    Relatorio r(QString::fromLatin1(modelo));
+    QString erro;
+    if (!CarregaModelo(r, LocalizaModelo(QString::fromLatin1(modelo), QString()),
+                       [](const QString& n) { return DbFrp()->conjunto(n); },
+                       [](const QString& n) { return ValoresFast.valor(n); }, &erro))
+        return QStringLiteral("ERRO ") + erro;
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("modelo.pdf"));
+    r.prepara();
+    if (!r.gravaPdf(pdf)) return QStringLiteral("ERRO pdf");
+    return TextoPdf(pdf).simplified();
+}
+
+}  // namespace
+
+TEST_F(TelaVisoes, TotalsPerCounterpartAndClientInvoiceTemplates) {
+    banco().executa(QStringLiteral("insert into recpag (Empresa,Tipo,Cliente,DataVencimento,ValorPrevisto,ValorReal) values"
+                                   " ('MATRIZ','1','ACME','2024-01-10',150,0),('MATRIZ','1','BETA','2024-02-10',70,0)"));
+    const auto t = ImpressaoContas::TotalPorContraparte(QStringLiteral("select * from recpag where recpag.tipo=1 order by recno"));
+    ASSERT_TRUE(t.feito);
+    AtivaDbFrp(QStringLiteral("1"));
+    DbFrp()->Zq(1)->setConexao(&proceda().Tmp);
+    DbFrp()->Zq(2)->setConexao(&proceda().Tmp);
+    DbFrp()->Zq(1)->setSql(QStringLiteral("select * from ") + t.nomes);
+    DbFrp()->Zq(2)->setSql(QStringLiteral("select * from ") + t.valores + QStringLiteral(" order by recno"));
+    ASSERT_TRUE(DbFrp()->Zq(1)->abre() && DbFrp()->Zq(2)->abre());
+    ValoresFast.TituloTerciario = QStringLiteral("Totalizador financeiro (Pagar)");
+    const QString totais = TextoDoModelo("totalclifor-16012017");
+    for (const char* s : {"Totalizador financeiro (Pagar)", "ACME", "BETA", "150,00", "70,00"})
+        EXPECT_TRUE(totais.contains(QString::fromUtf8(s))) << s << "\n" << totais.toStdString();
+    AtivaDbFrp(QStringLiteral("0"));
+    ImpressaoContas::DescartaTotais(t);
+
+    banco().executa(QStringLiteral("alter table cliente add endereco varchar(60), add numero varchar(10), add bairro varchar(30),"
+                                   " add cidade varchar(30), add uf varchar(2), add cep varchar(12), add estado varchar(20),"
+                                   " add inscricaoestadual varchar(20), add cgc varchar(20), add cpf varchar(14)"));
+    const QString r = entrada(QStringLiteral("2"), 100, QDate(2024, 5, 10));
+    banco().executa(QStringLiteral("insert into marcaa0 values (") + Aspas(r) + u')');
+    const FaturasContas::Fatura f = FaturasContas::PreparaFaturaCompleta();
+    ASSERT_FALSE(f.tabela.isEmpty());
+    AtivaDbFrp(QStringLiteral("1"));
+    DbFrp()->Zq(1)->setConexao(&proceda().Tmp);
+    DbFrp()->Zq(1)->setSql(QStringLiteral("select * from ") + f.tabela);
+    DbFrp()->Zq(2)->setSql(QStringLiteral("select * from cliente where fantasia=") + Aspas(f.cliente));
+    ASSERT_TRUE(DbFrp()->Zq(1)->abre() && DbFrp()->Zq(2)->abre());
+    const QString fatura = TextoDoModelo("faturacliente-17012017");
+    for (const char* s : {"FATURA", "JOAO DA SILVA", "D1", "10/05/2024", "100,00", "CEM REAIS"})
+        EXPECT_TRUE(fatura.contains(QString::fromUtf8(s))) << s << "\n" << fatura.toStdString();
+    AtivaDbFrp(QStringLiteral("0"));
+    FaturasContas::DescartaFatura(f);
 }
