@@ -150,6 +150,15 @@ QString SqlListaCompletaTransporte(TipoTransporte tipo) {
     return QStringLiteral("select * from %1 order by recno desc").arg(Definicao(tipo).tabela);
 }
 
+FiguraStatus FiguraDoStatus(const QString& autorizacao) {
+    const QString s = Maiusculo(autorizacao);
+    if (s.contains(u"AUTORIZADO")) return FiguraStatus::Emitida;
+    if (s.contains(u"PENDENTE")) return FiguraStatus::Pendente;
+    if (s.contains(u"DPEC") || s.contains(u"FSDA")) return FiguraStatus::Contingencia;
+    if (!s.contains(u"CANCELADO")) return FiguraStatus::Pendente;
+    return FiguraStatus::Cancelada;
+}
+
 bool ExcluiRegistroTransporte(Consulta& registro) {
     if (!registro.ativo() || registro.vazio()) return false;
     const QString detalhe = QStringLiteral("excluído danfe do movimento [%1 %2]")

@@ -78,6 +78,13 @@ QString MensagemPeriodoFiltro();
 QString SqlListaInicialTransporte(TipoTransporte tipo, const QString& empresaPadrao);
 QString SqlListaCompletaTransporte(TipoTransporte tipo);
 
+// The picture the list draws in the number column for a status text:
+// the first rule that holds of "AUTORIZADO" (issued), "PENDENTE",
+// "DPEC"/"FSDA" (contingency), anything but "CANCELADO" (pending), else
+// cancelled.
+enum class FiguraStatus { Emitida, Contingencia, Pendente, Cancelada };
+FiguraStatus FiguraDoStatus(const QString& autorizacao);
+
 // "Excluir danfe": the supervisor's release, then the list record alone is
 // deleted; its child rows stay where they are.  False when not released or
 // when the delete failed.
