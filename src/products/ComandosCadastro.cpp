@@ -11,6 +11,9 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/MascaraNumerica.h"
 
+#include "platform/db/Consulta.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -91,4 +94,34 @@ double RecalculaCustoMedioProduto(const QString& empresa, const QString& codigo)
 QString TextoResultadoCustoMedio(double custoMedio) {
     return UsuarioLogado + QStringLiteral(", resultado do cálculo [") + FormataValorMascara(custoMedio, QString()) +
            QStringLiteral("] !!!");
+}
+
+bool GravaImagemProduto(Consulta& imagens, const QString& coluna, const QImage& imagem) {
+    if (!imagens.ativo() || imagens.vazio()) return false;
+    if (imagens.estado() == EstadoConsulta::Navegacao) imagens.edita();
+    if (imagem.isNull()) {
+        imagens.campo(coluna).defineNulo();
+    } else {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!imagem.save(&buffer, "BMP")) {
+            imagens.cancela();
+            return false;
+        }
+        imagens.campo(coluna).defineBytes(bytes);
+    }
+    return imagens.grava();
+}
+
+QImage ImagemProduto(const Consulta& imagens, const QString& coluna) {
+    if (!imagens.ativo() || imagens.vazio()) return QImage();
+    const Campo c = imagens.campoSeExiste(coluna);
+    if (!c.valido() || c.isNull()) return QImage();
+    return QImage::fromData(c.comoBytes());
+}
+
+bool DefineImagemFast(const QString& recno, int numero) {
+    return ExecutaSql(QStringLiteral("update estoque set imfast=") + QString::number(numero) + QStringLiteral(" where recno=") +
+                      Aspas(recno));
 }

@@ -4,6 +4,7 @@
 // product in focus and the label set-up's scratch job.
 
 #include <QHash>
+class Consulta;
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -50,3 +51,13 @@ QHash<QString, QString> LegendasImpostoCadastro();
 double RecalculaCustoMedioProduto(const QString& empresa, const QString& codigo);
 // "<nickname>, resultado do cálculo [<cost>] !!!"
 QString TextoResultadoCustoMedio(double custoMedio);
+
+// A picture column of the product's picture query (`fotoproduto`,
+// `imgtablet`): the image written into it as a bitmap, or emptied for a null
+// image; false when the row could not be written.
+bool GravaImagemProduto(Consulta& imagens, const QString& coluna, const QImage& imagem);
+// The picture a column holds (null when empty or not a picture).
+QImage ImagemProduto(const Consulta& imagens, const QString& coluna);
+// Sets the product's fast-food picture number by its record number, without
+// the checks and cascade of the product's save (only that column changes).
+bool DefineImagemFast(const QString& recno, int numero);

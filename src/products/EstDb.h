@@ -94,6 +94,9 @@ public:
         // Loads the photo file into the register's image (empty: clears it);
         // answers the error text, empty when loaded.
         std::function<QString(const QString& arquivo)> CarregaFoto;
+        // Shows the stored photo and the tablet picture of the picture query,
+        // each time it is read.
+        std::function<void()> MostraImagens;
     } tela;
 
     OpcoesEstoque opcoes;

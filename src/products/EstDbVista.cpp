@@ -75,6 +75,7 @@ void TEstoqueArquivos::EstoqueAfterScroll() {
                 QStringLiteral("select recno,empresa,fotoproduto,precovenda,localfotoproduto,codigo,descricao,unidade,"
                                "codigofornecedor,saldo,codimgtablet,imgtablet  from estoque where recno=") +
                     Aspas(Texto(Estoque, u"recno")));
+        if (tela.MostraImagens) tela.MostraImagens();
         if (pagina == PaginasEstoque::Foto && tela.CarregaFoto && EstoqueImagem.ativo() && !EstoqueImagem.vazio()) {
             const QString arquivo = Aparado(EstoqueImagem, u"localfotoproduto");
             if (arquivo.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/PecasCadastro.h"
 
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
@@ -55,16 +56,6 @@ namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
 constexpr long long CorRecusa = 255;
-
-template <class F>
-auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
-}
 
 struct CampoTela {
     const char *campo, *rotulo;

@@ -3,6 +3,7 @@
 // the contract printing and the SMS form.
 
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/PecasCadastro.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -41,16 +42,6 @@
 namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <class F>
-auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // the e-mail list file, all over the customers the grid shows.
 
 #include "customers/telas/CadastroCliente.h"
+#include "customers/telas/PecasCadastro.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Conversoes.h"
@@ -48,28 +49,6 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 constexpr long long CorRecusa = 255;
 constexpr long long CorVerde = 0x008000;
 
-template <class F>
-auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
-}
-
-QFrame* NovoPainel(QWidget* pai, const QString& titulo, const QString& nome) {
-    auto* p = new QFrame(pai);
-    p->setObjectName(nome);
-    p->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    auto* l = new QVBoxLayout(p);
-    auto* t = new QLabel(titulo, p);
-    t->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; font-weight: bold; padding: 3px"));
-    l->addWidget(t);
-    p->hide();
-    return p;
-}
 
 // The pairs of the record card: caption (left, width), value field (left,
 // width), top.
@@ -127,7 +106,7 @@ void TCadastroCliente::montaSaidas() {
         connect(atalho, &QShortcut::activated, this, Protegido(std::move(acao)));
     };
     {
-        PnImprimir = NovoPainel(this, QStringLiteral("Imprimir Clientes"), QStringLiteral("PnImprimir"));
+        PnImprimir = NovoPainelCadastro(this, QStringLiteral("Imprimir Clientes"), QStringLiteral("PnImprimir"));
         auto* l = qobject_cast<QVBoxLayout*>(PnImprimir->layout());
         CbTipoListagem = new QListWidget(PnImprimir);
         CbTipoListagem->setObjectName(QStringLiteral("CbTipoListagem"));
@@ -142,7 +121,7 @@ void TCadastroCliente::montaSaidas() {
         PnImprimir->resize(400, 300);
     }
     {
-        PnMalaDireta = NovoPainel(this, QStringLiteral("Gerar Mala Direta"), QStringLiteral("PnMalaDireta"));
+        PnMalaDireta = NovoPainelCadastro(this, QStringLiteral("Gerar Mala Direta"), QStringLiteral("PnMalaDireta"));
         auto* l = qobject_cast<QVBoxLayout*>(PnMalaDireta->layout());
         CkDestinatario = new QRadioButton(QStringLiteral("Para Destinatário"), PnMalaDireta);
         CkDestinatario->setChecked(true);
@@ -186,7 +165,7 @@ void TCadastroCliente::montaSaidas() {
         PnMalaDireta->resize(380, 230);
     }
     {
-        PnListaEmail = NovoPainel(this, QStringLiteral(" Nome do Arquivo Para Gravar"), QStringLiteral("PnListaEmail"));
+        PnListaEmail = NovoPainelCadastro(this, QStringLiteral(" Nome do Arquivo Para Gravar"), QStringLiteral("PnListaEmail"));
         auto* l = qobject_cast<QVBoxLayout*>(PnListaEmail->layout());
         NomeLista = new QLineEdit(PnListaEmail);
         NomeLista->setObjectName(QStringLiteral("NomeLista"));

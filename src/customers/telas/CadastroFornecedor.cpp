@@ -1,8 +1,10 @@
 #include "customers/telas/CadastroFornecedor.h"
+#include "customers/telas/PecasCadastro.h"
 
 #include "common/Comunicacao.h"
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -53,16 +55,6 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 constexpr long long CorRecusa = 255;
 constexpr long long CorVerde = 0x008000;
 
-template <class F>
-auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
-}
-
 struct CampoTela {
     const char *campo, *rotulo;
 };
@@ -95,6 +87,26 @@ const char* const CamposData[] = {"fundacao", "clientedesde", "inatividade"};
 const char* const Qualidades[] = {"ATRASA", "BOM", "OTIMO", "REGULAR", "RUIM"};
 
 const QString CaptionInclusao = QStringLiteral("Inclusão de Fornecedor");
+
+// Boxes that open the pick list of their table when entered during an edit,
+// and the box that takes the focus after the choice.
+const struct {
+    const char *campo, *tabela, *coluna, *proximo;
+    int linhas;
+} ListasFornecedor[] = {
+    {"bairro", "bairro", "bairro", "numero", 7},        {"logradouro", "logradouro", "logradouro", "bairro", 7},
+    {"atividade", "atividad", "Atividade", "foneresidencial", 9}, {"estado", "estado", "descricao", "", 5},
+    {"cidade", "cidade", "cidade", "estado", 5},       {"pais", "pais", "pais", "cidade", 5},
+};
+
+// Captions that open the registration editor of their table.
+const struct {
+    const char *campo, *tabela, *direito;
+} EditoresFornecedor[] = {
+    {"cidade", "cidade", "cidadever"}, {"logradouro", "logradouro", "logradourover"}, {"bairro", "bairro", "bairrover"},
+    {"cep", "cep", "cepver"},          {"pais", "pais", "paisver"},                {"atividade", "atividad", "clienteveratividadetipocli"},
+    {"estado", "estado", "estadover"},
+};
 
 }  // namespace
 
@@ -240,7 +252,9 @@ QWidget* TCadastroFornecedor::montaPaginas() {
             caixa->setObjectName(QStringLiteral("Db") + S(campos[i].campo));
             caixa->setProperty("campo", campo);
             const int linha = (i / colunas) * 2, coluna = i % colunas;
-            g->addWidget(new QLabel(S(campos[i].rotulo), w), linha, coluna);
+            auto* rotulo = new QLabel(S(campos[i].rotulo), w);
+            rotulo->setProperty("rotuloDe", campo);
+            g->addWidget(rotulo, linha, coluna);
             g->addWidget(caixa, linha + 1, coluna);
             Campos.insert(campo, caixa);
         }
@@ -332,18 +346,6 @@ QWidget* TCadastroFornecedor::montaPaginas() {
     return Pagina;
 }
 
-QFrame* TCadastroFornecedor::novoPainel(const QString& titulo, const QString& nome) {
-    auto* p = new QFrame(this);
-    p->setObjectName(nome);
-    p->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    auto* l = new QVBoxLayout(p);
-    auto* t = new QLabel(titulo, p);
-    t->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); color: white; font-weight: bold; padding: 3px"));
-    l->addWidget(t);
-    p->hide();
-    return p;
-}
 
 void TCadastroFornecedor::montaPaineis() {
     const auto botao = [this](QFrame* p, const char* texto, void (TCadastroFornecedor::*acao)()) {
@@ -352,7 +354,7 @@ void TCadastroFornecedor::montaPaineis() {
         return b;
     };
     {
-        PnPesquisar = novoPainel(QStringLiteral("Localizar Fornecedor"), QStringLiteral("PnPesquisar"));
+        PnPesquisar = NovoPainelCadastro(this, QStringLiteral("Localizar Fornecedor"), QStringLiteral("PnPesquisar"));
         auto* l = qobject_cast<QVBoxLayout*>(PnPesquisar->layout());
         l->addWidget(new QLabel(QStringLiteral("Nome Fantasia"), PnPesquisar));
         EdCliente = new QLineEdit(PnPesquisar);
@@ -366,7 +368,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnPesquisar->resize(320, 120);
     }
     {
-        PnFiltro = novoPainel(QStringLiteral("Filtrar fornecedor"), QStringLiteral("PnFiltro"));
+        PnFiltro = NovoPainelCadastro(this, QStringLiteral("Filtrar fornecedor"), QStringLiteral("PnFiltro"));
         auto* l = qobject_cast<QVBoxLayout*>(PnFiltro->layout());
         auto* g = new QGridLayout;
         const char* const rotulos[] = {"Nome do Fornecedor", "Qualidade", "Empresa", "CNPJ", "Bairro", "Atividade", "Cidade",
@@ -401,7 +403,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnFiltro->resize(480, 330);
     }
     {
-        PnImprimir = novoPainel(QStringLiteral("  Imprimir Fornecedor"), QStringLiteral("PnImprimir"));
+        PnImprimir = NovoPainelCadastro(this, QStringLiteral("  Imprimir Fornecedor"), QStringLiteral("PnImprimir"));
         auto* l = qobject_cast<QVBoxLayout*>(PnImprimir->layout());
         LbImprimir = new QListWidget(PnImprimir);
         LbImprimir->setObjectName(QStringLiteral("LbImprimir"));
@@ -413,7 +415,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnImprimir->resize(340, 240);
     }
     {
-        PnEtiqueta = novoPainel(QStringLiteral("Gerar Mala Direta"), QStringLiteral("PnEtiqueta"));
+        PnEtiqueta = NovoPainelCadastro(this, QStringLiteral("Gerar Mala Direta"), QStringLiteral("PnEtiqueta"));
         auto* l = qobject_cast<QVBoxLayout*>(PnEtiqueta->layout());
         Gauge = new QProgressBar(PnEtiqueta);
         l->addWidget(Gauge);
@@ -424,7 +426,7 @@ void TCadastroFornecedor::montaPaineis() {
         PnEtiqueta->resize(320, 110);
     }
     {
-        PnEmail = novoPainel(QStringLiteral(" Nome do Arquivo Para Gravar"), QStringLiteral("PnEmail"));
+        PnEmail = NovoPainelCadastro(this, QStringLiteral(" Nome do Arquivo Para Gravar"), QStringLiteral("PnEmail"));
         auto* l = qobject_cast<QVBoxLayout*>(PnEmail->layout());
         NomeLista = new QLineEdit(PnEmail);
         NomeLista->setObjectName(QStringLiteral("NomeLista"));
@@ -449,6 +451,17 @@ void TCadastroFornecedor::ligaEventos() {
         else if (auto* c = qobject_cast<ComboDados*>(w)) c->liga(&Fornec, it.key());
         else if (auto* k = qobject_cast<MarcacaoDados*>(w)) k->liga(&Fornec, it.key());
         w->installEventFilter(this);
+    }
+    for (QLabel* rotulo : Pagina->findChildren<QLabel*>()) {
+        const QString campo = rotulo->property("rotuloDe").toString();
+        for (const auto& e : EditoresFornecedor)
+            if (campo == S(e.campo)) {
+                rotulo->setProperty("tabela", S(e.tabela));
+                rotulo->setProperty("direito", S(e.direito));
+                rotulo->setCursor(Qt::PointingHandCursor);
+                rotulo->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline"));
+                rotulo->installEventFilter(this);
+            }
     }
     for (const char* c : {"empresa", "fantasia", "nome"})
         Fornec.setAoDefinirTexto(S(c), [](Campo campo, const QString& t) { campo.define(TiraCaracteresSql(t.trimmed()).trimmed()); });
@@ -1055,6 +1068,25 @@ bool TCadastroFornecedor::eventFilter(QObject* objeto, QEvent* evento) {
         if (w == DbgContatoFornec) TabelaAtiva = &ContatoFornec;
         else if (w == DbgAvaliacao) TabelaAtiva = &FornecAvaliacao;
         else if (w == DbgFornecedor || !w->property("campo").toString().isEmpty()) TabelaAtiva = &Fornec;
+    }
+    if (evento->type() == QEvent::FocusIn && w && Fornec.ativo() && Fornec.estado() != EstadoConsulta::Navegacao &&
+        qobject_cast<EditDados*>(w)) {
+        const QString campo = w->property("campo").toString();
+        for (const auto& l : ListasFornecedor)
+            if (campo == S(l.campo)) {
+                const QPoint p = w->mapToGlobal(QPoint(0, w->height()));
+                Protegido([&] {
+                    PesquisaCombo(S(l.tabela), QStringLiteral("rede"), S(l.coluna), QString(), qMax(w->width(), 200), p.x(), p.y(),
+                                  l.linhas * 20, nullptr, false, Fornec.campo(campo), Campos.value(S(l.proximo), DbgFornecedor));
+                })();
+            }
+    }
+    if (evento->type() == QEvent::MouseButtonPress && w && !w->property("tabela").toString().isEmpty()) {
+        Protegido([this, w] {
+            AbreTabelaCadastro(w->property("tabela").toString(), QStringLiteral("M"), w->property("direito").toString(),
+                               Campos.value(w->property("rotuloDe").toString()));
+        })();
+        return true;
     }
     if (evento->type() == QEvent::KeyPress && w) {
         auto* k = static_cast<QKeyEvent*>(evento);

@@ -114,7 +114,6 @@ private:
     QString texto(const char* campo) const;
     qint64 recnoAtual() const;
     bool teclaTela(int tecla, Qt::KeyboardModifiers m);
-    QFrame* novoPainel(const QString& titulo, const QString& nome);
 
     bool editandoPorBotao_ = false;
     bool inclusao_ = false;  // opened by name: closes after the first save

@@ -5,6 +5,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "common/telas/QxFoto.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -534,7 +536,61 @@ void montaImpostos(TEstoqueCadastro* t) {
     });
 }
 
+QHash<TEstoqueCadastro*, QList<QImage>>& imagensFast() {
+    static QHash<TEstoqueCadastro*, QList<QImage>> f;
+    return f;
+}
+
+QPixmap cabe(const QImage& imagem, QLabel* rotulo) {
+    return QPixmap::fromImage(imagem).scaled(rotulo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The stored photo and the tablet picture of the picture query.
+void mostraImagens(TEstoqueCadastro* t) {
+    const Consulta& imagens = t->Arquivos->EstoqueImagem;
+    for (auto [nome, coluna] : {std::pair{"ImLogo", "fotoproduto"}, std::pair{"ImTablet", "imgtablet"}}) {
+        auto* rotulo = t->findChild<QLabel*>(QLatin1String(nome));
+        if (!rotulo) continue;
+        const QImage imagem = ImagemProduto(imagens, QLatin1String(coluna));
+        if (imagem.isNull()) rotulo->clear();
+        else rotulo->setPixmap(cabe(imagem, rotulo));
+    }
+}
+
+// A picture file into a picture column, through the photo picker.
+void pegaFoto(TEstoqueCadastro* t, const QString& coluna, int limite) {
+    Consulta& imagens = t->Arquivos->EstoqueImagem;
+    if (!imagens.ativo() || imagens.vazio()) return;
+    TFrmQxFoto picker(t);
+    picker.SalvarFotoBanco(t, t->windowState(), &imagens, coluna, nullptr, limite, limite, QString(), false);
+    mostraImagens(t);
+}
+
+// A click on the photo file's picture shows it in the picture viewer.
+class FiltroImagensCadastro : public QObject {
+public:
+    explicit FiltroImagensCadastro(TEstoqueCadastro* t) : QObject(t), t_(t) {
+        setObjectName(QStringLiteral("FiltroImagensCadastro"));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress || o->objectName() != u"ImFotoProduto") return false;
+        Consulta& imagens = t_->Arquivos->EstoqueImagem;
+        if (!imagens.ativo() || imagens.vazio()) return true;
+        const QString arquivo = imagens.campo(u"localfotoproduto").comoTexto().trimmed();
+        if (arquivo.isEmpty()) return true;
+        Protegido([&] { Chama(QStringLiteral("TMktFilme"), QStringLiteral("DisplayFoto"), {arquivo, texto(t_, u"descricao")}, true); });
+        return true;
+    }
+
+private:
+    TEstoqueCadastro* t_;
+};
+
 void montaFoto(TEstoqueCadastro* t) {
+    new FiltroImagensCadastro(t);
+    t->Arquivos->tela.MostraImagens = [t] { mostraImagens(t); };
     QGridLayout* g = gradePagina(t, QStringLiteral("5 - Foto"));
     if (!g) return;
     QWidget* pai = g->parentWidget();
@@ -602,9 +658,181 @@ void montaFoto(TEstoqueCadastro* t) {
                    QStringLiteral(" and empresa=") + Aspas(texto(t, u"empresa")));
         relista(t, recno);
     });
+
+    // The photo stored in the row, beside the file's.
+    auto* logo = new QLabel(pai);
+    logo->setObjectName(QStringLiteral("ImLogo"));
+    logo->setFixedSize(260, 200);
+    logo->setFrameShape(QFrame::Box);
+    logo->setAlignment(Qt::AlignCenter);
+    auto* adicionar = botao(QStringLiteral("Capturar Foto de Área de Transferência / Câmera"), pai);
+    adicionar->setObjectName(QStringLiteral("AdicionarImagem"));
+    auto* apagar = botao(QStringLiteral("Apagar Foto"), pai);
+    apagar->setObjectName(QStringLiteral("LimparImagem"));
+    auto* doArquivo = botao(QStringLiteral("Pegar Foto de Arquivo"), pai);
+    doArquivo->setObjectName(QStringLiteral("CapturarFoto"));
+    auto* localizar = botao(QStringLiteral("Localizar Imagens"), pai);
+    localizar->setObjectName(QStringLiteral("ImLocalFoto"));
+    coluna->insertWidget(3, localizar);
+    auto* guardada = new QVBoxLayout;
+    guardada->addWidget(logo);
+    guardada->addWidget(adicionar);
+    guardada->addWidget(apagar);
+    guardada->addWidget(doArquivo);
+    guardada->addStretch();
+    auto* lado = new QHBoxLayout;
+    g->removeItem(coluna);
+    lado->addLayout(coluna);
+    lado->addLayout(guardada);
+    lado->addStretch();
+    g->addLayout(lado, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+    foto->installEventFilter(t->findChild<QObject*>(QStringLiteral("FiltroImagensCadastro")));
+    QObject::connect(adicionar, &QPushButton::clicked, t, [t] {
+        const QImage imagem = QApplication::clipboard()->image();
+        if (!imagem.isNull()) GravaImagemProduto(t->Arquivos->EstoqueImagem, QStringLiteral("fotoproduto"), imagem);
+        mostraImagens(t);
+    });
+    QObject::connect(apagar, &QPushButton::clicked, t, [t] {
+        GravaImagemProduto(t->Arquivos->EstoqueImagem, QStringLiteral("fotoproduto"), QImage());
+        mostraImagens(t);
+    });
+    for (QPushButton* b : {doArquivo, localizar})
+        QObject::connect(b, &QPushButton::clicked, t, [t] { pegaFoto(t, QStringLiteral("fotoproduto"), 500); });
+}
+
+void montaTablet(TEstoqueCadastro* t) {
+    QGridLayout* g = gradePagina(t, PaginasEstoque::Tablet);
+    if (!g) return;
+    QWidget* pai = g->parentWidget();
+    auto* imagem = new QLabel(pai);
+    imagem->setObjectName(QStringLiteral("ImTablet"));
+    imagem->setToolTip(QStringLiteral("Foto que deve aparecer no tablet"));
+    imagem->setFixedSize(100, 100);
+    imagem->setFrameShape(QFrame::Box);
+    imagem->setAlignment(Qt::AlignCenter);
+    auto* apagar = botao(QStringLiteral("Apagar Foto"), pai);
+    apagar->setObjectName(QStringLiteral("LimparImagem1"));
+    auto* doArquivo = botao(QStringLiteral("Pegar Foto de Arquivo"), pai);
+    doArquivo->setObjectName(QStringLiteral("CapturarFoto1"));
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(imagem);
+    auto* botoes = new QVBoxLayout;
+    botoes->addWidget(apagar);
+    botoes->addWidget(doArquivo);
+    botoes->addStretch();
+    linha->addLayout(botoes);
+    linha->addStretch();
+    g->addLayout(linha, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+    QObject::connect(t->Pagina, &QTabWidget::currentChanged, t, [t](int i) {
+        if (t->Pagina->tabText(i) != PaginasEstoque::Tablet) return;
+        Consulta& e = t->Arquivos->Estoque;
+        if (!e.ativo() || e.vazio() || e.estado() == EstadoConsulta::Insercao || texto(t, u"recno").isEmpty()) {
+            t->Pagina->setCurrentIndex(0);
+            Mensagem(UsuarioLogado + QStringLiteral(", Necessário Incluir ou Gravar ") +
+                         QStringLiteral("o registro antes acessar essa aba !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+            t->DbgEstoque->setFocus();
+            return;
+        }
+        t->Arquivos->tela.PaginaAtiva = PaginasEstoque::Tablet;
+        t->Arquivos->EstoqueAfterScroll();
+    });
+    QObject::connect(apagar, &QPushButton::clicked, t, [t] {
+        GravaImagemProduto(t->Arquivos->EstoqueImagem, QStringLiteral("imgtablet"), QImage());
+        mostraImagens(t);
+    });
+    QObject::connect(doArquivo, &QPushButton::clicked, t, [t] { pegaFoto(t, QStringLiteral("imgtablet"), 80); });
+}
+
+// The fast-food pictures of "8 - Morneta".
+void montaFast(TEstoqueCadastro* t) {
+    QGridLayout* g = gradePagina(t, PaginasEstoque::Morneta);
+    if (!g) return;
+    QWidget* pai = g->parentWidget();
+    auto* grupo = new QGroupBox(QStringLiteral(" Imagem Fast Food "), pai);
+    auto* l = new QGridLayout(grupo);
+    auto* atual = new QToolButton(grupo);
+    atual->setObjectName(QStringLiteral("ImagemFastAtual"));
+    atual->setText(QStringLiteral("Imagem Atual"));
+    atual->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    atual->setIconSize(QSize(64, 64));
+    atual->setFixedSize(120, 100);
+    auto* lista = new QListWidget(grupo);
+    lista->setObjectName(QStringLiteral("ImagemFast"));
+    lista->setViewMode(QListView::IconMode);
+    lista->setIconSize(QSize(48, 48));
+    lista->setResizeMode(QListView::Adjust);
+    lista->setMovement(QListView::Static);
+    lista->setMinimumHeight(120);
+    auto* limpa = botao(QStringLiteral("Limpar Imagem"), grupo);
+    limpa->setObjectName(QStringLiteral("NewLimpa"));
+    auto* inclui = botao(QStringLiteral("Incluir nova imagem"), grupo);
+    inclui->setObjectName(QStringLiteral("NewIncluir"));
+    auto* altera = botao(QStringLiteral("Alterar imagem"), grupo);
+    altera->setObjectName(QStringLiteral("BtAlterarImagem"));
+    l->addWidget(atual, 0, 0, 3, 1);
+    l->addWidget(lista, 0, 1, 3, 1);
+    l->addWidget(limpa, 0, 2);
+    l->addWidget(inclui, 1, 2);
+    l->addWidget(altera, 2, 2);
+    l->setColumnStretch(1, 1);
+    g->addWidget(grupo, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
+
+    t->Arquivos->tela.ColocaImagem = [t, atual](int numero) {
+        QList<QImage>& figuras = imagensFast()[t];
+        if (numero >= 0 && numero < figuras.size()) {
+            atual->setIcon(QIcon(QPixmap::fromImage(figuras[numero])));
+            return;
+        }
+        const QString nenhuma = CaminhoPrograma(QStringLiteral("bmp/naofumante.bmp"));
+        atual->setIcon(QFileInfo::exists(nenhuma) ? QIcon(nenhuma) : QIcon());
+    };
+    QObject::connect(t, &QObject::destroyed, [t] { imagensFast().remove(t); });
+    QObject::connect(t->Pagina, &QTabWidget::currentChanged, t, [t, lista](int i) {
+        if (t->Pagina->tabText(i) != PaginasEstoque::Morneta) return;
+        QList<QImage>& figuras = imagensFast()[t];
+        Variaveis->MontaImagemFast(figuras);
+        lista->clear();
+        for (int n = 0; n < figuras.size(); ++n)
+            lista->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(figuras[n])), QString::number(n)));
+        Consulta& e = t->Arquivos->Estoque;
+        if (e.ativo() && !e.vazio()) t->Arquivos->tela.ColocaImagem(int(e.campo(u"imfast").comoInteiro()));
+    });
+    QObject::connect(lista, &QListWidget::itemClicked, t, [t](QListWidgetItem* item) {
+        Protegido([t, item] { EscolheImagemFast(t, item->text().toInt()); });
+    });
+    QObject::connect(limpa, &QPushButton::clicked, t, [t] { Protegido([t] { NewLimpaClick(t); }); });
+    for (QPushButton* b : {inclui, altera})
+        QObject::connect(b, &QPushButton::clicked, t, [] {
+            Chama(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarImgFastFood"), {QStringLiteral("M")}, true);
+        });
 }
 
 }  // namespace
+
+void EscolheImagemFast(TEstoqueCadastro* t, int numero) {
+    Consulta& e = t->Arquivos->Estoque;
+    if (!e.ativo() || e.vazio() || numero == int(e.campo(u"imfast").comoInteiro())) return;
+    if (Mensagem(UsuarioLogado + QStringLiteral(", deseja alterar a imagem do fast food deste produto ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
+        return;
+    const QString recno = texto(t, u"recno");
+    if (DefineImagemFast(recno, numero)) relista(t, recno);
+    if (t->Arquivos->tela.ColocaImagem) t->Arquivos->tela.ColocaImagem(numero);
+}
+
+void NewLimpaClick(TEstoqueCadastro* t) {
+    Consulta& e = t->Arquivos->Estoque;
+    if (!e.ativo() || e.vazio()) return;
+    // Started as the edit command starts it: no question.
+    t->Arquivos->tela.EditarMarcado = true;
+    const bool editando = t->Arquivos->Alterar(true);
+    t->Arquivos->tela.EditarMarcado = false;
+    if (!editando) return;
+    e.campo(u"imfast").defineInteiro(-1);
+    salva(t);
+    if (t->Arquivos->tela.ColocaImagem) t->Arquivos->tela.ColocaImagem(-1);
+}
 
 void LigaFerramentasCadastro(TEstoqueCadastro* t) {
     auto* painel = new PainelCodigoBarra(t);
@@ -630,4 +858,6 @@ void LigaFerramentasCadastro(TEstoqueCadastro* t) {
     montaImpostos(t);
     montaFormulas(t);
     montaFoto(t);
+    montaTablet(t);
+    montaFast(t);
 }

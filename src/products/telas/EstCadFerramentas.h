@@ -63,6 +63,11 @@ void LbCustoMedioClick(TEstoqueCadastro* cadastro);
 // The tax page's captions from the tax configuration, once per register
 // (the capture button's hint is empty until then).
 void CarregaLabelImposto(TEstoqueCadastro* cadastro);
+// Choosing a fast-food picture: asked, then only the product's picture
+// number changes.  Choosing the picture it has asks nothing.
+void EscolheImagemFast(TEstoqueCadastro* cadastro, int numero);
+// "Limpar Imagem": the product left without a fast-food picture (-1), saved.
+void NewLimpaClick(TEstoqueCadastro* cadastro);
 // "Capturar imposto": the product's tax percentages from the configuration.
 void BtCapturarImpostoClick(TEstoqueCadastro* cadastro);
 void FormulaPersonalizadaClick(TEstoqueCadastro* cadastro);

@@ -6,6 +6,7 @@
 
 #include "support/SqlTeste.h"
 
+#include "common/PesquisaF3.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroFornecedor.h"
 #include "formularios/RegistroFormularios.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -274,6 +276,31 @@ TEST_F(TelaFornecedor, FilterOrderAndListingWorkOnTheFilteredList) {
     acao([&] { t->ImprimirClick(); });
     acao([&] { t->SigaImprimirClick(); });
     EXPECT_TRUE(t->PnImprimir->isVisible());
+}
+
+TEST_F(TelaFornecedor, EnteringADistrictDuringAnEditOpensItsPickList) {
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&](const ArgumentosPesquisaCombo& a) {
+        listas << a;
+        a.campo.define(QStringLiteral("CENTRO"));
+    };
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->show();
+    QWidget* bairro = t->Campos.value(QStringLiteral("bairro"));
+    // Browsing: no list.
+    QFocusEvent entra(QEvent::FocusIn);
+    QApplication::sendEvent(bairro, &entra);
+    EXPECT_TRUE(listas.isEmpty());
+    acao([&] { t->EditarClick(); });
+    ASSERT_EQ(t->Fornec.estado(), EstadoConsulta::Edicao);
+    QApplication::sendEvent(bairro, &entra);
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0].tabela, QStringLiteral("bairro"));
+    EXPECT_EQ(listas[0].focoEscolha, t->Campos.value(QStringLiteral("numero")));
+    EXPECT_EQ(t->Fornec.campo(u"bairro").comoTexto(), QStringLiteral("CENTRO"));
+    acao([&] { t->CancelarClick(); });
+    PesquisaComboGancho = nullptr;
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include "products/AmbienteProdutos.h"
 #include "products/ComandosCadastro.h"
 #include "products/telas/EstCad.h"
+#include "common/telas/QxFoto.h"
+#include "core/Variaveis.h"
 #include "products/telas/EstCadFerramentas.h"
 #include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -33,10 +38,10 @@ protected:
         for (const char* d : {"estincluirestoque", "estalterarestoque", "estoqueconfigestoque"}) proceda->ListaDireitos << QLatin1String(d);
         LimpaRegistroFormularios();
         // The windows the commands open answer with what they were asked.
-        for (const char* c : {"TEstoqueClone", "TCodigoBarra", "TEstoqueSerial", "TEstoqueConfigEtiqueta"}) {
+        for (const char* c : {"TEstoqueClone", "TCodigoBarra", "TEstoqueSerial", "TEstoqueConfigEtiqueta", "TMktFilme", "TTabelasAdmin"}) {
             const QString classe = QLatin1String(c);
             RegistraFormulario(classe, [] { return new QWidget; });
-            for (const char* e : {"Executar", "MostraCpEtiqueta", "Show"})
+            for (const char* e : {"Executar", "MostraCpEtiqueta", "Show", "DisplayFoto", "EditarImgFastFood"})
                 RegistraEntrada(classe, QLatin1String(e), [this, classe](QWidget* f, const PedidoEntrada& p) {
                     chamadas << classe + u'.' + p.entrada + u'(' + p.argumentos.join(QStringLiteral(", ")) + u')';
                     delete f;
@@ -44,6 +49,7 @@ protected:
         }
     }
     void TearDown() override {
+        EscolheArquivoFotoGancho = nullptr;
         delete tela;
         LimpaRegistroFormularios();
         AmbienteProdutos::TearDown();
@@ -252,6 +258,98 @@ TEST_F(FerramentasTela, TheAverageCostLabelRecomputesFromTheMovementHistory) {
     EXPECT_EQ(m.titulo, QStringLiteral("Atenção"));
     EXPECT_EQ(m.tempoResposta, 3);
     EXPECT_EQ(tela->Arquivos->Estoque.campo(u"customedio").comoReal(), 6.5) << "the list was read again";
+}
+
+TEST_F(FerramentasTela, TheStoredPhotoAndTheTabletPictureAreCapturedPickedAndCleared) {
+    abre();
+    pagina(QStringLiteral("Tablet"));
+    EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, Necessário Incluir ou Gravar o registro antes acessar essa aba !!!"));
+    EXPECT_EQ(tela->Pagina->currentIndex(), 0);
+    const QString recno = produto(QStringLiteral("LOJA"), QStringLiteral("15"));
+    tela->Arquivos->Estoque.atualiza();
+    QTemporaryDir pasta;
+    const auto figura = [&](int largura, int altura) {
+        QImage i(largura, altura, QImage::Format_RGB32);
+        i.fill(Qt::blue);
+        const QString nome = pasta.filePath(QStringLiteral("f%1x%2.bmp").arg(largura).arg(altura));
+        i.save(nome, "BMP");
+        return nome;
+    };
+    QString escolhido;
+    EscolheArquivoFotoGancho = [&](const QString&) { return escolhido; };
+    const auto guardada = [&](const char* coluna) {
+        return Valor(QStringLiteral("select %1 is not null from estoque where recno=").arg(QLatin1String(coluna)) + recno);
+    };
+    const auto clica = [this](const char* nome) { tela->findChild<QPushButton*>(QLatin1String(nome))->click(); };
+
+    pagina(QStringLiteral("5 - Foto"));
+    auto* logo = tela->findChild<QLabel*>(QStringLiteral("ImLogo"));
+    QImage copia(8, 8, QImage::Format_RGB32);
+    copia.fill(Qt::red);
+    QApplication::clipboard()->setImage(copia);
+    clica("AdicionarImagem");
+    EXPECT_EQ(guardada("fotoproduto"), QStringLiteral("1"));
+    EXPECT_FALSE(logo->pixmap().isNull());
+    SalvaCaptura(paginaInteira(), QStringLiteral("cadastro-estoque-foto"));
+    clica("LimparImagem");
+    EXPECT_EQ(guardada("fotoproduto"), QStringLiteral("0"));
+    EXPECT_TRUE(logo->pixmap().isNull());
+    // A file picture: at most 500 pixels each way in the row.
+    const struct {
+        const char* botao;
+        const char* coluna;
+        int largura, altura;
+        bool guarda;
+    } casos[] = {{"CapturarFoto", "fotoproduto", 600, 300, false}, {"ImLocalFoto", "fotoproduto", 300, 200, true},
+                 {"CapturarFoto1", "imgtablet", 100, 60, false},   {"CapturarFoto1", "imgtablet", 80, 80, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.botao) + " " + std::to_string(c.largura));
+        if (QLatin1String(c.coluna) == u"imgtablet") pagina(QStringLiteral("Tablet"));
+        sql(QStringLiteral("update estoque set %1=null").arg(QLatin1String(c.coluna)));
+        tela->Arquivos->EstoqueAfterScroll();
+        apresentador.limpa();
+        escolhido = figura(c.largura, c.altura);
+        clica(c.botao);
+        EXPECT_EQ(guardada(c.coluna), c.guarda ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(apresentador.pedidos().isEmpty(), c.guarda) << "a picture too large is refused with a message";
+    }
+    EXPECT_FALSE(tela->findChild<QLabel*>(QStringLiteral("ImTablet"))->pixmap().isNull());
+    clica("LimparImagem1");
+    EXPECT_EQ(guardada("imgtablet"), QStringLiteral("0"));
+    // A click on the file's picture opens the picture viewer on it.
+    sql(QStringLiteral("update estoque set localfotoproduto='") + escolhido + QStringLiteral("'"));
+    pagina(QStringLiteral("5 - Foto"));
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tela->findChild<QLabel*>(QStringLiteral("ImFotoProduto")), &clique);
+    EXPECT_EQ(chamadas, QStringList{QStringLiteral("TMktFilme.DisplayFoto(") + escolhido + QStringLiteral(", P 15)")});
+}
+
+TEST_F(FerramentasTela, TheFastFoodPicturesAreListedOnceAndChosenAfterTheQuestion) {
+    const QString recno = produto(QStringLiteral("LOJA"), QStringLiteral("1"), QStringLiteral("imfast=0"));
+    abre();
+    QList<QImage> figuras;
+    Variaveis->MontaImagemFast(figuras);
+    ASSERT_GT(figuras.size(), 2);
+    pagina(QStringLiteral("8 - Morneta"));
+    pagina(QStringLiteral("1 - Dados Complementares"));
+    pagina(QStringLiteral("8 - Morneta"));
+    auto* lista = tela->findChild<QListWidget*>(QStringLiteral("ImagemFast"));
+    ASSERT_EQ(lista->count(), figuras.size()) << "entering twice lists each picture once";
+    EXPECT_EQ(lista->item(2)->text(), QStringLiteral("2"));
+    SalvaCaptura(paginaInteira(), QStringLiteral("cadastro-estoque-fast-food"));
+    apresentador.limpa();
+    EscolheImagemFast(tela, 0);
+    EXPECT_TRUE(apresentador.pedidos().isEmpty()) << "the picture it has asks nothing";
+    apresentador.responde(QStringLiteral("SIM"));
+    emit lista->itemClicked(lista->item(2));
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("ANA, deseja alterar a imagem do fast food deste produto ?")});
+    EXPECT_EQ(Valor(QStringLiteral("select imfast from estoque where recno=") + recno), QStringLiteral("2"));
+    apresentador.limpa();
+    NewLimpaClick(tela);
+    EXPECT_TRUE(apresentador.pedidos().isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("select imfast from estoque where recno=") + recno), QStringLiteral("-1"));
+    tela->findChild<QPushButton*>(QStringLiteral("NewIncluir"))->click();
+    EXPECT_EQ(chamadas, QStringList{QStringLiteral("TTabelasAdmin.EditarImgFastFood(M)")});
 }
 
 }  // namespace ferramentas_tela_teste

@@ -16,6 +16,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "schema/RegistroTabelas.h"
 #include "support/ApresentadorRoteirizado.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -601,5 +602,42 @@ TEST_F(AbridoresGrupos, ApproximateTaxesAreTheWorkstationsOwnTable) {
     EXPECT_EQ(w->windowTitle(), G(" Tabela Ibptax - 0 Registro(s)"));
     for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir", "BtGravar", "BtCancelar"})
         EXPECT_FALSE(w->botao(G(b))->isEnabled()) << b;
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, PriceTableToolsAskFirstAndRefuseAnEmptyTablePercentage) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"estoquepreco", "estoque"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("insert into estoque (empresa,codigo,precocusto) values ('LOJA','A',8)"));
+    banco().executa(G("insert into estoquepreco (tabelacodigo,empresa,codigo,preco,ajustepercentual) values "
+                      "(1,'LOJA','A',50,0)"));
+    proceda().ListaDireitos = ChavesAbridores();
+    TTabelasAdmin* w = abre(G("EditarEstoquePreco"), {QString()});
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->PnAjustarPreco->isHidden());
+    EXPECT_EQ(w->EdAjustePreco->text(), G("0,00"));
+    auto preco = [this] { return banco().consulta(G("select round(preco,2) from estoquepreco where codigo='A'")); };
+    // Mode C with the table's 0 %: refused, nothing changes.
+    apresentador_.responde(G("SIM"));
+    apresentador_.responde(G("OK"));
+    w->BtAjusteSigaClick();
+    EXPECT_TRUE(apresentador_.textos().last().endsWith(G(", % de ajuste não pode ficar em branco !!!")));
+    EXPECT_EQ(preco(), QStringList{G("50.00")});
+    // The sign field: "x" becomes "+"; the percentage field: -10 shows 10,00, "NÃO" changes nothing.
+    w->EdAjustePrecoSinal->setText(G("x"));
+    w->EdAjustePrecoSinalExit();
+    EXPECT_EQ(w->EdAjustePrecoSinal->text(), G("+"));
+    w->EdAjustePreco->setText(G("-10"));
+    apresentador_.responde(G("NÃO"));
+    w->EdAjustePrecoExit();
+    EXPECT_EQ(w->EdAjustePreco->text(), G("10,00"));
+    EXPECT_EQ(preco(), QStringList{G("50.00")});
+    apresentador_.responde(G("SIM"));
+    w->EdAjustePrecoExit();
+    EXPECT_EQ(preco(), QStringList{G("55.00")});
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1100, 560);
+    w->Tabela().Scroll(w->consultaGrade());
+    SalvaCaptura(w, G("tabelas-multiplos-precos"));
     delete w;
 }
