@@ -224,3 +224,18 @@ TEST_F(RegistrosTransporte, EstacoesSimultaneasTomamIdsDistintos) {
 }
 
 }  // namespace transporte_teste
+
+namespace transporte_teste {
+
+TEST(FiguraDoStatusTransporte, PrimeiraRegraQueValeEscolhe) {
+    const std::pair<const char*, FiguraStatus> casos[] = {
+        {"Autorizado", FiguraStatus::Emitida},         {"autorizado", FiguraStatus::Emitida},
+        {"Pendente", FiguraStatus::Pendente},          {"Encerrado", FiguraStatus::Pendente},
+        {"Encerramento", FiguraStatus::Pendente},      {"", FiguraStatus::Pendente},
+        {"DPEC", FiguraStatus::Contingencia},          {"FSDA", FiguraStatus::Contingencia},
+        {"Cancelado", FiguraStatus::Cancelada},
+    };
+    for (const auto& [status, figura] : casos) EXPECT_EQ(FiguraDoStatus(QString::fromUtf8(status)), figura) << status;
+}
+
+}  // namespace transporte_teste
