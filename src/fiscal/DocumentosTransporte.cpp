@@ -8,7 +8,11 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
+
+#include <chrono>
+#include <thread>
 
 namespace fiscal {
 
@@ -100,9 +104,15 @@ bool GravaRegistroTransporte(TipoTransporte tipo, Consulta& registro, int tentat
     const auto& d = Definicao(tipo);
     for (int i = 0; i < tentativas; ++i) {
         if (registro.grava()) return true;
-        if (registro.erro().classe != ClasseErroBanco::ChaveDuplicada || registro.estado() != EstadoConsulta::Insercao)
-            return false;
+        if (registro.estado() != EstadoConsulta::Insercao) return false;
         // Another workstation stored the same id first: the next one is free.
+        // The server may also end the racing insert as a deadlock victim
+        // (1213); the insert was undone whole, so it is tried again too.
+        const ErroBanco& erro = registro.erro();
+        if (erro.classe != ClasseErroBanco::ChaveDuplicada && erro.numero != 1213) return false;
+        // A workstation that keeps losing the race waits a few random
+        // milliseconds, so that the others' posts go by first.
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 8)));
         registro.define(d.colunaId, ProximoIdTransporte(tipo, *registro.conexao()));
     }
     return false;

@@ -197,6 +197,7 @@ TEST_F(RegistrosTransporte, EstacoesSimultaneasTomamIdsDistintos) {
             ASSERT_TRUE(conexoes.back()->conecta());
         }
         std::vector<int> gravados(estacoes, 0);
+        std::vector<QString> erros(estacoes);
         std::vector<std::thread> fios;
         for (int i = 0; i < estacoes; ++i)
             fios.emplace_back([&, i] {
@@ -210,12 +211,15 @@ TEST_F(RegistrosTransporte, EstacoesSimultaneasTomamIdsDistintos) {
                     c.define(u"empresa", QStringLiteral("LOJA"));
                     if (tipo == TipoTransporte::MDFe) c.define(u"id_veiculo", 1);
                     if (RegrasRegistroTransporte(tipo, c, conexao, QStringLiteral("EST%1").arg(i)).recusado()) break;
-                    if (!GravaRegistroTransporte(tipo, c)) break;
+                    if (!GravaRegistroTransporte(tipo, c)) {
+                        erros[i] = c.erro().mensagem;
+                        break;
+                    }
                     ++gravados[i];
                 }
             });
         for (auto& f : fios) f.join();
-        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(gravados[i], registros) << "estação " << i;
+        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(gravados[i], registros) << "estação " << i << ": " << erros[i].toStdString();
         const QString total = QString::number(estacoes * registros);
         EXPECT_EQ(linha(QStringLiteral("select concat_ws('|', count(*), count(distinct %1), min(%1), max(%1)) from %2")
                             .arg(d.colunaId, d.tabela)),
