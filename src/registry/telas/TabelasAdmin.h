@@ -174,6 +174,15 @@ public:
     // What runs a prepared listing: the report viewer, which ends the
     // current action silently once it is open.
     std::function<void(FormRelatorio*)> executaListagem;
+    // The analytic listing of the result centres or of the chart of accounts
+    // on its template, through a working table made and dropped for it.
+    void ListagemAnalitica(bool centros, const QString& tipo);
+    // The letterhead: the plain text of word page 1 (2 for occupational safety).
+    void PapelTimbrado();
+    // What runs a template and a letterhead (the template preview and the
+    // band viewer; tests put their own).
+    std::function<bool(const QString& modelo, const QString& tipo)> executaModelo;
+    std::function<void(FormRelatorio*)> executaTimbrado;
 
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();
@@ -236,6 +245,8 @@ private:
                              void (TTabelasAdmin::*acao)());
     void montaPainelImpressao();
     void montaPainelPreco();
+    // The four-up rows of a list into the scratch table.
+    void preparaQuatroPorLinha(const QStringList& valores);
     // The header of the price table on the grid; false (message shown, the
     // action ended) when it may not run.
     bool confereCabecalhoPreco(bool selecionaColuna);

@@ -17,6 +17,8 @@
 #include "schema/RegistroTabelas.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/CapturaTela.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Genericos.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -639,5 +641,65 @@ TEST_F(AbridoresGrupos, PriceTableToolsAskFirstAndRefuseAnEmptyTablePercentage) 
     w->resize(1100, 560);
     w->Tabela().Scroll(w->consultaGrade());
     SalvaCaptura(w, G("tabelas-multiplos-precos"));
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, AnalyticListingsFillAWorkingTableAndDropIt) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"ccustop", "ccustos", "prisec"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("delete from ccustop"));
+    banco().executa(G("delete from ccustos"));
+    banco().executa(G("delete from prisec"));
+    banco().executa(G("insert into ccustop (id_centroresultado, descricao, empresa, tipox) values (1,'VENDAS','LOJA','R'),"
+                      "(2,'VAZIO','LOJA','D')"));
+    banco().executa(G("insert into ccustos (id_planoconta, descricao, codigo, empresa, tipox) values "
+                      "(10,'RECEITA','1.1','LOJA','R'),(11,'OUTRAS','1.2','LOJA','R')"));
+    auto tabelasTmp = [this] {
+        return banco().consulta(G("select count(*) from information_schema.tables where table_schema=database() and "
+                                  "table_name like 'tmp%g%'"));
+    };
+    const QStringList antes = tabelasTmp();
+    proceda().ListaDireitos = ChavesAbridores();
+    TTabelasAdmin* w = abre(G("EditarCcustoP"), {QString()});
+    ASSERT_NE(w, nullptr);
+    QStringList modelos;
+    int linhas = -1;
+    w->executaModelo = [&](const QString& modelo, const QString&) {
+        modelos << modelo;
+        linhas = DbFrp() && DbFrp()->Zq(1) ? DbFrp()->Zq(1)->totalRegistros() : -1;
+        return true;
+    };
+    // No centre on screen has accounts: the message, no template.
+    apresentador_.responde(G("OK"));
+    w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)"));
+    EXPECT_TRUE(modelos.isEmpty());
+    EXPECT_TRUE(apresentador_.textos().last().contains(G("Não foi encontrado registro para os dados informados")));
+    EXPECT_EQ(tabelasTmp(), antes);
+    // One centre with both accounts, the other without any: two rows.
+    banco().executa(G("insert into prisec (id_centroresultado, id_planoconta, principal, secundario) values "
+                      "(1,10,'VENDAS','RECEITA'),(1,11,'VENDAS','OUTRAS')"));
+    w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)"));
+    EXPECT_EQ(modelos, QStringList{G("centroresultadoanalitica-17012017")});
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(tabelasTmp(), antes);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, TheLetterheadPrintsThePlainTextOfTheWordPage) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("sindicatocomunicacao")));
+    banco().executa(G("insert into sindicatocomunicacao (recno, parecer) values (3, '{\\\\rtf1\\\\ansi{\\\\fonttbl{\\\\f0 Arial;}}"
+                      "\\\\f0 Prezado \\\\b senhor\\\\b0 ,\\\\par Segue o parecer\\\\\\'e1.\\\\par}')"));
+    TTabelasAdmin* w = abre(G("EditarSindicatoComunicacao"), {G("M"), G("3")});
+    ASSERT_NE(w, nullptr);
+    QStringList linhas;
+    w->executaTimbrado = [&linhas](FormRelatorio* f) {
+        if (auto* p = dynamic_cast<TPapelTimbrado*>(f)) linhas = p->RlTexto;
+        delete f;
+    };
+    w->CbTipoListagem->setCurrentRow(w->CbTipoListagem->count() - 1);
+    ASSERT_EQ(w->CbTipoListagem->currentItem()->text(), G("Papel Timbrado (1 folha)"));
+    w->SigaImprimirClick();
+    EXPECT_EQ(linhas, (QStringList{G("Prezado senhor,"), G("Segue o parecerá.")}));
     delete w;
 }
