@@ -170,10 +170,7 @@ QString ExecutarClonar(const QString& tipoNome, const QString& empresa, const QS
             u.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set total=") +
                       FloatSql(total - Nr(cab, u"DescontoTotal")) + QStringLiteral(" where numero=") + Aspas(novo) +
                       QStringLiteral(" and empresa=") + Aspas(empresa));
-            if (u.etapa(QStringLiteral("fim"))) {
-                concluida = t.confirma();
-                if (!concluida) u.falhou(QStringLiteral("COMMIT: ") + Rede().erro().mensagem);
-            }
+            concluida = u.conclui(t);
         }
         if (!concluida) t.desfaz();
         erro = u.erro();

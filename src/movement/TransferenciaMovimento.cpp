@@ -415,10 +415,7 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                 }
                 u.etapa(QStringLiteral("linha"));
             }
-            if (u.etapa(QStringLiteral("fim"))) {
-                concluida = t.confirma();
-                if (!concluida) u.falhou(QStringLiteral("COMMIT: ") + Rede().erro().mensagem);
-            }
+            concluida = u.conclui(t);
         }
         if (!concluida) t.desfaz();
         erro = u.erro();

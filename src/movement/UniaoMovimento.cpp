@@ -233,12 +233,8 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
             u.executa(QStringLiteral("update venda set descontototal=") + FloatSql(descontos) +
                       QStringLiteral(" where recno=") + recnoCabecalho);
         }
-        if (u.etapa(QStringLiteral("fim"))) {
-            concluida = t.confirma();
-            if (!concluida) u.falhou(QStringLiteral("COMMIT: ") + Rede().erro().mensagem);
-        }
+        concluida = u.conclui(t);
         if (!concluida) {
-            t.desfaz();
             erro = u.erro();
             Falhou(numero, u);
         }
@@ -330,12 +326,8 @@ QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
         u.executa(QStringLiteral("update venda set Tipo='D',Total=") + FloatSql(total) + QStringLiteral(",DescontoTotal=") +
                   FloatSql(descontos) + QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
                   Aspas(empresa));
-        if (u.etapa(QStringLiteral("fim"))) {
-            concluida = t.confirma();
-            if (!concluida) u.falhou(QStringLiteral("COMMIT: ") + Rede().erro().mensagem);
-        }
+        concluida = u.conclui(t);
         if (!concluida) {
-            t.desfaz();
             erro = u.erro();
             Falhou(numero, u);
         }

@@ -8,6 +8,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
 
 #include <QString>
 #include <functional>
@@ -32,6 +33,17 @@ public:
     bool etapa(const QString& nome) {
         if (ok() && gancho_ && !gancho_(nome)) falhou(QStringLiteral("interrompida em ") + nome);
         return ok();
+    }
+    // The last step: "fim" asked of the hook, then the commit.  True when the
+    // unit stands; otherwise it is rolled back now.
+    bool conclui(Transacao& t) {
+        bool feito = false;
+        if (etapa(QStringLiteral("fim"))) {
+            feito = t.confirma();
+            if (!feito) falhou(QStringLiteral("COMMIT: ") + FormProceda->ZelvarRede.erro().mensagem);
+        }
+        if (!feito) t.desfaz();
+        return feito;
     }
     // What failed, for the activity log.
     QString relato() const {

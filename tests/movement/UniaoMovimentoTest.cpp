@@ -165,4 +165,22 @@ TEST_F(UniaoTeste, AFailureMidwayLeavesNoPreOrderAndNoJournal) {
     EXPECT_GE(detalhesLog().filter(QStringLiteral("número não usado [PP-")).size(), 3);
 }
 
+TEST_F(UniaoTeste, ProductionOrdersJoinWithTheirDiscountBesideTheTotal) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesProducao(), "producao")));
+    sql(QStringLiteral("insert into producao (numero, empresa, tipo, cliente, data, descontototal, total) values "
+                       "('OP-1','LOJA','Z','JOSE','2024-03-05',2,0),('OP-2','LOJA','Z','JOSE','2024-03-06',1,0)"));
+    sql(QStringLiteral("insert into produtos (numero, empresa, codigo, descricao, qtde, precovenda, total) values "
+                       "('OP-1','LOJA','P1','D P1',2,10,20),('OP-2','LOJA','P1','D P1',1,10,10),('OP-2','LOJA','P2','D P2',1,4,4)"));
+    FiltroUniao f = filtro();
+    f.producao = true;
+    ASSERT_EQ(CapturaUniao(f), 2);
+    const QString pp = UnirMovimentos(f, true);
+    ASSERT_TRUE(pp.startsWith(u"PP-"));
+    EXPECT_EQ(linhasDe(pp), (QStringList{QStringLiteral("P1|3|30.00"), QStringLiteral("P2|1|4.00")})) << "no discount values on production lines";
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',tipo,vendedor,cast(total as decimal(8,2)),"
+                                   "cast(descontototal as decimal(8,2))) from venda where numero='%1'").arg(pp)),
+              QStringLiteral("D|Zelvar|34.00|3.00"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", União das Ops gerada com Sucesso Pré-Pedido número [") + pp));
+}
+
 }  // namespace

@@ -1417,6 +1417,60 @@ bool TCprContas::AtalhoDown(QObject* alvo, QKeyEvent* e) {
         }
         return false;
     }
+    const bool enter = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && mods == Qt::NoModifier;
+    QWidget* historico = campos_.value(QStringLiteral("EHistorico"));
+    // Under incremental history a saved entry's history only grows, through
+    // the append dialog.
+    if (alvo == historico && ConfigAtiva(QStringLiteral("financeirohistoricoincremental")) &&
+        dados_->RecPag.estado() != EstadoConsulta::Insercao) {
+        static const QSet<int> Navegacao = {Qt::Key_Clear, Qt::Key_Pause, Qt::Key_CapsLock, Qt::Key_PageUp,
+                                            Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Up,
+                                            Qt::Key_Right, Qt::Key_Down, Qt::Key_NumLock, Qt::Key_ScrollLock};
+        const bool umModificador = mods == Qt::ShiftModifier || mods == Qt::AltModifier || mods == Qt::ControlModifier;
+        if (mods == Qt::ControlModifier && tecla == Qt::Key_C) return false;
+        if (umModificador || Navegacao.contains(tecla)) return mods != Qt::NoModifier && e->text().size() > 0;
+        Consulta& q = dados_->RecPag;
+        const QString recno = q.ativo() && !q.vazio() ? q.campo(u"recno").comoTextoSql() : QString();
+        if (q.estado() != EstadoConsulta::Navegacao) GravarClick();
+        if (recno.isEmpty() || !q.localiza(QStringLiteral("recno"), recno)) {
+            Mensagem(QStringLiteral("Atenção. O registro saiu da faixa de edição favor fazer novo filtro !!!"),
+                     QStringLiteral("Atenção"));
+            historico->setFocus();
+            return true;
+        }
+        QVariant alterou;
+        PedidoEntrada pedido{QStringLiteral("Ativar"),
+                             {QStringLiteral("recpag"), QStringLiteral("historico"),
+                              QStringLiteral("Complementar histórico do financeiro"), recno},
+                             true};
+        pedido.resposta = &alterou;
+        const QString classe = QStringLiteral("TFrmComplementarMemo");
+        ChamaEntrada(CriaFormulario(classe), classe, pedido);
+        if (alterou.toBool()) {
+            RefreshClick();
+            q.localiza(QStringLiteral("recno"), recno);
+        }
+        return true;
+    }
+    if (enter && alvo == DbgRecPag) {
+        // Enter walks the columns; from the last one it leaves the grid.
+        const QModelIndex i = DbgRecPag->currentIndex();
+        int proxima = i.column() + 1;
+        while (i.isValid() && proxima < DbgRecPag->model()->columnCount() && DbgRecPag->isColumnHidden(proxima)) ++proxima;
+        if (i.isValid() && proxima < DbgRecPag->model()->columnCount())
+            DbgRecPag->setCurrentIndex(DbgRecPag->model()->index(i.row(), proxima));
+        else
+            focusNextChild();
+        return true;
+    }
+    QWidget* lancamento = campos_.value(QStringLiteral("ELancamento"));
+    if (enter && (alvo == lancamento || (alvo == campos_.value(QStringLiteral("ECheque")) && lancamento && !lancamento->isEnabled()))) {
+        GravarClick();
+        if (DbgRecPag->currentIndex().isValid())
+            DbgRecPag->setCurrentIndex(DbgRecPag->model()->index(DbgRecPag->currentIndex().row(), 1));
+        DbgRecPag->setFocus();
+        return true;
+    }
     // A point typed in an amount is the decimal comma.
     if (e->text() == u"." && (alvo == FtMenorValor || alvo == FtMaiorValor)) {
         auto* edit = static_cast<QLineEdit*>(alvo);

@@ -430,6 +430,7 @@ void TTabelasAdmin::montaTela() {
     montaPainelFiltro();
     montaPainelImpressao();
     montaPaginaImagemFast();
+    montaPainelPreco();
     connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
             [this] { Executa([this] { ImprimirClick(); }); });
     const struct {
@@ -521,6 +522,7 @@ void TTabelasAdmin::Geral() {
                              "BtParlexOrganizer"})
         mostraBotao(S(nome), false);
     for (QPushButton* b : {BtGeraNumero, BtDesbloqueio, BtBloqueio}) b->hide();
+    if (PnAjustarPreco) PnAjustarPreco->hide();
 }
 
 CelulaTabela TTabelasAdmin::celulaGrade(const QModelIndex& index, bool selecionada) const {

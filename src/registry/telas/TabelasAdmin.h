@@ -29,7 +29,10 @@ class MemoDados;
 class ModeloConsulta;
 class QFrame;
 class QKeyEvent;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QModelIndex;
 class QPushButton;
 class FormRelatorio;
@@ -141,6 +144,21 @@ public:
     // A click on the title of a grid column.
     void Grid1TitleClick(int coluna);
 
+    // ---- price tables: adjustment and import of the items ------------------------------------
+    QFrame* PnAjustarPreco = nullptr;
+    QLineEdit* EdAjustePrecoSinal = nullptr;
+    QLineEdit* EdAjustePreco = nullptr;
+    QCheckBox* CkMargemLucro = nullptr;
+    QLabel* LbMargemLucro = nullptr;
+    QPushButton* BtAjusteSiga = nullptr;
+    QPushButton* BtImportarAux = nullptr;
+    QProgressBar* GaugePreco = nullptr;
+    void EdAjustePrecoSinalExit();
+    void LbMargemLucroClick();
+    void EdAjustePrecoExit();
+    void BtAjusteSigaClick();
+    void BtImportarAuxClick();
+
     // ---- printing -------------------------------------------------------------------------------------
     // The listing types the opener offers (kept sorted) and their panel.
     QFrame* PnImprimir = nullptr;
@@ -156,6 +174,15 @@ public:
     // What runs a prepared listing: the report viewer, which ends the
     // current action silently once it is open.
     std::function<void(FormRelatorio*)> executaListagem;
+    // The analytic listing of the result centres or of the chart of accounts
+    // on its template, through a working table made and dropped for it.
+    void ListagemAnalitica(bool centros, const QString& tipo);
+    // The letterhead: the plain text of word page 1 (2 for occupational safety).
+    void PapelTimbrado();
+    // What runs a template and a letterhead (the template preview and the
+    // band viewer; tests put their own).
+    std::function<bool(const QString& modelo, const QString& tipo)> executaModelo;
+    std::function<void(FormRelatorio*)> executaTimbrado;
 
     // ---- toolbar and grid handlers --------------------------------------------------------------
     void IncluirClick();
@@ -217,6 +244,14 @@ private:
     QPushButton* botaoPainel(QWidget* painel, const char* nome, const char* texto, const char* dica,
                              void (TTabelasAdmin::*acao)());
     void montaPainelImpressao();
+    void montaPainelPreco();
+    // The four-up rows of a list into the scratch table.
+    void preparaQuatroPorLinha(const QStringList& valores);
+    // The header of the price table on the grid; false (message shown, the
+    // action ended) when it may not run.
+    bool confereCabecalhoPreco(bool selecionaColuna);
+    // After a tool: the gauge hidden, the items reloaded, the items grid focused.
+    void terminaFerramentaPreco();
     // The window's key handler for its grids and edits; true when the key was taken.
     bool teclaJanela(QObject* alvo, QKeyEvent* e);
     bool colunaReal(bool detalhe) const;

@@ -163,6 +163,10 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
             LigaDetalhe(&Tabela().AuxGen);
         }
         if (nome == u"EditarEstoquePreco") {
+            // The price tools: adjustment panel, its run button and the import.
+            PnAjustarPreco->show();
+            BtAjusteSiga->show();
+            BtImportarAux->show();
             Fonte(Grid1, 10);
             Fonte(DbgQuery, 9);
         }

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -101,11 +102,62 @@ void TTabelasAdmin::DefineImpressoraClick() {
 }
 
 void TTabelasAdmin::SigaImprimirClick() {
+    if (!consulta_) return;
+    const QListWidgetItem* item = CbTipoListagem->currentItem();
+    const QString tipo = item ? item->text() : QString();
+    const QString conjunto = consulta_ == &tabela_->TabGen ? QString() : consulta_->nome();
+    const QString tabela = TabelaAtual();
+    // Result centres and the chart of accounts: four to a line, or analytic.
+    if (conjunto == u"ccustop" || (conjunto.isEmpty() && tabela == u"ccustos")) {
+        const bool centros = conjunto == u"ccustop";
+        if (tipo == (centros ? QStringLiteral("Listagem Centro de Resultados") : QStringLiteral("Listagem Plano de Contas"))) {
+            QStringList valores;
+            for (consulta_->primeiro(); !consulta_->eof(); consulta_->proximo()) {
+                auto texto = [this](const char* c) {
+                    const Campo f = consulta_->campoSeExiste(QString::fromLatin1(c));
+                    return f.valido() ? f.comoTexto() : QString();
+                };
+                valores << texto("descricao") + QStringLiteral(" - ") + texto("tipox");
+            }
+            preparaQuatroPorLinha(valores);
+            ImpressaoGenerica(centros ? QStringLiteral("CustoPrincipal") : QStringLiteral("ccustos"));
+        } else if (tipo == (centros ? QStringLiteral("Listagem Centro de Resultados(Analítica)")
+                                    : QStringLiteral("Listagem Plano de Contas(Analítica)"))) {
+            ListagemAnalitica(centros, tipo);
+        }
+        return;
+    }
+    // The union office: its synthetic listing or the letterhead of its text.
+    static const QHash<QString, QString> sindicato{
+        {QStringLiteral("SindicatoComunicacao"), QStringLiteral("SindicatoComunicacao")},
+        {QStringLiteral("SindicatoLicitacao"), QStringLiteral("SindicatoLicitacao")},
+        {QStringLiteral("SindicatoProcesso"), QStringLiteral("SindicatoProcesso")},
+        {QStringLiteral("SindicatoDespesa"), QStringLiteral("SindicatoDespesa")},
+        {QStringLiteral("SindicatoJuridico"), QStringLiteral("SindicatoJuridico")},
+        {QStringLiteral("SindicatoDocumento"), QStringLiteral("SindicatoDocumentoSintetico")},
+    };
+    if (sindicato.contains(conjunto)) {
+        if (tipo == u"Listagem Sintética") {
+            if (conjunto == u"SindicatoLicitacao") ImpressaoGenericaPaisagem(sindicato.value(conjunto));
+            else ImpressaoGenerica(sindicato.value(conjunto));
+        } else if (tipo == u"Papel Timbrado (1 folha)") {
+            PapelTimbrado();
+        }
+        return;
+    }
     // Without a listing type chosen, the supplier-code list prints its own columns.
-    if (CbTipoListagem->currentItem() == nullptr && TabelaAtual() == u"codorigfornec") {
+    if (conjunto.isEmpty() && tabela == u"codorigfornec") {
         PnImprimir->hide();
         ImpressaoGenerica(QStringLiteral("codorigfornec"));
     }
+}
+
+void TTabelasAdmin::preparaQuatroPorLinha(const QStringList& valores) {
+    for (const auto& l : LinhasQuatroPorLinha(valores))
+        ExecutaSqlTmpLocal(QStringLiteral("insert into imptab (custosecundario1,custosecundario2,custosecundario3,"
+                                          "custosecundario4) values (") +
+                           CitaTextoSql(l[0]) + u',' + CitaTextoSql(l[1]) + u',' + CitaTextoSql(l[2]) + u',' +
+                           CitaTextoSql(l[3]) + u')');
 }
 
 void TTabelasAdmin::ImprimirClick() {

@@ -227,3 +227,49 @@ TEST_F(AtalhosTela, PrintPanelListsTheTypesItemsAndPrintsTheChosenListing) {
     EXPECT_TRUE(analitica.contains(QStringLiteral("Listagem Analítica de Contas a Receber"))) << analitica.toStdString();
     EXPECT_TRUE(analitica.contains(QStringLiteral("JOAO"))) << analitica.toStdString();
 }
+
+TEST_F(AtalhosTela, IncrementalHistoryGrowsOnlyThroughTheAppendDialogAndEnterWalksTheGrid) {
+    banco().executa(QStringLiteral("insert into cfblob (nome,status) values ('financeirohistoricoincremental','T')"));
+    QStringList pedido;
+    RegistraFormulario(QStringLiteral("TFrmComplementarMemo"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TFrmComplementarMemo"), QStringLiteral("Ativar"), [&pedido](QWidget* w, const PedidoEntrada& p) {
+        pedido = p.argumentos;
+        if (p.resposta) *p.resposta = false;
+        delete w;
+    });
+    const QString r = entrada(QStringLiteral("2"), 100, hoje.addDays(5));
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->dados().RecPag.localiza(QStringLiteral("recno"), r));
+    QWidget* historico = t->findChild<QWidget*>(QStringLiteral("EHistorico"));
+    ASSERT_NE(historico, nullptr);
+    {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(historico, &e);
+    }
+    EXPECT_EQ(pedido, (QStringList{QStringLiteral("recpag"), QStringLiteral("historico"),
+                                   QStringLiteral("Complementar histórico do financeiro"), r}));
+    // A new entry's history is typed freely.
+    pedido.clear();
+    botao("BtIncluir")->click();
+    ASSERT_EQ(t->dados().RecPag.estado(), EstadoConsulta::Insercao);
+    {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(historico, &e);
+    }
+    EXPECT_TRUE(pedido.isEmpty());
+    t->CancelarClick();
+
+    // Enter in the last column leaves the grid.
+    auto* g = static_cast<QTableView*>(grade());
+    ASSERT_TRUE(t->dados().RecPag.localiza(QStringLiteral("recno"), r));
+    g->setCurrentIndex(g->model()->index(0, 0));
+    Tecla(g, Qt::Key_Return);
+    EXPECT_GT(g->currentIndex().column(), 0);
+    int ultima = g->model()->columnCount() - 1;
+    while (ultima > 0 && g->isColumnHidden(ultima)) --ultima;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, ultima));
+    Tecla(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex().column(), ultima);
+}

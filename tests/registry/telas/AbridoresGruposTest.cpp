@@ -16,6 +16,9 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "schema/RegistroTabelas.h"
 #include "support/ApresentadorRoteirizado.h"
+#include "support/CapturaTela.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Genericos.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -601,5 +604,102 @@ TEST_F(AbridoresGrupos, ApproximateTaxesAreTheWorkstationsOwnTable) {
     EXPECT_EQ(w->windowTitle(), G(" Tabela Ibptax - 0 Registro(s)"));
     for (const char* b : {"BtIncluir", "BtEditar", "BtExcluir", "BtGravar", "BtCancelar"})
         EXPECT_FALSE(w->botao(G(b))->isEnabled()) << b;
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, PriceTableToolsAskFirstAndRefuseAnEmptyTablePercentage) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"estoquepreco", "estoque"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("insert into estoque (empresa,codigo,precocusto) values ('LOJA','A',8)"));
+    banco().executa(G("insert into estoquepreco (tabelacodigo,empresa,codigo,preco,ajustepercentual) values "
+                      "(1,'LOJA','A',50,0)"));
+    proceda().ListaDireitos = ChavesAbridores();
+    TTabelasAdmin* w = abre(G("EditarEstoquePreco"), {QString()});
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->PnAjustarPreco->isHidden());
+    EXPECT_EQ(w->EdAjustePreco->text(), G("0,00"));
+    auto preco = [this] { return banco().consulta(G("select round(preco,2) from estoquepreco where codigo='A'")); };
+    // Mode C with the table's 0 %: refused, nothing changes.
+    apresentador_.responde(G("SIM"));
+    apresentador_.responde(G("OK"));
+    w->BtAjusteSigaClick();
+    EXPECT_TRUE(apresentador_.textos().last().endsWith(G(", % de ajuste não pode ficar em branco !!!")));
+    EXPECT_EQ(preco(), QStringList{G("50.00")});
+    // The sign field: "x" becomes "+"; the percentage field: -10 shows 10,00, "NÃO" changes nothing.
+    w->EdAjustePrecoSinal->setText(G("x"));
+    w->EdAjustePrecoSinalExit();
+    EXPECT_EQ(w->EdAjustePrecoSinal->text(), G("+"));
+    w->EdAjustePreco->setText(G("-10"));
+    apresentador_.responde(G("NÃO"));
+    w->EdAjustePrecoExit();
+    EXPECT_EQ(w->EdAjustePreco->text(), G("10,00"));
+    EXPECT_EQ(preco(), QStringList{G("50.00")});
+    apresentador_.responde(G("SIM"));
+    w->EdAjustePrecoExit();
+    EXPECT_EQ(preco(), QStringList{G("55.00")});
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1100, 560);
+    w->Tabela().Scroll(w->consultaGrade());
+    SalvaCaptura(w, G("tabelas-multiplos-precos"));
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, AnalyticListingsFillAWorkingTableAndDropIt) {
+    if (!preparado()) GTEST_SKIP();
+    for (const char* t : {"ccustop", "ccustos", "prisec"}) ASSERT_TRUE(ReestruturaTabela(G(t))) << t;
+    banco().executa(G("delete from ccustop"));
+    banco().executa(G("delete from ccustos"));
+    banco().executa(G("delete from prisec"));
+    banco().executa(G("insert into ccustop (id_centroresultado, descricao, empresa, tipox) values (1,'VENDAS','LOJA','R'),"
+                      "(2,'VAZIO','LOJA','D')"));
+    banco().executa(G("insert into ccustos (id_planoconta, descricao, codigo, empresa, tipox) values "
+                      "(10,'RECEITA','1.1','LOJA','R'),(11,'OUTRAS','1.2','LOJA','R')"));
+    auto tabelasTmp = [this] {
+        return banco().consulta(G("select count(*) from information_schema.tables where table_schema=database() and "
+                                  "table_name like 'tmp%g%'"));
+    };
+    const QStringList antes = tabelasTmp();
+    proceda().ListaDireitos = ChavesAbridores();
+    TTabelasAdmin* w = abre(G("EditarCcustoP"), {QString()});
+    ASSERT_NE(w, nullptr);
+    QStringList modelos;
+    int linhas = -1;
+    w->executaModelo = [&](const QString& modelo, const QString&) {
+        modelos << modelo;
+        linhas = DbFrp() && DbFrp()->Zq(1) ? DbFrp()->Zq(1)->totalRegistros() : -1;
+        return true;
+    };
+    // No centre on screen has accounts: the message, no template.
+    apresentador_.responde(G("OK"));
+    w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)"));
+    EXPECT_TRUE(modelos.isEmpty());
+    EXPECT_TRUE(apresentador_.textos().last().contains(G("Não foi encontrado registro para os dados informados")));
+    EXPECT_EQ(tabelasTmp(), antes);
+    // One centre with both accounts, the other without any: two rows.
+    banco().executa(G("insert into prisec (id_centroresultado, id_planoconta, principal, secundario) values "
+                      "(1,10,'VENDAS','RECEITA'),(1,11,'VENDAS','OUTRAS')"));
+    w->ListagemAnalitica(true, G("Listagem Centro de Resultados(Analítica)"));
+    EXPECT_EQ(modelos, QStringList{G("centroresultadoanalitica-17012017")});
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(tabelasTmp(), antes);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, TheLetterheadPrintsThePlainTextOfTheWordPage) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("sindicatocomunicacao")));
+    banco().executa(G("insert into sindicatocomunicacao (recno, parecer) values (3, '{\\\\rtf1\\\\ansi{\\\\fonttbl{\\\\f0 Arial;}}"
+                      "\\\\f0 Prezado \\\\b senhor\\\\b0 ,\\\\par Segue o parecer\\\\\\'e1.\\\\par}')"));
+    TTabelasAdmin* w = abre(G("EditarSindicatoComunicacao"), {G("M"), G("3")});
+    ASSERT_NE(w, nullptr);
+    QStringList linhas;
+    w->executaTimbrado = [&linhas](FormRelatorio* f) {
+        if (auto* p = dynamic_cast<TPapelTimbrado*>(f)) linhas = p->RlTexto;
+        delete f;
+    };
+    w->CbTipoListagem->setCurrentRow(w->CbTipoListagem->count() - 1);
+    ASSERT_EQ(w->CbTipoListagem->currentItem()->text(), G("Papel Timbrado (1 folha)"));
+    w->SigaImprimirClick();
+    EXPECT_EQ(linhas, (QStringList{G("Prezado senhor,"), G("Segue o parecerá.")}));
     delete w;
 }
