@@ -1,97 +1,388 @@
 #include "movement/ContagemEstoque.h"
 
 #include "core/ConexaoBanco.h"
+#include "core/Datas.h"
+#include "core/Globais.h"
 #include "core/Conversoes.h"
 #include "core/Progresso.h"
 #include "core/RegistroLog.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "movement/TiposMovimento.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
+#include "schema/MotorTabelas.h"
+#include "schema/ReparosDados.h"
+
+#include <QDateTime>
 
 namespace {
 
 void Avisa(const AvisoContagem& aviso, const QString& texto) {
     if (aviso) aviso(texto);
-    else JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("andamento"), texto, 0, 0);
+    else JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("andamento"), texto, 0, 1);
 }
 
-// The counted quantity of the lines of one line table, by product and
-// stock-bearing company: entries add, exits subtract, kinds without stock
-// effect and removed lines count nothing.
-QString SomaLinhas(const QString& detalhe, const QString& cabecalho, const QString& dataFim, const QString& codigo,
-                   const QString& condicao, bool fiscal) {
-    const QString base = QStringLiteral("d.Qtde*greatest(coalesce(d.QtdeRelacionada,0),1)");
-    QString sql = QStringLiteral("select d.codigo as codigo, coalesce(nullif(d.EmpresaBaixa,''),d.Empresa) as empresa, "
-                                 "sum(case when locate(d.tipo,") +
-                  Aspas(TiposSomaEstoque()) + QStringLiteral(")>0 then ") + base +
-                  QStringLiteral(" when locate(d.tipo,") + Aspas(TiposSubtraiEstoque()) + QStringLiteral(")>0 then -") +
-                  base + QStringLiteral(" else 0 end) as qtde from ") + detalhe +
-                  QStringLiteral(" d where coalesce(d.tipo,'')<>'' and d.tipo<>'R' and d.Data<=") + Aspas(dataFim);
-    if (!codigo.isEmpty()) sql += QStringLiteral(" and d.codigo=") + Aspas(codigo);
-    if (!condicao.isEmpty()) sql += QStringLiteral(" and (") + condicao + u')';
-    if (fiscal)
-        sql += QStringLiteral(" and exists (select 1 from ") + cabecalho +
-               QStringLiteral(" h where h.empresa=d.empresa and h.numero=d.numero and (coalesce(h.nf,'')<>''") +
-               (cabecalho == QLatin1String("venda") ? QStringLiteral(" or coalesce(h.CupomFiscal,'')<>''") : QString()) +
-               QStringLiteral("))");
-    return sql + QStringLiteral(" group by 1,2");
+// Where one pass of the count lands: the stock rows themselves (matched on
+// code, company and unit, into `saldotmp`) or the archive snapshot (matched
+// on code and company only, into `saldo`).
+struct Destino {
+    QString tabela;
+    QString coluna;
+    bool porUnidade;
+};
+
+// One run of the count.  Every work table is a TEMPORARY table of this run's
+// own connection: two counts started at once on two workstations never see
+// each other's sums, and nothing is left behind when a run dies.  A temporary
+// table may appear only once per statement, so every statement below names
+// each of them once.
+class Contador {
+public:
+    Contador(Conexao& c, const AvisoContagem& aviso) : c_(c), aviso_(aviso) {}
+
+    int falhas() const { return falhas_; }
+
+    bool executa(const QString& sql, bool mostra = false) {
+        if (ExecutaSqlSemReplicacao(sql, &c_, mostra, true)) return true;
+        ++falhas_;
+        return false;
+    }
+    void temporaria(const QString& nome, const QString& select) {
+        executa(QStringLiteral("drop temporary table if exists ") + nome);
+        executa(QStringLiteral("create temporary table ") + nome + u' ' + select, true);
+    }
+    void descarta(const QString& nome) { executa(QStringLiteral("drop temporary table if exists ") + nome); }
+    bool temLinhas(const QString& tabela) {
+        return TabelaExiste(c_, QStringLiteral("select recno from ") + tabela + QStringLiteral(" limit 0")) &&
+               !ValorSql(QStringLiteral("select 1 from ") + tabela + QStringLiteral(" limit 1"), &c_).isEmpty();
+    }
+    void avisa(const QString& texto) { Avisa(aviso_, texto); }
+
+    // Applies the per-key sums of the grouped work table `grupo` (columns
+    // codigo, empresa, unidade and the expression's) onto the destination.
+    // The sums are grouped once more so that two work rows that ended on the
+    // same key (two larger units converted into the product's own) both count:
+    // a multi-table update changes a row once, whatever the join brings.
+    void aplica(const Destino& d, const QString& grupo, const QString& expressao, const QString& onde = QString()) {
+        const QString chave = d.porUnidade ? QStringLiteral("codigo,empresa,unidade") : QStringLiteral("codigo,empresa");
+        executa(QStringLiteral("update ") + d.tabela + QStringLiteral(" t inner join (select ") + chave +
+                    QStringLiteral(",sum(") + expressao + QStringLiteral(") as qtde from ") + grupo +
+                    (onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde) + QStringLiteral(" group by ") + chave +
+                    QStringLiteral(") s on t.codigo=s.codigo and t.empresa=s.empresa") +
+                    (d.porUnidade ? QStringLiteral(" and coalesce(t.unidade,'')=coalesce(s.unidade,'')") : QString()) + QStringLiteral(" set t.") +
+                    d.coluna + u'=' + QStringLiteral("t.") + d.coluna + QStringLiteral("+s.qtde"),
+                true);
+    }
+    // Lines kept in a larger unit count through the unit table: the work
+    // rows of a taxed line are dropped first (their `icms` is a tax rate, not
+    // a factor), then the rest take the relation and the product's unit.
+    void converteUnidades(const QString& grupo, bool soRelacaoPositiva) {
+        executa(QStringLiteral("delete from ") + grupo + QStringLiteral(" where taxado=1"));
+        executa(QStringLiteral("update ") + grupo + QStringLiteral(" g inner join unidade on g.unidade=unidade.descricao "
+                                                                   "set g.fator=unidade.relacao,g.unidade=unidade.unidade") +
+                (soRelacaoPositiva ? QStringLiteral(" where unidade.relacao>0") : QString()));
+    }
+
+private:
+    Conexao& c_;
+    const AvisoContagem& aviso_;
+    int falhas_ = 0;
+};
+
+QString Lista(const QString& tipos) { return Aspas(tipos); }
+
+// Raw materials consumed by production (kinds 0 and 1) subtract.
+void ContaMateriaPrima(Contador& k, const Destino& d, const QString& tabela, const QString& filtro) {
+    if (!k.temLinhas(tabela)) return;
+    k.temporaria(QStringLiteral("contagemgrupo"),
+                 QStringLiteral("select codigo,empresa,unidade,sum(qtde) as qtde from ") + tabela +
+                     QStringLiteral(" where tipo in ('0','1')") + filtro + QStringLiteral(" group by codigo,empresa,unidade"));
+    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde"));
+    k.descarta(QStringLiteral("contagemgrupo"));
 }
+
+// Service-order lines of kind 0 subtract; lines measured in square metres
+// subtract their area times their quantity.  The product filter does not
+// narrow the square-metre lines.
+void ContaOrdemServico(Contador& k, const Destino& d, const QString& tabela, const QString& data, const QString& filtro) {
+    if (!k.temLinhas(tabela)) return;
+    k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresabaixa='' where empresabaixa=empresa"), true);
+    const QString base = QStringLiteral(" from ") + tabela + QStringLiteral(" where locate(tipo,") +
+                         Lista(TiposSemEstoque()) + QStringLiteral(")=0 and tipo='0'") + data;
+    for (const bool metro : {true, false}) {
+        k.temporaria(QStringLiteral("contagemgrupo"),
+                     QStringLiteral("select codigo,empresa,unidade,(coalesce(icms,0)>0) as taxado,0e0 as fator,sum(") +
+                         (metro ? QStringLiteral("metroquadrado*qtde") : QStringLiteral("qtde")) +
+                         QStringLiteral(") as qtde") + base +
+                         (metro ? QStringLiteral(" and metroquadrado>0")
+                                : QStringLiteral(" and (metroquadrado<=0 or metroquadrado is null)") + filtro) +
+                         QStringLiteral(" group by codigo,empresa,unidade,taxado"));
+        k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde"));
+        k.converteUnidades(QStringLiteral("contagemgrupo"), false);
+        k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde*fator"));
+    }
+    k.descarta(QStringLiteral("contagemgrupo"));
+}
+
+// Sales lines (`vendadet`, `dethst`) or production items (`produtos`,
+// `prodthst`, concluded ones only adding).  Each line moves quantity ×
+// `qtderelacionada` (0 or null counts as 1); a line kept in a larger unit
+// takes the product's unit; a line drawn on another company's stock
+// subtracts its quantity there.  With `validade`, the batches take the same
+// sums by lot.
+void ContaLinhas(Contador& k, const Destino& d, const QString& tabela, const QString& data, const QString& filtro,
+                 bool lotes, const QString& fiscal) {
+    if (!k.temLinhas(tabela)) return;
+    const bool producao = tabela.contains(QLatin1String("prod"));
+    if (!producao || d.tabela == QLatin1String("saldohst"))
+        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresabaixa='' where empresabaixa=empresa"),
+                  true);
+    k.temporaria(QStringLiteral("contagemlinhas"),
+                 QStringLiteral("select codigo,empresa,numero,lote,icms,empresabaixa,unidade,qtde,qtderelacionada,tipo,"
+                                "data") +
+                     (producao ? QStringLiteral(",dataconclusao") : QString()) + QStringLiteral(" from ") + tabela +
+                     QStringLiteral(" d where locate(tipo,") + Lista(TiposSemEstoque()) + QStringLiteral(")=0") + data +
+                     filtro + fiscal);
+    k.executa(QStringLiteral("update contagemlinhas set qtderelacionada=1 where qtderelacionada is null or "
+                             "qtderelacionada=0"));
+    k.executa(QStringLiteral("update contagemlinhas set icms=0 where icms is null"));
+    k.executa(QStringLiteral("update contagemlinhas l inner join estoque on l.codigo=estoque.codigo and "
+                             "l.empresa=estoque.empresa set l.unidade=estoque.unidade where l.qtderelacionada>1"),
+              true);
+    const QString soma = QStringLiteral("locate(tipo,") + Lista(TiposSomaEstoque()) + QStringLiteral(")>0") +
+                         (producao ? QStringLiteral(" and dataconclusao is not null") : QString());
+    const QString baixa = QStringLiteral("locate(tipo,") + Lista(TiposSubtraiEstoque()) + QStringLiteral(")>0");
+    if (lotes)
+        k.executa(QStringLiteral("update validade v inner join (select codigo,empresa,lote,sum(case when ") + soma +
+                      QStringLiteral(" then qtde*qtderelacionada when ") + baixa +
+                      QStringLiteral(" then -qtde*qtderelacionada else 0 end) as qtde from contagemlinhas group by "
+                                     "codigo,empresa,lote) s on v.codigo=s.codigo and v.empresa=s.empresa and "
+                                     "v.lote=s.lote set v.saldo=v.saldo+s.qtde"),
+                  true);
+    k.temporaria(QStringLiteral("contagemgrupo"),
+                 QStringLiteral("select codigo,empresa,unidade,(icms>0) as taxado,0e0 as fator,sum(case when ") + soma +
+                     QStringLiteral(" then qtde*qtderelacionada when (empresabaixa='' or empresabaixa is null) and ") +
+                     baixa +
+                     QStringLiteral(" then -qtde*qtderelacionada else 0 end) as qtde from contagemlinhas "
+                                    "group by codigo,empresa,unidade,taxado"));
+    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("qtde"));
+    k.converteUnidades(QStringLiteral("contagemgrupo"), true);
+    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("qtde*fator"));
+    k.temporaria(QStringLiteral("contagemgrupo"),
+                 QStringLiteral("select codigo,empresabaixa as empresa,unidade,sum(qtde) as qtde from contagemlinhas "
+                                "where empresabaixa<>'' and empresabaixa is not null and empresabaixa<>empresa and ") +
+                     baixa + QStringLiteral(" group by codigo,empresabaixa,unidade"));
+    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde"));
+    k.descarta(QStringLiteral("contagemgrupo"));
+    k.descarta(QStringLiteral("contagemlinhas"));
+}
+
+// One snapshot row per stock row, with the same recno, at balance 0.
+void PreencheSnapshot(Contador& k) {
+    const QString colunas = ColunasTabela(QStringLiteral("saldohst"), QStringLiteral("rede"));
+    if (colunas.isEmpty()) return;
+    k.executa(QStringLiteral("insert into saldohst(") + colunas + QStringLiteral(") select ") + colunas +
+                  QStringLiteral(" from estoque"),
+              true);
+    k.executa(QStringLiteral("update saldohst set saldo=0"), true);
+}
+
+bool Conecta(Conexao& privada, const QString& operacao) {
+    CopiaConexaoRede(privada);
+    if (privada.conecta()) return true;
+    RegistraLog(operacao, privada.erro().mensagem);
+    return false;
+}
+
+// The count adds onto `saldotmp` and the batch balances after zeroing them:
+// two counts of the same database overlapping would add their sums twice.
+// A named lock of the server makes the second wait for the first.
+class TravaContagem {
+public:
+    explicit TravaContagem(Conexao& c) : c_(c) {
+        obtida_ = ValorSql(QStringLiteral("select get_lock(concat(database(),'.contagemsaldo'),600)"), &c_) ==
+                  QLatin1String("1");
+        if (!obtida_) RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("outra contagem em andamento"));
+    }
+    ~TravaContagem() {
+        if (obtida_) ValorSql(QStringLiteral("select release_lock(concat(database(),'.contagemsaldo'))"), &c_);
+    }
+    bool obtida() const { return obtida_; }
+
+private:
+    Conexao& c_;
+    bool obtida_ = false;
+};
 
 }  // namespace
 
-void ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso, const QString& codigo,
-                   const QString& condicao, const QString& tipo) {
-    if (!IdentificadorSqlValido(tabela)) return;
+int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso, const QString& codigo,
+                  const QString& condicao, const QString& tipo) {
+    if (!IdentificadorSqlValido(tabela)) return 1;
     Conexao privada(QStringLiteral("ContagemSaldo"));
-    CopiaConexaoRede(privada);
-    if (!privada.conecta()) {
-        RegistraLog(QStringLiteral("Contagem Saldo"), privada.erro().mensagem);
-        return;
-    }
-    const bool fiscal = tipo == QLatin1String("FISCAL");
+    if (!Conecta(privada, QStringLiteral("Contagem Saldo"))) return 1;
+    const TravaContagem trava(privada);
+    if (!trava.obtida()) return 1;
+    Contador k(privada, aviso);
     const QString doProduto = codigo.isEmpty() ? QString() : QStringLiteral(" where codigo=") + Aspas(codigo);
-    const auto executa = [&](const QString& sql) { return ExecutaSqlSemReplicacao(sql, &privada, true, true); };
+    const QString data = QStringLiteral(" and data<=") + Aspas(dataFim);
+    QString filtro;
+    if (!codigo.isEmpty()) filtro += QStringLiteral(" and Codigo=") + Aspas(codigo);
+    if (!condicao.isEmpty()) filtro += QStringLiteral(" and (") + condicao + u')';
+    const Destino destino{tabela, QStringLiteral("saldotmp"), true};
 
-    Avisa(aviso, QStringLiteral("Atualizando estoque"));
-    if (!executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldotmp=0,saldohistorico=0,reservadotmp=0") +
-                 doProduto))
-        return;
-    for (const auto& [detalhe, cabecalho] : {std::pair{QStringLiteral("osdet"), QStringLiteral("os")},
-                                             std::pair{QStringLiteral("vendadet"), QStringLiteral("venda")}}) {
-        Avisa(aviso, detalhe == QLatin1String("osdet") ? QStringLiteral("Contando Estoque Ordem de Serviço")
-                                                       : QStringLiteral("Contando Estoque [") + tabela + u']');
-        if (!TabelaExiste(privada, QStringLiteral("select recno from ") + detalhe + QStringLiteral(" limit 0"))) continue;
-        if (!executa(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join (") +
-                     SomaLinhas(detalhe, cabecalho, dataFim, codigo, condicao, fiscal) +
-                     QStringLiteral(") s on t.codigo=s.codigo and t.empresa=s.empresa set t.saldotmp=t.saldotmp+s.qtde")))
-            return;
+    k.avisa(QStringLiteral("Atualizando estoque"));
+    k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldotmp=0,saldohistorico=0,reservadotmp=0") +
+                  doProduto,
+              true);
+    k.avisa(QStringLiteral("Contando Estoque Matéria prima"));
+    ContaMateriaPrima(k, destino, QStringLiteral("matprima"), data + filtro);
+    k.avisa(QStringLiteral("Contando Estoque Ordem de Serviço"));
+    ContaOrdemServico(k, destino, QStringLiteral("osdet"), data, filtro);
+
+    // The batches in scope start from zero, so that a count run twice leaves
+    // the same batch balances.
+    const bool lotes = k.temLinhas(QStringLiteral("validade"));
+    if (lotes)
+        k.executa(QStringLiteral("update validade v inner join ") + tabela +
+                  QStringLiteral(" t on v.codigo=t.codigo and v.empresa=t.empresa set v.saldo=0") +
+                  (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)));
+    for (const auto& [linhas, cabecalho] : {std::pair{QStringLiteral("vendadet"), QStringLiteral("venda")},
+                                            std::pair{QStringLiteral("produtos"), QStringLiteral("producao")}}) {
+        k.avisa(QStringLiteral("Contando Estoque [") + linhas + u']');
+        // With "FISCAL" only lines of documents with an invoice or a fiscal coupon count.
+        const QString fiscal =
+            tipo == QLatin1String("FISCAL")
+                ? QStringLiteral(" and exists (select 1 from ") + cabecalho +
+                      QStringLiteral(" h where h.empresa=d.empresa and h.numero=d.numero and (coalesce(h.nf,'')<>''") +
+                      (cabecalho == QLatin1String("venda") ? QStringLiteral(" or coalesce(h.CupomFiscal,'')<>''")
+                                                           : QString()) +
+                      QStringLiteral("))")
+                : QString();
+        ContaLinhas(k, destino, linhas, data, filtro, lotes, fiscal);
     }
-    Avisa(aviso, QStringLiteral("Contando Reserva"));
+
+    k.avisa(QStringLiteral("Contando Reserva"));
     QString reservas = QStringLiteral("select d.codigo as codigo, d.empresa as empresa, sum(d.qtde) as qtde from vendadet d "
                                       "inner join venda h on h.empresa=d.empresa and h.numero=d.numero where d.tipo='H' "
                                       "and h.pedidofim is not null and h.pedidofim>=h.data");
     if (!codigo.isEmpty()) reservas += QStringLiteral(" and d.codigo=") + Aspas(codigo);
-    if (!executa(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join (") + reservas +
-                 QStringLiteral(" group by 1,2) s on t.codigo=s.codigo and t.empresa=s.empresa set t.reservadotmp=s.qtde")))
-        return;
-    Avisa(aviso, QStringLiteral("Finalizando contagem"));
-    if (TabelaExiste(privada, QStringLiteral("select recno from saldohst limit 0")) &&
-        !executa(QStringLiteral("update ") + tabela +
-                 QStringLiteral(" t inner join (select codigo,empresa,sum(saldo) as saldo from saldohst group by 1,2) s "
-                                "on t.codigo=s.codigo and t.empresa=s.empresa set t.saldohistorico=s.saldo")))
-        return;
-    // A scratch copy of the stock rows may come without the product type.
+    if (k.temLinhas(QStringLiteral("vendadet")))
+        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join (") + reservas +
+                      QStringLiteral(" group by 1,2) s on t.codigo=s.codigo and t.empresa=s.empresa set t.reservadotmp=s.qtde"),
+                  true);
+    k.avisa(QStringLiteral("Finalizando contagem"));
+    if (TabelaExiste(privada, QStringLiteral("select recno from saldohst limit 0")))
+        k.executa(QStringLiteral("update ") + tabela +
+                      QStringLiteral(" t inner join (select codigo,empresa,sum(saldo) as saldo from saldohst group by 1,2) s "
+                                     "on t.codigo=s.codigo and t.empresa=s.empresa set t.saldohistorico=s.saldo") +
+                      (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)),
+                  true);
+    // Every counted row is its archived balance plus its live lines, also a
+    // product created after the last snapshot (it has no snapshot row).  A
+    // scratch copy of the stock rows may come without the product type.
     const QString saldo = QStringLiteral("coalesce(saldohistorico,0)+coalesce(saldotmp,0)");
-    executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=") +
-            (ExisteCampo(privada, tabela, QStringLiteral("tipoproduto"))
-                 ? QStringLiteral("case when tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
-                       QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")
-                 : saldo) +
-            QStringLiteral(",reservado=coalesce(reservadotmp,0)") + doProduto);
+    k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=") +
+                  (ExisteCampo(privada, tabela, QStringLiteral("tipoproduto"))
+                       ? QStringLiteral("case when tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
+                             QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")
+                       : saldo) +
+                  QStringLiteral(",reservado=coalesce(reservadotmp,0)") + doProduto,
+              true);
+    if (!aviso) JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("fechar"), QString(), 0, 0);
+    return k.falhas();
+}
+
+int ContagemHistorico(const AvisoContagem& aviso) {
+    Conexao privada(QStringLiteral("ContagemHistorico"));
+    if (!Conecta(privada, QStringLiteral("Contagem Saldo"))) return 1;
+    const TravaContagem trava(privada);
+    if (!trava.obtida()) return 1;
+    Contador k(privada, aviso);
+    k.avisa(QStringLiteral("Criando historico"));
+    // The snapshot is one database's own truth: nothing is journalled.
+    k.executa(QStringLiteral("delete from saldohst"), true);
+    PreencheSnapshot(k);
+    k.executa(QStringLiteral("update estoque set saldohistorico=0,saldo=0,saldotmp=0"), true);
+    const Destino destino{QStringLiteral("saldohst"), QStringLiteral("saldo"), false};
+    for (const QString& tabela : {QStringLiteral("dethst"), QStringLiteral("prodthst")}) {
+        k.avisa(QStringLiteral("Contando historico [") + tabela + u']');
+        ContaLinhas(k, destino, tabela, QString(), QString(), false, QString());
+    }
+    k.avisa(QStringLiteral("Contando historico [matphst]"));
+    ContaMateriaPrima(k, destino, QStringLiteral("matphst"), QString());
+    k.avisa(QStringLiteral("Contando histórico Ordem de Serviço"));
+    ContaOrdemServico(k, destino, QStringLiteral("osdethst"), QString(), QString());
+    k.executa(QStringLiteral("update estoque set saldotmp=0"));
+    if (!aviso) JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("fechar"), QString(), 0, 0);
+    return k.falhas();
+}
+
+ResultadoContagem ContagemCompleta(bool historico, const AvisoContagem& aviso) {
+    const QDateTime inicio = QDateTime::currentDateTime();
+    ResultadoContagem r;
+    {
+        Conexao privada(QStringLiteral("ContagemCompleta"));
+        if (!Conecta(privada, QStringLiteral("Contagem Saldo"))) {
+            r.falhas = 1;
+        } else {
+            Contador k(privada, aviso);
+            const bool semSnapshot =
+                ValorSql(QStringLiteral("select 1 from saldohst limit 1"), &privada).isEmpty();
+            if (semSnapshot) PreencheSnapshot(k);
+            // Empty values would make every sum below null.
+            for (const char* sql : {"update estoque set saldohistorico=0 where saldohistorico is null",
+                                    "update estoque set saldo=0 where saldo is null",
+                                    "update estoque set saldotmp=0 where saldotmp is null",
+                                    "update estoque set saldo=0,saldotmp=0",
+                                    "update unidade set relacao=0 where relacao is null",
+                                    "update unidade set unidade='' where unidade is null"})
+                k.executa(QString::fromLatin1(sql));
+            // The batches are rebuilt from the lines alone.
+            if (k.temLinhas(QStringLiteral("validade"))) k.executa(QStringLiteral("update validade set saldo=0"));
+            r.falhas += k.falhas();
+            if (historico || semSnapshot) r.falhas += ContagemHistorico(aviso);
+        }
+    }
+    r.falhas += ContagemSaldo(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), aviso, QString(), QString(),
+                              QString());
+    CorrigeIdDuplicado();
+    r.duracao = TempoDecorrido(inicio);
+    r.texto = r.falhas == 0
+                  ? UsuarioLogado + QStringLiteral(", contagem concluída com sucesso !!! duração da contagem = ") + r.duracao
+                  : UsuarioLogado + QStringLiteral(", contagem concluída com ") + QString::number(r.falhas) +
+                        QStringLiteral(" comando(s) com falha, veja o arquivo de Log !!! duração da contagem = ") +
+                        r.duracao;
+    RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("Duração da Contagem = ") + r.duracao +
+                                                      (r.falhas ? QStringLiteral(" falhas=") + QString::number(r.falhas)
+                                                                : QString()));
+    return r;
+}
+
+int ContagemCurta(bool historico, const AvisoContagem& aviso) {
+    int falhas = historico ? ContagemHistorico(aviso) : 0;
+    return falhas + ContagemSaldo(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), aviso, QString(), QString(),
+                                  QString());
 }
 
 void ContarSaldoEstoque(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso,
                         const QString& codigo, const QString& condicao, const QString& tipo) {
     ContagemSaldo(tabela, dataFim, aviso, codigo, condicao, tipo);
+}
+
+void InstalaContagemSaldo() {
+    // The timed count tells its steps in the assistant's alert window.
+    ContagemSaldoGancho = [](const QString& tabela, const QString& ultimaData) {
+        bool primeiro = true;
+        const AvisoContagem alerta = [&primeiro](const QString& texto) {
+            if (!MostraAlertaOndrelGancho) return;
+            MostraAlertaOndrelGancho(QString(), QString(),
+                                     primeiro ? QStringLiteral("Contagem de estoque automática") : texto, 0xFFFFFF,
+                                     0xFF8000, -1);
+            primeiro = false;
+        };
+        ContagemSaldo(tabela, ultimaData, alerta, QString(), QString(), QString());
+        if (FechaAlertaOndrelGancho) FechaAlertaOndrelGancho();
+    };
 }

@@ -1,28 +1,56 @@
 #pragma once
-// The recount of stock balances from the movement history, as far as the
-// balance routines need it: one product (or every product matching the extra
-// condition) of one stock table recounted on a private connection, so that
-// the caller's open datasets are not disturbed.  The full count of the stock
-// maintenance screens (raw materials, production, unit conversions) is theirs.
+// The recount of stock balances from the movement history: the live count
+// every way in shares (the recount screen, the timer, the one-product
+// balance query) and the archive snapshot.
 #include <QString>
 #include <functional>
 
 // Where the count tells its steps; empty: the shared progress window.
 using AvisoContagem = std::function<void(const QString& texto)>;
 
-// Zeroes `saldotmp` and `saldohistorico` of the stock table's rows, sums the
-// movement and service-order lines dated up to `dataFim` ('yyyy-mm-dd') of
-// the product code (all codes when empty) and the extra condition, entry
-// kinds adding and exit kinds subtracting, each line in base units (`qtde` ×
-// the larger of `qtderelacionada` and 1) charged to its stock-bearing
-// company (`EmpresaBaixa`, else its own); with `tipo` "FISCAL" only lines of
-// documents with an invoice or a fiscal coupon count.  Then the reserved
-// quantities are recounted, `saldohistorico` takes the archived balance
-// (`saldohst`) and `saldo` = archived + counted; services get 0.  Nothing is
-// journalled: a recount is each server's own truth.
-void ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso, const QString& codigo,
-                   const QString& condicao, const QString& tipo);
+// The live count.  Zeroes `saldotmp` and `saldohistorico` of the stock
+// table's rows (only the product's when a code is given), then sums the
+// raw materials consumed, the service-order lines and the sales and
+// production lines dated up to `dataFim` ('yyyy-mm-dd') of the product code
+// (all codes when empty) and the extra SQL condition: entry kinds add, exit
+// kinds subtract, each line in base units (`qtde` × `qtderelacionada`, 0 or
+// null counting as 1), matched to the stock row on code, company and unit,
+// a larger unit counting through the unit table's relation, a line drawn on
+// another company's stock (`empresabaixa`) lowering that company.  The
+// expiry batches of the rows in scope are zeroed and recounted by lot.
+// Then the reserved quantities, `saldohistorico` from the snapshot
+// `saldohst` and `saldo` = archived + counted; services get 0.  With `tipo`
+// "FISCAL" only lines of documents with an invoice or a fiscal coupon count.
+// Runs on a connection of its own with temporary work tables; nothing is
+// journalled (a recount is each server's own truth).  Returns the number of
+// statements that failed (each one logged).
+int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso, const QString& codigo,
+                  const QString& condicao, const QString& tipo);
+
+// Rebuilds the snapshot `saldohst` from the archive tables: one row per
+// stock row, holding what the archived lines of that product and company
+// add up to.  Returns the number of failed statements.
+int ContagemHistorico(const AvisoContagem& aviso);
+
+// The full recount of the stock menu: the snapshot filled when empty, empty
+// balances and unit relations made zero, every balance and batch zeroed,
+// the snapshot rebuilt when asked (or when it was empty), the live count,
+// the duplicate ids mended.  `texto` is the result for the screen; the
+// activity log gets "Contagem Saldo".
+struct ResultadoContagem {
+    int falhas = 0;
+    QString texto;
+    QString duracao;
+};
+ResultadoContagem ContagemCompleta(bool historico, const AvisoContagem& aviso);
+// The short recount: the snapshot when asked, then the live count of the
+// whole stock.  Returns the number of failed statements.
+int ContagemCurta(bool historico, const AvisoContagem& aviso);
 
 // Runs the stock count with the caller's arguments, unchanged.
 void ContarSaldoEstoque(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso,
                         const QString& codigo, const QString& condicao, const QString& tipo);
+
+// Installs the timed count of the whole stock (ContagemSaldoGancho), its
+// steps shown in the assistant's alert window.
+void InstalaContagemSaldo();

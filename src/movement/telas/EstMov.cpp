@@ -1,4 +1,5 @@
 #include "movement/telas/EstMov.h"
+#include "movement/telas/ContagemEstoqueTela.h"
 #include "movement/telas/DialogosMovimento.h"
 #include "movement/telas/EstoqueMovimentoCarne.h"
 
@@ -2606,6 +2607,7 @@ void RegistraTelasMovimento() {
     InstalaTabelaIbpt();
     RegistraDialogosMovimento();
     RegistraCarneMovimento();
+    RegistraContagemEstoque();
     const QString classe = QStringLiteral("TEstoqueSaida");
     RegistraFormulario(classe, [] { return new TEstoqueSaida; });
     RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {

@@ -1,0 +1,76 @@
+// The recount window, offscreen, opened through the form registry the way the
+// stock menu and the callers after other work open it.
+#include "../AmbienteMovimento.h"
+
+#include "formularios/RegistroFormularios.h"
+#include "movement/telas/ContagemEstoqueTela.h"
+#include "movement/telas/EstMov.h"
+#include "schema/EsquemaGrades.h"
+#include "schema/EsquemaProdutos.h"
+#include "support/CapturaTela.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class ContagemTelaTeste : public AmbienteMovimento {
+protected:
+    void SetUp() override {
+        AmbienteMovimento::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const auto& [lista, chave] : std::initializer_list<std::pair<const std::vector<DeclaracaoTabela>*, const char*>>{
+                 {&DeclaracoesGrades(), "saldohst"}, {&DeclaracoesProdutos(), "unidade"}})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(*lista, chave))) << chave;
+        LimpaRegistroFormularios();
+        RegistraTelasMovimento();
+        UsuarioLogado = QStringLiteral("ANA");
+    }
+    // As the menu does: create, then show without blocking.
+    QWidget* abre() {
+        QWidget* f = CriaFormulario(QStringLiteral("TFrmContagemEstoque"));
+        ChamaEntrada(f, QStringLiteral("TFrmContagemEstoque"),
+                     PedidoEntrada{QStringLiteral("MostraContagem"), {QString(), QString()}});
+        return f;
+    }
+    void TearDown() override {
+        LimpaRegistroFormularios();
+        AmbienteMovimento::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(ContagemTelaTeste, TheButtonRunsTheFullCountAndACallWithoutItTheShortOne) {
+    produto(QStringLiteral("P1"), 99);
+    sql(QStringLiteral("insert into vendadet (empresa,numero,tipo,codigo,qtde,data) values ('LOJA','CP-1','2','P1',6,curdate())"));
+
+    QPointer<QWidget> f = abre();
+    auto* tela = qobject_cast<TFrmContagemEstoque*>(f.data());
+    ASSERT_TRUE(tela);
+    EXPECT_FALSE(tela->CkContarHistorico->isChecked());
+    EXPECT_EQ(tela->BtSiga->toolTip(), QStringLiteral("Executar ( Alt + S )"));
+    tela->BtSiga->click();
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 6);
+    EXPECT_TRUE(tela->LbProgresso->text().startsWith(
+        QStringLiteral("ANA, contagem concluída com sucesso !!! duração da contagem = ")))
+        << tela->LbProgresso->text().toStdString();
+    EXPECT_TRUE(tela->TempoSaida.isActive());
+    EXPECT_EQ(tela->TempoSaida.interval(), 20000);
+    SalvaCaptura(tela, QStringLiteral("contagem-estoque"));
+    tela->BtSaida->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+
+    // The callers after other work: a short count, the window closing at once.
+    sql(QStringLiteral("update estoque set saldo=50"));
+    QPointer<QWidget> g = abre();
+    ASSERT_TRUE(g);
+    ChamaEntrada(g, QStringLiteral("TFrmContagemEstoque"), PedidoEntrada{QStringLiteral("BtSigaClick"), {}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g.isNull());
+    EXPECT_DOUBLE_EQ(saldo(QStringLiteral("P1")), 6);
+}
