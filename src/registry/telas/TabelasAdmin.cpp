@@ -44,7 +44,9 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <QItemSelectionModel>
 
 namespace {
 
@@ -374,6 +376,25 @@ void TTabelasAdmin::montaTela() {
         lm->addWidget(DbMemo[m]);
         Pg->addTab(PgMemo[m], QString());
     }
+    for (int n = 0; n < 4; ++n) {
+        PgWord[n] = new QWidget;
+        PgWord[n]->setObjectName(QStringLiteral("PgWord%1").arg(n + 1));
+        auto* lw = new QVBoxLayout(PgWord[n]);
+        lw->setContentsMargins(0, 0, 0, 0);
+        auto* barraWord = new QHBoxLayout;
+        BtWordZoom[n] = new QPushButton(QStringLiteral("Zoom"), PgWord[n]);
+        BtWordZoom[n]->setObjectName(QStringLiteral("BtWordZoom%1").arg(n + 1));
+        QPushButton* zoom = BtWordZoom[n];
+        connect(zoom, &QPushButton::clicked, this, [this, zoom] { BtWordZoom1Click(zoom); });
+        barraWord->addWidget(zoom);
+        barraWord->addStretch();
+        lw->addLayout(barraWord);
+        DbWord[n] = new QTextEdit(PgWord[n]);
+        DbWord[n]->setObjectName(QStringLiteral("DbWord%1").arg(n + 1));
+        DbWord[n]->setReadOnly(true);
+        lw->addWidget(DbWord[n]);
+        Pg->addTab(PgWord[n], QString());
+    }
     PgQuery = new QWidget;
     PgQuery->setObjectName(QStringLiteral("PgQuery"));
     auto* lq = new QVBoxLayout(PgQuery);
@@ -501,6 +522,8 @@ void TTabelasAdmin::Geral() {
         escondeAba(PgMemo[m], false);
     }
     escondeAba(PgQuery, false);
+    for (QTextEdit* e : DbWord) e->clear();
+    for (QWidget* p : PgWord) escondeAba(p, false);
     if (PgImagemFast) escondeAba(PgImagemFast, false);
     DbgQuery->hide();
     DbgQuery->setModel(nullptr);
@@ -608,6 +631,15 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         if (m == 0) Pg->setCurrentWidget(PgMemo[0]);
     }
 
+    // Word pages: captioned by their column's label; the zoom starts by where the page area stands.
+    for (int n = 0; n < 4; ++n) {
+        BtWordZoom[n]->setToolTip(PgDireita ? QStringLiteral("expandir") : QStringLiteral("aumentar para cima"));
+        if (ColunasWord[n].isEmpty()) continue;
+        const AjusteColuna* a = tabela_->layout(*query).coluna(ColunasWord[n]);
+        Pg->setTabText(Pg->indexOf(PgWord[n]), a && !a->rotulo.isEmpty() ? a->rotulo : ColunasWord[n]);
+        Pg->show();
+        escondeAba(PgWord[n], true);
+    }
     const ModoExibicao exibicao = InterpretaModoExibicao(modo);
     if (!titulo.isEmpty() && query == &tabela_->TabGen) sqlAbertura_ = query->sql();
     if (exibicao.abre) {
@@ -627,7 +659,9 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         modelo_ = new ModeloTabela(query, tabela_.get(), this);
         modelo_->setEditavel(true);
         Grid1->setModel(modelo_);
+        connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { CarregaPaginasWord(); });
     }
+    CarregaPaginasWord();
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);

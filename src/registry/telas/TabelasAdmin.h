@@ -33,6 +33,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QTextEdit;
 class QModelIndex;
 class QPushButton;
 class FormRelatorio;
@@ -90,6 +91,14 @@ public:
     void EditarCursoAudioVisual();
     // The columns of the word pages 1..4, as the opener named them.
     std::array<QString, 4> ColunasWord;
+    // The word pages: the stored text of the current record (shown, not
+    // edited here), and the zoom button of each page.
+    std::array<QWidget*, 4> PgWord{};
+    std::array<QTextEdit*, 4> DbWord{};
+    std::array<QPushButton*, 4> BtWordZoom{};
+    // Grows or shrinks the page area by the zoom button's hint.
+    void BtWordZoom1Click(QPushButton* botao);
+    void CarregaPaginasWord();
     // The page area at the right of the grid (else below it).
     bool PgDireita = false;
     // The page area's share of the window (PgTag), across or down.

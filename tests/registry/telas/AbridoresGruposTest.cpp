@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -338,7 +340,8 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
             }
             if (c.chaves.isEmpty())
                 for (const char* b : {"BtExcluir", "BtIncluir", "BtEditar"}) EXPECT_FALSE(w->botao(G(b))->isEnabled()) << b;
-            EXPECT_EQ(Paginas(w), c.paginas);
+            // The word pages follow the memo pages, captioned by their column.
+            EXPECT_EQ(Paginas(w), c.paginas + c.palavras);
             EXPECT_EQ(w->PgTag, c.tag);
             EXPECT_EQ(w->PgDireita, c.direita);
             QStringList palavras;
@@ -701,5 +704,53 @@ TEST_F(AbridoresGrupos, TheLetterheadPrintsThePlainTextOfTheWordPage) {
     ASSERT_EQ(w->CbTipoListagem->currentItem()->text(), G("Papel Timbrado (1 folha)"));
     w->SigaImprimirClick();
     EXPECT_EQ(linhas, (QStringList{G("Prezado senhor,"), G("Segue o parecerá.")}));
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, WordPageZoomGrowsAndReturnsThePageArea) {
+    if (!preparado()) GTEST_SKIP();
+    TTabelasAdmin w;
+    w.resize(1000, 600);
+    const struct {
+        bool direita;
+        int tag;
+        const char* dica;
+        int tamanho;  // the page area's fixed width (at the right) or height
+        const char* nova;
+    } casos[] = {
+        {true, 65, "retrair", 650, "expandir"},
+        {true, 0, "retrair", 300, "expandir"},
+        {true, 65, "expandir", 700, "retrair"},
+        {false, 0, "aumentar para cima", 420, "reduzir para baixo"},
+        {false, 45, "reduzir para baixo", 270, "aumentar para cima"},
+        {false, 0, "reduzir para baixo", 180, "aumentar para cima"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dica);
+        w.PgDireita = c.direita;
+        w.PgTag = c.tag;
+        for (QPushButton* b : w.BtWordZoom) b->setToolTip(G(c.dica));
+        w.BtWordZoom1Click(w.BtWordZoom[2]);
+        EXPECT_EQ(c.direita ? w.Pg->minimumWidth() : w.Pg->minimumHeight(), c.tamanho);
+        for (QPushButton* b : w.BtWordZoom) EXPECT_EQ(b->toolTip(), G(c.nova));
+    }
+}
+
+TEST_F(AbridoresGrupos, TheUnionDocumentShowsItsWordPages) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("sindicatodocumento")));
+    banco().executa(G("insert into sindicatodocumento (recno, numero, data, destinatario, status, texto, resposta) values "
+                      "(8, '12/2026', '2026-12-01', 'Construtora Alfa', 'Aberto', '{\\\\rtf1\\\\ansi{\\\\fonttbl{\\\\f0 "
+                      "Arial;}}\\\\f0\\\\b Of\\\\\\'edcio 12/2026\\\\b0\\\\par Solicitamos reuni\\\\\\'e3o sobre a "
+                      "convenção coletiva.\\\\par}', '<p>Resposta em <b>05/12/2026</b>.</p>')"));
+    TTabelasAdmin* w = abre(G("EditarSindicatoDocumento"), {QString(), G("8")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DbWord[0]->toPlainText(), G("Ofício 12/2026\nSolicitamos reunião sobre a convenção coletiva."));
+    EXPECT_EQ(w->DbWord[1]->toPlainText(), G("Resposta em 05/12/2026."));
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1000, 620);
+    w->Pg->setCurrentWidget(w->PgWord[0]);
+    w->AplicaParticao();
+    SalvaCaptura(w, G("tabelas-sindicato-documento"));
     delete w;
 }
