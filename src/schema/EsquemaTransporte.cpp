@@ -8,6 +8,11 @@ namespace {
 
 std::vector<DeclaracaoTabela> Monta() {
     auto v = DeclaracoesDoTexto(TextoTransporte::Tabelas, TextoTransporte::Indices);
+    // The document id keys every child row: two workstations posting a new
+    // document at once must not both store the same one (the slower one is
+    // refused here and takes the next id).
+    DeclaracaoDaLista(v, "danfecte").indices.push_back(IndiceUnicoDe("idcteunico", "id_cte"));
+    DeclaracaoDaLista(v, "danfemdfe").indices.push_back(IndiceUnicoDe("idmdfeunico", "id_mdfe"));
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include "customers/telas/Vida.h"
 #include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
+#include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "movement/RegrasPreco.h"
@@ -43,6 +44,7 @@ void RegistraTelasDasAreas() {
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
+    RegistraTelasTransporte();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();

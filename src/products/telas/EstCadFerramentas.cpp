@@ -5,6 +5,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/QxFoto.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
@@ -120,10 +121,25 @@ PainelCodigoBarra::PainelCodigoBarra(TEstoqueCadastro* cadastro) : QFrame(cadast
     InicioCompra = new QLineEdit(periodo);
     FimCompra = new QLineEdit(periodo);
     for (QLineEdit* e : {InicioCompra, FimCompra}) e->setInputMask(QStringLiteral("99/99/9999"));
+    // The calendar pictures open the calendar at the period group.
+    const auto calendario = [periodo](QLineEdit* caixa, const char* nome) {
+        auto* b = new QToolButton(periodo);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(QStringLiteral("Calendário"));
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QToolButton::clicked, periodo, [periodo, caixa] {
+            const QPoint canto = periodo->mapToGlobal(QPoint(0, 0));
+            Protegido([&] { AbreCalendario(caixa, nullptr, canto.y(), canto.x()); });
+        });
+        return b;
+    };
     p->addWidget(new QLabel(QStringLiteral("Início"), periodo));
     p->addWidget(InicioCompra);
+    p->addWidget(calendario(InicioCompra, "ImInicioCompra"));
     p->addWidget(new QLabel(QStringLiteral("Fim"), periodo));
     p->addWidget(FimCompra);
+    p->addWidget(calendario(FimCompra, "ImFimCompra"));
     raiz->addWidget(periodo);
     CkGerarPorGrade = new QCheckBox(QStringLiteral("Gerar por grade"), this);
     Zerar = new QCheckBox(QStringLiteral("Zerar a quantidade de etiquetas no estoque depois da Geração"), this);

@@ -5,6 +5,7 @@
 #include "products/AmbienteProdutos.h"
 #include "products/ComandosCadastro.h"
 #include "products/telas/EstCad.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/QxFoto.h"
 #include "core/Variaveis.h"
 #include "products/telas/EstCadFerramentas.h"
@@ -14,7 +15,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QListWidget>
+#include <QCalendarWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -156,6 +160,20 @@ TEST_F(FerramentasTela, TheBarcodePanelBuildsTheJobAndOpensTheLabelScreen) {
     PainelCodigoBarra* p = PainelCodigoBarraDe(tela);
     ASSERT_TRUE(p && p->isVisible());
     EXPECT_FALSE(p->CkGerarPorGrade->isVisible()) << "no grid rows at all";
+    // The calendar pictures of the purchase period fill its boxes.
+    for (auto [botao, caixa] : {std::pair{"ImInicioCompra", p->InicioCompra}, std::pair{"ImFimCompra", p->FimCompra}}) {
+        TCalendario* aberto = nullptr;
+        QTimer::singleShot(0, [&aberto] {
+            aberto = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+            if (!aberto) return;
+            aberto->CalendarioData->setSelectedDate(QDate(2024, 3, 5));
+            aberto->BtOk->click();
+        });
+        p->findChild<QToolButton*>(QLatin1String(botao))->click();
+        ASSERT_NE(aberto, nullptr) << botao;
+        EXPECT_EQ(aberto ? caixa->text() : QString(), QStringLiteral("05/03/2024"));
+        caixa->clear();
+    }
     SalvaCaptura(tela, QStringLiteral("cadastro-estoque-codigo-barra"));
     p->CodigoFabrica->setChecked(true);
     p->SigaCodigoBarraClick();
