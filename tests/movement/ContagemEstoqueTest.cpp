@@ -223,3 +223,155 @@ TEST_F(ContagemEstoqueTeste, TheTimerRunsTheLiveCountOfTheWholeStock) {
     ASSERT_FALSE(alertas.isEmpty());
     EXPECT_EQ(alertas.first(), QStringLiteral("Contagem de estoque automática"));
 }
+
+// The count is regrouped for speed (one grouped pass per table, temporary
+// work tables); its balances must stay those of the original statement
+// sequence, run here as it was written on a fixture of every line kind.
+TEST_F(ContagemEstoqueTeste, TheBalancesAreThoseOfTheOriginalStatementSequence) {
+    for (const char* e : {"LOJA", "FILIAL"}) {
+        item(QLatin1String(e), QStringLiteral("P1"), QStringLiteral("UN"));
+        item(QLatin1String(e), QStringLiteral("P2"), QStringLiteral("UN"));
+        item(QLatin1String(e), QStringLiteral("P3"), QStringLiteral("KG"));
+    }
+    sql(QStringLiteral("insert into estoque (empresa,codigo,unidade,saldo,tipoproduto) values ('LOJA','S1','UN',0,'Serviço')"));
+    sql(QStringLiteral("insert into unidade (unidade,descricao,relacao) values ('UN','CX',12)"));
+    sql(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','P1','L1',0),('LOJA','P2','L2',0)"));
+    sql(QStringLiteral("insert into vendadet (empresa,numero,tipo,codigo,qtde,unidade,qtderelacionada,icms,empresabaixa,"
+                       "lote,data) values "
+                       "('LOJA','1','2','P1',10,'UN',null,0,'','L1',curdate()),"
+                       "('LOJA','2','1','P1',2,'CX',12,0,'','L1',curdate()),"
+                       "('LOJA','3','1','P1',3,'CX',0,0,'','',curdate()),"
+                       "('LOJA','4','1','P2',1,'UN',1,0,'FILIAL','L2',curdate()),"
+                       "('FILIAL','5','1','P2',4,'UN',1,0,'FILIAL','',curdate()),"
+                       "('LOJA','6','H','P2',5,'UN',1,0,'','',curdate()),"
+                       "('LOJA','7','5','P2',2,'UN',1,18,'','',curdate()),"
+                       "('LOJA','8','3','P1',4,'UN',1,0,'','',curdate()),"
+                       "('LOJA','9','','P1',7,'UN',1,0,'','',curdate()),"
+                       "('LOJA','10','1','P1',8,'UN',1,0,'','','9999-12-31'),"
+                       "('LOJA','11','2','S1',3,'UN',1,0,'','',curdate())"));
+    sql(QStringLiteral("insert into produtos (empresa,numero,tipo,codigo,qtde,unidade,qtderelacionada,icms,empresabaixa,"
+                       "lote,data,dataconclusao) values "
+                       "('LOJA','1','Z','P3',4,'KG',1,0,'','',curdate(),curdate()),"
+                       "('LOJA','2','Z','P3',9,'KG',1,0,'','',curdate(),null),"
+                       "('FILIAL','3','2','P3',1,'KG',0,0,'','',curdate(),curdate())"));
+    sql(QStringLiteral("insert into matprima (empresa,numero,tipo,codigo,qtde,unidade,data) values "
+                       "('LOJA','1','1','P3',2,'KG',curdate()),('LOJA','1','0','P3',1,'KG',curdate())"));
+    sql(QStringLiteral("insert into osdet (empresa,numero,tipo,codigo,qtde,metroquadrado,icms,unidade,data) values "
+                       "('LOJA','1','0','P1',2,0,0,'UN',curdate()),('LOJA','2','0','P2',3,1.5,0,'UN',curdate()),"
+                       "('FILIAL','3','0','P1',1,0,0,'CX',curdate()),('LOJA','4','3','P1',6,0,0,'UN',curdate())"));
+    sql(QStringLiteral("insert into saldohst (recno,codigo,descricao,empresa,unidade,saldo) select recno,codigo,descricao,"
+                       "empresa,unidade,0 from estoque"));
+    sql(QStringLiteral("update saldohst set saldo=5 where codigo='P1' and empresa='LOJA'"));
+
+    const QString S = QStringLiteral("contagemliteral"), D = QStringLiteral("'9999-12-30'");
+    const QString W = QStringLiteral(" where locate(tipo,'39CDEGISNMRTXVYKJW')=0");
+    const auto junta = [](const QString& w) {
+        return QStringLiteral("update estoque inner join %1 on estoque.codigo=%1.codigo and estoque.empresa=%1.empresa and "
+                              "estoque.unidade=%1.unidade set ").arg(w);
+    };
+    sql(QStringLiteral("update estoque set saldotmp=0,saldohistorico=0"));
+    // Raw materials.
+    sql(QStringLiteral("drop table if exists ") + S);
+    sql(QStringLiteral("create table ") + S + QStringLiteral(" engine=myisam select codigo,empresa,empresabaixa,unidade,qtde,"
+                                                            "data from matprima where tipo=0 or tipo=1"));
+    sql(QStringLiteral("drop table if exists saldomenos"));
+    sql(QStringLiteral("create table saldomenos engine=myisam select codigo,empresa,unidade,SUM(qtde) as qtde from ") + S +
+        QStringLiteral(" where data<=") + D + QStringLiteral(" group by codigo,empresa,unidade"));
+    sql(junta(QStringLiteral("saldomenos")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp-saldomenos.qtde"));
+    // Service orders.
+    sql(QStringLiteral("update osdet set empresabaixa='' where empresabaixa=empresa"));
+    sql(QStringLiteral("drop table if exists ") + S);
+    sql(QStringLiteral("create table ") + S + QStringLiteral(" engine=myisam select * from osdet") + W);
+    sql(QStringLiteral("drop table if exists saldomenos"));
+    sql(QStringLiteral("create table saldomenos engine=myisam select codigo,empresa,unidade,icms, SUM(metroquadrado) as "
+                       "metroquadrado,sum(qtde) as qtde from ") + S +
+        QStringLiteral(" where tipo=0 and metroquadrado>0 and data<=") + D + QStringLiteral(" group by codigo,empresa,unidade"));
+    const QString converte = QStringLiteral("update saldomenos inner join unidade on saldomenos.unidade=unidade.descricao "
+                                            "set saldomenos.icms=unidade.relacao,saldomenos.unidade=unidade.unidade");
+    sql(junta(QStringLiteral("saldomenos")) +
+        QStringLiteral("estoque.saldotmp=estoque.saldotmp-(saldomenos.metroquadrado*saldomenos.qtde)"));
+    sql(converte);
+    sql(junta(QStringLiteral("saldomenos")) +
+        QStringLiteral("estoque.saldotmp=estoque.saldotmp-(saldomenos.metroquadrado*saldomenos.qtde*saldomenos.icms)"));
+    sql(QStringLiteral("drop table if exists saldomenos"));
+    sql(QStringLiteral("create table saldomenos engine=myisam select codigo,empresa,unidade,metroquadrado,icms, SUM(qtde) "
+                       "as qtde from ") + S +
+        QStringLiteral(" where tipo=0 and (metroquadrado<=0 or metroquadrado is null) and data<=") + D +
+        QStringLiteral(" group by codigo,empresa,unidade"));
+    sql(junta(QStringLiteral("saldomenos")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp-saldomenos.qtde"));
+    sql(converte);
+    sql(junta(QStringLiteral("saldomenos")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp-(saldomenos.qtde*saldomenos.icms)"));
+    sql(QStringLiteral("delete from saldomenos where icms>0"));
+    sql(junta(QStringLiteral("saldomenos")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp-(saldomenos.qtde*saldomenos.icms)"));
+    // Sales and production lines.
+    for (const QString x : {QStringLiteral("vendadet"), QStringLiteral("produtos")}) {
+        const bool prod = x == QLatin1String("produtos");
+        const QString P = prod ? QStringLiteral(" and dataconclusao is not null ") : QString();
+        sql(QStringLiteral("drop table if exists ") + S);
+        if (!prod) sql(QStringLiteral("update vendadet set empresabaixa='' where empresabaixa=empresa"));
+        sql(QStringLiteral("create table ") + S +
+            QStringLiteral(" engine=myisam select codigo,empresa,numero,lote,icms,empresabaixa,unidade,qtde,qtderelacionada,"
+                           "tipo,data,") +
+            (prod ? QStringLiteral("tipo as contagem,dataconclusao") : QStringLiteral("contagem")) +
+            QStringLiteral(" from ") + x + W);
+        sql(QStringLiteral("update ") + S + QStringLiteral(" set qtderelacionada=1 where qtderelacionada is null or qtderelacionada=0"));
+        sql(QStringLiteral("update ") + S + QStringLiteral(" set icms=0 where icms is null"));
+        sql(QStringLiteral("update %1 inner join estoque on %1.codigo=estoque.codigo and %1.empresa=estoque.empresa set "
+                           "%1.unidade=estoque.unidade where %1.qtderelacionada>1").arg(S));
+        const QString soma = QStringLiteral(" where locate(tipo,'247BFZ')>0 ") + P + QStringLiteral(" and data<=") + D;
+        const QString baixa = QStringLiteral(" where locate(tipo,'01568AHLPU')>0  and data<=") + D;
+        for (const char* t : {"saldomais", "saldomenos"}) sql(QStringLiteral("drop table if exists ") + QLatin1String(t));
+        const QString lotes = QStringLiteral(" engine=myisam select codigo,empresa,unidade,lote,SUM(qtde*qtderelacionada) "
+                                             "as qtde,SUM(qtderelacionada) as qtderelacionada from ") + S;
+        sql(QStringLiteral("create table saldomais") + lotes + soma + QStringLiteral(" group by codigo,empresa,lote"));
+        sql(QStringLiteral("create table saldomenos") + lotes + baixa + QStringLiteral(" group by codigo,empresa,lote"));
+        for (const auto& [w, s] : {std::pair{QStringLiteral("saldomais"), u'+'}, std::pair{QStringLiteral("saldomenos"), u'-'}})
+            sql(QStringLiteral("update validade inner join %1 on validade.codigo=%1.codigo and validade.empresa=%1.empresa "
+                               "and validade.lote=%1.lote set validade.saldo=validade.saldo%2%1.qtde").arg(w, QString(QChar(s))));
+        for (const char* t : {"saldomais", "saldomenos"}) sql(QStringLiteral("drop table if exists ") + QLatin1String(t));
+        const QString produto = QStringLiteral(" engine=myisam select codigo,empresa,unidade,icms, SUM(qtde*qtderelacionada) "
+                                               "as qtde,SUM(qtderelacionada) as qtderelacionada from ") + S;
+        sql(QStringLiteral("create table saldomais") + produto + soma + QStringLiteral(" group by codigo,empresa,unidade"));
+        sql(QStringLiteral("create table saldomenos") + produto +
+            QStringLiteral(" where (empresabaixa='' or empresabaixa is null) and locate(tipo,'01568AHLPU')>0  and data<=") +
+            D + QStringLiteral(" group by codigo,empresa,unidade"));
+        sql(junta(QStringLiteral("saldomais")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp+saldomais.qtde"));
+        sql(junta(QStringLiteral("saldomenos")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp-saldomenos.qtde"));
+        for (const char* t : {"saldomais", "saldomenos"}) {
+            sql(QStringLiteral("delete from %1 where icms>0").arg(QLatin1String(t)));
+            sql(QStringLiteral("update %1 inner join unidade on %1.unidade=unidade.descricao set %1.icms=unidade.relacao,"
+                               "%1.unidade=unidade.unidade where unidade.relacao>0").arg(QLatin1String(t)));
+        }
+        sql(junta(QStringLiteral("saldomais")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp+(saldomais.qtde*saldomais.icms)"));
+        sql(junta(QStringLiteral("saldomenos")) + QStringLiteral("estoque.saldotmp=estoque.saldotmp-(saldomenos.qtde*saldomenos.icms)"));
+        sql(QStringLiteral("drop table if exists saldomenos"));
+        sql(QStringLiteral("create table saldomenos engine=myisam select codigo,empresabaixa,unidade,icms, SUM(qtde) as qtde "
+                           "from ") + S +
+            QStringLiteral(" where empresabaixa<>'' and empresabaixa is not null and empresabaixa<>empresa and "
+                           "locate(tipo,'01568AHLPU')>0  and data<=") + D + QStringLiteral(" group by codigo,empresabaixa,unidade"));
+        sql(QStringLiteral("update estoque inner join saldomenos on estoque.codigo=saldomenos.codigo and "
+                           "estoque.empresa=saldomenos.empresabaixa and estoque.unidade=saldomenos.unidade set "
+                           "estoque.saldotmp=estoque.saldotmp-saldomenos.qtde"));
+        sql(QStringLiteral("drop table if exists ") + S);
+    }
+    sql(QStringLiteral("update estoque inner join saldohst on estoque.codigo=saldohst.codigo and "
+                       "estoque.empresa=saldohst.empresa set estoque.Saldohistorico=saldohst.saldo,"
+                       "estoque.saldo=saldohst.saldo+estoque.saldotmp"));
+    sql(QStringLiteral("update estoque set saldo=0 where tipoproduto='Serviço'"));
+    for (const char* t : {"saldomais", "saldomenos"}) sql(QStringLiteral("drop table if exists ") + QLatin1String(t));
+
+    const QString saldos = QStringLiteral("select group_concat(concat(codigo,'/',empresa,'=',saldo) order by recno) from estoque");
+    const QString lotes = QStringLiteral("select group_concat(concat(codigo,'/',lote,'=',saldo) order by recno) from validade");
+    const QString literal = valor(saldos), lotesLiteral = valor(lotes);
+    sql(QStringLiteral("update estoque set saldo=777,saldotmp=3,saldohistorico=4"));
+    sql(QStringLiteral("update validade set saldo=55"));
+    EXPECT_EQ(contaLive(), 0);
+    EXPECT_EQ(valor(saldos), literal);
+    EXPECT_EQ(valor(lotes), lotesLiteral);
+    // The fixture reaches every kind of sum: P1 of LOJA 5 archived + 10 - 24
+    // (2 CX of 12) - 36 (3 CX by the unit relation) - 2 (service order).
+    EXPECT_TRUE(literal.endsWith(QStringLiteral("P1/LOJA=-47.0000,P2/LOJA=-11.5000,P3/LOJA=1.0000,P1/FILIAL=-12.0000,"
+                                                "P2/FILIAL=-5.0000,P3/FILIAL=1.0000,S1/LOJA=0.0000")))
+        << literal.toStdString();
+    EXPECT_EQ(lotesLiteral, QStringLiteral("P1/L1=-14.0000,P2/L2=-1.0000"));
+}
