@@ -307,9 +307,11 @@ void TFormDre::MenuItem2Click() {
     const int r = SortGrid->currentRow();
     const QTableWidgetItem* item = r >= 0 ? SortGrid->item(r, 0) : nullptr;
     if (!item) return;
-    PreparaGraficoDre(grade.linhas[item->data(Qt::UserRole + 1).toInt()]);
+    const LinhaDre& linha = grade.linhas[item->data(Qt::UserRole + 1).toInt()];
+    PreparaGraficoDre(linha);
     auto* g = new TGraficoDre;
-    g->GerarGraficoDre(QString(), QString(), QString());
+    // The chart stands on its own window, so its title names the line and the period it shows.
+    g->GerarGraficoDre(linha.rotulo.trimmed(), DataInicio->text(), DataFim->text());
 }
 
 bool TFormDre::BtPreviewClick() {

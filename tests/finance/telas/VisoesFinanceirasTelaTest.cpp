@@ -242,6 +242,9 @@ TEST_F(TelaVisoes, IncomeStatementGridChartAndPrint) {
     auto* serie = qobject_cast<QLineSeries*>(grafico->Grafico->chart()->series().value(0));
     ASSERT_NE(serie, nullptr);
     EXPECT_EQ(serie->name(), QStringLiteral("Total Geral = 10.200,00"));
+    const QString titulo = grafico->Grafico->chart()->title();
+    EXPECT_TRUE(titulo.contains(QStringLiteral("Progressão de (+) Vendas"))) << titulo.toStdString();
+    EXPECT_TRUE(titulo.contains(QStringLiteral("01/01/2024 até 31/03/2024"))) << titulo.toStdString();
     EXPECT_DOUBLE_EQ(serie->at(2).y(), 4100);
 
     if (!PastaCapturas().isEmpty()) {
