@@ -8,7 +8,9 @@
 
 #include "common/telas/QxEmpresa.h"
 
+#include "common/PesquisaF3.h"
 #include "core/Conversoes.h"
+#include "core/Servicos.h"
 #include "core/Dinheiro.h"
 #include "core/Direitos.h"
 #include "core/RegistroLog.h"
@@ -280,6 +282,9 @@ TCprContas::TCprContas(QWidget* pai) : QWidget(pai) {
 }
 
 TCprContas::~TCprContas() {
+    // Closing the data module disables the bound edits, which moves the
+    // focus: the filter must not reach the half-destroyed module then.
+    for (QObject* filho : findChildren<QObject*>()) filho->removeEventFilter(this);
     Marcas(this).clear();
     Travados(this).clear();
 }
@@ -1312,6 +1317,77 @@ void TCprContas::BtRateioClick() {
     PnDistribuir->abre(PainelDistribuir::Modo::Ratear, valor, tituloCliente(), colunaEmpresaVisivel());
 }
 
+// The F3 to F6 search windows of the two grids: the chosen value goes into
+// the column, and a customer, employee or supplier from another company
+// offers its company to the entry.
+bool TCprContas::PesquisaTecla(QObject* alvo, int tecla) {
+    auto* w = qobject_cast<QWidget*>(alvo);
+    if (!w) return false;
+    GradeDados* distribuicao = PnDistribuir && PnDistribuir->isVisible() ? PnDistribuir->DbgDistribuir : nullptr;
+    const bool naDistribuicao = distribuicao && (w == distribuicao || distribuicao->isAncestorOf(w));
+    const bool naLista = !naDistribuicao && (w == DbgRecPag || DbgRecPag->isAncestorOf(w));
+    if (!naDistribuicao && !naLista) return false;
+    Consulta* q = naDistribuicao ? distribuicao->consulta() : &dados_->RecPag;
+    if (!q || !q->ativo()) return false;
+    QString campo;
+    if (naDistribuicao) {
+        campo = distribuicao->campoAtual();
+    } else {
+        const int i = modelo_->campoDaColuna(DbgRecPag->currentIndex().column());
+        if (i >= 0) campo = q->definicoes()[size_t(i)].nome;
+    }
+    const auto p = AtalhosContas::PesquisaDaTecla(
+        naDistribuicao ? AtalhosContas::Grade::Distribuicao : AtalhosContas::Grade::Lista, campo, tituloCliente(), tecla,
+        q->vazio() ? QString() : q->campo(u"Empresa").comoTexto());
+    if (!p) return false;
+    const auto avanca = [&] {
+        if (!naDistribuicao) return;
+        const QStringList colunas = distribuicao->colunas();
+        const int atual = colunas.indexOf(distribuicao->campoAtual());
+        const int proxima = campo.compare(u"empresa", Qt::CaseInsensitive) == 0 ? 2 : atual + 1;
+        if (proxima >= 0 && proxima < colunas.size()) distribuicao->selecionaColuna(colunas[proxima]);
+        distribuicao->setFocus();
+    };
+    if (p->soAvanca) {
+        avanca();
+        return true;
+    }
+    // A search needs the row it writes into.
+    if (q->vazio() && q->estado() == EstadoConsulta::Navegacao) return true;
+    if (q->estado() == EstadoConsulta::Navegacao) {
+        if (naLista) {
+            if (!dados_->IniciaEdicao()) return true;
+        } else {
+            q->edita();
+        }
+    }
+    QString valor;
+    if (p->fichaCliente) {
+        FormProceda->VidaCliente.clear();
+        VerClienteClick();
+        valor = FormProceda->VidaCliente;
+    } else {
+        const ArgumentosPesquisaF3& a = p->argumentos;
+        valor = PesquisaF3(a.tabela, a.conexao, a.coluna1, QString(), QString(), a.titulo, 100, 0, 0, 400, Campo(), QString(),
+                           a.filtro, nullptr, QString(), true, QString(), a.direito);
+    }
+    if (!valor.isEmpty()) {
+        q->campo(p->destino).defineTexto(valor);
+        if (!p->tabelaEmpresa.isEmpty()) {
+            QString empresa = BuscaValorAux(p->tabelaEmpresa, &FormProceda->ZelvarRede, p->colunaNome, valor,
+                                            QStringLiteral("empresa"));
+            if (empresa.isEmpty()) empresa = FormProceda->EmpresaPadrao;
+            const QString atual = q->campo(u"Empresa").comoTexto();
+            if (atual.isEmpty())
+                q->campo(u"Empresa").defineTexto(empresa);
+            else if (atual != empresa && Pergunta(AtalhosContas::PerguntaEmpresa(UsuarioLogado, atual, p->quem, empresa)))
+                q->campo(u"Empresa").defineTexto(empresa);
+        }
+    }
+    avanca();
+    return true;
+}
+
 QString TCprContas::tituloCliente() const {
     for (int c = 0; c < modelo_->columnCount(); ++c) {
         const int campo = modelo_->campoDaColuna(c);
@@ -1368,6 +1444,10 @@ bool TCprContas::AtalhoDown(QObject* alvo, QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     // The grids never delete a row by Ctrl+Delete.
     if (tecla == Qt::Key_Delete && mods == Qt::ControlModifier) return true;
+    if (tecla == Qt::Key_F1 && mods != Qt::AltModifier) {
+        if (AbreAjudaGancho) AbreAjudaGancho(QStringLiteral("COMOUSAR"), QStringLiteral("help_zelvar_operacional"));
+        return true;
+    }
     if (mods & Qt::AltModifier) {
         const AtalhosContas::Painel painel = PnDistribuir && PnDistribuir->isVisible() ? AtalhosContas::Painel::Distribuir
                                              : PnFiltro && PnFiltro->isVisible()      ? AtalhosContas::Painel::Filtro
@@ -1390,6 +1470,19 @@ bool TCprContas::AtalhoDown(QObject* alvo, QKeyEvent* e) {
         TImageGen* incluir = botoes_.value(QStringLiteral("BtIncluir"));
         if (incluir && incluir->isVisible() && incluir->isEnabled()) IncluirClick();
         return true;
+    }
+    if (tecla >= Qt::Key_F3 && tecla <= Qt::Key_F6 && PesquisaTecla(alvo, tecla)) return true;
+    // Tab on a grid's last column leaves the grid instead of wrapping to the next row.
+    if (tecla == Qt::Key_Tab && mods == Qt::NoModifier) {
+        QTableView* g = distribuindo ? static_cast<QTableView*>(PnDistribuir->DbgDistribuir) : DbgRecPag;
+        if (g && alvo == g && g->model()) {
+            int ultima = g->model()->columnCount() - 1;
+            while (ultima > 0 && g->isColumnHidden(ultima)) --ultima;
+            if (g->currentIndex().isValid() && g->currentIndex().column() >= ultima) {
+                focusNextChild();
+                return true;
+            }
+        }
     }
     // The search keys of the distribution grid stop at F5.
     if (tecla == Qt::Key_F6 && distribuindo) {

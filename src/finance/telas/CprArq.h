@@ -138,6 +138,7 @@ private:
     void montaImprimir();
     void MontaImpressao(const QString& tipoListagem);
     QString tituloCliente() const;
+    bool PesquisaTecla(QObject* alvo, int tecla);
     bool colunaEmpresaVisivel() const;
 
     std::unique_ptr<TCprArquivos> dados_;

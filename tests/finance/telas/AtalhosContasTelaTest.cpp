@@ -5,6 +5,8 @@
 #include "finance/AmbienteContas.h"
 #include "support/CapturaTela.h"
 
+#include "common/PesquisaF3.h"
+#include "core/Servicos.h"
 #include "finance/AtalhosContas.h"
 #include "finance/telas/CprArq.h"
 #include "formularios/RegistroFormularios.h"
@@ -272,4 +274,124 @@ TEST_F(AtalhosTela, IncrementalHistoryGrowsOnlyThroughTheAppendDialogAndEnterWal
     g->setCurrentIndex(g->model()->index(0, ultima));
     Tecla(g, Qt::Key_Return);
     EXPECT_EQ(g->currentIndex().column(), ultima);
+}
+
+TEST(AtalhosContasTabela, SearchKeysPickTheirTableColumnConditionTitleAndCompanyCheck) {
+    using namespace AtalhosContas;
+    const QString cli = QStringLiteral("Cliente[F3] Func[F4] Reven[F5]");
+    const QString forn = QStringLiteral("Fornec[F3] Funcion[F4] Indica[F5] Reven[F6]");
+    const QString rev = QStringLiteral("Revenda [ F3 ] Funcionário [ F4 ]");
+    const QString funcionarios = QStringLiteral(" where empresa='O\\'BRIEN' and (Demissao='' or Demissao is null)");
+    const QString revendedores = QStringLiteral(" where Demissao='' or Demissao is null");
+    struct Caso {
+        Grade grade;
+        const char* campo;
+        QString rotulo;
+        int tecla;
+        const char* tabela;
+        const char* coluna;
+        QString filtro;
+        const char* titulo;
+        const char* tabelaEmpresa;
+    };
+    const Caso casos[] = {
+        {Grade::Lista, "LoteConta", cli, Qt::Key_F3, "conta", "ClienteConta", QStringLiteral(" where layoutcnab<>''"),
+         "Contas bancárias", ""},
+        {Grade::Lista, "Empresa", cli, Qt::Key_F3, "tempempresav", "Descricao", QString(), "Empresas do Grupo", ""},
+        {Grade::Lista, "Cliente", cli, Qt::Key_F4, "Vendedor", "Nome", funcionarios, "Relação de Funcionários", "vendedor"},
+        {Grade::Lista, "Cliente", cli, Qt::Key_F5, "Revenda", "Fantasia", revendedores, "Relação de Revendedor", ""},
+        {Grade::Lista, "Cliente", forn, Qt::Key_F3, "Fornec", "Fantasia", QString(), "Relação de Fornecedores", "Fornec"},
+        {Grade::Lista, "Cliente", forn, Qt::Key_F4, "Vendedor", "Nome", funcionarios, "Relação de Funcionários", "vendedor"},
+        {Grade::Lista, "Cliente", forn, Qt::Key_F5, "Indica", "Indicacao", QString(), "Relação de Indicadores", ""},
+        {Grade::Lista, "Cliente", forn, Qt::Key_F6, "revenda", "fantasia", QString(), "Relação de Revendas", ""},
+        {Grade::Lista, "Cliente", rev, Qt::Key_F3, "Revenda", "Fantasia", revendedores, "Relação de Revendedor", ""},
+        {Grade::Lista, "Cliente", rev, Qt::Key_F4, "Vendedor", "Nome", funcionarios, "Relação de Funcionários", ""},
+        {Grade::Distribuicao, "FormaPagamento", cli, Qt::Key_F3, "formapag", "Descricao", QString(), "Formas de Pagamento", ""},
+        {Grade::Distribuicao, "Empresa", cli, Qt::Key_F3, "tempempresav", "Descricao", QString(), "Empresas do Grupo", ""},
+        {Grade::Distribuicao, "Cliente", cli, Qt::Key_F3, "Cliente", "Fantasia", QString(), "Relação de Clientes", ""},
+        {Grade::Distribuicao, "Cliente", cli, Qt::Key_F5, "Revenda", "Fantasia", revendedores, "Relação de Revendedor", ""},
+        {Grade::Distribuicao, "Cliente", forn, Qt::Key_F3, "fornec", "Fantasia", QString(), "Relação de Fornecedores", ""},
+        {Grade::Distribuicao, "Cliente", forn, Qt::Key_F4, "Vendedor", "Nome", QString(), "Relação de Funcionários", ""},
+        {Grade::Distribuicao, "Cliente", forn, Qt::Key_F5, "Indica", "Indicacao", QString(), "Relação de Indicadores", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(c.tecla) + " " + c.titulo);
+        const auto p = PesquisaDaTecla(c.grade, QString::fromUtf8(c.campo), c.rotulo, c.tecla, QStringLiteral("O'BRIEN"));
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->argumentos.tabela, QString::fromUtf8(c.tabela));
+        EXPECT_EQ(p->argumentos.coluna1, QString::fromUtf8(c.coluna));
+        EXPECT_EQ(p->argumentos.filtro, c.filtro);
+        EXPECT_EQ(p->argumentos.titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(p->tabelaEmpresa, QString::fromUtf8(c.tabelaEmpresa));
+        EXPECT_FALSE(p->fichaCliente);
+    }
+    // The customer label's F3 on the list goes to the customer desk; F4 on the
+    // distribution grid only moves on; the distribution grid has no F6 and
+    // the reseller label no F5.
+    EXPECT_TRUE(PesquisaDaTecla(Grade::Lista, QStringLiteral("Cliente"), cli, Qt::Key_F3, QString())->fichaCliente);
+    EXPECT_TRUE(PesquisaDaTecla(Grade::Distribuicao, QStringLiteral("Cliente"), cli, Qt::Key_F4, QString())->soAvanca);
+    EXPECT_FALSE(PesquisaDaTecla(Grade::Distribuicao, QStringLiteral("Cliente"), forn, Qt::Key_F6, QString()).has_value());
+    EXPECT_FALSE(PesquisaDaTecla(Grade::Lista, QStringLiteral("Cliente"), rev, Qt::Key_F5, QString()).has_value());
+    EXPECT_FALSE(PesquisaDaTecla(Grade::Lista, QStringLiteral("Documento"), cli, Qt::Key_F3, QString()).has_value());
+}
+
+TEST_F(AtalhosTela, F4WritesTheChosenEmployeeAndOffersItsCompanyF1OpensTheHelp) {
+    banco().executa(QStringLiteral("insert into vendedor (nome, empresa) values ('PEDRO','FILIAL')"));
+    direitos({QStringLiteral("CprVerReceber"), QStringLiteral("CprIncluirReceber"), QStringLiteral("CprAlterarReceber"),
+              QStringLiteral("cprverusuariologado"), QStringLiteral("cpraltclireceber")});
+    const QString r = entrada(QStringLiteral("2"), 100, hoje.addDays(5));
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->dados().RecPag.localiza(QStringLiteral("recno"), r));
+    auto* g = tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    int colunaCliente = -1;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (g->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Cliente[F3]"))) colunaCliente = c;
+    ASSERT_GE(colunaCliente, 0);
+    g->setCurrentIndex(g->model()->index(g->currentIndex().isValid() ? g->currentIndex().row() : 0, colunaCliente));
+    QList<ArgumentosPesquisaF3> pedidos;
+    PesquisaF3Gancho = [&pedidos](const ArgumentosPesquisaF3& a) {
+        pedidos << a;
+        return QStringLiteral("PEDRO");
+    };
+    // The entry's company differs from the employee's: refused first, then taken.
+    apresentador_.responde(QStringLiteral("NAO"));
+    Tecla(g, Qt::Key_F4);
+    Consulta& q = t->dados().RecPag;
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].tabela, QStringLiteral("Vendedor"));
+    EXPECT_EQ(pedidos[0].titulo, QStringLiteral("Relação de Funcionários"));
+    EXPECT_EQ(pedidos[0].filtro, QStringLiteral(" where empresa='MATRIZ' and (Demissao='' or Demissao is null)"));
+    EXPECT_EQ(q.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(q.campo(u"Cliente").comoTexto(), QStringLiteral("PEDRO"));
+    EXPECT_EQ(q.campo(u"Empresa").comoTexto(), QStringLiteral("MATRIZ"));
+    EXPECT_TRUE(apresentador_.algumContem(
+        QStringLiteral(", a empresa definida nesse lançamento [MATRIZ] está diferente da empresa do funcionário escolhido [FILIAL] deseja alterar ?")));
+    apresentador_.responde(QStringLiteral("SIM"));
+    Tecla(g, Qt::Key_F4);
+    EXPECT_EQ(q.campo(u"Empresa").comoTexto(), QStringLiteral("FILIAL"));
+    // A window left without a choice writes nothing.
+    PesquisaF3Gancho = [](const ArgumentosPesquisaF3&) { return QString(); };
+    Tecla(g, Qt::Key_F5);
+    EXPECT_EQ(q.campo(u"Cliente").comoTexto(), QStringLiteral("PEDRO"));
+    PesquisaF3Gancho = nullptr;
+    t->CancelarClick();
+
+    // Tab on the last column leaves the grid.
+    tela->activateWindow();
+    g->setFocus();
+    int ultima = g->model()->columnCount() - 1;
+    while (ultima > 0 && g->isColumnHidden(ultima)) --ultima;
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), ultima));
+    QApplication::processEvents();
+    Tecla(g, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), g);
+
+    QStringList ajuda;
+    AbreAjudaGancho = [&ajuda](const QString& topico, const QString&) { ajuda << topico; };
+    Tecla(g, Qt::Key_F1);
+    Tecla(g, Qt::Key_F1, Qt::AltModifier);
+    AbreAjudaGancho = nullptr;
+    EXPECT_EQ(ajuda, QStringList{QStringLiteral("COMOUSAR")});
 }
