@@ -113,7 +113,7 @@ void TCprContas::montaImprimir() {
         }
     });
     connect(saida, &QPushButton::clicked, this, [this] { SaidaImprimirClick(); });
-    connect(impressora, &QPushButton::clicked, this, [] { VerificaImpressora(); });
+    connect(impressora, &QPushButton::clicked, this, [this] { EscolheImpressora(this); });
     connect(CbTipoListagem, &QListWidget::currentRowChanged, this, [this] { CbTipoListagemClick(); });
     connect(CbTipoListagem, &QListWidget::itemActivated, this, [this] {
         try {

@@ -25,7 +25,9 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -228,6 +230,22 @@ TEST_F(AtalhosTela, PrintPanelListsTheTypesItemsAndPrintsTheChosenListing) {
     const QString analitica = PaginasDoVisualizador();
     EXPECT_TRUE(analitica.contains(QStringLiteral("Listagem Analítica de Contas a Receber"))) << analitica.toStdString();
     EXPECT_TRUE(analitica.contains(QStringLiteral("JOAO"))) << analitica.toStdString();
+
+    // The panel's printer button offers the printer choice.
+    t->EscolheImpressao();
+    QApplication::processEvents();
+    QString titulo;
+    QTimer::singleShot(0, [&titulo] {
+        QWidget* janela = QApplication::activeModalWidget();
+        if (!janela) return;
+        titulo = janela->windowTitle();
+        if (auto* esc = janela->findChild<QPushButton*>(QStringLiteral("SaidaDefineImpressora"))) esc->click();
+        else janela->close();
+    });
+    auto* impressora = t->findChild<QPushButton*>(QStringLiteral("DefineImpressora1"));
+    ASSERT_NE(impressora, nullptr);
+    impressora->click();
+    EXPECT_EQ(titulo, QStringLiteral("Define Impressora"));
 }
 
 TEST_F(AtalhosTela, IncrementalHistoryGrowsOnlyThroughTheAppendDialogAndEnterWalksTheGrid) {
