@@ -9,6 +9,8 @@
 #include "core/Servicos.h"
 #include "finance/AtalhosContas.h"
 #include "finance/telas/CprArq.h"
+#include "finance/telas/PaineisContas.h"
+#include "platform/ui/GradeDados.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/ui/ImageGen.h"
@@ -412,4 +414,39 @@ TEST_F(AtalhosTela, F4WritesTheChosenEmployeeAndOffersItsCompanyF1OpensTheHelp) 
     Tecla(g, Qt::Key_F1, Qt::AltModifier);
     AbreAjudaGancho = nullptr;
     EXPECT_EQ(ajuda, QStringList{QStringLiteral("COMOUSAR")});
+}
+
+TEST_F(AtalhosTela, DistributionGridSearchesWriteTheLineAndMoveOn) {
+    direitos({QStringLiteral("CprVerPagar"), QStringLiteral("CprDistribuirPagar"), QStringLiteral("cprverusuariologado")});
+    const QString a = entrada(QStringLiteral("1"), 100, hoje.addDays(2));
+    banco().executa(QStringLiteral("update recpag set formapagamento='DINHEIRO', cliente='ACME'"));
+    TCprContas* t = abre(QStringLiteral("Pagar"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->dados().RecPag.localiza(QStringLiteral("recno"), a));
+    ASSERT_TRUE(t->dados().AlternaMarca());
+    botao("BtDistribuir")->click();
+    auto* painel = t->findChild<PainelDistribuir*>(QStringLiteral("PnDistribuir"));
+    ASSERT_NE(painel, nullptr);
+    ASSERT_TRUE(painel->isVisible());
+    GradeDados* g = painel->DbgDistribuir;
+    QList<ArgumentosPesquisaF3> pedidos;
+    PesquisaF3Gancho = [&pedidos](const ArgumentosPesquisaF3& p) {
+        pedidos << p;
+        return p.tabela == u"formapag" ? QStringLiteral("CARTAO") : QStringLiteral("PEDRO");
+    };
+    g->selecionaColuna(QStringLiteral("FormaPagamento"));
+    Tecla(g, Qt::Key_F3);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].titulo, QStringLiteral("Formas de Pagamento"));
+    EXPECT_EQ(t->dados().ArqDistr.campo(u"FormaPagamento").comoTexto(), QStringLiteral("CARTAO"));
+
+    g->selecionaColuna(QStringLiteral("Cliente"));
+    Tecla(g, Qt::Key_F6);
+    EXPECT_EQ(pedidos.size(), 1);
+    Tecla(g, Qt::Key_F4);
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_EQ(pedidos[1].tabela, QStringLiteral("Vendedor"));
+    EXPECT_EQ(t->dados().ArqDistr.campo(u"Cliente").comoTexto(), QStringLiteral("PEDRO"));
+    EXPECT_EQ(g->campoAtual().toLower(), QStringLiteral("datavencimento"));
+    PesquisaF3Gancho = nullptr;
 }
