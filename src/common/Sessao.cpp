@@ -14,6 +14,8 @@
 #include "core/Variaveis.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
+#include "core/Mensagem.h"
+#include "platform/sys/Apresentador.h"
 #include "schema/CarregaConfiguracao.h"
 
 #include <QFile>
@@ -173,4 +175,15 @@ void IniciaAssistenteOndrel() {
 void ReiniciaTimer(Temporizador& timer) {
     timer.setEnabled(false);
     timer.setEnabled(true);
+}
+
+void ExigeNumeroCaixa() {
+    if (!NumeroMaquina.trimmed().isEmpty()) return;
+    Mensagem(UsuarioLogado +
+                 QStringLiteral(", é obrigatório definir o número do caixa, vá em configuração depois Frente de Caixa + "
+                                "Número do Caixa, é importante não repetir ") +
+                 QStringLiteral("essa informação em outro caixa pois esse conteúdo é local e a repetição certamente "
+                                "causará problemas na unificação dos dados no servidor."),
+             QStringLiteral("Atenção"), QStringLiteral("OK"));
+    throw AbortoSilencioso();
 }

@@ -13,6 +13,10 @@
 
 class Temporizador;
 
+// Refuses, with its message and the silent abort, to go on while the
+// workstation has no number.
+void ExigeNumeroCaixa();
+
 // Runs the scheduled tasks; with `mostraAvisos` each step shows its banner.
 // Reservations (venda.tipo 'H') whose end date has passed go back to stock
 // under a new number of kind "RC" and become type 'J', header and lines, each

@@ -171,17 +171,6 @@ ResultadoEscolhaMaquina RegistraNumeroMaquina(const QString& letra, const QStrin
     return resultado;
 }
 
-void ExigeNumeroCaixa() {
-    if (!NumeroMaquina.trimmed().isEmpty()) return;
-    Mensagem(UsuarioLogado +
-                 QStringLiteral(", é obrigatório definir o número do caixa, vá em configuração depois Frente de Caixa + "
-                                "Número do Caixa, é importante não repetir ") +
-                 QStringLiteral("essa informação em outro caixa pois esse conteúdo é local e a repetição certamente "
-                                "causará problemas na unificação dos dados no servidor."),
-             QStringLiteral("Atenção"), QStringLiteral("OK"));
-    throw AbortoSilencioso();
-}
-
 void InstalaEscolhaMaquina() {
     EscolheMaquinaGancho = [] {
         auto* f = new TFrmEscolherMaquina;

@@ -38,10 +38,6 @@ enum class ResultadoEscolhaMaquina { SemLetra, SemNumero, EmUso, Registrado, Con
 // stamped, each step shown in the busy banner.
 ResultadoEscolhaMaquina RegistraNumeroMaquina(const QString& letra, const QString& digito, const QString& assinatura);
 
-// Refuses, with its message and the silent abort, to go on while the
-// workstation has no number.
-void ExigeNumeroCaixa();
-
 // Points the start-up check's chooser at TFrmEscolherMaquina.
 void InstalaEscolhaMaquina();
 

@@ -2,6 +2,7 @@
 
 #include "common/telas/Calculadora.h"
 #include "shell/EscolherMaquina.h"
+#include "common/Sessao.h"
 
 #include "core/Direitos.h"
 #include "core/Figuras.h"

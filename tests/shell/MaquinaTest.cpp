@@ -5,6 +5,7 @@
 
 #include "schema/MaquinaTabelas.h"
 #include "shell/EscolherMaquina.h"
+#include "common/Sessao.h"
 
 #include <QComboBox>
 

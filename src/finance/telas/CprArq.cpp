@@ -9,6 +9,7 @@
 #include "common/telas/QxEmpresa.h"
 
 #include "common/PesquisaF3.h"
+#include "common/Sessao.h"
 #include "core/Conversoes.h"
 #include "core/Servicos.h"
 #include "core/Dinheiro.h"
@@ -1606,6 +1607,8 @@ int TCprContas::MontaDuplicata() {
 }
 
 void TCprContas::BtNfeServicoClick() {
+    // A service order written here carries the workstation number, which must exist.
+    if (NomeModulo != u"ZELVARCASTELLANY") ExigeNumeroCaixa();
     Consulta& q = dados_->RecPag;
     if (!q.ativo() || q.vazio()) return;
     const QString recno = q.campo(u"recno").comoTextoSql();

@@ -551,6 +551,10 @@ void TEstoqueSaida::FormShow() {
         CbTipo->addItems(tipos);
         CbTipo->setCurrentText(TipoInicial(tipos));
     }
+    if (!TipoFiltro.isEmpty()) {
+        if (CbTipo->findText(TipoFiltro) < 0) CbTipo->addItem(TipoFiltro);
+        CbTipo->setCurrentText(TipoFiltro);
+    }
     DefineNota();
     mostrado_ = true;
     if (!DocumentoNumero.isEmpty()) MontaTelaEspecial(DocumentoNumero);
@@ -2598,6 +2602,7 @@ void AplicaArgumentos(TEstoqueSaida* tela, const QStringList& argumentos) {
         if (nome.compare(u"CkDecrescente.Hint", Qt::CaseInsensitive) == 0) tela->DocumentoNumero = valor;
         else if (nome.compare(u"RecnoFiltro", Qt::CaseInsensitive) == 0) tela->RecnoFiltro = valor;
         else if (nome.compare(u"DocumentoFiltro", Qt::CaseInsensitive) == 0) tela->DocumentoFiltro = valor;
+        else if (nome.compare(u"CbTipo", Qt::CaseInsensitive) == 0) tela->TipoFiltro = valor;
     }
 }
 

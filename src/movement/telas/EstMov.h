@@ -45,6 +45,7 @@ public:
     QString DocumentoNumero;  // the hint of CkDecrescente: restricts the screen to the number's kind
     QString RecnoFiltro;      // the header to stand on
     QString DocumentoFiltro;  // a document number to filter the list by
+    QString TipoFiltro;       // the kind the list opens on ("CbTipo=<kind>")
 
     void FormShow();
     void DefineNota();
@@ -271,5 +272,5 @@ private:
 
 // Registers the screen with the form registry: "Show" (menus, the record
 // opener's "CkDecrescente.Hint=<number>" and "RecnoFiltro=<recno>",
-// "DocumentoFiltro=<number>") and "MontaTelaEspecial" (one document number).
+// "DocumentoFiltro=<number>", "CbTipo=<kind>") and "MontaTelaEspecial" (one document number).
 void RegistraTelasMovimento();

@@ -173,6 +173,13 @@ TEST_F(AtalhosTela, ServiceInvoiceButtonOpensTheLinkedOrderOnTheSalesScreen) {
     TCprContas* t = abre(QStringLiteral("Receber"));
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(botao("BtNfeServico")->isVisible());
+    // Without a cash-register number the workstation cannot write a service order: nothing opens.
+    const QString maquina = NumeroMaquina;
+    NumeroMaquina.clear();
+    botao("BtNfeServico")->click();
+    NumeroMaquina = maquina;
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é obrigatório definir o número do caixa")));
+    EXPECT_TRUE(pedido.isEmpty());
     botao("BtNfeServico")->click();
     EXPECT_EQ(pedido.value(0), QStringLiteral("DocumentoFiltro=OS-000003"));
     EXPECT_EQ(pedido.value(1), QStringLiteral("CbTipo=Ordem de Serviço"));

@@ -132,6 +132,17 @@ TEST_F(EstMovTeste, OpeningOnOneNumberOffersOnlyItsKind) {
     EXPECT_EQ(tela->CbTipo->currentText(), QStringLiteral("Venda"));
 }
 
+TEST_F(EstMovTeste, AKindAndADocumentGivenOpenTheListOnThatDocumentOfThatKind) {
+    venda(QStringLiteral("OS-00000005/24"), QStringLiteral("0"), 10, QStringLiteral("os"));
+    venda(QStringLiteral("OS-00000006/24"), QStringLiteral("0"), 20, QStringLiteral("os"));
+    venda(QStringLiteral("VN-00000005/24"), QStringLiteral("1"), 30);
+    abre({QStringLiteral("DocumentoFiltro=OS-00000005/24"), QStringLiteral("CbTipo=Ordem de Serviço")});
+    EXPECT_EQ(tela->CbTipo->currentText(), QStringLiteral("Ordem de Serviço"));
+    EXPECT_EQ(tela->dados().tipo().TabelaMovimento, QStringLiteral("os"));
+    ASSERT_EQ(tela->dados().Venda.totalRegistros(), 1);
+    EXPECT_EQ(tela->dados().Venda.campo(u"numero").comoTexto(), QStringLiteral("OS-00000005/24"));
+}
+
 TEST_F(EstMovTeste, HistoryReadsTheHistoryTablesWithEditingOff) {
     ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), "movihst")));
     ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), "dethst")));
