@@ -20,6 +20,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
+#include "formularios/RegistroFormularios.h"
 #include "platform/ui/ImageGen.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/Listagens.h"
@@ -236,6 +237,14 @@ void TCprContas::imprimirClick() {
         ImpressaoContas::GeraArquivoTxt(q, arquivo, CkApenasSelecionado->isChecked(), ImpressaoContas::Marcas());
         Mensagem(QStringLiteral("Arquivo (") + Estado.ArquivoTxt + QStringLiteral(") Gerado na pasta (") + pastaTxt + u')',
                  QStringLiteral("Sucesso"));
+        return fim();
+    }
+    if (item == u"Compromisso de depósito") {
+        // The commitment prints one customer's open entries: the current entry names it.
+        FormProceda->ClienteEmail = q.ativo() && !q.vazio() ? q.campo(u"Cliente").comoTexto() : QString();
+        const QString classe = QStringLiteral("TCompromissoDeposito");
+        ChamaEntrada(CriaFormulario(classe), classe,
+                     PedidoEntrada{QStringLiteral("CompromissoDeposito"), {q.sql(), QStringLiteral("financeiro")}, true});
         return fim();
     }
     if (item == u"Fatura Completa") {

@@ -240,6 +240,23 @@ TEST_F(AtalhosTela, PrintPanelListsTheTypesItemsAndPrintsTheChosenListing) {
     EXPECT_TRUE(analitica.contains(QStringLiteral("Listagem Analítica de Contas a Receber"))) << analitica.toStdString();
     EXPECT_TRUE(analitica.contains(QStringLiteral("JOAO"))) << analitica.toStdString();
 
+    // The deposit commitment goes to its form with the list's statement, the
+    // current entry's customer handed over.
+    QStringList compromisso;
+    RegistraFormulario(QStringLiteral("TCompromissoDeposito"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TCompromissoDeposito"), QStringLiteral("CompromissoDeposito"),
+                    [&compromisso](QWidget* w, const PedidoEntrada& p) {
+                        compromisso = p.argumentos;
+                        delete w;
+                    });
+    t->EscolheImpressao();
+    escolhe("Compromisso de depósito");
+    t->imprimirClick();
+    ASSERT_EQ(compromisso.size(), 2);
+    EXPECT_EQ(compromisso.value(0), t->dados().RecPag.sql());
+    EXPECT_EQ(compromisso.value(1), QStringLiteral("financeiro"));
+    EXPECT_EQ(FormProceda->ClienteEmail, QStringLiteral("JOAO"));
+
     // The panel's printer button offers the printer choice.
     t->EscolheImpressao();
     QApplication::processEvents();
