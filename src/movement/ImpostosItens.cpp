@@ -13,6 +13,8 @@
 #include "platform/db/Consulta.h"
 #include "schema/CarregaConfiguracao.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,21 @@ bool nomeTabelaValido(const QString& t) {
 struct ValoresIcms {
     double base = 0, valor = 0, baseSt = 0, valorSt = 0;
 };
+
+// Whether the line row already holds these ICMS values (nullptr: four
+// nulls), so that rewriting it would change nothing.  Saving one line of a
+// document recomputes every line, and the others mostly come out as they
+// were: their rows are then left alone.  The columns keep 4 decimals; a value
+// within 1e-9 of what is stored would be stored as it is.
+bool guardados(const Consulta& linhas, const ValoresIcms* v) {
+    const Campo c[] = {linhas.campo(u"ValorBCIcms"), linhas.campo(u"ValorIcms"), linhas.campo(u"ValorBCIcmsST"),
+                       linhas.campo(u"ValorIcmsST")};
+    if (!v) return c[0].isNull() && c[1].isNull() && c[2].isNull() && c[3].isNull();
+    const double novos[] = {v->base, v->valor, v->baseSt, v->valorSt};
+    for (int i = 0; i < 4; ++i)
+        if (c[i].isNull() || !(std::fabs(c[i].comoReal() - novos[i]) < 1e-9)) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -120,6 +137,32 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
               Aspas(numero) + QStringLiteral(" and tipo<>'R'")
         : colunas + QStringLiteral(" where recno=") + Aspas(linha);
     abre(linhas, sql, conexao);
+
+    // The products whose fixed base and kind the own ICMS needs (lines with
+    // a rate, neither imported nor under the alternative import rule), read
+    // in one statement: the row each line's company and code finds first.
+    struct Produto {
+        double baseFixa = 0;
+        QString tipo;
+    };
+    QHash<QString, Produto> produtos;
+    if (linhas.ativo()) {
+        QStringList precisam;
+        for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
+            if (campos::T(linhas, u"tipo") != QLatin1String("R") && !(importacaoAlternativa && fornecedorExterior) &&
+                !(N(linhas, u"valorimportacao") > 0) && N(linhas, u"Icms") > 0)
+                precisam << Aspas(campos::T(linhas, u"recno"));
+        if (!precisam.isEmpty()) {
+            Consulta p(conexao ? conexao : &rede());
+            if (abre(p, QStringLiteral("select l.recno as linha,p.BaseCalculoIcmsFixa,p.tipoproduto from ") + tabela +
+                            QStringLiteral(" l join estoque p on p.recno=(select e.recno from estoque e where "
+                                           "e.Empresa=l.Empresa and e.Codigo=l.Codigo limit 1) where l.recno in (") +
+                            precisam.join(u',') + u')',
+                     conexao))
+                for (p.primeiro(); !p.eof(); p.proximo())
+                    produtos.insert(campos::T(p, u"linha"), {N(p, u"BaseCalculoIcmsFixa"), campos::T(p, u"tipoproduto")});
+        }
+    }
 
     ValoresIcms soma;  // what the lines hold after this call
     if (linhas.ativo()) {
@@ -207,17 +250,14 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                 }
                 stImportacao(B, V);
             } else if (p > 0) {
-                Consulta produto(&rede());
-                if (abre(produto, QStringLiteral("select BaseCalculoIcmsFixa,tipoproduto from estoque where Empresa=") +
-                                      Aspas(campos::T(linhas, u"Empresa")) + QStringLiteral(" and Codigo=") +
-                                      Aspas(campos::T(linhas, u"Codigo")))) {
-                    const double BF = N(produto, u"BaseCalculoIcmsFixa");
+                if (const auto produto = produtos.constFind(recno); produto != produtos.cend()) {
+                    const double BF = produto->baseFixa;
                     if (BF > 0 && destaca) {
                         const double S = comFrete ? BF + vf + F : BF;
                         proprio(S, p * S / 100);
                     } else {
                         if (campos::T(linhas, u"tipo") == QLatin1String("2")) {
-                            if (campos::T(produto, u"tipoproduto") == QLatin1String("Consumo") && destaca) T += IPI;
+                            if (produto->tipo == QLatin1String("Consumo") && destaca) T += IPI;
                         } else if (destaca && ((comIpi && pessoaFisica) || atividadeComIpi)) {
                             T += IPI;
                         }
@@ -261,10 +301,11 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                 soma.baseSt += N(linhas, u"ValorBCIcmsST");
                 soma.valorSt += N(linhas, u"ValorIcmsST");
             } else if (simples && (l.base > 0 || l.baseSt > 0)) {
-                ExecutaSql(QStringLiteral("update ") + tabela +
-                           QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
-                           Aspas(recno));
-            } else {
+                if (!guardados(linhas, nullptr))
+                    ExecutaSql(QStringLiteral("update ") + tabela +
+                               QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null where recno=") +
+                               Aspas(recno));
+            } else if (!guardados(linhas, &l)) {
                 ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ValorBCIcms=") + FloatSql(l.base) +
                            QStringLiteral(",ValorIcms=") + FloatSql(l.valor) + QStringLiteral(",ValorBCIcmsST=") +
                            FloatSql(l.baseSt) + QStringLiteral(",ValorIcmsST=") + FloatSql(l.valorSt) +
@@ -312,33 +353,34 @@ void CalcularDifalItem(const QString& tabela, const QString& recno) {
     else if (t == QLatin1String("movdet") || t == QLatin1String("moviment")) linhas = QStringLiteral("movdet"), cabecalho = QStringLiteral("moviment");
     else return;
 
-    Consulta l(&rede());
-    if (!abre(l, QStringLiteral("select empresa,numero,maquina from ") + linhas + QStringLiteral(" where recno=") + Aspas(recno)))
-        return;
+    // The line, its header, the company's state and the customer, in one
+    // statement: most lines stop at the first test below.  Each of them is the
+    // row a look-up of its own key finds first.
     Consulta c(&rede());
-    if (!abre(c, QStringLiteral("select recno,numero,maquina,empresa,data,cliente,useraltbasereg from ") + cabecalho +
-                     QStringLiteral(" where empresa=") + Aspas(campos::T(l, u"empresa")) + QStringLiteral(" and numero=") +
-                     Aspas(campos::T(l, u"numero")) + QStringLiteral(" and maquina=") + Aspas(campos::T(l, u"maquina"))))
+    if (!abre(c, QStringLiteral("select c.recno,c.numero,c.empresa,c.cliente,c.useraltbasereg,"
+                                "(select e.siglaestado from empresa e where e.descricao=coalesce(c.empresa,'') limit 1) as zv_origem,"
+                                "cl.recno as zv_cliente,cl.uf,cl.cpf,cl.cgc,cl.contribuinte,cl.inscricaoestadual from ") +
+                     linhas + QStringLiteral(" l join ") + cabecalho +
+                     QStringLiteral(" c on c.recno=(select h.recno from ") + cabecalho +
+                     QStringLiteral(" h where h.empresa=coalesce(l.empresa,'') and h.numero=coalesce(l.numero,'') and "
+                                    "h.maquina=coalesce(l.maquina,'') limit 1)"
+                                    " left join cliente cl on cl.recno=(select f.recno from cliente f where "
+                                    "f.fantasia=coalesce(c.cliente,'') limit 1) where l.recno=") +
+                     Aspas(recno)))
         return;
     const QString empresa = campos::T(c, u"empresa"), numero = campos::T(c, u"numero"), recnoCabecalho = campos::T(c, u"recno");
 
-    QString origem, destino;
+    const QString origem = campos::T(c, u"zv_origem");
+    QString destino;
     bool contribuinte = true;
-    {
-        Consulta e(&rede());
-        if (abre(e, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa)))
-            origem = campos::T(e, u"siglaestado");
-        Consulta cl(&rede());
-        if (abre(cl, QStringLiteral("select uf,cpf,cgc,contribuinte,inscricaoestadual from cliente where fantasia=") +
-                         Aspas(campos::T(c, u"cliente")))) {
-            destino = campos::T(cl, u"uf");
-            const QString marca = Maiusculo(campos::T(cl, u"contribuinte"));
-            const bool naoMarcado = marca == QLatin1String("F") || marca.isEmpty();
-            if (!SoNumeros(campos::T(cl, u"cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
-            else if (!SoNumeros(campos::T(cl, u"cgc")).isEmpty() && SoNumeros(campos::T(cl, u"inscricaoestadual")).isEmpty() &&
-                     naoMarcado)
-                contribuinte = false;
-        }
+    if (!c.campo(u"zv_cliente").isNull()) {
+        destino = campos::T(c, u"uf");
+        const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
+        const bool naoMarcado = marca == QLatin1String("F") || marca.isEmpty();
+        if (!SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
+        else if (!SoNumeros(campos::T(c, u"cgc")).isEmpty() && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty() &&
+                 naoMarcado)
+            contribuinte = false;
     }
     if (Maiusculo(origem) == Maiusculo(destino) || contribuinte) return;
 
@@ -659,21 +701,53 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
     else if (tipo == QLatin1String("fuvelacompra")) tabela = QStringLiteral("movdet");
     const bool compra = tipo == QLatin1String("2");
 
-    Consulta l(&rede());
-    if (!abre(l, QStringLiteral("select empresa,codigo,piscst,cofcst,sittrib from ") + tabela +
-                     QStringLiteral(" where recno=") + Aspas(recno)))
+    // The line, the tax code row it takes its type from (the company's
+    // first, else any row of the code) and, when it is rewritten anyway, the
+    // product's contribution classes: one statement.  Each is the row a
+    // look-up of its own key finds first.
+    Conexao& r = rede();
+    const bool temTipo = ExisteCampo(r, tabela, QStringLiteral("tipotributo"));
+    const auto chave = [](const char* coluna) {
+        return QStringLiteral("coalesce(l.") + QLatin1String(coluna) + QStringLiteral(",'')");
+    };
+    Consulta l(&r);
+    if (!abre(l, QStringLiteral("select l.empresa,l.codigo,l.piscst,l.cofcst,l.sittrib,") +
+                     (temTipo ? QStringLiteral("l.tipotributo as zv_tipolinha,") : QString()) +
+                     QStringLiteral("t.recno as zv_tributo,t.tipotributo") +
+                     (sobrescreve ? QStringLiteral(",p.recno as zv_produto,p.piscst as zv_piscst,p.cofcst as zv_cofcst,"
+                                                   "p.piscstcompra as zv_piscstcompra,p.cofcstcompra as zv_cofcstcompra")
+                                  : QString()) +
+                     QStringLiteral(" from ") + tabela +
+                     QStringLiteral(" l left join tributo t on t.recno=coalesce((select a.recno from tributo a where a.empresa=") +
+                     chave("empresa") + QStringLiteral(" and a.codigo=") + chave("sittrib") +
+                     QStringLiteral(" limit 1),(select b.recno from tributo b where b.codigo=") + chave("sittrib") +
+                     QStringLiteral(" limit 1))") +
+                     (sobrescreve ? QStringLiteral(" left join estoque p on p.recno=(select e.recno from estoque e where e.codigo=") +
+                                        chave("codigo") + QStringLiteral(" and e.empresa=") + chave("empresa") +
+                                        QStringLiteral(" limit 1)")
+                                  : QString()) +
+                     QStringLiteral(" where l.recno=") + Aspas(recno)))
         return;
-    const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo"), sittrib = campos::T(l, u"sittrib");
-    Consulta t(&rede());
-    if (abre(t, QStringLiteral("select recno,tipotributo from tributo where empresa=") + Aspas(empresa) +
-                    QStringLiteral(" and codigo=") + Aspas(sittrib)) ||
-        abre(t, QStringLiteral("select recno,tipotributo from tributo where codigo=") + Aspas(sittrib)))
-        ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(campos::T(t, u"tipotributo")) +
-                   QStringLiteral(" where recno=") + Aspas(recno));
+    const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo");
+    if (!l.campo(u"zv_tributo").isNull()) {
+        // A line that already has the type is left alone.
+        const QString tipoTributo = campos::T(l, u"tipotributo");
+        const Campo daLinha = l.campoSeExiste(u"zv_tipolinha");
+        if (!daLinha.valido() || daLinha.isNull() || daLinha.comoTextoSql() != tipoTributo)
+            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(tipoTributo) +
+                       QStringLiteral(" where recno=") + Aspas(recno));
+    }
     CalcularDifalItem(tabela, recno);
 
     if (!sobrescreve && !campos::T(l, u"piscst").isEmpty()) return;
-    Consulta p(&rede());
+    const auto classe = [&](const char* coluna) { return campos::T(l, QStringLiteral("zv_") + QLatin1String(coluna)); };
+    if (sobrescreve) {
+        if (l.campo(u"zv_produto").isNull()) return;
+        for (const ColunasContribuicao* c : {&Pis, &Cofins})
+            contribuicao(*c, tabela, recno, empresa, classe(compra ? c->classeCompra : c->classeVenda));
+        return;
+    }
+    Consulta p(&r);
     if (!abre(p, QStringLiteral("select piscst,cofcst,piscstcompra,cofcstcompra from estoque where codigo=") +
                      Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
         return;

@@ -90,6 +90,60 @@ TEST_F(ImpostosItensTeste, OneLineByRecnoCountsNoHeaderFreightAndTouchesNoHeader
     EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1")).value(0), QStringLiteral("160.0000|16.0000|0.0000|0.0000"));
 }
 
+TEST_F(ImpostosItensTeste, ARecalculationRewritesOnlyTheLinesWhoseValuesChangeAndEndsAsAFullRewrite) {
+    opcaoEmpresa("nfebasecalculocomfrete", true);
+    produto(QStringLiteral("P2"), 10, QStringLiteral("Consumo"));
+    sql(QStringLiteral("update estoque set BaseCalculoIcmsFixa=40 where codigo='P2'"));
+    const QString simples = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"),
+                                  QStringLiteral("'P1','1',100,10,'000'"));
+    const QString fixa = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib"),
+                               QStringLiteral("'P2','1',100,12,'000'"));
+    const QString st = linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,icmssubstituicao,mva,sittrib"),
+                             QStringLiteral("'P1','1',50,0,10,0.4,'010'"));
+    linha(QStringLiteral("VN-1"), QStringLiteral("codigo,tipo,total,icms,sittrib,userAltBaseReg,ValorBCIcms,ValorIcms"),
+          QStringLiteral("'P1','1',100,10,'000','S',50,7"));
+    // The ICMS rows each pass rewrites, by recno.
+    QStringList reescritas;
+    proceda().ZelvarRede.setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("update vendadet set ValorBCIcms=")))
+            reescritas << s.mid(s.lastIndexOf(QLatin1String("recno=")) + 6).remove(u'\'');
+    });
+    // What the routine stores when every line is written afresh.
+    const auto doZero = [&] {
+        const QStringList antes = colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1 order by recno"));
+        const QString cabecalho = colunasIcms(QStringLiteral("venda"), QStringLiteral("1")).value(0);
+        sql(QStringLiteral("update vendadet set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null "
+                           "where coalesce(userAltBaseReg,'')<>'S'"));
+        sql(QStringLiteral("update venda set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null"));
+        calcula();
+        EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1 order by recno")), antes);
+        EXPECT_EQ(colunasIcms(QStringLiteral("venda"), QStringLiteral("1")).value(0), cabecalho);
+    };
+    struct Passo {
+        const char* mudanca;
+        QStringList reescritas;
+    };
+    const Passo passos[] = {
+        {"", {simples, fixa, st}},                                   // first pass: every computed line
+        {"", {}},                                                    // nothing changed: nothing rewritten
+        {"update vendadet set total=200 where codigo='P1' and icms=10 and coalesce(userAltBaseReg,'')<>'S'", {simples}},
+        {"update vendadet set ValorIcms=999 where codigo='P2'", {fixa}},  // a stale row is put right
+        {"update venda set frete=30", {simples, fixa, st}},          // the header freight is in every base
+    };
+    for (const Passo& p : passos) {
+        if (*p.mudanca) sql(QLatin1String(p.mudanca));
+        reescritas.clear();
+        calcula();
+        EXPECT_EQ(reescritas, p.reescritas) << p.mudanca;
+        reescritas.clear();
+        doZero();
+    }
+    proceda().ZelvarRede.setObservador(nullptr);
+    EXPECT_EQ(colunasIcms(QStringLiteral("vendadet"), QStringLiteral("1 order by recno")),
+              (QStringList{QStringLiteral("230.0000|23.0000|0.0000|0.0000"), QStringLiteral("70.0000|8.4000|0.0000|0.0000"),
+                           QStringLiteral("0.0000|0.0000|112.0000|11.2000"), QStringLiteral("50.0000|7.0000|null|null")}));
+}
+
 TEST_F(ImpostosItensTeste, DifalIsWrittenOnlyForANonContributorOfAnotherState) {
     sql(QStringLiteral("insert into estado (codigo, descricao, icmsvenda, pfcpufdest) values ('SP','São Paulo',18,2)"));
     struct Caso { const char* uf; const char* cpf; const char* cgc; const char* ie; const char* contribuinte; const char* destino; };
