@@ -15,6 +15,7 @@
 #include "printing/telas/Genericos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/ControlesDados.h"
+#include "support/CapturaTela.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "schema/CarregaConfiguracao.h"
@@ -681,6 +682,27 @@ TEST_F(TelaCliente, PhotoFromABitmapFileIsStoredAsJpeg) {
               QStringLiteral("MARIA|FFD8"));
     acao([&] { t->LimparImagemClick(QStringLiteral("assinatura")); });
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where assinatura is not null")), QStringLiteral("0"));
+
+    // The animal's photo: a customer without animals gets a new one holding
+    // the picture; its refusal (no name yet) keeps the picture in the edit.
+    t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Animal")));
+    ASSERT_TRUE(t->PetAnimal.ativo());
+    ASSERT_TRUE(t->PetAnimal.vazio());
+    apresentador_.limpa();
+    acao([&] { t->CapturarFotoClick(QStringLiteral("animal"), bmp); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nome do animal não pode ficar em branco")));
+    ASSERT_EQ(t->PetAnimal.estado(), EstadoConsulta::Insercao);
+    EXPECT_FALSE(t->ImAnimal->imagem().isNull());
+    EXPECT_EQ(um(QStringLiteral("select count(*) from petanimal")), QStringLiteral("0"));
+    t->PetAnimal.campo(u"nome").define(QStringLiteral("TOTO"));
+    t->PetAnimal.campo(u"sexo").define(QStringLiteral("M"));
+    acao([&] { t->PetAnimal.grava(); });
+    EXPECT_EQ(um(QStringLiteral("select concat(nome,'|',hex(left(foto,2))) from petanimal")), QStringLiteral("TOTO|FFD8"));
+    EXPECT_FALSE(t->ImAnimal->imagem().isNull());
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-animal"));
+    acao([&] { t->LimparImagemClick(QStringLiteral("animal")); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from petanimal where length(foto)>0")), QStringLiteral("0"));
+    EXPECT_TRUE(t->ImAnimal->imagem().isNull());
 }
 
 }  // namespace
