@@ -10,6 +10,12 @@
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroCliente.h"
+#include "printing/DadosRelatorio.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "printing/telas/Executores.h"
+#include "schema/EsquemaUsuarios.h"
+#include "schema/EsquemaFinanceiro.h"
 #include "customers/SaidasCadastro.h"
 #include "platform/sys/Caminhos.h"
 #include "printing/telas/Genericos.h"
@@ -620,6 +626,49 @@ TEST_F(TelaCliente, ListingsAreLaidOutOverTheListedCustomers) {
     auto colunas = t->MontaImpressao1N(tipos[5]);
     EXPECT_EQ(colunas->TituloPrincipal().texto, QStringLiteral("Cadastro de Clientes Sintético com Limite de Crédito"));
     EXPECT_EQ(colunas->Lb(2).texto, QStringLiteral("Razão Social"));
+}
+
+TEST_F(TelaCliente, IndividualRecordPrintsTheCustomerItsDependentsAndItsFinance) {
+    ExecutaDaLista(DeclaracoesFinanceiro(), "recpag");
+    ExecutaDaLista(DeclaracoesUsuarios(), "empresa");
+    banco().executa(QStringLiteral("insert into empresa (descricao,empresanomecompleto) values ('MATRIZ','LOJA MATRIZ LTDA')"));
+    banco().executa(QStringLiteral("insert into contat (fantasia,contato,cargo,telefone) values"
+                                   " ('JOSE','ANA DA SILVA','FILHA','7533330000'),('MARIA','OUTRO','PAI','')"));
+    banco().executa(QStringLiteral("insert into recpag (tipo,empresa,cliente,documento,datavencimento,valorprevisto) values"
+                                   " ('R','MATRIZ','JOSE','DOC-2','2026-12-20',50),('R','MATRIZ','JOSE','DOC-1','2026-11-20',100.5),"
+                                   " ('R','MATRIZ','MARIA','DOC-9','2026-10-01',7)"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    acao([&] { t->ImprimirClick(); });
+    const auto itens = t->CbTipoListagem->findItems(QStringLiteral("Ficha individual com dependente e financeiro "), Qt::MatchExactly);
+    ASSERT_EQ(itens.size(), 1);
+    t->CbTipoListagem->setCurrentItem(itens[0]);
+    QStringList textos;
+    QTimer::singleShot(0, [&] {
+        if (TPreImprime* v = PreImprimeFastAtual()) {
+            for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+            if (!PastaCapturas().isEmpty()) SalvaCaptura(v->paginasPreparadas()->imagem(1, 96), QStringLiteral("ficha-individual"));
+            v->reject();
+        }
+    });
+    acao([&] { t->SigaImprimirClick(); });
+    ASSERT_FALSE(textos.isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    // The company's full name heads it; the dependents, then the entries by
+    // due date with their total; nothing of another customer.
+    const QString tudo = textos.join(u'|');
+    const QStringList ordem{QStringLiteral("LOJA MATRIZ LTDA"), QStringLiteral("JOSE DA SILVA"),
+                            QStringLiteral("DEPENDENTES E CONTATOS"), QStringLiteral("ANA DA SILVA"),
+                            QStringLiteral("FINANCEIRO"), QStringLiteral("DOC-1"), QStringLiteral("DOC-2"), QStringLiteral("150,50")};
+    qsizetype desde = 0;
+    for (const QString& trecho : ordem) {
+        const qsizetype onde = tudo.indexOf(trecho, desde);
+        EXPECT_GE(onde, 0) << trecho.toStdString() << " in order in " << tudo.toStdString();
+        if (onde >= 0) desde = onde;
+    }
+    EXPECT_FALSE(tudo.contains(QStringLiteral("DOC-9")));
+    EXPECT_FALSE(tudo.contains(QStringLiteral("OUTRO")));
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
 
 TEST_F(TelaCliente, EmailListIsWrittenUnderTheProgramFolder) {
