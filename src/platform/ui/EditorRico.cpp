@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -209,10 +210,15 @@ bool EditorRico::eventFilter(QObject* alvo, QEvent* e) {
 void EditorRico::aplicaFormato(const QTextCharFormat& f) {
     if (texto_->isReadOnly()) return;
     QTextCursor c = texto_->textCursor();
-    // Without a selection the format goes to the word under the cursor, as
-    // word processors do, and to what is typed next.
-    if (!c.hasSelection()) c.select(QTextCursor::WordUnderCursor);
-    c.mergeCharFormat(f);
+    // Without a selection the format goes to the word the cursor stands
+    // inside, as word processors do, and to what is typed next.
+    if (!c.hasSelection()) {
+        const QString bloco = c.block().text();
+        const int p = c.positionInBlock();
+        if (p > 0 && p < bloco.size() && bloco[p - 1].isLetterOrNumber() && bloco[p].isLetterOrNumber())
+            c.select(QTextCursor::WordUnderCursor);
+    }
+    if (c.hasSelection()) c.mergeCharFormat(f);
     texto_->mergeCurrentCharFormat(f);
     texto_->setFocus();
 }
@@ -254,9 +260,13 @@ EditorRicoDados::EditorRicoDados(QWidget* pai) : EditorRico(pai), ligacao_(this,
 EditorRicoDados::~EditorRicoDados() { blockSignals(true); }
 
 void EditorRicoDados::mostraCampo(const Campo& campo) {
-    if (!campo.valido()) defineConteudo(QString());
-    else if (campo.tipo() == TipoCampo::Blob) defineConteudo(QString::fromUtf8(campo.comoBytes()));
-    else defineConteudo(campo.comoTexto());
+    const QString armazenado = !campo.valido()                   ? QString()
+                               : campo.tipo() == TipoCampo::Blob ? QString::fromUtf8(campo.comoBytes())
+                                                                 : campo.comoTexto();
+    // The text just written comes back when the record is saved: the user
+    // keeps the cursor where it was.
+    if (!armazenado.isEmpty() && armazenado == rtf()) return;
+    defineConteudo(armazenado);
 }
 
 void EditorRicoDados::gravaCampo(const Campo& campo) { campo.defineTexto(rtf()); }

@@ -3,6 +3,7 @@
 // printer that cannot print is reported.
 #include "platform/report/PreviewGenWord.h"
 #include "platform/sys/Caminhos.h"
+#include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QFile>
@@ -97,7 +98,9 @@ TEST_F(DocumentoRico, OnePreviewAtATimeWithItsPagesZoomAndPrint) {
     TPreviewGenWord* w = CriaPreviewGenWord(nullptr);
     EXPECT_EQ(PreviewGenWordAberto(), w);
     w->defineDocumento(doc);
+    w->resize(1000, 700);
     w->show();
+    SalvaCaptura(w, QStringLiteral("preview-gen-word"));
     EXPECT_EQ(w->WPPreview1->viewMode(), QPrintPreviewWidget::FacingPagesView);
     EXPECT_EQ(w->paginas(), PaginasDocumentoRico(doc));
     EXPECT_GE(w->paginas(), 2);
