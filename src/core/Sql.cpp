@@ -873,7 +873,11 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
     Conexao& c = ConexaoOuRede(dados.conexao());
     const QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") + nomes.join(u',') +
                         QStringLiteral(") VALUES (") + valores.join(u',') + QStringLiteral(")");
+    const unsigned long long antes = c.ultimoIdInserido();
     if (!ExecutaSql(sql, &c, mostra)) return QStringLiteral("0");
+    // The id the insert generated comes back with its answer; only when none
+    // came is the server asked.
+    if (const unsigned long long id = c.ultimoIdInserido(); id != antes) return QString::number(id);
     return UltimoIdInserido(c);
 }
 

@@ -109,12 +109,12 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
         }
     }
     double freteCabecalho = 0;
-    {
-        Consulta v(&rede());
-        if (abre(v, QStringLiteral("select frete from venda where empresa=") + Aspas(empresa) +
-                        QStringLiteral(" and numero=") + Aspas(numero)))
-            freteCabecalho = N(v, u"frete");
-    }
+    // The sale headers of the number, with what they hold: when the header
+    // written below is a sale's and already holds the totals, it is left alone.
+    Consulta vendas(&rede());
+    if (abre(vendas, QStringLiteral("select frete,ValorBCIcms,ValorIcms,ValorBCIcmsST,ValorIcmsST,userAltBaseReg from venda "
+                                    "where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero)))
+        freteCabecalho = N(vendas, u"frete");
     bool fornecedorExterior = false;
     if (importacaoAlternativa) {
         Consulta f(&rede());
@@ -325,19 +325,33 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
                          Aspas(empresa) + QStringLiteral(" and  (userAltBaseReg<>'S' or userAltBaseReg is null)");
     const QString nulos =
         QStringLiteral(" set ValorBCIcms=null,ValorIcms=null,ValorBCIcmsST=null,ValorIcmsST=null");
+    // Whether every header the statement would change already holds the
+    // values (nullptr: nulls); a header the user typed is not changed by it.
+    const auto cabecalhosGuardados = [&](const ValoresIcms* v) {
+        if (cabecalho != QLatin1String("venda") || !vendas.ativo()) return false;
+        for (vendas.primeiro(); !vendas.eof(); vendas.proximo()) {
+            const Campo marca = vendas.campo(u"userAltBaseReg");
+            QString m = marca.isNull() ? QString() : marca.comoTextoSql();
+            while (m.endsWith(u' ')) m.chop(1);
+            if (m.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0 && !guardados(vendas, v)) return false;
+        }
+        return true;
+    };
     if (TotalBaseIcms > 0 || TotalBaseIcmsSt > 0) {
         TotalBaseIcms = aproxima(soma.base);
         TotalIcms = aproxima(soma.valor);
         TotalBaseIcmsSt = aproxima(soma.baseSt);
         TotalIcmsSt = aproxima(soma.valorSt);
-        if (simples)
-            ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
-        else
+        const ValoresIcms totais{TotalBaseIcms, TotalIcms, TotalBaseIcmsSt, TotalIcmsSt};
+        if (simples) {
+            if (!cabecalhosGuardados(nullptr)) ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
+        } else if (!cabecalhosGuardados(&totais)) {
             ExecutaSql(QStringLiteral("update ") + cabecalho + QStringLiteral(" set ValorBCIcms=") +
                        FloatSql(TotalBaseIcms) + QStringLiteral(",ValorIcms=") + FloatSql(TotalIcms) +
                        QStringLiteral(",ValorBCIcmsST=") + FloatSql(TotalBaseIcmsSt) + QStringLiteral(",ValorIcmsST=") +
                        FloatSql(TotalIcmsSt) + onde);
-    } else {
+        }
+    } else if (!cabecalhosGuardados(nullptr)) {
         ExecutaSql(QStringLiteral("update ") + cabecalho + nulos + onde);
     }
 }

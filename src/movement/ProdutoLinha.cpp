@@ -94,6 +94,11 @@ void foca(TEstoqueArq& arq, bool itens) {
     AbortaSilenciosamente();
 }
 
+// The product dataset while the code entry, which has just opened the
+// product into it, writes the line's description: the description's check
+// then takes the product from there instead of reading it again.
+const Consulta* produtoDaEntrada = nullptr;
+
 bool abreProduto(TEstoqueArq& arq, const QString& chaves, const QString& valor) {
     return AbreTabela(arq.Estoque, rede(), QStringLiteral("estoque"), QStringLiteral("*"),
                       QStringList{chaves.section(u';', 0, 0), chaves.section(u';', 1, 1)},
@@ -158,7 +163,13 @@ void VendaDetCODIGOSetText(TEstoqueArq& arq, Campo campo, const QString& texto) 
     }
     define(linha, u"Codigo", codigo);
     define(linha, u"codigofornecedor", T(produto, u"codigofornecedor"));
-    define(linha, u"Descricao", T(produto, u"descricao"));
+    {
+        produtoDaEntrada = &produto;
+        struct Fim {
+            ~Fim() { produtoDaEntrada = nullptr; }
+        } fim;
+        define(linha, u"Descricao", T(produto, u"descricao"));
+    }
     if (servico) {
         const double iss = N(produto, u"iss");
         if (iss > 0) defineReal(linha, u"Iss", iss);
@@ -365,7 +376,9 @@ void VendaDetDESCRICAOValidate(TEstoqueArq& arq, Campo campo) {
         if (!descricao.isEmpty() && T(linha, u"CodigoFornecedor").isEmpty() && !arq.CodigoAlternativo && produto.ativo() &&
             !produto.vazio())
             define(linha, u"CodigoFornecedor", T(produto, u"codigofornecedor"));
-        achou = abreProduto(arq, QStringLiteral("Codigo;Empresa"), T(linha, u"Codigo"));
+        const bool acabouDeAbrir = produtoDaEntrada == &produto && produto.ativo() && !produto.vazio() &&
+                                   Maiusculo(T(produto, u"codigo")) == Maiusculo(T(linha, u"Codigo"));
+        achou = acabouDeAbrir || abreProduto(arq, QStringLiteral("Codigo;Empresa"), T(linha, u"Codigo"));
         if (achou && descricao.isEmpty()) {
             ManipuladorSuspenso pausa(linha, QStringLiteral("descricao"), Consulta::SlotCampo::Validar);
             define(linha, u"Descricao", T(produto, u"descricao"));

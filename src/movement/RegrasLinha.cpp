@@ -217,12 +217,12 @@ namespace {
 // neither the line nor the stock changed.
 bool distribuicaoGrade(Consulta& linha) {
     if (!TipoEm(T(linha, u"tipo"), QStringLiteral("0158U6AP2F47MI"))) return true;
-    Consulta p(&rede());
-    if (!abre(p, QStringLiteral("select recno from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
-                     QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa"))))
-        return true;
+    // The grid of the product row the line's code and company find first.
     Consulta g(&rede());
-    if (!abre(g, QStringLiteral("select recno from grade where id_estoque=") + Aspas(T(p, u"recno")))) return true;
+    if (!abre(g, QStringLiteral("select g.recno from grade g where g.id_estoque=(select e.recno from estoque e where e.codigo=") +
+                     Aspas(T(linha, u"Codigo")) + QStringLiteral(" and e.empresa=") + Aspas(T(linha, u"empresa")) +
+                     QStringLiteral(" limit 1) limit 1")))
+        return true;
     QVariant resposta;
     QWidget* janela = CriaFormulario(QStringLiteral("TGradeLancamento"));
     ChamaEntrada(janela, QStringLiteral("TGradeLancamento"),
@@ -328,9 +328,15 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     const QString colunasProduto = QStringLiteral(
         "select codigo,empresa,descricao,unidade,validade,tipoproduto,ipi,precocompra,saldo,reservado,recno from estoque "
         "where Codigo=") + Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(e);
+    // A new line was inserted just now with the dataset's lot as text (a
+    // null as ''): an empty one is already what the row holds.
+    const Campo loteLinha = linha.campoSeExiste(u"Lote");
+    const bool semLote = linha.estado() == EstadoConsulta::Insercao && loteLinha.valido() &&
+                         loteLinha.tipo() == TipoCampo::Texto && loteLinha.comoTexto().isEmpty();
     const auto lote = [&](const QString& operacao, const Consulta& produto) {
         if (!AtualizarSaldoValidade(operacao, e, codigo, T(linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
-                                    TruncaDecimais(delta)))
+                                    TruncaDecimais(delta)) &&
+            !semLote)
             executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
     };
 

@@ -67,8 +67,8 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
 
 bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
                             const QString& lote, const QString&, const QString& tipoProduto, double quantidade) {
-    if (tipoProduto == QStringLiteral("Locação") || TabelaVazia(QStringLiteral("Validade")) ||
-        lote.trimmed().isEmpty())
+    // A line without a lot asks the server nothing.
+    if (tipoProduto == QStringLiteral("Locação") || lote.trimmed().isEmpty() || TabelaVazia(QStringLiteral("Validade")))
         return false;
     const QString recno = ValorSql(QStringLiteral("select recno from validade where Empresa=") + Aspas(empresa) +
                                    QStringLiteral(" and Codigo=") + Aspas(codigo) + QStringLiteral(" and Lote=") +

@@ -42,7 +42,13 @@ TEST_F(ProdutoLinhaTeste, ACodeFindsTheProductOfTheHeadersCompanyAndFillsTheLine
     EXPECT_FALSE(digita(u"Codigo", QStringLiteral("F1")));  // a product of another company only
     EXPECT_EQ(apresentador_.textos().value(0), QStringLiteral("ANA código de produto não existe !!!"));
     EXPECT_EQ(coluna(u"Codigo"), QString());
+    int leituras = 0;
+    proceda().ZelvarRede.setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("select * from estoque"))) ++leituras;
+    });
     EXPECT_TRUE(digita(u"Codigo", QStringLiteral("p1")));
+    proceda().ZelvarRede.setObservador(nullptr);
+    EXPECT_EQ(leituras, 1);  // the description's check takes the product the code entry has just read
     EXPECT_EQ(coluna(u"Codigo"), QStringLiteral("P1"));
     EXPECT_EQ(coluna(u"CodigoFornecedor"), QStringLiteral("789P1"));
     EXPECT_EQ(coluna(u"Descricao"), QStringLiteral("P P1"));
