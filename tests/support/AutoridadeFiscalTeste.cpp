@@ -206,9 +206,11 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
         const QByteArray cab = pedido.left(fimCab);
         const QByteArray corpo = pedido.mid(fimCab + 4);
         req.acao = Captura(cab, QStringLiteral("action=\"([^\"]*)\"")).toUtf8();
-        const qsizetype ini = corpo.indexOf("<nfeDadosMsg");
+        // The service invoices' layout wraps its messages in nfseDadosMsg.
+        const QByteArray dados = corpo.contains("<nfseDadosMsg") ? "nfseDadosMsg" : "nfeDadosMsg";
+        const qsizetype ini = corpo.indexOf("<" + dados);
         const qsizetype abre = corpo.indexOf('>', ini);
-        const qsizetype fim = corpo.lastIndexOf("</nfeDadosMsg>");
+        const qsizetype fim = corpo.lastIndexOf("</" + dados + ">");
         if (ini >= 0 && abre > ini && fim > abre) req.xml = corpo.mid(abre + 1, fim - abre - 1).trimmed();
         req.mensagem = Captura(req.xml, QStringLiteral("^\\s*<(?:\\w+:)?(\\w+)"));
         bool derruba = false;

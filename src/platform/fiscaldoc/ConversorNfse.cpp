@@ -708,13 +708,14 @@ QByteArray ElementoResposta(const QByteArray& texto) {
 
 ResultadoNfse LeRespostaNfse(const QByteArray& resposta, TipoRespostaNfse tipo) {
     ResultadoNfse r;
-    QByteArray el = ElementoResposta(resposta);
-    if (el.isEmpty()) el = ElementoResposta(DesescapaXmlNfse(QString::fromUtf8(resposta)).toUtf8());
-    if (el.isEmpty()) {
+    QByteArray bruto = ElementoResposta(resposta);
+    if (bruto.isEmpty()) bruto = ElementoResposta(DesescapaXmlNfse(QString::fromUtf8(resposta)).toUtf8());
+    if (bruto.isEmpty()) {
         r.status = 2;
         r.motivo = QString::fromUtf8(resposta).trimmed();
         return r;
     }
+    const QString el = QString::fromUtf8(bruto);
     QXmlStreamReader x(el);
     int nivel = 0;
     NotaRespostaNfse nota;
@@ -728,6 +729,30 @@ ResultadoNfse LeRespostaNfse(const QByteArray& resposta, TipoRespostaNfse tipo) 
             if (nome == u"Nfse") {
                 emNota = true;
                 nota = {};
+                continue;
+            }
+            if (emNota && nome == u"Xml") {
+                // The note's XML: escaped text as a rule, but a server that
+                // sends it as elements keeps them.
+                const qint64 inicio = x.characterOffset();
+                QString texto;
+                bool elementos = false;
+                int profundidade = 1;
+                qint64 fim = inicio;
+                while (!x.atEnd() && profundidade > 0) {
+                    fim = x.characterOffset();
+                    x.readNext();
+                    if (x.isStartElement()) {
+                        ++profundidade;
+                        elementos = true;
+                    } else if (x.isEndElement()) {
+                        --profundidade;
+                    } else if (x.isCharacters()) {
+                        texto += x.text();
+                    }
+                }
+                nota.xml = elementos ? el.mid(inicio, fim - inicio) : texto;
+                --nivel;
                 continue;
             }
             if (emNota) {
