@@ -208,12 +208,7 @@ TCadastroCliente::TCadastroCliente(QWidget* pai)
                       {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     preencheListas();
     // The right button on any control opens its help page.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
-        if ((area && area->viewport() == w) || w->contextMenuPolicy() == Qt::CustomContextMenu) continue;
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w] { HelpVisual(w); });
-    }
+    LigaAjudaDireita(this, [this](QWidget* w) { HelpVisual(w); });
 }
 
 void TCadastroCliente::HelpVisual(QWidget* controle) {
@@ -476,6 +471,16 @@ QWidget* TCadastroCliente::montaAbas() {
         lado->addWidget(new QLabel(S(c.rotulo), animal), linha, 0);
         lado->addWidget(e, linha++, 1);
     }
+    ImAnimal = new ImagemDados(animal);
+    ImAnimal->setObjectName(QStringLiteral("ImAnimal"));
+    ImAnimal->setFrameShape(QFrame::StyledPanel);
+    ImAnimal->setMinimumSize(120, 120);
+    ImAnimal->liga(&PetAnimal, QStringLiteral("foto"));
+    lado->addLayout(botoesImagem(animal, QStringLiteral("animal"), "CapturarFotoAnimal", "AdicionarImagemAnimal",
+                                 "LimparImagemAnimal"),
+                    linha++, 0, 1, 2);
+    // The picture takes what the page has left.
+    lado->addWidget(ImAnimal, linha, 0, 1, 2);
     lado->setRowStretch(linha, 1);
     la->addLayout(lado, 1);
     aba(animal, "Animal");
