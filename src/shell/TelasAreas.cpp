@@ -15,6 +15,7 @@
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
@@ -63,5 +64,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasVisualizar();
+    RegistraTelasOrganizador();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
