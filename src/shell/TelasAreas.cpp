@@ -14,6 +14,7 @@
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -49,6 +50,7 @@ void RegistraTelasDasAreas() {
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
     RegistraTelasTransporte();
+    RegistraTelaNotaEntradaXml();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();
