@@ -10,6 +10,7 @@
 #include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
+#include "exchange/telas/Transferir.h"
 #include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
@@ -67,5 +68,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasTorpedo();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
+    RegistraTelasTransferir();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
