@@ -419,4 +419,42 @@ ResultadoNaoEncerrados ConsultaNaoEncerrados(const ContextoTransporte& c, const 
     return res;
 }
 
+MarcasImpressao MarcasDaImpressao(TipoTransporte tipo, const QString& autorizacao) {
+    MarcasImpressao m;
+    const QString a = autorizacao.trimmed();
+    m.cancelado = a == u"Cancelado";
+    if (tipo == TipoTransporte::MDFe && !m.cancelado) m.encerrado = a == u"Encerrado" || a == u"Encerramento";
+    return m;
+}
+
+ImpressaoTransporte PreparaImpressao(const ContextoTransporte& contexto, qint64 id) {
+    ImpressaoTransporte p;
+    const Registro reg = LeRegistro(contexto, id);
+    if (!reg.existe) {
+        p.mensagem = QStringLiteral(", registro não encontrado.");
+        return p;
+    }
+    ContextoTransporte c = contexto;
+    c.cte.previa = c.mdfe.previa = true;
+    FalhaMontagem falha;
+    if (c.tipo == TipoTransporte::CTe) {
+        p.cte = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+        if (p.cte) p.chave = cte::ChaveDocumento(*p.cte);
+    } else {
+        p.mdfe = MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha);
+        if (p.mdfe) p.chave = mdfe::ChaveDocumento(*p.mdfe);
+    }
+    if (!p.cte && !p.mdfe) {
+        p.mensagem = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
+        return p;
+    }
+    // The authorised document's key is the one the authority knows.
+    const QString autorizada = Captura(reg.xmlAutorizado, QStringLiteral("Id=\"(?:CTe|MDFe)(\\d{44})\""));
+    if (!autorizada.isEmpty()) p.chave = autorizada;
+    p.nProt = Captura(reg.xmlAutorizado, QStringLiteral("<nProt>(\\d+)</nProt>"));
+    p.dhRecbto = QDateTime::fromString(Captura(reg.xmlAutorizado, QStringLiteral("<dhRecbto>([^<]+)</dhRecbto>")), Qt::ISODate);
+    p.marcas = MarcasDaImpressao(c.tipo, reg.autorizacao);
+    return p;
+}
+
 }  // namespace fiscal

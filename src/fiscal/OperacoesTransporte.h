@@ -90,4 +90,26 @@ struct ResultadoNaoEncerrados {
 };
 ResultadoNaoEncerrados ConsultaNaoEncerrados(const ContextoTransporte& contexto, const DialogosNaoEncerrados& dialogos);
 
+// The printout's flags from the stored status: the CT-e cancelled when
+// "Cancelado"; the MDF-e cancelled when "Cancelado", else closed when
+// "Encerrado" or "Encerramento" (what a consultation stores).
+struct MarcasImpressao {
+    bool cancelado = false;
+    bool encerrado = false;
+};
+MarcasImpressao MarcasDaImpressao(TipoTransporte tipo, const QString& autorizacao);
+
+// What the DACTE or DAMDFE draws: the record's document (a blank number
+// and date read as for the check before sending), the stored key and the
+// authorisation protocol of the stored XML (none before authorisation).
+struct ImpressaoTransporte {
+    std::optional<cte::Documento> cte;
+    std::optional<mdfe::Documento> mdfe;
+    QString chave, nProt;
+    QDateTime dhRecbto;
+    MarcasImpressao marcas;
+    QString mensagem;                 // why there is nothing to print
+};
+ImpressaoTransporte PreparaImpressao(const ContextoTransporte& contexto, qint64 id);
+
 }  // namespace fiscal
