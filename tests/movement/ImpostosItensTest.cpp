@@ -249,6 +249,17 @@ TEST_F(ImpostosItensTeste, PisCofinsByClassExemptInValueAndPercentage) {
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',tipotributo,piscst,tipodecalculopis,pisvpis,tipodecalculopisst,pisstvbc,pisstvpis,"
                                    "cofcst,tipodecalculocofins,cofvbc,cofpcofins,cofvcofins) from vendadet where recno=") + venda),
               QStringLiteral("T|07|Isento|0.0000|Percentual|90.0000|0.8000|01|Percentual|90.0000|7.6000|6.0800"));
+    // The type is written only when the line does not hold it yet.
+    QStringList tipos;
+    proceda().ZelvarRede.setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("update vendadet set tipotributo="))) tipos << s.section(u' ', 3, 3);
+    });
+    DefinirCstPisCofins(venda, QStringLiteral("1"), false);
+    sql(QStringLiteral("update tributo set tipotributo='I'"));
+    DefinirCstPisCofins(venda, QStringLiteral("1"), false);
+    proceda().ZelvarRede.setObservador(nullptr);
+    EXPECT_EQ(tipos, QStringList{QStringLiteral("tipotributo='I'")});
+    EXPECT_EQ(valor(QStringLiteral("select tipotributo from vendadet where recno=") + venda), QStringLiteral("I"));
     // A class with both an amount and a rate is computed by the amount.
     sql(QStringLiteral("update estoque set cofcst='01', piscst='01'"));
     DefinirCstPisCofins(venda, QStringLiteral("1"), false);  // the line has a PIS code: kept
