@@ -17,6 +17,7 @@
 #include "fiscal/telas/NFCe.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
@@ -66,6 +67,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasVisualizar();
+    RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
