@@ -14,9 +14,7 @@
 #include "shell/Inicio.h"
 
 #include "common/CargaServidor.h"
-#include "common/Comunicacao.h"
 #include "core/RegistroLog.h"
-#include "platform/net/EmailSmtp.h"
 #include "platform/sys/RemocaoNaSaida.h"
 
 #include <QCoreApplication>
@@ -82,17 +80,6 @@ int main(int argc, char** argv) {
         std::_Exit(codigo);
     };
     FormProceda = proceda.get();
-    // Every e-mail of the program goes out through the one SMTP sender.
-    EnviarEmailSmtpGancho = [](const MensagemEmail& m, QString& erro) {
-        EnvioEmailSmtp remetente;
-        EnviarEmailSmtp(remetente, m.anexos, m.imagens, m.tempoLimiteSegundos, m.seguranca, m.senha, m.usuario,
-                        m.assunto, m.copia, m.destino, m.responderPara, m.remetente, m.nomeRemetente,
-                        QString::number(m.porta), m.servidor, m.referencia1, m.referencia2, {m.html}, {m.textoPlano});
-        if (!remetente.falhou()) return true;
-        erro = remetente.status();
-        RegistraLog(QStringLiteral("Email erro"), erro);
-        return false;
-    };
     // A load killed halfway by an earlier run left its dump and passwords.
     LimpaRestosCargaServidor();
 

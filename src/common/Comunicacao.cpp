@@ -9,6 +9,8 @@
 #include "core/RegistroLog.h"
 #include "core/RotinasTexto.h"
 #include "core/Sql.h"
+#include "common/Contadores.h"
+#include "platform/net/EmailSmtp.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
@@ -81,30 +83,15 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
         Aviso(UsuarioLogado + QStringLiteral(", preencha os dados de E-mail na configuração geral do sistema."));
         return false;
     }
-    if (!EnviarEmailSmtpGancho) {
-        Aviso(UsuarioLogado + QStringLiteral(", o envio de e-mail não está disponível nesta instalação."));
+    const QString html = CorpoEmail(titulo, int(imagens.size()));
+    TInternetEnviarEmail componente;
+    EnviarEmailSmtp(componente, anexos, imagens, 60, ModoSegurancaEmail(seg), s, c, assunto, copia, destino,
+                    AssinaturaEmail, c, AssinaturaEmail, p.trimmed().isEmpty() ? QStringLiteral("25") : p, h,
+                    referencia1, referencia2, {html}, {html});
+    if (componente.EnvioFalhou()) {
+        RegistraFalhaEmail(destino, referencia1, referencia2, componente.StatusMsg());
         return false;
     }
-    MensagemEmail m;
-    m.servidor = h;
-    m.porta = p.trimmed().isEmpty() ? 25 : p.trimmed().toInt();
-    m.seguranca = ModoSegurancaEmail(seg);
-    m.usuario = c;
-    m.remetente = c;
-    m.senha = s;
-    m.nomeRemetente = AssinaturaEmail;
-    m.responderPara = AssinaturaEmail;
-    m.destino = destino;
-    m.copia = copia;
-    m.assunto = assunto;
-    m.referencia1 = referencia1;
-    m.referencia2 = referencia2;
-    m.anexos = anexos;
-    m.imagens = imagens;
-    m.html = CorpoEmail(titulo, int(imagens.size()));
-    m.textoPlano = m.html;
-    QString erro;
-    if (!EnviarEmailSmtpGancho(m, erro)) return false;
 
     const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime()) : DataHoraAtual;
     return ExecutaSql(QStringLiteral("insert into email (numero,datahora,usuario,assinatura,assunto,destino,copia,corpo)"
@@ -112,7 +99,29 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
                       CitaTextoSql(FormProceda->NumeroDocumento) + u',' + DataHoraSql(agora) + u',' +
                       CitaTextoSql(UsuarioLogado) + u',' + CitaTextoSql(AssinaturaEmail) + u',' +
                       CitaTextoSql(assunto) + u',' + CitaTextoSql(destino) + u',' + CitaTextoSql(copia) + u',' +
-                      CitaTextoSql(m.html) + u')');
+                      CitaTextoSql(html) + u')');
+}
+
+void RegistraFalhaEmail(const QString& destino, const QString& etiqueta1, const QString& etiqueta2,
+                        const QString& status) {
+    RegistraLog(QStringLiteral("Email erro"), status);
+    if (!FormProceda) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+    // The column holds 60 characters: a longer destination is compared as stored.
+    const QString cliente = destino.trimmed().left(60);
+    Consulta q(&rede);
+    if (!AbreSql(q, rede, QStringLiteral("select recno from atendcli where cliente=") + CitaTextoSql(cliente) +
+                              QStringLiteral(" limit 1")))
+        return;
+    if (!q.vazio()) return;
+    const QString numero = ProximoNumero(FormProceda->EmpresaPadrao, QStringLiteral("AT"), QStringLiteral("concluid"));
+    if (numero.isEmpty()) return;
+    const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(QDateTime::currentDateTime()) : DataHoraAtual;
+    IncluiAtividadeParlex(numero, QStringLiteral("EMAIL REJEITADO"), QStringLiteral("NORMAL"), QStringLiteral("ZELVAR"),
+                          QStringLiteral("9.99.999"), cliente, QStringLiteral("O MESMO"),
+                          QStringLiteral("Email Rejeitado [") + etiqueta1 + QStringLiteral("] [") + etiqueta2 +
+                              QStringLiteral("] ") + destino,
+                          QString(), agora, QString(), QString(), QString(), QString());
 }
 
 bool ValidaEmail(const QString& texto) {

@@ -1,8 +1,10 @@
 #pragma once
 // E-mail, the SMS queue and the organizer's activities, as every screen
 // reaches them:
-//  - EnviaEmail: an HTML e-mail through the configured (or given) account,
-//    recorded in `email` when the sender accepted it;
+//  - EnviaEmail: an HTML e-mail through the configured (or given) account
+//    and the SMTP component (platform/net/EmailSmtp.h), recorded in `email`
+//    when the server accepted it, a failure logged and kept as a rejected-
+//    mail activity;
 //  - ValidaEmail: an address field checked before a register is saved;
 //    several addresses are separated by ";" and each is checked alone;
 //  - EnfileiraTorpedo: an SMS message queued in `torpedo`;
@@ -13,24 +15,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-// What the SMTP sender gets.  The password travels only here: it is never
-// logged nor journalled.
-struct MensagemEmail {
-    QString servidor;
-    int porta = 25;
-    int seguranca = 0;  // 0 plain, 1 implicit TLS, 2 STARTTLS
-    QString usuario, senha, remetente, nomeRemetente, responderPara;
-    QString destino, copia, assunto;
-    QString referencia1, referencia2;  // labels of the rejection activity
-    QStringList anexos, imagens;       // the pictures go inline as IMAGE1, IMAGE2 ...
-    QString textoPlano, html;
-    int tempoLimiteSegundos = 60;
-};
-// The SMTP sender, plugged in by the e-mail subsystem: true when the server
-// accepted the message; on failure `erro` says why.
-inline std::function<bool(const MensagemEmail& mensagem, QString& erro)> EnviarEmailSmtpGancho;
 
 // The security mode of a configuration text ("Não usar", "Implicit (TLS
 // Connection)", "Explicit (STARTTLS)").
@@ -40,12 +24,19 @@ int ModoSegurancaEmail(const QString& protocolo);
 QString CorpoEmail(const QString& titulo, int quantidadeImagens);
 
 // True when sent (and recorded).  An empty account uses the configuration's;
-// an incomplete account, or no sender in this installation: a message and
-// nothing sent or written.
+// an incomplete account: a message and nothing sent or written.  The reply
+// address and envelope sender are the user's signature (AssinaturaEmail).
 bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
                 const QString& assunto, const QString& conta, const QString& senha, const QString& servidor,
                 const QString& porta, const QString& protocoloSsl, const QString& referencia1,
                 const QString& referencia2, const QStringList& anexos);
+
+// What a failed send leaves behind, on the caller's thread once the sender
+// has reported: the log "Email erro" with the status, and an organizer
+// activity "EMAIL REJEITADO" for the destination text, unless one is there
+// already (one per destination, however often it fails).
+void RegistraFalhaEmail(const QString& destino, const QString& etiqueta1, const QString& etiqueta2,
+                        const QString& status);
 
 bool ValidaEmail(const QString& texto);
 

@@ -3,6 +3,7 @@
 #include "common/Comunicacao.h"
 #include "common/ContratoCliente.h"
 #include "schema/CarregaConfiguracao.h"
+#include "support/SinkSmtp.h"
 #include "support/SqlTeste.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(Comunicacao, IncluiAtividadeParlex_NewTypeFollowersAndAllOrNothing) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("AT-00000003/24")));
 }
 
-TEST_F(Comunicacao, EnviaEmail_RecordsOnlyWhatTheSenderAcceptedAndNeverThePassword) {
+TEST_F(Comunicacao, EnviaEmail_SendsThroughTheSmtpLayerAndRecordsWhatTheServerAccepted) {
     banco().executa(QStringLiteral(
         "create table email (recno int not null auto_increment primary key, Numero varchar(20), DataHora datetime,"
         " Usuario varchar(40), Destino varchar(100), Assinatura varchar(100), Copia varchar(100),"
@@ -145,29 +146,27 @@ TEST_F(Comunicacao, EnviaEmail_RecordsOnlyWhatTheSenderAcceptedAndNeverThePasswo
                           QString(), QString(), QString(), QString(), QString(), QStringLiteral("r1"),
                           QStringLiteral("r2"), {});
     };
-    // No sender in this installation: told, nothing written.
+    // An incomplete account: told, nothing sent nor written.
+    banco().executa(QStringLiteral("update configgeral set servidor=''"));
     EXPECT_FALSE(envia());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", preencha os dados de E-mail na configuração geral")));
     EXPECT_EQ(conta("email"), 0);
 
-    MensagemEmail recebida;
-    bool aceita = false;
-    EnviarEmailSmtpGancho = [&](const MensagemEmail& m, QString& erro) {
-        recebida = m;
-        erro = QStringLiteral("550 recusado");
-        return aceita;
-    };
-    EXPECT_FALSE(envia());
-    EXPECT_EQ(conta("email"), 0);
-    EXPECT_EQ(recebida.senha, QStringLiteral("Segredo#1"));
-    EXPECT_EQ(recebida.porta, 587);
-    EXPECT_EQ(recebida.seguranca, 2);
-    EXPECT_TRUE(recebida.html.contains(QStringLiteral("<title>Orçamento</title>")));
-
-    aceita = true;
+    SinkSmtp sink;
+    if (!sink.ok()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+    banco().executa(QStringLiteral("update configgeral set servidor='127.0.0.1', emailporta='%1', "
+                                   "emailprotocolossl='Não usar'").arg(sink.porta()));
+    AssinaturaEmail = QStringLiteral("ana@loja.com");
     proceda().NumeroDocumento = QStringLiteral("OR-00000009/24");
-    EXPECT_TRUE(envia());
+    ASSERT_TRUE(envia());
     EXPECT_EQ(um(QStringLiteral("select concat_ws('|',Numero,Usuario,Destino,Assunto) from email")),
               QStringLiteral("OR-00000009/24|ANA|vendas@cliente.com|Seu orçamento"));
+    ASSERT_EQ(sink.mensagens().size(), 1);
+    const QByteArray m = sink.mensagens().first();
+    EXPECT_TRUE(m.contains("From: <loja@x.com>"));
+    EXPECT_TRUE(m.contains("Reply-To: <ana@loja.com>"));
+    EXPECT_TRUE(m.contains("X-MailFrom: ana@loja.com"));
+    EXPECT_TRUE(sink.comandos().contains(QStringLiteral("AUTH PLAIN")));
     for (const QString& detalhe : detalhesLog()) EXPECT_FALSE(detalhe.contains(QStringLiteral("Segredo#1")));
 }
 

@@ -211,11 +211,15 @@ TEST_F(SitioTeste, Descompactar_ReplacesFilesKeepsInsideTheFolderAndPausesTimers
     QDir().mkpath(origem);
     QDir().mkpath(destino);
     const QString fora = JuntaCaminho(pasta.path(), QStringLiteral("fora.txt"));
+    const QString absoluto = JuntaCaminho(pasta.path(), QStringLiteral("absoluto.txt"));
     CriaZip(JuntaCaminho(origem, QStringLiteral("recebido.zip")), {{"venda.txt", "novo"},
                                                                    {"sub/", ""},
                                                                    {"sub/det.txt", "linha"},
                                                                    {"../fora.txt", "escapou"},
-                                                                   {"a/../../fora.txt", "escapou"}});
+                                                                   {"a/../../fora.txt", "escapou"},
+                                                                   {"..\\fora.txt", "escapou"},
+                                                                   {absoluto.toUtf8(), "escapou"},
+                                                                   {"C:\\absoluto.txt", "escapou"}});
     QFile velho(JuntaCaminho(destino, QStringLiteral("venda.txt")));
     ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
     velho.write("conteudo antigo e mais longo");
@@ -228,6 +232,9 @@ TEST_F(SitioTeste, Descompactar_ReplacesFilesKeepsInsideTheFolderAndPausesTimers
     EXPECT_EQ(Le(JuntaCaminho(destino, QStringLiteral("venda.txt"))), QByteArray("novo"));
     EXPECT_EQ(Le(JuntaCaminho(destino, QStringLiteral("sub/det.txt"))), QByteArray("linha"));
     EXPECT_FALSE(QFile::exists(fora));
+    EXPECT_FALSE(QFile::exists(absoluto));
+    EXPECT_EQ(QDir(destino).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("sub"), QStringLiteral("venda.txt")}));
     EXPECT_EQ(paineis.avisos, (QStringList{QStringLiteral("Descomprimindo recebido.zip"), QString()}));
     EXPECT_EQ(paineis.timersLigados.value(0, true), false);  // paused while it worked
     EXPECT_TRUE(Variaveis->TimerOndrel.enabled());

@@ -156,7 +156,7 @@ TEST_F(EmailXmlNfce, FalhaDeEnvioNaoMostraNemRegistraASenha) {
     notaEmitida();
     sql(QStringLiteral("update configgeral set emailporta='%1'").arg(PortaLivre()));  // nobody listens
     EXPECT_FALSE(EnviarEmailXmlNfce(*nota_));
-    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", envio do e-mail falhou! ErroSmtp")));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", envio do e-mail falhou! Request=0 Erro=")));
     for (const auto& p : respostas_.pedidos) EXPECT_FALSE(p.texto.contains(Senha));
     EXPECT_EQ(linhasLogComSenha(), 0);
     EXPECT_NE(valor(QStringLiteral("select count(*) from ") + TabelaLog + QStringLiteral(" where operacao='Email erro'")),

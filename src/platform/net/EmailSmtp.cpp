@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
 #include <QUuid>
@@ -28,16 +29,101 @@ QByteArray Cabecalho(const QString& texto) {
     return "=?UTF-8?B?" + texto.toUtf8().toBase64() + "?=";
 }
 
-QByteArray Endereco(const QString& nome, const QString& endereco) {
-    if (nome.trimmed().isEmpty()) return "<" + endereco.trimmed().toUtf8() + ">";
-    return Cabecalho(nome.trimmed()) + " <" + endereco.trimmed().toUtf8() + ">";
+bool EhEndereco(const QString& texto) { return texto.contains(u'@') && !texto.trimmed().contains(u' '); }
+
+// The request numbers of the status text, by the verb sent.
+int NumeroRequisicao(const QByteArray& verbo) {
+    if (verbo == "HELO") return 1;
+    if (verbo == "MAIL") return 2;
+    if (verbo == "RCPT") return 4;
+    if (verbo == "DATA") return 5;
+    if (verbo == "QUIT") return 6;
+    if (verbo == "EHLO") return 10;
+    if (verbo == "AUTH") return 11;
+    if (verbo == "STARTTLS") return 12;
+    return -1;
 }
 
-int Progresso(void* cliente, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(cliente)->load() ? 1 : 0;
+// What the worker's conversation saw; read by the caller only after the
+// worker has ended.
+struct Transcricao {
+    int requisicao = 0;  // 0: connecting
+    QByteArray ultimaResposta;
+    int codigoResposta = 0;
+    qint64 bytes = 0;
+    QStringList comandos;
+};
+
+int Depura(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* contexto) {
+    auto* t = static_cast<Transcricao*>(contexto);
+    const QByteArray linha = QByteArray(dados, qsizetype(tamanho)).trimmed();
+    if (tipo == CURLINFO_HEADER_OUT) {
+        t->bytes += qint64(tamanho);
+        // The lines after "AUTH" that carry the credentials are no command:
+        // only a known verb is kept, and of AUTH only its method.
+        const QList<QByteArray> partes = linha.split(' ');
+        const QByteArray verbo = partes.value(0).toUpper();
+        const int n = NumeroRequisicao(verbo);
+        if (n >= 0) {
+            t->requisicao = n;
+            t->comandos << QString::fromLatin1(verbo == "AUTH" ? verbo + ' ' + partes.value(1).toUpper() : verbo);
+        }
+    } else if (tipo == CURLINFO_DATA_OUT) {
+        t->bytes += qint64(tamanho);
+    } else if (tipo == CURLINFO_HEADER_IN) {
+        if (linha.size() >= 3) {
+            t->ultimaResposta = linha;
+            t->codigoResposta = linha.left(3).toInt();
+        }
+    }
+    return 0;
+}
+
+int Progresso(void* cancelar, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(cancelar)->load() ? 1 : 0;
 }
 
 }  // namespace
+
+struct ConversaSmtp {
+    static void Inicia(TInternetEnviarEmail& c) {
+        c.completo_ = false;
+        c.falhou_ = false;
+        c.CancelarEnvio = false;
+        c.bytes_ = 0;
+        c.status_.clear();
+        c.comandos_.clear();
+    }
+    static bool Falha(TInternetEnviarEmail& c, const QString& status) {
+        c.falhou_ = true;
+        c.completo_ = true;
+        c.status_ = status;
+        return false;
+    }
+    static bool Fim(TInternetEnviarEmail& c, CURLcode codigo, const char* erro, const Transcricao& t,
+                    const QString& senha) {
+        c.bytes_ = t.bytes;
+        c.comandos_ = t.comandos;
+        c.completo_ = true;
+        if (codigo == CURLE_OK) {
+            c.falhou_ = false;
+            c.status_ = QStringLiteral("Envio completado !");
+            return true;
+        }
+        QString texto;
+        if (codigo == CURLE_ABORTED_BY_CALLBACK)
+            texto = QStringLiteral("envio cancelado");
+        else if (t.codigoResposta >= 400 && codigo != CURLE_OPERATION_TIMEDOUT)
+            texto = QString::fromUtf8(t.ultimaResposta);
+        else {
+            texto = QString::fromUtf8(erro).trimmed();
+            if (texto.isEmpty()) texto = QString::fromUtf8(curl_easy_strerror(codigo));
+        }
+        // Whatever came back, the password never goes into the status.
+        if (!senha.isEmpty()) texto.replace(senha, QStringLiteral("***"));
+        return Falha(c, QStringLiteral("Request=") + QString::number(t.requisicao) + QStringLiteral(" Erro=") + texto);
+    }
+};
 
 QString UrlSmtp(const QString& servidor, const QString& porta, int seguranca) {
     const QString p = porta.trimmed().isEmpty() ? QStringLiteral("25") : porta.trimmed();
@@ -54,85 +140,86 @@ QStringList DestinatariosSmtp(const QString& texto) {
     return r;
 }
 
-bool EnviarEmailSmtp(EnvioEmailSmtp& remetente, const QStringList& anexos, const QStringList& imagens,
+bool EnviarEmailSmtp(TInternetEnviarEmail& componente, const QStringList& anexos, const QStringList& imagens,
                      int tempoLimiteSegundos, int seguranca, const QString& senha, const QString& usuario,
                      const QString& assunto, const QString& copia, const QString& destino, const QString& responderPara,
-                     const QString& enderecoRemetente, const QString& nomeRemetente, const QString& porta,
+                     const QString& de, const QString& remetenteEnvelope, const QString& porta,
                      const QString& servidor, const QString&, const QString&, const QStringList& html,
                      const QStringList& textoPlano) {
     IniciaCurl();
-    remetente.falhou_ = true;
-    remetente.status_.clear();
-    remetente.cancelado_ = false;
-    const auto falha = [&](const QString& texto) {
-        remetente.status_ = texto;
-        return false;
-    };
+    ConversaSmtp::Inicia(componente);
     std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
-    if (!curl) return falha(QStringLiteral("ErroSmtp: libcurl não iniciou"));
+    if (!curl) return ConversaSmtp::Falha(componente, QStringLiteral("ErroSmtp: libcurl não iniciou"));
     CURL* c = curl.get();
 
     const QByteArray url = UrlSmtp(servidor, porta, seguranca).toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // STARTTLS chosen is STARTTLS required, with or without a login.
     curl_easy_setopt(c, CURLOPT_USE_SSL, seguranca == int(SegurancaSmtp::StartTls) ? CURLUSESSL_ALL : CURLUSESSL_NONE);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray ca = componente.ArquivoCa.toUtf8();
+    if (!ca.isEmpty()) {
+        // The extra CAs come on top of the system's, not instead of them.
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+        curl_easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
+    }
     const QByteArray u = usuario.toUtf8(), s = senha.toUtf8();
-    if (!usuario.isEmpty() && !senha.isEmpty()) {
+    const bool autentica = !usuario.trimmed().isEmpty() && !senha.isEmpty();
+    if (autentica) {
         curl_easy_setopt(c, CURLOPT_USERNAME, u.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, s.constData());
     }
-    const QByteArray de = "<" + enderecoRemetente.trimmed().toUtf8() + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
+    // The envelope sender is the user's signature; one that is no address
+    // gives way to the account's.
+    const QString envelope = EhEndereco(remetenteEnvelope) ? remetenteEnvelope.trimmed() : de.trimmed();
+    const QByteArray mailFrom = "<" + envelope.toUtf8() + ">";
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
     std::unique_ptr<curl_slist, LiberaLista> rcpt;
     QList<QByteArray> guardados;
     const QStringList para = DestinatariosSmtp(destino), cc = DestinatariosSmtp(copia);
-    if (para.isEmpty()) return falha(QStringLiteral("ErroSmtp: nenhum destinatário"));
+    if (para.isEmpty()) return ConversaSmtp::Falha(componente, QStringLiteral("ErroSmtp: nenhum destinatário"));
     for (const QString& d : para + cc) {
         guardados << "<" + d.toUtf8() + ">";
         rcpt.reset(curl_slist_append(rcpt.release(), guardados.last().constData()));
     }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
 
-    // Headers.
     std::unique_ptr<curl_slist, LiberaLista> cab;
     const auto cabecalho = [&](const QByteArray& linha) {
         guardados << linha;
         cab.reset(curl_slist_append(cab.release(), guardados.last().constData()));
     };
+    const auto lista = [](const QStringList& enderecos) {
+        QByteArray r;
+        for (qsizetype i = 0; i < enderecos.size(); ++i) r += (i ? ", <" : "<") + enderecos[i].toUtf8() + ">";
+        return r;
+    };
     cabecalho("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    cabecalho("From: " + Endereco(nomeRemetente, enderecoRemetente));
-    {
-        QByteArray to = "To: ";
-        for (qsizetype i = 0; i < para.size(); ++i) to += (i ? ", <" : "<") + para[i].toUtf8() + ">";
-        cabecalho(to);
-    }
-    if (!cc.isEmpty()) {
-        QByteArray linha = "Cc: ";
-        for (qsizetype i = 0; i < cc.size(); ++i) linha += (i ? ", <" : "<") + cc[i].toUtf8() + ">";
-        cabecalho(linha);
-    }
-    if (!responderPara.trimmed().isEmpty()) {
-        // The reply goes to the address the signature holds, or the sender's.
-        const QString r = responderPara.contains(u'@') ? responderPara : enderecoRemetente;
-        cabecalho("Reply-To: " + Endereco(responderPara.contains(u'@') ? QString() : responderPara, r));
-    }
+    cabecalho("From: <" + de.trimmed().toUtf8() + ">");
+    cabecalho("To: " + lista(para));
+    if (!cc.isEmpty()) cabecalho("Cc: " + lista(cc));
+    if (EhEndereco(responderPara)) cabecalho("Reply-To: <" + responderPara.trimmed().toUtf8() + ">");
     cabecalho("Subject: " + Cabecalho(assunto));
     cabecalho("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@zelvar>");
     cabecalho("MIME-Version: 1.0");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cab.get());
 
-    // Body: mixed (attachments) around related (inline pictures) around alternative (plain, HTML).
+    // Body: mixed (attachments) around related (inline pictures) around
+    // alternative (plain, HTML); without HTML, the plain text alone.
     std::unique_ptr<curl_mime, LiberaMime> mime(curl_mime_init(c));
     const QByteArray textoHtml = html.join(QStringLiteral("\r\n")).toUtf8();
     const QByteArray texto = textoPlano.join(QStringLiteral("\r\n")).toUtf8();
     {
         curl_mime* alternativa = curl_mime_init(c);
-        if (!texto.isEmpty() || textoHtml.isEmpty()) {
+        if (!texto.isEmpty() || textoHtml.trimmed().isEmpty()) {
             curl_mimepart* p = curl_mime_addpart(alternativa);
             curl_mime_data(p, texto.constData(), size_t(texto.size()));
             curl_mime_type(p, "text/plain; charset=UTF-8");
             curl_mime_encoder(p, "quoted-printable");
         }
-        if (!textoHtml.isEmpty()) {
+        if (!textoHtml.trimmed().isEmpty()) {
             curl_mimepart* p = curl_mime_addpart(alternativa);
             curl_mime_data(p, textoHtml.constData(), size_t(textoHtml.size()));
             curl_mime_type(p, "text/html; charset=UTF-8");
@@ -142,13 +229,12 @@ bool EnviarEmailSmtp(EnvioEmailSmtp& remetente, const QStringList& anexos, const
         curl_mimepart* corpo = curl_mime_addpart(relacionada);
         curl_mime_subparts(corpo, alternativa);
         curl_mime_type(corpo, "multipart/alternative");
-        std::unique_ptr<curl_slist, LiberaLista> semDisposicao(curl_slist_append(nullptr, "Content-Disposition: inline"));
-        curl_mime_headers(corpo, semDisposicao.release(), 1);
+        curl_mime_headers(corpo, curl_slist_append(nullptr, "Content-Disposition: inline"), 1);
         for (qsizetype i = 0; i < imagens.size(); ++i) {
             curl_mimepart* p = curl_mime_addpart(relacionada);
             const QByteArray arquivo = imagens[i].toUtf8();
-            if (curl_mime_filedata(p, arquivo.constData()) != CURLE_OK)
-                return falha(QStringLiteral("ErroSmtp: imagem não encontrada: ") + imagens[i]);
+            if (!QFileInfo::exists(imagens[i]) || curl_mime_filedata(p, arquivo.constData()) != CURLE_OK)
+                return ConversaSmtp::Falha(componente, QStringLiteral("ErroSmtp: imagem não encontrada: ") + imagens[i]);
             curl_mime_encoder(p, "base64");
             const QByteArray id = "Content-ID: <IMAGE" + QByteArray::number(i + 1) + ">";
             curl_slist* h = curl_slist_append(nullptr, id.constData());
@@ -158,52 +244,60 @@ bool EnviarEmailSmtp(EnvioEmailSmtp& remetente, const QStringList& anexos, const
         curl_mimepart* parte = curl_mime_addpart(mime.get());
         curl_mime_subparts(parte, relacionada);
         curl_mime_type(parte, "multipart/related");
-        std::unique_ptr<curl_slist, LiberaLista> inline_(curl_slist_append(nullptr, "Content-Disposition: inline"));
-        curl_mime_headers(parte, inline_.release(), 1);
+        curl_mime_headers(parte, curl_slist_append(nullptr, "Content-Disposition: inline"), 1);
     }
     for (const QString& anexo : anexos) {
         if (anexo.trimmed().isEmpty()) continue;
         curl_mimepart* p = curl_mime_addpart(mime.get());
         const QByteArray arquivo = anexo.toUtf8();
-        if (curl_mime_filedata(p, arquivo.constData()) != CURLE_OK || !QFileInfo::exists(anexo))
-            return falha(QStringLiteral("ErroSmtp: anexo não encontrado: ") + anexo);
+        if (!QFileInfo::exists(anexo) || curl_mime_filedata(p, arquivo.constData()) != CURLE_OK)
+            return ConversaSmtp::Falha(componente, QStringLiteral("ErroSmtp: anexo não encontrado: ") + anexo);
         curl_mime_encoder(p, "base64");
         const QByteArray nome = QFileInfo(anexo).fileName().toUtf8();
         curl_mime_filename(p, nome.constData());
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
+    const long limite = long(qMax(1, tempoLimiteSegundos));
     char erro[CURL_ERROR_SIZE] = {};
+    Transcricao transcricao;
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(qBound(1, tempoLimiteSegundos, 60)));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(qMax(1, tempoLimiteSegundos)));
+    // The connection ends with the send (QUIT inside the conversation), so
+    // its time-outs and its status cover the whole of it.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, qMin(15L, limite));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limite);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, qMin(long(qMax(1, componente.TempoRespostaSegundos)), limite));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &remetente.cancelado_);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &componente.CancelarEnvio);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depura);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transcricao);
 
-    // The transfer runs aside; the caller's events go on until it ends.
-    std::atomic<bool> fim{false};
+    // The conversation runs on its own thread; the caller's window waits in
+    // a local loop, without user input, until the worker tells it is done.
     CURLcode codigo = CURLE_OK;
+    QEventLoop* laco = nullptr;
+    const bool comLaco = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    std::unique_ptr<QEventLoop> lacoLocal;
+    if (comLaco) {
+        lacoLocal = std::make_unique<QEventLoop>();
+        laco = lacoLocal.get();
+    }
     std::thread fio([&] {
         codigo = curl_easy_perform(c);
-        fim = true;
+        // A server that refuses the method libcurl chose gets one more try
+        // with AUTH LOGIN; a second refusal is final.
+        if (codigo == CURLE_LOGIN_DENIED && autentica && !componente.CancelarEnvio) {
+            curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+            erro[0] = 0;
+            codigo = curl_easy_perform(c);
+        }
+        if (laco) QMetaObject::invokeMethod(laco, [laco] { laco->quit(); }, Qt::QueuedConnection);
     });
-    while (!fim) {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+    if (laco) laco->exec(QEventLoop::ExcludeUserInputEvents);
     fio.join();
-    if (codigo == CURLE_ABORTED_BY_CALLBACK) return falha(QStringLiteral("ErroSmtp: envio cancelado"));
-    if (codigo == CURLE_OPERATION_TIMEDOUT) return falha(QStringLiteral("ErroSmtpTempo: tempo esgotado"));
-    if (codigo != CURLE_OK) {
-        QString texto = QString::fromUtf8(erro).trimmed();
-        if (texto.isEmpty()) texto = QString::fromUtf8(curl_easy_strerror(codigo));
-        // Whatever the server echoed, the password never goes into the status.
-        if (!senha.isEmpty()) texto.replace(senha, QStringLiteral("***"));
-        return falha(QStringLiteral("ErroSmtp: ") + texto);
-    }
-    remetente.falhou_ = false;
-    remetente.status_ = QStringLiteral("Enviado");
-    return true;
+    return ConversaSmtp::Fim(componente, codigo, erro, transcricao, senha);
 }

@@ -1,0 +1,175 @@
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/DocumentoCte.h"
+#include "platform/fiscaldoc/DocumentoMdfe.h"
+#include "support/CertificadosTeste.h"
+#include "support/DocumentosTransporteTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const CertificadoA1& CertificadoTransporte() {
+    static const CertificadoA1 c = [] {
+        CertificadoA1 x;
+        const auto& certs = CertificadosTeste::padrao();
+        EXPECT_TRUE(x.carregaArquivo(certs.pfxLegado, certs.senha)) << x.erro().toStdString();
+        return x;
+    }();
+    return c;
+}
+
+// What the xmlsec1 tool says of a signed file, independent of our verifier.
+int Xmlsec1(const QByteArray& xml, const QString& ns, const char* elemento) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("assinado.xml"));
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(xml);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("xmlsec1"),
+            {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+             QStringLiteral("x509"), QStringLiteral("--id-attr:Id"), ns + u':' + QLatin1String(elemento), arquivo});
+    if (!p.waitForFinished(30000)) return -1;
+    return p.exitCode();
+}
+
+QString Id(const QByteArray& xml) {
+    return QRegularExpression(QStringLiteral("Id=\"([A-Za-z]+\\d{44})\"")).match(QString::fromUtf8(xml)).captured(1);
+}
+
+}  // namespace
+
+// Both documents, complete, are what the official 3.00 schemas accept
+// before and after the signature; xmlsec1 accepts the signature, and a copy
+// with one value changed fails it.
+TEST(DocumentosTransporte, CompletosValidamAssinamEVerificam) {
+    const struct {
+        const char* nome;
+        std::function<QByteArray()> gera;
+        std::function<transporte::ResultadoConferencia(const QByteArray&)> valida;
+        QString ns;
+        const char* elemento;
+        QString prefixo;
+        QByteArray original, adulterado;
+    } casos[] = {
+        {"CT-e", [] { return cte::GeraXmlCte(CteTeste()); },
+         [](const QByteArray& x) { return cte::ValidaXmlCte(x, PastaSchemasCteTeste()); },
+         QStringLiteral("http://www.portalfiscal.inf.br/cte"), "infCte", QStringLiteral("CTe"),
+         "<xTexto>4512</xTexto>", "<xTexto>4513</xTexto>"},
+        {"MDF-e", [] { return mdfe::GeraXmlMdfe(MdfeTeste()); },
+         [](const QByteArray& x) { return mdfe::ValidaXmlMdfe(x, PastaSchemasMdfeTeste()); },
+         QStringLiteral("http://www.portalfiscal.inf.br/mdfe"), "infMDFe", QStringLiteral("MDFe"),
+         "<nLacre>L-900</nLacre>", "<nLacre>L-901</nLacre>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray xml = c.gera();
+        const auto antes = c.valida(xml);
+        EXPECT_TRUE(antes.valido) << antes.erros.join(u'\n').toStdString() << "\n" << xml.toStdString();
+        const ResultadoAssinatura r = AssinaXml(xml, CertificadoTransporte());
+        ASSERT_TRUE(r.ok) << r.erro.toStdString();
+        const auto depois = c.valida(r.xml);
+        EXPECT_TRUE(depois.valido) << depois.erros.join(u'\n').toStdString();
+        EXPECT_TRUE(VerificaAssinaturaXml(r.xml));
+        EXPECT_EQ(Xmlsec1(r.xml, c.ns, c.elemento), 0);
+        const QString id = Id(r.xml);
+        ASSERT_TRUE(id.startsWith(c.prefixo));
+        EXPECT_TRUE(ChaveAcessoValida(id.mid(c.prefixo.size())));
+        ASSERT_TRUE(r.xml.contains(c.original));
+        QByteArray adulterado = r.xml;
+        adulterado.replace(c.original, c.adulterado);
+        EXPECT_NE(Xmlsec1(adulterado, c.ns, c.elemento), 0);
+        EXPECT_FALSE(VerificaAssinaturaXml(adulterado));
+    }
+}
+
+// What the 3.00 layout cannot take is refused with the field it names,
+// whatever else the document holds.
+TEST(DocumentosTransporte, RecusaDoLeiauteNomeiaOCampo) {
+    const struct {
+        const char* nome;
+        std::function<transporte::ResultadoConferencia()> confere;
+        QString campo;
+    } casos[] = {
+        {"toma4 sem os dados do tomador",
+         [] {
+             cte::Documento d = CteTeste();
+             d.ide.toma = 4;
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("toma4")},
+        {"CT-e sem quantidade de carga",
+         [] {
+             cte::Documento d = CteTeste();
+             d.infQ.clear();
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("infCarga")},
+        {"CT-e sem RNTRC",
+         [] {
+             cte::Documento d = CteTeste();
+             d.rodo.RNTRC = QStringLiteral("12");
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("RNTRC")},
+        {"cUnid fora de KG e TON",
+         [] {
+             mdfe::Documento d = MdfeTeste();
+             d.tot.cUnid = QStringLiteral("03");
+             return mdfe::ValidaXmlMdfe(mdfe::GeraXmlMdfe(d), PastaSchemasMdfeTeste());
+         },
+         QStringLiteral("cUnid")},
+        {"MDF-e sem vCarga",
+         [] {
+             mdfe::Documento d = MdfeTeste();
+             d.tot.vCarga.reset();
+             return mdfe::ValidaXmlMdfe(mdfe::GeraXmlMdfe(d), PastaSchemasMdfeTeste());
+         },
+         QStringLiteral("vCarga")},
+        {"MDF-e sem condutor",
+         [] {
+             mdfe::Documento d = MdfeTeste();
+             d.rodo.tracao->condutores.clear();
+             return mdfe::ValidaXmlMdfe(mdfe::GeraXmlMdfe(d), PastaSchemasMdfeTeste());
+         },
+         QStringLiteral("condutor")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const transporte::ResultadoConferencia r = c.confere();
+        EXPECT_FALSE(r.valido);
+        EXPECT_EQ(r.campo, c.campo) << r.erros.join(u'\n').toStdString();
+        EXPECT_TRUE(r.mensagem().contains(c.campo)) << r.mensagem().toStdString();
+    }
+}
+
+// Values the 3.00 layout has no place for stay in the model and out of the XML.
+TEST(DocumentosTransporte, CamposSemLugarNoLeiauteFicamNoModelo) {
+    cte::Documento d = CteTeste();
+    d.ide.forPag = 1;
+    d.ide.refCTe = QStringLiteral("29261212345678000195570010000000111000000110");
+    d.seguros << cte::Seguro{4, QStringLiteral("SEGURADORA"), QStringLiteral("AP-1"), QString(), Dinheiro()};
+    d.rodo.CIOT = QStringLiteral("123456789012");
+    d.rodo.lota = true;
+    d.rodo.moto << transporte::Condutor{QStringLiteral("JOSE"), QStringLiteral("52998224725")};
+    const QByteArray xml = cte::GeraXmlCte(d);
+    for (const char* ausente : {"forPag", "refCTe", "<seg>", "CIOT", "lota", "moto", "SEGURADORA"})
+        EXPECT_FALSE(xml.contains(ausente)) << ausente;
+    EXPECT_TRUE(cte::ValidaXmlCte(xml, PastaSchemasCteTeste()).valido);
+
+    mdfe::Documento m = MdfeTeste();
+    m.rodo.CIOT = QStringLiteral("123456789012");
+    const QByteArray xm = mdfe::GeraXmlMdfe(m);
+    EXPECT_FALSE(xm.contains("CIOT"));
+    EXPECT_TRUE(xm.contains("<infANTT><RNTRC>12345678</RNTRC><valePed>"));
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Complete CT-e and MDF-e documents (layouts 3.00) for the fiscal tests: an
+// issuer of Bahia, a road trip from Salvador to Feira de Santana, one NF-e
+// key with a transport unit, a cargo unit and seals.
+
+#include "platform/fiscaldoc/DocumentoCte.h"
+#include "platform/fiscaldoc/DocumentoMdfe.h"
+
+cte::Documento CteTeste();
+mdfe::Documento MdfeTeste();
+
+// Folders of the official schema packages the tests validate against.
+QString PastaSchemasCteTeste();
+QString PastaSchemasMdfeTeste();
