@@ -3,6 +3,9 @@
 #include "common/VerificacaoFiscal.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
+#include "crm/telas/GrEmailEnviar.h"
+#include "crm/telas/GrTorpedo.h"
+#include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
@@ -57,5 +60,8 @@ void RegistraTelasDasAreas() {
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();
+    RegistraTelasEmail();
+    RegistraTelasTorpedo();
+    RegistraTelasVisualizar();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

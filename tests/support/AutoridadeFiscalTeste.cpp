@@ -206,9 +206,12 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
         const QByteArray cab = pedido.left(fimCab);
         const QByteArray corpo = pedido.mid(fimCab + 4);
         req.acao = Captura(cab, QStringLiteral("action=\"([^\"]*)\"")).toUtf8();
-        const qsizetype ini = corpo.indexOf("<nfeDadosMsg");
+        // nfeDadosMsg, cteDadosMsg or mdfeDadosMsg, as the layout names it.
+        const QString dados = Captura(corpo, QStringLiteral("<(\\w*DadosMsg)[\\s>]"));
+        const QByteArray nomeDados = dados.isEmpty() ? QByteArray("nfeDadosMsg") : dados.toLatin1();
+        const qsizetype ini = corpo.indexOf("<" + nomeDados);
         const qsizetype abre = corpo.indexOf('>', ini);
-        const qsizetype fim = corpo.lastIndexOf("</nfeDadosMsg>");
+        const qsizetype fim = corpo.lastIndexOf("</" + nomeDados + ">");
         if (ini >= 0 && abre > ini && fim > abre) req.xml = corpo.mid(abre + 1, fim - abre - 1).trimmed();
         req.mensagem = Captura(req.xml, QStringLiteral("^\\s*<(?:\\w+:)?(\\w+)"));
         bool derruba = false;

@@ -1,0 +1,322 @@
+#include "platform/fiscaldoc/ServicosTransporte.h"
+
+#include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/LibXml.h"
+#include "platform/sys/ArquivoIni.h"
+
+#include <QThread>
+
+using namespace fiscaldoc_detalhe;
+
+namespace {
+
+struct DadosServico {
+    const char* wsdl;
+    const char* metodo;
+};
+
+DadosServico Dados(ModeloTransporte m, ServicoTransporte s) {
+    const bool c = m == ModeloTransporte::CTe;
+    switch (s) {
+    case ServicoTransporte::Status:
+        return c ? DadosServico{"CteStatusServico", "cteStatusServicoCT"}
+                 : DadosServico{"MDFeStatusServico", "mdfeStatusServicoMDF"};
+    case ServicoTransporte::Recepcao:
+        return c ? DadosServico{"CteRecepcao", "cteRecepcaoLote"} : DadosServico{"MDFeRecepcao", "mdfeRecepcaoLote"};
+    case ServicoTransporte::RetRecepcao:
+        return c ? DadosServico{"CteRetRecepcao", "cteRetRecepcao"}
+                 : DadosServico{"MDFeRetRecepcao", "mdfeRetRecepcao"};
+    case ServicoTransporte::Consulta:
+        return c ? DadosServico{"CteConsulta", "cteConsultaCT"} : DadosServico{"MDFeConsulta", "mdfeConsultaMDF"};
+    case ServicoTransporte::Evento:
+        return c ? DadosServico{"CteRecepcaoEvento", "cteRecepcaoEvento"}
+                 : DadosServico{"MDFeRecepcaoEvento", "mdfeRecepcaoEvento"};
+    case ServicoTransporte::NaoEncerrados: return {"MDFeConsNaoEnc", "mdfeConsNaoEnc"};
+    }
+    return {"", ""};
+}
+
+QByteArray SemDeclaracao(const QByteArray& xml) {
+    QByteArray t = xml.trimmed();
+    if (t.startsWith("<?xml")) t = t.mid(t.indexOf("?>") + 2).trimmed();
+    return t;
+}
+
+xmlNode* Procura(xmlNode* n, const char* nome) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (xmlStrEqual(n->name, X(nome))) return n;
+        if (xmlNode* f = Procura(n->children, nome)) return f;
+    }
+    return nullptr;
+}
+
+xmlNode* PrimeiroFilho(xmlNode* pai) {
+    for (xmlNode* n = pai ? pai->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) return n;
+    return nullptr;
+}
+
+QString Texto(xmlNode* pai, const char* nome) {
+    xmlNode* n = pai ? Procura(pai->children, nome) : nullptr;
+    if (!n) return {};
+    xmlChar* t = xmlNodeGetContent(n);
+    const QString r = Q(t).trimmed();
+    xmlFree(t);
+    return r;
+}
+
+// Only the answer's own level (not a protocol's status inside it).
+QString TextoDireto(xmlNode* pai, const char* nome) {
+    for (xmlNode* n = pai ? pai->children : nullptr; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X(nome))) {
+            xmlChar* t = xmlNodeGetContent(n);
+            const QString r = Q(t).trimmed();
+            xmlFree(t);
+            return r;
+        }
+    }
+    return {};
+}
+
+QByteArray XmlNo(xmlDoc* doc, xmlNode* no) {
+    xmlBuffer* buf = xmlBufferCreate();
+    xmlNodeDump(buf, doc, no, 0, 0);
+    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return r;
+}
+
+QString E(const QString& t) { return t.toHtmlEscaped(); }
+
+QDateTime DataHora(const QString& t) { return QDateTime::fromString(t, Qt::ISODate); }
+
+}  // namespace
+
+QString NomeModeloTransporte(ModeloTransporte modelo) {
+    return modelo == ModeloTransporte::CTe ? QStringLiteral("CTe") : QStringLiteral("MDFe");
+}
+
+QString NomeServicoTransporte(ServicoTransporte s) {
+    switch (s) {
+    case ServicoTransporte::Status: return QStringLiteral("StatusServico");
+    case ServicoTransporte::Recepcao: return QStringLiteral("Recepcao");
+    case ServicoTransporte::RetRecepcao: return QStringLiteral("RetRecepcao");
+    case ServicoTransporte::Consulta: return QStringLiteral("Consulta");
+    case ServicoTransporte::Evento: return QStringLiteral("RecepcaoEvento");
+    case ServicoTransporte::NaoEncerrados: return QStringLiteral("ConsNaoEnc");
+    }
+    return {};
+}
+
+QString ChaveEnderecoTransporte(ModeloTransporte modelo, const QString& uf, int ambiente, ServicoTransporte servico) {
+    return NomeModeloTransporte(modelo) + u'.' + uf.toUpper() + u'.' + QString::number(ambiente) + u'.' +
+           NomeServicoTransporte(servico);
+}
+
+ClienteTransporte::ClienteTransporte(ModeloTransporte modelo, int cUF, QString uf, int ambiente, int tpEmis)
+    : modelo_(modelo), uf_(std::move(uf)), cUF_(cUF), ambiente_(ambiente), tpEmis_(tpEmis) {}
+
+void ClienteTransporte::setEndereco(ServicoTransporte servico, const QString& url) {
+    enderecos_.insert(int(servico), url);
+}
+
+void ClienteTransporte::setCertificado(const CertificadoA1& certificado) {
+    conexao_.certificadoPem = certificado.certificadoPem();
+    conexao_.chavePem = certificado.chavePem();
+}
+
+QString ClienteTransporte::ns() const {
+    return modelo_ == ModeloTransporte::CTe ? QStringLiteral("http://www.portalfiscal.inf.br/cte")
+                                            : QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
+}
+
+QString ClienteTransporte::endereco(ServicoTransporte servico) const {
+    if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
+    if (!configuracao_) return {};
+    QString uf = uf_;
+    if (modelo_ == ModeloTransporte::CTe && tpEmis_ == 7) uf = QStringLiteral("SVC-RS");
+    else if (modelo_ == ModeloTransporte::CTe && tpEmis_ == 8) uf = QStringLiteral("SVC-SP");
+    return configuracao_->le(QStringLiteral("WebServices"), ChaveEnderecoTransporte(modelo_, uf, ambiente_, servico))
+        .trimmed();
+}
+
+RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByteArray& mensagem) const {
+    RetornoTransporte r;
+    r.xmlEnviado = SemDeclaracao(mensagem);
+    const QString url = endereco(servico);
+    if (url.isEmpty()) {
+        r.falha = RespostaSoap::Falha::Outra;
+        r.erro = QStringLiteral("Endereço do serviço %1 não configurado.").arg(NomeServicoTransporte(servico));
+        return r;
+    }
+    const DadosServico d = Dados(modelo_, servico);
+    const QByteArray prefixo = modelo_ == ModeloTransporte::CTe ? "cte" : "mdfe";
+    const QByteArray wsdl = ns().toUtf8() + "/wsdl/" + d.wsdl;
+    // The layouts' services want the state and the data version in a header
+    // of their own, besides the message in the body.
+    const QByteArray envelope =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap12:Header><" + prefixo + "CabecMsg xmlns=\"" + wsdl + "\"><cUF>" + QByteArray::number(cUF_) +
+        "</cUF><versaoDados>3.00</versaoDados></" + prefixo + "CabecMsg></soap12:Header><soap12:Body><" + prefixo +
+        "DadosMsg xmlns=\"" + wsdl + "\">" + r.xmlEnviado + "</" + prefixo + "DadosMsg></soap12:Body></soap12:Envelope>";
+    const RespostaSoap resposta = EnviaSoap(url, QString::fromLatin1(wsdl + '/' + d.metodo), envelope, conexao_);
+    r.falha = resposta.falha;
+    r.erro = resposta.erro;
+    if (!resposta.ok()) return r;
+
+    Doc doc = LeDoc(resposta.corpo);
+    xmlNode* corpo = doc ? Procura(xmlDocGetRootElement(doc.get()), "Body") : nullptr;
+    // Body > the service's result element > the answer.
+    xmlNode* ret = PrimeiroFilho(PrimeiroFilho(corpo));
+    if (!ret) {
+        r.falha = RespostaSoap::Falha::Outra;
+        r.erro = QStringLiteral("Resposta do serviço sem retorno (HTTP %1).").arg(resposta.statusHttp);
+        r.xmlResposta = resposta.corpo;
+        return r;
+    }
+    r.comunicou = true;
+    r.xmlResposta = XmlNo(doc.get(), ret);
+    xmlNode* nivel = ret;
+    // The event answers carry everything inside their infEvento.
+    if (xmlStrEqual(ret->name, X("retEventoCTe")) || xmlStrEqual(ret->name, X("retEventoMDFe")))
+        nivel = Procura(ret->children, "infEvento");
+    r.cStat = TextoDireto(nivel, "cStat").toInt();
+    r.xMotivo = TextoDireto(nivel, "xMotivo");
+    r.tpAmb = TextoDireto(nivel, "tpAmb").toInt();
+    r.verAplic = TextoDireto(nivel, "verAplic");
+    r.cUF = TextoDireto(nivel, "cUF");
+    r.tMed = TextoDireto(nivel, "tMed");
+    r.xObs = TextoDireto(nivel, "xObs");
+    r.dhRecbto = DataHora(TextoDireto(nivel, "dhRecbto"));
+    r.dhRetorno = DataHora(TextoDireto(nivel, "dhRetorno"));
+    r.nRec = Texto(ret, "nRec");
+    if (!r.dhRecbto.isValid()) r.dhRecbto = DataHora(Texto(ret, "dhRecbto"));
+
+    if (nivel != ret) {  // an event: the answer is its own protocol
+        r.xmlProtocolo = r.xmlResposta;
+        r.cStatProtocolo = r.cStat;
+        r.xMotivoProtocolo = r.xMotivo;
+        r.nProt = TextoDireto(nivel, "nProt");
+        r.chave = TextoDireto(nivel, modelo_ == ModeloTransporte::CTe ? "chCTe" : "chMDFe");
+        r.dhRecbto = DataHora(TextoDireto(nivel, "dhRegEvento"));
+    } else if (xmlNode* prot = Procura(ret->children, modelo_ == ModeloTransporte::CTe ? "protCTe" : "protMDFe")) {
+        r.xmlProtocolo = XmlNo(doc.get(), prot);
+        xmlNode* inf = Procura(prot->children, "infProt");
+        r.cStatProtocolo = TextoDireto(inf, "cStat").toInt();
+        r.xMotivoProtocolo = TextoDireto(inf, "xMotivo");
+        r.nProt = TextoDireto(inf, "nProt");
+        r.digVal = TextoDireto(inf, "digVal");
+        r.chave = TextoDireto(inf, modelo_ == ModeloTransporte::CTe ? "chCTe" : "chMDFe");
+    }
+    if (servico == ServicoTransporte::NaoEncerrados) {
+        for (xmlNode* n = ret->children; n; n = n->next) {
+            if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X("infMDFe")))
+                r.naoEncerrados.append({TextoDireto(n, "chMDFe"), TextoDireto(n, "nProt")});
+        }
+    }
+    return r;
+}
+
+RetornoTransporte ClienteTransporte::status() const {
+    const QString raiz = modelo_ == ModeloTransporte::CTe ? QStringLiteral("consStatServCte")
+                                                          : QStringLiteral("consStatServMDFe");
+    return chama(ServicoTransporte::Status,
+                 QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><tpAmb>%3</tpAmb><xServ>STATUS</xServ></%1>")
+                     .arg(raiz, ns())
+                     .arg(ambiente_)
+                     .toUtf8());
+}
+
+RetornoTransporte ClienteTransporte::autoriza(const QByteArray& documentoAssinado, qint64 idLote) const {
+    const QByteArray raiz = modelo_ == ModeloTransporte::CTe ? "enviCTe" : "enviMDFe";
+    const QByteArray m = "<" + raiz + " xmlns=\"" + ns().toUtf8() + "\" versao=\"3.00\"><idLote>" +
+                         QByteArray::number(idLote) + "</idLote>" + SemDeclaracao(documentoAssinado) + "</" + raiz +
+                         ">";
+    RetornoTransporte envio = chama(ServicoTransporte::Recepcao, m);
+    // 103: batch received; anything else is the answer itself.
+    if (!envio.comunicou || envio.cStat != 103 || envio.nRec.isEmpty()) return envio;
+    RetornoTransporte recibo;
+    for (int i = 0; i < tentativas_; ++i) {
+        if (intervaloMs_ > 0) QThread::msleep(ulong(intervaloMs_));
+        recibo = consultaRecibo(envio.nRec);
+        // 105: still being processed; ask again.
+        if (!recibo.comunicou || recibo.cStat != 105) break;
+    }
+    recibo.nRec = envio.nRec;
+    recibo.xmlEnviado = envio.xmlEnviado;
+    return recibo;
+}
+
+RetornoTransporte ClienteTransporte::consultaRecibo(const QString& nRec) const {
+    const QString raiz = modelo_ == ModeloTransporte::CTe ? QStringLiteral("consReciCTe") : QStringLiteral("consReciMDFe");
+    return chama(ServicoTransporte::RetRecepcao,
+                 QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><tpAmb>%3</tpAmb><nRec>%4</nRec></%1>")
+                     .arg(raiz, ns())
+                     .arg(ambiente_)
+                     .arg(E(nRec))
+                     .toUtf8());
+}
+
+RetornoTransporte ClienteTransporte::consulta(const QString& chave) const {
+    const bool c = modelo_ == ModeloTransporte::CTe;
+    return chama(ServicoTransporte::Consulta,
+                 QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><tpAmb>%3</tpAmb><xServ>CONSULTAR</xServ>"
+                                "<%4>%5</%4></%1>")
+                     .arg(c ? QStringLiteral("consSitCTe") : QStringLiteral("consSitMDFe"), ns())
+                     .arg(ambiente_)
+                     .arg(c ? QStringLiteral("chCTe") : QStringLiteral("chMDFe"), E(chave))
+                     .toUtf8());
+}
+
+RetornoTransporte ClienteTransporte::evento(const QByteArray& eventoAssinado) const {
+    return chama(ServicoTransporte::Evento, eventoAssinado);
+}
+
+RetornoTransporte ClienteTransporte::naoEncerrados(const QString& cnpjCpf) const {
+    return chama(ServicoTransporte::NaoEncerrados,
+                 QStringLiteral("<consMDFeNaoEnc xmlns=\"%1\" versao=\"3.00\"><tpAmb>%2</tpAmb>"
+                                "<xServ>CONSULTAR NÃO ENCERRADOS</xServ><%3>%4</%3></consMDFeNaoEnc>")
+                     .arg(ns())
+                     .arg(ambiente_)
+                     .arg(cnpjCpf.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), E(cnpjCpf))
+                     .toUtf8());
+}
+
+QByteArray GeraXmlEventoTransporte(const EventoTransporte& e) {
+    const bool c = e.modelo == ModeloTransporte::CTe;
+    const QString ns = c ? QStringLiteral("http://www.portalfiscal.inf.br/cte")
+                         : QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
+    const QString seq = QString::number(e.nSeqEvento);
+    const QString id = QStringLiteral("ID") + e.tpEvento + e.chave +
+                       seq.rightJustified(2, u'0');
+    QString det;
+    if (e.tpEvento == u"110112") {
+        det = QStringLiteral("<evEncMDFe><descEvento>Encerramento</descEvento><nProt>%1</nProt><dtEnc>%2</dtEnc>"
+                             "<cUF>%3</cUF><cMun>%4</cMun></evEncMDFe>")
+                  .arg(E(e.nProt), e.dtEnc.toString(QStringLiteral("yyyy-MM-dd")), QString::number(e.cUFEnc),
+                       E(e.cMunEnc));
+    } else {
+        det = QStringLiteral("<%1><descEvento>Cancelamento</descEvento><nProt>%2</nProt><xJust>%3</xJust></%1>")
+                  .arg(c ? QStringLiteral("evCancCTe") : QStringLiteral("evCancMDFe"), E(e.nProt), E(e.xJust));
+    }
+    const QString pessoa = e.CNPJ.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><infEvento Id=\"%3\"><cOrgao>%4</cOrgao>"
+                          "<tpAmb>%5</tpAmb><%6>%7</%6><%8>%9</%8><dhEvento>%10</dhEvento><tpEvento>%11</tpEvento>"
+                          "<nSeqEvento>%12</nSeqEvento><detEvento versaoEvento=\"3.00\">%13</detEvento>"
+                          "</infEvento></%1>")
+        .arg(c ? QStringLiteral("eventoCTe") : QStringLiteral("eventoMDFe"), ns, id, QString::number(e.cOrgao),
+             QString::number(e.tpAmb), pessoa, E(e.CNPJ), c ? QStringLiteral("chCTe") : QStringLiteral("chMDFe"),
+             E(e.chave))
+        .arg(nfe::DataHoraXml(e.dhEvento), E(e.tpEvento), seq, det)
+        .toUtf8();
+}
+
+QByteArray DocumentoProcessadoTransporte(ModeloTransporte modelo, const QByteArray& assinado,
+                                         const QByteArray& protocolo) {
+    const bool c = modelo == ModeloTransporte::CTe;
+    const QByteArray raiz = c ? "cteProc" : "mdfeProc";
+    const QByteArray ns = c ? "http://www.portalfiscal.inf.br/cte" : "http://www.portalfiscal.inf.br/mdfe";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + raiz + " xmlns=\"" + ns + "\" versao=\"3.00\">" +
+           SemDeclaracao(assinado) + protocolo + "</" + raiz + ">";
+}

@@ -1,0 +1,184 @@
+#include "platform/fiscaldoc/AssinaturaXml.h"
+#include "platform/fiscaldoc/DocumentoCte.h"
+#include "platform/fiscaldoc/DocumentoMdfe.h"
+#include "platform/fiscaldoc/ServicosTransporte.h"
+#include "platform/sys/ArquivoIni.h"
+#include "support/AutoridadeTransporteTeste.h"
+#include "support/CertificadosTeste.h"
+#include "support/DocumentosTransporteTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServicosTransporte : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sefaz.ativo()) << sefaz.erro().toStdString();
+        const auto& c = CertificadosTeste::padrao();
+        ASSERT_TRUE(certificado.carregaArquivo(c.pfxLegado, c.senha)) << certificado.erro().toStdString();
+        EnsinaTransporte(sefaz);
+    }
+    QByteArray assina(const QByteArray& xml) {
+        const ResultadoAssinatura r = AssinaXml(xml, certificado);
+        EXPECT_TRUE(r.ok) << r.erro.toStdString();
+        return r.xml;
+    }
+    QByteArray mdfe(int numero) {
+        mdfe::Documento d = MdfeTeste();
+        d.ide.nMDF = numero;
+        d.ide.cMDF = numero;
+        return assina(mdfe::GeraXmlMdfe(d));
+    }
+    // Every request the stand-in saw was valid and, when signed, verified.
+    void todasValidas() {
+        for (const RequisicaoRegistrada& r : sefaz.requisicoes()) {
+            SCOPED_TRACE(r.mensagem.toStdString());
+            EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
+            if (r.assinada) EXPECT_TRUE(r.assinaturaValida);
+        }
+    }
+
+    AutoridadeFiscalTeste sefaz;
+    CertificadoA1 certificado;
+};
+
+}  // namespace
+
+TEST_F(ServicosTransporte, StatusDosDoisModelos) {
+    for (ModeloTransporte m : {ModeloTransporte::CTe, ModeloTransporte::MDFe}) {
+        const RetornoTransporte r = ClienteTransporteTeste(sefaz, m).status();
+        ASSERT_TRUE(r.comunicou) << r.erro.toStdString();
+        EXPECT_EQ(r.cStat, 107);
+        EXPECT_EQ(r.tpAmb, 2);
+        EXPECT_EQ(r.cUF, QStringLiteral("29"));
+    }
+    const auto reqs = sefaz.requisicoes();
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs[0].acao, "http://www.portalfiscal.inf.br/cte/wsdl/CteStatusServico/cteStatusServicoCT");
+    EXPECT_EQ(reqs[1].acao, "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF");
+    todasValidas();
+}
+
+// The batch, then its receipt: authorised with the protocol, refused with
+// the protocol's code, or the batch itself refused.
+TEST_F(ServicosTransporte, AutorizacaoPorLoteERecibo) {
+    const QByteArray cte = assina(cte::GeraXmlCte(CteTeste()));
+    const QString chave = cte::ChaveDocumento(CteTeste());
+    const struct { int envio, protocolo, esperado; bool protocolado; } casos[] = {
+        {0, 0, 100, true},
+        {0, 539, 539, false},
+        {214, 0, 0, false},   // the batch refused: no receipt asked
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        sefaz.roteiro(QStringLiteral("enviCTe"), {c.envio, c.protocolo});
+        const RetornoTransporte r = ClienteTransporteTeste(sefaz, ModeloTransporte::CTe).autoriza(cte, 1);
+        ASSERT_TRUE(r.comunicou) << r.erro.toStdString();
+        EXPECT_EQ(r.cStatProtocolo, c.esperado);
+        EXPECT_EQ(!r.nProt.isEmpty(), c.protocolado);
+        if (c.envio == 0) {
+            EXPECT_EQ(r.cStat, 104);
+            EXPECT_EQ(r.chave, chave);
+            EXPECT_FALSE(r.nRec.isEmpty());
+        } else {
+            EXPECT_EQ(r.cStat, 214);
+        }
+    }
+    todasValidas();
+    // The stand-in checks the modal in its open slot too.
+    cte::Documento semRntrc = CteTeste();
+    semRntrc.rodo.RNTRC = QStringLiteral("12");
+    const RetornoTransporte recusado =
+        ClienteTransporteTeste(sefaz, ModeloTransporte::CTe).autoriza(assina(cte::GeraXmlCte(semRntrc)), 2);
+    EXPECT_EQ(recusado.cStat, 225);
+    const QByteArray proc = DocumentoProcessadoTransporte(ModeloTransporte::CTe, cte, "<protCTe/>");
+    EXPECT_TRUE(proc.contains("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\"><CTe"));
+}
+
+TEST_F(ServicosTransporte, CancelamentoEConsulta) {
+    EventoTransporte e;
+    e.cOrgao = 29;
+    e.CNPJ = QStringLiteral("12345678000195");
+    e.chave = cte::ChaveDocumento(CteTeste());
+    e.dhEvento = CteTeste().ide.dhEmi;
+    e.nProt = QStringLiteral("129260000000001");
+    e.xJust = QStringLiteral("Erro na digitação do destinatário");
+    const QByteArray evento = assina(GeraXmlEventoTransporte(e));
+    ClienteTransporte cli = ClienteTransporteTeste(sefaz, ModeloTransporte::CTe);
+    RetornoTransporte r = cli.evento(evento);
+    ASSERT_TRUE(r.comunicou) << r.erro.toStdString();
+    EXPECT_EQ(r.cStat, 135);
+    EXPECT_EQ(r.chave, e.chave);
+    EXPECT_FALSE(r.nProt.isEmpty());
+    sefaz.roteiro(QStringLiteral("eventoCTe"), {631});
+    r = cli.evento(evento);
+    EXPECT_EQ(r.cStat, 631);
+    EXPECT_TRUE(r.xMotivo.toUpper().contains(QStringLiteral("DUPLICIDADE DE EVENTO")));
+    for (int c : {100, 101, 135, 132}) {
+        sefaz.roteiro(QStringLiteral("consSitCTe"), {c});
+        EXPECT_EQ(cli.consulta(e.chave).cStat, c);
+    }
+    todasValidas();
+}
+
+// Two manifests authorised, both open; the closing of one leaves the other.
+TEST_F(ServicosTransporte, EncerramentoENaoEncerrados) {
+    ClienteTransporte cli = ClienteTransporteTeste(sefaz, ModeloTransporte::MDFe);
+    EXPECT_EQ(cli.naoEncerrados(QStringLiteral("12345678000195")).cStat, 112);
+    QStringList chaves;
+    for (int n : {7, 8}) {
+        const RetornoTransporte r = cli.autoriza(mdfe(n), n);
+        ASSERT_EQ(r.cStatProtocolo, 100) << r.xMotivo.toStdString() << r.erro.toStdString();
+        chaves << r.chave;
+    }
+    RetornoTransporte abertos = cli.naoEncerrados(QStringLiteral("12345678000195"));
+    EXPECT_EQ(abertos.cStat, 111);
+    ASSERT_EQ(abertos.naoEncerrados.size(), 2);
+
+    EventoTransporte e;
+    e.modelo = ModeloTransporte::MDFe;
+    e.cOrgao = 29;
+    e.CNPJ = QStringLiteral("12345678000195");
+    e.chave = chaves.first();
+    e.dhEvento = QDateTime::currentDateTime();
+    e.tpEvento = QStringLiteral("110112");
+    e.nProt = abertos.naoEncerrados.first().nProt;
+    e.dtEnc = QDate::currentDate();
+    e.cUFEnc = 26;
+    e.cMunEnc = QStringLiteral("2611606");
+    const RetornoTransporte enc = cli.evento(assina(GeraXmlEventoTransporte(e)));
+    EXPECT_EQ(enc.cStat, 135);
+    abertos = cli.naoEncerrados(QStringLiteral("12345678000195"));
+    ASSERT_EQ(abertos.naoEncerrados.size(), 1);
+    EXPECT_EQ(abertos.naoEncerrados.first().chave, chaves.last());
+    todasValidas();
+}
+
+// The CT-e's forms 7 and 8 go to the virtual authorities' addresses of the
+// table; the normal form and the MDF-e's contingency to the state's.
+TEST_F(ServicosTransporte, ContingenciaSvcUsaEnderecosDaTabela) {
+    ArquivoIni ini;
+    const QString nada = QStringLiteral("https://127.0.0.1:1/nada");
+    ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.BA.2.StatusServico"), nada);
+    ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.SVC-RS.2.StatusServico"), sefaz.url());
+    ini.escreve(QStringLiteral("WebServices"), QStringLiteral("MDFe.BA.2.StatusServico"), sefaz.url());
+    ConfiguracaoConexao con;
+    con.arquivoCa = sefaz.arquivoCa();
+    con.certificadoPem = certificado.certificadoPem();
+    con.chavePem = certificado.chavePem();
+    con.tempoConexaoMs = 3000;
+    const struct { ModeloTransporte m; int tpEmis; bool chega; } casos[] = {
+        {ModeloTransporte::CTe, 7, true},
+        {ModeloTransporte::CTe, 8, false},  // no SVC-SP row
+        {ModeloTransporte::CTe, 1, false},
+        {ModeloTransporte::MDFe, 2, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tpEmis);
+        ClienteTransporte cli(c.m, 29, QStringLiteral("BA"), 2, c.tpEmis);
+        cli.setEnderecos(&ini);
+        cli.setConexao(con);
+        EXPECT_EQ(cli.status().comunicou, c.chega);
+    }
+}
