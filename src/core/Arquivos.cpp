@@ -5,6 +5,7 @@
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "platform/net/Curl.h"
+#include "platform/net/ClienteFtp.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"
@@ -35,109 +36,10 @@ void Aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenç�
     Mensagem(texto, titulo, QStringLiteral("OK"), 0, 255);
 }
 
-// ---- FTP over libcurl --------------------------------------------------------------------
-
-enum class OperacaoFtp { Receber, Enviar, Remover };
-
-size_t GravaNoArquivo(char* dados, size_t tamanho, size_t n, void* destino) {
-    auto* arquivo = static_cast<QIODevice*>(destino);
-    const qint64 gravados = arquivo->write(dados, qint64(tamanho * n));
-    return gravados < 0 ? 0 : size_t(gravados);
-}
-
-size_t LeDoArquivo(char* dados, size_t tamanho, size_t n, void* origem) {
-    auto* arquivo = static_cast<QIODevice*>(origem);
-    const qint64 lidos = arquivo->read(dados, qint64(tamanho * n));
-    return lidos < 0 ? CURL_READFUNC_ABORT : size_t(lidos);
-}
-
-// "ftp://host:porta/" + remote folder + file.  A host may come with its own
-// "ftp://"; a folder with or without slashes.
-QString UrlFtp(const QString& host, int porta, const QString& pastaRemota, const QString& arquivo) {
-    QString h = host.trimmed();
-    if (h.startsWith(u"ftp://", Qt::CaseInsensitive)) h = h.mid(6);
-    if (h.startsWith(u"ftps://", Qt::CaseInsensitive)) h = h.mid(7);
-    while (h.endsWith(u'/')) h.chop(1);
-    QString pasta = QString(pastaRemota).replace(u'\\', u'/');
-    if (!pasta.startsWith(u'/')) pasta.prepend(u'/');
-    if (!arquivo.isEmpty() && !pasta.endsWith(u'/')) pasta += u'/';
-    if (!h.contains(u':') && porta > 0 && porta != 21) h += u':' + QString::number(porta);
-    return QStringLiteral("ftp://") + h + pasta + arquivo;
-}
-
-// One FTP operation.  The control and data channels always go over TLS
-// (explicit FTPS): the account's password and the files never travel in clear.
-bool TransfereFtp(OperacaoFtp operacao, const QString& url, const QString& usuario, const QString& senha,
-                  const QString& arquivoLocal, QString* erro) {
-    IniciaCurl();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        if (erro) *erro = QStringLiteral("libcurl indisponível");
-        return false;
-    }
-    const QByteArray u = url.toUtf8();
-    const QByteArray conta = usuario.toUtf8();
-    const QByteArray chave = senha.toUtf8();
-    char mensagem[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, mensagem);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, conta.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, chave.constData());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-
-    bool ok = false;
-    curl_slist* comandos = nullptr;
-    if (operacao == OperacaoFtp::Receber) {
-        // Written to a side file first: a broken transfer leaves no half file
-        // that the next call would take for a good one.
-        QSaveFile destino(arquivoLocal);
-        if (!destino.open(QIODevice::WriteOnly)) {
-            if (erro) *erro = destino.errorString();
-            curl_easy_cleanup(curl);
-            return false;
-        }
-        QIODevice* alvo = &destino;
-        curl_easy_setopt(curl, CURLOPT_URL, u.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, GravaNoArquivo);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(alvo));
-        ok = curl_easy_perform(curl) == CURLE_OK;
-        if (ok) ok = destino.commit();
-        else destino.cancelWriting();
-    } else if (operacao == OperacaoFtp::Enviar) {
-        QFile origem(arquivoLocal);
-        if (!origem.open(QIODevice::ReadOnly)) {
-            if (erro) *erro = origem.errorString();
-            curl_easy_cleanup(curl);
-            return false;
-        }
-        curl_easy_setopt(curl, CURLOPT_URL, u.constData());
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, LeDoArquivo);
-        curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<void*>(static_cast<QIODevice*>(&origem)));
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(origem.size()));
-        ok = curl_easy_perform(curl) == CURLE_OK;
-    } else {
-        // DELE runs on the folder's URL, by the file's name.
-        const int barra = url.lastIndexOf(u'/');
-        const QByteArray pasta = url.left(barra + 1).toUtf8();
-        const QByteArray dele = (QStringLiteral("DELE ") + url.mid(barra + 1)).toUtf8();
-        comandos = curl_slist_append(comandos, dele.constData());
-        curl_easy_setopt(curl, CURLOPT_URL, pasta.constData());
-        curl_easy_setopt(curl, CURLOPT_QUOTE, comandos);
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        ok = curl_easy_perform(curl) == CURLE_OK;
-    }
-    if (!ok && erro) *erro = QString::fromUtf8(mensagem);
-    if (comandos) curl_slist_free_all(comandos);
-    curl_easy_cleanup(curl);
-    return ok;
-}
-
 // Reports a transfer failure: to the user when asked to, always to the log
 // (never with the account's password).
-void RelataFalhaTransferencia(const QString& url, const QString& erro, bool mostra) {
+void RelataFalhaTransferencia(const QString& host, const QString& caminho, const QString& erro, bool mostra) {
+    const QString url = UrlFtp(host, 21, caminho, QString());
     if (mostra)
         Aviso(Apelido() + QStringLiteral(", não foi possível transferir o arquivo (") + url + QStringLiteral(") ") + erro);
     try {
@@ -421,6 +323,7 @@ ContaAtualizacao ContaServidorAtualizacao() {
     conta.porta = ini.le(QStringLiteral("servidor"), QStringLiteral("porta"), QStringLiteral("21")).toInt();
     conta.usuario = ini.le(QStringLiteral("servidor"), QStringLiteral("usuario"));
     conta.senha = ini.le(QStringLiteral("servidor"), QStringLiteral("senha"));
+    conta.arquivoCa = ArquivoCaFtp();
     return conta;
 }
 
@@ -541,63 +444,87 @@ bool BaixaArquivo(const QString& pastaLocal, const QString& caminhoRemoto, const
             if (resposta != u"SIM") return false;
         }
     }
-    QString remoto = caminhoRemoto;
     // The remote path names the file itself ("/public/util/x.dll") or its
     // folder ("/public/btn/estoque/").
-    const QString url = remoto.endsWith(u'/') ? UrlFtp(conta.host, conta.porta, remoto, arquivo)
-                                                : UrlFtp(conta.host, conta.porta, remoto, QString());
+    QString pastaRemota = caminhoRemoto, nomeRemoto = arquivo;
+    if (!caminhoRemoto.endsWith(u'/')) {
+        const int barra = caminhoRemoto.lastIndexOf(u'/');
+        pastaRemota = caminhoRemoto.left(barra + 1);
+        nomeRemoto = caminhoRemoto.mid(barra + 1);
+    }
     QDir().mkpath(QFileInfo(local).path());
-    QString erro;
-    if (!TransfereFtp(OperacaoFtp::Receber, url, conta.usuario, conta.senha, local, &erro))
-        RelataFalhaTransferencia(url, erro, mostraErros);
+    const ResultadoFtp r = TransfereFtp(OperacaoFtp::Receber, conta.ftp(), pastaRemota, nomeRemoto, local);
+    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + nomeRemoto, r.erro, mostraErros);
     return QFileInfo(local).isFile();
 }
 
 bool EnviaArquivoInternet(const QString& pastaLocal, const QString& pastaRemota, const QString& arquivo, const QString&) {
     const ContaAtualizacao conta = ContaServidorAtualizacao();
     if (!conta.valida()) return false;
-    const QString url = UrlFtp(conta.host, conta.porta, pastaRemota, arquivo);
-    QString erro;
-    const bool ok = TransfereFtp(OperacaoFtp::Enviar, url, conta.usuario, conta.senha, ComBarra(pastaLocal) + arquivo, &erro);
-    if (!ok) RelataFalhaTransferencia(url, erro, true);
-    return ok;
+    const ResultadoFtp r = TransfereFtp(OperacaoFtp::Enviar, conta.ftp(), pastaRemota, arquivo, ComBarra(pastaLocal) + arquivo);
+    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + u'/' + arquivo, r.erro, true);
+    return r.ok;
 }
 
 bool RemoveArquivoInternet(const QString&, const QString& pastaRemota, const QString& arquivo, const QString&) {
     const ContaAtualizacao conta = ContaServidorAtualizacao();
     if (!conta.valida()) return false;
-    const QString url = UrlFtp(conta.host, conta.porta, pastaRemota, arquivo);
-    QString erro;
-    const bool ok = TransfereFtp(OperacaoFtp::Remover, url, conta.usuario, conta.senha, QString(), &erro);
-    if (!ok) RelataFalhaTransferencia(url, erro, true);
-    return ok;
+    const ResultadoFtp r = TransfereFtp(OperacaoFtp::Remover, conta.ftp(), pastaRemota, arquivo, QString());
+    if (!r.ok) RelataFalhaTransferencia(conta.host, pastaRemota + u'/' + arquivo, r.erro, true);
+    return r.ok;
+}
+
+static ContaFtp ContaFtpGeral(const QString& endereco, const QString& login, const QString& senha) {
+    return ContaFtp{endereco, 21, login, senha, ArquivoCaFtp(), 20};
 }
 
 bool EnviaArquivoNuvem(const QString& pastaLocal, const QString& pastaRemota, const QString& arquivo,
                        const QString& endereco, const QString& login, const QString& senha) {
     if (!ConfiguracaoNuvemCompleta(endereco, pastaRemota, login, senha)) return false;
-    const QString url = UrlFtp(endereco, 21, pastaRemota, arquivo);
-    QString erro;
-    const bool ok = TransfereFtp(OperacaoFtp::Enviar, url, login, senha, ComBarra(pastaLocal) + arquivo, &erro);
-    if (!ok) RelataFalhaTransferencia(url, erro, true);
-    return ok;
+    const ResultadoFtp r = TransfereFtp(OperacaoFtp::Enviar, ContaFtpGeral(endereco, login, senha), pastaRemota, arquivo,
+                                        ComBarra(pastaLocal) + arquivo);
+    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r.erro, true);
+    return r.ok;
 }
 
 bool RecebeArquivoNuvem(const QString& pastaLocal, const QString& pastaRemota, const QString& arquivo,
                         const QString& endereco, const QString& login, const QString& senha) {
     if (!ConfiguracaoNuvemCompleta(endereco, pastaRemota, login, senha)) return false;
-    const QString url = UrlFtp(endereco, 21, pastaRemota, arquivo);
     const QString local = ComBarra(pastaLocal) + arquivo;
-    QString erro;
-    if (!TransfereFtp(OperacaoFtp::Receber, url, login, senha, local, &erro)) RelataFalhaTransferencia(url, erro, true);
-    return QFileInfo(local).isFile();
+    const ResultadoFtp r = TransfereFtp(OperacaoFtp::Receber, ContaFtpGeral(endereco, login, senha), pastaRemota, arquivo, local);
+    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r.erro, true);
+    return r.ok && QFileInfo(local).isFile();
 }
 
 bool RemoveArquivosInternet(const QString& pastaRemota, const QString& arquivo, const QString& endereco,
                             const QString& login, const QString& senha) {
-    const QString url = UrlFtp(endereco, 21, pastaRemota, arquivo);
-    QString erro;
-    const bool ok = TransfereFtp(OperacaoFtp::Remover, url, login, senha, QString(), &erro);
-    if (!ok) RelataFalhaTransferencia(url, erro, true);
-    return ok;
+    const ResultadoFtp r = TransfereFtp(OperacaoFtp::Remover, ContaFtpGeral(endereco, login, senha), pastaRemota, arquivo, QString());
+    if (!r.ok) RelataFalhaTransferencia(endereco, pastaRemota + u'/' + arquivo, r.erro, true);
+    return r.ok;
+}
+
+QString ArquivoCaFtp() {
+    const ArquivoIni ini(JuntaCaminho(PastaPrograma(), QStringLiteral("atualizacao.ini")));
+    const QString ca = ini.le(QStringLiteral("servidor"), QStringLiteral("arquivoca")).trimmed();
+    return ca.isEmpty() ? QString() : JuntaCaminho(ca);
+}
+
+ResultadoFtp TransfereFtp(OperacaoFtp operacao, const ContaFtp& conta, const QString& pastaRemota, const QString& arquivo,
+                          const QString& arquivoLocal) {
+    if (operacao == OperacaoFtp::Receber && !ArquivoPodeSerBaixado(arquivo)) {
+        ResultadoFtp r;
+        r.erro = QStringLiteral("arquivo recusado: ") + arquivo;
+        return r;
+    }
+    if (TransfereFtpGancho) return TransfereFtpGancho(operacao, conta, pastaRemota, arquivo, arquivoLocal);
+    ClienteFtp cliente(conta);
+    switch (operacao) {
+    case OperacaoFtp::Enviar:
+        return cliente.Envia(arquivoLocal, pastaRemota, arquivo);
+    case OperacaoFtp::Receber:
+        return cliente.Recebe(pastaRemota, arquivo, arquivoLocal);
+    case OperacaoFtp::Remover:
+        break;
+    }
+    return cliente.Remove(pastaRemota, arquivo);
 }

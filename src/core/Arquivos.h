@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/net/ClienteFtp.h"
+
+#include <functional>
+
 // ---- small file routines ----------------------------------------------------------
 
 // Deletes the file when it exists.
@@ -70,12 +74,17 @@ bool ProcessoAtivo(const QString& programa);
 // The update server's account, read from "atualizacao.ini" in the program
 // folder, section [servidor]: host, porta, usuario, senha.  It is kept mode
 // 0600 by whoever installs it and is never built into the program.
+// The key arquivoca names a PEM bundle trusted for the FTP servers'
+// certificates (this one's and the customer's cloud space); empty: the
+// system's store.
 struct ContaAtualizacao {
     QString host;
     int porta = 21;
     QString usuario;
     QString senha;
+    QString arquivoCa;
     bool valida() const { return !host.trimmed().isEmpty() && !usuario.isEmpty(); }
+    ContaFtp ftp() const { return ContaFtp{host, porta, usuario, senha, arquivoCa, 20}; }
 };
 ContaAtualizacao ContaServidorAtualizacao();
 
@@ -95,6 +104,18 @@ RespostaProvedor ConsultaProvedor(const QString& url, const QString& usuario, co
 // installer packages are never fetched (the program never runs code it
 // downloaded).
 bool ArquivoPodeSerBaixado(const QString& arquivo);
+
+QString ArquivoCaFtp();
+
+// One FTP operation of the wrappers below: through the transfer window when
+// it has installed itself (progress, cancel, protocol log), otherwise on this
+// thread.  A download of a program is refused before any connection.
+enum class OperacaoFtp { Enviar, Receber, Remover };
+using FuncaoTransfereFtp = std::function<ResultadoFtp(OperacaoFtp operacao, const ContaFtp& conta, const QString& pastaRemota,
+                                                      const QString& arquivo, const QString& arquivoLocal)>;
+inline FuncaoTransfereFtp TransfereFtpGancho;
+ResultadoFtp TransfereFtp(OperacaoFtp operacao, const ContaFtp& conta, const QString& pastaRemota, const QString& arquivo,
+                          const QString& arquivoLocal);
 
 // Fetches a missing file from the update server into local folder + file.
 // semPergunta "S": no question; interativo "S": asks first (unless

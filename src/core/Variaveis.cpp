@@ -11,6 +11,8 @@
 #include "core/Servicos.h"
 #include "core/Sql.h"
 #include "platform/db/Consulta.h"
+#include "platform/net/ProvaTcp.h"
+#include "platform/sys/ArquivoIni.h"
 #include "platform/sys/ArquivoTexto.h"
 #include "platform/sys/Caminhos.h"
 
@@ -670,10 +672,24 @@ bool Descompactar(const QString& pasta, const QString& arquivo, const QString& d
 }
 
 bool TestaConexaoInternet() {
-    const ContaAtualizacao conta = ContaServidorAtualizacao();
-    if (!conta.valida()) return false;
-    return ConsultaProvedor(UrlServidorAtualizacao(conta, QStringLiteral("/")), conta.usuario, conta.senha, true) ==
-           RespostaProvedor::Respondeu;
+    // The probe's address: [internet] host and porta of atualizacao.ini; by
+    // default the update site's host on port 80 (or the port its address
+    // names).  With neither the program probes nothing.
+    const ArquivoIni ini(JuntaCaminho(PastaPrograma(), QStringLiteral("atualizacao.ini")));
+    QString host = ini.le(QStringLiteral("internet"), QStringLiteral("host")).trimmed();
+    int porta = ini.le(QStringLiteral("internet"), QStringLiteral("porta")).trimmed().toInt();
+    if (host.isEmpty()) host = ContaServidorAtualizacao().host.trimmed();
+    const int esquema = host.indexOf(QStringLiteral("://"));
+    if (esquema >= 0) host = host.mid(esquema + 3);
+    host = host.section(u'/', 0, 0);
+    const int doisPontos = host.lastIndexOf(u':');
+    if (doisPontos > 0) {
+        if (porta <= 0) porta = host.mid(doisPontos + 1).toInt();
+        host = host.left(doisPontos);
+    }
+    if (host.isEmpty()) return false;
+    if (porta <= 0) porta = 80;
+    return ProvaTcp(host, unsigned(porta), TempoLimiteProvedor * 1000);
 }
 
 // ---- fast-food pictures ---------------------------------------------------------------------------------

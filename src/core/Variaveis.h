@@ -163,8 +163,10 @@ qint64 NumeroProcessador();
 // without the timers to pause).
 bool Descompactar(const QString& pasta, const QString& arquivo, const QString& destino,
                   const QString& sinal = QString());
-// The internet check behind InternetAtiva: whether the update site answers.
-// Without an update account configured the program probes nothing: false.
+// The internet check behind InternetAtiva: a TCP connection, within
+// TempoLimiteProvedor seconds, to the host and port of atualizacao.ini's
+// [internet] section, by default the update site's host on port 80.  With no
+// host configured the program probes nothing: false.
 bool TestaConexaoInternet();
 
 // A path inside the program folder (DriveSistema + PastaSistema + relative).

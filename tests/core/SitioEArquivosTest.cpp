@@ -4,6 +4,7 @@
 // start-up, and the unpacking of zip archives.
 
 #include "support/ServidorLoopback.h"
+#include "support/ServidorFtpsTeste.h"
 
 #include "core/Arquivos.h"
 #include "core/Globais.h"
@@ -180,6 +181,42 @@ TEST_F(SitioTeste, StartUpInstallsHelpAndTheUpdateSiteChecks) {
     EXPECT_FALSE(InternetAtiva(true));
 }
 
+// The internet check is a TCP connection to the configured probe, by
+// default the update site's host on port 80; the option off spares it.
+TEST_F(SitioTeste, InternetAtiva_ProbesTheConfiguredHostAndPortOnlyWhenAskedTo) {
+    InstalaServicosPrograma();
+    TempoLimiteProvedor = 2;
+    const bool opcaoAntes = ConfigModulo.testeinternetligada;
+    ServidorLoopback escuta({});
+    auto sonda = [&](const QString& host, int porta) {
+        QFile f(JuntaCaminho(pasta.path(), QStringLiteral("atualizacao.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[servidor]\nhost=ftp.nao-usado.invalid\nusuario=zelvar\n[internet]\nhost=" + host.toUtf8() +
+                "\nporta=" + QByteArray::number(porta) + "\n");
+    };
+    struct Caso {
+        bool opcao, forca, aberta, esperado;
+    } const casos[] = {
+        {false, false, false, true},  // option off: no probe, the closed port is never asked
+        {false, true, false, false},
+        {false, true, true, true},
+        {true, false, false, false},
+        {true, false, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opcao << c.forca << c.aberta);
+        ConfigModulo.testeinternetligada = c.opcao;
+        sonda(QStringLiteral("127.0.0.1"), c.aberta ? escuta.porta() : PortaFechada());
+        EXPECT_EQ(InternetAtiva(c.forca), c.esperado);
+    }
+    // Without a probe of its own the update site's host is asked, on its port.
+    Conta(QString::fromLatin1(escuta.endereco()));
+    EXPECT_TRUE(TestaConexaoInternet());
+    Conta(QStringLiteral("127.0.0.1:%1").arg(PortaFechada()));
+    EXPECT_FALSE(TestaConexaoInternet());
+    ConfigModulo.testeinternetligada = opcaoAntes;
+}
+
 // ---- unpacking -----------------------------------------------------------------------------------
 
 // A zip of our own, member name → content.
@@ -259,6 +296,45 @@ TEST_F(SitioTeste, Descompactar_MissingOrBrokenArchiveStillAnswersTrue) {
         EXPECT_EQ(ExtraiZip(JuntaCaminho(pasta.path(), QString::fromLatin1(nome)), destino), -1);
     }
     EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty());
+}
+
+// The update site's wrappers over the explicit-FTPS client, trusting the
+// CA file named in atualizacao.ini.
+TEST_F(SitioTeste, UpdateSiteTransfersGoOverFtpsWithTheConfiguredTrust) {
+    ServidorFtpsTeste ftp;
+    if (!ftp.pronto()) GTEST_SKIP() << ftp.motivo().toStdString();
+    auto conta = [&](const QString& ca) {
+        QFile f(JuntaCaminho(pasta.path(), QStringLiteral("atualizacao.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[servidor]\nhost=" + ftp.host() + "\nusuario=" + ftp.usuario() + "\nsenha=" + ftp.senha() +
+                 "\narquivoca=" + ca + "\n")
+                    .toUtf8());
+    };
+    conta(ftp.caPem());
+    ftp.escreve(QStringLiteral("public/util/dados.zip"), QByteArray("zip"));
+    ftp.escreve(QStringLiteral("public/util/ferramenta.exe"), QByteArray("MZ"));
+    const QString local = JuntaCaminho(pasta.path(), QStringLiteral("baixados"));
+    EXPECT_TRUE(BaixaArquivo(local, QStringLiteral("/public/util/dados.zip"), QStringLiteral("dados.zip"), QStringLiteral("S"),
+                             QStringLiteral("N"), QStringLiteral("N")));
+    EXPECT_EQ(Le(JuntaCaminho(local, QStringLiteral("dados.zip"))), QByteArray("zip"));
+    // No program is ever fetched.
+    EXPECT_FALSE(BaixaArquivo(local, QStringLiteral("/public/util/ferramenta.exe"), QStringLiteral("ferramenta.exe"),
+                              QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")));
+    EXPECT_FALSE(QFile::exists(JuntaCaminho(local, QStringLiteral("ferramenta.exe"))));
+
+    EXPECT_TRUE(EnviaArquivoInternet(local, QStringLiteral("/public/envio"), QStringLiteral("dados.zip")));
+    EXPECT_EQ(ftp.le(QStringLiteral("public/envio/dados.zip")), QByteArray("zip"));
+    EXPECT_TRUE(RemoveArquivoInternet(QString(), QStringLiteral("/public/envio"), QStringLiteral("dados.zip")));
+    EXPECT_EQ(ftp.le(QStringLiteral("public/envio/dados.zip")), QByteArray("<ausente>"));
+
+    // A trust file that does not vouch for the server: nothing moves, the
+    // failure is told without the password.
+    conta(ftp.outraCaPem());
+    apresentador.limpa();
+    EXPECT_FALSE(EnviaArquivoInternet(local, QStringLiteral("/public/envio"), QStringLiteral("dados.zip")));
+    EXPECT_EQ(ftp.le(QStringLiteral("public/envio/dados.zip")), QByteArray("<ausente>"));
+    ASSERT_EQ(apresentador.pedidos().size(), 1);
+    EXPECT_FALSE(apresentador.pedidos().first().texto.contains(ftp.senha()));
 }
 
 }  // namespace

@@ -476,6 +476,16 @@ QWidget* TCadastroCliente::montaAbas() {
         lado->addWidget(new QLabel(S(c.rotulo), animal), linha, 0);
         lado->addWidget(e, linha++, 1);
     }
+    ImAnimal = new ImagemDados(animal);
+    ImAnimal->setObjectName(QStringLiteral("ImAnimal"));
+    ImAnimal->setFrameShape(QFrame::StyledPanel);
+    ImAnimal->setMinimumSize(120, 120);
+    ImAnimal->liga(&PetAnimal, QStringLiteral("foto"));
+    lado->addLayout(botoesImagem(animal, QStringLiteral("animal"), "CapturarFotoAnimal", "AdicionarImagemAnimal",
+                                 "LimparImagemAnimal"),
+                    linha++, 0, 1, 2);
+    // The picture takes what the page has left.
+    lado->addWidget(ImAnimal, linha, 0, 1, 2);
     lado->setRowStretch(linha, 1);
     la->addLayout(lado, 1);
     aba(animal, "Animal");

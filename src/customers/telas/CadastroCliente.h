@@ -22,6 +22,8 @@ class QListWidget;
 class QTabWidget;
 class ComboDados;
 class GradeDados;
+class ImagemDados;
+class QHBoxLayout;
 class MemoDados;
 class TImageGen;
 class QProgressBar;
@@ -88,8 +90,9 @@ public:
     void BtClienteClonarClick();
     void BtContratoClick();
     void BtTorpedoClick();
-    // The photo and the signature ("foto", "assinatura"): from a file (asked
-    // for when none is given), from the clipboard, cleared.
+    // The photo and the signature ("foto", "assinatura") and the current
+    // animal's photo ("animal"): from a file (asked for when none is given),
+    // from the clipboard, cleared.
     void CapturarFotoClick(const QString& coluna, const QString& arquivoEscolhido = QString());
     void AdicionarImagemClick(const QString& coluna);
     void LimparImagemClick(const QString& coluna);
@@ -113,6 +116,7 @@ public:
     GradeDados* DbgCliente = nullptr;
     GradeDados* DbgContato = nullptr;
     GradeDados* DbgPetAnimal = nullptr;
+    ImagemDados* ImAnimal = nullptr;
     QTabWidget* Pagina = nullptr;
     QHash<QString, QWidget*> Abas;      // by caption
     QHash<QString, QWidget*> Campos;    // the record's boxes by column name (lower case)
@@ -178,6 +182,9 @@ private:
     void abreDocumento(const QString& pdf);
     void mostraImagens();
     void gravaImagem(const QString& coluna, const QString& arquivo);
+    void poeImagemAnimal(const QByteArray& jpeg, bool gravar);
+    QHBoxLayout* botoesImagem(QWidget* pai, const QString& coluna, const char* capturar, const char* adicionar,
+                              const char* limpar);
     void ligaEventos();
     void ligaSeletores();
     void AbreSeletor(QLabel* rotulo);

@@ -120,25 +120,7 @@ void TCadastroCliente::montaArquivos() {
         imagem->setMinimumSize(200, 150);
         imagem->setAlignment(Qt::AlignCenter);
         gf->addWidget(imagem, 1, coluna);
-        auto* bl = new QHBoxLayout;
-        const QString campo = S(q.coluna);
-        const struct {
-            const char *nome, *texto, *dica;
-            int acao;
-        } bts[] = {{q.capturar, "Arquivo", "Pegar Foto de Arquivo", 0},
-                   {q.adicionar, "Colar", "Capturar Foto de Câmera", 1},
-                   {q.limpar, "Apagar", "Apagar Foto", 2}};
-        for (const auto& d : bts) {
-            auto* bt = new QPushButton(S(d.texto), fotos);
-            bt->setObjectName(S(d.nome));
-            bt->setToolTip(S(d.dica));
-            connect(bt, &QPushButton::clicked, this, Protegido([this, campo, acao = d.acao] {
-                        if (acao == 0) CapturarFotoClick(campo);
-                        else if (acao == 1) AdicionarImagemClick(campo);
-                        else LimparImagemClick(campo);
-                    }));
-            bl->addWidget(bt);
-        }
+        auto* bl = botoesImagem(fotos, S(q.coluna), q.capturar, q.adicionar, q.limpar);
         gf->addLayout(bl, 2, coluna);
         ++coluna;
     }
@@ -155,6 +137,29 @@ void TCadastroCliente::montaArquivos() {
         for (QPushButton* bt : PgFtp->findChildren<QPushButton*>())
             if (!bt->property("direito").toString().isEmpty()) bt->setEnabled(TemDireito(bt->property("direito").toString()));
     });
+}
+
+QHBoxLayout* TCadastroCliente::botoesImagem(QWidget* pai, const QString& coluna, const char* capturar,
+                                            const char* adicionar, const char* limpar) {
+    auto* bl = new QHBoxLayout;
+    const struct {
+        const char *nome, *texto, *dica;
+        int acao;
+    } bts[] = {{capturar, "Arquivo", "Pegar Foto de Arquivo", 0},
+               {adicionar, "Colar", "Capturar Foto de Câmera", 1},
+               {limpar, "Apagar", "Apagar Foto", 2}};
+    for (const auto& d : bts) {
+        auto* bt = new QPushButton(S(d.texto), pai);
+        bt->setObjectName(S(d.nome));
+        bt->setToolTip(S(d.dica));
+        connect(bt, &QPushButton::clicked, this, Protegido([this, coluna, acao = d.acao] {
+                    if (acao == 0) CapturarFotoClick(coluna);
+                    else if (acao == 1) AdicionarImagemClick(coluna);
+                    else LimparImagemClick(coluna);
+                }));
+        bl->addWidget(bt);
+    }
+    return bl;
 }
 
 void TCadastroCliente::abreDocumento(const QString& pdf) {
@@ -308,17 +313,49 @@ void TCadastroCliente::gravaImagem(const QString& coluna, const QString& arquivo
     mostraImagens();
 }
 
+void TCadastroCliente::poeImagemAnimal(const QByteArray& jpeg, bool gravar) {
+    // The animal belongs to a stored customer.
+    if (Cliente.estado() != EstadoConsulta::Navegacao) {
+        TabelaAtiva = &Cliente;
+        try {
+            GravarClick();
+        } catch (const AbortoSilencioso&) {
+        }
+        if (Cliente.estado() != EstadoConsulta::Navegacao) throw AbortoSilencioso();
+    }
+    if (!PetAnimal.ativo() || Cliente.vazio()) return;
+    TabelaAtiva = &PetAnimal;
+    // A customer without animals gets one to hold the picture.
+    if (PetAnimal.vazio() && PetAnimal.estado() == EstadoConsulta::Navegacao) PetAnimal.anexa();
+    else if (PetAnimal.estado() == EstadoConsulta::Navegacao) PetAnimal.edita();
+    if (jpeg.isEmpty()) PetAnimal.campo(u"foto").defineNulo();
+    else PetAnimal.campo(u"foto").defineBytes(jpeg);
+    // A refusal (say, the new animal has no name yet) keeps the row and its
+    // picture in the edit, with the message and the control to fill in.
+    if (gravar) PetAnimal.grava();
+}
+
 void TCadastroCliente::CapturarFotoClick(const QString& coluna, const QString& arquivoEscolhido) {
+    const bool animal = coluna == u"animal";
     QString arquivo = arquivoEscolhido;
     if (arquivo.isEmpty()) {
-        showMinimized();
+        if (!animal) showMinimized();
         arquivo = QFileDialog::getOpenFileName(this, QString(), CaminhoPrograma(QStringLiteral("bmp")),
                                                QStringLiteral("JPEG Image File (*.jpg *.jpeg);;Bitmap (*.bmp)"));
-        showMaximized();
+        if (!animal) showMaximized();
     }
     // A chosen file that is no longer there is ignored.
     if (arquivo.isEmpty() || !QFile::exists(arquivo)) return;
-    gravaImagem(coluna, arquivo);
+    if (!animal) {
+        gravaImagem(coluna, arquivo);
+        return;
+    }
+    const QByteArray jpeg = ImagemComoJpeg(arquivo);
+    if (jpeg.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a imagem não foi gravada !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        throw AbortoSilencioso();
+    }
+    poeImagemAnimal(jpeg, true);
 }
 
 void TCadastroCliente::AdicionarImagemClick(const QString& coluna) {
@@ -327,7 +364,16 @@ void TCadastroCliente::AdicionarImagemClick(const QString& coluna) {
     QTemporaryFile arquivo(QDir::tempPath() + QStringLiteral("/zelvar-foto-XXXXXX.png"));
     if (!arquivo.open() || !imagem.save(&arquivo, "PNG")) return;
     arquivo.close();
-    gravaImagem(coluna, arquivo.fileName());
+    // The animal's picture waits in its edit for the next save.
+    if (coluna == u"animal") poeImagemAnimal(ImagemComoJpeg(arquivo.fileName()), false);
+    else gravaImagem(coluna, arquivo.fileName());
 }
 
-void TCadastroCliente::LimparImagemClick(const QString& coluna) { gravaImagem(coluna, QString()); }
+void TCadastroCliente::LimparImagemClick(const QString& coluna) {
+    if (coluna != u"animal") {
+        gravaImagem(coluna, QString());
+        return;
+    }
+    if (!PetAnimal.ativo() || PetAnimal.vazio()) return;
+    poeImagemAnimal(QByteArray(), true);
+}

@@ -80,25 +80,13 @@ void ReiniciaFilme() {
 }
 
 // A picture that follows a blob field of the current row.
-QLabel* NovaImagem(const char* nome, int largura, int altura, QWidget* pai) {
-    auto* l = new QLabel(pai);
+QLabel* NovaImagem(const char* nome, int largura, int altura, QWidget* pai, Consulta& q, const QString& campo) {
+    auto* l = new ImagemDados(pai);
     l->setObjectName(QString::fromLatin1(nome));
     l->setFixedSize(largura, altura);
-    l->setAlignment(Qt::AlignCenter);
     l->setFrameShape(QFrame::StyledPanel);
+    l->liga(&q, campo);
     return l;
-}
-
-void LigaImagem(QLabel* l, Consulta& q, const QString& campo) {
-    q.adicionaObservador([l, &q, campo](MudancaConsulta m, int) {
-        if (m != MudancaConsulta::Reiniciada && m != MudancaConsulta::CursorMovido &&
-            m != MudancaConsulta::LinhaAlterada)
-            return;
-        QImage im;
-        if (q.ativo() && !q.vazio() && q.temCampo(campo)) im.loadFromData(q.campo(campo).comoBytes());
-        l->setPixmap(im.isNull() ? QPixmap()
-                                 : QPixmap::fromImage(im).scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    });
 }
 
 // Runs a handler that may end in the silent abort of a message with a control.
@@ -231,8 +219,7 @@ void TVidaCliente::montaTela() {
     auto* l10 = new QHBoxLayout(painel10);
     l10->setContentsMargins(0, 0, 0, 0);
     l10->addWidget(DbgCliente, 1);
-    ImFoto = NovaImagem("ImFoto", 120, 120, painel10);
-    LigaImagem(ImFoto, Cliente, QStringLiteral("foto"));
+    ImFoto = NovaImagem("ImFoto", 120, 120, painel10, Cliente, QStringLiteral("foto"));
     l10->addWidget(ImFoto, 0, Qt::AlignTop);
     raiz->addWidget(painel10, 2);
 
@@ -1124,8 +1111,7 @@ void TVidaCliente::montaPaginasCliente() {
     endereco(DBEdit30, "DBEdit30", "bairrocomercial", QStringLiteral("Bairro"), 2);
     endereco(DBEdit31, "DBEdit31", "cidadecomercial", QStringLiteral("Cidade"), 3);
     endereco(EdCep, "EdCep", "cepcomercial", QStringLiteral("CEP"), 4);
-    ImAss = NovaImagem("ImAss", 320, 120, PgAssinatura);
-    LigaImagem(ImAss, Cliente, QStringLiteral("assinatura"));
+    ImAss = NovaImagem("ImAss", 320, 120, PgAssinatura, Cliente, QStringLiteral("assinatura"));
     ga->addWidget(ImAss, 0, 2, 5, 1, Qt::AlignTop);
     ga->setRowStretch(5, 1);
     ga->setColumnStretch(1, 1);
@@ -1143,8 +1129,7 @@ void TVidaCliente::montaPaginasCliente() {
     DbgPetAnimal->installEventFilter(this);
     auto* la = new QHBoxLayout(PgAnimal);
     la->addWidget(DbgPetAnimal, 1);
-    ImAnimal = NovaImagem("ImAnimal", 160, 160, PgAnimal);
-    LigaImagem(ImAnimal, PetAnimal, QStringLiteral("foto"));
+    ImAnimal = NovaImagem("ImAnimal", 160, 160, PgAnimal, PetAnimal, QStringLiteral("foto"));
     la->addWidget(ImAnimal, 0, Qt::AlignTop);
     const int aba = Page->addTab(PgAnimal, QStringLiteral("&7 Animal"));
     // The pets belong to the veterinary module only.

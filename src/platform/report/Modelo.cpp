@@ -33,7 +33,8 @@ bool TipoBanda(QStringView v, BandaRelatorio::Tipo& t) {
     static const std::pair<const char16_t*, T> tipos[] = {
         {u"CabecalhoPagina", T::CabecalhoPagina}, {u"CabecalhoColuna", T::CabecalhoColuna}, {u"Dados", T::Dados},
         {u"Filha", T::Filha}, {u"CabecalhoGrupo", T::CabecalhoGrupo}, {u"Detalhe", T::Detalhe},
-        {u"RodapeGrupo", T::RodapeGrupo}, {u"Sumario", T::Sumario}, {u"RodapePagina", T::RodapePagina}};
+        {u"RodapeGrupo", T::RodapeGrupo}, {u"Sumario", T::Sumario}, {u"RodapePagina", T::RodapePagina},
+        {u"CabecalhoDetalhe", T::CabecalhoDetalhe}};
     for (const auto& [nome, tipo] : tipos)
         if (v.compare(QStringView(nome), Qt::CaseInsensitive) == 0) {
             t = tipo;

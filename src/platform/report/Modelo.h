@@ -25,9 +25,10 @@
 // the page footer.
 //
 // Band types: CabecalhoPagina, CabecalhoColuna, Dados, Filha, CabecalhoGrupo,
-// Detalhe, RodapeGrupo, Sumario, RodapePagina.  Components: rotulo, texto,
-// memo, rico, imagem, sistema (info pagina, ultima, paginadetotal,
-// datahora), linha, retangulo, elipse, soma.  "[PaginasTotal]" alone in a
+// Detalhe, RodapeGrupo, Sumario, RodapePagina, CabecalhoDetalhe (the heading
+// of the Detalhe band that follows it, printed only over that detail's
+// rows).  Components: rotulo, texto, memo, rico, imagem, sistema (info
+// pagina, ultima, paginadetotal, datahora), linha, retangulo, elipse, soma.  "[PaginasTotal]" alone in a
 // label is the page count of the preparation.
 
 #include <QString>

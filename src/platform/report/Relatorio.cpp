@@ -649,10 +649,16 @@ std::shared_ptr<PaginasPreparadas> Relatorio::Montagem::monta() {
                 continue;
             const bool ligada = !d.campoMestre.isEmpty() && r_.consulta_ && r_.consulta_->ativo();
             const QString chave = ligada ? r_.consulta_->campo(d.campoMestre).comoTexto() : QString();
+            BandaRelatorio* titulo =
+                i > 0 && r_.bandas_[i - 1]->tipo == T::CabecalhoDetalhe ? r_.bandas_[i - 1].get() : nullptr;
             c->desabilitaControles();
             for (c->primeiro(); !c->eof(); c->proximo()) {
                 if (ligada && c->campo(d.campoDetalhe).comoTexto() != chave)
                     continue;
+                if (titulo) {
+                    imprime(*titulo);
+                    titulo = nullptr;
+                }
                 acumula(c);
                 imprimeComFilhas(i);
             }

@@ -87,6 +87,9 @@ struct BandaRelatorio {
     enum class Tipo {
         CabecalhoPagina, CabecalhoColuna, Dados, Filha, CabecalhoGrupo, Detalhe, RodapeGrupo, Sumario,
         RodapePagina,
+        // The heading of the Detalhe band right after it: printed once, just
+        // before that detail's first row, and not at all when it has none.
+        CabecalhoDetalhe,
     };
     QString nome;
     Tipo tipo = Tipo::Dados;

@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 // ---- EditDados ------------------------------------------------------------------
@@ -160,3 +162,34 @@ void ComboDados::mostraCampo(const Campo& campo) {
 }
 
 void ComboDados::gravaCampo(const Campo& campo) { campo.defineTexto(valorAtual()); }
+
+// ---- ImagemDados ------------------------------------------------------------------
+
+ImagemDados::ImagemDados(QWidget* pai) : QLabel(pai), ligacao_(this, this) {
+    setAlignment(Qt::AlignCenter);
+    // The scaled picture must not push the layout to grow with it.
+    setMinimumSize(1, 1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    ligacao_.desliga();
+}
+
+ImagemDados::~ImagemDados() = default;
+
+void ImagemDados::mostraCampo(const Campo& campo) {
+    imagem_ = QImage();
+    if (campo.valido() && !campo.isNull()) imagem_.loadFromData(campo.comoBytes());
+    ajusta();
+}
+
+void ImagemDados::resizeEvent(QResizeEvent* evento) {
+    QLabel::resizeEvent(evento);
+    ajusta();
+}
+
+void ImagemDados::ajusta() {
+    if (imagem_.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    setPixmap(QPixmap::fromImage(imagem_).scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -120,4 +122,32 @@ protected:
 private:
     LigacaoCampo ligacao_;
     bool somenteLeitura_ = false;
+};
+
+// A picture kept in a blob field (JPEG, PNG, bitmap), shown scaled to the
+// label with its proportions.  It never writes: the screens store pictures
+// through the field themselves, since a picture comes from a file or the
+// clipboard rather than from typing.
+class ImagemDados : public QLabel, protected ControleDados {
+    Q_OBJECT
+public:
+    explicit ImagemDados(QWidget* pai = nullptr);
+    ~ImagemDados() override;
+
+    void liga(Consulta* consulta, const QString& campo) { ligacao_.liga(consulta, campo); }
+    LigacaoCampo& ligacao() { return ligacao_; }
+    // The picture shown at its own size (null when the field holds none).
+    const QImage& imagem() const { return imagem_; }
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+    void mostraCampo(const Campo& campo) override;
+    void gravaCampo(const Campo&) override {}
+    QString valorControle() const override { return QString(); }
+    void defineSomenteLeitura(bool) override {}
+
+private:
+    void ajusta();
+    LigacaoCampo ligacao_;
+    QImage imagem_;
 };

@@ -10,11 +10,18 @@
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroCliente.h"
+#include "printing/DadosRelatorio.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "printing/telas/Executores.h"
+#include "schema/EsquemaUsuarios.h"
+#include "schema/EsquemaFinanceiro.h"
 #include "customers/SaidasCadastro.h"
 #include "platform/sys/Caminhos.h"
 #include "printing/telas/Genericos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/ControlesDados.h"
+#include "support/CapturaTela.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 #include "schema/CarregaConfiguracao.h"
@@ -621,6 +628,49 @@ TEST_F(TelaCliente, ListingsAreLaidOutOverTheListedCustomers) {
     EXPECT_EQ(colunas->Lb(2).texto, QStringLiteral("Razão Social"));
 }
 
+TEST_F(TelaCliente, IndividualRecordPrintsTheCustomerItsDependentsAndItsFinance) {
+    ExecutaDaLista(DeclaracoesFinanceiro(), "recpag");
+    ExecutaDaLista(DeclaracoesUsuarios(), "empresa");
+    banco().executa(QStringLiteral("insert into empresa (descricao,empresanomecompleto) values ('MATRIZ','LOJA MATRIZ LTDA')"));
+    banco().executa(QStringLiteral("insert into contat (fantasia,contato,cargo,telefone) values"
+                                   " ('JOSE','ANA DA SILVA','FILHA','7533330000'),('MARIA','OUTRO','PAI','')"));
+    banco().executa(QStringLiteral("insert into recpag (tipo,empresa,cliente,documento,datavencimento,valorprevisto) values"
+                                   " ('R','MATRIZ','JOSE','DOC-2','2026-12-20',50),('R','MATRIZ','JOSE','DOC-1','2026-11-20',100.5),"
+                                   " ('R','MATRIZ','MARIA','DOC-9','2026-10-01',7)"));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    acao([&] { t->ImprimirClick(); });
+    const auto itens = t->CbTipoListagem->findItems(QStringLiteral("Ficha individual com dependente e financeiro "), Qt::MatchExactly);
+    ASSERT_EQ(itens.size(), 1);
+    t->CbTipoListagem->setCurrentItem(itens[0]);
+    QStringList textos;
+    QTimer::singleShot(0, [&] {
+        if (TPreImprime* v = PreImprimeFastAtual()) {
+            for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+            if (!PastaCapturas().isEmpty()) SalvaCaptura(v->paginasPreparadas()->imagem(1, 96), QStringLiteral("ficha-individual"));
+            v->reject();
+        }
+    });
+    acao([&] { t->SigaImprimirClick(); });
+    ASSERT_FALSE(textos.isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    // The company's full name heads it; the dependents, then the entries by
+    // due date with their total; nothing of another customer.
+    const QString tudo = textos.join(u'|');
+    const QStringList ordem{QStringLiteral("LOJA MATRIZ LTDA"), QStringLiteral("JOSE DA SILVA"),
+                            QStringLiteral("DEPENDENTES E CONTATOS"), QStringLiteral("ANA DA SILVA"),
+                            QStringLiteral("FINANCEIRO"), QStringLiteral("DOC-1"), QStringLiteral("DOC-2"), QStringLiteral("150,50")};
+    qsizetype desde = 0;
+    for (const QString& trecho : ordem) {
+        const qsizetype onde = tudo.indexOf(trecho, desde);
+        EXPECT_GE(onde, 0) << trecho.toStdString() << " in order in " << tudo.toStdString();
+        if (onde >= 0) desde = onde;
+    }
+    EXPECT_FALSE(tudo.contains(QStringLiteral("DOC-9")));
+    EXPECT_FALSE(tudo.contains(QStringLiteral("OUTRO")));
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
+}
+
 TEST_F(TelaCliente, EmailListIsWrittenUnderTheProgramFolder) {
     QTemporaryDir pasta;
     const QString antes = PastaPrograma();
@@ -681,6 +731,27 @@ TEST_F(TelaCliente, PhotoFromABitmapFileIsStoredAsJpeg) {
               QStringLiteral("MARIA|FFD8"));
     acao([&] { t->LimparImagemClick(QStringLiteral("assinatura")); });
     EXPECT_EQ(um(QStringLiteral("select count(*) from cliente where assinatura is not null")), QStringLiteral("0"));
+
+    // The animal's photo: a customer without animals gets a new one holding
+    // the picture; its refusal (no name yet) keeps the picture in the edit.
+    t->Pagina->setCurrentWidget(t->Abas.value(QStringLiteral("Animal")));
+    ASSERT_TRUE(t->PetAnimal.ativo());
+    ASSERT_TRUE(t->PetAnimal.vazio());
+    apresentador_.limpa();
+    acao([&] { t->CapturarFotoClick(QStringLiteral("animal"), bmp); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nome do animal não pode ficar em branco")));
+    ASSERT_EQ(t->PetAnimal.estado(), EstadoConsulta::Insercao);
+    EXPECT_FALSE(t->ImAnimal->imagem().isNull());
+    EXPECT_EQ(um(QStringLiteral("select count(*) from petanimal")), QStringLiteral("0"));
+    t->PetAnimal.campo(u"nome").define(QStringLiteral("TOTO"));
+    t->PetAnimal.campo(u"sexo").define(QStringLiteral("M"));
+    acao([&] { t->PetAnimal.grava(); });
+    EXPECT_EQ(um(QStringLiteral("select concat(nome,'|',hex(left(foto,2))) from petanimal")), QStringLiteral("TOTO|FFD8"));
+    EXPECT_FALSE(t->ImAnimal->imagem().isNull());
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-animal"));
+    acao([&] { t->LimparImagemClick(QStringLiteral("animal")); });
+    EXPECT_EQ(um(QStringLiteral("select count(*) from petanimal where length(foto)>0")), QStringLiteral("0"));
+    EXPECT_TRUE(t->ImAnimal->imagem().isNull());
 }
 
 }  // namespace

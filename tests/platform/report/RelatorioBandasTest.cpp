@@ -168,6 +168,38 @@ TEST_F(RelatorioBandas, MasterDetailPrintsGroupsWithTheirTotalsAndGrowingChildre
     EXPECT_GE(p->peca(1, QStringLiteral("Db01"))->area.top(), nota->area.bottom());
 }
 
+TEST_F(RelatorioBandas, DetailHeadingsPrintOnlyOverTheirOwnRows) {
+    if (!preparado())
+        return;
+    linhas(2);
+    banco().executa(QStringLiteral("create table grupo (codigo varchar(10))"));
+    banco().executa(QStringLiteral("insert into grupo values ('G1')"));
+    Consulta mestre(&rede()), itens(&rede()), vazios(&rede());
+    mestre.setSql(QStringLiteral("select * from grupo"));
+    itens.setSql(QStringLiteral("select * from item order by recno"));
+    vazios.setSql(QStringLiteral("select * from item where recno<0"));
+    ASSERT_TRUE(mestre.abre() && itens.abre() && vazios.abre());
+    Relatorio r;
+    r.setConsulta(&mestre);
+    using T = ComponenteRelatorio::Tipo;
+    r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Cab"), 20)
+        .adiciona(Comp(QStringLiteral("Codigo"), T::Texto, {0, 0, 100, 18}, QStringLiteral("codigo"), &mestre));
+    // Two details, each under its own heading; the second has no rows.
+    for (auto [consulta, titulo] : {std::pair{&itens, "ITENS"}, std::pair{&vazios, "VAZIOS"}}) {
+        auto rotulo = Comp(QStringLiteral("T") + QString::fromLatin1(titulo), T::Rotulo, {0, 0, 100, 18});
+        rotulo.texto = QString::fromLatin1(titulo);
+        r.adicionaBanda(BandaRelatorio::Tipo::CabecalhoDetalhe, rotulo.nome, 20).adiciona(rotulo);
+        auto& d = r.adicionaBanda(BandaRelatorio::Tipo::Detalhe, QStringLiteral("D") + rotulo.nome, 18);
+        d.consulta = consulta;
+        d.adiciona(Comp(QStringLiteral("N") + rotulo.nome, T::Texto, {0, 0, 100, 18}, QStringLiteral("nome"), consulta));
+    }
+    const auto p = r.prepara();
+    const QStringList t = p->textos(1);
+    const QStringList esperado{QStringLiteral("G1"), QStringLiteral("ITENS"), QStringLiteral("Item 1"), QStringLiteral("Item 2")};
+    EXPECT_EQ(t.mid(0, esperado.size()), esperado);
+    EXPECT_FALSE(t.contains(QStringLiteral("VAZIOS")));
+}
+
 TEST(PaginasPreparadas, TextGridPicturesAndHtmlComeFromThePreparedPages) {
     Relatorio r(QStringLiteral("Grade"));
     auto& b = r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Dados"), 40);
