@@ -14,6 +14,7 @@
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
@@ -48,6 +49,7 @@ void RegistraTelasDasAreas() {
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
     RegistraTelasTransporte();
+    RegistraTelaNotaEntradaXml();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();

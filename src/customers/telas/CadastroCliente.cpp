@@ -208,12 +208,7 @@ TCadastroCliente::TCadastroCliente(QWidget* pai)
                       {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     preencheListas();
     // The right button on any control opens its help page.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
-        if ((area && area->viewport() == w) || w->contextMenuPolicy() == Qt::CustomContextMenu) continue;
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w] { HelpVisual(w); });
-    }
+    LigaAjudaDireita(this, [this](QWidget* w) { HelpVisual(w); });
 }
 
 void TCadastroCliente::HelpVisual(QWidget* controle) {

@@ -1,5 +1,6 @@
 #include "customers/telas/CadastroFornecedor.h"
 #include "customers/telas/PecasCadastro.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/Comunicacao.h"
 #include "common/Contadores.h"
@@ -45,6 +46,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -127,6 +129,10 @@ TCadastroFornecedor::TCadastroFornecedor(QWidget* pai)
     montaPaineis();
     ligaEventos();
     TabelaAtiva = &Fornec;
+    LigaAjudaDireita(this, [](QWidget* w) {
+        if (AbreAjudaGancho)
+            AbreAjudaGancho(QString::number(w->property("helpContext").toInt()), QStringLiteral("help_zelvar_operacional"));
+    });
 }
 
 TCadastroFornecedor::~TCadastroFornecedor() {
@@ -195,10 +201,22 @@ void TCadastroFornecedor::montaTela() {
     raiz->addWidget(DbgFornecedor, 2);
     raiz->addWidget(montaPaginas(), 3);
 
-    Status = new QLabel(this);
+    // Where the focus goes after a state is picked: out of sight, it stores
+    // the supplier with the state's code.
+    EstadoOculto = new QLineEdit(this);
+    EstadoOculto->setObjectName(QStringLiteral("EstadoOculto"));
+    EstadoOculto->setFixedSize(0, 0);
+    EstadoOculto->setFrame(false);
+    EstadoOculto->installEventFilter(this);
+    raiz->addWidget(EstadoOculto);
+
+    BarraStatus = new QStatusBar(this);
+    BarraStatus->setObjectName(QStringLiteral("BarraStatus"));
+    BarraStatus->setSizeGripEnabled(false);
+    Status = new QLabel(BarraStatus);
     Status->setObjectName(QStringLiteral("Status"));
-    Status->setFrameShape(QFrame::StyledPanel);
-    raiz->addWidget(Status);
+    BarraStatus->addWidget(Status, 1);
+    raiz->addWidget(BarraStatus);
 
     const struct {
         QKeySequence tecla;
@@ -1069,15 +1087,27 @@ bool TCadastroFornecedor::eventFilter(QObject* objeto, QEvent* evento) {
         else if (w == DbgAvaliacao) TabelaAtiva = &FornecAvaliacao;
         else if (w == DbgFornecedor || !w->property("campo").toString().isEmpty()) TabelaAtiva = &Fornec;
     }
+    if (evento->type() == QEvent::FocusIn && w == EstadoOculto) {
+        if (Fornec.ativo() && Fornec.estado() != EstadoConsulta::Navegacao) {
+            const QString uf = UfDoEstado(FormProceda->ZelvarRede, texto("estado"));
+            if (uf != texto("uf")) Fornec.campo(u"uf").define(uf);
+            DbgFornecedor->setFocus();
+            Protegido([this] { GravarClick(); })();
+        } else {
+            DbgFornecedor->setFocus();
+        }
+        return false;
+    }
     if (evento->type() == QEvent::FocusIn && w && Fornec.ativo() && Fornec.estado() != EstadoConsulta::Navegacao &&
         qobject_cast<EditDados*>(w)) {
         const QString campo = w->property("campo").toString();
         for (const auto& l : ListasFornecedor)
             if (campo == S(l.campo)) {
                 const QPoint p = w->mapToGlobal(QPoint(0, w->height()));
+                QWidget* depois = campo == u"estado" ? EstadoOculto : Campos.value(S(l.proximo), DbgFornecedor);
                 Protegido([&] {
                     PesquisaCombo(S(l.tabela), QStringLiteral("rede"), S(l.coluna), QString(), qMax(w->width(), 200), p.x(), p.y(),
-                                  l.linhas * 20, nullptr, false, Fornec.campo(campo), Campos.value(S(l.proximo), DbgFornecedor));
+                                  l.linhas * 20, nullptr, false, Fornec.campo(campo), depois);
                 })();
             }
     }
@@ -1088,6 +1118,7 @@ bool TCadastroFornecedor::eventFilter(QObject* objeto, QEvent* evento) {
         })();
         return true;
     }
+    if (evento->type() == QEvent::KeyRelease && w) MostraEstadoTeclado(BarraStatus);
     if (evento->type() == QEvent::KeyPress && w) {
         auto* k = static_cast<QKeyEvent*>(evento);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -15,6 +15,7 @@
 
 class QFrame;
 class QLabel;
+class QStatusBar;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -80,6 +81,8 @@ public:
     QHash<QString, QWidget*> Abas;    // by caption
     QHash<QString, QWidget*> Campos;  // the record's boxes by column name (lower case)
     QHash<QString, TImageGen*> Botoes;
+    QLineEdit* EstadoOculto = nullptr;
+    QStatusBar* BarraStatus = nullptr;  // the status text, then the keyboard's state
     QLabel* Status = nullptr;
     QFrame* PnPesquisar = nullptr;
     QLineEdit* EdCliente = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/sys/Apresentador.h"
 
+#include <QAbstractScrollArea>
 #include <QFrame>
 #include <QLabel>
 #include <QString>
@@ -34,4 +35,17 @@ inline QFrame* NovoPainelCadastro(QWidget* pai, const QString& titulo, const QSt
     l->addWidget(t);
     p->hide();
     return p;
+}
+
+// The right button on any control of the form opens that control's help
+// page through `abre`; a grid's viewport answers for its grid.  Controls that
+// already have a menu of their own keep it.
+template <class F>
+void LigaAjudaDireita(QWidget* form, F abre) {
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        if ((area && area->viewport() == w) || w->contextMenuPolicy() == Qt::CustomContextMenu) continue;
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(w, &QWidget::customContextMenuRequested, form, [abre, w] { abre(w); });
+    }
 }

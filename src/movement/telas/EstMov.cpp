@@ -2628,6 +2628,10 @@ void RegistraTelasMovimento() {
         }
         ExibeFormulario(tela, pedido.modal, pedido.estado);
     });
+    // Another form wrote rows of the current kind: the list is read again.
+    RegistraEntrada(classe, QStringLiteral("DefineNota"), [](QWidget* f, const PedidoEntrada&) {
+        if (auto* tela = qobject_cast<TEstoqueSaida*>(f)) Executa([&] { tela->DefineNota(); });
+    });
     RegistraEntrada(classe, QStringLiteral("MontaTelaEspecial"), [](QWidget* f, const PedidoEntrada& pedido) {
         auto* tela = qobject_cast<TEstoqueSaida*>(f);
         if (!tela) return;

@@ -19,6 +19,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/EditorRico.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/PinturaTabelas.h"
@@ -379,20 +380,8 @@ void TTabelasAdmin::montaTela() {
     for (int n = 0; n < 4; ++n) {
         PgWord[n] = new QWidget;
         PgWord[n]->setObjectName(QStringLiteral("PgWord%1").arg(n + 1));
-        auto* lw = new QVBoxLayout(PgWord[n]);
-        lw->setContentsMargins(0, 0, 0, 0);
-        auto* barraWord = new QHBoxLayout;
-        BtWordZoom[n] = new QPushButton(QStringLiteral("Zoom"), PgWord[n]);
-        BtWordZoom[n]->setObjectName(QStringLiteral("BtWordZoom%1").arg(n + 1));
-        QPushButton* zoom = BtWordZoom[n];
-        connect(zoom, &QPushButton::clicked, this, [this, zoom] { BtWordZoom1Click(zoom); });
-        barraWord->addWidget(zoom);
-        barraWord->addStretch();
-        lw->addLayout(barraWord);
-        DbWord[n] = new QTextEdit(PgWord[n]);
-        DbWord[n]->setObjectName(QStringLiteral("DbWord%1").arg(n + 1));
-        DbWord[n]->setReadOnly(true);
-        lw->addWidget(DbWord[n]);
+        DbWord[n] = montaEditorWord(PgWord[n], QString::number(n + 1), &BtWordZoom[n], &BtWordFoto[n],
+                                    &BtWordPreview[n], &BtWordImpressora[n], &BtWordImprimir[n]);
         Pg->addTab(PgWord[n], QString());
     }
     PgQuery = new QWidget;
@@ -429,7 +418,25 @@ void TTabelasAdmin::montaTela() {
     DbgQuery->setHorizontalHeader(new CabecalhoColorido(DbgQuery));
     DbgQuery->horizontalHeader()->setSectionsClickable(true);
     DbgQuery->verticalHeader()->setDefaultSectionSize(20);
-    lq->addWidget(DbgQuery);
+    lq->addWidget(DbgQuery, 1);
+    // The auxiliary pages under the detail grid.
+    PgAux = new QTabWidget(PgQuery);
+    PgAux->setObjectName(QStringLiteral("PgAux"));
+    PgAux1 = new QWidget;
+    PgAux1->setObjectName(QStringLiteral("PgAux1"));
+    auto* la1 = new QVBoxLayout(PgAux1);
+    la1->setContentsMargins(0, 0, 0, 0);
+    MemoAux1 = new MemoDados(PgAux1);
+    MemoAux1->setObjectName(QStringLiteral("MemoAux1"));
+    la1->addWidget(MemoAux1);
+    PgAux->addTab(PgAux1, QString());
+    PgAux3 = new QWidget;
+    PgAux3->setObjectName(QStringLiteral("PgAux3"));
+    DbWordAux3 = montaEditorWord(PgAux3, QStringLiteral("Aux3"), &BtWordZoomAux3, nullptr, &BtWordPreviewAux3,
+                                 &BtWordImpressoraAux3, &BtWordImprimirAux3);
+    PgAux->addTab(PgAux3, QString());
+    PgAux->hide();
+    lq->addWidget(PgAux, 1);
     Pg->addTab(PgQuery, QStringLiteral("Detalhe"));
     corpo_->addWidget(Pg);
 
@@ -522,8 +529,13 @@ void TTabelasAdmin::Geral() {
         escondeAba(PgMemo[m], false);
     }
     escondeAba(PgQuery, false);
-    for (QTextEdit* e : DbWord) e->clear();
+    for (EditorRicoDados* e : DbWord) e->liga(nullptr, QString());
     for (QWidget* p : PgWord) escondeAba(p, false);
+    MemoAux1->liga(nullptr, QString());
+    DbWordAux3->liga(nullptr, QString());
+    ColunaWordAux3.clear();
+    for (QWidget* p : {PgAux1, PgAux3}) PgAux->setTabVisible(PgAux->indexOf(p), false);
+    PgAux->hide();
     if (PgImagemFast) escondeAba(PgImagemFast, false);
     DbgQuery->hide();
     DbgQuery->setModel(nullptr);
@@ -639,6 +651,20 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         Pg->setTabText(Pg->indexOf(PgWord[n]), a && !a->rotulo.isEmpty() ? a->rotulo : ColunasWord[n]);
         Pg->show();
         escondeAba(PgWord[n], true);
+        DbWord[n]->liga(query, ColunasWord[n]);
+        if (n == 0) Pg->setCurrentWidget(PgWord[0]);
+    }
+    // The auxiliary pages of the detail: the memo the opener bound, the word
+    // processor over the column it named.
+    if (MemoAux1->ligacao().consulta()) {
+        PgAux->show();
+        PgAux->setTabVisible(PgAux->indexOf(PgAux1), true);
+        PgAux->setCurrentWidget(PgAux1);
+    }
+    if (!ColunaWordAux3.isEmpty() && consultaDetalhe()) {
+        DbWordAux3->liga(consultaDetalhe(), ColunaWordAux3);
+        PgAux->show();
+        PgAux->setTabVisible(PgAux->indexOf(PgAux3), true);
     }
     const ModoExibicao exibicao = InterpretaModoExibicao(modo);
     if (!titulo.isEmpty() && query == &tabela_->TabGen) sqlAbertura_ = query->sql();
@@ -659,9 +685,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         modelo_ = new ModeloTabela(query, tabela_.get(), this);
         modelo_->setEditavel(true);
         Grid1->setModel(modelo_);
-        connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { CarregaPaginasWord(); });
     }
-    CarregaPaginasWord();
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);
@@ -920,6 +944,10 @@ void TTabelasAdmin::AlterarAuxClick() {
 
 void TTabelasAdmin::GravarClick() {
     if (!consulta_) return;
+    // A document typed and not yet left goes with the record.
+    for (EditorRicoDados* e : DbWord)
+        if (e->ligacao().pendente()) e->ligacao().confirma();
+    if (DbWordAux3->ligacao().pendente()) DbWordAux3->ligacao().confirma();
     if (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao) {
         consulta_->grava();
         FormProceda->MostrarAvisoProcesso(QString());

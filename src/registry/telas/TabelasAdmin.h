@@ -25,7 +25,9 @@
 class CabecalhoColorido;
 class QBoxLayout;
 class EditDados;
+class EditorRicoDados;
 class MemoDados;
+class TPreviewGenWord;
 class ModeloConsulta;
 class QFrame;
 class QKeyEvent;
@@ -91,14 +93,42 @@ public:
     void EditarCursoAudioVisual();
     // The columns of the word pages 1..4, as the opener named them.
     std::array<QString, 4> ColunasWord;
-    // The word pages: the stored text of the current record (shown, not
-    // edited here), and the zoom button of each page.
+    // The word pages: a word processor over the column of the current record
+    // (stored as RTF), with its buttons: zoom, picture, preview, printer, print.
     std::array<QWidget*, 4> PgWord{};
-    std::array<QTextEdit*, 4> DbWord{};
+    std::array<EditorRicoDados*, 4> DbWord{};
     std::array<QPushButton*, 4> BtWordZoom{};
+    std::array<QPushButton*, 4> BtWordFoto{};
+    std::array<QPushButton*, 4> BtWordPreview{};
+    std::array<QPushButton*, 4> BtWordImpressora{};
+    std::array<QPushButton*, 4> BtWordImprimir{};
+    // The auxiliary pages under the detail grid: the memo of a detail column
+    // (bound by the opener) and a smaller word processor whose column an
+    // opener names in ColunaWordAux3, over the detail dataset.
+    QTabWidget* PgAux = nullptr;
+    QWidget* PgAux1 = nullptr;
+    QWidget* PgAux3 = nullptr;
+    MemoDados* MemoAux1 = nullptr;
+    EditorRicoDados* DbWordAux3 = nullptr;
+    QString ColunaWordAux3;
+    QPushButton* BtWordZoomAux3 = nullptr;
+    QPushButton* BtWordPreviewAux3 = nullptr;
+    QPushButton* BtWordImpressoraAux3 = nullptr;
+    QPushButton* BtWordImprimirAux3 = nullptr;
     // Grows or shrinks the page area by the zoom button's hint.
     void BtWordZoom1Click(QPushButton* botao);
-    void CarregaPaginasWord();
+    // A picture file into the text at the cursor of the button's editor.
+    void BtWordFoto1Click(QPushButton* botao);
+    // The preview of the button's editor (a page's, or the auxiliary one),
+    // from which it prints; print now brings an open preview forward.
+    void BtWordPreviewClick(QPushButton* botao);
+    void BtWordImprimirClick(QPushButton* botao);
+    // The editor a word button acts on.
+    EditorRicoDados* editorWord(QPushButton* botao) const;
+    // Picks the picture file (a file dialog unless a caller sets it).
+    std::function<QString()> escolheImagemWord;
+    // Shows the preview window (modal unless a caller sets it).
+    std::function<void(TPreviewGenWord*)> exibePreviewWord;
     // The page area at the right of the grid (else below it).
     bool PgDireita = false;
     // The page area's share of the window (PgTag), across or down.
@@ -304,6 +334,10 @@ private:
     QWidget* tituloImpressao_ = nullptr;
     QList<QImage> imagensFast_;
     void montaPaginaImagemFast();
+    // A word processor with the page buttons at the left of its strip.
+    EditorRicoDados* montaEditorWord(QWidget* pagina, const QString& sufixo, QPushButton** zoom, QPushButton** foto,
+                                     QPushButton** preview, QPushButton** impressora, QPushButton** imprimir);
+    QHash<QPushButton*, EditorRicoDados*> editorDoBotao_;
     QWidget* arrasto_ = nullptr;
     QPoint inicioArrasto_, origemArrasto_;
 };

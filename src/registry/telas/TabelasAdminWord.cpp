@@ -1,19 +1,76 @@
-// The word-processor pages of the registration window: the stored text of
-// the current record on up to four pages, and their zoom buttons, which grow
-// the page area to 70 % of the window and bring it back to its share.
+// The word-processor pages of the registration window: the document of the
+// current record on up to four pages (and a smaller one under the detail
+// grid), their zoom buttons, which grow the page area to 70 % of the window
+// and bring it back to its share, the picture button, and the preview from
+// which the document prints.
 
 #include "registry/telas/TabelasAdmin.h"
 
-#include "platform/db/Consulta.h"
-#include "platform/db/ModeloConsulta.h"
-#include "registry/TextoRico.h"
+#include "core/Globais.h"
+#include "core/Impressoras.h"
+#include "core/Mensagem.h"
+#include "platform/report/PreviewGenWord.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/EditorRico.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+void Protegido(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AbortoSilencioso&) {
+    }
+}
+
+}  // namespace
+
+EditorRicoDados* TTabelasAdmin::montaEditorWord(QWidget* pagina, const QString& sufixo, QPushButton** zoom,
+                                                QPushButton** foto, QPushButton** preview, QPushButton** impressora,
+                                                QPushButton** imprimir) {
+    auto* lw = new QVBoxLayout(pagina);
+    lw->setContentsMargins(0, 0, 0, 0);
+    auto* editor = new EditorRicoDados(pagina);
+    editor->setObjectName(QStringLiteral("DbWord") + sufixo);
+    lw->addWidget(editor);
+    int posicao = 0;
+    auto botao = [&](QPushButton** destino, const char* nome, const char* texto, const char* dica,
+                     void (TTabelasAdmin::*acao)(QPushButton*)) {
+        if (!destino) return;
+        auto* b = new QPushButton(QString::fromUtf8(texto), editor);
+        b->setObjectName(QString::fromLatin1(nome) + sufixo);
+        b->setToolTip(QString::fromUtf8(dica));
+        b->setFocusPolicy(Qt::NoFocus);
+        editor->barra()->insertWidget(posicao++, b);
+        editorDoBotao_.insert(b, editor);
+        connect(b, &QPushButton::clicked, this, [this, b, acao] { Protegido([this, b, acao] { (this->*acao)(b); }); });
+        *destino = b;
+    };
+    botao(zoom, "BtWordZoom", "Zoom", "aumentar para cima", &TTabelasAdmin::BtWordZoom1Click);
+    botao(foto, "BtWordFoto", "Imagem", "Adicionar imagem", &TTabelasAdmin::BtWordFoto1Click);
+    botao(preview, "BtWordPreview", "Visualizar", "Previsualizar impressão", &TTabelasAdmin::BtWordPreviewClick);
+    if (impressora) {
+        auto* b = new QPushButton(QStringLiteral("Impressora"), editor);
+        b->setObjectName(QStringLiteral("BtWordImpressora") + sufixo);
+        b->setToolTip(QStringLiteral("Escolher Impressora"));
+        b->setFocusPolicy(Qt::NoFocus);
+        editor->barra()->insertWidget(posicao++, b);
+        connect(b, &QPushButton::clicked, this, [this] { Protegido([this] { DefineImpressoraClick(); }); });
+        *impressora = b;
+    }
+    botao(imprimir, "BtWordImprimir", "Imprimir", "Imprimir agora", &TTabelasAdmin::BtWordImprimirClick);
+    // Entering the text saves a record being edited or inserted first.
+    connect(editor, &EditorRico::entrou, this, [this] { Protegido([this] { GravarClick(); }); });
+    return editor;
+}
+
+EditorRicoDados* TTabelasAdmin::editorWord(QPushButton* botao) const { return editorDoBotao_.value(botao); }
 
 void TTabelasAdmin::BtWordZoom1Click(QPushButton* botao) {
     if (!botao) return;
@@ -35,18 +92,60 @@ void TTabelasAdmin::BtWordZoom1Click(QPushButton* botao) {
     } else {
         return;
     }
-    // The four pages' buttons change together.
+    // The four pages' buttons change together; the auxiliary one keeps its hint.
     for (QPushButton* b : BtWordZoom) b->setToolTip(nova);
 }
 
-void TTabelasAdmin::CarregaPaginasWord() {
-    Consulta* q = consultaGrade();
-    for (int n = 0; n < 4; ++n) {
-        if (ColunasWord[n].isEmpty()) continue;
-        const Campo f = q && q->ativo() && !q->vazio() ? q->campoSeExiste(ColunasWord[n]) : Campo();
-        const QString conteudo = f.valido() ? f.comoTexto() : QString();
-        // Stored as RTF (or, by older screens, HTML): shown with its text.
-        if (ConteudoHtml(conteudo)) DbWord[n]->setHtml(conteudo);
-        else DbWord[n]->setPlainText(TextoSimplesRico(conteudo));
+void TTabelasAdmin::BtWordFoto1Click(QPushButton* botao) {
+    EditorRicoDados* editor = editorWord(botao);
+    if (!editor || !editor->ligacao().editavel()) return;
+    QString arquivo;
+    if (escolheImagemWord) {
+        arquivo = escolheImagemWord();
+    } else {
+        arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Adicionar imagem"), QString(),
+                                               QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp *.gif)"));
     }
+    if (arquivo.isEmpty()) return;
+    if (!editor->insereImagem(arquivo)) {
+        Mensagem(UsuarioLogado + QStringLiteral(", o arquivo ") + arquivo +
+                     QStringLiteral(" não é uma imagem que o sistema consiga ler !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return;
+    }
+    // The record takes the new text at once, as if the user had typed it.
+    editor->ligacao().confirma();
+}
+
+void TTabelasAdmin::BtWordPreviewClick(QPushButton* botao) {
+    EditorRicoDados* editor = editorWord(botao);
+    if (!editor) return;
+    try {
+        TPreviewGenWord* janela = CriaPreviewGenWord(this);
+        janela->defineDocumento(*editor->documento());
+        janela->impressora = ImpressoraCorrente();
+        janela->titulo = TituloTabela.isEmpty() ? QStringLiteral("Documento") : TituloTabela;
+        janela->aviso = [](const QString& texto) {
+            Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"), QStringLiteral("OK"));
+        };
+        if (exibePreviewWord) exibePreviewWord(janela);
+        else janela->exec();
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What went wrong is told, not swallowed: the user would otherwise
+        // see nothing happen.
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível visualizar o documento: ") +
+                     QString::fromUtf8(e.what()),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+    }
+}
+
+void TTabelasAdmin::BtWordImprimirClick(QPushButton* botao) {
+    if (TPreviewGenWord* aberta = PreviewGenWordAberto()) {
+        aberta->raise();
+        aberta->activateWindow();
+        return;
+    }
+    BtWordPreviewClick(botao);
 }

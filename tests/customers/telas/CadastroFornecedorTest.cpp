@@ -9,6 +9,7 @@
 #include "common/PesquisaF3.h"
 #include "core/Variaveis.h"
 #include "customers/telas/CadastroFornecedor.h"
+#include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QStatusBar>
+#include <QContextMenuEvent>
 #include <QTimer>
 
 namespace {
@@ -300,7 +303,44 @@ TEST_F(TelaFornecedor, EnteringADistrictDuringAnEditOpensItsPickList) {
     EXPECT_EQ(listas[0].focoEscolha, t->Campos.value(QStringLiteral("numero")));
     EXPECT_EQ(t->Fornec.campo(u"bairro").comoTexto(), QStringLiteral("CENTRO"));
     acao([&] { t->CancelarClick(); });
+
+    // A state picked during an edit stores the supplier with its code, and
+    // the list takes the focus.
+    banco().executa(QStringLiteral("insert into estado (codigo,descricao) values ('BA','BAHIA')"));
+    PesquisaComboGancho = [&](const ArgumentosPesquisaCombo& a) {
+        listas << a;
+        a.campo.define(QStringLiteral("BAHIA"));
+        if (a.focoEscolha) a.focoEscolha->setFocus();
+        QFocusEvent chega(QEvent::FocusIn);
+        QApplication::sendEvent(a.focoEscolha, &chega);
+    };
+    acao([&] { t->EditarClick(); });
+    QApplication::sendEvent(t->Campos.value(QStringLiteral("estado")), &entra);
+    ASSERT_EQ(listas.size(), 2);
+    EXPECT_EQ(listas[1].tabela, QStringLiteral("estado"));
+    EXPECT_EQ(t->Fornec.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select concat(estado,'|',uf) from fornec where fantasia='AB1'")), QStringLiteral("BAHIA|BA"));
     PesquisaComboGancho = nullptr;
+}
+
+TEST_F(TelaFornecedor, KeysShowTheKeyboardStateAndTheRightButtonOpensHelp) {
+    QStringList pedidos;
+    AbreAjudaGancho = [&](const QString& topico, const QString& arquivo) { pedidos << topico + u'|' + arquivo; };
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    QWidget* nome = t->Campos.value(QStringLiteral("bairro"));
+    nome->setProperty("helpContext", 7);
+    QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QApplication::sendEvent(nome, &direito);
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("7|help_zelvar_operacional")});
+    // The bar keeps the status text and gains the keyboard's panels after a key.
+    EXPECT_EQ(t->BarraStatus->findChild<QLabel*>(QStringLiteral("PainelMaiusculas")), nullptr);
+    QKeyEvent solta(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(nome, &solta);
+    EXPECT_NE(t->BarraStatus->findChild<QLabel*>(QStringLiteral("PainelMaiusculas")), nullptr);
+    EXPECT_NE(t->BarraStatus->findChild<QLabel*>(QStringLiteral("PainelNumerico")), nullptr);
+    EXPECT_EQ(t->Status->parentWidget(), static_cast<QWidget*>(t->BarraStatus));
+    AbreAjudaGancho = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include "core/Globais.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
+#include "platform/report/PreviewGenWord.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/sys/ListaImpressoras.h"
+#include "platform/texto/Rtf.h"
+#include "platform/ui/EditorRico.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/Abridores.h"
 #include "registry/telas/TabelasAdmin.h"
@@ -21,6 +26,13 @@
 #include "printing/telas/Genericos.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -745,12 +757,111 @@ TEST_F(AbridoresGrupos, TheUnionDocumentShowsItsWordPages) {
                       "convenção coletiva.\\\\par}', '<p>Resposta em <b>05/12/2026</b>.</p>')"));
     TTabelasAdmin* w = abre(G("EditarSindicatoDocumento"), {QString(), G("8")});
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->DbWord[0]->toPlainText(), G("Ofício 12/2026\nSolicitamos reunião sobre a convenção coletiva."));
-    EXPECT_EQ(w->DbWord[1]->toPlainText(), G("Resposta em 05/12/2026."));
+    EXPECT_EQ(w->DbWord[0]->texto()->toPlainText(), G("Ofício 12/2026\nSolicitamos reunião sobre a convenção coletiva."));
+    EXPECT_EQ(w->DbWord[1]->texto()->toPlainText(), G("Resposta em 05/12/2026."));
     w->setWindowState(Qt::WindowNoState);
     w->resize(1000, 620);
     w->Pg->setCurrentWidget(w->PgWord[0]);
     w->AplicaParticao();
     SalvaCaptura(w, G("tabelas-sindicato-documento"));
+    delete w;
+}
+
+namespace {
+
+QString RtfDocumento(const char* texto) {
+    return G("{\\\\rtf1\\\\ansi{\\\\fonttbl{\\\\f0 Arial;}}\\\\f0\\\\b ") + G(texto) + G("\\\\b0\\\\par}");
+}
+
+}  // namespace
+
+TEST_F(AbridoresGrupos, AWordPageIsEditedAndStoredAsRtfWithItsPicture) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("sindicatodocumento")));
+    banco().executa(G("insert into sindicatodocumento (recno, numero, data, modelo, tipo, texto) values (8, '12/2026', '2026-12-01', "
+                      "'Carta', 'Ofício', '") +
+                    RtfDocumento("Of\\\\\\'edcio") + G("')"));
+    TTabelasAdmin* w = abre(G("EditarSindicatoDocumento"), {QString(), G("8")});
+    ASSERT_NE(w, nullptr);
+    EditorRicoDados* e = w->DbWord[0];
+    ApresentadorRoteirizado roteiro;
+    // Typing at the end, in italics, with a picture.
+    QTextCursor c(e->documento());
+    c.movePosition(QTextCursor::End);
+    e->texto()->setTextCursor(c);
+    e->BtItalico->click();
+    e->texto()->insertPlainText(G(" nº 12 {urgente}"));
+    QTemporaryDir pasta;
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString arquivo = pasta.filePath(G("carimbo.png"));
+    ASSERT_TRUE(img.save(arquivo));
+    w->escolheImagemWord = [&arquivo] { return arquivo; };
+    w->BtWordFoto[0]->click();
+    EXPECT_EQ(w->consultaGrade()->estado(), EstadoConsulta::Edicao);
+    w->botao(G("BtGravar"))->click();
+    const QString guardado = banco().consulta(G("select texto from sindicatodocumento where recno=8")).value(0);
+    EXPECT_EQ(TextoRtf(guardado), G("Ofício nº 12 {urgente}"));
+    EXPECT_TRUE(guardado.contains(G("{\\b\\f0 Of\\'edcio}{\\b\\i\\f0  n\\'ba 12 \\{urgente\\}}"))) << guardado.toStdString();
+    EXPECT_TRUE(guardado.contains(G("{\\pict\\pngblip\\picw3\\pich2"))) << guardado.toStdString();
+    // A file that is no picture is told and changes nothing.
+    const QString texto = pasta.filePath(G("nota.txt"));
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("texto");
+    f.close();
+    w->escolheImagemWord = [&texto] { return texto; };
+    w->BtWordFoto[0]->click();
+    EXPECT_TRUE(roteiro.algumContem(G("não é uma imagem"))) << roteiro.textos().join(u'|').toStdString();
+    EXPECT_EQ(w->consultaGrade()->estado(), EstadoConsulta::Navegacao);
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, ThePreviewShowsThePagesTextPrintsItAndTellsAFailedPrint) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("sindicatodocumento")));
+    banco().executa(G("insert into sindicatodocumento (recno, numero, texto, resposta) values (8, '12/2026', '") +
+                    RtfDocumento("Convoca\\\\\\'e7\\\\\\'e3o geral") + G("', '") + RtfDocumento("Resposta") + G("')"));
+    TTabelasAdmin* w = abre(G("EditarSindicatoDocumento"), {QString(), G("8")});
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir pasta;
+    const QString anterior = PastaPrograma();
+    DefinePastaPrograma(pasta.path());
+    QStringList vistos;
+    QString pdf;
+    w->exibePreviewWord = [&](TPreviewGenWord* janela) {
+        EXPECT_EQ(PreviewGenWordAberto(), janela);
+        vistos << janela->documento()->toPlainText();
+        janela->impressora = ImpressoraPdfInterna;
+        EXPECT_EQ(janela->SpeedButton2Click(), 1);
+        pdf = janela->ultimoPdf;
+        janela->close();
+    };
+    w->Pg->setCurrentWidget(w->PgWord[1]);
+    w->BtWordPreview[1]->click();
+    w->Pg->setCurrentWidget(w->PgWord[0]);
+    w->BtWordImprimir[0]->click();
+    EXPECT_EQ(vistos, (QStringList{G("Resposta"), G("Convocação geral")}));
+    EXPECT_EQ(PreviewGenWordAberto(), nullptr);
+    QProcess p;
+    p.start(G("pdftotext"), {pdf, G("-")});
+    p.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(G("Convocação geral")));
+    // The auxiliary editor's buttons preview the auxiliary text, not the word page on top.
+    w->DbWordAux3->liga(w->consultaGrade(), G("resposta"));
+    vistos.clear();
+    w->BtWordPreviewAux3->click();
+    w->BtWordImprimirAux3->click();
+    EXPECT_EQ(vistos, (QStringList{G("Resposta"), G("Resposta")}));
+    // A printer that cannot print is told.
+    ApresentadorRoteirizado roteiro;
+    w->exibePreviewWord = [](TPreviewGenWord* janela) {
+        janela->impressora = G("impressora-inexistente");
+        EXPECT_EQ(janela->SpeedButton2Click(), 0);
+        janela->close();
+    };
+    w->BtWordPreview[0]->click();
+    EXPECT_TRUE(roteiro.algumContem(G("o documento não foi impresso"))) << roteiro.textos().join(u'|').toStdString();
+    DefinePastaPrograma(anterior);
     delete w;
 }

@@ -1,0 +1,460 @@
+#include "fiscal/OperacoesTransporte.h"
+
+#include "common/Contadores.h"
+#include "core/Conversoes.h"
+#include "core/PastasFiscais.h"
+#include "core/RotinasBanco.h"
+#include "core/Sql.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/fiscaldoc/AssinaturaXml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace fiscal {
+
+namespace {
+
+QString Q(const QString& t) { return CitaTextoSql(t); }
+
+struct Registro {
+    bool existe = false;
+    QString empresa, nf, emissao, autorizacao, chave, xmlAutorizado;
+};
+
+Registro LeRegistro(const ContextoTransporte& c, qint64 id) {
+    const auto& d = Definicao(c.tipo);
+    Consulta q(c.conexao);
+    q.setSql(QStringLiteral("select empresa,nf,emissao,autorizacao,%1 chave,xmlautorizado from %2 where %3=%4")
+                 .arg(d.colunaChave, d.tabela, d.colunaId, Q(QString::number(id))));
+    Registro r;
+    if (!q.abre() || q.vazio()) return r;
+    r.existe = true;
+    r.empresa = q.campo(u"empresa").comoTextoSql();
+    r.nf = q.campo(u"nf").comoTextoSql().trimmed();
+    r.emissao = q.campo(u"emissao").comoTextoSql().trimmed();
+    r.autorizacao = q.campo(u"autorizacao").comoTextoSql().trimmed();
+    r.chave = q.campo(u"chave").comoTextoSql().trimmed();
+    r.xmlAutorizado = q.campo(u"xmlautorizado").comoTextoSql();
+    return r;
+}
+
+// One journalled statement on the record.
+bool Atualiza(const ContextoTransporte& c, qint64 id, const QString& atribuicoes) {
+    const auto& d = Definicao(c.tipo);
+    return ExecutaSql(QStringLiteral("update %1 set %2 where %3=%4")
+                          .arg(d.tabela, atribuicoes, d.colunaId, Q(QString::number(id))),
+                      c.conexao, false);
+}
+
+QString Ambiente(int tpAmb) { return tpAmb == 1 ? QStringLiteral("Produção") : QStringLiteral("Homologação"); }
+
+QString Captura(const QString& texto, const QString& padrao) {
+    return QRegularExpression(padrao).match(texto).captured(1);
+}
+
+bool EventoRegistrado(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
+
+QStringList LinhasEvento(const RetornoTransporte& r) {
+    return {QStringLiteral("Ambiente: ") + Ambiente(r.tpAmb), QStringLiteral("Status Código: ") + QString::number(r.cStat),
+            QStringLiteral("Motivo: ") + r.xMotivo};
+}
+
+// The document built from the record, as XML, the refusal of the schema
+// named by its field, or the build's own refusal.
+struct Montado {
+    QByteArray xml;
+    QString chave;
+    QString falha;
+};
+
+Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false) {
+    // The check before a number is taken uses a stand-in number and date of
+    // the same form where the record has none.
+    ContextoTransporte c = contexto;
+    c.cte.previa = c.mdfe.previa = previa;
+    Montado m;
+    FalhaMontagem falha;
+    transporte::ResultadoConferencia conf;
+    if (c.tipo == TipoTransporte::CTe) {
+        const auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+        if (!doc) {
+            m.falha = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
+            return m;
+        }
+        m.xml = cte::GeraXmlCte(*doc);
+        m.chave = cte::ChaveDocumento(*doc);
+        conf = cte::ValidaXmlCte(m.xml, c.pastaSchemas);
+    } else {
+        const auto doc = MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha);
+        if (!doc) {
+            m.falha = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
+            return m;
+        }
+        m.xml = mdfe::GeraXmlMdfe(*doc);
+        m.chave = mdfe::ChaveDocumento(*doc);
+        conf = mdfe::ValidaXmlMdfe(m.xml, c.pastaSchemas);
+    }
+    if (!conf.valido) m.falha = QStringLiteral(", ") + conf.mensagem();
+    return m;
+}
+
+void GravaArquivo(const QString& caminho, const QByteArray& conteudo) {
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conteudo);
+}
+
+QString ArquivoDocumento(const ContextoTransporte& c, const QString& chave) {
+    if (c.tipo == TipoTransporte::CTe)
+        return QDir(c.pastaPrograma).filePath(PastaCte() + u'/' + chave + QStringLiteral("-cte.xml"));
+    return QDir(c.pastaPrograma).filePath(PastaNfe() + u'/' + chave);
+}
+
+ResultadoTransporte Evento(const ContextoTransporte& c, EventoTransporte e) {
+    ResultadoTransporte r;
+    e.modelo = c.tipo == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe;
+    e.cOrgao = CodigoEstadoIbge(c.emitente.ufWebService).toInt();
+    e.tpAmb = c.tipo == TipoTransporte::CTe ? c.cte.ambiente : c.mdfe.ambiente;
+    e.CNPJ = SoNumeros(c.emitente.cnpj);
+    e.dhEvento = QDateTime::currentDateTime();
+    e.nSeqEvento = 1;
+    const ResultadoAssinatura assinado = AssinaXml(GeraXmlEventoTransporte(e), c.certificado);
+    if (!assinado.ok) {
+        r.mensagem = QStringLiteral(", não foi possível assinar o evento: ") + assinado.erro;
+        return r;
+    }
+    r.retorno = c.cliente->evento(assinado.xml);
+    return r;
+}
+
+}  // namespace
+
+ClienteTransporte ClienteDoContexto(const ContextoTransporte& c) {
+    const bool cte = c.tipo == TipoTransporte::CTe;
+    ClienteTransporte cli(cte ? ModeloTransporte::CTe : ModeloTransporte::MDFe,
+                          CodigoEstadoIbge(c.emitente.ufWebService).toInt(), c.emitente.ufWebService,
+                          cte ? c.cte.ambiente : c.mdfe.ambiente, cte ? TipoEmissaoCte(c.cte.formaEmissao) : 1);
+    cli.setCertificado(c.certificado);
+    return cli;
+}
+
+QString StatusDaConsulta(int cStat) {
+    if (cStat == 100) return QStringLiteral("Autorizado");
+    if (cStat == 101 || cStat == 135) return QStringLiteral("Cancelado");
+    if (cStat == 132) return QStringLiteral("Encerramento");
+    return {};
+}
+
+ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
+    ResultadoTransporte r;
+    const auto& def = Definicao(c.tipo);
+    Registro reg = LeRegistro(c, id);
+    if (!reg.existe) {
+        r.mensagem = QStringLiteral(", registro não encontrado.");
+        return r;
+    }
+    // An authorised document sent again would only be refused as a duplicate.
+    if (reg.autorizacao.compare(QStringLiteral("Autorizado"), Qt::CaseInsensitive) == 0) {
+        r.mensagem = QStringLiteral(", este documento já está autorizado e não pode ser enviado novamente. "
+                                    "Use \"Consultar\" para conferir a sua situação.");
+        r.ofereceConsulta = true;
+        return r;
+    }
+    if (c.tipo == TipoTransporte::CTe) {
+        const int tpEmis = TipoEmissaoCte(c.cte.formaEmissao);
+        if (tpEmis == 4 || tpEmis == 5) {
+            r.mensagem = QStringLiteral(", o envio em %1 não está disponível: escolha \"1 = Normal\" ou uma SVC nas "
+                                        "configurações.")
+                             .arg(tpEmis == 4 ? QStringLiteral("EPEC") : QStringLiteral("contingência FSDA"));
+            return r;
+        }
+    } else if (c.versaoDf == 0) {
+        r.mensagem = QStringLiteral(", a versão 1.00 do MDF-e não é mais aceita pela SEFAZ: escolha a versão 3.00 nas "
+                                    "configurações.");
+        return r;
+    }
+
+    // The schema is asked before a number is taken: a record it cannot take
+    // keeps its blank number.
+    Montado previa = Monta(c, id, true);
+    if (!previa.falha.isEmpty()) {
+        r.mensagem = previa.falha;
+        return r;
+    }
+
+    if (reg.nf.isEmpty()) {
+        const QString numero = ProximoNumero(reg.empresa, def.contador, def.tabela, c.conexao);
+        if (numero.isEmpty()) {
+            r.mensagem = QStringLiteral(", não foi possível obter o próximo número do documento.");
+            return r;
+        }
+        Atualiza(c, id, QStringLiteral("nf=%1").arg(Q(numero)));
+    }
+    if (reg.emissao.isEmpty()) Atualiza(c, id, QStringLiteral("emissao=now()"));
+
+    const Montado montado = Monta(c, id);
+    if (!montado.falha.isEmpty()) {
+        r.mensagem = montado.falha;
+        return r;
+    }
+    const ResultadoAssinatura assinado = AssinaXml(montado.xml, c.certificado);
+    if (!assinado.ok) {
+        r.mensagem = QStringLiteral(", não foi possível assinar o documento: ") + assinado.erro;
+        return r;
+    }
+    Atualiza(c, id, QStringLiteral("%1=%2, xml=%3").arg(def.colunaChave, Q(montado.chave), Q(QString::fromUtf8(assinado.xml))));
+
+    r.retorno = c.cliente->autoriza(assinado.xml, 1);
+    const int tpAmb = c.tipo == TipoTransporte::CTe ? c.cte.ambiente : c.mdfe.ambiente;
+    if (r.retorno.comunicou && r.retorno.cStatProtocolo == 100) {
+        r.xmlAutorizado = DocumentoProcessadoTransporte(
+            c.tipo == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe, assinado.xml,
+            r.retorno.xmlProtocolo);
+        GravaArquivo(ArquivoDocumento(c, montado.chave), r.xmlAutorizado);
+        Atualiza(c, id, QStringLiteral("xmlautorizado=%1, autorizacao='Autorizado', ambiente=%2")
+                            .arg(Q(QString::fromUtf8(r.xmlAutorizado)), Q(Ambiente(tpAmb))));
+        r.ok = true;
+        r.autorizacao = QStringLiteral("Autorizado");
+        r.titulo = QStringLiteral("Sucesso");
+        r.mensagem = QStringLiteral(", documento autorizado: ") + r.retorno.xMotivoProtocolo;
+        return r;
+    }
+    // Not authorised: the number stays for the next send.
+    if (reg.autorizacao.isEmpty()) {
+        Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"));
+        r.autorizacao = QStringLiteral("Pendente");
+    }
+    if (c.tipo == TipoTransporte::CTe) GravaArquivo(ArquivoDocumento(c, montado.chave), assinado.xml);
+    if (!r.retorno.comunicou) r.mensagem = r.retorno.erro;
+    else if (r.retorno.cStatProtocolo) r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStatProtocolo).arg(r.retorno.xMotivoProtocolo);
+    else r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStat).arg(r.retorno.xMotivo);
+    return r;
+}
+
+ResultadoTransporte ConsultaTransporte(const ContextoTransporte& c, qint64 id) {
+    ResultadoTransporte r;
+    const Registro reg = LeRegistro(c, id);
+    if (!reg.existe) {
+        r.mensagem = QStringLiteral(", registro não encontrado.");
+        return r;
+    }
+    r.retorno = c.cliente->consulta(reg.chave);
+    if (!r.retorno.comunicou) {
+        r.mensagem = r.retorno.erro;
+        return r;
+    }
+    r.ok = true;
+    const QString status = StatusDaConsulta(r.retorno.cStat);
+    if (!status.isEmpty()) {
+        Atualiza(c, id, QStringLiteral("autorizacao=%1, ambiente=%2").arg(Q(status), Q(Ambiente(r.retorno.tpAmb))));
+        r.autorizacao = status;
+    }
+    r.mensagem = QStringList{QStringLiteral("Ambiente: ") + Ambiente(r.retorno.tpAmb),
+                             QStringLiteral("Versão aplicativo: ") + r.retorno.verAplic,
+                             QStringLiteral("Status Código: ") + QString::number(r.retorno.cStat),
+                             QStringLiteral("Motivo: ") + r.retorno.xMotivo, QStringLiteral("UF: ") + r.retorno.cUF,
+                             QStringLiteral("Data hora recebimento: ") + r.retorno.dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                             QStringLiteral("Protocolo: ") + r.retorno.nProt,
+                             QStringLiteral("Dados msn: ") + QString::fromUtf8(r.retorno.xmlEnviado)}
+                     .join(u'\n');
+    return r;
+}
+
+ResultadoTransporte CancelaTransporte(const ContextoTransporte& c, qint64 id, const QString& motivo) {
+    ResultadoTransporte r;
+    const QString justificativa = motivo.trimmed();
+    // The authority refuses a shorter reason; it is not worth the trip.
+    if (justificativa.size() < 15) {
+        r.mensagem = QStringLiteral(", o motivo do cancelamento deve ter no mínimo 15 caracteres (digitados: %1).")
+                         .arg(justificativa.size());
+        return r;
+    }
+    const Registro reg = LeRegistro(c, id);
+    if (!reg.existe) {
+        r.mensagem = QStringLiteral(", registro não encontrado.");
+        return r;
+    }
+    const QString xml = reg.xmlAutorizado;
+    const QString chave = c.tipo == TipoTransporte::CTe ? Captura(xml, QStringLiteral("Id=\"CTe(\\d{44})\""))
+                                                        : SoNumeros(reg.chave);
+    const QString nProt = Captura(xml, QStringLiteral("<nProt>(\\d+)</nProt>"));
+    if (xml.trimmed().isEmpty() || chave.size() != 44 || nProt.isEmpty()) {
+        r.mensagem = QStringLiteral(", o documento não tem XML autorizado com protocolo: não pode ser cancelado.");
+        return r;
+    }
+    EventoTransporte e;
+    e.chave = chave;
+    e.tpEvento = QStringLiteral("110111");
+    e.nProt = nProt;
+    e.xJust = justificativa;
+    r = Evento(c, e);
+    if (!r.mensagem.isEmpty()) return r;
+    const RetornoTransporte& ret = r.retorno;
+    if (!ret.comunicou) {
+        r.mensagem = ret.erro;
+        return r;
+    }
+    const QStringList linhas = LinhasEvento(ret);
+    if (EventoRegistrado(ret.cStat)) {
+        if (ret.cStat == 135 || ret.cStat == 101) {
+            Atualiza(c, id, QStringLiteral("autorizacao='Cancelado', xmlcancelado=%1, ambiente=%2")
+                                .arg(Q(xml), Q(Ambiente(ret.tpAmb))));
+            r.autorizacao = QStringLiteral("Cancelado");
+            r.titulo = QStringLiteral("Sucesso");
+        }
+        r.ok = true;
+        r.mensagem = linhas.join(u'\n');
+        return r;
+    }
+    // The authority refuses a second cancellation as a duplicate event: the
+    // document is cancelled all the same.
+    if (ret.xMotivo.toUpper().contains(QStringLiteral("DUPLICIDADE DE EVENTO"))) {
+        Atualiza(c, id, QStringLiteral("autorizacao='Cancelado', ambiente=%1").arg(Q(Ambiente(ret.tpAmb))));
+        r.autorizacao = QStringLiteral("Cancelado");
+        r.mensagem = QStringLiteral("Documento já foi cancelado: \r\n") + ret.xMotivo;
+        return r;
+    }
+    r.mensagem = linhas.join(u'\n');
+    return r;
+}
+
+ResultadoTransporte EncerraMdfe(const ContextoTransporte& c, qint64 id) {
+    ResultadoTransporte r;
+    const Registro reg = LeRegistro(c, id);
+    const QString xml = reg.xmlAutorizado;
+    const QString chave = Captura(xml, QStringLiteral("Id=\"MDFe(\\d{44})\""));
+    const QString nProt = Captura(xml, QStringLiteral("<nProt>(\\d+)</nProt>"));
+    const QString cMun = Captura(xml, QStringLiteral("<cMunDescarga>(\\d{7})</cMunDescarga>"));
+    if (!reg.existe || chave.isEmpty() || nProt.isEmpty() || cMun.isEmpty()) {
+        r.mensagem = QStringLiteral(", o manifesto não tem XML autorizado com protocolo: não pode ser encerrado.");
+        return r;
+    }
+    EventoTransporte e;
+    e.chave = chave;
+    e.tpEvento = QStringLiteral("110112");
+    e.nProt = nProt;
+    e.dtEnc = QDate::currentDate();
+    e.cMunEnc = cMun;
+    e.cUFEnc = cMun.left(2).toInt();
+    r = Evento(c, e);
+    if (!r.mensagem.isEmpty()) return r;
+    const RetornoTransporte& ret = r.retorno;
+    if (!ret.comunicou) {
+        r.mensagem = ret.erro;
+        return r;
+    }
+    if (EventoRegistrado(ret.cStat) || ret.cStat == 132) {
+        Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"));
+        r.autorizacao = QStringLiteral("Encerrado");
+        r.ok = EventoRegistrado(ret.cStat);
+        r.mensagem = LinhasEvento(ret).join(u'\n');
+        return r;
+    }
+    if (ret.xMotivo.toUpper().contains(QStringLiteral("DUPLICIDADE DE EVENTO"))) {
+        Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"));
+        r.autorizacao = QStringLiteral("Encerrado");
+        r.mensagem = QStringLiteral("Documento já foi encerrado: \r\n") + ret.xMotivo;
+        return r;
+    }
+    r.mensagem = LinhasEvento(ret).join(u'\n');
+    return r;
+}
+
+ResultadoNaoEncerrados ConsultaNaoEncerrados(const ContextoTransporte& c, const DialogosNaoEncerrados& dialogos) {
+    ResultadoNaoEncerrados res;
+    res.consulta = c.cliente->naoEncerrados(SoNumeros(c.emitente.cnpj));
+    const RetornoTransporte& q = res.consulta;
+    if (!q.comunicou) {
+        res.linhas << QStringLiteral("Ambiente: ") << QStringLiteral("Status Código: ") << QStringLiteral("Motivo: ") + q.erro;
+        return res;
+    }
+    res.linhas << QStringLiteral("Ambiente: ") + Ambiente(q.tpAmb) << QStringLiteral("Status Código: ") + QString::number(q.cStat);
+    RetornoTransporte ultimoEvento;
+    QString uf, municipio;
+    const QString separador = QStringLiteral("\n\r");
+    for (const MdfeNaoEncerrado& m : q.naoEncerrados) {
+        const QString texto =
+            QStringLiteral("Foi encontrado manifesto sem encerrar, deseja encerrar o manifesto a abaixo listado, lembrando que "
+                           "será necessário informar a UF e Código do municipio de encerramento? ") +
+            separador + QStringLiteral("Chave: ") + m.chave + separador + QStringLiteral("nProt: ") + m.nProt + u'\n' +
+            QStringLiteral("Ambiente: ") + (ultimoEvento.comunicou ? Ambiente(ultimoEvento.tpAmb) : QString()) + u'\n' +
+            QStringLiteral("Status Código: ") + (ultimoEvento.comunicou ? QString::number(ultimoEvento.cStat) : QString()) +
+            u'\n' + QStringLiteral("Motivo: ") + ultimoEvento.xMotivo;
+        if (!dialogos.pergunta(texto)) continue;
+        const auto ufDigitada = dialogos.entrada(QStringLiteral("Encerramento sem XML"),
+                                                 QStringLiteral("UF do estado de Encerramento: "), uf);
+        if (!ufDigitada) {
+            res.cancelado = true;
+            return res;
+        }
+        uf = *ufDigitada;
+        const auto municipioDigitado = dialogos.entrada(QStringLiteral("Encerramento sem XML"),
+                                                        QStringLiteral("Cód. município IBGE de Encerramento: "), municipio);
+        if (!municipioDigitado) {
+            res.cancelado = true;
+            return res;
+        }
+        municipio = *municipioDigitado;
+        EventoTransporte e;
+        e.chave = m.chave;
+        e.tpEvento = QStringLiteral("110112");
+        e.nProt = m.nProt;
+        e.dtEnc = QDate::currentDate();
+        e.cUFEnc = CodigoEstadoIbge(uf.trimmed().toUpper()).toInt();
+        e.cMunEnc = QString::number(municipio.trimmed().toLongLong());
+        const ResultadoTransporte ev = Evento(c, e);
+        ultimoEvento = ev.retorno;
+        if (ev.retorno.comunicou && (EventoRegistrado(ev.retorno.cStat) || ev.retorno.cStat == 132)) {
+            ExecutaSql(QStringLiteral("update danfemdfe set Autorizacao='Encerrado' where chv_mdfe=%1").arg(Q(m.chave)),
+                       c.conexao, false);
+            res.encerradas << m.chave;
+        }
+        if (!ev.retorno.comunicou || !EventoRegistrado(ev.retorno.cStat))
+            res.linhas << LinhasEvento(ev.retorno);
+    }
+    return res;
+}
+
+MarcasImpressao MarcasDaImpressao(TipoTransporte tipo, const QString& autorizacao) {
+    MarcasImpressao m;
+    const QString a = autorizacao.trimmed();
+    m.cancelado = a == u"Cancelado";
+    if (tipo == TipoTransporte::MDFe && !m.cancelado) m.encerrado = a == u"Encerrado" || a == u"Encerramento";
+    return m;
+}
+
+ImpressaoTransporte PreparaImpressao(const ContextoTransporte& contexto, qint64 id) {
+    ImpressaoTransporte p;
+    const Registro reg = LeRegistro(contexto, id);
+    if (!reg.existe) {
+        p.mensagem = QStringLiteral(", registro não encontrado.");
+        return p;
+    }
+    ContextoTransporte c = contexto;
+    c.cte.previa = c.mdfe.previa = true;
+    FalhaMontagem falha;
+    if (c.tipo == TipoTransporte::CTe) {
+        p.cte = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+        if (p.cte) p.chave = cte::ChaveDocumento(*p.cte);
+    } else {
+        p.mdfe = MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha);
+        if (p.mdfe) p.chave = mdfe::ChaveDocumento(*p.mdfe);
+    }
+    if (!p.cte && !p.mdfe) {
+        p.mensagem = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
+        return p;
+    }
+    // The authorised document's key is the one the authority knows.
+    const QString autorizada = Captura(reg.xmlAutorizado, QStringLiteral("Id=\"(?:CTe|MDFe)(\\d{44})\""));
+    if (!autorizada.isEmpty()) p.chave = autorizada;
+    p.nProt = Captura(reg.xmlAutorizado, QStringLiteral("<nProt>(\\d+)</nProt>"));
+    p.dhRecbto = QDateTime::fromString(Captura(reg.xmlAutorizado, QStringLiteral("<dhRecbto>([^<]+)</dhRecbto>")), Qt::ISODate);
+    p.marcas = MarcasDaImpressao(c.tipo, reg.autorizacao);
+    return p;
+}
+
+}  // namespace fiscal

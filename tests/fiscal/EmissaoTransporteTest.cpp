@@ -1,0 +1,406 @@
+// The CT-e and MDF-e from their records to the tax authority's stand-in:
+// the build of the models from the rows, the send with its numbering, the
+// consultation, the cancellation, the closing and the open-manifest query.
+#include "fiscal/MontagemTransporte.h"
+#include "fiscal/OperacoesTransporte.h"
+#include "platform/db/Conexao.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaClientes.h"
+#include "schema/EsquemaEnderecos.h"
+#include "schema/EsquemaFiscal.h"
+#include "schema/EsquemaTransporte.h"
+#include "schema/EsquemaUsuarios.h"
+#include "support/AutoridadeTransporteTeste.h"
+#include "support/CertificadosTeste.h"
+#include "support/DocumentosTransporteTeste.h"
+#include "support/EsquemaTeste.h"
+#include "support/SqlTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace fiscal;
+
+namespace transporte_emissao {
+
+const QString Chave55 = QStringLiteral("29261212345678000195550010000000011000000010");
+const QString Chave57 = QStringLiteral("29261212345678000195570010000000021000000025");
+const QString Chave65 = QStringLiteral("29261212345678000195650010000000031000000030");
+
+class EmissaoTransporte : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(sefaz.ativo());
+        EnsinaTransporte(sefaz);
+        const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesClientes(),
+                                                       &DeclaracoesEnderecos(), &DeclaracoesTransporte()});
+        for (const char* t : {"empresa", "contador", "natureza", "cliente", "pais", "cidade", "danfecte", "danfemdfe",
+                              "condutores", "lacres", "veiculofiscal", "relacaoreboque", "unidadetransportecarga",
+                              "notareferencia", "valepedagio", "ufpercurso", "localcargadescarga", "ordemcoleta", "seguro",
+                              "detalhecarga", "obscontribuinte", "obsfisco", "autorizadownload", "codpass"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+        sql(QStringLiteral("delete from empresa"));
+        sql(QStringLiteral("delete from contador"));
+        sql(QStringLiteral("insert into contador (NumCTe, NumMDFe) values (0, 0)"));
+        sql(QStringLiteral("insert into empresa (descricao, cnpj, razaosocial, fantasia, InscricaoEstadual, Endereco, Numero, "
+                           "Bairro, Cidade, cep, SiglaEstado, FaxEstado, seriecte, seriemdfe, rntrc, SpedContadorCnpj) values "
+                           "('LOJA','12.345.678/0001-95','TRANSPORTES DE TESTE LTDA','TRANSTESTE','123456789',"
+                           "'RUA DAS FLORES','100','CENTRO','SALVADOR','40000-000','BA','(71)3333-4444','1','1',"
+                           "'12345678','98.765.432/0001-98')"));
+        sql(QStringLiteral("delete from cidade"));
+        sql(QStringLiteral("insert into cidade (cidade, cidadecodigo) values ('SALVADOR','2927408'),"
+                           "('FEIRA DE SANTANA','2910800'),('RECIFE','2611606')"));
+        sql(QStringLiteral("insert into natureza (codigo, descricao) values ('5353','FRETE')"));
+        sql(QStringLiteral("insert into pais (pais, codigo) values ('BRASIL','1058')"));
+        sql(QStringLiteral("insert into cliente (codigo, fantasia, nome, cgc, cpf, inscricaoestadual, endereco, numero, bairro, "
+                           "cidade, uf, cep, pais) values "
+                           "('1','REMET','REMETENTE LTDA','11.222.333/0001-81','','987654321','RUA A','1','CENTRO',"
+                           "'SALVADOR','BA','40000000','BRASIL'),"
+                           "('2','O''BRIEN','BRIEN DESTINO','','529.982.247-25','55443322','RUA B','2','CENTRO',"
+                           "'FEIRA DE SANTANA','BA','44000000','BRASIL'),"
+                           "('3','PESSOA','PESSOA FISICA','','529.982.247-25','1122','RUA C','3','CENTRO',"
+                           "'SALVADOR','BA','40000000','BRASIL')"));
+        const auto& c = CertificadosTeste::padrao();
+        ASSERT_TRUE(contexto.certificado.carregaArquivo(c.pfxLegado, c.senha));
+        contexto.conexao = &rede();
+        contexto.emitente = CarregaEmitenteTransporte(QStringLiteral("LOJA"), rede());
+        contexto.pastaPrograma = pasta.path();
+    }
+
+    void sql(const QString& s) { banco().executa(s); }
+    QString valor(const QString& s) { return banco().consulta(s).value(0); }
+
+    // A CT-e ready to send: Salvador to Feira, one NF-e with a transport
+    // unit, a cargo unit and seals, plus a CT-e and an NFC-e key that the
+    // layout does not take here.
+    void insereCte(int id, const QString& extras = QString()) {
+        sql(QStringLiteral("insert into danfecte (id_cte, empresa, natureza, serie, uf, cidade, ufdescarregamento, "
+                           "cidadedescarregamento, tipotomador, fantasiaremetente, fantasiadestinatario, modalidade, rntrc, "
+                           "valortotalcarga, propred, tipodataentrega, dataentregainicio, dataentregafim, operador) values "
+                           "(%1,'LOJA','5353','1','BA','SALVADOR','BA','FEIRA DE SANTANA','','REMET','O''BRIEN',"
+                           "'Rodoviário','12345678',1500,'MOVEIS','NO PERÍODO','2026-12-13','2026-12-15','ANA')")
+                .arg(id));
+        sql(QStringLiteral("insert into detalhecarga (id_tabela, tipo, cunid, tpmed, qcarga) values (%1,'CTe','KG','PESO',1200)")
+                .arg(id));
+        sql(QStringLiteral("insert into notareferencia (recno, id_tabela, tipo, id_referencia, chave) values "
+                           "(%1,%2,'CTe',%3,'%4'),(%5,%2,'CTe',%6,'%7'),(%8,%2,'CTe',%9,'%10')")
+                .arg(id * 10).arg(id).arg(id * 100).arg(Chave55)
+                .arg(id * 10 + 1).arg(id * 100 + 1).arg(Chave57)
+                .arg(id * 10 + 2).arg(id * 100 + 2).arg(Chave65));
+        sql(QStringLiteral("insert into unidadetransportecarga (id_undtransporte, id_referencia, tipo, destino, tipotransporte, "
+                           "identificacao, qtderateada) values (%1,%2,'CTe','T','Rodoviário tração','ABC1234',1),"
+                           "(%3,%1,'CTe','C','Outros','CONT1',0)")
+                .arg(id * 1000).arg(id * 100).arg(id * 1000 + 1));
+        sql(QStringLiteral("insert into lacres (id_undtransporte, tipo, numerolacre, destinolacre) values "
+                           "(%1,'CTe','L-1','Transporte'),(%2,'CTe','L-2','Carga')")
+                .arg(id * 1000).arg(id * 1000 + 1));
+        sql(QStringLiteral("insert into seguro (id_tabela, tipo, respSeg, xSeg) values (%1,'CTe','Emitente CTe',"
+                           "'  SEGURADORA DE CARGAS E TRANSPORTES DO NORDESTE')").arg(id));
+        if (!extras.isEmpty()) sql(QStringLiteral("update danfecte set %1 where id_cte=%2").arg(extras).arg(id));
+    }
+
+    void insereMdfe(int id, const QString& extras = QString()) {
+        sql(QStringLiteral("insert into danfemdfe (id_mdfe, empresa, serie, id_veiculo, uf, ufdescarregamento, rntrc, "
+                           "emitprestaservicotransp, modalidade, valortotalcarga, undmedidapeso, pesototalcarga) values "
+                           "(%1,'LOJA','1',1,'BA','PE','12345678','Transportadora','Rodoviário',1500,'KG',1200)")
+                .arg(id));
+        if (valor(QStringLiteral("select count(*) from VeiculoFiscal")) == u"0") {
+            sql(QStringLiteral("insert into VeiculoFiscal (id_veiculo, tipoveiculo, placa, tarakg, capacidadekg, tiporodado, "
+                               "tipocarroceria, uf) values (1,'Veículo Tração','ABC1234',8000,20000,'Cavalo mecânico',"
+                               "'Fechada/Baú','BA'),(2,'Reboque','XYZ9876',5000,25000,'','Lona','BA')"));
+        }
+        sql(QStringLiteral("insert into condutores (id_tabela, tipo, nome, Cpf) values (%1,'MDFe','JOSE','529.982.247-25')").arg(id));
+        sql(QStringLiteral("insert into RelacaoReboque (id_tabela, tipo, id_veiculo) values (%1,'MDFe',2)").arg(id));
+        sql(QStringLiteral("insert into localcargadescarga (recno, id_tabela, tipo, cargadescarga, cidade, uf) values "
+                           "(%1,%2,'MDFe','C','SALVADOR','BA'),(%3,%2,'MDFe','D','RECIFE','PE')")
+                .arg(id * 10).arg(id).arg(id * 10 + 1));
+        sql(QStringLiteral("insert into notareferencia (id_tabela, tipo, id_referencia, chave) values "
+                           "(%1,'MDFe',%2,'%3'),(%1,'MDFe',%4,'%5'),(%1,'MDFe',%6,'%7')")
+                .arg(id * 10 + 1).arg(id * 100 + 50).arg(Chave57).arg(id * 100 + 51).arg(Chave55)
+                .arg(id * 100 + 52).arg(Chave65));
+        sql(QStringLiteral("insert into unidadetransportecarga (id_undtransporte, id_referencia, tipo, destino, tipotransporte, "
+                           "identificacao) values (%1,%2,'MDFe','T','Rodoviário tração','abc1234')")
+                .arg(id * 1000 + 500).arg(id * 100 + 51));
+        if (!extras.isEmpty()) sql(QStringLiteral("update danfemdfe set %1 where id_mdfe=%2").arg(extras).arg(id));
+    }
+
+    ContextoTransporte& de(TipoTransporte tipo) {
+        contexto.tipo = tipo;
+        cliente.emplace(ClienteTransporteTeste(
+            sefaz, tipo == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe));
+        contexto.cliente = &*cliente;
+        contexto.pastaSchemas = tipo == TipoTransporte::CTe ? PastaSchemasCteTeste() : PastaSchemasMdfeTeste();
+        return contexto;
+    }
+    int requisicoes(const QString& mensagem) {
+        int n = 0;
+        for (const auto& r : sefaz.requisicoes()) n += r.mensagem == mensagem;
+        return n;
+    }
+
+    AutoridadeFiscalTeste sefaz;
+    std::optional<ClienteTransporte> cliente;
+    ContextoTransporte contexto;
+    QTemporaryDir pasta;
+};
+
+TEST_F(EmissaoTransporte, ModeloDoCteVemDosRegistros) {
+    insereCte(1);
+    insereCte(2, QStringLiteral("tipotomador='Outros', fantasiaremetente='PESSOA', tipodataentrega='NA DATA', "
+                                 "dataentregafim=null"));
+    FalhaMontagem falha;
+    OpcoesCte previa;
+    previa.previa = true;
+    const auto d = MontaModeloCte(rede(), 1, contexto.emitente, previa, &falha);
+    ASSERT_TRUE(d) << falha.mensagem.toStdString();
+    EXPECT_EQ(d->ide.toma, 0);                        // blank taker: the sender
+    ASSERT_EQ(d->notas.size(), 1);                    // only the model-55 key
+    EXPECT_EQ(d->notas.first().chave, Chave55);
+    const auto& u = d->notas.first().unidades;
+    ASSERT_EQ(u.size(), 1);
+    EXPECT_EQ(u.first().idUnidTransp, QStringLiteral("ABC1234"));
+    EXPECT_EQ(u.first().lacres, QStringList{QStringLiteral("L-1")});
+    ASSERT_EQ(u.first().cargas.size(), 1);
+    EXPECT_EQ(u.first().cargas.first().tpUnidCarga, 4);
+    EXPECT_EQ(d->seguros.first().xSeg, QStringLiteral("SEGURADORA DE CARGAS E TRANS"));
+    EXPECT_EQ(d->seguros.first().respSeg, 4);
+    EXPECT_EQ(d->rodo.dPrev, QDate(2026, 12, 15));    // both dates: the end
+    ASSERT_TRUE(d->dest);                             // found by a quoted name
+    EXPECT_EQ(d->dest->CPF, QStringLiteral("52998224725"));
+    EXPECT_EQ(d->dest->IE, QStringLiteral("55443322"));
+    EXPECT_EQ(d->dest->endereco.cMun, QStringLiteral("2910800"));
+    EXPECT_EQ(d->rem->IE, QStringLiteral("987654321"));
+    EXPECT_EQ(d->autXML, QStringList{QStringLiteral("98765432000198")});
+    const auto valido = cte::ValidaXmlCte(cte::GeraXmlCte(*d), PastaSchemasCteTeste());
+    EXPECT_TRUE(valido.valido) << valido.erros.join(u'\n').toStdString();
+
+    const auto outros = MontaModeloCte(rede(), 2, contexto.emitente, previa);
+    ASSERT_TRUE(outros);
+    EXPECT_EQ(outros->ide.toma, 4);
+    EXPECT_FALSE(outros->ide.toma4);                  // no taker's name: the code alone
+    EXPECT_TRUE(outros->rem->IE.isEmpty());           // a sender with a CPF gets no IE
+    EXPECT_EQ(outros->rodo.dPrev, QDate(2026, 12, 13));
+    const auto conf = cte::ValidaXmlCte(cte::GeraXmlCte(*outros), PastaSchemasCteTeste());
+    EXPECT_EQ(conf.campo, QStringLiteral("toma4")) << conf.erros.join(u'\n').toStdString();
+
+    EXPECT_FALSE(MontaModeloCte(rede(), 99, contexto.emitente, {}));
+    OpcoesCte svc;
+    svc.formaEmissao = 3;
+    EXPECT_FALSE(MontaModeloCte(rede(), 1, contexto.emitente, svc, &falha));
+    EXPECT_TRUE(falha.mensagem.contains(QStringLiteral("para contingência é necessário preencher o motivo")));
+    svc.motivoContingencia = QStringLiteral("Problemas técnicos com a SEFAZ");
+    svc.dataHoraContingencia = QDateTime::currentDateTime();
+    const auto contingencia = MontaModeloCte(rede(), 1, contexto.emitente, svc);
+    ASSERT_TRUE(contingencia);
+    EXPECT_EQ(contingencia->ide.tpEmis, 7);
+    EXPECT_EQ(contingencia->ide.xJust, svc.motivoContingencia);
+}
+
+TEST_F(EmissaoTransporte, ModeloDoMdfeVemDosRegistros) {
+    insereMdfe(1);
+    insereMdfe(2, QStringLiteral("valortotalcarga=0, undmedidapeso=''"));
+    OpcoesMdfe previa;
+    previa.previa = true;
+    const auto d = MontaModeloMdfe(rede(), 1, contexto.emitente, previa);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->tot.qCTe, 1);
+    EXPECT_EQ(d->tot.qNFe, 1);
+    ASSERT_EQ(d->descargas.size(), 1);
+    EXPECT_EQ(d->descargas.first().municipio.cMun, QStringLiteral("2611606"));
+    ASSERT_EQ(d->descargas.first().nfes.size(), 1);
+    EXPECT_EQ(d->descargas.first().nfes.first().unidades.first().idUnidTransp, QStringLiteral("ABC1234"));
+    EXPECT_EQ(d->tot.cUnid, QStringLiteral("01"));
+    ASSERT_TRUE(d->rodo.tracao);
+    EXPECT_EQ(d->rodo.tracao->veiculo.tpRod, QStringLiteral("03"));
+    EXPECT_EQ(d->rodo.tracao->condutores.first().CPF, QStringLiteral("52998224725"));
+    ASSERT_EQ(d->rodo.reboques.size(), 1);
+    EXPECT_EQ(d->rodo.reboques.first().tpCar, QStringLiteral("00"));  // a body outside the list
+    const auto valido = mdfe::ValidaXmlMdfe(mdfe::GeraXmlMdfe(*d), PastaSchemasMdfeTeste());
+    EXPECT_TRUE(valido.valido) << valido.erros.join(u'\n').toStdString();
+
+    const auto vazio = MontaModeloMdfe(rede(), 2, contexto.emitente, {});
+    ASSERT_TRUE(vazio);
+    EXPECT_FALSE(vazio->tot.vCarga);
+    EXPECT_EQ(vazio->tot.cUnid, QStringLiteral("03"));
+}
+
+// A record without a number takes the next one and is authorised: the key
+// is the document's, the processed XML is stored and written.  Sending it
+// again is refused and offers the consultation.
+TEST_F(EmissaoTransporte, EnvioNumeraAutorizaEGuarda) {
+    insereCte(1);
+    insereMdfe(1);
+    for (TipoTransporte tipo : {TipoTransporte::CTe, TipoTransporte::MDFe}) {
+        const bool cte = tipo == TipoTransporte::CTe;
+        SCOPED_TRACE(cte ? "CT-e" : "MDF-e");
+        const QString tabela = Definicao(tipo).tabela, colId = Definicao(tipo).colunaId;
+        const ResultadoTransporte r = EnviaTransporte(de(tipo), 1);
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        EXPECT_EQ(r.autorizacao, QStringLiteral("Autorizado"));
+        const QStringList linha = banco().consulta(
+            QStringLiteral("select concat_ws('|', nf, autorizacao, ambiente, %1, emissao is not null) from %2 where %3=1")
+                .arg(Definicao(tipo).colunaChave, tabela, colId));
+        ASSERT_EQ(linha.size(), 1);
+        const QStringList partes = linha.first().split(u'|');
+        EXPECT_EQ(partes.value(0), QStringLiteral("00000001"));
+        EXPECT_EQ(partes.value(1), QStringLiteral("Autorizado"));
+        EXPECT_EQ(partes.value(2), QStringLiteral("Homologação"));
+        const QString chave = partes.value(3);
+        EXPECT_EQ(chave.size(), 44);
+        const QString xml = valor(QStringLiteral("select xmlautorizado from %1 where %2=1").arg(tabela, colId));
+        EXPECT_TRUE(xml.contains((cte ? QStringLiteral("Id=\"CTe") : QStringLiteral("Id=\"MDFe")) + chave));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<nProt>129260000000001</nProt>")));
+        const QString arquivo = cte ? pasta.filePath(QStringLiteral("cte/") + chave + QStringLiteral("-cte.xml"))
+                                    : pasta.filePath(QStringLiteral("nfe/") + chave);
+        EXPECT_TRUE(QFile::exists(arquivo)) << arquivo.toStdString();
+
+        const int envios = requisicoes(cte ? QStringLiteral("enviCTe") : QStringLiteral("enviMDFe"));
+        const ResultadoTransporte de_novo = EnviaTransporte(de(tipo), 1);
+        EXPECT_FALSE(de_novo.ok);
+        EXPECT_TRUE(de_novo.ofereceConsulta);
+        EXPECT_EQ(requisicoes(cte ? QStringLiteral("enviCTe") : QStringLiteral("enviMDFe")), envios);
+    }
+    for (const auto& r : sefaz.requisicoes()) {
+        EXPECT_TRUE(r.schemaValido) << r.mensagem.toStdString() << r.errosSchema.join(u'\n').toStdString();
+        if (r.assinada) EXPECT_TRUE(r.assinaturaValida);
+    }
+}
+
+// A refused send leaves "Pendente" with its number, and the next send uses
+// the same number.
+TEST_F(EmissaoTransporte, FalhaDeixaPendenteComONumero) {
+    insereCte(1);
+    sefaz.roteiro(QStringLiteral("enviCTe"), {0, 539});
+    ResultadoTransporte r = EnviaTransporte(de(TipoTransporte::CTe), 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("539"))) << r.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select concat(nf,'|',autorizacao) from danfecte")), QStringLiteral("00000001|Pendente"));
+    r = EnviaTransporte(de(TipoTransporte::CTe), 1);
+    EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select concat(nf,'|',autorizacao) from danfecte")), QStringLiteral("00000001|Autorizado"));
+    EXPECT_EQ(valor(QStringLiteral("select NumCTe from contador")), QStringLiteral("1"));
+}
+
+// What the settings or the layout refuse is refused before a number is taken.
+TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
+    insereCte(1);
+    insereMdfe(1, QStringLiteral("undmedidapeso='UND'"));
+    insereMdfe(2);
+    const struct { const char* nome; TipoTransporte tipo; qint64 id; std::function<void(ContextoTransporte&)> ajusta;
+                   QString trecho; } casos[] = {
+        {"EPEC", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 1; }, QStringLiteral("EPEC")},
+        {"FSDA", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 2; }, QStringLiteral("FSDA")},
+        {"versão 1.00", TipoTransporte::MDFe, 2, [](ContextoTransporte& c) { c.versaoDf = 0; }, QStringLiteral("1.00")},
+        {"cUnid", TipoTransporte::MDFe, 1, [](ContextoTransporte&) {}, QStringLiteral("cUnid")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ContextoTransporte ctx = de(c.tipo);
+        ctx.cte.motivoContingencia = QStringLiteral("Problemas técnicos com a SEFAZ");
+        c.ajusta(ctx);
+        const ResultadoTransporte r = EnviaTransporte(ctx, c.id);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensagem.contains(c.trecho)) << r.mensagem.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfecte where nf is not null")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+}
+
+TEST_F(EmissaoTransporte, ConsultaGravaASituacao) {
+    insereCte(1, QStringLiteral("CHV_CTe='%1', autorizacao='Pendente'").arg(Chave57));
+    const struct { int cStat; QString status; } casos[] = {
+        {100, QStringLiteral("Autorizado")}, {101, QStringLiteral("Cancelado")}, {135, QStringLiteral("Cancelado")},
+        {132, QStringLiteral("Encerramento")}, {217, QStringLiteral("Encerramento")},  // unlisted: unchanged
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cStat);
+        sefaz.roteiro(QStringLiteral("consSitCTe"), {c.cStat});
+        const ResultadoTransporte r = ConsultaTransporte(de(TipoTransporte::CTe), 1);
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfecte")), c.status);
+        EXPECT_TRUE(r.mensagem.contains(QStringLiteral("Status Código: %1").arg(c.cStat)));
+    }
+}
+
+TEST_F(EmissaoTransporte, CancelamentoExigeMotivoEAceitaDuplicidade) {
+    insereCte(1);
+    ASSERT_TRUE(EnviaTransporte(de(TipoTransporte::CTe), 1).ok);
+    ResultadoTransporte r = CancelaTransporte(de(TipoTransporte::CTe), 1, QStringLiteral("  curto demais  "));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("15 caracteres")));
+    EXPECT_EQ(requisicoes(QStringLiteral("eventoCTe")), 0);
+
+    sefaz.roteiro(QStringLiteral("eventoCTe"), {631});
+    r = CancelaTransporte(de(TipoTransporte::CTe), 1, QStringLiteral("Erro na digitação do destinatário"));
+    EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("Documento já foi cancelado: \r\n"))) << r.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfecte")), QStringLiteral("Cancelado"));
+
+    sql(QStringLiteral("update danfecte set autorizacao='Autorizado'"));
+    r = CancelaTransporte(de(TipoTransporte::CTe), 1, QStringLiteral("Erro na digitação do destinatário"));
+    EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(r.titulo, QStringLiteral("Sucesso"));
+    EXPECT_EQ(valor(QStringLiteral("select concat(autorizacao,'|',length(xmlcancelado)>0) from danfecte")),
+              QStringLiteral("Cancelado|1"));
+    for (const auto& q : sefaz.requisicoes()) EXPECT_TRUE(q.schemaValido) << q.errosSchema.join(u'\n').toStdString();
+}
+
+TEST_F(EmissaoTransporte, EncerramentoMarcaEncerradoTambemEm132) {
+    insereMdfe(1);
+    insereMdfe(2);
+    ASSERT_TRUE(EnviaTransporte(de(TipoTransporte::MDFe), 1).ok);
+    ASSERT_TRUE(EnviaTransporte(de(TipoTransporte::MDFe), 2).ok);
+    ResultadoTransporte r = EncerraMdfe(de(TipoTransporte::MDFe), 1);
+    EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+    sefaz.roteiro(QStringLiteral("eventoMDFe"), {132});
+    r = EncerraMdfe(de(TipoTransporte::MDFe), 2);
+    EXPECT_EQ(r.autorizacao, QStringLiteral("Encerrado"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfemdfe order by id_mdfe")),
+              (QStringList{QStringLiteral("Encerrado"), QStringLiteral("Encerrado")}));
+    const auto reqs = sefaz.requisicoes();
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_TRUE(reqs.last().xml.contains("<cMun>2611606</cMun>"));
+    for (const auto& q : reqs) EXPECT_TRUE(q.schemaValido) << q.errosSchema.join(u'\n').toStdString();
+}
+
+// Each open manifest in its own closing; cancelling an input box ends the
+// whole operation.
+TEST_F(EmissaoTransporte, NaoEncerradosEncerraCadaUmOuPara) {
+    insereMdfe(1);
+    insereMdfe(2);
+    ASSERT_TRUE(EnviaTransporte(de(TipoTransporte::MDFe), 1).ok);
+    ASSERT_TRUE(EnviaTransporte(de(TipoTransporte::MDFe), 2).ok);
+
+    int perguntas = 0;
+    DialogosNaoEncerrados cancela{[&](const QString&) { ++perguntas; return true; },
+                                  [](const QString&, const QString& rotulo, const QString&) -> std::optional<QString> {
+                                      if (rotulo.startsWith(QStringLiteral("UF"))) return QStringLiteral("PE");
+                                      return std::nullopt;
+                                  }};
+    ResultadoNaoEncerrados r = ConsultaNaoEncerrados(de(TipoTransporte::MDFe), cancela);
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(requisicoes(QStringLiteral("eventoMDFe")), 0);
+
+    QStringList iniciais;
+    DialogosNaoEncerrados encerra{[](const QString& t) { return t.contains(QStringLiteral("Chave: ")); },
+                                  [&](const QString&, const QString& rotulo, const QString& inicial) -> std::optional<QString> {
+                                      iniciais << inicial;
+                                      return rotulo.startsWith(QStringLiteral("UF")) ? QStringLiteral("PE")
+                                                                                    : QStringLiteral("2611606");
+                                  }};
+    r = ConsultaNaoEncerrados(de(TipoTransporte::MDFe), encerra);
+    EXPECT_FALSE(r.cancelado);
+    EXPECT_EQ(r.encerradas.size(), 2);
+    EXPECT_EQ(requisicoes(QStringLiteral("eventoMDFe")), 2);
+    // The second manifest's boxes start with the first one's answers.
+    EXPECT_EQ(iniciais, (QStringList{QString(), QString(), QStringLiteral("PE"), QStringLiteral("2611606")}));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where autorizacao='Encerrado'")), QStringLiteral("2"));
+    EXPECT_EQ(ConsultaNaoEncerrados(de(TipoTransporte::MDFe), encerra).consulta.cStat, 112);
+}
+
+}  // namespace transporte_emissao

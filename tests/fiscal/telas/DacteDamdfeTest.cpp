@@ -1,0 +1,88 @@
+// The DACTE and the DAMDFE checked through the text of their PDFs: key,
+// protocol, participants and documents, and the flags of the stored status
+// ("Encerramento", what a consultation stores, prints as closed too).
+
+#include "fiscal/telas/DacteDamdfe.h"
+#include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/Relatorio.h"
+#include "support/CapturaTela.h"
+#include "support/DocumentosTransporteTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QString TextoPdfTransporte(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+fiscal::ImpressaoTransporte DadosImpressaoTeste(bool cte, const QString& autorizacao) {
+    fiscal::ImpressaoTransporte d;
+    if (cte) {
+        d.cte = CteTeste();
+        d.chave = cte::ChaveDocumento(*d.cte);
+    } else {
+        d.mdfe = MdfeTeste();
+        d.chave = mdfe::ChaveDocumento(*d.mdfe);
+    }
+    d.nProt = QStringLiteral("129260000000001");
+    d.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(10, 16));
+    d.marcas = fiscal::MarcasDaImpressao(cte ? fiscal::TipoTransporte::CTe : fiscal::TipoTransporte::MDFe, autorizacao);
+    return d;
+}
+
+}  // namespace
+
+TEST(DacteDamdfe, MarcasDoStatus) {
+    using fiscal::TipoTransporte;
+    const struct { TipoTransporte tipo; const char* status; bool cancelado, encerrado; } casos[] = {
+        {TipoTransporte::CTe, "Cancelado", true, false},  {TipoTransporte::CTe, "Encerrado", false, false},
+        {TipoTransporte::CTe, "Autorizado", false, false}, {TipoTransporte::MDFe, "Cancelado", true, false},
+        {TipoTransporte::MDFe, "Encerrado", false, true},  {TipoTransporte::MDFe, "Encerramento", false, true},
+        {TipoTransporte::MDFe, "Autorizado", false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.status);
+        const auto m = fiscal::MarcasDaImpressao(c.tipo, QString::fromUtf8(c.status));
+        EXPECT_EQ(m.cancelado, c.cancelado);
+        EXPECT_EQ(m.encerrado, c.encerrado);
+    }
+}
+
+TEST(DacteDamdfe, PdfTrazChaveProtocoloEMarcas) {
+    QTemporaryDir pasta;
+    const struct { bool cte; QString status; QStringList presentes, ausentes; } casos[] = {
+        {true, QStringLiteral("Autorizado"),
+         {QStringLiteral("DACTE"), QStringLiteral("REMETENTE DE TESTE LTDA"), QStringLiteral("129260000000001"),
+          QStringLiteral("MOVEIS")},
+         {QStringLiteral("CANCELADO")}},
+        {true, QStringLiteral("Cancelado"), {QStringLiteral("DOCUMENTO CANCELADO")}, {}},
+        {false, QStringLiteral("Encerramento"),
+         {QStringLiteral("DAMDFE"), QStringLiteral("MANIFESTO ENCERRADO"), QStringLiteral("ABC1234"), QStringLiteral("JOSE MOTORISTA"),
+          QStringLiteral("RECIFE")},
+         {QStringLiteral("CANCELADO")}},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.status.toStdString());
+        const fiscal::ImpressaoTransporte d = DadosImpressaoTeste(c.cte, c.status);
+        const QString arquivo = pasta.filePath(QStringLiteral("doc%1.pdf").arg(n++));
+        ASSERT_TRUE(GravaDocumentoTransportePdf(d, arquivo));
+        const QString texto = TextoPdfTransporte(arquivo);
+        EXPECT_TRUE(texto.contains(ChaveEmGrupos(d.chave))) << texto.toStdString();
+        for (const QString& p : c.presentes) EXPECT_TRUE(texto.contains(p)) << p.toStdString();
+        for (const QString& a : c.ausentes) EXPECT_FALSE(texto.contains(a)) << a.toStdString();
+    }
+    // The first pages as pictures, to look at.
+    auto dacte = MontaDacte(DadosImpressaoTeste(true, QStringLiteral("Autorizado")));
+    SalvaCaptura(dacte->prepara()->imagem(1, 100), QStringLiteral("dacte"));
+    auto damdfe = MontaDamdfe(DadosImpressaoTeste(false, QStringLiteral("Encerrado")));
+    SalvaCaptura(damdfe->prepara()->imagem(1, 100), QStringLiteral("damdfe"));
+}
