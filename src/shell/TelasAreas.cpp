@@ -11,10 +11,14 @@
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
 #include "exchange/telas/Transferir.h"
+#include "finance/Boletos.h"
 #include "finance/LimiteCredito.h"
+#include "finance/telas/ImpressaoBoletos.h"
+#include "fiscal/EmissaoNfe.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/telas/FormConsultaCnpj.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
@@ -47,11 +51,17 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    // Boletos are drawn on the report engine; the invoice e-mail's boletos
+    // are those of the marks.
+    ImprimeBoletosGancho = ImprimeBoletos;
+    fiscal::EmitirBoletosGancho = EmitirBoletosDasMarcas;
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
+    // The customer, supplier and prospect registers look a CNPJ up here.
+    RegistraTelaConsultaCnpj();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();

@@ -16,7 +16,9 @@
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
 #include "customers/PaginasVida.h"
+#include "finance/Boletos.h"
 #include "finance/FaturasContas.h"
+#include "fiscal/CompraXml.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/EmissaoNfe.h"
@@ -100,7 +102,8 @@
     X(ImpressorasPreContaGancho) \
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
-    X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho)
+    X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
+    X(ImprimeBoletosGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
@@ -127,7 +130,7 @@
 
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
-    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) \
+    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) X(fiscal, LinhaCompraXmlGravadaGancho) \
     X(Vida, GerarBoletosGancho) X(FaturasContas, GerarOrdemServicoGancho)
 
 // The global-state form's plain values (its connections and queries are the
