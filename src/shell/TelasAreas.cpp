@@ -14,6 +14,7 @@
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "movement/RegrasPreco.h"
@@ -48,6 +49,7 @@ void RegistraTelasDasAreas() {
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
+    RegistraTelasNfse();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
     RegistraTelasImpressao();
