@@ -176,8 +176,10 @@ bool CompactaArquivo(const QString& arquivo, const QString& zip) {
     bool ok = fonte != nullptr;
     if (ok) {
         const QByteArray nome = QFileInfo(origem).fileName().toUtf8();
-        ok = zip_file_add(z, nome.constData(), fonte, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;
+        const zip_int64_t indice = zip_file_add(z, nome.constData(), fonte, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        ok = indice >= 0;
         if (!ok) zip_source_free(fonte);
+        else zip_set_file_compression(z, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9);
     }
     if (zip_close(z) != 0) {
         zip_discard(z);

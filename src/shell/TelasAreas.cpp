@@ -10,6 +10,7 @@
 #include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
+#include "exchange/telas/Transferir.h"
 #include "finance/LimiteCredito.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
@@ -17,6 +18,7 @@
 #include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
 #include "movement/telas/EstMovConverter.h"
@@ -67,5 +69,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasVisualizar();
+    RegistraTelasOrganizador();
+    RegistraTelasTransferir();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

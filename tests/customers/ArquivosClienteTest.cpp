@@ -4,8 +4,10 @@
 // that stays single until it is renamed.
 
 #include "support/SqlTeste.h"
+#include "support/ServidorFtpsTeste.h"
 
 #include "core/Arquivos.h"
+#include "platform/sys/Caminhos.h"
 #include "core/Globais.h"
 #include "customers/ArquivosCliente.h"
 #include "customers/FiltroClientes.h"
@@ -91,6 +93,37 @@ TEST_F(ArquivosCliente, FailedUploadKeepsBothLocalFilesAndNoPasswordInTheLog) {
     apresentador_.limpa();
     EXPECT_FALSE(TrazDocumentoCliente(QStringLiteral("57"), {c.endereco, c.pasta, QString(), c.senha}));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("qual o login na web")));
+}
+
+// The document travels to the cloud space and back over explicit FTPS, the
+// server's certificate trusted through the program's CA file.
+TEST_F(ArquivosCliente, DocumentGoesToTheCloudAndComesBackOverFtps) {
+    ServidorFtpsTeste ftp;
+    if (!ftp.pronto()) GTEST_SKIP() << ftp.motivo().toStdString();
+    const QString programaAntes = PastaPrograma();
+    DefinePastaPrograma(pasta_.path());
+    {
+        QFile ini(QDir(pasta_.path()).filePath(QStringLiteral("atualizacao.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[servidor]\narquivoca=" + ftp.caPem().toUtf8() + "\n");
+    }
+    const ContaNuvemCliente c{ftp.host(), QStringLiteral("docs"), ftp.usuario(), ftp.senha()};
+    EXPECT_TRUE(EnviaDocumentoCliente(pdf("contrato.pdf", "%PDF-1.4 contrato do cliente"), QStringLiteral("57"), c));
+    EXPECT_NE(ftp.le(QStringLiteral("docs/arq57.zip")), QByteArray("<ausente>"));
+
+    QFile::remove(PastaNuvemClientes() + QStringLiteral("arq57.pdf"));
+    QFile::remove(PastaNuvemClientes() + QStringLiteral("arq57.zip"));
+    EXPECT_TRUE(TrazDocumentoCliente(QStringLiteral("57"), c));
+    QFile f(PastaNuvemClientes() + QStringLiteral("arq57.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 contrato do cliente"));
+
+    // A document the space does not hold: false, told without the password.
+    EXPECT_FALSE(TrazDocumentoCliente(QStringLiteral("58"), c));
+    EXPECT_FALSE(QFile::exists(PastaNuvemClientes() + QStringLiteral("arq58.zip")));
+    for (const QString& d : detalhesLog()) EXPECT_FALSE(d.contains(ftp.senha())) << d.toStdString();
+    for (const QString& t : apresentador_.textos()) EXPECT_FALSE(t.contains(ftp.senha()));
+    DefinePastaPrograma(programaAntes);
 }
 
 TEST_F(ArquivosCliente, CloneCopiesTheCustomerOnceUntilRenamed) {

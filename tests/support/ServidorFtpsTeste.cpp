@@ -25,6 +25,12 @@ class Dados(TLS_DTPHandler):
     # resets it.  Reading while the handshake is pending is its later fix.
     def readable(self):
         return self._ssl_accepting or super().readable()
+    # pyftpdlib answers 226 before it closes the received file; the test
+    # reads the file as soon as the client has its answer.
+    def handle_close(self):
+        if self.receive and self.file_obj is not None and not self.file_obj.closed:
+            self.file_obj.flush()
+        super().handle_close()
 class Tratador(TLS_FTPHandler):
     pass
 Tratador.dtp_handler = Dados

@@ -1,0 +1,196 @@
+// The head office's exchange package: members chosen by the ticked items,
+// the period's filters, the question about an empty sales file, the
+// exchange code, the server lock and the upload over FTPS.
+
+#include "support/ServidorFtpsTeste.h"
+#include "support/SqlTeste.h"
+
+#include "exchange/Intercambio.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace {
+
+QStringList MembrosZip(const QString& caminho) {
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    if (!z) return {QStringLiteral("<sem zip>")};
+    QStringList r;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) r << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_discard(z);
+    return r;
+}
+
+QByteArray LeMembro(const QString& caminho, const QString& membro) {
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    if (!z) return {};
+    QByteArray r;
+    if (zip_file_t* f = zip_fopen(z, membro.toUtf8().constData(), 0)) {
+        char bloco[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(f, bloco, sizeof bloco)) > 0) r.append(bloco, n);
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return r;
+}
+
+class IntercambioTeste : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !preparado()) return;
+        programaAntes_ = PastaPrograma();
+        DefinePastaPrograma(pasta_.path());
+        for (const char* sql : {
+                 "create table estoque (recno int auto_increment primary key, codigo varchar(10), descricao varchar(40), "
+                 "empresa varchar(10)) engine=InnoDB",
+                 "create table venda (recno int auto_increment primary key, empresa varchar(10), numero varchar(10), "
+                 "data date) engine=InnoDB",
+                 "create table vendadet (recno int auto_increment primary key, empresa varchar(10), numero varchar(10), "
+                 "codigo varchar(10), data date) engine=InnoDB",
+                 "create table recpag (recno int auto_increment primary key, empresa varchar(10), documento varchar(10), "
+                 "datadocumento date, datavencimento date, datapagamento date) engine=InnoDB",
+                 "insert into estoque (codigo,descricao,empresa) values ('1','CANETA','MATRIZ'),('2','LÁPIS O''BRIEN','MATRIZ')",
+             })
+            banco().executa(QString::fromUtf8(sql));
+    }
+    void TearDown() override {
+        if (!programaAntes_.isNull()) DefinePastaPrograma(programaAntes_);
+        SqlTeste::TearDown();
+    }
+    PedidoEnvioMatriz pedido(const QStringList& itens) const {
+        PedidoEnvioMatriz p;
+        p.inicio = QDate(2026, 3, 1);
+        p.fim = QDate(2026, 3, 31);
+        p.itensMarcados = itens;
+        p.empresa = QStringLiteral("LOJA CENTRO");
+        p.enviar = false;
+        return p;
+    }
+    int bancosTrabalho() {
+        return um(QStringLiteral("select count(*) from information_schema.schemata where schema_name like 'ftp__'")).toInt();
+    }
+
+    QTemporaryDir pasta_;
+    QString programaAntes_;
+};
+
+TEST_F(IntercambioTeste, OnlyStockTickedGivesExactlyItsDumpAndTheLogTag) {
+    const ResultadoEnvio r = MatrizEnviarFilial(proceda().ZelvarRede, pedido({QStringLiteral("Estoque")}));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(r.zip, PastaEnvioIntercambio() + QStringLiteral("Loja Cen.zip"));
+    EXPECT_EQ(MembrosZip(r.zip), QStringList{QStringLiteral("ftpestoque.sql")});
+    ASSERT_FALSE(detalhesLog().isEmpty());
+    EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral("Enviando Início=01/03/2026 Fim=31/03/2026 Arquivos FTP [Estoque]")))
+        << detalhesLog().last().toStdString();
+    // The dump names the table only: loading it never switches databases.
+    const QByteArray sql = LeMembro(r.zip, QStringLiteral("ftpestoque.sql"));
+    EXPECT_TRUE(sql.contains("CREATE TABLE `ftpestoque`"));
+    EXPECT_TRUE(sql.contains("O\\'BRIEN"));
+    EXPECT_FALSE(sql.toUpper().contains("CREATE DATABASE"));
+    EXPECT_FALSE(sql.contains("\nUSE "));
+    EXPECT_EQ(bancosTrabalho(), 0);  // the work database is gone
+    // No file of the dump is left beside the package.
+    EXPECT_EQ(QDir(PastaEnvioIntercambio()).entryList(QDir::Files), QStringList{QStringLiteral("Loja Cen.zip")});
+}
+
+TEST_F(IntercambioTeste, NoSaleInThePeriodAsksAndYesSendsEmptySales) {
+    banco().executa(QStringLiteral("insert into venda (empresa,numero,data) values ('MATRIZ','1','2026-02-28')"));
+    banco().executa(QStringLiteral("insert into vendadet (empresa,numero,codigo,data) values ('MATRIZ','1','1','2026-03-05')"));
+    PedidoEnvioMatriz p = pedido({QStringLiteral("Movimento de Estoque")});
+    int perguntas = 0;
+    p.enviaVendaVazia = [&] {
+        ++perguntas;
+        return false;
+    };
+    ResultadoEnvio r = MatrizEnviarFilial(proceda().ZelvarRede, p);
+    EXPECT_TRUE(r.desistiu);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(bancosTrabalho(), 0);
+    p.enviaVendaVazia = [&] {
+        ++perguntas;
+        return true;
+    };
+    r = MatrizEnviarFilial(proceda().ZelvarRede, p);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(MembrosZip(r.zip), (QStringList{QStringLiteral("ftpvenda.sql"), QStringLiteral("ftpvendadet.sql")}));
+    // A detail dated inside the period does not come without its header.
+    EXPECT_FALSE(LeMembro(r.zip, QStringLiteral("ftpvendadet.sql")).contains("INSERT INTO"));
+    EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral(" Arquivos FTP [Moviemento de Estoque]")));
+}
+
+TEST_F(IntercambioTeste, SalesOfThePeriodTakeTheirOwnLinesAndReceivablesStayByAnyDate) {
+    banco().executa(QStringLiteral("insert into venda (empresa,numero,data) values ('MATRIZ','10','2026-03-10'),"
+                                   "('MATRIZ','11','2026-04-01')"));
+    banco().executa(QStringLiteral("insert into vendadet (empresa,numero,codigo,data) values ('MATRIZ','10','L10','2026-01-01'),"
+                                   "('MATRIZ','11','L11','2026-03-10')"));
+    banco().executa(QStringLiteral(
+        "insert into recpag (empresa,documento,datadocumento,datavencimento,datapagamento) values "
+        "('MATRIZ','VENCE','2026-02-10','2026-03-10',null),('MATRIZ','FORA','2026-02-10','2026-04-10',null),"
+        "('MATRIZ','PAGO','2026-01-10','2026-01-20','2026-03-31')"));
+    PedidoEnvioMatriz p = pedido({QStringLiteral("Movimento de Estoque"), QStringLiteral("Movimento Financeiro")});
+    const ResultadoEnvio r = MatrizEnviarFilial(proceda().ZelvarRede, p);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(MembrosZip(r.zip), (QStringList{QStringLiteral("ftpvenda.sql"), QStringLiteral("ftpvendadet.sql"),
+                                             QStringLiteral("ftprecpag.sql")}));
+    const QByteArray det = LeMembro(r.zip, QStringLiteral("ftpvendadet.sql"));
+    EXPECT_TRUE(det.contains("'L10'"));
+    EXPECT_FALSE(det.contains("'L11'"));
+    const QByteArray rec = LeMembro(r.zip, QStringLiteral("ftprecpag.sql"));
+    EXPECT_TRUE(rec.contains("'VENCE'"));
+    EXPECT_TRUE(rec.contains("'PAGO'"));
+    EXPECT_FALSE(rec.contains("'FORA'"));
+    EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral(" Arquivos FTP [RecPag][Moviemento de Estoque]")));
+}
+
+TEST_F(IntercambioTeste, ExchangeCodeIsTheFirstEightCharactersInTitleCase) {
+    EXPECT_EQ(CodigoIntercambio(QStringLiteral("LOJA CENTRO")), QStringLiteral("Loja Cen"));
+    EXPECT_EQ(CodigoIntercambio(QStringLiteral("MATRIZ")), QStringLiteral("Matriz"));
+    EXPECT_EQ(CodigoIntercambio(QStringLiteral("LOJA 1  X")), QStringLiteral("Loja 1"));
+}
+
+TEST_F(IntercambioTeste, OneExchangeAtATimePerServer) {
+    Conexao outra;
+    ApontaServidorTeste(outra, banco().nome());
+    ASSERT_TRUE(outra.conecta());
+    ASSERT_EQ(ValorSql(QStringLiteral("select get_lock('") + NomeTravaIntercambio + QStringLiteral("',0)"), &outra),
+              QStringLiteral("1"));
+    // A work database of the other workstation's exchange survives.
+    ASSERT_TRUE(outra.executa(QStringLiteral("create database if not exists ftp42")));
+    const ResultadoEnvio r = MatrizEnviarFilial(proceda().ZelvarRede, pedido({QStringLiteral("Estoque")}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("intercâmbio de dados em andamento")));
+    EXPECT_EQ(bancosTrabalho(), 1);
+    outra.executa(QStringLiteral("do release_lock('") + NomeTravaIntercambio + QStringLiteral("')"));
+    // Under the lock the leftovers go.
+    EXPECT_TRUE(MatrizEnviarFilial(proceda().ZelvarRede, pedido({QStringLiteral("Estoque")})).ok);
+    EXPECT_EQ(bancosTrabalho(), 0);
+}
+
+TEST_F(IntercambioTeste, ThePackageIsPublishedAtTheAccountRootOverFtps) {
+    ServidorFtpsTeste ftp;
+    if (!ftp.pronto()) GTEST_SKIP() << ftp.motivo().toStdString();
+    QFile ini(QDir(pasta_.path()).filePath(QStringLiteral("atualizacao.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[servidor]\narquivoca=" + ftp.caPem().toUtf8() + "\n");
+    ini.close();
+    PedidoEnvioMatriz p = pedido({QStringLiteral("Estoque")});
+    p.enviar = true;
+    p.conta = ContaFtp{ftp.host(), 21, ftp.usuario(), ftp.senha(), QString(), 10};
+    const ResultadoEnvio r = MatrizEnviarFilial(proceda().ZelvarRede, p);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    QFile local(r.zip);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ftp.le(QStringLiteral("Loja Cen.zip")), local.readAll());
+    for (const QString& d : detalhesLog()) EXPECT_FALSE(d.contains(ftp.senha()));
+}
+
+}  // namespace
