@@ -75,6 +75,27 @@ bool DespejaTabela(const Conexao& c, const QString& banco, const QString& tabela
     return r.sucesso();
 }
 
+
+// Each member of the work database that exists, in order, dumped and added
+// to the package.  A failure drops the half-made package.
+bool Empacota(Conexao& rede, const QString& trabalho, const QStringList& ordem, const QString& pasta, ResultadoEnvio& r) {
+    for (const QString& t : ordem) {
+        const QString membro = QStringLiteral("ftp") + t;
+        if (!TabelaExiste(rede, trabalho, membro)) continue;
+        const QString arquivo = pasta + membro + QStringLiteral(".sql");
+        QString erro;
+        const bool ok = DespejaTabela(rede, trabalho, membro, arquivo, &erro) && CompactaArquivo(arquivo, r.zip);
+        QFile::remove(arquivo);
+        if (!ok) {
+            r.erro = erro.isEmpty() ? QStringLiteral("Não foi possível compactar ") + membro : erro;
+            QFile::remove(r.zip);
+            return false;
+        }
+        r.membros << membro + QStringLiteral(".sql");
+    }
+    return true;
+}
+
 }  // namespace
 
 QString CodigoIntercambio(const QString& empresa) { return PrimeiraMaiuscula(empresa.left(8)).trimmed(); }
@@ -206,26 +227,143 @@ ResultadoEnvio MatrizEnviarFilial(Conexao& rede, const PedidoEnvioMatriz& pedido
         QStringLiteral("grupo"),   QStringLiteral("subgrupo"), QStringLiteral("vendedor"), QStringLiteral("fornec"),
         QStringLiteral("venda"),   QStringLiteral("vendadet"), QStringLiteral("recpag"),
     };
-    for (const QString& t : ordemPacote) {
-        const QString membro = QStringLiteral("ftp") + t;
-        if (!TabelaExiste(rede, trabalho, membro)) continue;
-        const QString arquivo = pasta + membro + QStringLiteral(".sql");
-        QString erro;
-        const bool ok = DespejaTabela(rede, trabalho, membro, arquivo, &erro) && CompactaArquivo(arquivo, r.zip);
-        QFile::remove(arquivo);
-        if (!ok) {
-            aviso(QString());
-            r.erro = erro.isEmpty() ? QStringLiteral("Não foi possível compactar ") + membro : erro;
-            RegistraLog(QStringLiteral("Matriz Enviar"), r.erro);
-            QFile::remove(r.zip);
-            return r;
-        }
-        r.membros << membro + QStringLiteral(".sql");
+    if (!Empacota(rede, trabalho, ordemPacote, pasta, r)) {
+        aviso(QString());
+        RegistraLog(QStringLiteral("Matriz Enviar"), r.erro);
+        return r;
     }
     aviso(QString());
     RegistraLog(QStringLiteral("Matriz Enviar"), QStringLiteral("Enviando Início=") + pedido.inicio.toString(QStringLiteral("dd/MM/yyyy")) +
                                                      QStringLiteral(" Fim=") + pedido.fim.toString(QStringLiteral("dd/MM/yyyy")) +
                                                      QStringLiteral(" Arquivos FTP ") + r.tags);
+    if (!pedido.enviar) {
+        r.ok = true;
+        return r;
+    }
+    r.ok = EnviaArquivoNuvem(pasta, QStringLiteral("/"), codigo + QStringLiteral(".zip"), pedido.conta.host,
+                             pedido.conta.usuario, pedido.conta.senha);
+    if (!r.ok) Mensagem(QStringLiteral("Não foi possível enviar, verifique!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
+    return r;
+}
+
+ResultadoEnvio FilialEnviarMatriz(Conexao& rede, const PedidoEnvioFilial& pedido) {
+    ResultadoEnvio r;
+    TravaIntercambio trava(rede);
+    if (!trava.obtida()) {
+        r.erro = QStringLiteral("Já existe um intercâmbio de dados em andamento neste servidor, aguarde !!!");
+        Mensagem(r.erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return r;
+    }
+    const QString codigo = CodigoIntercambio(pedido.empresa);
+    LimparDiretorio(rede);
+    const QString trabalho = CriaBancoTrabalho(rede);
+    if (trabalho.isEmpty()) {
+        r.erro = rede.erro().mensagem;
+        return r;
+    }
+    struct Descarta {
+        Conexao& c;
+        QString banco;
+        ~Descarta() { c.executa(QStringLiteral("drop database if exists ") + banco); }
+    } descarta{rede, trabalho};
+    auto aviso = [](const QString& texto) {
+        if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
+    };
+    aviso(QStringLiteral("Criando Arquivos que serão Enviados para Matriz"));
+    const QString origem = rede.banco();
+    auto ftp = [&](const QString& t) { return trabalho + QStringLiteral(".ftp") + t; };
+    const QString log = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
+    for (const QString& t : {log, QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("recpag"),
+                             QStringLiteral("cliente"), QStringLiteral("apurado"), QStringLiteral("apuradodet"),
+                             QStringLiteral("caixa"), QStringLiteral("danfe"), QStringLiteral("os"), QStringLiteral("osdet")}) {
+        if (!TabelaExiste(rede, origem, t)) continue;
+        if (Executa(rede, QStringLiteral("create table ") + ftp(t) + QStringLiteral(" like ") + origem + u'.' + t))
+            Executa(rede, QStringLiteral("insert into ") + ftp(t) + QStringLiteral(" select * from ") + origem + u'.' + t);
+    }
+
+    // Only the branch's own rows of the period go; the company name is data
+    // and goes through the quoting routine.
+    const QString empresa = Aspas(codigo);
+    const QString inicio = DataSqlDe(pedido.inicio), fim = DataSqlDe(pedido.fim);
+    auto fora = [&](const QString& coluna) {
+        return QStringLiteral("(") + coluna + u'<' + inicio + QStringLiteral(" or ") + coluna + u'>' + fim + u')';
+    };
+    const struct {
+        const char* aviso;
+        QString sql;
+    } filtros[] = {
+        {"1/7 - Preparando Vendas para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("venda")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or ") + fora(QStringLiteral("Data"))},
+        {nullptr, QStringLiteral("delete from ") + ftp(QStringLiteral("vendadet"))},
+        // The receivables of this company only: the package must not carry
+        // another company's accounts.
+        {"2/7 - Preparando Contas a Receber para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("recpag")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or (") + fora(QStringLiteral("DataDocumento")) + QStringLiteral(" and (") +
+             fora(QStringLiteral("DataPagamento")) + QStringLiteral(" or DataPagamento is null))")},
+        {"3/7 - Preparando Cliente para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("cliente")) + QStringLiteral(" where Empresa<>") + empresa},
+        {"4/7 - Preparando Apuração de Caixa para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("apurado")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or ") + fora(QStringLiteral("Data"))},
+        {"Preparando Danfe para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("danfe")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or Datahora<'") + pedido.inicio.toString(QStringLiteral("yyyy-MM-dd")) +
+             QStringLiteral(" 00:00:01' or Datahora>'") + pedido.fim.toString(QStringLiteral("yyyy-MM-dd")) +
+             QStringLiteral(" 23:59:59'")},
+        {"5/7 - Preparando Detalhe da Apuração de Caixa para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("apuradodet")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or ") + fora(QStringLiteral("Data"))},
+        {"6/7 - Preparando Movimento do Caixa para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("caixa")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or ") + fora(QStringLiteral("DataEmissao"))},
+        {"7/7 - Preparando Ordem de Serviço para Enviar para Matriz",
+         QStringLiteral("delete from ") + ftp(QStringLiteral("os")) + QStringLiteral(" where Empresa<>") + empresa +
+             QStringLiteral(" or ") + fora(QStringLiteral("Data"))},
+        {nullptr, QStringLiteral("delete from ") + ftp(QStringLiteral("osdet"))},
+    };
+    for (const auto& f : filtros) {
+        if (f.aviso) aviso(QString::fromUtf8(f.aviso));
+        const QString tabela = f.sql.section(u' ', 2, 2).section(u'.', 1);
+        if (TabelaExiste(rede, trabalho, tabela)) Executa(rede, f.sql);
+    }
+    if (TabelaExiste(rede, trabalho, QStringLiteral("ftpvenda")) &&
+        Valor(rede, QStringLiteral("select count(*) from ") + ftp(QStringLiteral("venda"))).toLongLong() == 0) {
+        aviso(QString());
+        if (!pedido.enviaVendaVazia || !pedido.enviaVendaVazia()) {
+            r.desistiu = true;
+            return r;
+        }
+    }
+    // The lines of the headers just kept, by their header, not by their own date.
+    aviso(QStringLiteral("Preparando Produtos Vendidos para Enviar para Matriz"));
+    if (TabelaExiste(rede, trabalho, QStringLiteral("ftpvendadet")))
+        Executa(rede, QStringLiteral("insert into ") + ftp(QStringLiteral("vendadet")) + QStringLiteral(" select d.* from ") +
+                          origem + QStringLiteral(".vendadet d join ") + ftp(QStringLiteral("venda")) +
+                          QStringLiteral(" v on d.Empresa=v.Empresa and d.Numero=v.Numero"));
+    aviso(QStringLiteral("Preparando Serviços para Enviar para Matriz"));
+    if (TabelaExiste(rede, trabalho, QStringLiteral("ftposdet")))
+        Executa(rede, QStringLiteral("insert into ") + ftp(QStringLiteral("osdet")) + QStringLiteral(" select d.* from ") +
+                          origem + QStringLiteral(".osdet d join ") + ftp(QStringLiteral("os")) +
+                          QStringLiteral(" v on d.Empresa=v.Empresa and d.Numero=v.Numero"));
+
+    aviso(QStringLiteral("Comprimindo Arquivos"));
+    const QString pasta = PastaEnvioIntercambio();
+    QDir().mkpath(pasta);
+    r.zip = pasta + codigo + QStringLiteral(".zip");
+    QFile::remove(r.zip);
+    const QStringList ordemPacote = {
+        QStringLiteral("cliente"), QStringLiteral("venda"),  QStringLiteral("apurado"), QStringLiteral("apuradodet"),
+        QStringLiteral("vendadet"), QStringLiteral("os"),    QStringLiteral("osdet"),   QStringLiteral("recpag"),
+        QStringLiteral("caixa"),   QStringLiteral("danfe"),  log,
+    };
+    const bool empacotou = Empacota(rede, trabalho, ordemPacote, pasta, r);
+    aviso(QString());
+    if (!empacotou) {
+        RegistraLog(QStringLiteral("Filial Enviar"), r.erro);
+        return r;
+    }
     if (!pedido.enviar) {
         r.ok = true;
         return r;

@@ -74,5 +74,12 @@ struct PedidoEnvioMatriz {
 // the account's root.
 ResultadoEnvio MatrizEnviarFilial(Conexao& rede, const PedidoEnvioMatriz& pedido);
 
+// The branch's package for its head office: its own rows of the period
+// (sales with their lines, receivables, customers, cash closings, till
+// movements, fiscal documents, service orders, the month's activity log),
+// published as "<code>.zip".  Writes no activity-log entry.
+using PedidoEnvioFilial = PedidoEnvioMatriz;  // itensMarcados unused
+ResultadoEnvio FilialEnviarMatriz(Conexao& rede, const PedidoEnvioFilial& pedido);
+
 // The local folder of outgoing packages: <program folder>/internet/enviar/.
 QString PastaEnvioIntercambio();

@@ -140,6 +140,8 @@ std::vector<PaginaFiltroTabela> MontaPaginas() {
     // Tables whose button had no page of its own.
     p.push_back(P("ccustos", "Plano de Conta", "", " Plano de Contas - ",
                   {F("FtPlanoContaDescricao", "Descrição", C::Comeca, "descricao")}));
+    p.push_back(P("master", "Master", "", " Centro Resultado Master - ",
+                  {F("FtMasterDescricao", "Descrição", C::Contem, "descricao")}));
     p.push_back(P("sysint", "Mensagens", "", " Mensagens do Sistema - ",
                   {F("FtMensagensTipo", "Tipo", C::Comeca, "tipo")}));
     p.push_back(P("bordero", "Borderô", "bordero", " Borderô de Recebimentos Parcelados - ",

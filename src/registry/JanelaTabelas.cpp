@@ -61,3 +61,19 @@ LayoutComplemento CalculaPaginaComplementar(const CamposComplementaresSlots& cam
     r.alturaPg = ultima ? alturaLinha * (ultima + 1) : alturaJanela * 30 / 100;
     return r;
 }
+
+PaginaImagemTabela PaginaImagemDe(const QString& tabela, const QString& conjunto) {
+    if (conjunto == u"PetRaca") return {QStringLiteral("Imagem do Animal"), QStringLiteral("fotoraca"), true};
+    if (!conjunto.isEmpty() && conjunto != u"TabGen") return {};
+    const QString t = tabela.toLower();
+    if (t == u"grupo") return {QStringLiteral("Imagem do Grupo"), QStringLiteral("jpeg"), true};
+    if (t == u"subgrupo") return {QStringLiteral("Imagem do Sub Grupo"), QStringLiteral("jpeg")};
+    // The fast-food pictures are small buttons.
+    if (t == u"imgfastfood" || t == u"imggrupofastfood")
+        return {QStringLiteral("Imagem Fast Food"), QStringLiteral("imreal"), false, 50};
+    static const QStringList simbolos{QStringLiteral("periapic"), QStringLiteral("anomalia"), QStringLiteral("outros"),
+                                      QStringLiteral("motivo"),   QStringLiteral("orgaodt"),  QStringLiteral("procede"),
+                                      QStringLiteral("periodonto")};
+    if (simbolos.contains(t)) return {QStringLiteral("Imagem"), QStringLiteral("simbolo")};
+    return {};
+}

@@ -51,3 +51,15 @@ struct LayoutComplemento {
 LayoutComplemento CalculaPaginaComplementar(const CamposComplementaresSlots& campos,
                                             const std::function<int(const QString&)>& largura, int larguraPainel,
                                             int alturaLinha, int alturaJanela);
+
+// The picture page of the registration window: its caption, the picture
+// column it shows and stores, whether it becomes the active page, and the
+// largest picture taken (pixels each way).  By the table of the generic
+// dataset, or by the breed dataset; an empty column means no picture page.
+struct PaginaImagemTabela {
+    QString legenda;
+    QString coluna;
+    bool ativa = false;
+    int lado = 400;
+};
+PaginaImagemTabela PaginaImagemDe(const QString& tabela, const QString& conjunto);

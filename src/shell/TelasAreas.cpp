@@ -15,6 +15,7 @@
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/telas/FormConsultaCnpj.h"
 #include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
@@ -54,6 +55,8 @@ void RegistraTelasDasAreas() {
     RegistraTelasNfse();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
+    // The customer, supplier and prospect registers look a CNPJ up here.
+    RegistraTelaConsultaCnpj();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();

@@ -151,6 +151,51 @@ TEST_F(IntercambioTeste, SalesOfThePeriodTakeTheirOwnLinesAndReceivablesStayByAn
     EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral(" Arquivos FTP [RecPag][Moviemento de Estoque]")));
 }
 
+TEST_F(IntercambioTeste, BranchSendKeepsItsOwnRowsOfThePeriod) {
+    for (const char* sql : {
+             "create table cliente (recno int auto_increment primary key, empresa varchar(10), nome varchar(40)) engine=InnoDB",
+             "create table danfe (recno int auto_increment primary key, empresa varchar(10), danfe varchar(20), "
+             "datahora datetime) engine=InnoDB",
+             "insert into cliente (empresa,nome) values ('LOJA CEN','NOSSO'),('OUTRA','ALHEIO')",
+             "insert into venda (empresa,numero,data) values ('LOJA CEN','5','2026-03-02'),('OUTRA','6','2026-03-02')",
+             "insert into vendadet (empresa,numero,codigo,data) values ('LOJA CEN','5','L5','2025-12-31'),"
+             "('OUTRA','6','L6','2026-03-02')",
+             "insert into danfe (empresa,danfe,datahora) values ('LOJA CEN','PRIMEIRO','2026-03-01 00:00:00'),"
+             "('LOJA CEN','ULTIMO','2026-03-31 23:59:59'),('OUTRA','ALHEIA','2026-03-10 10:00:00')",
+             "insert into recpag (empresa,documento,datadocumento,datavencimento,datapagamento) values "
+             "('LOJA CEN','VENCE','2026-02-10','2026-03-10',null),('LOJA CEN','PAGO','2026-01-10','2026-01-20','2026-03-31'),"
+             "('LOJA CEN','EMITIDO','2026-03-15','2026-05-10',null),('OUTRA','ALHEIO','2026-03-15','2026-03-20',null)",
+         })
+        banco().executa(QString::fromUtf8(sql));
+    const int logsAntes = detalhesLog().size();
+    const ResultadoEnvio r = FilialEnviarMatriz(proceda().ZelvarRede, pedido({}));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(r.zip, PastaEnvioIntercambio() + QStringLiteral("Loja Cen.zip"));
+    // No apurado on this server: no member of it; the month's log comes last.
+    QStringList esperados = {QStringLiteral("ftpcliente.sql"), QStringLiteral("ftpvenda.sql"), QStringLiteral("ftpvendadet.sql"),
+                             QStringLiteral("ftprecpag.sql"), QStringLiteral("ftpdanfe.sql")};
+    if (existeTabela(tabelaLog())) esperados << QStringLiteral("ftp") + tabelaLog() + QStringLiteral(".sql");
+    EXPECT_EQ(MembrosZip(r.zip), esperados);
+    struct Caso {
+        const char* membro;
+        const char* valor;
+        bool presente;
+    } const casos[] = {
+        {"ftpcliente.sql", "'NOSSO'", true},     {"ftpcliente.sql", "'ALHEIO'", false},
+        {"ftpvendadet.sql", "'L5'", true},       {"ftpvendadet.sql", "'L6'", false},
+        {"ftpdanfe.sql", "'PRIMEIRO'", false},   {"ftpdanfe.sql", "'ULTIMO'", true},
+        {"ftpdanfe.sql", "'ALHEIA'", false},     {"ftprecpag.sql", "'VENCE'", false},
+        {"ftprecpag.sql", "'PAGO'", true},       {"ftprecpag.sql", "'EMITIDO'", true},
+        {"ftprecpag.sql", "'ALHEIO'", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.membro) + " " + c.valor);
+        EXPECT_EQ(LeMembro(r.zip, QString::fromLatin1(c.membro)).contains(c.valor), c.presente);
+    }
+    EXPECT_EQ(detalhesLog().size(), logsAntes);  // this direction logs nothing
+    EXPECT_EQ(bancosTrabalho(), 0);
+}
+
 TEST_F(IntercambioTeste, ExchangeCodeIsTheFirstEightCharactersInTitleCase) {
     EXPECT_EQ(CodigoIntercambio(QStringLiteral("LOJA CENTRO")), QStringLiteral("Loja Cen"));
     EXPECT_EQ(CodigoIntercambio(QStringLiteral("MATRIZ")), QStringLiteral("Matriz"));

@@ -20,6 +20,7 @@
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/EditorRico.h"
+#include "platform/ui/PaginaWebDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/PinturaTabelas.h"
@@ -458,6 +459,8 @@ void TTabelasAdmin::montaTela() {
     montaPainelFiltro();
     montaPainelImpressao();
     montaPaginaImagemFast();
+    montaPaginaImagem();
+    montaPaginasSite();
     montaPainelPreco();
     connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
             [this] { Executa([this] { ImprimirClick(); }); });
@@ -537,6 +540,12 @@ void TTabelasAdmin::Geral() {
     for (QWidget* p : {PgAux1, PgAux3}) PgAux->setTabVisible(PgAux->indexOf(p), false);
     PgAux->hide();
     if (PgImagemFast) escondeAba(PgImagemFast, false);
+    escondeAba(PgImagem, false);
+    ImFoto->liga(nullptr, QString());
+    colunaImagem_.clear();
+    for (PaginaWebDados* n : {NavSite, NavSite1}) n->liga(nullptr, QString());
+    escondeAba(PgSite, false);
+    escondeAba(PgSite1, false);
     DbgQuery->hide();
     DbgQuery->setModel(nullptr);
     delete modeloDetalhe_;
@@ -643,6 +652,18 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         if (m == 0) Pg->setCurrentWidget(PgMemo[0]);
     }
 
+    // The picture page of a table with a picture column.
+    const bool generico = query == &tabela_->TabGen;
+    const PaginaImagemTabela imagem =
+        PaginaImagemDe(generico ? TabelaDoSql(query->sql()) : QString(), generico ? QString() : query->nome());
+    if (!imagem.coluna.isEmpty()) {
+        colunaImagem_ = imagem.coluna;
+        ladoImagem_ = imagem.lado;
+        Pg->setTabText(Pg->indexOf(PgImagem), imagem.legenda);
+        Pg->show();
+        escondeAba(PgImagem, true);
+        if (imagem.ativa) Pg->setCurrentWidget(PgImagem);
+    }
     // Word pages: captioned by their column's label; the zoom starts by where the page area stands.
     for (int n = 0; n < 4; ++n) {
         BtWordZoom[n]->setToolTip(PgDireita ? QStringLiteral("expandir") : QStringLiteral("aumentar para cima"));
@@ -686,6 +707,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         modelo_->setEditavel(true);
         Grid1->setModel(modelo_);
     }
+    if (!colunaImagem_.isEmpty()) ImFoto->liga(query, colunaImagem_);
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);
@@ -893,6 +915,12 @@ void TTabelasAdmin::IncluirAuxClick() {
     if (!d || !botaoUsavel(QStringLiteral("BtIncluirAux"))) return;
     tabela_->IncluirDetalhe(*d);
     DbgQuery->setCurrentIndex(modeloDetalhe_->index(std::max(0, d->posicaoAtual()), 0));
+    // A new survey question is typed in its memo.
+    if (MemoAux1->ligacao().consulta() == d && tabela_->tabelaDe(*d) == u"pesquisaperdet") {
+        PgAux->setCurrentWidget(PgAux1);
+        FocaCampo(MemoAux1, QStringLiteral("N"));
+        return;
+    }
     FocaCampo(DbgQuery, QStringLiteral("N"));
 }
 

@@ -26,6 +26,7 @@ class CabecalhoColorido;
 class QBoxLayout;
 class EditDados;
 class EditorRicoDados;
+class ImagemDados;
 class MemoDados;
 class TPreviewGenWord;
 class ModeloConsulta;
@@ -35,6 +36,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class PaginaWebDados;
 class QTextEdit;
 class QModelIndex;
 class QPushButton;
@@ -170,6 +172,23 @@ public:
     void BtAlterarImagemClick();
     // "Limpar Imagem" of the visit reasons: the record's symbol emptied.
     void LimparClick();
+    // The picture page of the tables with a picture column (groups,
+    // sub-groups, fast-food pictures, dental symbols and visit reasons, and
+    // breeds): the current row's picture, a picture taken from a file, and
+    // the picture emptied.
+    QWidget* PgImagem = nullptr;
+    ImagemDados* ImFoto = nullptr;
+    QPushButton* AdicionarImagem = nullptr;
+    QPushButton* LimparImagem = nullptr;
+    void AdicionarImagemClick();
+    void LimparImagemClick();
+    // The web pages of the program's modules: the two descriptions as the
+    // site shows them.
+    QWidget* PgSite = nullptr;
+    QWidget* PgSite1 = nullptr;
+    PaginaWebDados* NavSite = nullptr;
+    PaginaWebDados* NavSite1 = nullptr;
+    void MostraPaginasSite();
     // A title click on the detail grid: the accounts of a result centre sorted by it.
     void DbgQueryTitleClick(int coluna);
     // The file the upload sends (a file dialog unless a caller sets it).
@@ -338,6 +357,12 @@ private:
     EditorRicoDados* montaEditorWord(QWidget* pagina, const QString& sufixo, QPushButton** zoom, QPushButton** foto,
                                      QPushButton** preview, QPushButton** impressora, QPushButton** imprimir);
     QHash<QPushButton*, EditorRicoDados*> editorDoBotao_;
+    void montaPaginaImagem();
+    void montaPaginasSite();
+    // The picture column and size limit the picture page stands for now.
+    QString colunaImagem_;
+    int ladoImagem_ = 400;
+    bool sites_ = false;
     QWidget* arrasto_ = nullptr;
     QPoint inicioArrasto_, origemArrasto_;
 };

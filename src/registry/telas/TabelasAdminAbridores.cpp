@@ -141,6 +141,9 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
             for (const char* b : {"BtIncluirAux", "BtExcluirAux", "BtAlterarAux", "BtSalvarAux"})
                 marcaDireito(QString::fromLatin1(b), QStringLiteral("true"));
             Tabela().AuxGen.setSql(QStringLiteral("select * from pesquisaperdet"));
+            // The question's text on the auxiliary page under the questions.
+            MemoAux1->liga(&Tabela().AuxGen, QStringLiteral("pergunta"));
+            PgAux->setTabText(PgAux->indexOf(PgAux1), QStringLiteral("Descrição da pergunta"));
         } else {
             const QString p = centro ? QStringLiteral("Cpr%1PriSec") : QStringLiteral("estoquemultiplo%1");
             auto chave = [&](const char* acao, const char* Acao) {
@@ -201,6 +204,7 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
         if (Consulta* q = consultaGrade())
             if (AjusteColuna* a = Tabela().layout(*q).coluna(QStringLiteral("ativo")))
                 a->leitura = !TemDireito(QStringLiteral("ventroperfilatvdesativar"));
+    if (nome == u"EditarModulos") MostraPaginasSite();
     concluiAbridor(d, modo);
     if (nome == u"EditarSysInt" && !InterpretaModoExibicao(modo).modal && isVisible()) {
         const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);

@@ -15,7 +15,10 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "platform/texto/Rtf.h"
+#include "common/telas/QxFoto.h"
+#include "platform/ui/ControlesDados.h"
 #include "platform/ui/EditorRico.h"
+#include "platform/ui/PaginaWebDados.h"
 #include "platform/ui/ImageGen.h"
 #include "registry/Abridores.h"
 #include "registry/telas/TabelasAdmin.h"
@@ -26,6 +29,7 @@
 #include "printing/telas/Genericos.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -131,8 +135,10 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
     const QStringList doc{G("15"), G("MDFe"), G("c")};
     const CasoGrupo casos[] = {
         // ---- stock and taxes
-        {"EditarGrupo", semArg, " Grupo de Estoque - 0 Registro(s)", true, Prefixo("grupo", true), {G("Imagem Grupo Fast Food")}, 60},
-        {"EditarSubGrupo", semArg, " Sub-Grupo de Estoque - 0 Registro(s)", true, Prefixo("subgrupo", true), {}},
+        {"EditarGrupo", semArg, " Grupo de Estoque - 0 Registro(s)", true, Prefixo("grupo", true),
+         {G("Imagem Grupo Fast Food"), G("Imagem do Grupo")}, 60},
+        {"EditarSubGrupo", semArg, " Sub-Grupo de Estoque - 0 Registro(s)", true, Prefixo("subgrupo", true),
+         {G("Imagem do Sub Grupo")}},
         {"EditarGruSub", semArg, " Grupo x SubGrupo de Estoque - 0 Registro(s)", true, Prefixo("grusub", false), {}},
         {"EditarUnidade", semArg, " Unidade de Estoque - 0 Registro(s)", false,
          G("alterar=alterarunidade;excluir=excluirunidade;incluir=incluirunidade;imprimir=imprimirunidade"), {}},
@@ -151,9 +157,9 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
         {"EditarCodOrigFornec", {G("M")}, " Relação de Produtos - Associação entre códigos - 0 Registro(s)", true,
          G("excluir=true;incluir=false;imprimir=true;alterar=true"), {}},
         {"EditarImgFastFood", semArg, " Imagens FastFood - 0 Registro(s)", true,
-         G("excluir=false;incluir=true;imprimir=true;alterar=true"), {}},
+         G("excluir=false;incluir=true;imprimir=true;alterar=true"), {G("Imagem Fast Food")}},
         {"EditarImgGrupoFastFood", semArg, " Imagens Grupo Fast Food - 0 Registro(s)", true,
-         G("excluir=false;incluir=true;imprimir=true;alterar=true"), {}},
+         G("excluir=false;incluir=true;imprimir=true;alterar=true"), {G("Imagem Fast Food")}},
         {"EditarEstoquePreco", semArg, " Multiplos Preços de produto - 0 Registro(s)", false,
          Prefixo("estoquemultiplo", true), {G("Itens relacionados")}, 65, true},
         {"EditarKit", semArg, " Kit de Produtos - 0 Registro(s)", false,
@@ -258,12 +264,13 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
         {"EditarPetExame", {G("M")}, " Tabela de Exames - 0 Registro(s)", true, Prefixo("petexame", false),
          {G("Aplicação"), G("Mascara")}, 55},
         {"EditarPetRaca", {G("M")}, " Tabela de Raças - 0 Registro(s)", true,
-         G("excluir=petracaexcluir;incluir=petracaincluir;alterar=petracaalterar;imprimir=true"), {}, 50, true},
+         G("excluir=petracaexcluir;incluir=petracaincluir;alterar=petracaalterar;imprimir=true"),
+         {G("Imagem do Animal")}, 50, true},
         {"EditarPetLaboratorio", {G("M")}, " Tabela de Laboratório - 0 Registro(s)", true,
          G("excluir=petlaboratorioexcluir;incluir=petlaboratorioincluir;alterar=petlaboratorioalterar;imprimir=false"),
          {}},
         {"EditarDentalMotivo", {G("M")}, " Motivo da Consulta - 0 Registro(s)", true,
-         G("excluir=true;incluir=true;alterar=true"), {}},
+         G("excluir=true;incluir=true;alterar=true"), {G("Imagem")}},
         {"EditarEspDente", {G("M")}, " Especialidade - 0 Registro(s)", true, G("excluir=true;incluir=true;alterar=true"), {}},
         // ---- organizer, staff and projects
         {"EditarParlexOrganizerDepartamento", semArg, " Tabela de Departamentos - 0 Registro(s)", false,
@@ -301,7 +308,7 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
          G("excluir=false;incluir=false;imprimir=false;alterar=false"), {G("Informação - duplo click para editar")}},
         {"EditarModulos", {G("M")}, " Módulos - Zelvar - 0 Registro(s)", true,
          G("excluir=sitetobrixmodulosexcluir;incluir=sitetobrixmodulosincluir;alterar=sitetobrixmodulosalterar"),
-         {G("Dados Complementares"), G("Descrição Resumida"), G("Descrição Detalhada")}, 50, true},
+         {G("Dados Complementares"), G("Descrição Resumida"), G("Site"), G("Descrição Detalhada"), G("Site")}, 50, true},
         {"EditarWebHospedagem", {G("M")}, " Hospedagem dados Web - 0 Registro(s)", true,
          G("alterar=true;excluir=true;incluir=true"), {}},
         {"EditarEmailPergunta", {}, " Perguntas para validação de email - 0 Registro(s)", true,
@@ -863,5 +870,91 @@ TEST_F(AbridoresGrupos, ThePreviewShowsThePagesTextPrintsItAndTellsAFailedPrint)
     w->BtWordPreview[0]->click();
     EXPECT_TRUE(roteiro.algumContem(G("o documento não foi impresso"))) << roteiro.textos().join(u'|').toStdString();
     DefinePastaPrograma(anterior);
+    delete w;
+}
+
+namespace {
+
+QByteArray PngDe(int w, int h, QColor cor) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(cor);
+    QByteArray dados;
+    QBuffer buf(&dados);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return dados;
+}
+
+}  // namespace
+
+TEST_F(AbridoresGrupos, ThePicturePageShowsStoresAndClearsTheRowsPicture) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("motivo")));
+    banco().executa(G("delete from motivo"));
+    banco().executa(G("insert into motivo (descricao, simbolo) values ('Dor', x'") +
+                    QString::fromLatin1(PngDe(8, 6, Qt::red).toHex()) + G("'), ('Retorno', null)"));
+    TTabelasAdmin* w = abre(G("EditarDentalMotivo"), {G("M")});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Pg->isTabVisible(w->Pg->indexOf(w->PgImagem)));
+    Consulta* q = w->consultaGrade();
+    q->primeiro();
+    EXPECT_EQ(w->ImFoto->imagem().size(), QSize(8, 6));
+    q->proximo();
+    EXPECT_TRUE(w->ImFoto->imagem().isNull());
+    // A picture from a file goes into the row on the grid.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(G("simbolo.png"));
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(arquivo));
+    const auto gancho = EscolheArquivoFotoGancho;
+    EscolheArquivoFotoGancho = [&arquivo](const QString&) { return arquivo; };
+    w->AdicionarImagem->click();
+    EscolheArquivoFotoGancho = gancho;
+    EXPECT_EQ(w->ImFoto->imagem().size(), QSize(20, 10));
+    w->resize(800, 560);
+    w->Pg->setCurrentWidget(w->PgImagem);
+    SalvaCaptura(w, G("tabelas-motivo-imagem"));
+    QImage gravada;
+    gravada.loadFromData(QByteArray::fromHex(
+        banco().consulta(G("select hex(simbolo) from motivo where descricao='Retorno'")).value(0).toLatin1()));
+    EXPECT_EQ(gravada.size(), QSize(20, 10));
+    // "Apagar Foto" empties it.
+    w->LimparImagem->click();
+    EXPECT_TRUE(w->ImFoto->imagem().isNull());
+    EXPECT_EQ(banco().consulta(G("select ifnull(length(simbolo), 0) from motivo where descricao='Retorno'")).value(0),
+              G("0"));
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, SurveyQuestionsShowTheirTextInTheQuestionMemo) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("pesquisaper")));
+    ASSERT_TRUE(ReestruturaTabela(G("pesquisaperdet")));
+    banco().executa(G("insert into pesquisaper (recno, datacriacao) values (1, '2026-12-01')"));
+    banco().executa(G("insert into pesquisaperdet (id_pergunta, pergunta) values (1, 'Como foi o atendimento?')"));
+    TTabelasAdmin* w = abre(G("EditarPesquisaPer"), {});
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->PgAux->isHidden());
+    EXPECT_EQ(w->PgAux->tabText(w->PgAux->indexOf(w->PgAux1)), G("Descrição da pergunta"));
+    EXPECT_EQ(w->MemoAux1->toPlainText(), G("Como foi o atendimento?"));
+    SalvaCaptura(w, G("tabelas-pesquisa-perguntas"));
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, TheModulesShowTheirDescriptionsAsTheSiteDoes) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("modulos")));
+    banco().executa(G("insert into modulos (modulo, descricaoresumida, descricaodetalhada) values "
+                      "('Vendas', '<p>Frente de <b>caixa</b></p>', 'Texto simples')"));
+    TTabelasAdmin* w = abre(G("EditarModulos"), {G("M")});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Pg->isTabVisible(w->Pg->indexOf(w->PgSite)));
+    EXPECT_TRUE(w->Pg->isTabVisible(w->Pg->indexOf(w->PgSite1)));
+    EXPECT_EQ(w->NavSite->toPlainText(), G("Frente de caixa"));
+    EXPECT_EQ(w->NavSite1->toPlainText(), G("Texto simples"));
+    w->resize(1000, 560);
+    w->Pg->setCurrentWidget(w->PgSite);
+    SalvaCaptura(w, G("tabelas-modulos-site"));
     delete w;
 }

@@ -1,0 +1,110 @@
+// The picture page of the registration window (the photo of a group or a
+// breed, the symbol of a visit reason or a dental mark) and the two web
+// pages of the program's modules.
+
+#include "registry/telas/TabelasAdmin.h"
+
+#include "common/telas/QxFoto.h"
+#include "platform/db/Consulta.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/PaginaWebDados.h"
+#include "registry/JanelaTabelas.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+void Protegido(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AbortoSilencioso&) {
+    }
+}
+
+}  // namespace
+
+void TTabelasAdmin::montaPaginaImagem() {
+    PgImagem = new QWidget;
+    PgImagem->setObjectName(QStringLiteral("PgImagem"));
+    auto* l = new QHBoxLayout(PgImagem);
+    auto* botoes = new QVBoxLayout;
+    AdicionarImagem = new QPushButton(QStringLiteral("Adicionar"), PgImagem);
+    AdicionarImagem->setObjectName(QStringLiteral("AdicionarImagem"));
+    AdicionarImagem->setToolTip(QStringLiteral("Capturar Foto de Câmera"));
+    LimparImagem = new QPushButton(QStringLiteral("Apagar"), PgImagem);
+    LimparImagem->setObjectName(QStringLiteral("LimparImagem"));
+    LimparImagem->setToolTip(QStringLiteral("Apagar Foto"));
+    botoes->addWidget(AdicionarImagem);
+    botoes->addWidget(LimparImagem);
+    botoes->addStretch();
+    l->addLayout(botoes);
+    ImFoto = new ImagemDados(PgImagem);
+    ImFoto->setObjectName(QStringLiteral("ImFoto"));
+    l->addWidget(ImFoto, 1);
+    Pg->addTab(PgImagem, QStringLiteral("Imagem"));
+    Pg->setTabVisible(Pg->indexOf(PgImagem), false);
+    connect(AdicionarImagem, &QPushButton::clicked, this, [this] { Protegido([this] { AdicionarImagemClick(); }); });
+    connect(LimparImagem, &QPushButton::clicked, this, [this] { Protegido([this] { LimparImagemClick(); }); });
+}
+
+void TTabelasAdmin::montaPaginasSite() {
+    // Each site page follows its description's memo page.
+    auto pagina = [this](const char* nome, PaginaWebDados** nav, QWidget* depois) {
+        auto* p = new QWidget;
+        p->setObjectName(QString::fromLatin1(nome));
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        *nav = new PaginaWebDados(p);
+        (*nav)->setObjectName(QStringLiteral("Nav") + QString::fromLatin1(nome));
+        l->addWidget(*nav);
+        Pg->insertTab(Pg->indexOf(depois) + 1, p, QStringLiteral("Site"));
+        Pg->setTabVisible(Pg->indexOf(p), false);
+        return p;
+    };
+    PgSite = pagina("PgSite", &NavSite, PgMemo[0]);
+    PgSite1 = pagina("PgSite1", &NavSite1, PgMemo[1]);
+}
+
+void TTabelasAdmin::MostraPaginasSite() {
+    Consulta* q = consultaGrade();
+    if (!q) return;
+    // The site shows the two descriptions the memo pages edit.
+    NavSite->liga(q, DbMemo[0]->toolTip());
+    NavSite1->liga(q, DbMemo[1]->toolTip());
+    Pg->show();
+    escondeAba(PgSite, true);
+    escondeAba(PgSite1, true);
+}
+
+void TTabelasAdmin::AdicionarImagemClick() {
+    Consulta* q = consultaGrade();
+    if (!q || colunaImagem_.isEmpty() || !q->temCampo(colunaImagem_)) return;
+    if (q->estado() == EstadoConsulta::Edicao || q->estado() == EstadoConsulta::Insercao) q->grava();
+    if (q->vazio()) return;
+    // The picture is stored without the row's save rules, which check what
+    // the user types, not a picture.
+    EventosConsulta& eventos = q->eventos();
+    const EventosConsulta::Evento regras = eventos.antesGravar;
+    eventos.antesGravar = nullptr;
+    struct Restaura {
+        EventosConsulta& e;
+        EventosConsulta::Evento r;
+        ~Restaura() { e.antesGravar = r; }
+    } restaura{eventos, regras};
+    TFrmQxFoto foto(this);
+    foto.SalvarFotoBanco(this, windowState(), q, colunaImagem_, nullptr, ladoImagem_, ladoImagem_, QString(), false);
+    ImFoto->ligacao().recarrega();
+}
+
+void TTabelasAdmin::LimparImagemClick() {
+    Consulta* q = consultaGrade();
+    if (!q || colunaImagem_.isEmpty() || q->vazio() || !q->temCampo(colunaImagem_)) return;
+    if (q->estado() == EstadoConsulta::Navegacao) q->edita();
+    q->campo(colunaImagem_).defineNulo();
+    q->grava();
+    ImFoto->ligacao().recarrega();
+}
