@@ -15,6 +15,7 @@
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
+#include "fiscal/telas/FormConsultaCnpj.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
@@ -52,6 +53,8 @@ void RegistraTelasDasAreas() {
     RegistraTelasFiscal();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
+    // The customer, supplier and prospect registers look a CNPJ up here.
+    RegistraTelaConsultaCnpj();
     RegistraTelasImpressao();
     RegistraTelasMovimento();
     RegistraTelasConversao();

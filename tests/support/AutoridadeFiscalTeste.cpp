@@ -164,6 +164,13 @@ void AutoridadeFiscalTeste::defineResposta(const QString& mensagem, GeradorRespo
     geradores_.insert(mensagem, std::move(gerador));
 }
 
+void AutoridadeFiscalTeste::defineHttp(const QString& prefixo, GeradorHttp gerador) {
+    std::lock_guard<std::mutex> g(trava_);
+    geradoresHttp_.append(qMakePair(prefixo, std::move(gerador)));
+}
+
+void AutoridadeFiscalTeste::aceitaSemCertificado(bool sim) { semCertificado_ = sim; }
+
 void AutoridadeFiscalTeste::derrubaCada(int n) {
     std::lock_guard<std::mutex> g(trava_);
     derrubaCada_ = n;
@@ -193,8 +200,12 @@ void AutoridadeFiscalTeste::atende() {
 void AutoridadeFiscalTeste::atendeConexao(int socket) {
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
     SSL_set_fd(ssl, socket);
+    if (semCertificado_) SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
     QByteArray pedido;
-    if (SSL_accept(ssl) == 1 && LeTudo(ssl, pedido)) {
+    const bool lido = SSL_accept(ssl) == 1 && LeTudo(ssl, pedido);
+    if (lido && atendeHttp(ssl, pedido)) {
+        SSL_shutdown(ssl);
+    } else if (lido) {
         RequisicaoRegistrada req;
         if (X509* cli = SSL_get1_peer_certificate(ssl)) {
             char nome[512] = {};
@@ -224,6 +235,35 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
     }
     SSL_free(ssl);
     ERR_clear_error();
+}
+
+bool AutoridadeFiscalTeste::atendeHttp(void* conexao, const QByteArray& pedido) {
+    const qsizetype fimLinha = pedido.indexOf("\r\n");
+    const QList<QByteArray> linha = pedido.left(fimLinha).split(' ');
+    if (linha.size() < 2) return false;
+    const QByteArray caminho = linha.at(1);
+    GeradorHttp gerador;
+    {
+        std::lock_guard<std::mutex> g(trava_);
+        for (const auto& [prefixo, ger] : geradoresHttp_)
+            if (caminho.startsWith(prefixo.toUtf8())) gerador = ger;
+    }
+    if (!gerador) return false;
+    const qsizetype fimCab = pedido.indexOf("\r\n\r\n");
+    RequisicaoRegistrada req;
+    req.mensagem = QString::fromLatin1(linha.at(0) + ' ' + caminho);
+    req.xml = pedido.mid(fimCab + 4);
+    const RespostaHttp r = gerador(linha.at(0), caminho, req.xml);
+    req.cStat = r.status;
+    {
+        std::lock_guard<std::mutex> g(trava_);
+        requisicoes_.append(req);
+    }
+    const QByteArray http = "HTTP/1.1 " + QByteArray::number(r.status) + " OK\r\nContent-Type: " + r.tipo +
+                            "\r\nContent-Length: " + QByteArray::number(r.corpo.size()) + "\r\nConnection: close\r\n\r\n" +
+                            r.corpo;
+    if (!parar_) SSL_write(static_cast<SSL*>(conexao), http.constData(), int(http.size()));
+    return true;
 }
 
 QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derruba) {

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,21 @@ public:
 
     QList<RequisicaoRegistrada> requisicoes() const;
 
+    // Plain HTTPS services beside the SOAP ones (a JSON look-up, a picture):
+    // a request whose path starts with `prefixo` is answered by the generator,
+    // whatever its method, and recorded with mensagem "<METHOD> <path>" and
+    // the body in xml.
+    struct RespostaHttp {
+        int status = 200;
+        QByteArray tipo = "application/json";
+        QByteArray corpo;
+    };
+    using GeradorHttp = std::function<RespostaHttp(const QByteArray& metodo, const QByteArray& caminho,
+                                                   const QByteArray& corpo)>;
+    void defineHttp(const QString& prefixo, GeradorHttp gerador);
+    // Lets clients without a certificate in (public services ask none).
+    void aceitaSemCertificado(bool sim);
+
     // Every n-th request (counting all messages) is processed and then left
     // without an answer, as a link that drops after the authority got it; 0: none.
     void derrubaCada(int n);
@@ -89,6 +105,7 @@ private:
     void atende();
     void atendeConexao(int socket);
     QByteArray responde(RequisicaoRegistrada& req, bool& derruba);
+    bool atendeHttp(void* ssl, const QByteArray& pedido);
 
     QString pastaSchemas_;
     QString erro_;
@@ -101,6 +118,8 @@ private:
     QHash<QString, QList<RespostaRoteiro>> roteiros_;
     QHash<QString, QString> schemas_;
     QHash<QString, GeradorResposta> geradores_;
+    QList<QPair<QString, GeradorHttp>> geradoresHttp_;
+    std::atomic<bool> semCertificado_{false};
     QList<RequisicaoRegistrada> requisicoes_;
     int derrubaCada_ = 0;
     int contador_ = 0;

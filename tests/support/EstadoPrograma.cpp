@@ -17,6 +17,7 @@
 #include "customers/Clientes.h"
 #include "customers/PaginasVida.h"
 #include "finance/FaturasContas.h"
+#include "fiscal/CompraXml.h"
 #include "fiscal/ContingenciaNfce.h"
 #include "fiscal/EmissaoNfce.h"
 #include "fiscal/EmissaoNfe.h"
@@ -127,7 +128,7 @@
 
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \
-    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) \
+    X(fiscal, ConsumidorCaixaImpressao) X(fiscal, EmitirBoletosGancho) X(fiscal, LinhaCompraXmlGravadaGancho) \
     X(Vida, GerarBoletosGancho) X(FaturasContas, GerarOrdemServicoGancho)
 
 // The global-state form's plain values (its connections and queries are the

@@ -2,6 +2,7 @@
 
 #include "formularios/RegistroFormularios.h"
 #include "movement/ContagemEstoque.h"
+#include "movement/telas/EstoqueAjuste.h"
 #include "core/Mensagem.h"
 #include "platform/ui/Formularios.h"
 
@@ -113,6 +114,8 @@ void TFrmContagemEstoque::keyPressEvent(QKeyEvent* evento) {
 
 void RegistraContagemEstoque() {
     InstalaContagemSaldo();
+    // The stock maintenance screens that offer or run a recount.
+    RegistraEstoqueAjuste();
     const QString classe = QStringLiteral("TFrmContagemEstoque");
     RegistraFormulario(classe, [] { return new TFrmContagemEstoque; });
     RegistraEntrada(classe, QStringLiteral("MostraContagem"), [](QWidget* f, const PedidoEntrada& p) {
