@@ -8,7 +8,10 @@
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "movement/SaldosEstoque.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
 
@@ -17,6 +20,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -372,4 +379,301 @@ ResultadoEnvio FilialEnviarMatriz(Conexao& rede, const PedidoEnvioFilial& pedido
                              pedido.conta.usuario, pedido.conta.senha);
     if (!r.ok) Mensagem(QStringLiteral("Não foi possível enviar, verifique!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
     return r;
+}
+
+// ---- head office receive -------------------------------------------------------------------------
+
+namespace {
+
+QString PastaRecebidoIntercambio() { return JuntaCaminho(PastaPrograma(), QStringLiteral("internet/recebido")) + u'/'; }
+
+// The target's columns but recno that the captured table also has, in the
+// target's order: rows get new recno values on this side.
+QString ColunasComuns(Conexao& c, const QString& banco, const QString& tabela, const QString& captura) {
+    return Valor(c, QStringLiteral("select group_concat(lower(d.column_name) order by d.ordinal_position) from "
+                                   "information_schema.columns d join information_schema.columns o on "
+                                   "o.table_schema='captura' and o.table_name=") +
+                        Aspas(captura) + QStringLiteral(" and lower(o.column_name)=lower(d.column_name) where d.table_schema=") +
+                        Aspas(banco) + QStringLiteral(" and d.table_name=") + Aspas(tabela) +
+                        QStringLiteral(" and lower(d.column_name)<>'recno'"));
+}
+
+bool ExecutaOuLanca(Conexao& c, const QString& sql) {
+    if (!c.executa(sql)) throw std::runtime_error((c.erro().mensagem + QStringLiteral(" [") + sql + u']').toStdString());
+    return true;
+}
+
+}  // namespace
+
+bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& filial, QString* erro) {
+    QDir().mkpath(PastaRecebidoIntercambio());
+    QTemporaryDir pasta(QDir(PastaRecebidoIntercambio()).filePath(QStringLiteral("captura-XXXXXX")));
+    if (!pasta.isValid() || ExtraiZip(zip, pasta.path()) < 0) {
+        *erro = QStringLiteral("Não foi possível abrir o pacote da filial [") + filial + QStringLiteral("] !!!");
+        return false;
+    }
+    const QStringList dumps = QDir(pasta.path()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QStringList brutos = QDir(pasta.path()).entryList({QStringLiteral("*.frm"), QStringLiteral("*.myd"),
+                                                             QStringLiteral("*.myi")},
+                                                            QDir::Files);
+    if (dumps.isEmpty() && !brutos.isEmpty()) {
+        *erro = QStringLiteral("O pacote da filial [") + filial +
+                QStringLiteral("] é de uma versão antiga (arquivos de tabela), peça à filial que envie novamente pela versão "
+                               "atual. Nada foi incorporado !!!");
+        return false;
+    }
+    rede.executa(QStringLiteral("drop database if exists captura"));
+    if (!rede.executa(QStringLiteral("create database captura"))) {
+        *erro = rede.erro().mensagem;
+        return false;
+    }
+    const QString cliente = QFileInfo(ProgramaClienteMariaDb).isAbsolute()
+                                ? ProgramaClienteMariaDb
+                                : QStandardPaths::findExecutable(ProgramaClienteMariaDb);
+    const bool porSocket = !rede.socket().isEmpty() && (rede.host().isEmpty() || rede.host() == u"localhost");
+    for (const QString& d : dumps) {
+        QFile f(QDir(pasta.path()).filePath(d));
+        OpcoesProcesso op;
+        op.tempoLimiteMs = 30 * 60 * 1000;
+        if (f.open(QIODevice::ReadOnly)) op.entrada = f.readAll();
+        ArquivoOpcoesMariaDb conta(rede.usuario(), rede.senha(), porSocket ? rede.socket() : QString(),
+                                   porSocket ? QString() : rede.host(), porSocket ? 0 : rede.porta(), pasta.path());
+        const ResultadoProcesso r = !cliente.isEmpty() && conta.valido()
+                                        ? ExecutaProcesso(cliente, {conta.argumento(), QStringLiteral("captura")}, op)
+                                        : ResultadoProcesso{};
+        if (!r.sucesso()) {
+            *erro = QStringLiteral("mariadb: ") + d + u' ' + QString::fromUtf8(r.erros).trimmed() + r.mensagemErro;
+            return false;
+        }
+    }
+    return true;
+}
+
+QList<ResultadoFilial> MatrizReceberFilial(Conexao& rede, const PedidoRecebeMatriz& pedido) {
+    QList<ResultadoFilial> resultados;
+    TravaIntercambio trava(rede);
+    if (!trava.obtida()) {
+        Mensagem(QStringLiteral("Já existe um intercâmbio de dados em andamento neste servidor, aguarde !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return resultados;
+    }
+    LimparDiretorio(rede);
+    QStringList filiais = pedido.filiais;
+    if (filiais.isEmpty()) {
+        Mensagem(QStringLiteral("Você não definiu a Empresa que vai receber os Dados Verifique."), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, 255);
+        return resultados;
+    }
+    filiais.sort(Qt::CaseInsensitive);
+    const QString D = rede.banco();
+    const QString I = DataSqlDe(pedido.inicio), F = DataSqlDe(pedido.fim);
+    const QString I1 = u'\'' + pedido.inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01'");
+    const QString F1 = u'\'' + pedido.fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59'");
+    const QString L = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
+    const QString pasta = PastaRecebidoIntercambio();
+    QDir().mkpath(pasta);
+    auto aviso = [](const QString& texto) {
+        if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
+    };
+    const QString inicioTexto = pedido.inicio.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString fimTexto = pedido.fim.toString(QStringLiteral("dd/MM/yyyy"));
+
+    for (const QString& descricao : filiais) {
+        ResultadoFilial rf;
+        rf.filial = descricao;
+        const QString codigo = CodigoIntercambio(descricao);
+        // The company's name is data: quoted and escaped wherever it meets SQL.
+        const QString X = Aspas(codigo);
+        // The file fetched is the file unpacked, whatever the name's length.
+        const QString arquivo = codigo + QStringLiteral(".zip");
+        QFile::remove(pasta + arquivo);
+        RecebeArquivoNuvem(pasta, QStringLiteral("/"), arquivo, pedido.conta.host, pedido.conta.usuario, pedido.conta.senha);
+        if (!QFileInfo::exists(pasta + arquivo)) {
+            rf.erro = QStringLiteral("Pacote da filial [") + descricao + QStringLiteral("] não encontrado na internet !!!");
+            RegistraLog(QStringLiteral("Capturar Internet"), rf.erro);
+            resultados << rf;
+            continue;
+        }
+        aviso(QStringLiteral("Descompactando Arquivos Recebidos"));
+        QString erro;
+        const bool carregou = CarregaPacoteCaptura(rede, pasta + arquivo, descricao, &erro);
+        QFile::remove(pasta + arquivo);
+        if (!carregou) {
+            aviso(QString());
+            rf.erro = erro;
+            RegistraLog(QStringLiteral("Capturar Internet"), erro);
+            resultados << rf;
+            continue;
+        }
+        auto existeCaptura = [&](const QString& t) { return TabelaExiste(rede, QStringLiteral("captura"), t); };
+        auto texto = [&](const QString& rotulo) {
+            return QStringLiteral("Captura da Empresa=") + codigo + QStringLiteral(" Início=") + inicioTexto +
+                   QStringLiteral(" Fim=") + fimTexto + QStringLiteral(" Arquivo ") + rotulo;
+        };
+        // One part: its check on the captured side, then its statements in
+        // one transaction.
+        auto parte = [&](const QString& rotulo, const QString& banner, const QString& verifica, bool registraVazio,
+                         const std::function<void()>& corpo) {
+            const QString tabela = verifica.section(QStringLiteral(" from captura."), 1).section(u' ', 0, 0);
+            if (!existeCaptura(tabela) || Valor(rede, verifica).isEmpty()) {
+                if (registraVazio) RegistraLog(QStringLiteral("Capturar Internet"), QStringLiteral("Arquivo Origem Vazio, ") + texto(rotulo));
+                return;
+            }
+            aviso(banner);
+            RegistraLog(QStringLiteral("Capturar Internet"), texto(rotulo));
+            try {
+                Transacao t(rede);
+                corpo();
+                if (!t.confirma()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+                RegistraLog(QStringLiteral("Capturar Internet"), texto(rotulo) + QStringLiteral(" ( Duração=") +
+                                                                    QStringLiteral("00:00:00") + u')');
+            } catch (const std::exception& e) {
+                // Rolled back: the part is as it was; the log row survives.
+                rf.partesComFalha << rotulo;
+                RegistraLog(QStringLiteral("Capturar Internet"), texto(rotulo) + QStringLiteral(" não incorporado: ") +
+                                                                    QString::fromStdString(e.what()));
+            }
+        };
+        auto substitui = [&](const QString& tabela, const QString& condicao, const QString& condicaoCaptura) {
+            const QString C = ColunasComuns(rede, D, tabela, QStringLiteral("ftp") + tabela);
+            ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + u'.' + tabela + QStringLiteral(" where ") + condicao);
+            ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + tabela + QStringLiteral(" (") + C +
+                                     QStringLiteral(") select ") + C + QStringLiteral(" from captura.ftp") + tabela +
+                                     QStringLiteral(" where ") + condicaoCaptura);
+        };
+        const QString periodoCaixa = QStringLiteral("DataEmissao>=") + I + QStringLiteral(" and DataEmissao<=") + F +
+                                     QStringLiteral(" and Empresa=") + X;
+        parte(QStringLiteral("[Caixa]"), QStringLiteral("Incorporando Movimento de Caixa"),
+              QStringLiteral("select recno from captura.ftpcaixa where empresa=") + X + QStringLiteral(" and DataEmissao>=") + I +
+                  QStringLiteral(" and DataEmissao<=") + F + QStringLiteral(" limit 0,1"),
+              true, [&] { substitui(QStringLiteral("caixa"), periodoCaixa, periodoCaixa); });
+        if (TabelaExiste(rede, D, L))
+            parte(u'[' + L + u']', QStringLiteral("Incorporando Log [") + L + u']',
+                  QStringLiteral("select data from captura.ftp") + L + QStringLiteral(" where empresa=") + X + QStringLiteral(" limit 0,1"),
+                  true, [&] {
+                      const QString c = QStringLiteral("Empresa=") + X + QStringLiteral(" and Data>=") + I1 +
+                                        QStringLiteral(" and Data<=") + F1;
+                      substitui(L, c, c);
+                  });
+        parte(QStringLiteral("[Financeiro]"), QStringLiteral("Incorporando Financeiro"),
+              QStringLiteral("select recno from captura.ftprecpag where empresa=") + X + QStringLiteral(" limit 0,1"), true, [&] {
+                  const QString C = ColunasComuns(rede, D, QStringLiteral("recpag"), QStringLiteral("ftprecpag"));
+                  Consulta recebidos(&rede);
+                  recebidos.setSql(QStringLiteral("select recno,Documento,datadocumento,cliente,datapagamento from "
+                                                  "captura.ftprecpag where Empresa=") +
+                                   X + QStringLiteral(" and ((datadocumento>=") + I + QStringLiteral(" and datadocumento<=") + F +
+                                   QStringLiteral(") or (DataPagamento>=") + I + QStringLiteral(" and datapagamento<=") + F +
+                                   QStringLiteral("))"));
+                  if (!recebidos.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+                  for (recebidos.primeiro(); !recebidos.eof(); recebidos.proximo()) {
+                      Consulta existente(&rede);
+                      existente.setSql(QStringLiteral("select recno,datapagamento from ") + D +
+                                       QStringLiteral(".recpag where Documento=") +
+                                       Aspas(TiraCaracteresSql(recebidos.campo(u"Documento").comoTextoSql().trimmed())) +
+                                       QStringLiteral(" and datadocumento=") +
+                                       Aspas(recebidos.campo(u"datadocumento").comoTextoSql()) + QStringLiteral(" and Cliente=") +
+                                       Aspas(recebidos.campo(u"cliente").comoTextoSql()) + QStringLiteral(" and Empresa=") + X +
+                                       QStringLiteral(" limit 1"));
+                      if (!existente.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+                      if (!existente.vazio()) {
+                          // Settled here: the head office's row stands.
+                          if (!existente.campo(u"datapagamento").comoTextoSql().trimmed().isEmpty()) continue;
+                          ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + QStringLiteral(".recpag where recno=") +
+                                                   Aspas(existente.campo(u"recno").comoTextoSql()));
+                      }
+                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".recpag (") + C +
+                                               QStringLiteral(") select ") + C +
+                                               QStringLiteral(" from captura.ftprecpag where recno=") +
+                                               Aspas(recebidos.campo(u"recno").comoTextoSql()));
+                  }
+              });
+        parte(QStringLiteral("[Clientes]"), QStringLiteral("Incorporando Clientes"),
+              QStringLiteral("select recno from captura.ftpcliente where empresa=") + X + QStringLiteral(" limit 0,1"), true, [&] {
+                  ExecutaOuLanca(rede, QStringLiteral("delete from captura.ftpcliente where fantasia is null"));
+                  substitui(QStringLiteral("cliente"), QStringLiteral("Empresa=") + X, QStringLiteral("Empresa=") + X);
+              });
+        parte(QStringLiteral("[Fornecedor]"), QStringLiteral("Incorporando Fornecedores"),
+              QStringLiteral("select recno from captura.ftpfornec where empresa=") + X + QStringLiteral(" limit 0,1"), true,
+              [&] { substitui(QStringLiteral("fornec"), QStringLiteral("Empresa=") + X, QStringLiteral("Empresa=") + X); });
+        QStringList movidos;
+        for (const auto& [H, T, rotulo, banner] :
+             {std::tuple{QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("[Vendas]"), QStringLiteral("Incorporando Vendas")},
+              std::tuple{QStringLiteral("os"), QStringLiteral("osdet"), QStringLiteral("[Ordem de Serviço]"),
+                         QStringLiteral("Incorporando Ordem de Serviço")}}) {
+            const QString periodo = QStringLiteral(" Empresa=") + X + QStringLiteral(" and Data>=") + I + QStringLiteral(" and Data<=") + F;
+            const QString periodoH = QStringLiteral("h.Empresa=") + X + QStringLiteral(" and h.Data>=") + I +
+                                     QStringLiteral(" and h.Data<=") + F;
+            const int falhasAntes = rf.partesComFalha.size();
+            bool rodou = false;
+            parte(rotulo, banner, QStringLiteral("select recno from captura.ftp") + H + QStringLiteral(" where") + periodo +
+                                      QStringLiteral(" limit 0,1"),
+                  false, [&, H = H, T = T] {
+                      rodou = true;
+                      const QString CH = ColunasComuns(rede, D, H, QStringLiteral("ftp") + H);
+                      const QString CT = ColunasComuns(rede, D, T, QStringLiteral("ftp") + T);
+                      // Documents are replaced by number, lines and all.
+                      ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + u'.' + T + QStringLiteral(" d join captura.ftp") + H +
+                                               QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH);
+                      ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + u'.' + H + QStringLiteral(" d join captura.ftp") + H +
+                                               QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH);
+                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + H + QStringLiteral(" (") + CH +
+                                               QStringLiteral(") select ") + CH + QStringLiteral(" from captura.ftp") + H +
+                                               QStringLiteral(" where") + periodo);
+                      // The lines of the headers just inserted, whatever their own date.
+                      QString colunasT;
+                      for (const QString& c : CT.split(u',')) colunasT += (colunasT.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("d.") + c;
+                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + T + QStringLiteral(" (") + CT +
+                                               QStringLiteral(") select ") + colunasT + QStringLiteral(" from captura.ftp") + T +
+                                               QStringLiteral(" d join captura.ftp") + H +
+                                               QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH);
+                  });
+            if (rodou && rf.partesComFalha.size() == falhasAntes)
+                movidos += ValoresSql(QStringLiteral("select distinct d.codigo from captura.ftp") + T +
+                                          QStringLiteral(" d join captura.ftp") + H +
+                                          QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH,
+                                      &rede);
+        }
+        parte(QStringLiteral("[Apuração de Caixa]"), QStringLiteral("Incorporando Apuração de Caixa"),
+              QStringLiteral("select recno from captura.ftpapurado where empresa=") + X + QStringLiteral(" and data>=") + I +
+                  QStringLiteral(" and data<=") + F + QStringLiteral(" limit 0,1"),
+              true, [&] {
+                  const QString periodo = QStringLiteral("Empresa=") + X + QStringLiteral(" and Data>=") + I + QStringLiteral(" and Data<=") + F;
+                  const QString CA = ColunasComuns(rede, D, QStringLiteral("apurado"), QStringLiteral("ftpapurado"));
+                  const QString CD = ColunasComuns(rede, D, QStringLiteral("apuradodet"), QStringLiteral("ftpapuradodet"));
+                  // The branch's closing replaces this side's of the same
+                  // operator, day and register, signed or not.
+                  const QString chave = QStringLiteral(" d join captura.ftpapurado h on d.operador=h.operador and d.data=h.data and "
+                                                       "d.NumeroCaixa=h.NumeroCaixa and d.Empresa=h.Empresa where h.Empresa=") +
+                                      X + QStringLiteral(" and h.Data>=") + I + QStringLiteral(" and h.Data<=") + F;
+                  ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".apuradodet") + chave);
+                  ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".apurado") + chave);
+                  ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".apurado (") + CA + QStringLiteral(") select ") +
+                                           CA + QStringLiteral(" from captura.ftpapurado where ") + periodo);
+                  if (existeCaptura(QStringLiteral("ftpapuradodet")) && !CD.isEmpty()) {
+                      QString colunas;
+                      for (const QString& c : CD.split(u',')) colunas += (colunas.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("d.") + c;
+                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".apuradodet (") + CD +
+                                               QStringLiteral(") select ") + colunas + QStringLiteral(" from captura.ftpapuradodet") +
+                                               chave);
+                  }
+              });
+        if (!movidos.isEmpty()) {
+            aviso(QStringLiteral("Contando Estoque de [") + codigo + u']');
+            RegistraLog(QStringLiteral("Capturar Internet"), QStringLiteral("Contando Estoque da Empresa=") + codigo +
+                                                                QStringLiteral(" Início=") + inicioTexto + QStringLiteral(" Fim=") + fimTexto);
+            movidos.removeDuplicates();
+            for (const QString& codigoProduto : movidos) {
+                try {
+                    SaldoEstoque(codigoProduto, codigo, false, false);
+                } catch (const std::exception& e) {
+                    RegistraLog(QStringLiteral("Capturar Internet"), QString::fromStdString(e.what()));
+                }
+            }
+        }
+        rede.executa(QStringLiteral("drop database if exists captura"));
+        aviso(QString());
+        rf.recebido = true;
+        resultados << rf;
+    }
+    return resultados;
 }

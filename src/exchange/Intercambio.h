@@ -81,5 +81,28 @@ ResultadoEnvio MatrizEnviarFilial(Conexao& rede, const PedidoEnvioMatriz& pedido
 using PedidoEnvioFilial = PedidoEnvioMatriz;  // itensMarcados unused
 ResultadoEnvio FilialEnviarMatriz(Conexao& rede, const PedidoEnvioFilial& pedido);
 
+// The head office's receive: for each branch, in name order, its package
+// "<code>.zip" fetched, its dumps loaded into the database `captura` on the
+// shared server, and each part merged into the shared tables for the
+// branch's company and the period, each part in one transaction (a failing
+// part is rolled back, logged and reported; the next one goes on).  Products
+// moved by the received documents are recounted.
+struct PedidoRecebeMatriz {
+    QDate inicio, fim;
+    QStringList filiais;  // the ticked branches' names
+    ContaFtp conta;
+};
+struct ResultadoFilial {
+    QString filial;
+    bool recebido = false;
+    QStringList partesComFalha;  // labels of the parts rolled back
+    QString erro;                // why nothing was merged
+};
+QList<ResultadoFilial> MatrizReceberFilial(Conexao& rede, const PedidoRecebeMatriz& pedido);
+// Loads the package's "<member>.sql" dumps into `captura` (emptied first).
+// False, with the reason, for a package that is not of dumps (an old one of
+// raw table files) or that could not be loaded.
+bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& filial, QString* erro);
+
 // The local folder of outgoing packages: <program folder>/internet/enviar/.
 QString PastaEnvioIntercambio();

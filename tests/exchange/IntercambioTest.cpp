@@ -196,6 +196,96 @@ TEST_F(IntercambioTeste, BranchSendKeepsItsOwnRowsOfThePeriod) {
     EXPECT_EQ(bancosTrabalho(), 0);
 }
 
+// The branch's package travels to the head office and is merged there part
+// by part; receiving the same period twice changes nothing but recno.
+TEST_F(IntercambioTeste, HeadOfficeReceiveMergesTheBranchPartsAndReportsAMissingPackage) {
+    ServidorFtpsTeste ftp;
+    if (!ftp.pronto()) GTEST_SKIP() << ftp.motivo().toStdString();
+    QFile ini(QDir(pasta_.path()).filePath(QStringLiteral("atualizacao.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[servidor]\narquivoca=" + ftp.caPem().toUtf8() + "\n");
+    ini.close();
+    for (const char* sql : {
+             "create table cliente (recno int auto_increment primary key, empresa varchar(10), fantasia varchar(40)) engine=InnoDB",
+             "create table caixa (recno int auto_increment primary key, empresa varchar(10), historico varchar(20), "
+             "dataemissao date) engine=InnoDB",
+             "create table apurado (recno int auto_increment primary key, empresa varchar(10), operador varchar(10), "
+             "data date, numerocaixa varchar(3), operadorsupervisor varchar(10), valor decimal(15,2)) engine=InnoDB",
+             "create table apuradodet (recno int auto_increment primary key, empresa varchar(10), operador varchar(10), "
+             "data date, numerocaixa varchar(3), valor decimal(15,2)) engine=InnoDB",
+             "alter table recpag add cliente varchar(10), add valor decimal(15,2)",
+             "insert into cliente (empresa,fantasia) values ('LOJA CEN','JOSE'),('OUTRA','MARIA')",
+             "insert into caixa (empresa,historico,dataemissao) values ('LOJA CEN','SANGRIA','2026-03-03')",
+             "insert into venda (empresa,numero,data) values ('LOJA CEN','5','2026-03-02'),('OUTRA','5','2026-03-02')",
+             "insert into vendadet (empresa,numero,codigo,data) values ('LOJA CEN','5','P1','2026-03-02'),"
+             "('LOJA CEN','5','P2','2025-12-30'),('OUTRA','5','P9','2026-03-02')",
+             "insert into recpag (empresa,documento,datadocumento,datavencimento,datapagamento,cliente,valor) values "
+             "('LOJA CEN','D1','2026-03-05','2026-04-05',null,'7',100),('LOJA CEN','D2','2026-03-06','2026-04-06',null,'7',50)",
+             "insert into apurado (empresa,operador,data,numerocaixa,operadorsupervisor,valor) values "
+             "('LOJA CEN','ANA','2026-03-04','1','',300)",
+             "insert into apuradodet (empresa,operador,data,numerocaixa,valor) values ('LOJA CEN','ANA','2026-03-04','1',300)",
+         })
+        banco().executa(QString::fromUtf8(sql));
+    PedidoEnvioFilial envio = pedido({});
+    envio.enviar = true;
+    envio.conta = ContaFtp{ftp.host(), 21, ftp.usuario(), ftp.senha(), QString(), 10};
+    ASSERT_TRUE(FilialEnviarMatriz(proceda().ZelvarRede, envio).ok);
+
+    // Meanwhile at the head office: the branch's sale lost, its customer
+    // edited, D2 paid here, the closing signed by a supervisor.
+    for (const char* sql : {
+             "delete from vendadet where empresa='LOJA CEN'", "delete from venda where empresa='LOJA CEN'",
+             "update cliente set fantasia='JOSE ALTERADO' where empresa='LOJA CEN'",
+             "update recpag set datapagamento='2026-03-20', valor=55 where documento='D2'",
+             "update recpag set valor=1 where documento='D1'",
+             "update apurado set operadorsupervisor='CHEFE', valor=1",
+         })
+        banco().executa(QString::fromUtf8(sql));
+
+    PedidoRecebeMatriz recebe;
+    recebe.inicio = QDate(2026, 3, 1);
+    recebe.fim = QDate(2026, 3, 31);
+    recebe.filiais = {QStringLiteral("LOJA NORTE"), QStringLiteral("LOJA CENTRO")};
+    recebe.conta = envio.conta;
+    const QString estado = QStringLiteral(
+        "select concat_ws('|',(select group_concat(concat(empresa,numero,codigo) order by empresa,codigo) from vendadet),"
+        "(select group_concat(concat(empresa,numero) order by empresa) from venda),"
+        "(select group_concat(concat(empresa,fantasia) order by empresa) from cliente),"
+        "(select group_concat(concat(documento,'=',valor,'/',coalesce(datapagamento,'')) order by documento) from recpag),"
+        "(select group_concat(concat(operadorsupervisor,valor)) from apurado),(select count(*) from apuradodet),"
+        "(select count(*) from caixa))");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const QList<ResultadoFilial> r = MatrizReceberFilial(proceda().ZelvarRede, recebe);
+        ASSERT_EQ(r.size(), 2);
+        // Name order; the missing package is told for its branch.
+        EXPECT_EQ(r[0].filial, QStringLiteral("LOJA CENTRO"));
+        EXPECT_TRUE(r[0].recebido) << r[0].erro.toStdString();
+        EXPECT_TRUE(r[0].partesComFalha.isEmpty()) << r[0].partesComFalha.join(u' ').toStdString();
+        EXPECT_FALSE(r[1].recebido);
+        EXPECT_EQ(r[1].erro, QStringLiteral("Pacote da filial [LOJA NORTE] não encontrado na internet !!!"));
+        EXPECT_EQ(um(estado), QStringLiteral("LOJA CEN5P1,LOJA CEN5P2,OUTRA5P9|LOJA CEN5,OUTRA5|LOJA CENJOSE,OUTRAMARIA|"
+                                             "D1=100.00/,D2=55.00/2026-03-20|300.00|1|1"))
+            << um(estado).toStdString() << "\n" << detalhesLog().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(um(QStringLiteral("select count(*) from information_schema.schemata where schema_name='captura'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(IntercambioTeste, AnOldPackageOfRawTableFilesIsRefusedNamingTheBranch) {
+    const QString zip = QDir(pasta_.path()).filePath(QStringLiteral("velho.zip"));
+    const QString frm = QDir(pasta_.path()).filePath(QStringLiteral("ftpvenda.frm"));
+    QFile f(frm);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("frm");
+    f.close();
+    ASSERT_TRUE(CompactaArquivo(frm, zip));
+    QString erro;
+    EXPECT_FALSE(CarregaPacoteCaptura(proceda().ZelvarRede, zip, QStringLiteral("LOJA SUL"), &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("[LOJA SUL]")));
+    EXPECT_TRUE(erro.contains(QStringLiteral("Nada foi incorporado")));
+}
+
 TEST_F(IntercambioTeste, ExchangeCodeIsTheFirstEightCharactersInTitleCase) {
     EXPECT_EQ(CodigoIntercambio(QStringLiteral("LOJA CENTRO")), QStringLiteral("Loja Cen"));
     EXPECT_EQ(CodigoIntercambio(QStringLiteral("MATRIZ")), QStringLiteral("Matriz"));
