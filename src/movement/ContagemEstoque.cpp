@@ -8,6 +8,7 @@
 #include "core/RegistroLog.h"
 #include "core/Servicos.h"
 #include "core/Sql.h"
+#include "movement/ReparoEstoque.h"
 #include "movement/TiposMovimento.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -342,18 +343,30 @@ ResultadoContagem ContagemCompleta(bool historico, const AvisoContagem& aviso) {
             // The batches are rebuilt from the lines alone.
             if (k.temLinhas(QStringLiteral("validade"))) k.executa(QStringLiteral("update validade set saldo=0"));
             r.falhas += k.falhas();
+            r.falhas += AjustarDados(aviso);
+            const VerificacaoContagem v = ContagemEstoqueAntiga(aviso);
+            r.falhas += v.falhas;
+            r.perdidos = v.perdidos;
             if (historico || semSnapshot) r.falhas += ContagemHistorico(aviso);
         }
     }
     r.falhas += ContagemSaldo(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), aviso, QString(), QString(),
                               QString());
+    r.falhas += ContagemFuvela(QStringLiteral("estoque"), aviso);
     CorrigeIdDuplicado();
     r.duracao = TempoDecorrido(inicio);
-    r.texto = r.falhas == 0
-                  ? UsuarioLogado + QStringLiteral(", contagem concluída com sucesso !!! duração da contagem = ") + r.duracao
-                  : UsuarioLogado + QStringLiteral(", contagem concluída com ") + QString::number(r.falhas) +
-                        QStringLiteral(" comando(s) com falha, veja o arquivo de Log !!! duração da contagem = ") +
-                        r.duracao;
+    if (r.perdidos > 0)
+        r.texto = UsuarioLogado + QStringLiteral(", foram detectados registros perdidos em seus arquivos, "
+                                                 "estes registros foram colocados no arquivo de Log, Qtde=") +
+                  QString::number(r.perdidos) + QStringLiteral(" !!! Duração da Contagem = ") + r.duracao;
+    else
+        r.texto = r.falhas == 0
+                      ? UsuarioLogado + QStringLiteral(", contagem concluída com sucesso !!! duração da contagem = ") + r.duracao
+                      : UsuarioLogado + QStringLiteral(", contagem concluída com ") + QString::number(r.falhas) +
+                            QStringLiteral(" comando(s) com falha, veja o arquivo de Log !!! duração da contagem = ") +
+                            r.duracao;
+    if (r.perdidos > 0 && r.falhas > 0)
+        r.texto += QStringLiteral(" (") + QString::number(r.falhas) + QStringLiteral(" comando(s) com falha, veja o arquivo de Log)");
     RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("Duração da Contagem = ") + r.duracao +
                                                       (r.falhas ? QStringLiteral(" falhas=") + QString::number(r.falhas)
                                                                 : QString()));

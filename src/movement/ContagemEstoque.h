@@ -34,11 +34,13 @@ int ContagemHistorico(const AvisoContagem& aviso);
 
 // The full recount of the stock menu: the snapshot filled when empty, empty
 // balances and unit relations made zero, every balance and batch zeroed,
+// the data repair and the orphan-line and serial checks (ReparoEstoque.h),
 // the snapshot rebuilt when asked (or when it was empty), the live count,
-// the duplicate ids mended.  `texto` is the result for the screen; the
+// the fuel tanks, the duplicate ids mended.  `texto` is the result for the screen; the
 // activity log gets "Contagem Saldo".
 struct ResultadoContagem {
     int falhas = 0;
+    int perdidos = 0;  // lines without their document, logged and deleted
     QString texto;
     QString duracao;
 };

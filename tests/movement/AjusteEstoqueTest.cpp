@@ -277,6 +277,9 @@ TEST_F(AjusteTeste, AWorkstationKilledMidPostingLeavesAllOrNothing) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZELVAR_AJUSTE_BANCO"), banco().nome());
         env.insert(QStringLiteral("ZELVAR_AJUSTE_PARADA"), QString::number(parada));
+        // The child runs its one test whatever shard this run is.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         filho.setProcessEnvironment(env);
         filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         filho.start(QCoreApplication::applicationFilePath(),

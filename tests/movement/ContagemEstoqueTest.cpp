@@ -138,9 +138,13 @@ TEST_F(ContagemEstoqueTeste, SnapshotServicesAndProductsWithoutLines) {
     sql(QStringLiteral("update estoque set saldo=40"));
     venda(QStringLiteral("'1'"), QStringLiteral("P1"), 2);
     venda(QStringLiteral("'2'"), QStringLiteral("S1"), 5);
+    // The full count drops lines whose document is gone: these have theirs.
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data) values ('LOJA','VN-1','1',curdate())"));
     // Archived lines: 10 entered of P1.
     sql(QStringLiteral("insert into dethst (empresa,numero,tipo,codigo,qtde,unidade,data) values "
-                       "('LOJA','VN-0','2','P1',10,'UN','2020-01-01')"));
+                       "('LOJA','CP-0','2','P1',10,'UN','2020-01-01')"));
+    sql(QStringLiteral("create table movihst like venda"));
+    sql(QStringLiteral("insert into movihst (empresa,numero,tipo,data) values ('LOJA','CP-0','2','2020-01-01')"));
     const ResultadoContagem r = ContagemCompleta(false, mudo);
     EXPECT_EQ(r.falhas, 0);
     EXPECT_DOUBLE_EQ(saldoDe(QStringLiteral("P1")), 8);
@@ -182,6 +186,7 @@ TEST_F(ContagemEstoqueTeste, BatchesAreTheSameAfterTwoShortCounts) {
 TEST_F(ContagemEstoqueTeste, AFailedStatementIsNotReportedAsSuccess) {
     item(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("UN"));
     venda(QStringLiteral("'1'"), QStringLiteral("P1"), 2);
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data) values ('LOJA','VN-1','1',curdate())"));
     // A unit table without its relation column breaks the conversion pass.
     sql(QStringLiteral("alter table unidade drop column relacao"));
     const ResultadoContagem r = ContagemCompleta(false, mudo);

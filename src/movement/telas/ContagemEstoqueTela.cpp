@@ -3,6 +3,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/ContagemEstoque.h"
 #include "movement/telas/EstoqueAjuste.h"
+#include "movement/telas/EstoqueTransferencia.h"
 #include "core/Mensagem.h"
 #include "platform/ui/Formularios.h"
 
@@ -94,7 +95,7 @@ void TFrmContagemEstoque::BtSigaClick(bool doBotao) {
     const ResultadoContagem r = ContagemCompleta(CkContarHistorico->isChecked(), aviso);
     PnProgresso->hide();
     LbProgresso->setText(r.texto);
-    if (r.falhas) Mensagem(r.texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+    if (r.falhas || r.perdidos) Mensagem(r.texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
     BtSiga->setEnabled(true);
     TempoSaida.start();
 }
@@ -116,6 +117,7 @@ void RegistraContagemEstoque() {
     InstalaContagemSaldo();
     // The stock maintenance screens that offer or run a recount.
     RegistraEstoqueAjuste();
+    RegistraEstoqueTransferencia();
     const QString classe = QStringLiteral("TFrmContagemEstoque");
     RegistraFormulario(classe, [] { return new TFrmContagemEstoque; });
     RegistraEntrada(classe, QStringLiteral("MostraContagem"), [](QWidget* f, const PedidoEntrada& p) {

@@ -46,6 +46,7 @@ protected:
 TEST_F(ContagemTelaTeste, TheButtonRunsTheFullCountAndACallWithoutItTheShortOne) {
     produto(QStringLiteral("P1"), 99);
     sql(QStringLiteral("insert into vendadet (empresa,numero,tipo,codigo,qtde,data) values ('LOJA','CP-1','2','P1',6,curdate())"));
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data) values ('LOJA','CP-1','2',curdate())"));
 
     QPointer<QWidget> f = abre();
     auto* tela = qobject_cast<TFrmContagemEstoque*>(f.data());

@@ -12,6 +12,7 @@
 #include "schema/EsquemaTemporarias.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
