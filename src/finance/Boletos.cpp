@@ -11,6 +11,15 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Dinheiro.h"
+#include "platform/boleto/Bancos.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
 
 namespace {
 
@@ -62,4 +71,371 @@ QString ProximoNossoNumero(const QString& clienteConta, Conexao* conexao) {
     AvisaSemNumero(clienteConta, QStringLiteral("Os últimos ") + QString::number(LimitePassagensContador) +
                                      QStringLiteral(" números já estão em uso; ajuste o nosso número da conta."));
     return QString();
+}
+
+// ---- the issue run ----------------------------------------------------------------
+
+QString BlocoSacado(const ClienteBoleto& c) {
+    QString primeira;
+    if (!c.cgc.isEmpty()) {
+        const QString cnpj = c.cgc.mid(0, 2) + u'.' + c.cgc.mid(2, 3) + u'.' + c.cgc.mid(5, 3) + c.cgc.mid(8, 8);
+        primeira = c.nome != c.fantasia
+                       ? c.nome + QStringLiteral(" (") + c.fantasia.left(10) + QStringLiteral(")   CNPJ:") + cnpj
+                       : c.nome + QStringLiteral("  CNPJ:") + cnpj;
+    } else {
+        primeira = c.nome + QStringLiteral("   CPF:") + c.cpf;
+    }
+    primeira += QStringLiteral("\r\n");
+    if (!c.enderecocob.isEmpty())
+        return primeira + c.enderecocob + u' ' + c.bairrocob + QStringLiteral("\r\n") + c.cidadecob +
+               QStringLiteral(" - ") + c.ufcob + QStringLiteral(" - Cep:") + c.cepcob;
+    return primeira + c.endereco + u',' + c.numero + u' ' + c.bairro + QStringLiteral("\r\n") + c.cidade +
+           QStringLiteral(" - ") + c.uf + QStringLiteral(" - Cep:") + c.cep;
+}
+
+void SeparaDigito(const QString& texto, QString& numero, QString& digito) {
+    const int traco = texto.indexOf(u'-');
+    numero = traco < 0 ? QString() : texto.left(traco);
+    digito = (traco < 0 ? texto : texto.mid(traco + 1)).left(20).trimmed();
+}
+
+qint64 JurosDiaCentavos(qint64 valorCentavos, double jurosMoraMes) {
+    // Rate in hundredths of a percent, so 0.033 %/month or 2 % stay exact.
+    const qint64 taxa = qint64(std::llround(jurosMoraMes * 100.0));
+    const qint64 divisor = 100LL * 100LL * 30LL;
+    const qint64 produto = valorCentavos * taxa;
+    return produto >= 0 ? (produto + divisor / 2) / divisor : -((-produto + divisor / 2) / divisor);
+}
+
+namespace {
+
+const QString TituloAtencao = QStringLiteral("Atenção");
+
+qint64 Centavos(const Campo& c) {
+    const Dinheiro d = Dinheiro::deTextoSql(c.comoTextoSql()).value_or(Dinheiro());
+    const qint64 u = d.unidades();
+    return u >= 0 ? (u + 50) / 100 : -((-u + 50) / 100);
+}
+
+QString ReaisTexto(qint64 centavos) {
+    QString inteiro = QString::number(centavos / 100);
+    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
+    return inteiro + u',' + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+}
+
+ClienteBoleto LeCliente(Conexao& rede, const QString& fantasia, QString* extra2 = nullptr) {
+    ClienteBoleto c;
+    Consulta q(&rede);
+    AbreSql(q, rede,
+            QStringLiteral("select nome,fantasia,cgc,cpf,endereco,numero,bairro,cidade,uf,cep,enderecocob,bairrocob,"
+                           "cidadecob,ufcob,cepcob,Extra2 from cliente where fantasia=") +
+                Aspas(fantasia),
+            true);
+    if (!q.ativo() || q.vazio()) return c;
+    auto t = [&](const char* n) { return q.campo(QString::fromLatin1(n)).comoTextoSql(); };
+    c = ClienteBoleto{t("nome"), t("fantasia"), t("cgc"), t("cpf"), t("endereco"), t("numero"), t("bairro"),
+                      t("cidade"), t("uf"), t("cep"), t("enderecocob"), t("bairrocob"), t("cidadecob"), t("ufcob"),
+                      t("cepcob")};
+    if (extra2) *extra2 = t("Extra2");
+    return c;
+}
+
+// The bank kind of an account, through `conta.NomeBanco` and `banco`.
+TipoCobranca TipoDaConta(Conexao& rede, const QString& clienteConta, QString* nomeBanco = nullptr) {
+    Consulta q(&rede);
+    AbreSql(q, rede,
+            QStringLiteral("select banco.codigo, conta.NomeBanco from conta left join banco on "
+                           "banco.descricao=conta.NomeBanco where conta.clienteconta=") +
+                Aspas(clienteConta),
+            true);
+    if (!q.ativo() || q.vazio()) return TipoCobranca::Nenhum;
+    if (nomeBanco) *nomeBanco = q.campo(1).comoTextoSql();
+    return TipoCobrancaDoBanco(int(TextoParaInteiro(q.campo(0).comoTextoSql())));
+}
+
+bool RecusaBanco(Conexao& rede, const QString& clienteConta) {
+    QString nomeBanco;
+    const TipoCobranca tipo = TipoDaConta(rede, clienteConta, &nomeBanco);
+    if (BancoSuportado(tipo)) return false;
+    const QString banco = tipo == TipoCobranca::Nenhum ? nomeBanco : NomeBancoCobranca(tipo);
+    Mensagem(UsuarioLogado + QStringLiteral(", boletos do banco ") + banco + QStringLiteral(" (conta ") +
+                 clienteConta + QStringLiteral(") não são emitidos por este sistema. Nenhum boleto foi gerado."),
+             TituloAtencao, QStringLiteral("OK"), 0, 255);
+    return true;
+}
+
+// The receivable a work row without a nosso número stands for: the only open
+// receivable of its account with that document.  0 when none or several.
+qint64 RecebivelDoDocumento(Conexao& rede, const QString& clienteConta, const QString& documento) {
+    Consulta q(&rede);
+    AbreSql(q, rede,
+            QStringLiteral("select recno from recpag where tipo=2 and clienteconta=") + Aspas(clienteConta) +
+                QStringLiteral(" and documento=") + Aspas(documento) + QStringLiteral(" limit 2"),
+            true);
+    if (!q.ativo() || q.vazio()) return 0;
+    const qint64 recno = q.campo(0).comoInteiro();
+    q.proximo();
+    return q.eof() ? recno : 0;
+}
+
+// Gives a receivable the account's next nosso número; empty when none.
+QString Numera(Conexao& rede, qint64 recno, const QString& clienteConta) {
+    const QString n = ProximoNossoNumero(clienteConta, &rede);
+    if (n.isEmpty()) return n;
+    ExecutaSql(QStringLiteral("update recpag set NumeroDocumento='") + n + QStringLiteral("' where recno=") +
+                   QString::number(recno),
+               &rede);
+    return n;
+}
+
+// Fills the work table from the workstation's marks.  False when the run
+// must stop (a refused bank, a number not taken).
+bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
+    Consulta marcas(&tmp);
+    AbreSql(marcas, tmp, QStringLiteral("select marca from ") + TabelaMarca, true);
+    QStringList recnos;
+    if (marcas.ativo())
+        for (marcas.primeiro(); !marcas.eof(); marcas.proximo()) {
+            const qint64 r = TextoParaInteiro(marcas.campo(0).comoTextoSql());
+            if (r > 0) recnos << QString::number(r);
+        }
+    if (recnos.isEmpty()) return true;
+    const QString condicao = QStringLiteral(" recno in (") + recnos.join(u',') + QStringLiteral(") ");
+    Consulta contas(&rede);
+    AbreSql(contas, rede,
+            QStringLiteral("select clienteconta from recpag where") + condicao +
+                QStringLiteral("group by clienteconta order by clienteconta limit 1"),
+            true);
+    // The run's settings are those of the first account: a bank the system
+    // does not issue for is refused before any number is taken.
+    if (contas.ativo() && !contas.vazio() && RecusaBanco(rede, contas.campo(0).comoTextoSql())) return false;
+
+    Consulta rec(&rede);
+    AbreSql(rec, rede,
+            QStringLiteral("select recno,DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,Documento,"
+                           "Cliente,ClienteConta from recpag where") +
+                condicao + QStringLiteral("order by documento"),
+            true);
+    LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
+    if (!rec.ativo()) return false;
+    Q_UNUSED(boletofantasia);
+    for (rec.primeiro(); !rec.eof(); rec.proximo()) {
+        auto t = [&](const char* n) { return rec.campo(QString::fromLatin1(n)).comoTextoSql(); };
+        const QString cliente = t("Cliente"), conta = t("ClienteConta");
+        const QString bloco = BlocoSacado(LeCliente(rede, cliente));
+        QString numero = t("NumeroDocumento").trimmed();
+        if (numero.isEmpty()) {
+            numero = Numera(rede, rec.campo(u"recno").comoInteiro(), conta);
+            if (numero.isEmpty()) return false;
+        }
+        ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                                  "Documento,Cliente,ClienteConta,Complemento) values(") +
+                       DataSql(rec.campo(u"DataDocumento").comoTexto()) + u',' + Aspas(numero) + u',' + DataSql(rec.campo(u"DataVencimento").comoTexto()) + u',' +
+                       Aspas(t("nf")) + u',' + FloatSql(rec.campo(u"ValorPrevisto").comoReal()) + u',' +
+                       Aspas(t("Documento")) + u',' + Aspas(cliente) + u',' + Aspas(conta) + u',' + Aspas(bloco) +
+                       u')',
+                   &tmp);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, const QString& mensagem) {
+    if (!visualizar && !remessa && !pdf) {
+        Mensagem(QStringLiteral("Deve ser passado nos parâmetros como verdadeiro pelo menos uma das opções "
+                                "visualizar,gerar remessa ou salvar em PDF!"),
+                 TituloAtencao);
+        return false;
+    }
+    if (remessa) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a geração do arquivo de remessa ainda não está disponível nesta "
+                                                "instalação. Nenhum número foi alterado."),
+                 TituloAtencao, QStringLiteral("OK"), 0, 255);
+        return false;
+    }
+    Conexao& rede = FormProceda->ZelvarRede;
+    Conexao& tmp = FormProceda->Tmp;
+    ConectaSeNecessario(rede);
+    ConectaSeNecessario(tmp);
+    const bool boletofantasia = ConfigAtiva(QStringLiteral("boletofantasia"));
+
+    if (TabelaLocalVazia(QStringLiteral("boleto"), QStringLiteral("tmp")) &&
+        !TabelaLocalVazia(TabelaMarca, QStringLiteral("tmp"), QStringLiteral("marca"))) {
+        if (arquivoPdf.trimmed().isEmpty()) {
+            QString digitos = SoNumeros(DataHoraAtual);
+            if (digitos.size() != 14) digitos = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss"));
+            arquivoPdf = JuntaCaminho(PastaPrograma(), QStringLiteral("pdf"), QStringLiteral("boleto_") + digitos +
+                                                                                  QStringLiteral(".pdf"));
+        }
+        QFile::remove(arquivoPdf);
+        if (!PreencheDasMarcas(rede, tmp, boletofantasia)) return false;
+    }
+
+    Consulta linhas(&tmp);
+    AbreSql(linhas, tmp, QStringLiteral("select * from boleto order by Recno"), true);
+    if (!linhas.ativo() || linhas.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não exite nenhum registro marcado ou posicionado para geração!"),
+                 TituloAtencao);
+        return false;
+    }
+
+    // The accounts of the work set; the first one's settings serve every boleto.
+    ExecutaSql(QStringLiteral("drop table if exists bltmp"), &tmp);
+    ExecutaSql(QStringLiteral("create table bltmp engine=myisam select clienteconta from boleto group by clienteconta"),
+               &tmp);
+    Consulta bl(&tmp);
+    AbreSql(bl, tmp, QStringLiteral("select clienteconta from bltmp order by clienteconta"), true);
+    const QString clienteConta = bl.ativo() && !bl.vazio() ? bl.campo(0).comoTextoSql() : QString();
+    if (RecusaBanco(rede, clienteConta)) return false;
+    QString nomeBanco;
+    const TipoCobranca tipo = TipoDaConta(rede, clienteConta, &nomeBanco);
+
+    // A row a caller left without a nosso número: its receivable must be
+    // known before a number is taken for it.
+    struct Linha {
+        qint64 recnoBoleto;
+        qint64 recnoRecebivel;
+    };
+    QVector<Linha> semNumero;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+        if (!linhas.campo(u"NumeroDocumento").comoTextoSql().trimmed().isEmpty()) continue;
+        const QString documento = linhas.campo(u"Documento").comoTextoSql();
+        const qint64 r = RecebivelDoDocumento(rede, linhas.campo(u"ClienteConta").comoTextoSql(), documento);
+        if (r == 0) {
+            Mensagem(UsuarioLogado + QStringLiteral(", o documento ") + documento +
+                         QStringLiteral(" não tem nosso número e não corresponde a um único título em aberto da conta. "
+                                        "Nenhum boleto foi gerado."),
+                     TituloAtencao, QStringLiteral("OK"), 0, 255);
+            return false;
+        }
+        semNumero.push_back({linhas.campo(u"Recno").comoInteiro(), r});
+    }
+    for (const Linha& l : semNumero) {
+        const QString n = Numera(rede, l.recnoRecebivel, clienteConta);
+        if (n.isEmpty()) return false;
+        ExecutaSql(QStringLiteral("update boleto set NumeroDocumento=") + Aspas(n) + QStringLiteral(" where Recno=") +
+                       QString::number(l.recnoBoleto),
+                   &tmp);
+    }
+    if (!semNumero.isEmpty()) AbreSql(linhas, tmp, QStringLiteral("select * from boleto order by Recno"), true);
+
+    Consulta conta(&rede);
+    AbreSql(conta, rede,
+            QStringLiteral("select DiasProtesto,nomecedente,cpfcnpj,agencia,numeroconta,codigocedente,convenio,empresa,"
+                           "especie,aceite,layoutboleto,localpagamento,Multa,jurosmora,modalidadecobrancacedente,"
+                           "carteira,codinstrucao1,codinstrucao2 from conta where clienteconta=") +
+                Aspas(clienteConta),
+            true);
+    if (!conta.ativo() || conta.vazio()) return false;
+    auto c = [&](const char* n) { return conta.campo(QString::fromLatin1(n)).comoTextoSql().trimmed(); };
+    ContaCedente cedente;
+    SeparaDigito(c("agencia"), cedente.agencia, cedente.agenciaDigito);
+    SeparaDigito(c("numeroconta"), cedente.conta, cedente.contaDigito);
+    cedente.carteira = c("carteira");
+    cedente.convenio = c("convenio");
+    cedente.codigoCedente = c("codigocedente");
+    cedente.modalidade = c("modalidadecobrancacedente");
+    cedente.posto = cedente.agenciaDigito;  // Sicredi's "posto" is kept after the agency's "-"
+    const double multa = conta.campo(u"Multa").comoReal();
+    const double juros = conta.campo(u"jurosmora").comoReal();
+    const int diasProtesto = int(TextoParaInteiro(c("DiasProtesto")));
+    const QString especie = c("especie").isEmpty() ? QStringLiteral("DM") : c("especie");
+    QString local = c("localpagamento");
+    if (local.isEmpty()) local = QStringLiteral("Pagar preferêncialmente nas agências deste banco");
+
+    QString enderecoCedente;
+    {
+        Consulta e(&rede);
+        AbreSql(e, rede,
+                QStringLiteral("select endereco,bairro,cep,siglaestado from empresa where Descricao=") +
+                    Aspas(c("empresa")),
+                true);
+        if (e.ativo() && !e.vazio())
+            enderecoCedente = e.campo(0).comoTextoSql() + u' ' + e.campo(1).comoTextoSql() + QStringLiteral(" - ") +
+                              e.campo(3).comoTextoSql() + QStringLiteral(" - Cep:") + e.campo(2).comoTextoSql();
+    }
+
+    TrabalhoBoletos trabalho;
+    const QString layout = c("layoutboleto");
+    trabalho.layout = layout == QLatin1String("lCarne") ? layout : QStringLiteral("lPadrao");
+    trabalho.visualizar = visualizar && !pdf;
+    trabalho.arquivoPdf = pdf ? arquivoPdf : QString();
+    const int total = linhas.totalRegistros();
+    const QDate processamento = DataHoje.isValid() ? DataHoje : QDate::currentDate();
+    int parcela = 0;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+        auto l = [&](const char* n) { return linhas.campo(QString::fromLatin1(n)).comoTextoSql(); };
+        BoletoImpresso b;
+        b.parcela = ++parcela;
+        b.totalParcelas = total;
+        b.vencimento = linhas.campo(u"DataVencimento").comoData();
+        b.emissao = linhas.campo(u"DataDocumento").comoData();
+        b.processamento = processamento;
+        b.numeroDocumento = SoNumeros(l("Documento").mid(2, 12));
+        b.especie = especie;
+        b.aceite = c("aceite") == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+        b.carteira = cedente.carteira;
+        b.valorCentavos = Centavos(linhas.campo(u"ValorPrevisto"));
+        b.localPagamento = local;
+        b.cedente = c("nomecedente");
+        b.cedenteDocumento = c("cpfcnpj");
+        b.cedenteEndereco = enderecoCedente;
+        b.agenciaCodigoCedente = c("agencia") + u'/' + (cedente.codigoCedente.isEmpty() ? c("numeroconta")
+                                                                                       : cedente.codigoCedente);
+        b.sacado = l("Complemento");
+        b.nomeBanco = nomeBanco;
+
+        const QString numero = l("NumeroDocumento").trimmed();
+        TituloCobranca titulo;
+        titulo.sequencia = TextoParaInteiro(numero);
+        titulo.emissao = b.emissao;
+        titulo.vencimento = b.vencimento;
+        titulo.valorCentavos = b.valorCentavos;
+        const BoletoMontado m = MontaBoleto(tipo, cedente, titulo);
+        if (!m.valido()) {
+            Mensagem(UsuarioLogado + QStringLiteral(", o boleto do documento ") + l("Documento") +
+                         QStringLiteral(" não pode ser gerado: ") + m.erro + u'.',
+                     TituloAtencao, QStringLiteral("OK"), 0, 255);
+            return false;
+        }
+        b.codigoBanco = CodigoCompensacao(tipo) + u'-' + m.codigoBarras.mid(3, 1);
+        b.nossoNumero = m.nossoNumero;
+        b.codigoBarras = m.codigoBarras;
+        b.linhaDigitavel = m.linhaDigitavel;
+
+        QString nota;
+        if (!l("nf").isEmpty()) nota = QStringLiteral("Nota Fiscal:") + l("nf");
+        if (boletofantasia) nota = QStringLiteral("Nome Fantasia:") + l("Cliente") + QStringLiteral("\r\n") + nota;
+        nota = nota.trimmed();
+        const QString entrada = mensagem.isEmpty() ? nota : mensagem + QStringLiteral("\r\n") + nota;
+        if (!entrada.isEmpty()) b.instrucoes << entrada.split(QStringLiteral("\r\n"));
+        const qint64 jurosDia = JurosDiaCentavos(b.valorCentavos, juros);
+        if (jurosDia > 0)
+            b.instrucoes << QStringLiteral("Cobrar juros de R$ ") + ReaisTexto(jurosDia) +
+                                QStringLiteral(" por dia de atraso a partir de ") +
+                                b.vencimento.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        if (multa > 0)
+            b.instrucoes << QStringLiteral("Cobrar multa de ") + QString::number(multa, 'f', 2).replace(u'.', u',') +
+                                QStringLiteral("% a partir de ") +
+                                b.vencimento.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        QString extra2;
+        LeCliente(rede, l("Cliente"), &extra2);
+        if (extra2.trimmed().toUpper() == QLatin1String("S"))
+            b.instrucoes << QStringLiteral("Protestar em ") +
+                                b.vencimento.addDays(diasProtesto).toString(QStringLiteral("dd/MM/yyyy"));
+        for (const char* ins : {"codinstrucao1", "codinstrucao2"})
+            if (!c(ins).isEmpty()) b.instrucoes << QStringLiteral("Instrução ") + c(ins);
+        trabalho.boletos.push_back(b);
+    }
+    if (!ImprimeBoletosGancho) {
+        RegistraLog(QStringLiteral("Boleto"), QStringLiteral("Impressão de boletos indisponível"));
+        return false;
+    }
+    return ImprimeBoletosGancho(trabalho);
+}
+
+bool EmitirBoletosDasMarcas(const QString& arquivoPdf) {
+    LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
+    return EmitirBoletos(false, false, true, arquivoPdf, QString());
 }

@@ -14,3 +14,66 @@ class Conexao;
 // when the account does not exist or no free number was found.  No
 // connection given: the shared one.
 QString ProximoNossoNumero(const QString& clienteConta, Conexao* conexao = nullptr);
+
+#include <QDate>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// One boleto ready to be drawn: every text the printed slip shows.
+struct BoletoImpresso {
+    QString codigoBanco;      // "001-9"
+    QString nomeBanco;
+    QString cedente, cedenteDocumento, cedenteEndereco;
+    QString agenciaCodigoCedente;
+    QString sacado;           // the payer block: name and CNPJ or CPF, address
+    QString nossoNumero, numeroDocumento, especie, aceite, carteira;
+    QDate emissao, vencimento, processamento;
+    qint64 valorCentavos = 0;
+    QString localPagamento;
+    QStringList instrucoes;   // the message first, then interest, fine, protest
+    QString codigoBarras, linhaDigitavel;
+    int parcela = 1, totalParcelas = 1;
+};
+
+// A run's boletos and where they go: `lPadrao` or `lCarne`; with a PDF file
+// the preview is not shown.
+struct TrabalhoBoletos {
+    QVector<BoletoImpresso> boletos;
+    QString layout;
+    bool visualizar = false;
+    QString arquivoPdf;
+};
+
+// Draws the boletos (set by the screens' library: the report engine lives
+// there).  False when nothing was drawn.
+inline std::function<bool(const TrabalhoBoletos&)> ImprimeBoletosGancho;
+
+// The payer block of a customer row (cgc, cpf, nome, fantasia, main and
+// collection address): "NOME (FANTASIA)   CNPJ:..." CR LF street CR LF city.
+struct ClienteBoleto {
+    QString nome, fantasia, cgc, cpf, endereco, numero, bairro, cidade, uf, cep;
+    QString enderecocob, bairrocob, cidadecob, ufcob, cepcob;
+};
+QString BlocoSacado(const ClienteBoleto& c);
+
+// The agency or account text split at its first "-": number and check digit
+// (no "-": empty number, the whole text as the digit, as the account
+// register has always been read).
+void SeparaDigito(const QString& texto, QString& numero, QString& digito);
+
+// Interest per day: value × monthly rate / 100 / 30, rounded to cents.
+qint64 JurosDiaCentavos(qint64 valorCentavos, double jurosMoraMes);
+
+// Issues the boletos of the work table `boleto` (filled from the workstation's
+// marks when it is empty and receivables are marked): preview, PDF (both set:
+// the PDF only) or remittance.  `arquivoPdf` blank: pdf/boleto_<14 digits>.pdf
+// of the program folder.  `mensagem` heads every boleto's message.  A bank
+// the system does not issue for is refused, naming it, before any nosso
+// número is taken.  Returns true when the boletos were drawn.
+bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, const QString& mensagem);
+
+// For callers that rely on the marks alone (the invoice e-mail's PDF): a
+// work table an earlier screen left filled is emptied first, so only the
+// marked receivables are issued, as a PDF file with no message.
+bool EmitirBoletosDasMarcas(const QString& arquivoPdf);

@@ -11,7 +11,10 @@
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
 #include "exchange/telas/Transferir.h"
+#include "finance/Boletos.h"
 #include "finance/LimiteCredito.h"
+#include "finance/telas/ImpressaoBoletos.h"
+#include "fiscal/EmissaoNfe.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
@@ -48,6 +51,10 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    // Boletos are drawn on the report engine; the invoice e-mail's boletos
+    // are those of the marks.
+    ImprimeBoletosGancho = ImprimeBoletos;
+    fiscal::EmitirBoletosGancho = EmitirBoletosDasMarcas;
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();

@@ -16,6 +16,7 @@
 #include "core/ConexaoBanco.h"
 #include "customers/Clientes.h"
 #include "customers/PaginasVida.h"
+#include "finance/Boletos.h"
 #include "finance/FaturasContas.h"
 #include "fiscal/CompraXml.h"
 #include "fiscal/ContingenciaNfce.h"
@@ -101,7 +102,8 @@
     X(ImpressorasPreContaGancho) \
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
-    X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho)
+    X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
+    X(ImprimeBoletosGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
