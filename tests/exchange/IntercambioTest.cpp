@@ -270,6 +270,21 @@ TEST_F(IntercambioTeste, HeadOfficeReceiveMergesTheBranchPartsAndReportsAMissing
     }
     EXPECT_EQ(um(QStringLiteral("select count(*) from information_schema.schemata where schema_name='captura'")),
               QStringLiteral("0"));
+
+    // A part whose insert is refused is rolled back whole: the company's
+    // rows are not left deleted, and the other parts still go in.
+    banco().executa(QStringLiteral("update caixa set historico='ALTERADO' where empresa='LOJA CEN'"));
+    banco().executa(QStringLiteral("insert into caixa (empresa,historico,dataemissao) values ('OUTRA','SANGRIA','2026-03-03')"));
+    banco().executa(QStringLiteral("create unique index historico on caixa (historico)"));
+    banco().executa(QStringLiteral("update cliente set fantasia='JOSE ALTERADO' where empresa='LOJA CEN'"));
+    const QList<ResultadoFilial> r = MatrizReceberFilial(proceda().ZelvarRede, recebe);
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].partesComFalha, QStringList{QStringLiteral("[Caixa]")});
+    EXPECT_EQ(um(QStringLiteral("select group_concat(concat(empresa,historico) order by empresa) from caixa")),
+              QStringLiteral("LOJA CENALTERADO,OUTRASANGRIA"));
+    EXPECT_EQ(um(QStringLiteral("select fantasia from cliente where empresa='LOJA CEN'")), QStringLiteral("JOSE"));
+    EXPECT_TRUE(detalhesLog().last().contains(QStringLiteral("não incorporado")) ||
+                detalhesLog().join(u'\n').contains(QStringLiteral("Arquivo [Caixa] não incorporado")));
 }
 
 TEST_F(IntercambioTeste, AnOldPackageOfRawTableFilesIsRefusedNamingTheBranch) {

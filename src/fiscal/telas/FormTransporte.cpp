@@ -128,6 +128,9 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
     barra->addStretch();
     botao(QStringLiteral("SelecionarSaida"), QStringLiteral("Saída"), &TFormTransporte::SelecionarSaidaClick);
     lista->addLayout(barra);
+    auto* barraServicos = new QHBoxLayout;
+    montaServicos(PnEscolherNota, barraServicos);
+    lista->addLayout(barraServicos);
 
     DbgNFE = new GradeDados(PnEscolherNota);
     DbgNFE->setObjectName(QStringLiteral("DbgNFE"));

@@ -5,14 +5,20 @@
 // record rules, the filter statement and the delete are the fiscal area's
 // (fiscal/DocumentosTransporte.h).
 
+#include "fiscal/ConfiguracaoTransporte.h"
 #include "fiscal/DocumentosTransporte.h"
+#include "fiscal/OperacoesTransporte.h"
 #include "platform/db/Consulta.h"
+#include "platform/sys/ArquivoIni.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class GradeDados;
+class QCheckBox;
+class QPlainTextEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +44,60 @@ public:
     void SelecionarSaidaClick();
     void saidageral();
     void DBEDataHoraEmissaoDblClick();
+
+    // The web-service bar, the settings and the cancellation panels.
+    void btnStatusServClick();
+    void btnCriarEnviarClick();
+    void btnConsultarClick();
+    void btnCancNFClick();
+    void EdMotivoCancelamentoChange();
+    void CancelamentoSigaClick();
+    void btnImprimirClick();
+    void BtnConfigurarClick();
+    void CbEmpresaChange();
+    void BtGravarConfigClick();
+    void btnCertificadoClick();
+    void BtnEncerrarClick();               // MDF-e
+    void btnConsultarNaoEncerradoClick();  // MDF-e
+    // The raw answer as text in its own window (the answer viewer).
+    void MostraRespostaXml(const QByteArray& resposta);
+
+    // Before an operation runs, the context it will use (tests point the
+    // client at the authority's stand-in here).
+    std::function<void(fiscal::ContextoTransporte&)> ajustaContexto;
+    // The input box of the open-manifest query (tests answer it).
+    std::function<std::optional<QString>(const QString& titulo, const QString& rotulo, const QString& inicial)> entradaTexto;
+    // The printout: by default the preview (tests keep the data instead).
+    std::function<void(const fiscal::ImpressaoTransporte&, bool paisagem)> imprime;
+
+    QWidget* PnConfiguracao = nullptr;
+    QComboBox* CbEmpresa = nullptr;
+    QLineEdit* edtCaminho = nullptr;
+    QLineEdit* edtSenha = nullptr;
+    QLineEdit* edtNumSerie = nullptr;
+    QLineEdit* EdtValidadeCertificado = nullptr;
+    QComboBox* rgTipoAmb = nullptr;
+    QComboBox* rgFormaEmissao = nullptr;
+    QComboBox* rgTipoDACTe = nullptr;     // DACTE / DAMDFE orientation
+    QComboBox* rgVersaoDF = nullptr;      // MDF-e
+    QCheckBox* ckSalvar = nullptr;
+    QCheckBox* ckVisualizar = nullptr;
+    QLineEdit* edtProxyHost = nullptr;
+    QLineEdit* edtProxyPorta = nullptr;
+    QLineEdit* edtProxyUser = nullptr;
+    QLineEdit* edtProxySenha = nullptr;
+    QLineEdit* edtSmtpHost = nullptr;     // CT-e
+    QLineEdit* edtSmtpPort = nullptr;
+    QLineEdit* edtSmtpUser = nullptr;
+    QLineEdit* edtSmtpPass = nullptr;
+    QLineEdit* EdtMotivoContingencia = nullptr;  // CT-e
+    QLineEdit* EdtDataHoraContingencia = nullptr;
+    QLineEdit* edtPathSchemas = nullptr;  // MDF-e
+    QLineEdit* edtLogoMarca = nullptr;
+    QWidget* PnCancelamento = nullptr;
+    QPlainTextEdit* EdMotivoCancelamento = nullptr;
+    QLabel* LbCaracteresCancelar = nullptr;
+    QPlainTextEdit* MemoResp = nullptr;
 
     Consulta Lista;  // `Danfe11` / `DanfeMdfe`
     GradeDados* DbgNFE = nullptr;
@@ -66,9 +126,19 @@ private:
     void pesquisaColuna(const QString& campo);
     void antesGravar(Consulta& c);
     void escondePaineis();
+    void montaServicos(QWidget* barraPai, class QHBoxLayout* barra);
+    QString arquivoConfiguracao() const;
+    fiscal::ConfiguracaoTransporte configuracaoDaTela() const;
+    // The context of the record's company; throws a refusal when there is
+    // no record or its certificate cannot be opened.
+    fiscal::ContextoTransporte contexto();
+    qint64 idAtual() const;
+    void mostraResultado(const fiscal::ResultadoTransporte& r);
 
     fiscal::TipoTransporte tipo_;
     bool mostrado_ = false;
+    ArquivoIni iniServicos_;
+    std::optional<ClienteTransporte> cliente_;
 };
 
 class TFormCTe : public TFormTransporte {

@@ -1,0 +1,161 @@
+// The desks' web-service bar against the tax authority's stand-in: the
+// settings panel, a send that authorises and prints, the refused second
+// send, and the cancellation panel's reason.
+#include "core/Globais.h"
+#include "core/Proceda.h"
+#include "fiscal/telas/FormTransporte.h"
+#include "formularios/RegistroFormularios.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaEnderecos.h"
+#include "schema/EsquemaFiscal.h"
+#include "schema/EsquemaTransporte.h"
+#include "schema/EsquemaUsuarios.h"
+#include "support/AutoridadeTransporteTeste.h"
+#include "support/CapturaTela.h"
+#include "support/CertificadosTeste.h"
+#include "support/DocumentosTransporteTeste.h"
+#include "support/EsquemaTeste.h"
+#include "support/PastaTeste.h"
+#include "support/SqlTeste.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using fiscal::TipoTransporte;
+
+namespace desk_servicos_teste {
+
+class DeskServicos : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(sefaz.ativo());
+        EnsinaTransporte(sefaz);
+        const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesEnderecos(),
+                                                       &DeclaracoesTransporte()});
+        for (const char* t : {"empresa", "contador", "natureza", "cidade", "danfecte", "danfemdfe", "detalhecarga"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+        banco().executa(QStringLiteral("delete from empresa"));
+        banco().executa(QStringLiteral("delete from contador"));
+        banco().executa(QStringLiteral("delete from cidade"));
+        banco().executa(QStringLiteral("insert into contador (NumCTe, NumMDFe) values (0, 0)"));
+        banco().executa(QStringLiteral(
+            "insert into empresa (descricao, cnpj, razaosocial, InscricaoEstadual, Endereco, Numero, Bairro, Cidade, cep, "
+            "SiglaEstado, seriecte, rntrc) values ('LOJA','12345678000195','TRANSPORTES DE TESTE LTDA','123456789',"
+            "'RUA DAS FLORES','100','CENTRO','SALVADOR','40000000','BA','1','12345678')"));
+        banco().executa(QStringLiteral("insert into cidade (cidade, cidadecodigo) values ('SALVADOR','2927408'),"
+                                       "('FEIRA DE SANTANA','2910800')"));
+        banco().executa(QStringLiteral("insert into natureza (codigo, descricao) values ('5353','FRETE')"));
+        banco().executa(QStringLiteral(
+            "insert into danfecte (id_cte, empresa, natureza, serie, uf, cidade, ufdescarregamento, cidadedescarregamento, "
+            "modalidade, rntrc, valortotalcarga, propred, operador) values (1,'LOJA','5353','1','BA','SALVADOR','BA',"
+            "'FEIRA DE SANTANA','Rodoviário','12345678',1500,'MOVEIS','ANA')"));
+        banco().executa(QStringLiteral("insert into detalhecarga (id_tabela, tipo, cunid, tpmed, qcarga) values "
+                                       "(1,'CTe','KG','PESO',1200)"));
+        banco().executa(QStringLiteral("create table ") + TabelaTempEmpresaV +
+                        QStringLiteral(" (recno int not null auto_increment primary key, Descricao varchar(60), id_empresa int)"));
+        banco().executa(QStringLiteral("insert into ") + TabelaTempEmpresaV + QStringLiteral(" (Descricao) values ('LOJA')"));
+        proceda().EmpresaPadrao = QStringLiteral("LOJA");
+        UsuarioLogado = QStringLiteral("ANA");
+        LimpaRegistroFormularios();
+        RegistraTelasTransporte();
+    }
+    void TearDown() override {
+        LimpaRegistroFormularios();
+        SqlTeste::TearDown();
+    }
+
+    TFormTransporte* abre(const QString& classe) {
+        auto* f = qobject_cast<TFormTransporte*>(CriaFormulario(classe));
+        if (!f) return nullptr;
+        f->show();
+        QApplication::processEvents();
+        const ModeloTransporte modelo = f->tipo() == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe;
+        f->ajustaContexto = [this, modelo](fiscal::ContextoTransporte& c) {
+            const auto& certs = CertificadosTeste::padrao();
+            c.certificado.carregaArquivo(certs.pfxLegado, certs.senha);
+            cliente.emplace(ClienteTransporteTeste(sefaz, modelo));
+            c.cliente = &*cliente;
+            c.pastaSchemas = modelo == ModeloTransporte::CTe ? PastaSchemasCteTeste() : PastaSchemasMdfeTeste();
+        };
+        f->imprime = [this](const fiscal::ImpressaoTransporte& d, bool) { impressos << d.chave; };
+        return f;
+    }
+
+    PastaTeste pasta;
+    AutoridadeFiscalTeste sefaz;
+    std::optional<ClienteTransporte> cliente;
+    QStringList impressos;
+};
+
+TEST_F(DeskServicos, ConfiguracoesSoComEmpresaEmArquivoPrivado) {
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    const QString arquivo = pasta.caminho(QStringLiteral("ZelvarCTeConfig.ini"));
+    f->BtnConfigurarClick();
+    EXPECT_TRUE(f->PnConfiguracao->isVisible());
+    f->BtGravarConfigClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, selecione uma empresa!")));
+    EXPECT_FALSE(QFile::exists(arquivo));
+
+    f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
+    // No certificate yet: the panel says where to choose one.
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("nenhum certificado foi informado")));
+    EXPECT_EQ(f->rgTipoAmb->currentIndex(), 0);  // a CT-e without a section: "Produção"
+    f->edtProxySenha->setText(QStringLiteral("senha-proxy"));
+    f->edtSmtpHost->setText(QStringLiteral("smtp.local"));
+    SalvaCaptura(f, QStringLiteral("cte-configuracao"));
+    f->BtGravarConfigClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, configurações salvas!")));
+    ASSERT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(QFile::permissions(arquivo) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(f->edtProxySenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(fiscal::LeConfiguracaoTransporte(TipoTransporte::CTe, arquivo, QStringLiteral("LOJA")).emailHost,
+              QStringLiteral("smtp.local"));
+    delete f;
+}
+
+TEST_F(DeskServicos, EnviaAutorizaImprimeERecusaSegundoEnvio) {
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->Lista.vazio());
+    f->btnCriarEnviarClick();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfecte")).value(0), QStringLiteral("Autorizado"));
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos.first().size(), 44);
+    EXPECT_FALSE(f->MemoResp->toPlainText().isEmpty());
+    SalvaCaptura(f, QStringLiteral("cte-desk-servicos"));
+
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("OK"));
+    apresentador_.responde(QStringLiteral("NAO"));
+    f->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("já está autorizado")));
+    EXPECT_EQ(impressos.size(), 1);
+    int envios = 0;
+    for (const auto& r : sefaz.requisicoes()) envios += r.mensagem == u"enviCTe";
+    EXPECT_EQ(envios, 1);
+    delete f;
+}
+
+TEST_F(DeskServicos, CancelamentoContaCaracteresERecusaMotivoCurto) {
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    f->btnCancNFClick();
+    EXPECT_TRUE(f->PnCancelamento->isVisible());
+    f->EdMotivoCancelamento->setPlainText(QStringLiteral("curto"));
+    EXPECT_EQ(f->LbCaracteresCancelar->text(), QStringLiteral("Caracteres digitados: 5, Não atingiu o mínimo obrigatório de 15"));
+    f->CancelamentoSigaClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("mínimo 15 caracteres")));
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    f->EdMotivoCancelamento->setPlainText(QStringLiteral("Erro na digitação do valor"));
+    EXPECT_EQ(f->LbCaracteresCancelar->text(), QStringLiteral("Caracteres digitados: 26, mínimo obrigatório já foi atingindo"));
+    delete f;
+}
+
+}  // namespace desk_servicos_teste
