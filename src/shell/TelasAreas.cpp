@@ -19,6 +19,7 @@
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
 #include "fiscal/telas/FormConsultaCnpj.h"
+#include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
@@ -58,6 +59,7 @@ void RegistraTelasDasAreas() {
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();
+    RegistraTelasNfse();
     RegistraTelasTransporte();
     RegistraTelaNotaEntradaXml();
     // The customer, supplier and prospect registers look a CNPJ up here.

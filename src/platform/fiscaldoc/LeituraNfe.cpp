@@ -1,55 +1,14 @@
 #include "platform/fiscaldoc/LeituraNfe.h"
 
-#include "platform/fiscaldoc/LibXml.h"
+#include "platform/fiscaldoc/LeituraXml.h"
 
 using namespace fiscaldoc_detalhe;
+using namespace fiscaldoc_detalhe::leitura;
 
 namespace {
 
 const char* const Ns = "http://www.portalfiscal.inf.br/nfe";
 
-bool Nome(xmlNode* n, const char* nome) { return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X(nome)); }
-
-xmlNode* Procura(xmlNode* n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrEqual(n->name, X(nome))) return n;
-        if (xmlNode* f = Procura(n->children, nome)) return f;
-    }
-    return nullptr;
-}
-
-xmlNode* Filho(xmlNode* pai, const char* nome) {
-    if (!pai) return nullptr;
-    for (xmlNode* n = pai->children; n; n = n->next)
-        if (Nome(n, nome)) return n;
-    return nullptr;
-}
-
-QString Texto(xmlNode* n) {
-    if (!n) return {};
-    xmlChar* t = xmlNodeGetContent(n);
-    QString r = Q(t).trimmed();
-    xmlFree(t);
-    return r;
-}
-
-QString TextoFilho(xmlNode* pai, const char* nome) { return Texto(Filho(pai, nome)); }
-
-QString Atributo(xmlNode* n, const char* nome) {
-    if (!n) return {};
-    xmlChar* t = xmlGetProp(n, X(nome));
-    QString r = Q(t);
-    xmlFree(t);
-    return r;
-}
-
-Dinheiro Valor(xmlNode* pai, const char* nome) {
-    return Dinheiro::deTextoSql(TextoFilho(pai, nome)).value_or(Dinheiro());
-}
-Decimal10 Valor10(xmlNode* pai, const char* nome) {
-    return Decimal10::deTextoSql(TextoFilho(pai, nome)).value_or(Decimal10());
-}
 int Inteiro(xmlNode* pai, const char* nome, int padrao = 0) {
     bool ok = false;
     const int v = TextoFilho(pai, nome).toInt(&ok);

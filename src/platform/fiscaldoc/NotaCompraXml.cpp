@@ -1,73 +1,28 @@
 #include "platform/fiscaldoc/NotaCompraXml.h"
 
-#include "platform/fiscaldoc/LibXml.h"
+#include "platform/fiscaldoc/LeituraXml.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 using namespace fiscaldoc_detalhe;
+using namespace fiscaldoc_detalhe::leitura;
 
 namespace nfe {
 
 namespace {
 
-bool EhElemento(xmlNode* n, const char* nome) {
-    return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X(nome));
-}
-
-// The first element of that name at any depth, in document order.
-xmlNode* Procura(xmlNode* n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrEqual(n->name, X(nome))) return n;
-        if (xmlNode* f = Procura(n->children, nome)) return f;
-    }
-    return nullptr;
-}
-
-xmlNode* Filho(xmlNode* pai, const char* nome) {
-    if (!pai) return nullptr;
-    for (xmlNode* n = pai->children; n; n = n->next)
-        if (EhElemento(n, nome)) return n;
-    return nullptr;
-}
-
-QString Texto(xmlNode* n) {
-    if (!n) return {};
-    xmlChar* t = xmlNodeGetContent(n);
-    QString r = Q(t).trimmed();
-    xmlFree(t);
-    return r;
-}
-
-QString TextoDe(xmlNode* pai, const char* nome) { return Texto(Filho(pai, nome)); }
-
-QString Atributo(xmlNode* n, const char* nome) {
-    if (!n) return {};
-    xmlChar* t = xmlGetProp(n, X(nome));
-    QString r = Q(t);
-    xmlFree(t);
-    return r;
-}
-
-Dinheiro Valor(xmlNode* pai, const char* nome) {
-    return Dinheiro::deTextoSql(TextoDe(pai, nome)).value_or(Dinheiro());
-}
-Decimal10 Valor10(xmlNode* pai, const char* nome) {
-    return Decimal10::deTextoSql(TextoDe(pai, nome)).value_or(Decimal10());
-}
-
 ParteCompra Parte(xmlNode* p, const char* endereco) {
     ParteCompra r;
     if (!p) return r;
-    r.CNPJ = TextoDe(p, "CNPJ");
-    r.CPF = TextoDe(p, "CPF");
-    r.xNome = TextoDe(p, "xNome");
-    r.xFant = TextoDe(p, "xFant");
-    r.IE = TextoDe(p, "IE");
+    r.CNPJ = TextoFilho(p, "CNPJ");
+    r.CPF = TextoFilho(p, "CPF");
+    r.xNome = TextoFilho(p, "xNome");
+    r.xFant = TextoFilho(p, "xFant");
+    r.IE = TextoFilho(p, "IE");
     xmlNode* e = Filho(p, endereco);
-    r.endereco = {TextoDe(e, "xLgr"), TextoDe(e, "nro"),  TextoDe(e, "xBairro"), TextoDe(e, "xMun"),
-                  TextoDe(e, "UF"),   TextoDe(e, "CEP"),  TextoDe(e, "xPais"),   TextoDe(e, "fone")};
+    r.endereco = {TextoFilho(e, "xLgr"), TextoFilho(e, "nro"),  TextoFilho(e, "xBairro"), TextoFilho(e, "xMun"),
+                  TextoFilho(e, "UF"),   TextoFilho(e, "CEP"),  TextoFilho(e, "xPais"),   TextoFilho(e, "fone")};
     return r;
 }
 
@@ -77,9 +32,9 @@ ParteCompra Parte(xmlNode* p, const char* endereco) {
 void Icms(xmlNode* icms, ItemCompra& it) {
     for (xmlNode* g = icms ? icms->children : nullptr; g; g = g->next) {
         if (g->type != XML_ELEMENT_NODE) continue;
-        it.orig = TextoDe(g, "orig");
-        it.CST = TextoDe(g, "CST");
-        it.CSOSN = TextoDe(g, "CSOSN");
+        it.orig = TextoFilho(g, "orig");
+        it.CST = TextoFilho(g, "CST");
+        it.CSOSN = TextoFilho(g, "CSOSN");
         it.pRedBC = Valor10(g, "pRedBC");
         it.vBC = Valor(g, "vBC");
         it.pICMS = Valor10(g, "pICMS");
@@ -109,7 +64,7 @@ LeituraNotaCompra LeNotaCompra(const QByteArray& xml) {
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) return Recusa(QStringLiteral("O arquivo não é um XML válido."));
     xmlNode* raiz = xmlDocGetRootElement(doc.get());
-    xmlNode* nfe = EhElemento(raiz, "NFe") ? raiz : Procura(raiz, "NFe");
+    xmlNode* nfe = Nome(raiz, "NFe") ? raiz : Procura(raiz, "NFe");
     xmlNode* inf = Filho(nfe, "infNFe");
     if (!inf) return Recusa(QStringLiteral("O arquivo não contém uma NF-e (elemento NFe/infNFe ausente)."));
 
@@ -125,36 +80,36 @@ LeituraNotaCompra LeNotaCompra(const QByteArray& xml) {
     n.chave = m.captured(1);
 
     xmlNode* ide = Filho(inf, "ide");
-    n.natOp = TextoDe(ide, "natOp");
-    n.serie = TextoDe(ide, "serie");
-    n.nNF = TextoDe(ide, "nNF");
-    n.mod = TextoDe(ide, "mod");
-    const QString dhEmi = TextoDe(ide, "dhEmi");
+    n.natOp = TextoFilho(ide, "natOp");
+    n.serie = TextoFilho(ide, "serie");
+    n.nNF = TextoFilho(ide, "nNF");
+    n.mod = TextoFilho(ide, "mod");
+    const QString dhEmi = TextoFilho(ide, "dhEmi");
     if (!dhEmi.isEmpty()) {
         // The written local time is the emission time; the offset only says where.
         n.emissao = QDateTime::fromString(dhEmi.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     } else {
-        n.emissao = QDateTime(QDate::fromString(TextoDe(ide, "dEmi"), Qt::ISODate), QTime(0, 0));
+        n.emissao = QDateTime(QDate::fromString(TextoFilho(ide, "dEmi"), Qt::ISODate), QTime(0, 0));
     }
 
     n.emitente = Parte(Filho(inf, "emit"), "enderEmit");
     n.dest = Parte(Filho(inf, "dest"), "enderDest");
 
     for (xmlNode* det = inf->children; det; det = det->next) {
-        if (!EhElemento(det, "det")) continue;
+        if (!Nome(det, "det")) continue;
         ItemCompra it;
         xmlNode* prod = Filho(det, "prod");
-        it.cProd = TextoDe(prod, "cProd");
-        it.cEAN = TextoDe(prod, "cEAN");
-        it.xProd = TextoDe(prod, "xProd");
-        it.NCM = TextoDe(prod, "NCM");
-        it.CFOP = TextoDe(prod, "CFOP");
+        it.cProd = TextoFilho(prod, "cProd");
+        it.cEAN = TextoFilho(prod, "cEAN");
+        it.xProd = TextoFilho(prod, "xProd");
+        it.NCM = TextoFilho(prod, "NCM");
+        it.CFOP = TextoFilho(prod, "CFOP");
         it.qCom = Valor10(prod, "qCom");
         it.vUnCom = Valor10(prod, "vUnCom");
         it.vProd = Valor(prod, "vProd");
         it.vFrete = Valor(prod, "vFrete");
         it.vDesc = Valor(prod, "vDesc");
-        it.infAdProd = TextoDe(det, "infAdProd");
+        it.infAdProd = TextoFilho(det, "infAdProd");
         xmlNode* imposto = Filho(det, "imposto");
         Icms(Filho(imposto, "ICMS"), it);
         if (xmlNode* ipi = Filho(Filho(imposto, "IPI"), "IPITrib")) {
@@ -170,13 +125,13 @@ LeituraNotaCompra LeNotaCompra(const QByteArray& xml) {
 
     if (xmlNode* cobr = Filho(inf, "cobr"))
         for (xmlNode* dup = cobr->children; dup; dup = dup->next)
-            if (EhElemento(dup, "dup"))
-                n.duplicatas.push_back({TextoDe(dup, "nDup"), QDate::fromString(TextoDe(dup, "dVenc"), Qt::ISODate),
+            if (Nome(dup, "dup"))
+                n.duplicatas.push_back({TextoFilho(dup, "nDup"), QDate::fromString(TextoFilho(dup, "dVenc"), Qt::ISODate),
                                         Valor(dup, "vDup")});
 
     xmlNode* adic = Filho(inf, "infAdic");
-    n.infAdFisco = TextoDe(adic, "infAdFisco");
-    n.infCpl = TextoDe(adic, "infCpl");
+    n.infAdFisco = TextoFilho(adic, "infAdFisco");
+    n.infCpl = TextoFilho(adic, "infCpl");
     r.ok = true;
     return r;
 }

@@ -26,6 +26,7 @@
 #include "schema/CarregaConfigLocal.h"
 #include "schema/CarregaConfiguracao.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QHash>
 #include <QWidget>
@@ -240,7 +241,14 @@ void TCaixaImpressao::NotaVenda(const QString& tabelaMovimento, const QString& t
         naoDisponivel(papel, QString());
         return;
     }
+    // Every copy of one sale shows the same moment: the server's clock is read
+    // once for the run, not again by a layout between two copies.
+    DataServidor();
+    const QString momento = DataHoraAtual;
+    momentoFixo_ = true;
+    const auto solta = qScopeGuard([this] { momentoFixo_ = false; });
     for (int i = 0; i < vezes; ++i) {
+        DataHoraAtual = momento;
         const QString& l = linha.layout;
         // A layout registered under the row's name runs instead of the built-in one.
         if (const auto it = Layouts().constFind(l); it != Layouts().constEnd())
@@ -383,7 +391,7 @@ void TCaixaImpressao::ImprimirBobina12cm(const QString&, const QString& tabelaMo
 
 void TCaixaImpressao::ImprimirBobina16() {
     if (!FormProceda || !imprimeBruto) return;
-    DataServidor();
+    if (!momentoFixo_) DataServidor();
     imprimeBruto(MontaBobina16(documento()), QString());
 }
 
@@ -429,7 +437,7 @@ void TCaixaImpressao::Generica48Desc2linhas(const QString& titulo, const QString
 
 void TCaixaImpressao::ImprimirCartaRapido(const QString& titulo) {
     if (!FormProceda || !imprimeBruto) return;
-    DataServidor();
+    if (!momentoFixo_) DataServidor();
     imprimeBruto(MontaCartaRapido(titulo, documento()), QString());
 }
 

@@ -166,5 +166,6 @@ private:
     void naoDisponivel(const QString& papel, const QString& layout);
     void imprimeA5();
     int linhaDespachada_ = 0;
+    bool momentoFixo_ = false;  // a sale's copies are being printed: keep their moment
     bool fechado_ = true;
 };

@@ -6,8 +6,8 @@
 
 #include "registry/telas/TabelasAdmin.h"
 
+#include "common/telas/PreviewWord.h"
 #include "core/Globais.h"
-#include "core/Impressoras.h"
 #include "core/Mensagem.h"
 #include "platform/report/PreviewGenWord.h"
 #include "platform/sys/Apresentador.h"
@@ -121,13 +121,7 @@ void TTabelasAdmin::BtWordPreviewClick(QPushButton* botao) {
     EditorRicoDados* editor = editorWord(botao);
     if (!editor) return;
     try {
-        TPreviewGenWord* janela = CriaPreviewGenWord(this);
-        janela->defineDocumento(*editor->documento());
-        janela->impressora = ImpressoraCorrente();
-        janela->titulo = TituloTabela.isEmpty() ? QStringLiteral("Documento") : TituloTabela;
-        janela->aviso = [](const QString& texto) {
-            Mensagem(UsuarioLogado + texto, QStringLiteral("Atenção"), QStringLiteral("OK"));
-        };
+        TPreviewGenWord* janela = CriaPreviewWord(this, *editor->documento(), TituloTabela);
         if (exibePreviewWord) exibePreviewWord(janela);
         else janela->exec();
     } catch (const AbortoSilencioso&) {

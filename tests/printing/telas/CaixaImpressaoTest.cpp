@@ -473,8 +473,15 @@ TEST_F(CaixaTeste, TheCardSlipIsBuiltOnceAndPrintedPerCopyAndTheVoucherGoesRaw) 
     EXPECT_EQ(memo_[0].linhas, memo_[1].linhas);
     for (const Impressao& i : memo_) EXPECT_EQ(i.fonte, 7);
 
+    // A clock tick between two copies (the program's timers keep the time
+    // fresh) does not make the second copy differ from the first.
     ConfigLocal.CaixaPapel = QStringLiteral("BOBINA 10 cm");
-    notaVenda(*caixa());
+    auto bobina = caixa();
+    bobina->imprimeBruto = [this](const QStringList& l, const QString& porta) {
+        bruto_.push_back({l, porta});
+        DataHoraAtual = QStringLiteral("01/01/2000 00:00:01");
+    };
+    notaVenda(*bobina);
     ASSERT_EQ(bruto_.size(), 2u);
     EXPECT_EQ(bruto_[0], bruto_[1]);
 

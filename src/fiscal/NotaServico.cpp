@@ -1,0 +1,569 @@
+#include "fiscal/NotaServico.h"
+
+#include "core/Arquivos.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/RotinasBanco.h"
+#include "core/RotinasTexto.h"
+#include "core/Sql.h"
+#include "common/Contadores.h"
+#include "fiscal/ConfiguracaoFiscal.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/sys/ArquivoIni.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace fiscal {
+
+namespace {
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+
+QString Texto(const Consulta& c, const char16_t* nome) {
+    if (!c.ativo() || c.vazio()) return QString();
+    const ::Campo f = c.campoSeExiste(QString::fromUtf16(nome));
+    return f.valido() ? f.comoTextoSql() : QString();
+}
+
+QString Limpo(const Consulta& c, const char16_t* nome) { return SoCaracteresPermitidos(Texto(c, nome)); }
+QString Digitos(const QString& t) { return SoNumeros(t).trimmed(); }
+
+// The line order comes from the calling screen's layout: column names only.
+bool ColunaValidaNfse(const QString& ordem) {
+    static const QRegularExpression re(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*( (asc|desc))?(,[A-Za-z_][A-Za-z0-9_]*( (asc|desc))?)*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(ordem).hasMatch();
+}
+
+}  // namespace
+
+TabelasNfse TabelasMovimentoNfse(const QString& numero) {
+    if (numero.contains(u"OS")) return {QStringLiteral("os"), QStringLiteral("osdet")};
+    if (numero.contains(u"OP")) return {QStringLiteral("producao"), QStringLiteral("produtos")};
+    return {QStringLiteral("venda"), QStringLiteral("vendadet")};
+}
+
+bool TomadorFornecedorNfse(const QString& numero) {
+    const QString p = numero.left(2);
+    return p == u"FR" || p == u"DF" || p == u"CP" || p == u"EI" || p == u"CC";
+}
+
+QString IdDestinoNfse(const QString& uf, const QString& ufEmitente) {
+    if (uf.trimmed().toUpper() == u"EX") return QStringLiteral("3");
+    return uf != ufEmitente ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+bool TotalRecusadoNfse(const QString& total) {
+    // Read with its decimals: a total of 0,50 is a total, 0 and below are not.
+    return !(TextoParaFloat(total) > 0.0);
+}
+
+QString LogoParaBancoNfse(const QString& caminho) { return QString(caminho).replace(u'\\', u'|'); }
+QString LogoDoBancoNfse(const QString& guardado) { return QString(guardado).replace(u'|', u'\\'); }
+
+ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tomador, const QString& numero,
+                                        const QString& empresa) {
+    ResultadoCargaNfse r;
+    CamposNfse& f = r.campos;
+    const TabelasNfse t = TabelasMovimentoNfse(numero);
+    f[QStringLiteral("EdtEmpresa")] = empresa;
+    f[QStringLiteral("EdtArquivo")] = t.cabecalho;
+    f[QStringLiteral("EdtArquivoDet")] = t.linhas;
+
+    Consulta e(&Rede());
+    AbreSql(e, Rede(),
+            QStringLiteral("select cnpj,fantasia,InscricaoMunicipal,InscricaoEstadual,RazaoSocial,Cidade,SiglaEstado,"
+                           "Endereco,numero,complemento,bairro,cep,telefone,nfseNomePrestadorLogo from empresa "
+                           "where descricao=") + Aspas(empresa));
+    QString ufEmitente;
+    if (e.ativo() && !e.vazio()) {
+        f[QStringLiteral("edtEmitCNPJ")] = Texto(e, u"cnpj");
+        f[QStringLiteral("edtEmitInscricaoEstadual")] = SoNumeros(Texto(e, u"InscricaoEstadual")).trimmed();
+        f[QStringLiteral("edtEmitInscricaoMunicipal")] = SoNumeros(Texto(e, u"InscricaoMunicipal")).trimmed();
+        f[QStringLiteral("edtEmitRazao")] = Limpo(e, u"RazaoSocial");
+        f[QStringLiteral("edtEmitFantasia")] = Limpo(e, u"fantasia");
+        f[QStringLiteral("edtEmitCidade")] = Limpo(e, u"Cidade");
+        ufEmitente = Texto(e, u"SiglaEstado");
+        f[QStringLiteral("edtEmitUF")] = ufEmitente;
+        f[QStringLiteral("edtEmitLogradouro")] = Limpo(e, u"Endereco");
+        f[QStringLiteral("edtEmitNumero")] = Limpo(e, u"numero");
+        f[QStringLiteral("edtEmitComp")] = Limpo(e, u"complemento");
+        f[QStringLiteral("edtEmitBairro")] = Limpo(e, u"bairro");
+        f[QStringLiteral("edtEmitCEP")] = Texto(e, u"cep");
+        f[QStringLiteral("edtEmitFone")] = Texto(e, u"telefone");
+        f[QStringLiteral("edtEmitCodCidade")] = CodigoCidadeIbge(Texto(e, u"Cidade"), ufEmitente);
+        r.logo = LogoDoBancoNfse(Texto(e, u"nfseNomePrestadorLogo"));
+    }
+
+    if (!r.logo.trimmed().isEmpty() && !QFile::exists(JuntaCaminho(r.logo))) {
+        const QString detalhe = QStringLiteral("logo difinido na configuração para a nota fiscal, favor verificar!") +
+                                QStringLiteral("\r\n") + QStringLiteral("O caminho e arquivo definido é ") + r.logo;
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi encontrado o arquivo de ") + detalhe +
+                     QStringLiteral(", para evitar problemas o sistema") + QStringLiteral(" irá deixar em branco!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        RegistraLog(QStringLiteral("NFE"), QStringLiteral("não foi encontrado o arquivo de ") + detalhe +
+                                               QStringLiteral(", para evitar ") +
+                                               QStringLiteral("problemas o sistema irá deixar em branco!"));
+        r.logo.clear();
+        ExecutaSql(QStringLiteral("update empresa set nfseNomePrestadorLogo=") + Aspas(QString()) +
+                   QStringLiteral(" where descricao=") + Aspas(empresa));
+    }
+
+    const bool fornecedor = TomadorFornecedorNfse(numero);
+    Consulta c(&Rede());
+    AbreSql(c, Rede(),
+            // Every column: the supplier register lacks some of the customer's.
+            QStringLiteral("select * from ") +
+                (fornecedor ? QStringLiteral("fornec") : QStringLiteral("cliente")) +
+                QStringLiteral(" where fantasia=") + Aspas(tomador));
+    if (c.ativo() && !c.vazio()) {
+        f[QStringLiteral("EdtClienteCnpj")] = Texto(c, u"cgc");
+        f[QStringLiteral("EdtClienteInscricaoEstadual")] = Limpo(c, u"InscricaoEstadual");
+        f[QStringLiteral("EdtClienteEndereco")] = Limpo(c, u"endereco");
+        f[QStringLiteral("EdtClienteNumero")] = Limpo(c, u"numero");
+        f[QStringLiteral("EdtClienteRazaoSocial")] = Limpo(c, u"nome");
+        f[QStringLiteral("EdtClienteComplemento")] = Limpo(c, u"complementocomercial");
+        f[QStringLiteral("EdtClienteBairro")] = Limpo(c, u"bairro");
+        f[QStringLiteral("EdtClienteFantasia")] = Limpo(c, u"fantasia");
+        f[QStringLiteral("EdtClienteCodigoCidade")] = CodigoCidadeIbge(Texto(c, u"cidade"), Texto(c, u"uf"));
+        f[QStringLiteral("EdtClienteCidade")] = Limpo(c, u"cidade");
+        f[QStringLiteral("EdtClienteTelefone")] = Limpo(c, u"fonecomercial");
+        f[QStringLiteral("EdtClienteCep")] = Texto(c, u"cep");
+        f[QStringLiteral("EdtClienteUf")] = Texto(c, u"uf");
+        f[QStringLiteral("EdtClienteCpf")] = Texto(c, u"cpf");
+        f[QStringLiteral("EdtClientePais")] = Maiusculo(Limpo(c, u"pais"));
+        f[QStringLiteral("EdtClienteEmail")] = Texto(c, u"email");
+        f[QStringLiteral("EdtClienteInscricaoMunicipal")] = Limpo(c, u"InscricaoMunicipal");
+        if (!fornecedor) f[QStringLiteral("EdtDestIdDest")] = IdDestinoNfse(Texto(c, u"uf"), ufEmitente);
+    }
+
+    // The weights of the lines go to the workstation's invoice-data row.
+    double peso = 0.0, quantidade = 0.0;
+    Consulta l(&Rede());
+    AbreSql(l, Rede(),
+            QStringLiteral("select codigo,descricao,qtde,unidade,empresa from ") + t.linhas +
+                QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresa));
+    if (l.ativo()) {
+        for (l.primeiro(); !l.eof(); l.proximo()) {
+            const double qtde = l.campo(u"qtde").comoReal();
+            Consulta p(&Rede());
+            AbreSql(p, Rede(),
+                    QStringLiteral("select peso,codigo,codigocnae from estoque where empresa=") +
+                        Aspas(Texto(l, u"empresa")) + QStringLiteral(" and codigo=") + Aspas(Texto(l, u"codigo")));
+            if (p.ativo() && !p.vazio()) {
+                peso += p.campo(u"peso").comoReal() * qtde;
+                f[QStringLiteral("EdtEmitCodCNAE")] = Texto(p, u"codigocnae");
+            } else {
+                // A product gone from the register weighs one per unit.
+                peso += qtde;
+            }
+            quantidade += qtde;
+        }
+    }
+    if (!TabelaDadosNf.isEmpty())
+        ExecutaSqlLocal(QStringLiteral("update ") + TabelaDadosNf + QStringLiteral(" set transqtde=") +
+                            FloatSql(quantidade) + QStringLiteral(",transpesobruto=") + FloatSql(peso) +
+                            QStringLiteral(",TransPesoLiquido=") + FloatSql(peso),
+                        false);
+    f[QStringLiteral("EdtOrdem")] = ordem;
+
+    Consulta h(&Rede());
+    if (!AbreSql(h, Rede(),
+                 QStringLiteral("select recno,serie,rps,empresa,data,numero,natureza,cupomfiscal,nf,emissao,observacao,"
+                                "acrescimototal,maquina,importacao,modelo ,vendedor,ValorBCIcms,ValorIcms,"
+                                "ValorBCIcmsST,ValorIcmsST,total,protocolo from ") +
+                     t.cabecalho + QStringLiteral(" where numero=") + Aspas(numero) +
+                     QStringLiteral(" and empresa=") + Aspas(empresa)) ||
+        !h.ativo() || h.vazio())
+        return r;
+    if (TotalRecusadoNfse(Texto(h, u"total"))) {
+        Mensagem(UsuarioLogado + QStringLiteral(", o valor total do movimento está zerado.") +
+                     QStringLiteral(" Favor verifique!."),
+                 QStringLiteral("Atenção !!!"), QStringLiteral("OK"));
+        return r;
+    }
+    QString emissao = Texto(h, u"emissao");
+    if (emissao.isEmpty() || emissao.startsWith(u"0000"))
+        emissao = (DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime())
+                      .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    else
+        emissao = QDateTime::fromString(emissao.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                      .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    f[QStringLiteral("EdtDataEmissao")] = emissao.section(u' ', 0, 0);
+    f[QStringLiteral("EdtDataSaida")] = emissao.section(u' ', 0, 0);
+    f[QStringLiteral("EdtAcrescimoTotal")] = Dinheiro::deDouble(h.campo(u"acrescimototal").comoReal()).texto(2);
+    f[QStringLiteral("EdtNumeroNF")] = Texto(h, u"nf");
+    f[QStringLiteral("EdtCfop")] = Texto(h, u"natureza");
+    f[QStringLiteral("EdtNumeroDocumento")] = Texto(h, u"numero");
+    f[QStringLiteral("EdtEmpresa")] = Texto(h, u"empresa");
+    f[QStringLiteral("EdtRecno")] = Texto(h, u"recno");
+    f[QStringLiteral("EdtSerie")] = Texto(h, u"serie");
+    f[QStringLiteral("EdtNumeroCupom")] = Texto(h, u"cupomfiscal");
+    f[QStringLiteral("EdtClienteProtocolo")] = Texto(h, u"protocolo");
+    f[QStringLiteral("EdtNumeroRPS")] = ValorSql(QStringLiteral("select rps from ") + t.cabecalho +
+                                                 QStringLiteral(" where recno=") + Aspas(Texto(h, u"recno")));
+    r.ok = true;
+    return r;
+}
+
+// ---- settings ------------------------------------------------------------------------------------------
+
+const QStringList& ItensNaturezaNfse() {
+    static const QStringList l{QStringLiteral("1 - Simples Nacional"), QStringLiteral("2 - Fixo"),
+                               QStringLiteral("3 - Depósito em Juízo"), QStringLiteral("4 - Exig. susp. decisão judicial"),
+                               QStringLiteral("5 - Exig. susp. procedimento administrativo")};
+    return l;
+}
+const QStringList& ItensRegimeNfse() {
+    static const QStringList l{QStringLiteral("1 - Microempresa municipal "), QStringLiteral("2 - Estimativa "),
+                               QStringLiteral("3 - Sociedade de profissionais "), QStringLiteral("4 - Cooperativa "),
+                               QStringLiteral("5 - Microempresário Individual (MEI) "),
+                               QStringLiteral("6 - Micro. e Emp. Peq. Porte, (ME EPP) "),
+                               QStringLiteral("7 - Lucro Real. "), QStringLiteral("8 - Lucro Presumido.")};
+    return l;
+}
+const QStringList& ItensTipoTributacaoNfse() {
+    static const QStringList l{QStringLiteral("1 - Isenta de ISS "), QStringLiteral("2 - Imune "),
+                               QStringLiteral("3 - Não Incidência no Município "), QStringLiteral("4 - Não Tributável "),
+                               QStringLiteral("5 - Retida "), QStringLiteral("6 - Tributável dentro do município "),
+                               QStringLiteral("7 - Tributável fora do município")};
+    return l;
+}
+const QStringList& ItensIssRetidoNfse() {
+    static const QStringList l{QStringLiteral("1 - Retido"), QStringLiteral("2 - Não retido")};
+    return l;
+}
+const QStringList& ItensIncentivoNfse() {
+    static const QStringList l{QStringLiteral("1 - Sim"), QStringLiteral("2 - Não")};
+    return l;
+}
+
+int ItemGuardadoNfse(const QStringList& itens, const QString& guardado) {
+    for (int i = 0; i < itens.size(); ++i)
+        if (itens.at(i).compare(guardado, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+ConfiguracaoNfse LerConfiguracaoNfse(const QString& empresa) {
+    ConfiguracaoNfse c;
+    Consulta q(&Rede());
+    AbreSql(q, Rede(),
+            QStringLiteral("select cidade,nfseNatureza,nfseRegime,nfseTipo,nfseIncentivo,nfseIss,nfseRegime,nfseCodigo,"
+                           "nfseEmail,nfseNomeCertificado,nfseNomePrestadorLogo,nfseAmbiente,nfseTipoEnvio,"
+                           "nfseImpressao from empresa where descricao=") +
+                Aspas(empresa));
+    if (!q.ativo() || q.vazio()) return c;
+    // The texts as stored: a trailing blank is part of an item.
+    auto bruto = [&](const char16_t* nome) {
+        const ::Campo f = q.campoSeExiste(QString::fromUtf16(nome));
+        return f.valido() && !f.isNull() ? f.comoTextoSql() : QString();
+    };
+    c.cidade = bruto(u"cidade");
+    c.natureza = bruto(u"nfseNatureza");
+    c.regime = bruto(u"nfseRegime");
+    c.tipo = bruto(u"nfseTipo");
+    c.incentivo = bruto(u"nfseIncentivo");
+    c.iss = bruto(u"nfseIss");
+    c.codigo = bruto(u"nfseCodigo");
+    c.email = bruto(u"nfseEmail");
+    c.certificado = bruto(u"nfseNomeCertificado");
+    c.logo = LogoDoBancoNfse(bruto(u"nfseNomePrestadorLogo"));
+    c.ambiente = bruto(u"nfseAmbiente");
+    c.tipoEnvio = bruto(u"nfseTipoEnvio");
+    c.impressao = bruto(u"nfseImpressao");
+    return c;
+}
+
+bool GravarConfiguracaoNfse(const QString& empresa, const ConfiguracaoNfse& c) {
+    const QString sql =
+        QStringLiteral("update empresa set nfseNatureza=") + Aspas(c.natureza) + QStringLiteral(",nfseRegime=") +
+        Aspas(c.regime) + QStringLiteral(",nfseTipo=") + Aspas(c.tipo) + QStringLiteral(",nfseIncentivo=") +
+        Aspas(c.incentivo) + QStringLiteral(",nfseIss=") + Aspas(c.iss) + QStringLiteral(",nfseCodigo=") +
+        Aspas(c.codigo) + QStringLiteral(",nfseEmail=") + Aspas(c.email) + QStringLiteral(",nfseNomeCertificado=") +
+        Aspas(c.certificado) + QStringLiteral(",nfseNomePrestadorLogo=") + Aspas(LogoParaBancoNfse(c.logo)) +
+        QStringLiteral(",nfseAmbiente=") + Aspas(c.ambiente) + QStringLiteral(",nfseTipoEnvio=") +
+        Aspas(c.tipoEnvio) + QStringLiteral(",nfseImpressao=") + Aspas(c.impressao) +
+        QStringLiteral(" where descricao=") + Aspas(empresa);
+    return ExecutaSql(sql);
+}
+
+QString PastaArquivosNfse() { return JuntaCaminho(PastaPrograma(), QStringLiteral("Arquivos")); }
+
+bool GravarDadosComponenteNfse(const QString& cnpj, const QString& inscricaoMunicipal, int ambiente, int impressao) {
+    if (!PastaExiste(PastaArquivosNfse())) return false;
+    const QString arquivos = PastaArquivosNfse();
+    ArquivoIni ini(JuntaCaminho(PastaPrograma(), QStringLiteral("nfseConfig.ini")));
+    const QString s = QStringLiteral("NFSE");
+    ini.escreve(s, QStringLiteral("CNPJ"), Digitos(cnpj));
+    ini.escreve(s, QStringLiteral("InscricaoMunicipal"), inscricaoMunicipal);
+    ini.escreve(s, QStringLiteral("ArquivoLocais"), JuntaCaminho(arquivos, QStringLiteral("nfseLocais.ini")));
+    ini.escreve(s, QStringLiteral("ArquivoServidoresHom"), JuntaCaminho(arquivos, QStringLiteral("nfseServidoresHom.ini")));
+    ini.escreve(s, QStringLiteral("ArquivoServidoresProd"), JuntaCaminho(arquivos, QStringLiteral("nfseServidoresProd.ini")));
+    ini.escreve(s, QStringLiteral("TipoCertificado"), QStringLiteral("File"));
+    ini.escreve(s, QStringLiteral("DiretorioEsquemas"), JuntaCaminho(arquivos, QStringLiteral("Esquemas/")));
+    ini.escreve(s, QStringLiteral("DiretorioTemplates"), JuntaCaminho(arquivos, QStringLiteral("Templates/")));
+    ini.escreve(s, QStringLiteral("DiretorioLog"), QStringLiteral("Log/"));
+    ini.escreve(s, QStringLiteral("DiretorioXmlImpressao"), QStringLiteral("XmlImpressao/"));
+    ini.escreve(s, QStringLiteral("Repositorio"), QStringLiteral("CURRENT_USER_STORE"));
+    ini.escreve(s, QStringLiteral("ValidarEsquema"), QStringLiteral("0"));
+    ini.escreve(s, QStringLiteral("MappingFileName"), QStringLiteral("Mapping.txt"));
+    ini.escreve(s, QStringLiteral("DiretorioLogErro"), QStringLiteral("DiretorioLogErro/"));
+    ini.escreve(s, QStringLiteral("Ambiente"), QString::number(ambiente + 1));
+    ini.escreve(s, QStringLiteral("Impressao"), QString::number(impressao));
+    return ini.grava();
+}
+
+QString DefinirCidadeNfse(const QString& cidade, const QString& uf, const QString& atual) {
+    const QString arquivo = JuntaCaminho(PastaArquivosNfse(), QStringLiteral("nfseLocais.ini"));
+    if (!QFile::exists(arquivo)) return atual;
+    const QStringList chaves = ArquivoIni(arquivo).chaves(QStringLiteral("LOCAIS"));
+    auto procura = [&](const QString& nome) -> QString {
+        for (const QString& k : chaves)
+            if (k.compare(nome, Qt::CaseInsensitive) == 0) return k;
+        return {};
+    };
+    QString achada = procura(cidade);
+    if (achada.isEmpty()) achada = procura(RemoveAcentos(Maiusculo(QString(cidade).remove(u' ') + uf)));
+    return achada.isEmpty() ? atual : achada;
+}
+
+namespace {
+
+struct CertificadoConhecido {
+    QString nome, caminho, senha;
+};
+
+QVector<CertificadoConhecido> CertificadosConhecidos() {
+    QVector<CertificadoConhecido> lista;
+    const ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    const ArquivoIni senhas(ArquivoSenhasFiscais());
+    for (const QString& secao : ini.secoes()) {
+        const QString caminho = ini.le(secao, QStringLiteral("Caminho")).trimmed();
+        if (caminho.isEmpty()) continue;
+        CertificadoA1 c;
+        if (!c.carregaArquivo(JuntaCaminho(caminho), senhas.le(secao, QStringLiteral("Senha")))) continue;
+        const QString nome = c.nomeComum().isEmpty() ? c.titular() : c.nomeComum();
+        bool repetido = false;
+        for (const CertificadoConhecido& k : lista) repetido = repetido || k.nome == nome;
+        if (!repetido) lista.append({nome, JuntaCaminho(caminho), senhas.le(secao, QStringLiteral("Senha"))});
+    }
+    return lista;
+}
+
+}  // namespace
+
+QStringList CertificadosNfse() {
+    QStringList nomes;
+    for (const CertificadoConhecido& c : CertificadosConhecidos()) nomes << c.nome;
+    return nomes;
+}
+
+bool CarregaCertificadoNfse(const QString& nome, CertificadoA1& certificado, QString* erro) {
+    for (const CertificadoConhecido& c : CertificadosConhecidos()) {
+        if (c.nome != nome) continue;
+        if (certificado.carregaArquivo(c.caminho, c.senha)) return true;
+        if (erro) *erro = certificado.erro();
+        return false;
+    }
+    if (erro) *erro = QStringLiteral("Certificado \"%1\" não encontrado nas configurações fiscais.").arg(nome);
+    return false;
+}
+
+// ---- generation -------------------------------------------------------------------------------------------
+
+QString NumeroRpsNfse(CamposNfse& f) {
+    QString rps = f.value(QStringLiteral("EdtNumeroRPS"));
+    if (!rps.isEmpty()) return rps;
+    rps = ProximoNumero(f.value(QStringLiteral("EdtEmpresa")), QStringLiteral("RPS"), QStringLiteral("os"));
+    f[QStringLiteral("EdtNumeroRPS")] = rps;
+    if (!rps.isEmpty())
+        ExecutaSql(QStringLiteral("update ") + f.value(QStringLiteral("EdtArquivo")) + QStringLiteral(" set rps=") +
+                   Aspas(rps) + QStringLiteral(",loterecibo=") + Aspas(rps) + QStringLiteral(" where recno=") +
+                   Aspas(f.value(QStringLiteral("EdtRecno"))));
+    return rps;
+}
+
+bool DadosTx2DoMovimento(const CamposNfse& f, const ConfiguracaoNfse& c, DadosTx2Nfse& d) {
+    const QString ordem = f.value(QStringLiteral("EdtOrdem")).trimmed();
+    const QString empresa = f.value(QStringLiteral("EdtEmpresa"));
+    Consulta l(&Rede());
+    if (!AbreSql(l, Rede(),
+                 QStringLiteral("select codigo,descricao,qtde,unidade,PrecoVenda,total,natureza,icms,ipi,sittrib,"
+                                "vldesconto,detalhada,iss,IcmsSubstituicao,mva,vlipi,empresa from ") +
+                     f.value(QStringLiteral("EdtArquivoDet")) + QStringLiteral(" where numero=") +
+                     Aspas(f.value(QStringLiteral("EdtNumeroDocumento"))) + QStringLiteral(" and empresa=") +
+                     Aspas(empresa) + QStringLiteral(" order by ") +
+                     (ordem.isEmpty() || !ColunaValidaNfse(ordem) ? QStringLiteral("codigo") : ordem)) ||
+        !l.ativo())
+        return false;
+    d.linhas.clear();
+    for (l.primeiro(); !l.eof(); l.proximo()) {
+        LinhaServicoNfse linha;
+        linha.total = Dinheiro::deDouble(TextoParaFloat(l.campo(u"total").comoTexto()));
+        linha.desconto = Dinheiro::deDouble(TextoParaFloat(l.campo(u"vldesconto").comoTexto()));
+        linha.aliquota = Dinheiro::deDouble(TextoParaFloat(l.campo(u"iss").comoTexto()));
+        linha.detalhada = QString::fromUtf8(l.campo(u"detalhada").comoBytes());
+        if (d.linhas.isEmpty()) {
+            Consulta p(&Rede());
+            AbreSql(p, Rede(),
+                    QStringLiteral("select codigoservico,codigocnae from estoque where empresa=") + Aspas(empresa) +
+                        QStringLiteral(" and codigo=") + Aspas(Texto(l, u"codigo")));
+            d.codigoServico = Texto(p, u"codigoservico").trimmed();
+            d.codigoCnae = Texto(p, u"codigocnae");
+        }
+        d.linhas << linha;
+    }
+    d.emitCnpj = f.value(QStringLiteral("edtEmitCNPJ"));
+    d.emitInscricaoMunicipal = f.value(QStringLiteral("edtEmitInscricaoMunicipal"));
+    d.emitRazao = f.value(QStringLiteral("edtEmitRazao"));
+    d.emitCodCidade = f.value(QStringLiteral("edtEmitCodCidade"));
+    d.emitCidade = f.value(QStringLiteral("edtEmitCidade"));
+    d.emitFone = f.value(QStringLiteral("edtEmitFone"));
+    d.emitCodCnae = f.value(QStringLiteral("EdtEmitCodCNAE"));
+    d.cliCnpj = f.value(QStringLiteral("EdtClienteCnpj"));
+    d.cliCpf = f.value(QStringLiteral("EdtClienteCpf"));
+    d.cliRazao = f.value(QStringLiteral("EdtClienteRazaoSocial"));
+    d.cliInscricaoMunicipal = f.value(QStringLiteral("EdtClienteInscricaoMunicipal"));
+    d.cliInscricaoEstadual = f.value(QStringLiteral("EdtClienteInscricaoEstadual"));
+    d.cliTipoEndereco = f.value(QStringLiteral("EdtClienteTipoEndereco"));
+    d.cliEndereco = f.value(QStringLiteral("EdtClienteEndereco"));
+    d.cliNumero = f.value(QStringLiteral("EdtClienteNumero"));
+    d.cliComplemento = f.value(QStringLiteral("EdtClienteComplemento"));
+    d.cliBairro = f.value(QStringLiteral("EdtClienteBairro"));
+    d.cliCodCidade = f.value(QStringLiteral("EdtClienteCodigoCidade"));
+    d.cliCidade = f.value(QStringLiteral("EdtClienteCidade"));
+    d.cliUf = f.value(QStringLiteral("EdtClienteUf"));
+    d.cliCep = f.value(QStringLiteral("EdtClienteCep"));
+    d.cliTelefone = f.value(QStringLiteral("EdtClienteTelefone"));
+    d.cliEmail = f.value(QStringLiteral("EdtClienteEmail"));
+    d.numeroRps = f.value(QStringLiteral("EdtNumeroRPS"));
+    d.simplesNacional = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
+    d.incentivoCultural = c.incentivo;
+    d.tipoTributacao = c.tipo;
+    d.naturezaTributacao = c.natureza;
+    d.regimeEspecial = c.regime;
+    d.codigoTributacaoMunicipio = c.codigo;
+    d.issRetido = c.iss;
+    d.data = QDate::currentDate();
+    d.hora = QTime::currentTime();
+    return true;
+}
+
+// ---- answers ------------------------------------------------------------------------------------------------
+
+bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QString& protocolo) {
+    const QDateTime agora = DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime();
+    // The protocol is text: its leading zeros are part of it.
+    return ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(protocolo) +
+                      QStringLiteral(",emissao=") + Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                      QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) + QStringLiteral(" where recno=") +
+                      Aspas(recno) + QStringLiteral(" and (emissao is null or emissao='')"));
+}
+
+bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,
+                     const QString& numeroNfse) {
+    Transacao t(Rede());
+    if (!t.iniciada()) return false;
+    VigiaFalhasSql vigia;
+    ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set nf=") + Aspas(numeroNfse) +
+                   QStringLiteral(" where recno=") + Aspas(recno),
+               &Rede(), false);
+    ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
+                   Aspas(empresa) + QStringLiteral(" and ") + QStringLiteral("documentoauxiliar=") + Aspas(movimento) +
+                   QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") + Aspas(QString()),
+               &Rede(), false);
+    if (vigia.falhas() > 0) {
+        t.desfaz();
+        Mensagem(vigia.erro(), QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return false;
+    }
+    return t.confirma();
+}
+
+QStringList LinhasResultadoEnvioNfse(const nfse::ResultadoNfse& r) {
+    QStringList l;
+    if (r.status == 0) l << QStringLiteral("Status: SUCESSO");
+    else if (r.status == 1) l << QStringLiteral("Status: EM PROCESSAMENTO");
+    else if (r.status == 2) l << QStringLiteral("Status: ERRO");
+    l << QStringLiteral("Motivo: ") + r.motivo << QStringLiteral("Protocolo: ") + r.protocolo;
+    return l;
+}
+
+QStringList LinhasResultadoNotasNfse(const nfse::ResultadoNfse& r) {
+    if (r.status == 1) return {QStringLiteral("Status: EMPROCESSAMENTO")};
+    if (r.status == 2) return {QStringLiteral("Status: ERRO"), QStringLiteral("Motivo: ") + r.motivo};
+    QStringList l;
+    for (const nfse::NotaRespostaNfse& n : r.notas) {
+        l << QStringLiteral("Status: SUCESSO") << QStringLiteral("CNPJ: ") + n.cnpj
+          << QStringLiteral("Inscricao Municipal: ") + n.inscricaoMunicipal << QStringLiteral("Serie do RPS: ") + n.serieRps
+          << QStringLiteral("Número do RPS: ") + n.numeroRps << QStringLiteral("Número da NFS-e: ") + n.numeroNfse
+          << QStringLiteral("Data de Emissão: ") + n.dataEmissao
+          << QStringLiteral("Código de Verificação: ") + n.codigoVerificacao << QStringLiteral("Situação: ") + n.situacao
+          << QStringLiteral("Data De Cancelamento: ") + n.dataCancelamento
+          << QStringLiteral("Chave de Cancelamento: ") + n.chaveCancelamento << QStringLiteral("Tipo: ") + n.tipo
+          << QStringLiteral("Motivo: ") + n.motivo << QStringLiteral("XML: ") + n.xml << QString()
+          << QString(48, u'=') << QString();
+    }
+    return l;
+}
+
+// ---- e-mail ---------------------------------------------------------------------------------------------------
+
+QString ArquivoPaginaNfse(int pagina) {
+    return QStringLiteral("p%1pdfrel.jpg").arg(pagina, 3, 10, QLatin1Char('0'));
+}
+
+void ApagaPaginasNfse(const QString& pasta) {
+    for (int n = 1; QFile::exists(JuntaCaminho(pasta, ArquivoPaginaNfse(n))); ++n)
+        QFile::remove(JuntaCaminho(pasta, ArquivoPaginaNfse(n)));
+}
+
+QStringList PaginasNfse(const QString& pasta) {
+    QStringList l;
+    for (int n = 1; QFile::exists(JuntaCaminho(pasta, ArquivoPaginaNfse(n))); ++n)
+        l << JuntaCaminho(pasta, ArquivoPaginaNfse(n));
+    return l;
+}
+
+namespace {
+
+QStringList CabecalhoEmail() {
+    return {QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<title>Nota Simples</title>"),
+            QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"),
+            QStringLiteral("</head>"), QStringLiteral("<body bgcolor=\"#FFFFFF\" text=\"#000000\">")};
+}
+
+QStringList RodapeEmail() {
+    return {QStringLiteral("    <td>"),
+            QStringLiteral("<font size=\"1\" face=\"Arial\"><a href=\"https://www.zelvar.com.br\">Enviado pelo "
+                           "Zelvar - gestão empresarial</a></font>"),
+            QStringLiteral("    </td>"), QStringLiteral("</body>"), QStringLiteral("</html>")};
+}
+
+}  // namespace
+
+QStringList CorpoEmailNfse(const QStringList& paginas) {
+    QStringList l = CabecalhoEmail();
+    for (int n = 1; n <= paginas.size(); ++n) {
+        l << QStringLiteral("<p class=MsoNormal><img width=816 height=1056 id=\"Imagem_x0020_3\"");
+        l << QStringLiteral("src=\"cid:IMAGE%1\" alt=%2><o:p></o:p></p>").arg(n).arg(ArquivoPaginaNfse(n));
+    }
+    return l + RodapeEmail();
+}
+
+QStringList PreviaEmailNfse(const QStringList& paginas) {
+    QStringList l = CabecalhoEmail();
+    for (const QString& p : paginas) l << QStringLiteral("<img src=\"%1\">").arg(p);
+    return l + RodapeEmail();
+}
+
+}  // namespace fiscal

@@ -1,0 +1,1091 @@
+#include "fiscal/telas/NFSEletronica.h"
+
+#include "common/telas/ImpressaoRelatorio.h"
+#include "core/Arquivos.h"
+#include "core/Conversoes.h"
+#include "core/Figuras.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "fiscal/ConfiguracaoFiscal.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/Conexao.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/net/EmailSmtp.h"
+#include "platform/report/Relatorio.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/ImageGen.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <stdexcept>
+
+using namespace fiscal;
+
+namespace {
+
+// The city key chosen last: it stays for the whole run, so a city missing
+// from the list keeps the choice of an earlier opening.
+QString CidadeEscolhida;
+
+void Informa(const QString& texto, const QString& titulo = QStringLiteral("Atenção")) {
+    Mensagem(texto, titulo, QStringLiteral("OK"));
+}
+
+// A combo box that fills itself just before it opens.
+class ComboLista : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> antesAbrir;
+    void showPopup() override {
+        if (antesAbrir) antesAbrir();
+        QComboBox::showPopup();
+    }
+};
+
+QString TextoCombo(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
+
+// The leaf elements of an XML, first occurrence of each name.
+QHash<QString, QString> Folhas(const QString& xml) {
+    QHash<QString, QString> f;
+    QXmlStreamReader r(xml);
+    QString nome, texto;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            nome = r.name().toString();
+            texto.clear();
+        } else if (r.isCharacters()) {
+            texto += r.text();
+        } else if (r.isEndElement()) {
+            if (!nome.isEmpty() && !f.contains(nome)) f.insert(nome, texto.trimmed());
+            nome.clear();
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+TNFSEletronica::TNFSEletronica(QWidget* pai) : QDialog(pai) {
+    setObjectName(QStringLiteral("NFSEletronica"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Nota fiscal de Serviços"));
+    montaTela();
+}
+
+TNFSEletronica::~TNFSEletronica() = default;
+
+QString TNFSEletronica::pastaPrograma() const { return PastaPrograma(); }
+QString TNFSEletronica::CidadeNfse() const { return CidadeEscolhida; }
+
+QLineEdit* TNFSEletronica::edit(const QString& nome) const { return edits_.value(nome); }
+
+CamposNfse TNFSEletronica::campos() const {
+    CamposNfse c;
+    for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) c.insert(it.key(), it.value()->text());
+    return c;
+}
+
+void TNFSEletronica::aplica(const CamposNfse& c) {
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        if (QLineEdit* e = edits_.value(it.key())) e->setText(it.value());
+}
+
+QLineEdit* TNFSEletronica::novoEdit(const QString& nome, bool editavel) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(nome);
+    e->setReadOnly(!editavel);
+    edits_.insert(nome, e);
+    return e;
+}
+
+TImageGen* TNFSEletronica::novoBotao(const QString& nome, const QString& texto, const QString& dica,
+                                     const QString& figura, void (TNFSEletronica::*acao)()) {
+    auto* b = new TImageGen(this);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    b->setAccessibleName(texto);
+    b->setFixedSize(84, 40);
+    b->setPicture1(PixmapTextoBotao(texto, QColor(0x2F, 0x4F, 0x7F), QSize(84, 40)));
+    // The module's pictures when installed; the text picture otherwise.
+    const QString base = JuntaCaminho(PastaPrograma(), QStringLiteral("btn"), PastaModulo, figura);
+    for (const char* ext : {"1.bmp", "1.jpg", "1.png"})
+        if (QFile::exists(base + QLatin1String(ext))) {
+            CarregaImagemBotao(b, base, nullptr, false);
+            break;
+        }
+    connect(b, &QAbstractButton::clicked, this, [this, acao] {
+        try {
+            (this->*acao)();
+        } catch (const AbortoSilencioso&) {
+        } catch (const std::exception& e) {
+            Mensagem(QString::fromUtf8(e.what()), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        }
+    });
+    return b;
+}
+
+void TNFSEletronica::montaTela() {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    auto* titulo = new QFrame(this);
+    titulo->setObjectName(QStringLiteral("Panel1"));
+    titulo->setStyleSheet(QStringLiteral("#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                         "stop:0 #1F3F6F, stop:1 #8FAFDF); }"));
+    auto* barra = new QHBoxLayout(titulo);
+    auto* nome = new QLabel(QStringLiteral("NFS-e  Nota fiscal de Serviços"), titulo);
+    nome->setStyleSheet(QStringLiteral("color: white; font: bold 14pt 'Arial';"));
+    barra->addWidget(nome);
+    barra->addStretch();
+    btnGerarPrevia = novoBotao(QStringLiteral("btnGerarPrevia"), QStringLiteral("Prévia"), QStringLiteral("Gerar prévia"),
+                               QStringLiteral("NfeGerarPrevia"), &TNFSEletronica::btnGerarPreviaClick);
+    btConvetPdf = novoBotao(QStringLiteral("btConvetPdf"), QStringLiteral("PDF"),
+                            QStringLiteral("Gerar PDF da Nota Fiscal Eletrônica"), QStringLiteral("previewpdf"),
+                            &TNFSEletronica::btConvetPdfClick);
+    btnImprimir = novoBotao(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"),
+                            QStringLiteral("Preview de Impressão"), QStringLiteral("PeqImprimir"),
+                            &TNFSEletronica::btnImprimirClick);
+    btnConsultar = novoBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"),
+                             QStringLiteral("Consultar Nota Fiscal"), QStringLiteral("NfeConsulta"),
+                             &TNFSEletronica::btnConsultarClick);
+    btnCriarEnviar = novoBotao(QStringLiteral("btnCriarEnviar"), QStringLiteral("Enviar"),
+                               QStringLiteral("Gerar e Enviar Lote RPS"), QStringLiteral("peqnfes"),
+                               &TNFSEletronica::btnCriarEnviarClick);
+    ImEmail = novoBotao(QStringLiteral("ImEmail"), QStringLiteral("E-mail"), QStringLiteral("Enviar email"),
+                        QStringLiteral("NfeEnviarEmail"), &TNFSEletronica::ImEmailClick);
+    BtnSaida = novoBotao(QStringLiteral("BtnSaida"), QStringLiteral("Saída"), QStringLiteral("Saída"),
+                         QStringLiteral("PeqSair"), &TNFSEletronica::BtnSaidaClick);
+    for (TImageGen* b : {btnGerarPrevia, btConvetPdf, btnImprimir, btnConsultar, btnCriarEnviar, ImEmail, BtnSaida})
+        barra->addWidget(b);
+    raiz->addWidget(titulo);
+
+    Page = new QTabWidget(this);
+    Page->setObjectName(QStringLiteral("Page"));
+    Page->setTabPosition(QTabWidget::West);
+    raiz->addWidget(Page, 1);
+
+    // ---- Dados ----------------------------------------------------------------------------
+    PageDados = new QTabWidget(this);
+    auto grade = [this](QWidget* pagina, const QList<QPair<QString, QString>>& itens, int colunas) {
+        auto* g = new QGridLayout(pagina);
+        int i = 0;
+        for (const auto& [nome, legenda] : itens) {
+            const bool editavel = nome == u"EdtDestIdDest" || nome == u"EdtClienteTipoEndereco";
+            const int linha = i / colunas, coluna = (i % colunas) * 2;
+            g->addWidget(new QLabel(legenda, pagina), linha, coluna);
+            g->addWidget(novoEdit(nome, editavel), linha, coluna + 1);
+            ++i;
+        }
+        g->setRowStretch(i / colunas + 2, 1);
+        return g;
+    };
+    auto* destinatario = new QWidget(PageDados);
+    QGridLayout* gd = grade(destinatario,
+                            {{QStringLiteral("EdtClienteCnpj"), QStringLiteral("CNPJ")},
+                             {QStringLiteral("EdtClienteInscricaoEstadual"), QStringLiteral("Insc.Est.")},
+                             {QStringLiteral("EdtClienteCpf"), QStringLiteral("CPF")},
+                             {QStringLiteral("EdtClienteRazaoSocial"), QStringLiteral("Razão Social")},
+                             {QStringLiteral("EdtClienteFantasia"), QStringLiteral("Fantasia")},
+                             {QStringLiteral("EdtClienteInscricaoMunicipal"), QStringLiteral("Insc.Mun.")},
+                             {QStringLiteral("EdtClienteTipoEndereco"), QStringLiteral("Logradouro")},
+                             {QStringLiteral("EdtClienteEndereco"), QStringLiteral("Endereço")},
+                             {QStringLiteral("EdtClienteNumero"), QStringLiteral("Número")},
+                             {QStringLiteral("EdtClienteComplemento"), QStringLiteral("Complemento")},
+                             {QStringLiteral("EdtClienteBairro"), QStringLiteral("Bairro")},
+                             {QStringLiteral("EdtClienteCep"), QStringLiteral("CEP")},
+                             {QStringLiteral("EdtClienteCodigoCidade"), QStringLiteral("Cód. Cidade ")},
+                             {QStringLiteral("EdtClienteCidade"), QStringLiteral("Cidade")},
+                             {QStringLiteral("EdtClienteUf"), QStringLiteral("UF")},
+                             {QStringLiteral("EdtClientePais"), QStringLiteral("País")},
+                             {QStringLiteral("EdtClienteTelefone"), QStringLiteral("Fone")},
+                             {QStringLiteral("EdtClienteEmail"), QStringLiteral("E-mail")},
+                             {QStringLiteral("EdtDestIdDest"), QStringLiteral("ID Dest")},
+                             {QStringLiteral("EdtOrdem"), QStringLiteral("Ordem")},
+                             {QStringLiteral("EdtAcrescimoTotal"), QStringLiteral("Acréscimo Total")},
+                             {QStringLiteral("EdtClienteProtocolo"), QStringLiteral("Protocolo")},
+                             {QStringLiteral("EdtSerie"), QStringLiteral("Série")}},
+                            3);
+    edit(QStringLiteral("EdtDestIdDest"))
+        ->setToolTip(QStringLiteral("Identificador de local de destino da operação. 1=Operação interna; 2=Operação "
+                                    "interestadual; 3=Operação com exterior."));
+    edit(QStringLiteral("EdtClienteProtocolo"))
+        ->setToolTip(QStringLiteral("O valor deste campo é gerado pelo sistema, caso haja a necessidade o usuário pode "
+                                    "determinar o róximo número, apartir dai o sistema nos próximos assume a sequência"));
+    CbIndPress = new QComboBox(destinatario);
+    CbIndPress->setObjectName(QStringLiteral("CbIndPress"));
+    CbIndPress->addItems({QStringLiteral("Não se aplica"), QStringLiteral("Presencial"), QStringLiteral("Internet"),
+                          QStringLiteral("Teleatendimento"), QStringLiteral("Outros")});
+    gd->addWidget(new QLabel(QStringLiteral("Indicador de Presença"), destinatario), 8, 0);
+    gd->addWidget(CbIndPress, 8, 1);
+    PageDados->addTab(destinatario, QStringLiteral("Destinatário"));
+
+    auto* emitente = new QWidget(PageDados);
+    grade(emitente,
+          {{QStringLiteral("edtEmitCNPJ"), QStringLiteral("CNPJ")},
+           {QStringLiteral("edtEmitInscricaoEstadual"), QStringLiteral("Insc.Est.")},
+           {QStringLiteral("edtEmitInscricaoMunicipal"), QStringLiteral("Insc. Municiapl")},
+           {QStringLiteral("edtEmitRazao"), QStringLiteral("Razão Social")},
+           {QStringLiteral("edtEmitFantasia"), QStringLiteral("Fantasia")},
+           {QStringLiteral("edtEmitFone"), QStringLiteral("Fone")},
+           {QStringLiteral("edtEmitLogradouro"), QStringLiteral("Logradouro")},
+           {QStringLiteral("edtEmitNumero"), QStringLiteral("Número")},
+           {QStringLiteral("edtEmitComp"), QStringLiteral("Complemento")},
+           {QStringLiteral("edtEmitBairro"), QStringLiteral("Bairro")},
+           {QStringLiteral("edtEmitCEP"), QStringLiteral("CEP")},
+           {QStringLiteral("edtEmitCodCidade"), QStringLiteral("Cód. Cidade")},
+           {QStringLiteral("edtEmitCidade"), QStringLiteral("Cidade")},
+           {QStringLiteral("edtEmitUF"), QStringLiteral("UF")},
+           {QStringLiteral("EdtEmitCodCNAE"), QStringLiteral("Código CNAE")},
+           {QStringLiteral("EdtNumeroDocumento"), QStringLiteral("Documento")},
+           {QStringLiteral("EdtEmpresa"), QStringLiteral("Empresa")},
+           {QStringLiteral("EdtCfop"), QStringLiteral("CFOP")},
+           {QStringLiteral("EdtArquivo"), QStringLiteral("Arquivo")},
+           {QStringLiteral("EdtArquivoDet"), QStringLiteral("Arquivo Det")},
+           {QStringLiteral("EdtRecno"), QStringLiteral("Recno")},
+           {QStringLiteral("EdtNumeroNF"), QStringLiteral("Número NF")},
+           {QStringLiteral("EdtNumeroRPS"), QStringLiteral("Número do RPS")},
+           {QStringLiteral("EdtDataEmissao"), QStringLiteral("Emissão")},
+           {QStringLiteral("EdtDataSaida"), QStringLiteral("Saída")},
+           {QStringLiteral("EdtNumeroCupom"), QStringLiteral("Cupom")}},
+          3);
+    PageDados->addTab(emitente, QStringLiteral("Emitente"));
+    Page->addTab(PageDados, QStringLiteral("Dados"));
+
+    // ---- Configuração ------------------------------------------------------------------------
+    auto* config = new QWidget(Page);
+    auto* gc = new QGridLayout(config);
+    auto combo = [&](QComboBox*& c, const char* nomeObj, const QString& legenda, const QStringList& itens,
+                     const QString& dica, int linha) {
+        c = new QComboBox(config);
+        c->setObjectName(QString::fromLatin1(nomeObj));
+        c->addItems(itens);
+        c->setCurrentIndex(-1);
+        c->setToolTip(dica);
+        gc->addWidget(new QLabel(legenda, config), linha, 0);
+        gc->addWidget(c, linha, 1, 1, 3);
+    };
+    combo(cbNaturezaTrib, "cbNaturezaTrib", QStringLiteral("Natureza Tributação"), ItensNaturezaNfse(),
+          QStringLiteral("Código de identificação da natureza da operação."), 0);
+    combo(cbRegEspTrib, "cbRegEspTrib", QStringLiteral("Regime Especial Tributação"), ItensRegimeNfse(),
+          QStringLiteral("Código de identificação do regime especial de tributação."), 1);
+    combo(cbTipoTrib, "cbTipoTrib", QStringLiteral("Tipo Tributação"), ItensTipoTributacaoNfse(), QString(), 2);
+    combo(cbIssRetido, "cbIssRetido", QStringLiteral("ISS Retido"), ItensIssRetidoNfse(),
+          QStringLiteral("Indica se o ISS do RPS é retido."), 3);
+    combo(cbIncCultural, "cbIncCultural", QStringLiteral("Incentivador Cultural"), ItensIncentivoNfse(), QString(), 4);
+    EdtCodigoTributacaoMunicipio = new QLineEdit(config);
+    EdtCodigoTributacaoMunicipio->setObjectName(QStringLiteral("EdtCodigoTributacaoMunicipio"));
+    gc->addWidget(new QLabel(QStringLiteral("Código Tributação Município"), config), 5, 0);
+    gc->addWidget(EdtCodigoTributacaoMunicipio, 5, 1);
+    ckbEnviarEmailPDF = new QCheckBox(QStringLiteral("Enviar por Email"), config);
+    ckbEnviarEmailPDF->setObjectName(QStringLiteral("ckbEnviarEmailPDF"));
+    gc->addWidget(ckbEnviarEmailPDF, 5, 2);
+    LbCidade = new QLabel(config);
+    gc->addWidget(LbCidade, 5, 3);
+
+    auto grupo = [&](QButtonGroup*& g, const QString& legenda, const QStringList& itens, int coluna) {
+        auto* caixa = new QGroupBox(legenda, config);
+        auto* l = new QVBoxLayout(caixa);
+        g = new QButtonGroup(caixa);
+        for (int i = 0; i < itens.size(); ++i) {
+            auto* r = new QRadioButton(itens.at(i), caixa);
+            g->addButton(r, i);
+            l->addWidget(r);
+        }
+        gc->addWidget(caixa, 6, coluna);
+        return caixa;
+    };
+    grupo(rgTipoAmb, QStringLiteral("Selecione o Ambiente de Destino"),
+          {QStringLiteral("Produção"), QStringLiteral("Homologação")}, 0);
+    grupo(rgTipoEnvio, QStringLiteral("Tipo Envio"), {QStringLiteral("Síncrono"), QStringLiteral("Assíncrono")}, 1);
+    gbImpressao = grupo(rgImpressao, QStringLiteral("Impressão"), {QStringLiteral("printRPS"), QStringLiteral("printNFSe")}, 2);
+    gbImpressao->setVisible(false);
+    gbImpressao->setEnabled(false);
+    rgTipoAmb->button(1)->setChecked(true);
+    rgTipoEnvio->button(1)->setChecked(true);
+    rgImpressao->button(0)->setChecked(true);
+
+    auto* logo = new QGroupBox(QStringLiteral("Logo Emitente"), config);
+    auto* ll = new QGridLayout(logo);
+    edtLogoMarca = new QLineEdit(logo);
+    edtLogoMarca->setObjectName(QStringLiteral("edtLogoMarca"));
+    ImLogoMarca = new TImageGen(logo);
+    ImLogoMarca->setObjectName(QStringLiteral("ImLogoMarca"));
+    ImLogoMarca->setFixedSize(24, 22);
+    ImLogoMarca->setPicture1(PixmapTextoBotao(QStringLiteral("..."), QColor(0x2F, 0x4F, 0x7F), QSize(24, 22)));
+    ImLogoMarca->carregaPicture1(JuntaCaminho(PastaPrograma(), QStringLiteral("bmp/f3dbedit.bmp")));
+    connect(ImLogoMarca, &QAbstractButton::clicked, this, &TNFSEletronica::ImLogoMarcaClick);
+    ImgLogoEmitente = new QLabel(logo);
+    ImgLogoEmitente->setFixedSize(160, 80);
+    ImgLogoEmitente->setFrameShape(QFrame::Box);
+    ImgLogoEmitente->setScaledContents(true);
+    ll->addWidget(edtLogoMarca, 0, 0);
+    ll->addWidget(ImLogoMarca, 0, 1);
+    ll->addWidget(ImgLogoEmitente, 1, 0, 1, 2);
+    gc->addWidget(logo, 6, 3);
+    connect(edtLogoMarca, &QLineEdit::textChanged, this, &TNFSEletronica::edtLogoMarcaChange);
+
+    auto* rodapeConfig = new QHBoxLayout;
+    btnCertificado = novoBotao(QStringLiteral("btnCertificado"), QStringLiteral("Certificado"),
+                               QStringLiteral("Certificado"), QStringLiteral("Peqcertificado"),
+                               &TNFSEletronica::btnCertificadoClick);
+    btnSalvarConfig = novoBotao(QStringLiteral("btnSalvarConfig"), QStringLiteral("Gravar"), QStringLiteral("Gravar"),
+                                QStringLiteral("PeqGravar"), &TNFSEletronica::btnSalvarConfigClick);
+    rodapeConfig->addStretch();
+    rodapeConfig->addWidget(btnCertificado);
+    rodapeConfig->addWidget(btnSalvarConfig);
+    gc->addLayout(rodapeConfig, 7, 0, 1, 4);
+    gc->setRowStretch(8, 1);
+    Page->addTab(config, QStringLiteral("Configuração"));
+
+    // ---- Respostas -------------------------------------------------------------------------
+    pcMensagens = new QTabWidget(Page);
+    auto memo = [&](QPlainTextEdit*& m, const char* nomeObj, const QString& aba) {
+        m = new QPlainTextEdit(pcMensagens);
+        m->setObjectName(QString::fromLatin1(nomeObj));
+        m->setReadOnly(true);
+        pcMensagens->addTab(m, aba);
+    };
+    memo(mmTipado, "mmTipado", QStringLiteral("Resultado da operação (Campos Formatados)"));
+    memo(mmXMLFormatado, "mmXMLFormatado", QStringLiteral("XML Formatado"));
+    memo(mmXML, "mmXML", QStringLiteral("XML"));
+    memo(mmCSV, "mmCSV", QStringLiteral("CSV"));
+    for (int i = 1; i < 4; ++i) pcMensagens->setTabVisible(i, false);
+    Page->addTab(pcMensagens, QStringLiteral("Respostas"));
+
+    // ---- certificate panel ---------------------------------------------------------------------
+    PnCertificado = new QFrame(this);
+    PnCertificado->setObjectName(QStringLiteral("PnCertificado"));
+    PnCertificado->setFrameShape(QFrame::Box);
+    PnCertificado->setAutoFillBackground(true);
+    PnCertificado->setStyleSheet(QStringLiteral("#PnCertificado { background: qlineargradient(x1:0, y1:0, x2:1, "
+                                                "y2:1, stop:0 #DFE7F7, stop:1 #FFFFFF); }"));
+    auto* pc = new QGridLayout(PnCertificado);
+    auto* lbCert = new QLabel(QStringLiteral("Certificado"), PnCertificado);
+    lbCert->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    pc->addWidget(lbCert, 0, 0, 1, 2);
+    pc->addWidget(new QLabel(QStringLiteral("Certificados instalados"), PnCertificado), 1, 0, 1, 2);
+    auto* lista = new ComboLista(PnCertificado);
+    lista->antesAbrir = [this] {
+        cbListaCertificados->clear();
+        cbListaCertificados->addItems(CertificadosNfse());
+    };
+    cbListaCertificados = lista;
+    cbListaCertificados->setObjectName(QStringLiteral("cbListaCertificados"));
+    cbListaCertificados->setEditable(true);
+    cbListaCertificados->setMinimumWidth(360);
+    cbListaCertificados->setToolTip(QStringLiteral("Apenas para as cidades que usam o certificado para assinar o arquivo"));
+    pc->addWidget(cbListaCertificados, 2, 0, 1, 2);
+    btValidarCertificado = novoBotao(QStringLiteral("btValidarCertificado"), QStringLiteral("Siga"),
+                                     QStringLiteral("Siga"), QStringLiteral("Peqsiga"),
+                                     &TNFSEletronica::btValidarCertificadoClick);
+    btnSaidaCert = novoBotao(QStringLiteral("btnSaidaCert"), QStringLiteral("Saída"), QStringLiteral("Saída"),
+                             QStringLiteral("PeqSair"), &TNFSEletronica::btnSaidaCertClick);
+    btValidarCertificado->setParent(PnCertificado);
+    btnSaidaCert->setParent(PnCertificado);
+    pc->addWidget(btValidarCertificado, 3, 0);
+    pc->addWidget(btnSaidaCert, 3, 1);
+    PnCertificado->adjustSize();
+    PnCertificado->hide();
+
+    resize(980, 600);
+}
+
+// ---- loading -----------------------------------------------------------------------------------
+
+bool TNFSEletronica::MostrarNotaFiscal(QWidget* chamador, const QString& ordem, const QString& tomador,
+                                       const QString& numero, const QString& empresa) {
+    NomeTomador = tomador;
+    NumeroMovimento = numero;
+    edit(QStringLiteral("EdtEmpresa"))->setText(empresa);
+    if (chamador) {
+        chamador_ = chamador;
+        chamador_->setWindowState(chamador_->windowState() | Qt::WindowMinimized);
+    }
+    PageDados->setCurrentIndex(0);
+    const ResultadoCargaNfse r = CarregaMovimentoNfse(ordem, tomador, numero, empresa);
+    aplica(r.campos);
+    // The settings page as the company row has it; LerConfiguracao reads it
+    // again when the form is shown.
+    LerConfiguracao();
+    edtLogoMarca->setText(r.logo);
+    if (!r.ok) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void TNFSEletronica::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (mostrado_) return;
+    mostrado_ = true;
+    try {
+        LerConfiguracao();
+        DefinirCidade();
+        if (!GravarDadosComponente()) return;
+        AplicarConfiguracaoComponente();
+        Page->setCurrentIndex(1);
+        if (cbListaCertificados->currentText().isEmpty() &&
+            Pergunta(UsuarioLogado + QStringLiteral(", você deve selecionar o certificado") +
+                     QStringLiteral(" para que seja possível gerar NFS-e.") + QStringLiteral(" Deseja configurar agora ?")))
+            btnCertificadoClick();
+        if (!edit(QStringLiteral("EdtNumeroNF"))->text().isEmpty()) ConsultarProtocolo();
+    } catch (const AbortoSilencioso&) {
+    } catch (const std::exception& x) {
+        Mensagem(QString::fromUtf8(x.what()), QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    }
+}
+
+void TNFSEletronica::closeEvent(QCloseEvent* e) {
+    if (chamador_) chamador_->setWindowState((chamador_->windowState() & ~Qt::WindowMinimized));
+    QDialog::closeEvent(e);
+}
+
+void TNFSEletronica::BtnSaidaClick() {
+    if (Pergunta(UsuarioLogado + QStringLiteral(", deseja sair da nota fiscal ") +
+                 QStringLiteral("eletrônica  de serviço?")))
+        close();
+}
+
+// ---- settings --------------------------------------------------------------------------------------
+
+void TNFSEletronica::LerConfiguracao() {
+    const ConfiguracaoNfse c = LerConfiguracaoNfse(edit(QStringLiteral("EdtEmpresa"))->text());
+    ckbEnviarEmailPDF->setChecked(c.email == u"S" || c.email.isEmpty());
+    auto escolhe = [](QComboBox* cb, const QString& guardado) {
+        if (guardado.isEmpty()) return;
+        QStringList itens;
+        for (int i = 0; i < cb->count(); ++i) itens << cb->itemText(i);
+        cb->setCurrentIndex(ItemGuardadoNfse(itens, guardado));
+    };
+    escolhe(cbNaturezaTrib, c.natureza);
+    escolhe(cbRegEspTrib, c.regime);
+    escolhe(cbTipoTrib, c.tipo);
+    escolhe(cbIssRetido, c.iss);
+    escolhe(cbIncCultural, c.incentivo);
+    if (!c.codigo.isEmpty()) EdtCodigoTributacaoMunicipio->setText(c.codigo);
+    if (!c.certificado.isEmpty()) cbListaCertificados->setEditText(c.certificado);
+    edit(QStringLiteral("edtEmitCidade"))->setText(c.cidade);
+    edtLogoMarca->setText(c.logo);
+    auto marca = [](QButtonGroup* g, const QString& valor, int padrao) {
+        const int i = valor.trimmed().isEmpty() ? padrao : int(TextoParaInteiro(valor));
+        if (QAbstractButton* b = g->button(i)) b->setChecked(true);
+    };
+    marca(rgTipoAmb, c.ambiente, 1);
+    marca(rgTipoEnvio, c.tipoEnvio, 1);
+    marca(rgImpressao, c.impressao, 0);
+}
+
+ConfiguracaoNfse TNFSEletronica::configuracaoTela() const {
+    ConfiguracaoNfse c;
+    c.natureza = TextoCombo(cbNaturezaTrib);
+    c.regime = TextoCombo(cbRegEspTrib);
+    c.tipo = TextoCombo(cbTipoTrib);
+    c.incentivo = TextoCombo(cbIncCultural);
+    c.iss = TextoCombo(cbIssRetido);
+    c.codigo = EdtCodigoTributacaoMunicipio->text();
+    c.email = ckbEnviarEmailPDF->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    c.certificado = cbListaCertificados->currentText();
+    c.logo = edtLogoMarca->text();
+    c.ambiente = QString::number(rgTipoAmb->checkedId());
+    c.tipoEnvio = QString::number(rgTipoEnvio->checkedId());
+    c.impressao = QString::number(rgImpressao->checkedId());
+    return c;
+}
+
+bool TNFSEletronica::GravarConfiguracao() {
+    return GravarConfiguracaoNfse(edit(QStringLiteral("EdtEmpresa"))->text(), configuracaoTela());
+}
+
+bool TNFSEletronica::GravarDadosComponente() {
+    if (GravarDadosComponenteNfse(edit(QStringLiteral("edtEmitCNPJ"))->text(),
+                                  edit(QStringLiteral("edtEmitInscricaoMunicipal"))->text(), rgTipoAmb->checkedId(),
+                                  rgImpressao->checkedId()))
+        return true;
+    // Without the Arquivos folder there is no layout to speak to the city.
+    if (!PastaExiste(PastaArquivosNfse())) close();
+    return false;
+}
+
+void TNFSEletronica::DefinirCidade() {
+    CidadeEscolhida = DefinirCidadeNfse(edit(QStringLiteral("edtEmitCidade"))->text(),
+                                        edit(QStringLiteral("edtEmitUF"))->text(), CidadeEscolhida);
+}
+
+void TNFSEletronica::AplicarConfiguracaoComponente() {
+    QDir().mkpath(JuntaCaminho(pastaPrograma(), QStringLiteral("Bin/LogErro/")));
+    LbCidade->setText(CidadeEscolhida.isEmpty() ? QString() : QStringLiteral("Cidade: ") + CidadeEscolhida);
+}
+
+void TNFSEletronica::GuardarArquivoResposta(const QString& aNome, const QString&, const QString& aFileName) {
+    ArquivoResposta.clear();
+    if (aNome.contains(QStringLiteral("resposta"), Qt::CaseInsensitive)) ArquivoResposta = aFileName;
+}
+
+void TNFSEletronica::btnSalvarConfigClick() {
+    GravarConfiguracao();
+    GravarDadosComponente();
+    AplicarConfiguracaoComponente();
+    Mensagem(UsuarioLogado + QStringLiteral(", configurações salvas com sucesso !!!"), QStringLiteral("Sucesso !!!"),
+             QStringLiteral("OK"));
+}
+
+void TNFSEletronica::btnCertificadoClick() {
+    PnCertificado->adjustSize();
+    PnCertificado->move((width() - PnCertificado->width()) / 2, (height() - PnCertificado->height()) / 2);
+    PnCertificado->raise();
+    PnCertificado->show();
+}
+
+void TNFSEletronica::btValidarCertificadoClick() {
+    if (cbListaCertificados->currentText().trimmed().isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(", você deve selecionar o certificado") +
+                QStringLiteral(" para esta configuração."));
+        return;
+    }
+    CertificadoA1 certificado;
+    QString erro;
+    const bool ok = GravarConfiguracao() && GravarDadosComponente() &&
+                    CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado, &erro);
+    AplicarConfiguracaoComponente();
+    if (!ok) {
+        const QString pagina = QStringLiteral("https://cav.receita.fazenda.gov.br/");
+        Informa(UsuarioLogado + QStringLiteral(", aconteceu um erro inesperado:") + QStringLiteral("\r\n") +
+                QStringLiteral("1 - Certifique que o seu certificado está instalado, caso esteja") +
+                QStringLiteral(" entre em contato com um técnico em INFORMÁTICA ou o fornecedor ") +
+                QStringLiteral("do mesmo. ") + QStringLiteral("\r\n") +
+                QStringLiteral("2 - Caso o certificado seja tipo A3, verifique se o driver esta ") +
+                QStringLiteral("adequadamente instalado ou entre em contato com um técnico em ") +
+                QStringLiteral("INFORMÁTICA ou o fornecedor do certificado.") + QStringLiteral("\r\n") +
+                QStringLiteral("3 - Faça um teste no site da Receita Federal para verificar a ") +
+                QStringLiteral("integridade de seu certificado: ") + QStringLiteral("\r\n") + u' ' + pagina);
+        if (qEnvironmentVariable("QT_QPA_PLATFORM") != u"offscreen") QDesktopServices::openUrl(QUrl(pagina));
+    }
+    PnCertificado->hide();
+    Mensagem(UsuarioLogado + QStringLiteral(", configurações salvas com sucesso !!!"), QStringLiteral("Sucesso !!!"),
+             QStringLiteral("OK"));
+}
+
+void TNFSEletronica::btnSaidaCertClick() {
+    if (!cbListaCertificados->currentText().trimmed().isEmpty()) {
+        PnCertificado->hide();
+        return;
+    }
+    if (Pergunta(UsuarioLogado + QStringLiteral(", deseja sair da nota fiscal ") +
+                 QStringLiteral("eletrônica  de serviço?")))
+        close();
+}
+
+void TNFSEletronica::ImLogoMarcaClick() {
+    const QString atual = edtLogoMarca->text().trimmed();
+    const QString pasta = atual.isEmpty() ? pastaPrograma() : QFileInfo(JuntaCaminho(atual)).absolutePath();
+    QString escolhido;
+    if (escolheLogo) {
+        escolhido = escolheLogo(pasta);
+    } else {
+        setWindowState(windowState() | Qt::WindowMinimized);
+        escolhido = QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o Logo"), pasta,
+                                                 QStringLiteral("Arquivos BMP (*.bmp);;Todos os Arquivos (*.*)"));
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    if (!escolhido.isEmpty()) edtLogoMarca->setText(escolhido);
+}
+
+void TNFSEletronica::edtLogoMarcaChange() {
+    QPixmap p;
+    const QString t = edtLogoMarca->text().trimmed();
+    if (!t.isEmpty()) p.load(JuntaCaminho(t));
+    ImgLogoEmitente->setPixmap(p);
+}
+
+// ---- generation ---------------------------------------------------------------------------------------
+
+bool TNFSEletronica::GerarTx2(const QString& modo) {
+    if (edtLogoMarca->text().isEmpty() &&
+        Pergunta(UsuarioLogado + QStringLiteral(", não foi definido Logo do Emitente.") +
+                 QStringLiteral(" Deseja configurar agora ?"))) {
+        Page->setCurrentIndex(1);
+        return false;
+    }
+    const struct {
+        QComboBox* combo;
+        QString texto;
+    } exigidos[] = {
+        {cbTipoTrib, QStringLiteral(", necessário informar qual Tipo de ") + QStringLiteral("Tributação.")},
+        {cbIssRetido, QStringLiteral(", necessário informar se o ISS do ") + QStringLiteral("RPS é retido.")},
+        {cbIncCultural, QStringLiteral(", necessário informar se o Prestador") +
+                            QStringLiteral(" é Incentivador Cultural.")},
+    };
+    for (const auto& e : exigidos) {
+        if (!TextoCombo(e.combo).isEmpty()) continue;
+        Informa(UsuarioLogado + e.texto);
+        Page->setCurrentIndex(1);
+        e.combo->setFocus();
+        return false;
+    }
+    CamposNfse f = campos();
+    edit(QStringLiteral("EdtNumeroRPS"))->setText(NumeroRpsNfse(f));
+    f = campos();
+
+    const QString arquivoXml = JuntaCaminho(pastaPrograma(), QStringLiteral("nfsetemp1.xml"));
+    auto salvaXml = [&] {
+        QFile x(arquivoXml);
+        if (x.open(QIODevice::WriteOnly | QIODevice::Truncate)) x.write(mmXML->toPlainText().toUtf8());
+    };
+    DadosTx2Nfse dados;
+    if (!DadosTx2DoMovimento(f, configuracaoTela(), dados)) {
+        salvaXml();
+        return false;
+    }
+    const QString arquivoTx2 = JuntaCaminho(PastaArquivosNfse(), QStringLiteral("TecnoNFSe.tx2"));
+    {
+        QFile t(arquivoTx2);
+        if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(arquivoTx2).toStdString());
+        t.write(TextoTx2Nfse(LinhasTx2Nfse(dados)));
+    }
+    const nfse::LayoutNfse* layout =
+        nfse::LayoutDaCidade(JuntaCaminho(PastaArquivosNfse(), QStringLiteral("nfseLocais.ini")), CidadeEscolhida);
+    const QString extras = rgTipoEnvio->checkedId() == 0 ? QStringLiteral("EnvioSincrono=true") : QString();
+    const nfse::ResultadoNfseXml r =
+        nfse::ConverteArquivoTx2(arquivoTx2, extras, layout ? *layout : nfse::LayoutPadraoNfse());
+    Page->setCurrentIndex(2);
+    pcMensagens->setCurrentIndex(0);
+    if (!r.ok) {
+        salvaXml();
+        throw std::runtime_error(r.erro.toStdString());
+    }
+    MostrarXml(QString::fromUtf8(r.xml));
+    rgImpressao->button(0)->setChecked(true);
+    if (modo == u"GERAR") {
+        CertificadoA1 certificado;
+        QString erro;
+        if (!CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado, &erro)) {
+            salvaXml();
+            throw std::runtime_error(erro.toStdString());
+        }
+        const nfse::ResultadoNfseXml a = nfse::AssinaLoteNfse(r.xml, certificado);
+        if (!a.ok) {
+            salvaXml();
+            throw std::runtime_error(a.erro.toStdString());
+        }
+        MostrarXml(QString::fromUtf8(a.xml));
+        Page->setCurrentIndex(2);
+    }
+    salvaXml();
+    return true;
+}
+
+void TNFSEletronica::btnGerarPreviaClick() {
+    if (GerarTx2(QStringLiteral("PRÉVIA")) &&
+        Pergunta(UsuarioLogado + QStringLiteral(", deseja visualizar prévia do RPS? ")))
+        VisualizarImpressao();
+}
+
+void TNFSEletronica::MostrarXml(const QString& xml) {
+    mmXML->clear();
+    mmXMLFormatado->clear();
+    mmXMLFormatado->setStyleSheet(QStringLiteral("color: blue;"));
+    mmXML->setPlainText(xml);
+    mmXMLFormatado->setPlainText(nfse::FormataXmlNfse(nfse::DesescapaXmlNfse(xml)));
+}
+
+void TNFSEletronica::formataFalha(const QString& texto) {
+    mmXMLFormatado->setStyleSheet(QStringLiteral("color: red;"));
+    mmXMLFormatado->setPlainText(texto);
+}
+
+// ---- send and consult ---------------------------------------------------------------------------------
+
+bool TNFSEletronica::producao() const { return rgTipoAmb->checkedId() == 0; }
+
+nfse::ServicoNfse TNFSEletronica::servico() const {
+    nfse::ConfiguracaoServicoNfse c;
+    const QString lista = JuntaCaminho(PastaArquivosNfse(), producao() ? QStringLiteral("nfseServidoresProd.ini")
+                                                                      : QStringLiteral("nfseServidoresHom.ini"));
+    c.url = nfse::EnderecoServidorNfse(lista, CidadeEscolhida);
+    CertificadoA1 certificado;
+    if (CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado)) {
+        c.conexao.certificadoPem = certificado.certificadoPem();
+        c.conexao.chavePem = certificado.chavePem();
+    }
+    // The CA bundle of the fiscal settings checks the city's server too.
+    c.conexao.arquivoCa = fiscal::LerConfiguracao(TelaFiscal::Nfe, edit(QStringLiteral("EdtEmpresa"))->text()).arquivoCa;
+    c.cnpj = SoNumeros(edit(QStringLiteral("edtEmitCNPJ"))->text()).trimmed();
+    c.inscricaoMunicipal = edit(QStringLiteral("edtEmitInscricaoMunicipal"))->text();
+    c.pastaLog = JuntaCaminho(pastaPrograma(), QStringLiteral("Log/"));
+    auto* self = const_cast<TNFSEletronica*>(this);
+    c.aoRegistrar = [self](const QString& nome, const QString& id, const QString& arquivo) {
+        self->GuardarArquivoResposta(nome, id, arquivo);
+    };
+    const nfse::LayoutNfse* layout =
+        nfse::LayoutDaCidade(JuntaCaminho(PastaArquivosNfse(), QStringLiteral("nfseLocais.ini")), CidadeEscolhida);
+    return nfse::ServicoNfse(c, layout ? *layout : nfse::LayoutPadraoNfse());
+}
+
+void TNFSEletronica::btnCriarEnviarClick() {
+    if (producao() && !Pergunta(UsuarioLogado + QStringLiteral(", O componente está configurado ") +
+                                QStringLiteral("para enviar em ambiente de produção,") +
+                                QStringLiteral(" deseja continuar?")))
+        return;
+    std::exception_ptr falha;
+    try {
+        if (GerarTx2(QStringLiteral("GERAR"))) {
+            if (rgTipoEnvio->checkedId() == 1)
+                EnviarAssincrono();
+            else
+                EnviarModoSincrono();
+        }
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (!edit(QStringLiteral("EdtClienteProtocolo"))->text().isEmpty()) {
+        try {
+            ConsultarProtocolo();
+        } catch (const AbortoSilencioso&) {
+        } catch (...) {
+            if (!falha) falha = std::current_exception();
+        }
+        ImEmailClick();
+    }
+    if (falha) std::rethrow_exception(falha);
+}
+
+void TNFSEletronica::EnviarAssincrono() {
+    ArquivoResposta.clear();
+    const QString resultado = servico().Enviar(mmXML->toPlainText().toUtf8());
+    mmXML->setPlainText(resultado);
+    mmXMLFormatado->clear();
+    QFile f(ArquivoResposta);
+    if (ArquivoResposta.isEmpty() || !f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Não foi possível ler a resposta do servidor.");
+    const QByteArray resposta = f.readAll();
+    mmCSV->setPlainText(nfse::CsvRespostaNfse(resposta, nfse::TipoRespostaNfse::Envio));
+    const nfse::ResultadoNfse r = nfse::LeRespostaNfse(resposta, nfse::TipoRespostaNfse::Envio);
+    mmTipado->setPlainText(LinhasResultadoEnvioNfse(r).join(u'\n'));
+    if (resultado.contains(u"-1;")) {
+        edit(QStringLiteral("EdtNumeroNF"))->clear();
+        formataFalha(QStringLiteral("Envio de RPS sem sucesso. A resposta do servidor está gravada no arquivo de log "
+                                    "localizado em: ") +
+                     resultado.mid(3));
+        return;
+    }
+    if (!r.protocolo.isEmpty()) {
+        GravaProtocoloNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                           r.protocolo);
+        edit(QStringLiteral("EdtClienteProtocolo"))->setText(r.protocolo);
+    }
+    // The number box keeps only a real NFS-e number: the protocol is shown
+    // beside, never in its place.
+    mmXMLFormatado->setStyleSheet(QStringLiteral("color: blue;"));
+    mmXMLFormatado->setPlainText(QStringLiteral("Protocolo: ") + resultado);
+}
+
+void TNFSEletronica::EnviarModoSincrono() {
+    try {
+        ArquivoResposta.clear();
+        const QString resposta = servico().EnviarSincrono(mmXML->toPlainText().toUtf8());
+        MostrarXml(resposta);
+        rgImpressao->button(1)->setChecked(true);
+        mmCSV->clear();
+        QFile f(ArquivoResposta);
+        if (ArquivoResposta.isEmpty() || !f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("Não foi possível ler a resposta do servidor.");
+        const QByteArray bruto = f.readAll();
+        mmCSV->setPlainText(nfse::CsvRespostaNfse(bruto, nfse::TipoRespostaNfse::Sincrono));
+        const nfse::ResultadoNfse r = nfse::LeRespostaNfse(bruto, nfse::TipoRespostaNfse::Sincrono);
+        mmTipado->setPlainText(LinhasResultadoNotasNfse(r).join(u'\n'));
+        if (mmXML->toPlainText().contains(u"-1;")) {
+            formataFalha(QStringLiteral("Envio de RPS no modo Síncrono sem sucesso. A resposta do servidor está "
+                                        "gravada no arquivo de log localizado em: ") +
+                         mmXML->toPlainText().mid(3));
+            return;
+        }
+        // An issued note is stored as the consult stores it: its number is
+        // not lost with the window.
+        if (r.status != 1 && r.status != 2 && !r.notas.isEmpty() && !r.notas.last().numeroNfse.isEmpty()) {
+            edit(QStringLiteral("EdtNumeroNF"))->setText(r.notas.last().numeroNfse);
+            GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                            edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, r.notas.last().numeroNfse);
+        }
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (const std::exception& e) {
+        Informa(UsuarioLogado + QStringLiteral(", erro ao tentar gerar NFS-e: ") + QString::fromUtf8(e.what()) +
+                QStringLiteral(" (Servidor WebService)"));
+    }
+}
+
+void TNFSEletronica::ConsultarProtocolo() {
+    const QString protocolo = edit(QStringLiteral("EdtClienteProtocolo"))->text();
+    const QString resposta = servico().ConsultarLote(protocolo);
+    try {
+        MostrarXml(resposta);
+        rgImpressao->button(1)->setChecked(true);
+        mmCSV->clear();
+        mmCSV->setPlainText(nfse::CsvRespostaNfse(resposta.toUtf8(), nfse::TipoRespostaNfse::Consulta));
+        const nfse::ResultadoNfse r = nfse::LeRespostaNfse(resposta.toUtf8(), nfse::TipoRespostaNfse::Consulta);
+        if (r.status != 1 && r.status != 2)
+            for (const nfse::NotaRespostaNfse& n : r.notas) edit(QStringLiteral("EdtNumeroNF"))->setText(n.numeroNfse);
+        mmTipado->setPlainText(LinhasResultadoNotasNfse(r).join(u'\n'));
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+    const QString nf = edit(QStringLiteral("EdtNumeroNF"))->text();
+    if (!nf.isEmpty() && nf != protocolo) {
+        Page->setCurrentIndex(2);
+        GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                        edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, nf);
+        if (Pergunta(UsuarioLogado + QStringLiteral(", deseja visualizar a nota fiscal ") +
+                     QStringLiteral("eletrônica de serviço?")))
+            VisualizarImpressao();
+    } else {
+        Informa(UsuarioLogado + QStringLiteral(", erro ao consultar NFS-e ") +
+                QStringLiteral("para o protocolo de número: ") + protocolo);
+    }
+}
+
+void TNFSEletronica::btnConsultarClick() {
+    if (edit(QStringLiteral("EdtClienteProtocolo"))->text().isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(" protocolo da nota no destinatário esta em branco ") +
+                    QStringLiteral("impossivel fazer consulta !!!"),
+                QStringLiteral("Informativo"));
+        return;
+    }
+    ConsultarProtocolo();
+}
+
+// ---- print, PDF and e-mail -------------------------------------------------------------------------------
+
+std::unique_ptr<Relatorio> TNFSEletronica::impressao() const {
+    const bool nota = rgImpressao->checkedId() == 1;
+    const QHash<QString, QString> x = Folhas(nfse::DesescapaXmlNfse(mmXML->toPlainText()));
+    auto v = [&](const char* nome) { return x.value(QString::fromLatin1(nome)); };
+    auto r = std::make_unique<Relatorio>(nota ? QStringLiteral("NFS-e") : QStringLiteral("RPS"));
+    const QString logo = edtLogoMarca->text().trimmed();
+    if (!logo.isEmpty()) {
+        const QImage imagem(JuntaCaminho(logo));
+        if (!imagem.isNull()) r->adicionaImagem(imagem, 40, Relatorio::Alinhamento::Esquerda);
+    }
+    r->adicionaTitulo(nota ? QStringLiteral("NOTA FISCAL DE SERVIÇOS ELETRÔNICA - NFS-e")
+                           : QStringLiteral("RECIBO PROVISÓRIO DE SERVIÇOS - RPS"));
+    const QString numero = nota ? edit(QStringLiteral("EdtNumeroNF"))->text() : edit(QStringLiteral("EdtNumeroRPS"))->text();
+    r->adicionaLinha(QStringLiteral("Número: %1    Série: 1    Cidade: %2").arg(numero, CidadeEscolhida));
+    if (nota && !v("CodigoVerificacao").isEmpty())
+        r->adicionaLinha(QStringLiteral("Código de Verificação: ") + v("CodigoVerificacao"));
+    r->adicionaEspaco(3);
+    r->adicionaLinha(QStringLiteral("PRESTADOR DE SERVIÇOS"), Relatorio::Alinhamento::Esquerda, true);
+    r->adicionaLinha(edit(QStringLiteral("edtEmitRazao"))->text() + QStringLiteral("  CNPJ: ") +
+                     edit(QStringLiteral("edtEmitCNPJ"))->text() + QStringLiteral("  Insc. Municipal: ") +
+                     edit(QStringLiteral("edtEmitInscricaoMunicipal"))->text());
+    r->adicionaLinha(edit(QStringLiteral("edtEmitLogradouro"))->text() + QStringLiteral(", ") +
+                     edit(QStringLiteral("edtEmitNumero"))->text() + QStringLiteral(" - ") +
+                     edit(QStringLiteral("edtEmitCidade"))->text() + u'/' + edit(QStringLiteral("edtEmitUF"))->text());
+    r->adicionaEspaco(3);
+    r->adicionaLinha(QStringLiteral("TOMADOR DE SERVIÇOS"), Relatorio::Alinhamento::Esquerda, true);
+    r->adicionaLinha(edit(QStringLiteral("EdtClienteRazaoSocial"))->text() + QStringLiteral("  CPF/CNPJ: ") +
+                     (edit(QStringLiteral("EdtClienteCnpj"))->text().isEmpty() ? edit(QStringLiteral("EdtClienteCpf"))->text()
+                                                                               : edit(QStringLiteral("EdtClienteCnpj"))->text()));
+    r->adicionaLinha(edit(QStringLiteral("EdtClienteEndereco"))->text() + QStringLiteral(", ") +
+                     edit(QStringLiteral("EdtClienteNumero"))->text() + QStringLiteral(" - ") +
+                     edit(QStringLiteral("EdtClienteCidade"))->text() + u'/' + edit(QStringLiteral("EdtClienteUf"))->text() +
+                     QStringLiteral("  E-mail: ") + edit(QStringLiteral("EdtClienteEmail"))->text());
+    r->adicionaEspaco(3);
+    r->adicionaLinha(QStringLiteral("DISCRIMINAÇÃO DOS SERVIÇOS"), Relatorio::Alinhamento::Esquerda, true);
+    for (const QString& l : v("DiscriminacaoServico").split(u'|')) r->adicionaLinha(l);
+    r->adicionaEspaco(3);
+    auto valor = [&](const char* nome) {
+        return Dinheiro::deDouble(v(nome).toDouble()).texto(2);
+    };
+    r->adicionaTabela({{QStringLiteral("Valor dos serviços"), 40, Relatorio::Alinhamento::Direita},
+                       {QStringLiteral("Deduções"), 30, Relatorio::Alinhamento::Direita},
+                       {QStringLiteral("Base de cálculo"), 35, Relatorio::Alinhamento::Direita},
+                       {QStringLiteral("Alíquota %"), 25, Relatorio::Alinhamento::Direita},
+                       {QStringLiteral("Valor do ISS"), 30, Relatorio::Alinhamento::Direita}},
+                      {{valor("ValorServicos"), valor("ValorDeducoes"), valor("BaseCalculo"), valor("AliquotaISS"),
+                        valor("ValorIss")}});
+    r->setRodape(QStringLiteral("Zelvar"));
+    return r;
+}
+
+void TNFSEletronica::VisualizarImpressao() {
+    try {
+        auto r = impressao();
+        ImprimirQuickReport(this, *r, QStringLiteral("V"));
+    } catch (const AbortoSilencioso&) {
+        throw;
+    } catch (const std::exception& e) {
+        Informa(UsuarioLogado + QStringLiteral(", erro ao consultar NFS-e ") +
+                QStringLiteral("com o Protocolo de número: ") + edit(QStringLiteral("EdtClienteProtocolo"))->text() +
+                u' ' + QString::fromUtf8(e.what()) + u'.');
+    }
+}
+
+void TNFSEletronica::btnImprimirClick() {
+    if (mmXML->toPlainText().isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(" não existe nota gerada para este movimento. ") +
+                    QStringLiteral("impossivel gerar Impressão !!!"),
+                QStringLiteral("Informativo"));
+        return;
+    }
+    auto r = impressao();
+    ImprimirQuickReport(this, *r, QStringLiteral("P"));
+}
+
+bool TNFSEletronica::exportaPdf(const QString& arquivo) { return impressao()->gravaPdf(arquivo); }
+
+void TNFSEletronica::btConvetPdfClick() {
+    if (mmXML->toPlainText().isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(" não existe nota gerada para este movimento. ") +
+                QStringLiteral("impossivel gerar PDF !!!"));
+        return;
+    }
+    const QString proposto = CidadeEscolhida + QStringLiteral(".pdf");
+    const QString arquivo = escolheArquivoPdf
+                                ? escolheArquivoPdf(proposto)
+                                : QFileDialog::getSaveFileName(this, QString(), JuntaCaminho(pastaPrograma(), proposto),
+                                                               QStringLiteral("Arquivos pdf (*.pdf)"));
+    if (arquivo.isEmpty()) return;
+    exportaPdf(arquivo);
+    if (ckbEnviarEmailPDF->isChecked()) {
+        ConfigurarEmailTeste();
+        pdfEscolhido_ = arquivo;
+        EnviarPdfPorEmail();
+    }
+}
+
+void TNFSEletronica::ConfigurarEmailTeste() {
+    // The account is the company's (configgeral), through the SMTP layer;
+    // only the recipient is asked.
+    destinatarioTeste_ = pedeDestinatario
+                             ? pedeDestinatario()
+                             : QInputDialog::getText(this, QStringLiteral("Envio de Email"),
+                                                     QStringLiteral("Informe o email destinatário"), QLineEdit::Normal,
+                                                     QStringLiteral("destinatario@exemplo.com.br"));
+}
+
+void TNFSEletronica::EnviarPdfPorEmail() {
+    if (destinatarioTeste_.trimmed().isEmpty()) return;
+    Consulta q(&FormProceda->ZelvarRede);
+    AbreSql(q, FormProceda->ZelvarRede,
+            QStringLiteral("select conta,senha,servidor,emailporta,emailprotocolossl from configgeral"));
+    auto t = [&](const char16_t* n) {
+        const ::Campo c = q.ativo() && !q.vazio() ? q.campoSeExiste(QString::fromUtf16(n)) : ::Campo();
+        return c.valido() ? c.comoTextoSql() : QString();
+    };
+    const QString conta = t(u"conta"), senha = t(u"senha"), servidor = t(u"servidor"), porta = t(u"emailporta"),
+                  seguranca = t(u"emailprotocolossl");
+    if (conta.isEmpty() || senha.isEmpty() || servidor.isEmpty() || porta.isEmpty() || seguranca.isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(", preencha os dados de E-mail") +
+                QStringLiteral(" na configuração geral do sistema."));
+        return;
+    }
+    const int modo = seguranca.contains(u"STARTTLS", Qt::CaseInsensitive) ? 2
+                     : seguranca.contains(u"SSL", Qt::CaseInsensitive) || seguranca.contains(u"TLS", Qt::CaseInsensitive)
+                         ? 1
+                         : 0;
+    EnvioEmailSmtp remetente;
+    EnviarEmailSmtp(remetente, {pdfEscolhido_}, {}, 60, modo, senha, conta, QStringLiteral("Teste envio de email"),
+                    QString(), destinatarioTeste_, QString(), conta, AssinaturaEmail, porta, servidor, QString(),
+                    QString(), {}, {QStringLiteral("Esta mensagem é um teste")});
+    if (remetente.falhou())
+        Informa(UsuarioLogado + QStringLiteral(", envio do e-mail falhou! ") + remetente.status());
+}
+
+void TNFSEletronica::ImEmailClick() {
+    if (edit(QStringLiteral("EdtClienteEmail"))->text().isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(", o e-mail do destinatário não está configurado. "));
+        return;
+    }
+    MostrarXml(mmXML->toPlainText());
+    if (mmXML->toPlainText().isEmpty() || edit(QStringLiteral("EdtNumeroNF"))->text().isEmpty() ||
+        edit(QStringLiteral("EdtClienteProtocolo"))->text().isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(" não existe nota gerada para este movimento. ") +
+                    QStringLiteral("impossivel enviar e-mail !!!"),
+                QStringLiteral("Informativo"));
+        return;
+    }
+    Consulta q(&FormProceda->ZelvarRede);
+    AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select * from configgeral"));
+    for (const char16_t* n : {u"conta", u"senha", u"servidor", u"emailporta", u"emailprotocolossl"}) {
+        const ::Campo c = q.ativo() && !q.vazio() ? q.campoSeExiste(QString::fromUtf16(n)) : ::Campo();
+        if (!c.valido() || c.comoTextoSql().trimmed().isEmpty()) {
+            Informa(UsuarioLogado + QStringLiteral(", preencha os dados de E-mail") +
+                    QStringLiteral(" na configuração geral do sistema."));
+            return;
+        }
+    }
+    const QString pasta = pastaPrograma();
+    const QString pdf = JuntaCaminho(pasta, QStringLiteral("pdfrel.pdf"));
+    ApagaArquivo(pdf);
+    rgImpressao->button(rgImpressao->checkedId() < 0 ? 0 : rgImpressao->checkedId())->setChecked(true);
+    exportaPdf(pdf);
+    ApagaPaginasNfse(pasta);
+    PdfParaJpg(pdf, JuntaCaminho(pasta, QStringLiteral("pdfrel.jpg")), QStringLiteral("150x150"));
+    const QStringList paginas = PaginasNfse(pasta);
+    FormProceda->MemoApoio = CorpoEmailNfse(paginas);
+    const QString corpo = JuntaCaminho(pasta, QStringLiteral("webmail.htm"));
+    ApagaArquivo(corpo);
+    GravaMemoApoio(corpo);
+    for (const char* n : {"webrelt.htm", "webrel.htm", "webxml.htm"}) ApagaArquivo(JuntaCaminho(pasta, QString::fromLatin1(n)));
+    const QString previa = JuntaCaminho(pasta, QStringLiteral("webxml.htm"));
+    FormProceda->MemoApoio = PreviaEmailNfse(paginas);
+    GravaMemoApoio(previa);
+    PedidoEntrada p;
+    p.entrada = QStringLiteral("CriarEmailUnico");
+    p.argumentos = {corpo, previa, QString(), QString(), QString(), QString(), QString(), QString(),
+                    edit(QStringLiteral("EdtClienteEmail"))->text(), QStringLiteral("Nota Fiscal Eletrônica de Serviço"),
+                    paginas.join(u'\n')};
+    p.modal = true;
+    QWidget* composer = CriaFormulario(QStringLiteral("TFormEmailEnviar"));
+    ChamaEntrada(composer, QStringLiteral("TFormEmailEnviar"), p);
+}
+
+// ---- registry ----------------------------------------------------------------------------------------
+
+void RegistraTelasNfse() {
+    const QString classe = QStringLiteral("TNFSEletronica");
+    RegistraFormulario(classe, [] { return new TNFSEletronica; });
+    // The sales screen's arguments: caller, note, company, number, nature,
+    // customer, module, line order.
+    RegistraEntrada(classe, QStringLiteral("MostrarNotaFiscal"), [](QWidget* f, const PedidoEntrada& pedido) {
+        auto* tela = qobject_cast<TNFSEletronica*>(f);
+        if (!tela) return;
+        const QStringList& a = pedido.argumentos;
+        QWidget* chamador = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!a.value(0).isEmpty() && w->objectName() == a.value(0) && w != tela) chamador = w;
+        const bool ok = tela->MostrarNotaFiscal(chamador, a.value(7), a.value(5), a.value(3), a.value(2));
+        if (pedido.resposta) *pedido.resposta = ok;
+        if (!ok) return;
+        ExibeFormulario(tela, true, pedido.estado);
+    });
+}

@@ -1,0 +1,122 @@
+#pragma once
+// "Nota fiscal de Serviços": the NFS-e of one sale, service order or
+// production order.  The sales screen opens it through the form registry
+// (TNFSEletronica / MostrarNotaFiscal); the form loads the movement, keeps
+// the company's NFS-e settings, writes the TX2 and has it converted, signed,
+// sent and consulted by the municipal layer, stores the protocol and the note
+// number, prints it and mails it through the e-mail composer.
+
+#include "fiscal/NotaServico.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class Relatorio;
+class TImageGen;
+
+class TNFSEletronica : public QDialog {
+    Q_OBJECT
+public:
+    explicit TNFSEletronica(QWidget* pai = nullptr);
+    ~TNFSEletronica() override;
+
+    // False when the movement cannot be read or its total is refused: the
+    // form is closed then and must not be shown.
+    bool MostrarNotaFiscal(QWidget* chamador, const QString& ordem, const QString& tomador, const QString& numero,
+                           const QString& empresa);
+
+    // Seams of the dialogs a test answers: the PDF file (given the proposed
+    // name), the logo file and the test recipient.  Unset: the platform's
+    // dialogs.
+    std::function<QString(const QString& proposto)> escolheArquivoPdf;
+    std::function<QString(const QString& pasta)> escolheLogo;
+    std::function<QString()> pedeDestinatario;
+
+    // The edit of that name (EdtNumeroNF, edtEmitCidade ...), or nullptr.
+    QLineEdit* edit(const QString& nome) const;
+    fiscal::CamposNfse campos() const;
+    QString CidadeNfse() const;
+    QString ArquivoResposta;
+
+    QTabWidget *Page = nullptr, *PageDados = nullptr, *pcMensagens = nullptr;
+    QComboBox *cbNaturezaTrib = nullptr, *cbRegEspTrib = nullptr, *cbTipoTrib = nullptr, *cbIssRetido = nullptr,
+              *cbIncCultural = nullptr, *cbListaCertificados = nullptr, *CbIndPress = nullptr;
+    QLineEdit *EdtCodigoTributacaoMunicipio = nullptr, *edtLogoMarca = nullptr;
+    QCheckBox* ckbEnviarEmailPDF = nullptr;
+    QButtonGroup *rgTipoAmb = nullptr, *rgTipoEnvio = nullptr, *rgImpressao = nullptr;
+    QGroupBox* gbImpressao = nullptr;
+    QPlainTextEdit *mmTipado = nullptr, *mmXMLFormatado = nullptr, *mmXML = nullptr, *mmCSV = nullptr;
+    QFrame* PnCertificado = nullptr;
+    QLabel *ImgLogoEmitente = nullptr, *LbCidade = nullptr;
+    TImageGen *btnGerarPrevia = nullptr, *btConvetPdf = nullptr, *btnImprimir = nullptr, *btnConsultar = nullptr,
+              *btnCriarEnviar = nullptr, *BtnSaida = nullptr, *ImEmail = nullptr, *btnSalvarConfig = nullptr,
+              *btValidarCertificado = nullptr, *btnSaidaCert = nullptr, *btnCertificado = nullptr,
+              *ImLogoMarca = nullptr;
+
+public slots:
+    bool GerarTx2(const QString& modo);
+    void btnGerarPreviaClick();
+    void btnCriarEnviarClick();
+    void btnConsultarClick();
+    void btnImprimirClick();
+    void btConvetPdfClick();
+    void ImEmailClick();
+    void BtnSaidaClick();
+    void btnSalvarConfigClick();
+    void btnCertificadoClick();
+    void btValidarCertificadoClick();
+    void btnSaidaCertClick();
+    void ImLogoMarcaClick();
+    void edtLogoMarcaChange();
+
+    void LerConfiguracao();
+    bool GravarConfiguracao();
+    bool GravarDadosComponente();
+    void DefinirCidade();
+    void AplicarConfiguracaoComponente();
+    void GuardarArquivoResposta(const QString& aNome, const QString& aID, const QString& aFileName);
+    void EnviarAssincrono();
+    void EnviarModoSincrono();
+    void ConsultarProtocolo();
+    void MostrarXml(const QString& xml);
+    void VisualizarImpressao();
+    void ConfigurarEmailTeste();
+    void EnviarPdfPorEmail();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void montaTela();
+    QLineEdit* novoEdit(const QString& nome, bool editavel = false);
+    TImageGen* novoBotao(const QString& nome, const QString& texto, const QString& dica, const QString& figura,
+                         void (TNFSEletronica::*acao)());
+    void aplica(const fiscal::CamposNfse& c);
+    fiscal::ConfiguracaoNfse configuracaoTela() const;
+    bool producao() const;
+    nfse::ServicoNfse servico() const;
+    std::unique_ptr<Relatorio> impressao() const;
+    bool exportaPdf(const QString& arquivo);
+    void formataFalha(const QString& texto);
+    QString pastaPrograma() const;
+
+    QWidget* chamador_ = nullptr;
+    QString NomeTomador, NumeroMovimento;
+    QString pdfEscolhido_, destinatarioTeste_;
+    QHash<QString, QLineEdit*> edits_;
+    bool mostrado_ = false;
+};
+
+void RegistraTelasNfse();

@@ -1,0 +1,382 @@
+#include "fiscal/AmbienteNotaFiscal.h"
+#include "fiscal/NotaServico.h"
+#include "fiscal/telas/NFSEletronica.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/fiscaldoc/Certificado.h"
+#include "platform/sys/ArquivoIni.h"
+#include "support/CapturaTela.h"
+#include "support/CertificadosTeste.h"
+#include "support/ServicosNfseTeste.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+using namespace fiscal;
+
+namespace nfse_tela {
+
+TEST(NfseRegras, MovementNumberChoosesTablesAndTakerAndTotals) {
+    const struct {
+        const char* numero;
+        const char* cabecalho;
+        const char* linhas;
+        bool fornecedor;
+    } casos[] = {{"OS-000012/26", "os", "osdet", false},
+                 {"OP-000003/26", "producao", "produtos", false},
+                 {"OPOS-1", "os", "osdet", false},
+                 {"VN-00000123/26", "venda", "vendadet", false},
+                 {"CP-00000007/26", "venda", "vendadet", true}};
+    for (const auto& c : casos) {
+        const TabelasNfse t = TabelasMovimentoNfse(QString::fromLatin1(c.numero));
+        EXPECT_EQ(t.cabecalho, QString::fromLatin1(c.cabecalho)) << c.numero;
+        EXPECT_EQ(t.linhas, QString::fromLatin1(c.linhas)) << c.numero;
+        EXPECT_EQ(TomadorFornecedorNfse(QString::fromLatin1(c.numero)), c.fornecedor) << c.numero;
+    }
+    EXPECT_EQ(IdDestinoNfse(QStringLiteral("ex"), QStringLiteral("SC")), u"3");
+    EXPECT_EQ(IdDestinoNfse(QStringLiteral("SC"), QStringLiteral("SC")), u"1");
+    EXPECT_EQ(IdDestinoNfse(QStringLiteral("PR"), QStringLiteral("SC")), u"2");
+    // Zero and negative totals are refused, read with their decimals.
+    for (const char* t : {"0", "0.00", "-10.5", "-0.01", ""}) EXPECT_TRUE(TotalRecusadoNfse(QString::fromLatin1(t))) << t;
+    for (const char* t : {"0.5", "150.00", "1"}) EXPECT_FALSE(TotalRecusadoNfse(QString::fromLatin1(t))) << t;
+    EXPECT_EQ(LogoParaBancoNfse(QStringLiteral("C:\\logos\\a.bmp")), u"C:|logos|a.bmp");
+    EXPECT_EQ(LogoDoBancoNfse(QStringLiteral("C:|logos|a.bmp")), u"C:\\logos\\a.bmp");
+}
+
+TEST(NfseRegras, EmailBodyRefersToEachPageByItsImage) {
+    const QStringList paginas{QStringLiteral("/p/p001pdfrel.jpg"), QStringLiteral("/p/p002pdfrel.jpg"),
+                              QStringLiteral("/p/p003pdfrel.jpg")};
+    const QStringList corpo = CorpoEmailNfse(paginas);
+    EXPECT_EQ(corpo.at(2), u"<title>Nota Simples</title>");
+    EXPECT_TRUE(corpo.contains(QStringLiteral("src=\"cid:IMAGE2\" alt=p002pdfrel.jpg><o:p></o:p></p>")));
+    EXPECT_TRUE(corpo.contains(QStringLiteral("src=\"cid:IMAGE3\" alt=p003pdfrel.jpg><o:p></o:p></p>")));
+    EXPECT_FALSE(corpo.join(u'\n').contains(u"IMAGE4"));
+    EXPECT_TRUE(PreviaEmailNfse(paginas).contains(QStringLiteral("<img src=\"/p/p001pdfrel.jpg\">")));
+    EXPECT_EQ(corpo.last(), u"</html>");
+}
+
+class NFSEletronica : public AmbienteNotaFiscal {
+protected:
+    void SetUp() override {
+        AmbienteNotaFiscal::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(nfse_.ativo());
+        UsuarioLogado = QStringLiteral("ANA");
+        sql(QStringLiteral("create table producao (recno int not null auto_increment primary key, numero varchar(20),"
+                           " empresa varchar(15), total double, rps varchar(10), loterecibo int, protocolo varchar(60),"
+                           " nf varchar(25), emissao datetime, tiponota varchar(1))"));
+        sql(QStringLiteral("create table configgeral (recno int not null auto_increment primary key, conta varchar(60),"
+                           " senha varchar(60), servidor varchar(60), emailporta varchar(10), emailprotocolossl varchar(20))"));
+        sql(QStringLiteral("insert into configgeral (conta) values ('')"));
+        sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('SAO JOSE', '4216602', 'SC'),"
+                           " ('FLORIANOPOLIS', '4205407', 'SC')"));
+        sql(QStringLiteral("update empresa set cidade='São José', SiglaEstado='SC', InscricaoMunicipal='112233',"
+                           " RazaoSocial='Empresa Teste Ltda', telefone='(48) 3333-4444' where descricao='LOJA'"));
+        sql(QStringLiteral("insert into cliente (fantasia, nome, cgc, cpf, uf, cidade, endereco, numero, email)"
+                           " values ('JOSE', 'Jose da Silva', '98.765.432/0001-10', '', 'SC', 'FLORIANOPOLIS',"
+                           " 'Rua das Flores', '120', 'jose@cliente.com.br')"));
+        sql(QStringLiteral("insert into estoque (empresa, codigo, descricao, peso, codigocnae, codigoservico) values"
+                           " ('LOJA', 'S1', 'Instalacao', 2, '4321500', '0701'), ('LOJA', 'S2', 'Manutencao', 0, '', '')"));
+        // The installation's files, and the server list pointing at the stand-in.
+        QDir().mkpath(pasta_->caminho(QStringLiteral("Arquivos")));
+        sql(QStringLiteral("insert into dadosnf (TransQtde) values ('0')"));
+        for (const char* f : {"nfseLocais.ini", "nfseServidoresProd.ini"})
+            QFile::copy(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/nfse/Arquivos/") + QLatin1String(f),
+                        pasta_->caminho(QStringLiteral("Arquivos/") + QLatin1String(f)));
+        pasta_->escreve(QStringLiteral("Arquivos/nfseServidoresHom.ini"),
+                        "[SERVIDORES]\r\nSAOJOSESC=" + nfse_.url().toUtf8() + "\r\n");
+        const auto& certs = CertificadosTeste::padrao();
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        ini.escreve(QStringLiteral("Certificado"), QStringLiteral("Caminho"), certs.pfxAes);
+        ini.escreve(QStringLiteral("Geral"), QStringLiteral("ArquivoCA"), nfse_.sefaz.arquivoCa());
+        ini.grava();
+        ArquivoIni senhas(ArquivoSenhasFiscais());
+        senhas.escreve(QStringLiteral("Certificado"), QStringLiteral("Senha"), certs.senha);
+        senhas.grava();
+        CertificadoA1 c;
+        ASSERT_TRUE(c.carregaArquivo(certs.pfxAes, certs.senha));
+        nomeCertificado_ = c.nomeComum();
+        pasta_->escreve(QStringLiteral("logo.png"), QByteArray());
+        QImage(20, 10, QImage::Format_RGB32).save(pasta_->caminho(QStringLiteral("logo.png")));
+    }
+    void TearDown() override {
+        for (QPointer<TNFSEletronica>& f : telas_) delete f.data();
+        AmbienteNotaFiscal::TearDown();
+    }
+
+    void movimento(const QString& numero, const QString& tabela = QStringLiteral("venda"),
+                   const QString& total = QStringLiteral("150")) {
+        sql(QStringLiteral("insert into %1 (empresa, numero, tipo, cliente, natureza, total) values"
+                           " ('LOJA', '%2', '1', 'JOSE', '5933', %3)")
+                .arg(tabela, numero, total));
+        const QString det = tabela == u"os" ? QStringLiteral("osdet") : QStringLiteral("vendadet");
+        sql(QStringLiteral("insert into %1 (empresa, numero, codigo, descricao, qtde, total, iss, detalhada) values"
+                           " ('LOJA', '%2', 'S1', 'Instalacao', 3, 100, 5, 'Instalação\\r\\nelétrica'),"
+                           " ('LOJA', '%2', 'S2', 'Manutencao', 1, 50, 2, 'Manutenção')")
+                .arg(det, numero));
+    }
+    void configura(const QString& ambiente = QStringLiteral("1"), const QString& envio = QStringLiteral("1")) {
+        sql(QStringLiteral("update empresa set nfseNatureza='1 - Simples Nacional', nfseTipo='6 - Tributável dentro do"
+                           " município ', nfseIss='2 - Não retido', nfseIncentivo='2 - Não', nfseEmail='S',"
+                           " nfseNomeCertificado='%1', nfseNomePrestadorLogo='%2', nfseAmbiente='%3',"
+                           " nfseTipoEnvio='%4', nfseImpressao='0' where descricao='LOJA'")
+                .arg(nomeCertificado_, LogoParaBancoNfse(pasta_->caminho(QStringLiteral("logo.png"))), ambiente, envio));
+    }
+    TNFSEletronica* abre(const QString& numero, bool mostra = true) {
+        auto* f = new TNFSEletronica;
+        telas_ << f;
+        if (!f->MostrarNotaFiscal(nullptr, QStringLiteral("codigo"), QStringLiteral("JOSE"), numero,
+                                  QStringLiteral("LOJA")))
+            return nullptr;
+        if (mostra) f->show();
+        return f;
+    }
+    QString texto(TNFSEletronica* f, const char* edit) { return f->edit(QString::fromLatin1(edit))->text(); }
+
+    ServicosNfseTeste nfse_;
+    QString nomeCertificado_;
+    QList<QPointer<TNFSEletronica>> telas_;
+};
+
+TEST_F(NFSEletronica, LoadsTakerIssuerAndWeightsOfTheMovement) {
+    movimento(QStringLiteral("VN-00000001/26"));
+    sql(QStringLiteral("insert into fornec (fantasia, nome, cgc, uf, cidade) values ('FORN', 'Fornecedor Sa', "
+                       "'11.222.333/0001-44', 'ex', 'MIAMI')"));
+    sql(QStringLiteral("insert into venda (empresa, numero, tipo, cliente, total) values ('LOJA', 'CP-00000002/26', '2',"
+                       " 'FORN', 80)"));
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000001/26"), false);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(texto(f, "EdtArquivo"), u"venda");
+    EXPECT_EQ(texto(f, "EdtClienteCnpj"), u"98.765.432/0001-10");
+    EXPECT_EQ(texto(f, "EdtDestIdDest"), u"1");
+    EXPECT_EQ(texto(f, "edtEmitCodCidade"), u"4216602");
+    EXPECT_EQ(texto(f, "EdtEmitCodCNAE"), u"");  // the last line's product has none
+    // S1 weighs 2 per unit (3 units), S2 weighs 0: 6.
+    EXPECT_EQ(valor(QStringLiteral("select TransPesoBruto+0 from dadosnf")).toDouble(), 6.0);
+    sql(QStringLiteral("delete from estoque where codigo='S2'"));
+    ASSERT_TRUE(abre(QStringLiteral("VN-00000001/26"), false));
+    // A product gone from the register weighs 1 per unit.
+    EXPECT_EQ(valor(QStringLiteral("select TransPesoBruto+0 from dadosnf")).toDouble(), 7.0);
+
+    auto* fornecedor = new TNFSEletronica;
+    telas_ << fornecedor;
+    ASSERT_TRUE(fornecedor->MostrarNotaFiscal(nullptr, QString(), QStringLiteral("FORN"),
+                                              QStringLiteral("CP-00000002/26"), QStringLiteral("LOJA")));
+    EXPECT_EQ(texto(fornecedor, "EdtClienteCnpj"), u"11.222.333/0001-44");
+    EXPECT_EQ(texto(fornecedor, "EdtDestIdDest"), u"");
+}
+
+TEST_F(NFSEletronica, ZeroTotalClosesTheFormWithTheMessage) {
+    movimento(QStringLiteral("VN-00000003/26"), QStringLiteral("venda"), QStringLiteral("0"));
+    apresentador_.limpa();
+    EXPECT_EQ(abre(QStringLiteral("VN-00000003/26"), false), nullptr);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o valor total do movimento está zerado. Favor verifique!.")));
+}
+
+TEST_F(NFSEletronica, SettingsSurviveSaveAndReload) {
+    movimento(QStringLiteral("VN-00000004/26"));
+    sql(QStringLiteral("update empresa set nfseEmail='', nfseAmbiente='0' where descricao='LOJA'"));
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000004/26"));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ckbEnviarEmailPDF->isChecked());
+    EXPECT_EQ(f->rgTipoAmb->checkedId(), 0);
+    EXPECT_EQ(f->CidadeNfse(), u"SAOJOSESC");
+    EXPECT_EQ(ArquivoIni(pasta_->caminho(QStringLiteral("nfseConfig.ini"))).le(QStringLiteral("NFSE"), QStringLiteral("Ambiente")), u"1");
+    f->cbRegEspTrib->setCurrentIndex(6);  // "7 - Lucro Real. "
+    f->cbTipoTrib->setCurrentIndex(5);    // "6 - Tributável dentro do município "
+    f->cbIssRetido->setCurrentIndex(1);
+    f->cbIncCultural->setCurrentIndex(1);
+    f->edtLogoMarca->setText(QStringLiteral("C:\\logos\\a.bmp"));
+    f->rgTipoAmb->button(1)->setChecked(true);
+    f->ckbEnviarEmailPDF->setChecked(false);
+    f->btnSalvarConfigClick();
+    EXPECT_EQ(valor(QStringLiteral("select nfseNomePrestadorLogo from empresa where descricao='LOJA'")), u"C:|logos|a.bmp");
+    EXPECT_EQ(valor(QStringLiteral("select concat(nfseTipo,'#') from empresa where descricao='LOJA'")),
+              u"6 - Tributável dentro do município #");
+    f->edtLogoMarca->clear();
+    f->LerConfiguracao();
+    EXPECT_EQ(f->edtLogoMarca->text(), u"C:\\logos\\a.bmp");
+
+    TNFSEletronica* g = abre(QStringLiteral("VN-00000004/26"));
+    EXPECT_EQ(g->cbRegEspTrib->currentText(), u"7 - Lucro Real. ");
+    EXPECT_EQ(g->cbTipoTrib->currentIndex(), 5);
+    // The file is not there: the loading cleared it, as it does for any missing logo.
+    EXPECT_EQ(g->edtLogoMarca->text(), u"");
+    EXPECT_EQ(g->rgTipoAmb->checkedId(), 1);
+    EXPECT_FALSE(g->ckbEnviarEmailPDF->isChecked());
+
+    // A type stored without its trailing blank matches no item, and the
+    // generation stops on it.
+    sql(QStringLiteral("update empresa set nfseTipo='6 - Tributável dentro do município', nfseAmbiente=''"));
+    TNFSEletronica* h = abre(QStringLiteral("VN-00000004/26"));
+    EXPECT_EQ(h->cbTipoTrib->currentIndex(), -1);
+    EXPECT_EQ(h->rgTipoAmb->checkedId(), 1);
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("NAO"));  // no logo: go on without
+    EXPECT_FALSE(h->GerarTx2(QStringLiteral("PRÉVIA")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, necessário informar qual Tipo de Tributação.")));
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(rps,'') from venda where numero='VN-00000004/26'")), u"");
+}
+
+TEST_F(NFSEletronica, PreviewNumbersTheRpsOnceAndOnlyTheSendSigns) {
+    movimento(QStringLiteral("VN-00000005/26"));
+    configura();
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000005/26"));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->GerarTx2(QStringLiteral("PRÉVIA")));
+    const QString rps = valor(QStringLiteral("select rps from venda where numero='VN-00000005/26'"));
+    EXPECT_EQ(rps.size(), 6);
+    EXPECT_EQ(valor(QStringLiteral("select loterecibo from venda where numero='VN-00000005/26'")).toInt(), rps.toInt());
+    EXPECT_EQ(nfse::VerificaAssinaturasNfse(f->mmXML->toPlainText().toUtf8()), 0);
+    EXPECT_TRUE(f->mmXML->toPlainText().contains(QStringLiteral("<ValorServicos>150.00</ValorServicos>")));
+    QFile tx2(pasta_->caminho(QStringLiteral("Arquivos/TecnoNFSe.tx2")));
+    ASSERT_TRUE(tx2.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(tx2.readAll().contains("DiscriminacaoServico=Instalacaoeletrica|Manutencao\r\n"));
+    EXPECT_TRUE(QFile::exists(pasta_->caminho(QStringLiteral("nfsetemp1.xml"))));
+
+    ASSERT_TRUE(f->GerarTx2(QStringLiteral("PRÉVIA")));
+    ASSERT_TRUE(f->GerarTx2(QStringLiteral("GERAR")));
+    EXPECT_EQ(texto(f, "EdtNumeroRPS"), rps);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where rps<>''")), u"1");
+    EXPECT_EQ(nfse::VerificaAssinaturasNfse(f->mmXML->toPlainText().toUtf8()), 2);
+}
+
+TEST_F(NFSEletronica, AsyncSendStoresTheProtocolAndTheConsultStoresTheNote) {
+    movimento(QStringLiteral("VN-00000006/26"));
+    sql(QStringLiteral("insert into recpag (empresa, documentoauxiliar) values ('LOJA', 'VN-00000006/26'),"
+                       " ('LOJA', 'VN-00000006/26'), ('FILIAL', 'VN-00000006/26'), ('LOJA', 'VN-00000099/26')"));
+    configura();
+    nfse_.consultas = {ServicosNfseTeste::EmProcessamento(),
+                       ServicosNfseTeste::ComNota(QStringLiteral("000000987"))};
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000006/26"));
+    ASSERT_TRUE(f);
+    apresentador_.limpa();
+    f->btnCriarEnviarClick();
+    EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0123456");
+    EXPECT_EQ(valor(QStringLiteral("select tiponota from venda where numero='VN-00000006/26'")), u"E");
+    EXPECT_FALSE(valor(QStringLiteral("select emissao from venda where numero='VN-00000006/26'")).isEmpty());
+    EXPECT_EQ(nfse_.requisicoes().first().assinaturas, 2);
+    EXPECT_TRUE(nfse_.requisicoes().first().schemaValido);
+    // The consult right after: still in processing, nothing stored.
+    EXPECT_EQ(f->mmTipado->toPlainText(), u"Status: EMPROCESSAMENTO");
+    EXPECT_EQ(texto(f, "EdtNumeroNF"), u"");
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(nf,'') from venda where numero='VN-00000006/26'")), u"");
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, erro ao consultar NFS-e para o protocolo de número: 0123456")));
+    // The e-mail after the send wants a real note.
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("impossivel enviar e-mail !!!")));
+
+    apresentador_.limpa();
+    f->btnConsultarClick();
+    EXPECT_EQ(texto(f, "EdtNumeroNF"), u"000000987");
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000006/26'")), u"000000987");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where nf='000000987'")), u"2");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where ifnull(nf,'')=''")), u"2");
+    EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Número da NFS-e: 000000987")));
+
+    // A second send keeps the first emission date.
+    sql(QStringLiteral("update venda set emissao='2020-01-02 03:04:05' where numero='VN-00000006/26'"));
+    GravaProtocoloNfse(QStringLiteral("venda"), texto(f, "EdtRecno"), QStringLiteral("0999"));
+    EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0123456");
+}
+
+TEST_F(NFSEletronica, RefusedSendShowsTheLogPathAndStoresNothing) {
+    movimento(QStringLiteral("VN-00000007/26"));
+    configura();
+    nfse_.statusEnvio = 2;
+    nfse_.motivoEnvio = QStringLiteral("Inscrição municipal inválida");
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000007/26"));
+    f->btnCriarEnviarClick();
+    EXPECT_TRUE(f->mmXMLFormatado->toPlainText().startsWith(
+        QStringLiteral("Envio de RPS sem sucesso. A resposta do servidor está gravada no arquivo de log localizado em: ")));
+    EXPECT_TRUE(f->mmXMLFormatado->styleSheet().contains(u"red"));
+    EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Motivo: Inscrição municipal inválida")));
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(protocolo,'') from venda where numero='VN-00000007/26'")), u"");
+    EXPECT_EQ(nfse_.requisicoes().size(), 1);  // no consult without a protocol
+}
+
+TEST_F(NFSEletronica, SyncSendStoresTheNoteAndProductionAsksFirst) {
+    movimento(QStringLiteral("VN-00000008/26"));
+    sql(QStringLiteral("insert into recpag (empresa, documentoauxiliar) values ('LOJA', 'VN-00000008/26')"));
+    configura(QStringLiteral("1"), QStringLiteral("0"));
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000008/26"));
+    f->btnCriarEnviarClick();
+    EXPECT_EQ(nfse_.requisicoes().first().mensagem, u"EnviarLoteRpsSincronoEnvio");
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000008/26'")), u"000000987");
+    EXPECT_EQ(valor(QStringLiteral("select nf from recpag where documentoauxiliar='VN-00000008/26'")), u"000000987");
+
+    movimento(QStringLiteral("VN-00000009/26"));
+    configura(QStringLiteral("0"));
+    TNFSEletronica* p = abre(QStringLiteral("VN-00000009/26"));
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("NAO"));
+    p->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("para enviar em ambiente de produção, deseja continuar?")));
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(rps,'') from venda where numero='VN-00000009/26'")), u"");
+    EXPECT_EQ(nfse_.requisicoes().size(), 1);
+}
+
+TEST_F(NFSEletronica, MovementWithANoteOpensIntoTheConsultAndMailsItsPages) {
+    movimento(QStringLiteral("VN-00000010/26"));
+    configura();
+    sql(QStringLiteral("update venda set protocolo='0123456', nf='000000987' where numero='VN-00000010/26'"));
+    QStringList pedido;
+    RegistraFormulario(QStringLiteral("TFormEmailEnviar"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TFormEmailEnviar"), QStringLiteral("CriarEmailUnico"),
+                    [&pedido](QWidget* w, const PedidoEntrada& p) {
+                        pedido = p.argumentos;
+                        w->deleteLater();
+                    });
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000010/26"));
+    ASSERT_EQ(nfse_.requisicoes().size(), 1);
+    EXPECT_EQ(nfse_.requisicoes().first().mensagem, u"ConsultarLoteRpsEnvio");
+    f->Page->setCurrentIndex(0);
+    SalvaCaptura(f, QStringLiteral("nfse"));
+
+    // The PDF dialog proposes the city key.
+    QString proposto;
+    f->escolheArquivoPdf = [&](const QString& p) {
+        proposto = p;
+        return pasta_->caminho(QStringLiteral("saida.pdf"));
+    };
+    f->pedeDestinatario = [] { return QString(); };
+    f->btConvetPdfClick();
+    EXPECT_EQ(proposto, u"SAOJOSESC.pdf");
+    EXPECT_TRUE(QFile::exists(pasta_->caminho(QStringLiteral("saida.pdf"))));
+
+    apresentador_.limpa();
+    f->ImEmailClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, preencha os dados de E-mail na configuração geral do sistema.")));
+    sql(QStringLiteral("update configgeral set conta='loja@exemplo.com.br', senha='x', servidor='127.0.0.1',"
+                       " emailporta='25', emailprotocolossl='Não usar'"));
+    // A long description makes three pages; a picture of an earlier, longer print goes.
+    QString longo;
+    for (int i = 0; i < 110; ++i) longo += QStringLiteral("|Item de servico %1").arg(i);
+    f->mmXML->setPlainText(f->mmXML->toPlainText().replace(QStringLiteral("</Status>"),
+                                                           QStringLiteral("</Status><DiscriminacaoServico>x") + longo +
+                                                               QStringLiteral("</DiscriminacaoServico>")));
+    for (int n = 1; n <= 4; ++n) pasta_->escreve(ArquivoPaginaNfse(n), "velha");
+    f->ImEmailClick();
+    ASSERT_GE(pedido.size(), 11);
+    EXPECT_EQ(pedido.at(8), u"jose@cliente.com.br");
+    EXPECT_EQ(pedido.at(9), u"Nota Fiscal Eletrônica de Serviço");
+    const QStringList figuras = pedido.at(10).split(u'\n');
+    ASSERT_EQ(figuras.size(), 3) << pedido.at(10).toStdString();
+    EXPECT_TRUE(figuras.at(2).endsWith(u"p003pdfrel.jpg"));
+    EXPECT_FALSE(QFile::exists(pasta_->caminho(QStringLiteral("p004pdfrel.jpg"))));
+    QFile corpo(pedido.at(0));
+    ASSERT_TRUE(corpo.open(QIODevice::ReadOnly));
+    const QByteArray html = corpo.readAll();
+    EXPECT_TRUE(html.contains("src=\"cid:IMAGE3\" alt=p003pdfrel.jpg><o:p></o:p></p>"));
+    EXPECT_FALSE(html.contains("IMAGE4"));
+
+    f->edit(QStringLiteral("EdtClienteEmail"))->clear();
+    apresentador_.limpa();
+    f->ImEmailClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o e-mail do destinatário não está configurado. ")));
+}
+
+}  // namespace nfse_tela
