@@ -41,6 +41,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <utility>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -128,8 +130,18 @@ void AmbienteVendaBalcao::tecla(QWidget* w, int k) {
     QApplication::sendEvent(w, &e);
 }
 
+namespace {
+// The watchers still waiting for their window: a test that ends before its
+// window came must not leave one to answer the next test's window.
+QList<QPointer<QTimer>>& VigiasModais() {
+    static QList<QPointer<QTimer>> vigias;
+    return vigias;
+}
+}  // namespace
+
 void AmbienteVendaBalcao::QuandoModal(std::function<void(QWidget*)> acao, const char* classe) {
     auto* relogio = new QTimer;
+    VigiasModais() << relogio;
     relogio->setInterval(20);
     // A window that never comes leaves no watcher behind for the next test.
     auto voltas = std::make_shared<int>(0);
@@ -190,6 +202,11 @@ void AmbienteVendaBalcao::SetUp() {
 }
 
 void AmbienteVendaBalcao::TearDown() {
+    for (const QPointer<QTimer>& vigia : std::exchange(VigiasModais(), {}))
+        if (vigia) {
+            vigia->stop();
+            delete vigia.data();
+        }
     fiscal::ServicosNfce = {};
     fiscal::EsqueceConexaoNfce();
     // The screens the road opened; deleting one may take others with it.
