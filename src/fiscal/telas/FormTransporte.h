@@ -187,6 +187,8 @@ private:
     qint64 idAtual() const;
     void mostraResultado(const fiscal::ResultadoTransporte& r);
     // The detail (FormTransporteDetalhe.cpp).
+    struct Quadro;
+    QWidget* quadro(QWidget* pai, const Quadro& q);
     void montaDetalhe();
     QWidget* paginaDadosCte(QWidget* pai);
     QWidget* paginaDadosMdfe(QWidget* pai);

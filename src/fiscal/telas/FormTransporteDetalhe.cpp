@@ -67,6 +67,19 @@ private:
     std::function<void(bool)> f_;
 };
 
+// A double click on the issue date puts the current date-time in it.
+class DuploClique : public QObject {
+public:
+    explicit DuploClique(TFormTransporte* f) : QObject(f), f_(f) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonDblClick) f_->DBEDataHoraEmissaoDblClick();
+        return false;
+    }
+
+private:
+    TFormTransporte* f_;
+};
+
 QString Texto(const Consulta& c, const QString& campo) {
     if (!c.ativo() || c.vazio()) return {};
     const Campo f = c.campoSeExiste(campo);
@@ -632,10 +645,8 @@ QWidget* TFormTransporte::paginaCadeia(QWidget* pai) {
     return w;
 }
 
-namespace {
-
 // A read-only child list with its include and delete buttons.
-struct DefinicaoQuadro {
+struct TFormTransporte::Quadro {
     const char* titulo;
     ListaTransporte lista;
     QStringList colunas;
@@ -645,7 +656,21 @@ struct DefinicaoQuadro {
     void (TFormTransporte::*acaoExcluir)();
 };
 
-}  // namespace
+QWidget* TFormTransporte::quadro(QWidget* pai, const Quadro& q) {
+    auto* caixa = new QGroupBox(QString::fromUtf8(q.titulo), pai);
+    auto* l = new QVBoxLayout(caixa);
+    auto* b = new QHBoxLayout;
+    auto* inc = Botao(caixa, QString::fromLatin1(q.incluir), QStringLiteral("Incluir"), QString::fromUtf8(q.dicaIncluir));
+    auto* exc = Botao(caixa, QString::fromLatin1(q.excluir), QStringLiteral("Excluir"), QString::fromUtf8(q.dicaExcluir));
+    connect(inc, &QPushButton::clicked, this, [this, a = q.acaoIncluir] { Protegido([this, a] { (this->*a)(); }); });
+    connect(exc, &QPushButton::clicked, this, [this, a = q.acaoExcluir] { Protegido([this, a] { (this->*a)(); }); });
+    b->addWidget(inc);
+    b->addWidget(exc);
+    b->addStretch();
+    l->addLayout(b);
+    l->addWidget(criaGrade(caixa, q.lista, q.colunas, false), 1);
+    return caixa;
+}
 
 QWidget* TFormTransporte::paginaDadosCte(QWidget* pai) {
     Consulta* r = &Lista;
@@ -660,14 +685,6 @@ QWidget* TFormTransporte::paginaDadosCte(QWidget* pai) {
     modelo->setReadOnly(true);
     auto* emissao = Edit(dados, r, "emissao");
     emissao->setObjectName(QStringLiteral("DBEDataHoraEmissao"));
-    struct DuploClique : QObject {
-        TFormTransporte* f;
-        explicit DuploClique(TFormTransporte* t) : QObject(t), f(t) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonDblClick) f->DBEDataHoraEmissaoDblClick();
-            return false;
-        }
-    };
     emissao->installEventFilter(new DuploClique(this));
     const auto par = [&](int linha, int coluna, const QString& rotulo, QWidget* w) {
         f->addWidget(new QLabel(rotulo, dados), linha, coluna * 2);
@@ -827,14 +844,6 @@ QWidget* TFormTransporte::paginaDadosMdfe(QWidget* pai) {
     };
     auto* emissao = Edit(dados, r, "emissao");
     emissao->setObjectName(QStringLiteral("DBEdit1"));
-    struct DuploClique : QObject {
-        TFormTransporte* f;
-        explicit DuploClique(TFormTransporte* t) : QObject(t), f(t) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonDblClick) f->DBEDataHoraEmissaoDblClick();
-            return false;
-        }
-    };
     emissao->installEventFilter(new DuploClique(this));
     par(0, 0, QStringLiteral("Modelo"), modelo);
     par(0, 1, QStringLiteral("Série"), Edit(dados, r, "serie"));
@@ -861,7 +870,7 @@ QWidget* TFormTransporte::paginaDadosMdfe(QWidget* pai) {
     // Loading places and states crossed.
     auto* percurso = new QWidget(abas);
     auto* hp = new QHBoxLayout(percurso);
-    const DefinicaoQuadro quadros[] = {
+    const Quadro quadros[] = {
         {"Local de carregamento", ListaTransporte::Carregamento, {QStringLiteral("cidade"), QStringLiteral("uf")},
          "btnIncluirCarregamento", "Incluir local de carregamento", &TFormTransporte::btnIncluirCarregamentoClick,
          "imgExcluirLocalDescarregamento", "Excluir local de carregamento", &TFormTransporte::imgExcluirLocalDescarregamentoClick},
@@ -869,21 +878,7 @@ QWidget* TFormTransporte::paginaDadosMdfe(QWidget* pai) {
          &TFormTransporte::ImgIncluirUfPercursoClick, "imgExcluirPercurso", "Excluir uf percurso",
          &TFormTransporte::imgExcluirPercursoClick},
     };
-    for (const DefinicaoQuadro& q : quadros) {
-        auto* caixa = new QGroupBox(QString::fromUtf8(q.titulo), percurso);
-        auto* l = new QVBoxLayout(caixa);
-        auto* b = new QHBoxLayout;
-        auto* inc = Botao(caixa, QString::fromLatin1(q.incluir), QStringLiteral("Incluir"), QString::fromUtf8(q.dicaIncluir));
-        auto* exc = Botao(caixa, QString::fromLatin1(q.excluir), QStringLiteral("Excluir"), QString::fromUtf8(q.dicaExcluir));
-        connect(inc, &QPushButton::clicked, this, [this, a = q.acaoIncluir] { Protegido([this, a] { (this->*a)(); }); });
-        connect(exc, &QPushButton::clicked, this, [this, a = q.acaoExcluir] { Protegido([this, a] { (this->*a)(); }); });
-        b->addWidget(inc);
-        b->addWidget(exc);
-        b->addStretch();
-        l->addLayout(b);
-        l->addWidget(criaGrade(caixa, q.lista, q.colunas, false), 1);
-        hp->addWidget(caixa);
-    }
+    for (const Quadro& q : quadros) hp->addWidget(quadro(percurso, q));
     abas->addTab(percurso, QStringLiteral("Carregamento e percurso"));
     return abas;
 }
@@ -901,41 +896,25 @@ void TFormTransporte::montaDetalhe() {
     PgDetalhe->setObjectName(QStringLiteral("PgConfigurar"));
     raiz->addWidget(PgDetalhe, 1);
 
-    // A read-only child list in a box with its include and delete buttons.
-    const auto quadro = [this](QWidget* pai, const DefinicaoQuadro& q) {
-        auto* caixa = new QGroupBox(QString::fromUtf8(q.titulo), pai);
-        auto* l = new QVBoxLayout(caixa);
-        auto* b = new QHBoxLayout;
-        auto* inc = Botao(caixa, QString::fromLatin1(q.incluir), QStringLiteral("Incluir"), QString::fromUtf8(q.dicaIncluir));
-        auto* exc = Botao(caixa, QString::fromLatin1(q.excluir), QStringLiteral("Excluir"), QString::fromUtf8(q.dicaExcluir));
-        connect(inc, &QPushButton::clicked, this, [this, a = q.acaoIncluir] { Protegido([this, a] { (this->*a)(); }); });
-        connect(exc, &QPushButton::clicked, this, [this, a = q.acaoExcluir] { Protegido([this, a] { (this->*a)(); }); });
-        b->addWidget(inc);
-        b->addWidget(exc);
-        b->addStretch();
-        l->addLayout(b);
-        l->addWidget(criaGrade(caixa, q.lista, q.colunas, false), 1);
-        return caixa;
-    };
-    const DefinicaoQuadro condutores{"Condutores", ListaTransporte::Condutores, {QStringLiteral("nome"), QStringLiteral("Cpf")},
+    const Quadro condutores{"Condutores", ListaTransporte::Condutores, {QStringLiteral("nome"), QStringLiteral("Cpf")},
                                      "BtnIncluirMotorista", "Incluir/Editar condutores",
                                      &TFormTransporte::BtnIncluirMotoristaClick, "imgExcluirCondutores", "Excluir condutores",
                                      &TFormTransporte::imgExcluirCondutoresClick};
-    const DefinicaoQuadro reboques{"Veículos (tração / reboque)", ListaTransporte::Reboque,
+    const Quadro reboques{"Veículos (tração / reboque)", ListaTransporte::Reboque,
                                    {QStringLiteral("id_veiculo"), QStringLiteral("placa"), QStringLiteral("tipoveiculo"),
                                     QStringLiteral("ufveiculo"), QStringLiteral("proprietario")},
                                    "BtnReboque", "incluir reboque", &TFormTransporte::BtnReboqueClick, "btnExcluirReboque",
                                    "excluir reboque", &TFormTransporte::btnExcluirReboqueClick};
-    const DefinicaoQuadro pedagios{"Vale pedágio", ListaTransporte::ValePedagio,
+    const Quadro pedagios{"Vale pedágio", ListaTransporte::ValePedagio,
                                    {QStringLiteral("cnpjfornecvale"), QStringLiteral("numcomprovantecompra"),
                                     QStringLiteral("cnpjresponsavelpagto"), QStringLiteral("valorvale")},
                                    "btnIncluirValePedagio", "incluir/alterar vale pedágio",
                                    &TFormTransporte::btnIncluirValePedagioClick, "imgExcluirValePedagio", "Excluir vale pedágio",
                                    &TFormTransporte::imgExcluirValePedagioClick};
-    const DefinicaoQuadro lacres{"Lacres", ListaTransporte::LacresCabecalho, {QStringLiteral("numerolacre")},
+    const Quadro lacres{"Lacres", ListaTransporte::LacresCabecalho, {QStringLiteral("numerolacre")},
                                  "btnLacresCabecalho", "inlcuir lacres", &TFormTransporte::btnLacresCabecalhoClick,
                                  "btnExcluirLacreCabecalho", "Excluir lacres", &TFormTransporte::btnExcluirLacreCabecalhoClick};
-    const DefinicaoQuadro downloads{"CPF/CNPJ autorizados a baixar o XML", ListaTransporte::CpfCnpjDownload,
+    const Quadro downloads{"CPF/CNPJ autorizados a baixar o XML", ListaTransporte::CpfCnpjDownload,
                                     {QStringLiteral("cpf_cnpj")}, "btnIncluirDownloadAutorizados",
                                     "Incluir CPF/CNPJ autorizados", &TFormTransporte::btnIncluirDownloadAutorizadosClick,
                                     "btnExcluirAutorizados", "Excluir cnpj/cpf autorizados para o dowload do xml",
