@@ -14,6 +14,7 @@
 #include "schema/EsquemaTransporte.h"
 #include "schema/EsquemaUsuarios.h"
 #include "support/CapturaTela.h"
+#include "support/DocumentosTransporteTeste.h"
 #include "support/EsquemaTeste.h"
 #include "support/SqlTeste.h"
 
@@ -43,12 +44,7 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesTransporte()});
-        for (const char* t : {"empresa", "natureza", "danfecte", "danfemdfe", "condutores", "relacaoreboque", "veiculofiscal",
-                              "valepedagio", "autorizadownload", "lacres", "notareferencia", "unidadetransportecarga",
-                              "localcargadescarga", "ufpercurso", "codpass", "obscontribuinte", "obsfisco", "ordemcoleta",
-                              "seguro", "detalhecarga"})
-            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+        ASSERT_EQ(CriaTabelasDesksTransporte(), QString());
         banco().executa(Q("delete from empresa"));
         banco().executa(Q("insert into empresa (descricao, seriecte, rntrc) values ('LOJA','3','RN1')"));
         banco().executa(Q("create table ") + TabelaTempEmpresaV +

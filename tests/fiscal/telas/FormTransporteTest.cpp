@@ -13,6 +13,7 @@
 #include "schema/EsquemaTransporte.h"
 #include "schema/EsquemaUsuarios.h"
 #include "support/CapturaTela.h"
+#include "support/DocumentosTransporteTeste.h"
 #include "support/EsquemaTeste.h"
 #include "support/SqlTeste.h"
 
@@ -31,13 +32,8 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesTransporte()});
         // Every child list, since storing a new record goes on to its detail.
-        for (const char* t : {"empresa", "natureza", "danfecte", "danfemdfe", "condutores", "relacaoreboque", "veiculofiscal",
-                              "valepedagio", "autorizadownload", "lacres", "notareferencia", "unidadetransportecarga",
-                              "localcargadescarga", "ufpercurso", "codpass", "obscontribuinte", "obsfisco", "ordemcoleta",
-                              "seguro", "detalhecarga"})
-            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+        ASSERT_EQ(CriaTabelasDesksTransporte(), QString());
         banco().executa(QStringLiteral("delete from empresa"));
         banco().executa(QStringLiteral("insert into empresa (descricao, seriecte, rntrc) values ('LOJA','3','RN1')"));
         banco().executa(QStringLiteral("create table ") + TabelaTempEmpresaV +
