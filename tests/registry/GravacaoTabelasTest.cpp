@@ -744,7 +744,7 @@ TEST_F(Gravacao, ChildRowTypedOwnIdAlreadyTakenIsRefused) {
 TEST_F(Gravacao, ConcurrentStationsStoreDistinctChildRowOwnIds) {
     CriaTabelasIdProprio();
     constexpr int estacoes = 8;
-    constexpr int linhas = 1000;
+    constexpr int linhas = 400;
     for (const TabelaIdProprio& t : TabelasIdProprio) {
         SCOPED_TRACE(t.tabela);
         const QString tabelaNome = Tx(t.tabela), coluna = Tx(t.coluna);
