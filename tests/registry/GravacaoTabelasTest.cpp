@@ -693,9 +693,10 @@ TEST_F(Gravacao, ChildRowsOwnIdsAreFreshAndRetakenWhenAnotherStationStoresThemFi
         Resultado r = salva(tabela->TabGen, preenche);
         ASSERT_TRUE(r.gravou) << r.mensagens.join(u'|').toStdString();
         EXPECT_EQ(um(Tx("select max(%1) from %2").arg(coluna, tabelaNome)), Tx("1"));
-        if (*t.colunaPai)
+        if (*t.colunaPai) {
             EXPECT_EQ(um(Tx("select concat_ws('|', %1, tipo) from %2").arg(Tx(t.colunaPai), tabelaNome)),
                       Tx(t.chavePai) + Tx("|CTe"));
+        }
 
         // Another workstation inserts id 2 and has not committed yet: the
         // save reads 2 as the next id, and its insert waits on that row.
