@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -74,8 +75,11 @@ protected:
             });
     }
     void TearDown() override {
+        // The desks' own windows (the answer viewer) go with them.
+        QList<QPointer<QWidget>> desks;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormTransporte*>(w)) delete w;
+            if (qobject_cast<TFormTransporte*>(w)) desks << w;
+        for (const QPointer<QWidget>& w : desks) delete w.data();
         LimpaRegistroFormularios();
         SqlTeste::TearDown();
     }
@@ -346,12 +350,13 @@ TEST_F(DetalheTransporte, TotaisDoMDFeContamChavesPorModeloEOsLocaisSeguemADesca
                       "(%1, 'MDFe', 4, '35261212345678000195650010000000041000000040'), "
                       "(%2, 'MDFe', 5, '35261212345678000195570010000000051000000050')")
                         .arg(campinas, outra));
+    banco().executa(Q("insert into condutores (id_tabela, tipo, nome) values (9, 'MDFe', 'MOTORISTA'), (9, 'CTe', 'OUTRO')"));
     TFormTransporte* f = abre(Q("TFormMDFe"), "id_mdfe", "9");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(coluna(f->Filha(ListaTransporte::Carregamento), "cidade"), QStringList{Q("SANTOS")});
     EXPECT_EQ(coluna(f->Filha(ListaTransporte::Descarregamento), "cidade"), QStringList{Q("CAMPINAS")});
     EXPECT_EQ(coluna(f->Filha(ListaTransporte::VeiculoTracao), "placa"), QStringList{Q("ABC1D23")});
-    EXPECT_EQ(coluna(f->Filha(ListaTransporte::Condutores), "nome"), QStringList{Q("OUTRO")});
+    EXPECT_EQ(coluna(f->Filha(ListaTransporte::Condutores), "nome"), QStringList{Q("MOTORISTA")});
     EXPECT_EQ(f->Filha(ListaTransporte::Referenciada).totalRegistros(), 4);
     SalvaCaptura(f, Q("mdfe-detalhe"));
 
