@@ -13,9 +13,11 @@
 #include "platform/report/Relatorio.h"
 #include "platform/sys/Caminhos.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -157,7 +159,9 @@ TEST_F(AutoriaTeste, LabelSettingsAreSavedAndTheSheetPlacesEachLabelByMarginLeng
         const ComponenteRelatorio* campo = r.componente(QStringLiteral("ETIQUETA%1").arg(k));
         ASSERT_NE(campo, nullptr);
         EXPECT_EQ(campo->visivel, k <= 3);
-        if (k <= 3) EXPECT_DOUBLE_EQ(campo->area.left(), 5 + (k - 1) * 110);
+        if (k <= 3) {
+            EXPECT_DOUBLE_EQ(campo->area.left(), 5 + (k - 1) * 110);
+        }
         EXPECT_DOUBLE_EQ(campo->area.width(), 100);
         EXPECT_DOUBLE_EQ(campo->area.height(), 40);
     }
