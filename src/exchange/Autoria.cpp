@@ -54,6 +54,7 @@ QString TextoEtiquetaTeste(int k) {
 }
 
 bool AnexaEtiquetasTeste(Conexao& tmp) {
+    if (!tmp.conectado() && !tmp.conecta()) return false;
     QStringList valores;
     for (int k = 1; k <= 6; ++k) valores << CitaTextoSql(TextoEtiquetaTeste(k));
     const QString linha = u'(' + valores.join(u',') + u')';
