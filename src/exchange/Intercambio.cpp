@@ -2,6 +2,7 @@
 
 #include "common/CargaServidor.h"
 #include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -152,66 +153,132 @@ QString PastaEnvioIntercambio() {
     return JuntaCaminho(PastaPrograma(), QStringLiteral("internet/enviar")) + u'/';
 }
 
+namespace {
+
+void Aviso(const QString& texto) {
+    if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
+}
+
+const QString TextoIntercambioEmAndamento =
+    QStringLiteral("Já existe um intercâmbio de dados em andamento neste servidor, aguarde !!!");
+
+// An exchange's hold on the server: the exchange lock, the leftovers of
+// earlier exchanges dropped under it, and (when asked) a work database of
+// its own that goes whatever way the exchange ends.
+class SessaoIntercambio {
+public:
+    SessaoIntercambio(Conexao& rede, bool comTrabalho) : rede_(rede), trava_(rede) {
+        if (!trava_.obtida()) {
+            erro = TextoIntercambioEmAndamento;
+            Mensagem(erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
+            return;
+        }
+        LimparDiretorio(rede_);
+        if (!comTrabalho) {
+            ok_ = true;
+            return;
+        }
+        trabalho_ = CriaBancoTrabalho(rede_);
+        if (trabalho_.isEmpty()) erro = rede_.erro().mensagem;
+        ok_ = !trabalho_.isEmpty();
+    }
+    ~SessaoIntercambio() {
+        if (!trabalho_.isEmpty()) rede_.executa(QStringLiteral("drop database if exists ") + trabalho_);
+    }
+    SessaoIntercambio(const SessaoIntercambio&) = delete;
+    SessaoIntercambio& operator=(const SessaoIntercambio&) = delete;
+    bool ok() const { return ok_; }
+    const QString& trabalho() const { return trabalho_; }
+    // A table of the work database, "ftpNN.ftp<tabela>".
+    QString ftp(const QString& tabela) const { return trabalho_ + QStringLiteral(".ftp") + tabela; }
+    QString erro;
+
+private:
+    Conexao& rede_;
+    TravaIntercambio trava_;
+    QString trabalho_;
+    bool ok_ = false;
+};
+
+// A shared table copied whole into the work database as ftp<tabela>; a table
+// this server does not have is left out.
+void CopiaParaTrabalho(Conexao& rede, const SessaoIntercambio& s, const QString& tabela) {
+    const QString origem = rede.banco();
+    if (!TabelaExiste(rede, origem, tabela)) return;
+    if (Executa(rede, QStringLiteral("create table ") + s.ftp(tabela) + QStringLiteral(" like ") + origem + u'.' + tabela))
+        Executa(rede, QStringLiteral("insert into ") + s.ftp(tabela) + QStringLiteral(" select * from ") + origem + u'.' + tabela);
+}
+
+// The lines of the headers kept in the work database, by their header, not
+// by a date of their own.
+void CopiaDetalhes(Conexao& rede, const SessaoIntercambio& s, const QString& cabecalho, const QString& detalhe) {
+    Executa(rede, QStringLiteral("insert into ") + s.ftp(detalhe) + QStringLiteral(" select d.* from ") + rede.banco() + u'.' +
+                      detalhe + QStringLiteral(" d join ") + s.ftp(cabecalho) +
+                      QStringLiteral(" v on d.Empresa=v.Empresa and d.Numero=v.Numero"));
+}
+
+// The upload of a package to the account's root, with the message of a
+// failed one.
+bool PublicaPacote(const QString& pasta, const QString& codigo, const ContaFtp& conta) {
+    const bool ok =
+        EnviaArquivoNuvem(pasta, QStringLiteral("/"), codigo + QStringLiteral(".zip"), conta.host, conta.usuario, conta.senha);
+    if (!ok) Mensagem(QStringLiteral("Não foi possível enviar, verifique!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
+    return ok;
+}
+
+// The members that exist, dumped and zipped as <code>.zip in the outgoing
+// folder (an older package of that name goes first).
+bool MontaPacote(Conexao& rede, const SessaoIntercambio& s, const QString& codigo, const QStringList& ordem,
+                 const QString& operacao, ResultadoEnvio& r) {
+    Aviso(QStringLiteral("Comprimindo Arquivos"));
+    const QString pasta = PastaEnvioIntercambio();
+    QDir().mkpath(pasta);
+    r.zip = pasta + codigo + QStringLiteral(".zip");
+    QFile::remove(r.zip);
+    const bool ok = Empacota(rede, s.trabalho(), ordem, pasta, r);
+    Aviso(QString());
+    if (!ok) RegistraLog(operacao, r.erro);
+    return ok;
+}
+
+}  // namespace
+
 ResultadoEnvio MatrizEnviarFilial(Conexao& rede, const PedidoEnvioMatriz& pedido) {
     ResultadoEnvio r;
-    TravaIntercambio trava(rede);
-    if (!trava.obtida()) {
-        r.erro = QStringLiteral("Já existe um intercâmbio de dados em andamento neste servidor, aguarde !!!");
-        Mensagem(r.erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    SessaoIntercambio sessao(rede, true);
+    if (!sessao.ok()) {
+        r.erro = sessao.erro;
         return r;
     }
-    LimparDiretorio(rede);
-    const QString trabalho = CriaBancoTrabalho(rede);
-    if (trabalho.isEmpty()) {
-        r.erro = rede.erro().mensagem;
-        return r;
-    }
-    // The work database goes in every case, whatever way the send ends.
-    struct Descarta {
-        Conexao& c;
-        QString banco;
-        ~Descarta() { c.executa(QStringLiteral("drop database if exists ") + banco); }
-    } descarta{rede, trabalho};
-    auto aviso = [](const QString& texto) {
-        if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
-    };
-    aviso(QStringLiteral("Criando Arquivos que serão Enviados para Filiais"));
-    const QString origem = rede.banco();
-    auto ftp = [&](const QString& t) { return trabalho + QStringLiteral(".ftp") + t; };
+    const QString& trabalho = sessao.trabalho();
+    Aviso(QStringLiteral("Criando Arquivos que serão Enviados para Filiais"));
+    auto ftp = [&](const QString& t) { return sessao.ftp(t); };
 
     // The ticked items' tables, in the copying order.
     for (const QString& nome : OrdemCopiaEnvioMatriz()) {
         if (!pedido.itensMarcados.contains(nome)) continue;
         for (const ItemEnvioMatriz& item : ItensEnvioMatriz()) {
             if (item.item != nome) continue;
-            for (const QString& t : item.tabelas) {
-                if (!TabelaExiste(rede, origem, t)) continue;
-                if (Executa(rede, QStringLiteral("create table ") + ftp(t) + QStringLiteral(" like ") + origem + u'.' + t))
-                    Executa(rede, QStringLiteral("insert into ") + ftp(t) + QStringLiteral(" select * from ") + origem + u'.' + t);
-            }
+            for (const QString& t : item.tabelas) CopiaParaTrabalho(rede, sessao, t);
             r.tags += item.tag;
         }
     }
 
-    aviso(QStringLiteral("Apagando os Registros fora do Período Específicado"));
+    Aviso(QStringLiteral("Apagando os Registros fora do Período Específicado"));
     const QString inicio = DataSqlDe(pedido.inicio), fim = DataSqlDe(pedido.fim);
     if (TabelaExiste(rede, trabalho, QStringLiteral("ftpvenda"))) {
         Executa(rede, QStringLiteral("delete from ") + ftp(QStringLiteral("vendadet")));
         Executa(rede, QStringLiteral("delete from ") + ftp(QStringLiteral("venda")) + QStringLiteral(" where Data>") + fim +
                           QStringLiteral(" or Data<") + inicio);
         if (Valor(rede, QStringLiteral("select count(*) from ") + ftp(QStringLiteral("venda"))).toLongLong() == 0) {
-            aviso(QString());
+            Aviso(QString());
             if (!pedido.enviaVendaVazia || !pedido.enviaVendaVazia()) {
                 r.desistiu = true;
                 return r;
             }
         } else {
-            aviso(QStringLiteral("Preparando Produtos Vendidos para Enviar para Filial"));
-            // The lines of the sales just kept, by their header, not by a
-            // date of their own.
-            Executa(rede, QStringLiteral("insert into ") + ftp(QStringLiteral("vendadet")) +
-                              QStringLiteral(" select d.* from ") + origem + QStringLiteral(".vendadet d join ") +
-                              ftp(QStringLiteral("venda")) + QStringLiteral(" v on d.Empresa=v.Empresa and d.Numero=v.Numero"));
+            Aviso(QStringLiteral("Preparando Produtos Vendidos para Enviar para Filial"));
+            CopiaDetalhes(rede, sessao, QStringLiteral("venda"), QStringLiteral("vendadet"));
         }
     }
     if (TabelaExiste(rede, trabalho, QStringLiteral("ftprecpag"))) {
@@ -223,70 +290,36 @@ ResultadoEnvio MatrizEnviarFilial(Conexao& rede, const PedidoEnvioMatriz& pedido
                           QStringLiteral(",0) or coalesce(DataPagamento") + dentro + QStringLiteral(",0))"));
     }
 
-    aviso(QStringLiteral("Comprimindo Arquivos"));
-    const QString pasta = PastaEnvioIntercambio();
-    QDir().mkpath(pasta);
     const QString codigo = CodigoIntercambio(pedido.empresa);
-    r.zip = pasta + codigo + QStringLiteral(".zip");
-    QFile::remove(r.zip);
     static const QStringList ordemPacote = {
         QStringLiteral("cliente"), QStringLiteral("formapag"), QStringLiteral("precos"),   QStringLiteral("estoque"),
         QStringLiteral("grupo"),   QStringLiteral("subgrupo"), QStringLiteral("vendedor"), QStringLiteral("fornec"),
         QStringLiteral("venda"),   QStringLiteral("vendadet"), QStringLiteral("recpag"),
     };
-    if (!Empacota(rede, trabalho, ordemPacote, pasta, r)) {
-        aviso(QString());
-        RegistraLog(QStringLiteral("Matriz Enviar"), r.erro);
-        return r;
-    }
-    aviso(QString());
+    if (!MontaPacote(rede, sessao, codigo, ordemPacote, QStringLiteral("Matriz Enviar"), r)) return r;
     RegistraLog(QStringLiteral("Matriz Enviar"), QStringLiteral("Enviando Início=") + pedido.inicio.toString(QStringLiteral("dd/MM/yyyy")) +
                                                      QStringLiteral(" Fim=") + pedido.fim.toString(QStringLiteral("dd/MM/yyyy")) +
                                                      QStringLiteral(" Arquivos FTP ") + r.tags);
-    if (!pedido.enviar) {
-        r.ok = true;
-        return r;
-    }
-    r.ok = EnviaArquivoNuvem(pasta, QStringLiteral("/"), codigo + QStringLiteral(".zip"), pedido.conta.host,
-                             pedido.conta.usuario, pedido.conta.senha);
-    if (!r.ok) Mensagem(QStringLiteral("Não foi possível enviar, verifique!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
+    r.ok = !pedido.enviar || PublicaPacote(PastaEnvioIntercambio(), codigo, pedido.conta);
     return r;
 }
 
 ResultadoEnvio FilialEnviarMatriz(Conexao& rede, const PedidoEnvioFilial& pedido) {
     ResultadoEnvio r;
-    TravaIntercambio trava(rede);
-    if (!trava.obtida()) {
-        r.erro = QStringLiteral("Já existe um intercâmbio de dados em andamento neste servidor, aguarde !!!");
-        Mensagem(r.erro, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    SessaoIntercambio sessao(rede, true);
+    if (!sessao.ok()) {
+        r.erro = sessao.erro;
         return r;
     }
     const QString codigo = CodigoIntercambio(pedido.empresa);
-    LimparDiretorio(rede);
-    const QString trabalho = CriaBancoTrabalho(rede);
-    if (trabalho.isEmpty()) {
-        r.erro = rede.erro().mensagem;
-        return r;
-    }
-    struct Descarta {
-        Conexao& c;
-        QString banco;
-        ~Descarta() { c.executa(QStringLiteral("drop database if exists ") + banco); }
-    } descarta{rede, trabalho};
-    auto aviso = [](const QString& texto) {
-        if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
-    };
-    aviso(QStringLiteral("Criando Arquivos que serão Enviados para Matriz"));
-    const QString origem = rede.banco();
-    auto ftp = [&](const QString& t) { return trabalho + QStringLiteral(".ftp") + t; };
+    const QString& trabalho = sessao.trabalho();
+    Aviso(QStringLiteral("Criando Arquivos que serão Enviados para Matriz"));
+    auto ftp = [&](const QString& t) { return sessao.ftp(t); };
     const QString log = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
     for (const QString& t : {log, QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("recpag"),
                              QStringLiteral("cliente"), QStringLiteral("apurado"), QStringLiteral("apuradodet"),
-                             QStringLiteral("caixa"), QStringLiteral("danfe"), QStringLiteral("os"), QStringLiteral("osdet")}) {
-        if (!TabelaExiste(rede, origem, t)) continue;
-        if (Executa(rede, QStringLiteral("create table ") + ftp(t) + QStringLiteral(" like ") + origem + u'.' + t))
-            Executa(rede, QStringLiteral("insert into ") + ftp(t) + QStringLiteral(" select * from ") + origem + u'.' + t);
-    }
+                             QStringLiteral("caixa"), QStringLiteral("danfe"), QStringLiteral("os"), QStringLiteral("osdet")})
+        CopiaParaTrabalho(rede, sessao, t);
 
     // Only the branch's own rows of the period go; the company name is data
     // and goes through the quoting routine.
@@ -331,85 +364,140 @@ ResultadoEnvio FilialEnviarMatriz(Conexao& rede, const PedidoEnvioFilial& pedido
         {nullptr, QStringLiteral("delete from ") + ftp(QStringLiteral("osdet"))},
     };
     for (const auto& f : filtros) {
-        if (f.aviso) aviso(QString::fromUtf8(f.aviso));
+        if (f.aviso) Aviso(QString::fromUtf8(f.aviso));
         const QString tabela = f.sql.section(u' ', 2, 2).section(u'.', 1);
         if (TabelaExiste(rede, trabalho, tabela)) Executa(rede, f.sql);
     }
     if (TabelaExiste(rede, trabalho, QStringLiteral("ftpvenda")) &&
         Valor(rede, QStringLiteral("select count(*) from ") + ftp(QStringLiteral("venda"))).toLongLong() == 0) {
-        aviso(QString());
+        Aviso(QString());
         if (!pedido.enviaVendaVazia || !pedido.enviaVendaVazia()) {
             r.desistiu = true;
             return r;
         }
     }
-    // The lines of the headers just kept, by their header, not by their own date.
-    aviso(QStringLiteral("Preparando Produtos Vendidos para Enviar para Matriz"));
-    if (TabelaExiste(rede, trabalho, QStringLiteral("ftpvendadet")))
-        Executa(rede, QStringLiteral("insert into ") + ftp(QStringLiteral("vendadet")) + QStringLiteral(" select d.* from ") +
-                          origem + QStringLiteral(".vendadet d join ") + ftp(QStringLiteral("venda")) +
-                          QStringLiteral(" v on d.Empresa=v.Empresa and d.Numero=v.Numero"));
-    aviso(QStringLiteral("Preparando Serviços para Enviar para Matriz"));
-    if (TabelaExiste(rede, trabalho, QStringLiteral("ftposdet")))
-        Executa(rede, QStringLiteral("insert into ") + ftp(QStringLiteral("osdet")) + QStringLiteral(" select d.* from ") +
-                          origem + QStringLiteral(".osdet d join ") + ftp(QStringLiteral("os")) +
-                          QStringLiteral(" v on d.Empresa=v.Empresa and d.Numero=v.Numero"));
+    Aviso(QStringLiteral("Preparando Produtos Vendidos para Enviar para Matriz"));
+    if (TabelaExiste(rede, trabalho, QStringLiteral("ftpvendadet"))) CopiaDetalhes(rede, sessao, QStringLiteral("venda"), QStringLiteral("vendadet"));
+    Aviso(QStringLiteral("Preparando Serviços para Enviar para Matriz"));
+    if (TabelaExiste(rede, trabalho, QStringLiteral("ftposdet"))) CopiaDetalhes(rede, sessao, QStringLiteral("os"), QStringLiteral("osdet"));
 
-    aviso(QStringLiteral("Comprimindo Arquivos"));
-    const QString pasta = PastaEnvioIntercambio();
-    QDir().mkpath(pasta);
-    r.zip = pasta + codigo + QStringLiteral(".zip");
-    QFile::remove(r.zip);
     const QStringList ordemPacote = {
         QStringLiteral("cliente"), QStringLiteral("venda"),  QStringLiteral("apurado"), QStringLiteral("apuradodet"),
         QStringLiteral("vendadet"), QStringLiteral("os"),    QStringLiteral("osdet"),   QStringLiteral("recpag"),
         QStringLiteral("caixa"),   QStringLiteral("danfe"),  log,
     };
-    const bool empacotou = Empacota(rede, trabalho, ordemPacote, pasta, r);
-    aviso(QString());
-    if (!empacotou) {
-        RegistraLog(QStringLiteral("Filial Enviar"), r.erro);
-        return r;
-    }
-    if (!pedido.enviar) {
-        r.ok = true;
-        return r;
-    }
-    r.ok = EnviaArquivoNuvem(pasta, QStringLiteral("/"), codigo + QStringLiteral(".zip"), pedido.conta.host,
-                             pedido.conta.usuario, pedido.conta.senha);
-    if (!r.ok) Mensagem(QStringLiteral("Não foi possível enviar, verifique!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
+    if (!MontaPacote(rede, sessao, codigo, ordemPacote, QStringLiteral("Filial Enviar"), r)) return r;
+    r.ok = !pedido.enviar || PublicaPacote(PastaEnvioIntercambio(), codigo, pedido.conta);
     return r;
 }
 
-// ---- head office receive -------------------------------------------------------------------------
+// ---- receiving ------------------------------------------------------------------------------------
 
 namespace {
 
 QString PastaRecebidoIntercambio() { return JuntaCaminho(PastaPrograma(), QStringLiteral("internet/recebido")) + u'/'; }
 
-// The target's columns but recno that the captured table also has, in the
+// The target's columns but recno that the received table also has, in the
 // target's order: rows get new recno values on this side.
-QString ColunasComuns(Conexao& c, const QString& banco, const QString& tabela, const QString& captura) {
+QString ColunasComuns(Conexao& c, const QString& banco, const QString& tabela, const QString& bancoOrigem,
+                      const QString& origem, bool comRecno = false) {
     return Valor(c, QStringLiteral("select group_concat(lower(d.column_name) order by d.ordinal_position) from "
-                                   "information_schema.columns d join information_schema.columns o on "
-                                   "o.table_schema='captura' and o.table_name=") +
-                        Aspas(captura) + QStringLiteral(" and lower(o.column_name)=lower(d.column_name) where d.table_schema=") +
-                        Aspas(banco) + QStringLiteral(" and d.table_name=") + Aspas(tabela) +
-                        QStringLiteral(" and lower(d.column_name)<>'recno'"));
+                                   "information_schema.columns d join information_schema.columns o on o.table_schema=") +
+                        Aspas(bancoOrigem) + QStringLiteral(" and o.table_name=") + Aspas(origem) +
+                        QStringLiteral(" and lower(o.column_name)=lower(d.column_name) where d.table_schema=") + Aspas(banco) +
+                        QStringLiteral(" and d.table_name=") + Aspas(tabela) +
+                        (comRecno ? QString() : QStringLiteral(" and lower(d.column_name)<>'recno'")));
 }
 
-bool ExecutaOuLanca(Conexao& c, const QString& sql) {
+// "a,b" → "d.a,d.b": the columns of one side of a join.
+QString ComAlias(const QString& colunas, const QString& alias) {
+    QStringList r;
+    for (const QString& c : colunas.split(u',', Qt::SkipEmptyParts)) r << alias + u'.' + c;
+    return r.join(u',');
+}
+
+void ExecutaOuLanca(Conexao& c, const QString& sql) {
     if (!c.executa(sql)) throw std::runtime_error((c.erro().mensagem + QStringLiteral(" [") + sql + u']').toStdString());
-    return true;
 }
 
-}  // namespace
+// One part of a merge in one transaction: it stands whole or not at all.  A
+// failure is rolled back and its reason handed back, to be logged after the
+// rollback so that the log row survives it.
+bool ParteEmTransacao(Conexao& rede, const std::function<void()>& corpo, QString* erro) {
+    try {
+        Transacao t(rede);
+        if (!t.iniciada()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+        corpo();
+        if (!t.confirma()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        *erro = QString::fromStdString(e.what());
+        return false;
+    }
+}
 
-bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& filial, QString* erro) {
+// Documents replaced by number, lines and all: the source's headers that
+// the condition (on alias h) picks replace this side's of the same company
+// and number, and their lines come by their header, whatever their own date.
+// Answers the products of the lines brought in.
+QStringList SubstituiDocumentos(Conexao& rede, const QString& D, const QString& H, const QString& T, const QString& fonteH,
+                                const QString& fonteT, const QString& condicaoH, const QString& CH, const QString& CT) {
+    const QString junta = QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + condicaoH;
+    ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + u'.' + T + QStringLiteral(" d join ") + fonteH + junta);
+    ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + u'.' + H + QStringLiteral(" d join ") + fonteH + junta);
+    ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + H + QStringLiteral(" (") + CH + QStringLiteral(") select ") +
+                             ComAlias(CH, QStringLiteral("h")) + QStringLiteral(" from ") + fonteH + QStringLiteral(" h where ") +
+                             condicaoH);
+    ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + T + QStringLiteral(" (") + CT + QStringLiteral(") select ") +
+                             ComAlias(CT, QStringLiteral("d")) + QStringLiteral(" from ") + fonteT + QStringLiteral(" d join ") +
+                             fonteH + junta);
+    return ValoresSql(QStringLiteral("select distinct d.codigo from ") + fonteT + QStringLiteral(" d join ") + fonteH + junta, &rede);
+}
+
+// The received cash closings (picked by the condition on alias h) replace
+// this side's of the same operator, day, register and company, signed by a
+// supervisor or not, with their details.
+void SubstituiApuracao(Conexao& rede, const QString& D, const QString& fonteA, const QString& fonteD, const QString& condicaoH,
+                       const QString& CA, const QString& CD) {
+    const QString chave = QStringLiteral(" d join ") + fonteA +
+                          QStringLiteral(" h on d.operador=h.operador and d.data=h.data and d.NumeroCaixa=h.NumeroCaixa and "
+                                         "d.Empresa=h.Empresa where ") +
+                          condicaoH;
+    ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".apuradodet") + chave);
+    ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".apurado") + chave);
+    ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".apurado (") + CA + QStringLiteral(") select ") +
+                             ComAlias(CA, QStringLiteral("h")) + QStringLiteral(" from ") + fonteA + QStringLiteral(" h where ") +
+                             condicaoH);
+    if (!fonteD.isEmpty() && !CD.isEmpty())
+        ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".apuradodet (") + CD + QStringLiteral(") select ") +
+                                 ComAlias(CD, QStringLiteral("d")) + QStringLiteral(" from ") + fonteD + chave);
+}
+
+// The balances of the products moved, recounted one by one between the two
+// log lines of the recount.
+void RecontaProdutos(QStringList codigos, const QString& empresa, const QString& operacao, const QString& linha) {
+    Aviso(QStringLiteral("Contando Estoque de [") + empresa + u']');
+    RegistraLog(operacao, linha);
+    const QDateTime inicio = AgoraDatas();
+    codigos.removeDuplicates();
+    for (const QString& codigo : codigos) {
+        try {
+            SaldoEstoque(codigo, empresa, false, false);
+        } catch (const std::exception& e) {
+            RegistraLog(operacao, QString::fromStdString(e.what()));
+        }
+    }
+    RegistraLog(operacao, linha + QStringLiteral(" ( Duração=") + TempoDecorrido(inicio) + u')');
+}
+
+// The members of a package ("<member>.sql") loaded into the database with
+// the mariadb client, the account in a 0600 option file.  `quem` names the
+// sender in the messages ("da filial [LOJA SUL]").
+bool CarregaPacote(Conexao& rede, const QString& zip, const QString& banco, const QString& quem, QString* erro) {
     QDir().mkpath(PastaRecebidoIntercambio());
-    QTemporaryDir pasta(QDir(PastaRecebidoIntercambio()).filePath(QStringLiteral("captura-XXXXXX")));
+    QTemporaryDir pasta(QDir(PastaRecebidoIntercambio()).filePath(QStringLiteral("pacote-XXXXXX")));
     if (!pasta.isValid() || ExtraiZip(zip, pasta.path()) < 0) {
-        *erro = QStringLiteral("Não foi possível abrir o pacote da filial [") + filial + QStringLiteral("] !!!");
+        *erro = QStringLiteral("Não foi possível abrir o pacote ") + quem + QStringLiteral(" !!!");
         return false;
     }
     const QStringList dumps = QDir(pasta.path()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -417,14 +505,9 @@ bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& fili
                                                              QStringLiteral("*.myi")},
                                                             QDir::Files);
     if (dumps.isEmpty() && !brutos.isEmpty()) {
-        *erro = QStringLiteral("O pacote da filial [") + filial +
-                QStringLiteral("] é de uma versão antiga (arquivos de tabela), peça à filial que envie novamente pela versão "
+        *erro = QStringLiteral("O pacote ") + quem +
+                QStringLiteral(" é de uma versão antiga (arquivos de tabela), peça que seja enviado novamente pela versão "
                                "atual. Nada foi incorporado !!!");
-        return false;
-    }
-    rede.executa(QStringLiteral("drop database if exists captura"));
-    if (!rede.executa(QStringLiteral("create database captura"))) {
-        *erro = rede.erro().mensagem;
         return false;
     }
     const QString cliente = QFileInfo(ProgramaClienteMariaDb).isAbsolute()
@@ -439,7 +522,7 @@ bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& fili
         ArquivoOpcoesMariaDb conta(rede.usuario(), rede.senha(), porSocket ? rede.socket() : QString(),
                                    porSocket ? QString() : rede.host(), porSocket ? 0 : rede.porta(), pasta.path());
         const ResultadoProcesso r = !cliente.isEmpty() && conta.valido()
-                                        ? ExecutaProcesso(cliente, {conta.argumento(), QStringLiteral("captura")}, op)
+                                        ? ExecutaProcesso(cliente, {conta.argumento(), banco}, op)
                                         : ResultadoProcesso{};
         if (!r.sucesso()) {
             *erro = QStringLiteral("mariadb: ") + d + u' ' + QString::fromUtf8(r.erros).trimmed() + r.mensagemErro;
@@ -449,15 +532,152 @@ bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& fili
     return true;
 }
 
+}  // namespace
+
+bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& filial, QString* erro) {
+    rede.executa(QStringLiteral("drop database if exists captura"));
+    if (!rede.executa(QStringLiteral("create database captura"))) {
+        *erro = rede.erro().mensagem;
+        return false;
+    }
+    return CarregaPacote(rede, zip, QStringLiteral("captura"), QStringLiteral("da filial [") + filial + u']', erro);
+}
+
+void IncorporaPacoteFilial(Conexao& rede, const QString& codigo, const QDate& inicio, const QDate& fim, ResultadoFilial& rf) {
+    const QString D = rede.banco();
+    // The company's name is data: quoted and escaped wherever it meets SQL.
+    const QString X = Aspas(codigo);
+    const QString I = DataSqlDe(inicio), F = DataSqlDe(fim);
+    const QString I1 = u'\'' + inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01'");
+    const QString F1 = u'\'' + fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59'");
+    const QString L = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
+    const QString inicioTexto = inicio.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString fimTexto = fim.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString operacao = QStringLiteral("Capturar Internet");
+    auto existeCaptura = [&](const QString& t) { return TabelaExiste(rede, QStringLiteral("captura"), t); };
+    auto texto = [&](const QString& rotulo) {
+        return QStringLiteral("Captura da Empresa=") + codigo + QStringLiteral(" Início=") + inicioTexto +
+               QStringLiteral(" Fim=") + fimTexto + QStringLiteral(" Arquivo ") + rotulo;
+    };
+    auto colunas = [&](const QString& tabela) {
+        return ColunasComuns(rede, D, tabela, QStringLiteral("captura"), QStringLiteral("ftp") + tabela);
+    };
+    // One part: its check on the captured side, then its statements in one
+    // transaction.  True when it ran and stands.
+    auto parte = [&](const QString& rotulo, const QString& banner, const QString& verifica, bool registraVazio,
+                     const std::function<void()>& corpo) {
+        const QString tabela = verifica.section(QStringLiteral(" from captura."), 1).section(u' ', 0, 0);
+        if (!existeCaptura(tabela) || Valor(rede, verifica).isEmpty()) {
+            if (registraVazio) RegistraLog(operacao, QStringLiteral("Arquivo Origem Vazio, ") + texto(rotulo));
+            return false;
+        }
+        Aviso(banner);
+        RegistraLog(operacao, texto(rotulo));
+        const QDateTime inicioParte = AgoraDatas();
+        QString erro;
+        if (!ParteEmTransacao(rede, corpo, &erro)) {
+            rf.partesComFalha << rotulo;
+            RegistraLog(operacao, texto(rotulo) + QStringLiteral(" não incorporado: ") + erro);
+            return false;
+        }
+        RegistraLog(operacao, texto(rotulo) + QStringLiteral(" ( Duração=") + TempoDecorrido(inicioParte) + u')');
+        return true;
+    };
+    auto substitui = [&](const QString& tabela, const QString& condicao) {
+        const QString C = colunas(tabela);
+        ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + u'.' + tabela + QStringLiteral(" where ") + condicao);
+        ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + tabela + QStringLiteral(" (") + C +
+                                 QStringLiteral(") select ") + C + QStringLiteral(" from captura.ftp") + tabela +
+                                 QStringLiteral(" where ") + condicao);
+    };
+    const QString periodoCaixa = QStringLiteral("DataEmissao>=") + I + QStringLiteral(" and DataEmissao<=") + F +
+                                 QStringLiteral(" and Empresa=") + X;
+    parte(QStringLiteral("[Caixa]"), QStringLiteral("Incorporando Movimento de Caixa"),
+          QStringLiteral("select recno from captura.ftpcaixa where empresa=") + X + QStringLiteral(" and DataEmissao>=") + I +
+              QStringLiteral(" and DataEmissao<=") + F + QStringLiteral(" limit 0,1"),
+          true, [&] { substitui(QStringLiteral("caixa"), periodoCaixa); });
+    if (TabelaExiste(rede, D, L))
+        parte(u'[' + L + u']', QStringLiteral("Incorporando Log [") + L + u']',
+              QStringLiteral("select data from captura.ftp") + L + QStringLiteral(" where empresa=") + X + QStringLiteral(" limit 0,1"),
+              true, [&] {
+                  substitui(L, QStringLiteral("Empresa=") + X + QStringLiteral(" and Data>=") + I1 + QStringLiteral(" and Data<=") + F1);
+              });
+    parte(QStringLiteral("[Financeiro]"), QStringLiteral("Incorporando Financeiro"),
+          QStringLiteral("select recno from captura.ftprecpag where empresa=") + X + QStringLiteral(" limit 0,1"), true, [&] {
+              const QString C = colunas(QStringLiteral("recpag"));
+              Consulta recebidos(&rede);
+              recebidos.setSql(QStringLiteral("select recno,Documento,datadocumento,cliente,datapagamento from "
+                                              "captura.ftprecpag where Empresa=") +
+                               X + QStringLiteral(" and ((datadocumento>=") + I + QStringLiteral(" and datadocumento<=") + F +
+                               QStringLiteral(") or (DataPagamento>=") + I + QStringLiteral(" and datapagamento<=") + F +
+                               QStringLiteral("))"));
+              if (!recebidos.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+              for (recebidos.primeiro(); !recebidos.eof(); recebidos.proximo()) {
+                  Consulta existente(&rede);
+                  existente.setSql(QStringLiteral("select recno,datapagamento from ") + D +
+                                   QStringLiteral(".recpag where Documento=") +
+                                   Aspas(TiraCaracteresSql(recebidos.campo(u"Documento").comoTextoSql().trimmed())) +
+                                   QStringLiteral(" and datadocumento=") +
+                                   Aspas(recebidos.campo(u"datadocumento").comoTextoSql()) + QStringLiteral(" and Cliente=") +
+                                   Aspas(recebidos.campo(u"cliente").comoTextoSql()) + QStringLiteral(" and Empresa=") + X +
+                                   QStringLiteral(" limit 1"));
+                  if (!existente.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+                  if (!existente.vazio()) {
+                      // Settled here: the head office's row stands.
+                      if (!existente.campo(u"datapagamento").comoTextoSql().trimmed().isEmpty()) continue;
+                      ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + QStringLiteral(".recpag where recno=") +
+                                               Aspas(existente.campo(u"recno").comoTextoSql()));
+                  }
+                  ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".recpag (") + C +
+                                           QStringLiteral(") select ") + C +
+                                           QStringLiteral(" from captura.ftprecpag where recno=") +
+                                           Aspas(recebidos.campo(u"recno").comoTextoSql()));
+              }
+          });
+    parte(QStringLiteral("[Clientes]"), QStringLiteral("Incorporando Clientes"),
+          QStringLiteral("select recno from captura.ftpcliente where empresa=") + X + QStringLiteral(" limit 0,1"), true, [&] {
+              ExecutaOuLanca(rede, QStringLiteral("delete from captura.ftpcliente where fantasia is null"));
+              substitui(QStringLiteral("cliente"), QStringLiteral("Empresa=") + X);
+          });
+    parte(QStringLiteral("[Fornecedor]"), QStringLiteral("Incorporando Fornecedores"),
+          QStringLiteral("select recno from captura.ftpfornec where empresa=") + X + QStringLiteral(" limit 0,1"), true,
+          [&] { substitui(QStringLiteral("fornec"), QStringLiteral("Empresa=") + X); });
+    QStringList movidos;
+    const QString periodoH =
+        QStringLiteral("h.Empresa=") + X + QStringLiteral(" and h.Data>=") + I + QStringLiteral(" and h.Data<=") + F;
+    for (const auto& [H, T, rotulo, banner] :
+         {std::tuple{QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("[Vendas]"), QStringLiteral("Incorporando Vendas")},
+          std::tuple{QStringLiteral("os"), QStringLiteral("osdet"), QStringLiteral("[Ordem de Serviço]"),
+                     QStringLiteral("Incorporando Ordem de Serviço")}}) {
+        QStringList produtos;
+        const bool ficou =
+            parte(rotulo, banner,
+                  QStringLiteral("select recno from captura.ftp") + H + QStringLiteral(" where Empresa=") + X +
+                      QStringLiteral(" and Data>=") + I + QStringLiteral(" and Data<=") + F + QStringLiteral(" limit 0,1"),
+                  false, [&, H = H, T = T] {
+                      produtos = SubstituiDocumentos(rede, D, H, T, QStringLiteral("captura.ftp") + H, QStringLiteral("captura.ftp") + T,
+                                                     periodoH, colunas(H), colunas(T));
+                  });
+        if (ficou) movidos += produtos;
+    }
+    parte(QStringLiteral("[Apuração de Caixa]"), QStringLiteral("Incorporando Apuração de Caixa"),
+          QStringLiteral("select recno from captura.ftpapurado where empresa=") + X + QStringLiteral(" and data>=") + I +
+              QStringLiteral(" and data<=") + F + QStringLiteral(" limit 0,1"),
+          true, [&] {
+              SubstituiApuracao(rede, D, QStringLiteral("captura.ftpapurado"),
+                                existeCaptura(QStringLiteral("ftpapuradodet")) ? QStringLiteral("captura.ftpapuradodet") : QString(),
+                                periodoH, colunas(QStringLiteral("apurado")), colunas(QStringLiteral("apuradodet")));
+          });
+    if (!movidos.isEmpty())
+        RecontaProdutos(movidos, codigo, operacao,
+                        QStringLiteral("Contando Estoque da Empresa=") + codigo + QStringLiteral(" Início=") + inicioTexto +
+                            QStringLiteral(" Fim=") + fimTexto);
+}
+
 QList<ResultadoFilial> MatrizReceberFilial(Conexao& rede, const PedidoRecebeMatriz& pedido) {
     QList<ResultadoFilial> resultados;
-    TravaIntercambio trava(rede);
-    if (!trava.obtida()) {
-        Mensagem(QStringLiteral("Já existe um intercâmbio de dados em andamento neste servidor, aguarde !!!"),
-                 QStringLiteral("Atenção"), QStringLiteral("OK"));
-        return resultados;
-    }
-    LimparDiretorio(rede);
+    SessaoIntercambio sessao(rede, false);
+    if (!sessao.ok()) return resultados;
     QStringList filiais = pedido.filiais;
     if (filiais.isEmpty()) {
         Mensagem(QStringLiteral("Você não definiu a Empresa que vai receber os Dados Verifique."), QStringLiteral("Atenção"),
@@ -465,25 +685,13 @@ QList<ResultadoFilial> MatrizReceberFilial(Conexao& rede, const PedidoRecebeMatr
         return resultados;
     }
     filiais.sort(Qt::CaseInsensitive);
-    const QString D = rede.banco();
-    const QString I = DataSqlDe(pedido.inicio), F = DataSqlDe(pedido.fim);
-    const QString I1 = u'\'' + pedido.inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01'");
-    const QString F1 = u'\'' + pedido.fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59'");
-    const QString L = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
     const QString pasta = PastaRecebidoIntercambio();
     QDir().mkpath(pasta);
-    auto aviso = [](const QString& texto) {
-        if (FormProceda) FormProceda->MostrarAvisoProcesso(texto);
-    };
-    const QString inicioTexto = pedido.inicio.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString fimTexto = pedido.fim.toString(QStringLiteral("dd/MM/yyyy"));
-
+    const QDateTime inicioRecepcao = AgoraDatas();
     for (const QString& descricao : filiais) {
         ResultadoFilial rf;
         rf.filial = descricao;
         const QString codigo = CodigoIntercambio(descricao);
-        // The company's name is data: quoted and escaped wherever it meets SQL.
-        const QString X = Aspas(codigo);
         // The file fetched is the file unpacked, whatever the name's length.
         const QString arquivo = codigo + QStringLiteral(".zip");
         QFile::remove(pasta + arquivo);
@@ -494,186 +702,503 @@ QList<ResultadoFilial> MatrizReceberFilial(Conexao& rede, const PedidoRecebeMatr
             resultados << rf;
             continue;
         }
-        aviso(QStringLiteral("Descompactando Arquivos Recebidos"));
+        Aviso(QStringLiteral("Descompactando Arquivos Recebidos"));
         QString erro;
         const bool carregou = CarregaPacoteCaptura(rede, pasta + arquivo, descricao, &erro);
         QFile::remove(pasta + arquivo);
         if (!carregou) {
-            aviso(QString());
+            Aviso(QString());
             rf.erro = erro;
             RegistraLog(QStringLiteral("Capturar Internet"), erro);
             resultados << rf;
             continue;
         }
-        auto existeCaptura = [&](const QString& t) { return TabelaExiste(rede, QStringLiteral("captura"), t); };
-        auto texto = [&](const QString& rotulo) {
-            return QStringLiteral("Captura da Empresa=") + codigo + QStringLiteral(" Início=") + inicioTexto +
-                   QStringLiteral(" Fim=") + fimTexto + QStringLiteral(" Arquivo ") + rotulo;
-        };
-        // One part: its check on the captured side, then its statements in
-        // one transaction.
-        auto parte = [&](const QString& rotulo, const QString& banner, const QString& verifica, bool registraVazio,
-                         const std::function<void()>& corpo) {
-            const QString tabela = verifica.section(QStringLiteral(" from captura."), 1).section(u' ', 0, 0);
-            if (!existeCaptura(tabela) || Valor(rede, verifica).isEmpty()) {
-                if (registraVazio) RegistraLog(QStringLiteral("Capturar Internet"), QStringLiteral("Arquivo Origem Vazio, ") + texto(rotulo));
-                return;
-            }
-            aviso(banner);
-            RegistraLog(QStringLiteral("Capturar Internet"), texto(rotulo));
-            try {
-                Transacao t(rede);
-                corpo();
-                if (!t.confirma()) throw std::runtime_error(rede.erro().mensagem.toStdString());
-                RegistraLog(QStringLiteral("Capturar Internet"), texto(rotulo) + QStringLiteral(" ( Duração=") +
-                                                                    QStringLiteral("00:00:00") + u')');
-            } catch (const std::exception& e) {
-                // Rolled back: the part is as it was; the log row survives.
-                rf.partesComFalha << rotulo;
-                RegistraLog(QStringLiteral("Capturar Internet"), texto(rotulo) + QStringLiteral(" não incorporado: ") +
-                                                                    QString::fromStdString(e.what()));
-            }
-        };
-        auto substitui = [&](const QString& tabela, const QString& condicao, const QString& condicaoCaptura) {
-            const QString C = ColunasComuns(rede, D, tabela, QStringLiteral("ftp") + tabela);
-            ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + u'.' + tabela + QStringLiteral(" where ") + condicao);
-            ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + tabela + QStringLiteral(" (") + C +
-                                     QStringLiteral(") select ") + C + QStringLiteral(" from captura.ftp") + tabela +
-                                     QStringLiteral(" where ") + condicaoCaptura);
-        };
-        const QString periodoCaixa = QStringLiteral("DataEmissao>=") + I + QStringLiteral(" and DataEmissao<=") + F +
-                                     QStringLiteral(" and Empresa=") + X;
-        parte(QStringLiteral("[Caixa]"), QStringLiteral("Incorporando Movimento de Caixa"),
-              QStringLiteral("select recno from captura.ftpcaixa where empresa=") + X + QStringLiteral(" and DataEmissao>=") + I +
-                  QStringLiteral(" and DataEmissao<=") + F + QStringLiteral(" limit 0,1"),
-              true, [&] { substitui(QStringLiteral("caixa"), periodoCaixa, periodoCaixa); });
-        if (TabelaExiste(rede, D, L))
-            parte(u'[' + L + u']', QStringLiteral("Incorporando Log [") + L + u']',
-                  QStringLiteral("select data from captura.ftp") + L + QStringLiteral(" where empresa=") + X + QStringLiteral(" limit 0,1"),
-                  true, [&] {
-                      const QString c = QStringLiteral("Empresa=") + X + QStringLiteral(" and Data>=") + I1 +
-                                        QStringLiteral(" and Data<=") + F1;
-                      substitui(L, c, c);
-                  });
-        parte(QStringLiteral("[Financeiro]"), QStringLiteral("Incorporando Financeiro"),
-              QStringLiteral("select recno from captura.ftprecpag where empresa=") + X + QStringLiteral(" limit 0,1"), true, [&] {
-                  const QString C = ColunasComuns(rede, D, QStringLiteral("recpag"), QStringLiteral("ftprecpag"));
-                  Consulta recebidos(&rede);
-                  recebidos.setSql(QStringLiteral("select recno,Documento,datadocumento,cliente,datapagamento from "
-                                                  "captura.ftprecpag where Empresa=") +
-                                   X + QStringLiteral(" and ((datadocumento>=") + I + QStringLiteral(" and datadocumento<=") + F +
-                                   QStringLiteral(") or (DataPagamento>=") + I + QStringLiteral(" and datapagamento<=") + F +
-                                   QStringLiteral("))"));
-                  if (!recebidos.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
-                  for (recebidos.primeiro(); !recebidos.eof(); recebidos.proximo()) {
-                      Consulta existente(&rede);
-                      existente.setSql(QStringLiteral("select recno,datapagamento from ") + D +
-                                       QStringLiteral(".recpag where Documento=") +
-                                       Aspas(TiraCaracteresSql(recebidos.campo(u"Documento").comoTextoSql().trimmed())) +
-                                       QStringLiteral(" and datadocumento=") +
-                                       Aspas(recebidos.campo(u"datadocumento").comoTextoSql()) + QStringLiteral(" and Cliente=") +
-                                       Aspas(recebidos.campo(u"cliente").comoTextoSql()) + QStringLiteral(" and Empresa=") + X +
-                                       QStringLiteral(" limit 1"));
-                      if (!existente.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
-                      if (!existente.vazio()) {
-                          // Settled here: the head office's row stands.
-                          if (!existente.campo(u"datapagamento").comoTextoSql().trimmed().isEmpty()) continue;
-                          ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + QStringLiteral(".recpag where recno=") +
-                                                   Aspas(existente.campo(u"recno").comoTextoSql()));
-                      }
-                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".recpag (") + C +
-                                               QStringLiteral(") select ") + C +
-                                               QStringLiteral(" from captura.ftprecpag where recno=") +
-                                               Aspas(recebidos.campo(u"recno").comoTextoSql()));
-                  }
-              });
-        parte(QStringLiteral("[Clientes]"), QStringLiteral("Incorporando Clientes"),
-              QStringLiteral("select recno from captura.ftpcliente where empresa=") + X + QStringLiteral(" limit 0,1"), true, [&] {
-                  ExecutaOuLanca(rede, QStringLiteral("delete from captura.ftpcliente where fantasia is null"));
-                  substitui(QStringLiteral("cliente"), QStringLiteral("Empresa=") + X, QStringLiteral("Empresa=") + X);
-              });
-        parte(QStringLiteral("[Fornecedor]"), QStringLiteral("Incorporando Fornecedores"),
-              QStringLiteral("select recno from captura.ftpfornec where empresa=") + X + QStringLiteral(" limit 0,1"), true,
-              [&] { substitui(QStringLiteral("fornec"), QStringLiteral("Empresa=") + X, QStringLiteral("Empresa=") + X); });
-        QStringList movidos;
-        for (const auto& [H, T, rotulo, banner] :
-             {std::tuple{QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("[Vendas]"), QStringLiteral("Incorporando Vendas")},
-              std::tuple{QStringLiteral("os"), QStringLiteral("osdet"), QStringLiteral("[Ordem de Serviço]"),
-                         QStringLiteral("Incorporando Ordem de Serviço")}}) {
-            const QString periodo = QStringLiteral(" Empresa=") + X + QStringLiteral(" and Data>=") + I + QStringLiteral(" and Data<=") + F;
-            const QString periodoH = QStringLiteral("h.Empresa=") + X + QStringLiteral(" and h.Data>=") + I +
-                                     QStringLiteral(" and h.Data<=") + F;
-            const int falhasAntes = rf.partesComFalha.size();
-            bool rodou = false;
-            parte(rotulo, banner, QStringLiteral("select recno from captura.ftp") + H + QStringLiteral(" where") + periodo +
-                                      QStringLiteral(" limit 0,1"),
-                  false, [&, H = H, T = T] {
-                      rodou = true;
-                      const QString CH = ColunasComuns(rede, D, H, QStringLiteral("ftp") + H);
-                      const QString CT = ColunasComuns(rede, D, T, QStringLiteral("ftp") + T);
-                      // Documents are replaced by number, lines and all.
-                      ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + u'.' + T + QStringLiteral(" d join captura.ftp") + H +
-                                               QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH);
-                      ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + u'.' + H + QStringLiteral(" d join captura.ftp") + H +
-                                               QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH);
-                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + H + QStringLiteral(" (") + CH +
-                                               QStringLiteral(") select ") + CH + QStringLiteral(" from captura.ftp") + H +
-                                               QStringLiteral(" where") + periodo);
-                      // The lines of the headers just inserted, whatever their own date.
-                      QString colunasT;
-                      for (const QString& c : CT.split(u',')) colunasT += (colunasT.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("d.") + c;
-                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + T + QStringLiteral(" (") + CT +
-                                               QStringLiteral(") select ") + colunasT + QStringLiteral(" from captura.ftp") + T +
-                                               QStringLiteral(" d join captura.ftp") + H +
-                                               QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH);
-                  });
-            if (rodou && rf.partesComFalha.size() == falhasAntes)
-                movidos += ValoresSql(QStringLiteral("select distinct d.codigo from captura.ftp") + T +
-                                          QStringLiteral(" d join captura.ftp") + H +
-                                          QStringLiteral(" h on d.Numero=h.Numero and d.Empresa=h.Empresa where ") + periodoH,
-                                      &rede);
-        }
-        parte(QStringLiteral("[Apuração de Caixa]"), QStringLiteral("Incorporando Apuração de Caixa"),
-              QStringLiteral("select recno from captura.ftpapurado where empresa=") + X + QStringLiteral(" and data>=") + I +
-                  QStringLiteral(" and data<=") + F + QStringLiteral(" limit 0,1"),
-              true, [&] {
-                  const QString periodo = QStringLiteral("Empresa=") + X + QStringLiteral(" and Data>=") + I + QStringLiteral(" and Data<=") + F;
-                  const QString CA = ColunasComuns(rede, D, QStringLiteral("apurado"), QStringLiteral("ftpapurado"));
-                  const QString CD = ColunasComuns(rede, D, QStringLiteral("apuradodet"), QStringLiteral("ftpapuradodet"));
-                  // The branch's closing replaces this side's of the same
-                  // operator, day and register, signed or not.
-                  const QString chave = QStringLiteral(" d join captura.ftpapurado h on d.operador=h.operador and d.data=h.data and "
-                                                       "d.NumeroCaixa=h.NumeroCaixa and d.Empresa=h.Empresa where h.Empresa=") +
-                                      X + QStringLiteral(" and h.Data>=") + I + QStringLiteral(" and h.Data<=") + F;
-                  ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".apuradodet") + chave);
-                  ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".apurado") + chave);
-                  ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".apurado (") + CA + QStringLiteral(") select ") +
-                                           CA + QStringLiteral(" from captura.ftpapurado where ") + periodo);
-                  if (existeCaptura(QStringLiteral("ftpapuradodet")) && !CD.isEmpty()) {
-                      QString colunas;
-                      for (const QString& c : CD.split(u',')) colunas += (colunas.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("d.") + c;
-                      ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".apuradodet (") + CD +
-                                               QStringLiteral(") select ") + colunas + QStringLiteral(" from captura.ftpapuradodet") +
-                                               chave);
-                  }
-              });
-        if (!movidos.isEmpty()) {
-            aviso(QStringLiteral("Contando Estoque de [") + codigo + u']');
-            RegistraLog(QStringLiteral("Capturar Internet"), QStringLiteral("Contando Estoque da Empresa=") + codigo +
-                                                                QStringLiteral(" Início=") + inicioTexto + QStringLiteral(" Fim=") + fimTexto);
-            movidos.removeDuplicates();
-            for (const QString& codigoProduto : movidos) {
-                try {
-                    SaldoEstoque(codigoProduto, codigo, false, false);
-                } catch (const std::exception& e) {
-                    RegistraLog(QStringLiteral("Capturar Internet"), QString::fromStdString(e.what()));
-                }
-            }
-        }
+        IncorporaPacoteFilial(rede, codigo, pedido.inicio, pedido.fim, rf);
         rede.executa(QStringLiteral("drop database if exists captura"));
-        aviso(QString());
+        Aviso(QString());
         rf.recebido = true;
         resultados << rf;
     }
+    // Success only when every branch came in whole; otherwise what went wrong, branch by branch.
+    QStringList problemas;
+    for (const ResultadoFilial& rf : resultados) {
+        if (!rf.erro.isEmpty()) problemas << rf.erro;
+        else if (!rf.partesComFalha.isEmpty())
+            problemas << QStringLiteral("Filial [") + rf.filial + QStringLiteral("] não incorporado: ") + rf.partesComFalha.join(QString());
+    }
+    if (problemas.isEmpty())
+        Mensagem(QStringLiteral("Captura Internet concluída com Sucesso Duracao = ") + TempoDecorrido(inicioRecepcao) +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 32768);
+    else
+        Mensagem(QStringLiteral("Captura Internet concluída com problemas, verifique o Log:\n") + problemas.join(u'\n'),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
     return resultados;
+}
+
+// ---- branch receive ---------------------------------------------------------------------------------
+
+ResultadoRecebeFilial FilialReceberMatriz(Conexao& rede, const PedidoRecebeFilial& pedido) {
+    ResultadoRecebeFilial r;
+    SessaoIntercambio sessao(rede, true);
+    if (!sessao.ok()) {
+        r.erro = sessao.erro;
+        return r;
+    }
+    const QString pasta = PastaRecebidoIntercambio();
+    QDir().mkpath(pasta);
+    const QString matriz = pedido.matriz.left(8).trimmed();
+    const QString arquivo = CodigoIntercambio(matriz) + QStringLiteral(".zip");
+    QFile::remove(pasta + arquivo);
+    GravaArquivoTexto(pasta + matriz + QStringLiteral(".db"), QString());
+    if (!RecebeArquivoNuvem(pasta, QStringLiteral("/"), arquivo, pedido.conta.host, pedido.conta.usuario, pedido.conta.senha)) {
+        r.erro = QStringLiteral("Operação abortada");
+        Mensagem(r.erro, QString(), QStringLiteral("OK"));
+        return r;
+    }
+    // What was fetched is what is unpacked.
+    if (!QFileInfo::exists(pasta + arquivo)) {
+        r.erro = QStringLiteral("Operação mal Sucedida, tente outra vez.");
+        Mensagem(r.erro, QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+        return r;
+    }
+    Aviso(QStringLiteral("Descompactando Arquivos Recebidos"));
+    if (!CarregaPacote(rede, pasta + arquivo, sessao.trabalho(), QStringLiteral("da matriz [") + matriz + u']', &r.erro)) {
+        Aviso(QString());
+        RegistraLog(QStringLiteral("Filial Receber"), r.erro);
+        Mensagem(r.erro, QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+        return r;
+    }
+    const QString D = rede.banco();
+    const QString B = sessao.trabalho();
+    const QString X = Aspas(pedido.filial.left(8).trimmed());
+    auto existe = [&](const QString& t) { return TabelaExiste(rede, B, QStringLiteral("ftp") + t); };
+    auto colunas = [&](const QString& t) { return ColunasComuns(rede, D, t, B, QStringLiteral("ftp") + t); };
+    auto parte = [&](const QString& rotulo, const std::function<void()>& corpo) {
+        r.partes += rotulo;
+        QString erro;
+        if (ParteEmTransacao(rede, corpo, &erro)) return;
+        r.partesComFalha << rotulo;
+        RegistraLog(QStringLiteral("Filial Receber"), rotulo + QStringLiteral(" não incorporado: ") + erro);
+    };
+
+    // Registers: replaced whole by the head office's, when the package
+    // brings them with rows; products and sellers only of this branch.
+    static const struct {
+        const char* tabela;
+        const char* rotulo;
+        bool daFilial;
+    } cadastros[] = {
+        {"estoque", "[Estoque]", true},          {"cliente", "[Cliente]", false},   {"formapag", "[Forma de Pagamento]", false},
+        {"grupo", "[Grupo de Estoque]", false},  {"precos", "[Preços]", false},     {"subgrupo", "[SubGrupo de Estoque]", false},
+        {"vendedor", "[Vendedor]", true},        {"fornec", "[Fornecedor]", false},
+    };
+    for (const auto& c : cadastros) {
+        const QString t = QString::fromLatin1(c.tabela);
+        if (!existe(t) || Valor(rede, QStringLiteral("select 1 from ") + sessao.ftp(t) + QStringLiteral(" limit 0,1")).isEmpty())
+            continue;
+        Aviso(QStringLiteral("Adicionando ") + t);
+        parte(QString::fromUtf8(c.rotulo), [&] {
+            const QString C = colunas(t);
+            ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + u'.' + t);
+            ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + t + QStringLiteral(" (") + C + QStringLiteral(") select ") +
+                                     C + QStringLiteral(" from ") + sessao.ftp(t) +
+                                     (c.daFilial ? QStringLiteral(" where Empresa=") + X : QString()));
+        });
+    }
+
+    // Receivables: each replaces the first of this side's rows of the same
+    // document, customer, history and company.
+    if (existe(QStringLiteral("recpag"))) {
+        Consulta recebidos(&rede);
+        recebidos.setSql(QStringLiteral("select recno,Documento,Cliente,Historico,Empresa from ") + sessao.ftp(QStringLiteral("recpag")) +
+                         QStringLiteral(" where Empresa=") + X);
+        if (recebidos.abre() && !recebidos.vazio()) {
+            Aviso(QStringLiteral("Adicionando recpag"));
+            parte(QStringLiteral("[Financeiro]"), [&] {
+                const QString C = colunas(QStringLiteral("recpag"));
+                for (recebidos.primeiro(); !recebidos.eof(); recebidos.proximo()) {
+                    const QString mesmo = Valor(rede, QStringLiteral("select recno from ") + D + QStringLiteral(".recpag where Documento=") +
+                                                          Aspas(recebidos.campo(u"Documento").comoTextoSql()) +
+                                                          QStringLiteral(" and Cliente=") + Aspas(recebidos.campo(u"Cliente").comoTextoSql()) +
+                                                          QStringLiteral(" and Historico=") +
+                                                          Aspas(recebidos.campo(u"Historico").comoTextoSql()) +
+                                                          QStringLiteral(" and Empresa=") + Aspas(recebidos.campo(u"Empresa").comoTextoSql()) +
+                                                          QStringLiteral(" order by recno limit 1"));
+                    if (!mesmo.isEmpty())
+                        ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + QStringLiteral(".recpag where recno=") + Aspas(mesmo));
+                    ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".recpag (") + C + QStringLiteral(") select ") +
+                                             C + QStringLiteral(" from ") + sessao.ftp(QStringLiteral("recpag")) +
+                                             QStringLiteral(" where recno=") + Aspas(recebidos.campo(u"recno").comoTextoSql()));
+                }
+            });
+        }
+    }
+
+    // Purchases and internal entries and exits of this branch: replaced by
+    // number, lines and all.
+    if (existe(QStringLiteral("venda"))) {
+        Aviso(QStringLiteral("Adicionando venda"));
+        parte(QStringLiteral("[Compra, Entrada Interna, Saída Interna]"), [&] {
+            const QString junta = QStringLiteral(" h on d.Empresa=h.Empresa and d.Numero=h.Numero where h.Empresa=") + X +
+                                  QStringLiteral(" and h.tipo in ('2','4','5')");
+            const QString CH = colunas(QStringLiteral("venda"));
+            ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".vendadet d join ") +
+                                     sessao.ftp(QStringLiteral("venda")) + junta);
+            if (existe(QStringLiteral("vendadet"))) {
+                const QString CT = colunas(QStringLiteral("vendadet"));
+                ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".vendadet (") + CT + QStringLiteral(") select ") +
+                                         ComAlias(CT, QStringLiteral("d")) + QStringLiteral(" from ") +
+                                         sessao.ftp(QStringLiteral("vendadet")) + QStringLiteral(" d join ") +
+                                         sessao.ftp(QStringLiteral("venda")) + junta);
+            }
+            ExecutaOuLanca(rede, QStringLiteral("delete d from ") + D + QStringLiteral(".venda d join ") +
+                                     sessao.ftp(QStringLiteral("venda")) + junta);
+            ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".venda (") + CH + QStringLiteral(") select ") +
+                                     ComAlias(CH, QStringLiteral("h")) + QStringLiteral(" from ") + sessao.ftp(QStringLiteral("venda")) +
+                                     QStringLiteral(" h where h.Empresa=") + X + QStringLiteral(" and h.tipo in ('2','4','5')"));
+        });
+    }
+    Aviso(QString());
+    RegistraLog(QStringLiteral("Filial Receber"), QStringLiteral("Filial Recebido FTP Início=") +
+                                                      pedido.inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" Fim=") +
+                                                      pedido.fim.toString(QStringLiteral("dd/MM/yyyy")) +
+                                                      QStringLiteral(" Arquivos=") + r.partes);
+    r.ok = r.partesComFalha.isEmpty();
+    if (r.ok) {
+        Mensagem(QStringLiteral("Sucesso na Recepção dos Arquivos Vindo da Matriz !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"), 0, 32768);
+        GravaArquivoTexto(pasta + QStringLiteral("Sucesso.db"), QString());
+    } else {
+        Mensagem(QStringLiteral("Recepção dos Arquivos Vindo da Matriz incompleta, não incorporado: ") + r.partesComFalha.join(QString()) +
+                     QStringLiteral(". Verifique o Log !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+    }
+    return r;
+}
+
+// ---- disk capture -----------------------------------------------------------------------------------
+
+QString PastaLocalIntercambio() { return JuntaCaminho(PastaPrograma(), QStringLiteral("internet/local")) + u'/'; }
+
+const QStringList& ItensCapturaDisco() {
+    static const QStringList itens = {
+        QStringLiteral("Apuração de Caixa"),
+        QStringLiteral("Cadastro de Estoque"),
+        QStringLiteral("Cliente"),
+        QStringLiteral("Danfe"),
+        QStringLiteral("Fornecedor"),
+        QStringLiteral("Log de Atividades"),
+        QStringLiteral("Movimento de Estoque"),
+        QStringLiteral("Movimento de Estoque ( Entrada Interna + Compra )"),
+        QStringLiteral("Movimento do Frente de Caixa"),
+        QStringLiteral("Movimento Financeiro"),
+        QStringLiteral("Ordem de Serviço e Orçamento"),
+        QStringLiteral("Produtos com Alterações Cadastrais"),
+    };
+    return itens;
+}
+
+namespace {
+
+const QString ItemEstoque = QStringLiteral("Cadastro de Estoque");
+const QString ItemPrecos = QStringLiteral("Produtos com Alterações Cadastrais");
+const QString ItemMovimento = QStringLiteral("Movimento de Estoque");
+const QString ItemCompras = QStringLiteral("Movimento de Estoque ( Entrada Interna + Compra )");
+
+QString TabelaLogCaptura(const QDate& inicio) { return QStringLiteral("lg") + inicio.toString(QStringLiteral("MMyyyy")); }
+
+bool ZipLocalExiste(const QString& tabela) {
+    return QFileInfo::exists(PastaLocalIntercambio() + tabela + QStringLiteral(".zip"));
+}
+
+QString TextoZipAusente(const QString& tabela) {
+    return QStringLiteral("Não foi encontrado o Arquivo [") + PastaLocalIntercambio() + tabela +
+           QStringLiteral(".zip não será possível capturar !!!");
+}
+
+}  // namespace
+
+GuardaCaptura GuardaItensCaptura(const QStringList& marcados, const QDate& inicio) {
+    GuardaCaptura g;
+    QStringList m = marcados;
+    auto desmarca = [&](const QString& item) {
+        m.removeAll(item);
+        if (!g.desmarcar.contains(item)) g.desmarcar << item;
+    };
+    const QString L = TabelaLogCaptura(inicio);
+    const QList<QPair<QString, QStringList>> exigidos = {
+        {ItemEstoque, {QStringLiteral("estoque")}},
+        {QStringLiteral("Apuração de Caixa"), {QStringLiteral("apurado"), QStringLiteral("apuradodet")}},
+        {QStringLiteral("Cliente"), {QStringLiteral("cliente")}},
+        {QStringLiteral("Fornecedor"), {QStringLiteral("fornec")}},
+        {QStringLiteral("Log de Atividades"), {L}},
+        {QStringLiteral("Movimento do Frente de Caixa"), {QStringLiteral("caixa")}},
+        {QStringLiteral("Movimento Financeiro"), {QStringLiteral("recpag")}},
+        {QStringLiteral("Ordem de Serviço e Orçamento"), {QStringLiteral("os"), QStringLiteral("osdet")}},
+    };
+    for (const auto& [item, zips] : exigidos) {
+        for (const QString& zip : zips) {
+            if (!m.contains(item) || ZipLocalExiste(zip)) continue;
+            g.mensagens << TextoZipAusente(zip);
+            desmarca(item);
+        }
+    }
+    if (m.contains(ItemPrecos) && m.contains(ItemEstoque)) {
+        g.mensagens << QStringLiteral("Não tem sentido capturar [Cadastro de Estoque] e [Produtos com Alteração] pois o segunda "
+                                      "já está contido no Primeiro !!!");
+        desmarca(ItemPrecos);
+    }
+    if (m.contains(ItemPrecos) && !ZipLocalExiste(QStringLiteral("precos"))) {
+        g.mensagens << TextoZipAusente(QStringLiteral("precos"));
+        desmarca(ItemPrecos);
+    }
+    if (m.contains(ItemMovimento) || m.contains(ItemCompras)) {
+        for (const QString& zip : {QStringLiteral("venda"), QStringLiteral("vendadet")}) {
+            if (ZipLocalExiste(zip) || !(m.contains(ItemMovimento) || m.contains(ItemCompras))) continue;
+            g.mensagens << TextoZipAusente(zip);
+            desmarca(ItemMovimento);
+            desmarca(ItemCompras);
+        }
+    }
+    if (m.contains(ItemMovimento) && m.contains(ItemCompras)) {
+        g.mensagens << QStringLiteral("Não é possível ter marcado dois tipos de captura de Movimento escolha apenas (1) !!!");
+        desmarca(ItemMovimento);
+        desmarca(ItemCompras);
+    }
+    return g;
+}
+
+ResultadoCaptura CapturarWinchester(Conexao& rede, const PedidoCaptura& p) {
+    ResultadoCaptura r;
+    SessaoIntercambio sessao(rede, false);
+    if (!sessao.ok()) {
+        r.erro = sessao.erro;
+        return r;
+    }
+    const QString D = rede.banco();
+    // The company as chosen in the list: data, quoted and escaped.
+    const QString X = Aspas(p.empresa);
+    const QString I = DataSqlDe(p.inicio), F = DataSqlDe(p.fim);
+    const QString I1 = u'\'' + p.inicio.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01'");
+    const QString F1 = u'\'' + p.fim.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59'");
+    const QString L = TabelaLogCaptura(p.inicio);
+    const QString operacao = QStringLiteral("Capturar HD");
+    const QString inicioTexto = p.inicio.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString fimTexto = p.fim.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString pasta = PastaLocalIntercambio();
+    rede.executa(QStringLiteral("drop database if exists captura"));
+    if (!rede.executa(QStringLiteral("create database captura"))) {
+        r.erro = rede.erro().mensagem;
+        return r;
+    }
+    const QDateTime inicioCaptura = AgoraDatas();
+    auto texto = [&](const QString& rotulo) {
+        return QStringLiteral("Captura da Empresa=") + p.empresa + QStringLiteral(" Início=") + inicioTexto + QStringLiteral(" Fim=") +
+               fimTexto + QStringLiteral(" Arquivo ") + rotulo;
+    };
+    // Every column of this side that the captured table has, recno included:
+    // a captured row keeps its number.
+    auto todas = [&](const QString& t) { return ColunasComuns(rede, D, t, QStringLiteral("captura"), t, true); };
+    auto substitui = [&](const QString& t, const QString& condicao) {
+        const QString A = todas(t);
+        ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + u'.' + t + QStringLiteral(" where ") + condicao);
+        ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + u'.' + t + QStringLiteral(" (") + A + QStringLiteral(") select ") + A +
+                                 QStringLiteral(" from captura.") + t + QStringLiteral(" where ") + condicao);
+    };
+    const QString periodoH =
+        QStringLiteral("h.Empresa=") + X + QStringLiteral(" and h.Data>=") + I + QStringLiteral(" and h.Data<=") + F;
+    const QString linhaContagem = QStringLiteral("Contando Estoque da Empresa=") + p.empresa + QStringLiteral(" Início=") +
+                                  inicioTexto + QStringLiteral(" Fim=") + fimTexto;
+    QStringList produtos;
+
+    struct Item {
+        QString nome;
+        QStringList zips;  // the first is required
+        QString verifica, vazio, rotulo, banner;
+        std::function<void()> corpo;
+        std::function<void()> depois;  // after the part stood
+    };
+    const QList<Item> itens = {
+        {ItemEstoque, {QStringLiteral("estoque")},
+         QStringLiteral("select recno from captura.estoque where empresa=") + X + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Estoque da empresa"), QStringLiteral("[Estoque]"), QStringLiteral("Incorporando Estoque"),
+         [&] { substitui(QStringLiteral("estoque"), QStringLiteral("empresa=") + X); }, nullptr},
+        {ItemPrecos, {QStringLiteral("precos")},
+         QStringLiteral("select recno from captura.precos where empresa=") + X + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Alteração Preços da empresa"), QStringLiteral("[Alteração de Preços]"),
+         QStringLiteral("Incorporando Alteração de Preços"),
+         [&] {
+             const QString A = todas(QStringLiteral("precos"));
+             ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".precos (") + A + QStringLiteral(") select ") + A +
+                                      QStringLiteral(" from captura.precos where empresa=") + X);
+         },
+         nullptr},
+        {QStringLiteral("Movimento do Frente de Caixa"), {QStringLiteral("caixa")},
+         QStringLiteral("select recno from captura.caixa where empresa=") + X + QStringLiteral(" and DataEmissao>=") + I +
+             QStringLiteral(" and DataEmissao<=") + F + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Movimento de Caixa da empresa"), QStringLiteral("[Caixa]"), QStringLiteral("Incorporando Movimento de Caixa"),
+         [&] {
+             substitui(QStringLiteral("caixa"), QStringLiteral("DataEmissao>=") + I + QStringLiteral(" and DataEmissao<=") + F +
+                                                    QStringLiteral(" and Empresa=") + X);
+         },
+         nullptr},
+        {QStringLiteral("Cliente"), {QStringLiteral("cliente")},
+         QStringLiteral("select recno from captura.cliente where empresa=") + X + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Clientes da empresa"), QStringLiteral("[Clientes]"), QStringLiteral("Incorporando Clientes"),
+         [&] {
+             ExecutaOuLanca(rede, QStringLiteral("delete from captura.cliente where fantasia is null"));
+             substitui(QStringLiteral("cliente"), QStringLiteral("Empresa=") + X);
+         },
+         nullptr},
+        {QStringLiteral("Danfe"), {QStringLiteral("danfe")},
+         QStringLiteral("select recno from captura.danfe where empresa=") + X + QStringLiteral(" and datahora>=") + I1 +
+             QStringLiteral(" and datahora<=") + F1 + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Movimento de danfe da empresa"), QStringLiteral("[Danfe]"), QStringLiteral("Incorporando Dafe"),
+         [&] {
+             substitui(QStringLiteral("danfe"), QStringLiteral("DataHora>=") + I1 + QStringLiteral(" and DataHora<=") + F1 +
+                                                    QStringLiteral(" and Empresa=") + X);
+         },
+         nullptr},
+        {QStringLiteral("Fornecedor"), {QStringLiteral("fornec")},
+         QStringLiteral("select fantasia from captura.fornec where empresa=") + X + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Fornecedor da empresa"), QStringLiteral("[Fornecedor]"), QStringLiteral("Incorporando Fornecedores"),
+         [&] { substitui(QStringLiteral("fornec"), QStringLiteral("Empresa=") + X); }, nullptr},
+        {QStringLiteral("Movimento Financeiro"), {QStringLiteral("recpag")},
+         QStringLiteral("select recno from captura.recpag where empresa=") + X + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Financeiro da empresa"), QStringLiteral("[Financeiro]"), QStringLiteral("Incorporando Financeiro"),
+         [&] {
+             const QString A = todas(QStringLiteral("recpag"));
+             Consulta capturados(&rede);
+             capturados.setSql(QStringLiteral("select recno,Documento,datadocumento,cliente from captura.recpag where Empresa=") + X +
+                               QStringLiteral(" and datadocumento>=") + I + QStringLiteral(" and datadocumento<=") + F);
+             if (!capturados.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+             for (capturados.primeiro(); !capturados.eof(); capturados.proximo()) {
+                 Consulta existente(&rede);
+                 existente.setSql(QStringLiteral("select recno,valorreal,documento,historico,empresa from ") + D +
+                                  QStringLiteral(".recpag where Documento=") +
+                                  Aspas(TiraCaracteresSql(capturados.campo(u"Documento").comoTextoSql().trimmed())) +
+                                  QStringLiteral(" and datadocumento=") + Aspas(capturados.campo(u"datadocumento").comoTextoSql()) +
+                                  QStringLiteral(" and Cliente=") + Aspas(capturados.campo(u"cliente").comoTextoSql()) +
+                                  QStringLiteral(" and Empresa=") + X + QStringLiteral(" limit 1"));
+                 if (!existente.abre()) throw std::runtime_error(rede.erro().mensagem.toStdString());
+                 if (!existente.vazio()) {
+                     // Something received or paid here already: this side's row stands.
+                     if (existente.campo(u"valorreal").comoReal() != 0.0) continue;
+                     ExecutaOuLanca(rede, QStringLiteral("delete from ") + D + QStringLiteral(".recpag where documento=") +
+                                              Aspas(existente.campo(u"documento").comoTextoSql()) + QStringLiteral(" and Historico=") +
+                                              Aspas(existente.campo(u"historico").comoTextoSql()) + QStringLiteral(" and empresa=") +
+                                              Aspas(existente.campo(u"empresa").comoTextoSql()));
+                 }
+                 // The captured row itself: bringing every row of its document
+                 // would copy other companies' rows and repeat instalments.
+                 ExecutaOuLanca(rede, QStringLiteral("insert into ") + D + QStringLiteral(".recpag (") + A + QStringLiteral(") select ") +
+                                          A + QStringLiteral(" from captura.recpag where recno=") +
+                                          Aspas(capturados.campo(u"recno").comoTextoSql()));
+             }
+         },
+         nullptr},
+        {QStringLiteral("Log de Atividades"), {L},
+         QStringLiteral("select data from captura.") + L + QStringLiteral(" where empresa=") + X + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo ") + L + QStringLiteral(" da empresa"), u'[' + L + u']', QStringLiteral("Incorporando Log [") + L + u']',
+         [&] {
+             substitui(L, QStringLiteral("Empresa=") + X + QStringLiteral(" and Data>=") + I1 + QStringLiteral(" and Data<=") + F1);
+         },
+         nullptr},
+        {QStringLiteral("Ordem de Serviço e Orçamento"), {QStringLiteral("os"), QStringLiteral("osdet")},
+         QStringLiteral("select recno from captura.os where empresa=") + X + QStringLiteral(" and data>=") + I +
+             QStringLiteral(" and data<=") + F + QStringLiteral(" limit 0,1"),
+         QString(), QStringLiteral("[Ordem de Serviço]"), QStringLiteral("Incorporando Ordem de Serviço"),
+         [&] {
+             produtos = SubstituiDocumentos(rede, D, QStringLiteral("os"), QStringLiteral("osdet"), QStringLiteral("captura.os"),
+                                            QStringLiteral("captura.osdet"), periodoH, todas(QStringLiteral("os")),
+                                            todas(QStringLiteral("osdet")));
+         },
+         [&] { RecontaProdutos(produtos, p.empresa, operacao, linhaContagem); }},
+        {QStringLiteral("Apuração de Caixa"), {QStringLiteral("apurado"), QStringLiteral("apuradodet")},
+         QStringLiteral("select recno from captura.apurado where empresa=") + X + QStringLiteral(" and data>=") + I +
+             QStringLiteral(" and data<=") + F + QStringLiteral(" limit 0,1"),
+         QStringLiteral("Arquivo Apuração de Caixa da empresa"), QStringLiteral("[Apuração de Caixa]"),
+         QStringLiteral("Incorporando Apuração de Caixa"),
+         [&] {
+             const bool comDetalhe = TabelaExiste(rede, QStringLiteral("captura"), QStringLiteral("apuradodet"));
+             SubstituiApuracao(rede, D, QStringLiteral("captura.apurado"), comDetalhe ? QStringLiteral("captura.apuradodet") : QString(),
+                               periodoH, todas(QStringLiteral("apurado")), comDetalhe ? todas(QStringLiteral("apuradodet")) : QString());
+         },
+         nullptr},
+        {ItemCompras, {QStringLiteral("venda"), QStringLiteral("vendadet")},
+         QStringLiteral("select recno from captura.venda where empresa=") + X + QStringLiteral(" and data>=") + I +
+             QStringLiteral(" and data<=") + F + QStringLiteral(" and (tipo=2 or tipo=4) limit 0,1"),
+         QString(), QStringLiteral("[Entrada Interna e Compra]"), QStringLiteral("Incorporando Entrada Interna e Compra"),
+         [&] {
+             produtos = SubstituiDocumentos(rede, D, QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("captura.venda"),
+                                            QStringLiteral("captura.vendadet"), periodoH + QStringLiteral(" and (h.tipo=2 or h.tipo=4)"),
+                                            todas(QStringLiteral("venda")), todas(QStringLiteral("vendadet")));
+         },
+         [&] { RecontaProdutos(produtos, p.empresa, operacao, linhaContagem); }},
+        {ItemMovimento, {QStringLiteral("venda"), QStringLiteral("vendadet")},
+         QStringLiteral("select recno from captura.venda where empresa=") + X + QStringLiteral(" and data>=") + I +
+             QStringLiteral(" and data<=") + F + QStringLiteral(" limit 0,1"),
+         QString(), QStringLiteral("[Vendas]"), QStringLiteral("Incorporando Vendas"),
+         [&] {
+             SubstituiDocumentos(rede, D, QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("captura.venda"),
+                                 QStringLiteral("captura.vendadet"), periodoH, todas(QStringLiteral("venda")),
+                                 todas(QStringLiteral("vendadet")));
+         },
+         [&] {
+             // Every product of the company, as the stock recount does it.
+             r.recontagemCompleta = true;
+             RegistraLog(operacao, linhaContagem);
+             const QDateTime inicio = AgoraDatas();
+             if (p.recontaTudo) p.recontaTudo();
+             RegistraLog(operacao, linhaContagem + QStringLiteral(" ( Duração=") + TempoDecorrido(inicio) + u')');
+         }},
+    };
+    for (const Item& item : itens) {
+        if (!p.itens.contains(item.nome) || !ZipLocalExiste(item.zips.first())) continue;
+        QStringList zips;
+        for (const QString& t : item.zips)
+            if (ZipLocalExiste(t)) zips << pasta + t + QStringLiteral(".zip");
+        QString erro;
+        bool carregou = true;
+        for (const QString& zip : zips)
+            carregou = carregou && CarregaPacote(rede, zip, QStringLiteral("captura"), u'[' + zip + u']', &erro);
+        if (!carregou) {
+            r.partesComFalha << item.rotulo;
+            RegistraLog(operacao, texto(item.rotulo) + QStringLiteral(" não incorporado: ") + erro);
+            continue;
+        }
+        const QString tabela = item.verifica.section(QStringLiteral(" from captura."), 1).section(u' ', 0, 0);
+        const bool vazio = !TabelaExiste(rede, QStringLiteral("captura"), tabela) || Valor(rede, item.verifica).isEmpty();
+        if (vazio) {
+            if (!item.vazio.isEmpty()) {
+                RegistraLog(operacao, QStringLiteral("Arquivo Origem Vazio, ") + texto(item.rotulo));
+                Mensagem(item.vazio + QStringLiteral(" [") + p.empresa + QStringLiteral("] está vazio !!!"), QStringLiteral("Atenção"),
+                         QStringLiteral("ERRO"), 0, 65535);
+            }
+        } else {
+            Aviso(item.banner);
+            RegistraLog(operacao, texto(item.rotulo));
+            const QDateTime inicioParte = AgoraDatas();
+            if (ParteEmTransacao(rede, item.corpo, &erro)) {
+                RegistraLog(operacao, texto(item.rotulo) + QStringLiteral(" ( Duração=") + TempoDecorrido(inicioParte) + u')');
+                if (item.depois) item.depois();
+            } else {
+                r.partesComFalha << item.rotulo;
+                RegistraLog(operacao, texto(item.rotulo) + QStringLiteral(" não incorporado: ") + erro);
+            }
+        }
+        for (const QString& zip : zips) QFile::remove(zip);
+    }
+    rede.executa(QStringLiteral("drop database if exists captura"));
+    Aviso(QString());
+    r.concluida = true;
+    if (r.partesComFalha.isEmpty())
+        Mensagem(QStringLiteral("Captura concluída com Sucesso Duracao = ") + TempoDecorrido(inicioCaptura) + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 65535);
+    else
+        Mensagem(QStringLiteral("Captura concluída com problemas, não incorporado: ") + r.partesComFalha.join(QString()) +
+                     QStringLiteral(". Verifique o Log !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+    return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The branch data exchange's package and the head office's send.
+// The branch data exchange: the package, its sending, and its receiving at
+// the head office and at a branch.
 //
 // A package is a zip of SQL dumps, one member "ftp<table>.sql" per table,
 // built in a work database "ftpNN" on the shared server: the chosen tables
@@ -99,10 +100,66 @@ struct ResultadoFilial {
     QString erro;                // why nothing was merged
 };
 QList<ResultadoFilial> MatrizReceberFilial(Conexao& rede, const PedidoRecebeMatriz& pedido);
+// The merge of the package loaded in `captura` for the branch's company
+// (its exchange code) and the period, part by part, each in one transaction;
+// parts rolled back go to rf.partesComFalha.  Products moved by the received
+// documents are recounted.
+void IncorporaPacoteFilial(Conexao& rede, const QString& codigo, const QDate& inicio, const QDate& fim, ResultadoFilial& rf);
 // Loads the package's "<member>.sql" dumps into `captura` (emptied first).
 // False, with the reason, for a package that is not of dumps (an old one of
 // raw table files) or that could not be loaded.
 bool CarregaPacoteCaptura(Conexao& rede, const QString& zip, const QString& filial, QString* erro);
+
+// The branch's receive of its head office's package "<code of matriz>.zip":
+// loaded into a work database, it replaces the registers it brings with rows
+// (products and sellers of this branch's company only), the receivables of
+// this branch by document, customer and history, and its purchases and
+// internal movements (types 2, 4, 5) by number.  Each register in one
+// transaction.  The period only labels the log line.
+struct PedidoRecebeFilial {
+    QDate inicio, fim;
+    QString matriz;  // MatrizFtp
+    QString filial;  // FilialFTP: this branch's company
+    ContaFtp conta;
+};
+struct ResultadoRecebeFilial {
+    bool ok = false;
+    QString partes;              // the received parts' labels, one after another
+    QStringList partesComFalha;  // labels of the parts rolled back
+    QString erro;                // why nothing was merged
+};
+ResultadoRecebeFilial FilialReceberMatriz(Conexao& rede, const PedidoRecebeFilial& pedido);
+
+// ---- disk capture ----------------------------------------------------------------------------
+// Zips of one table each, "<table>.zip" holding the dump "<table>.sql" of the
+// table under its own name, placed by the user in <program folder>/internet/local/.
+QString PastaLocalIntercambio();
+// The capture check list's items, sorted as the list shows them.
+const QStringList& ItensCapturaDisco();
+// The check list's guard, run after every tick: the items to untick (a
+// missing zip, products twice, both movement items) and the messages.
+struct GuardaCaptura {
+    QStringList desmarcar;
+    QStringList mensagens;
+};
+GuardaCaptura GuardaItensCaptura(const QStringList& marcados, const QDate& inicio);
+// Merges the ticked items of a company for the period, as the head office
+// merges a branch's package but with the rows' own recno, each item in one
+// transaction; the zips of the items handled are deleted.  "Movimento de
+// Estoque" ends with the full recount (recontaTudo).
+struct PedidoCaptura {
+    QString empresa;
+    QDate inicio, fim;
+    QStringList itens;
+    std::function<void()> recontaTudo;
+};
+struct ResultadoCaptura {
+    bool concluida = false;           // got past the checks: the panel's result
+    bool recontagemCompleta = false;  // the full recount ran
+    QStringList partesComFalha;
+    QString erro;
+};
+ResultadoCaptura CapturarWinchester(Conexao& rede, const PedidoCaptura& pedido);
 
 // The local folder of outgoing packages: <program folder>/internet/enviar/.
 QString PastaEnvioIntercambio();

@@ -9,6 +9,8 @@
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Figuras.h"
+#include "exchange/Autoria.h"
+#include "formularios/RegistroFormularios.h"
 #include "common/Lancamentos.h"
 #include "core/Mensagem.h"
 #include "core/RegistroLog.h"
@@ -635,6 +637,11 @@ void TFrameSenhaEntrada::IniciaSessao(bool) {
     Banner(QStringLiteral("Executando tarefas programadas"));
     ExecutaTarefasProgramadas(true);
     FechaBanner();
+    if (FormProceda && VersiculoNoLogin(FormProceda->ZelvarRede)) {
+        QApplication::restoreOverrideCursor();
+        ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"),
+                     PedidoEntrada{QStringLiteral("DefineProverbios"), {QStringLiteral("125")}, true});
+    }
     if (MenuPrincipal) {
         MenuPrincipal->PosicionaZadudeze();
         MenuPrincipal->SessaoIniciada();

@@ -10,6 +10,7 @@
 #include "customers/telas/CadastroFornecedor.h"
 #include "customers/PaginasVida.h"
 #include "customers/telas/Vida.h"
+#include "exchange/telas/Autoria.h"
 #include "exchange/telas/Transferir.h"
 #include "finance/Boletos.h"
 #include "finance/LimiteCredito.h"
@@ -38,6 +39,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/ReparosDados.h"
+#include "formularios/RegistroFormularios.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -83,5 +85,11 @@ void RegistraTelasDasAreas() {
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraTelasConfiguracao();
+    RegistraTelasAutoria();
+    // F2 of the main window: the authorship notice.
+    RegistraAcaoMenu(QStringLiteral("TAutoria"), [] {
+        ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"),
+                     PedidoEntrada{QStringLiteral("Lob"), {}, true});
+    });
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
