@@ -12,10 +12,12 @@
 #include "movement/TiposMovimento.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
 #include "schema/MotorTabelas.h"
 #include "schema/ReparosDados.h"
 
 #include <QDateTime>
+#include <vector>
 
 namespace {
 
@@ -38,20 +40,27 @@ struct Destino {
 // each other's sums, and nothing is left behind when a run dies.  A temporary
 // table may appear only once per statement, so every statement below names
 // each of them once.
+//
+// The count reads each movement table once, into a small grouped work table
+// (one row per product, company, unit, drawing company and kind of line);
+// everything after that works on those rows.  The grouped reads run first,
+// outside the transaction that then applies the sums, so that the stock rows
+// stay locked only for the short applying part.
 class Contador {
 public:
     Contador(Conexao& c, const AvisoContagem& aviso) : c_(c), aviso_(aviso) {}
 
     int falhas() const { return falhas_; }
+    void falhou() { ++falhas_; }
 
     bool executa(const QString& sql, bool mostra = false) {
         if (ExecutaSqlSemReplicacao(sql, &c_, mostra, true)) return true;
         ++falhas_;
         return false;
     }
-    void temporaria(const QString& nome, const QString& select) {
+    bool temporaria(const QString& nome, const QString& select) {
         executa(QStringLiteral("drop temporary table if exists ") + nome);
-        executa(QStringLiteral("create temporary table ") + nome + u' ' + select, true);
+        return executa(QStringLiteral("create temporary table ") + nome + u' ' + select, true);
     }
     void descarta(const QString& nome) { executa(QStringLiteral("drop temporary table if exists ") + nome); }
     bool temLinhas(const QString& tabela) {
@@ -61,25 +70,28 @@ public:
     void avisa(const QString& texto) { Avisa(aviso_, texto); }
 
     // Applies the per-key sums of the grouped work table `grupo` (columns
-    // codigo, empresa, unidade and the expression's) onto the destination.
-    // The sums are grouped once more so that two work rows that ended on the
-    // same key (two larger units converted into the product's own) both count:
-    // a multi-table update changes a row once, whatever the join brings.
-    void aplica(const Destino& d, const QString& grupo, const QString& expressao, const QString& onde = QString()) {
-        const QString chave = d.porUnidade ? QStringLiteral("codigo,empresa,unidade") : QStringLiteral("codigo,empresa");
-        executa(QStringLiteral("update ") + d.tabela + QStringLiteral(" t inner join (select ") + chave +
+    // codigo, the company column, unidade and the expression's) onto the
+    // destination.  The sums are grouped once more so that two work rows
+    // that ended on the same key (two larger units converted into the
+    // product's own) both count: a multi-table update changes a row once,
+    // whatever the join brings.
+    void aplica(const Destino& d, const QString& grupo, const QString& expressao, const QString& onde = QString(),
+                const QString& empresa = QStringLiteral("empresa")) {
+        const QString chave = QStringLiteral("codigo,") + empresa + (d.porUnidade ? QStringLiteral(",unidade") : QString());
+        executa(QStringLiteral("update ") + d.tabela + QStringLiteral(" t inner join (select codigo,") + empresa +
+                    QStringLiteral(" as empresa") + (d.porUnidade ? QStringLiteral(",unidade") : QString()) +
                     QStringLiteral(",sum(") + expressao + QStringLiteral(") as qtde from ") + grupo +
                     (onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde) + QStringLiteral(" group by ") + chave +
                     QStringLiteral(") s on t.codigo=s.codigo and t.empresa=s.empresa") +
-                    (d.porUnidade ? QStringLiteral(" and coalesce(t.unidade,'')=coalesce(s.unidade,'')") : QString()) + QStringLiteral(" set t.") +
-                    d.coluna + u'=' + QStringLiteral("t.") + d.coluna + QStringLiteral("+s.qtde"),
+                    (d.porUnidade ? QStringLiteral(" and coalesce(t.unidade,'')=coalesce(s.unidade,'')") : QString()) +
+                    QStringLiteral(" set t.") + d.coluna + u'=' + QStringLiteral("t.") + d.coluna + QStringLiteral("+s.qtde"),
                 true);
     }
     // Lines kept in a larger unit count through the unit table: the work
-    // rows of a taxed line are dropped first (their `icms` is a tax rate, not
+    // rows of taxed lines are dropped first (their `icms` is a tax rate, not
     // a factor), then the rest take the relation and the product's unit.
-    void converteUnidades(const QString& grupo, bool soRelacaoPositiva) {
-        executa(QStringLiteral("delete from ") + grupo + QStringLiteral(" where taxado=1"));
+    void converteUnidades(const QString& grupo, const QString& taxado, bool soRelacaoPositiva) {
+        executa(QStringLiteral("delete from ") + grupo + QStringLiteral(" where ") + taxado);
         executa(QStringLiteral("update ") + grupo + QStringLiteral(" g inner join unidade on g.unidade=unidade.descricao "
                                                                    "set g.fator=unidade.relacao,g.unidade=unidade.unidade") +
                 (soRelacaoPositiva ? QStringLiteral(" where unidade.relacao>0") : QString()));
@@ -93,90 +105,127 @@ private:
 
 QString Lista(const QString& tipos) { return Aspas(tipos); }
 
+// What a grouped read leaves for the applying part: the steps that put its
+// sums onto the destination, run inside the transaction.
+using Aplicacao = std::function<void(Contador&, const Destino&)>;
+
+QString Grupo(const QString& tabela) { return QStringLiteral("contagem_") + tabela; }
+
+// The grouped reads of a whole movement table: sorting the lines by the
+// group and summing them in one sweep is several times faster than looking
+// every line up in a hashed table of groups, which is what the server does
+// unless told that the result is large.
+const QString Agrupado = QStringLiteral("select SQL_BIG_RESULT ");
+
 // Raw materials consumed by production (kinds 0 and 1) subtract.
-void ContaMateriaPrima(Contador& k, const Destino& d, const QString& tabela, const QString& filtro) {
-    if (!k.temLinhas(tabela)) return;
-    k.temporaria(QStringLiteral("contagemgrupo"),
-                 QStringLiteral("select codigo,empresa,unidade,sum(qtde) as qtde from ") + tabela +
-                     QStringLiteral(" where tipo in ('0','1')") + filtro + QStringLiteral(" group by codigo,empresa,unidade"));
-    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde"));
-    k.descarta(QStringLiteral("contagemgrupo"));
+Aplicacao AgrupaMateriaPrima(Contador& k, const QString& tabela, const QString& filtro) {
+    if (!k.temLinhas(tabela)) return {};
+    const QString grupo = Grupo(tabela);
+    k.temporaria(grupo, Agrupado + QStringLiteral("codigo,empresa,unidade,sum(qtde) as qtde from ") + tabela +
+                            QStringLiteral(" where tipo in ('0','1')") + filtro +
+                            QStringLiteral(" group by codigo,empresa,unidade"));
+    return [grupo](Contador& k, const Destino& d) {
+        k.aplica(d, grupo, QStringLiteral("-qtde"));
+        k.descarta(grupo);
+    };
 }
 
 // Service-order lines of kind 0 subtract; lines measured in square metres
 // subtract their area times their quantity.  The product filter does not
 // narrow the square-metre lines.
-void ContaOrdemServico(Contador& k, const Destino& d, const QString& tabela, const QString& data, const QString& filtro) {
-    if (!k.temLinhas(tabela)) return;
-    k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresabaixa='' where empresabaixa=empresa"), true);
-    const QString base = QStringLiteral(" from ") + tabela + QStringLiteral(" where locate(tipo,") +
-                         Lista(TiposSemEstoque()) + QStringLiteral(")=0 and tipo='0'") + data;
-    for (const bool metro : {true, false}) {
-        k.temporaria(QStringLiteral("contagemgrupo"),
-                     QStringLiteral("select codigo,empresa,unidade,(coalesce(icms,0)>0) as taxado,0e0 as fator,sum(") +
-                         (metro ? QStringLiteral("metroquadrado*qtde") : QStringLiteral("qtde")) +
-                         QStringLiteral(") as qtde") + base +
-                         (metro ? QStringLiteral(" and metroquadrado>0")
-                                : QStringLiteral(" and (metroquadrado<=0 or metroquadrado is null)") + filtro) +
-                         QStringLiteral(" group by codigo,empresa,unidade,taxado"));
-        k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde"));
-        k.converteUnidades(QStringLiteral("contagemgrupo"), false);
-        k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde*fator"));
-    }
-    k.descarta(QStringLiteral("contagemgrupo"));
+Aplicacao AgrupaOrdemServico(Contador& k, const QString& tabela, const QString& data, const QString& filtro) {
+    if (!k.temLinhas(tabela)) return {};
+    const QString grupo = Grupo(tabela);
+    k.temporaria(grupo,
+                 Agrupado + QStringLiteral("codigo,empresa,unidade,if(icms>0,1,0) as taxado,0e0 as fator,"
+                                "sum(if(metroquadrado>0,metroquadrado*qtde,qtde)) as qtde from ") +
+                     tabela + QStringLiteral(" where locate(tipo,") + Lista(TiposSemEstoque()) +
+                     QStringLiteral(")=0 and tipo='0'") + data +
+                     QStringLiteral(" and (metroquadrado>0 or ((metroquadrado<=0 or metroquadrado is null)") + filtro +
+                     QStringLiteral(")) group by codigo,empresa,unidade,taxado"));
+    return [grupo](Contador& k, const Destino& d) {
+        k.aplica(d, grupo, QStringLiteral("-qtde"));
+        k.converteUnidades(grupo, QStringLiteral("taxado=1"), false);
+        k.aplica(d, grupo, QStringLiteral("-qtde*fator"));
+        k.descarta(grupo);
+    };
 }
+
+// The kind of a grouped line, as bits: 1 taxed (its `icms` above 0), 2 kept
+// in a larger unit (`qtderelacionada` above 1), 4 an entry kind (a production
+// item only once concluded), 8 an exit kind.
+constexpr int Taxado = 1, Relacionada = 2, Entrada = 4, Saida = 8;
+QString Bit(int bit) { return QStringLiteral("classe&") + QString::number(bit); }
 
 // Sales lines (`vendadet`, `dethst`) or production items (`produtos`,
 // `prodthst`, concluded ones only adding).  Each line moves quantity ×
 // `qtderelacionada` (0 or null counts as 1); a line kept in a larger unit
 // takes the product's unit; a line drawn on another company's stock
-// subtracts its quantity there.  With `validade`, the batches take the same
-// sums by lot.
-void ContaLinhas(Contador& k, const Destino& d, const QString& tabela, const QString& data, const QString& filtro,
-                 bool lotes, const QString& fiscal) {
-    if (!k.temLinhas(tabela)) return;
+// subtracts its quantity there.  With `lotes`, the batches take the same
+// sums by lot.  A sales line drawn on its own company counts as not drawn
+// (the full recount also clears such marks); a production item's does not.
+Aplicacao AgrupaLinhas(Contador& k, const QString& tabela, bool paraHistorico, const QString& data,
+                       const QString& filtro, bool lotes, const QString& fiscal) {
+    if (!k.temLinhas(tabela)) return {};
     const bool producao = tabela.contains(QLatin1String("prod"));
-    if (!producao || d.tabela == QLatin1String("saldohst"))
-        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresabaixa='' where empresabaixa=empresa"),
+    const QString grupo = Grupo(tabela);
+    const QString entrada = QStringLiteral("locate(tipo,") + Lista(TiposSomaEstoque()) + QStringLiteral(")>0") +
+                            (producao ? QStringLiteral(" and dataconclusao is not null") : QString());
+    const QString saida = QStringLiteral("locate(tipo,") + Lista(TiposSubtraiEstoque()) + QStringLiteral(")>0");
+    const QString lote = lotes ? QStringLiteral("lote,") : QString();
+    k.temporaria(grupo,
+                 Agrupado + QStringLiteral("codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("if(") + entrada +
+                     u',' + QString::number(Entrada) + QStringLiteral(",0)+if(") + saida + u',' +
+                     QString::number(Saida) + QStringLiteral(",0)+if(qtderelacionada>1,") + QString::number(Relacionada) +
+                     QStringLiteral(",0)+if(icms>0,") + QString::number(Taxado) +
+                     QStringLiteral(",0) as classe,0e0 as fator,sum(qtde*if(qtderelacionada is null or "
+                                    "qtderelacionada=0,1,qtderelacionada)) as qtde,sum(qtde) as qtdelinha from ") +
+                     tabela + QStringLiteral(" d where locate(tipo,") + Lista(TiposSemEstoque()) + QStringLiteral(")=0") +
+                     data + filtro + fiscal + QStringLiteral(" group by codigo,empresa,unidade,empresabaixa,") + lote +
+                     QStringLiteral("classe"));
+    const bool propriaComoVazia = !producao || paraHistorico;
+    return [grupo, lotes, propriaComoVazia](Contador& k, const Destino& d) {
+        if (lotes)
+            k.executa(QStringLiteral("update validade v inner join (select codigo,empresa,lote,sum(case when ") +
+                          Bit(Entrada) + QStringLiteral(" then qtde when ") + Bit(Saida) +
+                          QStringLiteral(" then -qtde else 0 end) as qtde from ") + grupo +
+                          QStringLiteral(" group by codigo,empresa,lote) s on v.codigo=s.codigo and v.empresa=s.empresa "
+                                         "and v.lote=s.lote set v.saldo=v.saldo+s.qtde"),
+                      true);
+        k.executa(QStringLiteral("update ") + grupo + QStringLiteral(" g inner join estoque on g.codigo=estoque.codigo and "
+                                                                    "g.empresa=estoque.empresa set g.unidade=estoque.unidade "
+                                                                    "where g.") + Bit(Relacionada),
                   true);
-    k.temporaria(QStringLiteral("contagemlinhas"),
-                 QStringLiteral("select codigo,empresa,numero,lote,icms,empresabaixa,unidade,qtde,qtderelacionada,tipo,"
-                                "data") +
-                     (producao ? QStringLiteral(",dataconclusao") : QString()) + QStringLiteral(" from ") + tabela +
-                     QStringLiteral(" d where locate(tipo,") + Lista(TiposSemEstoque()) + QStringLiteral(")=0") + data +
-                     filtro + fiscal);
-    k.executa(QStringLiteral("update contagemlinhas set qtderelacionada=1 where qtderelacionada is null or "
-                             "qtderelacionada=0"));
-    k.executa(QStringLiteral("update contagemlinhas set icms=0 where icms is null"));
-    k.executa(QStringLiteral("update contagemlinhas l inner join estoque on l.codigo=estoque.codigo and "
-                             "l.empresa=estoque.empresa set l.unidade=estoque.unidade where l.qtderelacionada>1"),
-              true);
-    const QString soma = QStringLiteral("locate(tipo,") + Lista(TiposSomaEstoque()) + QStringLiteral(")>0") +
-                         (producao ? QStringLiteral(" and dataconclusao is not null") : QString());
-    const QString baixa = QStringLiteral("locate(tipo,") + Lista(TiposSubtraiEstoque()) + QStringLiteral(")>0");
-    if (lotes)
-        k.executa(QStringLiteral("update validade v inner join (select codigo,empresa,lote,sum(case when ") + soma +
-                      QStringLiteral(" then qtde*qtderelacionada when ") + baixa +
-                      QStringLiteral(" then -qtde*qtderelacionada else 0 end) as qtde from contagemlinhas group by "
-                                     "codigo,empresa,lote) s on v.codigo=s.codigo and v.empresa=s.empresa and "
-                                     "v.lote=s.lote set v.saldo=v.saldo+s.qtde"),
-                  true);
-    k.temporaria(QStringLiteral("contagemgrupo"),
-                 QStringLiteral("select codigo,empresa,unidade,(icms>0) as taxado,0e0 as fator,sum(case when ") + soma +
-                     QStringLiteral(" then qtde*qtderelacionada when (empresabaixa='' or empresabaixa is null) and ") +
-                     baixa +
-                     QStringLiteral(" then -qtde*qtderelacionada else 0 end) as qtde from contagemlinhas "
-                                    "group by codigo,empresa,unidade,taxado"));
-    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("qtde"));
-    k.converteUnidades(QStringLiteral("contagemgrupo"), true);
-    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("qtde*fator"));
-    k.temporaria(QStringLiteral("contagemgrupo"),
-                 QStringLiteral("select codigo,empresabaixa as empresa,unidade,sum(qtde) as qtde from contagemlinhas "
-                                "where empresabaixa<>'' and empresabaixa is not null and empresabaixa<>empresa and ") +
-                     baixa + QStringLiteral(" group by codigo,empresabaixa,unidade"));
-    k.aplica(d, QStringLiteral("contagemgrupo"), QStringLiteral("-qtde"));
-    k.descarta(QStringLiteral("contagemgrupo"));
-    k.descarta(QStringLiteral("contagemlinhas"));
+        const QString naoBaixada = QStringLiteral("(empresabaixa='' or empresabaixa is null") +
+                                   (propriaComoVazia ? QStringLiteral(" or empresabaixa=empresa") : QString()) + u')';
+        const QString liquido = QStringLiteral("case when ") + Bit(Entrada) + QStringLiteral(" then qtde when ") +
+                                Bit(Saida) + QStringLiteral(" and ") + naoBaixada + QStringLiteral(" then -qtde else 0 end");
+        k.aplica(d, grupo, QStringLiteral("-qtdelinha"),
+                 Bit(Saida) + QStringLiteral(" and empresabaixa<>'' and empresabaixa is not null and empresabaixa<>empresa"),
+                 QStringLiteral("empresabaixa"));
+        k.aplica(d, grupo, liquido);
+        k.converteUnidades(grupo, Bit(Taxado), true);
+        k.aplica(d, grupo, QStringLiteral("(") + liquido + QStringLiteral(")*fator"));
+        k.descarta(grupo);
+    };
+}
+
+// Applies, inside one transaction, what the grouped reads left.  A failed
+// statement is counted and the rest still applied, as always; the commit
+// failing counts too.
+template <typename Antes, typename Depois>
+void AplicaEmTransacao(Conexao& c, Contador& k, const Destino& d, const std::vector<Aplicacao>& passos,
+                       const Antes& antes, const Depois& depois) {
+    Transacao t(c);
+    if (!t.iniciada()) k.falhou();
+    antes();
+    for (const Aplicacao& passo : passos)
+        if (passo) passo(k, d);
+    depois();
+    if (t.iniciada() && !t.confirma()) {
+        k.falhou();
+        RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("COMMIT: ") + c.erro().mensagem);
+    }
 }
 
 // One snapshot row per stock row, with the same recno, at balance 0.
@@ -189,9 +238,13 @@ void PreencheSnapshot(Contador& k) {
     k.executa(QStringLiteral("update saldohst set saldo=0"), true);
 }
 
+// The count's own connection.  It reads committed rows only: a grouped read
+// of a movement table into a work table would otherwise hold a shared lock
+// on every line it read, and stop every sale until the count ends.
 bool Conecta(Conexao& privada, const QString& operacao) {
     CopiaConexaoRede(privada);
-    if (privada.conecta()) return true;
+    if (privada.conecta() && privada.executa(QStringLiteral("set session transaction isolation level read committed")))
+        return true;
     RegistraLog(operacao, privada.erro().mensagem);
     return false;
 }
@@ -234,21 +287,12 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
     const Destino destino{tabela, QStringLiteral("saldotmp"), true};
 
     k.avisa(QStringLiteral("Atualizando estoque"));
-    k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldotmp=0,saldohistorico=0,reservadotmp=0") +
-                  doProduto,
-              true);
+    std::vector<Aplicacao> passos;
     k.avisa(QStringLiteral("Contando Estoque Matéria prima"));
-    ContaMateriaPrima(k, destino, QStringLiteral("matprima"), data + filtro);
+    passos.push_back(AgrupaMateriaPrima(k, QStringLiteral("matprima"), data + filtro));
     k.avisa(QStringLiteral("Contando Estoque Ordem de Serviço"));
-    ContaOrdemServico(k, destino, QStringLiteral("osdet"), data, filtro);
-
-    // The batches in scope start from zero, so that a count run twice leaves
-    // the same batch balances.
+    passos.push_back(AgrupaOrdemServico(k, QStringLiteral("osdet"), data, filtro));
     const bool lotes = k.temLinhas(QStringLiteral("validade"));
-    if (lotes)
-        k.executa(QStringLiteral("update validade v inner join ") + tabela +
-                  QStringLiteral(" t on v.codigo=t.codigo and v.empresa=t.empresa set v.saldo=0") +
-                  (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)));
     for (const auto& [linhas, cabecalho] : {std::pair{QStringLiteral("vendadet"), QStringLiteral("venda")},
                                             std::pair{QStringLiteral("produtos"), QStringLiteral("producao")}}) {
         k.avisa(QStringLiteral("Contando Estoque [") + linhas + u']');
@@ -261,36 +305,53 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
                                                            : QString()) +
                       QStringLiteral("))")
                 : QString();
-        ContaLinhas(k, destino, linhas, data, filtro, lotes, fiscal);
+        passos.push_back(AgrupaLinhas(k, linhas, false, data, filtro, lotes, fiscal));
     }
+    const bool reservas = k.temLinhas(QStringLiteral("vendadet"));
+    const bool historico = TabelaExiste(privada, QStringLiteral("select recno from saldohst limit 0"));
+    const bool temTipo = ExisteCampo(privada, tabela, QStringLiteral("tipoproduto"));
 
-    k.avisa(QStringLiteral("Contando Reserva"));
-    QString reservas = QStringLiteral("select d.codigo as codigo, d.empresa as empresa, sum(d.qtde) as qtde from vendadet d "
-                                      "inner join venda h on h.empresa=d.empresa and h.numero=d.numero where d.tipo='H' "
-                                      "and h.pedidofim is not null and h.pedidofim>=h.data");
-    if (!codigo.isEmpty()) reservas += QStringLiteral(" and d.codigo=") + Aspas(codigo);
-    if (k.temLinhas(QStringLiteral("vendadet")))
-        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join (") + reservas +
-                      QStringLiteral(" group by 1,2) s on t.codigo=s.codigo and t.empresa=s.empresa set t.reservadotmp=s.qtde"),
+    // The balances change together: a reader never sees a half-applied count.
+    const auto zera = [&] {
+        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldotmp=0,saldohistorico=0,reservadotmp=0") +
+                      doProduto,
                   true);
-    k.avisa(QStringLiteral("Finalizando contagem"));
-    if (TabelaExiste(privada, QStringLiteral("select recno from saldohst limit 0")))
-        k.executa(QStringLiteral("update ") + tabela +
-                      QStringLiteral(" t inner join (select codigo,empresa,sum(saldo) as saldo from saldohst group by 1,2) s "
-                                     "on t.codigo=s.codigo and t.empresa=s.empresa set t.saldohistorico=s.saldo") +
-                      (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)),
+        // The batches in scope start from zero, so that a count run twice
+        // leaves the same batch balances.
+        if (lotes)
+            k.executa(QStringLiteral("update validade v inner join ") + tabela +
+                      QStringLiteral(" t on v.codigo=t.codigo and v.empresa=t.empresa set v.saldo=0") +
+                      (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)));
+    };
+    const auto conclui = [&] {
+        k.avisa(QStringLiteral("Contando Reserva"));
+        QString reserva = QStringLiteral("select d.codigo as codigo, d.empresa as empresa, sum(d.qtde) as qtde from vendadet d "
+                                         "inner join venda h on h.empresa=d.empresa and h.numero=d.numero where d.tipo='H' "
+                                         "and h.pedidofim is not null and h.pedidofim>=h.data");
+        if (!codigo.isEmpty()) reserva += QStringLiteral(" and d.codigo=") + Aspas(codigo);
+        if (reservas)
+            k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join (") + reserva +
+                          QStringLiteral(" group by 1,2) s on t.codigo=s.codigo and t.empresa=s.empresa set t.reservadotmp=s.qtde"),
+                      true);
+        k.avisa(QStringLiteral("Finalizando contagem"));
+        if (historico)
+            k.executa(QStringLiteral("update ") + tabela +
+                          QStringLiteral(" t inner join (select codigo,empresa,sum(saldo) as saldo from saldohst group by 1,2) s "
+                                         "on t.codigo=s.codigo and t.empresa=s.empresa set t.saldohistorico=s.saldo") +
+                          (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)),
+                      true);
+        // Every counted row is its archived balance plus its live lines, also
+        // a product created after the last snapshot (it has no snapshot row).
+        // A scratch copy of the stock rows may come without the product type.
+        const QString saldo = QStringLiteral("coalesce(saldohistorico,0)+coalesce(saldotmp,0)");
+        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=") +
+                      (temTipo ? QStringLiteral("case when tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
+                                     QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")
+                               : saldo) +
+                      QStringLiteral(",reservado=coalesce(reservadotmp,0)") + doProduto,
                   true);
-    // Every counted row is its archived balance plus its live lines, also a
-    // product created after the last snapshot (it has no snapshot row).  A
-    // scratch copy of the stock rows may come without the product type.
-    const QString saldo = QStringLiteral("coalesce(saldohistorico,0)+coalesce(saldotmp,0)");
-    k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=") +
-                  (ExisteCampo(privada, tabela, QStringLiteral("tipoproduto"))
-                       ? QStringLiteral("case when tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
-                             QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")
-                       : saldo) +
-                  QStringLiteral(",reservado=coalesce(reservadotmp,0)") + doProduto,
-              true);
+    };
+    AplicaEmTransacao(privada, k, destino, passos, zera, conclui);
     if (!aviso) JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("fechar"), QString(), 0, 0);
     return k.falhas();
 }
@@ -302,20 +363,29 @@ int ContagemHistorico(const AvisoContagem& aviso) {
     if (!trava.obtida()) return 1;
     Contador k(privada, aviso);
     k.avisa(QStringLiteral("Criando historico"));
-    // The snapshot is one database's own truth: nothing is journalled.
-    k.executa(QStringLiteral("delete from saldohst"), true);
-    PreencheSnapshot(k);
-    k.executa(QStringLiteral("update estoque set saldohistorico=0,saldo=0,saldotmp=0"), true);
-    const Destino destino{QStringLiteral("saldohst"), QStringLiteral("saldo"), false};
+    std::vector<Aplicacao> passos;
     for (const QString& tabela : {QStringLiteral("dethst"), QStringLiteral("prodthst")}) {
         k.avisa(QStringLiteral("Contando historico [") + tabela + u']');
-        ContaLinhas(k, destino, tabela, QString(), QString(), false, QString());
+        // An archived line drawn on its own company is not drawn at all.
+        if (k.temLinhas(tabela))
+            k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set empresabaixa='' where empresabaixa=empresa"),
+                      true);
+        passos.push_back(AgrupaLinhas(k, tabela, true, QString(), QString(), false, QString()));
     }
     k.avisa(QStringLiteral("Contando historico [matphst]"));
-    ContaMateriaPrima(k, destino, QStringLiteral("matphst"), QString());
+    passos.push_back(AgrupaMateriaPrima(k, QStringLiteral("matphst"), QString()));
     k.avisa(QStringLiteral("Contando histórico Ordem de Serviço"));
-    ContaOrdemServico(k, destino, QStringLiteral("osdethst"), QString(), QString());
-    k.executa(QStringLiteral("update estoque set saldotmp=0"));
+    passos.push_back(AgrupaOrdemServico(k, QStringLiteral("osdethst"), QString(), QString()));
+    // The snapshot is one database's own truth: nothing is journalled.
+    const Destino destino{QStringLiteral("saldohst"), QStringLiteral("saldo"), false};
+    AplicaEmTransacao(
+        privada, k, destino, passos,
+        [&] {
+            k.executa(QStringLiteral("delete from saldohst"), true);
+            PreencheSnapshot(k);
+            k.executa(QStringLiteral("update estoque set saldohistorico=0,saldo=0,saldotmp=0"), true);
+        },
+        [&] { k.executa(QStringLiteral("update estoque set saldotmp=0")); });
     if (!aviso) JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("fechar"), QString(), 0, 0);
     return k.falhas();
 }
@@ -333,6 +403,12 @@ ResultadoContagem ContagemCompleta(bool historico, const AvisoContagem& aviso) {
                 ValorSql(QStringLiteral("select 1 from saldohst limit 1"), &privada).isEmpty();
             if (semSnapshot) PreencheSnapshot(k);
             // Empty values would make every sum below null.
+            // A line drawn on its own company is not drawn at all.
+            for (const char* movimento : {"vendadet", "osdet"})
+                if (k.temLinhas(QLatin1String(movimento)))
+                    k.executa(QStringLiteral("update ") + QLatin1String(movimento) +
+                                  QStringLiteral(" set empresabaixa='' where empresabaixa=empresa"),
+                              true);
             for (const char* sql : {"update estoque set saldohistorico=0 where saldohistorico is null",
                                     "update estoque set saldo=0 where saldo is null",
                                     "update estoque set saldotmp=0 where saldotmp is null",

@@ -21,9 +21,11 @@ using AvisoContagem = std::function<void(const QString& texto)>;
 // Then the reserved quantities, `saldohistorico` from the snapshot
 // `saldohst` and `saldo` = archived + counted; services get 0.  With `tipo`
 // "FISCAL" only lines of documents with an invoice or a fiscal coupon count.
-// Runs on a connection of its own with temporary work tables; nothing is
-// journalled (a recount is each server's own truth).  Returns the number of
-// statements that failed (each one logged).
+// Runs on a connection of its own: each movement table is read once into a
+// small grouped temporary table, then every balance, batch and reservation
+// changes in one transaction.  Nothing is journalled (a recount is each
+// server's own truth).  Returns the number of statements that failed (each
+// one logged); the others still apply.
 int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoContagem& aviso, const QString& codigo,
                   const QString& condicao, const QString& tipo);
 
