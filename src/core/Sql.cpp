@@ -927,11 +927,16 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
             break;
         }
         alteracoes << d.nome + QStringLiteral("=") + literal;
-        // Passwords never reach the activity log.
+        // Passwords never reach the activity log, and a picture's bytes are
+        // no text to read there: its size tells the change.
         const bool oculta = ColunaDeSenha(d.nome);
-        proceda.MemoApoio << QStringLiteral("Campo [") + d.nome + QStringLiteral("] (") +
-                                 (oculta ? QStringLiteral("***") : antes) + QStringLiteral(") ==> ") +
-                                 QStringLiteral(" (") + (oculta ? QStringLiteral("***") : depois) + QStringLiteral(")");
+        auto tamanho = [](const QByteArray& b) { return QString::number(b.size()) + QStringLiteral(" bytes"); };
+        const bool binario = d.tipo == TipoCampo::Blob;
+        const QString antesLog =
+            oculta ? QStringLiteral("***") : binario ? tamanho(gravado.campo(i).comoBytes()) : antes;
+        const QString depoisLog = oculta ? QStringLiteral("***") : binario ? tamanho(novo.comoBytes()) : depois;
+        proceda.MemoApoio << QStringLiteral("Campo [") + d.nome + QStringLiteral("] (") + antesLog +
+                                 QStringLiteral(") ==> ") + QStringLiteral(" (") + depoisLog + QStringLiteral(")");
     }
     if (alteracoes.isEmpty()) return true;
 

@@ -90,6 +90,22 @@ TEST_F(RegistroTeste, GravaAlteracoes_NothingChangedWritesNothing) {
     EXPECT_TRUE(operacoesLog().isEmpty());
 }
 
+TEST_F(RegistroTeste, GravaAlteracoes_APictureIsLoggedByItsSizeNotItsBytes) {
+    banco().executa(QStringLiteral("alter table cliente add foto mediumblob"));
+    banco().executa(QStringLiteral("insert into cliente (nome, foto) values ('Ana', x'FFD8FF00E0')"));
+    Consulta e(&rede());
+    ASSERT_TRUE(AbreSql(e, rede(), QStringLiteral("select * from cliente")));
+    e.edita();
+    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A464946000101") + QByteArray(300, '\0');
+    e.define(u"foto", jpeg);
+    ASSERT_TRUE(GravaAlteracoes(e, QStringLiteral("cliente"), e.campo(u"recno").comoTexto()));
+    e.cancela();
+    EXPECT_EQ(banco().consulta(QStringLiteral("select hex(foto) from cliente")).value(0),
+              QString::fromLatin1(jpeg.toHex().toUpper()));
+    ASSERT_FALSE(FormProceda->MemoApoio.isEmpty());
+    EXPECT_EQ(FormProceda->MemoApoio.first(), QStringLiteral("Campo [foto] (5 bytes) ==>  (313 bytes)"));
+}
+
 TEST_F(RegistroTeste, TabelaDoSql_FindsTheTableOfAStatement) {
     const std::pair<QString, QString> casos[] = {
         {QStringLiteral("select * from Venda where recno=1"), QStringLiteral("venda")},
