@@ -64,8 +64,11 @@ const QStringList& ColunasConfigMaq() {
     return colunas;
 }
 
-QString SqlConfigMaq(const QString& tabela) {
-    return QStringLiteral("select ") + ColunasConfigMaq().join(u',') + QStringLiteral(" from ") + tabela;
+QString SqlConfigMaq(const QString& tabela, const QStringList& existentes) {
+    QStringList colunas;
+    for (const QString& c : ColunasConfigMaq())
+        if (existentes.isEmpty() || existentes.contains(c, Qt::CaseInsensitive)) colunas << c;
+    return QStringLiteral("select ") + colunas.join(u',') + QStringLiteral(" from ") + tabela;
 }
 
 const QStringList& EntradasNavegacaoConfig() {
@@ -265,7 +268,11 @@ bool RegistrosConfig::reabre(const QString& tabela) {
         Consulta& q = this->*(t[i].consulta);
         if (t[i].local) {
             const QString nome = TabelaConfigGrl;
-            const bool ok = AbreLinhaUnica(q, Local(), nome, SqlConfigMaq(nome));
+            // A column of the list that the table lacks must not leave the
+            // whole row unread.
+            Consulta estrutura(&Local());
+            AbreSql(estrutura, Local(), QStringLiteral("select * from ") + nome + QStringLiteral(" limit 0"), true);
+            const bool ok = AbreLinhaUnica(q, Local(), nome, SqlConfigMaq(nome, estrutura.nomesCampos()));
             // Typed values pass the workstation's input rules.
             InstalaRegrasConfigMaq(q);
             return ok;
@@ -284,6 +291,12 @@ void RegistrosConfig::AbrirArquivos() {
     for (int i = 0; i < n; ++i)
         if (t[i].aoMostrar) reabre(QString::fromLatin1(t[i].nome));
     senhaLogin = ConfigMaq.ativo() && !ConfigMaq.vazio() ? ConfigMaq.campo(u"ventrosenha").comoTexto() : QString();
+    // The fiscal page's list starts as stored: a save that never showed the
+    // page keeps it.
+    atividadesNfe.clear();
+    if (ConfigGeral.ativo() && !ConfigGeral.vazio() && ConfigGeral.temCampo(u"atividadenfeipibaseicms"))
+        for (const QString& l : ConfigGeral.campo(u"atividadenfeipibaseicms").comoTexto().split(u'\n'))
+            if (!l.trimmed().isEmpty()) atividadesNfe << l.trimmed();
 }
 
 void RegistrosConfig::AbreSped() { reabre(QStringLiteral("configsped")); }
@@ -499,16 +512,17 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
         bool ok = unidade.iniciada();
         for (const Compartilhada& c : compartilhadas) {
             if (!ok) break;
-            if (!EmEdicao(*c.q) || c.q->vazio()) continue;
+            if (!EmEdicao(*c.q)) continue;
             const QString tabela = QString::fromLatin1(c.tabela);
             if (c.q == &geral) {
                 TitulosPadrao(geral);
-                ok = ExecutaSql(QStringLiteral("update configgeral set atividadenfeipibaseicms=") +
-                                    Aspas(r.atividadesNfe.join(QStringLiteral("\r\n"))),
-                                &Rede(), false);
-                if (!ok) break;
+                // The fiscal page's activity list goes with the network row.
+                if (const Campo lista = geral.campoSeExiste(u"atividadenfeipibaseicms"); lista.valido())
+                    lista.define(r.atividadesNfe.join(QStringLiteral("\r\n")));
             }
-            ok = GravaAlteracoes(*c.q, tabela, c.q->campo(u"recno").comoTexto());
+            // A table still without its row gets it now.
+            ok = c.q->estado() == EstadoConsulta::Insercao ? c.q->grava()
+                                                           : GravaAlteracoes(*c.q, tabela, c.q->campo(u"recno").comoTexto());
             gravadas << tabela;
         }
         if (ok && vigia.falhas() == 0) ok = unidade.confirma();

@@ -20,7 +20,9 @@ class Conexao;
 // The columns of this workstation's row, in the order the loaders expect
 // (`balcaocliente` comes twice: the dataset takes the first).
 const QStringList& ColunasConfigMaq();
-QString SqlConfigMaq(const QString& tabela);
+// The statement that reads the row; with the table's columns given, the
+// names the table lacks are left out (an older table still opens).
+QString SqlConfigMaq(const QString& tabela, const QStringList& existentes = {});
 
 // The entries of the navigation tree, in their order, and the name of the
 // page each one shows: accents, blanks and commas dropped, "Pg" in front.

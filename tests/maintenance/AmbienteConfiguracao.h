@@ -6,6 +6,7 @@
 #include "schema/AmbienteConfig.h"
 #include "support/PastaTeste.h"
 
+#include "core/Globais.h"
 #include "core/Servicos.h"
 #include "maintenance/ConfiguracaoGlobal.h"
 
@@ -17,6 +18,10 @@ protected:
         AmbienteConfig::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         pasta_ = std::make_unique<PastaTeste>(QStringLiteral("zvcfg-XXXXXX"));
+        // The program folder of the configuration files (Perfil.ini,
+        // Sclpars0.sys, serial.ini) is this test's own.
+        DriveSistema.clear();
+        PastaSistema = pasta_->caminho();
         for (const char* chave :
              {"configgrl", "cfgrlblob", "configgeral", "configventro", "configtavimax", "configdedized", "configproducao",
               "configfuvela", "configoficina", "contador", "configsped", "configpet", "configsindicato", "configparvim",

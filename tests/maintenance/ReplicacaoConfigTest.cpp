@@ -71,6 +71,12 @@ protected:
         ASSERT_TRUE(c.executa(QStringLiteral("create database zelvarpeer")));
         ASSERT_TRUE(c.executa(QStringLiteral("create table zelvarpeer.cliente (recno int not null auto_increment primary key,"
                                              " fantasia varchar(40)) engine=InnoDB")));
+        // The peer is reached over TCP with an account of its own.
+        for (const char* h : {"127.0.0.1", "localhost", "%"}) {
+            const QString conta = QStringLiteral("'replica'@'") + QString::fromLatin1(h) + u'\'';
+            ASSERT_TRUE(c.executa(QStringLiteral("create user ") + conta + QStringLiteral(" identified by 'segredo-peer'")));
+            ASSERT_TRUE(c.executa(QStringLiteral("grant all on zelvarpeer.* to ") + conta));
+        }
         DefinePortaReplicacao(ServidorLocal().porta());
         GaranteTabelasReplicacao();
         apresentador.limpa();
@@ -94,8 +100,8 @@ protected:
 };
 
 TEST_F(PeerReplicacao, PeerWithoutCustomersIsRefusedAndWithOneIsStored) {
-    const QString senha = ServidorLocal().senha();
-    EXPECT_EQ(RecusaPeerReplicacao(QStringLiteral("127.0.0.1"), QStringLiteral("root"), senha, QStringLiteral("zelvarpeer")),
+    const QString senha = QStringLiteral("segredo-peer");
+    EXPECT_EQ(RecusaPeerReplicacao(QStringLiteral("127.0.0.1"), QStringLiteral("replica"), senha, QStringLiteral("zelvarpeer")),
               QStringLiteral("MARIA, não foi possível acessar a base de dados Zelvar no o IP [127.0.0.1] verifique !!!"));
     EXPECT_EQ(RecusaPeerReplicacao(QStringLiteral(" "), QStringLiteral("root"), senha, QStringLiteral("zelvarpeer")),
               QStringLiteral("MARIA, Ip do servidor não pode ficar em branco verifique !!!"));
@@ -108,6 +114,7 @@ TEST_F(PeerReplicacao, PeerWithoutCustomersIsRefusedAndWithOneIsStored) {
     EXPECT_EQ(q.campo(u"login").comoTexto(), QStringLiteral("root"));
     EXPECT_EQ(q.campo(u"ipdatabase").comoTexto(), BancoPadraoReplicacao());
     q.campo(u"ipservidor").define(QStringLiteral("127.0.0.1"));
+    q.campo(u"login").define(QStringLiteral("replica"));
     q.campo(u"senha").define(senha);
     q.campo(u"ipdatabase").define(QStringLiteral("zelvarpeer"));
     EXPECT_THROW(q.grava(), AbortoSilencioso);
@@ -115,15 +122,19 @@ TEST_F(PeerReplicacao, PeerWithoutCustomersIsRefusedAndWithOneIsStored) {
 
     insereCliente();
     apresentador.limpa();
-    EXPECT_TRUE(q.grava());
+    try {
+        EXPECT_TRUE(q.grava());
+    } catch (const AbortoSilencioso&) {
+        ADD_FAILURE() << apresentador.textos().join(u'|').toStdString();
+    }
     EXPECT_EQ(Local(QStringLiteral("select ipdatabase from ipsincronia")), QStringLiteral("zelvarpeer"));
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("a configuração de replicação foi feita com sucesso")));
     // The peer's password never reaches the activity log.
-    EXPECT_FALSE(detalhesDoLog().join(u'\n').contains(senha.isEmpty() ? QStringLiteral("\x01") : senha));
+    EXPECT_FALSE(detalhesDoLog().join(u'\n').contains(senha));
 
     // A closed port is refused before any connection is tried.
     DefinePortaReplicacao(PortaLivrePeer());
-    EXPECT_EQ(RecusaPeerReplicacao(QStringLiteral("127.0.0.1"), QStringLiteral("root"), senha, QStringLiteral("zelvarpeer")),
+    EXPECT_EQ(RecusaPeerReplicacao(QStringLiteral("127.0.0.1"), QStringLiteral("replica"), senha, QStringLiteral("zelvarpeer")),
               QStringLiteral("MARIA, não foi possível estabelecer conexão com o IP [127.0.0.1] verifique !!!"));
 }
 

@@ -180,7 +180,7 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(QWidget* pai) : QDialog(pai) {
     InstalaConvencoesJanela(this);
 }
 
-TConfiguracaoGlobal::~TConfiguracaoGlobal() = default;
+TConfiguracaoGlobal::~TConfiguracaoGlobal() { registros_.FechaTodos(); }
 
 void TConfiguracaoGlobal::MontaTela(QLabel* figura) { figura_ = figura; }
 
@@ -240,10 +240,14 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
         auto* conteudo = new QWidget(area);
         auto* form = new QFormLayout(conteudo);
         form->setLabelAlignment(Qt::AlignRight);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         for (const CampoConfig& c : campos) {
             auto* rotulo = new QLabel(c.legenda, conteudo);
             rotulo->setObjectName(QStringLiteral("Lb") + c.coluna);
             rotulo->setAutoFillBackground(true);
+            rotulo->setWordWrap(true);
+            rotulo->setMaximumWidth(360);
+            rotulo->setContentsMargins(4, 1, 4, 1);
             QPalette pr = rotulo->palette();
             // Per-machine settings are captioned on teal, network ones on navy.
             pr.setColor(QPalette::Window, c.tabela == QLatin1String("configgrl") ? QColor(0x00, 0x80, 0x80) : QColor(0x00, 0x00, 0x80));
@@ -786,6 +790,7 @@ void TConfiguracaoGlobal::mostraAtividades() {
     CbAtividade->clear();
     CbAtividade->addItems(ValoresLista(QStringLiteral("atividad"), QStringLiteral("atividade")));
     ListaAtividades->clear();
+    ListaAtividades->setProperty("carregada", true);
     const Consulta& g = registros_.ConfigGeral;
     if (!g.ativo() || g.vazio() || !g.temCampo(u"atividadenfeipibaseicms")) return;
     for (const QString& l : g.campo(u"atividadenfeipibaseicms").comoTexto().split(QRegularExpression(QStringLiteral("\r?\n"))))
@@ -1001,13 +1006,11 @@ void TConfiguracaoGlobal::GravarConfigClick() {
     if (QWidget* f = focusWidget(); f && f != tree) tree->setFocus();
     if (CbPais) registros_.paisEscolhido = CbPais->currentText();
     if (EdSenhaLogin) registros_.senhaLogin = EdSenhaLogin->text();
-    if (ListaAtividades) {
+    // The list is the page's only once the page has shown it.
+    if (ListaAtividades && ListaAtividades->property("carregada").toBool()) {
         QStringList linhas;
         for (int i = 0; i < ListaAtividades->count(); ++i) linhas << ListaAtividades->item(i)->text();
         registros_.atividadesNfe = linhas;
-    } else if (registros_.ConfigGeral.ativo() && !registros_.ConfigGeral.vazio()) {
-        registros_.atividadesNfe =
-            registros_.ConfigGeral.campo(u"atividadenfeipibaseicms").comoTexto().split(QStringLiteral("\r\n"));
     }
     const ResultadoGravacao r = GravarConfiguracao(registros_);
     if (!r.gravado) {

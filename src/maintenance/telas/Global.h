@@ -122,7 +122,6 @@ private:
     void FormClose();
     void CarregaLabelImposto();
 
-    RegistrosConfig registros_;
     QHash<QString, QWidget*> paginas_;           // page name in lower case
     QHash<QString, QWidget*> campos_;            // "table.column" in lower case
     QHash<QString, QTreeWidget*> arvores_;       // tree name
@@ -131,6 +130,9 @@ private:
     QList<QIcon> figuras_;
     bool mostrado_ = false;
     bool fechado_ = false;
+    // Last: the datasets go first, while the maps their widgets' events
+    // reach here still exist.
+    RegistrosConfig registros_;
 };
 
 void RegistraTelasConfiguracao();

@@ -269,9 +269,8 @@ TEST_F(TelaConfiguracao, LookUpWindowOpensHelpAndRestartsTheIdleFilm) {
     QStringList ajudas;
     AbreAjudaGancho = [&ajudas](const QString& topico, const QString&) { ajudas << topico; };
     {
+        // Not shown: only the events of its controls count here.
         TF3AjudaSql janela;
-        janela.show();
-        QApplication::processEvents();
         QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
         QApplication::sendEvent(janela.EditF2, &direito);
         EXPECT_EQ(ajudas, QStringList{QStringLiteral("EditF2")});
@@ -282,7 +281,8 @@ TEST_F(TelaConfiguracao, LookUpWindowOpensHelpAndRestartsTheIdleFilm) {
             return filme.enabled() && filme.proximoDisparo() == AgoraTemporizadores() + 60000;
         };
         EXPECT_TRUE(reinicia([&] {
-            QKeyEvent k(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            // A key that types nothing: the window is not searching a table here.
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
             QApplication::sendEvent(janela.EditF2, &k);
         }));
         EXPECT_TRUE(reinicia([&] {
