@@ -4,6 +4,7 @@
 #include "core/ConexaoBanco.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
+#include "core/Dinheiro.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -20,26 +21,14 @@
 
 namespace {
 
-QString TextoCentavos(qint64 c) {
-    const QString sinal = c < 0 ? QStringLiteral("-") : QString();
-    c = c < 0 ? -c : c;
-    return sinal + QString::number(c / 100) + u'.' + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString ReaisMemo(qint64 c) {
-    QString inteiro = QString::number(c / 100);
-    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
-    return inteiro + u',' + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
-}
+// Cents to the money type and back (the database keeps four places).
+QString ReaisMemo(qint64 c) { return Dinheiro::deUnidades(c * 100).texto(2); }
 
 qint64 CentavosDoCampo(const Campo& c) {
-    const QString t = c.comoTextoSql().trimmed();
-    const bool negativo = t.startsWith(u'-');
-    const QString inteiro = t.section(u'.', 0, 0).remove(u'-');
-    const QString frac = (t.section(u'.', 1, 1) + QStringLiteral("000")).left(3);
-    qint64 v = inteiro.toLongLong() * 100 + frac.left(2).toLongLong() + (frac.at(2) >= u'5' ? 1 : 0);
-    return negativo ? -v : v;
+    return Dinheiro::deTextoSql(c.comoTextoSql()).value_or(Dinheiro()).arredondado(2).unidades() / 100;
 }
+
+QString TextoCentavos(qint64 c) { return Dinheiro::deUnidades(c * 100).arredondado(2).textoSql(); }
 
 void Aviso(const QString& texto) {
     Mensagem(UsuarioLogado + QStringLiteral(", ") + texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);

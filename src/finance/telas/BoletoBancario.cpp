@@ -19,7 +19,6 @@
 #include "platform/ui/Cores.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
-#include "platform/db/ModeloConsulta.h"
 #include "core/Conversoes.h"
 
 #include <QCheckBox>
@@ -120,12 +119,8 @@ TBoletoBancario::TBoletoBancario(QWidget* pai)
     // Overdue in red, still to come in green, due today plain.
     DbgRecPag->setCorCelula([this](int linha, const QString&) {
         GradeDados::CoresCelula c;
-        const int real = ArqBoleto.ativo() ? linha : -1;
-        if (real < 0 || real >= ArqBoleto.totalRegistros()) return c;
-        const QDate venc = QDate::fromString(
-            DbgRecPag->modelo()->data(DbgRecPag->modelo()->index(linha, DbgRecPag->colunaDoCampo(QStringLiteral("DataVencimento"))))
-                .toString(),
-            QStringLiteral("dd/MM/yyyy"));
+        if (!ArqBoleto.ativo() || linha < 0 || linha >= ArqBoleto.totalRegistros()) return c;
+        const QDate venc = ArqBoleto.valorNaLinha(linha, ArqBoleto.campo(u"DataVencimento").indice()).toDate();
         const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
         if (!venc.isValid() || venc == hoje) return c;
         c.fundo = Qt::white;
