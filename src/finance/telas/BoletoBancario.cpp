@@ -251,7 +251,7 @@ void TBoletoBancario::SigaBoletoClick() {
     CkBoletoLazer->setFocus();
     if (ArqBoleto.ativo() && !ArqBoleto.vazio()) FormProceda->ClienteEmail = ArqBoleto.campo(u"Cliente").comoTextoSql();
     const QString texto = DbObservacaoBanco->toPlainText();
-    if (CkLote->isVisible() && CkLote->isChecked()) {
+    if (CkLote->isVisibleTo(this) && CkLote->isChecked()) {
         const QStringList contas = ContasDoTrabalho();
         if (contas.size() > 1) {
             Mensagem(QStringLiteral("Existe mais de uma conta bancária na seleção de boletos pra emitir lote, Verifique !!!"),

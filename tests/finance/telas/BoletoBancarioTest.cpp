@@ -5,6 +5,8 @@
 #include "finance/telas/BoletoBancario.h"
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
+#include "platform/sys/Caminhos.h"
+#include "core/Globais.h"
 #include "support/SqlTeste.h"
 #include "finance/TabelasBoleto.h"
 
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 namespace {
@@ -103,6 +107,38 @@ TEST_F(TelaBoletoTeste, PreviewKeepsTheScreenAndSigaWaitsForTheMemo) {
     t->SigaBoletoClick();
     EXPECT_EQ(trabalhos_.size(), 1u);
     EXPECT_TRUE(t->isVisible());
+}
+
+TEST_F(TelaBoletoTeste, BatchWritesTheRemittanceOnceADayAndCloses) {
+    QTemporaryDir pasta;
+    DefinePastaPrograma(pasta.path());
+    DataAtual = QStringLiteral("05/03/2024");
+    linha(QStringLiteral("VN-1"), QStringLiteral("BB"), QStringLiteral("2024-04-10"), QStringLiteral("41"));
+    TBoletoBancario* t = abre();
+    t->MostraLote(true);
+    ASSERT_TRUE(t->FormShow());
+    t->show();
+    t->CkLote->setChecked(true);
+    t->SigaBoletoClick();
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("txt/CBB1050324.rem"))))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_TRUE(trabalhos_.empty());
+
+    // A file of the bank named for the day stops the next batch.
+    QFile dia(pasta.filePath(QStringLiteral("txt/CBB050324.rem")));
+    ASSERT_TRUE(dia.open(QIODevice::WriteOnly));
+    dia.close();
+    apresentador_.limpa();
+    TBoletoBancario* u = abre();
+    u->MostraLote(true);
+    ASSERT_TRUE(u->FormShow());
+    u->CkLote->setChecked(true);
+    u->SigaBoletoClick();
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("Já foi gerado Lote com a data de hoje [ ") +
+                                                  pasta.filePath(QStringLiteral("txt/CBB050324.rem")) +
+                                                  QStringLiteral(" ] não é possível Gerar dois lotes por dia !!!")});
+    EXPECT_EQ(um(QStringLiteral("select NumeroLote from conta where ClienteConta='BB'")), QStringLiteral("1"));
 }
 
 }  // namespace
