@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <atomic>
@@ -447,7 +448,8 @@ TEST_F(RemessaBoletosTeste, BatchRisesOnlyWithACompleteFile) {
     QFile ocupado(arquivo(QStringLiteral("CBB3050324.rem")));
     ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
     ocupado.close();
-    EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
+    DataAtual = QStringLiteral("05/03/2024");  // the log of the refusal read the server's date again
+    EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
     EXPECT_EQ(lote(), QStringLiteral("2"));
     EXPECT_EQ(QFileInfo(arquivo(QStringLiteral("CBB3050324.rem"))).size(), 0);
 }

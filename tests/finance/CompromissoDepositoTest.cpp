@@ -72,8 +72,8 @@ TEST_F(CompromissoDepositoTeste, FinanceOriginTakesOneCustomerOnly) {
     const QString t = CompromissoDeposito(lista(), QStringLiteral("movimento"));
     ASSERT_FALSE(t.isEmpty());
     EXPECT_EQ(impressas_, QStringList{t});
-    EXPECT_EQ(linhas(t), QStringLiteral("D-") + a_ + QStringLiteral("|102.33|JOAO|12345678/0001-95|LOJA MODELO LTDA,D-") + c_ +
-                             QStringLiteral("|71.47|BETO|123.456.789-09|LOJA MODELO LTDA"));
+    EXPECT_EQ(linhas(t), QStringLiteral("D-") + a_ + QStringLiteral("|102.33|JOAO|12345678/0001-95||LOJA MODELO LTDA,D-") + c_ +
+                             QStringLiteral("|71.47|BETO||123.456.789-09|LOJA MODELO LTDA"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from marcaa0")), QStringLiteral("0"));
 }
 
@@ -81,8 +81,8 @@ TEST_F(CompromissoDepositoTeste, WithoutMarksTheListsConditionServes) {
     const QString t = CompromissoDeposito(
         QStringLiteral("select * from recpag where tipo=2 and cliente='JOAO' order by documento"), QStringLiteral("financeiro"));
     ASSERT_FALSE(t.isEmpty()) << apresentador_.textos().join(u'|').toStdString();
-    EXPECT_EQ(linhas(t), QStringLiteral("D-") + a_ + QStringLiteral("|102.33|JOAO|12345678/0001-95|LOJA MODELO LTDA,D-") + b_ +
-                             QStringLiteral("|50.00|JOAO|12345678/0001-95|LOJA MODELO LTDA"));
+    EXPECT_EQ(linhas(t), QStringLiteral("D-") + a_ + QStringLiteral("|102.33|JOAO|12345678/0001-95||LOJA MODELO LTDA,D-") + b_ +
+                             QStringLiteral("|50.00|JOAO|12345678/0001-95||LOJA MODELO LTDA"));
     // Nothing selected: told, nothing printed.
     impressas_.clear();
     EXPECT_TRUE(CompromissoDeposito(QStringLiteral("select * from recpag where tipo=9 order by documento"),

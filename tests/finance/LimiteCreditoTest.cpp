@@ -63,8 +63,11 @@ TEST_F(LimiteCreditoTeste, DefaultCustomerAgainstItsLimit) {
         EXPECT_EQ(apresentador_.textos(), c.mensagens) << c.limite << " " << c.valor;
         EXPECT_EQ(FormProceda->PrecoCliente, QStringLiteral("2"));
     }
-    ASSERT_FALSE(apresentador_.pedidos().isEmpty());
-    EXPECT_EQ(apresentador_.pedidos().last().titulo, QStringLiteral("Operação Cancelada..."));
+    apresentador_.limpa();
+    limite(-1);
+    VerificaLimiteCredito(QStringLiteral("BALCAO"), 0);
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].titulo, QStringLiteral("Operação Cancelada..."));
 }
 
 TEST_F(LimiteCreditoTeste, OtherCustomersPassWithoutAnyQuery) {

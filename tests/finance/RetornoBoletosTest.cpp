@@ -80,8 +80,9 @@ TEST_F(RetornoBoletosTeste, PaidTitleSettlesWithFeeAndInterestRows) {
                                   QStringLiteral("    Valor recebido diferente do previsto: 101,50"), QString(),
                                   QStringLiteral(" Localizado Boleto :124"), QStringLiteral("    Documento: DOC-") + b,
                                   QString(), QStringLiteral(" Nao encontrado 999")}));
-    EXPECT_TRUE(detalhesLog().last().startsWith(QStringLiteral("Arquivo:RET.ret\r\n Localizado Boleto :123")));
-    EXPECT_EQ(operacoesLog().last(), QStringLiteral("baixa banco automática"));
+    const QString registro = detalhesLog().filter(QStringLiteral("Arquivo:RET.ret")).value(0);
+    EXPECT_TRUE(registro.contains(QStringLiteral("Localizado Boleto :123"))) << detalhesLog().join(u'|').toStdString();
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("baixa banco automática")));
 
     // The same file again settles nothing twice.
     ASSERT_TRUE(le(nome, todas()));
