@@ -22,6 +22,7 @@
 #include "fiscal/telas/FormConsultaCnpj.h"
 #include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
+#include "maintenance/telas/Global.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -83,5 +84,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
+    RegistraTelasConfiguracao();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
