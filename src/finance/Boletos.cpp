@@ -11,13 +11,18 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
+#include "core/Progresso.h"
+#include "formularios/RegistroFormularios.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Dinheiro.h"
 #include "platform/boleto/Bancos.h"
+#include "platform/boleto/Cnab.h"
 #include "platform/sys/Caminhos.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <cmath>
 
@@ -111,6 +116,12 @@ namespace {
 
 const QString TituloAtencao = QStringLiteral("Atenção");
 
+QDate DataDoServidor() {
+    const QDate d = QDate::fromString(DataAtual, QStringLiteral("dd/MM/yyyy"));
+    if (d.isValid()) return d;
+    return DataHoje.isValid() ? DataHoje : QDate::currentDate();
+}
+
 qint64 Centavos(const Campo& c) {
     const Dinheiro d = Dinheiro::deTextoSql(c.comoTextoSql()).value_or(Dinheiro());
     const qint64 u = d.unidades();
@@ -178,13 +189,18 @@ qint64 RecebivelDoDocumento(Conexao& rede, const QString& clienteConta, const QS
     return q.eof() ? recno : 0;
 }
 
-// Gives a receivable the account's next nosso número; empty when none.
+// Gives a receivable the account's next nosso número; empty when none.  The
+// counter and the receivable change together, so a number drawn is never
+// lost to a failed write of the receivable.
 QString Numera(Conexao& rede, qint64 recno, const QString& clienteConta) {
+    Transacao unidade(rede);
     const QString n = ProximoNossoNumero(clienteConta, &rede);
     if (n.isEmpty()) return n;
-    ExecutaSql(QStringLiteral("update recpag set NumeroDocumento='") + n + QStringLiteral("' where recno=") +
-                   QString::number(recno),
-               &rede);
+    if (!ExecutaSql(QStringLiteral("update recpag set NumeroDocumento='") + n + QStringLiteral("' where recno=") +
+                        QString::number(recno),
+                    &rede) ||
+        !unidade.confirma())
+        return QString();
     return n;
 }
 
@@ -241,17 +257,82 @@ bool PreencheDasMarcas(Conexao& rede, Conexao& tmp, bool boletofantasia) {
 
 }  // namespace
 
+namespace {
+
+// The batch number is raised and the file written as one unit: the counter
+// moves only when the whole file is on disk under its final name.  The row
+// lock of the UPDATE keeps a second workstation's remittance of the account
+// waiting until this one is done, so each gets its own number.
+bool GravaRemessa(Conexao& rede, const QString& clienteConta, TipoCobranca tipo, bool cnab400, RemessaCnab& arquivo) {
+    const QString pasta = JuntaCaminho(PastaPrograma(), QStringLiteral("txt"));
+    QString falha;
+    {
+        Transacao unidade(rede);
+        const qint64 lote = TomaNumeroLote(rede, clienteConta);
+        if (lote <= 0) {
+            falha = QStringLiteral("não foi possível numerar o lote da conta ") + clienteConta;
+        } else {
+            arquivo.numeroRemessa = lote;
+            const QDate hoje = DataDoServidor();
+            arquivo.geracao = QDateTime(hoje, QTime::currentTime());
+            const QByteArray bytes = EscreveRemessaCnab(tipo, cnab400, arquivo, &falha);
+            const QString nome = JuntaCaminho(pasta, NomeArqRemessa(CodigoBancoDaConta(clienteConta), lote, hoje));
+            if (!bytes.isEmpty()) {
+                QDir().mkpath(pasta);
+                const QString lateral = nome + QStringLiteral(".parcial");
+                QFile f(lateral);
+                if (QFile::exists(nome)) {
+                    falha = QStringLiteral("o arquivo ") + nome + QStringLiteral(" já existe");
+                } else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
+                           !f.flush()) {
+                    falha = QStringLiteral("não foi possível gravar ") + lateral;
+                } else {
+                    f.close();
+                    if (!QFile::rename(lateral, nome)) falha = QStringLiteral("não foi possível gravar ") + nome;
+                }
+                if (!falha.isEmpty()) QFile::remove(lateral);
+            }
+            if (falha.isEmpty() && !unidade.confirma()) {
+                QFile::remove(nome);
+                falha = QStringLiteral("o número do lote não foi gravado");
+            }
+        }
+    }
+    if (!falha.isEmpty()) {
+        RegistraLog(QStringLiteral("Boleto"), QStringLiteral("Remessa da conta ") + clienteConta + QStringLiteral(": ") + falha);
+        Mensagem(UsuarioLogado + QStringLiteral(", o arquivo de lote não foi gerado: ") + falha +
+                     QStringLiteral(". O número do lote não foi alterado."),
+                 TituloAtencao, QStringLiteral("OK"), 0, 255);
+        return false;
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", Arquivo de Lote Gerado com Sucesso na Pasta ") + pasta + QStringLiteral(" !!!"),
+             TituloAtencao, QStringLiteral("ERRO"));
+    return true;
+}
+
+}  // namespace
+
+qint64 TomaNumeroLote(Conexao& conexao, const QString& clienteConta) {
+    if (!ExecutaSqlSemReplicacao(QStringLiteral("update conta set numeroLote=LAST_INSERT_ID(coalesce(numeroLote,0)+1)"
+                                                " where clienteconta=") +
+                                     Aspas(clienteConta),
+                                 &conexao, false, true) ||
+        conexao.linhasAfetadas() == 0)
+        return 0;
+    return qint64(conexao.ultimoIdInserido());
+}
+
+QString NomeArqRemessa(const QString& codigoBanco, qint64 lote, const QDate& data) {
+    const QString prefixo = PrefixoRemessa(codigoBanco);
+    if (prefixo.isEmpty()) return QStringLiteral("Remessa") + QString::number(lote) + QStringLiteral(".rem");
+    return prefixo + QString::number(lote) + data.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".rem");
+}
+
 bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, const QString& mensagem) {
     if (!visualizar && !remessa && !pdf) {
         Mensagem(QStringLiteral("Deve ser passado nos parâmetros como verdadeiro pelo menos uma das opções "
                                 "visualizar,gerar remessa ou salvar em PDF!"),
                  TituloAtencao);
-        return false;
-    }
-    if (remessa) {
-        Mensagem(UsuarioLogado + QStringLiteral(", a geração do arquivo de remessa ainda não está disponível nesta "
-                                                "instalação. Nenhum número foi alterado."),
-                 TituloAtencao, QStringLiteral("OK"), 0, 255);
         return false;
     }
     Conexao& rede = FormProceda->ZelvarRede;
@@ -324,7 +405,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     AbreSql(conta, rede,
             QStringLiteral("select DiasProtesto,nomecedente,cpfcnpj,agencia,numeroconta,codigocedente,convenio,empresa,"
                            "especie,aceite,layoutboleto,localpagamento,Multa,jurosmora,modalidadecobrancacedente,"
-                           "carteira,codinstrucao1,codinstrucao2 from conta where clienteconta=") +
+                           "carteira,codinstrucao1,codinstrucao2,layoutcnab from conta where clienteconta=") +
                 Aspas(clienteConta),
             true);
     if (!conta.ativo() || conta.vazio()) return false;
@@ -357,6 +438,7 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     }
 
     TrabalhoBoletos trabalho;
+    RemessaCnab arquivo;
     const QString layout = c("layoutboleto");
     trabalho.layout = layout == QLatin1String("lCarne") ? layout : QStringLiteral("lPadrao");
     trabalho.visualizar = visualizar && !pdf;
@@ -420,13 +502,46 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
                                 QStringLiteral("% a partir de ") +
                                 b.vencimento.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
         QString extra2;
-        LeCliente(rede, l("Cliente"), &extra2);
-        if (extra2.trimmed().toUpper() == QLatin1String("S"))
+        const ClienteBoleto sacado = LeCliente(rede, l("Cliente"), &extra2);
+        const bool protesta = extra2.trimmed().toUpper() == QLatin1String("S");
+        if (protesta)
             b.instrucoes << QStringLiteral("Protestar em ") +
                                 b.vencimento.addDays(diasProtesto).toString(QStringLiteral("dd/MM/yyyy"));
         for (const char* ins : {"codinstrucao1", "codinstrucao2"})
             if (!c(ins).isEmpty()) b.instrucoes << QStringLiteral("Instrução ") + c(ins);
         trabalho.boletos.push_back(b);
+
+        TituloCnab tc;
+        tc.sequencia = titulo.sequencia;
+        tc.nossoNumero = m.nossoNumero;
+        tc.numeroDocumento = l("Documento");
+        tc.usoEmpresa = numero;
+        tc.emissao = b.emissao;
+        tc.vencimento = b.vencimento;
+        tc.valorCentavos = b.valorCentavos;
+        tc.jurosDiaCentavos = jurosDia;
+        tc.dataJuros = b.vencimento.addDays(1);
+        tc.multaPercentual = multa > 0 ? multa : 0;
+        if (multa > 0) tc.dataMulta = b.vencimento.addDays(1);
+        tc.diasProtesto = protesta ? diasProtesto : 0;
+        tc.especie = especie;
+        tc.aceite = b.aceite == u"S";
+        tc.instrucao1 = c("codinstrucao1");
+        tc.instrucao2 = c("codinstrucao2");
+        tc.sacadoNome = sacado.nome;
+        tc.sacadoDocumento = !sacado.cgc.trimmed().isEmpty() ? sacado.cgc : sacado.cpf;
+        tc.sacadoEndereco = sacado.endereco + (sacado.numero.isEmpty() ? QString() : u',' + sacado.numero);
+        tc.sacadoBairro = sacado.bairro;
+        tc.sacadoCep = sacado.cep;
+        tc.sacadoCidade = sacado.cidade;
+        tc.sacadoUf = sacado.uf;
+        arquivo.titulos << tc;
+    }
+    if (remessa) {
+        arquivo.cedente = CedenteCnab{c("nomecedente"), c("cpfcnpj"), cedente.agencia, cedente.agenciaDigito,
+                                      cedente.conta, cedente.contaDigito, cedente.convenio, cedente.codigoCedente,
+                                      cedente.carteira, cedente.modalidade, nomeBanco};
+        return GravaRemessa(rede, clienteConta, tipo, c("layoutcnab").contains(QStringLiteral("400")), arquivo);
     }
     if (!ImprimeBoletosGancho) {
         RegistraLog(QStringLiteral("Boleto"), QStringLiteral("Impressão de boletos indisponível"));
@@ -438,4 +553,184 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
 bool EmitirBoletosDasMarcas(const QString& arquivoPdf) {
     LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
     return EmitirBoletos(false, false, true, arquivoPdf, QString());
+}
+
+// ---- preparation from the ledgers ---------------------------------------------------
+
+QStringList FormasPagamentoBoleto() {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta q(&rede);
+    AbreSql(q, rede, QStringLiteral("select descricao from formapag where usarboleto<>'N' and ativo<>'N'"), true);
+    QStringList formas;
+    if (q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            const QString f = Maiusculo(q.campo(0).comoTextoSql());
+            if (!f.isEmpty()) formas << f;
+        }
+    return formas;
+}
+
+QStringList ContasDoTrabalho() {
+    Conexao& tmp = FormProceda->Tmp;
+    ConectaSeNecessario(tmp);
+    Consulta q(&tmp);
+    AbreSql(q, tmp, QStringLiteral("select clienteconta from boleto group by clienteconta order by clienteconta"), true);
+    QStringList contas;
+    if (q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) contas << q.campo(0).comoTextoSql();
+    return contas;
+}
+
+namespace {
+
+QStringList MarcasDaEstacao(Conexao& tmp) {
+    QStringList marcas;
+    if (TabelaLocalVazia(TabelaMarca, QStringLiteral("tmp"), QStringLiteral("marca"))) return marcas;
+    Consulta q(&tmp);
+    AbreSql(q, tmp, QStringLiteral("select marca from ") + TabelaMarca, true);
+    if (q.ativo())
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            const qint64 r = TextoParaInteiro(q.campo(0).comoTextoSql());
+            if (r > 0) marcas << QString::number(r);
+        }
+    return marcas;
+}
+
+// The account and payment-form checks of one row; false after telling why
+// (one row may give both messages).
+bool ConfereLinha(const QString& conta, const QString& forma, QString& referencia, bool& primeira,
+                  const QStringList& formas) {
+    if (primeira) {
+        referencia = conta;
+        primeira = false;
+    }
+    bool aceita = true;
+    if (conta != referencia) {
+        Mensagem(UsuarioLogado + QStringLiteral(" existem contas diferentes ") + QStringLiteral("para geração de boleto !!!"),
+                 TituloAtencao);
+        aceita = false;
+    }
+    if (!formas.contains(Maiusculo(forma)) || Maiusculo(forma).isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" forma de pagamento ") + forma + QStringLiteral(" não autorizada ") +
+                     QStringLiteral("para geração de boleto !!!"),
+                 TituloAtencao);
+        aceita = false;
+    }
+    return aceita;
+}
+
+}  // namespace
+
+bool PreparaBoletos(const QString& sqlLista) {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Conexao& tmp = FormProceda->Tmp;
+    ConectaSeNecessario(rede);
+    ConectaSeNecessario(tmp);
+    const QStringList formas = FormasPagamentoBoleto();
+    const QStringList marcas = MarcasDaEstacao(tmp);
+
+    QString referencia;
+    bool primeira = true;
+    int conferidas = 0;
+    if (marcas.isEmpty()) {
+        Consulta lista(&rede);
+        if (!AbreSql(lista, rede, sqlLista, true) || !lista.ativo()) return false;
+        for (lista.primeiro(); !lista.eof(); lista.proximo()) {
+            ++conferidas;
+            if (!ConfereLinha(lista.campo(u"clienteconta").comoTextoSql(), lista.campo(u"formapagamento").comoTextoSql(),
+                              referencia, primeira, formas))
+                return false;
+        }
+    } else {
+        for (const QString& m : marcas) {
+            Consulta r(&rede);
+            AbreSql(r, rede, QStringLiteral("select clienteconta,formapagamento from recpag where recno=") + Aspas(m),
+                    true);
+            if (!r.ativo() || r.vazio()) continue;
+            ++conferidas;
+            if (!ConfereLinha(r.campo(0).comoTextoSql(), r.campo(1).comoTextoSql(), referencia, primeira, formas))
+                return false;
+        }
+    }
+    if (conferidas == 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não foram encontrados registros ") +
+                     QStringLiteral("para gerar boleto !!!"),
+                 TituloAtencao);
+        return false;
+    }
+    // A bank the system does not issue for stops here, before any number.
+    if (RecusaBanco(rede, referencia)) return false;
+
+    Consulta lista(&rede);
+    if (!AbreSql(lista, rede, sqlLista, true) || !lista.ativo()) return false;
+    LimpaTabelaTmp(QStringLiteral("boleto"), QStringLiteral("tmp"));
+    const int total = lista.totalRegistros();
+    JanelaProgresso(QStringLiteral("Gerando boletos"), QStringLiteral("criar"), QString(), 0, total);
+    int passo = 0;
+    for (lista.primeiro(); !lista.eof(); lista.proximo()) {
+        JanelaProgresso(QString(), QStringLiteral("andamento"), QString::number(++passo), 1, 0);
+        auto t = [&](const char* n) { return lista.campo(QString::fromLatin1(n)).comoTextoSql(); };
+        const QString recno = QString::number(lista.campo(u"recno").comoInteiro());
+        if (!marcas.isEmpty() && !marcas.contains(recno)) continue;
+        QString numero = t("NUMERODOCUMENTO").trimmed();
+        if (numero.isEmpty()) {
+            numero = Numera(rede, recno.toLongLong(), t("clienteconta"));
+            if (numero.isEmpty()) {
+                JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+                return false;
+            }
+        }
+        const QString bloco = BlocoSacado(LeCliente(rede, t("cliente")));
+        ExecutaSql(QStringLiteral("insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,nf,ValorPrevisto,"
+                                  "Documento,Cliente,ClienteConta,Complemento) values(") +
+                       DataSql(lista.campo(u"DATADOCUMENTO").comoTexto()) + u',' + Aspas(numero) + u',' +
+                       DataSql(lista.campo(u"DATAVENCIMENTO").comoTexto()) + u',' + Aspas(t("NF")) + u',' +
+                       FloatSql(lista.campo(u"VALORPREVISTO").comoReal()) + u',' + Aspas(t("documento")) + u',' +
+                       Aspas(t("cliente")) + u',' + Aspas(t("clienteconta")) + u',' + Aspas(bloco) + u')',
+                   &tmp);
+    }
+    JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+    return true;
+}
+
+void GerarBoletos(const QString& sqlLista, const QString& formulario, QString& saida) {
+    saida.clear();
+    Q_UNUSED(formulario);
+    if (!PreparaBoletos(sqlLista)) return;
+    const QString classe = QStringLiteral("TBoletoBancario");
+    PedidoEntrada pedido;
+    pedido.entrada = QStringLiteral("MostraBoletos");
+    pedido.argumentos = {QStringLiteral("lote")};
+    pedido.modal = true;
+    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+}
+
+QString CodigoBancoDaConta(const QString& clienteConta) {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta q(&rede);
+    AbreSql(q, rede,
+            QStringLiteral("select banco.codigo from conta join banco on banco.descricao=conta.NomeBanco where "
+                           "conta.clienteconta=") +
+                Aspas(clienteConta),
+            true);
+    return q.ativo() && !q.vazio() ? q.campo(0).comoTextoSql().trimmed() : QString();
+}
+
+QString PrefixoRemessa(const QString& codigoBanco) {
+    static const QHash<QString, QString> prefixos{
+        {QStringLiteral("453"), QStringLiteral("LOTE")}, {QStringLiteral("001"), QStringLiteral("CBB")},
+        {QStringLiteral("237"), QStringLiteral("CB")},   {QStringLiteral("356"), QStringLiteral("BcoReal")},
+        {QStringLiteral("341"), QStringLiteral("LT")},   {QStringLiteral("033"), QStringLiteral("LT")}};
+    return prefixos.value(codigoBanco);
+}
+
+QString RecusaLoteDoDia(const QString& codigoBanco) {
+    const QString prefixo = PrefixoRemessa(codigoBanco);
+    if (prefixo.isEmpty()) return QString();
+    const QString nome = JuntaCaminho(PastaPrograma(), QStringLiteral("txt"),
+                                      prefixo + DataDoServidor().toString(QStringLiteral("ddMMyy")) +
+                                          QStringLiteral(".rem"));
+    if (!QFile::exists(nome)) return QString();
+    return QStringLiteral("Já foi gerado Lote com a data de hoje [ ") + nome +
+           QStringLiteral(" ] não é possível Gerar dois lotes por dia !!!");
 }

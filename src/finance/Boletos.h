@@ -77,3 +77,44 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
 // work table an earlier screen left filled is emptied first, so only the
 // marked receivables are issued, as a PDF file with no message.
 bool EmitirBoletosDasMarcas(const QString& arquivoPdf);
+
+// ---- preparation from the ledgers ---------------------------------------------------
+
+// The payment forms a boleto may be issued for (formapag.usarboleto and ativo
+// not "N"), each through Maiusculo.  A form is allowed only when it is one
+// of these entries as a whole: "BOLETO" is not "BOLETO BANCARIO".
+QStringList FormasPagamentoBoleto();
+
+// Checks the receivables of a ledger's list (`sqlLista`, run on the shared
+// connection) or, when the workstation has marks, the marked ones: one bank
+// account, an allowed payment form, a bank the system issues for.  Then
+// numbers those without a nosso número and fills the work table `boleto`
+// with them (marks present: only the marked rows of the list).  False after
+// telling the user why; the work table is then untouched.
+bool PreparaBoletos(const QString& sqlLista);
+
+// The ledgers' boleto button: prepares the work table and opens the boleto
+// screen (TBoletoBancario, with the batch check box) modally.  `saida` is
+// always returned empty; the caller refreshes its list afterwards.
+void GerarBoletos(const QString& sqlLista, const QString& formulario, QString& saida);
+
+// The accounts the work table holds, one each, in account order.
+QStringList ContasDoTrabalho();
+
+// The bank code text (`banco.codigo`) of an account's bank, through
+// `conta.NomeBanco` = `banco.descricao`; empty when not found.
+QString CodigoBancoDaConta(const QString& clienteConta);
+// The remittance file's prefix of a bank code ("CB" for "237"); empty for a
+// bank without one (its files are "Remessa<batch>.rem").
+QString PrefixoRemessa(const QString& codigoBanco);
+// The boleto screen's once-a-day rule: the message when today's file of the
+// bank (txt/<prefix><ddmmyy>.rem) exists, else empty.
+QString RecusaLoteDoDia(const QString& codigoBanco);
+// The remittance file's name: prefix + batch + ddmmyy + ".rem", or
+// "Remessa" + batch + ".rem" for a bank code without a prefix ("1" too).
+QString NomeArqRemessa(const QString& codigoBanco, qint64 lote, const QDate& data);
+// Raises the account's batch counter with one atomic statement and gives
+// the new number (0 when the account does not exist).  Callers run it in
+// the transaction that writes the file, so the row stays locked until the
+// file is complete and the number is never lost or shared.
+qint64 TomaNumeroLote(Conexao& conexao, const QString& clienteConta);

@@ -13,9 +13,9 @@
 
 
 bool VerificaLimiteCredito(const QString& cliente, double valor) {
-    if (!ConfigGlobal.VendaClientePadrao.isEmpty() &&
-        cliente.compare(ConfigGlobal.VendaClientePadrao, Qt::CaseInsensitive) == 0)
-        return true;
+    // Only the configured default customer of sales buys on this limit; any
+    // other customer passes without a query.
+    if (Maiusculo(cliente) != Maiusculo(ConfigGlobal.VendaClientePadrao)) return true;
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta registro(&rede);
     if (!AbreTabela(registro, rede, QStringLiteral("cliente"), QStringLiteral("preco,limitecredito"),
@@ -56,10 +56,4 @@ bool VerificaLimiteCredito(const QString& cliente, double valor) {
         return false;
     }
     return true;
-}
-
-void GerarBoletos(const QString&, const QString&, QString& saida) {
-    saida.clear();
-    Mensagem(UsuarioLogado + QStringLiteral(", a emissão de boletos ainda não está disponível nesta instalação."),
-             QStringLiteral("Atenção"));
 }

@@ -14,6 +14,7 @@
 #include "exchange/telas/Transferir.h"
 #include "finance/Boletos.h"
 #include "finance/LimiteCredito.h"
+#include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
 #include "finance/telas/CprArq.h"
@@ -59,6 +60,7 @@ void RegistraTelasDasAreas() {
     // are those of the marks.
     ImprimeBoletosGancho = ImprimeBoletos;
     fiscal::EmitirBoletosGancho = EmitirBoletosDasMarcas;
+    RegistraTelasBoleto();
     // An entry's service invoice starts as a service order of the movement area.
     FaturasContas::GerarOrdemServicoGancho = GerarOrdemServicoFinanceiro;
     RegistraTelasFiscal();

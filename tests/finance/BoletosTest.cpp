@@ -3,11 +3,21 @@
 #include "finance/Boletos.h"
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
+#include "formularios/RegistroFormularios.h"
 #include "platform/boleto/CodigoBarras.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+#include "platform/sys/Caminhos.h"
+#include "core/Globais.h"
 #include "support/SqlTeste.h"
+#include "TabelasBoleto.h"
 
 #include <QSet>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <atomic>
 #include <thread>
 
@@ -96,53 +106,7 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* sql : {
-                 "create table conta (recno int not null auto_increment primary key, ClienteConta varchar(20),"
-                 " NomeBanco varchar(30), NomeCedente varchar(60), CpfCnpj varchar(20), Agencia varchar(20),"
-                 " NumeroConta varchar(20), CodigoCedente varchar(30), Convenio varchar(30), Empresa varchar(15),"
-                 " especie varchar(2), aceite varchar(1), layoutboleto varchar(20), localpagamento varchar(120),"
-                 " Multa double(16,2), JurosMora double(16,2), layoutcnab varchar(10),"
-                 " ModalidadeCobrancaCedente varchar(3), ModalidadeCobrancaoutros varchar(3), Carteira varchar(30),"
-                 " codinstrucao1 varchar(2), codinstrucao2 varchar(2), NumeroLote int, diasprotesto varchar(2),"
-                 " NossoNumero varchar(30)) engine=InnoDB",
-                 "create table banco (recno int not null auto_increment primary key, codigo varchar(3),"
-                 " descricao varchar(30)) engine=InnoDB",
-                 "create table cliente (recno int not null auto_increment primary key, fantasia varchar(60),"
-                 " nome varchar(60), cgc varchar(20), cpf varchar(20), endereco varchar(60), numero varchar(10),"
-                 " bairro varchar(40), cidade varchar(40), uf varchar(2), cep varchar(10), enderecocob varchar(60),"
-                 " bairrocob varchar(40), cidadecob varchar(40), ufcob varchar(2), cepcob varchar(10),"
-                 " Extra2 varchar(1)) engine=InnoDB",
-                 "create table empresa (recno int not null auto_increment primary key, Descricao varchar(15),"
-                 " endereco varchar(60), bairro varchar(40), cep varchar(10), siglaestado varchar(2),"
-                 " telefone varchar(20)) engine=InnoDB",
-                 "create table recpag (recno int not null auto_increment primary key, tipo varchar(1),"
-                 " DataDocumento date, NumeroDocumento varchar(30), DataVencimento date, nf varchar(10),"
-                 " ValorPrevisto double(16,4), Documento varchar(20), Cliente varchar(60), ClienteConta varchar(20))"
-                 " engine=InnoDB",
-                 "create table boleto (Recno int not null auto_increment primary key, DataDocumento date,"
-                 " DataVencimento date, ValorPrevisto double(16,4), Documento varchar(20), Complemento blob,"
-                 " Instrucao blob, ClienteConta varchar(20), Cliente varchar(60), NumeroDocumento varchar(30),"
-                 " nf varchar(10)) engine=InnoDB",
-                 "create table cfblob (recno int not null auto_increment primary key, nome varchar(60), status char(1))"
-                 " engine=InnoDB",
-                 "create table marcaa0 (marca varchar(20)) engine=InnoDB",
-                 "insert into banco (codigo, descricao) values ('001','BANCO DO BRASIL'), ('004','NORDESTE'),"
-                 " ('453','RURAL')",
-                 "insert into conta (ClienteConta, NomeBanco, NomeCedente, CpfCnpj, Agencia, NumeroConta, Convenio,"
-                 " Empresa, Carteira, JurosMora, Multa, diasprotesto, NossoNumero, layoutboleto) values"
-                 " ('BB', 'BANCO DO BRASIL', 'LOJA MODELO LTDA', '12345678000199', '1234-5', '12345678-9',"
-                 " '1234567', 'MATRIZ', '17', 3, 2, '5', '41', 'lPadrao'),"
-                 " ('BNB', 'NORDESTE', 'LOJA MODELO LTDA', '', '1234-5', '1-1', '', 'MATRIZ', '1', 0, 0, '', '9', ''),"
-                 " ('BB2', 'BANCO DO BRASIL', 'OUTRA', '', '1234', '99', '7654321', 'MATRIZ', '17', 0, 0, '', '0', '')",
-                 "insert into empresa (Descricao, endereco, bairro, cep, siglaestado) values"
-                 " ('MATRIZ', 'RUA A, 1', 'CENTRO', '01000-000', 'SP')",
-                 "insert into cliente (fantasia, nome, cgc, endereco, numero, bairro, cidade, uf, cep, Extra2) values"
-                 " ('JOAO', 'JOAO DA SILVA ME', '12345678/0001-95', 'RUA B', '10', 'VILA', 'SANTOS', 'SP', '11000-000', 's'),"
-                 " ('D''AVILA', 'MARIA D''AVILA', '', 'RUA C', '2', 'SUL', 'RECIFE', 'PE', '50000-000', 'N')",
-                 "update cliente set cpf='123.456.789-09', enderecocob='CAIXA POSTAL 9', bairrocob='CENTRO',"
-                 " cidadecob='RECIFE', ufcob='PE', cepcob='50001-000' where fantasia='D''AVILA'",
-             })
-            banco().executa(QString::fromUtf8(sql));
+        for (const QString& sql : TabelasBoletoTeste()) banco().executa(sql);
         TabelaMarca = QStringLiteral("marcaa0");
         DataHoraAtual = QStringLiteral("05/03/2024 14:30:15");
         ImprimeBoletosGancho = [this](const TrabalhoBoletos& t) {
@@ -307,6 +271,216 @@ TEST_F(EmissaoBoletosTeste, InvoiceCallerEmptiesALeftoverWorkTable) {
     ASSERT_EQ(trabalhos_[0].boletos.size(), 1);
     EXPECT_EQ(trabalhos_[0].boletos[0].valorCentavos, 3000);
     EXPECT_EQ(trabalhos_[0].arquivoPdf, QStringLiteral("/tmp/boletorel-teste.pdf"));
+}
+
+}  // namespace
+
+// ---- preparation from the ledgers -------------------------------------------------
+
+namespace {
+
+class PreparacaoBoletosTeste : public EmissaoBoletosTeste {
+protected:
+    void SetUp() override {
+        EmissaoBoletosTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* sql : {
+                 "alter table recpag add formapagamento varchar(30)",
+                 "create table formapag (recno int not null auto_increment primary key, descricao varchar(30),"
+                 " usarboleto varchar(1), ativo varchar(1)) engine=InnoDB",
+                 "insert into formapag (descricao, usarboleto, ativo) values ('BOLETO BANCARIO','S','S'),"
+                 " ('DINHEIRO','N','S'), ('BOLETO VELHO','S','N')",
+             })
+            banco().executa(QString::fromUtf8(sql));
+        RegistraFormulario(QStringLiteral("TBoletoBancario"), [] { return new QWidget; });
+        RegistraEntrada(QStringLiteral("TBoletoBancario"), QStringLiteral("MostraBoletos"),
+                        [this](QWidget* w, const PedidoEntrada& p) {
+                            aberturas_ << p.argumentos.join(u',');
+                            delete w;
+                        });
+    }
+    QString titulo2(const QString& documento, const QString& conta, const QString& forma,
+                    const QString& nosso = QString()) {
+        const QString r = titulo(QStringLiteral("JOAO"), documento, conta, 10, nosso);
+        banco().executa(QStringLiteral("update recpag set formapagamento=") + Aspas(forma) +
+                        QStringLiteral(" where recno=") + r);
+        return r;
+    }
+    void TearDown() override {
+        LimpaRegistroFormularios();
+        EmissaoBoletosTeste::TearDown();
+    }
+    static QString lista() { return QStringLiteral("select * from recpag where tipo='2' order by documento"); }
+    QStringList aberturas_;
+};
+
+TEST_F(PreparacaoBoletosTeste, MarksRestrictTheListAndBlankNumbersAreTaken) {
+    const QString a = titulo2(QStringLiteral("A-1"), QStringLiteral("BB"), QStringLiteral("Boleto Bancario"));
+    const QString b = titulo2(QStringLiteral("A-2"), QStringLiteral("BB"), QStringLiteral("BOLETO BANCARIO"),
+                              QStringLiteral("90"));
+    titulo2(QStringLiteral("A-3"), QStringLiteral("BB"), QStringLiteral("BOLETO BANCARIO"));
+    // Without marks every row of the list becomes a boleto.
+    QString saida = QStringLiteral("x");
+    GerarBoletos(lista(), QStringLiteral("CprContas"), saida);
+    EXPECT_TRUE(saida.isEmpty());
+    EXPECT_EQ(aberturas_, QStringList{QStringLiteral("lote")});
+    EXPECT_EQ(col(QStringLiteral("select group_concat(Documento order by Documento) from boleto")),
+              QStringLiteral("A-1,A-2,A-3"));
+    EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from boleto where Documento='A-1'")),
+              col(QStringLiteral("select NumeroDocumento from recpag where recno=") + a));
+    EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from boleto where Documento='A-2'")), QStringLiteral("90"));
+    EXPECT_TRUE(col(QStringLiteral("select Complemento from boleto where Documento='A-1'")).startsWith(QStringLiteral("JOAO DA SILVA ME")));
+    // With marks only the marked ones, even when the list holds more.
+    marca(b);
+    ASSERT_TRUE(PreparaBoletos(lista()));
+    EXPECT_EQ(col(QStringLiteral("select group_concat(Documento) from boleto")), QStringLiteral("A-2"));
+    EXPECT_TRUE(apresentador_.pedidos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+}
+
+TEST_F(PreparacaoBoletosTeste, RefusalsLeaveTheWorkTableAndNumbersAlone) {
+    banco().executa(QStringLiteral("insert into boleto (Documento, ClienteConta) values ('ANTES', 'BB')"));
+    struct Caso {
+        const char* forma1;
+        const char* conta2;
+        const char* forma2;
+        QStringList mensagens;
+    } casos[] = {
+        {"BOLETO BANCARIO", "BB2", "BOLETO BANCARIO", {QStringLiteral("ANA existem contas diferentes para geração de boleto !!!")}},
+        // A whole entry of the allowed list, not a part of one.
+        {"BOLETO BANCARIO", "BB", "BOLETO",
+         {QStringLiteral("ANA forma de pagamento BOLETO não autorizada para geração de boleto !!!")}},
+        {"", "BB", "BOLETO BANCARIO",
+         {QStringLiteral("ANA forma de pagamento  não autorizada para geração de boleto !!!")}},
+        {"BOLETO VELHO", "BB", "BOLETO BANCARIO",
+         {QStringLiteral("ANA forma de pagamento BOLETO VELHO não autorizada para geração de boleto !!!")}},
+        {"DINHEIRO", "BB2", "BOLETO BANCARIO",
+         {QStringLiteral("ANA forma de pagamento DINHEIRO não autorizada para geração de boleto !!!")}},
+    };
+    for (const Caso& c : casos) {
+        banco().executa(QStringLiteral("delete from recpag"));
+        apresentador_.limpa();
+        titulo2(QStringLiteral("B-1"), QStringLiteral("BB"), QString::fromUtf8(c.forma1));
+        titulo2(QStringLiteral("B-2"), QString::fromUtf8(c.conta2), QString::fromUtf8(c.forma2));
+        EXPECT_FALSE(PreparaBoletos(lista())) << c.forma1 << " " << c.conta2 << " " << c.forma2;
+        EXPECT_EQ(apresentador_.textos(), c.mensagens);
+        EXPECT_EQ(col(QStringLiteral("select group_concat(Documento) from boleto")), QStringLiteral("ANTES"));
+        EXPECT_EQ(col(QStringLiteral("select count(*) from recpag where NumeroDocumento<>''")), QStringLiteral("0"));
+    }
+    // Nothing to check; a bank the system does not issue for, before any number.
+    banco().executa(QStringLiteral("delete from recpag"));
+    apresentador_.limpa();
+    EXPECT_FALSE(PreparaBoletos(lista()));
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{QStringLiteral("ANA não foram encontrados registros para gerar boleto !!!")});
+    titulo2(QStringLiteral("C-1"), QStringLiteral("BNB"), QStringLiteral("BOLETO BANCARIO"));
+    QString saida;
+    GerarBoletos(lista(), QString(), saida);
+    EXPECT_TRUE(aberturas_.isEmpty());
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banco do Nordeste")));
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BNB'")), QStringLiteral("9"));
+}
+
+}  // namespace
+
+// ---- the remittance run -----------------------------------------------------------
+
+namespace {
+
+class RemessaBoletosTeste : public EmissaoBoletosTeste {
+protected:
+    void SetUp() override {
+        EmissaoBoletosTeste::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        DefinePastaPrograma(pasta_.path());
+        DataAtual = QStringLiteral("05/03/2024");
+        // The remittance does not print: a print would fail the test.
+        ImprimeBoletosGancho = [](const TrabalhoBoletos&) {
+            ADD_FAILURE() << "printed";
+            return false;
+        };
+    }
+    QString lote() { return col(QStringLiteral("select NumeroLote from conta where ClienteConta='BB'")); }
+    QString arquivo(const QString& nome) { return pasta_.filePath(QStringLiteral("txt/") + nome); }
+    QTemporaryDir pasta_;
+};
+
+TEST_F(RemessaBoletosTeste, FileNamesByBankBatchAndDay) {
+    const QDate dia(2024, 3, 5);
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("237"), 7, dia), QStringLiteral("CB7050324.rem"));
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("237"), 8, dia), QStringLiteral("CB8050324.rem"));
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("001"), 12, dia), QStringLiteral("CBB12050324.rem"));
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("341"), 1, dia), QStringLiteral("LT1050324.rem"));
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("033"), 1, dia), QStringLiteral("LT1050324.rem"));
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("1"), 7, dia), QStringLiteral("Remessa7.rem"));
+    EXPECT_EQ(NomeArqRemessa(QStringLiteral("104"), 3, dia), QStringLiteral("Remessa3.rem"));
+}
+
+TEST_F(RemessaBoletosTeste, BatchRisesOnlyWithACompleteFile) {
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BB"), 100));
+    marca(titulo(QStringLiteral("D'AVILA"), QStringLiteral("VN-00000013/24"), QStringLiteral("BB"), 250.5));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(lote(), QStringLiteral("1"));
+    QFile f(arquivo(QStringLiteral("CBB1050324.rem")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), 10 * 242);
+    EXPECT_EQ(bytes.mid(157, 6), QByteArray("000001"));
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("CBB1050324.rem.parcial"))));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].texto,
+              QStringLiteral("ANA, Arquivo de Lote Gerado com Sucesso na Pasta ") + pasta_.filePath(QStringLiteral("txt")) +
+                  QStringLiteral(" !!!"));
+    EXPECT_EQ(apresentador_.pedidos()[0].tipo, QStringLiteral("ERRO"));
+
+    // The work table stays: a second batch the same day differs by its number.
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString()));
+    EXPECT_EQ(lote(), QStringLiteral("2"));
+    EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("CBB2050324.rem"))));
+
+    // A writer that refuses (no 400 layout here) or a file already there:
+    // the counter stays.
+    banco().executa(QStringLiteral("update conta set layoutcnab='CNAB400' where ClienteConta='BB'"));
+    apresentador_.limpa();
+    EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
+    EXPECT_EQ(lote(), QStringLiteral("2"));
+    EXPECT_TRUE(apresentador_.textos().join(u'|').contains(QStringLiteral("CNAB 400 do banco Banco do Brasil")));
+    banco().executa(QStringLiteral("update conta set layoutcnab='240' where ClienteConta='BB'"));
+    QFile ocupado(arquivo(QStringLiteral("CBB3050324.rem")));
+    ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    ocupado.close();
+    DataAtual = QStringLiteral("05/03/2024");  // the log of the refusal read the server's date again
+    EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(lote(), QStringLiteral("2"));
+    EXPECT_EQ(QFileInfo(arquivo(QStringLiteral("CBB3050324.rem"))).size(), 0);
+}
+
+TEST_F(RemessaBoletosTeste, ConcurrentRemittancesGetDistinctBatches) {
+    constexpr int Estacoes = 8, PorEstacao = 50;
+    std::vector<QList<qint64>> lotes(Estacoes);
+    std::atomic<int> falhas{0};
+    std::vector<std::thread> fios;
+    const QString nomeBanco = banco().nome();
+    for (int e = 0; e < Estacoes; ++e)
+        fios.emplace_back([&, e] {
+            Conexao c(QStringLiteral("Estacao"));
+            ApontaServidorTeste(c, nomeBanco);
+            if (!c.conecta()) {
+                ++falhas;
+                return;
+            }
+            for (int i = 0; i < PorEstacao; ++i) {
+                Transacao t(c);
+                const qint64 n = TomaNumeroLote(c, QStringLiteral("BB"));
+                if (n <= 0 || !t.confirma()) ++falhas;
+                lotes[e] << n;
+            }
+        });
+    for (auto& f : fios) f.join();
+    EXPECT_EQ(falhas.load(), 0);
+    QSet<qint64> todos;
+    for (const auto& l : lotes) todos.unite(QSet<qint64>(l.begin(), l.end()));
+    EXPECT_EQ(todos.size(), Estacoes * PorEstacao);
+    EXPECT_EQ(lote(), QString::number(Estacoes * PorEstacao));
 }
 
 }  // namespace

@@ -398,7 +398,9 @@ TEST_F(ProdutoLinhaTeste, ReturnLimitAndCreditLimitKeepTheLineInTheGrid) {
         if (!c.passa) linhas().cancela();
     }
 
-    // over the credit limit: refused, and the line stays in the grid as typed
+    // over the credit limit (the default customer of sales is the one held
+    // to it): refused, and the line stays in the grid as typed
+    ConfigGlobal.VendaClientePadrao = QStringLiteral("JOAO");
     sql(QStringLiteral("update cliente set limitecredito=50 where fantasia='JOAO'"));
     documento(u"Venda", QStringLiteral("VN-2"));
     apresentador_.limpa();

@@ -17,6 +17,7 @@
 #include "customers/Clientes.h"
 #include "customers/PaginasVida.h"
 #include "finance/Boletos.h"
+#include "finance/CompromissoDeposito.h"
 #include "finance/FaturasContas.h"
 #include "fiscal/CompraXml.h"
 #include "fiscal/ContingenciaNfce.h"
@@ -104,7 +105,7 @@
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
     X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
-    X(ImprimeBoletosGancho) X(AbreDesignerGancho)
+    X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \

@@ -1,5 +1,8 @@
 #include "finance/telas/BaixaMultiplaTela.h"
 
+#include "finance/RetornoBoletos.h"
+#include <QFileInfo>
+
 #include "common/telas/Calendario.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -205,8 +208,15 @@ void TBaixaMultipla::SigaBaixaAutomaticaClick() {
         CbBancoConta->setFocus();
         return;
     }
-    // The bank layouts come with the boleto module; until it is here the file is not read.
-    Mensagem(UsuarioLogado + QStringLiteral(", a leitura do arquivo de retorno do banco ainda não está disponível."), QStringLiteral("Atenção"));
+    // The page names no fee or interest accounts: the receivables settle at
+    // the amount paid, on the bank's occurrence date.
+    const QFileInfo arquivo(EdArquivoBanco->text().trimmed());
+    QStringList memo;
+    if (!LerRetornoBaixa(arquivo.fileName(), arquivo.absolutePath(), CbBancoConta->currentText().trimmed(), ContasRetorno{},
+                         memo, false))
+        return;
+    MeBaixaMultipla->setPlainText(memo.join(u'\n'));
+    Paginas->setCurrentWidget(MeBaixaMultipla);
 }
 
 void TBaixaMultipla::keyPressEvent(QKeyEvent* evento) {

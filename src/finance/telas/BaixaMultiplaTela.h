@@ -1,7 +1,6 @@
 #pragma once
 // TBaixaMultipla, "Baixa multipla": the bulk settlement of the open entries
-// of one kind.  The page of the bank return file says that reading it is not
-// available yet.
+// of one kind, and the automatic settlement from a bank's return file.
 
 #include "finance/BaixaMultipla.h"
 

@@ -3,6 +3,13 @@
 #include "common/telas/ImpressaoRelatorio.h"
 #include "platform/boleto/CodigoBarras.h"
 #include "platform/report/Relatorio.h"
+#include "core/ConexaoBanco.h"
+#include "core/Conversoes.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "core/Dinheiro.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Consulta.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,4 +102,75 @@ bool ImprimeBoletos(const TrabalhoBoletos& trabalho) {
         return r->gravaPdf(trabalho.arquivoPdf);
     }
     return ImprimirQuickReport(nullptr, *r, QStringLiteral("V"));
+}
+
+std::unique_ptr<Relatorio> RelatorioCompromissoDeposito(const QString& tabela) {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Conexao& tmp = FormProceda->Tmp;
+    auto r = std::make_unique<Relatorio>(QStringLiteral("Compromisso de Deposito"));
+    r->setMargens(12, 10, 12, 10);
+    Consulta itens(&tmp);
+    AbreSql(itens, tmp, QStringLiteral("select * from ") + tabela + QStringLiteral(" order by Documento"), true);
+    if (!itens.ativo() || itens.vazio()) return r;
+    itens.primeiro();
+    auto t = [&](const char* n) { return itens.campo(QString::fromLatin1(n)).comoTextoSql(); };
+    const QString empresa = t("empresa");
+    Consulta emp(&rede);
+    AbreSql(emp, rede,
+            QStringLiteral("select empresanomecompleto,vendadados,vendamensagem from empresa where descricao=") + Aspas(empresa),
+            false);
+    const QString nomeEmpresa = emp.ativo() && !emp.vazio() && !emp.campo(0).comoTextoSql().isEmpty()
+                                    ? emp.campo(0).comoTextoSql()
+                                    : (t("empresarazaosocial").isEmpty() ? FormProceda->NomeEmpresa : t("empresarazaosocial"));
+    r->adicionaTitulo(nomeEmpresa);
+    if (!t("empresacnpj").isEmpty()) r->adicionaLinha(QStringLiteral("CNPJ: ") + t("empresacnpj"));
+    r->adicionaEspaco(3);
+    r->adicionaLinha(QStringLiteral("Compromisso de Deposito"), Relatorio::Alinhamento::Centro, true, 14);
+    r->adicionaEspaco(2);
+    const QString documento = !t("clicgc").isEmpty() ? QStringLiteral("CNPJ: ") + t("clicgc")
+                                                     : (!t("clicpf").isEmpty() ? QStringLiteral("CPF: ") + t("clicpf") : QString());
+    r->adicionaLinha(QStringLiteral("Cliente: ") + (t("clifantasia").isEmpty() ? t("cliente") : t("clifantasia")) +
+                     (documento.isEmpty() ? QString() : QStringLiteral("   ") + documento));
+    r->adicionaEspaco(2);
+    QVector<QStringList> linhas;
+    Dinheiro total;
+    for (itens.primeiro(); !itens.eof(); itens.proximo()) {
+        const Dinheiro v = Dinheiro::deTextoSql(t("ValorPrevisto")).value_or(Dinheiro());
+        total += v;
+        linhas << QStringList{t("Documento"), itens.campo(u"DataVencimento").comoData().toString(QStringLiteral("dd/MM/yyyy")),
+                              v.texto(2)};
+    }
+    linhas << QStringList{QStringLiteral("Total"), QString(), total.texto(2)};
+    r->adicionaTabela({Col{QStringLiteral("Documento"), 60}, Col{QStringLiteral("Vencimento"), 40},
+                       Col{QStringLiteral("Valor Atualizado"), 50, Dir}},
+                      linhas);
+    r->adicionaEspaco(4);
+    Consulta contas(&rede);
+    AbreSql(contas, rede,
+            QStringLiteral("select nomebanco,numeroconta,agencia,operacaodeposito from conta where ativavendas='S'"
+                           " order by nomebanco limit 5"),
+            false);
+    if (contas.ativo() && !contas.vazio()) {
+        r->adicionaLinha(QStringLiteral("Contas para depósito"), Relatorio::Alinhamento::Esquerda, true);
+        QVector<QStringList> c;
+        for (contas.primeiro(); !contas.eof(); contas.proximo())
+            c << QStringList{contas.campo(0).comoTextoSql(), contas.campo(2).comoTextoSql(), contas.campo(1).comoTextoSql(),
+                             contas.campo(3).comoTextoSql()};
+        r->adicionaTabela({Col{QStringLiteral("Banco"), 60}, Col{QStringLiteral("Agência"), 30}, Col{QStringLiteral("Conta"), 40},
+                           Col{QStringLiteral("Operação"), 25}},
+                          c);
+    }
+    Consulta instrucao(&rede);
+    AbreSql(instrucao, rede, QStringLiteral("select instrucaodeposito from configtavimax "), false);
+    if (instrucao.ativo() && !instrucao.vazio() && !instrucao.campo(0).comoTextoSql().trimmed().isEmpty()) {
+        r->adicionaEspaco(3);
+        for (const QString& l : instrucao.campo(0).comoTextoSql().split(u'\n'))
+            r->adicionaLinha(l.trimmed(), Relatorio::Alinhamento::Esquerda, false, 9);
+    }
+    return r;
+}
+
+void ImprimeCompromissoDeposito(const QString& tabela) {
+    std::unique_ptr<Relatorio> r = RelatorioCompromissoDeposito(tabela);
+    ImprimirQuickReport(nullptr, *r, QStringLiteral("V"));
 }

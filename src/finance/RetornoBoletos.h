@@ -1,0 +1,23 @@
+#pragma once
+// The bank's return file read back into the receivables: each title the
+// bank reports as paid settles its open receivable, with the bank's fee
+// and the interest the customer paid posted as entries of their own.
+
+#include <QString>
+#include <QStringList>
+
+// Where the fee and the interest of a return are posted; an entry whose
+// account or result centre is blank is not posted.
+struct ContasRetorno {
+    QString tarifaConta, tarifaCentro, jurosConta, jurosCentro;
+};
+
+// Reads `pasta`/`arquivo`, a return file of the account `clienteConta` in
+// the account's CNAB layout, and settles what it reports, all in one
+// transaction: a file that cannot be read (wrong bank or layout, a short
+// record, counters that disagree) is told naming the line and settles
+// nothing.  `memo` receives the report lines; with `dataCredito` the
+// settlement date is the credit date, else the occurrence date.  False when
+// nothing was settled because of an error.
+bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString& clienteConta,
+                     const ContasRetorno& contas, QStringList& memo, bool dataCredito);

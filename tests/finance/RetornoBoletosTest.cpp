@@ -1,0 +1,122 @@
+// The bank's return file settling the receivables on the test server.
+
+#include "finance/AmbienteContas.h"
+#include "finance/RetornoBoletos.h"
+#include "platform/boleto/RetornoTeste.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class RetornoBoletosTeste : public AmbienteContas {
+protected:
+    void SetUp() override {
+        AmbienteContas::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* sql : {
+                 "alter table conta add NomeBanco varchar(30), add layoutcnab varchar(10)",
+                 "create table banco (recno int not null auto_increment primary key, codigo varchar(3),"
+                 " descricao varchar(30)) engine=InnoDB",
+                 "insert into banco (codigo, descricao) values ('237','BRADESCO'), ('021','BANESTES')",
+                 "insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values ('BRAD','S','BRADESCO','400'),"
+                 " ('BRAD2','S','BRADESCO','240'), ('BANES','S','BANESTES','400')",
+             })
+            banco().executa(QString::fromUtf8(sql));
+        DataAtual = QStringLiteral("20/04/2024");
+        DataHoraAtual = QStringLiteral("20/04/2024 10:00:00");
+    }
+    QString titulo(const QString& nosso, double valor, const QString& conta = QStringLiteral("BRAD")) {
+        const QString r = entrada(QStringLiteral("2"), valor, hoje);
+        banco().executa(QStringLiteral("update recpag set NumeroDocumento=") + Aspas(nosso) + QStringLiteral(", ClienteConta=") +
+                        Aspas(conta) + QStringLiteral(", Documento=concat('DOC-', recno) where recno=") + r);
+        return r;
+    }
+    QString grava(const QByteArray& bytes, const QString& nome = QStringLiteral("RET.ret")) {
+        QFile f(pasta_.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return nome;
+    }
+    bool le(const QString& nome, const ContasRetorno& contas, bool credito = false, const QString& conta = QStringLiteral("BRAD")) {
+        memo_.clear();
+        return LerRetornoBaixa(nome, pasta_.path(), conta, contas, memo_, credito);
+    }
+    QString linhaDe(const QString& r) {
+        return coluna(r, QStringLiteral("concat_ws('|',tipo,datapagamento,cast(valorreal as decimal(12,2)),conciliado)"));
+    }
+    QString lancamentos(const QString& tipo) {
+        return um(QStringLiteral("select group_concat(concat_ws('|',cast(ValorPrevisto as decimal(12,2)),CustoSecundario,"
+                                 "CustoPrincipal,NumeroDocumento,FormaPagamento,Historico,ClienteConta,Documento) order by recno)"
+                                 " from recpag where Tipo=") +
+                  Aspas(tipo) + QStringLiteral(" and Historico like '%Baixa Automática'"));
+    }
+    static ContasRetorno todas() {
+        return {QStringLiteral("TARIFAS"), QStringLiteral("DESPESAS"), QStringLiteral("JUROS"), QStringLiteral("RECEITAS")};
+    }
+    QTemporaryDir pasta_;
+    QStringList memo_;
+};
+
+TEST_F(RetornoBoletosTeste, PaidTitleSettlesWithFeeAndInterestRows) {
+    const QString a = titulo(QStringLiteral("123"), 100);
+    const QString b = titulo(QStringLiteral("124"), 50);
+    const QString nome = grava(RetornoCnabTeste(TipoCobranca::Bradesco, true,
+                                                {{0, 10000, 10150, 150, 345, QStringLiteral("00000123")},
+                                                 {124, 5000, 5000, 0, 0},
+                                                 {999, 1000, 1000, 0, 0},
+                                                 {125, 700, 0, 0, 0}}));
+    ASSERT_TRUE(le(nome, todas())) << apresentador_.textos().join(u'|').toStdString();
+    // With interest posting: the receivable at its face value, the interest apart.
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2024-04-15|100.00|SIM"));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("4|2024-04-15|50.00|SIM"));
+    EXPECT_TRUE(lancamentos(QStringLiteral("3")).startsWith(
+        QStringLiteral("3.45|TARIFAS|DESPESAS|123|DINHEIRO|Tarifa Bancária lançada por Baixa Automática|BRAD|")));
+    EXPECT_TRUE(lancamentos(QStringLiteral("4")).startsWith(
+        QStringLiteral("1.50|JUROS|RECEITAS|123|DINHEIRO|Juros pago por cliente lançada por Baixa Automática|BRAD|")));
+    // A title paid 0 leaves no line.
+    EXPECT_EQ(memo_, (QStringList{QStringLiteral(" Localizado Boleto :123"), QStringLiteral("    Documento: DOC-") + a,
+                                  QStringLiteral("    Valor recebido diferente do previsto: 101,50"), QString(),
+                                  QStringLiteral(" Localizado Boleto :124"), QStringLiteral("    Documento: DOC-") + b,
+                                  QString(), QStringLiteral(" Nao encontrado 999")}));
+    const QString registro = detalhesLog().filter(QStringLiteral("Arquivo:RET.ret")).value(0);
+    EXPECT_TRUE(registro.contains(QStringLiteral("Localizado Boleto :123"))) << detalhesLog().join(u'|').toStdString();
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("baixa banco automática")));
+
+    // The same file again settles nothing twice.
+    ASSERT_TRUE(le(nome, todas()));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where Historico like '%Baixa Automática'")), QStringLiteral("2"));
+    EXPECT_EQ(memo_.value(0), QStringLiteral(" Título encontra-se baixado :123"));
+    EXPECT_EQ(memo_.value(2), QStringLiteral(" Cliente :JOAO"));
+}
+
+TEST_F(RetornoBoletosTeste, WithoutInterestPostingTheAmountPaidSettles) {
+    const QString a = titulo(QStringLiteral("123"), 100);
+    const QString nome = grava(RetornoCnabTeste(TipoCobranca::Bradesco, false, {{123, 10000, 10150, 150, 345}}));
+    banco().executa(QStringLiteral("update conta set layoutcnab='' where ClienteConta='BRAD'"));
+    ASSERT_TRUE(le(nome, ContasRetorno{QStringLiteral("TARIFAS"), QString(), QStringLiteral("JUROS"), QString()}, true));
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2024-04-16|101.50|SIM"));  // the credit date
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where Historico like '%Baixa Automática'")), QStringLiteral("0"));
+}
+
+TEST_F(RetornoBoletosTeste, ABadFileSettlesNothingAndNamesTheLine) {
+    const QString a = titulo(QStringLiteral("123"), 100);
+    QByteArray bytes = RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}, {124, 100, 100, 0, 0}});
+    bytes.remove(2 * 402 + 10, 1);  // the second title's record is short
+    ASSERT_FALSE(le(grava(bytes), todas()));
+    EXPECT_EQ(linhaDe(a), QStringLiteral("2|0.00|NÃO"));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("linha 3: registro com 399 posições")))
+        << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_TRUE(memo_.isEmpty());
+    // Another bank's file, and a bank the system does not read.
+    ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Itau, true, {{123, 10000, 10000, 0, 0}})), todas()));
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("linha 1: o arquivo é do banco 341")));
+    ASSERT_FALSE(le(grava(RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}})), todas(), false,
+                    QStringLiteral("BANES")));
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("Banestes")));
+    EXPECT_EQ(linhaDe(a), QStringLiteral("2|0.00|NÃO"));
+}
+
+}  // namespace
