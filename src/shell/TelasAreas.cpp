@@ -21,6 +21,10 @@
 #include "fiscal/telas/FormConsultaCnpj.h"
 #include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
+#include "maintenance/telas/Arquivamento.h"
+#include "maintenance/telas/BackupScript.h"
+#include "maintenance/telas/CadastroLog.h"
+#include "maintenance/telas/UtilSql.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -81,5 +85,10 @@ void RegistraTelasDasAreas() {
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
+    // The backup forms, and the backups of the heartbeat and the logout.
+    RegistraTelasBackup();
+    RegistraTelaComandoSql();
+    RegistraTelaArquivamento();
+    RegistraTelaCadastroLog();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }
