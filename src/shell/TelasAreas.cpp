@@ -25,6 +25,7 @@
 #include "maintenance/telas/BackupScript.h"
 #include "maintenance/telas/CadastroLog.h"
 #include "maintenance/telas/UtilSql.h"
+#include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -90,5 +91,6 @@ void RegistraTelasDasAreas() {
     RegistraTelaComandoSql();
     RegistraTelaArquivamento();
     RegistraTelaCadastroLog();
+    RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

@@ -182,9 +182,10 @@ TEST_F(Arquivo, MorteNoMeio_CadaLinhaEmUmaSoTabela_ERepeticaoCompleta) {
             filho.waitForFinished(25);
         }
         filho.waitForFinished(5 * vez);
-        ::kill(pid_t(filho.processId()), SIGKILL);
+        // Only a child still running is killed (pid 0 would be our own group).
+        if (filho.state() == QProcess::Running && filho.processId() > 0) ::kill(pid_t(filho.processId()), SIGKILL);
         filho.waitForFinished(10000);
-        EXPECT_EQ(Valor("select count(*) from recpag") .toInt() + Valor("select count(*) from hstconta").toInt(), 20000);
+        EXPECT_EQ(Valor("select count(*) from recpag").toInt() + Valor("select count(*) from hstconta").toInt(), 20000);
         EXPECT_EQ(Valor("select count(*) from recpag r join hstconta h on h.recno=r.recno"), "0");
         // Put the moved rows back for the next run.
         rede->executa("insert into recpag select * from hstconta");
