@@ -41,6 +41,12 @@ protected:
                       .toUtf8());
     }
     void TearDown() override {
+        // Windows closed by a case free themselves on the next deferred
+        // delete; left pending they would count as "a transfer window is
+        // open" in whichever case runs next.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TTransferir*>(w)) delete w;
         TransfereFtpGancho = nullptr;
         TransferirAbertoGancho = nullptr;
         InternetReceberGancho = nullptr;

@@ -1,0 +1,109 @@
+#pragma once
+// The banks' remittance and return files in the CNAB layouts (240 or 400
+// characters a record, each record ending in CR LF), written and read
+// through layout tables kept as data: for each record kind, the fields with
+// their position, length, picture and the value they carry.
+//
+// The 240 layout is FEBRABAN's, with each bank's own positions for its
+// nosso número; the 400 layouts are the banks' own.  Amounts travel as
+// whole cents in their fields and are read back the same way.
+
+#include "platform/boleto/Bancos.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+// One field of a record.  `picture` '9': digits, right-aligned with zeros;
+// 'X': text, left-aligned with blanks, upper case without accents.
+// `fonte`: the name of the value it carries, or "=" + a fixed text.
+struct CampoCnab {
+    QString registro;  // record kind ("header", "P", "detalhe", ...)
+    QString campo;
+    int posicao = 0;   // first position, from 1
+    int tamanho = 0;
+    char picture = 'X';
+    QString fonte;
+};
+
+struct LayoutCnab {
+    int largura = 0;  // 240 or 400
+    QVector<CampoCnab> campos;
+    // The fields of one record kind, in position order.
+    QVector<CampoCnab> doRegistro(const QString& registro) const;
+};
+
+// The layout of a bank (an unsupported bank or layout: nullptr).
+const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400);
+
+// The values of one record by source name.
+using ValoresCnab = QHash<QString, QString>;
+
+// A record built from the table; empty with `erro` set when a value does not
+// fit its field (a number too long, a text field holding a digit picture...).
+QString MontaRegistroCnab(const LayoutCnab& layout, const QString& registro, const ValoresCnab& valores,
+                          QString* erro = nullptr);
+// The values of a record read through the table (texts trimmed).
+ValoresCnab LeRegistroCnab(const LayoutCnab& layout, const QString& registro, const QString& linha);
+
+// ---- remittance -------------------------------------------------------------------
+
+struct CedenteCnab {
+    QString nome, documento;  // CNPJ (14 digits) or CPF (11)
+    QString agencia, agenciaDigito, conta, contaDigito;
+    QString convenio, codigoCedente, carteira, modalidade;
+    QString nomeBanco;
+};
+
+struct TituloCnab {
+    qint64 sequencia = 0;       // the nosso número counter of the title
+    QString nossoNumero;        // as the bank prints it (MontaBoleto)
+    QString numeroDocumento, usoEmpresa;
+    QDate emissao, vencimento;
+    qint64 valorCentavos = 0, jurosDiaCentavos = 0;
+    QDate dataJuros;
+    double multaPercentual = 0;
+    QDate dataMulta;
+    int diasProtesto = 0;       // 0: no protest
+    QString especie = QStringLiteral("DM");
+    bool aceite = false;
+    QString instrucao1, instrucao2;
+    QString ocorrencia = QStringLiteral("01");  // registration of the title
+    // the payer
+    QString sacadoNome, sacadoDocumento, sacadoEndereco, sacadoBairro, sacadoCep, sacadoCidade, sacadoUf;
+};
+
+struct RemessaCnab {
+    CedenteCnab cedente;
+    qint64 numeroRemessa = 0;
+    QDateTime geracao;
+    QVector<TituloCnab> titulos;
+};
+
+// The whole file (records joined by CR LF, the last one too); empty with
+// `erro` naming the title when one does not fit.
+QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab& remessa, QString* erro);
+
+// ---- return ----------------------------------------------------------------------------
+
+struct TituloRetorno {
+    qint64 nossoNumero = 0;     // the sequence, leading zeros dropped
+    QString ocorrencia;
+    qint64 valorPagoCentavos = 0, tarifaCentavos = 0, jurosCentavos = 0;
+    QDate dataOcorrencia, dataCredito;
+    int linha = 0;
+};
+
+struct RetornoCnab {
+    QVector<TituloRetorno> titulos;
+    QString erro;  // names the line; nothing is to be settled then
+    bool valido() const { return erro.isEmpty(); }
+};
+
+// Reads a return file of the bank: every record must have the layout's
+// width, the header must be a return of this bank, and the trailers'
+// counters must agree with the records read.
+RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& conteudo);
