@@ -28,7 +28,7 @@ protected:
     }
     QStringList resultado(const QString& coluna) {
         Consulta q(&privada);
-        q.setSql(QStringLiteral("select %1 from tmplog order by recno").arg(coluna));
+        q.setSql(QStringLiteral("select %1 from tmplog order by data").arg(coluna));
         QStringList l;
         if (!q.abre()) return {QStringLiteral("erro: ") + q.erro().mensagem};
         for (q.primeiro(); !q.eof(); q.proximo()) l << q.campo(0).comoTexto();
