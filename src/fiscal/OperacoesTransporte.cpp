@@ -208,6 +208,7 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
     }
     Atualiza(c, id, QStringLiteral("%1=%2, xml=%3").arg(def.colunaChave, Q(montado.chave), Q(QString::fromUtf8(assinado.xml))));
 
+    if (c.progresso) c.progresso(QStringLiteral("Iniciando envio..."));
     r.retorno = c.cliente->autoriza(assinado.xml, 1);
     const int tpAmb = c.tipo == TipoTransporte::CTe ? c.cte.ambiente : c.mdfe.ambiente;
     if (r.retorno.comunicou && r.retorno.cStatProtocolo == 100) {

@@ -34,6 +34,8 @@ struct ContextoTransporte {
     const ClienteTransporte* cliente = nullptr;
     QString pastaSchemas;             // the package of this kind
     QString pastaPrograma;            // cte/ and nfe/ files go under it
+    // Told each step of a send (the desk's progress window); may be empty.
+    std::function<void(const QString& passo)> progresso;
 };
 
 // The client of the settings: the kind, the issuer's state, the environment

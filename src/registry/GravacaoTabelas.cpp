@@ -24,7 +24,11 @@
 #include "schema/MotorTabelas.h"
 
 #include <QHash>
+#include <QRandomGenerator>
+
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -111,6 +115,57 @@ bool EmpresaVisivelUsuario(const QString& empresa) {
     return ExisteLinha(QStringLiteral("select descricao from ") + TabelaTempEmpresaV +
                            QStringLiteral(" where descricao=") + Aspas(empresa) + QStringLiteral(" limit 1"),
                        tmp) == Existencia::Sim;
+}
+
+// ---- own ids of the transport documents' child rows ----------------------------------------------
+
+QString ColunaIdProprio(const QString& tabela) {
+    const QString t = tabela.toLower();
+    if (t == u"notareferencia") return QStringLiteral("id_referencia");
+    if (t == u"unidadetransportecarga") return QStringLiteral("id_undtransporte");
+    if (t == u"veiculofiscal") return QStringLiteral("id_veiculo");
+    return {};
+}
+
+qint64 ProximoIdProprio(Conexao& rede, const QString& tabela) {
+    const QString coluna = ColunaIdProprio(tabela);
+    if (coluna.isEmpty()) return 1;
+    Consulta q(&rede);
+    q.setSql(QStringLiteral("select coalesce(max(CAST(%1 AS UNSIGNED)),0)+1 as %1 from %2").arg(coluna, tabela.toLower()));
+    if (!q.abre() || q.vazio()) return 1;
+    const qint64 id = q.campo(0).comoTexto().toLongLong();
+    return id > 0 ? id : 1;
+}
+
+namespace {
+
+// Whether the own id is stored already (read outside any transaction, so
+// that a row another workstation committed is seen).
+bool IdProprioGravado(Conexao& rede, const QString& tabela, const QString& coluna, const QString& valor) {
+    Consulta q(&rede);
+    q.setSql(QStringLiteral("select 1 from %1 where %2=%3 limit 1").arg(tabela.toLower(), coluna, CitaTextoSql(valor)));
+    return q.abre() && !q.vazio();
+}
+
+}  // namespace
+
+bool GravaComIdProprio(Conexao& rede, Consulta& linha, const QString& tabela, const QString& coluna,
+                       const std::function<bool(ErroBanco& erro)>& tentativa, int tentativas) {
+    for (int i = 0; i < tentativas; ++i) {
+        ErroBanco erro;
+        if (tentativa(erro)) return true;
+        if (coluna.isEmpty() || linha.estado() != EstadoConsulta::Insercao) return false;
+        const bool vitima = erro.numero == 1213;
+        // A duplicate on another unique index is the user's to correct.
+        if (!vitima && (erro.classe != ClasseErroBanco::ChaveDuplicada
+                        || !IdProprioGravado(rede, tabela, coluna, Valor(linha, coluna))))
+            return false;
+        // A workstation that keeps losing the race waits a few random
+        // milliseconds, so that the others' saves go by first.
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 8)));
+        linha.define(coluna, ProximoIdProprio(rede, tabela));
+    }
+    return false;
 }
 
 // ---- named rules ---------------------------------------------------------------------------------
@@ -245,12 +300,12 @@ void RegraFilhoDocumento(TTabela& t, Consulta& c, const QString& tabela) {
     auto poe = [&c](const char* coluna, const QString& v) {
         if (c.temCampo(S(coluna))) c.define(S(coluna), v);
     };
+    // The own id, when the row has none yet; the save stores it again with a
+    // fresh one should another workstation take it first.
     auto proximo = [&t, &c, &tabela](const char* coluna) {
         if (!Valor(c, S(coluna)).isEmpty()) return;
-        const QString v = ValorSql(QStringLiteral("select coalesce(max(CAST(") + S(coluna) +
-                                       QStringLiteral(" AS UNSIGNED)),0)+1 from ") + tabela,
-                                   t.rede());
-        c.define(S(coluna), v.isEmpty() ? QStringLiteral("1") : v);
+        c.define(S(coluna), ProximoIdProprio(*t.rede(), tabela));
+        t.IdProprioPreenchido = S(coluna);
     };
     if (tabela != u"veiculofiscal") poe("tipo", Pai(t, QStringLiteral("TipoPai")));
     if (tabela == u"lacres") {
@@ -641,6 +696,7 @@ void TTabela::preencheIds(Consulta& c, const std::vector<RegraGravacao>& regras,
 
 void TTabela::AntesGravar(Consulta& c) {
     gravouPorConta_ = false;
+    IdProprioPreenchido.clear();
     const bool generica = &c == &TabGen;
     // A dedicated dataset writes to the table its statement reads.
     QString tabela = generica ? tabelaDe(c) : TabelaDoSql(c.sql());
@@ -659,6 +715,7 @@ void TTabela::AntesGravar(Consulta& c) {
 
 void TTabela::AuxAntesGravar(Consulta& c) {
     gravouPorConta_ = false;
+    IdProprioPreenchido.clear();
     const QString tabela = tabelaDe(c);
     const RegrasCatalogo* regras = catalogo_.regrasDe(tabela);
     if (regras) verificaRegras(c, regras->gravacaoDetalhe, tabela, gradeDetalhe ? gradeDetalhe : grade);
@@ -679,7 +736,12 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
 
     QString falha, recno = Valor(c, QStringLiteral("recno"));
     bool confirmada = false;
-    {
+    // An own id the rules just filled is taken afresh when another
+    // workstation stored the same one first; every attempt is a unit of its own.
+    const QString idProprio = insercao ? IdProprioPreenchido : QString();
+    IdProprioPreenchido.clear();
+    GravaComIdProprio(*rede_, c, tabela, idProprio, [&](ErroBanco& erroTentativa) {
+        falha.clear();
         // The next id is read and stored under one lock held to the commit, so
         // two workstations never take the same number.
         bool ok = true;
@@ -699,6 +761,7 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
             if (insercao) {
                 recno = InsereRegistro(c, tabela, false);
                 ok = !recno.isEmpty() && recno != u"0";
+                if (!ok) erroTentativa = rede_->erro();
             } else {
                 ok = !recno.isEmpty() && GravaAlteracoes(c, tabela, recno);
             }
@@ -713,7 +776,8 @@ void TTabela::gravaLinha(Consulta& c, const QString& tabela, const RegrasCatalog
             if (!confirmada) falha = rede_->erro().mensagem;
         }
         if (!confirmada && falha.isEmpty()) falha = S("a gravação não foi aceita pelo banco de dados");
-    }
+        return confirmada;
+    });
     if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
     if (!confirmada) {
         // Rolled back: nothing of the row or its cascade stays; the row is

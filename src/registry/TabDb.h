@@ -152,6 +152,9 @@ public:
     std::function<void(Consulta& consulta)> aposGravar;
     // The frame's texts that the openers of child tables set.
     QString ChavePai, TipoPai, MarcaCargaDescarga, DestinoUnidade;
+    // The own-id column a rule of the row being saved filled with the highest
+    // + 1 (empty when none): the save takes a fresh one should it be taken.
+    QString IdProprioPreenchido;
 
     // ---- calculated fields ---------------------------------------------------------------
     void CalcFieldGenerico(Consulta& consulta);

@@ -13,6 +13,14 @@ std::vector<DeclaracaoTabela> Monta() {
     // refused here and takes the next id).
     DeclaracaoDaLista(v, "danfecte").indices.push_back(IndiceUnicoDe("idcteunico", "id_cte"));
     DeclaracaoDaLista(v, "danfemdfe").indices.push_back(IndiceUnicoDe("idmdfeunico", "id_mdfe"));
+    // The same holds for the child rows that carry an id of their own, taken
+    // as the highest + 1 when the registration form stores them: a referenced
+    // document's id keys its transport units, a unit's id its cargo units and
+    // seals, a vehicle's id the documents that use it.
+    DeclaracaoDaLista(v, "notareferencia").indices.push_back(IndiceUnicoDe("idreferenciaunico", "id_referencia"));
+    DeclaracaoDaLista(v, "unidadetransportecarga")
+        .indices.push_back(IndiceUnicoDe("idundtransporteunico", "id_undtransporte"));
+    DeclaracaoDaLista(v, "veiculofiscal").indices.push_back(IndiceUnicoDe("idveiculounico", "id_veiculo"));
     return v;
 }
 

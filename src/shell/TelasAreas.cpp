@@ -24,6 +24,7 @@
 #include "maintenance/telas/Arquivamento.h"
 #include "maintenance/telas/BackupScript.h"
 #include "maintenance/telas/CadastroLog.h"
+#include "maintenance/telas/Global.h"
 #include "maintenance/telas/UtilSql.h"
 #include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
@@ -86,6 +87,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
+    RegistraTelasConfiguracao();
     // The backup forms, and the backups of the heartbeat and the logout.
     RegistraTelasBackup();
     RegistraTelaComandoSql();

@@ -10,10 +10,19 @@
 #include "core/Proceda.h"
 #include "core/Variaveis.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/ErroBanco.h"
 #include "registry/EmpresasGrupo.h"
+#include "registry/GravacaoTabelas.h"
 #include "registry/TabDb.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaTransporte.h"
+#include "support/EsquemaTeste.h"
+
+#include <QThread>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -638,4 +647,143 @@ TEST_F(Gravacao, CompanyRenameFollowsTheNameIntoTheBusinessTables) {
     EXPECT_EQ(analisadas, (QStringList{Tx("moviment"), Tx("vendedor"), Tx("recpag"), Tx("cliente")}));
     EXPECT_EQ(GuardaExclusaoEmpresa(Tx("Q"), rede()), QString());
     EXPECT_EQ(GuardaExclusaoEmpresa(QString(), rede()), QString());
+}
+
+namespace {
+
+// The child tables of the transport documents whose rows carry an id of
+// their own, with what the opener hands the registration form.
+struct TabelaIdProprio {
+    const char* tabela;
+    const char* coluna;
+    const char* chavePai;  // the opener's key: becomes the link column
+    const char* destino;   // the opener's part
+    const char* colunaPai; // where the key goes (empty: no link)
+    const char* campo;     // a column the user fills, and its value
+    const char* valor;
+};
+const TabelaIdProprio TabelasIdProprio[] = {
+    {"notareferencia", "id_referencia", "7", "", "id_tabela", "chave", "35200000000000000000550010000000011000000010"},
+    {"unidadetransportecarga", "id_undtransporte", "12", "T", "id_referencia", "tipotransporte", "Navio"},
+    {"veiculofiscal", "id_veiculo", "", "", "", "tipoveiculo", "Reboque"},
+};
+
+void CriaTabelasIdProprio() {
+    const auto declaracoes = DeclaracoesDasListas({&DeclaracoesTransporte()});
+    for (const TabelaIdProprio& t : TabelasIdProprio)
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t.tabela)))) << t.tabela;
+}
+
+}  // namespace
+
+// A new child row takes the highest own id + 1 (1 on an empty table) and its
+// parent's link.  When another workstation stores that id between the read
+// and the insert, the unique index refuses the insert and the save takes the
+// next id instead of failing or repeating it.
+TEST_F(Gravacao, ChildRowsOwnIdsAreFreshAndRetakenWhenAnotherStationStoresThemFirst) {
+    CriaTabelasIdProprio();
+    for (const TabelaIdProprio& t : TabelasIdProprio) {
+        SCOPED_TRACE(t.tabela);
+        const QString tabelaNome = Tx(t.tabela), coluna = Tx(t.coluna);
+        abre(Tx("select * from ") + tabelaNome);
+        tabela->ChavePai = Tx(t.chavePai);
+        tabela->TipoPai = Tx("CTe");
+        tabela->DestinoUnidade = Tx(t.destino);
+        const auto preenche = [&t](Consulta& c) { c.define(Tx(t.campo), Tx(t.valor)); };
+        Resultado r = salva(tabela->TabGen, preenche);
+        ASSERT_TRUE(r.gravou) << r.mensagens.join(u'|').toStdString();
+        EXPECT_EQ(um(Tx("select max(%1) from %2").arg(coluna, tabelaNome)), Tx("1"));
+        if (*t.colunaPai) {
+            EXPECT_EQ(um(Tx("select concat_ws('|', %1, tipo) from %2").arg(Tx(t.colunaPai), tabelaNome)),
+                      Tx(t.chavePai) + Tx("|CTe"));
+        }
+
+        // Another workstation inserts id 2 and has not committed yet: the
+        // save reads 2 as the next id, and its insert waits on that row.
+        Conexao outra;
+        ApontaServidorTeste(outra, banco().nome());
+        ASSERT_TRUE(outra.conecta());
+        ASSERT_TRUE(outra.executa(Tx("begin")));
+        ASSERT_TRUE(outra.executa(Tx("insert into %1 (%2) values (2)").arg(tabelaNome, coluna)));
+        std::thread confirma([&] {
+            Conexao vigia;
+            ApontaServidorTeste(vigia, banco().nome());
+            if (vigia.conecta()) {
+                // Commits once the save is waiting on the row.
+                for (int i = 0; i < 3000; ++i) {
+                    Consulta q(&vigia);
+                    q.setSql(Tx("select count(*) from information_schema.innodb_trx where trx_state='LOCK WAIT'"));
+                    if (q.abre() && q.campo(0).comoInteiro() > 0) break;
+                    QThread::msleep(10);
+                }
+            }
+            outra.executa(Tx("commit"));
+        });
+        r = salva(tabela->TabGen, preenche);
+        confirma.join();
+        ASSERT_TRUE(r.gravou) << r.mensagens.join(u'|').toStdString();
+        EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(u'|').toStdString();
+        EXPECT_EQ(um(Tx("select concat_ws('|', count(*), count(distinct %1), max(%1)) from %2").arg(coluna, tabelaNome)),
+                  Tx("3|3|3"));
+    }
+}
+
+// An id typed by the user that is already taken is refused, not renumbered.
+TEST_F(Gravacao, ChildRowTypedOwnIdAlreadyTakenIsRefused) {
+    CriaTabelasIdProprio();
+    banco().executa(Tx("insert into notareferencia (id_referencia, id_tabela, tipo) values (5, 1, 'CTe')"));
+    abre(Tx("select * from notareferencia"));
+    tabela->ChavePai = Tx("1");
+    tabela->TipoPai = Tx("CTe");
+    const Resultado r = salva(tabela->TabGen, [](Consulta& c) { c.define(u"id_referencia", Tx("5")); });
+    EXPECT_FALSE(r.gravou);
+    EXPECT_EQ(um(Tx("select count(*) from notareferencia")), Tx("1"));
+}
+
+// Eight workstations storing new child rows at once, each on its own
+// connection: every own id is stored once.
+TEST_F(Gravacao, ConcurrentStationsStoreDistinctChildRowOwnIds) {
+    CriaTabelasIdProprio();
+    constexpr int estacoes = 8;
+    constexpr int linhas = 400;
+    for (const TabelaIdProprio& t : TabelasIdProprio) {
+        SCOPED_TRACE(t.tabela);
+        const QString tabelaNome = Tx(t.tabela), coluna = Tx(t.coluna);
+        std::vector<std::unique_ptr<Conexao>> conexoes;
+        for (int i = 0; i < estacoes; ++i) {
+            conexoes.push_back(std::make_unique<Conexao>());
+            ApontaServidorTeste(*conexoes.back(), banco().nome());
+            ASSERT_TRUE(conexoes.back()->conecta());
+        }
+        std::vector<int> gravadas(estacoes, 0);
+        std::vector<QString> erros(estacoes);
+        std::vector<std::thread> fios;
+        for (int i = 0; i < estacoes; ++i)
+            fios.emplace_back([&, i] {
+                Conexao& conexao = *conexoes[i];
+                Consulta c(&conexao);
+                c.setSql(Tx("select * from %1 where 1=0").arg(tabelaNome));
+                c.setTabela(tabelaNome);
+                if (!c.abre()) return;
+                for (int n = 0; n < linhas; ++n) {
+                    c.anexa();
+                    c.define(coluna, ProximoIdProprio(conexao, tabelaNome));
+                    const bool ok = GravaComIdProprio(conexao, c, tabelaNome, coluna, [&](ErroBanco& erro) {
+                        if (c.grava()) return true;
+                        erro = c.erro();
+                        return false;
+                    });
+                    if (!ok) {
+                        erros[i] = c.erro().mensagem;
+                        break;
+                    }
+                    ++gravadas[i];
+                }
+            });
+        for (auto& f : fios) f.join();
+        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(gravadas[i], linhas) << "estação " << i << ": " << erros[i].toStdString();
+        const QString total = QString::number(estacoes * linhas);
+        EXPECT_EQ(um(Tx("select concat_ws('|', count(*), count(distinct %1), min(%1), max(%1)) from %2").arg(coluna, tabelaNome)),
+                  total + u'|' + total + Tx("|1|") + total);
+    }
 }

@@ -1,5 +1,11 @@
 #include "support/DocumentosTransporteTeste.h"
 
+#include "schema/Declaracao.h"
+#include "schema/EsquemaFiscal.h"
+#include "schema/EsquemaTransporte.h"
+#include "schema/EsquemaUsuarios.h"
+#include "support/EsquemaTeste.h"
+
 #include <QTimeZone>
 
 namespace {
@@ -148,3 +154,13 @@ mdfe::Documento MdfeTeste() {
 
 QString PastaSchemasCteTeste() { return QStringLiteral(ZELVAR_SCHEMAS_DIR "/cte-3.00"); }
 QString PastaSchemasMdfeTeste() { return QStringLiteral(ZELVAR_SCHEMAS_DIR "/mdfe-3.00"); }
+
+QString CriaTabelasDesksTransporte() {
+    const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesTransporte()});
+    for (const char* t : {"empresa", "natureza", "danfecte", "danfemdfe", "condutores", "relacaoreboque", "veiculofiscal",
+                          "valepedagio", "autorizadownload", "lacres", "notareferencia", "unidadetransportecarga",
+                          "localcargadescarga", "ufpercurso", "codpass", "obscontribuinte", "obsfisco", "ordemcoleta",
+                          "seguro", "detalhecarga"})
+        if (!ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) return QString::fromLatin1(t);
+    return {};
+}

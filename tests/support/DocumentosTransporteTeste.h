@@ -12,3 +12,8 @@ mdfe::Documento MdfeTeste();
 // Folders of the official schema packages the tests validate against.
 QString PastaSchemasCteTeste();
 QString PastaSchemasMdfeTeste();
+
+// The desks' tables on the test database, as the schema declares them: the
+// companies, the natures of operation, both document tables and every child
+// list of their detail.  Empty when all were created, else the first that failed.
+QString CriaTabelasDesksTransporte();

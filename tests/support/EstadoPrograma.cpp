@@ -69,6 +69,7 @@
 #include "schema/ReparosDados.h"
 #include "schema/Replicacao.h"
 #include "shell/FramesMenu.h"
+#include "maintenance/ImpressaoConfig.h"
 #include "shell/Inicio.h"
 #include "shell/Menu.h"
 #include "shell/MenuUtilitarios.h"
@@ -104,7 +105,7 @@
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
     X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
-    X(ImprimeBoletosGancho) X(AbreEnderecoExternoGancho)
+    X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(AbreEnderecoExternoGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \

@@ -1,5 +1,7 @@
 #include "common/telas/AjudaSql.h"
 
+#include "common/telas/ConvencoesJanela.h"
+
 #include "core/Direitos.h"
 #include "platform/ui/Formularios.h"
 #include "core/Mensagem.h"
@@ -132,6 +134,7 @@ TF3AjudaSql::TF3AjudaSql(QWidget* pai) : QDialog(pai), Query(nullptr, QStringLit
     v->addLayout(caixas);
     v->addWidget(DbgF3, 1);
     v->addLayout(rodape);
+    InstalaConvencoesJanela(this);
 }
 
 TF3AjudaSql::~TF3AjudaSql() = default;

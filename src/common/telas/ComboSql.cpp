@@ -1,5 +1,7 @@
 #include "common/telas/ComboSql.h"
 
+#include "common/telas/ConvencoesJanela.h"
+
 #include "platform/ui/Formularios.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -46,6 +48,7 @@ TF3ComboSql::TF3ComboSql(QWidget* pai) : QWidget(pai, Qt::Popup), Query(nullptr,
     modelo_ = new ModeloConsulta(&Query, this);
     Lista->setModel(modelo_);
     connect(Lista, &QTableView::clicked, this, [this](const QModelIndex&) { PegaLinha(); });
+    InstalaConvencoesJanela(this);
 }
 
 TF3ComboSql::~TF3ComboSql() = default;

@@ -258,6 +258,7 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
     filtro->addRow(botoesFiltro);
     PnFiltro->adjustSize();
     PnFiltro->hide();
+    montaDetalhe();
 
     AjustaForm(this);
     if (FormProceda) {
@@ -303,6 +304,7 @@ void TFormTransporte::closeEvent(QCloseEvent* e) {
             return;
         }
     }
+    FechaTabelasFilhas();
     Lista.fecha();
     e->accept();
 }
@@ -373,6 +375,13 @@ void TFormTransporte::antesGravar(Consulta& c) {
 
 void TFormTransporte::btnSalvarDetalheClick() {
     if (!Lista.ativo()) return;
+    if (tipo_ == TipoTransporte::CTe)
+        for (fiscal::ListaTransporte l : {fiscal::ListaTransporte::ObsContribuinte, fiscal::ListaTransporte::ObsFisco,
+                                          fiscal::ListaTransporte::OrdemColeta, fiscal::ListaTransporte::InfQtdeCarga,
+                                          fiscal::ListaTransporte::Seguro}) {
+            Consulta& c = Filha(l);
+            if (c.ativo() && (c.estado() == EstadoConsulta::Edicao || c.estado() == EstadoConsulta::Insercao)) c.grava();
+        }
     const EstadoConsulta estado = Lista.estado();
     if (estado != EstadoConsulta::Edicao && estado != EstadoConsulta::Insercao) return;
     if (!fiscal::GravaRegistroTransporte(tipo_, Lista)) {
@@ -380,8 +389,11 @@ void TFormTransporte::btnSalvarDetalheClick() {
                  QStringLiteral("ERRO"));
         return;
     }
-    // A new record's detail pages open from here once they exist; an edited
-    // one is confirmed.
+    // A new record goes on to its detail pages; an edited one is confirmed.
+    if (estado == EstadoConsulta::Insercao) {
+        if (!PnDetalhe->isVisible()) DetalharClick();
+        return;
+    }
     if (estado == EstadoConsulta::Edicao)
         Mensagem(UsuarioLogado + QStringLiteral(", alterações foram salvas!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
                  CorVerdeTexto, 5);
@@ -399,7 +411,15 @@ void TFormTransporte::ImExcluirClick() {
 
 void TFormTransporte::SelecionarSaidaClick() { close(); }
 
-void TFormTransporte::saidageral() { escondePaineis(); }
+void TFormTransporte::saidageral() {
+    if (tipo_ == TipoTransporte::MDFe) {
+        FechaTabelasFilhas();
+        PnDetalhe->hide();
+    }
+    PnCancelamento->hide();
+    PnConfiguracao->hide();
+    escondePaineis();
+}
 
 void TFormTransporte::DBEDataHoraEmissaoDblClick() {
     if (!Lista.ativo() || Lista.vazio()) return;
@@ -465,6 +485,8 @@ bool TFormTransporte::enterLista() {
     const QStringList colunas = DbgNFE->colunas();
     if (campo != colunas.value(colunas.size() - 1)) return false;
     DbgNFE->selecionaColuna(colunas.value(0));
+    // A new row being inserted goes on to its detail (which posts it first).
+    if (Lista.ativo() && Lista.estado() == EstadoConsulta::Insercao) Protegido([this] { DetalharClick(); });
     return true;
 }
 

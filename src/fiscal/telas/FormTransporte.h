@@ -6,6 +6,7 @@
 // (fiscal/DocumentosTransporte.h).
 
 #include "fiscal/ConfiguracaoTransporte.h"
+#include "fiscal/DetalheTransporte.h"
 #include "fiscal/DocumentosTransporte.h"
 #include "fiscal/OperacoesTransporte.h"
 #include "platform/db/Consulta.h"
@@ -13,10 +14,13 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class GradeDados;
+class QTabWidget;
 class QCheckBox;
 class QPlainTextEdit;
 class QComboBox;
@@ -44,6 +48,54 @@ public:
     void SelecionarSaidaClick();
     void saidageral();
     void DBEDataHoraEmissaoDblClick();
+
+    // The detail panel of one record: its data pages, its child lists and
+    // the chain of referenced documents (FormTransporteDetalhe.cpp).
+    void DetalharClick();
+    void btnSaidaConfigClick();      // "Saída" of the detail
+    void FechaTabelasFilhas();
+    void BtnIncluirMotoristaClick();
+    void BtnReboqueClick();
+    void btnIncluirValePedagioClick();
+    void btnLacresCabecalhoClick();
+    void btnIncluirDownloadAutorizadosClick();
+    void imgExcluirCondutoresClick();
+    void btnExcluirReboqueClick();
+    void imgExcluirValePedagioClick();
+    void btnExcluirLacreCabecalhoClick();
+    void btnExcluirAutorizadosClick();
+    void btnLocalDescarregamentoClick();   // include in the chain, by TagCadeia
+    void imgExcluirAbaDescarregaClick();   // delete in the chain, by TagCadeia
+    void btnVeiculosMenuClick();           // the vehicle register
+    // CT-e: the lists edited in place (passages, observations, collection
+    // orders, cargo quantities, insurance): include, save, delete.
+    void IncluiLinhaCte(fiscal::ListaTransporte lista);
+    void GravaLinhaCte(fiscal::ListaTransporte lista);
+    void ExcluiLinhaCte(fiscal::ListaTransporte lista);
+    void ImEmailClick();
+    // MDF-e: places, states crossed, units and seals, the totals page.
+    void btnIncluirCarregamentoClick();
+    void imgExcluirLocalDescarregamentoClick();
+    void ImgIncluirUfPercursoClick();
+    void imgExcluirPercursoClick();
+    void BtnIncluirUndadeClick();
+    void btnUnidadeCargaClick();
+    void BtnLacreCargaClick();
+    void btnLacresCarcaClick();
+    void btnVeiculoTracaoClick();
+    void TabTotalizadoresShow();
+    // The grid of the chain the user entered last (the include and delete
+    // buttons of the chain act on it).
+    void EntraGradeCadeia(fiscal::NivelCadeia nivel);
+    fiscal::NivelCadeia TagCadeia = fiscal::NivelCadeia::Descarregamento;
+
+    // A child list's dataset and grid (the grid is null where the kind has none).
+    Consulta& Filha(fiscal::ListaTransporte lista);
+    GradeDados* GradeFilha(fiscal::ListaTransporte lista) const;
+    QWidget* PnDetalhe = nullptr;
+    QTabWidget* PgDetalhe = nullptr;
+    QLineEdit* EdtQtdeCt = nullptr;   // MDF-e totals
+    QLineEdit* EdtQtdeNFe = nullptr;
 
     // The web-service bar, the settings and the cancellation panels.
     void btnStatusServClick();
@@ -134,6 +186,27 @@ private:
     fiscal::ContextoTransporte contexto();
     qint64 idAtual() const;
     void mostraResultado(const fiscal::ResultadoTransporte& r);
+    // The detail (FormTransporteDetalhe.cpp).
+    struct Quadro;
+    QWidget* quadro(QWidget* pai, const Quadro& q);
+    void montaDetalhe();
+    QWidget* paginaDadosCte(QWidget* pai);
+    QWidget* paginaDadosMdfe(QWidget* pai);
+    QWidget* paginaCadeia(QWidget* pai);
+    QWidget* paginaListaCte(QWidget* pai, fiscal::ListaTransporte lista, const QStringList& colunas);
+    GradeDados* criaGrade(QWidget* pai, fiscal::ListaTransporte lista, const QStringList& colunas, bool editavel);
+    void releFilha(fiscal::ListaTransporte lista, const QString& chave);
+    void releFilha(fiscal::ListaTransporte lista);
+    QString chaveFilha(fiscal::ListaTransporte lista) const;
+    void abreAbridor(const QString& abridor, const QStringList& argumentos);
+    bool excluiAtual(fiscal::ListaTransporte lista, const QString& pergunta);
+    void moveCadeia(fiscal::ListaTransporte desde);
+    fiscal::EstadoCadeia estadoCadeia() const;
+    bool registroEmEdicao() const;
+
+    static constexpr int QuantidadeListas = int(fiscal::ListaTransporte::Seguro) + 1;
+    std::array<std::unique_ptr<Consulta>, QuantidadeListas> filhas_;
+    std::array<GradeDados*, QuantidadeListas> gradesFilhas_{};
 
     fiscal::TipoTransporte tipo_;
     bool mostrado_ = false;

@@ -9,6 +9,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/PastasFiscais.h"
+#include "core/Progresso.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "fiscal/telas/DacteDamdfe.h"
@@ -440,8 +441,25 @@ void TFormTransporte::btnCriarEnviarClick() {
         btnSalvarDetalheClick();
     const qint64 id = idAtual();
     if (!id) return;
-    const fiscal::ContextoTransporte x = contexto();
-    const fiscal::ResultadoTransporte r = fiscal::EnviaTransporte(x, id);
+    fiscal::ContextoTransporte x = contexto();
+    fiscal::ResultadoTransporte r;
+    {
+        // The MDF-e shows its steps; the window closes however the send ends.
+        const bool mdfe = tipo_ == TipoTransporte::MDFe;
+        struct FechaProgresso {
+            bool ativo;
+            ~FechaProgresso() {
+                if (ativo) JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
+            }
+        } fecha{mdfe};
+        if (mdfe) {
+            JanelaProgresso(QStringLiteral("Gerando MDFe..."), QStringLiteral("criar"), QStringLiteral("Gerando MDFe..."), 0, 7);
+            x.progresso = [](const QString& passo) {
+                JanelaProgresso(QStringLiteral("Gerando MDFe..."), QStringLiteral("andamento"), passo, 0, 1);
+            };
+        }
+        r = fiscal::EnviaTransporte(x, id);
+    }
     mostraResultado(r);
     if (r.ofereceConsulta && Mensagem(QStringLiteral("Deseja consultar a situação do documento agora?"), QStringLiteral("Responda"),
                                       QStringLiteral("?")) == u"SIM") {

@@ -2,6 +2,7 @@
 // settings panel, a send that authorises and prints, the refused second
 // send, and the cancellation panel's reason.
 #include "core/Globais.h"
+#include "core/Progresso.h"
 #include "core/Proceda.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "formularios/RegistroFormularios.h"
@@ -155,6 +156,48 @@ TEST_F(DeskServicos, CancelamentoContaCaracteresERecusaMotivoCurto) {
     EXPECT_TRUE(sefaz.requisicoes().isEmpty());
     f->EdMotivoCancelamento->setPlainText(QStringLiteral("Erro na digitação do valor"));
     EXPECT_EQ(f->LbCaracteresCancelar->text(), QStringLiteral("Caracteres digitados: 26, mínimo obrigatório já foi atingindo"));
+    delete f;
+}
+
+// The MDF-e's send shows its steps in the progress window, which closes
+// however the send ends.
+TEST_F(DeskServicos, EnvioDoMDFeMostraPassosNaJanelaDeProgresso) {
+    const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesTransporte()});
+    for (const char* t : {"condutores", "lacres", "veiculofiscal", "relacaoreboque", "unidadetransportecarga", "notareferencia",
+                          "valepedagio", "ufpercurso", "localcargadescarga", "autorizadownload"})
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+    const auto sql = [this](const char* t) { banco().executa(QString::fromUtf8(t)); };
+    sql("update empresa set seriemdfe='1'");
+    sql("insert into cidade (cidade, cidadecodigo) values ('RECIFE','2611606')");
+    sql("insert into danfemdfe (id_mdfe, empresa, serie, id_veiculo, uf, ufdescarregamento, rntrc, emitprestaservicotransp, "
+        "modalidade, valortotalcarga, undmedidapeso, pesototalcarga) values (1,'LOJA','1',1,'BA','PE','12345678',"
+        "'Transportadora','Rodoviário',1500,'KG',1200)");
+    sql("insert into VeiculoFiscal (id_veiculo, tipoveiculo, placa, tarakg, capacidadekg, tiporodado, tipocarroceria, uf) "
+        "values (1,'Veículo Tração','ABC1234',8000,20000,'Cavalo mecânico','Fechada/Baú','BA')");
+    sql("insert into condutores (id_tabela, tipo, nome, Cpf) values (1,'MDFe','JOSE','529.982.247-25')");
+    sql("insert into localcargadescarga (recno, id_tabela, tipo, cargadescarga, cidade, uf) values "
+        "(10,1,'MDFe','C','SALVADOR','BA'),(11,1,'MDFe','D','RECIFE','PE')");
+    sql("insert into notareferencia (id_tabela, tipo, id_referencia, chave) values "
+        "(11,'MDFe',150,'29261212345678000195550010000000011000000010')");
+    QStringList passos;
+    JanelaProgressoGancho = [&passos](const QString& titulo, const QString& acao, const QString& texto, int, int maximo) {
+        passos << acao + u'|' + titulo + u'|' + texto + u'|' + QString::number(maximo);
+    };
+    TFormTransporte* f = abre(QStringLiteral("TFormMDFe"));
+    ASSERT_NE(f, nullptr);
+    const auto ajuste = f->ajustaContexto;
+    f->ajustaContexto = [ajuste](fiscal::ContextoTransporte& c) {
+        ajuste(c);
+        c.versaoDf = 1;
+    };
+    ASSERT_FALSE(f->Lista.vazio());
+    f->btnCriarEnviarClick();
+    JanelaProgressoGancho = nullptr;
+    EXPECT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfemdfe")).value(0), QStringLiteral("Autorizado"));
+    ASSERT_GE(passos.size(), 3);
+    EXPECT_EQ(passos.first(), QStringLiteral("criar|Gerando MDFe...|Gerando MDFe...|7"));
+    EXPECT_TRUE(passos.contains(QStringLiteral("andamento|Gerando MDFe...|Iniciando envio...|1")));
+    EXPECT_TRUE(passos.last().startsWith(QStringLiteral("fechar|")));
     delete f;
 }
 

@@ -13,6 +13,7 @@
 #include "schema/EsquemaTransporte.h"
 #include "schema/EsquemaUsuarios.h"
 #include "support/CapturaTela.h"
+#include "support/DocumentosTransporteTeste.h"
 #include "support/EsquemaTeste.h"
 #include "support/SqlTeste.h"
 
@@ -31,9 +32,8 @@ protected:
     void SetUp() override {
         SqlTeste::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesTransporte()});
-        for (const char* t : {"empresa", "natureza", "danfecte", "danfemdfe", "condutores"})
-            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+        // Every child list, since storing a new record goes on to its detail.
+        ASSERT_EQ(CriaTabelasDesksTransporte(), QString());
         banco().executa(QStringLiteral("delete from empresa"));
         banco().executa(QStringLiteral("insert into empresa (descricao, seriecte, rntrc) values ('LOJA','3','RN1')"));
         banco().executa(QStringLiteral("create table ") + TabelaTempEmpresaV +
@@ -173,6 +173,9 @@ TEST_F(DeskTransporte, NovoRegistroPorF3EGravar) {
     EXPECT_EQ(f->Lista.estado(), EstadoConsulta::Navegacao);
     EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|', id_cte, serie, rntrc, operador) from danfecte where nf is null")),
               QStringList{QStringLiteral("4|3|RN1|ANA")});
+    // A new record stored goes on to its detail.
+    EXPECT_TRUE(f->PnDetalhe->isVisible());
+    f->btnSaidaConfigClick();
 
     // An MDF-e without its traction vehicle is not stored: the message, and the record stays in insert.
     TFormTransporte* m = abre(QStringLiteral("TFormMDFe"));

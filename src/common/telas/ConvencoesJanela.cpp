@@ -1,0 +1,63 @@
+#include "common/telas/ConvencoesJanela.h"
+
+#include "common/Sessao.h"
+#include "core/Servicos.h"
+#include "core/Variaveis.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+class VigiaJanela final : public QObject {
+public:
+    explicit VigiaJanela(QWidget* janela) : QObject(janela) { observa(janela); }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+            // Activity: the idle film waits again.
+            if (Variaveis) ReiniciaTimer(Variaveis->TempoFilme);
+            break;
+        case QEvent::ContextMenu: {
+            const QString topico = alvo->objectName();
+            if (!topico.isEmpty() && AbreAjudaGancho) {
+                AbreAjudaGancho(topico, QString());
+                return true;
+            }
+            break;
+        }
+        case QEvent::ChildAdded:
+            if (auto* filho = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child())) observa(filho);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void observa(QWidget* w) {
+        w->installEventFilter(this);
+        w->setMouseTracking(true);
+        for (QWidget* filho : w->findChildren<QWidget*>()) {
+            filho->installEventFilter(this);
+        }
+    }
+};
+
+}  // namespace
+
+void InstalaConvencoesJanela(QWidget* janela) {
+    if (!janela || janela->property("convencoesJanela").toBool()) return;
+    janela->setProperty("convencoesJanela", true);
+    new VigiaJanela(janela);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The rows behind the configuration editor and the rules of its save.
+//
+// The editor works on one dataset per configuration table.  All of them but
+// the print layouts, the peers and the TXT map are single-row tables: the
+// editor reads the first row and deletes any other, so that every loader at
+// login reads the same row.  Saving checks everything that can refuse before
+// writing anything, then writes the shared rows in one unit on the shared
+// connection and the row of this workstation after it: a refusal never leaves
+// half of the settings written.
+
+#include "platform/db/Consulta.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Conexao;
+
+// The columns of this workstation's row, in the order the loaders expect
+// (`balcaocliente` comes twice: the dataset takes the first).
+const QStringList& ColunasConfigMaq();
+QString SqlConfigMaq(const QString& tabela);
+
+// The entries of the navigation tree, in their order, and the name of the
+// page each one shows: accents, blanks and commas dropped, "Pg" in front.
+// Pages are found by that name without regard to case.
+const QStringList& EntradasNavegacaoConfig();
+QString NomePaginaConfig(const QString& entrada);
+
+// Opens the first row of a single-row table ("<select> limit 0,1") and, when
+// a row was read, deletes every other row on the same connection.
+bool AbreLinhaUnica(Consulta& consulta, Conexao& conexao, const QString& tabela, const QString& select);
+
+// Whether the dataset holds changes not yet saved.
+bool EmEdicao(const Consulta& consulta);
+
+// Look-up hint of a field: "(<table>)[<column>]{<condition>}/<columns>/".
+struct DicaPesquisa {
+    QString tabela, coluna, condicao, colunas;
+};
+// Nothing when the text is not a hint or names something that is not an
+// identifier.
+std::optional<DicaPesquisa> LeDicaPesquisa(const QString& dica);
+// Whether the value exists in the hint's table ("select <columns> from
+// <table> <condition> and <column>='<value>'").  An empty value is not checked.
+bool ConteudoExiste(const DicaPesquisa& dica, const QString& valor, Conexao& conexao);
+// The check on leaving a field with a hint: a value that does not exist is
+// cleared (the row goes into edit) and "Conteúdo Inexistente" is shown.
+// True when the value stands.
+bool VerificaConteudoCampo(Consulta& dados, const QString& campo, const QString& dica, Conexao& conexao);
+
+// The input rules of this workstation's fields, as set-text handlers.
+void InstalaRegrasConfigMaq(Consulta& configMaq);
+
+// The document counters: a typed counter is written at once, as a whole
+// number (a thousands point dropped), without going to the replication
+// journal; an emptied one changes nothing.
+void InstalaRegrasContador(Consulta& contador);
+
+// The currency symbol of a country ("R$", "Kz", "¥"); empty for another.
+QString MoedaDoPais(const QString& pais);
+
+// Every configuration dataset of the editor.
+class RegistrosConfig {
+public:
+    RegistrosConfig();
+    ~RegistrosConfig();
+
+    // Opens the rows that the editor opens when shown (single-row rule).
+    void AbrirArquivos();
+    // The tax-file row, opened when its pages are chosen.
+    void AbreSped();
+    // The dataset of a table ("configgrl" stands for this workstation's
+    // table); nullptr for an unknown one.
+    Consulta* PorTabela(const QString& tabela);
+    // Opens a table's row when it is not open yet (pages that open their row
+    // when chosen).
+    void Garante(const QString& tabela);
+    void FechaTodos();
+
+    // The print layouts (not single-row), opened by their page.
+    void AbreImpressaoTipo();
+    // Posts the current print layout (its checks); false when refused.
+    bool GravaImpressaoTipo();
+    // Writes this workstation's row now (the reader test stores what was
+    // typed before it opens the port) and reads it again.
+    void GravaLinhaMaquina();
+
+    // The replication peers of this workstation, opened by their page.
+    void AbreIpSincronia();
+
+    // The text-import map (its first row), opened by its page.
+    void AbreMigraTxt();
+
+    Consulta ImpressaoTipo, IpSincronia, MigraTxt;
+    Consulta ConfigGeral, ConfigMaq, Contador, ConfigTavimax, ConfigDedized, ConfigProducao, ConfigVentro,
+        ConfigFuvela, ConfigOficina, ConfigSped, ConfigPet, ConfigSindicato, ConfigParvim, ConfigTablet;
+
+    // Editor state the save reads: the country chosen on the page "País",
+    // the activity list of the fiscal page and the text of the automatic
+    // login's password box (shown encoded once stored).
+    QString paisEscolhido;
+    QStringList atividadesNfe;
+    QString senhaLogin;
+
+    // How each single-row table is opened (the definitions are the source's).
+    struct Tabela;
+
+private:
+    bool reabre(const QString& tabela);
+};
+
+// What a save ended with: a refusal names the page to show and the field to
+// take the focus.
+struct ResultadoGravacao {
+    bool gravado = false;
+    QString pagina;
+    QString campo;
+};
+
+// The save button, from the check of the service code to "Alterações
+// Gravadas !!!".  Nothing is written when a check refuses; the till seller's
+// refusal alone clears `caixavendedor` at once.
+ResultadoGravacao GravarConfiguracao(RegistrosConfig& registros);

@@ -1,0 +1,1074 @@
+#include "maintenance/telas/Global.h"
+
+#include "common/PesquisaF3.h"
+#include "common/telas/ArvoreOpcoes.h"
+#include "common/telas/Avisos.h"
+#include "common/telas/ConvencoesJanela.h"
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/RegistroLog.h"
+#include "core/Servicos.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "maintenance/CatalogoConfig.h"
+#include "maintenance/DispositivosConfig.h"
+#include "maintenance/ImpressaoConfig.h"
+#include "maintenance/ReplicacaoConfig.h"
+#include "maintenance/OpcoesConfig.h"
+#include "platform/db/Citacao.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/Formularios.h"
+#include "platform/ui/GradeDados.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
+#include "platform/sys/Apresentador.h"
+#include "schema/CarregaConfiguracao.h"
+#include "schema/Catalogos.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSerialPort>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr long long CorEntrada = 0x0080FFFF;
+constexpr long long CorJanela = 0x00FFFFFF;
+constexpr long long CorLeitura = 0x00C0C0C0;
+
+QIcon Quadrado(const QColor& cor) {
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setBrush(cor);
+    g.setPen(Qt::black);
+    g.drawRect(1, 1, 11, 11);
+    return QIcon(p);
+}
+
+// The per-machine trees shown beside a network tree on the same page.
+QStringList ArvoresLocaisDaPagina(const QString& pagina) {
+    const QString p = pagina.toLower();
+    if (p == QLatin1String("pgfinanceiro")) return {QStringLiteral("TreeFinanceiroLocal")};
+    if (p == QLatin1String("pgfrentedecaixa")) return {QStringLiteral("TreeCaixaLocal")};
+    if (p == QLatin1String("pgmorneta")) return {QStringLiteral("TreeMornetaLocal"), QStringLiteral("TreeGm")};
+    return {};
+}
+
+bool ArvoreLocal(const QString& nome) {
+    for (const ArvoreConfig& a : ArvoresConfig())
+        if (a.nome == nome) return a.local;
+    return false;
+}
+
+// Lists filled from a table: distinct values, never a blank entry.
+QStringList ValoresLista(const QString& tabela, const QString& coluna) {
+    if (!IdentificadorSqlValido(tabela) || !IdentificadorSqlValido(coluna)) return {};
+    return ValoresSql(QStringLiteral("select distinct ") + coluna + QStringLiteral(" from ") + tabela +
+                      QStringLiteral(" where ") + coluna + QStringLiteral("<>") + Aspas(QString()) +
+                      QStringLiteral(" and ") + coluna + QStringLiteral(" is not null order by ") + coluna);
+}
+
+}  // namespace
+
+TConfiguracaoGlobal::TConfiguracaoGlobal(QWidget* pai) : QDialog(pai) {
+    setObjectName(QStringLiteral("ConfiguracaoGlobal"));
+    setWindowTitle(QStringLiteral("Configuração Global"));
+    setModal(true);
+    setWindowState(Qt::WindowMaximized);
+    figuras_ = {QIcon(), Quadrado(QColor(0xd0, 0xd0, 0xd0)), Quadrado(QColor(0x20, 0xa0, 0x20)),
+                Quadrado(QColor(0xff, 0xc0, 0xc0)), Quadrado(QColor(0xe0, 0x20, 0x20))};
+
+    // Top bar.
+    auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("PnTopo"));
+    barra->setAutoFillBackground(true);
+    QPalette pb = barra->palette();
+    pb.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    pb.setColor(QPalette::WindowText, Qt::white);
+    barra->setPalette(pb);
+    auto* hb = new QHBoxLayout(barra);
+    hb->setContentsMargins(8, 4, 8, 4);
+    Del = new QPushButton(QStringLiteral("Limpar"), barra);
+    Del->setObjectName(QStringLiteral("Del"));
+    Del->setToolTip(QStringLiteral("Click no Campo e Tecle DEL para apagar conteúdo de combobox"));
+    GravarConfig = new QPushButton(QStringLiteral("Salvar configuração (Alt + S)"), barra);
+    GravarConfig->setObjectName(QStringLiteral("GravarConfig"));
+    LbLocalizar = new QLabel(QStringLiteral("Configuração Localizar"), barra);
+    LbLocalizar->setObjectName(QStringLiteral("LbLocalizar"));
+    EdLocalizar = new QLineEdit(barra);
+    EdLocalizar->setObjectName(QStringLiteral("EdLocalizar"));
+    EdLocalizar->setMaximumWidth(260);
+    EdLocalizar->installEventFilter(this);
+    Saida = new QPushButton(QStringLiteral("Saída ( esc )"), barra);
+    Saida->setObjectName(QStringLiteral("Saida"));
+    auto* titulo = new QLabel(QStringLiteral("Configuração Global"), barra);
+    QFont ft = titulo->font();
+    ft.setBold(true);
+    ft.setPointSize(ft.pointSize() + 3);
+    titulo->setFont(ft);
+    hb->addWidget(titulo);
+    hb->addSpacing(20);
+    hb->addWidget(Del);
+    hb->addWidget(GravarConfig);
+    hb->addStretch(1);
+    hb->addWidget(LbLocalizar);
+    hb->addWidget(EdLocalizar);
+    hb->addSpacing(20);
+    hb->addWidget(Saida);
+    connect(GravarConfig, &QPushButton::clicked, this, &TConfiguracaoGlobal::GravarConfigClick);
+    connect(Saida, &QPushButton::clicked, this, &TConfiguracaoGlobal::SaidaClick);
+    connect(Del, &QPushButton::clicked, this, [this] {
+        // Acts only on the logo page: the logo is dropped from the network row.
+        if (PaginaAtiva().compare(QStringLiteral("PgLogomarca"), Qt::CaseInsensitive) != 0) return;
+        Consulta& g = registros_.ConfigGeral;
+        if (!g.ativo() || g.vazio() || !g.temCampo(u"logomarca")) return;
+        if (!EmEdicao(g)) g.edita();
+        g.campo(u"logomarca").defineNulo();
+    });
+    auto* atalho = new QShortcut(QKeySequence(QStringLiteral("Alt+S")), this);
+    connect(atalho, &QShortcut::activated, this, &TConfiguracaoGlobal::GravarConfigClick);
+
+    // Navigation tree and pages.
+    tree = new QTreeWidget(this);
+    tree->setObjectName(QStringLiteral("tree"));
+    tree->setHeaderHidden(true);
+    tree->setMaximumWidth(280);
+    tree->setMinimumWidth(240);
+    PgConfig = new QStackedWidget(this);
+    PgConfig->setObjectName(QStringLiteral("PgConfig"));
+    for (const QString& entrada : EntradasNavegacaoConfig()) {
+        auto* item = new QTreeWidgetItem(tree, {entrada});
+        item->setData(0, Qt::UserRole, NomePaginaConfig(entrada));
+        QWidget* p = montaPagina(entrada);
+        PgConfig->addWidget(p);
+        paginas_.insert(p->objectName().toLower(), p);
+    }
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this] { treeChange(); });
+    connect(PgConfig, &QStackedWidget::currentChanged, this, [this] { PgConfigChange(); });
+
+    auto* corpo = new QHBoxLayout;
+    corpo->addWidget(tree);
+    corpo->addWidget(PgConfig, 1);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(barra);
+    v->addLayout(corpo, 1);
+    resize(1280, 720);
+    InstalaConvencoesJanela(this);
+}
+
+TConfiguracaoGlobal::~TConfiguracaoGlobal() = default;
+
+void TConfiguracaoGlobal::MontaTela(QLabel* figura) { figura_ = figura; }
+
+QWidget* TConfiguracaoGlobal::Pagina(const QString& nome) const { return paginas_.value(nome.toLower()); }
+
+QString TConfiguracaoGlobal::PaginaAtiva() const {
+    QWidget* p = PgConfig->currentWidget();
+    return p ? p->objectName() : QString();
+}
+
+QWidget* TConfiguracaoGlobal::CampoConfigurado(const QString& tabela, const QString& coluna) const {
+    return campos_.value((tabela + u'.' + coluna).toLower());
+}
+
+QTreeWidget* TConfiguracaoGlobal::novaArvore(const QString& nome, QWidget* pai) {
+    auto* a = new QTreeWidget(pai);
+    a->setObjectName(nome);
+    a->setHeaderHidden(true);
+    a->setMinimumHeight(220);
+    arvores_.insert(nome, a);
+    connect(a, &QTreeWidget::itemDoubleClicked, this,
+            [this, a](QTreeWidgetItem* item, int) { arvoreDuploClique(a, item); });
+    return a;
+}
+
+QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
+    const QString nome = NomePaginaConfig(entrada);
+    auto* pagina = new QWidget;
+    pagina->setObjectName(nome);
+    auto* v = new QVBoxLayout(pagina);
+    auto* cab = new QLabel(entrada, pagina);
+    QFont f = cab->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    cab->setFont(f);
+    v->addWidget(cab);
+
+    // Option trees: the network tree and, beside it, this workstation's.
+    QStringList arvores;
+    if (const ArvoreConfig* a = ArvoreDaPagina(nome)) arvores << a->nome;
+    arvores << ArvoresLocaisDaPagina(nome);
+    if (nome.compare(QStringLiteral("PgVendedormovel"), Qt::CaseInsensitive) == 0) arvores << QStringLiteral("TreeVm");
+    if (arvores.size() == 1) {
+        v->addWidget(novaArvore(arvores.first(), pagina), 2);
+    } else if (arvores.size() > 1) {
+        auto* abas = new QTabWidget(pagina);
+        for (const QString& a : arvores)
+            abas->addTab(novaArvore(a, abas), ArvoreLocal(a) ? QStringLiteral("Micro Local") : QStringLiteral("Rede"));
+        v->addWidget(abas, 2);
+    }
+
+    // Fields of the catalogue.
+    const QList<CampoConfig> campos = CamposDaPagina(nome);
+    if (!campos.isEmpty()) {
+        auto* area = new QScrollArea(pagina);
+        area->setWidgetResizable(true);
+        auto* conteudo = new QWidget(area);
+        auto* form = new QFormLayout(conteudo);
+        form->setLabelAlignment(Qt::AlignRight);
+        for (const CampoConfig& c : campos) {
+            auto* rotulo = new QLabel(c.legenda, conteudo);
+            rotulo->setObjectName(QStringLiteral("Lb") + c.coluna);
+            rotulo->setAutoFillBackground(true);
+            QPalette pr = rotulo->palette();
+            // Per-machine settings are captioned on teal, network ones on navy.
+            pr.setColor(QPalette::Window, c.tabela == QLatin1String("configgrl") ? QColor(0x00, 0x80, 0x80) : QColor(0x00, 0x00, 0x80));
+            pr.setColor(QPalette::WindowText, Qt::white);
+            rotulo->setPalette(pr);
+            form->addRow(rotulo, montaCampo(c, conteudo));
+        }
+        area->setWidget(conteudo);
+        v->addWidget(area, 3);
+    }
+
+    // Pages with controls of their own.
+    if (nome.compare(QStringLiteral("PgPais"), Qt::CaseInsensitive) == 0) {
+        CbPais = new QComboBox(pagina);
+        CbPais->setObjectName(QStringLiteral("CbPais"));
+        CbPais->addItems({QStringLiteral("BRASIL"), QStringLiteral("ANGOLA"), QStringLiteral("JAPÃO")});
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("País"), CbPais);
+        v->addLayout(form);
+    } else if (nome.compare(QStringLiteral("PgVentro"), Qt::CaseInsensitive) == 0) {
+        EdSenhaLogin = new QLineEdit(pagina);
+        EdSenhaLogin->setObjectName(QStringLiteral("EdSenhaLogin"));
+        EdSenhaLogin->setEchoMode(QLineEdit::Password);
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("Senha do Login atutomático"), EdSenhaLogin);
+        v->addLayout(form);
+    } else if (nome.compare(QStringLiteral("PgNotaFiscaleletronicaeConsumidor"), Qt::CaseInsensitive) == 0) {
+        CbAtividade = new QComboBox(pagina);
+        CbAtividade->setObjectName(QStringLiteral("CbAtividade"));
+        ListaAtividades = new QListWidget(pagina);
+        ListaAtividades->setObjectName(QStringLiteral("ListaAtividades"));
+        auto* excluir = new QPushButton(QStringLiteral("Excluir Atividade"), pagina);
+        excluir->setObjectName(QStringLiteral("BtExcluirAtividade"));
+        connect(CbAtividade, &QComboBox::activated, this, [this](int) {
+            const QString a = CbAtividade->currentText();
+            if (a.trimmed().isEmpty()) return;
+            QStringList linhas;
+            for (int i = 0; i < ListaAtividades->count(); ++i) linhas << ListaAtividades->item(i)->text();
+            if (linhas.join(u'\n').contains(a)) {
+                Mensagem(UsuarioLogado + QStringLiteral(", já existe esta atividade na lista"), QStringLiteral("Alerta"));
+                return;
+            }
+            ListaAtividades->addItem(a);
+        });
+        connect(excluir, &QPushButton::clicked, this, [this] { delete ListaAtividades->currentItem(); });
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("Atividades com IPI na base do ICMS"), CbAtividade);
+        form->addRow(QString(), ListaAtividades);
+        form->addRow(QString(), excluir);
+        v->addLayout(form, 1);
+    }
+    const QString n = nome.toLower();
+    if (n == QLatin1String("pgbalanca")) montaBalanca(pagina, v);
+    if (n == QLatin1String("pgleitorserial")) montaLeitor(pagina, v);
+    if (n == QLatin1String("pgimpressaoextra")) montaImpressaoExtra(pagina, v);
+    if (n == QLatin1String("pgfrentedecaixa")) montaSom(pagina, v);
+    if (n == QLatin1String("pgreplicacao")) montaReplicacao(pagina, v);
+    if (n == QLatin1String("pgimportartxt")) montaImportacao(pagina, v);
+    if (campos.isEmpty() && arvores.isEmpty()) v->addStretch(1);
+    return pagina;
+}
+
+QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
+    Consulta* q = registros_.PorTabela(c.tabela);
+    QWidget* w = nullptr;
+    switch (c.tipo) {
+    case TipoCampoConfig::Memo: {
+        auto* m = new MemoDados(pai);
+        m->setMaximumHeight(90);
+        if (q) m->liga(q, c.coluna);
+        w = m;
+        break;
+    }
+    case TipoCampoConfig::Lista:
+    case TipoCampoConfig::ListaTabela: {
+        auto* cb = new ComboDados(pai);
+        if (c.tipo == TipoCampoConfig::Lista) cb->setItens(c.escolhas);
+        cb->setProperty("listaTabela", c.tipo == TipoCampoConfig::ListaTabela ? c.escolhas.join(u'.') : QString());
+        if (q) cb->liga(q, c.coluna);
+        w = cb;
+        break;
+    }
+    default: {
+        auto* e = new EditDados(pai);
+        if (c.tipo == TipoCampoConfig::Senha) e->setEchoMode(QLineEdit::Password);
+        if (c.tipo == TipoCampoConfig::Leitura) e->setReadOnly(true);
+        if (c.tipo == TipoCampoConfig::Combo) e->setProperty("combo", c.escolhas.join(u'.'));
+        if (q) e->liga(q, c.coluna);
+        w = e;
+        break;
+    }
+    }
+    w->setObjectName(QStringLiteral("Db") + c.coluna);
+    w->setProperty("tabela", c.tabela);
+    w->setProperty("coluna", c.coluna);
+    w->setProperty("dica", c.dica);
+    w->setToolTip(c.dica);
+    w->installEventFilter(this);
+    campos_.insert((c.tabela + u'.' + c.coluna).toLower(), w);
+    if (c.dica.isEmpty()) return w;
+
+    // Fields that name a row of another table get their look-up icon.
+    auto* linha = new QWidget(pai);
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(w, 1);
+    auto* icone = new QToolButton(linha);
+    icone->setObjectName(QStringLiteral("Captura") + c.coluna);
+    icone->setText(QStringLiteral("…"));
+    icone->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(icone);
+    connect(icone, &QToolButton::clicked, this, [this, c, q] {
+        const auto dica = LeDicaPesquisa(c.dica);
+        if (!dica || !q || !q->ativo() || q->vazio()) return;
+        if (!EmEdicao(*q)) q->edita();
+        PesquisaF3(dica->tabela, QStringLiteral("rede"), dica->coluna, QString(), QString(), c.legenda.trimmed(), 100, 0,
+                   0, 400, q->campo(c.coluna), QString(), dica->condicao);
+    });
+    return linha;
+}
+
+namespace {
+ComboDados* ListaSerial(QWidget* pai, const QString& nome, Consulta* q, const QString& coluna) {
+    auto* c = new ComboDados(pai);
+    c->setObjectName(nome);
+    c->liga(q, coluna);
+    return c;
+}
+}  // namespace
+
+void TConfiguracaoGlobal::montaBalanca(QWidget* pagina, QVBoxLayout* v) {
+    Consulta* m = &registros_.ConfigMaq;
+    auto* modelo = ListaSerial(pagina, QStringLiteral("CbBalanca"), m, QStringLiteral("balanca"));
+    modelo->setItens(ModelosBalanca());
+    CbBalanca = modelo;
+    CbBaud = ListaSerial(pagina, QStringLiteral("CbBaud"), m, QStringLiteral("balancabaudrate"));
+    CbDados = ListaSerial(pagina, QStringLiteral("CbDados"), m, QStringLiteral("balancadatabits"));
+    CbParada = ListaSerial(pagina, QStringLiteral("CbParada"), m, QStringLiteral("balancastopbits"));
+    CbParidade = ListaSerial(pagina, QStringLiteral("CbParidade"), m, QStringLiteral("balancaparity"));
+    auto* porta = new EditDados(pagina);
+    porta->setObjectName(QStringLiteral("DbPortaBalanca"));
+    porta->liga(m, QStringLiteral("portabalanca"));
+    CxCfBtRestauraBalanca = new QPushButton(QStringLiteral("&Restaurar Padrão"), pagina);
+    CxCfBtRestauraBalanca->setObjectName(QStringLiteral("CxCfBtRestauraBalanca"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Modelo da Balança"), CbBalanca);
+    form->addRow(QStringLiteral("Porta serial (número)"), porta);
+    form->addRow(QStringLiteral("Velocidade"), CbBaud);
+    form->addRow(QStringLiteral("Bits de dados"), CbDados);
+    LbParada = new QLabel(QStringLiteral("Bits de parada"), pagina);
+    form->addRow(LbParada, CbParada);
+    form->addRow(QStringLiteral("Paridade"), CbParidade);
+    form->addRow(QString(), CxCfBtRestauraBalanca);
+    v->addLayout(form);
+    connect(CbBalanca, &QComboBox::currentIndexChanged, this, [this] { CbBalancaChange(); });
+    connect(CxCfBtRestauraBalanca, &QPushButton::clicked, this, &TConfiguracaoGlobal::CxCfBtRestauraBalancaClick);
+}
+
+void TConfiguracaoGlobal::CbBalancaChange() {
+    const ListasSerialBalanca l = ListasBalanca(CbBalanca->currentText());
+    CbBaud->setItens(l.baud);
+    CbDados->setItens(l.dados);
+    CbParada->setItens(l.parada);
+    CbParidade->setItens(l.paridade);
+    CbParada->setVisible(l.paradaVisivel);
+    LbParada->setVisible(l.paradaVisivel);
+}
+
+void TConfiguracaoGlobal::CxCfBtRestauraBalancaClick() {
+    RestauraPadraoBalanca(registros_.ConfigMaq, CbBalanca->currentText());
+}
+
+void TConfiguracaoGlobal::montaLeitor(QWidget* pagina, QVBoxLayout* v) {
+    Consulta* m = &registros_.ConfigMaq;
+    auto* modelo = ListaSerial(pagina, QStringLiteral("CbLeitor"), m, QStringLiteral("leitorserial"));
+    modelo->setItens({QString(), QStringLiteral("Symbol LS7708")});
+    auto* porta = ListaSerial(pagina, QStringLiteral("CbLeitorPorta"), m, QStringLiteral("leitorporta"));
+    porta->setItens({QStringLiteral("com1"), QStringLiteral("com2"), QStringLiteral("com3"), QStringLiteral("com4"),
+                     QStringLiteral("com5")});
+    auto* baud = ListaSerial(pagina, QStringLiteral("CbLeitorBaud"), m, QStringLiteral("leitorbaudrate"));
+    baud->setItens({QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
+                    QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("56000"),
+                    QStringLiteral("57600")});
+    auto* dados = ListaSerial(pagina, QStringLiteral("CbLeitorDados"), m, QStringLiteral("leitordatabits"));
+    dados->setItens({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
+    auto* parada = ListaSerial(pagina, QStringLiteral("CbLeitorParada"), m, QStringLiteral("leitorstopbits"));
+    parada->setItens({QStringLiteral("1"), QStringLiteral("1,5"), QStringLiteral("2")});
+    auto* paridade = ListaSerial(pagina, QStringLiteral("CbLeitorParidade"), m, QStringLiteral("leitorparity"));
+    paridade->setItens({QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"), QStringLiteral("Mark"),
+                        QStringLiteral("Space")});
+    CxCfBtTestarLeitor = new QPushButton(QStringLiteral("Testar Leitor"), pagina);
+    CxCfBtTestarLeitor->setObjectName(QStringLiteral("CxCfBtTestarLeitor"));
+    EdResultadoLeitor = new QLineEdit(pagina);
+    EdResultadoLeitor->setObjectName(QStringLiteral("EdResultadoLeitor"));
+    EdResultadoLeitor->setReadOnly(true);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Leitor serial"), modelo);
+    form->addRow(QStringLiteral("Porta"), porta);
+    form->addRow(QStringLiteral("Velocidade"), baud);
+    form->addRow(QStringLiteral("Bits de dados"), dados);
+    form->addRow(QStringLiteral("Bits de parada"), parada);
+    form->addRow(QStringLiteral("Paridade"), paridade);
+    form->addRow(CxCfBtTestarLeitor, EdResultadoLeitor);
+    v->addLayout(form);
+    ComPort1 = new TesteLeitorSerial(this);
+    connect(ComPort1, &TesteLeitorSerial::recebido, EdResultadoLeitor, &QLineEdit::setText);
+    connect(CxCfBtTestarLeitor, &QPushButton::clicked, this, &TConfiguracaoGlobal::CxCfBtTestarLeitorClick);
+}
+
+void TConfiguracaoGlobal::CxCfBtTestarLeitorClick() {
+    Consulta& m = registros_.ConfigMaq;
+    if (!m.ativo() || m.vazio()) return;
+    if (!EmEdicao(m)) m.edita();
+    registros_.GravaLinhaMaquina();
+    const auto t = [&m](const char16_t* c) { return m.campo(QStringView(c)).comoTexto(); };
+    EdResultadoLeitor->clear();
+    if (!ComPort1->abre(t(u"leitorporta"), t(u"leitorbaudrate"), t(u"leitordatabits"), t(u"leitorstopbits"),
+                        t(u"leitorparity")))
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível abrir a porta [") + t(u"leitorporta") +
+                     QStringLiteral("] !!! ") + ComPort1->porta()->errorString(),
+                 QStringLiteral("Atenção"));
+}
+
+void TConfiguracaoGlobal::montaSom(QWidget* pagina, QVBoxLayout* v) {
+    auto* form = new QFormLayout;
+    for (int k = 0; k < 2; ++k) {
+        const QString prefixo = k == 0 ? QStringLiteral("beepprodutopesavel") : QStringLiteral("beepprodutonaopesavel");
+        auto* freq = new EditDados(pagina);
+        freq->setObjectName(QStringLiteral("Db") + prefixo + QStringLiteral("frequencia"));
+        freq->liga(&registros_.ConfigMaq, prefixo + QStringLiteral("frequencia"));
+        auto* dur = new EditDados(pagina);
+        dur->setObjectName(QStringLiteral("Db") + prefixo + QStringLiteral("duracao"));
+        dur->liga(&registros_.ConfigMaq, prefixo + QStringLiteral("duracao"));
+        auto* testa = new QPushButton(QStringLiteral("Testar som"), pagina);
+        testa->setObjectName(k == 0 ? QStringLiteral("BeepPesavel") : QStringLiteral("BeepNaoPesavel"));
+        connect(testa, &QPushButton::clicked, this, [this, prefixo] {
+            // The typed value is taken before the tone.
+            tree->setFocus();
+            const Consulta& m = registros_.ConfigMaq;
+            if (!m.ativo() || m.vazio()) return;
+            TocaBeep(int(m.campo(prefixo + QStringLiteral("frequencia")).comoInteiro()),
+                     int(m.campo(prefixo + QStringLiteral("duracao")).comoInteiro()));
+        });
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(new QLabel(QStringLiteral("Frequência (300 a 8000 Hz)"), pagina));
+        linha->addWidget(freq);
+        linha->addWidget(new QLabel(QStringLiteral("Duração (ms)"), pagina));
+        linha->addWidget(dur);
+        linha->addWidget(testa);
+        form->addRow(k == 0 ? QStringLiteral("Som produto pesável") : QStringLiteral("Som produto não pesável"), linha);
+    }
+    v->addLayout(form);
+}
+
+void TConfiguracaoGlobal::montaImpressaoExtra(QWidget* pagina, QVBoxLayout* v) {
+    DbgImpressao = new GradeDados(pagina);
+    DbgImpressao->setObjectName(QStringLiteral("DbgImpressao"));
+    DbgImpressao->setConsulta(&registros_.ImpressaoTipo);
+    DbgImpressao->setColunas({QStringLiteral("modulo"), QStringLiteral("tituloformulario"), QStringLiteral("nomeformulario"),
+                              QStringLiteral("sintaxesql"), QStringLiteral("ativo")});
+    DbgImpressao->setTitulo(QStringLiteral("modulo"), QStringLiteral("Módulo"));
+    DbgImpressao->setTitulo(QStringLiteral("tituloformulario"), QStringLiteral("Título"));
+    DbgImpressao->setTitulo(QStringLiteral("nomeformulario"), QStringLiteral("Nome"));
+    DbgImpressao->setTitulo(QStringLiteral("sintaxesql"), QStringLiteral("Sintaxe Sql"));
+    DbgImpressao->setTitulo(QStringLiteral("ativo"), QStringLiteral("Ativo [S/N]"));
+    v->addWidget(DbgImpressao, 1);
+    auto* botoes = new QHBoxLayout;
+    const struct {
+        const char16_t* nome;
+        const char16_t* texto;
+        const char16_t* dica;
+        void (TConfiguracaoGlobal::*acao)();
+    } defs[] = {
+        {u"BtImpExtraIncluir", u"Incluir", u"Incluir impressão", &TConfiguracaoGlobal::BtImpExtraIncluirClick},
+        {u"BtImpExtraSalvar", u"Salvar", u"Gravar impressão", &TConfiguracaoGlobal::BtImpExtraSalvarClick},
+        {u"BtImpExtraExcluir", u"Excluir", u"Excluir impressão", &TConfiguracaoGlobal::BtImpExtraExcluirClick},
+        {u"BtImpExtraDesign", u"Alterar design", u"Alterar design do formulário", &TConfiguracaoGlobal::BtImpExtraDesignClick},
+    };
+    for (const auto& d : defs) {
+        auto* b = new QPushButton(QString::fromUtf16(d.texto), pagina);
+        b->setObjectName(QString::fromUtf16(d.nome));
+        b->setToolTip(QString::fromUtf16(d.dica));
+        connect(b, &QPushButton::clicked, this, d.acao);
+        botoes->addWidget(b);
+    }
+    botoes->addStretch(1);
+    v->addLayout(botoes);
+}
+
+namespace {
+// The target table of the text import and its column of the map.
+QString TabelaImportacao(const QString& alvo) {
+    if (alvo == QLatin1String("Fornecedor")) return QStringLiteral("fornec");
+    if (alvo == QLatin1String("Estoque")) return QStringLiteral("estoque");
+    return QStringLiteral("cliente");
+}
+}  // namespace
+
+void TConfiguracaoGlobal::montaImportacao(QWidget* pagina, QVBoxLayout* v) {
+    LxArquivo = new QListWidget(pagina);
+    LxArquivo->setObjectName(QStringLiteral("LxArquivo"));
+    LxArquivo->addItems({QStringLiteral("Cliente"), QStringLiteral("Fornecedor"), QStringLiteral("Estoque")});
+    LxArquivo->setMaximumHeight(70);
+    CkCampo = new QListWidget(pagina);
+    CkCampo->setObjectName(QStringLiteral("CkCampo"));
+    CkCampo->setFont(QFont(QStringLiteral("Monospace")));
+    EdDescartar = new QLineEdit(pagina);
+    EdDescartar->setObjectName(QStringLiteral("EdDescartar"));
+    EdPosicao = new QLineEdit(pagina);
+    EdPosicao->setObjectName(QStringLiteral("EdPosicao"));
+    EdComprimento = new QLineEdit(pagina);
+    EdComprimento->setObjectName(QStringLiteral("EdComprimento"));
+    auto* gravar = new QPushButton(QStringLiteral("Salvar"), pagina);
+    gravar->setObjectName(QStringLiteral("GravarImportacao"));
+    gravar->setToolTip(QStringLiteral("Gravar daos da Importação"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Arquivo"), LxArquivo);
+    form->addRow(QStringLiteral("Não importar linhas começadas por :colocar entre virgulas"), EdDescartar);
+    form->addRow(QStringLiteral("Campos"), CkCampo);
+    form->addRow(QStringLiteral("Posição do campo no arquivo TXT"), EdPosicao);
+    form->addRow(QStringLiteral("Comprimento do  campo no arquivo TXT"), EdComprimento);
+    form->addRow(QString(), gravar);
+    v->addLayout(form, 1);
+    connect(LxArquivo, &QListWidget::itemClicked, this, [this] { LxArquivoClick(); });
+    connect(CkCampo, &QListWidget::currentRowChanged, this, [this] { CkCampoClickCheck(); });
+    connect(gravar, &QPushButton::clicked, this, &TConfiguracaoGlobal::GravarImportacaoClick);
+}
+
+void TConfiguracaoGlobal::LxArquivoClick() {
+    EdDescartar->clear();
+    CkCampo->clear();
+    const QString alvo = LxArquivo->currentItem() ? LxArquivo->currentItem()->text() : QStringLiteral("Cliente");
+    const Consulta& m = registros_.MigraTxt;
+    const QString mapa = m.ativo() && !m.vazio() ? m.campo(alvo.toLower()).comoTexto() : QString();
+    Consulta colunas(&FormProceda->ZelvarRede);
+    AbreSql(colunas, FormProceda->ZelvarRede, QStringLiteral("select * from ") + TabelaImportacao(alvo) + QStringLiteral(" limit 0,1"));
+    for (const ItemMapaTxt& i : ItensMapaTxt(colunas.ativo() ? colunas.nomesCampos() : QStringList(), mapa)) {
+        auto* item = new QListWidgetItem(i.texto, CkCampo);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(i.marcado ? Qt::Checked : Qt::Unchecked);
+    }
+    EdDescartar->setText(DescarteMapaTxt(mapa));
+    if (CkCampo->count() > 0) CkCampo->setCurrentRow(0);
+    CkCampo->setFocus();
+}
+
+void TConfiguracaoGlobal::CkCampoClickCheck() {
+    QListWidgetItem* item = CkCampo->currentItem();
+    if (!item) return;
+    const QString t = item->text();
+    const qsizetype c = t.indexOf(u'[');
+    EdPosicao->setText(t.mid(c + 5, 3));
+    EdComprimento->setText(t.mid(c + 13, 3));
+    EdPosicao->setFocus();
+}
+
+void TConfiguracaoGlobal::GravarImportacaoClick() {
+    const QString recusa = RecusaMapaTxt(EdPosicao->text(), EdComprimento->text());
+    if (!recusa.isEmpty()) {
+        Mensagem(recusa, QStringLiteral("Atenção"));
+        (TextoParaInteiro(EdPosicao->text()) > 0 ? EdComprimento : EdPosicao)->setFocus();
+        return;
+    }
+    if (QListWidgetItem* item = CkCampo->currentItem()) {
+        const QString t = item->text();
+        const QString coluna = t.mid(1, t.indexOf(u')') - 1).trimmed().toLower();
+        item->setText(LinhaMapaTxt(coluna, int(TextoParaInteiro(EdPosicao->text())), int(TextoParaInteiro(EdComprimento->text()))));
+    }
+    QList<ItemMapaTxt> itens;
+    for (int i = 0; i < CkCampo->count(); ++i)
+        itens.append({CkCampo->item(i)->text(), CkCampo->item(i)->checkState() == Qt::Checked});
+    Consulta& m = registros_.MigraTxt;
+    if (!m.ativo()) return;
+    if (m.vazio())
+        m.anexa();
+    else if (!EmEdicao(m))
+        m.edita();
+    const QString alvo = LxArquivo->currentItem() ? LxArquivo->currentItem()->text() : QStringLiteral("Cliente");
+    m.campo(alvo.toLower()).define(TextoMapaTxt(EdDescartar->text(), itens));
+    m.grava();
+}
+
+void TConfiguracaoGlobal::montaReplicacao(QWidget* pagina, QVBoxLayout* v) {
+    DbgSincronia = new GradeDados(pagina);
+    DbgSincronia->setObjectName(QStringLiteral("DbgSincronia"));
+    DbgSincronia->setConsulta(&registros_.IpSincronia);
+    DbgSincronia->setColunas({QStringLiteral("ipservidor"), QStringLiteral("login"), QStringLiteral("ipdatabase")});
+    DbgSincronia->setTitulo(QStringLiteral("ipservidor"), QStringLiteral("Ip"));
+    DbgSincronia->setTitulo(QStringLiteral("login"), QStringLiteral("Login"));
+    DbgSincronia->setTitulo(QStringLiteral("ipdatabase"), QStringLiteral("DataBase"));
+    // The peer's password is typed in a masked edit, never shown in the grid.
+    auto* senha = new EditDados(pagina);
+    senha->setObjectName(QStringLiteral("DbSenhaSincronia"));
+    senha->setEchoMode(QLineEdit::Password);
+    senha->liga(&registros_.IpSincronia, QStringLiteral("senha"));
+    auto* ajuda = new QLabel(
+        QStringLiteral("Preencha somente quando este micro trabalha com a própria base e replica para um servidor local ou "
+                       "remoto: Ip, usuário e senha do servidor (usuário root com senha em branco quando o servidor não tem "
+                       "senha). Ao salvar o sistema tenta acessar o servidor e recusa quando não consegue; o servidor deve ter "
+                       "a base Zelvar completa."),
+        pagina);
+    ajuda->setWordWrap(true);
+    v->addWidget(ajuda);
+    v->addWidget(DbgSincronia, 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Senha"), senha);
+    v->addLayout(form);
+    auto* botoes = new QHBoxLayout;
+    const struct {
+        const char16_t* nome;
+        const char16_t* texto;
+        void (TConfiguracaoGlobal::*acao)();
+    } defs[] = {
+        {u"BtSincroniaIncluir", u"Incluir", &TConfiguracaoGlobal::BtSincroniaIncluirClick},
+        {u"BtSincroniaSalvar", u"Salvar", &TConfiguracaoGlobal::BtSincroniaSalvarClick},
+        {u"BtSincroniaExcluir", u"Excluir", &TConfiguracaoGlobal::BtSincroniaExcluirClick},
+    };
+    for (const auto& d : defs) {
+        auto* b = new QPushButton(QString::fromUtf16(d.texto), pagina);
+        b->setObjectName(QString::fromUtf16(d.nome));
+        connect(b, &QPushButton::clicked, this, d.acao);
+        botoes->addWidget(b);
+    }
+    botoes->addStretch(1);
+    v->addLayout(botoes);
+}
+
+void TConfiguracaoGlobal::BtSincroniaIncluirClick() {
+    if (!registros_.IpSincronia.ativo()) return;
+    registros_.IpSincronia.anexa();
+    DbgSincronia->setFocus();
+}
+
+void TConfiguracaoGlobal::BtSincroniaSalvarClick() {
+    Consulta& q = registros_.IpSincronia;
+    if (!q.ativo() || q.vazio()) return;
+    if (!EmEdicao(q)) q.edita();
+    try {
+        q.grava();
+    } catch (const AbortoSilencioso&) {
+    }
+    DbgSincronia->setFocus();
+}
+
+void TConfiguracaoGlobal::BtSincroniaExcluirClick() {
+    Consulta& q = registros_.IpSincronia;
+    if (!q.ativo() || q.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", Não existe nada para excluir, arquivo vazio !!!"), QStringLiteral("Atenção"));
+        return;
+    }
+    if (Mensagem(UsuarioLogado + QStringLiteral(", Deseja excluir replicação para IP [") +
+                     q.campo(u"ipservidor").comoTexto() + QStringLiteral("] ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("SIM"))
+        q.apaga();
+    DbgSincronia->setFocus();
+}
+
+void TConfiguracaoGlobal::BtImpExtraIncluirClick() {
+    Consulta& q = registros_.ImpressaoTipo;
+    if (!q.ativo()) return;
+    q.anexa();
+    DbgImpressao->setFocus();
+}
+
+void TConfiguracaoGlobal::BtImpExtraSalvarClick() {
+    registros_.GravaImpressaoTipo();
+    DbgImpressao->setFocus();
+}
+
+void TConfiguracaoGlobal::BtImpExtraExcluirClick() {
+    Consulta& q = registros_.ImpressaoTipo;
+    if (!q.ativo() || q.vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", Não existe nada para excluir, arquivo vazio !!!"), QStringLiteral("Atenção"));
+        return;
+    }
+    if (Mensagem(UsuarioLogado + QStringLiteral(", Deseja excluir impressão [") + q.campo(u"tituloformulario").comoTexto() +
+                     QStringLiteral("] ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("SIM"))
+        q.apaga();
+    DbgImpressao->setFocus();
+}
+
+void TConfiguracaoGlobal::BtImpExtraDesignClick() {
+    AlterarDesign(registros_.ImpressaoTipo);
+    DbgImpressao->setFocus();
+}
+
+void TConfiguracaoGlobal::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (!mostrado_) {
+        mostrado_ = true;
+        FormShow();
+    }
+}
+
+void TConfiguracaoGlobal::FormShow() {
+    CarregaPerfilPais();
+    if (CbPais) CbPais->setCurrentText(FormProceda->GlobalPais);
+    registros_.AbrirArquivos();
+    // Fixed choice lists of the pages, read once per opening.
+    for (QWidget* w : std::as_const(campos_)) {
+        auto* cb = qobject_cast<ComboDados*>(w);
+        const QString origem = w->property("listaTabela").toString();
+        if (!cb || origem.isEmpty()) continue;
+        cb->setItens(ValoresLista(origem.section(u'.', 0, 0), origem.section(u'.', 1, 1)));
+    }
+    if (EdSenhaLogin) EdSenhaLogin->setText(registros_.senhaLogin);
+    if (CbBalanca) CbBalancaChange();
+    // The editor starts on the network's general page.
+    EscolheEntrada(QStringLiteral("Geral Rede"));
+    tree->setFocus();
+}
+
+void TConfiguracaoGlobal::EscolheEntrada(const QString& entrada) {
+    const QString nome = NomePaginaConfig(entrada);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toString().compare(nome, Qt::CaseInsensitive) == 0) {
+            tree->setCurrentItem(item);
+            return;
+        }
+    }
+    // A page name given directly.
+    if (QWidget* p = Pagina(entrada)) PgConfig->setCurrentWidget(p);
+}
+
+void TConfiguracaoGlobal::treeChange() {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item) return;
+    QWidget* p = Pagina(NomePaginaConfig(item->text(0)));
+    if (!p) return;
+    if (PgConfig->currentWidget() == p)
+        PgConfigChange();
+    else
+        PgConfig->setCurrentWidget(p);
+}
+
+void TConfiguracaoGlobal::mostraAtividades() {
+    if (!ListaAtividades) return;
+    CbAtividade->clear();
+    CbAtividade->addItems(ValoresLista(QStringLiteral("atividad"), QStringLiteral("atividade")));
+    ListaAtividades->clear();
+    const Consulta& g = registros_.ConfigGeral;
+    if (!g.ativo() || g.vazio() || !g.temCampo(u"atividadenfeipibaseicms")) return;
+    for (const QString& l : g.campo(u"atividadenfeipibaseicms").comoTexto().split(QRegularExpression(QStringLiteral("\r?\n"))))
+        if (!l.trimmed().isEmpty()) ListaAtividades->addItem(l);
+}
+
+void TConfiguracaoGlobal::PgConfigChange() {
+    QWidget* p = PgConfig->currentWidget();
+    if (!p || !mostrado_) return;
+    const QString nome = p->objectName().toLower();
+    // Rows that their pages open.
+    QStringList tabelas;
+    for (const CampoConfig& c : CamposDaPagina(nome))
+        if (!tabelas.contains(c.tabela)) tabelas << c.tabela;
+    if (nome == QLatin1String("pgimposto") || nome == QLatin1String("pgspedfiscaldadoscontador"))
+        tabelas << QStringLiteral("configsped");
+    if (nome == QLatin1String("pgpetclinica")) tabelas << QStringLiteral("configpet");
+    if (nome == QLatin1String("pgsindicato")) tabelas << QStringLiteral("configsindicato");
+    if (nome == QLatin1String("pgparvim")) tabelas << QStringLiteral("configparvim");
+    if (nome == QLatin1String("pgmorneta")) tabelas << QStringLiteral("configtablet");
+    for (const QString& t : tabelas) registros_.Garante(t);
+    if (nome == QLatin1String("pgimposto") || nome == QLatin1String("pgspedfiscaldadoscontador")) CarregaLabelImposto();
+
+    if (nome == QLatin1String("pgnotafiscaleletronicaeconsumidor")) mostraAtividades();
+    if (nome == QLatin1String("pgimpressaoextra")) registros_.AbreImpressaoTipo();
+    if (nome == QLatin1String("pgreplicacao")) registros_.AbreIpSincronia();
+    if (nome == QLatin1String("pgimportartxt")) {
+        registros_.AbreMigraTxt();
+        LxArquivo->setCurrentRow(0);
+        LxArquivoClick();
+    }
+    if (nome == QLatin1String("pgfrentedecaixa")) {
+        // The till's paper list offers the active layouts of the till once.
+        if (auto* cb = qobject_cast<ComboDados*>(CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("caixapapel")))) {
+            QStringList itens;
+            for (int i = 0; i < cb->count(); ++i) itens << cb->itemText(i);
+            for (const QString& t : ValoresSql(QStringLiteral("select tituloformulario from impressaotipo where modulo=") +
+                                               Aspas(QStringLiteral("caixa")) + QStringLiteral(" and ativo=") +
+                                               Aspas(QStringLiteral("S"))))
+                if (!t.trimmed().isEmpty() && !itens.contains(t)) itens << t;
+            cb->setItens(itens);
+        }
+    }
+    for (QTreeWidget* a : p->findChildren<QTreeWidget*>()) {
+        if (a->objectName() == QLatin1String("TreeVm"))
+            MontaTreeVm();
+        else if (arvores_.contains(a->objectName()))
+            MontaTreeGlobal(a);
+    }
+    LbLocalizar->setVisible(arvoreBusca_ != nullptr);
+    EdLocalizar->setVisible(arvoreBusca_ != nullptr);
+}
+
+int TConfiguracaoGlobal::MontaTreeGlobal(QTreeWidget* arvore) {
+    arvoreBusca_ = arvore;
+    LbLocalizar->show();
+    EdLocalizar->show();
+    if (arvore->topLevelItemCount() > 0) return 0;
+    const bool local = ArvoreLocal(arvore->objectName());
+    Conexao& c = local ? FormProceda->ZelvarLocal : FormProceda->ZelvarRede;
+    const QString busca = EdLocalizar->text();
+    // The general network tree is long: expanded only to show what a search found.
+    const bool expande = arvore->objectName() != QLatin1String("TreeDirRede") || !busca.trimmed().isEmpty();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int n = MontaArvoreOpcoes(arvore, nullptr, nullptr, c, SqlArvoreConfig(arvore->objectName()), expande, false,
+                                    busca, figuras_);
+    QApplication::restoreOverrideCursor();
+    if (arvore->topLevelItemCount() > 0) arvore->setCurrentItem(arvore->topLevelItem(0));
+    return n;
+}
+
+void TConfiguracaoGlobal::MontaTreeVm() {
+    QTreeWidget* a = arvores_.value(QStringLiteral("TreeVm"));
+    if (!a) return;
+    a->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MontaArvoreOpcoes(a, nullptr, nullptr, FormProceda->ZelvarRede, SqlArvoreVendedorMovel(), true, false,
+                      EdLocalizar->text(), figuras_);
+    QApplication::restoreOverrideCursor();
+}
+
+void TConfiguracaoGlobal::arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item) {
+    if (!item) return;
+    const int figura = item->data(0, PapelFiguraArvore).toInt();
+    const int nova = AlternaOpcaoConfig(item->text(0), figura, ArvoreLocal(arvore->objectName()));
+    if (nova == 0) return;
+    item->setData(0, PapelFiguraArvore, nova);
+    item->setIcon(0, figuras_.value(nova));
+    item->setForeground(0, arvore->palette().text());
+}
+
+void TConfiguracaoGlobal::localiza() {
+    QTreeWidget* a = arvoreBusca_;
+    if (!a) return;
+    const QString texto = EdLocalizar->text();
+    a->clear();
+    const int n = MontaTreeGlobal(a);
+    if (n > 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(", foram encontrados [") + QString::number(n) +
+                     QStringLiteral("] eventos com [") + texto + QStringLiteral("] e todos foram marcados de vermelho !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 0x008000);
+        a->setFocus();
+    } else {
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi encontrado nenhum texto com [") + texto + QStringLiteral("] !!!"),
+                 QStringLiteral("Atenção"));
+        EdLocalizar->setFocus();
+    }
+}
+
+void TConfiguracaoGlobal::entradaCampo(QWidget* campo) {
+    CorEntradaSaida(QStringLiteral("1"), campo, CorEntrada, CorJanela, CorLeitura, CorLeitura);
+    const QString combo = campo->property("combo").toString();
+    if (combo.isEmpty()) return;
+    Consulta* q = registros_.PorTabela(campo->property("tabela").toString());
+    if (!q || !q->ativo() || q->vazio()) return;
+    const QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
+    PesquisaCombo(combo.section(u'.', 0, 0), QStringLiteral("rede"), combo.section(u'.', 1, 1), QString(),
+                  std::max(campo->width(), 250), p.x(), p.y(), 7 * 20, nullptr, false,
+                  q->campo(campo->property("coluna").toString()), campo->nextInFocusChain());
+}
+
+void TConfiguracaoGlobal::saidaCampo(QWidget* campo) {
+    CorEntradaSaida(QStringLiteral("0"), campo, CorEntrada, CorJanela, CorLeitura, CorLeitura);
+    const auto dica = LeDicaPesquisa(campo->property("dica").toString());
+    auto* e = qobject_cast<QLineEdit*>(campo);
+    if (!dica || !e) return;
+    const QString valor = e->text().trimmed();
+    if (ConteudoExiste(*dica, valor, FormProceda->ZelvarRede)) return;
+    Consulta* q = registros_.PorTabela(campo->property("tabela").toString());
+    if (!q || !q->ativo() || q->vazio()) return;
+    if (!EmEdicao(*q)) q->edita();
+    e->clear();
+    q->campo(campo->property("coluna").toString()).define(QString());
+    Mensagem(UsuarioLogado + QStringLiteral(", Conteúdo Inexistente [") + valor + QStringLiteral("] !!!"),
+             QStringLiteral("Atenção"));
+    e->setFocus();
+}
+
+bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {
+    if (alvo == EdLocalizar && evento->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(evento)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            localiza();
+            return true;
+        }
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(alvo);
+    if (!w || !campos_.contains((w->property("tabela").toString() + u'.' + w->property("coluna").toString()).toLower()))
+        return false;
+    if (evento->type() == QEvent::FocusIn) entradaCampo(w);
+    if (evento->type() == QEvent::FocusOut) saidaCampo(w);
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        auto* cb = qobject_cast<ComboDados*>(w);
+        if (cb && k->key() == Qt::Key_Delete) {
+            // Ctrl+Del is refused; Del clears the list's setting.
+            if (k->modifiers() & Qt::ControlModifier) return true;
+            Consulta* q = registros_.PorTabela(w->property("tabela").toString());
+            if (q && q->ativo() && !q->vazio()) {
+                if (!EmEdicao(*q)) q->edita();
+                q->campo(w->property("coluna").toString()).define(QString());
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && w->property("coluna").toString() == QLatin1String("backupprogramado")) {
+            Consulta& m = registros_.ConfigMaq;
+            if (m.ativo() && !m.vazio()) {
+                if (!EmEdicao(m)) m.edita();
+                m.campo(u"backupprogramado").define(QString());
+                registros_.GravaLinhaMaquina();
+            }
+            if (CbPais) CbPais->setFocus();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !qobject_cast<QPlainTextEdit*>(w)) {
+            focusNextChild();
+            return false;
+        }
+        if (k->text() == QLatin1String(".") &&
+            (w->property("coluna").toString().contains(QLatin1String("per_")) ||
+             w->property("coluna").toString().contains(QLatin1String("juros")) ||
+             w->property("coluna").toString().contains(QLatin1String("desconto")))) {
+            if (auto* e = qobject_cast<QLineEdit*>(w)) e->insert(QStringLiteral(","));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TConfiguracaoGlobal::CarregaLabelImposto() {
+    // The user names the extra taxes: each stored caption titles its percentage.
+    const Consulta& sped = registros_.ConfigSped;
+    if (!sped.ativo() || sped.vazio()) return;
+    for (const CampoConfig& c : CamposDaPagina(QStringLiteral("PgImposto"))) {
+        if (!c.coluna.startsWith(QLatin1String("per_"))) continue;
+        const Campo legenda = sped.campoSeExiste(QStringLiteral("lb_") + c.coluna.mid(4));
+        auto* rotulo = findChild<QLabel*>(QStringLiteral("Lb") + c.coluna);
+        if (!rotulo || !legenda.valido()) continue;
+        const QString texto = legenda.comoTexto().trimmed();
+        rotulo->setText(texto.isEmpty() ? c.legenda : texto);
+    }
+}
+
+void TConfiguracaoGlobal::GravarConfigClick() {
+    if (PaginaAtiva().compare(QStringLiteral("PgImpressaoExtra"), Qt::CaseInsensitive) == 0) {
+        // On the layouts' page the save is the current layout's alone.
+        registros_.GravaImpressaoTipo();
+        DbgImpressao->setFocus();
+        return;
+    }
+    // A value still being typed is taken first.
+    if (QWidget* f = focusWidget(); f && f != tree) tree->setFocus();
+    if (CbPais) registros_.paisEscolhido = CbPais->currentText();
+    if (EdSenhaLogin) registros_.senhaLogin = EdSenhaLogin->text();
+    if (ListaAtividades) {
+        QStringList linhas;
+        for (int i = 0; i < ListaAtividades->count(); ++i) linhas << ListaAtividades->item(i)->text();
+        registros_.atividadesNfe = linhas;
+    } else if (registros_.ConfigGeral.ativo() && !registros_.ConfigGeral.vazio()) {
+        registros_.atividadesNfe =
+            registros_.ConfigGeral.campo(u"atividadenfeipibaseicms").comoTexto().split(QStringLiteral("\r\n"));
+    }
+    const ResultadoGravacao r = GravarConfiguracao(registros_);
+    if (!r.gravado) {
+        if (!r.pagina.isEmpty()) {
+            if (QWidget* p = Pagina(r.pagina)) PgConfig->setCurrentWidget(p);
+            const QString tabela =
+                r.campo == QLatin1String("caixavendedor") ? QStringLiteral("configgrl") : QStringLiteral("configtavimax");
+            if (QWidget* campo = CampoConfigurado(tabela, r.campo)) campo->setFocus();
+        }
+        return;
+    }
+    if (EdSenhaLogin) EdSenhaLogin->setText(registros_.senhaLogin);
+    CarregaLabelImposto();
+    tree->setFocus();
+}
+
+void TConfiguracaoGlobal::SaidaClick() { close(); }
+
+void TConfiguracaoGlobal::done(int resultado) {
+    FormClose();
+    QDialog::done(resultado);
+}
+
+void TConfiguracaoGlobal::FormClose() {
+    if (fechado_) return;
+    fechado_ = true;
+    if (ComPort1) ComPort1->fecha();
+    registros_.FechaTodos();
+    if (!mostrado_) return;
+    // What was changed reaches the running program now, not at the next login.
+    QString resposta;
+    MostraAviso(QStringLiteral("Fazendo carga de configuração"), QString(), QStringLiteral("+"), 0x800000, 0xFFFFFF, 12,
+                nullptr, 0, resposta);
+    CarregaConfigSistema();
+    MontaMemoConfigoRedeLocalDireito();
+    SetConfiguracaoGlobal();
+    MostraAviso(QString(), QString(), QStringLiteral("x"), 0, 0, 0, nullptr, 0, resposta);
+}
+
+void RegistraTelasConfiguracao() {
+    // The designer of a print layout is the report engine's: its first data
+    // set is fed by the layout's query.
+    AbreDesignerGancho = [](const QString& nomeFormulario, const QString& sintaxeSql) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        AtivaDbFrp(QStringLiteral("1"));
+        if (Consulta* q = DbFrp() ? DbFrp()->Zq(1) : nullptr) AbreSql(*q, FormProceda->ZelvarRede, sintaxeSql, false);
+        QApplication::restoreOverrideCursor();
+        ImprimeFastReport(nomeFormulario, QStringLiteral("DESIGNREPORT"), QString(), QString(), nullptr, QString(),
+                          QString(), 1);
+        AtivaDbFrp(QStringLiteral("0"));
+    };
+    const QString classe = QStringLiteral("TConfiguracaoGlobal");
+    RegistraFormulario(classe, [] {
+        auto* f = new TConfiguracaoGlobal;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(classe, QStringLiteral("MontaTela"), [](QWidget* w, const PedidoEntrada&) {
+        auto* f = qobject_cast<TConfiguracaoGlobal*>(w);
+        if (!f) return;
+        f->MontaTela(nullptr);
+        ExibeFormulario(f, true, 2);
+    });
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The configuration editor: a navigation tree of the pages on the left, the
+// chosen page on the right, and the top bar with the save, the tree search
+// and the exit.  The ordinary settings of a page are drawn from the settings
+// catalogue (maintenance/CatalogoConfig.h); option trees, the country, the
+// activity list and the automatic login's password are the pages' own.
+
+#include "maintenance/ConfiguracaoGlobal.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ComboDados;
+class GradeDados;
+class QVBoxLayout;
+class TesteLeitorSerial;
+struct CampoConfig;
+
+class TConfiguracaoGlobal : public QDialog {
+    Q_OBJECT
+public:
+    explicit TConfiguracaoGlobal(QWidget* pai = nullptr);
+    ~TConfiguracaoGlobal() override;
+
+    // The control whose picture the company logo replaces when the editor
+    // closes (none from the menu).
+    void MontaTela(QLabel* figura);
+
+    RegistrosConfig& Registros() { return registros_; }
+    // The page by name, without regard to case; nullptr when there is none.
+    QWidget* Pagina(const QString& nome) const;
+    QString PaginaAtiva() const;
+    // Chooses a navigation entry, as a click on the tree does.
+    void EscolheEntrada(const QString& entrada);
+    // The edit of a setting ("configgrl.caixavendedor").
+    QWidget* CampoConfigurado(const QString& tabela, const QString& coluna) const;
+    // Builds a page tree when it is empty; the number of leaves matching the
+    // search text.
+    int MontaTreeGlobal(QTreeWidget* arvore);
+    void MontaTreeVm();
+
+    QTreeWidget* tree = nullptr;
+    QStackedWidget* PgConfig = nullptr;
+    QPushButton* GravarConfig = nullptr;
+    QPushButton* Del = nullptr;
+    QPushButton* Saida = nullptr;
+    QLabel* LbLocalizar = nullptr;
+    QLineEdit* EdLocalizar = nullptr;
+    QComboBox* CbPais = nullptr;
+    QLineEdit* EdSenhaLogin = nullptr;
+    QListWidget* ListaAtividades = nullptr;
+    QComboBox* CbAtividade = nullptr;
+    // Page "Balança".
+    ComboDados* CbBalanca = nullptr;
+    ComboDados *CbBaud = nullptr, *CbDados = nullptr, *CbParada = nullptr, *CbParidade = nullptr;
+    QLabel* LbParada = nullptr;
+    QPushButton* CxCfBtRestauraBalanca = nullptr;
+    // Page "Leitor Serial".
+    QPushButton* CxCfBtTestarLeitor = nullptr;
+    QLineEdit* EdResultadoLeitor = nullptr;
+    TesteLeitorSerial* ComPort1 = nullptr;
+    // Page "Impressão Extra".
+    GradeDados* DbgImpressao = nullptr;
+    // Page "Importar TXT".
+    QListWidget* LxArquivo = nullptr;
+    QListWidget* CkCampo = nullptr;
+    QLineEdit *EdDescartar = nullptr, *EdPosicao = nullptr, *EdComprimento = nullptr;
+    // Page "Replicação".
+    GradeDados* DbgSincronia = nullptr;
+
+public slots:
+    void FormShow();
+    void treeChange();
+    void PgConfigChange();
+    void GravarConfigClick();
+    void SaidaClick();
+    void CbBalancaChange();
+    void CxCfBtRestauraBalancaClick();
+    void CxCfBtTestarLeitorClick();
+    void BtImpExtraIncluirClick();
+    void BtImpExtraSalvarClick();
+    void BtImpExtraExcluirClick();
+    void BtImpExtraDesignClick();
+    void LxArquivoClick();
+    void CkCampoClickCheck();
+    void GravarImportacaoClick();
+    void BtSincroniaIncluirClick();
+    void BtSincroniaSalvarClick();
+    void BtSincroniaExcluirClick();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void done(int resultado) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+private:
+    QWidget* montaPagina(const QString& entrada);
+    QWidget* montaCampo(const CampoConfig& c, QWidget* pai);
+    void montaBalanca(QWidget* pagina, QVBoxLayout* v);
+    void montaLeitor(QWidget* pagina, QVBoxLayout* v);
+    void montaImpressaoExtra(QWidget* pagina, QVBoxLayout* v);
+    void montaImportacao(QWidget* pagina, QVBoxLayout* v);
+    void montaReplicacao(QWidget* pagina, QVBoxLayout* v);
+    void montaSom(QWidget* pagina, QVBoxLayout* v);
+    QTreeWidget* novaArvore(const QString& nome, QWidget* pai);
+    void arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item);
+    void localiza();
+    void saidaCampo(QWidget* campo);
+    void entradaCampo(QWidget* campo);
+    void mostraAtividades();
+    void FormClose();
+    void CarregaLabelImposto();
+
+    RegistrosConfig registros_;
+    QHash<QString, QWidget*> paginas_;           // page name in lower case
+    QHash<QString, QWidget*> campos_;            // "table.column" in lower case
+    QHash<QString, QTreeWidget*> arvores_;       // tree name
+    QPointer<QTreeWidget> arvoreBusca_;
+    QPointer<QLabel> figura_;
+    QList<QIcon> figuras_;
+    bool mostrado_ = false;
+    bool fechado_ = false;
+};
+
+void RegistraTelasConfiguracao();

@@ -1,0 +1,297 @@
+// The configuration editor's window: its pages and navigation, the lists its
+// pages fill, the option trees, the check on leaving a field, and the
+// conventions of the look-up windows.
+
+#include "maintenance/AmbienteConfiguracao.h"
+#include "support/CapturaTela.h"
+
+#include "common/Sessao.h"
+#include "core/RotinasTexto.h"
+#include "common/telas/AjudaSql.h"
+#include "common/telas/ArvoreOpcoes.h"
+#include "core/Temporizadores.h"
+#include "core/Variaveis.h"
+#include "formularios/RegistroFormularios.h"
+#include "maintenance/ReplicacaoConfig.h"
+#include "maintenance/telas/Global.h"
+#include "platform/ui/ControlesDados.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace {
+
+class TelaConfiguracao : public AmbienteConfiguracao {
+protected:
+    void SetUp() override {
+        AmbienteConfiguracao::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        rede->executa(QStringLiteral("insert into vendedor (nome,apelido,tipo) values ('JOANA','JO','Vendedor')"));
+        rede->executa(QStringLiteral("insert into vendedor (nome,apelido,tipo,demissao) values ('PEDRO','PE','Vendedor','2020-01-01')"));
+    }
+    void TearDown() override {
+        delete tela;
+        AmbienteConfiguracao::TearDown();
+    }
+    TConfiguracaoGlobal* abre() {
+        tela = new TConfiguracaoGlobal;
+        tela->setWindowState(Qt::WindowNoState);
+        tela->resize(1280, 760);
+        tela->show();
+        QApplication::processEvents();
+        return tela;
+    }
+    static QTreeWidgetItem* folha(QTreeWidget* a, const QString& trecho) {
+        for (QTreeWidgetItemIterator it(a); *it; ++it)
+            if ((*it)->childCount() == 0 && (*it)->text(0).contains(trecho)) return *it;
+        return nullptr;
+    }
+    static QStringList itens(QComboBox* c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+        return l;
+    }
+    QPointer<TConfiguracaoGlobal> tela;
+};
+
+TEST_F(TelaConfiguracao, OpensOnTheGeneralPageAndFindsPagesByTheirEntries) {
+    LimpaRegistroFormularios();
+    RegistraTelasConfiguracao();
+    EXPECT_TRUE(FormularioRegistrado(QStringLiteral("TConfiguracaoGlobal")));
+    EXPECT_TRUE(EntradaRegistrada(QStringLiteral("TConfiguracaoGlobal"), QStringLiteral("MontaTela")));
+    LimpaRegistroFormularios();
+
+    rede->executa(QStringLiteral("insert into cfblob (id_cfblob,principal,secundario,terciario,nome,status) values "
+                                 "(1,'Geral','Tela','Confirmar exclusão','conf','T'),(2,'Geral','Tela','Pedir senha','senha','F')"));
+    auto* t = abre();
+    EXPECT_EQ(t->tree->topLevelItemCount(), 63);
+    EXPECT_EQ(t->PgConfig->count(), 63);
+    EXPECT_EQ(t->PaginaAtiva(), QStringLiteral("PgGeralRede"));
+    SalvaCaptura(t, QStringLiteral("configuracao-global"));
+    t->EscolheEntrada(QStringLiteral("Sped, Sintegra e DMS"));
+    EXPECT_EQ(t->PaginaAtiva().toLower(), QStringLiteral("pgspedsintegraedms"));
+    EXPECT_NE(t->Pagina(QStringLiteral("PgSpedSintegraedms")), nullptr);
+    t->EscolheEntrada(QStringLiteral("Ótica"));
+    EXPECT_EQ(t->PaginaAtiva(), QStringLiteral("PgOtica"));
+}
+
+TEST_F(TelaConfiguracao, ListsOfTheTillAndRestaurantPages) {
+    rede->executa(QStringLiteral("insert into impressaotipo (modulo,tituloformulario,ativo) values "
+                                 "('caixa','CUPOM LOJA','S'),('caixa','CUPOM LOJA','S'),('caixa','VELHO','N'),"
+                                 "('Venda','NOTA A4','S')"));
+    rede->executa(QStringLiteral("insert into mesas (setor) values (''),(null),('SALAO'),('VARANDA'),('SALAO')"));
+    auto* t = abre();
+    auto* setor = qobject_cast<QComboBox*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("dedizedsetor")));
+    ASSERT_NE(setor, nullptr);
+    EXPECT_EQ(itens(setor), (QStringList{QStringLiteral("SALAO"), QStringLiteral("VARANDA")}));
+    auto* papel = qobject_cast<QComboBox*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("caixapapel")));
+    ASSERT_NE(papel, nullptr);
+    for (int vez = 0; vez < 2; ++vez) {
+        t->EscolheEntrada(QStringLiteral("Frente de Caixa"));
+        t->EscolheEntrada(QStringLiteral("Geral Rede"));
+    }
+    t->EscolheEntrada(QStringLiteral("Frente de Caixa"));
+    const QStringList l = itens(papel);
+    EXPECT_EQ(l.count(QStringLiteral("CUPOM LOJA")), 1);
+    EXPECT_FALSE(l.contains(QStringLiteral("VELHO")));
+    EXPECT_FALSE(l.contains(QStringLiteral("NOTA A4")));
+    EXPECT_TRUE(l.contains(QStringLiteral("BOBINA 7 cm")));
+}
+
+TEST_F(TelaConfiguracao, OptionTreeSwitchAndSearch) {
+    rede->executa(QStringLiteral("delete from cfblob"));
+    rede->executa(QStringLiteral(
+        "insert into cfblob (id_cfblob,principal,secundario,terciario,quaternario,nome,status) values "
+        "(11,'Financeiro','Contas','Baixar','Baixa no caixa da loja','a','F'),"
+        "(12,'Financeiro','Contas','Estornar','','b','T'),"
+        "(13,'Financeiro','Contas','Imprimir','Recibo do Caixa','c','T')"));
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Financeiro"));
+    auto* a = t->findChild<QTreeWidget*>(QStringLiteral("TreeFinanceiroRede"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(a->topLevelItemCount(), 0);
+
+    // A group node switches nothing and sends nothing.
+    {
+        ContaComandos contagem({&FormProceda->ZelvarRede, &FormProceda->ZelvarLocal});
+        emit a->itemDoubleClicked(a->topLevelItem(0), 0);
+        EXPECT_EQ(contagem.total(), 0);
+    }
+    QTreeWidgetItem* estornar = folha(a, QStringLiteral("Estornar"));
+    ASSERT_NE(estornar, nullptr);
+    emit a->itemDoubleClicked(estornar, 0);
+    EXPECT_EQ(estornar->data(0, PapelFiguraArvore).toInt(), 1);
+    EXPECT_EQ(Rede(QStringLiteral("select status from cfblob where id_cfblob=12")), QStringLiteral("F"));
+
+    // The search marks the descriptions holding the text, in any case.
+    apresentador.limpa();
+    t->EdLocalizar->setText(QStringLiteral("CAIXA"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(t->EdLocalizar, &enter);
+    a = t->findChild<QTreeWidget*>(QStringLiteral("TreeFinanceiroRede"));
+    EXPECT_EQ(apresentador.textos(),
+              QStringList{QStringLiteral("MARIA, foram encontrados [2] eventos com [CAIXA] e todos foram marcados de vermelho !!!")});
+    QTreeWidgetItem* baixa = folha(a, QStringLiteral("Baixa no caixa"));
+    ASSERT_NE(baixa, nullptr);
+    EXPECT_EQ(baixa->data(0, PapelFiguraArvore).toInt(), 3);
+    EXPECT_EQ(folha(a, QStringLiteral("Recibo do Caixa"))->data(0, PapelFiguraArvore).toInt(), 4);
+    // Red and off becomes on; red and on becomes off.
+    emit a->itemDoubleClicked(baixa, 0);
+    EXPECT_EQ(baixa->data(0, PapelFiguraArvore).toInt(), 2);
+    EXPECT_EQ(Rede(QStringLiteral("select status from cfblob where id_cfblob=11")), QStringLiteral("T"));
+    QTreeWidgetItem* recibo = folha(a, QStringLiteral("Recibo do Caixa"));
+    emit a->itemDoubleClicked(recibo, 0);
+    EXPECT_EQ(recibo->data(0, PapelFiguraArvore).toInt(), 1);
+    EXPECT_EQ(Rede(QStringLiteral("select status from cfblob where id_cfblob=13")), QStringLiteral("F"));
+
+    // An entry number is not searched.
+    apresentador.limpa();
+    t->EdLocalizar->setText(QStringLiteral("12"));
+    QApplication::sendEvent(t->EdLocalizar, &enter);
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, não foi encontrado nenhum texto com [12] !!!")});
+}
+
+TEST_F(TelaConfiguracao, LeavingTheTillSellerChecksTheEmployee) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Frente de Caixa"));
+    auto* vendedor = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("caixavendedor")));
+    ASSERT_NE(vendedor, nullptr);
+    apresentador.limpa();
+    vendedor->setFocus();
+    vendedor->setText(QStringLiteral("PEDRO"));
+    QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(vendedor, &sai);
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, Conteúdo Inexistente [PEDRO] !!!")});
+    EXPECT_EQ(vendedor->text(), QString());
+    EXPECT_EQ(t->Registros().ConfigMaq.campo(u"caixavendedor").comoTexto(), QString());
+}
+
+TEST_F(TelaConfiguracao, SaveButtonStoresTheEncodedLoginPassword) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Ventro"));
+    ASSERT_NE(t->EdSenhaLogin, nullptr);
+    EXPECT_EQ(t->EdSenhaLogin->echoMode(), QLineEdit::Password);
+    t->EdSenhaLogin->setText(QStringLiteral("abc1"));
+    t->GravarConfigClick();
+    EXPECT_EQ(maquina(QStringLiteral("ventrosenha")), CodificaSenha(QStringLiteral("abc1"), 20));
+    EXPECT_EQ(t->EdSenhaLogin->text(), CodificaSenha(QStringLiteral("abc1"), 20));
+    for (const char* coluna : {"senhaftp", "senhaprovedor"}) {
+        auto* e = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgrl"), QString::fromLatin1(coluna)));
+        ASSERT_NE(e, nullptr) << coluna;
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password) << coluna;
+    }
+    for (const char* coluna : {"senha"}) {
+        auto* e = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgeral"), QString::fromLatin1(coluna)));
+        ASSERT_NE(e, nullptr) << coluna;
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password) << coluna;
+    }
+    for (const char* coluna : {"pop3senha", "ftpsenhacliente", "smtpsenha"}) {
+        auto* e = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configventro"), QString::fromLatin1(coluna)));
+        ASSERT_NE(e, nullptr) << coluna;
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password) << coluna;
+    }
+}
+
+TEST_F(TelaConfiguracao, TaxCaptionsFollowTheStoredCaptionsAfterASave) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Imposto"));
+    Consulta& sped = t->Registros().ConfigSped;
+    ASSERT_TRUE(sped.ativo());
+    ASSERT_FALSE(sped.vazio());
+    sped.edita();
+    sped.campo(u"lb_suframa").define(QStringLiteral("Taxa Zona Franca"));
+    t->GravarConfigClick();
+    EXPECT_EQ(Rede(QStringLiteral("select lb_suframa from configsped")), QStringLiteral("Taxa Zona Franca"));
+    auto* rotulo = t->findChild<QLabel*>(QStringLiteral("Lbper_suframa"));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Taxa Zona Franca"));
+}
+
+TEST_F(TelaConfiguracao, AltSOnThePrintLayoutsPageSavesOnlyTheCurrentLayout) {
+    rede->executa(QStringLiteral("insert into impressaotipo (modulo,tituloformulario,nomeformulario,ativo) values "
+                                 "('Venda','Nota','nota.fr3','S')"));
+    auto* t = abre();
+    t->Registros().ConfigGeral.edita();
+    t->Registros().ConfigGeral.campo(u"titulovenda").define(QStringLiteral("NAO GRAVAR"));
+    t->EscolheEntrada(QStringLiteral("Impressão Extra"));
+    Consulta& q = t->Registros().ImpressaoTipo;
+    ASSERT_TRUE(q.ativo());
+    q.edita();
+    q.campo(u"nomeformulario").define(QStringLiteral("Nota.TXT"));
+    apresentador.limpa();
+    QShortcut* altS = nullptr;
+    for (QShortcut* a : t->findChildren<QShortcut*>())
+        if (a->key() == QKeySequence(QStringLiteral("Alt+S"))) altS = a;
+    ASSERT_NE(altS, nullptr);
+    emit altS->activated();
+    EXPECT_EQ(Rede(QStringLiteral("select nomeformulario from impressaotipo")), QStringLiteral("nota.fr3"));
+    EXPECT_NE(geral(QStringLiteral("titulovenda")), QStringLiteral("NAO GRAVAR"));
+    EXPECT_FALSE(apresentador.algumContem(QStringLiteral("Alterações Gravadas")));
+}
+
+TEST_F(TelaConfiguracao, TextImportMapRefusesPositionZeroAndStoresTheCheckedColumns) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Importar TXT"));
+    ASSERT_GT(t->CkCampo->count(), 0);
+    t->CkCampo->setCurrentRow(0);
+    t->EdPosicao->setText(QStringLiteral("0"));
+    t->EdComprimento->setText(QStringLiteral("10"));
+    apresentador.limpa();
+    t->GravarImportacaoClick();
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, Posição do Campo tem que ser maior que zero !!!")});
+    EXPECT_EQ(Rede(QStringLiteral("select count(*) from migratxt")), QStringLiteral("0"));
+
+    QListWidgetItem* item = t->CkCampo->item(0);
+    const QString coluna = item->text().mid(1, item->text().indexOf(u')') - 1);
+    item->setCheckState(Qt::Checked);
+    t->CkCampo->setCurrentRow(0);
+    t->EdPosicao->setText(QStringLiteral("5"));
+    t->EdComprimento->setText(QStringLiteral("20"));
+    t->GravarImportacaoClick();
+    EXPECT_EQ(Rede(QStringLiteral("select cliente from migratxt")), LinhaMapaTxt(coluna, 5, 20));
+}
+
+TEST_F(TelaConfiguracao, LookUpWindowOpensHelpAndRestartsTheIdleFilm) {
+    TVariaveis variaveis;
+    Variaveis = &variaveis;
+    UsaRelogioManualTemporizadores(true);
+    Temporizador& filme = variaveis.TempoFilme;
+    filme.setInterval(60000);
+    QStringList ajudas;
+    AbreAjudaGancho = [&ajudas](const QString& topico, const QString&) { ajudas << topico; };
+    {
+        TF3AjudaSql janela;
+        janela.show();
+        QApplication::processEvents();
+        QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+        QApplication::sendEvent(janela.EditF2, &direito);
+        EXPECT_EQ(ajudas, QStringList{QStringLiteral("EditF2")});
+        const auto reinicia = [&](const std::function<void()>& gesto) {
+            filme.setEnabled(true);
+            AvancaRelogioTemporizadores(50000);
+            gesto();
+            return filme.enabled() && filme.proximoDisparo() == AgoraTemporizadores() + 60000;
+        };
+        EXPECT_TRUE(reinicia([&] {
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(janela.EditF2, &k);
+        }));
+        EXPECT_TRUE(reinicia([&] {
+            QMouseEvent m(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&janela, &m);
+        }));
+    }
+    UsaRelogioManualTemporizadores(false);
+    Variaveis = nullptr;
+}
+
+}  // namespace
