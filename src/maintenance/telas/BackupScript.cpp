@@ -181,6 +181,7 @@ void TBackupScript::Prepara(const QString& tipo, const QString& base) {
     QDir().mkpath(doDia);
     MudaPasta(doDia);
     pintado_ = false;
+    primeiraFeita_ = false;
 }
 
 void TBackupScript::BackupGenerico(const QString& tipo, const QString& base) {
@@ -197,6 +198,10 @@ void TBackupScript::showEvent(QShowEvent* e) {
 }
 
 void TBackupScript::PrimeiraPintura() {
+    // Once per opening, whether it came from the first paint or was asked
+    // directly.
+    if (primeiraFeita_) return;
+    primeiraFeita_ = true;
     pintado_ = true;
     const QString t = tipo();
     if (t == u"2") {

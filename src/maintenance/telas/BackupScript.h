@@ -89,6 +89,7 @@ private:
     QList<ItemBackup> itens_;
     QFileSystemModel* pastas_ = nullptr;
     bool pintado_ = true;
+    bool primeiraFeita_ = true;
     bool trabalhando_ = false;
 };
 
