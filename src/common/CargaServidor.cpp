@@ -59,6 +59,8 @@ QString Impedida(const QString& detalhe) {
     return detalhe;
 }
 
+} // namespace
+
 // The tool's path, or empty when it is not installed.
 QString LocalizaFerramenta(const QString& programa) {
     if (QFileInfo(programa).isAbsolute()) return QFileInfo::exists(programa) ? programa : QString();
@@ -71,8 +73,6 @@ QString SaidaDe(const ResultadoProcesso& r) {
     if (r.esgotouTempo) t += QStringLiteral(" (tempo esgotado)");
     return t;
 }
-
-} // namespace
 
 QString PastaCargaServidor() {
     const QString pasta = CaminhoPrograma(QStringLiteral("\\cargaservidor"));

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+struct ResultadoProcesso;
+
 // The folder of a load's dump and option files: <program folder>/cargaservidor,
 // only its owner may enter (0700).  Empty when it cannot be made so.
 QString PastaCargaServidor();
@@ -31,6 +33,12 @@ QString ArquivoMarcaCarga();
 // The command-line tools; tests may point them elsewhere.
 inline QString ProgramaDumpMariaDb = QStringLiteral("mariadb-dump");
 inline QString ProgramaClienteMariaDb = QStringLiteral("mariadb");
+// A tool's path (an absolute path as it is, a bare name through PATH), or
+// empty when it is not installed.
+QString LocalizaFerramenta(const QString& programa);
+// What a tool said about its failure: its standard error, else why it did
+// not run.
+QString SaidaDe(const ResultadoProcesso& r);
 
 // The table names of a load list (" grupo subgrupo ..."), in order; a name
 // that is not a plain identifier is left out.

@@ -188,7 +188,7 @@ bool CompactaArquivo(const QString& arquivo, const QString& zip) {
     return ok;
 }
 
-int ExtraiZip(const QString& zip, const QString& destino) {
+int ExtraiZip(const QString& zip, const QString& destino, const QString& soMembro) {
     int erro = 0;
     zip_t* z = zip_open(QFile::encodeName(Caminho(zip)).constData(), ZIP_RDONLY, &erro);
     if (!z) return -1;
@@ -203,6 +203,7 @@ int ExtraiZip(const QString& zip, const QString& destino) {
         if (zip_stat_index(z, zip_uint64_t(i), 0, &info) != 0 || !info.name) continue;
         QString nome = QString::fromUtf8(info.name);
         nome.replace(u'\\', u'/');
+        if (!soMembro.isEmpty() && nome != soMembro) continue;
         // An archive made elsewhere must not write outside the folder it is
         // unpacked into.
         if (nome.startsWith(u'/') || (nome.size() > 1 && nome.at(1) == u':')) continue;

@@ -48,8 +48,9 @@ bool CompactaArquivo(const QString& arquivo, const QString& zip);
 // Extracts every member of the zip archive into the folder (made when
 // missing), replacing files of the same name.  A member whose name would
 // land outside the folder (absolute, or climbing with "..") is skipped.
-// The number of files written; -1 when the archive cannot be read.
-int ExtraiZip(const QString& zip, const QString& destino);
+// The number of files written; -1 when the archive cannot be read.  With
+// `soMembro`, only the member of exactly that name is extracted.
+int ExtraiZip(const QString& zip, const QString& destino, const QString& soMembro = QString());
 
 // ---- conversions and programs ------------------------------------------------------
 

@@ -20,16 +20,7 @@
 // ---- stand-ins ------------------------------------------------------------------------------------
 
 bool BackupGenerico(const QString& tipo, int modo, const QString& drive, const QString& pasta) {
-    if (BackupGenericoGancho) return BackupGenericoGancho(tipo, modo, drive, pasta);
-    // No backup screen is installed in this build: the time is recorded so
-    // that the schedule behaves, and the log says plainly that no copy exists.
-    // The caller has just refreshed the server's date and time.
-    UltimoBackup = DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual;
-    RegistraLog(QStringLiteral("Backup"), QStringLiteral("Backup não realizado: rotina de backup (") + tipo +
-                                              QStringLiteral(") indisponível nesta versão; modo ") +
-                                              QString::number(modo) + QStringLiteral(" em ") +
-                                              JuntaCaminho(drive, pasta));
-    return true;
+    return BackupGenericoGancho && BackupGenericoGancho(tipo, modo, drive, pasta);
 }
 
 bool FormBackupAberto(const QString& tipo) { return FormBackupAbertoGancho && FormBackupAbertoGancho(tipo); }

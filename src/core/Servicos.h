@@ -16,9 +16,8 @@
 // ---- stand-ins for neighbouring services -----------------------------------------------
 // The generic backup of the script ("script") or zip ("zip") backup form, in
 // mode 1 (on request), 3 (at logout) or 6 (scheduled), on the program drive
-// and folder.  On success it records the new UltimoBackup.
-// Stand-in until the backup screens exist: records UltimoBackup (the server's
-// date and time) and writes an activity-log row saying no copy was made.
+// and folder.  On success it records the new UltimoBackup.  The backup
+// forms install it at start-up; unset, nothing is copied and it answers false.
 using FuncaoBackup = std::function<bool(const QString& tipo, int modo, const QString& drive, const QString& pasta)>;
 inline FuncaoBackup BackupGenericoGancho;
 bool BackupGenerico(const QString& tipo, int modo, const QString& drive, const QString& pasta);

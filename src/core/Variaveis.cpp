@@ -1,6 +1,7 @@
 #include "core/Variaveis.h"
 
 #include "core/Arquivos.h"
+#include "core/CatalogoBackup.h"
 #include "core/Conversoes.h"
 #include "core/Mensagem.h"
 #include "core/Datas.h"
@@ -151,7 +152,7 @@ QString CaminhoPrograma(const QString& relativo) { return JuntaCaminho(DriveSist
 
 // ---- TVariaveis ---------------------------------------------------------------------------------------
 
-TVariaveis::TVariaveis() {
+TVariaveis::TVariaveis() : ArqBkp(CatalogoBackup()) {
     DegradeeAzul = Degradee(Cor(10485760));
     DegradeeVermelho = Degradee(Cor(179));
     DegradeeVerde = Degradee(Cor(32768));

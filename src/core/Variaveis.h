@@ -123,6 +123,9 @@ public:
     QStringList EmpresaGrupo;    // companies of the group (upper case)
     QStringList LbxUsuarios, LbxUsuariosAtivos, LbxUsuariosTotal, LbxSetor, LbxUsuariosProjeto;
     QStringList Lb1, CkFiltro;
+    // The backup catalogue (core/CatalogoBackup.h) with the monthly log lines
+    // the backups of this run have found.
+    QStringList ArqBkp;
     QImage Eu32;
     // Users lists of the organizer and the shell.
     void MontaUsuarios();

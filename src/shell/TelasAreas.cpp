@@ -23,7 +23,12 @@
 #include "fiscal/telas/FormConsultaCnpj.h"
 #include "fiscal/telas/NFSEletronica.h"
 #include "fiscal/telas/NotaEntradaXml.h"
+#include "maintenance/telas/Arquivamento.h"
+#include "maintenance/telas/BackupScript.h"
+#include "maintenance/telas/CadastroLog.h"
 #include "maintenance/telas/Global.h"
+#include "maintenance/telas/UtilSql.h"
+#include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -93,5 +98,11 @@ void RegistraTelasDasAreas() {
         ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"),
                      PedidoEntrada{QStringLiteral("Lob"), {}, true});
     });
+    // The backup forms, and the backups of the heartbeat and the logout.
+    RegistraTelasBackup();
+    RegistraTelaComandoSql();
+    RegistraTelaArquivamento();
+    RegistraTelaCadastroLog();
+    RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
 }

@@ -135,14 +135,20 @@ TEST_F(Relogio, ScheduledBackupRunsOnceAtOrAfterItsTimeOnlyOnItsMachine) {
     EXPECT_EQ(feitos.size(), 3);
 }
 
-TEST_F(Relogio, StandInBackupRecordsTheTimeSoTheScheduleStopsForTheDay) {
+TEST_F(Relogio, ScheduledBackupWaitsWhileABackupFormIsOpenAndNeverStampsWithoutOne) {
     HoraBackupProgramado = QStringLiteral("08:30:00");
     servidor_ = QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0));
+    int chamadas = 0;
+    FormBackupAbertoGancho = [](const QString&) { return true; };
+    BackupGenericoGancho = [&](const QString&, int, const QString&, const QString&) { return ++chamadas > 0; };
     TmRelogioTimer();
-    EXPECT_EQ(UltimoBackup, QStringLiteral("15/03/2024 09:00:00"));
-    EXPECT_EQ(detalhesLog(QStringLiteral("Backup não realizado")).size(), 1);
+    EXPECT_EQ(chamadas, 0);
+    // No backup form installed: no copy is made, so none is recorded.
+    FormBackupAbertoGancho = nullptr;
+    BackupGenericoGancho = nullptr;
     TmRelogioTimer();
-    EXPECT_EQ(detalhesLog(QStringLiteral("Backup não realizado")).size(), 1);
+    EXPECT_TRUE(UltimoBackup.isEmpty());
+    EXPECT_TRUE(detalhesLog(QStringLiteral("Backup não realizado")).isEmpty());
 }
 
 TEST_F(AmbienteEstacao, TimerHandlerNeverRunsInsideItself) {

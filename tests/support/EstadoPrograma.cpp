@@ -49,6 +49,7 @@
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
+#include "maintenance/Navegador.h"
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/DadosRelatorio.h"
@@ -105,7 +106,7 @@
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
     X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
-    X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho)
+    X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho) X(AbreEnderecoExternoGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
@@ -128,7 +129,7 @@
     X(MetodoIcmsSubstituicao) X(DocumentoItensCancelados) X(LimiteCreditoAtual) X(LimiteCreditoSaldo) \
     X(IdClienteEscolhido) X(IdClipotEscolhido) X(SaldoCreditoRestante) X(LimiteCreditoEscolhido) X(AlternanciaImpGenerico01) \
     X(NivelPrecoAtual) X(TotalBaseIcms) X(TotalIcms) X(TotalBaseIcmsSt) X(TotalIcmsSt) X(TotalIpi) \
-    X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa) X(VendedorItem)
+    X(ClienteImpressao) X(ModoImpressao) X(UltimoKitCodigo) X(UltimoKitDescricao) X(UltimoKitEmpresa) X(UltimoRateioConta) X(UltimoRateioEmpresa) X(UltimaEmpresaBaixa) X(VendedorItem) X(EnderecosWeb)
 
 // Those declared inside a namespace, with it.
 #define ZV_QUALIFICADAS(X) X(fiscal, AbreCadastroGancho) X(fiscal, TransporteNotaGancho) X(fiscal, ServicosNfce) \

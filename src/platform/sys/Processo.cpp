@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QDir>
+#include <QElapsedTimer>
 
 ResultadoProcesso ExecutaProcesso(const QString& programa, const QStringList& argumentos,
                                   const OpcoesProcesso& opcoes) {
@@ -25,7 +26,8 @@ ResultadoProcesso ExecutaProcesso(const QString& programa, const QStringList& ar
 
     QProcess p;
     if (!opcoes.pastaTrabalho.isEmpty()) p.setWorkingDirectory(opcoes.pastaTrabalho);
-    if (opcoes.entrada.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
+    if (!opcoes.arquivoEntrada.isEmpty()) p.setStandardInputFile(opcoes.arquivoEntrada);
+    else if (opcoes.entrada.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
     p.start(programa, argumentos);
     if (!p.waitForStarted(opcoes.tempoLimiteMs < 0 ? -1 : qMax(opcoes.tempoLimiteMs, 1000))) {
         r.mensagemErro = p.errorString();
@@ -33,13 +35,28 @@ ResultadoProcesso ExecutaProcesso(const QString& programa, const QStringList& ar
     }
     r.iniciou = true;
     r.pid = p.processId();
-    if (!opcoes.entrada.isEmpty()) {
+    if (opcoes.arquivoEntrada.isEmpty() && !opcoes.entrada.isEmpty()) {
         p.write(opcoes.entrada);
         p.closeWriteChannel();
     }
     // waitForFinished keeps draining both pipes, so a chatty program cannot
     // block on a full pipe while we wait.
-    if (!p.waitForFinished(opcoes.tempoLimiteMs < 0 ? -1 : opcoes.tempoLimiteMs)) {
+    bool terminou = false;
+    if (opcoes.aoEsperar) {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!(terminou = p.waitForFinished(100))) {
+            if (p.state() == QProcess::NotRunning) {
+                terminou = true;
+                break;
+            }
+            if (opcoes.tempoLimiteMs >= 0 && relogio.elapsed() >= opcoes.tempoLimiteMs) break;
+            opcoes.aoEsperar();
+        }
+    } else {
+        terminou = p.waitForFinished(opcoes.tempoLimiteMs < 0 ? -1 : opcoes.tempoLimiteMs);
+    }
+    if (!terminou) {
         r.esgotouTempo = true;
         r.mensagemErro = QStringLiteral("tempo esgotado (%1 ms)").arg(opcoes.tempoLimiteMs);
         p.terminate();

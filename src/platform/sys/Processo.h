@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QTemporaryFile;
@@ -16,11 +17,17 @@ class QTemporaryFile;
 struct OpcoesProcesso {
     QString pastaTrabalho;      // empty: the current folder
     QByteArray entrada;         // written to standard input, which is then closed
+    // A file read as standard input instead (a restore streams its dump this
+    // way rather than holding it in memory).  Takes the place of `entrada`.
+    QString arquivoEntrada;
     int tempoLimiteMs = 30000;  // < 0 waits without limit
     // false: start it and return at once; the program lives on by itself and
     // only iniciou and pid are filled.  (There is no window to hide on Linux:
     // a program that shows none is "hidden" already.)
     bool esperar = true;
+    // Called about ten times a second while the program runs (a screen
+    // repaints its progress there).  Empty: the wait is one blocking call.
+    std::function<void()> aoEsperar;
 };
 
 struct ResultadoProcesso {

@@ -1,0 +1,102 @@
+#pragma once
+// Backup and restore of the databases, one table at a time, for the script
+// form (TBackupScript: "<base>/backupScp/<yyyymmdd>/<table>.sql") and the zip
+// form (TBackupArq: "<base>/Backup/<yyyymmdd>/<table>.zip" holding the one
+// member "<table>.sql").
+//
+// Each table is written by mariadb-dump and loaded back by the mariadb
+// client, started without a shell, one after the other, each waited for and
+// its exit code and standard error read.  The account goes in a 0600 option
+// file, never on the command line.  A table lives in the database of its
+// catalogue line: the shared one for "@R", this machine's own for "@L".
+//
+// Dumps are consistent per table, not across tables: a restore over a
+// database that other users are working on would mix their new rows with old
+// ones, so it is refused while any other user has been active within the
+// presence limit.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Conexao;
+
+enum class FormatoBackup { Script, Zip };
+
+// One catalogue line as the forms read it.
+struct LinhaCatalogoBackup {
+    QString descricao;  // between the first "(" and the next ")", trimmed
+    QString tabela;     // between "[" and "]", trimmed, lower case
+    QChar local;        // the letter after "@": 'R' or 'L'
+    bool site = false;  // the line holds "Site"
+};
+bool LeLinhaCatalogoBackup(const QString& linha, LinhaCatalogoBackup& lida);
+
+// The catalogue line of a month's activity log, and its insertion into the
+// catalogue (kept sorted; a line already there is not added again).
+QString LinhaLogBackup(const QDate& mes);
+void AcrescentaLinhaCatalogo(QStringList& catalogo, const QString& linha);
+
+// A table offered by the form.
+struct ItemBackup {
+    QString descricao;
+    QString tabela;
+    QChar local;  // 'R' shared database, 'L' this machine's own
+    bool operator==(const ItemBackup&) const = default;
+};
+
+// This machine makes the network's backup: none is designated, or the
+// designated value holds this machine's fingerprint.
+bool EhMaquinaBackup();
+
+// The tables to back up: the monthly logs of the last 31 steps of 31 days
+// are added to the catalogue first; a machine that is not the backup machine
+// gets only the tables of its own database (on a workstation: the "@L"
+// lines); a table is listed once, and only when it exists in its database.
+QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje);
+// The tables whose file is in the folder (the logs of the last 41 steps of 31
+// days added to the catalogue first), under the same machine rule.
+QList<ItemBackup> ListaRestauracao(QStringList& catalogo, const QString& pasta, FormatoBackup formato,
+                                   const QDate& hoje);
+
+// The folder of a day's backup: <base>/backupScp/<yyyymmdd> or
+// <base>/Backup/<yyyymmdd>.
+QString PastaRaizBackup(const QString& base, FormatoBackup formato);
+QString PastaBackupDoDia(const QString& base, FormatoBackup formato, const QDate& dia);
+// The file of a table in a folder: <table>.sql or <table>.zip.
+QString ArquivoBackup(const QString& pasta, const QString& tabela, FormatoBackup formato);
+
+// What a job did.
+struct ResultadoBackup {
+    int feitas = 0;
+    QStringList falhas;  // "<table>: <what the tool said>"
+    bool ferramentaAusente = false;
+    QString ferramenta;  // the missing program
+    bool recusado = false;
+    bool ok() const { return !ferramentaAusente && !recusado && falhas.isEmpty(); }
+};
+
+// Called after each table (index, count) and while a tool runs (-1, -1).
+using AndamentoBackup = std::function<void(int feitos, int total)>;
+
+// Dumps the tables into the folder.  Every table is tried; a table that
+// fails loses its partial file and is named in `falhas`.  Only when all
+// succeeded is ultimobackup of this machine's configuration stamped with the
+// server's date and time (and UltimoBackup with it).
+ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
+                              const AndamentoBackup& andamento = {});
+
+// The users other than the logged one whose presence stamp is within the
+// limit of the heartbeat (60.48 s), by the server's clock.
+QStringList OutrosUsuariosAtivos();
+
+// Loads the tables' files from the folder into their databases, refused
+// (nothing loaded) while another user is active.
+ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
+                                   const AndamentoBackup& andamento = {});
+
+// After a restore: the marker "<base>/restaura.txt" that makes the next
+// start run the version fix-ups.
+bool GravaMarcaRestauracao(const QString& base);

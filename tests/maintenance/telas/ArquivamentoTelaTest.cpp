@@ -1,0 +1,102 @@
+// The archiving and activity-log windows: a stock run from the window and
+// the recount it asks of the stock screens; a search of the log viewer.
+
+#include "support/AmbienteLogin.h"
+#include "support/CapturaTela.h"
+
+#include "formularios/RegistroFormularios.h"
+#include "maintenance/telas/Arquivamento.h"
+#include "maintenance/telas/CadastroLog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace arquivamento_tela_teste {
+
+class TelasManutencao : public AmbienteLogin {
+protected:
+    void SetUp() override {
+        AmbienteLogin::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UsuarioLogado = QStringLiteral("ANA");
+    }
+    void TearDown() override {
+        LimpaRegistroFormularios();
+        AmbienteLogin::TearDown();
+    }
+};
+
+TEST_F(TelasManutencao, ArquivarVendas_PelaJanela_PedeARecontagem) {
+    for (const char* t : {"venda", "movihst", "vendadet", "dethst"})
+        rede->executa(QStringLiteral("create table %1 (recno int auto_increment primary key, tipo varchar(2), data date,"
+                                     " empresa varchar(20))")
+                          .arg(QLatin1String(t)));
+    rede->executa("insert into venda (tipo, data, empresa) values ('1','2024-01-05','LOJA'),('2','2024-01-05','LOJA')");
+    QStringList pedidos;
+    RegistraFormulario("TFrmContagemEstoque", [] { return new QWidget; });
+    RegistraEntrada("TFrmContagemEstoque", "MostraContagem", [&](QWidget*, const PedidoEntrada& p) {
+        pedidos << "MostraContagem(" + p.argumentos.join(',') + ")";
+    });
+    RegistraEntrada("TFrmContagemEstoque", "BtSigaClick", [&](QWidget* f, const PedidoEntrada&) {
+        pedidos << "BtSigaClick";
+        delete f;
+    });
+
+    TArquivamento form;
+    form.Prepara("Enviar para Histórico");
+    form.HistoricoInicio->setText("01/01/2024");
+    form.HistoricoFim->setText("31/01/2024");
+    form.PageArquivar->setCurrentIndex(1);
+    TArquivamento::MarcaItem(form.CkMovimento, "Venda");
+    form.show();
+    SalvaCaptura(&form, QStringLiteral("arquivamento"));
+    apresentador.responde("SIM");
+    form.BtSigaClick();
+    EXPECT_EQ(Rede("select tipo from movihst"), QStringList{"1"});
+    EXPECT_EQ(Rede("select tipo from venda"), QStringList{"2"});
+    EXPECT_EQ(pedidos, (QStringList{"MostraContagem(1,)", "BtSigaClick"}));
+    EXPECT_TRUE(apresentador.algumContem("Arquivamento de Movimento de estoque realizado com Sucesso !!!"));
+}
+
+TEST_F(TelasManutencao, ArquivarSemTipo_MensagemENadaMovido) {
+    TArquivamento form;
+    form.Prepara("Trazer do Histórico");
+    form.HistoricoInicio->setText("01/01/2024");
+    form.HistoricoFim->setText("31/01/2024");
+    apresentador.responde("SIM");
+    form.BtSigaClick();
+    EXPECT_TRUE(apresentador.algumContem("Defina primeiro o tipo de dados a Trazer do Histórico"));
+}
+
+TEST_F(TelasManutencao, LogDeAtividades_FiltraOrdenaEMostraDetalhe) {
+    rede->executa("create table lg012024 (Recno int auto_increment primary key, Sistema varchar(20), Data datetime,"
+                  " Usuario varchar(40), Operacao varchar(30), Detalhe mediumblob, empresa varchar(15))");
+    rede->executa("insert into lg012024 (sistema, data, usuario, operacao, detalhe, empresa) values"
+                  " ('Tavimax','2024-01-10 09:00','ANA','Backup','cliente','LOJA'),"
+                  " ('Tavimax','2024-01-11 09:00','BIA','Senha','senha errada','LOJA')");
+    auto* f = new TCadastroLog;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->EditarLog();
+    QApplication::processEvents();
+    EXPECT_TRUE(apresentador.algumContem("Defina no Filtro o que deseja Ver !!!"));
+    f->LogFiltroInicio->setText("01/01/2024 00:01");
+    f->LogFiltroFim->setText("31/01/2024 23:59");
+    f->LogFiltroOperacao->setCurrentText("Backup");
+    f->FiltrarClick();
+    EXPECT_EQ(f->windowTitle(), "1 Evento(s)");
+    EXPECT_EQ(f->mesesLidos(), QStringList{"lg012024"});
+    EXPECT_EQ(f->descricaoFiltro(), "(Operação=Backup)(Data>=01/01/2024 00:01)(Data<=31/01/2024 23:59)");
+    f->LogFiltroOperacao->setCurrentText("");
+    f->FiltrarClick();
+    EXPECT_EQ(f->windowTitle(), "2 Evento(s)");
+    f->TituloClick(4);  // usuario
+    EXPECT_EQ(f->Log.campo(u"usuario").comoTexto(), "ANA");
+    SalvaCaptura(f, QStringLiteral("log-atividades"));
+    f->close();
+}
+
+} // namespace arquivamento_tela_teste

@@ -1,0 +1,190 @@
+// The backup form: opened by the heartbeat, the logout and the menu, its
+// checks before a job, and a restore driven from the form.
+
+#include "support/AmbienteLogin.h"
+#include "support/CapturaTela.h"
+
+#include "common/CargaServidor.h"
+#include "core/Servicos.h"
+#include "formularios/RegistroFormularios.h"
+#include "maintenance/telas/BackupScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace backup_tela_teste {
+
+class TelaBackup : public AmbienteLogin {
+protected:
+    void SetUp() override {
+        AmbienteLogin::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        UsuarioLogado = QStringLiteral("ANA");
+        MicroBackupRede.clear();
+        AssinaturaMaquina = QStringLiteral("MAQ1");
+        proceda->IpServidor.clear();
+        rede->executa("create table usuario (recno int auto_increment primary key, usuario varchar(40),"
+                      " data datetime, dataatividade datetime, bloqueio varchar(1))");
+        rede->executa("insert into usuario (usuario) values ('ANA')");
+        rede->executa("create table configgeral (recno int auto_increment primary key, microbackuprede varchar(200))");
+        rede->executa("insert into configgeral (microbackuprede) values ('')");
+        rede->executa("create table cliente (recno int auto_increment primary key, nome varchar(60))");
+        rede->executa("insert into cliente (nome) values ('O''Brien'), ('Zé \\\\ Lú')");
+        local->executa("create table configgrla0 (recno int auto_increment primary key, ultimobackup datetime)");
+        local->executa("insert into configgrla0 (ultimobackup) values (null)");
+        ASSERT_TRUE(proceda->ZelvarLocal.conecta());
+        // A spy in front of the dump tool counts its runs.
+        espiao = pasta.filePath(QStringLiteral("espiao-dump"));
+        registro = pasta.filePath(QStringLiteral("espiao.txt"));
+        QFile f(espiao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$#\" >> '%1'\nexec '%2' \"$@\"\n")
+                    .arg(registro, QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")))
+                    .toUtf8());
+        f.close();
+        QFile::setPermissions(espiao, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ProgramaDumpMariaDb = espiao;
+        RegistraTelasBackup();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TBackupScript*>(w)) delete w;
+        LimpaRegistroFormularios();
+        ProgramaDumpMariaDb = QStringLiteral("mariadb-dump");
+        ProgramaClienteMariaDb = QStringLiteral("mariadb");
+        AmbienteLogin::TearDown();
+    }
+    int execucoes() const {
+        QFile f(registro);
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return int(f.readAll().count('\n'));
+    }
+    QString base() const { return pasta.path(); }
+    QString doDia(const QString& raiz = QStringLiteral("backupScp")) const {
+        return QDir(base()).filePath(raiz + u'/' + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    }
+    QString carimbo() const { return local->consulta("select ifnull(ultimobackup,'nulo') from configgrla0").value(0); }
+
+    QString espiao, registro;
+};
+
+TEST_F(TelaBackup, NadaMarcado_MensagemENenhumProcesso) {
+    TBackupScript form;
+    form.Prepara(QStringLiteral("1"), base());
+    form.PrimeiraPintura();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Backup de Arquivos"));
+    ASSERT_GE(form.Box->count(), 3);  // cliente, configgeral, usuario
+    EXPECT_EQ(form.Marcar->text(), QStringLiteral("Desmarcar Tudo"));
+    form.MarcarClick();
+    form.ExecutaBackupClick();
+    EXPECT_TRUE(apresentador.algumContem(
+        "ANA, não existem arquivos selecionados, impossível continuar, operação não concluída !!!"));
+    EXPECT_EQ(execucoes(), 0);
+    EXPECT_EQ(carimbo(), QStringLiteral("nulo"));
+    EXPECT_TRUE(form.ExecutaBackup->isEnabled());
+}
+
+TEST_F(TelaBackup, CopiaManual_ArquivosDoDiaECarimbo_ECaptura) {
+    TBackupScript form;
+    form.Prepara(QStringLiteral("1"), base());
+    form.show();
+    form.PrimeiraPintura();
+    EXPECT_TRUE(form.TituloArquivos->text().endsWith(QStringLiteral("Total = ") + QString::number(form.itens().size())));
+    form.MarcarClick();
+    form.Marca(QStringLiteral("cliente"), true);
+    SalvaCaptura(&form, QStringLiteral("backup"));
+    form.ExecutaBackupClick();
+    EXPECT_EQ(execucoes(), 1);
+    EXPECT_TRUE(QFile::exists(doDia() + QStringLiteral("/cliente.sql")));
+    EXPECT_FALSE(QFile::exists(doDia() + QStringLiteral("/usuario.sql")));
+    EXPECT_NE(carimbo(), QStringLiteral("nulo"));
+    EXPECT_FALSE(UltimoBackup.isEmpty());
+}
+
+// A workstation that is not the backup machine, without tables of its own:
+// the scheduled job has nothing to copy, starts no tool and still stamps.
+TEST_F(TelaBackup, Programado_ListaVazia_CarimbaSemProcesso) {
+    proceda->IpServidor = QStringLiteral("10.0.0.1");
+    IpMicro = QStringLiteral("10.0.0.5");
+    MicroBackupRede = QStringLiteral("OUTRA");
+    ASSERT_TRUE(BackupGenerico(QStringLiteral("script"), 6, DriveSistema, PastaSistema));
+    EXPECT_EQ(execucoes(), 0);
+    EXPECT_NE(carimbo(), QStringLiteral("nulo"));
+    EXPECT_FALSE(apresentador.algumContem("não existem arquivos selecionados"));
+}
+
+// The heartbeat on a manual clock: past the scheduled time the day's files
+// and the stamp; a second tick that day nothing; another machine nothing.
+TEST_F(TelaBackup, RelogioManual_BackupProgramadoUmaVezSoNaMaquinaEscolhida) {
+    HoraBackupProgramado = QStringLiteral("00:00");
+    TmRelogioTimer();
+    const int feitas = execucoes();
+    EXPECT_GE(feitas, 3);
+    EXPECT_TRUE(QFile::exists(doDia() + QStringLiteral("/cliente.sql")));
+    EXPECT_TRUE(QFile::exists(doDia() + QStringLiteral("/usuario.sql")));
+    EXPECT_NE(carimbo(), QStringLiteral("nulo"));
+    TmRelogioTimer();
+    EXPECT_EQ(execucoes(), feitas);
+
+    // Another machine is the backup machine: this one copies nothing.
+    UltimoBackup.clear();
+    rede->executa("update configgeral set microbackuprede='OUTRA'");
+    TmRelogioTimer();
+    EXPECT_EQ(execucoes(), feitas);
+}
+
+TEST_F(TelaBackup, SaidaComBackupAutomatico_CopiaDoTipo3) {
+    proceda->ListaConfigLocal << QStringLiteral("backupautomatico");
+    EncerraSessao();
+    EXPECT_GE(execucoes(), 3);
+    EXPECT_TRUE(QFile::exists(doDia() + QStringLiteral("/cliente.sql")));
+    // The advice of an external copy follows; answered "NAO", nothing more.
+    EXPECT_TRUE(apresentador.algumContem("Gostaria de fazer backup"));
+}
+
+// The form is open: a scheduled tick does not start a second job.
+TEST_F(TelaBackup, FormAberto_SegundoTrabalhoNaoComeca) {
+    QWidget* form = CriaFormulario(QStringLiteral("TBackupScript"));
+    form->show();
+    EXPECT_TRUE(FormBackupAberto(QStringLiteral("script")));
+    HoraBackupProgramado = QStringLiteral("00:00");
+    TmRelogioTimer();
+    EXPECT_EQ(execucoes(), 0);
+    form->close();
+}
+
+TEST_F(TelaBackup, RestauracaoPeloFormulario) {
+    {
+        TBackupScript copia;
+        copia.Prepara(QStringLiteral("1"), base());
+        copia.PrimeiraPintura();
+        copia.ExecutaBackupClick();
+    }
+    ASSERT_TRUE(QFile::exists(doDia() + QStringLiteral("/cliente.sql")));
+    rede->executa("delete from cliente");
+
+    TBackupScript form;
+    form.Prepara(QStringLiteral("2"), base());
+    form.PrimeiraPintura();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Restaurar BackUp"));
+    EXPECT_EQ(form.Box->count(), 0);  // the root of the backups holds no files
+    form.MudaPasta(doDia());
+    ASSERT_GE(form.Box->count(), 3);
+    form.Marca(QStringLiteral("cliente"), true);
+    EXPECT_TRUE(form.Marcado(QStringLiteral("cliente")));
+    EXPECT_FALSE(form.Marcado(QStringLiteral("usuario")));
+    apresentador.responde(QStringLiteral("SIM"));  // dangerous operation
+    apresentador.responde(QStringLiteral("SIM"));  // everybody out
+    apresentador.responde(QStringLiteral("OK"));   // done
+    apresentador.responde(QStringLiteral("NAO"));  // no verification now
+    form.ExecutaBackupClick();
+    EXPECT_EQ(Rede("select nome from cliente order by recno"), (QStringList{"O'Brien", "Zé \\ Lú"}));
+    EXPECT_TRUE(apresentador.algumContem("ANA a restauração foi efetivado"));
+    EXPECT_FALSE(QFile::exists(QDir(base()).filePath("restaura.txt")));
+}
+
+} // namespace backup_tela_teste
