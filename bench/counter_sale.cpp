@@ -43,6 +43,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -58,7 +61,27 @@ struct Ambiente {
     std::unique_ptr<TFormProceda> proceda;
     std::unique_ptr<ApresentadorRoteirizado> apresentador;
     double segundosPrograma = 0, segundosSql = 0;
+    long long comandosPrograma = 0, comandosSql = 0;
+    // Statement shapes (literals blanked) and how often each was sent, with
+    // ZELVAR_BENCH_PERFIL set: where a sale's round trips go.
+    QHash<QString, long long> formas;
 };
+
+// Counts every statement the connections send; the shapes only on request,
+// so that the count costs the timed runs nothing worth measuring.
+void ContaComandos(Ambiente& a, long long& contador, bool formas) {
+    const bool perfil = formas && qEnvironmentVariableIsSet("ZELVAR_BENCH_PERFIL");
+    for (Conexao* c : {&a.proceda->ZelvarRede, &a.proceda->ZelvarLocal, &a.proceda->Tmp})
+        c->setObservador([&a, &contador, perfil](const QString& sql) {
+            ++contador;
+            if (!perfil) return;
+            static const QRegularExpression textos(QStringLiteral("'(?:[^'\\\\]|\\\\.|'')*'"));
+            static const QRegularExpression numeros(QStringLiteral("\\b\\d+(?:\\.\\d+)?\\b"));
+            QString forma = sql.simplified();
+            forma.replace(textos, QStringLiteral("?")).replace(numeros, QStringLiteral("#"));
+            ++a.formas[forma.left(160)];
+        });
+}
 
 Ambiente& Amb() {
     static Ambiente a;
@@ -145,6 +168,7 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
     // The list as the screen keeps it: its ten last sales.
     AbreSql(arq.Venda, rede, QStringLiteral("select * from venda order by recno desc limit 0,10"));
     int n = 0;
+    ContaComandos(a, a.comandosPrograma, true);
     QElapsedTimer relogio;
     relogio.start();
     for (auto _ : st) {
@@ -189,6 +213,7 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
         ++n;
     }
     a.segundosPrograma = relogio.nsecsElapsed() / 1e9;
+    ContaComandos(a, a.comandosSql, false);
     const QString contagem = a.banco->consulta(QStringLiteral("select count(*) from recpag")).value(0);
     if (contagem.toInt() != n) st.SkipWithError("a sale has no ledger row");
     st.counters["vendas"] = double(n);
@@ -198,6 +223,7 @@ void BM_VendaSqlMinimo(benchmark::State& st) {
     Ambiente& a = Amb();
     Conexao& rede = a.proceda->ZelvarRede;
     int n = 0;
+    a.comandosSql = 0;
     QElapsedTimer relogio;
     relogio.start();
     for (auto _ : st) {
@@ -231,6 +257,7 @@ void BM_VendaSqlMinimo(benchmark::State& st) {
         ++n;
     }
     a.segundosSql = relogio.nsecsElapsed() / 1e9;
+    for (Conexao* c : {&a.proceda->ZelvarRede, &a.proceda->ZelvarLocal, &a.proceda->Tmp}) c->setObservador({});
     st.counters["vendas"] = double(n);
 }
 
@@ -252,6 +279,15 @@ int main(int argc, char** argv) {
     if (a.segundosSql > 0)
         std::printf("%d sales: routines %.1f s, minimal SQL %.1f s, ratio %.1fx (aim: at most 2x)\n", Vendas(),
                     a.segundosPrograma, a.segundosSql, a.segundosPrograma / a.segundosSql);
+    if (Vendas() > 0)
+        std::printf("statements per sale: routines %.1f, minimal SQL %.1f\n", double(a.comandosPrograma) / Vendas(),
+                    double(a.comandosSql) / Vendas());
+    if (!a.formas.isEmpty()) {
+        std::vector<std::pair<long long, QString>> lista;
+        for (auto it = a.formas.cbegin(); it != a.formas.cend(); ++it) lista.emplace_back(it.value(), it.key());
+        std::sort(lista.begin(), lista.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (const auto& [vezes, forma] : lista) std::printf("%8.2f  %s\n", double(vezes) / Vendas(), qPrintable(forma));
+    }
     // The connections close before the application and the server go.
     FormProceda = nullptr;
     a.proceda.reset();

@@ -24,10 +24,12 @@ bool VerificaLimiteCredito(const QString& cliente, double valor) {
     FormProceda->PrecoCliente = registro.campo(u"preco").comoTexto();
     const double limite = registro.campo(u"limitecredito").comoReal();
 
-    // Payment forms marked "N" do not count against the limit.
+    // Payment forms marked "N" do not count against the limit.  Without a
+    // positive limit the debts decide nothing: they are not read.
     Consulta abertos(&rede);
     Dinheiro devido;
-    if (AbreSql(abertos, rede,
+    if (limite > 0 &&
+        AbreSql(abertos, rede,
                 QStringLiteral("select ValorPrevisto,formapagamento from recpag where Cliente=") + Aspas(cliente) +
                     QStringLiteral(" and (tipo='2' or tipo='8')")) &&
         abertos.ativo()) {

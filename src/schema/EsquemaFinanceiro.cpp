@@ -214,7 +214,9 @@ QStringList SementesBanco() {
 std::vector<DeclaracaoTabela> Monta() {
     std::vector<DeclaracaoTabela> v;
     {
-        auto d = DeclaracaoRede("recpag", Colunas_recpag, {IndiceDe("Documento", "Documento")});
+        // By customer too: the credit checks of every sale and payment add up
+        // one customer's open rows, which without it reads the whole ledger.
+        auto d = DeclaracaoRede("recpag", Colunas_recpag, {IndiceDe("Documento", "Documento"), IndiceDe("Cliente", "Cliente")});
         d.depois = [](const QString&) {
             ExcluiLancamentosSemTipo();
             ExecutaRedeSemJournal(QStringLiteral("update recpag set valororiginal=valorprevisto,datacompetencia=datavencimento"

@@ -16,6 +16,14 @@ MYSQL_RES* R(void* p) { return static_cast<MYSQL_RES*>(p); }
 
 const char kVazio[] = "";
 
+// Field names compared as the program writes them, letter case aside.  The
+// lengths first: a line's rules look fields up by name thousands of times
+// over rows of a hundred columns and more, and nearly every other column
+// already differs in length (case folding keeps one code unit per unit).
+bool MesmoNome(QStringView a, QStringView b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // --- parsing of the server's texts (no allocation) ------------------------
 
 bool LeInteiro(const char* p, quint32 n, qint64& v) {
@@ -653,6 +661,16 @@ bool Consulta::abre() {
         nBanco_ = int(nf);
         defs_.clear();
         defs_.reserve(nf + calcDecl_.size());
+        // A wide row ("select *" of a product or a document) repeats its
+        // table and database in every column, and mostly names a column as
+        // the table does: those texts are shared, not converted again.
+        const auto iguais = [](const char* a, unsigned na, const char* b, unsigned nb) {
+            return na == nb && (na == 0 || std::memcmp(a, b, na) == 0);
+        };
+        const char* tabelaAnterior = nullptr;
+        unsigned tamanhoTabelaAnterior = 0;
+        const char* bancoAnterior = nullptr;
+        unsigned tamanhoBancoAnterior = 0;
         for (unsigned i = 0; i < nf; ++i) {
             const MYSQL_FIELD& f = fs[i];
             DefinicaoCampo d;
@@ -661,9 +679,20 @@ bool Consulta::abre() {
             if (d.tipo == TipoCampo::Texto)
                 d.tamanho = f.charsetnr == 63 ? int(f.length) : int(f.length / 4);  // utf8mb4 results
             if (d.tipo == TipoCampo::Real) d.casasDecimais = f.decimals < 31 ? int(f.decimals) : 0;
-            d.colunaOrigem = QString::fromUtf8(f.org_name, f.org_name_length);
-            d.tabelaOrigem = QString::fromUtf8(f.org_table, f.org_table_length);
-            d.bancoOrigem = QString::fromUtf8(f.db, f.db_length);
+            d.colunaOrigem = iguais(f.org_name, f.org_name_length, f.name, f.name_length)
+                                 ? d.nome : QString::fromUtf8(f.org_name, f.org_name_length);
+            if (i > 0 && iguais(f.org_table, f.org_table_length, tabelaAnterior, tamanhoTabelaAnterior))
+                d.tabelaOrigem = defs_.back().tabelaOrigem;
+            else
+                d.tabelaOrigem = QString::fromUtf8(f.org_table, f.org_table_length);
+            if (i > 0 && iguais(f.db, f.db_length, bancoAnterior, tamanhoBancoAnterior))
+                d.bancoOrigem = defs_.back().bancoOrigem;
+            else
+                d.bancoOrigem = QString::fromUtf8(f.db, f.db_length);
+            tabelaAnterior = f.org_table;
+            tamanhoTabelaAnterior = f.org_table_length;
+            bancoAnterior = f.db;
+            tamanhoBancoAnterior = f.db_length;
             defs_.push_back(std::move(d));
         }
         for (const auto& c : calcDecl_) defs_.push_back(c);
@@ -806,7 +835,7 @@ QStringList Consulta::nomesCampos() const {
 int Consulta::indiceCampo(QStringView nome) const {
     const int n = int(defs_.size());
     for (int i = 0; i < n; ++i)
-        if (QStringView(defs_[i].nome).compare(nome, Qt::CaseInsensitive) == 0) return i;
+        if (MesmoNome(defs_[i].nome, nome)) return i;
     return -1;
 }
 
@@ -885,7 +914,7 @@ Consulta::HandlersCampo* Consulta::handlers(int indice) {
     if (handlers_.empty()) return nullptr;
     const QString& nome = defs_[indice].nome;
     for (auto& h : handlers_)
-        if (h.nome.compare(nome, Qt::CaseInsensitive) == 0) return &h;
+        if (MesmoNome(h.nome, nome)) return &h;
     return nullptr;
 }
 
@@ -924,14 +953,14 @@ void Consulta::escreve(int indice, const Celula& c, bool validar) {
 
 Consulta::HandlersCampo& Consulta::handlersPorNome(const QString& campo) {
     for (auto& h : handlers_)
-        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) return h;
+        if (MesmoNome(h.nome, campo)) return h;
     handlers_.push_back(HandlersCampo{campo, {}, {}, {}});
     return handlers_.back();
 }
 
 const Consulta::HandlersCampo* Consulta::handlersPorNome(const QString& campo) const {
     for (const auto& h : handlers_)
-        if (h.nome.compare(campo, Qt::CaseInsensitive) == 0) return &h;
+        if (MesmoNome(h.nome, campo)) return &h;
     return nullptr;
 }
 
@@ -1058,7 +1087,7 @@ void Consulta::setFiltrado(bool filtrado) {
 
 int Consulta::indiceRecno() const {
     for (int i = 0; i < nBanco_; ++i)
-        if (defs_[i].nome.compare(QLatin1String("recno"), Qt::CaseInsensitive) == 0) return i;
+        if (MesmoNome(defs_[i].nome, u"recno")) return i;
     return -1;
 }
 
