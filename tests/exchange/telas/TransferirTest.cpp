@@ -45,8 +45,10 @@ protected:
         // delete; left pending they would count as "a transfer window is
         // open" in whichever case runs next.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> janelas;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TTransferir*>(w)) delete w;
+            if (qobject_cast<TTransferir*>(w)) janelas << w;
+        for (const QPointer<QWidget>& w : janelas) delete w.data();
         TransfereFtpGancho = nullptr;
         TransferirAbertoGancho = nullptr;
         InternetReceberGancho = nullptr;
