@@ -17,9 +17,6 @@ class QTemporaryFile;
 struct OpcoesProcesso {
     QString pastaTrabalho;      // empty: the current folder
     QByteArray entrada;         // written to standard input, which is then closed
-    // A file read as standard input instead (a restore streams its dump this
-    // way rather than holding it in memory).  Takes the place of `entrada`.
-    QString arquivoEntrada;
     int tempoLimiteMs = 30000;  // < 0 waits without limit
     // false: start it and return at once; the program lives on by itself and
     // only iniciou and pid are filled.  (There is no window to hide on Linux:
@@ -28,6 +25,9 @@ struct OpcoesProcesso {
     // Called about ten times a second while the program runs (a screen
     // repaints its progress there).  Empty: the wait is one blocking call.
     std::function<void()> aoEsperar;
+    // A file read as standard input instead (a restore streams its dump this
+    // way rather than holding it in memory).  Takes the place of `entrada`.
+    QString arquivoEntrada;
 };
 
 struct ResultadoProcesso {
