@@ -488,17 +488,21 @@ QString LeituraAjuste(const QString& lido, const QString& empresa) {
 
 // ---- capture -----------------------------------------------------------------------------
 
-int CapturaAjuste(const QString& empresa, const FiltroCapturaAjuste& f) {
-    if (empresa.trimmed().isEmpty()) {
-        Recusa(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"));
-        return -1;
-    }
+QString CondicaoCapturaAjuste(const FiltroCapturaAjuste& f) {
     QStringList partes;
     if (!f.fornecedor.isEmpty()) partes << QStringLiteral(" fornecedor=") + Aspas(f.fornecedor);
     if (!f.grupo.isEmpty()) partes << QStringLiteral(" grupo=") + Aspas(f.grupo);
     if (!f.subGrupo.isEmpty()) partes << QStringLiteral(" subgrupo=") + Aspas(f.subGrupo);
     if (!f.descricao.isEmpty()) partes << QStringLiteral(" descricao like ") + LikePrefixo(f.descricao);
-    const QString filtro = partes.join(QStringLiteral(" and "));
+    return partes.join(QStringLiteral(" and "));
+}
+
+int CapturaAjuste(const QString& empresa, const FiltroCapturaAjuste& f) {
+    if (empresa.trimmed().isEmpty()) {
+        Recusa(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"));
+        return -1;
+    }
+    const QString filtro = CondicaoCapturaAjuste(f);
     QString sql;
     if (!filtro.isEmpty()) {
         if (Mensagem(UsuarioLogado + QStringLiteral(", deseja importar todos os produtos do arquivo de estoque = ") + filtro +

@@ -56,6 +56,9 @@ struct FiltroCapturaAjuste {
     QString grupo, subGrupo, descricao, fornecedor;
 };
 int CapturaAjuste(const QString& empresa, const FiltroCapturaAjuste& filtro);
+// The capture's condition on `estoque`, the filled criteria joined by
+// " and " (supplier, group, subgroup, description prefix); empty without any.
+QString CondicaoCapturaAjuste(const FiltroCapturaAjuste& filtro);
 
 // The four positions of the counted file, from `configgeral`, each with its
 // default (1, 14, 15, 6) when empty, zero, negative or not a number.
