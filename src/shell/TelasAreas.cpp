@@ -1,6 +1,7 @@
 #include "shell/TelasAreas.h"
 
 #include "common/VerificacaoFiscal.h"
+#include "core/EscolhePreco.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "crm/telas/GrEmailEnviar.h"
@@ -44,6 +45,7 @@
 #include "registry/telas/CadVend.h"
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "schema/CarregaConfiguracao.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
 #include "shell/Menu.h"
@@ -86,6 +88,11 @@ void RegistraTelasDasAreas() {
     RegistraTelasCadastroUsuarios();
     RegistraTelasTabelas();
     RegistraTelasProdutos();
+    // The price choosers name the sale levels as the configuration does.
+    NomesPrecoGancho = [] {
+        return std::array<QString, 4>{ConfigGlobal.NomePrecoVenda, ConfigGlobal.NomePrecoPromocao, ConfigGlobal.NomePrecoRevenda,
+                                      ConfigGlobal.NomePrecoPromocaoRevenda};
+    };
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasVisualizar();

@@ -3,6 +3,7 @@
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/ListasTabela.h"
+#include "common/telas/PaineisLista.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -140,41 +141,16 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     raiz->addWidget(Pg, 1);
 
     // The panels shown over the list by their buttons.
-    PnBusca = new QGroupBox(QStringLiteral("Localizar produto"), this);
-    PnBusca->setObjectName(QStringLiteral("PnBusca"));
-    auto* fb = new QFormLayout(PnBusca);
-    BuscaNumero = Edit(QStringLiteral("BuscaNumero"), PnBusca);
-    BuscaCodigo = Edit(QStringLiteral("BuscaCodigo"), PnBusca);
-    BuscaDescricao = Edit(QStringLiteral("BuscaDescricao"), PnBusca);
-    BuscaInicial = Edit(QStringLiteral("BuscaInicial"), PnBusca);
-    BuscaFinal = Edit(QStringLiteral("BuscaFinal"), PnBusca);
-    fb->addRow(QStringLiteral("Ítem número"), BuscaNumero);
-    fb->addRow(QStringLiteral("Código"), BuscaCodigo);
-    fb->addRow(QStringLiteral("Descrição"), BuscaDescricao);
-    fb->addRow(QStringLiteral("Ítem inicial"), BuscaInicial);
-    fb->addRow(QStringLiteral("Ítem final"), BuscaFinal);
-    auto* bb = new QHBoxLayout;
-    auto* buscaSiga = Botao(QStringLiteral("Executar"), QStringLiteral("BuscaSiga"), QStringLiteral("Executar"), PnBusca);
-    auto* buscaSaida = Botao(QStringLiteral("Saída"), QStringLiteral("BuscaSaida"), QStringLiteral("Saída"), PnBusca);
-    bb->addStretch();
-    bb->addWidget(buscaSiga);
-    bb->addWidget(buscaSaida);
-    fb->addRow(bb);
-    PnBusca->hide();
+    const PainelBusca busca = CriaPainelBusca(this, QStringLiteral("BuscaInicial"), QStringLiteral("BuscaFinal"));
+    busca_ = busca;
+    PnBusca = busca.painel;
+    BuscaNumero = busca.numero;
+    BuscaCodigo = busca.codigo;
+    BuscaDescricao = busca.descricao;
+    BuscaInicial = busca.inicial;
+    BuscaFinal = busca.final_;
     raiz->addWidget(PnBusca);
-    // Typing in one criterion clears the others.
-    const QList<QList<QLineEdit*>> limpa{{BuscaNumero, BuscaDescricao, BuscaInicial, BuscaFinal},
-                                         {BuscaCodigo, BuscaDescricao, BuscaInicial, BuscaFinal},
-                                         {BuscaCodigo, BuscaNumero, BuscaInicial, BuscaFinal},
-                                         {BuscaCodigo, BuscaNumero, BuscaDescricao},
-                                         {BuscaCodigo, BuscaNumero, BuscaDescricao}};
-    const QList<QLineEdit*> fontes{BuscaCodigo, BuscaNumero, BuscaDescricao, BuscaInicial, BuscaFinal};
-    for (int i = 0; i < fontes.size(); ++i)
-        connect(fontes[i], &QLineEdit::textEdited, this, [alvos = limpa[i]] {
-            for (QLineEdit* e : alvos) e->clear();
-        });
-    connect(buscaSiga, &QPushButton::clicked, this, [this] { Executa([this] { BuscaSigaClick(); }); });
-    connect(buscaSaida, &QPushButton::clicked, PnBusca, &QWidget::hide);
+    connect(busca.siga, &QPushButton::clicked, this, [this] { Executa([this] { BuscaSigaClick(); }); });
 
     PnImpressao = new QGroupBox(QStringLiteral("Impressão"), this);
     PnImpressao->setObjectName(QStringLiteral("PnImpressao"));
@@ -196,44 +172,15 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
         PnConfig->hide();
     });
 
-    PnCaptura = new QGroupBox(QStringLiteral("Capturar produtos cadastro estoque"), this);
-    PnCaptura->setObjectName(QStringLiteral("PnCaptura"));
-    auto* fc = new QFormLayout(PnCaptura);
-    CapturaGrupo = Edit(QStringLiteral("CapturaGrupo"), PnCaptura);
-    CapturaSubGrupo = Edit(QStringLiteral("CapturaSubGrupo"), PnCaptura);
-    CapturaDescricao = Edit(QStringLiteral("CapturaDescricao"), PnCaptura);
-    CapturaFornecedor = Edit(QStringLiteral("CapturaFornecedor"), PnCaptura);
-    fc->addRow(QStringLiteral("Grupo"), CapturaGrupo);
-    fc->addRow(QStringLiteral("Sub Grupo"), CapturaSubGrupo);
-    fc->addRow(QStringLiteral("Descrição"), CapturaDescricao);
-    fc->addRow(QStringLiteral("Fornecedor"), CapturaFornecedor);
-    auto* bc = new QHBoxLayout;
-    auto* capSiga = Botao(QStringLiteral("Executar"), QStringLiteral("CapturaSiga"), QStringLiteral("Executar"), PnCaptura);
-    auto* capSaida = Botao(QStringLiteral("Saída"), QStringLiteral("CapturaSaida"), QStringLiteral("Saída"), PnCaptura);
-    bc->addStretch();
-    bc->addWidget(capSiga);
-    bc->addWidget(capSaida);
-    fc->addRow(bc);
-    PnCaptura->hide();
+    const PainelCaptura captura = CriaPainelCaptura(this);
+    PnCaptura = captura.painel;
+    CapturaGrupo = captura.grupo;
+    CapturaSubGrupo = captura.subGrupo;
+    CapturaDescricao = captura.descricao;
+    CapturaFornecedor = captura.fornecedor;
     raiz->addWidget(PnCaptura);
-    connect(capSiga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFornecedorClick(); }); });
-    connect(capSaida, &QPushButton::clicked, this, [this] {
-        PnCaptura->hide();
-        DbgAjuste->focaGrade();
-    });
-    const struct {
-        QLineEdit* edit;
-        const char *tabela, *coluna;
-    } listas[] = {{CapturaGrupo, "grupo", "descricao"}, {CapturaSubGrupo, "subgrupo", "descricao"},
-                  {CapturaFornecedor, "fornec", "fantasia"}};
-    for (const auto& l : listas)
-        connect(l.edit, &QLineEdit::returnPressed, this, [this, l] {
-            Executa([&] {
-                PesquisaCombo(QLatin1String(l.tabela), QStringLiteral("rede"), QLatin1String(l.coluna), QString(), 250,
-                              l.edit->x(), l.edit->y() + l.edit->height(), 200, l.edit);
-            });
-        });
-    connect(CapturaDescricao, &QLineEdit::returnPressed, CapturaSubGrupo, [this] { CapturaSubGrupo->setFocus(); });
+    connect(captura.siga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFornecedorClick(); }); });
+    connect(captura.saida, &QPushButton::clicked, this, [this] { DbgAjuste->focaGrade(); });
 
     PnConfig = new QGroupBox(QStringLiteral("Configuração"), this);
     PnConfig->setObjectName(QStringLiteral("PnConfig"));
@@ -546,26 +493,9 @@ void TEstoqueAjuste::BuscaClick() {
 }
 
 void TEstoqueAjuste::BuscaSigaClick() {
-    const auto naoAchou = [this](const QString& o_que, const QString& valor, QLineEdit* foco) {
-        Recusa(UsuarioLogado + QStringLiteral(", ") + o_que + QStringLiteral(" [") + valor +
-                   QStringLiteral("] não encontrado verifique !!!"),
-               foco);
-    };
     faixa_.clear();
-    if (!BuscaNumero->text().trimmed().isEmpty()) {
-        if (!Ajuste.localiza(QStringLiteral("recno"), BuscaNumero->text().trimmed(), LocalizaSemCaixa))
-            naoAchou(QStringLiteral("número do ítem"), BuscaNumero->text().trimmed(), BuscaNumero);
-    } else if (!BuscaCodigo->text().trimmed().isEmpty()) {
-        if (!Ajuste.localiza(QStringLiteral("codigo"), BuscaCodigo->text().trimmed(), LocalizaSemCaixa))
-            naoAchou(QStringLiteral("código"), BuscaCodigo->text().trimmed(), BuscaCodigo);
-    } else if (!BuscaDescricao->text().trimmed().isEmpty()) {
-        if (!Ajuste.localiza(QStringLiteral("descricao"), BuscaDescricao->text().trimmed(), LocalizaSemCaixa))
-            naoAchou(QStringLiteral("descrição"), BuscaDescricao->text().trimmed(), BuscaDescricao);
-    } else if (!BuscaInicial->text().trimmed().isEmpty() || !BuscaFinal->text().trimmed().isEmpty()) {
-        QStringList partes;
-        if (!BuscaInicial->text().trimmed().isEmpty()) partes << QStringLiteral("recno>=") + Aspas(BuscaInicial->text().trimmed());
-        if (!BuscaFinal->text().trimmed().isEmpty()) partes << QStringLiteral("recno<=") + Aspas(BuscaFinal->text().trimmed());
-        faixa_ = QStringLiteral(" where ") + partes.join(QStringLiteral(" and "));
+    faixa_ = BuscaNaLista(Ajuste, busca_);
+    if (!faixa_.isEmpty()) {
         abreLista(faixa_ + QStringLiteral(" order by Codigo"));
         CorTituloGrade(DbgAjuste, 5723991, 0xFFFFFF, 0);
     }

@@ -3,6 +3,7 @@
 // each one must have, typed on the page "Padrão" or scanned on the page
 // "Concumitante", captured from the product register or imported from the
 // counted file; "Executar" posts it (movement/AjusteEstoque.h).
+#include "common/telas/PaineisLista.h"
 #include "platform/db/Consulta.h"
 
 #include <QDialog>
@@ -83,6 +84,7 @@ private:
     QString empresa() const;
     QString empresaAnterior_;
     QString faixa_;  // the item range of the last search, for the listings
+    PainelBusca busca_;
 };
 
 void RegistraEstoqueAjuste();

@@ -9,7 +9,12 @@
 #include "products/UnidadeRelacionada.h"
 #include "products/telas/EstAssociaCod.h"
 #include "products/telas/EstCad.h"
+#include "products/telas/CodBarra.h"
 #include "products/telas/EstClone.h"
+#include "products/telas/EstConfigEtq.h"
+#include "products/telas/EstoqueAjustePreco.h"
+#include "products/telas/EstoqueNiveisPreco.h"
+#include "products/telas/PromocoesTela.h"
 #include "products/telas/EstReferencia.h"
 #include "products/telas/Grade.h"
 #include "products/telas/Kit.h"
@@ -159,6 +164,11 @@ void RegistraTelasProdutos() {
     RegistraTelaKit();
     RegistraTelaClone();
     RegistraTelaAssociaCod();
+    RegistraTelaAjustePreco();
+    RegistraTelasNiveisPreco();
+    RegistraTelaPromocoes();
+    RegistraTelaCodigoBarra();
+    RegistraTelaConfigEtiqueta();
     const QString classe = QStringLiteral("TEstoqueUnidadeRelacionada");
     RegistraFormulario(classe, [] { return new TEstoqueUnidadeRelacionada; });
     RegistraEntrada(classe, QStringLiteral("Executar"), [](QWidget* f, const PedidoEntrada& p) {

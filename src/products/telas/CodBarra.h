@@ -1,0 +1,60 @@
+#pragma once
+// " Geração de Etiqueta para Produto": the label job list of the workstation
+// (scratch `detalhe`), its print options, and "Siga", which turns the list
+// into label rows and previews the sheet.
+#include "platform/db/Consulta.h"
+#include "products/ConfiguracaoEtiqueta.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class GradeDados;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TImpCodigoBarra;
+
+class TCodigoBarra : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCodigoBarra(QWidget* pai = nullptr);
+    ~TCodigoBarra() override;
+
+    // Drops the lines without a description, opens the list and shows the
+    // form; `modal` false leaves it open (tests).
+    void MostraCpEtiqueta(bool modal = true);
+    void CargaConfiguracaoEtiqueta();
+
+    void BtEtiquetaSigaClick();
+    void BtEtiquetaIncluirClick();
+    void BtEtiquetaExcluirClick();
+    void BtEtiquetaSalvarClick();
+    void BtEtiquetaSerialClick();
+    void BtEtiquetaLimparClick();
+    void BtEtiquetaSaidaClick();
+    // Writes the label rows of the list and lays the sheet out (not shown);
+    // the caller owns it.
+    std::unique_ptr<TImpCodigoBarra> MontaFolha();
+
+    Consulta Lista, CodBarra;
+    GradeDados* DbgEtiqueta = nullptr;
+    QPushButton *BtEtiquetaSiga = nullptr, *BtEtiquetaIncluir = nullptr, *BtEtiquetaExcluir = nullptr,
+                *BtEtiquetaSalvar = nullptr, *BtEtiquetaSerial = nullptr, *BtEtiquetaLimpar = nullptr,
+                *BtEtiquetaSaida = nullptr, *ConfigForm = nullptr;
+    QRadioButton *CodigoInterno = nullptr, *CodigoFabrica = nullptr;
+    QCheckBox *CkSemPreco = nullptr, *CkImprimaPrecoAcima = nullptr, *CkImprimaPrecoAbaixo = nullptr,
+              *CkCodigoFabrica = nullptr, *CkLocal = nullptr, *CkLinha = nullptr, *CKMostrarExtra = nullptr;
+    QLineEdit *EdImpressoraBarra = nullptr, *FontSize = nullptr, *FontPreco = nullptr;
+    std::array<QLineEdit*, 4> EdPreco{}, QtParcelas{};  // "Vários Preços": Qt1..Qt4
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void abreLista(const QString& sql);
+    ConfiguracaoEtiqueta config_;
+};
+
+void RegistraTelaCodigoBarra();

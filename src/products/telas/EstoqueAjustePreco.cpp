@@ -1,0 +1,441 @@
+#include "products/telas/EstoqueAjustePreco.h"
+
+#include "common/Contadores.h"
+#include "common/PesquisaF3.h"
+#include "common/telas/ListasTabela.h"
+#include "common/telas/PaineisLista.h"
+#include "core/Conversoes.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/db/Conexao.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
+#include "platform/sys/MascaraNumerica.h"
+#include "platform/ui/Formularios.h"
+#include "platform/ui/GradeDados.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Conexao& local() { return FormProceda->ZelvarLocal; }
+
+// Runs a command; a refusal that has told the user ends it here.
+template <class F>
+void Executa(F f) {
+    try {
+        f();
+    } catch (const AbortoSilencioso&) {
+    }
+}
+
+[[noreturn]] void Recusa(const QString& texto, QWidget* foco) {
+    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, foco);
+    throw AbortoSilencioso();
+}
+
+bool Questiona(const QString& texto) {
+    return Mensagem(texto, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, CorAmarela) == u"SIM";
+}
+
+QLineEdit* NovoEdit(const char* nome, QWidget* pai, bool somenteLeitura = false) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(somenteLeitura);
+    return e;
+}
+
+QPushButton* NovoBotao(const QString& texto, const char* nome, const QString& dica, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setToolTip(dica);
+    return b;
+}
+
+bool Pendente(const Consulta& c) {
+    return c.estado() == EstadoConsulta::Edicao || c.estado() == EstadoConsulta::Insercao;
+}
+
+}  // namespace
+
+TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePreco(nullptr, QStringLiteral("AjustePreco")) {
+    setObjectName(QStringLiteral("EstoqueAjustePreco"));
+    setWindowTitle(QStringLiteral(" Ajuste de preço de produtos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* PnAjuste = new QWidget(this);
+    PnAjuste->setObjectName(QStringLiteral("PnAjuste"));
+    auto* la = new QVBoxLayout(PnAjuste);
+    la->setContentsMargins(0, 0, 0, 0);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Empresa"), PnAjuste));
+    CbEmpresa = new QComboBox(PnAjuste);
+    CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
+    CbEmpresa->setMinimumWidth(260);
+    topo->addWidget(CbEmpresa);
+    topo->addStretch();
+    la->addLayout(topo);
+
+    auto* entrada = new QGridLayout;
+    EdCodigo = NovoEdit("EdCodigo", PnAjuste);
+    EdDescricao = NovoEdit("EdDescricao", PnAjuste, true);
+    EdPrecoAtual = NovoEdit("EdPrecoAtual", PnAjuste, true);
+    EdPrecoNovo = NovoEdit("EdPrecoNovo", PnAjuste);
+    for (QLineEdit* e : {EdPrecoAtual, EdPrecoNovo}) e->setAlignment(Qt::AlignRight);
+    const struct {
+        const char* rotulo;
+        QLineEdit* edit;
+        int esticar;
+    } campos[] = {{"Código do Produto [ F3 ]", EdCodigo, 1},
+                  {"Descrição [ F3 ]", EdDescricao, 4},
+                  {"R$ Atual", EdPrecoAtual, 1},
+                  {"R$ Novo", EdPrecoNovo, 1}};
+    for (int i = 0; i < 4; ++i) {
+        entrada->addWidget(new QLabel(QString::fromUtf8(campos[i].rotulo), PnAjuste), 0, i);
+        entrada->addWidget(campos[i].edit, 1, i);
+        entrada->setColumnStretch(i, campos[i].esticar);
+    }
+    la->addLayout(entrada);
+
+    DbgEspecial = new GradeDados(PnAjuste);
+    DbgEspecial->setObjectName(QStringLiteral("DbgEspecial"));
+    la->addWidget(DbgEspecial, 1);
+    raiz->addWidget(PnAjuste, 1);
+
+    const PainelCaptura captura = CriaPainelCaptura(this);
+    PnCaptura = captura.painel;
+    CapturaGrupo = captura.grupo;
+    CapturaSubGrupo = captura.subGrupo;
+    CapturaDescricao = captura.descricao;
+    CapturaFornecedor = captura.fornecedor;
+    raiz->addWidget(PnCaptura);
+    connect(captura.siga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFornecedorClick(); }); });
+    connect(captura.saida, &QPushButton::clicked, this, [this] { DbgEspecial->focaGrade(); });
+    busca_ = CriaPainelBusca(this, QStringLiteral("BuscaItemInicial"), QStringLiteral("BuscaItemFinal"));
+    PnBusca = busca_.painel;
+    BuscaCodigo = busca_.codigo;
+    BuscaNumero = busca_.numero;
+    BuscaDescricao = busca_.descricao;
+    BuscaItemInicial = busca_.inicial;
+    BuscaItemFinal = busca_.final_;
+    raiz->addWidget(PnBusca);
+    connect(busca_.siga, &QPushButton::clicked, this, [this] { Executa([this] { BuscaSigaClick(); }); });
+    connect(busca_.saida, &QPushButton::clicked, this, [this] { DbgEspecial->focaGrade(); });
+
+    auto* botoes = new QHBoxLayout;
+    Captura = NovoBotao(QStringLiteral("Capturar"), "Captura", QStringLiteral("Capturar o arquivo de Estoque"), this);
+    Busca = NovoBotao(QStringLiteral("Localizar"), "Busca", QStringLiteral("Localizar produto"), this);
+    Gravar = NovoBotao(QStringLiteral("Gravar"), "Gravar", QStringLiteral("Gravar"), this);
+    Cancelar = NovoBotao(QStringLiteral("Cancelar"), "Cancelar", QStringLiteral("desfazer última alteração antes de gravar"),
+                         this);
+    Excluir = NovoBotao(QStringLiteral("Excluir"), "Excluir", QStringLiteral("Excluir"), this);
+    Limpar = NovoBotao(QStringLiteral("Limpar"), "Limpar", QStringLiteral("Apagar todos os registros"), this);
+    AjusteSiga = NovoBotao(QStringLiteral("Executar"), "AjusteSiga", QStringLiteral("Executar"), this);
+    AjusteSaida = NovoBotao(QStringLiteral("Saída"), "AjusteSaida", QStringLiteral("Saída"), this);
+    for (QPushButton* b : {Captura, Busca, Gravar, Cancelar, Excluir, Limpar}) botoes->addWidget(b);
+    botoes->addStretch();
+    botoes->addWidget(AjusteSiga);
+    botoes->addWidget(AjusteSaida);
+    raiz->addLayout(botoes);
+    auto* rodape = new QLabel(QStringLiteral("ao final dos lançamentos click em siga para executar a alteração de preço !!!"), this);
+    rodape->setObjectName(QStringLiteral("Rodape"));
+    rodape->setStyleSheet(QStringLiteral("color:#000080; font-weight:bold;"));
+    raiz->addWidget(rodape);
+
+    const auto liga = [this](QPushButton* b, void (TEstoqueAjustePreco::*f)()) {
+        connect(b, &QPushButton::clicked, this, [this, f] { Executa([this, f] { (this->*f)(); }); });
+    };
+    liga(Gravar, &TEstoqueAjustePreco::GravarClick);
+    liga(Cancelar, &TEstoqueAjustePreco::CancelarClick);
+    liga(Excluir, &TEstoqueAjustePreco::ExcluirClick);
+    liga(Limpar, &TEstoqueAjustePreco::LimparClick);
+    liga(AjusteSiga, &TEstoqueAjustePreco::AjusteSigaClick);
+    liga(AjusteSaida, &TEstoqueAjustePreco::AjusteSaidaClick);
+    connect(Captura, &QPushButton::clicked, this, [this] {
+        PnCaptura->show();
+        CapturaGrupo->setFocus();
+    });
+    connect(Busca, &QPushButton::clicked, this, [this] {
+        PnBusca->show();
+        BuscaCodigo->setFocus();
+    });
+    connect(CbEmpresa, &QComboBox::currentTextChanged, this, [this] { Executa([this] { CbEmpresaChange(); }); });
+    connect(EdCodigo, &QLineEdit::returnPressed, this, [this] { Executa([this] { PegaPreco(); }); });
+    connect(EdDescricao, &QLineEdit::returnPressed, EdCodigo, [this] { EdCodigo->setFocus(); });
+    connect(EdPrecoNovo, &QLineEdit::returnPressed, this, [this] { Executa([this] { EdPrecoNovoEnter(); }); });
+    connect(EdPrecoNovo, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!t.contains(u'.')) return;
+        const int pos = EdPrecoNovo->cursorPosition();
+        EdPrecoNovo->setText(QString(t).replace(u'.', u','));
+        EdPrecoNovo->setCursorPosition(pos);
+    });
+    for (QLineEdit* e : {EdCodigo, EdDescricao, EdPrecoAtual, EdPrecoNovo, CapturaDescricao}) e->installEventFilter(this);
+
+    // The grid: only the new price is typed.
+    DbgEspecial->setConsulta(&AjustePreco);
+    DbgEspecial->setColunas({QStringLiteral("recno"), QStringLiteral("codigo"), QStringLiteral("descricao"),
+                             QStringLiteral("codigofornecedor"), QStringLiteral("precoatual"), QStringLiteral("preconovo"),
+                             QStringLiteral("empresa")});
+    DbgEspecial->setTitulo(QStringLiteral("recno"), QStringLiteral("Ítem"));
+    DbgEspecial->setTitulo(QStringLiteral("codigo"), QStringLiteral("Código"));
+    DbgEspecial->setTitulo(QStringLiteral("descricao"), QStringLiteral("Descrição"));
+    DbgEspecial->setTitulo(QStringLiteral("codigofornecedor"), QStringLiteral("Código Fábrica"));
+    DbgEspecial->setTitulo(QStringLiteral("precoatual"), QStringLiteral("R$ atual"));
+    DbgEspecial->setTitulo(QStringLiteral("preconovo"), QStringLiteral("R$ novo"));
+    DbgEspecial->setColunaVisivel(QStringLiteral("empresa"), false);
+    for (const char* c : {"recno", "codigo", "descricao", "codigofornecedor", "precoatual", "empresa"})
+        DbgEspecial->setColunaSomenteLeitura(QLatin1String(c), true);
+    DbgEspecial->setCasasDecimais(QStringLiteral("precoatual"), 2);
+    DbgEspecial->setCasasDecimais(QStringLiteral("preconovo"), 2);
+    DbgEspecial->setCorCelula([this](int, const QString& campo) {
+        GradeDados::CoresCelula c;
+        const bool editavel = campo == u"preconovo";
+        c.fundo = !editavel ? QColor(0xC0, 0xC0, 0xC0)
+                            : (DbgEspecial->campoAtual() == campo ? QColor(Qt::yellow) : QColor(Qt::white));
+        c.texto = Qt::black;
+        return c;
+    });
+    DbgEspecial->setColumnWidth(0, 50);
+    DbgEspecial->setColumnWidth(1, 90);
+    DbgEspecial->setColumnWidth(2, 320);
+    DbgEspecial->setColumnWidth(3, 130);
+    DbgEspecial->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_F3) {
+            Executa([this] { F3Click(); });
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            Executa([this] { AjusteSaidaClick(); });
+            return true;
+        }
+        return false;
+    });
+    connect(DbgEspecial, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
+        Executa([&] {
+            abreLista(QStringLiteral(" order by ") + campo);
+            CorTituloGrade(DbgEspecial, 16512, 0xFFFFFF, coluna);
+        });
+    });
+
+    AjustePreco.eventos().novoRegistro = [this](Consulta& c) {
+        if (empresa().isEmpty())
+            Recusa(UsuarioLogado + QStringLiteral(", Você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
+        c.campo(u"empresa").define(empresa());
+        c.campo(u"recno").defineInteiro(UltimoValorCampo(TabelaListaAjustePreco(), QStringLiteral("local"),
+                                                         QStringLiteral("recno")) +
+                                        1);
+    };
+    AjustePreco.eventos().antesGravar = [this](Consulta& c) {
+        if (!(c.campo(u"preconovo").comoReal() > 0)) {
+            DbgEspecial->selecionaColuna(QStringLiteral("preconovo"));
+            Recusa(UsuarioLogado + QStringLiteral(", preço novo não pode ser menor ou igual a zero !!!"), DbgEspecial);
+        }
+    };
+    AjustaForm(this);
+    resize(980, 560);
+}
+
+TEstoqueAjustePreco::~TEstoqueAjustePreco() { AjustePreco.fecha(); }
+
+QString TEstoqueAjustePreco::empresa() const { return CbEmpresa->currentText().trimmed(); }
+
+void TEstoqueAjustePreco::abreLista(const QString& complemento) {
+    ordem_ = complemento;
+    AjustePreco.setConexao(&local());
+    AjustePreco.setTabela(TabelaListaAjustePreco());
+    AbreSql(AjustePreco, local(), QStringLiteral("select * from ") + TabelaListaAjustePreco() + complemento);
+}
+
+void TEstoqueAjustePreco::MostraAjuste(bool modal) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    abreLista(QStringLiteral(" order by recno desc"));
+    CorTituloGrade(DbgEspecial, 16512, 0xFFFFFF, 0);
+    CbEmpresa->blockSignals(true);
+    PreencheCombo(CbEmpresa, FormProceda->ZelvarRede, QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString(),
+                  QString(), false, true);
+    const QString daLista =
+        AjustePreco.vazio() ? FormProceda->EmpresaPadrao : AjustePreco.campo(u"empresa").comoTexto().trimmed();
+    if (!daLista.isEmpty() && CbEmpresa->findText(daLista) < 0) CbEmpresa->addItem(daLista);
+    // Rows of the bulk capture have no company: the box then shows none.
+    CbEmpresa->setCurrentIndex(CbEmpresa->findText(daLista));
+    CbEmpresa->blockSignals(false);
+    QApplication::restoreOverrideCursor();
+    EdCodigo->setFocus();
+    if (modal) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        exec();
+        deleteLater();
+    } else {
+        show();
+    }
+}
+
+void TEstoqueAjustePreco::CbEmpresaChange() {
+    if (!AjustePreco.ativo() || AjustePreco.vazio()) return;
+    CbEmpresa->blockSignals(true);
+    CbEmpresa->setCurrentIndex(CbEmpresa->findText(AjustePreco.campo(u"empresa").comoTexto().trimmed()));
+    CbEmpresa->blockSignals(false);
+    Recusa(QStringLiteral("Não é Permitido alterar a empresa enquanto não for feita a conclusão do Ajuste para a "
+                          "empresa definida. !!!"),
+           DbgEspecial);
+}
+
+void TEstoqueAjustePreco::PegaPreco() {
+    produto_ = {};
+    produto_ = PegaPrecoAjuste(EdCodigo->text().trimmed(), empresa(), EdCodigo);
+    EdDescricao->setText(produto_.descricao);
+    EdPrecoAtual->setText(FormataValorMascara(produto_.precoVenda, QStringLiteral("#,##0.00")));
+    EdPrecoNovo->clear();
+    EdPrecoNovo->setFocus();
+}
+
+void TEstoqueAjustePreco::EdPrecoNovoEnter() {
+    const double novo = TextoParaFloat(EdPrecoNovo->text().trimmed());
+    if (!(novo > 0)) Recusa(QStringLiteral("o valor não pode ser menor ou igual a zero !!!"), EdPrecoNovo);
+    if (!produto_.achado) {
+        EdCodigo->setFocus();
+        return;
+    }
+    AjustePreco.fecha();
+    IncluiAjustePreco(empresa(), produto_, novo, EdPrecoNovo);
+    abreLista(QStringLiteral(" order by recno desc"));
+    produto_ = {};
+    for (QLineEdit* e : {EdCodigo, EdDescricao, EdPrecoAtual, EdPrecoNovo}) e->clear();
+    EdCodigo->setFocus();
+}
+
+void TEstoqueAjustePreco::F3Click() {
+    for (QLineEdit* e : {EdCodigo, EdDescricao, EdPrecoAtual, EdPrecoNovo}) e->clear();
+    const QString codigo =
+        PesquisaF3(QStringLiteral("Estoque"), QStringLiteral("rede"), QStringLiteral("Descricao"), QStringLiteral("Codigo"),
+                   QString(), QStringLiteral("Descrição dos Produtos"), 300, 80, 0, 500, Campo(), QStringLiteral("Codigo"),
+                   QStringLiteral(" where empresa=") + Aspas(empresa()) + QStringLiteral(" and ativo<>'N'"), EdCodigo);
+    if (codigo.isEmpty()) return;
+    EdCodigo->setText(codigo);
+    PegaPreco();
+}
+
+void TEstoqueAjustePreco::terminaPendente() {
+    if (!Pendente(AjustePreco)) return;
+    if (AjustePreco.campo(u"descricao").comoTexto().trimmed().isEmpty()) AjustePreco.cancela();
+    else AjustePreco.grava();
+}
+
+void TEstoqueAjustePreco::GravarClick() {
+    if (Pendente(AjustePreco)) AjustePreco.grava();
+}
+
+void TEstoqueAjustePreco::CancelarClick() {
+    if (Pendente(AjustePreco)) AjustePreco.cancela();
+}
+
+void TEstoqueAjustePreco::ExcluirClick() {
+    if (!AjustePreco.ativo() || AjustePreco.vazio()) return;
+    if (Questiona(UsuarioLogado + QStringLiteral(", deseja Excluir este Registro ?"))) AjustePreco.apaga();
+    DbgEspecial->focaGrade();
+}
+
+void TEstoqueAjustePreco::LimparClick() {
+    if (Questiona(UsuarioLogado + QStringLiteral(", deseja excluir todos os registros desse ajuste ?"))) {
+        ExecutaSqlLocal(QStringLiteral("delete from ") + TabelaListaAjustePreco());
+        abreLista(QStringLiteral(" order by Codigo"));
+    }
+    DbgEspecial->focaGrade();
+}
+
+void TEstoqueAjustePreco::SigaFornecedorClick() {
+    if (empresa().isEmpty())
+        Recusa(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
+    const FiltroCapturaAjuste filtro{CapturaGrupo->text().trimmed(), CapturaSubGrupo->text().trimmed(),
+                                     CapturaDescricao->text().trimmed(), CapturaFornecedor->text().trimmed()};
+    const bool tudo = CondicaoCapturaAjuste(filtro).isEmpty();
+    if (tudo) showMinimized();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int n = CapturaAjustePreco(empresa(), filtro);
+    QApplication::restoreOverrideCursor();
+    showNormal();
+    if (n < 0) return;
+    PnCaptura->hide();
+    abreLista(QString());
+    CorTituloGrade(DbgEspecial, 16512, 0xFFFFFF, 0);
+    DbgEspecial->focaGrade();
+}
+
+void TEstoqueAjustePreco::BuscaSigaClick() {
+    const QString faixa = BuscaNaLista(AjustePreco, busca_);
+    if (!faixa.isEmpty()) {
+        abreLista(faixa + QStringLiteral(" order by Codigo"));
+        CorTituloGrade(DbgEspecial, 16512, 0xFFFFFF, 0);
+    }
+    PnBusca->hide();
+    DbgEspecial->focaGrade();
+}
+
+void TEstoqueAjustePreco::AjusteSigaClick() {
+    terminaPendente();
+    // A second click while the list is applied would apply it again.
+    AjusteSiga->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AjustePreco.fecha();
+    hide();
+    const ResultadoAjustePreco r = AplicaAjustePreco(ordem_);
+    QApplication::restoreOverrideCursor();
+    AjusteSiga->setEnabled(true);
+    if (r.aplicado) {
+        close();
+        return;
+    }
+    show();
+    abreLista(ordem_);
+}
+
+void TEstoqueAjustePreco::AjusteSaidaClick() {
+    if (Pendente(AjustePreco)) AjustePreco.cancela();
+    AjustePreco.fecha();
+    close();
+}
+
+bool TEstoqueAjustePreco::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Escape) {
+            Executa([this] { AjusteSaidaClick(); });
+            return true;
+        }
+        if (tecla == Qt::Key_F3 && (objeto == EdCodigo || objeto == EdDescricao)) {
+            Executa([this] { F3Click(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TEstoqueAjustePreco::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        Executa([this] { AjusteSaidaClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void RegistraTelaAjustePreco() {
+    const QString classe = QStringLiteral("TEstoqueAjustePreco");
+    RegistraFormulario(classe, [] { return new TEstoqueAjustePreco; });
+    RegistraEntrada(classe, QStringLiteral("MostraAjuste"), [](QWidget* f, const PedidoEntrada& p) {
+        if (auto* t = qobject_cast<TEstoqueAjustePreco*>(f)) t->MostraAjuste(p.modal);
+    });
+}

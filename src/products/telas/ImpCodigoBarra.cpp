@@ -1,0 +1,206 @@
+#include "products/telas/ImpCodigoBarra.h"
+
+#include "platform/db/Consulta.h"
+#include "platform/sys/MascaraNumerica.h"
+
+#include <QHash>
+#include <zint.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+bool SoDigitos(const QString& t) {
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+SimbologiaEtiqueta SimbologiaDoTipo(const QString& tipoeancodbarra) {
+    return tipoeancodbarra.trimmed() == u"bcCode2OF5Interleaved" ? SimbologiaEtiqueta::Intercalado2de5
+                                                                 : SimbologiaEtiqueta::Code39;
+}
+
+QString DadosDaBarra(const QString& codigo, SimbologiaEtiqueta simbologia) {
+    const QString c = codigo.trimmed();
+    if (simbologia == SimbologiaEtiqueta::Code39) return c;
+    if (!SoDigitos(c)) return QString();
+    return c.size() % 2 ? u'0' + c : c;
+}
+
+QImage DesenhaBarraEtiqueta(const QString& dados, SimbologiaEtiqueta simbologia, double proporcao) {
+    if (dados.isEmpty()) return {};
+    struct Libera {
+        void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+    };
+    std::unique_ptr<zint_symbol, Libera> s(ZBarcode_Create());
+    if (!s) return {};
+    s->symbology = simbologia == SimbologiaEtiqueta::Code39 ? BARCODE_CODE39 : BARCODE_C25INTER;
+    s->scale = 1.0f;  // two pixels a module
+    s->height = 20.0f;
+    // The label's 1 mm quiet margins, and a little more for the readers.
+    s->whitespace_width = 10;
+    s->show_hrt = 0;
+    const QByteArray bytes = dados.toLatin1();
+    if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())) >= ZINT_ERROR)
+        return {};
+    if (ZBarcode_Buffer(s.get(), 0) >= ZINT_ERROR) return {};
+    // Bars as tall as the label's area wants them, so that the picture fills
+    // it without being deformed.
+    if (proporcao > 0) {
+        s->height = std::max(4.0f, float(s->bitmap_width * proporcao / 2.0));
+        if (ZBarcode_Buffer(s.get(), 0) >= ZINT_ERROR) return {};
+    }
+    // One bit a pixel: a sheet holds thousands of these.
+    QImage img(s->bitmap_width, s->bitmap_height, QImage::Format_Mono);
+    img.setColor(0, qRgb(255, 255, 255));
+    img.setColor(1, qRgb(0, 0, 0));
+    const unsigned char* p = s->bitmap;
+    for (int y = 0; y < s->bitmap_height; ++y)
+        for (int x = 0; x < s->bitmap_width; ++x, p += 3) img.setPixel(x, y, p[0] < 128 ? 1 : 0);
+    return img;
+}
+
+TImpCodigoBarra::TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes)
+    : FormRelatorio(QStringLiteral("Etiquetas")), codbarra_(codbarra), config_(config), opcoes_(opcoes) {
+    relatorio.setMargens(5, 5, 5, 1);
+    relatorio.setConsulta(codbarra_);
+    BandaRelatorio& etiqueta = relatorio.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Etiqueta"), 88);
+    etiqueta.consulta = codbarra_;
+    for (int k = 1; k <= 7; ++k) {
+        const QString n = QString::number(k);
+        const double esquerda = std::array<double, 7>{2, 110, 218, 328, 436, 546, 652}[size_t(k - 1)];
+        ComponenteRelatorio d;
+        d.nome = QStringLiteral("Descricao") + n;
+        d.tipo = ComponenteRelatorio::Tipo::Memo;
+        d.area = QRectF(esquerda, 4, 103, 17);
+        d.pontos = 9;
+        d.campo = QStringLiteral("descricao") + n;
+        d.consulta = codbarra_;
+        etiqueta.adiciona(d);
+        ComponenteRelatorio b;
+        b.nome = QStringLiteral("Barra") + n;
+        b.tipo = ComponenteRelatorio::Tipo::Imagem;
+        b.area = QRectF(esquerda, 21, 105, 43);
+        b.estica = true;
+        etiqueta.adiciona(b);
+        ComponenteRelatorio f;
+        f.nome = QStringLiteral("Fab") + n;
+        f.tipo = ComponenteRelatorio::Tipo::Texto;
+        f.area = QRectF(esquerda, 48, 105, 14);
+        f.campo = QStringLiteral("fab") + n;
+        f.consulta = codbarra_;
+        f.visivel = false;
+        etiqueta.adiciona(f);
+        ComponenteRelatorio c;
+        c.nome = QStringLiteral("Cod") + n;
+        c.tipo = ComponenteRelatorio::Tipo::Texto;
+        c.area = QRectF(esquerda, 66, 59, 14);
+        c.campo = QStringLiteral("cod") + n;
+        c.consulta = codbarra_;
+        etiqueta.adiciona(c);
+        ComponenteRelatorio p;
+        p.nome = QStringLiteral("Preco") + n;
+        p.tipo = ComponenteRelatorio::Tipo::Expressao;
+        p.area = QRectF(esquerda + 60, 66, 41, 14);
+        p.pontos = 9;
+        p.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+        p.visivel = false;
+        const QString campo = QStringLiteral("preco") + n;
+        p.expressao = [codbarra, campo] {
+            const Campo c = codbarra->campoSeExiste(campo);
+            return c.valido() ? QStringLiteral("R$") + FormataValorMascara(c.comoReal(), QStringLiteral("#,##0.00")) : QString();
+        };
+        etiqueta.adiciona(p);
+        if (k > 1)
+            for (const QString& nome : {d.nome, b.nome, c.nome}) etiqueta.componente(nome)->visivel = false;
+    }
+    etiqueta.antesImprimir = [this](BandaRelatorio& banda) { antesEtiqueta(banda); };
+    BandaRelatorio& entre = relatorio.adicionaBanda(BandaRelatorio::Tipo::Filha, QStringLiteral("EntreLinhas"), 16);
+    ComponenteRelatorio linha;
+    linha.nome = QStringLiteral("QrLinha");
+    linha.area = QRectF(0, 0, 760, 14);
+    linha.texto = QStringLiteral("  ");
+    entre.adiciona(linha);
+    relatorio.adicionaBanda(BandaRelatorio::Tipo::RodapePagina, QStringLiteral("QrRodape"), 20);
+    colocaDados();
+}
+
+void TImpCodigoBarra::colocaDados() {
+    BandaRelatorio& etiqueta = *relatorio.banda(u"Etiqueta");
+    BandaRelatorio& entre = *relatorio.banda(u"EntreLinhas");
+    ComponenteRelatorio& linha = *entre.componente(u"QrLinha");
+    linha.texto = opcoes_.linha ? QString(110, u'-') : QStringLiteral("  ");
+    if (config_.alturaPapelBarra > 0) relatorio.setTamanhoPapel(QSizeF(210, config_.alturaPapelBarra));
+    relatorio.setMargens(config_.leftBarra, config_.topoBarra, 5, 1);
+    relatorio.banda(u"QrRodape")->altura = config_.alturaRodape;
+    entre.altura = config_.distanciaLinhas;
+    etiqueta.altura = config_.alturaEtiqueta;
+    // A row holds no more labels than the sheet has positions.
+    posicoes_ = std::clamp(config_.qtdeColunas, 1, 7);
+    const double alturaCodigo = 14;
+    const double topoCodigo = config_.alturaEtiqueta - alturaCodigo - 3;
+    const double topoBarra = topoCodigo - config_.alturaBarra;
+    double esquerda = 2;
+    for (int k = 1; k <= posicoes_; ++k) {
+        const QString n = QString::number(k);
+        ComponenteRelatorio& b = *etiqueta.componente(QStringLiteral("Barra") + n);
+        ComponenteRelatorio& d = *etiqueta.componente(QStringLiteral("Descricao") + n);
+        ComponenteRelatorio& c = *etiqueta.componente(QStringLiteral("Cod") + n);
+        ComponenteRelatorio& p = *etiqueta.componente(QStringLiteral("Preco") + n);
+        ComponenteRelatorio& f = *etiqueta.componente(QStringLiteral("Fab") + n);
+        b.area = QRectF(esquerda, topoBarra, config_.comprimentoBarra, config_.alturaBarra);
+        b.visivel = c.visivel = true;
+        d.visivel = config_.imprimeNome;
+        d.pontos = opcoes_.fonte;
+        d.area = QRectF(esquerda, d.area.top(), config_.comprimentoBarra, d.area.height());
+        c.area = QRectF(esquerda, topoCodigo, config_.comprimentoBarra, alturaCodigo);
+        c.pontos = opcoes_.fonte;
+        if (!opcoes_.semPreco) {
+            c.area.setWidth(config_.comprimentoBarra * 50 / 100);
+            p.visivel = true;
+            p.pontos = opcoes_.fontePreco;
+            p.area = QRectF(c.area.left() + c.area.width() + 5, topoCodigo, config_.comprimentoBarra * 50 / 100 - 5,
+                            alturaCodigo);
+            if (config_.precoDireita)
+                p.area.moveTo(esquerda + config_.comprimentoBarra, d.area.top() + 20);
+        }
+        if (opcoes_.codigoFabrica) {
+            f.visivel = true;
+            f.area = QRectF(c.area.left() + 2, topoCodigo - alturaCodigo, config_.comprimentoBarra, alturaCodigo);
+            f.pontos = opcoes_.fonte;
+        }
+        if (opcoes_.local && k <= 6) f.campo = QStringLiteral("local") + n;
+        esquerda += config_.comprimentoBarra + config_.distanciaBarras;
+    }
+}
+
+void TImpCodigoBarra::antesEtiqueta(BandaRelatorio& banda) {
+    static QHash<QString, QImage> desenhos;  // the same code is drawn once
+    const auto texto = [this](const QString& campo) {
+        const Campo c = codbarra_->campoSeExiste(campo);
+        return c.valido() ? c.comoTexto().trimmed() : QString();
+    };
+    for (int k = 1; k <= posicoes_; ++k) {
+        const QString n = QString::number(k);
+        const QString codigo = texto((opcoes_.codigoFabrica ? QStringLiteral("fab") : QStringLiteral("cod")) + n);
+        ComponenteRelatorio& b = *banda.componente(QStringLiteral("Barra") + n);
+        b.imagem = QImage();
+        // A label without a description hides its price from here on.
+        if (k >= 2 && texto(QStringLiteral("descricao") + n).isEmpty())
+            banda.componente(QStringLiteral("Preco") + n)->visivel = false;
+        if (codigo.isEmpty()) continue;
+        const QString dados = DadosDaBarra(codigo, opcoes_.simbologia);
+        const QString chave = QString::number(int(opcoes_.simbologia)) + u'|' + dados + u'|' +
+                              QString::number(b.area.width()) + u'x' + QString::number(b.area.height());
+        auto it = desenhos.constFind(chave);
+        if (it == desenhos.constEnd()) {
+            if (desenhos.size() > 2000) desenhos.clear();
+            it = desenhos.insert(chave, DesenhaBarraEtiqueta(dados, opcoes_.simbologia, b.area.height() / b.area.width()));
+        }
+        b.imagem = it.value();
+        if (b.imagem.isNull() && !semBarras_.contains(codigo)) semBarras_ << codigo;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The generic label sheet ("Genérica"): one band per row of `codbarra`, up
+// to seven labels across, each with its description, barcode, code, price
+// and factory code, placed from the workstation's label settings.  Barcodes
+// are drawn as pictures (Code 39, or Interleaved 2 of 5).
+#include "printing/telas/Executores.h"
+#include "products/ConfiguracaoEtiqueta.h"
+
+#include <QImage>
+#include <QStringList>
+
+class Consulta;
+
+enum class SimbologiaEtiqueta { Code39, Intercalado2de5 };
+// "bcCode2OF5Interleaved" is Interleaved 2 of 5; anything else Code 39.
+SimbologiaEtiqueta SimbologiaDoTipo(const QString& tipoeancodbarra);
+// What the bars carry for a code: Interleaved 2 of 5 takes an even number of
+// digits, so an odd code gets one leading zero; a code with anything but
+// digits gets no bars (empty).  Code 39 carries the code as it is.
+QString DadosDaBarra(const QString& codigo, SimbologiaEtiqueta simbologia);
+// The bars of the data, quiet zones included, as tall as `proporcao` (height
+// over width) asks; a null image when the symbology refuses the data.
+QImage DesenhaBarraEtiqueta(const QString& dados, SimbologiaEtiqueta simbologia, double proporcao = 0);
+
+// The job form's print options the sheet reads.
+struct OpcoesFolhaEtiqueta {
+    bool semPreco = true;        // "Não Imprimir Preços"
+    bool codigoFabrica = false;  // "Imprima Código de Fábrica": shown and in the bars
+    bool local = false;          // the factory-code text shows the location
+    bool linha = false;          // a dashed line between the rows
+    int fonte = 7, fontePreco = 7;
+    SimbologiaEtiqueta simbologia = SimbologiaEtiqueta::Code39;
+};
+
+class TImpCodigoBarra : public FormRelatorio {
+public:
+    // The sheet of the rows of `codbarra` (the dataset, open).
+    TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes);
+
+    // Codes printed without bars (the symbology refused them), once each.
+    const QStringList& semBarras() const { return semBarras_; }
+
+private:
+    void colocaDados();
+    void antesEtiqueta(BandaRelatorio& banda);
+    Consulta* codbarra_;
+    ConfiguracaoEtiqueta config_;
+    OpcoesFolhaEtiqueta opcoes_;
+    int posicoes_ = 1;
+    QStringList semBarras_;
+};

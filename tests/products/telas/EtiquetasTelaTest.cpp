@@ -1,0 +1,196 @@
+// The label job form offscreen on the test server: the list as it opens,
+// the quantity check, and the generic sheet written to PDF whose barcodes
+// read back (zbarimg) to their codes in both symbologies.
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "products/AmbienteProdutos.h"
+#include "products/telas/CodBarra.h"
+#include "products/telas/EstConfigEtq.h"
+#include "products/telas/ImpCodigoBarra.h"
+#include "schema/EsquemaMaquina.h"
+#include "support/CapturaTela.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+QString RodaEtiqueta(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(120000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class EtiquetasTelaTeste : public AmbienteProdutos {
+protected:
+    void SetUp() override {
+        AmbienteProdutos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* t : {"tmp\\detalhe", "tmp\\codbarra"}) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QLatin1String(t)));
+        tmp->executa(QStringLiteral("delete from detalhe"));
+        CriaConfigMaq();
+        local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra='Genérica'"));
+        proceda->NomeEmpresa = QStringLiteral("LOJA TESTE");
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TCodigoBarra*>(w) || qobject_cast<TEstoqueConfigEtiqueta*>(w)) delete w;
+        AmbienteProdutos::TearDown();
+    }
+    void linha(const QString& codigo, const QString& fabrica, const QString& descricao, double qtde) {
+        tmp->executa(QStringLiteral("insert into detalhe (empresa,numero,codigo,codigofornecedor,descricao,qtde,precovenda) "
+                                    "values ('LOJA','1','%1','%2','%3',%4,12.5)")
+                         .arg(codigo, fabrica, descricao, QString::number(qtde)));
+    }
+    // The codes read from the first page of the sheet, sorted; empty when
+    // the tools are missing (the test is skipped then).
+    QStringList lidos(TCodigoBarra* t, bool i25, QString* texto = nullptr) {
+        const QString leitor = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        const QString imagem = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        const QString paraTexto = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (leitor.isEmpty() || imagem.isEmpty() || paraTexto.isEmpty()) return {};
+        std::unique_ptr<TImpCodigoBarra> folha = t->MontaFolha();
+        const QString pdf = pasta_.filePath(QStringLiteral("etiquetas.pdf"));
+        EXPECT_TRUE(folha->relatorio.gravaPdf(pdf));
+        semBarras_ = folha->semBarras();
+        if (texto) *texto = RodaEtiqueta(paraTexto, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const QString& n : QDir(pasta_.path()).entryList({QStringLiteral("pagina*.png")})) QFile::remove(pasta_.filePath(n));
+        RodaEtiqueta(imagem, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf,
+                              pasta_.filePath(QStringLiteral("pagina"))});
+        QString png;
+        for (const QString& n : QDir(pasta_.path()).entryList({QStringLiteral("pagina*.png")})) png = pasta_.filePath(n);
+        if (png.isEmpty()) return {QStringLiteral("sem página")};
+        SalvaCaptura(QImage(png), QStringLiteral("etiquetas-folha"));
+        QStringList args{QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable")};
+        args << (i25 ? QStringLiteral("-Si25.enable") : QStringLiteral("-Scode39.enable"));
+        args << (i25 ? QStringLiteral("-Si25.min-length=2") : QStringLiteral("-Scode39.min-length=1")) << png;
+        QStringList r = RodaEtiqueta(leitor, args).split(u'\n', Qt::SkipEmptyParts);
+        for (QString& s : r) s = s.trimmed();
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+    static bool FerramentasPresentes() {
+        for (const char* p : {"zbarimg", "pdftoppm", "pdftotext"})
+            if (QStandardPaths::findExecutable(QLatin1String(p)).isEmpty()) return false;
+        return true;
+    }
+    QTemporaryDir pasta_;
+    QStringList semBarras_;
+};
+
+}  // namespace
+
+TEST_F(EtiquetasTelaTeste, OpeningDropsUndescribedLinesAndAQuantityBelowOneIsRefused) {
+    linha(QStringLiteral("A1"), QStringLiteral("F1"), QStringLiteral("CANETA AZUL"), 2);
+    linha(QStringLiteral("A2"), QStringLiteral("F2"), QString(), 1);
+    produto(QStringLiteral("LOJA"), QStringLiteral("B7"), QStringLiteral("descricao='LAPIS',codigofornecedor='789'"));
+    produto(QStringLiteral("FILIAL"), QStringLiteral("C9"));
+    auto* t = new TCodigoBarra;
+    t->MostraCpEtiqueta(false);
+    EXPECT_EQ(t->Lista.totalRegistros(), 1);
+    EXPECT_EQ(t->EdImpressoraBarra->text(), QStringLiteral("Genérica"));
+    EXPECT_TRUE(t->CkSemPreco->isChecked());
+    SalvaCaptura(t, QStringLiteral("etiquetas"));
+    // A new line takes a product by its factory code, with one label.
+    t->BtEtiquetaIncluirClick();
+    t->Lista.campo(u"codigofornecedor").defineTexto(QStringLiteral("789"));
+    EXPECT_EQ(t->Lista.campo(u"codigo").comoTexto(), QStringLiteral("B7"));
+    EXPECT_EQ(t->Lista.campo(u"descricao").comoTexto(), QStringLiteral("LAPIS"));
+    // A code of another company is not found.
+    EXPECT_TRUE(Recusou([&] { t->Lista.campo(u"codigo").defineTexto(QStringLiteral("C9")); }));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral(" código não encontrado !!!")));
+    t->Lista.campo(u"qtde").define(QStringLiteral("0,4"));
+    EXPECT_TRUE(Recusou([&] { t->BtEtiquetaSalvarClick(); }));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral(", quantidade não pode ser menor ou igual a zero !!!")));
+    t->Lista.campo(u"qtde").define(QStringLiteral("1,5"));
+    t->BtEtiquetaSalvarClick();
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select count(*) from detalhe")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(EtiquetasTelaTeste, Code39BarcodesReadBackToTheirCodesAndTheFactoryCodes) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    linha(QStringLiteral("AB12"), QStringLiteral("FAB-001"), QStringLiteral("CANETA AZUL"), 2);
+    linha(QStringLiteral("77"), QStringLiteral("FAB-002"), QStringLiteral("LAPIS PRETO"), 1);
+    auto* t = new TCodigoBarra;
+    t->MostraCpEtiqueta(false);
+    QString texto;
+    EXPECT_EQ(lidos(t, false, &texto), (QStringList{QStringLiteral("77"), QStringLiteral("AB12"), QStringLiteral("AB12")}));
+    EXPECT_TRUE(texto.contains(u"AB12"));
+    EXPECT_TRUE(semBarras_.isEmpty());
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select count(*) from codbarra")), QStringList{QStringLiteral("1")});
+    // With the factory code shown, the bars carry it.
+    t->CkCodigoFabrica->setChecked(true);
+    EXPECT_EQ(lidos(t, false), (QStringList{QStringLiteral("FAB-001"), QStringLiteral("FAB-001"), QStringLiteral("FAB-002")}));
+    // "Em Função do Código Fábrica" makes the factory code the label's code.
+    t->CkCodigoFabrica->setChecked(false);
+    t->CodigoFabrica->setChecked(true);
+    EXPECT_EQ(lidos(t, false), (QStringList{QStringLiteral("FAB-001"), QStringLiteral("FAB-001"), QStringLiteral("FAB-002")}));
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select codigo from detalhe order by recno")),
+              (QStringList{QStringLiteral("FAB-001"), QStringLiteral("FAB-002")}));
+}
+
+TEST_F(EtiquetasTelaTeste, InterleavedBarcodesPadOddCodesAndLeaveOthersWithoutBars) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set tipoeancodbarra='bcCode2OF5Interleaved'"));
+    linha(QStringLiteral("1234567"), QStringLiteral("F1"), QStringLiteral("PARAFUSO"), 1);
+    linha(QStringLiteral("12345678"), QStringLiteral("F2"), QStringLiteral("PORCA"), 1);
+    linha(QStringLiteral("AB-1"), QStringLiteral("F3"), QStringLiteral("ARRUELA"), 1);
+    auto* t = new TCodigoBarra;
+    t->MostraCpEtiqueta(false);
+    QString texto;
+    EXPECT_EQ(lidos(t, true, &texto), (QStringList{QStringLiteral("01234567"), QStringLiteral("12345678")}));
+    // The text under the bars is the code as stored.
+    EXPECT_TRUE(texto.contains(u"1234567")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"01234567")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"AB-1"));
+    EXPECT_EQ(semBarras_, QStringList{QStringLiteral("AB-1")});
+    EXPECT_EQ(DadosDaBarra(QStringLiteral("123"), SimbologiaEtiqueta::Intercalado2de5), QStringLiteral("0123"));
+    EXPECT_EQ(DadosDaBarra(QStringLiteral("12a4"), SimbologiaEtiqueta::Intercalado2de5), QString());
+    EXPECT_EQ(DadosDaBarra(QStringLiteral("12a"), SimbologiaEtiqueta::Code39), QStringLiteral("12a"));
+}
+
+TEST_F(EtiquetasTelaTeste, TheSettingsFormShowsTheTypesControlsAndSavesTheRow) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("impressaotipo")));
+    sql(QStringLiteral("delete from impressaotipo"));
+    sql(QStringLiteral("insert into impressaotipo (modulo,tituloformulario,nomeformulario,ativo) values "
+                       "('etiquetas','Gôndola','gondola','S'),('etiquetas','Antiga','antiga','N'),('vendas','Pedido','p','S')"));
+    auto* t = new TEstoqueConfigEtiqueta;
+    t->Mostra(false);
+    EXPECT_EQ(t->CbTermica->currentText(), QStringLiteral("Genérica"));
+    EXPECT_EQ(t->Numeros.at(QStringLiteral("QtdeColunas"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(t->Numeros.at(QStringLiteral("ComprimentoBarra"))->text(), QStringLiteral("250"));
+    EXPECT_FALSE(t->CbTipoEANcodbarra->isHidden());
+    EXPECT_GE(t->CbTermica->findText(QStringLiteral("Gôndola")), 9);
+    EXPECT_LT(t->CbTermica->findText(QStringLiteral("Antiga")), 0);
+    EXPECT_LT(t->CbTermica->findText(QStringLiteral("Pedido")), 0);
+    SalvaCaptura(t, QStringLiteral("configuracao-etiqueta"));
+    t->CbTermica->setCurrentText(QStringLiteral("JetForm - 3 Linhas"));
+    EXPECT_TRUE(t->Numeros.at(QStringLiteral("AlturaBarra"))->isHidden());
+    EXPECT_TRUE(t->Caixas.at(QStringLiteral("ImprimePreco"))->isHidden());
+    EXPECT_FALSE(t->Numeros.at(QStringLiteral("QtdeColunas"))->isHidden());
+    EXPECT_FALSE(t->Caixas.at(QStringLiteral("ImprimePrecoacima"))->isHidden());
+    EXPECT_TRUE(t->CbTipoEANcodbarra->isHidden());
+    t->Numeros.at(QStringLiteral("QtdeColunas"))->setText(QStringLiteral("4"));
+    t->Caixas.at(QStringLiteral("ImprimePreco"))->setChecked(true);
+    t->BtGravarClick();
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral(", dados gravados !!!")));
+    EXPECT_EQ(local->consulta(QStringLiteral("select concat_ws('|',impressorabarra,qtdecolunas,imprimepreco,if(ifnull(imprimeprecoacima,'')='','vazio',imprimeprecoacima),alturabarra) from ") +
+                              TabelaConfigGrl),
+              QStringList{QStringLiteral("JetForm - 3 Linhas|4|T|vazio|43")});
+    EXPECT_EQ(proceda->AlturaCodigoBarra, QStringLiteral("43"));
+    const ConfiguracaoEtiqueta c = CarregaConfiguracaoEtiqueta();
+    EXPECT_FALSE(c.semPreco);
+    EXPECT_TRUE(c.precoAcima);
+    EXPECT_EQ(c.qtdeColunas, 4);
+}

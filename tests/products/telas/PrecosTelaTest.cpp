@@ -1,0 +1,115 @@
+// The batch price screen and the promotions screen offscreen on the test
+// server: typing a product and its price into the list and applying it, the
+// company locked while the list has rows, a promotion's company locked by
+// its items.
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "products/AmbienteProdutos.h"
+#include "products/telas/EstoqueAjustePreco.h"
+#include "products/telas/PromocoesTela.h"
+#include "schema/EsquemaMaquina.h"
+#include "support/CapturaTela.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class PrecosTelaTeste : public AmbienteProdutos {
+protected:
+    void SetUp() override {
+        AmbienteProdutos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        TabelaAjustePreco = QStringLiteral("ajustepreco") + NumeroMaquina;
+        RegistraEsquemaMaquina();
+        ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("loc\\ajustepreco")));
+        for (const char* t : {"empresa", "promocoes"}) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QLatin1String(t)));
+        sql(QStringLiteral("delete from empresa"));
+        sql(QStringLiteral("insert into empresa (descricao) values ('LOJA'),('FILIAL')"));
+        sql(QStringLiteral("delete from promocoes"));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TEstoqueAjustePreco*>(w) || qobject_cast<TPromocoesTela*>(w)) delete w;
+        AmbienteProdutos::TearDown();
+    }
+    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+};
+
+}  // namespace
+
+TEST_F(PrecosTelaTeste, ATypedProductAndPriceGoToTheListAndExecutarAppliesIt) {
+    const QString p1 = produto(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("descricao='CANETA AZUL',precovenda=1234.5"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("P2"), QStringLiteral("descricao='LAPIS PRETO',codigofornecedor='FAB2'"));
+    QPointer<TEstoqueAjustePreco> t = new TEstoqueAjustePreco;
+    t->MostraAjuste(false);
+    EXPECT_EQ(t->CbEmpresa->currentText(), QStringLiteral("LOJA"));
+    t->EdCodigo->setText(QStringLiteral("P1"));
+    enter(t->EdCodigo);
+    EXPECT_EQ(t->EdDescricao->text(), QStringLiteral("CANETA AZUL"));
+    EXPECT_EQ(t->EdPrecoAtual->text(), QStringLiteral("1.234,50"));
+    // A typed point becomes the decimal comma.
+    QTest::keyClicks(t->EdPrecoNovo, QStringLiteral("1300.9"));
+    EXPECT_EQ(t->EdPrecoNovo->text(), QStringLiteral("1300,9"));
+    enter(t->EdPrecoNovo);
+    t->EdCodigo->setText(QStringLiteral("FAB2"));
+    enter(t->EdCodigo);
+    t->EdPrecoNovo->setText(QStringLiteral("0"));
+    enter(t->EdPrecoNovo);
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("o valor não pode ser menor ou igual a zero !!!")));
+    t->EdPrecoNovo->setText(QStringLiteral("4,25"));
+    enter(t->EdPrecoNovo);
+    EXPECT_EQ(t->AjustePreco.totalRegistros(), 2);
+    EXPECT_EQ(t->AjustePreco.campo(u"codigo").comoTexto(), QStringLiteral("P2"));  // newest first
+    // The company cannot change while the list has rows.
+    t->CbEmpresa->setCurrentText(QStringLiteral("FILIAL"));
+    EXPECT_EQ(t->CbEmpresa->currentText(), QStringLiteral("LOJA"));
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Não é Permitido alterar a empresa")));
+    SalvaCaptura(t, QStringLiteral("ajuste-preco"));
+    t->AjusteSigaClick();
+    EXPECT_EQ(Valor(QStringLiteral("select concat(precovenda+0,'|',precovendaantigo+0) from estoque where recno=") + p1),
+              QStringLiteral("1300.9|1234.5"));
+    EXPECT_EQ(Valor(QStringLiteral("select precovenda+0 from estoque where codigo='P2'")), QStringLiteral("4.25"));
+    EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from ") + TabelaAjustePreco), QStringList{QStringLiteral("0")});
+    QApplication::processEvents();
+    EXPECT_TRUE(!t || !t->isVisible());
+}
+
+TEST_F(PrecosTelaTeste, TheMenuOpensBothScreensThroughTheRegistry) {
+    RegistraTelaAjustePreco();
+    RegistraTelaPromocoes();
+    QWidget* a = CriaFormulario(QStringLiteral("TEstoqueAjustePreco"));
+    ASSERT_TRUE(qobject_cast<TEstoqueAjustePreco*>(a));
+    ChamaEntrada(a, QStringLiteral("TEstoqueAjustePreco"), PedidoEntrada{QStringLiteral("MostraAjuste")});
+    EXPECT_TRUE(a->isVisible());
+    QWidget* p = CriaFormulario(QStringLiteral("TPromocoesTela"));
+    ASSERT_TRUE(qobject_cast<TPromocoesTela*>(p));
+    ChamaEntrada(p, QStringLiteral("TPromocoesTela"), PedidoEntrada{QStringLiteral("Show")});
+    EXPECT_TRUE(p->isVisible());
+}
+
+TEST_F(PrecosTelaTeste, APromotionWithItemsKeepsItsCompany) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("descricao='CANETA AZUL'"));
+    sql(QStringLiteral("insert into promocoes (empresa,codigo,descricao,nomepromocao,datainicio,datafim,operador,datacriacao,"
+                       "precovenda) values "
+                       "('LOJA','','','SEMANA DO CLIENTE','2026-09-01','2026-09-15','ANA','2026-08-20 10:00:00',0),"
+                       "('LOJA','P1','CANETA AZUL','SEMANA DO CLIENTE','2026-09-01','2026-09-15','ANA','2026-08-20 10:00:00',8.9)"));
+    auto* t = new TPromocoesTela;
+    t->Mostra(false);
+    ASSERT_EQ(t->ArqPromo.totalRegistros(), 1);
+    EXPECT_EQ(t->ArqPromoDet.totalRegistros(), 1);
+    SalvaCaptura(t, QStringLiteral("promocoes"));
+    t->EmpresaF3();
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Não é possivel mudar a empresa quando tem itens associados a promoção!")));
+    EXPECT_EQ(t->ArqPromo.campo(u"empresa").comoTexto(), QStringLiteral("LOJA"));
+    EXPECT_EQ(t->ArqPromo.estado(), EstadoConsulta::Navegacao);
+    // A typed code fills the item from the product.
+    t->AlvoItens = true;
+    t->BtIncluirClick();
+    t->ArqPromoDet.campo(u"codigo").defineTexto(QStringLiteral("P1"));
+    EXPECT_EQ(t->ArqPromoDet.campo(u"descricao").comoTexto(), QStringLiteral("CANETA AZUL"));
+    EXPECT_EQ(t->ArqPromoDet.campo(u"nomepromocao").comoTexto(), QStringLiteral("SEMANA DO CLIENTE"));
+}
