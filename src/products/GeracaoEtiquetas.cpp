@@ -24,7 +24,7 @@ bool Admite(TipoEtiqueta t, int p) {
     return !SemTerceiraEQuarta(t) && t != TipoEtiqueta::TresLinhas && t != TipoEtiqueta::TresLinhasII;
 }
 
-PosicaoEtiqueta Posicao(const LinhaEtiqueta& l, int p, const OpcoesEtiqueta& o) {
+PosicaoEtiqueta Posicao(const LinhaEtiqueta& l, int p, const OpcoesGeracaoEtiqueta& o) {
     PosicaoEtiqueta e;
     e.preenchida = true;
     e.cod = l.codigo;
@@ -119,7 +119,7 @@ int EtiquetasDaLinha(double qtde) {
     return int(inteira);
 }
 
-int EtiquetasPorLinha(const OpcoesEtiqueta& o) {
+int EtiquetasPorLinha(const OpcoesGeracaoEtiqueta& o) {
     switch (o.tipo) {
     case TipoEtiqueta::TresLinhasII: return o.qtdeColunas < 2 ? 1 : 2;
     case TipoEtiqueta::TresLinhasGrade:
@@ -132,7 +132,7 @@ int EtiquetasPorLinha(const OpcoesEtiqueta& o) {
     }
 }
 
-QList<LinhaFolha> MontaFolhaEtiquetas(const QList<LinhaEtiqueta>& linhas, const OpcoesEtiqueta& o) {
+QList<LinhaFolha> MontaFolhaEtiquetas(const QList<LinhaEtiqueta>& linhas, const OpcoesGeracaoEtiqueta& o) {
     QList<LinhaFolha> folha;
     const int porLinha = EtiquetasPorLinha(o);
     // Only "JetForm - 3 Linhas II" rows of two are written short.
@@ -206,7 +206,7 @@ int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha) {
     return escritas;
 }
 
-int GeraEtiquetas(const OpcoesEtiqueta& opcoes, bool codigoFabrica) {
+int GeraEtiquetas(const OpcoesGeracaoEtiqueta& opcoes, bool codigoFabrica) {
     if (codigoFabrica) ExecutaSqlTmpLocal(QStringLiteral("update detalhe set codigo=codigofornecedor"));
     return GravaFolhaEtiquetas(MontaFolhaEtiquetas(LeListaEtiquetas(), opcoes));
 }

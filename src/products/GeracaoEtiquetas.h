@@ -46,7 +46,7 @@ struct LinhaFolha {
     int etiquetas() const;
 };
 
-struct OpcoesEtiqueta {
+struct OpcoesGeracaoEtiqueta {
     TipoEtiqueta tipo = TipoEtiqueta::Generica;
     int qtdeColunas = 3;
     std::array<int, 4> parcelas{1, 1, 1, 1};  // "Vários Preços": Qt1..Qt4
@@ -57,9 +57,9 @@ struct OpcoesEtiqueta {
 int EtiquetasDaLinha(double qtde);
 // The labels per row the type closes a row after, the settings' count
 // limited to what its sheet prints.
-int EtiquetasPorLinha(const OpcoesEtiqueta& opcoes);
+int EtiquetasPorLinha(const OpcoesGeracaoEtiqueta& opcoes);
 // The rows of the sheet, without an empty last row.
-QList<LinhaFolha> MontaFolhaEtiquetas(const QList<LinhaEtiqueta>& linhas, const OpcoesEtiqueta& opcoes);
+QList<LinhaFolha> MontaFolhaEtiquetas(const QList<LinhaEtiqueta>& linhas, const OpcoesGeracaoEtiqueta& opcoes);
 
 // ---- on the scratch database ------------------------------------------------------------
 // Reads the job list in `numero` order.
@@ -68,4 +68,4 @@ QList<LinhaEtiqueta> LeListaEtiquetas();
 int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha);
 // The whole print step's data: with the factory-code option the job list's
 // codes become their factory codes first (and stay so); then the rows.
-int GeraEtiquetas(const OpcoesEtiqueta& opcoes, bool codigoFabrica);
+int GeraEtiquetas(const OpcoesGeracaoEtiqueta& opcoes, bool codigoFabrica);

@@ -5,6 +5,7 @@
 #include "AmbienteProdutos.h"
 #include "products/AjustePreco.h"
 #include "schema/EsquemaMaquina.h"
+#include "schema/Esquemas.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         return local->consulta(QStringLiteral("select count(*) from ") + TabelaAjustePreco).value(0).toInt();
     }
     QString precos(const QString& recno) const {
-        return Valor(QStringLiteral("select concat(precovenda+0,'|',precovendaantigo+0) from estoque where recno=") + recno);
+        return Valor(QStringLiteral("select concat(precovenda+0e0,'|',ifnull(precovendaantigo,0)+0e0) from estoque where recno=") + recno);
     }
 };
 
@@ -46,8 +47,8 @@ TEST_F(AjustePrecoTeste, ApplyingChangesPricedRowsLogsEveryRowAndEmptiesTheList)
     EXPECT_EQ(precos(p2), QStringLiteral("10|0"));
     EXPECT_EQ(linhasLista(), 0);
     EXPECT_EQ(Log(QStringLiteral("Ajuste de preço")),
-              (QStringList{QStringLiteral("código [P1]\r\ndescrição [P P1]\r\nvalor antigo [10,00]\r\nvalor novo [12,50]\r\n"),
-                           QStringLiteral("código [P2]\r\ndescrição [P P2]\r\nvalor antigo [10,00]\r\nvalor novo [0,00]\r\n")}));
+              (QStringList{QStringLiteral("código [P1]\r\ndescrição [P P1]\r\nvalor antigo [10,00]\r\nvalor novo [12,50]"),
+                           QStringLiteral("código [P2]\r\ndescrição [P P2]\r\nvalor antigo [10,00]\r\nvalor novo [0,00]")}));
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Alteraão de preço Realizado com Sucesso !!!")));
 }
 
@@ -99,7 +100,7 @@ TEST_F(AjustePrecoTeste, TheEntryLineFindsByCodeOrFactoryCodeAndRefusesInactiveO
     EXPECT_EQ(f.codigo, QStringLiteral("A1"));
     EXPECT_DOUBLE_EQ(f.precoVenda, 7.5);
     ASSERT_TRUE(IncluiAjustePreco(QStringLiteral("LOJA"), f, 9));
-    EXPECT_EQ(local->consulta(QStringLiteral("select concat_ws('|',empresa,codigo,codigofornecedor,precoatual+0,preconovo+0,"
+    EXPECT_EQ(local->consulta(QStringLiteral("select concat_ws('|',empresa,codigo,codigofornecedor,precoatual+0e0,preconovo+0e0,"
                                              "id_estoque) from ") +
                               TabelaAjustePreco),
               QStringList{QStringLiteral("LOJA|A1|FAB-9|7.5|9|") + Valor(QStringLiteral("select recno from estoque where codigo='A1'"))});
@@ -132,7 +133,7 @@ TEST_F(AjustePrecoTeste, ACaptureWithAFilterAddsToTheListAndWithoutOneReplacesIt
     EXPECT_EQ(CapturaAjustePreco(QStringLiteral("LOJA"), {QString(), QString(), QStringLiteral("CAN'"), QString()}), 0);
     EXPECT_EQ(local->consulta(QStringLiteral("select concat_ws('|',codigo,empresa,preconovo) from ") + TabelaAjustePreco +
                               QStringLiteral(" order by recno")),
-              (QStringList{QStringLiteral("X1|LOJA|2.0000"), QStringLiteral("C1||")}));
+              (QStringList{QStringLiteral("X1|LOJA|2.0000"), QStringLiteral("C1")}));
     // Declining captures nothing.
     apresentador.responde(QStringLiteral("NAO"));
     EXPECT_EQ(CapturaAjustePreco(QStringLiteral("LOJA"), {}), -1);

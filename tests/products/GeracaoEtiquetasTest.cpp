@@ -62,7 +62,7 @@ TEST(GeracaoEtiquetas, RowsFollowTheTypeAndTheLabelsPerRow) {
         {"Modelo da loja", 4, 5, {4, 1}},
     };
     for (const auto& c : casos) {
-        OpcoesEtiqueta o;
+        OpcoesGeracaoEtiqueta o;
         o.tipo = TipoDeEtiqueta(QString::fromUtf8(c.tipo));
         o.qtdeColunas = c.colunas;
         EXPECT_EQ(EtqLinhas(MontaFolhaEtiquetas({EtqProduto(QStringLiteral("1"), c.qtde)}, o)), c.linhas)
@@ -71,7 +71,7 @@ TEST(GeracaoEtiquetas, RowsFollowTheTypeAndTheLabelsPerRow) {
 }
 
 TEST(GeracaoEtiquetas, FractionalQuantitiesGiveNoLabelAndLinesFollowEachOther) {
-    OpcoesEtiqueta o;
+    OpcoesGeracaoEtiqueta o;
     o.qtdeColunas = 3;
     const QList<LinhaFolha> folha = MontaFolhaEtiquetas(
         {EtqProduto(QStringLiteral("A"), 2), EtqProduto(QStringLiteral("B"), 1.5), EtqProduto(QStringLiteral("C"), 0.4),
@@ -88,7 +88,7 @@ TEST(GeracaoEtiquetas, FractionalQuantitiesGiveNoLabelAndLinesFollowEachOther) {
 }
 
 TEST(GeracaoEtiquetas, SeveralPricesDivideEachSlotByItsInstalments) {
-    OpcoesEtiqueta o;
+    OpcoesGeracaoEtiqueta o;
     o.tipo = TipoEtiqueta::VariosPrecos;
     o.qtdeColunas = 6;
     o.parcelas = {3, 2, 0, 1};
@@ -122,12 +122,12 @@ TEST_F(EtiquetasBancoTeste, TheJobListBecomesQuotedRowsOfCodbarra) {
         "('1','A1','789001','CAIXA D''AGUA 500L',3,199.9,'HIDRAULICA','X3'),('2','B2','789002','TORNEIRA \\\\ METAL',2,35,'',''),"
         "('3','C3','789003','SEM ETIQUETA',0.4,1,'','')"));
     proceda->NomeEmpresa = QStringLiteral("LOJA D'OURO");
-    OpcoesEtiqueta o;
+    OpcoesGeracaoEtiqueta o;
     o.tipo = TipoEtiqueta::TresLinhasII;
     o.qtdeColunas = 3;
     o.fantasia = proceda->NomeEmpresa;
     EXPECT_EQ(GeraEtiquetas(o, false), 3);
-    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat_ws('|',cod1,descricao1,preco1+0,fantasiaA,ifnull(grupoA,'null'),cod2,descricao2) "
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat_ws('|',cod1,descricao1,preco1+0e0,fantasiaA,ifnull(grupoA,'null'),cod2,descricao2) "
                                            "from codbarra order by recno")),
               (QStringList{QStringLiteral("A1|CAIXA D'AGUA 500L|199.9|LOJA D'OURO|null|A1|CAIXA D'AGUA 500L"),
                            QStringLiteral("A1|CAIXA D'AGUA 500L|199.9|LOJA D'OURO|null|B2|TORNEIRA \\ METAL"),
@@ -180,7 +180,7 @@ TEST_F(EtiquetasBancoTeste, TheJobListDropsUndescribedLinesAndExpandsSerialsOnce
               (QStringList{QStringLiteral("77"), QStringLiteral("80")}));
     EXPECT_EQ(ExpandeSeriaisEtiquetas(), 2);
     const QStringList depois = tmp->consulta(
-        QStringLiteral("select concat_ws('|',numero,codigo,ifnull(codigofornecedor,''),ifnull(lote,''),qtde+0,ifnull(precovenda,0)+0) from detalhe order by recno"));
+        QStringLiteral("select concat_ws('|',numero,codigo,ifnull(codigofornecedor,''),ifnull(lote,''),qtde+0e0,ifnull(precovenda,0)+0e0) from detalhe order by recno"));
     EXPECT_EQ(depois, (QStringList{QStringLiteral("80|X9|||1|0"), QStringLiteral("77|IMEI-1|IMEI-1|Serie|1|900"),
                                    QStringLiteral("77|IMEI-2|IMEI-2|Serie|1|900")}));
     // A second run finds only lines already expanded or without serials.

@@ -120,7 +120,7 @@ TEST_F(PromocoesTeste, HeadersAndItemsAreCheckedBeforeTheyAreSaved) {
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("O valor do produto não pode ficar em branco!")));
     itens_.campo(u"precovenda").defineReal(8.5);
     ASSERT_TRUE(itens_.grava());
-    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',empresa,nomepromocao,datainicio,datafim,precovenda+0) from promocoes "
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',empresa,nomepromocao,datainicio,datafim,precovenda+0e0) from promocoes "
                                    "where codigo='P1'")),
               QStringLiteral("LOJA|NATAL|2026-12-01|2026-12-24|8.5"));
 }

@@ -260,7 +260,7 @@ void TCodigoBarra::MostraCpEtiqueta(bool modal) {
 
 std::unique_ptr<TImpCodigoBarra> TCodigoBarra::MontaFolha() {
     if (Pendente(Lista)) Lista.grava();
-    OpcoesEtiqueta o;
+    OpcoesGeracaoEtiqueta o;
     o.tipo = TipoDeEtiqueta(EdImpressoraBarra->text());
     o.qtdeColunas = config_.qtdeColunas;
     for (size_t i = 0; i < 4; ++i) o.parcelas[i] = int(TextoParaInteiro(QtParcelas[i]->text().trimmed()));

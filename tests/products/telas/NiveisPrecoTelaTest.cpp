@@ -9,7 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTest>
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace {
 
@@ -51,6 +52,12 @@ protected:
     }
     QString recno_;
 };
+
+// A digit typed in the choice's edit.
+void DigitaNivel(QLineEdit* e, int tecla, const QString& texto) {
+    QKeyEvent k(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(e, &k);
+}
 
 }  // namespace
 
@@ -115,13 +122,13 @@ TEST_F(NiveisPrecoTeste, TypingALevelHandsItsPriceOverAndAHiddenOneNothing) {
     QPointer<TEstoqueEscolherPreco> t = new TEstoqueEscolherPreco;
     EXPECT_FALSE(t->Executar(recno_, QString(), false));
     ASSERT_EQ(niveisMostrados(t).size(), 6);
-    QTest::keyClicks(t->EdEscolha, QStringLiteral("3"));
+    DigitaNivel(t->EdEscolha, Qt::Key_3, QStringLiteral("3"));
     EXPECT_EQ(proceda->PrecoEscolhido, QStringLiteral("10"));  // cost 5 × 2
     QApplication::processEvents();
     EXPECT_TRUE(!t || !t->isVisible());
     QPointer<TEstoqueEscolherPreco> u = new TEstoqueEscolherPreco;
     u->Executar(recno_, QString(), false);
-    QTest::keyClicks(u->EdEscolha, QStringLiteral("7"));
+    DigitaNivel(u->EdEscolha, Qt::Key_7, QStringLiteral("7"));
     EXPECT_EQ(proceda->PrecoEscolhido, QStringLiteral("0"));
     EXPECT_TRUE(!u || !u->isVisible());
     // Without any right or option only the hint shows.
@@ -151,7 +158,7 @@ TEST_F(NiveisPrecoTeste, ThePriceEditWritesTheLevelsTheUserMayChangeAndAnswersOn
     t->Edit[2]->setText(QStringLiteral("8,75"));
     t->Edit[1]->setText(QStringLiteral("99"));  // hidden: not written
     t->BtSalvarClick();
-    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',precovenda+0,precopromocao+0,precorevenda+0) from estoque where recno=") +
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',precovenda+0e0,precopromocao+0e0,precorevenda+0e0) from estoque where recno=") +
                     recno_),
               QStringLiteral("1234.5|8.75|8"));
     // Leaving without saving answers 1 too and writes nothing.
@@ -159,7 +166,7 @@ TEST_F(NiveisPrecoTeste, ThePriceEditWritesTheLevelsTheUserMayChangeAndAnswersOn
     EXPECT_EQ(u->Executar(QStringLiteral("LOJA"), QStringLiteral("N1"), false), 1);
     u->Edit[0]->setText(QStringLiteral("1"));
     u->BtSaidaClick();
-    EXPECT_EQ(Valor(QStringLiteral("select precovenda+0 from estoque where recno=") + recno_), QStringLiteral("1234.5"));
+    EXPECT_EQ(Valor(QStringLiteral("select precovenda+0e0 from estoque where recno=") + recno_), QStringLiteral("1234.5"));
     // No level allowed: only the hint.
     ConfigGlobal.VisivelPrecoVenda = ConfigGlobal.VisivelPrecoPromocao = false;
     auto* v = new TEstoqueAlterarPreco;

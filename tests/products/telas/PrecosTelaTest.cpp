@@ -8,13 +8,14 @@
 #include "products/telas/EstoqueAjustePreco.h"
 #include "products/telas/PromocoesTela.h"
 #include "schema/EsquemaMaquina.h"
+#include "schema/Esquemas.h"
 #include "support/CapturaTela.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTest>
+#include <QKeyEvent>
 
 namespace {
 
@@ -36,7 +37,17 @@ protected:
             if (qobject_cast<TEstoqueAjustePreco*>(w) || qobject_cast<TPromocoesTela*>(w)) delete w;
         AmbienteProdutos::TearDown();
     }
-    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    static void enter(QWidget* w) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &k);
+    }
+    // Types the text key by key, as the user would.
+    static void digita(QWidget* w, const QString& texto) {
+        for (QChar c : texto) {
+            QKeyEvent k(QEvent::KeyPress, c == u'.' ? Qt::Key_Period : Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &k);
+        }
+    }
 };
 
 }  // namespace
@@ -52,7 +63,7 @@ TEST_F(PrecosTelaTeste, ATypedProductAndPriceGoToTheListAndExecutarAppliesIt) {
     EXPECT_EQ(t->EdDescricao->text(), QStringLiteral("CANETA AZUL"));
     EXPECT_EQ(t->EdPrecoAtual->text(), QStringLiteral("1.234,50"));
     // A typed point becomes the decimal comma.
-    QTest::keyClicks(t->EdPrecoNovo, QStringLiteral("1300.9"));
+    digita(t->EdPrecoNovo, QStringLiteral("1300.9"));
     EXPECT_EQ(t->EdPrecoNovo->text(), QStringLiteral("1300,9"));
     enter(t->EdPrecoNovo);
     t->EdCodigo->setText(QStringLiteral("FAB2"));
@@ -70,9 +81,9 @@ TEST_F(PrecosTelaTeste, ATypedProductAndPriceGoToTheListAndExecutarAppliesIt) {
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Não é Permitido alterar a empresa")));
     SalvaCaptura(t, QStringLiteral("ajuste-preco"));
     t->AjusteSigaClick();
-    EXPECT_EQ(Valor(QStringLiteral("select concat(precovenda+0,'|',precovendaantigo+0) from estoque where recno=") + p1),
+    EXPECT_EQ(Valor(QStringLiteral("select concat(precovenda+0e0,'|',ifnull(precovendaantigo,0)+0e0) from estoque where recno=") + p1),
               QStringLiteral("1300.9|1234.5"));
-    EXPECT_EQ(Valor(QStringLiteral("select precovenda+0 from estoque where codigo='P2'")), QStringLiteral("4.25"));
+    EXPECT_EQ(Valor(QStringLiteral("select precovenda+0e0 from estoque where codigo='P2'")), QStringLiteral("4.25"));
     EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from ") + TabelaAjustePreco), QStringList{QStringLiteral("0")});
     QApplication::processEvents();
     EXPECT_TRUE(!t || !t->isVisible());
