@@ -1,6 +1,6 @@
 // The generic label sheet written to PDF at 10 and at 2,000 pages, each from
 // rows of `codbarra` opened before the timing, every label with a code of
-// its own.  The time per page should not grow with the page count (at 2,000
+// its own of the same length.  The time per page should not grow with the page count (at 2,000
 // pages at most 1.2 times that at 10): the rows are walked once, each code's
 // bars drawn once, and the pages drawn from the prepared set.
 //
@@ -47,8 +47,8 @@ Ambiente& Amb() {
     a.banco->executa(QStringLiteral("create table codbarra (") + colunas.join(u',') +
                      QStringLiteral(") engine=InnoDB;"
                                     "insert into codbarra (recno,cod1,descricao1,preco1,cod2,descricao2,preco2,cod3,descricao3,"
-                                    "preco3) select seq, concat('A',seq), concat('PRODUTO ',seq), seq*0.5, concat('B',seq),"
-                                    " concat('PRODUTO B',seq), 2, concat('C',seq), concat('PRODUTO C',seq), 3 "
+                                    "preco3) select seq, concat('A',lpad(seq,7,'0')), concat('PRODUTO ',seq), seq*0.5, concat('B',lpad(seq,7,'0')),"
+                                    " concat('PRODUTO B',seq), 2, concat('C',lpad(seq,7,'0')), concat('PRODUTO C',seq), 3 "
                                     "from seq_1_to_23000"));
     a.conexao = std::make_unique<Conexao>(QStringLiteral("Tmp"));
     ApontaServidorTeste(*a.conexao, a.banco->nome());
@@ -67,7 +67,7 @@ Consulta& ConsultaDe(int paginas) {
     return *c;
 }
 
-void FolhaEtiquetasEmPdf(benchmark::State& state) {
+void Folha(benchmark::State& state, bool pdf) {
     const int paginas = int(state.range(0));
     Consulta& c = ConsultaDe(paginas);
     const QString arquivo = Amb().pasta.filePath(QStringLiteral("etiquetas.pdf"));
@@ -85,13 +85,17 @@ void FolhaEtiquetasEmPdf(benchmark::State& state) {
     for (auto _ : state) {
         TImpCodigoBarra folha(&c, config, opcoes);
         const auto p = folha.relatorio.prepara();
-        p->gravaPdf(arquivo);
+        if (pdf) p->gravaPdf(arquivo);
         feitas = p->total();
     }
     state.counters["paginas"] = feitas;
     state.counters["ms_por_pagina"] = benchmark::Counter(
         double(feitas) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void FolhaEtiquetasEmPdf(benchmark::State& state) { Folha(state, true); }
+// The layout alone, to tell it from the PDF writer.
+void FolhaEtiquetasPreparada(benchmark::State& state) { Folha(state, false); }
+BENCHMARK(FolhaEtiquetasPreparada)->Arg(10)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(FolhaEtiquetasEmPdf)->Arg(10)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

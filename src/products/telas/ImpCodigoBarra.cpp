@@ -178,7 +178,6 @@ void TImpCodigoBarra::colocaDados() {
 }
 
 void TImpCodigoBarra::antesEtiqueta(BandaRelatorio& banda) {
-    static QHash<QString, QImage> desenhos;  // the same code is drawn once
     const auto texto = [this](const QString& campo) {
         const Campo c = codbarra_->campoSeExiste(campo);
         return c.valido() ? c.comoTexto().trimmed() : QString();
@@ -195,10 +194,10 @@ void TImpCodigoBarra::antesEtiqueta(BandaRelatorio& banda) {
         const QString dados = DadosDaBarra(codigo, opcoes_.simbologia);
         const QString chave = QString::number(int(opcoes_.simbologia)) + u'|' + dados + u'|' +
                               QString::number(b.area.width()) + u'x' + QString::number(b.area.height());
-        auto it = desenhos.constFind(chave);
-        if (it == desenhos.constEnd()) {
-            if (desenhos.size() > 2000) desenhos.clear();
-            it = desenhos.insert(chave, DesenhaBarraEtiqueta(dados, opcoes_.simbologia, b.area.height() / b.area.width()));
+        auto it = desenhos_.constFind(chave);
+        if (it == desenhos_.constEnd()) {
+            if (desenhos_.size() > 2000) desenhos_.clear();
+            it = desenhos_.insert(chave, DesenhaBarraEtiqueta(dados, opcoes_.simbologia, b.area.height() / b.area.width()));
         }
         b.imagem = it.value();
         if (b.imagem.isNull() && !semBarras_.contains(codigo)) semBarras_ << codigo;

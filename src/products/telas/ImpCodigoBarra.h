@@ -6,6 +6,7 @@
 #include "printing/telas/Executores.h"
 #include "products/ConfiguracaoEtiqueta.h"
 
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 
@@ -48,4 +49,6 @@ private:
     OpcoesFolhaEtiqueta opcoes_;
     int posicoes_ = 1;
     QStringList semBarras_;
+    // The codes of this sheet drawn so far: a product's labels share one picture.
+    QHash<QString, QImage> desenhos_;
 };
