@@ -14,6 +14,7 @@
 #include "products/GeracaoEtiquetas.h"
 #include "products/ListaEtiquetas.h"
 #include "products/telas/ImpCodigoBarra.h"
+#include "products/telas/ImpCodigoBarraJetForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -258,7 +259,7 @@ void TCodigoBarra::MostraCpEtiqueta(bool modal) {
     }
 }
 
-std::unique_ptr<TImpCodigoBarra> TCodigoBarra::MontaFolha() {
+std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {
     if (Pendente(Lista)) Lista.grava();
     OpcoesGeracaoEtiqueta o;
     o.tipo = TipoDeEtiqueta(EdImpressoraBarra->text());
@@ -275,19 +276,38 @@ std::unique_ptr<TImpCodigoBarra> TCodigoBarra::MontaFolha() {
     f.linha = CkLinha->isChecked();
     f.fonte = std::max<int>(4, int(TextoParaInteiro(FontSize->text())));
     f.fontePreco = std::max<int>(4, int(TextoParaInteiro(FontPreco->text())));
+    f.precoAcima = CkImprimaPrecoAcima->isChecked();
+    f.precoAbaixo = CkImprimaPrecoAbaixo->isChecked();
+    f.semExtra = CKMostrarExtra->isChecked();
     f.simbologia = SimbologiaDoTipo(config_.tipoEan);
     ConfiguracaoEtiqueta config = config_;
     config.qtdeColunas = EtiquetasPorLinha(o);
-    return std::make_unique<TImpCodigoBarra>(&CodBarra, config, f);
+    switch (o.tipo) {
+    case TipoEtiqueta::DuasLinhas: return std::make_unique<TImpCodigoBarra1>(&CodBarra, config, f, false);
+    case TipoEtiqueta::TresLinhas: return std::make_unique<TImpCodigoBarra1>(&CodBarra, config, f, true);
+    case TipoEtiqueta::TresLinhasII: return std::make_unique<TImpCodigoBarra4>(&CodBarra, config, f);
+    case TipoEtiqueta::TresLinhasGrade: return std::make_unique<TImpCodigoBarra5>(&CodBarra, config);
+    case TipoEtiqueta::TresBarrasGrade: return std::make_unique<TImpCodigoBarra6>(&CodBarra, config);
+    default:
+        // The two-column and several-prices sheets and the templates print
+        // their rows on the generic sheet.
+        return std::make_unique<TImpCodigoBarra>(&CodBarra, config, f);
+    }
 }
 
 void TCodigoBarra::BtEtiquetaSigaClick() {
-    std::unique_ptr<TImpCodigoBarra> folha = MontaFolha();
+    std::unique_ptr<FolhaEtiqueta> folha = MontaFolha();
     folha->relatorio.prepara();
     const QStringList semBarras = folha->semBarras();
-    TImpCodigoBarra* form = folha.release();
-    VisualizarRelatorioFortes(form, form->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 0, QStringLiteral("N"),
-                              QString());
+    // The pre-printed tag sheets end the command after their preview, as
+    // they always did: the list is left as the print found it.
+    const TipoEtiqueta tipo = TipoDeEtiqueta(EdImpressoraBarra->text());
+    const bool termina = tipo == TipoEtiqueta::DuasLinhas || tipo == TipoEtiqueta::TresLinhas ||
+                         tipo == TipoEtiqueta::TresLinhasII || tipo == TipoEtiqueta::TresLinhasGrade ||
+                         tipo == TipoEtiqueta::TresBarrasGrade;
+    FolhaEtiqueta* form = folha.release();
+    VisualizarRelatorioFortes(form, form->relatorio, termina ? QStringLiteral("S") : QStringLiteral("N"), true,
+                              QStringLiteral("V"), 0, QStringLiteral("N"), QString());
     if (!semBarras.isEmpty())
         Mensagem(UsuarioLogado + QStringLiteral(", estes códigos foram impressos sem barras, o tipo de código de barra "
                                                 "escolhido não os aceita: ") +

@@ -14,7 +14,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TImpCodigoBarra;
+class FolhaEtiqueta;
 
 class TCodigoBarra : public QDialog {
     Q_OBJECT
@@ -34,9 +34,9 @@ public:
     void BtEtiquetaSerialClick();
     void BtEtiquetaLimparClick();
     void BtEtiquetaSaidaClick();
-    // Writes the label rows of the list and lays the sheet out (not shown);
-    // the caller owns it.
-    std::unique_ptr<TImpCodigoBarra> MontaFolha();
+    // Writes the label rows of the list and lays out the sheet of the
+    // workstation's label type (not shown); the caller owns it.
+    std::unique_ptr<FolhaEtiqueta> MontaFolha();
 
     Consulta Lista, CodBarra;
     GradeDados* DbgEtiqueta = nullptr;

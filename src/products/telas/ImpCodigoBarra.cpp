@@ -63,8 +63,34 @@ QImage DesenhaBarraEtiqueta(const QString& dados, SimbologiaEtiqueta simbologia,
     return img;
 }
 
+FolhaEtiqueta::FolhaEtiqueta(Consulta* codbarra) : FormRelatorio(QStringLiteral("Etiquetas")), codbarra_(codbarra) {}
+
+QString FolhaEtiqueta::texto(const QString& campo) const {
+    const Campo c = codbarra_->campoSeExiste(campo);
+    return c.valido() ? c.comoTexto().trimmed() : QString();
+}
+
+QString FolhaEtiqueta::preco(const QString& campo) const {
+    const Campo c = codbarra_->campoSeExiste(campo);
+    return c.valido() ? QStringLiteral("R$") + FormataValorMascara(c.comoReal(), QStringLiteral("#,##0.00")) : QString();
+}
+
+QImage FolhaEtiqueta::barra(const QString& codigo, SimbologiaEtiqueta simbologia, const QSizeF& area) {
+    if (codigo.isEmpty()) return {};
+    const QString dados = DadosDaBarra(codigo, simbologia);
+    const QString chave = QString::number(int(simbologia)) + u'|' + dados + u'|' + QString::number(area.width()) + u'x' +
+                          QString::number(area.height());
+    auto it = desenhos_.constFind(chave);
+    if (it == desenhos_.constEnd()) {
+        if (desenhos_.size() > 2000) desenhos_.clear();
+        it = desenhos_.insert(chave, DesenhaBarraEtiqueta(dados, simbologia, area.height() / area.width()));
+    }
+    if (it.value().isNull() && !semBarras_.contains(codigo)) semBarras_ << codigo;
+    return it.value();
+}
+
 TImpCodigoBarra::TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes)
-    : FormRelatorio(QStringLiteral("Etiquetas")), codbarra_(codbarra), config_(config), opcoes_(opcoes) {
+    : FolhaEtiqueta(codbarra), config_(config), opcoes_(opcoes) {
     relatorio.setMargens(5, 5, 5, 1);
     relatorio.setConsulta(codbarra_);
     BandaRelatorio& etiqueta = relatorio.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Etiqueta"), 88);
@@ -109,10 +135,7 @@ TImpCodigoBarra::TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta&
         p.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
         p.visivel = false;
         const QString campo = QStringLiteral("preco") + n;
-        p.expressao = [codbarra, campo] {
-            const Campo c = codbarra->campoSeExiste(campo);
-            return c.valido() ? QStringLiteral("R$") + FormataValorMascara(c.comoReal(), QStringLiteral("#,##0.00")) : QString();
-        };
+        p.expressao = [this, campo] { return preco(campo); };
         etiqueta.adiciona(p);
         if (k > 1)
             for (const QString& nome : {d.nome, b.nome, c.nome}) etiqueta.componente(nome)->visivel = false;
@@ -178,28 +201,13 @@ void TImpCodigoBarra::colocaDados() {
 }
 
 void TImpCodigoBarra::antesEtiqueta(BandaRelatorio& banda) {
-    const auto texto = [this](const QString& campo) {
-        const Campo c = codbarra_->campoSeExiste(campo);
-        return c.valido() ? c.comoTexto().trimmed() : QString();
-    };
     for (int k = 1; k <= posicoes_; ++k) {
         const QString n = QString::number(k);
         const QString codigo = texto((opcoes_.codigoFabrica ? QStringLiteral("fab") : QStringLiteral("cod")) + n);
         ComponenteRelatorio& b = *banda.componente(QStringLiteral("Barra") + n);
-        b.imagem = QImage();
         // A label without a description hides its price from here on.
         if (k >= 2 && texto(QStringLiteral("descricao") + n).isEmpty())
             banda.componente(QStringLiteral("Preco") + n)->visivel = false;
-        if (codigo.isEmpty()) continue;
-        const QString dados = DadosDaBarra(codigo, opcoes_.simbologia);
-        const QString chave = QString::number(int(opcoes_.simbologia)) + u'|' + dados + u'|' +
-                              QString::number(b.area.width()) + u'x' + QString::number(b.area.height());
-        auto it = desenhos_.constFind(chave);
-        if (it == desenhos_.constEnd()) {
-            if (desenhos_.size() > 2000) desenhos_.clear();
-            it = desenhos_.insert(chave, DesenhaBarraEtiqueta(dados, opcoes_.simbologia, b.area.height() / b.area.width()));
-        }
-        b.imagem = it.value();
-        if (b.imagem.isNull() && !semBarras_.contains(codigo)) semBarras_ << codigo;
+        b.imagem = barra(codigo, opcoes_.simbologia, b.area.size());
     }
 }

@@ -23,9 +23,12 @@ QString DadosDaBarra(const QString& codigo, SimbologiaEtiqueta simbologia);
 // over width) asks; a null image when the symbology refuses the data.
 QImage DesenhaBarraEtiqueta(const QString& dados, SimbologiaEtiqueta simbologia, double proporcao = 0);
 
-// The job form's print options the sheet reads.
+// The job form's print options the sheets read.
 struct OpcoesFolhaEtiqueta {
     bool semPreco = true;        // "Não Imprimir Preços"
+    bool precoAcima = true;      // "Imprima Preço Acima" (tag with stub sheets)
+    bool precoAbaixo = true;     // "Imprima Preço Abaixo"
+    bool semExtra = false;       // hides the company and extras block of "JetForm - 2 Linhas"
     bool codigoFabrica = false;  // "Imprima Código de Fábrica": shown and in the bars
     bool local = false;          // the factory-code text shows the location
     bool linha = false;          // a dashed line between the rows
@@ -33,22 +36,39 @@ struct OpcoesFolhaEtiqueta {
     SimbologiaEtiqueta simbologia = SimbologiaEtiqueta::Code39;
 };
 
-class TImpCodigoBarra : public FormRelatorio {
+// What every label sheet shares: the bars of its codes, drawn once per code
+// and size, and the codes the symbology refused.
+class FolhaEtiqueta : public FormRelatorio {
+public:
+    explicit FolhaEtiqueta(Consulta* codbarra);
+    // Codes printed without bars (the symbology refused them), once each.
+    const QStringList& semBarras() const { return semBarras_; }
+
+protected:
+    // The bars of `codigo` sized for `area`; null when there is no code or the
+    // symbology refuses it (then the code is remembered in semBarras()).
+    QImage barra(const QString& codigo, SimbologiaEtiqueta simbologia, const QSizeF& area);
+    // The text of a column of the current row, trimmed ("" when absent).
+    QString texto(const QString& campo) const;
+    // A price column as "R$#,##0.00" (Brazilian separators).
+    QString preco(const QString& campo) const;
+    Consulta* codbarra_;
+
+private:
+    QStringList semBarras_;
+    // A product's labels share one picture.
+    QHash<QString, QImage> desenhos_;
+};
+
+class TImpCodigoBarra : public FolhaEtiqueta {
 public:
     // The sheet of the rows of `codbarra` (the dataset, open).
     TImpCodigoBarra(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes);
 
-    // Codes printed without bars (the symbology refused them), once each.
-    const QStringList& semBarras() const { return semBarras_; }
-
 private:
     void colocaDados();
     void antesEtiqueta(BandaRelatorio& banda);
-    Consulta* codbarra_;
     ConfiguracaoEtiqueta config_;
     OpcoesFolhaEtiqueta opcoes_;
     int posicoes_ = 1;
-    QStringList semBarras_;
-    // The codes of this sheet drawn so far: a product's labels share one picture.
-    QHash<QString, QImage> desenhos_;
 };

@@ -54,12 +54,13 @@ protected:
     }
     // The codes read from the first page of the sheet, sorted; empty when
     // the tools are missing (the test is skipped then).
-    QStringList lidos(TCodigoBarra* t, bool i25, QString* texto = nullptr) {
+    QStringList lidos(TCodigoBarra* t, bool i25, QString* texto = nullptr,
+                      const QString& captura = QStringLiteral("etiquetas-folha")) {
         const QString leitor = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
         const QString imagem = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
         const QString paraTexto = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (leitor.isEmpty() || imagem.isEmpty() || paraTexto.isEmpty()) return {};
-        std::unique_ptr<TImpCodigoBarra> folha = t->MontaFolha();
+        std::unique_ptr<FolhaEtiqueta> folha = t->MontaFolha();
         const QString pdf = pasta_.filePath(QStringLiteral("etiquetas.pdf"));
         EXPECT_TRUE(folha->relatorio.gravaPdf(pdf));
         semBarras_ = folha->semBarras();
@@ -71,7 +72,7 @@ protected:
         QString png;
         for (const QString& n : QDir(pasta_.path()).entryList({QStringLiteral("pagina*.png")})) png = pasta_.filePath(n);
         if (png.isEmpty()) return {QStringLiteral("sem página")};
-        SalvaCaptura(QImage(png), QStringLiteral("etiquetas-folha"));
+        if (!captura.isEmpty()) SalvaCaptura(QImage(png), captura);
         QStringList args{QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable")};
         args << (i25 ? QStringLiteral("-Si25.enable") : QStringLiteral("-Scode39.enable"));
         args << (i25 ? QStringLiteral("-Si25.min-length=2") : QStringLiteral("-Scode39.min-length=1")) << png;
@@ -160,6 +161,50 @@ TEST_F(EtiquetasTelaTeste, InterleavedBarcodesPadOddCodesAndLeaveOthersWithoutBa
     EXPECT_EQ(DadosDaBarra(QStringLiteral("123"), SimbologiaEtiqueta::Intercalado2de5), QStringLiteral("0123"));
     EXPECT_EQ(DadosDaBarra(QStringLiteral("12a4"), SimbologiaEtiqueta::Intercalado2de5), QString());
     EXPECT_EQ(DadosDaBarra(QStringLiteral("12a"), SimbologiaEtiqueta::Code39), QStringLiteral("12a"));
+}
+
+TEST_F(EtiquetasTelaTeste, TheJetFormSheetsReadBackAndPrintThePricesAndBlocksAsAsked) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    tmp->executa(QStringLiteral(
+        "insert into detalhe (empresa,numero,codigo,codigofornecedor,descricao,qtde,precovenda,extra1,grupo,gradedesc1) values "
+        "('LOJA','1','AB12','F1','CANETA AZUL',2,12.5,'TAM M','PAPELARIA','VERDE'),"
+        "('LOJA','2','77','F2','LAPIS PRETO',1,3,'TAM G','ESCRITA','PRETO')"));
+    struct Caso {
+        const char* tipo;
+        bool semPreco, acima, semExtra;
+        int precos;              // "R$" texts on the sheet: three labels
+        const char *mostra, *esconde;
+        const char* captura;
+    };
+    const Caso casos[] = {
+        // A tag with stub shows the price on both parts.
+        {"JetForm - 2 Linhas", false, true, false, 6, "TAM M", "", ""},
+        {"JetForm - 2 Linhas", true, true, true, 0, "LOJA TESTE", "TAM M", ""},
+        {"JetForm - 3 Linhas", false, true, false, 6, "LOJA TESTE", "", "etiquetas-jetform"},
+        {"JetForm - 3 Linhas II", false, false, false, 3, "CANETA AZUL", "TAM M", ""},
+        {"JetForm - 3 Linhas II", true, true, false, 0, "LAPIS PRETO", "", ""},
+        {"JetForm - 3 Linhas Grade", false, true, false, 3, "VERDE", "", "etiquetas-grade"},
+        {"JetForm - 3 BARRAS Grade", false, true, false, 3, "PAPELARIA", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra='") +
+                       QString::fromUtf8(c.tipo) + u'\'');
+        auto* t = new TCodigoBarra;
+        t->MostraCpEtiqueta(false);
+        t->CkSemPreco->setChecked(c.semPreco);
+        t->CkImprimaPrecoAcima->setChecked(c.acima);
+        t->CkImprimaPrecoAbaixo->setChecked(true);
+        t->CKMostrarExtra->setChecked(c.semExtra);
+        QString texto;
+        EXPECT_EQ(lidos(t, false, &texto, QString::fromUtf8(c.captura)), (QStringList{QStringLiteral("77"), QStringLiteral("AB12")}));
+        EXPECT_EQ(texto.count(QStringLiteral("R$")), c.precos) << texto.toStdString();
+        if (c.precos) EXPECT_TRUE(texto.contains(QStringLiteral("R$12,50")) && texto.contains(QStringLiteral("R$3,00")));
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.mostra))) << texto.toStdString();
+        if (*c.esconde) EXPECT_FALSE(texto.contains(QString::fromUtf8(c.esconde))) << texto.toStdString();
+        EXPECT_TRUE(semBarras_.isEmpty());
+        delete t;
+    }
 }
 
 TEST_F(EtiquetasTelaTeste, TheSettingsFormShowsTheTypesControlsAndSavesTheRow) {
