@@ -862,6 +862,7 @@ TEST_F(TelaCliente, CloudDocumentTravelsThroughTheTransferWindow) {
     ASSERT_EQ(vigia.linhas.size(), 1) << apresentador_.textos().join(u'\n').toStdString();
     EXPECT_TRUE(vigia.linhas[0].contains(QStringLiteral(" Transferência completa.")));
     for (const QString& l : vigia.linhas[0]) EXPECT_FALSE(l.contains(ftp.senha())) << l.toStdString();
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-nuvens"));
 
     // Viewing with only the archive here: unpacked and opened, no transfer.
     QFile::remove(local + QStringLiteral("arq1.pdf"));
