@@ -62,7 +62,7 @@ MapaTxt LeMapaTxt(const QString& texto, const QString& colunaChave) {
     return m;
 }
 
-ResultadoImportacaoTxt ImportaTxt(const QString& item, const QString& pastaTxt) {
+ResultadoImportacaoTxt ImportaTxt(const QString& item, const QString& pastaTxt, const std::function<void(int)>& aoContar) {
     ResultadoImportacaoTxt r;
     const ItemTxt* it = nullptr;
     for (const ItemTxt& i : Itens)
@@ -151,6 +151,7 @@ ResultadoImportacaoTxt ImportaTxt(const QString& item, const QString& pastaTxt) 
             }
             ++r.gravadas;
         }
+        if (aoContar) aoContar(r.lidas);
         // Records are every other line: the line after a record is not one.
         if (!entrada.atEnd()) entrada.readLine();
     }

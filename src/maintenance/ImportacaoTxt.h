@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct CampoMapaTxt {
     QString coluna;
     int inicio = 1;   // from 1
@@ -32,5 +34,7 @@ struct ResultadoImportacaoTxt {
 
 // One import: item "Estoque", "Cliente" or "Fornecedor"; the file in
 // `pastaTxt`.  A map naming a column the target table lacks stops before
-// anything is written, naming the column.
-ResultadoImportacaoTxt ImportaTxt(const QString& item, const QString& pastaTxt);
+// anything is written, naming the column.  `aoContar` hears the counter
+// after every record line, so that a screen can show it as it grows.
+ResultadoImportacaoTxt ImportaTxt(const QString& item, const QString& pastaTxt,
+                                  const std::function<void(int)>& aoContar = {});

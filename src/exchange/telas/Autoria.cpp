@@ -8,6 +8,7 @@
 #include "core/Sql.h"
 #include "exchange/Autoria.h"
 #include "exchange/Intercambio.h"
+#include "maintenance/ImportacaoTxt.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
@@ -220,6 +221,20 @@ TAutoria::TAutoria(QWidget* pai) : QWidget(pai) {
     bc->addWidget(EscolhaSiga);
     bc->addWidget(SaidaFilial);
     lc->addLayout(bc);
+    // The text import's counter, shown while and after an import runs.
+    PnImportar = new QWidget(PnFilial);
+    PnImportar->setObjectName(QStringLiteral("PnImportar"));
+    auto* li = new QHBoxLayout(PnImportar);
+    li->setContentsMargins(0, 0, 0, 0);
+    QtdeImportado = new QLabel(PnImportar);
+    QtdeImportado->setObjectName(QStringLiteral("QtdeImportado"));
+    QFont fq = QtdeImportado->font();
+    fq.setBold(true);
+    QtdeImportado->setFont(fq);
+    QtdeImportado->setAlignment(Qt::AlignCenter);
+    li->addWidget(QtdeImportado);
+    PnImportar->hide();
+    lc->addWidget(PnImportar);
     raiz->addWidget(PnFilial);
 
     // ---- label settings ----
@@ -311,7 +326,7 @@ TAutoria::TAutoria(QWidget* pai) : QWidget(pai) {
     connect(Inicio, &QLineEdit::returnPressed, this, [this] { Fim->setFocus(); });
     connect(Fim, &QLineEdit::returnPressed, this, &TAutoria::SigaPeriodoClick);
     connect(EscolhaSiga, &QPushButton::clicked, this, &TAutoria::EscolhaSigaClick);
-    connect(SaidaFilial, &QPushButton::clicked, this, &TAutoria::SaidaPeriodoClick);
+    connect(SaidaFilial, &QPushButton::clicked, this, &TAutoria::SaidaFilialClick);
     connect(CbCaptura, &QListWidget::itemChanged, this, [this] { CbCapturaClickCheck(); });
     connect(SigaCapturar, &QPushButton::clicked, this, &TAutoria::CapturarWinchester);
     connect(GravarConfiguracao, &QPushButton::clicked, this, &TAutoria::GravarConfiguracaoClick);
@@ -480,6 +495,10 @@ void TAutoria::EscolheFilial() {
 }
 
 void TAutoria::EscolhaSigaClick() {
+    if (acaoEscolha_ == u"ImportarTxt") {
+        ImportarTxtSiga();
+        return;
+    }
     QDate inicio, fim;
     if (!lePeriodo(&inicio, &fim)) return;
     QStringList marcados;
@@ -499,6 +518,59 @@ void TAutoria::EscolhaSigaClick() {
         MatrizReceberFilial(rede, p);
     }
     close();
+}
+
+void TAutoria::SaidaFilialClick() {
+    if (acaoEscolha_ == u"ImportarTxt") close();
+    else SaidaPeriodoClick();
+}
+
+// ---- text import ----------------------------------------------------------------------------------
+
+void TAutoria::MontaCapturarTxt() {
+    setWindowTitle(QStringLiteral("Importar Arquivo Txt"));
+    acaoEscolha_ = QStringLiteral("ImportarTxt");
+    PnImportar->hide();
+    BoxFilial->clear();
+    for (const QString& item : {QStringLiteral("Estoque"), QStringLiteral("Cliente"), QStringLiteral("Fornecedor")}) {
+        auto* i = new QListWidgetItem(item, BoxFilial);
+        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
+        i->setCheckState(Qt::Unchecked);
+    }
+    BoxFilial->sortItems();
+    BoxFilial->setCurrentRow(0);
+    ajustaJanela(PnFilial, 20);
+    BoxFilial->setFocus();
+}
+
+void TAutoria::MostraCapturarTxt() {
+    MontaCapturarTxt();
+    ExibeFormulario(this, true);
+}
+
+void TAutoria::ImportarTxtSiga() {
+    QStringList marcados;
+    for (int i = 0; i < BoxFilial->count(); ++i)
+        if (BoxFilial->item(i)->checkState() == Qt::Checked) marcados << BoxFilial->item(i)->text();
+    const QString pastaTxt = JuntaCaminho(PastaPrograma(), QStringLiteral("txt"));
+    for (const QString& item : {QStringLiteral("Estoque"), QStringLiteral("Cliente"), QStringLiteral("Fornecedor")}) {
+        if (!marcados.contains(item)) continue;
+        const auto conta = [this](int n) {
+            QtdeImportado->setText(QStringLiteral("Qtde Importado = ") + QString::number(n));
+            PnImportar->setVisible(true);
+            PnImportar->repaint();
+        };
+        const ResultadoImportacaoTxt r = ImportaTxt(item, pastaTxt, conta);
+        if (r.ok) {
+            conta(r.lidas);  // an empty file shows its zero too
+            continue;
+        }
+        // What ran before keeps its rows; the rest waits for the user.
+        if (!r.mensagem.isEmpty()) Mensagem(r.mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
+        BoxFilial->setFocus();
+        return;
+    }
+    BoxFilial->setFocus();
 }
 
 void TAutoria::CbCapturaClickCheck() {
@@ -687,7 +759,8 @@ void TAutoria::Lob() {
 void TAutoria::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (e->key() == Qt::Key_Escape) {
-        if (PnPeriodo->isVisible() || PnFilial->isVisible()) SaidaPeriodoClick();
+        if (PnFilial->isVisible()) SaidaFilialClick();
+        else if (PnPeriodo->isVisible()) SaidaPeriodoClick();
         else close();
         return;
     }
@@ -709,6 +782,7 @@ void TAutoria::keyPressEvent(QKeyEvent* e) {
 
 void TAutoria::closeEvent(QCloseEvent* e) {
     if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
+    PnImportar->hide();
     QApplication::restoreOverrideCursor();
     QWidget::closeEvent(e);
 }
@@ -720,8 +794,6 @@ void RegistraTelasAutoria() {
         f->setAttribute(Qt::WA_DeleteOnClose);
         return f;
     });
-    // The text-import panel of this window is not here: its entry keeps the
-    // stand-in until the import tools register it.
     ExigeEntradaRegistrada(classe);
     RegistraEntrada(classe, QStringLiteral("MostraAntena"), [](QWidget* w, const PedidoEntrada& p) {
         auto* f = qobject_cast<TAutoria*>(w);
@@ -737,5 +809,8 @@ void RegistraTelasAutoria() {
     });
     RegistraEntrada(classe, QStringLiteral("Lob"), [](QWidget* w, const PedidoEntrada&) {
         if (auto* f = qobject_cast<TAutoria*>(w)) f->Lob();
+    });
+    RegistraEntrada(classe, QStringLiteral("MostraCapturarTxt"), [](QWidget* w, const PedidoEntrada&) {
+        if (auto* f = qobject_cast<TAutoria*>(w)) f->MostraCapturarTxt();
     });
 }

@@ -5,8 +5,8 @@
 //    tables or branches, then the send or receive of the exchange logic, and
 //    the disk capture page;
 //  - the address-label settings with their test sheet (ConfigurarEtiqueta);
-//  - the verse of the day (DefineProverbios) and the authorship notice (Lob).
-// The text-import panel of the same window belongs to the import tools.
+//  - the verse of the day (DefineProverbios) and the authorship notice (Lob);
+//  - the text import (MostraCapturarTxt) on the choice list, with its counter.
 
 #include <QWidget>
 
@@ -35,12 +35,14 @@ public:
     void ConfigurarEtiqueta();
     void DefineProverbios(int topo);
     void Lob();
+    void MostraCapturarTxt();
     // The same panels made ready without showing the window (tests and the
     // entries above).
     void MontaAntena(const QString& papel);
     void MontaConfiguracao();
     void MontaProverbios(int topo);
     void MontaLob();
+    void MontaCapturarTxt();
 
     // ---- exchange panel ----------------------------------------------------------------------
     void BtAntena(QPushButton* botao);
@@ -50,9 +52,17 @@ public:
     void EscolheArquivo();
     void EscolheFilial();
     void EscolhaSigaClick();
+    // "(Esc) Saída" of the choice list: back to the exchange panel, or out of
+    // the window when the list is the text import's.
+    void SaidaFilialClick();
     // The capture page's check-list guard.
     void CbCapturaClickCheck();
     void CapturarWinchester();
+
+    // ---- text import ----------------------------------------------------------------------------
+    // The ticked imports, products first, then customers, then suppliers; the
+    // first that cannot run says why and stops the rest.
+    void ImportarTxtSiga();
 
     // ---- label settings and verse ---------------------------------------------------------------
     void ImprimirMalaDiretaClick();
@@ -81,6 +91,9 @@ public:
     QWidget* PnFilial = nullptr;
     QListWidget* BoxFilial = nullptr;
     QPushButton *EscolhaSiga = nullptr, *SaidaFilial = nullptr;
+
+    QWidget* PnImportar = nullptr;
+    QLabel* QtdeImportado = nullptr;
 
     QWidget* PnConfiguracao = nullptr;
     QSpinBox *EtqColuna = nullptr, *EtqAltura = nullptr, *EtqComprimento = nullptr, *EtqDistLat = nullptr,

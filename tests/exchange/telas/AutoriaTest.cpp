@@ -1,6 +1,6 @@
 // The multi-purpose window "Autoria": the exchange panel by role, the
 // settings check of its direction buttons, the label settings and their
-// sheet, the verse of the day and the authorship notice.
+// sheet, the verse of the day, the authorship notice and the text import.
 
 #include "support/CapturaTela.h"
 #include "support/SqlTeste.h"
@@ -9,10 +9,12 @@
 #include "customers/SaidasCadastro.h"
 #include "exchange/Autoria.h"
 #include "exchange/telas/Autoria.h"
+#include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/Caminhos.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,7 +26,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -200,6 +204,179 @@ TEST_F(AutoriaTeste, TheVerseComesFromBibliaAndTheLoginShowsItOnlyWithTheRight) 
     EXPECT_TRUE(f_->Memo1->isReadOnly());
     EXPECT_EQ(f_->Memo1->toPlainText().split(u'\n').size(), 6);
     EXPECT_FALSE(f_->Figura->pixmap().isNull());
+}
+
+
+// The text import runs on the window's choice list; its maps and files are
+// set up per case.
+class ImportacaoTxtTela : public AutoriaTeste {
+protected:
+    void SetUp() override {
+        AutoriaTeste::SetUp();
+        if (!preparado()) return;
+        banco().executa(QStringLiteral("create table migratxt (recno int auto_increment primary key, estoque longblob, "
+                                       "cliente longblob, fornecedor longblob)"));
+        banco().executa(QStringLiteral("insert into migratxt (estoque) values (null)"));
+        banco().executa(QStringLiteral("create table estoque (recno int auto_increment primary key, codigo varchar(20), "
+                                       "descricao varchar(60), tipoproduto varchar(20), unidade varchar(5), ativo varchar(1))"));
+        for (const char* t : {"cliente", "fornec"})
+            banco().executa(QStringLiteral("create table %1 (recno int auto_increment primary key, fantasia varchar(60), "
+                                           "tipocli varchar(10))")
+                                .arg(QString::fromLatin1(t)));
+        pastaTxt_ = QDir(pasta_.path()).filePath(QStringLiteral("txt"));
+        QDir().mkpath(pastaTxt_);
+    }
+    static QString campo(const QString& coluna, int inicio, int tamanho) {
+        return (u'(' + coluna + u')').leftJustified(25, u' ') +
+               QStringLiteral("[Ini=%1 Fim=%2]").arg(inicio, 3, 10, QLatin1Char('0')).arg(tamanho, 3, 10, QLatin1Char('0'));
+    }
+    void mapa(const QString& coluna, const QString& texto) {
+        banco().executa(QStringLiteral("update migratxt set ") + coluna + QStringLiteral("='") + texto + u'\'');
+    }
+    void arquivo(const QString& nome, const QStringList& linhas) {
+        QFile f(QDir(pastaTxt_).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    void marca(const QStringList& itens) {
+        for (int i = 0; i < f_->BoxFilial->count(); ++i) {
+            QListWidgetItem* item = f_->BoxFilial->item(i);
+            item->setCheckState(itens.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    // A key as the user types it on the list: what the list ignores reaches the window.
+    static void tecla(QWidget* alvo, int tecla) {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &e);
+    }
+    QStringList itensDaLista() const {
+        QStringList r;
+        for (int i = 0; i < f_->BoxFilial->count(); ++i) r << f_->BoxFilial->item(i)->text();
+        return r;
+    }
+    QStringList valores(const QString& sql) { return banco().consulta(sql); }
+
+    QString pastaTxt_;
+};
+
+TEST_F(ImportacaoTxtTela, EnterImportsTheTickedItemsCountingEveryRecordLineAndTheWindowStaysOpen) {
+    mapa(QStringLiteral("estoque"), QStringLiteral("descartar[TOTAL]\n") + campo(QStringLiteral("codigo"), 1, 3) + u'\n' +
+                                        campo(QStringLiteral("descricao"), 4, 10));
+    mapa(QStringLiteral("cliente"), campo(QStringLiteral("fantasia"), 1, 20));
+    arquivo(QStringLiteral("estoque.txt"), {QStringLiteral(" 12ARROZ"), QStringLiteral("par"), QStringLiteral("TOTAL 2"),
+                                            QStringLiteral("par"), QStringLiteral("  7FEIJAO"), QStringLiteral("par")});
+    arquivo(QStringLiteral("cliente.txt"), {QStringLiteral("ANA"), QStringLiteral("par"), QStringLiteral("ANA"),
+                                            QStringLiteral("par"), QStringLiteral("BIA")});
+
+    f_->MontaCapturarTxt();
+    f_->show();
+    EXPECT_EQ(f_->windowTitle(), QStringLiteral("Importar Arquivo Txt"));
+    EXPECT_TRUE(f_->PnFilial->isVisible());
+    EXPECT_FALSE(f_->PnAntena->isVisible());
+    EXPECT_FALSE(f_->PnImportar->isVisible());
+    EXPECT_EQ(itensDaLista(), (QStringList{QStringLiteral("Cliente"), QStringLiteral("Estoque"), QStringLiteral("Fornecedor")}));
+    for (int i = 0; i < f_->BoxFilial->count(); ++i) EXPECT_EQ(f_->BoxFilial->item(i)->checkState(), Qt::Unchecked);
+
+    // Nothing ticked: nothing runs, no period is asked.
+    tecla(f_->BoxFilial, Qt::Key_Return);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << qPrintable(apresentador_.textos().join(u'|'));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from estoque")), QStringLiteral("0"));
+
+    marca({QStringLiteral("Estoque"), QStringLiteral("Cliente")});
+    tecla(f_->BoxFilial, Qt::Key_Return);
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << qPrintable(apresentador_.textos().join(u'|'));
+    EXPECT_EQ(valores(QStringLiteral("select concat(codigo,'|',descricao,'|',tipoproduto) from estoque order by recno")),
+              (QStringList{QStringLiteral("012|ARROZ|Produto"), QStringLiteral("007|FEIJAO|Produto")}));
+    EXPECT_EQ(valores(QStringLiteral("select concat(fantasia,'|',tipocli) from cliente order by recno")),
+              (QStringList{QStringLiteral("ANA|BOM"), QStringLiteral("BIA|BOM")}));
+    // The counter is the last import's, repeated key and every record line included.
+    EXPECT_TRUE(f_->PnImportar->isVisible());
+    EXPECT_EQ(f_->QtdeImportado->text(), QStringLiteral("Qtde Importado = 3"));
+    EXPECT_TRUE(f_->isVisible());
+    SalvaCaptura(f_.data(), QStringLiteral("TAutoria-importar-txt"));
+
+    // Run again with the suppliers too: the same keys update their rows, and the
+    // suppliers' missing map stops with its message.
+    marca({QStringLiteral("Estoque"), QStringLiteral("Cliente"), QStringLiteral("Fornecedor")});
+    f_->EscolhaSiga->click();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from estoque")), QStringLiteral("2"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("2"));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].texto,
+              QStringLiteral("Não existe definição dos campos para importação de fornecedor, defina isso em Configuração Global !!!"));
+    EXPECT_EQ(apresentador_.pedidos()[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(apresentador_.pedidos()[0].tipo, QStringLiteral("OK"));
+    EXPECT_TRUE(f_->isVisible());
+    f_->hide();
+}
+
+TEST_F(ImportacaoTxtTela, AProductsImportThatCannotRunSaysWhyAndTheCustomersAfterItDoNotRun) {
+    mapa(QStringLiteral("cliente"), campo(QStringLiteral("fantasia"), 1, 20));
+    arquivo(QStringLiteral("cliente.txt"), {QStringLiteral("ANA")});
+    struct Caso {
+        const char* nome;
+        QString mapaEstoque;
+        bool arquivoEstoque;
+        QString mensagem;  // the whole message, or a part of it after '~'
+    } const casos[] = {
+        {"no map", QString(), true,
+         QStringLiteral("Não existe definição dos campos para importação do estoque, defina isso em Configuração Global !!!")},
+        {"no file", campo(QStringLiteral("codigo"), 1, 3), false,
+         QStringLiteral("Não foi encontrado o arquivo [Estoque.txt] na pasta ") + pastaTxt_ +
+             QStringLiteral(" impossível fazer importação !!!")},
+        {"unknown column", campo(QStringLiteral("codigo"), 1, 3) + u'\n' + campo(QStringLiteral("descrisao"), 4, 10), true,
+         QStringLiteral("~[descrisao]")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        apresentador_.limpa();
+        mapa(QStringLiteral("estoque"), c.mapaEstoque);
+        QFile::remove(QDir(pastaTxt_).filePath(QStringLiteral("estoque.txt")));
+        if (c.arquivoEstoque) arquivo(QStringLiteral("estoque.txt"), {QStringLiteral("001ARROZ")});
+
+        f_->MontaCapturarTxt();
+        marca({QStringLiteral("Estoque"), QStringLiteral("Cliente")});
+        f_->ImportarTxtSiga();
+        ASSERT_EQ(apresentador_.pedidos().size(), 1) << qPrintable(apresentador_.textos().join(u'|'));
+        const QString texto = apresentador_.pedidos()[0].texto;
+        if (c.mensagem.startsWith(u'~')) EXPECT_TRUE(texto.contains(c.mensagem.mid(1))) << qPrintable(texto);
+        else EXPECT_EQ(texto, c.mensagem);
+        EXPECT_EQ(um(QStringLiteral("select count(*) from estoque")), QStringLiteral("0"));
+        EXPECT_EQ(um(QStringLiteral("select count(*) from cliente")), QStringLiteral("0"));
+    }
+}
+
+TEST_F(ImportacaoTxtTela, TheMenuEntryOpensThePanelAndEscClosesTheWindowWhileTheExchangeChoiceGoesBack) {
+    RegistraTelasAutoria();
+    ASSERT_TRUE(EntradaRegistrada(QStringLiteral("TAutoria"), QStringLiteral("MostraCapturarTxt")));
+    QPointer<TAutoria> aberta;
+    QStringList itens;
+    QTimer::singleShot(0, [&] {
+        aberta = qobject_cast<TAutoria*>(InstanciaFormulario(QStringLiteral("TAutoria")));
+        if (!aberta) return;
+        for (int i = 0; i < aberta->BoxFilial->count(); ++i) itens << aberta->BoxFilial->item(i)->text();
+        tecla(aberta->BoxFilial, Qt::Key_Escape);
+    });
+    ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"),
+                 PedidoEntrada{QStringLiteral("MostraCapturarTxt")});
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("Cliente"), QStringLiteral("Estoque"), QStringLiteral("Fornecedor")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aberta.isNull()) << "the window frees itself on close";
+
+    // "(Esc) Saída" of the import leaves the window ...
+    f_->MontaCapturarTxt();
+    f_->show();
+    f_->SaidaFilial->click();
+    EXPECT_FALSE(f_->isVisible());
+    // ... while on the head office's table choice it goes back to the exchange panel.
+    f_->MontaAntena(QStringLiteral("MATRIZ"));
+    f_->show();
+    f_->EscolheArquivo();
+    ASSERT_TRUE(f_->PnFilial->isVisible());
+    tecla(f_->BoxFilial, Qt::Key_Escape);
+    EXPECT_TRUE(f_->isVisible());
+    EXPECT_TRUE(f_->PnAntena->isVisible());
+    f_->hide();
 }
 
 }  // namespace
