@@ -232,7 +232,9 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
     } else if (arvores.size() > 1) {
         auto* abas = new QTabWidget(pagina);
         for (const QString& a : arvores)
-            abas->addTab(novaArvore(a, abas), ArvoreLocal(a) ? QStringLiteral("Micro Local") : QStringLiteral("Rede"));
+            abas->addTab(novaArvore(a, abas), a == QLatin1String("TreeGm") ? QStringLiteral("Morneta móvel")
+                                              : ArvoreLocal(a)              ? QStringLiteral("Micro Local")
+                                                                            : QStringLiteral("Rede"));
         v->addWidget(abas, 2);
     }
 
@@ -250,8 +252,11 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
             rotulo->setObjectName(QStringLiteral("Lb") + c.coluna);
             rotulo->setAutoFillBackground(true);
             rotulo->setWordWrap(true);
-            rotulo->setMaximumWidth(360);
             rotulo->setContentsMargins(4, 1, 4, 1);
+            // A wrapped caption gets the height of all its lines: the form
+            // layout does not ask a label for its height at a given width.
+            rotulo->setFixedWidth(260);
+            rotulo->setMinimumHeight(rotulo->heightForWidth(260));
             QPalette pr = rotulo->palette();
             // Per-machine settings are captioned on teal, network ones on navy.
             pr.setColor(QPalette::Window, c.tabela == QLatin1String("configgrl") ? QColor(0x00, 0x80, 0x80) : QColor(0x00, 0x00, 0x80));
@@ -1042,6 +1047,7 @@ void TConfiguracaoGlobal::CarregaLabelImposto() {
         if (!rotulo || !legenda.valido()) continue;
         const QString texto = legenda.comoTexto().trimmed();
         rotulo->setText(texto.isEmpty() ? c.legenda : texto);
+        rotulo->setMinimumHeight(rotulo->heightForWidth(rotulo->width()));
     }
 }
 

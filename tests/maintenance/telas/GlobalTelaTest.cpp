@@ -318,6 +318,7 @@ TEST_F(TelaConfiguracao, RestaurantPrinterListsOfferThisMachinesPrintersAndKeepO
     EXPECT_EQ(itens(local_), (QStringList{QStringLiteral("    "), QStringLiteral("Termica Cozinha"),
                                           QStringLiteral("Laser Escritorio"), ImpressoraPdfInterna}));
     EXPECT_EQ(entrega->currentText(), QStringLiteral("Termica Cozinha"));
+    SalvaCaptura(t, QStringLiteral("configuracao-global-morneta"));
     // Not installed here: nothing is shown, and a save of other settings keeps it.
     EXPECT_EQ(local_->currentIndex(), -1);
     Consulta& m = t->Registros().ConfigMaq;
