@@ -7,12 +7,9 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/CorridaId.h"
 
-#include <QRandomGenerator>
 #include <QStringList>
-
-#include <chrono>
-#include <thread>
 
 namespace fiscal {
 
@@ -100,22 +97,17 @@ RecusaTransporte RegrasRegistroTransporte(TipoTransporte tipo, Consulta& registr
     return {};
 }
 
-bool GravaRegistroTransporte(TipoTransporte tipo, Consulta& registro, int tentativas) {
+bool GravaRegistroTransporte(TipoTransporte tipo, Consulta& registro) {
     const auto& d = Definicao(tipo);
-    for (int i = 0; i < tentativas; ++i) {
-        if (registro.grava()) return true;
-        if (registro.estado() != EstadoConsulta::Insercao) return false;
-        // Another workstation stored the same id first: the next one is free.
-        // The server may also end the racing insert as a deadlock victim
-        // (1213); the insert was undone whole, so it is tried again too.
-        const ErroBanco& erro = registro.erro();
-        if (erro.classe != ClasseErroBanco::ChaveDuplicada && erro.numero != 1213) return false;
-        // A workstation that keeps losing the race waits a few random
-        // milliseconds, so that the others' posts go by first.
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 8)));
-        registro.define(d.colunaId, ProximoIdTransporte(tipo, *registro.conexao()));
-    }
-    return false;
+    return GravaDisputandoId(
+        [&](ErroBanco& erro) {
+            if (registro.grava()) return true;
+            erro = registro.erro();
+            return false;
+        },
+        // Only an insert can lose the id; a failed edit of a stored record ends.
+        [&](const ErroBanco& erro) { return registro.estado() == EstadoConsulta::Insercao && PerdeuCorridaDeId(erro); },
+        [&] { registro.define(d.colunaId, ProximoIdTransporte(tipo, *registro.conexao())); });
 }
 
 bool DataFiltroPreenchida(const QString& texto) { return TextoParaInteiro(texto.left(2)) != 0; }

@@ -53,9 +53,9 @@ RecusaTransporte RegrasRegistroTransporte(TipoTransporte tipo, Consulta& registr
 
 // Posts the record (its dataset's own before-post handler runs first).  A
 // post refused by the id's unique index, because another workstation took
-// the same id meanwhile, takes the next free id and tries again, up to
-// `tentativas` times.  False when the post failed (the dataset tells why).
-bool GravaRegistroTransporte(TipoTransporte tipo, Consulta& registro, int tentativas = 100);
+// the same id meanwhile, takes the next free id and tries again (for a
+// minute at most).  False when the post failed (the dataset tells why).
+bool GravaRegistroTransporte(TipoTransporte tipo, Consulta& registro);
 
 // The list filter of the desk.
 struct FiltroTransporte {

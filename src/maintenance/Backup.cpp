@@ -81,9 +81,9 @@ QHash<QString, QString> TabelasDoBanco(Conexao& c) {
     return t;
 }
 
-QList<ItemBackup> Lista(const QStringList& catalogo, const std::function<bool(const LinhaCatalogoBackup&)>& presente) {
+QList<ItemBackup> Lista(const QStringList& catalogo, const std::function<bool(const LinhaCatalogoBackup&)>& presente,
+                        bool maquinaBackup = EhMaquinaBackup()) {
     const bool proprios = LocaisDasLinhas();
-    const bool maquinaBackup = EhMaquinaBackup();
     QList<ItemBackup> itens;
     QSet<QString> vistas;
     for (const QString& linha : catalogo) {
@@ -119,7 +119,7 @@ OpcoesProcesso OpcoesFerramenta(const AndamentoBackup& andamento) {
 
 } // namespace
 
-QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje) {
+QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje, FormatoBackup formato) {
     Conexao& rede = FormProceda->ZelvarRede;
     const QHash<QString, QString> doRede = TabelasDoBanco(rede);
     for (int i = 0; i <= 30; ++i) {
@@ -128,9 +128,15 @@ QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje) {
         if (doRede.contains(lg)) AcrescentaLinhaCatalogo(catalogo, LinhaLogBackup(d));
     }
     const QHash<QString, QString> doLocal = TabelasDoBanco(FormProceda->ZelvarLocal);
-    return Lista(catalogo, [&](const LinhaCatalogoBackup& l) {
-        return l.local == u'L' ? doLocal.contains(l.tabela) : doRede.contains(l.tabela);
-    });
+    const bool zip = formato == FormatoBackup::Zip;
+    return Lista(
+        catalogo,
+        [&](const LinhaCatalogoBackup& l) {
+            if (!(l.local == u'L' ? doLocal.contains(l.tabela) : doRede.contains(l.tabela))) return false;
+            if (!zip || l.site) return true;
+            return !TabelaVazia(l.tabela, QStringLiteral("*"), QString(), &ConexaoDoLocal(l.local));
+        },
+        zip ? false : EhMaquinaBackup());
 }
 
 QList<ItemBackup> ListaRestauracao(QStringList& catalogo, const QString& pasta, FormatoBackup formato,

@@ -55,7 +55,9 @@ bool EhMaquinaBackup();
 // are added to the catalogue first; a machine that is not the backup machine
 // gets only the tables of its own database (on a workstation: the "@L"
 // lines); a table is listed once, and only when it exists in its database.
-QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje);
+// The zip kind knows no backup machine (a workstation always copies only its
+// own tables) and leaves out tables without rows, "Site" tables excepted.
+QList<ItemBackup> ListaBackup(QStringList& catalogo, const QDate& hoje, FormatoBackup formato = FormatoBackup::Script);
 // The tables whose file is in the folder (the logs of the last 41 steps of 31
 // days added to the catalogue first), under the same machine rule.
 QList<ItemBackup> ListaRestauracao(QStringList& catalogo, const QString& pasta, FormatoBackup formato,

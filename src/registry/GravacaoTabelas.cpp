@@ -18,17 +18,15 @@
 #include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/CorridaId.h"
 #include "platform/db/Transacao.h"
 #include "platform/sys/Apresentador.h"
 #include "registry/GravacaoTabelas.h"
 #include "schema/MotorTabelas.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -150,22 +148,20 @@ bool IdProprioGravado(Conexao& rede, const QString& tabela, const QString& colun
 }  // namespace
 
 bool GravaComIdProprio(Conexao& rede, Consulta& linha, const QString& tabela, const QString& coluna,
-                       const std::function<bool(ErroBanco& erro)>& tentativa, int tentativas) {
-    for (int i = 0; i < tentativas; ++i) {
+                       const std::function<bool(ErroBanco& erro)>& tentativa) {
+    if (coluna.isEmpty()) {
         ErroBanco erro;
-        if (tentativa(erro)) return true;
-        if (coluna.isEmpty() || linha.estado() != EstadoConsulta::Insercao) return false;
-        const bool vitima = erro.numero == 1213;
-        // A duplicate on another unique index is the user's to correct.
-        if (!vitima && (erro.classe != ClasseErroBanco::ChaveDuplicada
-                        || !IdProprioGravado(rede, tabela, coluna, Valor(linha, coluna))))
-            return false;
-        // A workstation that keeps losing the race waits a few random
-        // milliseconds, so that the others' saves go by first.
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 8)));
-        linha.define(coluna, ProximoIdProprio(rede, tabela));
+        return tentativa(erro);
     }
-    return false;
+    return GravaDisputandoId(
+        tentativa,
+        [&](const ErroBanco& erro) {
+            if (linha.estado() != EstadoConsulta::Insercao || !PerdeuCorridaDeId(erro)) return false;
+            // A duplicate on another unique index is the user's to correct.
+            return erro.classe != ClasseErroBanco::ChaveDuplicada
+                || IdProprioGravado(rede, tabela, coluna, Valor(linha, coluna));
+        },
+        [&] { linha.define(coluna, ProximoIdProprio(rede, tabela)); });
 }
 
 // ---- named rules ---------------------------------------------------------------------------------

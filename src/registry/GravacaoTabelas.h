@@ -35,8 +35,8 @@ qint64 ProximoIdProprio(Conexao& rede, const QString& tabela);
 // Stores a new row whose own id the save filled: `tentativa` tries once and,
 // when it fails, leaves the error in its argument.  A failure because the id
 // was stored meanwhile by another workstation (or the server ended the
-// insert as a deadlock victim) gives the row the next id and tries again, up
-// to `tentativas` times; any other failure ends at once.  With `coluna`
+// insert as a deadlock victim) gives the row the next id and tries again,
+// for a minute at most; any other failure ends at once.  With `coluna`
 // empty (an id the user typed, or a table without one) one attempt only.
 bool GravaComIdProprio(Conexao& rede, Consulta& linha, const QString& tabela, const QString& coluna,
-                       const std::function<bool(ErroBanco& erro)>& tentativa, int tentativas = 100);
+                       const std::function<bool(ErroBanco& erro)>& tentativa);

@@ -12,11 +12,11 @@
 #include "schema/EsquemaTransporte.h"
 #include "schema/EsquemaUsuarios.h"
 #include "support/EsquemaTeste.h"
+#include "support/EstacoesSimultaneas.h"
 #include "support/SqlTeste.h"
 
 #include <QSet>
 
-#include <thread>
 
 using namespace fiscal;
 
@@ -190,36 +190,23 @@ TEST_F(RegistrosTransporte, EstacoesSimultaneasTomamIdsDistintos) {
     constexpr int registros = 1000;
     for (TipoTransporte tipo : {TipoTransporte::CTe, TipoTransporte::MDFe}) {
         const DefinicaoTransporte& d = Definicao(tipo);
-        std::vector<std::unique_ptr<Conexao>> conexoes;
-        for (int i = 0; i < estacoes; ++i) {
-            conexoes.push_back(std::make_unique<Conexao>());
-            ApontaServidorTeste(*conexoes.back(), banco().nome());
-            ASSERT_TRUE(conexoes.back()->conecta());
-        }
-        std::vector<int> gravados(estacoes, 0);
-        std::vector<QString> erros(estacoes);
-        std::vector<std::thread> fios;
-        for (int i = 0; i < estacoes; ++i)
-            fios.emplace_back([&, i] {
-                Conexao& conexao = *conexoes[i];
-                Consulta c(&conexao);
-                c.setSql(QStringLiteral("select * from %1 where 1=0").arg(d.tabela));
-                c.setTabela(d.tabela);
-                if (!c.abre()) return;
-                for (int n = 0; n < registros; ++n) {
-                    c.anexa();
-                    c.define(u"empresa", QStringLiteral("LOJA"));
-                    if (tipo == TipoTransporte::MDFe) c.define(u"id_veiculo", 1);
-                    if (RegrasRegistroTransporte(tipo, c, conexao, QStringLiteral("EST%1").arg(i)).recusado()) break;
-                    if (!GravaRegistroTransporte(tipo, c)) {
-                        erros[i] = c.erro().mensagem;
-                        break;
-                    }
-                    ++gravados[i];
-                }
-            });
-        for (auto& f : fios) f.join();
-        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(gravados[i], registros) << "estação " << i << ": " << erros[i].toStdString();
+        const auto resultados = EstacoesSimultaneas(banco().nome(), estacoes, [&](Conexao& conexao, int i) -> QString {
+            Consulta c(&conexao);
+            c.setSql(QStringLiteral("select * from %1 where 1=0").arg(d.tabela));
+            c.setTabela(d.tabela);
+            if (!c.abre()) return c.erro().mensagem;
+            for (int n = 0; n < registros; ++n) {
+                c.anexa();
+                c.define(u"empresa", QStringLiteral("LOJA"));
+                if (tipo == TipoTransporte::MDFe) c.define(u"id_veiculo", 1);
+                if (RegrasRegistroTransporte(tipo, c, conexao, QStringLiteral("EST%1").arg(i)).recusado())
+                    return QStringLiteral("recusado no registro %1").arg(n);
+                if (!GravaRegistroTransporte(tipo, c))
+                    return QStringLiteral("registro %1: erro %2 %3").arg(n).arg(c.erro().numero).arg(c.erro().mensagem);
+            }
+            return {};
+        });
+        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(resultados[i], QString()) << "estação " << i;
         const QString total = QString::number(estacoes * registros);
         EXPECT_EQ(linha(QStringLiteral("select concat_ws('|', count(*), count(distinct %1), min(%1), max(%1)) from %2")
                             .arg(d.colunaId, d.tabela)),

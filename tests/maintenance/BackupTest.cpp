@@ -160,6 +160,38 @@ TEST_F(BackupBanco, ListasPorMaquina_OServidorTudoUmaVezAEstacaoSoOsLocais) {
     EXPECT_GE(tabelas(ListaBackup(catalogo, QDate(2024, 3, 15))).size(), 4);
 }
 
+// The zip kind: no backup-machine exception, and a table without rows is left
+// out unless it is a "Site" table.
+TEST_F(BackupBanco, ListaZip_SemExcecaoDaMaquinaDeBackupNemTabelasVazias) {
+    rede->executa(QStringLiteral("create table banco (recno int auto_increment primary key)"));
+    rede->executa(QStringLiteral("create table util (recno int auto_increment primary key)"));
+    const auto semLogs = [](QStringList t) {
+        t.removeIf([](const QString& x) { return x.startsWith("R:lg"); });
+        return t;
+    };
+    struct Caso {
+        const char* nome;
+        bool estacao;
+        FormatoBackup formato;
+        QStringList esperado;
+    } const casos[] = {
+        {"server, script", false, FormatoBackup::Script,
+         {"L:ajuste", "R:banco", "R:cliente", "R:dentista", "R:usuario", "R:util"}},
+        {"server, zip", false, FormatoBackup::Zip, {"L:ajuste", "R:cliente", "R:dentista", "R:usuario", "R:util"}},
+        {"backup workstation, script", true, FormatoBackup::Script,
+         {"L:ajuste", "R:banco", "R:cliente", "R:dentista", "R:usuario", "R:util"}},
+        {"backup workstation, zip", true, FormatoBackup::Zip, {"L:ajuste"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        proceda->IpServidor = c.estacao ? QStringLiteral("10.0.0.1") : QString();
+        IpMicro = QStringLiteral("10.0.0.5");
+        MicroBackupRede.clear();
+        ASSERT_TRUE(EhMaquinaBackup());
+        EXPECT_EQ(semLogs(tabelas(ListaBackup(catalogo, QDate(2024, 3, 15), c.formato))), c.esperado);
+    }
+}
+
 TEST_F(BackupBanco, LogsMensais_OsDosUltimos31PassosDe31Dias) {
     // Steps from 15/03/2024 back by 31 days land in every month but one of
     // the span; that month and months beyond the last step are not offered.

@@ -18,6 +18,7 @@
 #include "schema/Declaracao.h"
 #include "schema/EsquemaTransporte.h"
 #include "support/EsquemaTeste.h"
+#include "support/EstacoesSimultaneas.h"
 
 #include <QThread>
 
@@ -749,39 +750,24 @@ TEST_F(Gravacao, ConcurrentStationsStoreDistinctChildRowOwnIds) {
     for (const TabelaIdProprio& t : TabelasIdProprio) {
         SCOPED_TRACE(t.tabela);
         const QString tabelaNome = Tx(t.tabela), coluna = Tx(t.coluna);
-        std::vector<std::unique_ptr<Conexao>> conexoes;
-        for (int i = 0; i < estacoes; ++i) {
-            conexoes.push_back(std::make_unique<Conexao>());
-            ApontaServidorTeste(*conexoes.back(), banco().nome());
-            ASSERT_TRUE(conexoes.back()->conecta());
-        }
-        std::vector<int> gravadas(estacoes, 0);
-        std::vector<QString> erros(estacoes);
-        std::vector<std::thread> fios;
-        for (int i = 0; i < estacoes; ++i)
-            fios.emplace_back([&, i] {
-                Conexao& conexao = *conexoes[i];
-                Consulta c(&conexao);
-                c.setSql(Tx("select * from %1 where 1=0").arg(tabelaNome));
-                c.setTabela(tabelaNome);
-                if (!c.abre()) return;
-                for (int n = 0; n < linhas; ++n) {
-                    c.anexa();
-                    c.define(coluna, ProximoIdProprio(conexao, tabelaNome));
-                    const bool ok = GravaComIdProprio(conexao, c, tabelaNome, coluna, [&](ErroBanco& erro) {
-                        if (c.grava()) return true;
-                        erro = c.erro();
-                        return false;
-                    });
-                    if (!ok) {
-                        erros[i] = c.erro().mensagem;
-                        break;
-                    }
-                    ++gravadas[i];
-                }
-            });
-        for (auto& f : fios) f.join();
-        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(gravadas[i], linhas) << "estação " << i << ": " << erros[i].toStdString();
+        const auto resultados = EstacoesSimultaneas(banco().nome(), estacoes, [&](Conexao& conexao, int) -> QString {
+            Consulta c(&conexao);
+            c.setSql(Tx("select * from %1 where 1=0").arg(tabelaNome));
+            c.setTabela(tabelaNome);
+            if (!c.abre()) return c.erro().mensagem;
+            for (int n = 0; n < linhas; ++n) {
+                c.anexa();
+                c.define(coluna, ProximoIdProprio(conexao, tabelaNome));
+                const bool ok = GravaComIdProprio(conexao, c, tabelaNome, coluna, [&](ErroBanco& erro) {
+                    if (c.grava()) return true;
+                    erro = c.erro();
+                    return false;
+                });
+                if (!ok) return Tx("linha %1: erro %2 %3").arg(n).arg(c.erro().numero).arg(c.erro().mensagem);
+            }
+            return {};
+        });
+        for (int i = 0; i < estacoes; ++i) EXPECT_EQ(resultados[i], QString()) << "estação " << i;
         const QString total = QString::number(estacoes * linhas);
         EXPECT_EQ(um(Tx("select concat_ws('|', count(*), count(distinct %1), min(%1), max(%1)) from %2").arg(coluna, tabelaNome)),
                   total + u'|' + total + Tx("|1|") + total);

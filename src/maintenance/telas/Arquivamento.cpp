@@ -1,5 +1,6 @@
 #include "maintenance/telas/Arquivamento.h"
 
+#include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -114,6 +115,7 @@ TArquivamento::TArquivamento(QWidget* parent) : QWidget(parent) {
     geral->addLayout(botoes);
     resize(460, 440);
     AjustaForm(this);
+    InstalaConvencoesJanela(this);
 }
 
 void TArquivamento::MarcaItem(QListWidget* lista, const QString& texto, bool marcado) {

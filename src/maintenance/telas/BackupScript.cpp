@@ -1,6 +1,7 @@
 #include "maintenance/telas/BackupScript.h"
 
 #include "common/CargaServidor.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Servicos.h"
@@ -59,7 +60,7 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
     PnBackup->setObjectName(QStringLiteral("PnBackup"));
     PnBackup->hide();
 
-    TituloArquivos = new QLabel(QStringLiteral("  Selecione os Arquivos"), PnBackup);
+    TituloArquivos = new QLabel(titulo(), PnBackup);
     TituloArquivos->setObjectName(QStringLiteral("TituloArquivos"));
     TituloArquivos->setStyleSheet(QStringLiteral("background:#2c4a7a;color:white;font-weight:bold;padding:4px"));
     Box = new QListWidget(PnBackup);
@@ -145,8 +146,9 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
     connect(Drive, &QComboBox::currentTextChanged, this, &TBackupScript::DriveChange);
     connect(Diretorio, &QTreeView::clicked, this, [this](const QModelIndex& i) { MudaPasta(pastas_->filePath(i)); });
     connect(Box, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        // A restore item whose file is not in the folder cannot stay marked.
-        if (!ehRestauracao() || item->checkState() != Qt::Checked) return;
+        // A script restore item whose file is not in the folder cannot stay
+        // marked; the zip kind names a missing archive when it restores.
+        if (formato_ == FormatoBackup::Zip || !ehRestauracao() || item->checkState() != Qt::Checked) return;
         const int i = Box->row(item);
         if (i < 0 || i >= itens_.size()) return;
         if (QFileInfo::exists(ArquivoBackup(pasta_, itens_[i].tabela, formato_))) return;
@@ -156,9 +158,14 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
         item->setCheckState(Qt::Unchecked);
     });
     AjustaForm(this);
+    InstalaConvencoesJanela(this);
 }
 
 TBackupScript::~TBackupScript() = default;
+
+QString TBackupScript::titulo() const {
+    return formato_ == FormatoBackup::Zip ? QStringLiteral("Selecione os Arquivos") : QStringLiteral("  Selecione os Arquivos");
+}
 
 QString TBackupScript::tipo() const { return TipoBackupTxt->text(); }
 
@@ -226,20 +233,21 @@ void TBackupScript::montaLista() {
     Box->clear();
     QStringList semVariaveis;
     QStringList& catalogo = Variaveis ? Variaveis->ArqBkp : semVariaveis;
-    itens_ = ehRestauracao() ? ListaRestauracao(catalogo, pasta_, formato_, dia_) : ListaBackup(catalogo, dia_);
+    itens_ = ehRestauracao() ? ListaRestauracao(catalogo, pasta_, formato_, dia_) : ListaBackup(catalogo, dia_, formato_);
     const QSignalBlocker bloqueio(Box);
     for (const ItemBackup& item : itens_) {
         auto* linha = new QListWidgetItem(item.descricao, Box);
         linha->setFlags(linha->flags() | Qt::ItemIsUserCheckable);
         linha->setCheckState(Qt::Unchecked);
     }
-    TituloArquivos->setText(QStringLiteral("  Selecione os Arquivos Total = ") + QString::number(itens_.size()));
+    TituloArquivos->setText(titulo() + QStringLiteral(" Total = ") + QString::number(itens_.size()));
     QApplication::restoreOverrideCursor();
 }
 
 void TBackupScript::MudaPasta(const QString& pasta) {
     pasta_ = QDir::cleanPath(pasta);
-    NomeDiretorio->setText(pasta_.toLower() == pasta_ ? pasta_ : pasta_);
+    // Folder names keep their case: Linux tells them apart by it.
+    NomeDiretorio->setText(pasta_);
     const QModelIndex i = pastas_->index(pasta_);
     if (i.isValid()) {
         Diretorio->setCurrentIndex(i);
@@ -269,7 +277,8 @@ void TBackupScript::DriveChange() {
     if (raiz.isEmpty()) return;
     const QStorageInfo disco(raiz);
     if (!disco.isValid() || !disco.isReady()) {
-        Mensagem(inicio() + QStringLiteral(", não Consegui perceber o Disco no Drive ( ") + raiz.toUpper() +
+        Mensagem(inicio() + (formato_ == FormatoBackup::Zip ? QStringLiteral(", Eu não") : QStringLiteral(", não")) +
+                     QStringLiteral(" Consegui perceber o Disco no Drive ( ") + raiz.toUpper() +
                      QStringLiteral(" ), Verifique por Favor se existe Disco na Unidade escolhida, se existe um disco "
                                     "nesta unidade provavelmente está com defeito ou não formatado."),
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
@@ -326,16 +335,25 @@ void TBackupScript::ExecutaBackupClick() {
     int marcados = 0;
     for (int i = 0; i < Box->count(); ++i)
         if (Box->item(i)->checkState() == Qt::Checked) ++marcados;
-    if (tipo() != u"6" && marcados == 0) {
-        Mensagem(inicio() + QStringLiteral(", não existem arquivos selecionados, impossível continuar, operação não "
-                                           "concluída !!!"),
-                 QStringLiteral("Arquivo não Selecionado"), QStringLiteral("OK"));
+    const bool zip = formato_ == FormatoBackup::Zip;
+    // The scheduled script copy runs even with nothing to copy, and stamps;
+    // the zip kind asks for a mark whoever started it.
+    if ((zip || tipo() != u"6") && marcados == 0) {
+        const bool semUsuario = tipo() == u"3" || tipo() == u"6";
+        Mensagem(inicio() + (zip ? QStringLiteral(", não existe arquivos selecionados, ")
+                                 : QStringLiteral(", não existem arquivos selecionados, ")) +
+                     QStringLiteral("impossível continuar, operação não concluída !!!"),
+                 QStringLiteral("Arquivo não Selecionado"), QStringLiteral("OK"), 0, 0, semUsuario ? 60 : 0);
+        // Nothing was copied and nothing is stamped, but the heartbeat waits
+        // for the next day instead of asking again every minute.
+        if (tipo() == u"6") UltimoBackup = DataHoraAtual;
         return;
     }
     if (NomeDiretorio->text().isEmpty()) {
         Mensagem(inicio() + (windowTitle() == CaptionBackup
                                  ? QStringLiteral(", Você precisa Escolher o Local de Destino do Backup !!!")
-                                 : QStringLiteral(", Você precisa me dizer onde estão os arquivos que quer Restaurar !!!")),
+                                 : zip ? QStringLiteral(", Você precisa me Dizer onde estão os Arquivos que quer Restaurar !!!")
+                                       : QStringLiteral(", Você precisa me dizer onde estão os arquivos que quer Restaurar !!!")),
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
         return;
     }
@@ -427,7 +445,21 @@ void TBackupScript::executaRestauracao() {
                                         "2 - Ao final da Restauração o Sistema será desligado automaticamente.")
             : inicio() + QStringLiteral(", para realizar a restauração se você estiver em rede será necessário que todos "
                                         "os usuários fechem o sistema !!!");
-    if (Mensagem(aviso, QStringLiteral("Atenção"), QStringLiteral("?")) == u"NAO") return;
+    // A normal window, not kept on top: the user may go and close the others.
+    if (Mensagem(aviso, QStringLiteral("Atenção"), QStringLiteral("?"), 1234) == u"NAO") return;
+    if (formato_ == FormatoBackup::Zip) {
+        // An archive gone from the folder is named and left out; the others go on.
+        QList<ItemBackup> presentes;
+        for (const ItemBackup& item : marcados) {
+            const QString arquivo = ArquivoBackup(pasta_, item.tabela, formato_);
+            if (QFileInfo::exists(arquivo)) presentes << item;
+            else
+                Mensagem(QStringLiteral("Atenção: ") + arquivo + QStringLiteral(" não encontrado, não Restaurado."),
+                         QStringLiteral("Atenção"), QStringLiteral("OK"));
+        }
+        marcados = presentes;
+        if (marcados.isEmpty()) return;
+    }
     Progresso->setMaximum(qMax(1, int(itens_.size())));
     PnStatus->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);

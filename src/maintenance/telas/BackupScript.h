@@ -79,6 +79,7 @@ private:
     void executaRestauracao();
     void andamento(int feitos, int total);
     QString inicio() const;
+    QString titulo() const;  // the list's title without its count
     bool ehRestauracao() const;
     void ferramentaAusente(const QString& programa, bool restauracao);
 

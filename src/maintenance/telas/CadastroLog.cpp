@@ -1,6 +1,8 @@
 #include "maintenance/telas/CadastroLog.h"
 
 #include "common/RotinasSql.h"
+#include "common/telas/Calculadora.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -39,9 +41,10 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
     BtPreview = new QPushButton(QStringLiteral("Imprimir"), this);
     BtFiltro = new QPushButton(QStringLiteral("Filtrar"), this);
     BtSaida = new QPushButton(QStringLiteral("Saída ( Esc )"), this);
+    BtCalculadora = new QPushButton(QStringLiteral("Calculadora"), this);
     BtPreview->setEnabled(false);
     auto* barra = new QHBoxLayout;
-    for (QPushButton* b : {BtPreview, BtFiltro, BtSaida}) barra->addWidget(b);
+    for (QPushButton* b : {BtPreview, BtFiltro, BtSaida, BtCalculadora}) barra->addWidget(b);
     barra->addStretch();
 
     DbgLog = new QTableView(this);
@@ -92,6 +95,12 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
     form->addRow(QStringLiteral("Data fim"), LogFiltroFim);
     auto* bf = new QHBoxLayout;
     for (QPushButton* b : {BtFiltrar, BtEscFiltro, BtCancelar}) bf->addWidget(b);
+    // The names are the help topics of a right click.
+    for (const auto& [b, nome] : {std::pair{BtPreview, "BtPreview"}, std::pair{BtFiltro, "BtFiltro"},
+                                  std::pair{BtSaida, "BtSaida"}, std::pair{BtCalculadora, "BtCalculadora"},
+                                  std::pair{BtFiltrar, "BtFiltrar"}, std::pair{BtEscFiltro, "BtEscFiltro"},
+                                  std::pair{BtCancelar, "BtCancelar"}})
+        b->setObjectName(QString::fromLatin1(nome));
     form->addRow(bf);
     PnFiltroLog->hide();
 
@@ -119,12 +128,15 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
         LogFiltroOperacao->setFocus();
     });
     connect(BtSaida, &QPushButton::clicked, this, &QWidget::close);
+    // The calculator opens beside the viewer, without waiting.
+    connect(BtCalculadora, &QPushButton::clicked, this, [] { AbreCalculadora(QStringLiteral("N")); });
     connect(BtFiltrar, &QPushButton::clicked, this, &TCadastroLog::FiltrarClick);
     connect(BtEscFiltro, &QPushButton::clicked, PnFiltroLog, &QWidget::hide);
     connect(BtCancelar, &QPushButton::clicked, this, &TCadastroLog::CancelarClick);
     connect(BtPreview, &QPushButton::clicked, this, &TCadastroLog::BtPreviewClick);
     connect(DbgLog->horizontalHeader(), &QHeaderView::sectionClicked, this, &TCadastroLog::TituloClick);
     AjustaForm(this);
+    InstalaConvencoesJanela(this);
 }
 
 TCadastroLog::~TCadastroLog() {

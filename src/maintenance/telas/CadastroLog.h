@@ -29,6 +29,7 @@ public:
     QPushButton* BtPreview = nullptr;
     QPushButton* BtFiltro = nullptr;
     QPushButton* BtSaida = nullptr;
+    QPushButton* BtCalculadora = nullptr;
     QTableView* DbgLog = nullptr;
     QTextEdit* DbDetalhe = nullptr;
     QGroupBox* PnFiltroLog = nullptr;

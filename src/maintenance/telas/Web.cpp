@@ -1,5 +1,6 @@
 #include "maintenance/telas/Web.h"
 
+#include "common/telas/ConvencoesJanela.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -115,6 +116,7 @@ TWebZelvar::TWebZelvar(QWidget* parent) : QWidget(parent), Email(nullptr, QStrin
         mostraEmail();
     });
     AjustaForm(this);
+    InstalaConvencoesJanela(this);
 }
 
 int TWebZelvar::paginaAtiva() const {

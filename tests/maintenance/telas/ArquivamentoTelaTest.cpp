@@ -7,9 +7,14 @@
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/telas/Arquivamento.h"
 #include "maintenance/telas/CadastroLog.h"
+#include "core/Servicos.h"
+#include "maintenance/telas/BackupScript.h"
+#include "maintenance/telas/Web.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -99,4 +104,35 @@ TEST_F(TelasManutencao, LogDeAtividades_FiltraOrdenaEMostraDetalhe) {
     f->close();
 }
 
-} // namespace arquivamento_tela_teste
+// The maintenance windows follow the program's window conventions: a right
+// click opens the help at the clicked control's name (the window's own name
+// for a control without one).
+TEST_F(TelasManutencao, CliqueDireitoAbreAAjudaPeloNomeDoControle) {
+    QStringList topicos;
+    AbreAjudaGancho = [&](const QString& topico, const QString&) { topicos << topico; };
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*()> cria;
+        const char* controle;
+        const char* topico;
+    } const casos[] = {
+        {"backup", [] { return new TBackupScript; }, "ExecutaBackup", "ExecutaBackup"},
+        {"zip backup", [] { return new TBackupArq; }, "PnBackup", "PnBackup"},
+        {"archiving", [] { return new TArquivamento; }, "PeriodoHistorico", "PeriodoHistorico"},
+        {"log viewer", [] { return new TCadastroLog; }, "BtFiltrar", "BtFiltrar"},
+        {"log viewer grid", [] { return new TCadastroLog; }, "DbgLog", "DbgLog"},
+        {"browser", [] { return new TWebZelvar; }, "CbPage", "CbPage"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        topicos.clear();
+        std::unique_ptr<QWidget> janela(c.cria());
+        auto* controle = janela->findChild<QWidget*>(QString::fromLatin1(c.controle));
+        ASSERT_NE(controle, nullptr);
+        QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(controle, &clique);
+        EXPECT_EQ(topicos, QStringList{QString::fromLatin1(c.topico)});
+    }
+}
+
+}  // namespace arquivamento_tela_teste

@@ -187,4 +187,55 @@ TEST_F(TelaBackup, RestauracaoPeloFormulario) {
     EXPECT_FALSE(QFile::exists(QDir(base()).filePath("restaura.txt")));
 }
 
+// The zip kind asks for a mark whoever started it: a scheduled run with
+// nothing to copy says so, writes nothing and stamps nothing, and the
+// heartbeat waits for the next day.
+TEST_F(TelaBackup, ZipProgramado_ListaVazia_MensagemSemArquivoNemCarimbo) {
+    proceda->IpServidor = QStringLiteral("10.0.0.1");
+    IpMicro = QStringLiteral("10.0.0.5");
+    UltimoBackup.clear();
+    ASSERT_TRUE(BackupGenerico(QStringLiteral("zip"), 6, DriveSistema, PastaSistema));
+    EXPECT_TRUE(apresentador.algumContem(
+        "ANA, não existe arquivos selecionados, impossível continuar, operação não concluída !!!"));
+    EXPECT_EQ(execucoes(), 0);
+    EXPECT_EQ(carimbo(), QStringLiteral("nulo"));
+    EXPECT_TRUE(QDir(doDia(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(UltimoBackup.isEmpty());
+}
+
+// A zip restore: a mark is not checked against the folder; an archive gone
+// by the time the restore runs is named and nothing is loaded or ended.
+TEST_F(TelaBackup, ZipRestauracao_ArquivoSumidoNomeadoENadaCarregado) {
+    {
+        TBackupArq copia;
+        copia.Prepara(QStringLiteral("1"), base());
+        copia.PrimeiraPintura();
+        EXPECT_TRUE(copia.TituloArquivos->text().startsWith(QStringLiteral("Selecione os Arquivos Total = ")));
+        copia.MarcarClick();
+        copia.Marca(QStringLiteral("cliente"), true);
+        copia.ExecutaBackupClick();
+    }
+    const QString arquivo = doDia(QStringLiteral("Backup")) + QStringLiteral("/cliente.zip");
+    ASSERT_TRUE(QFile::exists(arquivo));
+    rede->executa("delete from cliente");
+
+    TBackupArq form;
+    form.Prepara(QStringLiteral("2"), base());
+    form.PrimeiraPintura();
+    form.MudaPasta(doDia(QStringLiteral("Backup")));
+    ASSERT_EQ(form.Box->count(), 1);
+    QFile::remove(arquivo);
+    form.Marca(QStringLiteral("cliente"), true);
+    EXPECT_TRUE(form.Marcado(QStringLiteral("cliente")));
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'|').toStdString();
+    apresentador.responde(QStringLiteral("SIM"));  // dangerous operation
+    apresentador.responde(QStringLiteral("SIM"));  // the restore's steps
+    form.ExecutaBackupClick();
+    ASSERT_GE(apresentador.pedidos().size(), 3);
+    EXPECT_EQ(apresentador.pedidos()[1].codigoEspecial, 1234) << "the steps question is not kept on top";
+    EXPECT_EQ(apresentador.pedidos()[2].texto, QStringLiteral("Atenção: ") + arquivo + QStringLiteral(" não encontrado, não Restaurado."));
+    EXPECT_EQ(Rede("select count(*) from cliente"), QStringList{"0"});
+    EXPECT_FALSE(QFile::exists(QDir(base()).filePath("restaura.txt")));
+}
+
 } // namespace backup_tela_teste
