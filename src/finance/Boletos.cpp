@@ -514,12 +514,14 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
         TituloCnab tc;
         tc.sequencia = titulo.sequencia;
         tc.nossoNumero = m.nossoNumero;
-        tc.numeroDocumento = l("Documento");
+        tc.documento = l("Documento");
+        tc.numeroDocumento = b.numeroDocumento;
         tc.usoEmpresa = numero;
         tc.emissao = b.emissao;
         tc.vencimento = b.vencimento;
         tc.valorCentavos = b.valorCentavos;
         tc.jurosDiaCentavos = jurosDia;
+        tc.jurosMoraPercentual = juros;
         tc.dataJuros = b.vencimento.addDays(1);
         tc.multaPercentual = multa > 0 ? multa : 0;
         if (multa > 0) tc.dataMulta = b.vencimento.addDays(1);

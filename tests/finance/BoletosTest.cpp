@@ -437,21 +437,39 @@ TEST_F(RemessaBoletosTeste, BatchRisesOnlyWithACompleteFile) {
     EXPECT_EQ(lote(), QStringLiteral("2"));
     EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("CBB2050324.rem"))));
 
-    // A writer that refuses (no 400 layout here) or a file already there:
-    // the counter stays.
-    banco().executa(QStringLiteral("update conta set layoutcnab='CNAB400' where ClienteConta='BB'"));
+    // A writer that refuses (an agreement the file cannot carry) or a file
+    // already there: the counter stays.
+    banco().executa(QStringLiteral("update conta set Convenio='123456' where ClienteConta='BB'"));
     apresentador_.limpa();
     EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString()));
     EXPECT_EQ(lote(), QStringLiteral("2"));
-    EXPECT_TRUE(apresentador_.textos().join(u'|').contains(QStringLiteral("CNAB 400 do banco Banco do Brasil")));
+    EXPECT_TRUE(apresentador_.textos().join(u'|').contains(QStringLiteral("o banco pede 7")))
+        << apresentador_.textos().join(u'|').toStdString();
+    banco().executa(QStringLiteral("update conta set Convenio='1234567' where ClienteConta='BB'"));
+
+    // "400" anywhere in the account's layout: the bank's CNAB 400 file.
+    banco().executa(QStringLiteral("update conta set layoutcnab='CNAB400' where ClienteConta='BB'"));
+    DataAtual = QStringLiteral("05/03/2024");
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(lote(), QStringLiteral("3"));
+    QFile f400(arquivo(QStringLiteral("CBB3050324.rem")));
+    ASSERT_TRUE(f400.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registros = f400.readAll().split('\n');
+    ASSERT_GE(registros.size(), 5);
+    for (int i = 0; i + 1 < registros.size(); ++i) EXPECT_EQ(registros[i].size(), 401) << i;  // 400 and the CR
+    EXPECT_TRUE(registros[0].startsWith("01REMESSA01COBRANCA"));
+    EXPECT_EQ(registros[0].mid(100, 7), QByteArray("0000003"));
+    EXPECT_EQ(registros[1].left(1), QByteArray("7"));
+    EXPECT_EQ(registros[1].mid(63, 7), QByteArray("1234567"));
+
     banco().executa(QStringLiteral("update conta set layoutcnab='240' where ClienteConta='BB'"));
-    QFile ocupado(arquivo(QStringLiteral("CBB3050324.rem")));
+    QFile ocupado(arquivo(QStringLiteral("CBB4050324.rem")));
     ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
     ocupado.close();
     DataAtual = QStringLiteral("05/03/2024");  // the log of the refusal read the server's date again
     EXPECT_FALSE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
-    EXPECT_EQ(lote(), QStringLiteral("2"));
-    EXPECT_EQ(QFileInfo(arquivo(QStringLiteral("CBB3050324.rem"))).size(), 0);
+    EXPECT_EQ(lote(), QStringLiteral("3"));
+    EXPECT_EQ(QFileInfo(arquivo(QStringLiteral("CBB4050324.rem"))).size(), 0);
 }
 
 TEST_F(RemessaBoletosTeste, ConcurrentRemittancesGetDistinctBatches) {

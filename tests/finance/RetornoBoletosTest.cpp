@@ -119,4 +119,31 @@ TEST_F(RetornoBoletosTeste, ABadFileSettlesNothingAndNamesTheLine) {
     EXPECT_EQ(linhaDe(a), QStringLiteral("2|0.00|NÃO"));
 }
 
+TEST_F(RetornoBoletosTeste, EachBanksCnab400ReturnSettlesItsTitle) {
+    struct Banco {
+        const char *codigo, *conta;
+        TipoCobranca tipo;
+    };
+    const Banco bancos[] = {
+        {"001", "BB", TipoCobranca::BancoDoBrasil}, {"104", "CEF", TipoCobranca::CaixaEconomica},
+        {"033", "SANTANDER", TipoCobranca::Santander}, {"748", "SICREDI", TipoCobranca::Sicred},
+        {"756", "SICOOB", TipoCobranca::Bancoob},
+    };
+    for (const Banco& b : bancos) {
+        const QString conta = QString::fromLatin1(b.conta);
+        banco().executa(QStringLiteral("insert into banco (codigo, descricao) values (") + Aspas(QString::fromLatin1(b.codigo)) +
+                        QStringLiteral(", ") + Aspas(conta) + u')');
+        banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values (") + Aspas(conta) +
+                        QStringLiteral(", 'S', ") + Aspas(conta) + QStringLiteral(", 'CNAB 400')"));
+        const QString r = titulo(QStringLiteral("123"), 100, conta);
+        const QString nome = grava(RetornoCnabTeste(b.tipo, true, {{123, 10000, 10150, 150, 345}}), conta + QStringLiteral(".ret"));
+        ASSERT_TRUE(le(nome, todas(), true, conta)) << b.conta << " " << apresentador_.textos().join(u'|').toStdString();
+        // settled on the credit date each bank writes in its own place
+        EXPECT_EQ(linhaDe(r), QStringLiteral("4|2024-04-16|100.00|SIM")) << b.conta;
+        EXPECT_EQ(memo_.value(0), QStringLiteral(" Localizado Boleto :123")) << b.conta;
+    }
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where Tipo='3' and Historico like '%Baixa Automática'")),
+              QStringLiteral("5"));
+}
+
 }  // namespace

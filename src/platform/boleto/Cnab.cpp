@@ -144,7 +144,9 @@ Campos NossoNumero240(TipoCobranca tipo) {
     };
     switch (tipo) {
     case TipoCobranca::BancoDoBrasil:  // agreement of 7 and the 10-digit sequence
-        ambos("ConvenioNossoNumero", 38, 44, '9', "convenioNN");
+        // Another agreement's nosso número is built otherwise: refused, not padded.
+        z << C("P", "ConvenioNossoNumero", 38, 44, 'N', "convenioNN")
+          << C("T", "ConvenioNossoNumero", 38, 44, '9', "convenioNN");
         ambos("NossoNumero", 45, 54, '9', "nossoNumero");
         ambos("BrancosNossoNumero", 55, 57, 'X', "=");
         break;
@@ -190,10 +192,50 @@ Campos NossoNumero240(TipoCobranca tipo) {
     return z;
 }
 
+// The return trailer most banks share: the counts and values it carries are
+// those of the whole portfolio at the bank, not of the file, so they are
+// read but never checked against the records.
+Campos TrailerRetornoCarteira400() {
+    return {
+        C("trailerRetorno", "Registro", 1, 1, '9', "=9"), C("trailerRetorno", "Retorno", 2, 2, '9', "=2"),
+        C("trailerRetorno", "Servico", 3, 4, '9', "=01"), C("trailerRetorno", "Banco", 5, 7, '9', "banco"),
+        C("trailerRetorno", "Brancos1", 8, 17, 'X', "="), C("trailerRetorno", "QtdeCobranca", 18, 25, '9', "qtdeCobranca"),
+        C("trailerRetorno", "ValorCobranca", 26, 39, '9', "valorCobranca"), C("trailerRetorno", "Brancos2", 40, 394, 'X', "="),
+        C("trailerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+    };
+}
+
+Campos TrailerSimples400() {
+    return {C("trailer", "Registro", 1, 1, '9', "=9"), C("trailer", "Brancos", 2, 394, 'X', "="),
+            C("trailer", "Sequencial", 395, 400, '9', "sequencial")};
+}
+
+// From position 107 on, Banco do Brasil's return detail and Sicoob's (which
+// follows it) are the same; only the wallet comes from another column.
+Campos RetornoConvenio400(const char* carteira) {
+    const char* r = "detalheRetorno";
+    return {
+        C(r, "Carteira", 107, 108, '9', carteira), C(r, "Ocorrencia", 109, 110, '9', "ocorrencia"),
+        C(r, "DataOcorrencia", 111, 116, '9', "dataOcorrencia"), C(r, "NumeroDocumento", 117, 126, 'X', "numeroDocumento"),
+        C(r, "Brancos1", 127, 146, 'X', "="), C(r, "Vencimento", 147, 152, '9', "vencimento"),
+        C(r, "Valor", 153, 165, '9', "valor"), C(r, "BancoRecebedor", 166, 168, '9', "banco"),
+        C(r, "AgenciaRecebedora", 169, 172, '9', "=0"), C(r, "DvAgenciaRecebedora", 173, 173, 'X', "="),
+        C(r, "Especie", 174, 175, 'X', "="), C(r, "DataCredito", 176, 181, '9', "dataCredito"),
+        C(r, "Tarifa", 182, 188, '9', "tarifa"), C(r, "OutrasDespesas", 189, 201, '9', "=0"),
+        C(r, "JurosDesconto", 202, 214, '9', "=0"), C(r, "IofDesconto", 215, 227, '9', "=0"),
+        C(r, "Abatimento", 228, 240, '9', "=0"), C(r, "Desconto", 241, 253, '9', "=0"),
+        C(r, "ValorPago", 254, 266, '9', "valorPago"), C(r, "JurosMora", 267, 279, '9', "jurosPagos"),
+        C(r, "OutrosRecebimentos", 280, 292, '9', "=0"), C(r, "AbatimentoNaoAproveitado", 293, 305, '9', "=0"),
+        C(r, "ValorLancamento", 306, 318, '9', "=0"), C(r, "IndicativoDebitoCredito", 319, 319, 'X', "="),
+        C(r, "IndicadorValor", 320, 320, 'X', "="), C(r, "ValorAjuste", 321, 332, '9', "=0"),
+        C(r, "Brancos2", 333, 394, 'X', "="), C(r, "Sequencial", 395, 400, '9', "sequencial"),
+    };
+}
+
 // ---- CNAB 400, Bradesco ------------------------------------------------------------------
 
 Campos Bradesco400() {
-    return {
+    return Campos{
         C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
         C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
         C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "CodigoEmpresa", 27, 46, '9', "codigoCedente"),
@@ -229,8 +271,6 @@ Campos Bradesco400() {
         C("detalhe", "Mensagem1", 315, 326, 'X', "="), C("detalhe", "Cep", 327, 334, '9', "sacadoCep"),
         C("detalhe", "Mensagem2", 335, 394, 'X', "="), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
 
-        C("trailer", "Registro", 1, 1, '9', "=9"), C("trailer", "Brancos", 2, 394, 'X', "="),
-        C("trailer", "Sequencial", 395, 400, '9', "sequencial"),
 
         // the return
         C("detalheRetorno", "Registro", 1, 1, '9', "=1"), C("detalheRetorno", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
@@ -255,18 +295,13 @@ Campos Bradesco400() {
         C("detalheRetorno", "Motivo", 295, 295, 'X', "="), C("detalheRetorno", "DataCredito", 296, 301, '9', "dataCredito"),
         C("detalheRetorno", "Brancos2", 302, 394, 'X', "="), C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
 
-        C("trailerRetorno", "Registro", 1, 1, '9', "=9"), C("trailerRetorno", "Retorno", 2, 2, '9', "=2"),
-        C("trailerRetorno", "Servico", 3, 4, '9', "=01"), C("trailerRetorno", "Banco", 5, 7, '9', "banco"),
-        C("trailerRetorno", "Brancos1", 8, 17, 'X', "="), C("trailerRetorno", "QtdeTitulos", 18, 25, '9', "qtdeTitulos"),
-        C("trailerRetorno", "ValorTotal", 26, 39, '9', "valorTotal"), C("trailerRetorno", "Brancos2", 40, 394, 'X', "="),
-        C("trailerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
-    };
+    } + TrailerSimples400() + TrailerRetornoCarteira400();
 }
 
 // ---- CNAB 400, Itaú -----------------------------------------------------------------------
 
 Campos Itau400() {
-    return {
+    return Campos{
         C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
         C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
         C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
@@ -302,8 +337,6 @@ Campos Itau400() {
         C("detalhe", "DataMora", 386, 391, '9', "dataJuros6"), C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"),
         C("detalhe", "Brancos4", 394, 394, 'X', "="), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
 
-        C("trailer", "Registro", 1, 1, '9', "=9"), C("trailer", "Brancos", 2, 394, 'X', "="),
-        C("trailer", "Sequencial", 395, 400, '9', "sequencial"),
 
         C("detalheRetorno", "Registro", 1, 1, '9', "=1"), C("detalheRetorno", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
         C("detalheRetorno", "Inscricao", 4, 17, '9', "inscricao"), C("detalheRetorno", "Agencia", 18, 21, '9', "agencia"),
@@ -327,24 +360,396 @@ Campos Itau400() {
         C("detalheRetorno", "DataCredito", 297, 302, '9', "dataCredito"), C("detalheRetorno", "Brancos7", 303, 394, 'X', "="),
         C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
 
+    } + TrailerSimples400() + TrailerRetornoCarteira400();
+}
+
+// ---- CNAB 400, Banco do Brasil (agreements of seven digits) ---------------------------------
+// The detail is record 7: the nosso número is the agreement and ten digits.
+// The fine travels in the optional record 5, written only for a title with
+// a fine.  The account's collection modality holds the wallet's variation.
+
+Campos BancoDoBrasil400() {
+    Campos c = {
+        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
+        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+        C("header", "DvAgencia", 31, 31, 'X', "agenciaDV"), C("header", "Conta", 32, 39, '9', "conta"),
+        C("header", "DvConta", 40, 40, 'X', "contaDV"), C("header", "Zeros", 41, 46, '9', "=0"),
+        C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
+        C("header", "NomeBanco", 80, 94, 'X', "=BANCODOBRASIL"), C("header", "DataGeracao", 95, 100, '9', "dataGeracao"),
+        C("header", "NumeroRemessa", 101, 107, '9', "numeroRemessa"), C("header", "Brancos1", 108, 129, 'X', "="),
+        C("header", "ConvenioLider", 130, 136, 'N', "convenioNN"), C("header", "Brancos2", 137, 394, 'X', "="),
+        C("header", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalhe", "Registro", 1, 1, '9', "=7"), C("detalhe", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalhe", "Inscricao", 4, 17, '9', "inscricao"), C("detalhe", "Agencia", 18, 21, '9', "agencia"),
+        C("detalhe", "DvAgencia", 22, 22, 'X', "agenciaDV"), C("detalhe", "Conta", 23, 30, '9', "conta"),
+        C("detalhe", "DvConta", 31, 31, 'X', "contaDV"), C("detalhe", "Convenio", 32, 38, 'N', "convenioNN"),
+        C("detalhe", "UsoEmpresa", 39, 63, 'X', "usoEmpresa"), C("detalhe", "ConvenioNossoNumero", 64, 70, 'N', "convenioNN"),
+        C("detalhe", "NossoNumero", 71, 80, '9', "nossoNumero"), C("detalhe", "Prestacao", 81, 82, '9', "=00"),
+        C("detalhe", "GrupoValor", 83, 84, '9', "=00"), C("detalhe", "Brancos1", 85, 87, 'X', "="),
+        C("detalhe", "IndicativoMensagem", 88, 88, 'X', "="), C("detalhe", "PrefixoTitulo", 89, 91, 'X', "="),
+        C("detalhe", "Variacao", 92, 94, '9', "modalidade"), C("detalhe", "ContaCaucao", 95, 95, '9', "=0"),
+        C("detalhe", "Bordero", 96, 101, '9', "=0"), C("detalhe", "TipoCobranca", 102, 106, 'X', "="),
+        C("detalhe", "Carteira", 107, 108, '9', "carteira"), C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"),
+        C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"), C("detalhe", "Vencimento", 121, 126, '9', "vencimento"),
+        C("detalhe", "Valor", 127, 139, '9', "valor"), C("detalhe", "BancoCobrador", 140, 142, '9', "banco"),
+        C("detalhe", "AgenciaCobradora", 143, 146, '9', "=0"), C("detalhe", "DvAgenciaCobradora", 147, 147, 'X', "="),
+        C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
+        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
+        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
+        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
+        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
+        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 271, 'X', "sacadoNome"),
+        C("detalhe", "Brancos2", 272, 274, 'X', "="), C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"),
+        C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"), C("detalhe", "Cep", 327, 334, '9', "sacadoCep"),
+        C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"), C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"),
+        C("detalhe", "Observacoes", 352, 391, 'X', "="), C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"),
+        C("detalhe", "Brancos3", 394, 394, 'X', "="), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
+
+        // percent with two places, from the day after the due date
+        C("multa", "Registro", 1, 1, '9', "=5"), C("multa", "TipoServico", 2, 3, '9', "=99"),
+        C("multa", "CodigoMulta", 4, 4, '9', "=2"), C("multa", "DataMulta", 5, 10, '9', "dataMulta6"),
+        C("multa", "Multa", 11, 22, '9', "multa"), C("multa", "Brancos", 23, 394, 'X', "="),
+        C("multa", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("headerRetorno", "Registro", 1, 1, '9', "=0"), C("headerRetorno", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("headerRetorno", "Literal", 3, 9, 'X', "literalArquivo"), C("headerRetorno", "Servico", 10, 11, '9', "=01"),
+        C("headerRetorno", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("headerRetorno", "Agencia", 27, 30, '9', "agencia"),
+        C("headerRetorno", "DvAgencia", 31, 31, 'X', "agenciaDV"), C("headerRetorno", "Conta", 32, 39, '9', "conta"),
+        C("headerRetorno", "DvConta", 40, 40, 'X', "contaDV"), C("headerRetorno", "Zeros", 41, 46, '9', "=0"),
+        C("headerRetorno", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("headerRetorno", "Banco", 77, 79, '9', "banco"),
+        C("headerRetorno", "NomeBanco", 80, 94, 'X', "=BANCODOBRASIL"),
+        C("headerRetorno", "DataGeracao", 95, 100, '9', "dataGeracao"),
+        C("headerRetorno", "NumeroRetorno", 101, 107, '9', "numeroRemessa"), C("headerRetorno", "Brancos1", 108, 149, 'X', "="),
+        C("headerRetorno", "Convenio", 150, 156, '9', "convenioNN"), C("headerRetorno", "Brancos2", 157, 394, 'X', "="),
+        C("headerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalheRetorno", "Registro", 1, 1, '9', "=7"), C("detalheRetorno", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalheRetorno", "Inscricao", 4, 17, '9', "inscricao"), C("detalheRetorno", "Agencia", 18, 21, '9', "agencia"),
+        C("detalheRetorno", "DvAgencia", 22, 22, 'X', "agenciaDV"), C("detalheRetorno", "Conta", 23, 30, '9', "conta"),
+        C("detalheRetorno", "DvConta", 31, 31, 'X', "contaDV"), C("detalheRetorno", "Convenio", 32, 38, '9', "convenioNN"),
+        C("detalheRetorno", "UsoEmpresa", 39, 63, 'X', "usoEmpresa"),
+        C("detalheRetorno", "ConvenioNossoNumero", 64, 70, '9', "convenioNN"),
+        C("detalheRetorno", "NossoNumero", 71, 80, '9', "nossoNumero"), C("detalheRetorno", "TipoCobranca", 81, 81, 'X', "="),
+        C("detalheRetorno", "TipoCobrancaComando", 82, 82, 'X', "="), C("detalheRetorno", "DiasCalculo", 83, 86, '9', "=0"),
+        C("detalheRetorno", "Natureza", 87, 88, '9', "=00"), C("detalheRetorno", "PrefixoTitulo", 89, 91, 'X', "="),
+        C("detalheRetorno", "Variacao", 92, 94, '9', "modalidade"), C("detalheRetorno", "ContaCaucao", 95, 95, '9', "=0"),
+        C("detalheRetorno", "TaxaDesconto", 96, 100, '9', "=0"), C("detalheRetorno", "TaxaIof", 101, 105, '9', "=0"),
+        C("detalheRetorno", "Brancos", 106, 106, 'X', "="),
+    };
+    return c + RetornoConvenio400("carteira") + TrailerSimples400() + TrailerRetornoCarteira400();
+}
+
+// ---- CNAB 400, Caixa (the SIGCB layout) ------------------------------------------------------
+// The nosso número is modality 14 and fifteen digits; the fine is a value
+// in reais, not a percentage.
+
+Campos Caixa400() {
+    Campos c = {
+        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
+        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+        C("header", "CodigoBeneficiario", 31, 36, '9', "codigoCedente"), C("header", "UsoCaixa", 37, 46, 'X', "="),
+        C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
+        C("header", "NomeBanco", 80, 94, 'X', "=C ECON FEDERAL"), C("header", "DataGeracao", 95, 100, '9', "dataGeracao"),
+        C("header", "Brancos", 101, 389, 'X', "="), C("header", "NumeroRemessa", 390, 394, '9', "numeroRemessa"),
+        C("header", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalhe", "Registro", 1, 1, '9', "=1"), C("detalhe", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalhe", "Inscricao", 4, 17, '9', "inscricao"), C("detalhe", "Agencia", 18, 21, '9', "agencia"),
+        C("detalhe", "CodigoBeneficiario", 22, 27, '9', "codigoCedente"), C("detalhe", "EmissaoBoleto", 28, 28, '9', "=2"),
+        C("detalhe", "Postagem", 29, 29, '9', "=0"), C("detalhe", "ComissaoPermanencia", 30, 31, '9', "=00"),
+        C("detalhe", "UsoEmpresa", 32, 56, 'X', "usoEmpresa"), C("detalhe", "ModalidadeNossoNumero", 57, 58, '9', "=14"),
+        C("detalhe", "NossoNumero", 59, 73, '9', "nossoNumero"), C("detalhe", "Brancos1", 74, 76, 'X', "="),
+        C("detalhe", "Mensagem", 77, 106, 'X', "="), C("detalhe", "Carteira", 107, 108, '9', "=01"),
+        C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
+        C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
+        C("detalhe", "BancoCobrador", 140, 142, '9', "banco"), C("detalhe", "AgenciaCobradora", 143, 147, '9', "=0"),
+        C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
+        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
+        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
+        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
+        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
+        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"),
+        C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"), C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"),
+        C("detalhe", "Cep", 327, 334, '9', "sacadoCep"), C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"),
+        C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"), C("detalhe", "DataMulta", 352, 357, '9', "dataMulta6"),
+        C("detalhe", "ValorMulta", 358, 367, '9', "multaValor"), C("detalhe", "Avalista", 368, 389, 'X', "="),
+        C("detalhe", "Instrucao3", 390, 391, '9', "=00"), C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"),
+        C("detalhe", "Moeda", 394, 394, '9', "=1"), C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalheRetorno", "Registro", 1, 1, '9', "=1"), C("detalheRetorno", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalheRetorno", "Inscricao", 4, 17, '9', "inscricao"), C("detalheRetorno", "Agencia", 18, 21, '9', "agencia"),
+        C("detalheRetorno", "CodigoBeneficiario", 22, 27, '9', "codigoCedente"),
+        C("detalheRetorno", "Brancos1", 28, 31, 'X', "="), C("detalheRetorno", "UsoEmpresa", 32, 56, 'X', "usoEmpresa"),
+        C("detalheRetorno", "ModalidadeNossoNumero", 57, 58, '9', "=14"),
+        C("detalheRetorno", "NossoNumero", 59, 73, '9', "nossoNumero"), C("detalheRetorno", "Brancos2", 74, 106, 'X', "="),
+        C("detalheRetorno", "Carteira", 107, 108, '9', "=01"), C("detalheRetorno", "Ocorrencia", 109, 110, '9', "ocorrencia"),
+        C("detalheRetorno", "DataOcorrencia", 111, 116, '9', "dataOcorrencia"),
+        C("detalheRetorno", "NumeroDocumento", 117, 126, 'X', "numeroDocumento"),
+        C("detalheRetorno", "Brancos3", 127, 146, 'X', "="), C("detalheRetorno", "Vencimento", 147, 152, '9', "vencimento"),
+        C("detalheRetorno", "Valor", 153, 165, '9', "valor"), C("detalheRetorno", "BancoCobrador", 166, 168, '9', "banco"),
+        C("detalheRetorno", "AgenciaCobradora", 169, 173, '9', "=0"), C("detalheRetorno", "Especie", 174, 175, 'X', "="),
+        C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"), C("detalheRetorno", "CodigoLiquidacao", 189, 189, 'X', "="),
+        C("detalheRetorno", "FormaPagamento", 190, 190, 'X', "="), C("detalheRetorno", "Float", 191, 192, '9', "=00"),
+        C("detalheRetorno", "DataDebitoTarifa", 193, 198, '9', "=000000"), C("detalheRetorno", "Brancos4", 199, 213, 'X', "="),
+        C("detalheRetorno", "Iof", 214, 226, '9', "=0"), C("detalheRetorno", "Abatimento", 227, 239, '9', "=0"),
+        C("detalheRetorno", "Desconto", 240, 252, '9', "=0"), C("detalheRetorno", "ValorPago", 253, 265, '9', "valorPago"),
+        C("detalheRetorno", "JurosMora", 266, 278, '9', "jurosPagos"), C("detalheRetorno", "Multa", 279, 291, '9', "=0"),
+        C("detalheRetorno", "Moeda", 292, 292, '9', "=1"), C("detalheRetorno", "DataCredito", 293, 298, '9', "dataCredito"),
+        C("detalheRetorno", "Brancos5", 299, 394, 'X', "="), C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+
         C("trailerRetorno", "Registro", 1, 1, '9', "=9"), C("trailerRetorno", "Retorno", 2, 2, '9', "=2"),
         C("trailerRetorno", "Servico", 3, 4, '9', "=01"), C("trailerRetorno", "Banco", 5, 7, '9', "banco"),
-        C("trailerRetorno", "Brancos1", 8, 17, 'X', "="), C("trailerRetorno", "QtdeTitulos", 18, 25, '9', "qtdeTitulos"),
-        C("trailerRetorno", "ValorTotal", 26, 39, '9', "valorTotal"), C("trailerRetorno", "Brancos2", 40, 394, 'X', "="),
-        C("trailerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+        C("trailerRetorno", "Brancos", 8, 394, 'X', "="), C("trailerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+    };
+    return c + TrailerSimples400();
+}
+
+// ---- CNAB 400, Santander ---------------------------------------------------------------------
+// The payee is known by its transmission code; the nosso número is seven
+// digits and the check digit.  Titles are registered in wallet 5, the
+// boleto printed by the payee.  The trailer counts the file's records and
+// adds up its values.
+
+Campos Santander400() {
+    return Campos{
+        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
+        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"),
+        C("header", "CodigoTransmissao", 27, 46, '9', "codigoTransmissao"),
+        C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("header", "Banco", 77, 79, '9', "banco"),
+        C("header", "NomeBanco", 80, 94, 'X', "=SANTANDER"), C("header", "DataGeracao", 95, 100, '9', "dataGeracao"),
+        C("header", "Zeros", 101, 116, '9', "=0"), C("header", "Mensagens", 117, 391, 'X', "="),
+        C("header", "Versao", 392, 394, 'X', "="), C("header", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalhe", "Registro", 1, 1, '9', "=1"), C("detalhe", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalhe", "Inscricao", 4, 17, '9', "inscricao"), C("detalhe", "CodigoTransmissao", 18, 37, '9', "codigoTransmissao"),
+        C("detalhe", "UsoEmpresa", 38, 62, 'X', "usoEmpresa"), C("detalhe", "NossoNumero", 63, 69, '9', "nossoNumero"),
+        C("detalhe", "DvNossoNumero", 70, 70, 'X', "nnDigito"), C("detalhe", "DataSegundoDesconto", 71, 76, '9', "=000000"),
+        C("detalhe", "Brancos1", 77, 77, 'X', "="), C("detalhe", "InformacaoMulta", 78, 78, '9', "indicaMulta"),
+        C("detalhe", "Multa", 79, 82, '9', "multa4"), C("detalhe", "UnidadeValor", 83, 84, '9', "=00"),
+        C("detalhe", "ValorOutraUnidade", 85, 97, '9', "=0"), C("detalhe", "Brancos2", 98, 101, 'X', "="),
+        C("detalhe", "DataMulta", 102, 107, '9', "dataMulta6"), C("detalhe", "CodigoCarteira", 108, 108, '9', "=5"),
+        C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
+        C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
+        C("detalhe", "BancoCobrador", 140, 142, '9', "banco"), C("detalhe", "AgenciaCobradora", 143, 147, '9', "=0"),
+        C("detalhe", "Especie", 148, 149, '9', "especie"), C("detalhe", "Aceite", 150, 150, 'X', "aceite"),
+        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"),
+        C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
+        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
+        C("detalhe", "Iof", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
+        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"),
+        C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"), C("detalhe", "Bairro", 315, 326, 'X', "sacadoBairro"),
+        C("detalhe", "Cep", 327, 334, '9', "sacadoCep"), C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"),
+        C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"), C("detalhe", "Avalista", 352, 381, 'X', "="),
+        C("detalhe", "Brancos3", 382, 382, 'X', "="), C("detalhe", "IdentificadorComplemento", 383, 383, 'X', "=I"),
+        C("detalhe", "Complemento", 384, 385, '9', "complementoConta"), C("detalhe", "Brancos4", 386, 391, 'X', "="),
+        C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"), C("detalhe", "Brancos5", 394, 394, 'X', "="),
+        C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("trailer", "Registro", 1, 1, '9', "=9"), C("trailer", "QtdeRegistros", 2, 7, '9', "qtdeRegistros"),
+        C("trailer", "ValorTotal", 8, 20, '9', "valorTotal"), C("trailer", "Zeros", 21, 394, '9', "=0"),
+        C("trailer", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("headerRetorno", "Registro", 1, 1, '9', "=0"), C("headerRetorno", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("headerRetorno", "Literal", 3, 9, 'X', "literalArquivo"), C("headerRetorno", "Servico", 10, 11, '9', "=01"),
+        C("headerRetorno", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("headerRetorno", "Agencia", 27, 30, '9', "agencia"),
+        C("headerRetorno", "ContaMovimento", 31, 38, '9', "conta"), C("headerRetorno", "ContaCobranca", 39, 46, '9', "=0"),
+        C("headerRetorno", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"), C("headerRetorno", "Banco", 77, 79, '9', "banco"),
+        C("headerRetorno", "NomeBanco", 80, 94, 'X', "=SANTANDER"), C("headerRetorno", "DataGeracao", 95, 100, '9', "dataGeracao"),
+        C("headerRetorno", "Zeros", 101, 108, '9', "=0"), C("headerRetorno", "Brancos", 109, 391, 'X', "="),
+        C("headerRetorno", "Versao", 392, 394, 'X', "="), C("headerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalheRetorno", "Registro", 1, 1, '9', "=1"), C("detalheRetorno", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalheRetorno", "Inscricao", 4, 17, '9', "inscricao"), C("detalheRetorno", "Agencia", 18, 21, '9', "agencia"),
+        C("detalheRetorno", "ContaMovimento", 22, 29, '9', "conta"), C("detalheRetorno", "ContaCobranca", 30, 37, '9', "=0"),
+        C("detalheRetorno", "UsoEmpresa", 38, 62, 'X', "usoEmpresa"), C("detalheRetorno", "NossoNumero", 63, 69, '9', "nossoNumero"),
+        C("detalheRetorno", "DvNossoNumero", 70, 70, 'X', "nnDigito"), C("detalheRetorno", "Brancos1", 71, 107, 'X', "="),
+        C("detalheRetorno", "CodigoCarteira", 108, 108, '9', "=5"), C("detalheRetorno", "Ocorrencia", 109, 110, '9', "ocorrencia"),
+        C("detalheRetorno", "DataOcorrencia", 111, 116, '9', "dataOcorrencia"),
+        C("detalheRetorno", "NumeroDocumento", 117, 126, 'X', "numeroDocumento"),
+        // the bank's own copy of the number, not read
+        C("detalheRetorno", "NossoNumeroBanco", 127, 134, 'X', "nossoNumeroBanco"),
+        C("detalheRetorno", "CodigoOriginal", 135, 136, '9', "=00"), C("detalheRetorno", "Brancos2", 137, 146, 'X', "="),
+        C("detalheRetorno", "Vencimento", 147, 152, '9', "vencimento"), C("detalheRetorno", "Valor", 153, 165, '9', "valor"),
+        C("detalheRetorno", "BancoCobrador", 166, 168, '9', "banco"), C("detalheRetorno", "AgenciaCobradora", 169, 173, '9', "=0"),
+        C("detalheRetorno", "Especie", 174, 175, 'X', "="), C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"),
+        C("detalheRetorno", "OutrasDespesas", 189, 201, '9', "=0"), C("detalheRetorno", "JurosAtraso", 202, 214, '9', "=0"),
+        C("detalheRetorno", "Iof", 215, 227, '9', "=0"), C("detalheRetorno", "Abatimento", 228, 240, '9', "=0"),
+        C("detalheRetorno", "Desconto", 241, 253, '9', "=0"), C("detalheRetorno", "ValorPago", 254, 266, '9', "valorPago"),
+        C("detalheRetorno", "JurosMora", 267, 279, '9', "jurosPagos"), C("detalheRetorno", "OutrosCreditos", 280, 292, '9', "=0"),
+        C("detalheRetorno", "Brancos3", 293, 293, 'X', "="), C("detalheRetorno", "Aceite", 294, 294, 'X', "="),
+        C("detalheRetorno", "Brancos4", 295, 295, 'X', "="), C("detalheRetorno", "DataCredito", 296, 301, '9', "dataCredito"),
+        C("detalheRetorno", "NomeSacado", 302, 337, 'X', "="), C("detalheRetorno", "Brancos5", 338, 394, 'X', "="),
+        C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+    } + TrailerRetornoCarteira400();
+}
+
+// ---- CNAB 400, Sicredi -----------------------------------------------------------------------
+// Dates of the header and of the credit are year first (AAAAMMDD); the
+// nosso número is the year, byte 2, five digits and the check digit.
+
+Campos Sicredi400() {
+    return Campos{
+        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
+        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"),
+        C("header", "CodigoBeneficiario", 27, 31, '9', "codigoCedente"), C("header", "Inscricao", 32, 45, '9', "inscricao"),
+        C("header", "Brancos1", 46, 76, 'X', "="), C("header", "Banco", 77, 79, '9', "banco"),
+        C("header", "NomeBanco", 80, 94, 'X', "=SICREDI"), C("header", "DataGeracao", 95, 102, '9', "dataGeracaoAMD"),
+        C("header", "Brancos2", 103, 110, 'X', "="), C("header", "NumeroRemessa", 111, 117, '9', "numeroRemessa"),
+        C("header", "Brancos3", 118, 390, 'X', "="), C("header", "Versao", 391, 394, 'X', "=2.00"),
+        C("header", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalhe", "Registro", 1, 1, '9', "=1"), C("detalhe", "TipoCobranca", 2, 2, 'X', "=A"),
+        C("detalhe", "TipoCarteira", 3, 3, 'X', "=A"), C("detalhe", "TipoImpressao", 4, 4, 'X', "=A"),
+        C("detalhe", "Brancos1", 5, 16, 'X', "="), C("detalhe", "TipoMoeda", 17, 17, 'X', "=A"),
+        C("detalhe", "TipoDesconto", 18, 18, 'X', "=A"), C("detalhe", "TipoJuros", 19, 19, 'X', "=A"),
+        C("detalhe", "Brancos2", 20, 47, 'X', "="), C("detalhe", "AnoNossoNumero", 48, 49, '9', "anoNN"),
+        C("detalhe", "ByteNossoNumero", 50, 50, '9', "=2"), C("detalhe", "NossoNumero", 51, 55, '9', "nossoNumero"),
+        C("detalhe", "DvNossoNumero", 56, 56, 'X', "nnDigito"), C("detalhe", "Brancos3", 57, 62, 'X', "="),
+        C("detalhe", "DataInstrucao", 63, 70, '9', "dataGeracaoAMD"), C("detalhe", "CampoAlterado", 71, 71, 'X', "="),
+        C("detalhe", "Postagem", 72, 72, 'X', "=N"), C("detalhe", "Brancos4", 73, 73, 'X', "="),
+        C("detalhe", "EmissaoBoleto", 74, 74, 'X', "=B"), C("detalhe", "Parcela", 75, 76, '9', "=00"),
+        C("detalhe", "TotalParcelas", 77, 78, '9', "=00"), C("detalhe", "Brancos5", 79, 82, 'X', "="),
+        C("detalhe", "DescontoDia", 83, 92, '9', "=0"), C("detalhe", "Multa", 93, 96, '9', "multa4"),
+        C("detalhe", "Brancos6", 97, 108, 'X', "="), C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"),
+        C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"), C("detalhe", "Vencimento", 121, 126, '9', "vencimento"),
+        C("detalhe", "Valor", 127, 139, '9', "valor"), C("detalhe", "Brancos7", 140, 148, 'X', "="),
+        C("detalhe", "Especie", 149, 149, 'X', "especieLetra"), C("detalhe", "Aceite", 150, 150, 'X', "aceiteSN"),
+        C("detalhe", "Emissao", 151, 156, '9', "emissao"), C("detalhe", "Protesto", 157, 158, '9', "codigoProtesto06"),
+        C("detalhe", "Prazo", 159, 160, '9', "prazoProtesto"), C("detalhe", "JurosDia", 161, 173, '9', "juros"),
+        C("detalhe", "DataDesconto", 174, 179, '9', "=000000"), C("detalhe", "Desconto", 180, 192, '9', "=0"),
+        C("detalhe", "Zeros1", 193, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+        C("detalhe", "TipoPessoa", 219, 219, '9', "sacadoTipo"), C("detalhe", "Zero", 220, 220, '9', "=0"),
+        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"),
+        C("detalhe", "Endereco", 275, 314, 'X', "sacadoEndereco"), C("detalhe", "CodigoSacadoCooperativa", 315, 319, '9', "=0"),
+        C("detalhe", "Zeros2", 320, 325, '9', "=0"), C("detalhe", "Brancos8", 326, 326, 'X', "="),
+        C("detalhe", "Cep", 327, 334, '9', "sacadoCep"), C("detalhe", "CodigoSacadoCliente", 335, 339, '9', "=0"),
+        C("detalhe", "InscricaoAvalista", 340, 353, '9', "=0"), C("detalhe", "NomeAvalista", 354, 394, 'X', "="),
+        C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("trailer", "Registro", 1, 1, '9', "=9"), C("trailer", "Remessa", 2, 2, '9', "=1"),
+        C("trailer", "Banco", 3, 5, '9', "banco"), C("trailer", "CodigoBeneficiario", 6, 10, '9', "codigoCedente"),
+        C("trailer", "Brancos", 11, 394, 'X', "="), C("trailer", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalheRetorno", "Registro", 1, 1, '9', "=1"), C("detalheRetorno", "Brancos1", 2, 13, 'X', "="),
+        C("detalheRetorno", "TipoCobranca", 14, 14, 'X', "=A"), C("detalheRetorno", "CodigoSacadoCooperativa", 15, 19, '9', "=0"),
+        C("detalheRetorno", "CodigoSacadoCliente", 20, 24, '9', "=0"), C("detalheRetorno", "Dda", 25, 25, 'X', "="),
+        C("detalheRetorno", "Brancos2", 26, 47, 'X', "="), C("detalheRetorno", "AnoNossoNumero", 48, 49, '9', "anoNN"),
+        C("detalheRetorno", "ByteNossoNumero", 50, 50, '9', "=2"), C("detalheRetorno", "NossoNumero", 51, 55, '9', "nossoNumero"),
+        C("detalheRetorno", "DvNossoNumero", 56, 56, 'X', "nnDigito"), C("detalheRetorno", "Brancos3", 57, 108, 'X', "="),
+        C("detalheRetorno", "Ocorrencia", 109, 110, '9', "ocorrencia"),
+        C("detalheRetorno", "DataOcorrencia", 111, 116, '9', "dataOcorrencia"),
+        C("detalheRetorno", "NumeroDocumento", 117, 126, 'X', "numeroDocumento"),
+        C("detalheRetorno", "Brancos4", 127, 146, 'X', "="), C("detalheRetorno", "Vencimento", 147, 152, '9', "vencimento"),
+        C("detalheRetorno", "Valor", 153, 165, '9', "valor"), C("detalheRetorno", "Brancos5", 166, 174, 'X', "="),
+        C("detalheRetorno", "Especie", 175, 175, 'X', "="), C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"),
+        C("detalheRetorno", "CustasProtesto", 189, 201, '9', "=0"), C("detalheRetorno", "Brancos6", 202, 227, 'X', "="),
+        C("detalheRetorno", "Abatimento", 228, 240, '9', "=0"), C("detalheRetorno", "Desconto", 241, 253, '9', "=0"),
+        C("detalheRetorno", "ValorPago", 254, 266, '9', "valorPago"), C("detalheRetorno", "JurosMora", 267, 279, '9', "jurosPagos"),
+        C("detalheRetorno", "Multa", 280, 292, '9', "=0"), C("detalheRetorno", "Brancos7", 293, 318, 'X', "="),
+        C("detalheRetorno", "Motivos", 319, 328, 'X', "="), C("detalheRetorno", "DataCredito", 329, 336, '9', "dataCreditoAMD"),
+        C("detalheRetorno", "Brancos8", 337, 394, 'X', "="), C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("trailerRetorno", "Registro", 1, 1, '9', "=9"), C("trailerRetorno", "Retorno", 2, 2, '9', "=2"),
+        C("trailerRetorno", "Banco", 3, 5, '9', "banco"), C("trailerRetorno", "CodigoBeneficiario", 6, 10, '9', "codigoCedente"),
+        C("trailerRetorno", "Brancos", 11, 394, 'X', "="), C("trailerRetorno", "Sequencial", 395, 400, '9', "sequencial"),
     };
 }
 
-// The 400 return's header is the remittance header read with "2" and "RETORNO".
-void HeaderRetorno400(Campos& campos) {
-    Campos extra;
-    for (const CampoCnab& c : campos)
-        if (c.registro == u"header") {
-            CampoCnab r = c;
-            r.registro = QStringLiteral("headerRetorno");
-            extra << r;
-        }
-    campos << extra;
+// ---- CNAB 400, Sicoob ------------------------------------------------------------------------
+// Built on Banco do Brasil's: the cooperative's prefix as the branch, the
+// client code with its digit; interest and fine go as rates with four
+// places (interest a month).
+
+Campos Sicoob400() {
+    Campos c = {
+        C("header", "Registro", 1, 1, '9', "=0"), C("header", "Operacao", 2, 2, '9', "codigoArquivo"),
+        C("header", "Literal", 3, 9, 'X', "literalArquivo"), C("header", "Servico", 10, 11, '9', "=01"),
+        C("header", "LiteralServico", 12, 26, 'X', "=COBRANCA"), C("header", "Agencia", 27, 30, '9', "agencia"),
+        C("header", "DvAgencia", 31, 31, 'X', "agenciaDV"), C("header", "CodigoCliente", 32, 40, '9', "codigoCedente"),
+        C("header", "ConvenioLider", 41, 46, 'X', "="), C("header", "NomeEmpresa", 47, 76, 'X', "nomeEmpresa"),
+        C("header", "Banco", 77, 79, '9', "banco"), C("header", "NomeBanco", 80, 94, 'X', "=BANCOOBCED"),
+        C("header", "DataGeracao", 95, 100, '9', "dataGeracao"), C("header", "NumeroRemessa", 101, 107, '9', "numeroRemessa"),
+        C("header", "Brancos", 108, 394, 'X', "="), C("header", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalhe", "Registro", 1, 1, '9', "=1"), C("detalhe", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalhe", "Inscricao", 4, 17, '9', "inscricao"), C("detalhe", "Agencia", 18, 21, '9', "agencia"),
+        C("detalhe", "DvAgencia", 22, 22, 'X', "agenciaDV"), C("detalhe", "Conta", 23, 30, '9', "conta"),
+        C("detalhe", "DvConta", 31, 31, 'X', "contaDV"), C("detalhe", "Convenio", 32, 37, '9', "=0"),
+        C("detalhe", "UsoEmpresa", 38, 62, 'X', "usoEmpresa"), C("detalhe", "NossoNumero", 63, 73, '9', "nossoNumero"),
+        C("detalhe", "DvNossoNumero", 74, 74, 'X', "nnDigito"), C("detalhe", "Parcela", 75, 76, '9', "=01"),
+        C("detalhe", "GrupoValor", 77, 78, '9', "=00"), C("detalhe", "Brancos1", 79, 81, 'X', "="),
+        C("detalhe", "IndicativoMensagem", 82, 82, 'X', "="), C("detalhe", "PrefixoTitulo", 83, 85, 'X', "="),
+        C("detalhe", "Variacao", 86, 88, '9', "=000"), C("detalhe", "ContaCaucao", 89, 89, '9', "=0"),
+        C("detalhe", "Contrato", 90, 94, '9', "=0"), C("detalhe", "DvContrato", 95, 95, '9', "=0"),
+        C("detalhe", "Bordero", 96, 101, '9', "=0"), C("detalhe", "Brancos2", 102, 105, 'X', "="),
+        C("detalhe", "TipoEmissao", 106, 106, '9', "=2"), C("detalhe", "Modalidade", 107, 108, '9', "modalidade"),
+        C("detalhe", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalhe", "NumeroDocumento", 111, 120, 'X', "numeroDocumento"),
+        C("detalhe", "Vencimento", 121, 126, '9', "vencimento"), C("detalhe", "Valor", 127, 139, '9', "valor"),
+        C("detalhe", "BancoCobrador", 140, 142, '9', "banco"), C("detalhe", "AgenciaCobradora", 143, 146, '9', "agencia"),
+        C("detalhe", "DvAgenciaCobradora", 147, 147, 'X', "agenciaDV"), C("detalhe", "Especie", 148, 149, '9', "especie"),
+        C("detalhe", "Aceite", 150, 150, '9', "aceite01"), C("detalhe", "Emissao", 151, 156, '9', "emissao"),
+        C("detalhe", "Instrucao1", 157, 158, '9', "instrucao1"), C("detalhe", "Instrucao2", 159, 160, '9', "instrucao2"),
+        C("detalhe", "TaxaMora", 161, 166, '9', "taxaMora4"), C("detalhe", "TaxaMulta", 167, 172, '9', "taxaMulta4"),
+        C("detalhe", "Distribuicao", 173, 173, '9', "=2"), C("detalhe", "DataDesconto", 174, 179, '9', "=000000"),
+        C("detalhe", "Desconto", 180, 192, '9', "=0"), C("detalhe", "Moeda", 193, 193, '9', "=9"),
+        C("detalhe", "Iof", 194, 205, '9', "=0"), C("detalhe", "Abatimento", 206, 218, '9', "=0"),
+        C("detalhe", "TipoInscricaoSacado", 219, 220, '9', "sacadoTipo2"),
+        C("detalhe", "InscricaoSacado", 221, 234, '9', "sacadoInscricao"), C("detalhe", "Nome", 235, 274, 'X', "sacadoNome"),
+        C("detalhe", "Endereco", 275, 311, 'X', "sacadoEndereco"), C("detalhe", "Bairro", 312, 326, 'X', "sacadoBairro"),
+        C("detalhe", "Cep", 327, 334, '9', "sacadoCep"), C("detalhe", "Cidade", 335, 349, 'X', "sacadoCidade"),
+        C("detalhe", "Uf", 350, 351, 'X', "sacadoUf"), C("detalhe", "Observacoes", 352, 391, 'X', "="),
+        C("detalhe", "Prazo", 392, 393, '9', "prazoProtesto"), C("detalhe", "Brancos3", 394, 394, 'X', "="),
+        C("detalhe", "Sequencial", 395, 400, '9', "sequencial"),
+
+        C("detalheRetorno", "Registro", 1, 1, '9', "=1"), C("detalheRetorno", "TipoInscricao", 2, 3, '9', "inscricaoTipo2"),
+        C("detalheRetorno", "Inscricao", 4, 17, '9', "inscricao"), C("detalheRetorno", "Agencia", 18, 21, '9', "agencia"),
+        C("detalheRetorno", "DvAgencia", 22, 22, 'X', "agenciaDV"), C("detalheRetorno", "Conta", 23, 30, '9', "conta"),
+        C("detalheRetorno", "DvConta", 31, 31, 'X', "contaDV"), C("detalheRetorno", "Convenio", 32, 37, '9', "=0"),
+        C("detalheRetorno", "UsoEmpresa", 38, 62, 'X', "usoEmpresa"), C("detalheRetorno", "NossoNumero", 63, 73, '9', "nossoNumero"),
+        C("detalheRetorno", "DvNossoNumero", 74, 74, 'X', "nnDigito"), C("detalheRetorno", "Parcela", 75, 76, '9', "=01"),
+        C("detalheRetorno", "GrupoValor", 77, 78, '9', "=00"), C("detalheRetorno", "CodigoBaixa", 79, 81, 'X', "="),
+        C("detalheRetorno", "IndicativoMensagem", 82, 82, 'X', "="), C("detalheRetorno", "PrefixoTitulo", 83, 85, 'X', "="),
+        C("detalheRetorno", "Variacao", 86, 88, '9', "=000"), C("detalheRetorno", "ContaCaucao", 89, 89, '9', "=0"),
+        C("detalheRetorno", "Responsabilidade", 90, 94, '9', "=0"), C("detalheRetorno", "DvResponsabilidade", 95, 95, '9', "=0"),
+        C("detalheRetorno", "TaxaDesconto", 96, 100, '9', "=0"), C("detalheRetorno", "TaxaIof", 101, 105, '9', "=0"),
+        C("detalheRetorno", "Brancos", 106, 106, 'X', "="),
+    };
+    return c + RetornoConvenio400("modalidade") + TrailerSimples400() + TrailerRetornoCarteira400();
+}
+
+// A 400 layout: header, the detail of each title (and its optional
+// records), trailer.  A bank whose return header is its remittance header
+// read with "2" and "RETORNO" gets it copied.
+LayoutCnab Layout400(Campos campos, const QStringList& porTitulo = {QStringLiteral("detalhe")},
+                     const QHash<QString, QString>& condicionais = {}) {
+    const bool temHeaderRetorno = std::any_of(campos.cbegin(), campos.cend(), [](const CampoCnab& c) {
+        return c.registro == u"headerRetorno";
+    });
+    if (!temHeaderRetorno) {
+        Campos extra;
+        for (const CampoCnab& c : campos)
+            if (c.registro == u"header") {
+                CampoCnab r = c;
+                r.registro = QStringLiteral("headerRetorno");
+                extra << r;
+            }
+        campos << extra;
+    }
+    LayoutCnab l{400, campos};
+    l.cabecalhos = {QStringLiteral("header")};
+    l.porTitulo = porTitulo;
+    l.rodapes = {QStringLiteral("trailer")};
+    l.condicionais = condicionais;
+    l.sequenciaNoArquivo = true;
+    return l;
 }
 
 QString SemAcentos(const QString& t) {
@@ -374,14 +779,20 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
                                TipoCobranca::CaixaEconomica, TipoCobranca::Santander, TipoCobranca::Sicred,
                                TipoCobranca::Bancoob}) {
             LayoutCnab l{240, Febraban240() + NossoNumero240(b)};
+            l.cabecalhos = {QStringLiteral("header"), QStringLiteral("headerLote")};
+            l.porTitulo = {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")};
+            l.rodapes = {QStringLiteral("trailerLote"), QStringLiteral("trailer")};
             t.insert(int(b) * 2, l);
         }
-        Campos bradesco = Bradesco400();
-        HeaderRetorno400(bradesco);
-        t.insert(int(TipoCobranca::Bradesco) * 2 + 1, LayoutCnab{400, bradesco});
-        Campos itau = Itau400();
-        HeaderRetorno400(itau);
-        t.insert(int(TipoCobranca::Itau) * 2 + 1, LayoutCnab{400, itau});
+        t.insert(int(TipoCobranca::Bradesco) * 2 + 1, Layout400(Bradesco400()));
+        t.insert(int(TipoCobranca::Itau) * 2 + 1, Layout400(Itau400()));
+        t.insert(int(TipoCobranca::BancoDoBrasil) * 2 + 1,
+                 Layout400(BancoDoBrasil400(), {QStringLiteral("detalhe"), QStringLiteral("multa")},
+                           {{QStringLiteral("multa"), QStringLiteral("multa")}}));
+        t.insert(int(TipoCobranca::CaixaEconomica) * 2 + 1, Layout400(Caixa400()));
+        t.insert(int(TipoCobranca::Santander) * 2 + 1, Layout400(Santander400()));
+        t.insert(int(TipoCobranca::Sicred) * 2 + 1, Layout400(Sicredi400()));
+        t.insert(int(TipoCobranca::Bancoob) * 2 + 1, Layout400(Sicoob400()));
         return t;
     }();
     auto it = tabelas.constFind(int(tipo) * 2 + (cnab400 ? 1 : 0));
@@ -398,7 +809,14 @@ QString MontaRegistroCnab(const LayoutCnab& layout, const QString& registro, con
     }
     for (const CampoCnab& c : campos) {
         QString v = c.fonte.startsWith(u'=') ? c.fonte.mid(1) : valores.value(c.fonte);
-        if (c.picture == '9') {
+        if (c.picture == 'N') {
+            v = Digitos(v);
+            if (v.size() != c.tamanho) {
+                if (erro) *erro = QStringLiteral("campo ") + c.campo + QStringLiteral(" com ") + QString::number(v.size()) +
+                                  QStringLiteral(" dígitos; o banco pede ") + QString::number(c.tamanho);
+                return QString();
+            }
+        } else if (c.picture == '9') {
             v = Digitos(v);
             while (v.size() > c.tamanho && v.startsWith(u'0')) v.remove(0, 1);
             if (v.size() > c.tamanho) {
@@ -431,6 +849,7 @@ namespace {
 
 QString D8(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("00000000"); }
 QString D6(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QStringLiteral("000000"); }
+QString AMD(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000"); }
 
 QDate LeData(const QString& t) {
     if (t.size() == 8) return QDate::fromString(t, QStringLiteral("ddMMyyyy"));
@@ -452,6 +871,11 @@ QString DigitoImpresso(const QString& nosso) {
     return traco < 0 ? QString() : nosso.mid(traco + 1);
 }
 
+QString LeiauteIndisponivel(TipoCobranca tipo, bool cnab400) {
+    return QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
+           QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível");
+}
+
 ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r) {
     const CedenteCnab& c = r.cedente;
     ValoresCnab v;
@@ -467,6 +891,11 @@ ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r
     v[QStringLiteral("agenciaDV")] = c.agenciaDigito.left(1);
     v[QStringLiteral("conta")] = c.conta;
     v[QStringLiteral("contaDV")] = c.contaDigito.left(1);
+    // The payee's transmission code: branch, payee code and account, digits only.
+    v[QStringLiteral("codigoTransmissao")] =
+        Digitos(c.agencia + c.agenciaDigito) + Digitos(c.codigoCedente) + Digitos(c.conta + c.contaDigito);
+    // The account's last digit and its check digit.
+    v[QStringLiteral("complementoConta")] = Digitos(c.conta).right(1) + Digitos(c.contaDigito).left(1);
     v[QStringLiteral("carteira")] = c.carteira;
     v[QStringLiteral("modalidade")] = c.modalidade;
     v[QStringLiteral("nomeEmpresa")] = c.nome;
@@ -475,6 +904,7 @@ ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r
     v[QStringLiteral("literalArquivo")] = QStringLiteral("REMESSA");
     v[QStringLiteral("operacao")] = QStringLiteral("R");
     v[QStringLiteral("dataGeracao")] = cnab400 ? D6(r.geracao.date()) : D8(r.geracao.date());
+    v[QStringLiteral("dataGeracaoAMD")] = AMD(r.geracao.date());
     v[QStringLiteral("horaGeracao")] = r.geracao.time().toString(QStringLiteral("HHmmss"));
     v[QStringLiteral("numeroRemessa")] = QString::number(r.numeroRemessa);
     return v;
@@ -493,19 +923,32 @@ void ValoresTitulo(ValoresCnab& v, bool cnab400, const TituloCnab& t) {
     v[QStringLiteral("valor")] = QString::number(t.valorCentavos);
     v[QStringLiteral("especie")] = t.especie == u"DM" ? QStringLiteral("02") : QStringLiteral("99");
     if (cnab400) v[QStringLiteral("especie")] = t.especie == u"DM" ? QStringLiteral("01") : QStringLiteral("99");
+    v[QStringLiteral("especieLetra")] = t.especie == u"DM"   ? QStringLiteral("A")
+                                        : t.especie == u"DS" ? QStringLiteral("J")
+                                                             : QStringLiteral("K");
     v[QStringLiteral("aceite")] = t.aceite ? QStringLiteral("A") : QStringLiteral("N");
+    v[QStringLiteral("aceiteSN")] = t.aceite ? QStringLiteral("S") : QStringLiteral("N");
+    v[QStringLiteral("aceite01")] = t.aceite ? QStringLiteral("1") : QStringLiteral("0");
     v[QStringLiteral("codigoJuros")] = t.jurosDiaCentavos > 0 ? QStringLiteral("1") : QStringLiteral("3");
     v[QStringLiteral("dataJuros")] = t.jurosDiaCentavos > 0 ? D8(t.dataJuros) : QStringLiteral("00000000");
     v[QStringLiteral("dataJuros6")] = t.jurosDiaCentavos > 0 ? D6(t.dataJuros) : QStringLiteral("000000");
     v[QStringLiteral("juros")] = QString::number(t.jurosDiaCentavos);
+    // percent a month with four places
+    v[QStringLiteral("taxaMora4")] = QString::number(qint64(t.jurosMoraPercentual * 10000 + 0.5));
     v[QStringLiteral("codigoProtesto")] = t.diasProtesto > 0 ? QStringLiteral("1") : QStringLiteral("3");
+    v[QStringLiteral("codigoProtesto06")] = t.diasProtesto > 0 ? QStringLiteral("06") : QStringLiteral("00");
     v[QStringLiteral("prazoProtesto")] = QString::number(t.diasProtesto);
     const qint64 multa = qint64(t.multaPercentual * 100 + 0.5);  // percent with two places
     v[QStringLiteral("codigoMulta")] = multa > 0 ? QStringLiteral("2") : QStringLiteral("0");
     v[QStringLiteral("codigoMulta400")] = multa > 0 ? QStringLiteral("2") : QStringLiteral("0");
+    v[QStringLiteral("indicaMulta")] = multa > 0 ? QStringLiteral("4") : QStringLiteral("0");
     v[QStringLiteral("dataMulta")] = multa > 0 ? D8(t.dataMulta) : QStringLiteral("00000000");
+    v[QStringLiteral("dataMulta6")] = multa > 0 ? D6(t.dataMulta) : QStringLiteral("000000");
     v[QStringLiteral("multa")] = QString::number(multa);
     v[QStringLiteral("multa4")] = QString::number(multa);
+    v[QStringLiteral("taxaMulta4")] = QString::number(multa * 100);
+    // the fine in reais, rounded to the cent
+    v[QStringLiteral("multaValor")] = QString::number((t.valorCentavos * multa + 5000) / 10000);
     v[QStringLiteral("instrucao1")] = t.instrucao1;
     v[QStringLiteral("instrucao2")] = t.instrucao2;
     const QString doc = Digitos(t.sacadoDocumento);
@@ -525,14 +968,14 @@ void ValoresTitulo(ValoresCnab& v, bool cnab400, const TituloCnab& t) {
 QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab& remessa, QString* erro) {
     const LayoutCnab* layout = LayoutDoBanco(tipo, cnab400);
     if (!layout) {
-        if (erro)
-            *erro = QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
-                    QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível");
+        if (erro) *erro = LeiauteIndisponivel(tipo, cnab400);
         return {};
     }
     QStringList linhas;
     QString falha;
-    auto junta = [&](const QString& registro, const ValoresCnab& v) {
+    int noLote = 0;  // the titles' records, numbered within the batch
+    auto junta = [&](const QString& registro, ValoresCnab& v) {
+        if (layout->sequenciaNoArquivo) v[QStringLiteral("sequencial")] = QString::number(linhas.size() + 1);
         const QString l = MontaRegistroCnab(*layout, registro, v, &falha);
         if (l.isEmpty()) return false;
         linhas << l;
@@ -541,56 +984,71 @@ QByteArray EscreveRemessaCnab(TipoCobranca tipo, bool cnab400, const RemessaCnab
     ValoresCnab base = ValoresCedente(tipo, cnab400, remessa);
     qint64 total = 0;
     for (const TituloCnab& t : remessa.titulos) total += t.valorCentavos;
-    const bool escrito = [&] {
-        if (cnab400) {
-            base[QStringLiteral("sequencial")] = QStringLiteral("1");
-            if (!junta(QStringLiteral("header"), base)) return false;
-            for (const TituloCnab& t : remessa.titulos) {
-                ValoresCnab v = base;
-                ValoresTitulo(v, true, t);
-                v[QStringLiteral("sequencial")] = QString::number(linhas.size() + 1);
-                if (!junta(QStringLiteral("detalhe"), v)) {
-                    falha = QStringLiteral("título ") + t.numeroDocumento + QStringLiteral(": ") + falha;
-                    return false;
-                }
-            }
-            base[QStringLiteral("sequencial")] = QString::number(linhas.size() + 1);
-            return junta(QStringLiteral("trailer"), base);
+    for (const QString& registro : layout->cabecalhos)
+        if (!junta(registro, base)) {
+            if (erro) *erro = falha;
+            return {};
         }
-        if (!junta(QStringLiteral("header"), base) || !junta(QStringLiteral("headerLote"), base)) return false;
-        int seq = 0;
-        for (const TituloCnab& t : remessa.titulos) {
-            ValoresCnab v = base;
-            ValoresTitulo(v, false, t);
-            for (const char* seg : {"P", "Q", "R"}) {
-                v[QStringLiteral("sequencial")] = QString::number(++seq);
-                if (!junta(QString::fromLatin1(seg), v)) {
-                    falha = QStringLiteral("título ") + t.numeroDocumento + QStringLiteral(": ") + falha;
-                    return false;
-                }
+    for (const TituloCnab& t : remessa.titulos) {
+        ValoresCnab v = base;
+        ValoresTitulo(v, cnab400, t);
+        for (const QString& registro : layout->porTitulo) {
+            const QString condicao = layout->condicionais.value(registro);
+            if (!condicao.isEmpty() && Centavos(v.value(condicao)) == 0) continue;
+            if (!layout->sequenciaNoArquivo) v[QStringLiteral("sequencial")] = QString::number(++noLote);
+            if (!junta(registro, v)) {
+                if (erro)
+                    *erro = QStringLiteral("título ") + (t.documento.isEmpty() ? t.numeroDocumento : t.documento) +
+                            QStringLiteral(": ") + falha;
+                return {};
             }
         }
-        base[QStringLiteral("qtdeRegistrosLote")] = QString::number(seq + 2);
-        base[QStringLiteral("qtdeTitulos")] = QString::number(remessa.titulos.size());
-        base[QStringLiteral("valorTotal")] = QString::number(total);
-        base[QStringLiteral("qtdeRegistros")] = QString::number(seq + 4);
-        return junta(QStringLiteral("trailerLote"), base) && junta(QStringLiteral("trailer"), base);
-    }();
-    if (!escrito) {
-        if (erro) *erro = falha;
-        return {};
     }
+    base[QStringLiteral("qtdeRegistrosLote")] = QString::number(noLote + 2);
+    base[QStringLiteral("qtdeTitulos")] = QString::number(remessa.titulos.size());
+    base[QStringLiteral("valorTotal")] = QString::number(total);
+    base[QStringLiteral("qtdeRegistros")] = QString::number(linhas.size() + layout->rodapes.size());
+    for (const QString& registro : layout->rodapes)
+        if (!junta(registro, base)) {
+            if (erro) *erro = falha;
+            return {};
+        }
     return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
 // ---- return ----------------------------------------------------------------------------------
 
+namespace {
+
+// Whatever of the title the record carries (a 240 title comes in two
+// segments, a 400 one in one record).
+void LeCamposTitulo(TituloRetorno& t, const ValoresCnab& v) {
+    auto tem = [&v](const char* nome) { return v.contains(QLatin1String(nome)); };
+    if (tem("nossoNumero")) t.nossoNumero = Centavos(v.value(QStringLiteral("nossoNumero")));
+    if (tem("ocorrencia")) t.ocorrencia = v.value(QStringLiteral("ocorrencia"));
+    if (tem("tarifa")) t.tarifaCentavos = Centavos(v.value(QStringLiteral("tarifa")));
+    if (tem("valorPago")) t.valorPagoCentavos = Centavos(v.value(QStringLiteral("valorPago")));
+    if (tem("jurosPagos")) t.jurosCentavos = Centavos(v.value(QStringLiteral("jurosPagos")));
+    if (tem("dataOcorrencia")) t.dataOcorrencia = LeData(v.value(QStringLiteral("dataOcorrencia")));
+    if (tem("dataCredito")) t.dataCredito = LeData(v.value(QStringLiteral("dataCredito")));
+    if (tem("dataCreditoAMD"))
+        t.dataCredito = QDate::fromString(v.value(QStringLiteral("dataCreditoAMD")), QStringLiteral("yyyyMMdd"));
+}
+
+// The fixed record type of a record kind ("1", or "7" for Banco do Brasil's detail).
+QString TipoDoRegistro(const LayoutCnab& layout, const QString& registro) {
+    for (const CampoCnab& c : layout.doRegistro(registro))
+        if (c.posicao == 1 && c.fonte.startsWith(u'=')) return c.fonte.mid(1);
+    return {};
+}
+
+}  // namespace
+
 RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& conteudo) {
     RetornoCnab r;
     const LayoutCnab* layout = LayoutDoBanco(tipo, cnab400);
     if (!layout) {
-        r.erro = QStringLiteral("o leiaute CNAB ") + (cnab400 ? QStringLiteral("400") : QStringLiteral("240")) +
-                 QStringLiteral(" do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não está disponível");
+        r.erro = LeiauteIndisponivel(tipo, cnab400);
         return r;
     }
     QStringList linhas = QString::fromLatin1(conteudo).split(u'\n');
@@ -616,37 +1074,24 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
         if (h.value(QStringLiteral("banco")) != banco)
             return falha(1, QStringLiteral("o arquivo é do banco ") + h.value(QStringLiteral("banco")) +
                                 QStringLiteral(", não do ") + banco);
-        qint64 titulos = 0, soma = 0;
+        // Every record carries its line number, so a lost or repeated line
+        // shows; the trailer's counts are the bank's portfolio, not the file.
+        const QString detalhe = TipoDoRegistro(*layout, QStringLiteral("detalheRetorno"));
         bool trailer = false;
         for (int i = 0; i < linhas.size(); ++i) {
             const QString& l = linhas[i];
             if (Digitos(l.mid(394, 6)).toLongLong() != i + 1)
                 return falha(i + 1, QStringLiteral("número sequencial do registro fora de ordem"));
             if (i == 0) continue;
-            const QChar tipoRegistro = l.at(0);
-            if (tipoRegistro == u'9') {
-                const ValoresCnab t = LeRegistroCnab(*layout, QStringLiteral("trailerRetorno"), l);
+            if (l.at(0) == u'9') {
                 if (i != linhas.size() - 1) return falha(i + 1, QStringLiteral("registro após o trailer"));
-                if (Centavos(t.value(QStringLiteral("qtdeTitulos"))) != titulos)
-                    return falha(i + 1, QStringLiteral("o trailer conta ") + QString::number(Centavos(t.value(QStringLiteral("qtdeTitulos")))) +
-                                            QStringLiteral(" títulos e o arquivo tem ") + QString::number(titulos));
-                Q_UNUSED(soma);
                 trailer = true;
                 continue;
             }
-            if (tipoRegistro != u'1') return falha(i + 1, QStringLiteral("tipo de registro desconhecido"));
-            const ValoresCnab v = LeRegistroCnab(*layout, QStringLiteral("detalheRetorno"), l);
+            if (l.left(detalhe.size()) != detalhe) return falha(i + 1, QStringLiteral("tipo de registro desconhecido"));
             TituloRetorno t;
             t.linha = i + 1;
-            t.nossoNumero = Centavos(v.value(QStringLiteral("nossoNumero")));
-            t.ocorrencia = v.value(QStringLiteral("ocorrencia"));
-            t.valorPagoCentavos = Centavos(v.value(QStringLiteral("valorPago")));
-            t.tarifaCentavos = Centavos(v.value(QStringLiteral("tarifa")));
-            t.jurosCentavos = Centavos(v.value(QStringLiteral("jurosPagos")));
-            t.dataOcorrencia = LeData(v.value(QStringLiteral("dataOcorrencia")));
-            t.dataCredito = LeData(v.value(QStringLiteral("dataCredito")));
-            soma += Centavos(v.value(QStringLiteral("valor")));
-            ++titulos;
+            LeCamposTitulo(t, LeRegistroCnab(*layout, QStringLiteral("detalheRetorno"), l));
             r.titulos << t;
         }
         if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));
@@ -660,7 +1105,7 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                             banco);
     if (h.value(QStringLiteral("codigoArquivo")) != u"2")
         return falha(1, QStringLiteral("o arquivo não é um retorno de cobrança"));
-    int noLote = 0, titulos = 0, lotes = 0;
+    int noLote = 0;
     bool trailer = false;
     TituloRetorno atual;
     bool temT = false;
@@ -670,27 +1115,20 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
         const QChar tipoRegistro = l.at(7);
         if (tipoRegistro == u'1') {
             noLote = 1;
-            ++lotes;
         } else if (tipoRegistro == u'3') {
             ++noLote;
             const QChar segmento = l.at(13);
             if (segmento == u'T') {
-                const ValoresCnab v = LeRegistroCnab(*layout, QStringLiteral("T"), l);
                 atual = TituloRetorno{};
                 atual.linha = i + 1;
-                atual.nossoNumero = Centavos(v.value(QStringLiteral("nossoNumero")));
-                atual.ocorrencia = v.value(QStringLiteral("ocorrencia"));
-                atual.tarifaCentavos = Centavos(v.value(QStringLiteral("tarifa")));
+                LeCamposTitulo(atual, LeRegistroCnab(*layout, QStringLiteral("T"), l));
                 temT = true;
             } else if (segmento == u'U') {
                 if (!temT) return falha(i + 1, QStringLiteral("segmento U sem o segmento T"));
-                const ValoresCnab v = LeRegistroCnab(*layout, QStringLiteral("U"), l);
-                atual.valorPagoCentavos = Centavos(v.value(QStringLiteral("valorPago")));
-                atual.jurosCentavos = Centavos(v.value(QStringLiteral("jurosPagos")));
-                atual.dataOcorrencia = LeData(v.value(QStringLiteral("dataOcorrencia")));
-                atual.dataCredito = LeData(v.value(QStringLiteral("dataCredito")));
+                ValoresCnab u = LeRegistroCnab(*layout, QStringLiteral("U"), l);
+                u.remove(QStringLiteral("ocorrencia"));  // the T segment's stands
+                LeCamposTitulo(atual, u);
                 r.titulos << atual;
-                ++titulos;
                 temT = false;
             } else {
                 return falha(i + 1, QStringLiteral("segmento ") + segmento + QStringLiteral(" não é de retorno"));
@@ -712,8 +1150,6 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
             return falha(i + 1, QStringLiteral("tipo de registro desconhecido"));
         }
     }
-    Q_UNUSED(titulos);
-    Q_UNUSED(lotes);
     if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));
     return r;
 }

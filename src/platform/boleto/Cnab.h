@@ -15,10 +15,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One field of a record.  `picture` '9': digits, right-aligned with zeros;
-// 'X': text, left-aligned with blanks, upper case without accents.
+// 'N': digits that must fill the field exactly (a code the bank matches
+// digit for digit, which zeros in front would change); 'X': text,
+// left-aligned with blanks, upper case without accents.
 // `fonte`: the name of the value it carries, or "=" + a fixed text.
 struct CampoCnab {
     QString registro;  // record kind ("header", "P", "detalhe", ...)
@@ -32,6 +35,14 @@ struct CampoCnab {
 struct LayoutCnab {
     int largura = 0;  // 240 or 400
     QVector<CampoCnab> campos;
+    // The remittance's records: those before the titles, those written for
+    // each title, those after them.  A record named in `condicionais` is
+    // written only when the value it names is not zero (an optional record).
+    QStringList cabecalhos, porTitulo, rodapes;
+    QHash<QString, QString> condicionais;
+    // 400: every record carries its line number; 240: the segments carry
+    // their number within the batch.
+    bool sequenciaNoArquivo = false;
     // The fields of one record kind, in position order.
     QVector<CampoCnab> doRegistro(const QString& registro) const;
 };
@@ -61,9 +72,11 @@ struct CedenteCnab {
 struct TituloCnab {
     qint64 sequencia = 0;       // the nosso número counter of the title
     QString nossoNumero;        // as the bank prints it (MontaBoleto)
+    QString documento;          // the receivable's document, to name the title in messages
     QString numeroDocumento, usoEmpresa;
     QDate emissao, vencimento;
     qint64 valorCentavos = 0, jurosDiaCentavos = 0;
+    double jurosMoraPercentual = 0;  // a month, for the banks that take the rate
     QDate dataJuros;
     double multaPercentual = 0;
     QDate dataMulta;

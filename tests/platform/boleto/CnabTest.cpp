@@ -23,26 +23,39 @@ const BancoCnab BancosCnab[] = {
     {TipoCobranca::Itau, false, "itau_240"},         {TipoCobranca::CaixaEconomica, false, "caixa_240"},
     {TipoCobranca::Santander, false, "santander_240"}, {TipoCobranca::Sicred, false, "sicredi_240"},
     {TipoCobranca::Bancoob, false, "sicoob_240"},     {TipoCobranca::Bradesco, true, "bradesco_400"},
-    {TipoCobranca::Itau, true, "itau_400"},
+    {TipoCobranca::Itau, true, "itau_400"},          {TipoCobranca::BancoDoBrasil, true, "bb_400"},
+    {TipoCobranca::CaixaEconomica, true, "caixa_400"}, {TipoCobranca::Santander, true, "santander_400"},
+    {TipoCobranca::Sicred, true, "sicredi_400"},       {TipoCobranca::Bancoob, true, "sicoob_400"},
 };
 
-RemessaCnab ExemploRemessa() {
+// The payee code as long as each bank keeps it.
+QString CodigoCedenteDe(TipoCobranca tipo) {
+    switch (tipo) {
+    case TipoCobranca::CaixaEconomica: return QStringLiteral("765432");
+    case TipoCobranca::Sicred: return QStringLiteral("76543");
+    default: return QStringLiteral("7654321");
+    }
+}
+
+RemessaCnab ExemploRemessa(TipoCobranca tipo = TipoCobranca::Bradesco) {
     RemessaCnab r;
     r.cedente = CedenteCnab{QStringLiteral("LOJA MODELO LTDA"), QStringLiteral("12.345.678/0001-99"),
                             QStringLiteral("1234"), QStringLiteral("5"), QStringLiteral("12345"), QStringLiteral("6"),
-                            QStringLiteral("1234567"), QStringLiteral("7654321"), QStringLiteral("9"),
+                            QStringLiteral("1234567"), CodigoCedenteDe(tipo), QStringLiteral("9"),
                             QStringLiteral("01"), QStringLiteral("BANCO")};
     r.numeroRemessa = 7;
     r.geracao = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     TituloCnab a;
     a.sequencia = 123;
     a.nossoNumero = QStringLiteral("09/00000000123-P");
-    a.numeroDocumento = QStringLiteral("VN-00000012/24");
+    a.documento = QStringLiteral("VN-00000012/24");
+    a.numeroDocumento = QStringLiteral("0000001224");
     a.usoEmpresa = QStringLiteral("123");
     a.emissao = QDate(2024, 3, 1);
     a.vencimento = QDate(2024, 4, 10);
     a.valorCentavos = 25050;
     a.jurosDiaCentavos = 25;
+    a.jurosMoraPercentual = 3;
     a.dataJuros = QDate(2024, 4, 11);
     a.multaPercentual = 2;
     a.dataMulta = QDate(2024, 4, 11);
@@ -58,9 +71,11 @@ RemessaCnab ExemploRemessa() {
     TituloCnab b = a;
     b.sequencia = 124;
     b.nossoNumero = QStringLiteral("124-3");
-    b.numeroDocumento = QStringLiteral("VN-00000013/24");
+    b.documento = QStringLiteral("VN-00000013/24");
+    b.numeroDocumento = QStringLiteral("0000001324");
     b.valorCentavos = 100000;
     b.jurosDiaCentavos = 0;
+    b.jurosMoraPercentual = 0;
     b.multaPercentual = 0;
     b.dataMulta = QDate();
     b.diasProtesto = 0;
@@ -89,13 +104,14 @@ TEST(Cnab, EveryTableCoversItsRecordExactlyOnce) {
         }
     }
     EXPECT_EQ(LayoutDoBanco(TipoCobranca::Banrisul, false), nullptr);
-    EXPECT_EQ(LayoutDoBanco(TipoCobranca::BancoDoBrasil, true), nullptr);
+    EXPECT_EQ(LayoutDoBanco(TipoCobranca::Banrisul, true), nullptr);
+    EXPECT_EQ(LayoutDoBanco(TipoCobranca::HSBC, true), nullptr);
 }
 
 TEST(Cnab, RemittanceRecordsHaveTheWidthAndTheFieldsAtTheirPlaces) {
     for (const BancoCnab& b : BancosCnab) {
         QString erro;
-        const QByteArray bytes = EscreveRemessaCnab(b.tipo, b.cnab400, ExemploRemessa(), &erro);
+        const QByteArray bytes = EscreveRemessaCnab(b.tipo, b.cnab400, ExemploRemessa(b.tipo), &erro);
         ASSERT_FALSE(bytes.isEmpty()) << b.nome << " " << erro.toStdString();
         ASSERT_TRUE(bytes.endsWith("\r\n"));
         const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -105,19 +121,27 @@ TEST(Cnab, RemittanceRecordsHaveTheWidthAndTheFieldsAtTheirPlaces) {
         const LayoutCnab& layout = *LayoutDoBanco(b.tipo, b.cnab400);
         const QString banco = CodigoCompensacao(b.tipo);
         if (b.cnab400) {
-            ASSERT_EQ(linhas.size(), 4);
-            EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("01REMESSA01COBRANCA")));
+            // Banco do Brasil adds its fine record after the first title's detail.
+            const bool registroMulta = b.tipo == TipoCobranca::BancoDoBrasil;
+            ASSERT_EQ(linhas.size(), registroMulta ? 5 : 4) << b.nome;
+            const QString segundo = linhas[registroMulta ? 3 : 2];
+            EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("01REMESSA01COBRANCA"))) << b.nome;
             EXPECT_EQ(linhas[0].mid(76, 3), banco);
             for (int i = 0; i < linhas.size(); ++i) EXPECT_EQ(linhas[i].mid(394, 6).toInt(), i + 1);
             const ValoresCnab d = LeRegistroCnab(layout, QStringLiteral("detalhe"), linhas[1]);
-            EXPECT_EQ(d.value(QStringLiteral("nossoNumero")).toLongLong(), 123);
+            EXPECT_EQ(d.value(QStringLiteral("nossoNumero")).toLongLong(), 123) << b.nome;
             EXPECT_EQ(d.value(QStringLiteral("valor")), QStringLiteral("0000000025050"));
             EXPECT_EQ(d.value(QStringLiteral("vencimento")), QStringLiteral("100424"));
             EXPECT_EQ(d.value(QStringLiteral("sacadoInscricao")), QStringLiteral("12345678000195"));
             EXPECT_TRUE(d.value(QStringLiteral("sacadoNome")).startsWith(QStringLiteral("JOAO DA SILVA ME")));
-            EXPECT_EQ(LeRegistroCnab(layout, QStringLiteral("detalhe"), linhas[2]).value(QStringLiteral("sacadoTipo2")),
-                      QStringLiteral("01"));
-            EXPECT_TRUE(linhas[3].startsWith(u'9'));
+            const ValoresCnab d2 = LeRegistroCnab(layout, QStringLiteral("detalhe"), segundo);
+            EXPECT_EQ(d2.value(QStringLiteral("nossoNumero")).toLongLong(), 124) << b.nome;
+            // a natural person: "01", or "1" where the bank keeps one position
+            EXPECT_EQ(d2.contains(QStringLiteral("sacadoTipo2")) ? d2.value(QStringLiteral("sacadoTipo2"))
+                                                                 : u'0' + d2.value(QStringLiteral("sacadoTipo")),
+                      QStringLiteral("01"))
+                << b.nome;
+            EXPECT_TRUE(linhas.last().startsWith(u'9'));
             continue;
         }
         // header, batch header, P Q R per title, batch trailer, file trailer
@@ -151,7 +175,7 @@ TEST(Cnab, RemittanceRecordsHaveTheWidthAndTheFieldsAtTheirPlaces) {
 TEST(Cnab, GoldenFilePerBankAndLayout) {
     const bool grava = qEnvironmentVariableIsSet("ZELVAR_CNAB_GRAVA");
     for (const BancoCnab& b : BancosCnab) {
-        const QByteArray bytes = EscreveRemessaCnab(b.tipo, b.cnab400, ExemploRemessa(), nullptr);
+        const QByteArray bytes = EscreveRemessaCnab(b.tipo, b.cnab400, ExemploRemessa(b.tipo), nullptr);
         const QString nome = PastaGolden() + u'/' + QString::fromLatin1(b.nome) + QStringLiteral(".rem");
         if (grava) {
             QDir().mkpath(PastaGolden());
@@ -186,7 +210,7 @@ QByteArray RetornoDe(TipoCobranca tipo, bool cnab400, const RemessaCnab& r, int 
 
 TEST(Cnab, ReturnBuiltFromTheRemittanceReadsBack) {
     for (const BancoCnab& b : BancosCnab) {
-        const RetornoCnab r = LeRetornoCnab(b.tipo, b.cnab400, RetornoDe(b.tipo, b.cnab400, ExemploRemessa()));
+        const RetornoCnab r = LeRetornoCnab(b.tipo, b.cnab400, RetornoDe(b.tipo, b.cnab400, ExemploRemessa(b.tipo)));
         ASSERT_TRUE(r.valido()) << b.nome << " " << r.erro.toStdString();
         ASSERT_EQ(r.titulos.size(), 2) << b.nome;
         EXPECT_EQ(r.titulos[0].nossoNumero, 123);
@@ -213,6 +237,12 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
     curto.remove(2 * 242 + 100, 1);  // the first segment T loses a character
     QByteArray curto400 = RetornoDe(TipoCobranca::Itau, true, r);
     curto400.remove(402 + 5, 3);
+    QByteArray semPrimeiroTitulo = RetornoDe(TipoCobranca::Santander, true, r);
+    semPrimeiroTitulo.remove(402, 402);
+    QByteArray semTrailer = RetornoDe(TipoCobranca::BancoDoBrasil, true, r);
+    semTrailer.chop(402);
+    QByteArray tipoTrocado = RetornoDe(TipoCobranca::BancoDoBrasil, true, r);
+    tipoTrocado[402] = '1';  // Banco do Brasil's detail is record 7
     const Caso casos[] = {
         {"short 240", curto, TipoCobranca::Bradesco, false, "linha 3: registro com 239 posições"},
         {"short 400", curto400, TipoCobranca::Itau, true, "linha 2: registro com 397 posições"},
@@ -222,8 +252,10 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
          "linha 1: o arquivo não é um retorno"},
         {"batch count", RetornoDe(TipoCobranca::Santander, false, r, 1), TipoCobranca::Santander, false,
          "linha 7: o trailer do lote conta 7 registros e o lote tem 6"},
-        {"title count", RetornoDe(TipoCobranca::Bradesco, true, r, 1), TipoCobranca::Bradesco, true,
-         "linha 4: o trailer conta 3 títulos e o arquivo tem 2"},
+        {"lost record", semPrimeiroTitulo, TipoCobranca::Santander, true,
+         "linha 2: número sequencial do registro fora de ordem"},
+        {"no trailer", semTrailer, TipoCobranca::BancoDoBrasil, true, "linha 3: falta o trailer do arquivo"},
+        {"unknown record", tipoTrocado, TipoCobranca::BancoDoBrasil, true, "linha 2: tipo de registro desconhecido"},
         {"empty", QByteArray(), TipoCobranca::Bradesco, true, "linha 1: arquivo vazio"},
     };
     for (const Caso& c : casos) {
@@ -231,6 +263,190 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
         EXPECT_FALSE(ret.valido()) << c.nome;
         EXPECT_TRUE(ret.titulos.isEmpty()) << c.nome;
         EXPECT_TRUE(ret.erro.startsWith(QString::fromUtf8(c.trecho))) << c.nome << ": " << ret.erro.toStdString();
+    }
+}
+
+// The banks' CNAB 400 positions written out by hand, independent of the
+// tables: record (line of the file), first position and the text there.
+TEST(Cnab, RemittanceFieldsSitAtTheBanksPositions) {
+    struct Caso {
+        TipoCobranca tipo;
+        int linha, posicao;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        // Banco do Brasil: header, detail 7 of each title, fine record 5, trailer
+        {TipoCobranca::BancoDoBrasil, 1, 1, "01REMESSA01COBRANCA       12345000123456000000LOJA MODELO LTDA"},
+        {TipoCobranca::BancoDoBrasil, 1, 77, "001BANCODOBRASIL  0503240000007"},
+        {TipoCobranca::BancoDoBrasil, 1, 130, "1234567"},
+        {TipoCobranca::BancoDoBrasil, 2, 1, "70212345678000199123450001234561234567123"},
+        {TipoCobranca::BancoDoBrasil, 2, 64, "123456700000001230000 "},
+        {TipoCobranca::BancoDoBrasil, 2, 92, "0010000000"},
+        {TipoCobranca::BancoDoBrasil, 2, 107, "0901000000122410042400000000250500010000 01A010324"},
+        {TipoCobranca::BancoDoBrasil, 2, 161, "0000000000025"},
+        {TipoCobranca::BancoDoBrasil, 2, 219, "0212345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::BancoDoBrasil, 2, 275, "RUA B,10"},
+        {TipoCobranca::BancoDoBrasil, 2, 315, "VILA        11000000SANTOS         SP"},
+        {TipoCobranca::BancoDoBrasil, 2, 392, "05 000002"},
+        {TipoCobranca::BancoDoBrasil, 3, 1, "5992110424000000000200 "},
+        {TipoCobranca::BancoDoBrasil, 3, 395, "000003"},
+        {TipoCobranca::BancoDoBrasil, 4, 1, "702"},
+        {TipoCobranca::BancoDoBrasil, 4, 64, "12345670000000124"},
+        {TipoCobranca::BancoDoBrasil, 4, 219, "0100012345678909MARIA D'AVILA"},
+        {TipoCobranca::BancoDoBrasil, 4, 392, "00 000004"},
+        {TipoCobranca::BancoDoBrasil, 5, 1, "9 "},
+        {TipoCobranca::BancoDoBrasil, 5, 395, "000005"},
+        // Caixa
+        {TipoCobranca::CaixaEconomica, 1, 1, "01REMESSA01COBRANCA       1234765432          LOJA MODELO LTDA"},
+        {TipoCobranca::CaixaEconomica, 1, 77, "104C ECON FEDERAL 050324 "},
+        {TipoCobranca::CaixaEconomica, 1, 390, "00007000001"},
+        {TipoCobranca::CaixaEconomica, 2, 1, "1021234567800019912347654322000123 "},
+        {TipoCobranca::CaixaEconomica, 2, 57, "14000000000000123"},
+        {TipoCobranca::CaixaEconomica, 2, 107, "01010000001224100424000000002505010400000"},
+        {TipoCobranca::CaixaEconomica, 2, 148, "01A010324"},
+        {TipoCobranca::CaixaEconomica, 2, 161, "0000000000025"},
+        {TipoCobranca::CaixaEconomica, 2, 219, "0212345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::CaixaEconomica, 2, 327, "11000000SANTOS         SP1104240000000501"},
+        {TipoCobranca::CaixaEconomica, 2, 390, "00051000002"},
+        {TipoCobranca::CaixaEconomica, 3, 57, "14000000000000124"},
+        {TipoCobranca::CaixaEconomica, 3, 352, "0000000000000000"},
+        {TipoCobranca::CaixaEconomica, 3, 390, "00001000003"},
+        {TipoCobranca::CaixaEconomica, 4, 1, "9 "},
+        {TipoCobranca::CaixaEconomica, 4, 395, "000004"},
+        // Santander: the transmission code is branch 1234-5, payee 7654321, account 12345-6
+        {TipoCobranca::Santander, 1, 1, "01REMESSA01COBRANCA       00123457654321123456LOJA MODELO LTDA"},
+        {TipoCobranca::Santander, 1, 77, "033SANTANDER      0503240000000000000000 "},
+        {TipoCobranca::Santander, 2, 1, "1021234567800019900123457654321123456123 "},
+        {TipoCobranca::Santander, 2, 63, "0000123P000000 4020000"},
+        {TipoCobranca::Santander, 2, 102, "1104245010000001224100424000000002505003300000"},
+        {TipoCobranca::Santander, 2, 148, "01A010324"},
+        {TipoCobranca::Santander, 2, 161, "0000000000025"},
+        {TipoCobranca::Santander, 2, 219, "0212345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::Santander, 2, 382, " I56      05 000002"},
+        {TipoCobranca::Santander, 3, 63, "00001243000000 00000"},
+        {TipoCobranca::Santander, 3, 102, "0000005"},
+        {TipoCobranca::Santander, 3, 219, "0100012345678909"},
+        {TipoCobranca::Santander, 4, 1, "90000040000000125050000"},
+        {TipoCobranca::Santander, 4, 395, "000004"},
+        // Sicredi
+        {TipoCobranca::Sicred, 1, 1, "01REMESSA01COBRANCA       7654312345678000199 "},
+        {TipoCobranca::Sicred, 1, 77, "748SICREDI        20240305        0000007 "},
+        {TipoCobranca::Sicred, 1, 391, "2.00000001"},
+        {TipoCobranca::Sicred, 2, 1, "1AAA            AAA "},
+        {TipoCobranca::Sicred, 2, 48, "24200123P      20240305 N B0000    00000000000200"},
+        {TipoCobranca::Sicred, 2, 109, "010000001224100424000000002505"},
+        {TipoCobranca::Sicred, 2, 149, "AS01032406050000000000025"},
+        {TipoCobranca::Sicred, 2, 219, "2012345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::Sicred, 2, 275, "RUA B,10"},
+        {TipoCobranca::Sicred, 2, 315, "00000000000 11000000"},
+        {TipoCobranca::Sicred, 2, 395, "000002"},
+        {TipoCobranca::Sicred, 3, 48, "242001243"},
+        {TipoCobranca::Sicred, 3, 93, "0000"},
+        {TipoCobranca::Sicred, 3, 149, "AS01032400000000000000000"},
+        {TipoCobranca::Sicred, 3, 219, "1000012345678909"},
+        {TipoCobranca::Sicred, 4, 1, "9174876543 "},
+        {TipoCobranca::Sicred, 4, 395, "000004"},
+        // Sicoob: the cooperative 1234-5, client code 7654321
+        {TipoCobranca::Bancoob, 1, 1, "01REMESSA01COBRANCA       12345007654321      LOJA MODELO LTDA"},
+        {TipoCobranca::Bancoob, 1, 77, "756BANCOOBCED     0503240000007 "},
+        {TipoCobranca::Bancoob, 2, 1, "102123456780001991234500012345600000012"},
+        {TipoCobranca::Bancoob, 2, 63, "00000000123P0100"},
+        {TipoCobranca::Bancoob, 2, 106, "20101"},
+        {TipoCobranca::Bancoob, 2, 111, "00000012241004240000000025050756"},
+        {TipoCobranca::Bancoob, 2, 143, "12345011010324"},
+        {TipoCobranca::Bancoob, 2, 161, "0300000200002" "0000000000000000000" "9"},
+        {TipoCobranca::Bancoob, 2, 219, "0212345678000195JOAO DA SILVA ME"},
+        {TipoCobranca::Bancoob, 2, 275, "RUA B,10"},
+        {TipoCobranca::Bancoob, 2, 312, "VILA           11000000SANTOS         SP"},
+        {TipoCobranca::Bancoob, 2, 392, "05 000002"},
+        {TipoCobranca::Bancoob, 3, 63, "000000001243"},
+        {TipoCobranca::Bancoob, 3, 161, "0000000000002"},
+        {TipoCobranca::Bancoob, 4, 1, "9 "},
+        {TipoCobranca::Bancoob, 4, 395, "000004"},
+    };
+    for (const Caso& c : casos) {
+        QString erro;
+        const QByteArray bytes = EscreveRemessaCnab(c.tipo, true, ExemploRemessa(c.tipo), &erro);
+        ASSERT_FALSE(bytes.isEmpty()) << NomeBancoCobranca(c.tipo).toStdString() << " " << erro.toStdString();
+        const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_LE(c.linha, linhas.size());
+        const QString esperado = QString::fromLatin1(c.texto);
+        EXPECT_EQ(linhas[c.linha - 1].mid(c.posicao - 1, esperado.size()), esperado)
+            << NomeBancoCobranca(c.tipo).toStdString() << " record " << c.linha << " position " << c.posicao;
+    }
+}
+
+// A return written by hand at the banks' positions reads back to the same
+// title: nosso número 123, paid 252,00 with 1,50 of interest and a fee of
+// 3,45, on 15/04/2024, credited on 16/04/2024.
+TEST(Cnab, ReturnFieldsAreReadFromTheBanksPositions) {
+    struct Posicoes {
+        TipoCobranca tipo;
+        char registro;
+        int nosso, tamanhoNosso, tarifa, tamanhoTarifa, pago, juros, credito;
+        bool creditoAnoPrimeiro;
+    };
+    const Posicoes bancos[] = {
+        {TipoCobranca::BancoDoBrasil, '7', 71, 10, 182, 7, 254, 267, 176, false},
+        {TipoCobranca::CaixaEconomica, '1', 59, 15, 176, 13, 253, 266, 293, false},
+        {TipoCobranca::Santander, '1', 63, 7, 176, 13, 254, 267, 296, false},
+        {TipoCobranca::Sicred, '1', 51, 5, 176, 13, 254, 267, 329, true},
+        {TipoCobranca::Bancoob, '1', 63, 11, 182, 7, 254, 267, 176, false},
+    };
+    auto coloca = [](QString& linha, int posicao, const QString& texto) { linha.replace(posicao - 1, texto.size(), texto); };
+    auto numero = [](qint64 n, int tamanho) { return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0')); };
+    for (const Posicoes& b : bancos) {
+        QString header(400, u' '), detalhe(400, u' '), trailer(400, u' ');
+        coloca(header, 1, QStringLiteral("02RETORNO01COBRANCA"));
+        coloca(header, 77, CodigoCompensacao(b.tipo));
+        coloca(header, 395, QStringLiteral("000001"));
+        coloca(detalhe, 1, QString(QLatin1Char(b.registro)));
+        coloca(detalhe, b.nosso, numero(123, b.tamanhoNosso));
+        coloca(detalhe, 109, QStringLiteral("06150424"));
+        coloca(detalhe, b.tarifa, numero(345, b.tamanhoTarifa));
+        coloca(detalhe, b.pago, numero(25200, 13));
+        coloca(detalhe, b.juros, numero(150, 13));
+        coloca(detalhe, b.credito, b.creditoAnoPrimeiro ? QStringLiteral("20240416") : QStringLiteral("160424"));
+        coloca(detalhe, 395, QStringLiteral("000002"));
+        coloca(trailer, 1, QStringLiteral("9"));
+        coloca(trailer, 395, QStringLiteral("000003"));
+        const QString arquivo = header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n");
+        const RetornoCnab r = LeRetornoCnab(b.tipo, true, arquivo.toLatin1());
+        const std::string nome = NomeBancoCobranca(b.tipo).toStdString();
+        ASSERT_TRUE(r.valido()) << nome << " " << r.erro.toStdString();
+        ASSERT_EQ(r.titulos.size(), 1) << nome;
+        const TituloRetorno& t = r.titulos[0];
+        EXPECT_EQ(t.nossoNumero, 123) << nome;
+        EXPECT_EQ(t.ocorrencia, QStringLiteral("06")) << nome;
+        EXPECT_EQ(t.dataOcorrencia, QDate(2024, 4, 15)) << nome;
+        EXPECT_EQ(t.tarifaCentavos, 345) << nome;
+        EXPECT_EQ(t.valorPagoCentavos, 25200) << nome;
+        EXPECT_EQ(t.jurosCentavos, 150) << nome;
+        EXPECT_EQ(t.dataCredito, QDate(2024, 4, 16)) << nome;
+        EXPECT_EQ(t.linha, 2);
+    }
+}
+
+// The counts of a 400 return's trailer are the bank's whole portfolio:
+// a file holding fewer titles than that is whole.
+TEST(Cnab, A400TrailerCountingThePortfolioDoesNotRefuseTheFile) {
+    for (TipoCobranca tipo : {TipoCobranca::Bradesco, TipoCobranca::Itau, TipoCobranca::BancoDoBrasil,
+                              TipoCobranca::Santander, TipoCobranca::Bancoob}) {
+        const RetornoCnab r = LeRetornoCnab(tipo, true, RetornoDe(tipo, true, ExemploRemessa(tipo), 40));
+        EXPECT_TRUE(r.valido()) << NomeBancoCobranca(tipo).toStdString() << " " << r.erro.toStdString();
+        EXPECT_EQ(r.titulos.size(), 2);
+    }
+}
+
+// Banco do Brasil's nosso número in these files is a seven-digit agreement
+// and ten digits; another agreement is refused rather than padded.
+TEST(Cnab, BancoDoBrasilNeedsASevenDigitAgreement) {
+    RemessaCnab r = ExemploRemessa(TipoCobranca::BancoDoBrasil);
+    r.cedente.convenio = QStringLiteral("123456");
+    for (bool cnab400 : {false, true}) {
+        QString erro;
+        EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::BancoDoBrasil, cnab400, r, &erro).isEmpty()) << cnab400;
+        EXPECT_TRUE(erro.contains(QStringLiteral("com 6 dígitos; o banco pede 7"))) << erro.toStdString();
     }
 }
 

@@ -14,7 +14,8 @@ struct TituloPagoTeste {
 };
 
 // Paid on 15/04/2024, credited on 16/04/2024.  `alteraTrailer` miscounts the
-// trailers' titles and batch records by that much.
+// trailers' titles and batch records by that much (in a 400 trailer, the
+// bank's portfolio count, which need not match the file).
 inline QByteArray RetornoCnabTeste(TipoCobranca tipo, bool cnab400, const QVector<TituloPagoTeste>& pagos,
                                    int alteraTrailer = 0) {
     const LayoutCnab& l = *LayoutDoBanco(tipo, cnab400);
@@ -43,6 +44,7 @@ inline QByteArray RetornoCnabTeste(TipoCobranca tipo, bool cnab400, const QVecto
         v[QStringLiteral("tarifa")] = QString::number(t.tarifa);
         v[QStringLiteral("dataOcorrencia")] = cnab400 ? QStringLiteral("150424") : QStringLiteral("15042024");
         v[QStringLiteral("dataCredito")] = cnab400 ? QStringLiteral("160424") : QStringLiteral("16042024");
+        v[QStringLiteral("dataCreditoAMD")] = QStringLiteral("20240416");
         if (cnab400) {
             junta(QStringLiteral("detalheRetorno"), v);
         } else {
@@ -53,6 +55,7 @@ inline QByteArray RetornoCnabTeste(TipoCobranca tipo, bool cnab400, const QVecto
         }
     }
     base[QStringLiteral("qtdeTitulos")] = QString::number(pagos.size() + alteraTrailer);
+    base[QStringLiteral("qtdeCobranca")] = QString::number(pagos.size() + alteraTrailer);
     base[QStringLiteral("qtdeRegistrosLote")] = QString::number(seq + 2 + alteraTrailer);
     base[QStringLiteral("qtdeRegistros")] = QString::number(seq + 4);
     if (cnab400) {
