@@ -3,6 +3,7 @@
 // exchange code, the server lock and the upload over FTPS.
 
 #include "support/ServidorFtpsTeste.h"
+#include "support/FilhoMorto.h"
 #include "support/SqlTeste.h"
 
 #include "exchange/Intercambio.h"
@@ -11,14 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <chrono>
-#include <csignal>
-#include <thread>
 
 #include <zip.h>
 
@@ -469,23 +465,14 @@ TEST(IntercambioFilho, DISABLED_IncorporaAteSerMorto) {
     ApontaServidorTeste({&proceda.ZelvarRede, &proceda.ZelvarLocal, &proceda.Tmp}, nome);
     ASSERT_TRUE(proceda.ZelvarRede.conecta());
     UsuarioLogado = QStringLiteral("BIA");
-    const int parada = qEnvironmentVariableIntValue("ZELVAR_INTERCAMBIO_PARADA");
-    int contados = 0;
-    bool contando = false;
-    proceda.ZelvarRede.setObservador([&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("START TRANSACTION"), Qt::CaseInsensitive) ||
-            sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
-            contando = true;
-        if (!contando || ++contados != parada) return;
-        fputs("pronto\n", stdout);
+    {
+        ParadaNoComando parada(proceda.ZelvarRede, qEnvironmentVariableIntValue("ZELVAR_INTERCAMBIO_PARADA"));
+        ResultadoFilial rf;
+        IncorporaPacoteFilial(proceda.ZelvarRede, QStringLiteral("Loja Cen"), QDate(2026, 3, 1), QDate(2026, 3, 31), rf);
+        fputs(QStringLiteral("feito %1 %2\n").arg(parada.contados()).arg(rf.partesComFalha.size()).toLatin1().constData(),
+              stdout);
         fflush(stdout);
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    });
-    ResultadoFilial rf;
-    IncorporaPacoteFilial(proceda.ZelvarRede, QStringLiteral("Loja Cen"), QDate(2026, 3, 1), QDate(2026, 3, 31), rf);
-    fputs(QStringLiteral("feito %1 %2\n").arg(contados).arg(rf.partesComFalha.size()).toLatin1().constData(), stdout);
-    fflush(stdout);
-    proceda.ZelvarRede.setObservador(nullptr);
+    }
     FormProceda = nullptr;
 }
 
@@ -538,24 +525,13 @@ TEST_F(IntercambioTeste, AWorkstationKilledMidMergeLeavesEveryPartOldOrNew) {
         // merge sent; the others are killed at points spread over them.
         const int parada = corrida == 0 ? 1000000 : 1 + (corrida - 1) * total / 19;
         QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZELVAR_INTERCAMBIO_BANCO"), banco().nome());
-        env.insert(QStringLiteral("ZELVAR_INTERCAMBIO_PARADA"), QString::number(parada));
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        filho.setProcessEnvironment(env);
-        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=IntercambioFilho.DISABLED_IncorporaAteSerMorto")});
+        IniciaFilhoTeste(filho, QStringLiteral("IntercambioFilho.DISABLED_IncorporaAteSerMorto"),
+                         {{QStringLiteral("ZELVAR_INTERCAMBIO_BANCO"), banco().nome()},
+                          {QStringLiteral("ZELVAR_INTERCAMBIO_PARADA"), QString::number(parada)}});
         ASSERT_TRUE(filho.waitForStarted());
-        QByteArray lido;
-        while (!lido.contains("pronto") && !lido.contains("feito")) {
-            if (!filho.waitForReadyRead(60000)) break;
-            lido += filho.readAllStandardOutput();
-        }
+        QByteArray lido = LeFilhoAte(filho, {"pronto", "feito"});
         if (lido.contains("pronto")) {
-            ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+            MataFilho(filho);
             ++interrompidos;
         }
         filho.waitForFinished(60000);
@@ -570,9 +546,7 @@ TEST_F(IntercambioTeste, AWorkstationKilledMidMergeLeavesEveryPartOldOrNew) {
             depois = fotos();
             for (int p = 0; p < partes.size(); ++p) ASSERT_NE(depois[p], antes[p]) << p;
         }
-        // The server notices the dead link and rolls its unit back; wait for it.
-        for (int i = 0; i < 100 && um(QStringLiteral("select count(*) from information_schema.innodb_trx")) != u"0"; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EsperaTransacoesDesfeitas([&](const QString& q) { return um(q); });
         const QStringList agora = fotos();
         for (int p = 0; p < partes.size(); ++p) {
             EXPECT_TRUE(agora[p] == antes[p] || agora[p] == depois[p])

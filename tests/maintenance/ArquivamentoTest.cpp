@@ -3,12 +3,11 @@
 // families; a failed batch leaves every row in exactly one table.
 
 #include "support/AmbienteLogin.h"
+#include "support/FilhoMorto.h"
 
 #include "maintenance/Arquivamento.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <csignal>
 
 namespace arquivamento_teste {
 
@@ -167,14 +166,10 @@ TEST_F(Arquivo, MorteNoMeio_CadaLinhaEmUmaSoTabela_ERepeticaoCompleta) {
     cria("hstconta", col);
     rede->executa("insert into recpag (tipo, datapagamento) select 3, '2024-01-10' from seq_1_to_20000");
     ASSERT_EQ(Valor("select count(*) from recpag"), "20000");
-    const QString programa = QCoreApplication::applicationFilePath();
     for (int vez = 0; vez < 10; ++vez) {
         QProcess filho;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(QStringLiteral("ZELVAR_ARQUIVO_FILHO"), rede->nome());
-        filho.setProcessEnvironment(amb);
-        filho.start(programa, {QStringLiteral("--gtest_filter=*ArquivoFilho*"),
-                               QStringLiteral("--gtest_also_run_disabled_tests")});
+        IniciaFilhoTeste(filho, QStringLiteral("ArquivoFilho.DISABLED_Executa"),
+                         {{QStringLiteral("ZELVAR_ARQUIVO_FILHO"), rede->nome()}});
         ASSERT_TRUE(filho.waitForStarted());
         // Until the child has moved something (or ended), then a little more.
         for (int espera = 0; espera < 400 && filho.state() == QProcess::Running; ++espera) {
@@ -182,9 +177,7 @@ TEST_F(Arquivo, MorteNoMeio_CadaLinhaEmUmaSoTabela_ERepeticaoCompleta) {
             filho.waitForFinished(25);
         }
         filho.waitForFinished(5 * vez);
-        // Only a child still running is killed (pid 0 would be our own group).
-        if (filho.state() == QProcess::Running && filho.processId() > 0) ::kill(pid_t(filho.processId()), SIGKILL);
-        filho.waitForFinished(10000);
+        MataFilho(filho);
         EXPECT_EQ(Valor("select count(*) from recpag").toInt() + Valor("select count(*) from hstconta").toInt(), 20000);
         EXPECT_EQ(Valor("select count(*) from recpag r join hstconta h on h.recno=r.recno"), "0");
         // Put the moved rows back for the next run.

@@ -3,21 +3,18 @@
 // and the scan, capture and counted-file ways of filling the list.
 
 #include "AmbienteMovimento.h"
+#include "support/FilhoMorto.h"
 #include "movement/AjusteEstoque.h"
 #include "platform/sys/Caminhos.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "schema/EsquemaMaquina.h"
 #include "schema/Esquemas.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <thread>
 
 namespace {
 
@@ -231,22 +228,13 @@ TEST(AjusteFilho, DISABLED_LancaAteSerMorto) {
     ConfigGlobal.TiposSomaEstoque = TiposSomaEstoquePadrao;
     ConfigGlobal.TiposBaixaEstoque = TiposBaixaEstoquePadrao;
     ConfigGlobal.TiposSemEstoque = TiposSemEstoquePadrao;
-    const int parada = qEnvironmentVariableIntValue("ZELVAR_AJUSTE_PARADA");
-    int contados = 0;
-    bool contando = false;
-    proceda.ZelvarRede.setObservador([&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("START TRANSACTION"), Qt::CaseInsensitive) ||
-            sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
-            contando = true;
-        if (!contando || ++contados != parada) return;
-        fputs("pronto\n", stdout);
+    {
+        ParadaNoComando parada(proceda.ZelvarRede, qEnvironmentVariableIntValue("ZELVAR_AJUSTE_PARADA"));
+        const ResultadoAjuste r = LancaAjusteEstoque(QStringLiteral("LOJA"));
+        fputs(r.gravado ? QStringLiteral("feito %1\n").arg(parada.contados()).toLatin1().constData() : "recusado\n",
+              stdout);
         fflush(stdout);
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    });
-    const ResultadoAjuste r = LancaAjusteEstoque(QStringLiteral("LOJA"));
-    fputs(r.gravado ? QStringLiteral("feito %1\n").arg(contados).toLatin1().constData() : "recusado\n", stdout);
-    fflush(stdout);
-    proceda.ZelvarRede.setObservador(nullptr);
+    }
     FormProceda = nullptr;
 }
 
@@ -274,24 +262,12 @@ TEST_F(AjusteTeste, AWorkstationKilledMidPostingLeavesAllOrNothing) {
         // for the last one, past the commit.
         const int parada = corrida == 0 ? 1000000 : 1 + (corrida - 1) * (total + 1) / 18;
         QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZELVAR_AJUSTE_BANCO"), banco().nome());
-        env.insert(QStringLiteral("ZELVAR_AJUSTE_PARADA"), QString::number(parada));
-        // The child runs its one test whatever shard this run is.
-        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        filho.setProcessEnvironment(env);
-        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=AjusteFilho.DISABLED_LancaAteSerMorto")});
+        IniciaFilhoTeste(filho, QStringLiteral("AjusteFilho.DISABLED_LancaAteSerMorto"),
+                         {{QStringLiteral("ZELVAR_AJUSTE_BANCO"), banco().nome()},
+                          {QStringLiteral("ZELVAR_AJUSTE_PARADA"), QString::number(parada)}});
         ASSERT_TRUE(filho.waitForStarted());
-        QByteArray lido;
-        while (!lido.contains("pronto") && !lido.contains("feito") && !lido.contains("recusado")) {
-            if (!filho.waitForReadyRead(60000)) break;
-            lido += filho.readAllStandardOutput();
-        }
-        if (lido.contains("pronto")) ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+        QByteArray lido = LeFilhoAte(filho, {"pronto", "feito", "recusado"});
+        if (lido.contains("pronto")) MataFilho(filho);
         filho.waitForFinished(60000);
         lido += filho.readAllStandardOutput();
         if (corrida == 0) {
@@ -301,9 +277,7 @@ TEST_F(AjusteTeste, AWorkstationKilledMidPostingLeavesAllOrNothing) {
             total = lido.mid(i + 6, fim - i - 6).trimmed().toInt();
             ASSERT_GT(total, 10);
         }
-        // The server notices the dead link and rolls its unit back; wait for it.
-        for (int i = 0; i < 100 && valor(QStringLiteral("select count(*) from information_schema.innodb_trx")) != u"0"; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EsperaTransacoesDesfeitas([&](const QString& q) { return valor(q); });
         const QString agora = foto();
         if (agora == antes) {
             ++vazios;

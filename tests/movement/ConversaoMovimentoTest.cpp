@@ -1,19 +1,18 @@
 // Conversions and cancellations of movements on the test server.
 
 #include "AmbienteMovimento.h"
+#include "support/FilhoMorto.h"
 #include "core/Variaveis.h"
 #include "movement/CancelamentoMovimento.h"
 #include "movement/ConversaoMovimento.h"
 #include "schema/EsquemaConfiguracao.h"
 #include "platform/db/Conexao.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 namespace {
@@ -300,17 +299,12 @@ TEST(ConversaoFilho, DISABLED_ConverteAteOCabecalho) {
 class ConversaoConcorrente : public ConversaoTeste {
 protected:
     void inicia(QProcess& filho, const QString& recno) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZELVAR_CONVERSAO_BANCO"), banco().nome());
-        env.insert(QStringLiteral("ZELVAR_CONVERSAO_RECNO"), recno);
         sinal_ = QDir::temp().filePath(QStringLiteral("zelvar-conversao-") + banco().nome());
         QFile::remove(sinal_);
-        env.insert(QStringLiteral("ZELVAR_CONVERSAO_SINAL"), sinal_);
-        filho.setProcessEnvironment(env);
-        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=ConversaoFilho.DISABLED_ConverteAteOCabecalho")});
+        IniciaFilhoTeste(filho, QStringLiteral("ConversaoFilho.DISABLED_ConverteAteOCabecalho"),
+                         {{QStringLiteral("ZELVAR_CONVERSAO_BANCO"), banco().nome()},
+                          {QStringLiteral("ZELVAR_CONVERSAO_RECNO"), recno},
+                          {QStringLiteral("ZELVAR_CONVERSAO_SINAL"), sinal_}});
         ASSERT_TRUE(filho.waitForStarted());
     }
     void TearDown() override {
@@ -318,15 +312,6 @@ protected:
         ConversaoTeste::TearDown();
     }
     QString sinal_;
-    // Waits for a line of the child's that holds the word.
-    bool espera(QProcess& filho, const char* palavra) {
-        QByteArray lido;
-        while (!lido.contains(palavra)) {
-            if (!filho.waitForReadyRead(60000)) return false;
-            lido += filho.readAllStandardOutput();
-        }
-        return true;
-    }
 };
 
 TEST_F(ConversaoConcorrente, AWorkstationKilledMidConversionLeavesTheQuotationWhole) {
@@ -336,11 +321,10 @@ TEST_F(ConversaoConcorrente, AWorkstationKilledMidConversionLeavesTheQuotationWh
     const QString antes = foto();
     QProcess filho;
     inicia(filho, r);
-    ASSERT_TRUE(espera(filho, "pronto"));
+    ASSERT_TRUE(LeFilhoAte(filho, {"pronto"}).contains("pronto"));
     // The child holds the new header inside its unit: nothing of it is seen here.
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
-    ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
-    filho.waitForFinished(60000);
+    MataFilho(filho);
     EXPECT_EQ(foto(), antes);
     // The quotation converts normally afterwards.
     const MovimentoConverter m = movimento(r, QStringLiteral("os"), QStringLiteral("Orçamento"), Or, QStringLiteral("osdet"));
@@ -354,7 +338,7 @@ TEST_F(ConversaoConcorrente, TwoWorkstationsConvertingOneQuotationGiveOneSale) {
     const MovimentoConverter m = movimento(r, QStringLiteral("os"), QStringLiteral("Orçamento"), Or, QStringLiteral("osdet"));
     QProcess filho;
     inicia(filho, r);
-    ASSERT_TRUE(espera(filho, "pronto"));
+    ASSERT_TRUE(LeFilhoAte(filho, {"pronto"}).contains("pronto"));
     // The child goes on a moment after this run has asked for the header's
     // lock, so both units overlap; whichever order, one of them is refused.
     std::thread segue([this] {
