@@ -128,6 +128,25 @@ ResultadoTransporte Evento(const ContextoTransporte& c, EventoTransporte e) {
         return r;
     }
     r.retorno = c.cliente->evento(assinado.xml);
+    if (r.retorno.comunicou && EventoRegistrado(r.retorno.cStat)) {
+        EventoImpressao p;
+        p.tipo = c.tipo;
+        p.tpEvento = e.tpEvento;
+        p.chave = e.chave;
+        p.cnpj = e.CNPJ;
+        p.nProtDocumento = e.nProt;
+        p.nProtEvento = r.retorno.nProt;
+        p.dhEvento = e.dhEvento;
+        p.dhRegistro = r.retorno.dhRecbto;
+        p.tpAmb = r.retorno.tpAmb;
+        p.cStat = r.retorno.cStat;
+        p.xMotivo = r.retorno.xMotivo;
+        p.xJust = e.xJust;
+        p.dtEnc = e.dtEnc;
+        p.cUFEnc = e.cUFEnc;
+        p.cMunEnc = e.cMunEnc;
+        r.evento = p;
+    }
     return r;
 }
 
@@ -140,6 +159,12 @@ ClienteTransporte ClienteDoContexto(const ContextoTransporte& c) {
                           cte ? c.cte.ambiente : c.mdfe.ambiente, cte ? TipoEmissaoCte(c.cte.formaEmissao) : 1);
     cli.setCertificado(c.certificado);
     return cli;
+}
+
+QString DescricaoEventoTransporte(const QString& tpEvento) {
+    if (tpEvento == u"110111") return QStringLiteral("Cancelamento");
+    if (tpEvento == u"110112") return QStringLiteral("Encerramento");
+    return tpEvento;
 }
 
 QString StatusDaConsulta(int cStat) {
@@ -413,6 +438,7 @@ ResultadoNaoEncerrados ConsultaNaoEncerrados(const ContextoTransporte& c, const 
             ExecutaSql(QStringLiteral("update danfemdfe set Autorizacao='Encerrado' where chv_mdfe=%1").arg(Q(m.chave)),
                        c.conexao, false);
             res.encerradas << m.chave;
+            if (ev.evento && dialogos.registrado) dialogos.registrado(*ev.evento);
         }
         if (!ev.retorno.comunicou || !EventoRegistrado(ev.retorno.cStat))
             res.linhas << LinhasEvento(ev.retorno);

@@ -12,6 +12,7 @@
 #include "platform/fiscaldoc/ServicosTransporte.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,24 @@ struct ContextoTransporte {
 // and (CT-e) the emission form; the certificate of the context.
 ClienteTransporte ClienteDoContexto(const ContextoTransporte& contexto);
 
+// A registered event as its printout shows it.
+struct EventoImpressao {
+    TipoTransporte tipo = TipoTransporte::CTe;
+    QString tpEvento;                 // "110111" cancellation, "110112" closing
+    QString chave, cnpj;
+    QString nProtDocumento;           // the document's authorisation
+    QString nProtEvento;              // the event's registration
+    QDateTime dhEvento, dhRegistro;
+    int tpAmb = 0, cStat = 0;
+    QString xMotivo;
+    QString xJust;                    // cancellation
+    QDate dtEnc;                      // closing: date, state and municipality
+    int cUFEnc = 0;
+    QString cMunEnc;
+};
+// "Cancelamento", "Encerramento".
+QString DescricaoEventoTransporte(const QString& tpEvento);
+
 struct ResultadoTransporte {
     bool ok = false;
     QString titulo = QStringLiteral("Atenção");
@@ -50,6 +69,7 @@ struct ResultadoTransporte {
     bool ofereceConsulta = false;     // a send refused because the record is authorised
     RetornoTransporte retorno;
     QByteArray xmlAutorizado;         // send: the processed document
+    std::optional<EventoImpressao> evento;  // the event, when the authority registered it
 };
 
 // "Autorizado"/"Cancelado"/"Encerramento" for a consultation's status code;
@@ -83,6 +103,8 @@ ResultadoTransporte EncerraMdfe(const ContextoTransporte& contexto, qint64 id);
 struct DialogosNaoEncerrados {
     std::function<bool(const QString& texto)> pergunta;
     std::function<std::optional<QString>(const QString& titulo, const QString& rotulo, const QString& inicial)> entrada;
+    // Told each closing the authority registered (the desk offers its printout).
+    std::function<void(const EventoImpressao&)> registrado;
 };
 struct ResultadoNaoEncerrados {
     bool cancelado = false;           // an input box was cancelled

@@ -339,6 +339,7 @@ TEST_F(EmissaoTransporte, CancelamentoExigeMotivoEAceitaDuplicidade) {
     r = CancelaTransporte(de(TipoTransporte::CTe), 1, QStringLiteral("Erro na digitação do destinatário"));
     EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("Documento já foi cancelado: \r\n"))) << r.mensagem.toStdString();
     EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfecte")), QStringLiteral("Cancelado"));
+    EXPECT_FALSE(r.evento);  // nothing registered: nothing to print
 
     sql(QStringLiteral("update danfecte set autorizacao='Autorizado'"));
     r = CancelaTransporte(de(TipoTransporte::CTe), 1, QStringLiteral("Erro na digitação do destinatário"));
@@ -346,6 +347,13 @@ TEST_F(EmissaoTransporte, CancelamentoExigeMotivoEAceitaDuplicidade) {
     EXPECT_EQ(r.titulo, QStringLiteral("Sucesso"));
     EXPECT_EQ(valor(QStringLiteral("select concat(autorizacao,'|',length(xmlcancelado)>0) from danfecte")),
               QStringLiteral("Cancelado|1"));
+    // The registered event, as its printout shows it.
+    ASSERT_TRUE(r.evento);
+    EXPECT_EQ(r.evento->tpEvento, QStringLiteral("110111"));
+    EXPECT_EQ(r.evento->chave, valor(QStringLiteral("select chv_cte from danfecte")));
+    EXPECT_EQ(r.evento->xJust, QStringLiteral("Erro na digitação do destinatário"));
+    EXPECT_EQ(r.evento->cStat, r.retorno.cStat);
+    EXPECT_FALSE(r.evento->nProtDocumento.isEmpty());
     for (const auto& q : sefaz.requisicoes()) EXPECT_TRUE(q.schemaValido) << q.errosSchema.join(u'\n').toStdString();
 }
 
@@ -356,9 +364,14 @@ TEST_F(EmissaoTransporte, EncerramentoMarcaEncerradoTambemEm132) {
     ASSERT_TRUE(EnviaTransporte(de(TipoTransporte::MDFe), 2).ok);
     ResultadoTransporte r = EncerraMdfe(de(TipoTransporte::MDFe), 1);
     EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
+    ASSERT_TRUE(r.evento);
+    EXPECT_EQ(r.evento->tpEvento, QStringLiteral("110112"));
+    EXPECT_EQ(r.evento->cMunEnc, QStringLiteral("2611606"));
+    EXPECT_EQ(r.evento->cUFEnc, 26);
     sefaz.roteiro(QStringLiteral("eventoMDFe"), {132});
     r = EncerraMdfe(de(TipoTransporte::MDFe), 2);
     EXPECT_EQ(r.autorizacao, QStringLiteral("Encerrado"));
+    EXPECT_FALSE(r.evento);  // closed by the answer 132, but no event of ours registered
     EXPECT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfemdfe order by id_mdfe")),
               (QStringList{QStringLiteral("Encerrado"), QStringLiteral("Encerrado")}));
     const auto reqs = sefaz.requisicoes();
@@ -393,9 +406,12 @@ TEST_F(EmissaoTransporte, NaoEncerradosEncerraCadaUmOuPara) {
                                       return rotulo.startsWith(QStringLiteral("UF")) ? QStringLiteral("PE")
                                                                                     : QStringLiteral("2611606");
                                   }};
+    QStringList registrados;
+    encerra.registrado = [&registrados](const EventoImpressao& e) { registrados << e.chave; };
     r = ConsultaNaoEncerrados(de(TipoTransporte::MDFe), encerra);
     EXPECT_FALSE(r.cancelado);
     EXPECT_EQ(r.encerradas.size(), 2);
+    EXPECT_EQ(registrados, r.encerradas);
     EXPECT_EQ(requisicoes(QStringLiteral("eventoMDFe")), 2);
     // The second manifest's boxes start with the first one's answers.
     EXPECT_EQ(iniciais, (QStringList{QString(), QString(), QStringLiteral("PE"), QStringLiteral("2611606")}));

@@ -185,3 +185,41 @@ void VisualizaDocumentoTransporte(const fiscal::ImpressaoTransporte& dados, QWid
     else if (dados.mdfe) r = MontaDamdfe(dados, paisagem);
     if (r) ImprimirQuickReport(pai, *r, QStringLiteral("V"));
 }
+
+std::unique_ptr<Relatorio> MontaEventoTransporte(const fiscal::EventoImpressao& e) {
+    const bool cte = e.tipo == fiscal::TipoTransporte::CTe;
+    const QString descricao = fiscal::DescricaoEventoTransporte(e.tpEvento);
+    auto r = Novo(QStringLiteral("Evento %1").arg(descricao), false);
+    const double w = r->larguraFaixa();
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    r->adicionaLinha(cte ? QStringLiteral("EVENTO DO CONHECIMENTO DE TRANSPORTE ELETRÔNICO")
+                         : QStringLiteral("EVENTO DO MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS"),
+                     A::Centro, true, 11);
+    r->adicionaLinha(descricao.toUpper(), A::Centro, true, 14);
+    if (e.tpAmb == 2) r->adicionaLinha(QStringLiteral("EMITIDO EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), A::Centro, true, 9);
+    const QImage barras = DesenhaCodigoBarras128(e.chave);
+    if (!barras.isNull()) r->adicionaImagem(barras, std::min(110.0, w * 0.6));
+    r->adicionaLinha(QStringLiteral("CHAVE DE ACESSO  ") + ChaveEmGrupos(e.chave), A::Centro, true, 8);
+    r->adicionaTabela({{QStringLiteral("EMITENTE (CNPJ)"), w * 0.3}, {QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DO DOCUMENTO"), w * 0.7}},
+                      {{Documento(e.cnpj), e.nProtDocumento}}, 7.5);
+    r->adicionaTabela({{QStringLiteral("TIPO DE EVENTO"), w * 0.3}, {QStringLiteral("SEQUÊNCIA"), w * 0.1},
+                       {QStringLiteral("DATA E HORA DO EVENTO"), w * 0.3}, {QStringLiteral("PROTOCOLO DO EVENTO"), w * 0.3}},
+                      {{e.tpEvento + QStringLiteral(" - ") + descricao, QStringLiteral("1"), e.dhEvento.toString(formato),
+                        e.nProtEvento}},
+                      7.5);
+    r->adicionaTabela({{QStringLiteral("SITUAÇÃO"), w * 0.7}, {QStringLiteral("DATA E HORA DO REGISTRO"), w * 0.3}},
+                      {{QString::number(e.cStat) + QStringLiteral(" - ") + e.xMotivo, e.dhRegistro.toString(formato)}}, 7.5);
+    if (e.tpEvento == u"110112")
+        r->adicionaTabela({{QStringLiteral("DATA DO ENCERRAMENTO"), w * 0.4}, {QStringLiteral("UF (CÓDIGO)"), w * 0.2},
+                           {QStringLiteral("MUNICÍPIO (CÓDIGO IBGE)"), w * 0.4}},
+                          {{e.dtEnc.toString(QStringLiteral("dd/MM/yyyy")), QString::number(e.cUFEnc), e.cMunEnc}}, 7.5);
+    if (!e.xJust.isEmpty()) {
+        r->adicionaLinha(QStringLiteral("JUSTIFICATIVA"), A::Esquerda, true, 8);
+        r->adicionaLinha(e.xJust, A::Esquerda, false, 8);
+    }
+    return r;
+}
+
+void VisualizaEventoTransporte(const fiscal::EventoImpressao& evento, QWidget* pai) {
+    ImprimirQuickReport(pai, *MontaEventoTransporte(evento), QStringLiteral("V"));
+}

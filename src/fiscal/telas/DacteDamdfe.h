@@ -17,3 +17,8 @@ std::unique_ptr<Relatorio> MontaDamdfe(const fiscal::ImpressaoTransporte& dados,
 // cannot be written.
 bool GravaDocumentoTransportePdf(const fiscal::ImpressaoTransporte& dados, const QString& arquivo, bool paisagem = false);
 void VisualizaDocumentoTransporte(const fiscal::ImpressaoTransporte& dados, QWidget* pai, bool paisagem = false);
+
+// The printout of a registered event (cancellation, closing): the document's
+// key, the event and its registration.
+std::unique_ptr<Relatorio> MontaEventoTransporte(const fiscal::EventoImpressao& evento);
+void VisualizaEventoTransporte(const fiscal::EventoImpressao& evento, QWidget* pai);

@@ -277,9 +277,10 @@ void TFormTransporte::Protegido(const std::function<void()>& acao) {
         acao();
     } catch (const AbortoSilencioso&) {
     } catch (const std::exception& e) {
-        const QString texto = NomeClasse(e) + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
-        RegistraLog(QStringLiteral("MDFe-ERRO"), texto);
-        Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+        const QString texto = QString::fromUtf8(e.what());
+        RegistraLog(QStringLiteral("MDFe-ERRO"), NomeClasse(e) + QStringLiteral(" - ") + texto);
+        Mensagem(UsuarioLogado + QStringLiteral(", aconteceu o seguinte erro: \r\n") + texto.trimmed(), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, 0, 15);
     }
 }
 
@@ -322,6 +323,8 @@ void TFormTransporte::escondePaineis() {
 
 void TFormTransporte::FormShow() {
     abreLista(fiscal::SqlListaInicialTransporte(tipo_, FormProceda ? FormProceda->EmpresaPadrao : QString()));
+    // The MDF-e starts with the settings of the first listed record's company.
+    if (tipo_ == TipoTransporte::MDFe && Lista.ativo() && !Lista.vazio()) DefinirEmpresa(Lista.campo(u"empresa").comoTexto());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -84,6 +84,10 @@ public:
     void btnLacresCarcaClick();
     void btnVeiculoTracaoClick();
     void TabTotalizadoresShow();
+    // The pages that read their lists again each time they are shown.
+    void TabTracaoReboqueShow();         // CT-e header seals
+    void TabInformacaoDocumentosShow();  // CT-e referenced documents and the chain below
+    void TabDownloadShow();              // CT-e authorised downloaders
     // The grid of the chain the user entered last (the include and delete
     // buttons of the chain act on it).
     void EntraGradeCadeia(fiscal::NivelCadeia nivel);
@@ -109,6 +113,11 @@ public:
     void CbEmpresaChange();
     void BtGravarConfigClick();
     void btnCertificadoClick();
+    void sbtnLogoMarcaClick();
+    void sbPathSchemasClick();             // MDF-e
+    // MDF-e: the settings panel follows a record's company (its section is
+    // loaded and its certificate checked) when it is not the chosen one.
+    void DefinirEmpresa(const QString& empresa);
     void BtnEncerrarClick();               // MDF-e
     void btnConsultarNaoEncerradoClick();  // MDF-e
     // The raw answer as text in its own window (the answer viewer).
@@ -119,6 +128,10 @@ public:
     std::function<void(fiscal::ContextoTransporte&)> ajustaContexto;
     // The input box of the open-manifest query (tests answer it).
     std::function<std::optional<QString>(const QString& titulo, const QString& rotulo, const QString& inicial)> entradaTexto;
+    // The printout of a registered event: by default the preview.
+    std::function<void(const fiscal::EventoImpressao&)> imprimeEvento;
+    // The file and folder choosers of the settings panel (tests answer them).
+    std::function<QString(const QString& titulo, const QString& filtro, bool pasta)> escolheCaminho;
     // The printout: by default the preview (tests keep the data instead).
     std::function<void(const fiscal::ImpressaoTransporte&, bool paisagem)> imprime;
 
@@ -134,6 +147,8 @@ public:
     QComboBox* rgVersaoDF = nullptr;      // MDF-e
     QCheckBox* ckSalvar = nullptr;
     QCheckBox* ckVisualizar = nullptr;
+    QCheckBox* ckExpandirLogo = nullptr;  // MDF-e
+    QLineEdit* edtPathLogs = nullptr;
     QLineEdit* edtProxyHost = nullptr;
     QLineEdit* edtProxyPorta = nullptr;
     QLineEdit* edtProxyUser = nullptr;
@@ -142,6 +157,9 @@ public:
     QLineEdit* edtSmtpPort = nullptr;
     QLineEdit* edtSmtpUser = nullptr;
     QLineEdit* edtSmtpPass = nullptr;
+    QLineEdit* edtEmailAssunto = nullptr;
+    QCheckBox* cbEmailSSL = nullptr;
+    QPlainTextEdit* mmEmailMsg = nullptr;
     QLineEdit* EdtMotivoContingencia = nullptr;  // CT-e
     QLineEdit* EdtDataHoraContingencia = nullptr;
     QLineEdit* edtPathSchemas = nullptr;  // MDF-e
@@ -180,12 +198,15 @@ private:
     void escondePaineis();
     void montaServicos(QWidget* barraPai, class QHBoxLayout* barra);
     QString arquivoConfiguracao() const;
+    QString escolhe(const QString& titulo, const QString& filtro, bool pasta);
     fiscal::ConfiguracaoTransporte configuracaoDaTela() const;
     // The context of the record's company; throws a refusal when there is
     // no record or its certificate cannot be opened.
     fiscal::ContextoTransporte contexto();
     qint64 idAtual() const;
     void mostraResultado(const fiscal::ResultadoTransporte& r);
+    // "Deseja imprimir este evento?" and, on "SIM", its printout.
+    void ofereceImpressaoEvento(const fiscal::EventoImpressao& evento);
     // The detail (FormTransporteDetalhe.cpp).
     struct Quadro;
     QWidget* quadro(QWidget* pai, const Quadro& q);
@@ -202,6 +223,7 @@ private:
     bool excluiAtual(fiscal::ListaTransporte lista, const QString& pergunta);
     void moveCadeia(fiscal::ListaTransporte desde);
     fiscal::EstadoCadeia estadoCadeia() const;
+    void incluiNoNivel(fiscal::NivelCadeia nivel);
     bool registroEmEdicao() const;
 
     static constexpr int QuantidadeListas = int(fiscal::ListaTransporte::Seguro) + 1;

@@ -19,7 +19,9 @@
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -66,6 +68,52 @@ public:
 private:
     std::function<void(bool)> f_;
 };
+
+// Calls a function each time a page is shown (a tab chosen, or the panel
+// shown on it).
+class AoMostrar : public QObject {
+public:
+    AoMostrar(QObject* pai, std::function<void()> f) : QObject(pai), f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && !e->spontaneous()) f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+// The CT-e's data controls: coloured while they have the focus, and Enter
+// goes on to the next control (a memo keeps Enter for its lines).
+class ControleDaPagina : public QObject {
+public:
+    ControleDaPagina(QWidget* w, bool colore) : QObject(w), w_(w), colore_(colore) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (colore_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+            CorEntradaSaida(e->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), w_, CorEntrada, CorJanela,
+                            CorEntrada, CorJanela);
+        if (e->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(e)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(w_, &tab);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* w_;
+    bool colore_;
+};
+
+// Light yellow while the control has the focus.
+void AmareloNoFoco(QWidget* w) {
+    w->installEventFilter(new AoFoco(w, [w](bool entrou) {
+        w->setStyleSheet(entrou ? QStringLiteral("background-color: rgb(255,255,128);") : QString());
+    }));
+}
 
 // A double click on the issue date puts the current date-time in it.
 class DuploClique : public QObject {
@@ -357,10 +405,18 @@ void TFormTransporte::BtnIncluirUndadeClick() {
     moveCadeia(ListaTransporte::UnidadeTransporte);
 }
 
-void TFormTransporte::btnUnidadeCargaClick() {
-    TagCadeia = NivelCadeia::UnidadeCarga;
-    btnLocalDescarregamentoClick();
+// The MDF-e's own unit and seal buttons act on their level whatever grid
+// the user entered last; the chain's buttons keep acting on that grid.
+void TFormTransporte::incluiNoNivel(NivelCadeia nivel) {
+    const fiscal::PassoCadeia p = fiscal::InclusaoCadeia(tipo_, nivel, estadoCadeia());
+    const ListaTransporte lista = fiscal::ListaDoNivel(nivel);
+    if (!p.mensagem.isEmpty()) Mensagem(UsuarioLogado + p.mensagem, QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    else if (p.abre()) abreAbridor(p.abridor, p.argumentos);
+    releFilha(lista);
+    moveCadeia(lista);
 }
+
+void TFormTransporte::btnUnidadeCargaClick() { incluiNoNivel(NivelCadeia::UnidadeCarga); }
 
 void TFormTransporte::BtnLacreCargaClick() {
     const fiscal::EstadoCadeia e = estadoCadeia();
@@ -369,10 +425,7 @@ void TFormTransporte::BtnLacreCargaClick() {
     releFilha(ListaTransporte::LacresUnidadeTransp);
 }
 
-void TFormTransporte::btnLacresCarcaClick() {
-    TagCadeia = NivelCadeia::LacresCarga;
-    btnLocalDescarregamentoClick();
-}
+void TFormTransporte::btnLacresCarcaClick() { incluiNoNivel(NivelCadeia::LacresCarga); }
 
 // ---- MDF-e places, states crossed, vehicle and totals ---------------------------------------------
 
@@ -399,6 +452,25 @@ void TFormTransporte::imgExcluirPercursoClick() {
 void TFormTransporte::btnVeiculoTracaoClick() {
     abreAbridor(QStringLiteral("EditarVeiculoFiscal"), {});
     releFilha(ListaTransporte::VeiculoTracao);
+}
+
+void TFormTransporte::TabTracaoReboqueShow() {
+    if (Lista.ativo()) releFilha(ListaTransporte::LacresCabecalho);
+}
+
+void TFormTransporte::TabInformacaoDocumentosShow() {
+    if (!Lista.ativo()) return;
+    releFilha(ListaTransporte::Referenciada);
+    moveCadeia(ListaTransporte::Referenciada);
+}
+
+void TFormTransporte::TabDownloadShow() {
+    if (!Lista.ativo()) return;
+    // Errors of this page are swallowed.
+    try {
+        releFilha(ListaTransporte::CpfCnpjDownload);
+    } catch (const std::exception&) {
+    }
 }
 
 void TFormTransporte::TabTotalizadoresShow() {
@@ -517,7 +589,9 @@ QWidget* TFormTransporte::paginaListaCte(QWidget* pai, ListaTransporte lista, co
          "Incluir ordem de coleta", "Salvar ordem de coleta", "Excluir ordem de coleta"},
         {ListaTransporte::InfQtdeCarga, "ImgIncluirInfQtdeCarda", "ImfSalvarInfQtdeCarda", "ImgExcluirInfQtdeCarda",
          "Incluir informações da carga", "Gravar informações da carga", "Excluir informações da carga"},
-        {ListaTransporte::Seguro, "imgIncluirInfSeguro", "ImgSalvarInfSeguro", "ImgIExcluirInfSeguro",
+        // The insurance's save button is `ImgIExcluirInfSeguro` and its
+        // delete `ImgSalvarInfSeguro`: the hints tell them apart.
+        {ListaTransporte::Seguro, "imgIncluirInfSeguro", "ImgIExcluirInfSeguro", "ImgSalvarInfSeguro",
          "Incluir informações do seguro", "Gravar informações do seguro", "Excluir informações do seguro"},
     };
     for (const auto& b : botoes) {
@@ -565,7 +639,14 @@ QWidget* TFormTransporte::paginaListaCte(QWidget* pai, ListaTransporte lista, co
         });
         g->setListaColuna(QStringLiteral("respSeg"), fiscal::ResponsaveisSeguroCte());
     }
-    if (lista == ListaTransporte::InfQtdeCarga) g->setListaColuna(QStringLiteral("cunid"), fiscal::UnidadesCargaCte());
+    if (lista == ListaTransporte::InfQtdeCarga) {
+        g->setListaColuna(QStringLiteral("cunid"), fiscal::UnidadesCargaCte());
+        // Entering the cargo quantities points the chain's buttons at the
+        // referenced documents.
+        g->installEventFilter(new AoFoco(g, [this](bool entrou) {
+            if (entrou) EntraGradeCadeia(NivelCadeia::Referenciada);
+        }));
+    }
     v->addWidget(g, 1);
     return w;
 }
@@ -797,6 +878,10 @@ QWidget* TFormTransporte::paginaDadosCte(QWidget* pai) {
         fp->addRow(QString::fromUtf8(participantes[i].rotulo), e);
     }
     abas->addTab(partes, QStringLiteral("Tomador/Remetente/Expedidor/Recebedor/Destinatário"));
+    // The parties colour themselves as they open their pick list.
+    for (QWidget* w : abas->findChildren<QWidget*>())
+        if (qobject_cast<EditDados*>(w) || qobject_cast<ComboDados*>(w))
+            w->installEventFilter(new ControleDaPagina(w, !w->objectName().startsWith(u"DbEdFantasia")));
     return abas;
 }
 
@@ -863,6 +948,7 @@ QWidget* TFormTransporte::paginaDadosMdfe(QWidget* pai) {
     par(3, 0, QStringLiteral("RNTRC"), Edit(dados, r, "rntrc"));
     par(3, 1, QStringLiteral("CIOT"), Edit(dados, r, "ciot"));
     auto* agendamento = Edit(dados, r, "codagendamentoporto");
+    AmareloNoFoco(agendamento);
     par(3, 2, QStringLiteral("Agendamento no porto"), agendamento);
     f->setRowStretch(4, 1);
     abas->addTab(dados, QStringLiteral("Dados MDFe"));
@@ -963,9 +1049,7 @@ void TFormTransporte::montaDetalhe() {
         auto* pedagio = new QWidget(rodo);
         (new QVBoxLayout(pedagio))->addWidget(quadro(pedagio, pedagios));
         rodo->addTab(pedagio, QStringLiteral("Vale pedágio"));
-        connect(rodo, &QTabWidget::currentChanged, this, [this, rodo, veiculos](int) {
-            if (rodo->currentWidget() == veiculos && Lista.ativo()) Protegido([this] { releFilha(ListaTransporte::LacresCabecalho); });
-        });
+        veiculos->installEventFilter(new AoMostrar(veiculos, [this] { Protegido([this] { TabTracaoReboqueShow(); }); }));
         PgDetalhe->addTab(rodo, QStringLiteral("Rodoviário"));
 
         auto* normal = new QTabWidget(PgDetalhe);
@@ -1004,22 +1088,9 @@ void TFormTransporte::montaDetalhe() {
         auto* download = new QWidget(PgDetalhe);
         (new QVBoxLayout(download))->addWidget(quadro(download, downloads));
         PgDetalhe->addTab(download, QStringLiteral("Download"));
-        connect(PgDetalhe, &QTabWidget::currentChanged, this, [this, documentos, download](int) {
-            if (!Lista.ativo()) return;
-            QWidget* atual = PgDetalhe->currentWidget();
-            if (atual == documentos) {
-                Protegido([this] {
-                    releFilha(ListaTransporte::Referenciada);
-                    moveCadeia(ListaTransporte::Referenciada);
-                });
-            } else if (atual == download) {
-                // Errors of this page are swallowed.
-                try {
-                    releFilha(ListaTransporte::CpfCnpjDownload);
-                } catch (const std::exception&) {
-                }
-            }
-        });
+        documentos->installEventFilter(
+            new AoMostrar(documentos, [this] { Protegido([this] { TabInformacaoDocumentosShow(); }); }));
+        download->installEventFilter(new AoMostrar(download, [this] { TabDownloadShow(); }));
     } else {
         QWidget* dados = paginaDadosMdfe(PgDetalhe);
         auto* subDados = static_cast<QTabWidget*>(dados);
@@ -1064,11 +1135,8 @@ void TFormTransporte::montaDetalhe() {
         vt->addLayout(ft);
         // Enter in the cargo value moves to the weight unit.
         connect(valor, &QLineEdit::returnPressed, unidade, [unidade] { unidade->setFocus(); });
-        auto* cor = new QObject(totais);
-        for (QWidget* w : std::initializer_list<QWidget*>{valor, peso})
-            w->installEventFilter(new AoFoco(cor, [w](bool entrou) {
-                w->setStyleSheet(entrou ? QStringLiteral("background-color: rgb(255,255,128);") : QString());
-            }));
+        AmareloNoFoco(valor);
+        AmareloNoFoco(peso);
         auto* ht = new QHBoxLayout;
         ht->addWidget(quadro(totais, lacres));
         ht->addWidget(quadro(totais, downloads));
@@ -1082,10 +1150,9 @@ void TFormTransporte::montaDetalhe() {
         vo->addWidget(new QLabel(QStringLiteral("Observações ao fisco"), obs));
         vo->addWidget(Memo(obs, &Lista, "observacaofisco"), 1);
         PgDetalhe->addTab(obs, QStringLiteral("Observações"));
-        connect(PgDetalhe, &QTabWidget::currentChanged, this, [this, documentos, totais](int) {
-            QWidget* atual = PgDetalhe->currentWidget();
-            if (atual == totais) TabTotalizadoresShow();
-            else if (atual == documentos)
+        totais->installEventFilter(new AoMostrar(totais, [this] { TabTotalizadoresShow(); }));
+        connect(PgDetalhe, &QTabWidget::currentChanged, this, [this, documentos](int) {
+            if (PgDetalhe->currentWidget() == documentos)
                 if (GradeDados* g = GradeFilha(ListaTransporte::Descarregamento)) g->focaGrade();
         });
     }

@@ -6,6 +6,7 @@
 
 #include "fiscal/telas/FormTransporte.h"
 
+#include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/PastasFiscais.h"
@@ -24,6 +25,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -120,6 +122,41 @@ void TFormTransporte::montaServicos(QWidget* pai, QHBoxLayout* barra) {
     fCert->addRow(QStringLiteral("Validade"), EdtValidadeCertificado);
     abas->addTab(pgCert, QStringLiteral("Certificado"));
 
+    // The issuer as the company's row holds it (what the documents carry).
+    auto* pgEmitente = new QWidget(abas);
+    auto* gEmit = new QGridLayout(pgEmitente);
+    const struct {
+        const char *nome, *rotulo;
+    } emitente[] = {{"EdtEmitCnpj", "CNPJ"},           {"EdtEmitIE", "Inscrição estadual"},
+                    {"edtEmitIM", "Inscrição municipal"}, {"EdtEmitRazaoSocial", "Razão social"},
+                    {"EdtEmitFantasia", "Fantasia"},   {"EdtEmitTelefone", "Telefone"},
+                    {"EdtEmitCep", "CEP"},             {"EdtEmitEndereco", "Endereço"},
+                    {"EdtEmitNumero", "Número"},       {"EdtEmitComplemento", "Complemento"},
+                    {"EdtEmitBairro", "Bairro"},       {"EdtEmitCodigoCidade", "Código da cidade"},
+                    {"EdtEmitCidade", "Cidade"},       {"EdtEmitUf", "UF"},
+                    {"EdtUfEmitenteWebService", "UF do web service"}};
+    int n = 0;
+    for (const auto& e : emitente) {
+        auto* edit = new QLineEdit(pgEmitente);
+        edit->setObjectName(QString::fromLatin1(e.nome));
+        edit->setReadOnly(true);
+        gEmit->addWidget(new QLabel(QString::fromUtf8(e.rotulo), pgEmitente), n / 2, (n % 2) * 2);
+        gEmit->addWidget(edit, n / 2, (n % 2) * 2 + 1);
+        ++n;
+    }
+    gEmit->setRowStretch(n / 2 + 1, 1);
+    abas->addTab(pgEmitente, QStringLiteral("Dados Emitente"));
+
+    // An edit with its chooser button beside it.
+    const auto comEscolha = [this](QLineEdit* edit, const QString& nome, void (TFormTransporte::*acao)()) {
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(edit, 1);
+        auto* b = new QPushButton(QStringLiteral("..."), edit->parentWidget());
+        b->setObjectName(nome);
+        connect(b, &QPushButton::clicked, this, [this, acao] { Protegido([this, acao] { (this->*acao)(); }); });
+        linha->addWidget(b);
+        return linha;
+    };
     auto* pgGeral = new QWidget(abas);
     auto* fGeral = new QFormLayout(pgGeral);
     rgFormaEmissao = new QComboBox(pgGeral);
@@ -139,10 +176,19 @@ void TFormTransporte::montaServicos(QWidget* pai, QHBoxLayout* barra) {
         rgVersaoDF->addItems({QStringLiteral("1.00"), QStringLiteral("3.00")});
         fGeral->addRow(QStringLiteral("Versão do documento"), rgVersaoDF);
         edtPathSchemas = new QLineEdit(pgGeral);
-        fGeral->addRow(QStringLiteral("Pasta dos schemas"), edtPathSchemas);
+        fGeral->addRow(QStringLiteral("Pasta dos schemas"), comEscolha(edtPathSchemas, QStringLiteral("sbPathSchemas"),
+                                                                       &TFormTransporte::sbPathSchemasClick));
     }
     edtLogoMarca = new QLineEdit(pgGeral);
-    fGeral->addRow(QStringLiteral("Logo marca"), edtLogoMarca);
+    fGeral->addRow(QStringLiteral("Logo marca"),
+                   comEscolha(edtLogoMarca, QStringLiteral("sbtnLogoMarca"), &TFormTransporte::sbtnLogoMarcaClick));
+    if (!cte) {
+        ckExpandirLogo = new QCheckBox(QStringLiteral("Expandir logo"), pgGeral);
+        fGeral->addRow(ckExpandirLogo);
+    }
+    edtPathLogs = new QLineEdit(pgGeral);
+    edtPathLogs->setReadOnly(true);
+    fGeral->addRow(QStringLiteral("Caminho de Gravação Log"), edtPathLogs);
     ckSalvar = new QCheckBox(QStringLiteral("Salvar Arquivos de Envio e Resposta"), pgGeral);
     ckVisualizar = new QCheckBox(QStringLiteral("Visualizar Mensagem"), pgGeral);
     fGeral->addRow(ckSalvar);
@@ -180,6 +226,13 @@ void TFormTransporte::montaServicos(QWidget* pai, QHBoxLayout* barra) {
         fEmail->addRow(QStringLiteral("Porta"), edtSmtpPort);
         fEmail->addRow(QStringLiteral("Usuário"), edtSmtpUser);
         fEmail->addRow(QStringLiteral("Senha"), edtSmtpPass);
+        cbEmailSSL = new QCheckBox(QStringLiteral("SMTP exige conexão segura"), pgEmail);
+        fEmail->addRow(cbEmailSSL);
+        edtEmailAssunto = new QLineEdit(pgEmail);
+        fEmail->addRow(QStringLiteral("Assunto"), edtEmailAssunto);
+        mmEmailMsg = new QPlainTextEdit(pgEmail);
+        mmEmailMsg->setMaximumHeight(110);
+        fEmail->addRow(QStringLiteral("Mensagem"), mmEmailMsg);
         abas->addTab(pgEmail, QStringLiteral("Email"));
     }
 
@@ -250,6 +303,7 @@ fiscal::ConfiguracaoTransporte TFormTransporte::configuracaoDaTela() const {
     c.salvar = ckSalvar->isChecked();
     c.visualizar = ckVisualizar->isChecked();
     c.logoMarca = edtLogoMarca->text();
+    c.pathSalvar = edtPathLogs->text();
     c.proxyHost = edtProxyHost->text();
     c.proxyPorta = edtProxyPorta->text();
     c.proxyUser = edtProxyUser->text();
@@ -259,11 +313,16 @@ fiscal::ConfiguracaoTransporte TFormTransporte::configuracaoDaTela() const {
         c.emailPort = edtSmtpPort->text();
         c.emailUser = edtSmtpUser->text();
         c.emailPass = edtSmtpPass->text();
+        c.assunto = edtEmailAssunto->text();
+        c.ssl = cbEmailSSL->isChecked();
+        c.mensagem = mmEmailMsg->toPlainText().split(u'\n');
+        if (c.mensagem == QStringList{QString()}) c.mensagem.clear();
         c.contingenciaMotivo = EdtMotivoContingencia->text();
         c.contingenciaDataHora =
             QDateTime::fromString(EdtDataHoraContingencia->text(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     } else {
         c.versaoDf = rgVersaoDF->currentIndex();
+        c.expandirLogo = ckExpandirLogo->isChecked();
         c.pathSchemas = edtPathSchemas->text().trimmed();
     }
     return c;
@@ -278,7 +337,25 @@ void TFormTransporte::BtnConfigurarClick() {
 void TFormTransporte::CbEmpresaChange() {
     const QString empresa = CbEmpresa->currentText();
     if (empresa.trimmed().isEmpty()) return;
-    QDir().mkpath(JuntaCaminho(PastaPrograma(), tipo_ == TipoTransporte::CTe ? PastaCte() : QStringLiteral("mdfe")));
+    const QString pastaLogs = JuntaCaminho(PastaPrograma(), tipo_ == TipoTransporte::CTe ? PastaCte() : QStringLiteral("mdfe"));
+    QDir().mkpath(pastaLogs);
+    edtPathLogs->setText(pastaLogs);
+    if (Lista.conexao()) {
+        const fiscal::EmitenteTransporte e = fiscal::CarregaEmitenteTransporte(empresa, *Lista.conexao());
+        if (!e.cnpj.isEmpty()) {
+            const std::pair<const char*, QString> campos[] = {
+                {"EdtEmitCnpj", e.cnpj},         {"EdtEmitIE", e.ie},
+                {"edtEmitIM", e.im},             {"EdtEmitRazaoSocial", e.razaoSocial},
+                {"EdtEmitFantasia", e.fantasia}, {"EdtEmitTelefone", e.telefone},
+                {"EdtEmitCep", e.cep},           {"EdtEmitEndereco", e.endereco},
+                {"EdtEmitNumero", e.numero},     {"EdtEmitComplemento", e.complemento},
+                {"EdtEmitBairro", e.bairro},     {"EdtEmitCodigoCidade", e.codigoCidade},
+                {"EdtEmitCidade", e.cidade},     {"EdtEmitUf", e.uf},
+                {"EdtUfEmitenteWebService", e.ufWebService.isEmpty() ? e.uf : e.ufWebService}};
+            for (const auto& [nome, valor] : campos)
+                if (auto* edit = PnConfiguracao->findChild<QLineEdit*>(QString::fromLatin1(nome))) edit->setText(valor);
+        }
+    }
     const fiscal::ConfiguracaoTransporte c = fiscal::LeConfiguracaoTransporte(tipo_, arquivoConfiguracao(), empresa);
     edtCaminho->setText(c.caminho);
     edtSenha->setText(c.senha);
@@ -298,10 +375,14 @@ void TFormTransporte::CbEmpresaChange() {
         edtSmtpPort->setText(c.emailPort);
         edtSmtpUser->setText(c.emailUser);
         edtSmtpPass->setText(c.emailPass);
+        edtEmailAssunto->setText(c.assunto);
+        cbEmailSSL->setChecked(c.ssl);
+        mmEmailMsg->setPlainText(c.mensagem.join(u'\n'));
         EdtMotivoContingencia->setText(c.contingenciaMotivo);
         EdtDataHoraContingencia->setText(c.contingenciaDataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     } else {
         rgVersaoDF->setCurrentIndex(qBound(0, c.versaoDf, 1));
+        ckExpandirLogo->setChecked(c.expandirLogo);
         edtPathSchemas->setText(c.pathSchemas.isEmpty() ? JuntaCaminho(PastaPrograma(), PastaSchemasMdfe()) : c.pathSchemas);
     }
     EdtValidadeCertificado->clear();
@@ -342,6 +423,37 @@ void TFormTransporte::btnCertificadoClick() {
     }
 }
 
+QString TFormTransporte::escolhe(const QString& titulo, const QString& filtro, bool pasta) {
+    if (escolheCaminho) return escolheCaminho(titulo, filtro, pasta);
+    return pasta ? QFileDialog::getExistingDirectory(this, titulo, PastaPrograma())
+                 : QFileDialog::getOpenFileName(this, titulo, PastaPrograma(), filtro);
+}
+
+void TFormTransporte::sbtnLogoMarcaClick() {
+    const QString arquivo =
+        escolhe(QStringLiteral("Selecione o Logo"), QStringLiteral("Arquivos BMP (*.bmp);;Todos os Arquivos (*.*)"), false);
+    if (!arquivo.isEmpty()) edtLogoMarca->setText(arquivo);
+}
+
+void TFormTransporte::sbPathSchemasClick() {
+    const QString pasta = escolhe(QStringLiteral("Selecione a pasta onde está o schemas"), QString(), true);
+    if (!pasta.isEmpty()) {
+        edtPathSchemas->setText(pasta);
+        return;
+    }
+    const QString padrao = JuntaCaminho(PastaPrograma(), PastaSchemasMdfe());
+    edtPathSchemas->setText(padrao);
+    Mensagem(UsuarioLogado + QStringLiteral(", nenhuma pasta foi selecionada, será definida a padrão[") + padrao +
+                 QStringLiteral("]!"),
+             QStringLiteral("Atenção"));
+}
+
+void TFormTransporte::DefinirEmpresa(const QString& empresa) {
+    if (empresa.trimmed().isEmpty() || Maiusculo(empresa) == Maiusculo(CbEmpresa->currentText())) return;
+    const int i = CbEmpresa->findText(empresa, Qt::MatchFixedString);
+    if (i >= 0) CbEmpresa->setCurrentIndex(i);
+}
+
 void TFormTransporte::BtGravarConfigClick() {
     if (CbEmpresa->currentText().trimmed().isEmpty()) {
         Mensagem(UsuarioLogado + QStringLiteral(", selecione uma empresa!"), QStringLiteral("Atenção"));
@@ -355,7 +467,13 @@ void TFormTransporte::BtGravarConfigClick() {
     }
     Mensagem(UsuarioLogado + QStringLiteral(", configurações salvas!"), QStringLiteral("Atenção"), QStringLiteral("OK"), 0,
              CorVerde, 5);
-    if (tipo_ == TipoTransporte::MDFe) escondePaineis();
+    if (tipo_ == TipoTransporte::MDFe) {
+        PnConfiguracao->hide();
+        PnCancelamento->hide();
+        PnDetalhe->hide();
+        FechaTabelasFilhas();
+        escondePaineis();
+    }
 }
 
 qint64 TFormTransporte::idAtual() const {
@@ -441,6 +559,7 @@ void TFormTransporte::btnCriarEnviarClick() {
         btnSalvarDetalheClick();
     const qint64 id = idAtual();
     if (!id) return;
+    if (tipo_ == TipoTransporte::MDFe) DefinirEmpresa(Lista.campo(u"empresa").comoTexto());
     fiscal::ContextoTransporte x = contexto();
     fiscal::ResultadoTransporte r;
     {
@@ -497,8 +616,15 @@ void TFormTransporte::EdMotivoCancelamentoChange() {
 void TFormTransporte::CancelamentoSigaClick() {
     const qint64 id = idAtual();
     if (!id) return;
-    mostraResultado(fiscal::CancelaTransporte(contexto(), id, EdMotivoCancelamento->toPlainText()));
-    if (tipo_ == TipoTransporte::MDFe) PnCancelamento->hide();
+    const fiscal::ResultadoTransporte r = fiscal::CancelaTransporte(contexto(), id, EdMotivoCancelamento->toPlainText());
+    mostraResultado(r);
+    if (r.evento) ofereceImpressaoEvento(*r.evento);
+    if (tipo_ == TipoTransporte::MDFe) {
+        PnCancelamento->hide();
+        PnDetalhe->hide();
+        FechaTabelasFilhas();
+        escondePaineis();
+    }
 }
 
 void TFormTransporte::btnImprimirClick() {
@@ -518,7 +644,15 @@ void TFormTransporte::btnImprimirClick() {
 void TFormTransporte::BtnEncerrarClick() {
     const qint64 id = idAtual();
     if (!id) return;
-    mostraResultado(fiscal::EncerraMdfe(contexto(), id));
+    const fiscal::ResultadoTransporte r = fiscal::EncerraMdfe(contexto(), id);
+    mostraResultado(r);
+    if (r.evento) ofereceImpressaoEvento(*r.evento);
+}
+
+void TFormTransporte::ofereceImpressaoEvento(const fiscal::EventoImpressao& evento) {
+    if (Mensagem(QStringLiteral("Deseja imprimir este evento?"), QStringLiteral("Responda"), QStringLiteral("?")) != u"SIM") return;
+    if (imprimeEvento) imprimeEvento(evento);
+    else VisualizaEventoTransporte(evento, this);
 }
 
 void TFormTransporte::btnConsultarNaoEncerradoClick() {
@@ -534,6 +668,7 @@ void TFormTransporte::btnConsultarNaoEncerradoClick() {
         if (!ok) return std::nullopt;
         return v;
     };
+    d.registrado = [this](const fiscal::EventoImpressao& e) { ofereceImpressaoEvento(e); };
     const fiscal::ResultadoNaoEncerrados r = fiscal::ConsultaNaoEncerrados(x, d);
     if (r.cancelado) return;
     if (r.linhas.size() > 2 || !r.consulta.comunicou) Mensagem(r.linhas.join(u'\n'), QStringLiteral("Atenção"));

@@ -86,3 +86,49 @@ TEST(DacteDamdfe, PdfTrazChaveProtocoloEMarcas) {
     auto damdfe = MontaDamdfe(DadosImpressaoTeste(false, QStringLiteral("Encerrado")));
     SalvaCaptura(damdfe->prepara()->imagem(1, 100), QStringLiteral("damdfe"));
 }
+
+// The printout of a registered event: the document's key, the event and
+// what only its kind has (the reason, the place of closing).
+TEST(DacteDamdfe, EventoImpressoTrazChaveProtocoloEDetalhe) {
+    QTemporaryDir pasta;
+    fiscal::EventoImpressao cancelamento;
+    cancelamento.tipo = fiscal::TipoTransporte::CTe;
+    cancelamento.tpEvento = QStringLiteral("110111");
+    cancelamento.chave = cte::ChaveDocumento(CteTeste());
+    cancelamento.cnpj = QStringLiteral("12345678000195");
+    cancelamento.nProtDocumento = QStringLiteral("129260000000001");
+    cancelamento.nProtEvento = QStringLiteral("129260000000777");
+    cancelamento.dhEvento = QDateTime(QDate(2026, 12, 12), QTime(11, 0));
+    cancelamento.dhRegistro = QDateTime(QDate(2026, 12, 12), QTime(11, 1));
+    cancelamento.tpAmb = 2;
+    cancelamento.cStat = 135;
+    cancelamento.xMotivo = QStringLiteral("Evento registrado e vinculado");
+    cancelamento.xJust = QStringLiteral("Erro na digitação do valor");
+    fiscal::EventoImpressao encerramento = cancelamento;
+    encerramento.tipo = fiscal::TipoTransporte::MDFe;
+    encerramento.tpEvento = QStringLiteral("110112");
+    encerramento.chave = mdfe::ChaveDocumento(MdfeTeste());
+    encerramento.xJust.clear();
+    encerramento.dtEnc = QDate(2026, 12, 12);
+    encerramento.cUFEnc = 26;
+    encerramento.cMunEnc = QStringLiteral("2611606");
+    const struct { const fiscal::EventoImpressao* evento; QStringList presentes, ausentes; } casos[] = {
+        {&cancelamento,
+         {QStringLiteral("CANCELAMENTO"), QStringLiteral("129260000000777"), QStringLiteral("129260000000001"),
+          QStringLiteral("Erro na digitação do valor"), QStringLiteral("HOMOLOGAÇÃO"), QStringLiteral("12.345.678/0001-95")},
+         {QStringLiteral("ENCERRAMENTO")}},
+        {&encerramento, {QStringLiteral("ENCERRAMENTO"), QStringLiteral("2611606"), QStringLiteral("12/12/2026")},
+         {QStringLiteral("JUSTIFICATIVA")}},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.evento->tpEvento.toStdString());
+        const QString arquivo = pasta.filePath(QStringLiteral("evento%1.pdf").arg(n++));
+        ASSERT_TRUE(MontaEventoTransporte(*c.evento)->gravaPdf(arquivo));
+        const QString texto = TextoPdfTransporte(arquivo);
+        EXPECT_TRUE(texto.contains(ChaveEmGrupos(c.evento->chave))) << texto.toStdString();
+        for (const QString& p : c.presentes) EXPECT_TRUE(texto.contains(p)) << p.toStdString();
+        for (const QString& a : c.ausentes) EXPECT_FALSE(texto.contains(a)) << a.toStdString();
+    }
+    SalvaCaptura(MontaEventoTransporte(cancelamento)->prepara()->imagem(1, 100), QStringLiteral("evento-cte-cancelamento"));
+}

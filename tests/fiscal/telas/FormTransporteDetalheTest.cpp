@@ -235,7 +235,9 @@ TEST_F(DetalheTransporte, CadeiaDeDocumentosUnidadesELacres) {
         EXPECT_EQ(chamadas_[0].argumentos, c.argumentos) << c.abridor;
     }
     // Entering a grid of the chain sets its level.
-    for (auto [lista, nivel] : {std::pair{ListaTransporte::LacresUnidadeCarga, NivelCadeia::LacresCarga},
+    // (The CT-e's cargo quantities point them at the referenced documents.)
+    for (auto [lista, nivel] : {std::pair{ListaTransporte::InfQtdeCarga, NivelCadeia::Referenciada},
+                                std::pair{ListaTransporte::LacresUnidadeCarga, NivelCadeia::LacresCarga},
                                 std::pair{ListaTransporte::UnidadeTransporte, NivelCadeia::UnidadeTransporte}}) {
         QFocusEvent entrada(QEvent::FocusIn);
         QApplication::sendEvent(f->GradeFilha(lista), &entrada);
@@ -283,6 +285,68 @@ TEST_F(DetalheTransporte, UnidadeDeCargaSemUnidadeDeTransporteAvisaENaoAbreNada)
     f->EntraGradeCadeia(NivelCadeia::LacresTransporte);
     f->btnLocalDescarregamentoClick();
     EXPECT_TRUE(chamadas_.empty());
+}
+
+// A page reads its list again each time it is shown, also when it was
+// already the current page of its group and the group comes back.
+TEST_F(DetalheTransporte, PaginasDoCTeRelemSuasListasAoAparecer) {
+    TFormTransporte* f = abre(Q("TFormCTe"), "id_cte", "3");
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char* pagina;     // the page of PgDetalhe
+        const char* subpagina;  // its own page, or none
+        ListaTransporte lista;
+        const char* insercao;
+    } casos[] = {
+        {"Rodoviário", "Veículo Tração/Reboque", ListaTransporte::LacresCabecalho,
+         "insert into lacres (id_undtransporte, tipo, numerolacre, destinolacre) values (3, 'CTe', 'L1', 'Cabeçalho')"},
+        {"Download", nullptr, ListaTransporte::CpfCnpjDownload,
+         "insert into autorizadownload (id_tabela, tipo, cpf_cnpj) values (3, 'CTe', '52998224725')"},
+        {"Inf. Documentos", nullptr, ListaTransporte::Referenciada,
+         "insert into notareferencia (id_tabela, tipo, id_referencia, chave) values (3, 'CTe', 7, '3526')"},
+    };
+    const auto pagina = [](QTabWidget* t, const char* nome) {
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i) == QString::fromUtf8(nome)) return i;
+        return -1;
+    };
+    for (const auto& c : casos) {
+        f->PgDetalhe->setCurrentIndex(0);
+        const int i = pagina(f->PgDetalhe, c.pagina);
+        ASSERT_GE(i, 0) << c.pagina;
+        if (c.subpagina) {
+            auto* grupo = qobject_cast<QTabWidget*>(f->PgDetalhe->widget(i));
+            ASSERT_NE(grupo, nullptr);
+            grupo->setCurrentIndex(pagina(grupo, c.subpagina));
+        }
+        // Stored meanwhile, by another station.
+        banco().executa(QString::fromUtf8(c.insercao));
+        f->PgDetalhe->setCurrentIndex(i);
+        EXPECT_EQ(f->Filha(c.lista).totalRegistros(), 1) << c.pagina;
+    }
+}
+
+// The MDF-e's unit and seal buttons act on their own level and leave the
+// chain's buttons on the grid the user entered.
+TEST_F(DetalheTransporte, BotoesDeUnidadeDoMDFeNaoMudamOQuadroDaCadeia) {
+    banco().executa(Q("insert into localcargadescarga (id_tabela, tipo, cargadescarga, cidade, uf) values "
+                      "(9, 'MDFe', 'D', 'CAMPINAS', 'SP')"));
+    const QString campinas = um(Q("select recno from localcargadescarga where cidade='CAMPINAS'"));
+    banco().executa(Q("insert into notareferencia (id_tabela, tipo, id_referencia, chave) values (%1, 'MDFe', 4, '3526')")
+                        .arg(campinas));
+    banco().executa(Q("insert into unidadetransportecarga (id_undtransporte, id_referencia, tipo, destino, identificacao) "
+                      "values (40, 4, 'MDFe', 'T', 'CARRETA')"));
+    TFormTransporte* f = abre(Q("TFormMDFe"), "id_mdfe", "9");
+    ASSERT_NE(f, nullptr);
+    f->EntraGradeCadeia(NivelCadeia::Referenciada);
+    f->btnUnidadeCargaClick();
+    ASSERT_EQ(chamadas_.size(), 1u);
+    EXPECT_EQ(chamadas_[0].abridor, u"EditarunidadeTransporteCarga");
+    EXPECT_EQ(chamadas_[0].argumentos, (QStringList{Q("40"), Q("MDFe"), Q("C")}));
+    apresentador_.limpa();
+    f->btnLacresCarcaClick();
+    EXPECT_TRUE(apresentador_.algumContem(Q("ANA, é necessário incluir uma unidade de carga antes de continuar!")));
+    EXPECT_EQ(f->TagCadeia, NivelCadeia::Referenciada);
 }
 
 TEST_F(DetalheTransporte, ListasDoCTeEditadasNoLugarLevamIdETipo) {

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using fiscal::TipoTransporte;
 
@@ -121,6 +122,77 @@ TEST_F(DeskServicos, ConfiguracoesSoComEmpresaEmArquivoPrivado) {
     delete f;
 }
 
+// The settings panel keeps the mail's subject, security and body, the logo
+// and (MDF-e) the stretched logo and the schemas folder, and shows the
+// issuer of the chosen company; the MDF-e follows its first record's company.
+TEST_F(DeskServicos, PainelGuardaEmailLogoEPastasEMostraOEmitente) {
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    QStringList titulos;
+    f->escolheCaminho = [&titulos](const QString& titulo, const QString&, bool pasta) {
+        titulos << titulo;
+        return pasta ? QString() : QStringLiteral("/opt/loja/logo.bmp");
+    };
+    f->BtnConfigurarClick();
+    f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
+    const auto emitente = [f](const char* nome) {
+        auto* e = f->PnConfiguracao->findChild<QLineEdit*>(QString::fromLatin1(nome));
+        return e ? e->text() : QStringLiteral("<sem campo>");
+    };
+    EXPECT_EQ(emitente("EdtEmitCnpj"), QStringLiteral("12345678000195"));
+    EXPECT_EQ(emitente("EdtEmitRazaoSocial"), QStringLiteral("TRANSPORTES DE TESTE LTDA"));
+    EXPECT_EQ(emitente("EdtEmitUf"), QStringLiteral("BA"));
+    EXPECT_EQ(f->edtPathLogs->text(), pasta.caminho(QStringLiteral("cte")));
+    f->findChild<QPushButton*>(QStringLiteral("sbtnLogoMarca"))->click();
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Selecione o Logo")});
+    f->edtEmailAssunto->setText(QStringLiteral("XML do CT-e"));
+    f->cbEmailSSL->setChecked(true);
+    f->mmEmailMsg->setPlainText(QStringLiteral("Segue o XML.\nAtenciosamente"));
+    f->BtGravarConfigClick();
+    const QString arquivoCte = pasta.caminho(QStringLiteral("ZelvarCTeConfig.ini"));
+    const fiscal::ConfiguracaoTransporte cte = fiscal::LeConfiguracaoTransporte(TipoTransporte::CTe, arquivoCte, QStringLiteral("LOJA"));
+    EXPECT_EQ(cte.logoMarca, QStringLiteral("/opt/loja/logo.bmp"));
+    EXPECT_EQ(cte.assunto, QStringLiteral("XML do CT-e"));
+    EXPECT_TRUE(cte.ssl);
+    EXPECT_EQ(cte.mensagem, (QStringList{QStringLiteral("Segue o XML."), QStringLiteral("Atenciosamente")}));
+    EXPECT_EQ(cte.pathSalvar, pasta.caminho(QStringLiteral("cte")));
+    delete f;
+
+    banco().executa(QStringLiteral("insert into danfemdfe (id_mdfe, empresa, serie, autorizacao) values (1,'LOJA','1','')"));
+    f = abre(QStringLiteral("TFormMDFe"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->CbEmpresa->currentText(), QStringLiteral("LOJA"));
+    f->escolheCaminho = [](const QString&, const QString&, bool) { return QString(); };
+    apresentador_.limpa();
+    f->findChild<QPushButton*>(QStringLiteral("sbPathSchemas"))->click();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, nenhuma pasta foi selecionada, será definida a padrão[")));
+    EXPECT_TRUE(f->edtPathSchemas->text().endsWith(QStringLiteral("mdfe-3.00"))) << f->edtPathSchemas->text().toStdString();
+    f->ckExpandirLogo->setChecked(true);
+    f->BtGravarConfigClick();
+    EXPECT_TRUE(fiscal::LeConfiguracaoTransporte(TipoTransporte::MDFe, pasta.caminho(QStringLiteral("ZelvarMDFeConfig.ini")),
+                                                 QStringLiteral("LOJA"))
+                    .expandirLogo);
+    delete f;
+}
+
+// An unexpected error of a desk action is shown and logged, and stays in
+// the desk.
+TEST_F(DeskServicos, ErroInesperadoDeUmaAcaoEMostradoERegistrado) {
+    TFormTransporte* f = abre(QStringLiteral("TFormMDFe"));
+    ASSERT_NE(f, nullptr);
+    f->ajustaContexto = [](fiscal::ContextoTransporte&) { throw std::runtime_error("falhou a leitura "); };
+    auto* status = f->findChild<QPushButton*>(QStringLiteral("btnStatusServ"));
+    ASSERT_NE(status, nullptr);
+    apresentador_.limpa();
+    status->click();
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(apresentador_.pedidos()[0].texto, QStringLiteral("ANA, aconteceu o seguinte erro: \r\nfalhou a leitura"));
+    EXPECT_EQ(apresentador_.pedidos()[0].tempoResposta, 15);
+    EXPECT_TRUE(operacoesLog().contains(QStringLiteral("mdfe-erro")));
+    EXPECT_TRUE(detalhesLog().join(u'\n').contains(QStringLiteral("std::runtime_error - falhou a leitura")));
+    delete f;
+}
+
 TEST_F(DeskServicos, EnviaAutorizaImprimeERecusaSegundoEnvio) {
     TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
     ASSERT_NE(f, nullptr);
@@ -141,6 +213,28 @@ TEST_F(DeskServicos, EnviaAutorizaImprimeERecusaSegundoEnvio) {
     int envios = 0;
     for (const auto& r : sefaz.requisicoes()) envios += r.mensagem == u"enviCTe";
     EXPECT_EQ(envios, 1);
+    delete f;
+}
+
+// A registered cancellation offers the event's printout.
+TEST_F(DeskServicos, CancelamentoRegistradoOfereceImprimirOEvento) {
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    f->btnCriarEnviarClick();
+    ASSERT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfecte")).value(0), QStringLiteral("Autorizado"));
+    QList<fiscal::EventoImpressao> eventos;
+    f->imprimeEvento = [&eventos](const fiscal::EventoImpressao& e) { eventos << e; };
+    f->btnCancNFClick();
+    f->EdMotivoCancelamento->setPlainText(QStringLiteral("Erro na digitação do valor"));
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("OK"));
+    apresentador_.responde(QStringLiteral("SIM"));
+    f->CancelamentoSigaClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Deseja imprimir este evento?")));
+    ASSERT_EQ(eventos.size(), 1);
+    EXPECT_EQ(eventos[0].tpEvento, QStringLiteral("110111"));
+    EXPECT_EQ(eventos[0].chave, banco().consulta(QStringLiteral("select chv_cte from danfecte")).value(0));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfecte")).value(0), QStringLiteral("Cancelado"));
     delete f;
 }
 
