@@ -48,6 +48,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QDesktopServices>
@@ -609,6 +610,22 @@ TEST_F(TelaCliente, LabelRunFillsTheSheetOrRefusesSenderLabels) {
     acao([&] { t->GerarMalaDiretaClick(); });
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("(de 1 a 6)")));
     EXPECT_EQ(folhas.size(), 1);
+    // "Configurar" opens the exchange form's label settings, edited under
+    // the normal cursor.
+    QStringList configuracoes;
+    RegistraFormulario(QStringLiteral("TAutoria"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TAutoria"), QStringLiteral("ConfigurarEtiqueta"),
+                    [&configuracoes](QWidget* f, const PedidoEntrada& p) {
+                        configuracoes << QStringLiteral("%1|%2").arg(p.modal).arg(QApplication::overrideCursor() != nullptr);
+                        delete f;
+                    });
+    QPushButton* configurar = nullptr;
+    for (QPushButton* b : t->PnMalaDireta->findChildren<QPushButton*>())
+        if (b->text() == u"Configurar") configurar = b;
+    ASSERT_NE(configurar, nullptr);
+    configurar->click();
+    EXPECT_EQ(configuracoes, QStringList{QStringLiteral("1|0")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(TelaCliente, ListingsAreLaidOutOverTheListedCustomers) {
@@ -845,6 +862,7 @@ TEST_F(TelaCliente, CloudDocumentTravelsThroughTheTransferWindow) {
     ASSERT_EQ(vigia.linhas.size(), 1) << apresentador_.textos().join(u'\n').toStdString();
     EXPECT_TRUE(vigia.linhas[0].contains(QStringLiteral(" Transferência completa.")));
     for (const QString& l : vigia.linhas[0]) EXPECT_FALSE(l.contains(ftp.senha())) << l.toStdString();
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-nuvens"));
 
     // Viewing with only the archive here: unpacked and opened, no transfer.
     QFile::remove(local + QStringLiteral("arq1.pdf"));
