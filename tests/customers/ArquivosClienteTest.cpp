@@ -110,6 +110,8 @@ TEST_F(ArquivosCliente, DocumentGoesToTheCloudAndComesBackOverFtps) {
     const ContaNuvemCliente c{ftp.host(), QStringLiteral("docs"), ftp.usuario(), ftp.senha()};
     EXPECT_TRUE(EnviaDocumentoCliente(pdf("contrato.pdf", "%PDF-1.4 contrato do cliente"), QStringLiteral("57"), c));
     EXPECT_NE(ftp.le(QStringLiteral("docs/arq57.zip")), QByteArray("<ausente>"));
+    EXPECT_TRUE(QFile::exists(PastaNuvemClientes() + QStringLiteral("arq57.pdf")));
+    EXPECT_TRUE(QFile::exists(PastaNuvemClientes() + QStringLiteral("arq57.zip")));
 
     QFile::remove(PastaNuvemClientes() + QStringLiteral("arq57.pdf"));
     QFile::remove(PastaNuvemClientes() + QStringLiteral("arq57.zip"));

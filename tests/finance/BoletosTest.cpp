@@ -472,6 +472,41 @@ TEST_F(RemessaBoletosTeste, BatchRisesOnlyWithACompleteFile) {
     EXPECT_EQ(QFileInfo(arquivo(QStringLiteral("CBB4050324.rem"))).size(), 0);
 }
 
+// The account's fine and interest reach the file; a fine of 0 leaves no
+// fine date and, for Banco do Brasil's 400 file, no fine record.
+TEST_F(RemessaBoletosTeste, FineAndInterestOfTheAccountInBothLayouts) {
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BB"), 100));
+    struct Caso {
+        const char *multa, *layout, *nome;
+        int registros;
+        const char *fine;  // the fine's record (240 segment R from 66, 400 record 5)
+    };
+    const Caso casos[] = {
+        {"2", "240", "CBB1050324.rem", 7, "211042024000000000000200"},
+        {"0", "240", "CBB2050324.rem", 7, "000000000000000000000000"},
+        {"2", "400", "CBB3050324.rem", 4, "5992110424000000000200"},
+        {"0", "400", "CBB4050324.rem", 3, nullptr},
+    };
+    for (const Caso& c : casos) {
+        banco().executa(QStringLiteral("update conta set Multa=") + QString::fromLatin1(c.multa) +
+                        QStringLiteral(", layoutcnab=") + Aspas(QString::fromLatin1(c.layout)) +
+                        QStringLiteral(" where ClienteConta='BB'"));
+        DataAtual = QStringLiteral("05/03/2024");
+        ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+        QFile f(arquivo(QString::fromLatin1(c.nome)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.nome;
+        const QList<QByteArray> r = f.readAll().split('\n');
+        ASSERT_EQ(r.size(), c.registros + 1) << c.nome;  // the last CR LF leaves an empty piece
+        if (QByteArray(c.layout) == "240") {
+            EXPECT_EQ(r[4].mid(65, 24), QByteArray(c.fine)) << c.nome;
+            EXPECT_EQ(r[2].mid(126, 15), QByteArray("000000000000010")) << c.nome;  // 100,00 × 3 % / 30 a day
+        } else {
+            EXPECT_EQ(r[1].mid(160, 13), QByteArray("0000000000010")) << c.nome;
+            if (c.fine) EXPECT_EQ(r[2].left(22), QByteArray(c.fine)) << c.nome;
+        }
+    }
+}
+
 TEST_F(RemessaBoletosTeste, ConcurrentRemittancesGetDistinctBatches) {
     constexpr int Estacoes = 8, PorEstacao = 50;
     std::vector<QList<qint64>> lotes(Estacoes);

@@ -169,19 +169,19 @@ void TCadastroCliente::abreDocumento(const QString& pdf) {
 void TCadastroCliente::BtNetEnviarClick(const QString& pdfEscolhido) {
     const QString id = texto("id_cliente");
     if (id.trimmed().isEmpty()) return;
-    QString arquivo = pdfEscolhido;
-    if (arquivo.isEmpty()) {
-        showMinimized();
-        arquivo = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Pdf (*.pdf)"));
-        showMaximized();
-    }
-    if (arquivo.isEmpty()) return;
-    if (!EnviaDocumentoCliente(arquivo, id, ContaNuvemConfigurada())) {
+    // Out of the way from the choice until the transfer window has closed.
+    showMinimized();
+    const QString arquivo = pdfEscolhido.isEmpty()
+                                ? QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Pdf (*.pdf)"))
+                                : pdfEscolhido;
+    const bool enviado = !arquivo.isEmpty() && EnviaDocumentoCliente(arquivo, id, ContaNuvemConfigurada());
+    showMaximized();
+    PgFtp->update();
+    if (!arquivo.isEmpty() && !enviado) {
         Mensagem(UsuarioLogado + QStringLiteral(", transferência não foi efetivada !!!"), QStringLiteral("Atenção"));
         DbgCliente->setFocus();
         throw AbortoSilencioso();
     }
-    PgFtp->update();
 }
 
 void TCadastroCliente::BtNetTrazerClick() {

@@ -146,12 +146,15 @@ void TCadastroCliente::montaSaidas() {
         auto* b = new QHBoxLayout;
         b->addWidget(botao(PnMalaDireta, "Siga", [this] { GerarMalaDiretaClick(); }));
         b->addWidget(botao(PnMalaDireta, "Configurar", [] {
+            // The wait is the exchange form's creation; the settings are
+            // edited under the normal cursor.
             QApplication::setOverrideCursor(Qt::WaitCursor);
+            QWidget* autoria = CriaFormulario(QStringLiteral("TAutoria"));
+            QApplication::restoreOverrideCursor();
             PedidoEntrada pedido;
             pedido.entrada = QStringLiteral("ConfigurarEtiqueta");
             pedido.modal = true;
-            ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"), pedido);
-            QApplication::restoreOverrideCursor();
+            ChamaEntrada(autoria, QStringLiteral("TAutoria"), pedido);
         }));
         b->addWidget(botao(PnMalaDireta, "Esc", [this] {
             PnMalaDireta->hide();

@@ -122,6 +122,7 @@ TCadastroFornecedor::TCadastroFornecedor(QWidget* pai)
     setObjectName(QStringLiteral("CadastroFornecedor"));
     setWindowTitle(QStringLiteral("Fornecedores"));
     setAttribute(Qt::WA_DeleteOnClose);
+    DefineNoTopo(this, true);
     Fornec.setTabela(QStringLiteral("fornec"));
     ContatoFornec.setTabela(QStringLiteral("forneccontato"));
     FornecAvaliacao.setTabela(QStringLiteral("fornecavaliacao"));
@@ -540,6 +541,15 @@ void TCadastroFornecedor::ligaEventos() {
         if (uf != texto("uf")) Fornec.campo(u"uf").define(uf);
     });
     Fornec.setAoDefinirTexto(QStringLiteral("cep"), [this](Campo campo, const QString& t) {
+        // The banner and the questions of the look-up must not hide behind
+        // the register; whatever the answer, the entry goes on at the number.
+        const ForaDoTopo foraDoTopo(this);
+        struct VaiAoNumero {
+            TCadastroFornecedor* tela;
+            ~VaiAoNumero() {
+                if (QWidget* numero = tela->Campos.value(QStringLiteral("numero"))) numero->setFocus();
+            }
+        } vaiAoNumero{this};
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Localizando CEP"));
         const EnderecoCep e = ProcuraCep(FormProceda->ZelvarRede, t);
         FormProceda->MostrarAvisoProcesso(QString());

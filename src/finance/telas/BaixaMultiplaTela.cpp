@@ -1,6 +1,7 @@
 #include "finance/telas/BaixaMultiplaTela.h"
 
 #include "finance/RetornoBoletos.h"
+#include <QFileDialog>
 #include <QFileInfo>
 
 #include "common/telas/Calendario.h"
@@ -8,6 +9,7 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "platform/sys/Caminhos.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
 
@@ -115,16 +117,47 @@ TBaixaMultipla::TBaixaMultipla(QWidget* pai) : QDialog(pai) {
 
     auto* auto_ = new QWidget;
     auto* ga = new QGridLayout(auto_);
-    ga->addWidget(new QLabel(QStringLiteral("Local do Arquivo de retorno do Banco"), auto_), 0, 0);
+    ImLocalRetornoBanco = new QToolButton(auto_);
+    ImLocalRetornoBanco->setObjectName(QStringLiteral("ImLocalRetornoBanco"));
+    ImLocalRetornoBanco->setText(QStringLiteral("Local do Arquivo de retorno do Banco"));
+    ImLocalRetornoBanco->setToolTip(QStringLiteral("Localizar Arquivo de Retorno do Banco"));
+    ImLocalRetornoBanco->setAutoRaise(true);
+    ga->addWidget(ImLocalRetornoBanco, 0, 0, Qt::AlignLeft);
     EdArquivoBanco = new QLineEdit(auto_);
     EdArquivoBanco->setObjectName(QStringLiteral("EdArquivoBanco"));
     ga->addWidget(EdArquivoBanco, 1, 0, 1, 2);
     ga->addWidget(new QLabel(QStringLiteral(" Conta"), auto_), 2, 0);
     ga->addWidget(combo(CbBancoConta, "CbBancoConta", auto_), 3, 0);
+    auto lancamento = [auto_](const QString& titulo, QLineEdit*& centro, const char* nomeCentro, QLineEdit*& plano,
+                              const char* nomePlano) {
+        auto* grupo = new QGroupBox(titulo, auto_);
+        auto* gg = new QGridLayout(grupo);
+        gg->addWidget(new QLabel(QStringLiteral(" Centro de Resultado"), grupo), 0, 0);
+        centro = new QLineEdit(grupo);
+        centro->setObjectName(QString::fromLatin1(nomeCentro));
+        gg->addWidget(centro, 1, 0);
+        gg->addWidget(new QLabel(QStringLiteral(" Plano de Contas"), grupo), 0, 1);
+        plano = new QLineEdit(grupo);
+        plano->setObjectName(QString::fromLatin1(nomePlano));
+        gg->addWidget(plano, 1, 1);
+        return grupo;
+    };
+    ga->addWidget(lancamento(QStringLiteral(" Lançamento de Tarifa "), EdTarifaCentro, "EdTarifaCentro", EdTarifaPlano,
+                             "EdTarifaPlano"),
+                  4, 0, 1, 2);
+    ga->addWidget(lancamento(QStringLiteral(" Lançamento de Juros "), EdJurosCentro, "EdJurosCentro", EdJurosPlano,
+                             "EdJurosPlano"),
+                  5, 0, 1, 2);
+    CkDataCredito = new QCheckBox(QStringLiteral("Usar a data de crédito para a baixa"), auto_);
+    CkDataCredito->setObjectName(QStringLiteral("CkDataCredito"));
+    CkDataCredito->setToolTip(
+        QStringLiteral("Usar a data de crédito para a baixa, se desmarcar ele usa a data da ocorrência"));
+    CkDataCredito->setChecked(true);
+    ga->addWidget(CkDataCredito, 6, 0);
     SigaBaixaAutomatica = new QPushButton(QStringLiteral("Siga"), auto_);
     SigaBaixaAutomatica->setObjectName(QStringLiteral("SigaBaixaAutomatica"));
-    ga->addWidget(SigaBaixaAutomatica, 4, 1);
-    ga->setRowStretch(5, 1);
+    ga->addWidget(SigaBaixaAutomatica, 7, 1);
+    ga->setRowStretch(8, 1);
     Paginas->addTab(auto_, QStringLiteral("Baixa Automática"));
 
     MeBaixaMultipla = new QPlainTextEdit;
@@ -139,6 +172,7 @@ TBaixaMultipla::TBaixaMultipla(QWidget* pai) : QDialog(pai) {
         }
     });
     connect(SigaBaixaAutomatica, &QPushButton::clicked, this, [this] { SigaBaixaAutomaticaClick(); });
+    connect(ImLocalRetornoBanco, &QToolButton::clicked, this, [this] { ImLocalRetornoBancoClick(); });
 }
 
 void TBaixaMultipla::MontaBaixaMultipla(const QString& tipo) {
@@ -158,6 +192,16 @@ void TBaixaMultipla::MontaBaixaMultipla(const QString& tipo) {
     MultiEmpresa->addItems(Lista(FormProceda->Tmp, QStringLiteral("select Descricao from ") + TabelaTempEmpresaV, true));
     MultiConta->addItems(Lista(rede, QStringLiteral("select ClienteConta from conta where ativa<>'N' order by ClienteConta"), true));
     CbBancoConta->addItems(Lista(rede, QStringLiteral("select ClienteConta from conta where nossonumero>0 and ativa<>'N'"), false));
+    Consulta padrao(&rede);
+    AbreSql(padrao, rede,
+            QStringLiteral("select baixacentroresultadotarifa,baixaplanocontatarifa,baixacentroresultadojuros,"
+                           "baixaplanocontajuros from configtavimax limit 0,1"));
+    if (padrao.ativo() && !padrao.vazio()) {
+        EdTarifaCentro->setText(padrao.campo(0).comoTextoSql());
+        EdTarifaPlano->setText(padrao.campo(1).comoTextoSql());
+        EdJurosCentro->setText(padrao.campo(2).comoTextoSql());
+        EdJurosPlano->setText(padrao.campo(3).comoTextoSql());
+    }
     Paginas->setCurrentIndex(0);
 }
 
@@ -208,15 +252,21 @@ void TBaixaMultipla::SigaBaixaAutomaticaClick() {
         CbBancoConta->setFocus();
         return;
     }
-    // The page names no fee or interest accounts: the receivables settle at
-    // the amount paid, on the bank's occurrence date.
-    const QFileInfo arquivo(EdArquivoBanco->text().trimmed());
-    QStringList memo;
-    if (!LerRetornoBaixa(arquivo.fileName(), arquivo.absolutePath(), CbBancoConta->currentText().trimmed(), ContasRetorno{},
-                         memo, false))
-        return;
-    MeBaixaMultipla->setPlainText(memo.join(u'\n'));
+    MeBaixaMultipla->clear();
     Paginas->setCurrentWidget(MeBaixaMultipla);
+    const QFileInfo arquivo(EdArquivoBanco->text().trimmed());
+    const ContasRetorno contas{EdTarifaPlano->text(), EdTarifaCentro->text(), EdJurosPlano->text(), EdJurosCentro->text()};
+    QStringList memo;
+    LerRetornoBaixa(arquivo.fileName(), arquivo.absolutePath(), CbBancoConta->currentText().trimmed(), contas, memo,
+                    CkDataCredito->isChecked());
+    MeBaixaMultipla->setPlainText(memo.join(u'\n'));
+}
+
+void TBaixaMultipla::ImLocalRetornoBancoClick() {
+    const QString nome = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Localizar Arquivo de Retorno do Banco"), JuntaCaminho(PastaPrograma(), QStringLiteral("banco")),
+        QStringLiteral("Documentos (*.dat *.doc *.txt);;Todos (*)"));
+    if (!nome.isEmpty() && QFileInfo::exists(nome)) EdArquivoBanco->setText(nome);
 }
 
 void TBaixaMultipla::keyPressEvent(QKeyEvent* evento) {

@@ -4,16 +4,20 @@
 #include "common/telas/Calendario.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/PastasFiscais.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/Caminhos.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -261,6 +265,7 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
     montaDetalhe();
 
     AjustaForm(this);
+    verificaSchemas();
     if (FormProceda) {
         const QStringList empresas =
             ValoresSql(QStringLiteral("select Descricao from ") + TabelaTempEmpresaV, &FormProceda->Tmp);
@@ -271,6 +276,19 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
 }
 
 TFormTransporte::~TFormTransporte() { Lista.fecha(); }
+
+// The schema packages are installed with the program; nothing is fetched
+// or unpacked over them here, the user is only told where they must be.
+void TFormTransporte::verificaSchemas() {
+    const bool cte = tipo_ == TipoTransporte::CTe;
+    QDir().mkpath(JuntaCaminho(PastaPrograma(), cte ? PastaCte() : QStringLiteral("mdfe")));
+    const QString pasta = JuntaCaminho(PastaPrograma(), cte ? PastaSchemasCte() : PastaSchemasMdfe());
+    const QString marcador = cte ? QStringLiteral("enviCTe_v3.00.xsd") : QStringLiteral("enviMDFe_v3.00.xsd");
+    if (QFileInfo(JuntaCaminho(pasta, marcador)).isFile()) return;
+    Mensagem(UsuarioLogado + QStringLiteral(", é necessário a existência da pasta de schemas atualizado no seguinte caminho:") +
+                 pasta,
+             QStringLiteral("Atenção"));
+}
 
 void TFormTransporte::Protegido(const std::function<void()>& acao) {
     try {

@@ -197,6 +197,7 @@ private:
     void antesGravar(Consulta& c);
     void escondePaineis();
     void montaServicos(QWidget* barraPai, class QHBoxLayout* barra);
+    void verificaSchemas();
     QString arquivoConfiguracao() const;
     QString escolhe(const QString& titulo, const QString& filtro, bool pasta);
     fiscal::ConfiguracaoTransporte configuracaoDaTela() const;

@@ -4,11 +4,14 @@
 // animals and the list cut at a hundred rows.
 
 #include "support/SqlTeste.h"
+#include "support/ServidorFtpsTeste.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
+#include "customers/ArquivosCliente.h"
+#include "exchange/telas/Transferir.h"
 #include "customers/telas/CadastroCliente.h"
 #include "printing/DadosRelatorio.h"
 #include "platform/report/Paginas.h"
@@ -45,8 +48,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QDesktopServices>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
@@ -603,6 +610,22 @@ TEST_F(TelaCliente, LabelRunFillsTheSheetOrRefusesSenderLabels) {
     acao([&] { t->GerarMalaDiretaClick(); });
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("(de 1 a 6)")));
     EXPECT_EQ(folhas.size(), 1);
+    // "Configurar" opens the exchange form's label settings, edited under
+    // the normal cursor.
+    QStringList configuracoes;
+    RegistraFormulario(QStringLiteral("TAutoria"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TAutoria"), QStringLiteral("ConfigurarEtiqueta"),
+                    [&configuracoes](QWidget* f, const PedidoEntrada& p) {
+                        configuracoes << QStringLiteral("%1|%2").arg(p.modal).arg(QApplication::overrideCursor() != nullptr);
+                        delete f;
+                    });
+    QPushButton* configurar = nullptr;
+    for (QPushButton* b : t->PnMalaDireta->findChildren<QPushButton*>())
+        if (b->text() == u"Configurar") configurar = b;
+    ASSERT_NE(configurar, nullptr);
+    configurar->click();
+    EXPECT_EQ(configuracoes, QStringList{QStringLiteral("1|0")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(TelaCliente, ListingsAreLaidOutOverTheListedCustomers) {
@@ -752,6 +775,122 @@ TEST_F(TelaCliente, PhotoFromABitmapFileIsStoredAsJpeg) {
     acao([&] { t->LimparImagemClick(QStringLiteral("animal")); });
     EXPECT_EQ(um(QStringLiteral("select count(*) from petanimal where length(foto)>0")), QStringLiteral("0"));
     EXPECT_TRUE(t->ImAnimal->imagem().isNull());
+}
+
+// The transfer windows shown while the register works: whether the register
+// had stepped aside when each appeared, and each one's protocol lines as it
+// closed.
+struct VigiaTransferencias : QObject {
+    QWidget* registro = nullptr;
+    QList<bool> registroMinimizado;
+    QList<QStringList> linhas;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* t = qobject_cast<TTransferir*>(o);
+        if (!t) return false;
+        if (e->type() == QEvent::Show) registroMinimizado << (registro && registro->isMinimized());
+        if (e->type() == QEvent::Close) {
+            QStringList l;
+            for (int i = 0; i < t->DebugListBox->count(); ++i) l << t->DebugListBox->item(i)->text();
+            linhas << l;
+        }
+        return false;
+    }
+};
+
+TEST_F(TelaCliente, CloudDocumentTravelsThroughTheTransferWindow) {
+    ServidorFtpsTeste ftp;
+    if (!ftp.pronto()) GTEST_SKIP() << ftp.motivo().toStdString();
+    QTemporaryDir pasta;
+    const QString antes = PastaPrograma();
+    DefinePastaPrograma(pasta.path());
+    {
+        QFile ini(QDir(pasta.path()).filePath(QStringLiteral("atualizacao.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[servidor]\narquivoca=" + ftp.caPem().toUtf8() + "\n");
+    }
+    ConfigGlobal.FtpEnderecoCliente = ftp.host();
+    ConfigGlobal.FtpPastaCliente = QStringLiteral("docs");
+    ConfigGlobal.FtpUsuarioCliente = ftp.usuario();
+    ConfigGlobal.FTPSenhaCliente = ftp.senha();
+    direitos({QStringLiteral("clientenuvemenviar"), QStringLiteral("clientenuvemtrazer"), QStringLiteral("clientenuvemver")});
+    RegistraTelasTransferir();
+    // The desktop's PDF viewer: a browser that only notes what it was given.
+    QTextBrowser visor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &visor, "setSource");
+    VigiaTransferencias vigia;
+    qApp->installEventFilter(&vigia);
+    struct Limpa {
+        VigiaTransferencias* vigia;
+        QString pasta;
+        ~Limpa() {
+            qApp->removeEventFilter(vigia);
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            DefinePastaPrograma(pasta);
+        }
+    } limpa{&vigia, antes};
+    // Each click ends in the event loop, where the closed window goes.
+    const auto clica = [&](auto f) {
+        acao(f);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const QString escolhido = QDir(pasta.path()).filePath(QStringLiteral("escolhido.pdf"));
+    {
+        QFile f(escolhido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 documento do JOSE");
+    }
+    const auto aberto = [&] {
+        const QString a = visor.source().toLocalFile();
+        visor.setSource(QUrl(QStringLiteral("about:blank")));
+        return a;
+    };
+
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    vigia.registro = t;
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    t->Pagina->setCurrentWidget(t->PgFtp);
+    EXPECT_EQ(t->EdFtpEndereco->text(), ftp.host());
+    const QString local = PastaNuvemClientes();
+
+    // Sending: both local files stay, the archive goes, through one window.
+    clica([&] { t->BtNetEnviarClick(escolhido); });
+    EXPECT_NE(ftp.le(QStringLiteral("docs/arq1.zip")), QByteArray("<ausente>"));
+    EXPECT_TRUE(QFile::exists(local + QStringLiteral("arq1.pdf")));
+    EXPECT_TRUE(QFile::exists(local + QStringLiteral("arq1.zip")));
+    ASSERT_EQ(vigia.linhas.size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(vigia.linhas[0].contains(QStringLiteral(" Transferência completa.")));
+    for (const QString& l : vigia.linhas[0]) EXPECT_FALSE(l.contains(ftp.senha())) << l.toStdString();
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-nuvens"));
+
+    // Viewing with only the archive here: unpacked and opened, no transfer.
+    QFile::remove(local + QStringLiteral("arq1.pdf"));
+    clica([&] { t->BtNetVerClick(); });
+    EXPECT_EQ(aberto(), local + QStringLiteral("arq1.pdf"));
+    EXPECT_EQ(vigia.linhas.size(), 1);
+
+    // Fetching with nothing here: the archive comes, is unpacked and opened.
+    QFile::remove(local + QStringLiteral("arq1.pdf"));
+    QFile::remove(local + QStringLiteral("arq1.zip"));
+    clica([&] { t->BtNetTrazerClick(); });
+    ASSERT_EQ(vigia.linhas.size(), 2);
+    EXPECT_EQ(aberto(), local + QStringLiteral("arq1.pdf"));
+    QFile pdf(local + QStringLiteral("arq1.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("%PDF-1.4 documento do JOSE"));
+    // The register stepped aside for each transfer and came back.
+    EXPECT_EQ(vigia.registroMinimizado, (QList<bool>{true, true}));
+    EXPECT_FALSE(t->isMinimized());
+
+    // Without a login nothing is transferred and the missing setting is told.
+    ConfigGlobal.FtpUsuarioCliente.clear();
+    apresentador_.limpa();
+    clica([&] { t->BtNetTrazerClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("qual o login na web para armazenar os arquivos !!!")));
+    EXPECT_EQ(vigia.linhas.size(), 2);
+    EXPECT_TRUE(aberto().isEmpty());
+
 }
 
 }  // namespace

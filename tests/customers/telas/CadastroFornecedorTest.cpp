@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QContextMenuEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -341,6 +342,71 @@ TEST_F(TelaFornecedor, KeysShowTheKeyboardStateAndTheRightButtonOpensHelp) {
     EXPECT_NE(t->BarraStatus->findChild<QLabel*>(QStringLiteral("PainelNumerico")), nullptr);
     EXPECT_EQ(t->Status->parentWidget(), static_cast<QWidget*>(t->BarraStatus));
     AbreAjudaGancho = nullptr;
+}
+
+// Every message of the look-up is answered and the window's place above the
+// others noted at that moment.
+class ApresentadorNoTopo final : public ApresentadorMensagem {
+public:
+    ApresentadorNoTopo(ApresentadorMensagem* resto, QWidget* janela) : resto_(resto), janela_(janela) {
+        DefineApresentador(this);
+    }
+    ~ApresentadorNoTopo() override { DefineApresentador(resto_); }
+    QString apresenta(const PedidoMensagem& pedido) override {
+        noTopo << janela_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        return resto_->apresenta(pedido);
+    }
+    QList<bool> noTopo;
+
+private:
+    ApresentadorMensagem* resto_;
+    QWidget* janela_;
+};
+
+TEST_F(TelaFornecedor, CepLookUpLeavesTheTopForItsMessagesAndGoesOnAtTheNumber) {
+    for (const char* sql : {"create table cep (recno int auto_increment primary key, cep varchar(12), bairro varchar(30),"
+                            " tipologradouro varchar(10), logradouro varchar(60), uf varchar(2), cidade varchar(30))",
+                            "create table bairro (recno int auto_increment primary key, bairro varchar(30))",
+                            "create table logradouro (recno int auto_increment primary key, logradouro varchar(10))",
+                            "insert into cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values"
+                            " ('80010-000','CENTRO','RUA','XV DE NOVEMBRO','PR','CURITIBA')",
+                            "update fornec set endereco='RUA VELHA' where fantasia='AB1'"})
+        banco().executa(QString::fromUtf8(sql));
+    TCadastroFornecedor* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->isVisible());
+    ASSERT_TRUE(t->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    const struct {
+        const char *cep, *resposta, *endereco, *mensagem;
+    } casos[] = {
+        // Found over another address: asked, replaced on "SIM".
+        {"80010-000", "SIM", "XV DE NOVEMBRO", "deseja substitur por [XV DE NOVEMBRO]"},
+        // Missing from the table: told, the entry goes on with it.
+        {"99999-999", "", "RUA VELHA", "não encontrei o CEP [99999-999]"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cep);
+        acao([&] { t->EditarClick(); });
+        ASSERT_EQ(t->Fornec.estado(), EstadoConsulta::Edicao);
+        ASSERT_EQ(t->Fornec.campo(u"fantasia").comoTexto(), QStringLiteral("AB1"));
+        apresentador_.limpa();
+        if (*c.resposta) apresentador_.responde(QString::fromUtf8(c.resposta));
+        t->Campos.value(QStringLiteral("cep"))->setFocus();
+        {
+            ApresentadorNoTopo vigia(&apresentador_, t);
+            acao([&] { t->Fornec.campo(u"cep").defineTexto(QString::fromUtf8(c.cep)); });
+            EXPECT_EQ(vigia.noTopo, QList<bool>{false});
+        }
+        EXPECT_TRUE(apresentador_.algumContem(QString::fromUtf8(c.mensagem))) << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_EQ(t->Fornec.campo(u"cep").comoTexto(), QString::fromUtf8(c.cep));
+        EXPECT_EQ(t->Fornec.campo(u"endereco").comoTexto(), QString::fromUtf8(c.endereco));
+        // Back on top without having been hidden, the focus at the number.
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_TRUE(t->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(t->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(t->focusWidget(), t->Campos.value(QStringLiteral("numero")));
+        acao([&] { t->CancelarClick(); });
+    }
 }
 
 }  // namespace

@@ -22,10 +22,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 using fiscal::TipoTransporte;
 
@@ -143,11 +145,17 @@ TEST_F(DeskServicos, PainelGuardaEmailLogoEPastasEMostraOEmitente) {
     EXPECT_EQ(emitente("EdtEmitRazaoSocial"), QStringLiteral("TRANSPORTES DE TESTE LTDA"));
     EXPECT_EQ(emitente("EdtEmitUf"), QStringLiteral("BA"));
     EXPECT_EQ(f->edtPathLogs->text(), pasta.caminho(QStringLiteral("cte")));
+    auto* abas = f->PnConfiguracao->findChild<QTabWidget*>();
+    ASSERT_NE(abas, nullptr);
+    abas->setCurrentIndex(1);
+    SalvaCaptura(f, QStringLiteral("cte-configuracao-emitente"));
     f->findChild<QPushButton*>(QStringLiteral("sbtnLogoMarca"))->click();
     EXPECT_EQ(titulos, QStringList{QStringLiteral("Selecione o Logo")});
     f->edtEmailAssunto->setText(QStringLiteral("XML do CT-e"));
     f->cbEmailSSL->setChecked(true);
     f->mmEmailMsg->setPlainText(QStringLiteral("Segue o XML.\nAtenciosamente"));
+    abas->setCurrentIndex(abas->count() - 1);
+    SalvaCaptura(f, QStringLiteral("cte-configuracao-email"));
     f->BtGravarConfigClick();
     const QString arquivoCte = pasta.caminho(QStringLiteral("ZelvarCTeConfig.ini"));
     const fiscal::ConfiguracaoTransporte cte = fiscal::LeConfiguracaoTransporte(TipoTransporte::CTe, arquivoCte, QStringLiteral("LOJA"));
@@ -173,6 +181,27 @@ TEST_F(DeskServicos, PainelGuardaEmailLogoEPastasEMostraOEmitente) {
                                                  QStringLiteral("LOJA"))
                     .expandirLogo);
     delete f;
+}
+
+// The desk says where its schema package must be when it is not there;
+// it fetches and unpacks nothing.
+TEST_F(DeskServicos, SemOsSchemasInstaladosDizOndeDevemEstar) {
+    const struct {
+        const char *classe, *pasta, *marcador;
+    } casos[] = {{"TFormCTe", "Schemas/cte-3.00", "enviCTe_v3.00.xsd"}, {"TFormMDFe", "Schemas/mdfe-3.00", "enviMDFe_v3.00.xsd"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.classe);
+        const QString aviso = QStringLiteral("ANA, é necessário a existência da pasta de schemas atualizado no seguinte caminho:") +
+                              pasta.caminho(QString::fromLatin1(c.pasta));
+        apresentador_.limpa();
+        delete CriaFormulario(QString::fromLatin1(c.classe));
+        EXPECT_TRUE(apresentador_.textos().contains(aviso)) << apresentador_.textos().join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pasta.caminho(QString::fromLatin1(c.pasta))));
+        pasta.escreve(QString::fromLatin1(c.pasta) + u'/' + QString::fromLatin1(c.marcador), QByteArray("<xs:schema/>"));
+        apresentador_.limpa();
+        delete CriaFormulario(QString::fromLatin1(c.classe));
+        EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("pasta de schemas")));
+    }
 }
 
 // An unexpected error of a desk action is shown and logged, and stays in

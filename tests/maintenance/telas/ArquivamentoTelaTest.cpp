@@ -7,6 +7,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/telas/Arquivamento.h"
 #include "maintenance/telas/CadastroLog.h"
+#include "common/telas/Calendario.h"
 #include "core/Servicos.h"
 #include "maintenance/telas/BackupScript.h"
 #include "maintenance/telas/Web.h"
@@ -14,11 +15,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 
 namespace arquivamento_tela_teste {
 
@@ -102,6 +110,100 @@ TEST_F(TelasManutencao, LogDeAtividades_FiltraOrdenaEMostraDetalhe) {
     EXPECT_EQ(f->Log.campo(u"usuario").comoTexto(), "ANA");
     SalvaCaptura(f, QStringLiteral("log-atividades"));
     f->close();
+}
+
+// The filter is driven from the keyboard: Enter walks the fields and runs
+// the search from "Data fim"; Esc closes the filter, not the viewer.  Error
+// entries show in dark red, and so does their detail.
+TEST_F(TelasManutencao, LogDeAtividades_TecladoDoFiltroELinhasDeErro) {
+    rede->executa("create table lg012024 (Recno int auto_increment primary key, Sistema varchar(20), Data datetime,"
+                  " Usuario varchar(40), Operacao varchar(30), Detalhe mediumblob, empresa varchar(15))");
+    rede->executa("insert into lg012024 (sistema, data, usuario, operacao, detalhe, empresa) values"
+                  " ('Tavimax','2024-01-10 09:00','ANA','Backup','cliente','LOJA'),"
+                  " ('Tavimax','2024-01-11 09:00','ERRO','Erro','tabela travada','LOJA'),"
+                  " ('Tavimax','2024-01-12 09:00','BIA','Senha','senha errada','LOJA')");
+    auto* f = new TCadastroLog;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TCadastroLog> guarda(f);
+    f->EditarLog();
+    QApplication::processEvents();
+    const auto tecla = [](QWidget* alvo, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &e);
+    };
+    ASSERT_TRUE(f->PnFiltroLog->isVisible());
+    f->LogFiltroInicio->setText("01/01/2024 00:01");
+    f->LogFiltroFim->setText("31/01/2024 23:59");
+    f->LogFiltroUsuario->setFocus();
+    tecla(f->LogFiltroUsuario, Qt::Key_Return);
+    EXPECT_EQ(f->windowTitle(), "Log de Atividades") << "Enter before Data fim does not search";
+    tecla(f->LogFiltroFim, Qt::Key_Return);
+    EXPECT_EQ(f->windowTitle(), "3 Evento(s)");
+    EXPECT_FALSE(f->PnFiltroLog->isVisible());
+    EXPECT_EQ(f->DbgLog->currentIndex().column(), 0);
+
+    // The rows come newest first: the error entry is the second.
+    const QAbstractItemModel* m = f->DbgLog->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(1, 4).data().toString(), "ERRO");
+    EXPECT_EQ(m->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(128, 0, 0));
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_NE(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(128, 0, 0));
+    f->DbgLog->setCurrentIndex(m->index(1, 0));
+    EXPECT_EQ(f->DbDetalhe->palette().color(QPalette::Base), QColor(Qt::red));
+    f->DbgLog->setCurrentIndex(m->index(2, 0));
+    EXPECT_NE(f->DbDetalhe->palette().color(QPalette::Base), QColor(Qt::red));
+
+    f->BtFiltro->click();
+    ASSERT_TRUE(f->PnFiltroLog->isVisible());
+    tecla(f->LogFiltroTexto, Qt::Key_Escape);
+    EXPECT_FALSE(f->PnFiltroLog->isVisible());
+    EXPECT_TRUE(f->isVisible()) << "Esc in the filter leaves the viewer open";
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guarda.isNull());
+}
+
+// A click on a date's label opens the calendar for its edit; its choice
+// lands in the edit.
+TEST_F(TelasManutencao, RotuloDeDataAbreOCalendario) {
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*()> cria;
+        const char* rotulo;
+        std::function<QLineEdit*(QWidget*)> edit;
+    } const casos[] = {
+        {"archiving start", [] { return new TArquivamento; }, "LbInicio",
+         [](QWidget* w) { return static_cast<TArquivamento*>(w)->HistoricoInicio; }},
+        {"archiving end", [] { return new TArquivamento; }, "LbFim",
+         [](QWidget* w) { return static_cast<TArquivamento*>(w)->HistoricoFim; }},
+        {"log start", [] { return new TCadastroLog; }, "LbInicio",
+         [](QWidget* w) { return static_cast<TCadastroLog*>(w)->LogFiltroInicio; }},
+        {"log end", [] { return new TCadastroLog; }, "LbFim",
+         [](QWidget* w) { return static_cast<TCadastroLog*>(w)->LogFiltroFim; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<QWidget> janela(c.cria());
+        QLineEdit* edit = c.edit(janela.get());
+        edit->setText(QStringLiteral("01/01/2020"));
+        auto* rotulo = janela->findChild<QLabel*>(QString::fromLatin1(c.rotulo));
+        ASSERT_NE(rotulo, nullptr);
+        bool abriu = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* cal = qobject_cast<TCalendario*>(w); cal && cal->isVisible()) {
+                    abriu = true;
+                    cal->Confirma();
+                }
+        });
+        QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(rotulo, &solta);
+        EXPECT_TRUE(abriu);
+        EXPECT_FALSE(edit->text().startsWith(QStringLiteral("01/01/2020"))) << edit->text().toStdString();
+        EXPECT_TRUE(QDate::fromString(edit->text().left(10), QStringLiteral("dd/MM/yyyy")).isValid());
+    }
 }
 
 // The maintenance windows follow the program's window conventions: a right
