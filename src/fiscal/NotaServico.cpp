@@ -462,11 +462,14 @@ bool DadosTx2DoMovimento(const CamposNfse& f, const ConfiguracaoNfse& c, DadosTx
 
 bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QString& protocolo) {
     const QDateTime agora = DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime();
-    // The protocol is text: its leading zeros are part of it.
+    // The protocol is text: its leading zeros are part of it.  A batch sent
+    // again gets a new protocol, and the consult of a later opening asks by
+    // the stored one: it is always stored; the first emission date stays.
     return ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(protocolo) +
-                      QStringLiteral(",emissao=") + Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                      QStringLiteral(",emissao=if(emissao is null or emissao='',") +
+                      Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(",emissao)") +
                       QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) + QStringLiteral(" where recno=") +
-                      Aspas(recno) + QStringLiteral(" and (emissao is null or emissao='')"));
+                      Aspas(recno));
 }
 
 bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,

@@ -1,5 +1,6 @@
 #include "fiscal/telas/NFSEletronica.h"
 
+#include "common/Comunicacao.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
@@ -528,7 +529,9 @@ bool TNFSEletronica::GravarDadosComponente() {
                                   rgImpressao->checkedId()))
         return true;
     // Without the Arquivos folder there is no layout to speak to the city.
-    if (!PastaExiste(PastaArquivosNfse())) close();
+    // Closed once back in the event loop: a dialog closed inside its own show
+    // never leaves its modal loop.
+    if (!PastaExiste(PastaArquivosNfse())) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return false;
 }
 
@@ -1008,12 +1011,8 @@ void TNFSEletronica::EnviarPdfPorEmail() {
                 QStringLiteral(" na configuração geral do sistema."));
         return;
     }
-    const int modo = seguranca.contains(u"STARTTLS", Qt::CaseInsensitive) ? 2
-                     : seguranca.contains(u"SSL", Qt::CaseInsensitive) || seguranca.contains(u"TLS", Qt::CaseInsensitive)
-                         ? 1
-                         : 0;
     EnvioEmailSmtp remetente;
-    EnviarEmailSmtp(remetente, {pdfEscolhido_}, {}, 60, modo, senha, conta, QStringLiteral("Teste envio de email"),
+    EnviarEmailSmtp(remetente, {pdfEscolhido_}, {}, 60, ModoSegurancaEmail(seguranca), senha, conta, QStringLiteral("Teste envio de email"),
                     QString(), destinatarioTeste_, QString(), conta, AssinaturaEmail, porta, servidor, QString(),
                     QString(), {}, {QStringLiteral("Esta mensagem é um teste")});
     if (remetente.falhou())

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,7 +31,29 @@
 namespace {
 const char* const ColunasLog[][2] = {{"empresa", "Empresa"},  {"sistema", "Sistema"}, {"data", "Data"},
                                      {"operacao", "Operação"}, {"usuario", "Usuário"}, {"recno", "recno"}};
+constexpr int ColunaUsuario = 4;
+
+const QColor CorErro(128, 0, 0);
+const QColor CorLinhaPar(0xDF, 0xF0, 0xFF);
+
+bool LinhaDeErro(const QAbstractItemModel* m, int linha) {
+    return m->index(linha, ColunaUsuario).data().toString().trimmed() == u"ERRO";
 }
+
+// Error entries stand out in dark red; the other rows alternate by the
+// record's number.
+class CoresLog final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (i.isValid() && (papel == Qt::BackgroundRole || papel == Qt::ForegroundRole)) {
+            if (LinhaDeErro(this, i.row())) return papel == Qt::BackgroundRole ? CorErro : QColor(Qt::white);
+            if (papel == Qt::BackgroundRole && (i.row() + 1) % 2 == 0) return CorLinhaPar;
+        }
+        return QIdentityProxyModel::data(i, papel);
+    }
+};
+}  // namespace
 
 TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStringLiteral("Log")) {
     setObjectName(QStringLiteral("CadastroLog"));
@@ -51,7 +74,10 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
     DbgLog->setObjectName(QStringLiteral("DbgLog"));
     DbgLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgLog->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbgLog->setAlternatingRowColors(true);
+    QPalette selecao = DbgLog->palette();
+    selecao.setColor(QPalette::Highlight, Qt::yellow);
+    selecao.setColor(QPalette::HighlightedText, Qt::black);
+    DbgLog->setPalette(selecao);
     modelo_ = new ModeloConsulta(&Log, this);
     QStringList campos;
     for (const auto& c : ColunasLog) {
@@ -59,7 +85,9 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
         modelo_->setTitulo(QLatin1String(c[0]), QString::fromUtf8(c[1]));
     }
     modelo_->setColunas(campos);
-    DbgLog->setModel(modelo_);
+    auto* cores = new CoresLog(this);
+    cores->setSourceModel(modelo_);
+    DbgLog->setModel(cores);
     DbgLog->horizontalHeader()->setSectionsClickable(true);
     connect(DbgLog->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!i.isValid() || !Log.ativo()) return;
@@ -131,7 +159,17 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
     // The calculator opens beside the viewer, without waiting.
     connect(BtCalculadora, &QPushButton::clicked, this, [] { AbreCalculadora(QStringLiteral("N")); });
     connect(BtFiltrar, &QPushButton::clicked, this, &TCadastroLog::FiltrarClick);
-    connect(BtEscFiltro, &QPushButton::clicked, PnFiltroLog, &QWidget::hide);
+    connect(BtEscFiltro, &QPushButton::clicked, this, &TCadastroLog::FechaFiltro);
+    // Enter walks the filter's fields; in "Data fim" it runs the search.
+    const QList<QLineEdit*> camposFiltro{LogFiltroOperacao->lineEdit(), LogFiltroUsuario, LogFiltroEmpresa, LogFiltroTexto,
+                                   LogFiltroSistema->lineEdit(), LogFiltroInicio, LogFiltroFim};
+    for (int i = 0; i + 1 < camposFiltro.size(); ++i) {
+        QWidget* proximo = camposFiltro[i + 1] == LogFiltroOperacao->lineEdit()   ? static_cast<QWidget*>(LogFiltroOperacao)
+                           : camposFiltro[i + 1] == LogFiltroSistema->lineEdit() ? static_cast<QWidget*>(LogFiltroSistema)
+                                                                            : camposFiltro[i + 1];
+        connect(camposFiltro[i], &QLineEdit::returnPressed, proximo, [proximo] { proximo->setFocus(); });
+    }
+    connect(LogFiltroFim, &QLineEdit::returnPressed, this, &TCadastroLog::FiltrarClick);
     connect(BtCancelar, &QPushButton::clicked, this, &TCadastroLog::CancelarClick);
     connect(BtPreview, &QPushButton::clicked, this, &TCadastroLog::BtPreviewClick);
     connect(DbgLog->horizontalHeader(), &QHeaderView::sectionClicked, this, &TCadastroLog::TituloClick);
@@ -184,11 +222,26 @@ void TCadastroLog::abre(const QString& sql) {
 }
 
 void TCadastroLog::mostraDetalhe() {
+    const bool erro = Log.ativo() && !Log.vazio() && Log.campo(u"usuario").comoTexto().trimmed() == u"ERRO";
+    QPalette p = palette();
+    if (erro) {
+        p.setColor(QPalette::Base, Qt::red);
+        p.setColor(QPalette::Text, Qt::white);
+    }
+    DbDetalhe->setPalette(p);
     if (!Log.ativo() || Log.vazio()) {
         DbDetalhe->clear();
         return;
     }
     DbDetalhe->setPlainText(Log.campo(u"detalhe").comoTexto());
+}
+
+void TCadastroLog::FechaFiltro() {
+    PnFiltroLog->hide();
+    const QModelIndex atual = DbgLog->currentIndex();
+    if (DbgLog->model()->rowCount() > 0)
+        DbgLog->setCurrentIndex(DbgLog->model()->index(atual.isValid() ? atual.row() : 0, 0));
+    DbgLog->setFocus();
 }
 
 void TCadastroLog::FiltrarClick() {
@@ -214,13 +267,12 @@ void TCadastroLog::FiltrarClick() {
         return;
     }
     abre(ConsultaResultadoLog(resultado_, coluna_, false));
-    PnFiltroLog->hide();
-    DbgLog->setFocus();
+    FechaFiltro();
 }
 
 void TCadastroLog::CancelarClick() {
     if (!resultado_.isEmpty() && privada_.conectado()) abre(ConsultaResultadoLog(resultado_, coluna_, false));
-    PnFiltroLog->hide();
+    FechaFiltro();
 }
 
 void TCadastroLog::TituloClick(int coluna) {
@@ -257,6 +309,11 @@ void TCadastroLog::BtPreviewClick() {
 }
 
 void TCadastroLog::keyPressEvent(QKeyEvent* e) {
+    // Esc in the filter closes the filter, never the viewer.
+    if (e->key() == Qt::Key_Escape && PnFiltroLog->isVisible()) {
+        FechaFiltro();
+        return;
+    }
     if (e->key() == Qt::Key_Escape && Log.ativo()) {
         close();
         return;

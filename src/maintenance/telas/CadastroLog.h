@@ -54,6 +54,8 @@ public slots:
     void CancelarClick();
     void TituloClick(int coluna);
     void BtPreviewClick();
+    // Hides the filter and goes back to the grid's first column.
+    void FechaFiltro();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,4 +1,5 @@
 #include "fiscal/AmbienteNotaFiscal.h"
+#include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/NotaServico.h"
 #include "fiscal/telas/NFSEletronica.h"
 #include "formularios/RegistroFormularios.h"
@@ -7,6 +8,7 @@
 #include "support/CapturaTela.h"
 #include "support/CertificadosTeste.h"
 #include "support/ServicosNfseTeste.h"
+#include "support/SinkSmtp.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 
 using namespace fiscal;
 
@@ -168,6 +171,18 @@ TEST_F(NFSEletronica, LoadsTakerIssuerAndWeightsOfTheMovement) {
                                               QStringLiteral("CP-00000002/26"), QStringLiteral("LOJA")));
     EXPECT_EQ(texto(fornecedor, "EdtClienteCnpj"), u"11.222.333/0001-44");
     EXPECT_EQ(texto(fornecedor, "EdtDestIdDest"), u"");
+
+    // A service order is read from its own tables: one more line of S1 there.
+    movimento(QStringLiteral("OS-00000011/26"), QStringLiteral("os"));
+    sql(QStringLiteral("insert into osdet (empresa, numero, codigo, qtde, total) values ('LOJA', 'OS-00000011/26', 'S1',"
+                       " 1, 10)"));
+    TNFSEletronica* os = abre(QStringLiteral("OS-00000011/26"), false);
+    ASSERT_TRUE(os);
+    EXPECT_EQ(texto(os, "EdtArquivo"), u"os");
+    EXPECT_EQ(texto(os, "EdtArquivoDet"), u"osdet");
+    EXPECT_EQ(texto(os, "EdtRecno"), valor(QStringLiteral("select recno from os where numero='OS-00000011/26'")));
+    EXPECT_EQ(valor(QStringLiteral("select TransPesoBruto+0 from dadosnf")).toDouble(), 9.0);
+    EXPECT_EQ(valor(QStringLiteral("select TransQtde+0 from dadosnf")).toDouble(), 5.0);
 }
 
 TEST_F(NFSEletronica, ZeroTotalClosesTheFormWithTheMessage) {
@@ -277,10 +292,14 @@ TEST_F(NFSEletronica, AsyncSendStoresTheProtocolAndTheConsultStoresTheNote) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where ifnull(nf,'')=''")), u"2");
     EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Número da NFS-e: 000000987")));
 
-    // A second send keeps the first emission date.
+    // A second send keeps the first emission date, and its protocol is the
+    // one a later opening consults.
     sql(QStringLiteral("update venda set emissao='2020-01-02 03:04:05' where numero='VN-00000006/26'"));
     GravaProtocoloNfse(QStringLiteral("venda"), texto(f, "EdtRecno"), QStringLiteral("0999"));
-    EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0123456");
+    EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0999");
+    EXPECT_EQ(valor(QStringLiteral("select date_format(emissao,'%Y-%m-%d %T') from venda where numero='VN-00000006/26'")),
+              u"2020-01-02 03:04:05");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where protocolo<>''")), u"1");
 }
 
 TEST_F(NFSEletronica, RefusedSendShowsTheLogPathAndStoresNothing) {
@@ -377,6 +396,198 @@ TEST_F(NFSEletronica, MovementWithANoteOpensIntoTheConsultAndMailsItsPages) {
     apresentador_.limpa();
     f->ImEmailClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o e-mail do destinatário não está configurado. ")));
+}
+
+TEST_F(NFSEletronica, MissingLogoFileIsToldLoggedAndClearedButABlankPathStays) {
+    movimento(QStringLiteral("VN-00000014/26"));
+    const struct {
+        const char* guardado;
+        bool avisa;
+        const char* fica;
+    } casos[] = {{"C:|logos|sumiu.bmp", true, ""}, {"   ", false, "   "}};
+    for (const auto& c : casos) {
+        sql(QStringLiteral("update empresa set nfseNomePrestadorLogo='%1' where descricao='LOJA'")
+                .arg(QLatin1String(c.guardado)));
+        apresentador_.limpa();
+        ASSERT_TRUE(abre(QStringLiteral("VN-00000014/26"), false)) << c.guardado;
+        EXPECT_EQ(apresentador_.algumContem(
+                      QStringLiteral("ANA, não foi encontrado o arquivo de logo difinido na configuração para a nota "
+                                     "fiscal, favor verificar!\r\nO caminho e arquivo definido é C:\\logos\\sumiu.bmp, "
+                                     "para evitar problemas o sistema irá deixar em branco!")),
+                  c.avisa)
+            << c.guardado;
+        EXPECT_EQ(valor(QStringLiteral("select concat(nfseNomePrestadorLogo,'#') from empresa where descricao='LOJA'")),
+                  QLatin1String(c.fica) + u'#')
+            << c.guardado;
+    }
+    ASSERT_FALSE(TabelaLog.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
+                    QStringLiteral(" where Operacao='Nfe' and Detalhe like '%sumiu.bmp%'")),
+              u"1");
+}
+
+TEST_F(NFSEletronica, RpsCounterAdvancesEvenWhenTheGenerationFails) {
+    movimento(QStringLiteral("VN-00000015/26"));
+    movimento(QStringLiteral("VN-00000016/26"));
+    configura();
+    TNFSEletronica* a = abre(QStringLiteral("VN-00000015/26"));
+    ASSERT_TRUE(a);
+    // Lines that cannot be read: numbered all the same, no TX2.
+    a->edit(QStringLiteral("EdtArquivoDet"))->setText(QStringLiteral("semlinhas"));
+    a->mmXML->setPlainText(QStringLiteral("<anterior/>"));
+    apresentador_.limpa();
+    EXPECT_FALSE(a->GerarTx2(QStringLiteral("PRÉVIA")));
+    const QString rps = valor(QStringLiteral("select rps from venda where numero='VN-00000015/26'"));
+    ASSERT_EQ(rps.size(), 6);
+    EXPECT_EQ(texto(a, "EdtNumeroRPS"), rps);
+    EXPECT_FALSE(QFile::exists(pasta_->caminho(QStringLiteral("Arquivos/TecnoNFSe.tx2"))));
+    EXPECT_EQ(pasta_->le(QStringLiteral("nfsetemp1.xml")), QByteArray("<anterior/>"));
+
+    TNFSEletronica* b = abre(QStringLiteral("VN-00000016/26"));
+    ASSERT_TRUE(b && b->GerarTx2(QStringLiteral("PRÉVIA")));
+    EXPECT_EQ(texto(b, "EdtNumeroRPS").toInt(), rps.toInt() + 1);
+}
+
+TEST_F(NFSEletronica, ComponentFileIsWrittenKeyByKeyAndKeepsTheOtherKeys) {
+    movimento(QStringLiteral("VN-00000017/26"));
+    configura();
+    pasta_->escreve(QStringLiteral("nfseConfig.ini"),
+                    "[NFSE]\r\nCNPJ=velho\r\nProxy=interno\r\n[OUTRA]\r\nChave=valor\r\n");
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000017/26"));
+    ASSERT_TRUE(f);
+    const QString arquivos = pasta_->caminho(QStringLiteral("Arquivos"));
+    const QList<QPair<QString, QString>> chaves{
+        {QStringLiteral("CNPJ"), QStringLiteral("12345678000195")},
+        {QStringLiteral("InscricaoMunicipal"), QStringLiteral("112233")},
+        {QStringLiteral("ArquivoLocais"), arquivos + QStringLiteral("/nfseLocais.ini")},
+        {QStringLiteral("ArquivoServidoresHom"), arquivos + QStringLiteral("/nfseServidoresHom.ini")},
+        {QStringLiteral("ArquivoServidoresProd"), arquivos + QStringLiteral("/nfseServidoresProd.ini")},
+        {QStringLiteral("TipoCertificado"), QStringLiteral("File")},
+        {QStringLiteral("DiretorioEsquemas"), arquivos + QStringLiteral("/Esquemas/")},
+        {QStringLiteral("DiretorioTemplates"), arquivos + QStringLiteral("/Templates/")},
+        {QStringLiteral("DiretorioLog"), QStringLiteral("Log/")},
+        {QStringLiteral("DiretorioXmlImpressao"), QStringLiteral("XmlImpressao/")},
+        {QStringLiteral("Repositorio"), QStringLiteral("CURRENT_USER_STORE")},
+        {QStringLiteral("ValidarEsquema"), QStringLiteral("0")},
+        {QStringLiteral("MappingFileName"), QStringLiteral("Mapping.txt")},
+        {QStringLiteral("DiretorioLogErro"), QStringLiteral("DiretorioLogErro/")},
+        {QStringLiteral("Ambiente"), QStringLiteral("2")},
+        {QStringLiteral("Impressao"), QStringLiteral("0")}};
+    const ArquivoIni ini(pasta_->caminho(QStringLiteral("nfseConfig.ini")));
+    QStringList ordem;
+    for (const auto& [chave, esperado] : chaves) {
+        EXPECT_EQ(ini.le(QStringLiteral("NFSE"), chave), esperado) << chave.toStdString();
+        ordem << chave;
+    }
+    QStringList escritas = ini.chaves(QStringLiteral("NFSE"));
+    EXPECT_TRUE(escritas.removeOne(QStringLiteral("Proxy")));
+    EXPECT_EQ(escritas, ordem);
+    EXPECT_EQ(ini.le(QStringLiteral("NFSE"), QStringLiteral("Proxy")), u"interno");
+    EXPECT_EQ(ini.le(QStringLiteral("OUTRA"), QStringLiteral("Chave")), u"valor");
+
+    // Saving production rewrites the environment: 1 production, 2 test.
+    f->rgTipoAmb->button(0)->setChecked(true);
+    f->btnSalvarConfigClick();
+    EXPECT_EQ(ArquivoIni(pasta_->caminho(QStringLiteral("nfseConfig.ini"))).le(QStringLiteral("NFSE"), QStringLiteral("Ambiente")),
+              u"1");
+}
+
+TEST_F(NFSEletronica, WithoutItsFilesFolderTheFormClosesAlsoWhenOpenedModally) {
+    movimento(QStringLiteral("VN-00000018/26"));
+    configura();
+    ASSERT_TRUE(QDir(pasta_->caminho(QStringLiteral("Arquivos"))).removeRecursively());
+    QPointer<TNFSEletronica> f = abre(QStringLiteral("VN-00000018/26"), false);
+    ASSERT_TRUE(f);
+    // Returns: the form leaves its modal loop by itself.
+    ExibeFormulario(f, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_FALSE(QFile::exists(pasta_->caminho(QStringLiteral("nfseConfig.ini"))));
+}
+
+TEST_F(NFSEletronica, CertificateListNamesTheFiscalCertificatesAndTheChosenOneSigns) {
+    movimento(QStringLiteral("VN-00000019/26"));
+    configura();
+    const auto& certs = CertificadosTeste::padrao();
+    const QString filial = QStringLiteral("FILIAL SERVICOS LTDA:11222333000181");
+    const QString pfx = certs.geraCliente(QStringLiteral("filialnfse"), filial, 30, false);
+    ASSERT_FALSE(pfx.isEmpty());
+    {
+        ArquivoIni ini(ArquivoConfiguracaoFiscal());
+        ini.escreve(SecaoEmpresa(QStringLiteral("FILIAL")), QStringLiteral("Caminho"), pfx);
+        ini.grava();
+        ArquivoIni senhas(ArquivoSenhasFiscais());
+        senhas.escreve(SecaoEmpresa(QStringLiteral("FILIAL")), QStringLiteral("Senha"), certs.senha);
+        senhas.grava();
+    }
+    EXPECT_EQ(CertificadosNfse(), QStringList({nomeCertificado_, filial}));
+
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000019/26"));
+    ASSERT_TRUE(f);
+    f->cbListaCertificados->showPopup();
+    f->cbListaCertificados->hidePopup();
+    ASSERT_EQ(f->cbListaCertificados->count(), 2);
+    f->cbListaCertificados->setCurrentIndex(1);
+    apresentador_.limpa();
+    f->btValidarCertificadoClick();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("aconteceu um erro inesperado")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, configurações salvas com sucesso !!!")));
+    EXPECT_EQ(valor(QStringLiteral("select nfseNomeCertificado from empresa where descricao='LOJA'")), filial);
+
+    // Both signatures carry the chosen certificate.
+    ASSERT_TRUE(f->GerarTx2(QStringLiteral("GERAR")));
+    CertificadoA1 escolhido;
+    ASSERT_TRUE(escolhido.carregaArquivo(pfx, certs.senha));
+    const QString corpo = QString::fromLatin1(escolhido.certificadoPem())
+                              .remove(QRegularExpression(QStringLiteral("-----[A-Z ]+-----|\\s")));
+    const QString xml = f->mmXML->toPlainText();
+    QStringList assinantes;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("X509Certificate>([^<]+)<")).globalMatch(xml);
+    while (it.hasNext()) {
+        const QString c = it.next().captured(1).remove(QRegularExpression(QStringLiteral("\\s")));
+        if (!c.isEmpty()) assinantes << c;  // the closing tags match too
+    }
+    EXPECT_EQ(assinantes, QStringList({corpo, corpo}));
+
+    // A name the fiscal settings no longer know signs nothing.
+    f->cbListaCertificados->setEditText(QStringLiteral("OUTRO"));
+    EXPECT_THROW(f->GerarTx2(QStringLiteral("GERAR")), std::runtime_error);
+    EXPECT_EQ(nfse::VerificaAssinaturasNfse(f->mmXML->toPlainText().toUtf8()), 0);
+}
+
+TEST_F(NFSEletronica, PdfIsMailedThroughTheCompanyAccount) {
+    SinkSmtp sink;
+    if (!sink.ok()) GTEST_SKIP() << "sem o servidor SMTP de teste (python3-aiosmtpd)";
+    movimento(QStringLiteral("VN-00000020/26"));
+    configura();
+    sql(QStringLiteral("update configgeral set conta='loja@exemplo.com.br', senha='segredo-smtp-7',"
+                       " servidor='127.0.0.1', emailporta='%1', emailprotocolossl='Não usar'")
+            .arg(sink.porta()));
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000020/26"));
+    ASSERT_TRUE(f && f->GerarTx2(QStringLiteral("PRÉVIA")));
+    f->escolheArquivoPdf = [this](const QString&) { return pasta_->caminho(QStringLiteral("rps.pdf")); };
+    f->pedeDestinatario = [] { return QStringLiteral("cliente@exemplo.com.br"); };
+    ASSERT_TRUE(f->ckbEnviarEmailPDF->isChecked());
+    apresentador_.limpa();
+    f->btConvetPdfClick();
+    ASSERT_EQ(sink.mensagens().size(), 1) << apresentador_.textos().join(u'\n').toStdString();
+    const QByteArray m = sink.mensagens().first();
+    EXPECT_TRUE(m.contains("X-RcptTo: cliente@exemplo.com.br")) << m.left(600).toStdString();
+    EXPECT_TRUE(m.contains("From: loja@exemplo.com.br")) << m.left(600).toStdString();
+    EXPECT_TRUE(m.contains("Subject: Teste envio de email"));
+    EXPECT_TRUE(m.contains("rps.pdf"));
+    EXPECT_TRUE(sink.comandos().join(u' ').contains(u"AUTH"));
+    // The account's password reached the server only.
+    for (const QString& t : valor(QStringLiteral("select group_concat(table_name) from information_schema.tables where"
+                                                 " table_schema=database() and table_name like 'lg%'"))
+                                .split(u',', Qt::SkipEmptyParts))
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from %1 where Detalhe like '%segredo-smtp-7%'").arg(t)), u"0") << t.toStdString();
+
+    // No recipient typed: nothing is sent.
+    f->pedeDestinatario = [] { return QString(); };
+    f->btConvetPdfClick();
+    EXPECT_EQ(sink.mensagens().size(), 1);
 }
 
 }  // namespace nfse_tela

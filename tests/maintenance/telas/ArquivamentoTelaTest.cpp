@@ -14,11 +14,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 
 namespace arquivamento_tela_teste {
 
@@ -102,6 +106,58 @@ TEST_F(TelasManutencao, LogDeAtividades_FiltraOrdenaEMostraDetalhe) {
     EXPECT_EQ(f->Log.campo(u"usuario").comoTexto(), "ANA");
     SalvaCaptura(f, QStringLiteral("log-atividades"));
     f->close();
+}
+
+// The filter is driven from the keyboard: Enter walks the fields and runs
+// the search from "Data fim"; Esc closes the filter, not the viewer.  Error
+// entries show in dark red, and so does their detail.
+TEST_F(TelasManutencao, LogDeAtividades_TecladoDoFiltroELinhasDeErro) {
+    rede->executa("create table lg012024 (Recno int auto_increment primary key, Sistema varchar(20), Data datetime,"
+                  " Usuario varchar(40), Operacao varchar(30), Detalhe mediumblob, empresa varchar(15))");
+    rede->executa("insert into lg012024 (sistema, data, usuario, operacao, detalhe, empresa) values"
+                  " ('Tavimax','2024-01-10 09:00','ANA','Backup','cliente','LOJA'),"
+                  " ('Tavimax','2024-01-11 09:00','ERRO','Erro','tabela travada','LOJA'),"
+                  " ('Tavimax','2024-01-12 09:00','BIA','Senha','senha errada','LOJA')");
+    auto* f = new TCadastroLog;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TCadastroLog> guarda(f);
+    f->EditarLog();
+    QApplication::processEvents();
+    const auto tecla = [](QWidget* alvo, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &e);
+    };
+    ASSERT_TRUE(f->PnFiltroLog->isVisible());
+    f->LogFiltroInicio->setText("01/01/2024 00:01");
+    f->LogFiltroFim->setText("31/01/2024 23:59");
+    f->LogFiltroUsuario->setFocus();
+    tecla(f->LogFiltroUsuario, Qt::Key_Return);
+    EXPECT_EQ(f->windowTitle(), "Log de Atividades") << "Enter before Data fim does not search";
+    tecla(f->LogFiltroFim, Qt::Key_Return);
+    EXPECT_EQ(f->windowTitle(), "3 Evento(s)");
+    EXPECT_FALSE(f->PnFiltroLog->isVisible());
+    EXPECT_EQ(f->DbgLog->currentIndex().column(), 0);
+
+    // The rows come newest first: the error entry is the second.
+    const QAbstractItemModel* m = f->DbgLog->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(1, 4).data().toString(), "ERRO");
+    EXPECT_EQ(m->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(128, 0, 0));
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_NE(m->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(128, 0, 0));
+    f->DbgLog->setCurrentIndex(m->index(1, 0));
+    EXPECT_EQ(f->DbDetalhe->palette().color(QPalette::Base), QColor(Qt::red));
+    f->DbgLog->setCurrentIndex(m->index(2, 0));
+    EXPECT_NE(f->DbDetalhe->palette().color(QPalette::Base), QColor(Qt::red));
+
+    f->BtFiltro->click();
+    ASSERT_TRUE(f->PnFiltroLog->isVisible());
+    tecla(f->LogFiltroTexto, Qt::Key_Escape);
+    EXPECT_FALSE(f->PnFiltroLog->isVisible());
+    EXPECT_TRUE(f->isVisible()) << "Esc in the filter leaves the viewer open";
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guarda.isNull());
 }
 
 // The maintenance windows follow the program's window conventions: a right
