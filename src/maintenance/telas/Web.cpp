@@ -10,6 +10,7 @@
 #include "maintenance/Navegador.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Caminhos.h"
+#include "platform/sys/CoresPadrao.h"
 #include "platform/ui/Formularios.h"
 
 #include <QComboBox>
@@ -69,6 +70,12 @@ TWebZelvar::TWebZelvar(QWidget* parent) : QWidget(parent), Email(nullptr, QStrin
     DbgEmail->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgEmail->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgEmail->setAlternatingRowColors(true);
+    // Every other row light blue, the chosen one yellow.
+    QPalette cores = DbgEmail->palette();
+    cores.setColor(QPalette::AlternateBase, QColor(223, 239, 255));
+    cores.setColor(QPalette::Highlight, Qt::yellow);
+    cores.setColor(QPalette::HighlightedText, Qt::black);
+    DbgEmail->setPalette(cores);
     auto* modelo = new ModeloConsulta(&Email, this);
     modelo->setColunas({QStringLiteral("datahora"), QStringLiteral("usuario"), QStringLiteral("assunto"),
                         QStringLiteral("destino"), QStringLiteral("copia")});
@@ -93,12 +100,15 @@ TWebZelvar::TWebZelvar(QWidget* parent) : QWidget(parent), Email(nullptr, QStrin
     CbPage->installEventFilter(this);
     AtivaPagina = new QPushButton(QStringLiteral("Executar"), this);
     Principal = new QPushButton(QStringLiteral("Principal"), this);
+    Seguranca = new QPushButton(QStringLiteral("Segurança"), this);
+    Seguranca->setObjectName(QStringLiteral("Seguranca"));
     Saida = new QPushButton(QStringLiteral("Esc"), this);
     auto* barra = new QHBoxLayout;
     barra->addWidget(Principal);
     barra->addWidget(CbPage, 1);
     barra->addWidget(AtivaPagina);
     barra->addStretch();
+    barra->addWidget(Seguranca);
     barra->addWidget(Saida);
     auto* geral = new QVBoxLayout(this);
     geral->addLayout(barra);
@@ -107,6 +117,7 @@ TWebZelvar::TWebZelvar(QWidget* parent) : QWidget(parent), Email(nullptr, QStrin
 
     connect(AtivaPagina, &QPushButton::clicked, this, &TWebZelvar::AtivaPaginaClick);
     connect(Principal, &QPushButton::clicked, this, &TWebZelvar::PrincipalClick);
+    connect(Seguranca, &QPushButton::clicked, this, &TWebZelvar::SegurancaClick);
     connect(Saida, &QPushButton::clicked, this, &QWidget::close);
     connect(WebPage, &QTabWidget::currentChanged, this, &TWebZelvar::WebPageChange);
     connect(CbPage, &QComboBox::activated, this, [this](int) { AtivaPaginaClick(); });
@@ -139,6 +150,7 @@ void TWebZelvar::FormShow() {
     for (int i = 0; i < WebPage->count(); ++i) WebPage->setTabVisible(i, WebPage->widget(i) == PgEmail);
     WebPage->setCurrentWidget(PgEmail);
     Principal->hide();
+    Seguranca->hide();
     CbPage->hide();
     AtivaPagina->hide();
     abreEmails();
@@ -169,6 +181,13 @@ void TWebZelvar::PrincipalClick() {
     const int n = paginaAtiva();
     if (n == 0 || EnderecosWeb[size_t(n)].primeiro.isEmpty()) return;
     AbreEnderecoExterno(EnderecosWeb[size_t(n)].primeiro);
+}
+
+void TWebZelvar::SegurancaClick() {
+    Mensagem(UsuarioLogado + QStringLiteral(", o objetivo deste Web Browser é permitir que você limite a cada usuário do "
+                                            "Sistema entrar nos Sites que você definir em Direitos do Usuário, "
+                                            "certifique-se que tais sites são seguros !!! "),
+             QStringLiteral("Aviso Importante de Segurança"), QStringLiteral("ERRO"), 0, CorAmarela);
 }
 
 bool TWebZelvar::eventFilter(QObject* alvo, QEvent* e) {

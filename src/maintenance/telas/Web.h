@@ -27,6 +27,7 @@ public:
     QComboBox* CbPage = nullptr;
     QPushButton* AtivaPagina = nullptr;
     QPushButton* Principal = nullptr;
+    QPushButton* Seguranca = nullptr;
     QPushButton* Saida = nullptr;
     QTableView* DbgEmail = nullptr;
     QTextBrowser* WebMail = nullptr;
@@ -40,6 +41,7 @@ public slots:
     void FormShow();
     void AtivaPaginaClick();
     void PrincipalClick();
+    void SegurancaClick();
     void WebPageChange();
 
 protected:

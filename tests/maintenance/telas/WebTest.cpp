@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace web_teste {
@@ -55,6 +56,30 @@ TEST_F(Navegador, SemDireito_SoODepositoComOs500MaisNovos) {
     EXPECT_TRUE(QFile::exists(pasta.filePath("tmp/depemail.htm")));
     f.show();
     SalvaCaptura(&f, QStringLiteral("web-deposito"));
+}
+
+// The security notice is offered with the sites only, a warning in
+// yellow.
+TEST_F(Navegador, AvisoDeSeguranca_SoComOsSites) {
+    for (const bool direito : {false, true}) {
+        SCOPED_TRACE(direito);
+        proceda->ListaDireitos.clear();
+        if (direito) proceda->ListaDireitos << "webacesso";
+        TWebZelvar f;
+        f.FormShow();
+        EXPECT_EQ(f.Seguranca->isVisibleTo(&f), direito);
+    }
+    TWebZelvar f;
+    f.FormShow();
+    apresentador.limpa();
+    f.Seguranca->click();
+    ASSERT_EQ(apresentador.pedidos().size(), 1);
+    const PedidoMensagem& m = apresentador.pedidos()[0];
+    EXPECT_EQ(m.texto, "ANA, o objetivo deste Web Browser é permitir que você limite a cada usuário do Sistema entrar nos "
+                       "Sites que você definir em Direitos do Usuário, certifique-se que tais sites são seguros !!! ");
+    EXPECT_EQ(m.titulo, "Aviso Importante de Segurança");
+    EXPECT_EQ(m.tipo, "ERRO");
+    EXPECT_EQ(m.corTexto, 0x00FFFF);
 }
 
 TEST_F(Navegador, OperadorEscolheDaLista_NaoDigita_LegendaDe30) {
