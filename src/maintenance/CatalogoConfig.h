@@ -18,6 +18,8 @@ enum class TipoCampoConfig {
     ListaTabela,  // choices read from a table column (PreencheLista)
     Combo,        // the drop-down look-up list opened on entering (PesquisaCombo)
     Leitura,      // shown, not edited
+    Impressora,   // a blank entry and the printers installed here
+    Pasta,        // a folder, with the button that picks it
 };
 
 struct CampoConfig {

@@ -192,7 +192,8 @@ const char* const Colunas_configgrl =
         "AlturaPapelBarra double(10,4), ImprimeNomeBarra char(1), ImprimeDesc2Linhas char(1), "
         "ImprimePreco char(1), ImprimePrecoacima char(1), ImprimePrecoabaixo char(1), "
         "ImpressoraBarra varchar(25), ImprimePrecoDireitaBarra char(1), PontoBiometrico varchar(30), "
-        "ModeloDocFiscalCx varchar(20)";
+        "ModeloDocFiscalCx varchar(20), RevendaNome varchar(60), RevendaFone varchar(40), "
+        "RevendaContato varchar(40), RevendaHomePage varchar(100), RevendaEmail varchar(100)";
 
 const char* const Colunas_configversao =
         "Recno int, Versao varchar(15), VersaoDentalzelvar varchar(15), VersaoTavimax varchar(15), "

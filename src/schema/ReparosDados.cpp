@@ -174,7 +174,7 @@ void AjustaEstruturaVersao() {
         CriaTabelasTmp();
     }
     if (!ExisteColuna(FormProceda->Tmp, QStringLiteral("sangria") + n, QStringLiteral("recno"))) CriaTabelasTmp();
-    if (!ExisteColuna(Local(), TabelaConfigGrl, QStringLiteral("ModeloDocFiscalCx"))) CriaConfigMaq();
+    if (!ExisteColuna(Local(), TabelaConfigGrl, QStringLiteral("RevendaEmail"))) CriaConfigMaq();
 }
 
 void MigraTabelasLocaisMaquina() {

@@ -312,16 +312,7 @@ TEST_F(EditorConfiguracao, EverySettingOfTheCatalogueIsAColumnOfItsTable) {
         if (r.value(0) != QLatin1String("1")) faltam << c.tabela + u'.' + c.coluna;
         if (!c.dica.isEmpty() && !LeDicaPesquisa(c.dica)) faltam << QStringLiteral("hint ") + c.dica;
     }
-    // The reseller's columns are read by the list but the workstation table
-    // does not declare them: the row still opens without them.
-    const QStringList semDeclaracao = {QStringLiteral("revendanome"), QStringLiteral("revendafone"),
-                                       QStringLiteral("revendacontato"), QStringLiteral("revendahomepage"),
-                                       QStringLiteral("revendaemail")};
-    faltam.erase(std::remove_if(faltam.begin(), faltam.end(),
-                                [&](const QString& f) { return semDeclaracao.contains(f.section(u'.', 1)); }),
-                 faltam.end());
     for (const QString& coluna : ColunasConfigMaq()) {
-        if (semDeclaracao.contains(coluna)) continue;
         if (local->consulta(QStringLiteral("select count(*) from information_schema.columns where table_schema=database() "
                                            "and table_name='configgrla0' and column_name='%1'")
                                 .arg(coluna.toLower()))
@@ -330,6 +321,13 @@ TEST_F(EditorConfiguracao, EverySettingOfTheCatalogueIsAColumnOfItsTable) {
     }
     EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u'\n').toStdString();
     EXPECT_GT(CatalogoConfig().size(), 200);
+}
+
+TEST_F(EditorConfiguracao, ResellerContactIsSavedWithTheWorkstationRow) {
+    edita(registros.ConfigMaq, u"revendanome", QStringLiteral("INFO DO ZE"));
+    edita(registros.ConfigMaq, u"revendaemail", QStringLiteral("ze@exemplo.com.br"));
+    EXPECT_TRUE(GravarConfiguracao(registros).gravado);
+    EXPECT_EQ(maquina(QStringLiteral("concat(revendanome,'|',revendaemail)")), QStringLiteral("INFO DO ZE|ze@exemplo.com.br"));
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ TEST_F(ConfigMaquina, OldConfigurationMovesWithItsRowAndKeyAndIsDroppedOnlyAfter
               QStringLiteral("1|MATRIZ|a0"));
     EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from cfgrlbloba0")).value(0), QStringLiteral("2"));
     EXPECT_EQ(TipoColuna(*local, QStringLiteral("configgrla0"), QStringLiteral("modelodocfiscalcx")), QStringLiteral("varchar(20)"));
+    // The reseller shown at login and on the editor's page is part of the row.
+    EXPECT_EQ(TipoColuna(*local, QStringLiteral("configgrla0"), QStringLiteral("revendanome")), QStringLiteral("varchar(60)"));
+    EXPECT_EQ(TipoColuna(*local, QStringLiteral("configgrla0"), QStringLiteral("revendaemail")), QStringLiteral("varchar(100)"));
     EXPECT_EQ(local->consulta(QStringLiteral("select concat(column_key,extra) from information_schema.columns where table_schema=database()"
                                              " and table_name='configgrla0' and column_name='recno'")).value(0),
               QStringLiteral("PRIauto_increment"));

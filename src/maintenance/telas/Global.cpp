@@ -11,6 +11,7 @@
 #include "core/RegistroLog.h"
 #include "core/Servicos.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/CatalogoConfig.h"
 #include "maintenance/DispositivosConfig.h"
@@ -24,11 +25,14 @@
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Catalogos.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -228,7 +232,9 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
     } else if (arvores.size() > 1) {
         auto* abas = new QTabWidget(pagina);
         for (const QString& a : arvores)
-            abas->addTab(novaArvore(a, abas), ArvoreLocal(a) ? QStringLiteral("Micro Local") : QStringLiteral("Rede"));
+            abas->addTab(novaArvore(a, abas), a == QLatin1String("TreeGm") ? QStringLiteral("Morneta móvel")
+                                              : ArvoreLocal(a)              ? QStringLiteral("Micro Local")
+                                                                            : QStringLiteral("Rede"));
         v->addWidget(abas, 2);
     }
 
@@ -246,8 +252,11 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
             rotulo->setObjectName(QStringLiteral("Lb") + c.coluna);
             rotulo->setAutoFillBackground(true);
             rotulo->setWordWrap(true);
-            rotulo->setMaximumWidth(360);
             rotulo->setContentsMargins(4, 1, 4, 1);
+            // A wrapped caption gets the height of all its lines: the form
+            // layout does not ask a label for its height at a given width.
+            rotulo->setFixedWidth(260);
+            rotulo->setMinimumHeight(rotulo->heightForWidth(260));
             QPalette pr = rotulo->palette();
             // Per-machine settings are captioned on teal, network ones on navy.
             pr.setColor(QPalette::Window, c.tabela == QLatin1String("configgrl") ? QColor(0x00, 0x80, 0x80) : QColor(0x00, 0x00, 0x80));
@@ -322,9 +331,13 @@ QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
         break;
     }
     case TipoCampoConfig::Lista:
-    case TipoCampoConfig::ListaTabela: {
+    case TipoCampoConfig::ListaTabela:
+    case TipoCampoConfig::Impressora: {
         auto* cb = new ComboDados(pai);
         if (c.tipo == TipoCampoConfig::Lista) cb->setItens(c.escolhas);
+        // The printers are read again at each opening: a printer installed
+        // since shows up, one that is gone leaves its stored name untouched.
+        cb->setProperty("impressoras", c.tipo == TipoCampoConfig::Impressora);
         cb->setProperty("listaTabela", c.tipo == TipoCampoConfig::ListaTabela ? c.escolhas.join(u'.') : QString());
         if (q) cb->liga(q, c.coluna);
         w = cb;
@@ -346,7 +359,21 @@ QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
     w->setProperty("dica", c.dica);
     w->setToolTip(c.dica);
     w->installEventFilter(this);
-    campos_.insert((c.tabela + u'.' + c.coluna).toLower(), w);
+    // A setting shown on several pages is found by the page that lists it first.
+    const QString chave = (c.tabela + u'.' + c.coluna).toLower();
+    if (!campos_.contains(chave)) campos_.insert(chave, w);
+    todosCampos_.append(w);
+    if (c.tipo == TipoCampoConfig::Pasta) {
+        auto* linha = new QWidget(pai);
+        auto* h = new QHBoxLayout(linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(w, 1);
+        auto* botao = new QPushButton(QStringLiteral("Escolher pasta"), linha);
+        botao->setObjectName(QStringLiteral("BtPasta") + c.coluna);
+        h->addWidget(botao);
+        connect(botao, &QPushButton::clicked, this, [this, c] { escolhePasta(c.tabela, c.coluna); });
+        return linha;
+    }
     if (c.dica.isEmpty()) return w;
 
     // Fields that name a row of another table get their look-up icon.
@@ -367,6 +394,31 @@ QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
                    0, 400, q->campo(c.coluna), QString(), dica->condicao);
     });
     return linha;
+}
+
+void TConfiguracaoGlobal::escolhePasta(const QString& tabela, const QString& coluna) {
+    Consulta* q = registros_.PorTabela(tabela);
+    if (!q || !q->ativo() || q->vazio()) return;
+    const bool contratos = tabela.compare(QLatin1String("configparvim"), Qt::CaseInsensitive) == 0;
+    const QString titulo = contratos ? QStringLiteral("Informe a pasta onde serão armazenadas os contratos")
+                                     : QStringLiteral("Informe a pasta onde serão armazenadas as fotos");
+    const QString filtro = contratos ? QStringLiteral("Pdf (*.*)") : QStringLiteral("Fotos (*.*)");
+    QString inicio = q->campo(coluna).comoTexto().trimmed();
+    if (inicio.isEmpty() || !QFileInfo(inicio).isDir()) inicio = CaminhoPrograma(QString());
+    const Qt::WindowStates estado = windowState();
+    setWindowState(Qt::WindowMinimized);
+    const QString arquivo = EscolheArquivo(titulo, filtro, inicio);
+    setWindowState(estado);
+    if (arquivo.isEmpty()) return;
+    if (!EmEdicao(*q)) q->edita();
+    q->campo(coluna).define(QFileInfo(arquivo).absolutePath());
+    // The law office's folder is read by the other workstations at once.
+    if (contratos) q->grava();
+}
+
+QString TConfiguracaoGlobal::EscolheArquivo(const QString& titulo, const QString& filtro, const QString& inicio) {
+    if (escolheArquivo) return escolheArquivo(titulo, filtro, inicio);
+    return QFileDialog::getOpenFileName(this, titulo, inicio, filtro);
 }
 
 namespace {
@@ -748,10 +800,13 @@ void TConfiguracaoGlobal::FormShow() {
     if (CbPais) CbPais->setCurrentText(FormProceda->GlobalPais);
     registros_.AbrirArquivos();
     // Fixed choice lists of the pages, read once per opening.
-    for (QWidget* w : std::as_const(campos_)) {
+    const QStringList impressoras = QStringList{QStringLiteral("    ")} + ImpressorasDisponiveis();
+    for (QWidget* w : std::as_const(todosCampos_)) {
         auto* cb = qobject_cast<ComboDados*>(w);
+        if (!cb) continue;
+        if (cb->property("impressoras").toBool()) cb->setItens(impressoras);
         const QString origem = w->property("listaTabela").toString();
-        if (!cb || origem.isEmpty()) continue;
+        if (origem.isEmpty()) continue;
         cb->setItens(ValoresLista(origem.section(u'.', 0, 0), origem.section(u'.', 1, 1)));
     }
     if (EdSenhaLogin) EdSenhaLogin->setText(registros_.senhaLogin);
@@ -824,7 +879,7 @@ void TConfiguracaoGlobal::PgConfigChange() {
     }
     if (nome == QLatin1String("pgfrentedecaixa")) {
         // The till's paper list offers the active layouts of the till once.
-        if (auto* cb = qobject_cast<ComboDados*>(CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("caixapapel")))) {
+        if (auto* cb = p->findChild<ComboDados*>(QStringLiteral("Dbcaixapapel"))) {
             QStringList itens;
             for (int i = 0; i < cb->count(); ++i) itens << cb->itemText(i);
             for (const QString& t : ValoresSql(QStringLiteral("select tituloformulario from impressaotipo where modulo=") +
@@ -992,6 +1047,7 @@ void TConfiguracaoGlobal::CarregaLabelImposto() {
         if (!rotulo || !legenda.valido()) continue;
         const QString texto = legenda.comoTexto().trimmed();
         rotulo->setText(texto.isEmpty() ? c.legenda : texto);
+        rotulo->setMinimumHeight(rotulo->heightForWidth(rotulo->width()));
     }
 }
 

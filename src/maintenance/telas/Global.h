@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QComboBox;
@@ -49,6 +51,11 @@ public:
     // search text.
     int MontaTreeGlobal(QTreeWidget* arvore);
     void MontaTreeVm();
+
+    // The file dialogs of the pages (folders, pictures, programs); tests put
+    // in their own.  Empty when the user cancelled.
+    std::function<QString(const QString& titulo, const QString& filtro, const QString& inicio)> escolheArquivo;
+    QString EscolheArquivo(const QString& titulo, const QString& filtro, const QString& inicio);
 
     QTreeWidget* tree = nullptr;
     QStackedWidget* PgConfig = nullptr;
@@ -113,6 +120,7 @@ private:
     void montaImportacao(QWidget* pagina, QVBoxLayout* v);
     void montaReplicacao(QWidget* pagina, QVBoxLayout* v);
     void montaSom(QWidget* pagina, QVBoxLayout* v);
+    void escolhePasta(const QString& tabela, const QString& coluna);
     QTreeWidget* novaArvore(const QString& nome, QWidget* pai);
     void arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item);
     void localiza();
@@ -124,6 +132,7 @@ private:
 
     QHash<QString, QWidget*> paginas_;           // page name in lower case
     QHash<QString, QWidget*> campos_;            // "table.column" in lower case
+    QList<QWidget*> todosCampos_;                // every edit of a setting, on every page
     QHash<QString, QTreeWidget*> arvores_;       // tree name
     QPointer<QTreeWidget> arvoreBusca_;
     QPointer<QLabel> figura_;

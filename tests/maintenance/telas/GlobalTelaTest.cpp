@@ -14,10 +14,13 @@
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/ReplicacaoConfig.h"
 #include "maintenance/telas/Global.h"
+#include "platform/sys/ListaImpressoras.h"
 #include "platform/ui/ControlesDados.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +32,13 @@
 #include <QTreeWidget>
 
 namespace {
+
+class ImpressorasDoMicro final : public ProvedorImpressoras {
+public:
+    QStringList nomes() const override { return {QStringLiteral("Termica Cozinha"), QStringLiteral("Laser Escritorio")}; }
+    QString padrao() const override { return QStringLiteral("Laser Escritorio"); }
+    QSizeF papelMilimetros(const QString&) const override { return {}; }
+};
 
 class TelaConfiguracao : public AmbienteConfiguracao {
 protected:
@@ -292,6 +302,71 @@ TEST_F(TelaConfiguracao, LookUpWindowOpensHelpAndRestartsTheIdleFilm) {
     }
     UsaRelogioManualTemporizadores(false);
     Variaveis = nullptr;
+}
+
+TEST_F(TelaConfiguracao, RestaurantPrinterListsOfferThisMachinesPrintersAndKeepOneThatIsGone) {
+    static const ImpressorasDoMicro impressoras;
+    DefineProvedorImpressoras(&impressoras);
+    local->executa(QStringLiteral("update configgrla0 set impressorapadraolocal='Matricial Antiga', "
+                                  "impressorapadraodelivery='Termica Cozinha'"));
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Morneta"));
+    auto* local_ = qobject_cast<QComboBox*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("impressorapadraolocal")));
+    auto* entrega = qobject_cast<QComboBox*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("impressorapadraodelivery")));
+    ASSERT_NE(local_, nullptr);
+    ASSERT_NE(entrega, nullptr);
+    EXPECT_EQ(itens(local_), (QStringList{QStringLiteral("    "), QStringLiteral("Termica Cozinha"),
+                                          QStringLiteral("Laser Escritorio"), ImpressoraPdfInterna}));
+    EXPECT_EQ(entrega->currentText(), QStringLiteral("Termica Cozinha"));
+    SalvaCaptura(t, QStringLiteral("configuracao-global-morneta"));
+    // Not installed here: nothing is shown, and a save of other settings keeps it.
+    EXPECT_EQ(local_->currentIndex(), -1);
+    Consulta& m = t->Registros().ConfigMaq;
+    m.edita();
+    m.campo(u"msgdelivery01").define(QStringLiteral("OBRIGADO"));
+    t->GravarConfigClick();
+    EXPECT_EQ(maquina(QStringLiteral("msgdelivery01")), QStringLiteral("OBRIGADO"));
+    EXPECT_EQ(maquina(QStringLiteral("impressorapadraolocal")), QStringLiteral("Matricial Antiga"));
+    EXPECT_EQ(maquina(QStringLiteral("impressorapadraodelivery")), QStringLiteral("Termica Cozinha"));
+}
+
+TEST_F(TelaConfiguracao, FolderButtonsStoreTheFolderOfTheChosenFile) {
+    const QString pasta = pasta_->caminho() + QStringLiteral("/contratos");
+    QDir().mkpath(pasta);
+    auto* t = abre();
+    QStringList titulos;
+    t->escolheArquivo = [&](const QString& titulo, const QString&, const QString&) {
+        titulos << titulo;
+        return pasta + QStringLiteral("/modelo.pdf");
+    };
+    struct Caso {
+        const char* entrada;
+        const char* tabela;
+        const char* coluna;
+        const char16_t* titulo;
+        bool gravaJa;  // the law office's folder is written when chosen
+    };
+    const Caso casos[] = {
+        {"Parvim", "configparvim", "pastaarquivoservidor", u"Informe a pasta onde serão armazenadas os contratos", true},
+        {"Pet clínica", "configpet", "caminhofotoexame", u"Informe a pasta onde serão armazenadas as fotos", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        titulos.clear();
+        t->EscolheEntrada(QString::fromUtf8(c.entrada));
+        auto* botao = t->findChild<QPushButton*>(QStringLiteral("BtPasta") + QString::fromLatin1(c.coluna));
+        ASSERT_NE(botao, nullptr);
+        botao->click();
+        EXPECT_EQ(titulos, QStringList{QString::fromUtf16(c.titulo)});
+        Consulta* q = t->Registros().PorTabela(QString::fromLatin1(c.tabela));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->campo(QString::fromLatin1(c.coluna)).comoTexto(), pasta);
+        const QString gravado = Rede(QStringLiteral("select ") + QString::fromLatin1(c.coluna) + QStringLiteral(" from ") +
+                                     QString::fromLatin1(c.tabela));
+        EXPECT_EQ(gravado == pasta, c.gravaJa);
+    }
+    t->GravarConfigClick();
+    EXPECT_EQ(Rede(QStringLiteral("select caminhofotoexame from configpet")), pasta);
 }
 
 }  // namespace
