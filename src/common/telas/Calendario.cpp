@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -177,6 +178,34 @@ void TCalendario::done(int resultado) {
         }
     }
     QDialog::done(resultado);
+}
+
+namespace {
+
+class CliqueRotulo final : public QObject {
+public:
+    CliqueRotulo(QLabel* rotulo, QLineEdit* edit, bool aoLado) : QObject(rotulo), edit_(edit), aoLado_(aoLado) {}
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonRelease || !edit_) return false;
+        auto* rotulo = static_cast<QLabel*>(alvo);
+        const QPoint p = rotulo->mapToGlobal(aoLado_ ? QPoint(rotulo->width(), 0) : QPoint(0, rotulo->height()));
+        AbreCalendario(edit_, nullptr, p.y(), p.x());
+        return true;
+    }
+
+private:
+    QPointer<QLineEdit> edit_;
+    bool aoLado_;
+};
+
+}  // namespace
+
+void RotuloAbreCalendario(QLabel* rotulo, QLineEdit* edit, bool aoLado) {
+    if (!rotulo || !edit) return;
+    rotulo->installEventFilter(new CliqueRotulo(rotulo, edit, aoLado));
+    rotulo->setCursor(Qt::PointingHandCursor);
 }
 
 void AbreCalendario(QLineEdit* edit, const Campo* campo, int topo, int esquerda) {

@@ -60,3 +60,7 @@ private:
 // Shows the picker modally for the edit, or (without one) for the field;
 // top and left are screen coordinates, or 0 to centre it.
 void AbreCalendario(QLineEdit* edit, const Campo* campo, int topo, int esquerda);
+
+// A click on the label opens the picker for the edit: below the label, or
+// (aoLado) at its top beside its right edge.
+void RotuloAbreCalendario(QLabel* rotulo, QLineEdit* edit, bool aoLado = false);

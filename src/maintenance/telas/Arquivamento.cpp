@@ -1,5 +1,6 @@
 #include "maintenance/telas/Arquivamento.h"
 
+#include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Datas.h"
@@ -64,8 +65,14 @@ TArquivamento::TArquivamento(QWidget* parent) : QWidget(parent) {
     HistoricoFim = new QLineEdit(periodo);
     for (QLineEdit* e : {HistoricoInicio, HistoricoFim}) e->setInputMask(QStringLiteral("99/99/9999"));
     auto* lp = new QGridLayout(periodo);
-    lp->addWidget(new QLabel(QStringLiteral("Início"), periodo), 0, 0);
-    lp->addWidget(new QLabel(QStringLiteral("Fim"), periodo), 0, 1);
+    auto* lbInicio = new QLabel(QStringLiteral("Início"), periodo);
+    lbInicio->setObjectName(QStringLiteral("LbInicio"));
+    auto* lbFim = new QLabel(QStringLiteral("Fim"), periodo);
+    lbFim->setObjectName(QStringLiteral("LbFim"));
+    RotuloAbreCalendario(lbInicio, HistoricoInicio);
+    RotuloAbreCalendario(lbFim, HistoricoFim);
+    lp->addWidget(lbInicio, 0, 0);
+    lp->addWidget(lbFim, 0, 1);
     lp->addWidget(HistoricoInicio, 1, 0);
     lp->addWidget(HistoricoFim, 1, 1);
 

@@ -2,6 +2,7 @@
 
 #include "common/RotinasSql.h"
 #include "common/telas/Calculadora.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -21,6 +22,8 @@
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <tuple>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -119,8 +122,13 @@ TCadastroLog::TCadastroLog(QWidget* parent) : QWidget(parent), Log(nullptr, QStr
     form->addRow(QStringLiteral("Empresa"), LogFiltroEmpresa);
     form->addRow(QStringLiteral("Texto"), LogFiltroTexto);
     form->addRow(QStringLiteral("Sistema"), LogFiltroSistema);
-    form->addRow(QStringLiteral("Data início"), LogFiltroInicio);
-    form->addRow(QStringLiteral("Data fim"), LogFiltroFim);
+    for (const auto& [texto, edit, nome] : {std::tuple{"Data início", LogFiltroInicio, "LbInicio"},
+                                            std::tuple{"Data fim", LogFiltroFim, "LbFim"}}) {
+        auto* rotulo = new QLabel(QString::fromUtf8(texto), PnFiltroLog);
+        rotulo->setObjectName(QString::fromLatin1(nome));
+        RotuloAbreCalendario(rotulo, edit, true);
+        form->addRow(rotulo, edit);
+    }
     auto* bf = new QHBoxLayout;
     for (QPushButton* b : {BtFiltrar, BtEscFiltro, BtCancelar}) bf->addWidget(b);
     // The names are the help topics of a right click.

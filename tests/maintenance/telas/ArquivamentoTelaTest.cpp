@@ -7,6 +7,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/telas/Arquivamento.h"
 #include "maintenance/telas/CadastroLog.h"
+#include "common/telas/Calendario.h"
 #include "core/Servicos.h"
 #include "maintenance/telas/BackupScript.h"
 #include "maintenance/telas/Web.h"
@@ -16,6 +17,9 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QLineEdit>
@@ -158,6 +162,48 @@ TEST_F(TelasManutencao, LogDeAtividades_TecladoDoFiltroELinhasDeErro) {
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guarda.isNull());
+}
+
+// A click on a date's label opens the calendar for its edit; its choice
+// lands in the edit.
+TEST_F(TelasManutencao, RotuloDeDataAbreOCalendario) {
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*()> cria;
+        const char* rotulo;
+        std::function<QLineEdit*(QWidget*)> edit;
+    } const casos[] = {
+        {"archiving start", [] { return new TArquivamento; }, "LbInicio",
+         [](QWidget* w) { return static_cast<TArquivamento*>(w)->HistoricoInicio; }},
+        {"archiving end", [] { return new TArquivamento; }, "LbFim",
+         [](QWidget* w) { return static_cast<TArquivamento*>(w)->HistoricoFim; }},
+        {"log start", [] { return new TCadastroLog; }, "LbInicio",
+         [](QWidget* w) { return static_cast<TCadastroLog*>(w)->LogFiltroInicio; }},
+        {"log end", [] { return new TCadastroLog; }, "LbFim",
+         [](QWidget* w) { return static_cast<TCadastroLog*>(w)->LogFiltroFim; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<QWidget> janela(c.cria());
+        QLineEdit* edit = c.edit(janela.get());
+        edit->setText(QStringLiteral("01/01/2020"));
+        auto* rotulo = janela->findChild<QLabel*>(QString::fromLatin1(c.rotulo));
+        ASSERT_NE(rotulo, nullptr);
+        bool abriu = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* cal = qobject_cast<TCalendario*>(w); cal && cal->isVisible()) {
+                    abriu = true;
+                    cal->Confirma();
+                }
+        });
+        QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(rotulo, &solta);
+        EXPECT_TRUE(abriu);
+        EXPECT_FALSE(edit->text().startsWith(QStringLiteral("01/01/2020"))) << edit->text().toStdString();
+        EXPECT_TRUE(QDate::fromString(edit->text().left(10), QStringLiteral("dd/MM/yyyy")).isValid());
+    }
 }
 
 // The maintenance windows follow the program's window conventions: a right
