@@ -89,67 +89,81 @@ bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString
     QStringList linhas;
     const bool postaTarifa = !contas.tarifaConta.trimmed().isEmpty() && !contas.tarifaCentro.trimmed().isEmpty();
     const bool postaJuros = !contas.jurosConta.trimmed().isEmpty() && !contas.jurosCentro.trimmed().isEmpty();
-    bool ok = true;
-    {
-        // The whole file settles or nothing does; the row locks keep a second
-        // reading of the same file waiting, and it then finds the titles received.
-        Transacao unidade(rede);
-        VigiaFalhasSql vigia;
-        for (const TituloRetorno& t : retorno.titulos) {
-            const qint64 n = t.nossoNumero;
-            if (t.valorPagoCentavos <= 0) continue;
-            Consulta rec(&rede);
-            if (!AbreSql(rec, rede,
-                         QStringLiteral("select recno,documento,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,"
-                                        "valorprevisto,valorreal from recpag where numerodocumento = '") +
-                             QString::number(n) + QStringLiteral("' and clienteconta=") + Aspas(clienteConta) +
-                             QStringLiteral(" and (tipo=2 or tipo=4) for update"),
-                         false) ||
-                !rec.ativo()) {
-                ok = false;
-                break;
-            }
-            if (rec.vazio()) {
-                linhas << QStringLiteral(" Nao encontrado ") + QString::number(n);
-                continue;
-            }
-            if (rec.campo(u"tipo").comoTextoSql().trimmed() == u"4") {
-                linhas << QStringLiteral(" Título encontra-se baixado :") + QString::number(n)
-                       << QStringLiteral(" Documento :") + rec.campo(u"documento").comoTextoSql()
-                       << QStringLiteral(" Cliente :") + rec.campo(u"cliente").comoTextoSql() << QString();
-                continue;
-            }
-            const qint64 previsto = CentavosDoCampo(rec.campo(u"valorprevisto"));
-            linhas << QStringLiteral(" Localizado Boleto :") + QString::number(n)
-                   << QStringLiteral("    Documento: ") + rec.campo(u"documento").comoTextoSql();
-            if (previsto != t.valorPagoCentavos)
-                linhas << QStringLiteral("    Valor recebido diferente do previsto: ") + ReaisMemo(t.valorPagoCentavos);
-            linhas << QString();
-            const qint64 valor = postaJuros && t.jurosCentavos > 0 ? previsto : t.valorPagoCentavos;
-            const QDate data = dataCredito ? t.dataCredito : t.dataOcorrencia;
-            if (!ExecutaSql(QStringLiteral("update recpag set tipo=4,datapagamento=") +
-                                DataSql(data.toString(QStringLiteral("dd/MM/yyyy"))) +
-                                QStringLiteral(",conciliado='SIM',valorreal=") + Aspas(TextoCentavos(valor)) +
-                                QStringLiteral(" where recno=") + QString::number(rec.campo(u"recno").comoInteiro()),
-                            &rede) ||
-                (postaTarifa && t.tarifaCentavos > 0 &&
-                 !Lanca(rede, rec, t.tarifaCentavos, QStringLiteral("3"), contas.tarifaConta, contas.tarifaCentro, n,
-                        QStringLiteral("Tarifa Bancária lançada por Baixa Automática"))) ||
-                (postaJuros && t.jurosCentavos > 0 &&
-                 !Lanca(rede, rec, t.jurosCentavos, QStringLiteral("4"), contas.jurosConta, contas.jurosCentro, n,
-                        QStringLiteral("Juros pago por cliente lançada por Baixa Automática")))) {
-                ok = false;
-                break;
-            }
+    // Settles one title with its fee and interest rows; its memo lines are
+    // added only when they stand.
+    const auto baixa = [&](const TituloRetorno& t, QStringList& doTitulo) {
+        const qint64 n = t.nossoNumero;
+        Consulta rec(&rede);
+        if (!AbreSql(rec, rede,
+                     QStringLiteral("select recno,documento,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,"
+                                    "valorprevisto,valorreal from recpag where numerodocumento = '") +
+                         QString::number(n) + QStringLiteral("' and clienteconta=") + Aspas(clienteConta) +
+                         QStringLiteral(" and (tipo=2 or tipo=4) for update"),
+                     false) ||
+            !rec.ativo())
+            return false;
+        if (rec.vazio()) {
+            doTitulo << QStringLiteral(" Nao encontrado ") + QString::number(n);
+            return true;
         }
-        if (ok) ok = unidade.confirma();
-        if (!ok) unidade.desfaz();
+        if (rec.campo(u"tipo").comoTextoSql().trimmed() == u"4") {
+            doTitulo << QStringLiteral(" Título encontra-se baixado :") + QString::number(n)
+                     << QStringLiteral(" Documento :") + rec.campo(u"documento").comoTextoSql()
+                     << QStringLiteral(" Cliente :") + rec.campo(u"cliente").comoTextoSql() << QString();
+            return true;
+        }
+        const qint64 previsto = CentavosDoCampo(rec.campo(u"valorprevisto"));
+        doTitulo << QStringLiteral(" Localizado Boleto :") + QString::number(n)
+                 << QStringLiteral("    Documento: ") + rec.campo(u"documento").comoTextoSql();
+        if (previsto != t.valorPagoCentavos)
+            doTitulo << QStringLiteral("    Valor recebido diferente do previsto: ") + ReaisMemo(t.valorPagoCentavos);
+        doTitulo << QString();
+        const qint64 valor = postaJuros && t.jurosCentavos > 0 ? previsto : t.valorPagoCentavos;
+        const QDate data = dataCredito ? t.dataCredito : t.dataOcorrencia;
+        return ExecutaSql(QStringLiteral("update recpag set tipo=4,datapagamento=") +
+                              DataSql(data.toString(QStringLiteral("dd/MM/yyyy"))) +
+                              QStringLiteral(",conciliado='SIM',valorreal=") + Aspas(TextoCentavos(valor)) +
+                              QStringLiteral(" where recno=") + QString::number(rec.campo(u"recno").comoInteiro()),
+                          &rede) &&
+               (!postaTarifa || t.tarifaCentavos <= 0 ||
+                Lanca(rede, rec, t.tarifaCentavos, QStringLiteral("3"), contas.tarifaConta, contas.tarifaCentro, n,
+                      QStringLiteral("Tarifa Bancária lançada por Baixa Automática"))) &&
+               (!postaJuros || t.jurosCentavos <= 0 ||
+                Lanca(rede, rec, t.jurosCentavos, QStringLiteral("4"), contas.jurosConta, contas.jurosCentro, n,
+                      QStringLiteral("Juros pago por cliente lançada por Baixa Automática")));
+    };
+    const TituloRetorno* falhou = nullptr;
+    for (const TituloRetorno& t : retorno.titulos) {
+        if (t.valorPagoCentavos <= 0) continue;
+        // Each title settles whole (the receivable, its fee and interest
+        // rows) or not at all.  The row lock keeps a second reading of the
+        // same file waiting, and it then finds the title received.
+        QStringList doTitulo;
+        bool ok;
+        {
+            Transacao unidade(rede);
+            VigiaFalhasSql vigia;
+            ok = unidade.iniciada() && baixa(t, doTitulo);
+            if (ok) ok = unidade.confirma();
+            if (!ok) unidade.desfaz();
+        }
+        if (!ok) {
+            falhou = &t;
+            break;
+        }
+        linhas << doTitulo;
     }
-    if (!ok) {
+    if (falhou) {
+        // What stood is told and logged; the file can be read again once the
+        // fault is mended, the titles settled already are then only listed.
+        memo << linhas;
+        const QString n = QString::number(falhou->nossoNumero);
         RegistraLog(QStringLiteral("Baixa Banco Automática"),
-                    QStringLiteral("Arquivo:") + arquivo + QStringLiteral(" não processado: falha ao gravar a baixa"));
-        Aviso(QStringLiteral("a baixa do arquivo ") + arquivo +
-              QStringLiteral(" não pôde ser gravada; nenhum título foi baixado."));
+                    QStringLiteral("Arquivo:") + arquivo + QStringLiteral(" processado até o título ") + n +
+                        QStringLiteral(": falha ao gravar a baixa dele\r\n") + linhas.join(QStringLiteral("\r\n")));
+        Aviso(QStringLiteral("a baixa do título ") + n + QStringLiteral(" do arquivo ") + arquivo +
+              QStringLiteral(" não pôde ser gravada; os títulos lidos antes dele foram baixados, ele e os seguintes não. "
+                             "Leia o arquivo de novo quando o problema for resolvido."));
         return false;
     }
     memo << linhas;

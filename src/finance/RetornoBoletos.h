@@ -13,11 +13,13 @@ struct ContasRetorno {
 };
 
 // Reads `pasta`/`arquivo`, a return file of the account `clienteConta` in
-// the account's CNAB layout, and settles what it reports, all in one
-// transaction: a file that cannot be read (wrong bank or layout, a short
-// record, counters that disagree) is told naming the line and settles
-// nothing.  `memo` receives the report lines; with `dataCredito` the
-// settlement date is the credit date, else the occurrence date.  False when
-// nothing was settled because of an error.
+// the account's CNAB layout, and settles what it reports, each title in a
+// transaction of its own (the receivable, its fee and interest rows): a file
+// that cannot be read (wrong bank or layout, a short record, a record out of
+// sequence) is told naming the line and settles nothing; a title that cannot
+// be written stops the reading there, the titles before it stay settled.
+// `memo` receives the report lines of what stood; with `dataCredito` the
+// settlement date is the credit date, else the occurrence date.  False after
+// an error.
 bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString& clienteConta,
                      const ContasRetorno& contas, QStringList& memo, bool dataCredito);

@@ -100,6 +100,45 @@ TEST_F(RetornoBoletosTeste, WithoutInterestPostingTheAmountPaidSettles) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where Historico like '%Baixa Automática'")), QStringLiteral("0"));
 }
 
+// Each title settles in a transaction of its own: a title whose fee row the
+// server refuses keeps neither its settlement nor its interest row, the title
+// before it stays settled, the one after it is not read; read again after the
+// fault is gone, the file settles the rest and nothing twice.
+TEST_F(RetornoBoletosTeste, ATitleThatCannotBeWrittenStopsTheReadingAndKeepsTheTitlesBefore) {
+    const QString a = titulo(QStringLiteral("123"), 100);
+    const QString b = titulo(QStringLiteral("124"), 50);
+    const QString c = titulo(QStringLiteral("125"), 70);
+    banco().executa(QStringLiteral(
+        "create trigger recusa_tarifa before insert on recpag for each row "
+        "if new.NumeroDocumento='124' and new.Historico like 'Tarifa%' then "
+        "signal sqlstate '45000' set message_text='tarifa recusada'; end if"));
+    const QString nome = grava(RetornoCnabTeste(TipoCobranca::Bradesco, true,
+                                                {{123, 10000, 10000, 0, 100},
+                                                 {124, 5000, 5150, 150, 200},
+                                                 {125, 7000, 7000, 0, 300}}));
+    ASSERT_FALSE(le(nome, todas()));
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2024-04-15|100.00|SIM"));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("2|0.00|NÃO"));
+    EXPECT_EQ(linhaDe(c), QStringLiteral("2|0.00|NÃO"));
+    EXPECT_EQ(um(QStringLiteral("select group_concat(NumeroDocumento order by recno) from recpag where Historico like "
+                                "'%Baixa Automática'")),
+              QStringLiteral("123"));
+    EXPECT_EQ(memo_, (QStringList{QStringLiteral(" Localizado Boleto :123"), QStringLiteral("    Documento: DOC-") + a,
+                                  QString()}));
+    ASSERT_FALSE(apresentador_.pedidos().isEmpty());
+    EXPECT_TRUE(apresentador_.pedidos().last().texto.contains(QStringLiteral("a baixa do título 124 do arquivo RET.ret")))
+        << apresentador_.pedidos().last().texto.toStdString();
+
+    banco().executa(QStringLiteral("drop trigger recusa_tarifa"));
+    ASSERT_TRUE(le(nome, todas()));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("4|2024-04-15|50.00|SIM"));
+    EXPECT_EQ(linhaDe(c), QStringLiteral("4|2024-04-15|70.00|SIM"));
+    EXPECT_EQ(memo_.value(0), QStringLiteral(" Título encontra-se baixado :123"));
+    EXPECT_EQ(um(QStringLiteral("select group_concat(concat(NumeroDocumento,'/',Tipo) order by NumeroDocumento,Tipo) "
+                                "from recpag where Historico like '%Baixa Automática'")),
+              QStringLiteral("123/3,124/3,124/4,125/3"));
+}
+
 TEST_F(RetornoBoletosTeste, ABadFileSettlesNothingAndNamesTheLine) {
     const QString a = titulo(QStringLiteral("123"), 100);
     QByteArray bytes = RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}, {124, 100, 100, 0, 0}});
