@@ -1,6 +1,7 @@
 #include "fiscal/telas/DacteDamdfe.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
+#include "fiscal/telas/FormatosImpressao.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/QrCodeNfce.h"
 #include "platform/report/Relatorio.h"
@@ -9,24 +10,9 @@ namespace {
 
 using A = Relatorio::Alinhamento;
 
-// "1234.5" as "1.234,50".
-QString Numero(const QString& xml) {
-    const qsizetype ponto = xml.indexOf(u'.');
-    QString inteiro = ponto < 0 ? xml : xml.left(ponto);
-    const QString decimais = ponto < 0 ? QString() : xml.mid(ponto + 1);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
-    return inteiro + (decimais.isEmpty() ? QString() : u',' + decimais);
-}
-QString Valor(Dinheiro v) { return Numero(transporte::Decimal(v)); }
-QString Quantidade(Decimal10 v) { return Numero(transporte::Decimal(v, 4)); }
+QString Valor(Dinheiro v) { return NumeroBrasileiro(transporte::Decimal(v)); }
+QString Quantidade(Decimal10 v) { return NumeroBrasileiro(transporte::Decimal(v, 4)); }
 
-QString Documento(const QString& doc) {
-    if (doc.size() == 14)
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(doc.mid(0, 2), doc.mid(2, 3), doc.mid(5, 3), doc.mid(8, 4), doc.mid(12, 2));
-    if (doc.size() == 11)
-        return QStringLiteral("%1.%2.%3-%4").arg(doc.mid(0, 3), doc.mid(3, 3), doc.mid(6, 3), doc.mid(9, 2));
-    return doc;
-}
 
 QString Endereco(const transporte::Endereco& e) {
     return QStringLiteral("%1, %2 %3 - %4 - %5/%6").arg(e.xLgr, e.nro, e.xCpl, e.xBairro, e.xMun, e.UF).simplified();
@@ -39,7 +25,7 @@ void Cabecalho(Relatorio& r, const transporte::Emitente& e, const QString& titul
     r.adicionaLinha(Endereco(e.endereco) + QStringLiteral("  CEP ") + e.endereco.CEP + QStringLiteral("  Fone ") +
                         e.endereco.fone,
                     A::Esquerda, false, 7.5);
-    r.adicionaLinha(QStringLiteral("CNPJ ") + Documento(e.CNPJ) + QStringLiteral("   IE ") + e.IE, A::Esquerda, false, 7.5);
+    r.adicionaLinha(QStringLiteral("CNPJ ") + CnpjCpfFormatado(e.CNPJ) + QStringLiteral("   IE ") + e.IE, A::Esquerda, false, 7.5);
     r.adicionaLinha(titulo, A::Centro, true, 11);
     r.adicionaLinha(subtitulo, A::Centro, false, 8);
     if (tpAmb == 2) r.adicionaLinha(QStringLiteral("EMITIDO EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), A::Centro, true, 9);
@@ -88,7 +74,7 @@ std::unique_ptr<Relatorio> MontaDacte(const fiscal::ImpressaoTransporte& d, bool
         if (!p) return;
         r->adicionaTabela({{titulo, w * 0.45}, {QStringLiteral("CNPJ / CPF"), w * 0.2}, {QStringLiteral("IE"), w * 0.15},
                            {QStringLiteral("MUNICÍPIO"), w * 0.2}},
-                          {{p->xNome, Documento(p->CNPJ.isEmpty() ? p->CPF : p->CNPJ), p->IE,
+                          {{p->xNome, CnpjCpfFormatado(p->CNPJ.isEmpty() ? p->CPF : p->CNPJ), p->IE,
                             p->endereco.xMun + u'/' + p->endereco.UF}},
                           7.5);
     };
@@ -155,7 +141,7 @@ std::unique_ptr<Relatorio> MontaDamdfe(const fiscal::ImpressaoTransporte& d, boo
                       veiculos, 7.5);
     QVector<QStringList> condutores;
     if (m.rodo.tracao)
-        for (const transporte::Condutor& c : m.rodo.tracao->condutores) condutores << QStringList{Documento(c.CPF), c.xNome};
+        for (const transporte::Condutor& c : m.rodo.tracao->condutores) condutores << QStringList{CnpjCpfFormatado(c.CPF), c.xNome};
     r->adicionaTabela({{QStringLiteral("CPF DO CONDUTOR"), w * 0.3}, {QStringLiteral("NOME DO CONDUTOR"), w * 0.7}}, condutores, 7.5);
     QVector<QStringList> documentos;
     for (const mdfe::Descarga& desc : m.descargas) {
@@ -201,7 +187,7 @@ std::unique_ptr<Relatorio> MontaEventoTransporte(const fiscal::EventoImpressao& 
     if (!barras.isNull()) r->adicionaImagem(barras, std::min(110.0, w * 0.6));
     r->adicionaLinha(QStringLiteral("CHAVE DE ACESSO  ") + ChaveEmGrupos(e.chave), A::Centro, true, 8);
     r->adicionaTabela({{QStringLiteral("EMITENTE (CNPJ)"), w * 0.3}, {QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DO DOCUMENTO"), w * 0.7}},
-                      {{Documento(e.cnpj), e.nProtDocumento}}, 7.5);
+                      {{CnpjCpfFormatado(e.cnpj), e.nProtDocumento}}, 7.5);
     r->adicionaTabela({{QStringLiteral("TIPO DE EVENTO"), w * 0.3}, {QStringLiteral("SEQUÊNCIA"), w * 0.1},
                        {QStringLiteral("DATA E HORA DO EVENTO"), w * 0.3}, {QStringLiteral("PROTOCOLO DO EVENTO"), w * 0.3}},
                       {{e.tpEvento + QStringLiteral(" - ") + descricao, QStringLiteral("1"), e.dhEvento.toString(formato),

@@ -1,6 +1,7 @@
 #include "fiscal/telas/DanfeNfce.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
+#include "fiscal/telas/FormatosImpressao.h"
 #include "core/Direitos.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/QrCodeNfce.h"
@@ -10,17 +11,7 @@ namespace {
 
 using A = Relatorio::Alinhamento;
 
-// Brazilian numbers whatever the locale: 1.234,56.
-QString Numero(const QString& xml) {
-    const qsizetype ponto = xml.indexOf(u'.');
-    QString inteiro = ponto < 0 ? xml : xml.left(ponto);
-    const QString decimais = ponto < 0 ? QString() : xml.mid(ponto + 1);
-    const bool negativo = inteiro.startsWith(u'-');
-    if (negativo) inteiro.remove(0, 1);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + (decimais.isEmpty() ? QString() : u',' + decimais);
-}
-QString Valor(Dinheiro v) { return Numero(nfe::DecimalXml(v, 2)); }
+QString Valor(Dinheiro v) { return NumeroBrasileiro(nfe::DecimalXml(v, 2)); }
 
 QString FormaPagamento(const QString& tPag) {
     static const QHash<QString, QString> nomes{
@@ -33,13 +24,6 @@ QString FormaPagamento(const QString& tPag) {
     return nomes.value(tPag, QStringLiteral("Outros"));
 }
 
-QString Documento(const QString& doc) {
-    if (doc.size() == 14)
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(doc.mid(0, 2), doc.mid(2, 3), doc.mid(5, 3), doc.mid(8, 4), doc.mid(12, 2));
-    if (doc.size() == 11)
-        return QStringLiteral("%1.%2.%3-%4").arg(doc.mid(0, 3), doc.mid(3, 3), doc.mid(6, 3), doc.mid(9, 2));
-    return doc;
-}
 
 }  // namespace
 
@@ -56,7 +40,7 @@ std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
 
     const auto& e = n.emitente;
     r->adicionaLinha(e.xNome, A::Centro, true, 8);
-    r->adicionaLinha(QStringLiteral("CNPJ: %1  IE: %2").arg(Documento(e.CNPJ), e.IE), A::Centro, false, 7);
+    r->adicionaLinha(QStringLiteral("CNPJ: %1  IE: %2").arg(CnpjCpfFormatado(e.CNPJ), e.IE), A::Centro, false, 7);
     r->adicionaLinha(QStringLiteral("%1, %2 %3 - %4 - %5/%6")
                          .arg(e.endereco.xLgr, e.endereco.nro, e.endereco.xCpl, e.endereco.xBairro, e.endereco.xMun,
                               e.endereco.UF)
@@ -78,8 +62,8 @@ std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
                                                              it.xProd),
                              A::Esquerda, false, 6);
             r->adicionaLinha(QStringLiteral("%1 %2 x %3 = %4")
-                                 .arg(Numero(nfe::DecimalXml(it.qCom, d.casasQtde)), it.uCom,
-                                      Numero(nfe::DecimalXml(it.vUnCom, d.casasVenda)), Valor(it.vProd)),
+                                 .arg(NumeroBrasileiro(nfe::DecimalXml(it.qCom, d.casasQtde)), it.uCom,
+                                      NumeroBrasileiro(nfe::DecimalXml(it.vUnCom, d.casasVenda)), Valor(it.vProd)),
                              A::Direita, false, 6);
         }
     }
@@ -100,8 +84,8 @@ std::unique_ptr<Relatorio> MontaDanfeNfce(const DadosDanfeNfce& d) {
     r->adicionaLinha(ChaveEmGrupos(d.chave), A::Centro, false, 5.5);
 
     if (n.dest) {
-        const QString doc = !n.dest->CNPJ.isEmpty() ? QStringLiteral("CONSUMIDOR CNPJ: ") + Documento(n.dest->CNPJ)
-                            : !n.dest->CPF.isEmpty() ? QStringLiteral("CONSUMIDOR CPF: ") + Documento(n.dest->CPF)
+        const QString doc = !n.dest->CNPJ.isEmpty() ? QStringLiteral("CONSUMIDOR CNPJ: ") + CnpjCpfFormatado(n.dest->CNPJ)
+                            : !n.dest->CPF.isEmpty() ? QStringLiteral("CONSUMIDOR CPF: ") + CnpjCpfFormatado(n.dest->CPF)
                                                      : QStringLiteral("CONSUMIDOR Id. Estrangeiro: ") + n.dest->idEstrangeiro;
         r->adicionaLinha(doc + (n.dest->xNome.isEmpty() ? QString() : u' ' + n.dest->xNome), A::Centro, false, 7);
     } else {

@@ -1,6 +1,7 @@
 #include "fiscal/telas/DanfeNfe.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
+#include "fiscal/telas/FormatosImpressao.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/QrCodeNfce.h"
 #include "platform/report/Relatorio.h"
@@ -9,24 +10,8 @@ namespace {
 
 using A = Relatorio::Alinhamento;
 
-QString Numero(const QString& xml) {
-    const qsizetype ponto = xml.indexOf(u'.');
-    QString inteiro = ponto < 0 ? xml : xml.left(ponto);
-    const QString decimais = ponto < 0 ? QString() : xml.mid(ponto + 1);
-    const bool negativo = inteiro.startsWith(u'-');
-    if (negativo) inteiro.remove(0, 1);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + (decimais.isEmpty() ? QString() : u',' + decimais);
-}
-QString Valor(Dinheiro v) { return Numero(nfe::DecimalXml(v, 2)); }
+QString Valor(Dinheiro v) { return NumeroBrasileiro(nfe::DecimalXml(v, 2)); }
 
-QString Documento(const QString& doc) {
-    if (doc.size() == 14)
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(doc.mid(0, 2), doc.mid(2, 3), doc.mid(5, 3), doc.mid(8, 4), doc.mid(12, 2));
-    if (doc.size() == 11)
-        return QStringLiteral("%1.%2.%3-%4").arg(doc.mid(0, 3), doc.mid(3, 3), doc.mid(6, 3), doc.mid(9, 2));
-    return doc;
-}
 
 QString Endereco(const nfe::Endereco& e) {
     return QStringLiteral("%1, %2 %3 - %4").arg(e.xLgr, e.nro, e.xCpl, e.xBairro).simplified();
@@ -93,7 +78,7 @@ std::unique_ptr<Relatorio> MontaDanfeNfe(const DadosDanfeNfe& d) {
                       {{n.ide.natOp, protocolo}}, 7.5);
     r->adicionaTabela({{QStringLiteral("INSCRIÇÃO ESTADUAL"), w * 0.33}, {QStringLiteral("INSC. ESTADUAL DO SUBST. TRIB."), w * 0.33},
                        {QStringLiteral("CNPJ"), w * 0.34}},
-                      {{e.IE, e.IEST, Documento(e.CNPJ)}}, 7.5);
+                      {{e.IE, e.IEST, CnpjCpfFormatado(e.CNPJ)}}, 7.5);
 
     // recipient
     r->adicionaLinha(QStringLiteral("DESTINATÁRIO / REMETENTE"), A::Esquerda, true, 8);
@@ -102,7 +87,7 @@ std::unique_ptr<Relatorio> MontaDanfeNfe(const DadosDanfeNfe& d) {
         const nfe::Endereco en = t.endereco.value_or(nfe::Endereco{});
         r->adicionaTabela({{QStringLiteral("NOME / RAZÃO SOCIAL"), w * 0.5}, {QStringLiteral("CNPJ / CPF"), w * 0.25},
                            {QStringLiteral("DATA DA EMISSÃO"), w * 0.25}},
-                          {{t.xNome, Documento(!t.CNPJ.isEmpty() ? t.CNPJ : t.CPF), n.ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy"))}},
+                          {{t.xNome, CnpjCpfFormatado(!t.CNPJ.isEmpty() ? t.CNPJ : t.CPF), n.ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy"))}},
                           7.5);
         r->adicionaTabela({{QStringLiteral("ENDEREÇO"), w * 0.45}, {QStringLiteral("MUNICÍPIO"), w * 0.25}, {QStringLiteral("UF"), w * 0.08},
                            {QStringLiteral("CEP"), w * 0.1}, {QStringLiteral("INSCRIÇÃO ESTADUAL"), w * 0.12}},
@@ -125,7 +110,7 @@ std::unique_ptr<Relatorio> MontaDanfeNfe(const DadosDanfeNfe& d) {
     r->adicionaLinha(QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"), A::Esquerda, true, 8);
     r->adicionaTabela({{QStringLiteral("NOME / RAZÃO SOCIAL"), w * 0.4}, {QStringLiteral("FRETE POR CONTA"), w * 0.3},
                        {QStringLiteral("CNPJ / CPF"), w * 0.3}},
-                      {{n.transp.xNome, Frete(n.transp.modFrete), Documento(!n.transp.CNPJ.isEmpty() ? n.transp.CNPJ : n.transp.CPF)}},
+                      {{n.transp.xNome, Frete(n.transp.modFrete), CnpjCpfFormatado(!n.transp.CNPJ.isEmpty() ? n.transp.CNPJ : n.transp.CPF)}},
                       7.5);
 
     // items
@@ -145,8 +130,8 @@ std::unique_ptr<Relatorio> MontaDanfeNfe(const DadosDanfeNfe& d) {
     QVector<QStringList> itens;
     for (const nfe::Item& it : n.itens) {
         const QString cst = QString::number(it.icms.orig) + (it.icms.CST.isEmpty() ? it.icms.CSOSN : it.icms.CST);
-        QStringList linha{it.cProd, it.xProd, it.NCM, cst, it.CFOP, it.uCom, Numero(nfe::DecimalXml(it.qCom, 4)),
-                          Numero(nfe::DecimalXml(it.vUnCom, 4)), Valor(it.vProd), Valor(it.icms.vBC), Valor(it.icms.vICMS)};
+        QStringList linha{it.cProd, it.xProd, it.NCM, cst, it.CFOP, it.uCom, NumeroBrasileiro(nfe::DecimalXml(it.qCom, 4)),
+                          NumeroBrasileiro(nfe::DecimalXml(it.vUnCom, 4)), Valor(it.vProd), Valor(it.icms.vBC), Valor(it.icms.vICMS)};
         if (d.paisagem) linha.insert(1, it.cEAN);
         itens << linha;
     }

@@ -10,15 +10,6 @@ namespace {
 
 const char* const NsWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe";
 
-xmlNode* Procura(xmlNode* n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrEqual(n->name, X(nome))) return n;
-        if (xmlNode* f = Procura(n->children, nome)) return f;
-    }
-    return nullptr;
-}
-
 QString TextoDe(xmlNode* pai, const char* nome) {
     if (!pai) return {};
     for (xmlNode* n = pai->children; n; n = n->next)

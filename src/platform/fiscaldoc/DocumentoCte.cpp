@@ -13,7 +13,8 @@ const QString Ns = QStringLiteral("http://www.portalfiscal.inf.br/cte");
 
 using Xml = transporte::EscritorXml;
 
-void EscreveEndereco(Xml& x, const QString& grupo, const Endereco& e, bool emitente) {
+// A participant's address (the issuer's is the shared enderEmit).
+void EscreveEndereco(Xml& x, const QString& grupo, const Endereco& e) {
     x.abre(grupo);
     x.campo(QStringLiteral("xLgr"), e.xLgr);
     x.campo(QStringLiteral("nro"), e.nro);
@@ -23,12 +24,8 @@ void EscreveEndereco(Xml& x, const QString& grupo, const Endereco& e, bool emite
     x.campo(QStringLiteral("xMun"), e.xMun);
     x.opcional(QStringLiteral("CEP"), e.CEP);
     x.campo(QStringLiteral("UF"), e.UF);
-    if (emitente) {
-        x.opcional(QStringLiteral("fone"), e.fone);
-    } else {
-        x.opcional(QStringLiteral("cPais"), e.cPais);
-        x.opcional(QStringLiteral("xPais"), e.xPais);
-    }
+    x.opcional(QStringLiteral("cPais"), e.cPais);
+    x.opcional(QStringLiteral("xPais"), e.xPais);
     x.fecha();
 }
 
@@ -47,7 +44,7 @@ void EscreveParticipante(Xml& x, const QString& grupo, const QString& grupoEnder
     x.campo(QStringLiteral("xNome"), p.xNome);
     if (fantasia) x.opcional(QStringLiteral("xFant"), p.xFant);
     x.opcional(QStringLiteral("fone"), p.fone);
-    EscreveEndereco(x, grupoEndereco, p.endereco, false);
+    EscreveEndereco(x, grupoEndereco, p.endereco);
     x.opcional(QStringLiteral("email"), p.email);
     x.fecha();
 }
@@ -298,14 +295,7 @@ QByteArray GeraXmlCte(const Documento& d, bool declaracao) {
     EscreveIde(x, d, chave);
     if (d.informaCompl) EscreveCompl(x, d.complemento);
 
-    const transporte::Emitente& e = d.emitente;
-    x.abre(QStringLiteral("emit"));
-    EscreveDocumentoPessoa(x, e.CNPJ, e.CPF);
-    x.opcional(QStringLiteral("IE"), e.IE);
-    x.campo(QStringLiteral("xNome"), e.xNome);
-    x.opcional(QStringLiteral("xFant"), e.xFant);
-    EscreveEndereco(x, QStringLiteral("enderEmit"), e.endereco, true);
-    x.fecha();
+    transporte::EscreveEmitente(x, d.emitente, false);
 
     if (d.rem) EscreveParticipante(x, QStringLiteral("rem"), QStringLiteral("enderReme"), *d.rem, true);
     if (d.exped) EscreveParticipante(x, QStringLiteral("exped"), QStringLiteral("enderExped"), *d.exped, false);
@@ -324,11 +314,7 @@ QByteArray GeraXmlCte(const Documento& d, bool declaracao) {
     x.fecha();
     EscreveImposto(x, d.imp);
     EscreveNormal(x, d);
-    for (const QString& a : d.autXML) {
-        x.abre(QStringLiteral("autXML"));
-        x.campo(a.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), a);
-        x.fecha();
-    }
+    transporte::EscreveAutXml(x, d.autXML);
     x.fecha();
     x.fecha();
     x.w().writeEndDocument();

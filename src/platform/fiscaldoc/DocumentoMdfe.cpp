@@ -152,27 +152,7 @@ QByteArray GeraXmlMdfe(const Documento& d, bool declaracao) {
     x.w().writeAttribute(QStringLiteral("Id"), QStringLiteral("MDFe") + chave);
     EscreveIde(x, d.ide, chave);
 
-    const transporte::Emitente& e = d.emitente;
-    x.abre(QStringLiteral("emit"));
-    if (!e.CNPJ.isEmpty() || e.CPF.isEmpty()) x.campo(QStringLiteral("CNPJ"), e.CNPJ);
-    else x.campo(QStringLiteral("CPF"), e.CPF);
-    x.opcional(QStringLiteral("IE"), e.IE);
-    x.campo(QStringLiteral("xNome"), e.xNome);
-    x.opcional(QStringLiteral("xFant"), e.xFant);
-    x.abre(QStringLiteral("enderEmit"));
-    const transporte::Endereco& en = e.endereco;
-    x.campo(QStringLiteral("xLgr"), en.xLgr);
-    x.campo(QStringLiteral("nro"), en.nro);
-    x.opcional(QStringLiteral("xCpl"), en.xCpl);
-    x.campo(QStringLiteral("xBairro"), en.xBairro);
-    x.campo(QStringLiteral("cMun"), en.cMun);
-    x.campo(QStringLiteral("xMun"), en.xMun);
-    x.opcional(QStringLiteral("CEP"), en.CEP);
-    x.campo(QStringLiteral("UF"), en.UF);
-    x.opcional(QStringLiteral("fone"), en.fone);
-    x.opcional(QStringLiteral("email"), en.email);
-    x.fecha();
-    x.fecha();
+    transporte::EscreveEmitente(x, d.emitente, true);
 
     EscreveRodo(x, d.rodo);
     EscreveDocumentos(x, d.descargas);
@@ -189,11 +169,7 @@ QByteArray GeraXmlMdfe(const Documento& d, bool declaracao) {
         x.campo(QStringLiteral("nLacre"), l);
         x.fecha();
     }
-    for (const QString& a : d.autXML) {
-        x.abre(QStringLiteral("autXML"));
-        x.campo(a.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), a);
-        x.fecha();
-    }
+    transporte::EscreveAutXml(x, d.autXML);
     if (!d.infAdFisco.isEmpty() || !d.infCpl.isEmpty()) {
         x.abre(QStringLiteral("infAdic"));
         x.opcional(QStringLiteral("infAdFisco"), d.infAdFisco);

@@ -11,14 +11,7 @@ namespace fiscaldoc_detalhe::leitura {
 inline bool Nome(xmlNode* n, const char* nome) { return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, X(nome)); }
 
 // The first element of that name at any depth, in document order.
-inline xmlNode* Procura(xmlNode* n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrEqual(n->name, X(nome))) return n;
-        if (xmlNode* f = Procura(n->children, nome)) return f;
-    }
-    return nullptr;
-}
+using fiscaldoc_detalhe::Procura;
 
 inline xmlNode* Filho(xmlNode* pai, const char* nome) {
     if (!pai) return nullptr;

@@ -34,16 +34,35 @@ QByteArray EscreveDoc(xmlDoc* doc, bool declaracao) {
     if (declaracao) {
         xmlDocDumpFormatMemoryEnc(doc, &mem, &tam, "UTF-8", 0);
     } else {
-        xmlBuffer* buf = xmlBufferCreate();
-        xmlNodeDump(buf, doc, xmlDocGetRootElement(doc), 0, 0);
-        QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-        xmlBufferFree(buf);
-        return r;
+        return XmlNo(doc, xmlDocGetRootElement(doc));
     }
     QByteArray r(reinterpret_cast<const char*>(mem), tam);
     xmlFree(mem);
     if (r.endsWith('\n')) r.chop(1);
     return r;
+}
+
+xmlNode* Procura(xmlNode* n, const char* nome) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (xmlStrEqual(n->name, X(nome))) return n;
+        if (xmlNode* f = Procura(n->children, nome)) return f;
+    }
+    return nullptr;
+}
+
+QByteArray XmlNo(xmlDoc* doc, xmlNode* no) {
+    xmlBuffer* buf = xmlBufferCreate();
+    xmlNodeDump(buf, doc, no, 0, 0);
+    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return r;
+}
+
+QByteArray SemDeclaracao(const QByteArray& xml) {
+    QByteArray t = xml.trimmed();
+    if (t.startsWith("<?xml")) t = t.mid(t.indexOf("?>") + 2).trimmed();
+    return t;
 }
 
 }  // namespace fiscaldoc_detalhe

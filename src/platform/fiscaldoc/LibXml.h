@@ -22,6 +22,13 @@ Doc LeDoc(const QByteArray& xml);
 // come back byte for byte).
 QByteArray EscreveDoc(xmlDoc* doc, bool declaracao = true);
 
+// The first element of that name at any depth, in document order.
+xmlNode* Procura(xmlNode* n, const char* nome);
+// One element as written, to be embedded in another message.
+QByteArray XmlNo(xmlDoc* doc, xmlNode* no);
+// A document without its XML declaration, to be embedded.
+QByteArray SemDeclaracao(const QByteArray& xml);
+
 inline const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 inline QString Q(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
 }  // namespace fiscaldoc_detalhe

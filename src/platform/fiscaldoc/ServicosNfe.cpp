@@ -29,26 +29,7 @@ DadosServico Dados(ServicoNfe s) {
     return {"", ""};
 }
 
-// The element without its XML declaration, for embedding.
-QByteArray SemDeclaracao(const QByteArray& xml) {
-    QByteArray t = xml.trimmed();
-    if (t.startsWith("<?xml")) {
-        const qsizetype fim = t.indexOf("?>");
-        t = t.mid(fim + 2).trimmed();
-    }
-    return t;
-}
-
 QString Escapa(const QString& t) { return t.toHtmlEscaped(); }
-
-xmlNode* Procura(xmlNode* n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrEqual(n->name, X(nome))) return n;
-        if (xmlNode* f = Procura(n->children, nome)) return f;
-    }
-    return nullptr;
-}
 
 QString TextoFilho(xmlNode* pai, const char* nome) {
     if (!pai) return {};
@@ -61,14 +42,6 @@ QString TextoFilho(xmlNode* pai, const char* nome) {
         }
     }
     return {};
-}
-
-QByteArray XmlNo(xmlDoc* doc, xmlNode* no) {
-    xmlBuffer* buf = xmlBufferCreate();
-    xmlNodeDump(buf, doc, no, 0, 0);
-    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
-    return r;
 }
 
 }  // namespace

@@ -36,21 +36,6 @@ DadosServico Dados(ModeloTransporte m, ServicoTransporte s) {
     return {"", ""};
 }
 
-QByteArray SemDeclaracao(const QByteArray& xml) {
-    QByteArray t = xml.trimmed();
-    if (t.startsWith("<?xml")) t = t.mid(t.indexOf("?>") + 2).trimmed();
-    return t;
-}
-
-xmlNode* Procura(xmlNode* n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (xmlStrEqual(n->name, X(nome))) return n;
-        if (xmlNode* f = Procura(n->children, nome)) return f;
-    }
-    return nullptr;
-}
-
 xmlNode* PrimeiroFilho(xmlNode* pai) {
     for (xmlNode* n = pai ? pai->children : nullptr; n; n = n->next)
         if (n->type == XML_ELEMENT_NODE) return n;
@@ -77,14 +62,6 @@ QString TextoDireto(xmlNode* pai, const char* nome) {
         }
     }
     return {};
-}
-
-QByteArray XmlNo(xmlDoc* doc, xmlNode* no) {
-    xmlBuffer* buf = xmlBufferCreate();
-    xmlNodeDump(buf, doc, no, 0, 0);
-    QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
-    return r;
 }
 
 QString E(const QString& t) { return t.toHtmlEscaped(); }

@@ -95,6 +95,37 @@ void EscritorXml::lacres(const QString& grupo, const QStringList& numeros) {
     }
 }
 
+void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail) {
+    x.abre(QStringLiteral("emit"));
+    if (!e.CNPJ.isEmpty() || e.CPF.isEmpty()) x.campo(QStringLiteral("CNPJ"), e.CNPJ);
+    else x.campo(QStringLiteral("CPF"), e.CPF);
+    x.opcional(QStringLiteral("IE"), e.IE);
+    x.campo(QStringLiteral("xNome"), e.xNome);
+    x.opcional(QStringLiteral("xFant"), e.xFant);
+    x.abre(QStringLiteral("enderEmit"));
+    const Endereco& en = e.endereco;
+    x.campo(QStringLiteral("xLgr"), en.xLgr);
+    x.campo(QStringLiteral("nro"), en.nro);
+    x.opcional(QStringLiteral("xCpl"), en.xCpl);
+    x.campo(QStringLiteral("xBairro"), en.xBairro);
+    x.campo(QStringLiteral("cMun"), en.cMun);
+    x.campo(QStringLiteral("xMun"), en.xMun);
+    x.opcional(QStringLiteral("CEP"), en.CEP);
+    x.campo(QStringLiteral("UF"), en.UF);
+    x.opcional(QStringLiteral("fone"), en.fone);
+    if (comEmail) x.opcional(QStringLiteral("email"), en.email);
+    x.fecha();
+    x.fecha();
+}
+
+void EscreveAutXml(EscritorXml& x, const QStringList& documentos) {
+    for (const QString& a : documentos) {
+        x.abre(QStringLiteral("autXML"));
+        x.campo(a.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), a);
+        x.fecha();
+    }
+}
+
 void EscreveUnidadeTransporte(EscritorXml& x, const UnidadeTransporte& u) {
     x.abre(QStringLiteral("infUnidTransp"));
     x.numero(QStringLiteral("tpUnidTransp"), u.tpUnidTransp);

@@ -110,6 +110,11 @@ private:
     QXmlStreamWriter w_;
 };
 
+// emit: the issuer, with its e-mail (MDF-e) or without (CT-e).
+void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail);
+// One autXML per reader: CPF (11 digits) or CNPJ.
+void EscreveAutXml(EscritorXml& x, const QStringList& documentos);
+
 // infUnidTransp with its seals and cargo units (the same in both layouts).
 void EscreveUnidadeTransporte(EscritorXml& x, const UnidadeTransporte& u);
 
