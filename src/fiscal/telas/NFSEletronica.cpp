@@ -300,7 +300,7 @@ void TNFSEletronica::montaTela() {
     combo(cbIncCultural, "cbIncCultural", QStringLiteral("Incentivador Cultural"), ItensIncentivoNfse(), QString(), 4);
     EdtCodigoTributacaoMunicipio = new QLineEdit(config);
     EdtCodigoTributacaoMunicipio->setObjectName(QStringLiteral("EdtCodigoTributacaoMunicipio"));
-    gc->addWidget(new QLabel(QStringLiteral("Código Tributação Município"), config), 5, 0);
+    gc->addWidget(new QLabel(QStringLiteral("Código Tributacao Municipio"), config), 5, 0);
     gc->addWidget(EdtCodigoTributacaoMunicipio, 5, 1);
     ckbEnviarEmailPDF = new QCheckBox(QStringLiteral("Enviar por Email"), config);
     ckbEnviarEmailPDF->setObjectName(QStringLiteral("ckbEnviarEmailPDF"));

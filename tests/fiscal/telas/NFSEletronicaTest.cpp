@@ -103,8 +103,9 @@ protected:
         CertificadoA1 c;
         ASSERT_TRUE(c.carregaArquivo(certs.pfxAes, certs.senha));
         nomeCertificado_ = c.nomeComum();
-        pasta_->escreve(QStringLiteral("logo.png"), QByteArray());
-        QImage(20, 10, QImage::Format_RGB32).save(pasta_->caminho(QStringLiteral("logo.png")));
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(QColor(0x2F, 0x4F, 0x7F));
+        logo.save(pasta_->caminho(QStringLiteral("logo.png")));
     }
     void TearDown() override {
         for (QPointer<TNFSEletronica>& f : telas_) delete f.data();
@@ -291,6 +292,7 @@ TEST_F(NFSEletronica, AsyncSendStoresTheProtocolAndTheConsultStoresTheNote) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where nf='000000987'")), u"2");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where ifnull(nf,'')=''")), u"2");
     EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Número da NFS-e: 000000987")));
+    SalvaCaptura(f, QStringLiteral("nfse-respostas"));
 
     // A second send keeps the first emission date, and its protocol is the
     // one a later opening consults.
@@ -484,6 +486,8 @@ TEST_F(NFSEletronica, ComponentFileIsWrittenKeyByKeyAndKeepsTheOtherKeys) {
     EXPECT_EQ(escritas, ordem);
     EXPECT_EQ(ini.le(QStringLiteral("NFSE"), QStringLiteral("Proxy")), u"interno");
     EXPECT_EQ(ini.le(QStringLiteral("OUTRA"), QStringLiteral("Chave")), u"valor");
+    f->Page->setCurrentIndex(1);
+    SalvaCaptura(f, QStringLiteral("nfse-configuracao"));
 
     // Saving production rewrites the environment: 1 production, 2 test.
     f->rgTipoAmb->button(0)->setChecked(true);
