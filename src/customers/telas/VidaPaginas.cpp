@@ -5,6 +5,7 @@
 
 #include "customers/ArquivosCliente.h"
 #include "customers/telas/Vida.h"
+#include "customers/telas/NoTopo.h"
 
 #include "common/CreditoCliente.h"
 #include "common/telas/Avisos.h"
@@ -587,7 +588,9 @@ void TVidaCliente::ImUploadClick() {
     // The register's document: the same local copy, archive and cloud space.
     const QString id = Campo_(Cliente, "id_cliente");
     const auto abre = [this](const QString& pdf) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        // Below the viewer, still shown: a hidden desk would end its
+        // caller's wait.
+        DefineNoTopo(this, false);
         QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
     };
     const QString local = DocumentoLocalCliente(id);

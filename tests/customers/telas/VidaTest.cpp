@@ -11,6 +11,8 @@
 #include "core/Servicos.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
+#include "customers/ArquivosCliente.h"
+#include "platform/sys/Caminhos.h"
 #include "customers/telas/Vida.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
@@ -33,6 +35,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QFile>
+#include <QWindow>
+#include <QDesktopServices>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
@@ -606,6 +614,35 @@ TEST_F(TelaVida, SalesScreenEntryOpensTheRealDeskModally) {
     const QVariantMap m = resposta.toMap();
     EXPECT_TRUE(m.value(QStringLiteral("escolhido")).toBool());
     EXPECT_TRUE(m.value(QStringLiteral("liberado")).toBool());
+}
+
+TEST_F(TelaVida, LocalDocumentOpensWithTheDeskStillShownBelowIt) {
+    QTemporaryDir pasta;
+    const QString antes = PastaPrograma();
+    DefinePastaPrograma(pasta.path());
+    QTextBrowser visor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &visor, "setSource");
+    struct Limpa {
+        QString pasta;
+        ~Limpa() {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            DefinePastaPrograma(pasta);
+        }
+    } limpa{antes};
+    QDir().mkpath(PastaNuvemClientes());
+    const QString pdf = PastaNuvemClientes() + QStringLiteral("arq1.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 do JOSE");
+    }
+    TVidaCliente* t = abre(QStringLiteral("JOSE"));
+    t->show();
+    ASSERT_TRUE(t->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    acao([&] { t->ImUploadClick(); });
+    EXPECT_EQ(visor.source().toLocalFile(), pdf);
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_FALSE(t->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 }  // namespace
