@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTableWidget>
@@ -386,6 +387,13 @@ void TBackupScript::fimDoTrabalho() {
     habilita(true);
 }
 
+namespace {
+int larguraMeiaTela() {
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    return tela ? tela->availableGeometry().width() / 2 : 0;
+}
+}  // namespace
+
 void TBackupScript::ferramentaAusente(const QString& programa, bool restauracao) {
     // Nothing is fetched from the internet: the tools come with the
     // database client package of the system.
@@ -394,7 +402,7 @@ void TBackupScript::ferramentaAusente(const QString& programa, bool restauracao)
                  (restauracao ? QStringLiteral("a restauração ") : QStringLiteral("o backup ")) +
                  QStringLiteral("podemos resolver o problema instalando o cliente do MariaDB (pacote mariadb-client) "
                                 "nesta máquina."),
-             QStringLiteral("Falta de Arquivo"), QStringLiteral("OK"));
+             QStringLiteral("Falta de Arquivo"), QStringLiteral("OK"), 0, 0, 0, larguraMeiaTela());
 }
 
 bool TBackupScript::executaCopia() {
