@@ -1,6 +1,6 @@
 #include "customers/telas/CadastroFornecedor.h"
 #include "customers/telas/PecasCadastro.h"
-#include "customers/telas/NoTopo.h"
+#include "platform/ui/NoTopo.h"
 #include "common/telas/RotinasTela.h"
 
 #include "common/Comunicacao.h"

@@ -5,7 +5,7 @@
 
 #include "customers/ArquivosCliente.h"
 #include "customers/telas/Vida.h"
-#include "customers/telas/NoTopo.h"
+#include "platform/ui/NoTopo.h"
 
 #include "common/CreditoCliente.h"
 #include "common/telas/Avisos.h"

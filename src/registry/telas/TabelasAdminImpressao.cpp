@@ -17,6 +17,7 @@
 #include "platform/sys/MascaraNumerica.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
+#include "platform/ui/NoTopo.h"
 #include "printing/telas/Genericos.h"
 #include "registry/ListagensTabelas.h"
 
@@ -93,12 +94,11 @@ void TTabelasAdmin::montaPainelImpressao() {
 }
 
 void TTabelasAdmin::DefineImpressoraClick() {
-    // The program's own printer; the system's default stays as it is.
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    // The program's own printer; the system's default stays as it is.  The
+    // window steps off the top for the choice without being hidden: hiding
+    // it would end the wait of a screen that opened it modally.
+    ForaDoTopo foraDoTopo(this);
     EscolheImpressora(this);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (!isVisible()) return;
-    show();
 }
 
 void TTabelasAdmin::SigaImprimirClick() {

@@ -17,6 +17,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -162,4 +164,33 @@ TEST_F(ImpressaoJanela, TableWithListingTypesOpensThePanelWithTheFirstTypeSelect
     // The reset before the next opener empties the types.
     w->Geral();
     EXPECT_EQ(w->CbTipoListagem->count(), 0);
+}
+
+// Choosing the printer steps the window off the top without hiding it (a
+// hidden window would end the wait of a screen that opened it modally), and
+// puts it back on top afterwards.
+TEST_F(ImpressaoJanela, ThePrinterChoiceLeavesTheWindowShownAndPutsItBackOnTop) {
+    auto w = janela(P("select * from imptab"), P("imptab"));
+    w->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QString titulo;
+    bool visivelDurante = false, foraDoTopoDurante = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* escolha = QApplication::activeModalWidget();
+        if (!escolha) return;
+        titulo = escolha->windowTitle();
+        visivelDurante = w->isVisible();
+        foraDoTopoDurante = !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (auto* esc = escolha->findChild<QPushButton*>(P("SaidaDefineImpressora"))) esc->click();
+        else escolha->close();
+    });
+    auto* botao = w->findChild<QPushButton*>(P("DefineImpressora"));
+    ASSERT_NE(botao, nullptr);
+    botao->click();
+    EXPECT_EQ(titulo, P("Define Impressora"));
+    EXPECT_TRUE(visivelDurante);
+    EXPECT_TRUE(foraDoTopoDurante);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
