@@ -12,10 +12,12 @@
 #include "core/RotinasTexto.h"
 #include "core/Servicos.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -563,4 +565,95 @@ ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
     Mensagem(QStringLiteral("Alterações Gravadas !!!"), QStringLiteral("Atenção"));
     res.gravado = true;
     return res;
+}
+
+// ---- the company logo -------------------------------------------------------------------------------
+
+QImage LogoAoFechar(const Consulta& geral) {
+    QImage logo;
+    if (geral.ativo() && !geral.vazio()) {
+        const Campo f = geral.campoSeExiste(u"logomarca");
+        if (f.valido() && !f.isNull()) logo.loadFromData(f.comoBytes());
+    }
+    if (logo.isNull()) logo.load(CaminhoPrograma(QStringLiteral("\\bmp\\lg.bmp")));
+    return logo;
+}
+
+void ApagaLogoEmpresa(Consulta& geral) {
+    if (!geral.ativo() || geral.vazio() || !geral.temCampo(u"logomarca")) return;
+    if (!EmEdicao(geral)) geral.edita();
+    geral.campo(u"logomarca").defineNulo();
+    geral.grava();
+    for (const char* arquivo : {"\\bmp\\logotipo.bmp", "\\bmp\\logotipo.jpg"})
+        QFile::remove(CaminhoPrograma(QString::fromLatin1(arquivo)));
+}
+
+// ---- the workshop -------------------------------------------------------------------------------------
+
+const QList<TipoOficina>& TiposOficina() {
+    static const QList<TipoOficina> tipos = {
+        {QStringLiteral("Mecânica de Autos"), QStringLiteral("VEICULO")},
+        {QStringLiteral("Impressora"), QStringLiteral("IMPRESSORA")},
+        {QStringLiteral("Informática"), QStringLiteral("INFORMATICA")},
+        {QStringLiteral("Celular"), QStringLiteral("CELULAR")},
+        {QStringLiteral("Fax e Copiadoras"), QStringLiteral("FAX")},
+        {QStringLiteral("Mecânica de Motos"), QStringLiteral("MOTO")},
+        {QStringLiteral("Refrigeração"), QStringLiteral("REFRIGERACAO")},
+    };
+    return tipos;
+}
+
+const QStringList& ImpressoesOficina() {
+    static const QStringList impressoes = {
+        QStringLiteral("Carta Rápido"),
+        QStringLiteral("Certificado de Garantia"),
+        QStringLiteral("Certificado de Garantia CCE"),
+        QStringLiteral("Nota de Serviço Zelvar"),
+        QStringLiteral("Nota Fiscal de Produtos e Serviços"),
+        QStringLiteral("Nota Fiscal de Serviços"),
+        QStringLiteral("Nota Fiscal de Serviços e Produtos"),
+        QStringLiteral("Nota serviço concluído sem valores"),
+        QStringLiteral("Nota serviço concluído só com valor total"),
+        QStringLiteral("Nota Simples com Matéria Prima"),
+        QStringLiteral("Ordem de Serviço ( Bobina )"),
+        QStringLiteral("Ordem de Serviço ( Bobina ítem 2 linhas )"),
+        QStringLiteral("Ordem de Serviço / Orçamento via Email"),
+        QStringLiteral("Ordem de Serviço Vastel"),
+        QStringLiteral("Ordem de Serviço Externa ( Bobina )"),
+        QStringLiteral("Ordem de Serviço Frente e Verso"),
+        QStringLiteral("Recebimento de Equipamento ( Bobina )"),
+        QStringLiteral("Recibo de Chamado Técnico ( Bobina )"),
+        QStringLiteral("Recibo de Entrega"),
+        QStringLiteral("Serviço Aberto"),
+        QStringLiteral("Serviço Aberto com via pro Cliente"),
+        QStringLiteral("Serviço Aberto com via pro Cliente com Linhas em Baixo"),
+        QStringLiteral("Serviço Aberto com via pro Cliente com Produtos"),
+        QStringLiteral("Serviço Aberto com via pro Cliente sem Linhas"),
+        QStringLiteral("Serviço Aberto sem Linhas"),
+        QStringLiteral("Serviço Concluído"),
+    };
+    return impressoes;
+}
+
+bool ImpressaoOficinaMarcada(const QString& gravado, const QString& impressao) {
+    if (gravado.trimmed().isEmpty()) return true;
+    // Whole lines: "Serviço Aberto" is not taken as checked because a longer
+    // printout that begins with it is.
+    for (const QString& linha : gravado.split(QRegularExpression(QStringLiteral("\r?\n"))))
+        if (linha.trimmed() == impressao) return true;
+    return false;
+}
+
+void GravaTipoOficina(Consulta& oficina, const QString& tipo) {
+    if (!oficina.ativo() || oficina.vazio()) return;
+    if (!EmEdicao(oficina)) oficina.edita();
+    oficina.campo(u"tipooficina").define(tipo);
+    oficina.grava();
+}
+
+void GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas) {
+    if (!oficina.ativo() || oficina.vazio()) return;
+    if (!EmEdicao(oficina)) oficina.edita();
+    oficina.campo(u"tipoimpressaooficina").define(marcadas.join(QStringLiteral("\r\n")));
+    oficina.grava();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/db/Consulta.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -125,3 +126,28 @@ struct ResultadoGravacao {
 // Gravadas !!!".  Nothing is written when a check refuses; the till seller's
 // refusal alone clears `caixavendedor` at once.
 ResultadoGravacao GravarConfiguracao(RegistrosConfig& registros);
+
+// The company logo once the editor closes: the picture of the network row,
+// or, without one, the program's own logo file (`\bmp\lg.bmp`; null when
+// that cannot be read either).
+QImage LogoAoFechar(const Consulta& geral);
+// The logo page's delete button: the picture leaves the network row at once
+// and the copies written for the reports (`\bmp\logotipo.bmp` and `.jpg`)
+// go with it.
+void ApagaLogoEmpresa(Consulta& geral);
+
+// The workshop's kinds, in the order of their buttons: caption and the value
+// stored in `tipooficina`.
+struct TipoOficina {
+    QString legenda, valor;
+};
+const QList<TipoOficina>& TiposOficina();
+// The workshop's printouts, in the order of their check list.
+const QStringList& ImpressoesOficina();
+// A printout shows checked when nothing is stored (every printout is
+// offered) or when the stored list holds it as a line of its own.
+bool ImpressaoOficinaMarcada(const QString& gravado, const QString& impressao);
+// Both are written at once, as the workshop reads them: the kind, and the
+// checked printouts one per line.
+void GravaTipoOficina(Consulta& oficina, const QString& tipo);
+void GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas);

@@ -9,6 +9,11 @@
 #include "maintenance/CatalogoConfig.h"
 #include "maintenance/OpcoesConfig.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
 #include <algorithm>
 
 namespace {
@@ -328,6 +333,59 @@ TEST_F(EditorConfiguracao, ResellerContactIsSavedWithTheWorkstationRow) {
     edita(registros.ConfigMaq, u"revendaemail", QStringLiteral("ze@exemplo.com.br"));
     EXPECT_TRUE(GravarConfiguracao(registros).gravado);
     EXPECT_EQ(maquina(QStringLiteral("concat(revendanome,'|',revendaemail)")), QStringLiteral("INFO DO ZE|ze@exemplo.com.br"));
+}
+
+TEST(OficinaConfig, PrintoutsAreCheckedByWholeLines) {
+    struct Caso {
+        const char16_t* gravado;
+        const char16_t* impressao;
+        bool marcada;
+    };
+    const Caso casos[] = {
+        {u"", u"Serviço Aberto", true},  // nothing stored: every printout is offered
+        {u"Serviço Aberto com via pro Cliente", u"Serviço Aberto", false},
+        {u"Carta Rápido\r\nServiço Aberto", u"Serviço Aberto", true},
+        {u"Carta Rápido\nRecibo de Entrega", u"Recibo de Entrega", true},
+        {u"Carta Rápido", u"Recibo de Entrega", false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ImpressaoOficinaMarcada(QString::fromUtf16(c.gravado), QString::fromUtf16(c.impressao)), c.marcada)
+            << QString::fromUtf16(c.gravado).toStdString() << " / " << QString::fromUtf16(c.impressao).toStdString();
+    EXPECT_EQ(ImpressoesOficina().size(), 26);
+    EXPECT_EQ(TiposOficina().size(), 7);
+}
+
+TEST_F(EditorConfiguracao, WorkshopKindAndPrintoutsAreWrittenAtOnce) {
+    GravaTipoOficina(registros.ConfigOficina, QStringLiteral("MOTO"));
+    EXPECT_EQ(Rede(QStringLiteral("select tipooficina from configoficina")), QStringLiteral("MOTO"));
+    GravaImpressoesOficina(registros.ConfigOficina, {QStringLiteral("Carta Rápido"), QStringLiteral("Serviço Concluído")});
+    EXPECT_EQ(Rede(QStringLiteral("select tipoimpressaooficina from configoficina")),
+              QStringLiteral("Carta Rápido\r\nServiço Concluído"));
+    EXPECT_FALSE(EmEdicao(registros.ConfigOficina));
+}
+
+TEST_F(EditorConfiguracao, LogoOnClosingIsTheNetworkRowsPictureOrTheProgramsOwn) {
+    QImage azul(20, 10, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    azul.save(&buffer, "PNG");
+    edita(registros.ConfigGeral, u"logomarca", QString());
+    registros.ConfigGeral.campo(u"logomarca").defineBytes(bytes);
+    registros.ConfigGeral.grava();
+    EXPECT_EQ(LogoAoFechar(registros.ConfigGeral).size(), QSize(20, 10));
+
+    // Without a picture in the row: the program's own file, or nothing.
+    QDir().mkpath(PastaSistema + QStringLiteral("/bmp"));
+    const QString copia = PastaSistema + QStringLiteral("/bmp/logotipo.bmp");
+    azul.save(copia, "BMP");
+    ApagaLogoEmpresa(registros.ConfigGeral);
+    EXPECT_EQ(Rede(QStringLiteral("select logomarca is null from configgeral")), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_TRUE(LogoAoFechar(registros.ConfigGeral).isNull());
+    QImage(30, 15, QImage::Format_RGB32).save(PastaSistema + QStringLiteral("/bmp/lg.bmp"), "BMP");
+    EXPECT_EQ(LogoAoFechar(registros.ConfigGeral).size(), QSize(30, 15));
 }
 
 }  // namespace

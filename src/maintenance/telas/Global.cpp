@@ -4,7 +4,9 @@
 #include "common/telas/ArvoreOpcoes.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ConvencoesJanela.h"
+#include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
+#include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -46,6 +48,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QSerialPort>
 #include <QShortcut>
@@ -146,10 +150,7 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(QWidget* pai) : QDialog(pai) {
     connect(Del, &QPushButton::clicked, this, [this] {
         // Acts only on the logo page: the logo is dropped from the network row.
         if (PaginaAtiva().compare(QStringLiteral("PgLogomarca"), Qt::CaseInsensitive) != 0) return;
-        Consulta& g = registros_.ConfigGeral;
-        if (!g.ativo() || g.vazio() || !g.temCampo(u"logomarca")) return;
-        if (!EmEdicao(g)) g.edita();
-        g.campo(u"logomarca").defineNulo();
+        ApagaLogoEmpresa(registros_.ConfigGeral);
     });
     auto* atalho = new QShortcut(QKeySequence(QStringLiteral("Alt+S")), this);
     connect(atalho, &QShortcut::activated, this, &TConfiguracaoGlobal::GravarConfigClick);
@@ -309,6 +310,8 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
         v->addLayout(form, 1);
     }
     const QString n = nome.toLower();
+    if (n == QLatin1String("pglogomarca")) montaLogomarca(pagina, v);
+    if (n == QLatin1String("pgoficina")) montaOficina(pagina, v);
     if (n == QLatin1String("pgbalanca")) montaBalanca(pagina, v);
     if (n == QLatin1String("pgleitorserial")) montaLeitor(pagina, v);
     if (n == QLatin1String("pgimpressaoextra")) montaImpressaoExtra(pagina, v);
@@ -419,6 +422,97 @@ void TConfiguracaoGlobal::escolhePasta(const QString& tabela, const QString& col
 QString TConfiguracaoGlobal::EscolheArquivo(const QString& titulo, const QString& filtro, const QString& inicio) {
     if (escolheArquivo) return escolheArquivo(titulo, filtro, inicio);
     return QFileDialog::getOpenFileName(this, titulo, inicio, filtro);
+}
+
+void TConfiguracaoGlobal::montaLogomarca(QWidget* pagina, QVBoxLayout* v) {
+    auto* abas = new QTabWidget(pagina);
+    auto* listagens = new QWidget(abas);
+    auto* vl = new QVBoxLayout(listagens);
+    ImLogo = new ImagemDados(listagens);
+    ImLogo->setObjectName(QStringLiteral("ImLogo"));
+    ImLogo->setMinimumSize(140, 60);
+    ImLogo->setFrameShape(QFrame::Box);
+    ImLogo->liga(&registros_.ConfigGeral, QStringLiteral("logomarca"));
+    BtLogo = new QPushButton(QStringLiteral("Localizar imagem"), listagens);
+    BtLogo->setObjectName(QStringLiteral("BtLogo"));
+    vl->addWidget(new QLabel(QStringLiteral("Logomarca das listagens e da tela principal (ideal 140 x 60 pixels)"), listagens));
+    vl->addWidget(ImLogo, 1);
+    vl->addWidget(BtLogo, 0, Qt::AlignLeft);
+    abas->addTab(listagens, QStringLiteral("Logo Listagens"));
+    auto* especial = new QLabel(abas);
+    especial->setObjectName(QStringLiteral("ImLogoEspecial"));
+    especial->setAlignment(Qt::AlignCenter);
+    abas->addTab(especial, QStringLiteral("Logo Especial"));
+    v->addWidget(abas, 1);
+    connect(BtLogo, &QPushButton::clicked, this, &TConfiguracaoGlobal::BtLogoClick);
+}
+
+void TConfiguracaoGlobal::BtLogoClick() {
+    Consulta& g = registros_.ConfigGeral;
+    if (!g.ativo() || g.vazio()) return;
+    TFrmQxFoto foto(this);
+    foto.SalvarFotoBanco(this, windowState(), &g, QStringLiteral("logomarca"), nullptr, 300, 300, QString(), false);
+}
+
+void TConfiguracaoGlobal::montaOficina(QWidget* pagina, QVBoxLayout* v) {
+    auto* abas = new QTabWidget(pagina);
+    auto* tipos = new QWidget(abas);
+    auto* vt = new QVBoxLayout(tipos);
+    for (const TipoOficina& t : TiposOficina()) {
+        auto* r = new QRadioButton(t.legenda, tipos);
+        r->setObjectName(QStringLiteral("Rb") + t.valor);
+        vt->addWidget(r);
+        RbOficina.append(r);
+        connect(r, &QRadioButton::clicked, this, [this] { CkCarroClick(); });
+    }
+    vt->addStretch(1);
+    abas->addTab(tipos, QStringLiteral("Tipo de Oficina"));
+    CkImp = new QListWidget(abas);
+    CkImp->setObjectName(QStringLiteral("CkImp"));
+    for (const QString& i : ImpressoesOficina()) {
+        auto* item = new QListWidgetItem(i, CkImp);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    abas->addTab(CkImp, QStringLiteral("Tipo de Impressão"));
+    auto* logo = new QWidget(abas);
+    auto* vlg = new QVBoxLayout(logo);
+    auto* imagem = new ImagemDados(logo);
+    imagem->setObjectName(QStringLiteral("ImLogoOficina"));
+    imagem->setMinimumSize(372, 33);
+    imagem->setFrameShape(QFrame::Box);
+    imagem->liga(&registros_.ConfigOficina, QStringLiteral("logomarcaoficina"));
+    vlg->addWidget(new QLabel(QStringLiteral("Logomarca da Ordem de Serviço Frente e Verso (ideal 743 x 65 pixels)"), logo));
+    vlg->addWidget(imagem, 1);
+    abas->addTab(logo, QStringLiteral("Logomarca Ordem de Serviço Frente e Verso"));
+    v->addWidget(abas, 2);
+    connect(CkImp, &QListWidget::itemChanged, this, [this] { CkImpClickCheck(); });
+}
+
+void TConfiguracaoGlobal::mostraOficina() {
+    const Consulta& o = registros_.ConfigOficina;
+    if (!o.ativo() || o.vazio()) return;
+    const QString tipo = o.campo(u"tipooficina").comoTexto().trimmed();
+    for (QRadioButton* r : std::as_const(RbOficina)) r->setChecked(r->objectName().mid(2) == tipo);
+    const QString gravado = o.campo(u"tipoimpressaooficina").comoTexto();
+    const QSignalBlocker bloqueio(CkImp);
+    for (int i = 0; i < CkImp->count(); ++i)
+        CkImp->item(i)->setCheckState(ImpressaoOficinaMarcada(gravado, CkImp->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+void TConfiguracaoGlobal::CkCarroClick() {
+    for (QRadioButton* r : std::as_const(RbOficina)) {
+        if (!r->isChecked()) continue;
+        GravaTipoOficina(registros_.ConfigOficina, r->objectName().mid(2));
+        return;
+    }
+}
+
+void TConfiguracaoGlobal::CkImpClickCheck() {
+    QStringList marcadas;
+    for (int i = 0; i < CkImp->count(); ++i)
+        if (CkImp->item(i)->checkState() == Qt::Checked) marcadas << CkImp->item(i)->text();
+    GravaImpressoesOficina(registros_.ConfigOficina, marcadas);
 }
 
 namespace {
@@ -870,6 +964,12 @@ void TConfiguracaoGlobal::PgConfigChange() {
     if (nome == QLatin1String("pgimposto") || nome == QLatin1String("pgspedfiscaldadoscontador")) CarregaLabelImposto();
 
     if (nome == QLatin1String("pgnotafiscaleletronicaeconsumidor")) mostraAtividades();
+    if (nome == QLatin1String("pgoficina")) mostraOficina();
+    if (nome == QLatin1String("pglogomarca")) {
+        auto* especial = p->findChild<QLabel*>(QStringLiteral("ImLogoEspecial"));
+        const QImage logo(CaminhoPrograma(QStringLiteral("\\logoespecial.jpg")));
+        if (especial) especial->setPixmap(logo.isNull() ? QPixmap() : QPixmap::fromImage(logo));
+    }
     if (nome == QLatin1String("pgimpressaoextra")) registros_.AbreImpressaoTipo();
     if (nome == QLatin1String("pgreplicacao")) registros_.AbreIpSincronia();
     if (nome == QLatin1String("pgimportartxt")) {
@@ -1094,6 +1194,15 @@ void TConfiguracaoGlobal::FormClose() {
     if (fechado_) return;
     fechado_ = true;
     if (ComPort1) ComPort1->fecha();
+    if (mostrado_) {
+        // The logo edited here is the one the running program prints and shows.
+        const QImage logo = LogoAoFechar(registros_.ConfigGeral);
+        if (Variaveis && !logo.isNull()) Variaveis->LogoEmpresa = logo;
+        if (figura_) {
+            const QImage mostrado = logo.isNull() ? FiguraDoPrograma(QStringLiteral("lg.bmp")) : logo;
+            figura_->setPixmap(QPixmap::fromImage(mostrado));
+        }
+    }
     registros_.FechaTodos();
     if (!mostrado_) return;
     // What was changed reaches the running program now, not at the next login.

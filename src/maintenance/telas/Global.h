@@ -25,6 +25,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ComboDados;
 class GradeDados;
+class ImagemDados;
+class QRadioButton;
 class QVBoxLayout;
 class TesteLeitorSerial;
 struct CampoConfig;
@@ -83,6 +85,12 @@ public:
     QListWidget* LxArquivo = nullptr;
     QListWidget* CkCampo = nullptr;
     QLineEdit *EdDescartar = nullptr, *EdPosicao = nullptr, *EdComprimento = nullptr;
+    // Page "Logomarca".
+    ImagemDados* ImLogo = nullptr;
+    QPushButton* BtLogo = nullptr;
+    // Page "Oficina": the kind buttons and the printouts offered.
+    QList<QRadioButton*> RbOficina;
+    QListWidget* CkImp = nullptr;
     // Page "Replicação".
     GradeDados* DbgSincronia = nullptr;
 
@@ -105,6 +113,9 @@ public slots:
     void BtSincroniaIncluirClick();
     void BtSincroniaSalvarClick();
     void BtSincroniaExcluirClick();
+    void BtLogoClick();
+    void CkCarroClick();
+    void CkImpClickCheck();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -121,6 +132,9 @@ private:
     void montaReplicacao(QWidget* pagina, QVBoxLayout* v);
     void montaSom(QWidget* pagina, QVBoxLayout* v);
     void escolhePasta(const QString& tabela, const QString& coluna);
+    void montaLogomarca(QWidget* pagina, QVBoxLayout* v);
+    void montaOficina(QWidget* pagina, QVBoxLayout* v);
+    void mostraOficina();
     QTreeWidget* novaArvore(const QString& nome, QWidget* pai);
     void arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item);
     void localiza();

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -367,6 +369,57 @@ TEST_F(TelaConfiguracao, FolderButtonsStoreTheFolderOfTheChosenFile) {
     }
     t->GravarConfigClick();
     EXPECT_EQ(Rede(QStringLiteral("select caminhofotoexame from configpet")), pasta);
+}
+
+TEST_F(TelaConfiguracao, WorkshopPageShowsTheStoredKindAndWritesItsChecksAtOnce) {
+    rede->executa(QStringLiteral("update configoficina set tipooficina='CELULAR', "
+                                 "tipoimpressaooficina='Carta Rápido\r\nServiço Aberto com via pro Cliente'"));
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Oficina"));
+    ASSERT_EQ(t->RbOficina.size(), 7);
+    QStringList marcados;
+    for (QRadioButton* r : t->RbOficina)
+        if (r->isChecked()) marcados << r->text();
+    EXPECT_EQ(marcados, QStringList{QStringLiteral("Celular")});
+    const auto marcadas = [t] {
+        QStringList l;
+        for (int i = 0; i < t->CkImp->count(); ++i)
+            if (t->CkImp->item(i)->checkState() == Qt::Checked) l << t->CkImp->item(i)->text();
+        return l;
+    };
+    EXPECT_EQ(marcadas(), (QStringList{QStringLiteral("Carta Rápido"), QStringLiteral("Serviço Aberto com via pro Cliente")}));
+
+    SalvaCaptura(t, QStringLiteral("configuracao-global-oficina"));
+    t->RbOficina.at(5)->click();
+    EXPECT_EQ(Rede(QStringLiteral("select tipooficina from configoficina")), QStringLiteral("MOTO"));
+    t->CkImp->item(t->CkImp->count() - 1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Rede(QStringLiteral("select tipoimpressaooficina from configoficina")),
+              QStringLiteral("Carta Rápido\r\nServiço Aberto com via pro Cliente\r\nServiço Concluído"));
+}
+
+TEST_F(TelaConfiguracao, ClosingHandsTheCompanyLogoToTheProgram) {
+    TVariaveis variaveis;
+    Variaveis = &variaveis;
+    QImage verde(24, 12, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    verde.save(&buffer, "PNG");
+    QLabel figura;
+    {
+        auto* t = abre();
+        t->MontaTela(&figura);
+        Consulta& g = t->Registros().ConfigGeral;
+        g.edita();
+        g.campo(u"logomarca").defineBytes(bytes);
+        g.grava();
+        t->close();
+    }
+    EXPECT_EQ(variaveis.LogoEmpresa.size(), QSize(24, 12));
+    EXPECT_EQ(figura.pixmap().size(), QSize(24, 12));
+    delete tela;
+    Variaveis = nullptr;
 }
 
 }  // namespace
