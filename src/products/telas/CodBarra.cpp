@@ -288,9 +288,13 @@ std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {
     case TipoEtiqueta::TresLinhasII: return std::make_unique<TImpCodigoBarra4>(&CodBarra, config, f);
     case TipoEtiqueta::TresLinhasGrade: return std::make_unique<TImpCodigoBarra5>(&CodBarra, config);
     case TipoEtiqueta::TresBarrasGrade: return std::make_unique<TImpCodigoBarra6>(&CodBarra, config);
+    case TipoEtiqueta::VariosPrecos:
+        for (size_t i = 0; i < 4; ++i) f.nomesPreco[i] = EdPreco[i]->text();
+        f.parcelas = o.parcelas;
+        return std::make_unique<TImpCodigoBarra3>(&CodBarra, config, f);
     default:
-        // The two-column and several-prices sheets and the templates print
-        // their rows on the generic sheet.
+        // The two-column sheet and the templates print their rows on the
+        // generic sheet.
         return std::make_unique<TImpCodigoBarra>(&CodBarra, config, f);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -209,5 +210,114 @@ void TImpCodigoBarra::antesEtiqueta(BandaRelatorio& banda) {
         if (k >= 2 && texto(QStringLiteral("descricao") + n).isEmpty())
             banda.componente(QStringLiteral("Preco") + n)->visivel = false;
         b.imagem = barra(codigo, opcoes_.simbologia, b.area.size());
+    }
+}
+
+TImpCodigoBarra3::TImpCodigoBarra3(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes)
+    : FolhaEtiqueta(codbarra), opcoes_(opcoes) {
+    relatorio.setConsulta(codbarra_);
+    if (config.alturaPapelBarra > 0) relatorio.setTamanhoPapel(QSizeF(210, config.alturaPapelBarra));
+    relatorio.setMargens(config.leftBarra, config.topoBarra, 5, 1);
+    BandaRelatorio& etiqueta =
+        relatorio.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Etiqueta"), config.alturaEtiqueta);
+    etiqueta.consulta = codbarra_;
+    posicoes_ = std::clamp(config.qtdeColunas, 1, 6);
+    const double largura = config.comprimentoBarra;
+    // The panels stack from the top; a hidden one takes no room.
+    double topo = 0;
+    const double topoDescricao = topo;
+    if (config.imprimeNome) topo += 23;
+    const double topoBarra = topo;
+    topo += config.alturaBarra;
+    const double topoCodigo = topo;
+    topo += 14;
+    std::array<double, 4> topoPreco{};
+    for (size_t n = 0; n < 4; ++n) {
+        topoPreco[n] = topo;
+        if (opcoes_.parcelas[n] > 0) topo += 20;
+    }
+    const char* const sufixos[4] = {"", "a", "b", "c"};
+    double esquerda = 2;
+    for (int k = 1; k <= posicoes_; ++k) {
+        const QString n = QString::number(k), letra = QString(QChar(u'a' + (k - 1)));
+        ComponenteRelatorio d;
+        d.nome = QStringLiteral("Descricao") + n;
+        d.tipo = ComponenteRelatorio::Tipo::Memo;
+        d.area = QRectF(esquerda, topoDescricao, largura, 23);
+        d.pontos = opcoes_.fonte;
+        d.negrito = true;
+        d.campo = QStringLiteral("descricao") + n;
+        d.consulta = codbarra_;
+        d.visivel = config.imprimeNome;
+        etiqueta.adiciona(d);
+        ComponenteRelatorio b;
+        b.nome = QStringLiteral("Barra") + n;
+        b.tipo = ComponenteRelatorio::Tipo::Imagem;
+        b.area = QRectF(esquerda, topoBarra, largura, config.alturaBarra);
+        b.estica = true;
+        etiqueta.adiciona(b);
+        ComponenteRelatorio c;
+        c.nome = QStringLiteral("Cod") + n;
+        c.tipo = ComponenteRelatorio::Tipo::Texto;
+        c.area = QRectF(esquerda, topoCodigo, largura, 14);
+        c.pontos = opcoes_.fonte;
+        c.campo = QStringLiteral("cod") + n;
+        c.consulta = codbarra_;
+        etiqueta.adiciona(c);
+        // Each row: its caption on the left half of the label, the price on
+        // the right half.
+        const double metade = std::trunc(largura / 2);
+        for (size_t r = 0; r < 4; ++r) {
+            if (opcoes_.parcelas[r] <= 0) continue;
+            const QString linha = QString::number(r + 1);
+            ComponenteRelatorio dc;
+            dc.nome = QStringLiteral("Dc") + linha + letra;
+            dc.area = QRectF(esquerda, topoPreco[r], metade, 20);
+            dc.pontos = opcoes_.fonte;
+            // A place without a label in the last row stays blank.
+            dc.tipo = ComponenteRelatorio::Tipo::Expressao;
+            dc.expressao = [this, codigo = c.campo, nome = opcoes_.nomesPreco[r]] {
+                return texto(codigo).isEmpty() ? QString() : nome;
+            };
+            etiqueta.adiciona(dc);
+            ComponenteRelatorio p;
+            p.nome = QStringLiteral("Preco") + linha + letra;
+            p.tipo = ComponenteRelatorio::Tipo::Expressao;
+            p.area = QRectF(esquerda + metade, topoPreco[r], metade, 20);
+            p.pontos = 12;
+            p.negrito = true;
+            p.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+            const QString campo = QStringLiteral("preco") + n + QLatin1String(sufixos[r]), codigo = c.campo;
+            const bool primeira = r == 0;
+            p.expressao = [this, campo, codigo, primeira] {
+                if (texto(codigo).isEmpty()) return QString();
+                if (primeira) return preco(campo);
+                // The further rows show the stored number as it is, with a comma.
+                const Campo v = codbarra_->campoSeExiste(campo);
+                return v.valido() ? QString::number(v.comoReal(), 'g', 15).replace(u'.', u',') : QString();
+            };
+            etiqueta.adiciona(p);
+        }
+        esquerda += largura + config.distanciaBarras;
+    }
+    etiqueta.antesImprimir = [this](BandaRelatorio& banda) { antesEtiqueta(banda); };
+    BandaRelatorio& entre = relatorio.adicionaBanda(BandaRelatorio::Tipo::Filha, QStringLiteral("EntreLinhas"), config.distanciaLinhas);
+    ComponenteRelatorio linha;
+    linha.nome = QStringLiteral("QrLinha");
+    linha.area = QRectF(0, 0, 760, 14);
+    linha.texto = opcoes_.linha ? QString(110, u'-') : QStringLiteral("  ");
+    entre.adiciona(linha);
+    relatorio.adicionaBanda(BandaRelatorio::Tipo::RodapePagina, QStringLiteral("QrRodape"), config.alturaRodape);
+}
+
+void TImpCodigoBarra3::antesEtiqueta(BandaRelatorio& banda) {
+    for (int k = 1; k <= posicoes_; ++k) {
+        const QString n = QString::number(k);
+        // A label without a description hides its first price from here on.
+        if (k >= 2 && texto(QStringLiteral("descricao") + n).isEmpty())
+            if (ComponenteRelatorio* p = banda.componente(QStringLiteral("Preco1") + QChar(u'a' + (k - 1)))) p->visivel = false;
+        ComponenteRelatorio& b = *banda.componente(QStringLiteral("Barra") + n);
+        b.imagem = barra(texto((opcoes_.codigoFabrica ? QStringLiteral("fab") : QStringLiteral("cod")) + n),
+                         SimbologiaEtiqueta::Code39, b.area.size());
     }
 }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <array>
+
 class Consulta;
 
 enum class SimbologiaEtiqueta { Code39, Intercalado2de5 };
@@ -34,6 +36,9 @@ struct OpcoesFolhaEtiqueta {
     bool linha = false;          // a dashed line between the rows
     int fonte = 7, fontePreco = 7;
     SimbologiaEtiqueta simbologia = SimbologiaEtiqueta::Code39;
+    // "Vários Preços": the caption and instalment count of each price row.
+    std::array<QString, 4> nomesPreco;
+    std::array<int, 4> parcelas{1, 1, 1, 1};
 };
 
 // What every label sheet shares: the bars of its codes, drawn once per code
@@ -69,6 +74,19 @@ private:
     void colocaDados();
     void antesEtiqueta(BandaRelatorio& banda);
     ConfiguracaoEtiqueta config_;
+    OpcoesFolhaEtiqueta opcoes_;
+    int posicoes_ = 1;
+};
+
+// "Vários Preços": up to six labels across, each with its barcode, code and
+// up to four price rows (the price of each row divided by its instalments),
+// stacked from the top; a row of no instalments is left out.
+class TImpCodigoBarra3 : public FolhaEtiqueta {
+public:
+    TImpCodigoBarra3(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes);
+
+private:
+    void antesEtiqueta(BandaRelatorio& banda);
     OpcoesFolhaEtiqueta opcoes_;
     int posicoes_ = 1;
 };

@@ -207,6 +207,41 @@ TEST_F(EtiquetasTelaTeste, TheJetFormSheetsReadBackAndPrintThePricesAndBlocksAsA
     }
 }
 
+TEST_F(EtiquetasTelaTeste, SeveralPricesDivideByTheInstalmentsAndLeaveOutRowsOfNone) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra='Vários Preços'"));
+    tmp->executa(QStringLiteral("insert into detalhe (empresa,numero,codigo,codigofornecedor,descricao,qtde,precovenda,"
+                                "precounitario,desconto) values ('LOJA','1','AB12','F1','CANETA AZUL',2,120,50,7.5)"));
+    auto* t = new TCodigoBarra;
+    t->MostraCpEtiqueta(false);
+    struct Caso {
+        const char* parcelas[4];
+        QStringList mostra, esconde;
+        const char* captura;
+        int legendas;  // "Preço de Venda" once per label, none beside the empty place
+    };
+    const Caso casos[] = {
+        {{"3", "0", "1", "0"},
+         {QStringLiteral("R$40,00"), QStringLiteral("Preço de Venda"), QStringLiteral("Preço de Revenda"), QStringLiteral("7,5")},
+         {QStringLiteral("Preço Promoção"), QStringLiteral("Promoção de Revenda"), QStringLiteral("R$120")},
+         "etiquetas-varios-precos", 2},
+        // No instalments on the first row: no sale price at all.
+        {{"0", "2", "0", "0"},
+         {QStringLiteral("Preço Promoção"), QStringLiteral("25")},
+         {QStringLiteral("R$"), QStringLiteral("Preço de Venda"), QStringLiteral("7,5")},
+         "", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.parcelas[0]);
+        for (size_t i = 0; i < 4; ++i) t->QtParcelas[i]->setText(QLatin1String(c.parcelas[i]));
+        QString texto;
+        EXPECT_EQ(lidos(t, false, &texto, QString::fromUtf8(c.captura)), QStringList{QStringLiteral("AB12")});
+        for (const QString& m : c.mostra) EXPECT_TRUE(texto.contains(m)) << m.toStdString() << "\n" << texto.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("Preço de Venda")), c.legendas);
+        for (const QString& e : c.esconde) EXPECT_FALSE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+    }
+}
+
 TEST_F(EtiquetasTelaTeste, TheSettingsFormShowsTheTypesControlsAndSavesTheRow) {
     ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("impressaotipo")));
     sql(QStringLiteral("delete from impressaotipo"));
