@@ -89,15 +89,6 @@ QLabel* NovaImagem(const char* nome, int largura, int altura, QWidget* pai, Cons
     return l;
 }
 
-// Runs a handler that may end in the silent abort of a message with a control.
-template <class F>
-void Protegido(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 }  // namespace
 
 // ---- creation --------------------------------------------------------------------------------------
@@ -198,7 +189,7 @@ void TVidaCliente::montaTela() {
     SaidaCliente->installEventFilter(this);
     gt->addWidget(ImSiga, 1, 7);
     gt->addWidget(SaidaCliente, 1, 8);
-    connect(ImSiga, &QPushButton::clicked, this, [this] { Protegido([this] { ImSigaClick(); }); });
+    connect(ImSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImSigaClick(); }); });
     connect(SaidaCliente, &QPushButton::clicked, this, [this] { SaidaClienteClick(); });
     raiz->addWidget(topo);
 
@@ -261,11 +252,11 @@ void TVidaCliente::montaTela() {
     montaBotoesOutros(icones);
     icones->addStretch();
     ld->addLayout(icones);
-    connect(ImSelecionar, &QPushButton::clicked, this, [this] { Protegido([this] { SelecionarClick(); }); });
+    connect(ImSelecionar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SelecionarClick(); }); });
     connect(ImRecusado, &QPushButton::clicked, this, [this] { RejeitadoClick(); });
-    connect(ImAcessoCompleto, &QPushButton::clicked, this, [this] { Protegido([this] { AcessoCompletoClick(); }); });
-    connect(ImBaixa, &QPushButton::clicked, this, [this] { Protegido([this] { BaixaClick(); }); });
-    connect(CkProjetar, &QCheckBox::clicked, this, [this] { Protegido([this] { CkProjetarClick(); }); });
+    connect(ImAcessoCompleto, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { AcessoCompletoClick(); }); });
+    connect(ImBaixa, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BaixaClick(); }); });
+    connect(CkProjetar, &QCheckBox::clicked, this, [this] { ExecutaSemAborto([this] { CkProjetarClick(); }); });
     DbgDebitos = new GradeDados(PgDebitos);
     DbgDebitos->setObjectName(QStringLiteral("DbgDebitos"));
     DbgDebitos->setToolTip(QStringLiteral("(Enter) sobre o débito para dar Baixa"));
@@ -319,7 +310,7 @@ void TVidaCliente::montaTela() {
     (new QVBoxLayout(PgContatos))->addWidget(DbgContato);
     Page->addTab(PgContatos, QStringLiteral("&3 Contatos"));
     montaPaginasCliente();
-    connect(Page, &QTabWidget::currentChanged, this, [this] { Protegido([this] { PageChange(); }); });
+    connect(Page, &QTabWidget::currentChanged, this, [this] { ExecutaSemAborto([this] { PageChange(); }); });
     raiz->addWidget(Page, 3);
     montaRodape(raiz);
 
@@ -425,7 +416,7 @@ void TVidaCliente::Prepara(const QString& cliente, const QString& empresa, const
         Maiusculo(Cliente.campo(u"fantasia").comoTexto()) == Maiusculo(cliente)) {
         // The caller named the customer: its account is shown at once.
         enterVidaMostrar_ = true;
-        Protegido([this] {
+        ExecutaSemAborto([this] {
             AbreSql(Cliente, FormProceda->ZelvarRede,
                     Vida::SqlClientes(TabelaCliente, Vida::ComecaCom(QStringLiteral("Fantasia"),
                                                                      NomePesquisaCliente->text().trimmed())));
@@ -1241,28 +1232,28 @@ bool TVidaCliente::teclaAlt(int tecla) {
         }
         return true;
     case Qt::Key_S:
-        if (pagina1 && ImSelecionar->isEnabled()) Protegido([this] { SelecionarClick(); });
+        if (pagina1 && ImSelecionar->isEnabled()) ExecutaSemAborto([this] { SelecionarClick(); });
         return true;
     case Qt::Key_U:
         if (pagina1 && ImRecusado->isEnabled()) RejeitadoClick();
         return true;
     case Qt::Key_A:
-        if (pagina1 && ImAcessoCompleto->isEnabled()) Protegido([this] { AcessoCompletoClick(); });
+        if (pagina1 && ImAcessoCompleto->isEnabled()) ExecutaSemAborto([this] { AcessoCompletoClick(); });
         return true;
     case Qt::Key_X:
-        if (pagina1 && ImBaixa->isEnabled()) Protegido([this] { BaixaClick(); });
+        if (pagina1 && ImBaixa->isEnabled()) ExecutaSemAborto([this] { BaixaClick(); });
         return true;
     case Qt::Key_E:
-        if (pagina1 && ImCarne->isEnabled()) Protegido([this] { BtCarneClick(); });
+        if (pagina1 && ImCarne->isEnabled()) ExecutaSemAborto([this] { BtCarneClick(); });
         return true;
     case Qt::Key_T:
-        if (pagina1 && ImExtrato->isEnabled()) Protegido([this] { BtExtratoClick(); });
+        if (pagina1 && ImExtrato->isEnabled()) ExecutaSemAborto([this] { BtExtratoClick(); });
         return true;
     case Qt::Key_B:
-        if (pagina1 && ImBoleto->isEnabled()) Protegido([this] { BtBoletoClick(); });
+        if (pagina1 && ImBoleto->isEnabled()) ExecutaSemAborto([this] { BtBoletoClick(); });
         return true;
     case Qt::Key_R:
-        if (pagina1 && ImRelatorio->isEnabled()) Protegido([this] { RelatoClick(); });
+        if (pagina1 && ImRelatorio->isEnabled()) ExecutaSemAborto([this] { RelatoClick(); });
         return true;
     default:
         return true;
@@ -1281,7 +1272,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         // Every key of the payment lines: a paid value above the expected one is cut back first.
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         bool consumida = false;
-        Protegido([&] { consumida = PagarTmpKeyPress(tecla); });
+        ExecutaSemAborto([&] { consumida = PagarTmpKeyPress(tecla); });
         return consumida;
     }
     if (w && w->parentWidget() && (w->parentWidget() == PnBaixa || w->parentWidget() == static_cast<QWidget*>(GrDiferenca))) {
@@ -1294,7 +1285,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
                                                               : nullptr;
             if (data && !data->isReadOnly()) {
                 const QPoint p = w->mapToGlobal(QPoint(w->width(), 0));
-                Protegido([&] { AbreCalendario(data, nullptr, p.y(), p.x()); });
+                ExecutaSemAborto([&] { AbreCalendario(data, nullptr, p.y(), p.x()); });
             }
             return false;
         }
@@ -1303,10 +1294,10 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
             PesquisaCombo(QStringLiteral("formapag"), QStringLiteral("rede"), QStringLiteral("descricao"), QString(),
                           EdForma->width(), p.x(), p.y(), 200, EdForma, false, Campo(), EdQtde);
         }
-        if (evento->type() == QEvent::FocusOut) Protegido([&] { saidaBaixaExit(w); });
+        if (evento->type() == QEvent::FocusOut) ExecutaSemAborto([&] { saidaBaixaExit(w); });
         if (evento->type() == QEvent::KeyPress) {
             bool consumida = false;
-            Protegido([&] { consumida = BaixaKeyPress(w, static_cast<QKeyEvent*>(evento)->key()); });
+            ExecutaSemAborto([&] { consumida = BaixaKeyPress(w, static_cast<QKeyEvent*>(evento)->key()); });
             return consumida;
         }
         return false;
@@ -1331,14 +1322,14 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
         return false;
     }
     if (evento->type() == QEvent::FocusOut) {
-        if (w == EdMulta) Protegido([this] { EdMultaExit(); });
-        if (w == EdJuros) Protegido([this] { EdJurosExit(); });
+        if (w == EdMulta) ExecutaSemAborto([this] { EdMultaExit(); });
+        if (w == EdJuros) ExecutaSemAborto([this] { EdJurosExit(); });
         return false;
     }
     if (evento->type() == QEvent::MouseButtonPress && pesquisa && w != CpfCliente && w != CnpjCliente) {
         // Touch-screen workstations type the search on the on-screen keyboard.
         if (AbreTeclado(w, w->y(), w->x() - 50, QString(), QStringLiteral("N"), QStringLiteral("A")))
-            Protegido([&] { NomePesquisaClienteKeyPress(w, Qt::Key_Return, QString()); });
+            ExecutaSemAborto([&] { NomePesquisaClienteKeyPress(w, Qt::Key_Return, QString()); });
         return false;
     }
     if (evento->type() != QEvent::KeyPress) return false;
@@ -1361,7 +1352,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
             return true;
         }
         bool consumida = false;
-        Protegido([&] { consumida = NomePesquisaClienteKeyPress(w, k->key(), k->text()); });
+        ExecutaSemAborto([&] { consumida = NomePesquisaClienteKeyPress(w, k->key(), k->text()); });
         return consumida;
     }
     if (w == DbgDebitos || w == DbgPago || w == DbgContato || w == CkProjetar) {
@@ -1385,7 +1376,7 @@ bool TVidaCliente::eventFilter(QObject* alvo, QEvent* evento) {
     }
     if (!repassando_ && (w == DbEnderecoComercial || w == DBEdit33 || w == EdCep || w == DBEdit31 || w == DBEdit30)) {
         bool consumida = false;
-        Protegido([&] { consumida = AssKeyPress(w, k->key()); });
+        ExecutaSemAborto([&] { consumida = AssKeyPress(w, k->key()); });
         return consumida;
     }
     if ((w == EdMulta || w == EdJuros) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {

@@ -67,14 +67,6 @@ void SomenteLeitura(QLineEdit* e, bool sim) {
     e->setStyleSheet(sim ? QStringLiteral("background:#C0C0C0") : QString());
 }
 
-template <class F>
-void Protegido(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 QString NumeroSimples(Dinheiro v) {
     QString t = QString::number(v.paraDouble(), 'f', 4);
     while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.'))) t.chop(1);
@@ -155,11 +147,11 @@ void TVidaCliente::montaPainelBaixa() {
     BtSaidaBaixa->setObjectName(QStringLiteral("BtSaidaBaixa"));
     for (QPushButton* b : {BtSigaBaixa, BtDistribuir, BtSaidaBaixa}) botoes->addWidget(b);
     v->addLayout(botoes);
-    connect(BtSigaBaixa, &QPushButton::clicked, this, [this] { Protegido([this] { SigaBaixaClick(); }); });
-    connect(BtDistribuir, &QPushButton::clicked, this, [this] { Protegido([this] { DistribuirClick(); }); });
+    connect(BtSigaBaixa, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaBaixaClick(); }); });
+    connect(BtDistribuir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { DistribuirClick(); }); });
     connect(BtSaidaBaixa, &QPushButton::clicked, this, [this] { SaidaBaixaClick(); });
     // Typing a new due date is a prorogation; a date put in by the panel is not.
-    connect(EdDataVencimento, &QLineEdit::textEdited, this, [this] { Protegido([this] { EdDataVencimentoChange(); }); });
+    connect(EdDataVencimento, &QLineEdit::textEdited, this, [this] { ExecutaSemAborto([this] { EdDataVencimentoChange(); }); });
     PnBaixa->resize(420, 380);
     PnBaixa->hide();
     PnBaixa->setEnabled(false);
@@ -231,8 +223,8 @@ void TVidaCliente::montaPainelDistribuir() {
         q.campo(u"documento").define(Campo_(RecPag, "documento"));
     };
     PagarTmp.eventos().antesGravar = [this](Consulta& q) { antesGravarLinha(q); };
-    PagarTmp.eventos().depoisGravar = [this](Consulta&) { Protegido([this] { depoisLinhaPagamento(); }); };
-    PagarTmp.eventos().depoisApagar = [this](Consulta&) { Protegido([this] { depoisLinhaPagamento(); }); };
+    PagarTmp.eventos().depoisGravar = [this](Consulta&) { ExecutaSemAborto([this] { depoisLinhaPagamento(); }); };
+    PagarTmp.eventos().depoisApagar = [this](Consulta&) { ExecutaSemAborto([this] { depoisLinhaPagamento(); }); };
     PagarTmp.setAoDefinirTexto(QStringLiteral("datapagamento"), [this](Campo c, const QString& texto) {
         if (texto.startsWith(u' ') || texto.trimmed().isEmpty() || texto.trimmed() == u"//") {
             c.defineNulo();
@@ -305,11 +297,11 @@ void TVidaCliente::montaPainelDistribuir() {
     botao(SigaDistribuir, "SigaDistribuir", QStringLiteral("&Siga"), QStringLiteral("Executar"));
     botao(SaidaDistribuir, "SaidaDistribuir", QStringLiteral("Esc"), QStringLiteral("Saída "));
     v->addLayout(botoes);
-    connect(Incluir, &QPushButton::clicked, this, [this] { Protegido([this] { IncluirClick(); }); });
-    connect(Gravar, &QPushButton::clicked, this, [this] { Protegido([this] { GravarClick(); }); });
+    connect(Incluir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { IncluirClick(); }); });
+    connect(Gravar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { GravarClick(); }); });
     connect(Cancelar, &QPushButton::clicked, this, [this] { CancelarClick(); });
-    connect(Excluir, &QPushButton::clicked, this, [this] { Protegido([this] { ExcluirClick(); }); });
-    connect(SigaDistribuir, &QPushButton::clicked, this, [this] { Protegido([this] { SigaDistribuirClick(); }); });
+    connect(Excluir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ExcluirClick(); }); });
+    connect(SigaDistribuir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaDistribuirClick(); }); });
     connect(SaidaDistribuir, &QPushButton::clicked, this, [this] { SaidaDistribuirClick(); });
     PnDistribuir->resize(760, 360);
     PnDistribuir->hide();

@@ -70,14 +70,6 @@ QColor Cor(long long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF
 long long CorModulo() { return Variaveis ? Variaveis->CorSolida : 5723991; }
 long long CorModuloFonte() { return Variaveis ? Variaveis->CorSolidaFonte : 16777215; }
 
-template <class F>
-void Protegido(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 const QString KindPadrao = QStringLiteral("Carnê Formulário Pré-Impresso Padrão Zelvar");
 const QString KindConfiguravel = QStringLiteral("Carnê Formulário Pré-Impresso Configuravel");
 const QString KindCompleta = QStringLiteral("Carnê Impressão Completa");
@@ -107,13 +99,13 @@ void TVidaCliente::montaBotoesOutros(QBoxLayout* icones) {
     botao(ImFatura, "ImFatura", QStringLiteral("Fatura"), QStringLiteral("Imprimir Fatura"));
     botao(ImContrato, "ImContrato", QStringLiteral("Contrato"), QStringLiteral("Imprimir Contrato"));
     botao(ImUpload, "ImUpload", QStringLiteral("Documento"), QStringLiteral("Baixar arquivo de documento nuvens"));
-    connect(ImCarne, &QPushButton::clicked, this, [this] { Protegido([this] { BtCarneClick(); }); });
-    connect(ImExtrato, &QPushButton::clicked, this, [this] { Protegido([this] { BtExtratoClick(); }); });
-    connect(ImRelatorio, &QPushButton::clicked, this, [this] { Protegido([this] { RelatoClick(); }); });
-    connect(ImBoleto, &QPushButton::clicked, this, [this] { Protegido([this] { BtBoletoClick(); }); });
-    connect(ImFatura, &QPushButton::clicked, this, [this] { Protegido([this] { ImFaturaClick(); }); });
-    connect(ImContrato, &QPushButton::clicked, this, [this] { Protegido([this] { ImContratoClick(); }); });
-    connect(ImUpload, &QPushButton::clicked, this, [this] { Protegido([this] { ImUploadClick(); }); });
+    connect(ImCarne, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtCarneClick(); }); });
+    connect(ImExtrato, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtExtratoClick(); }); });
+    connect(ImRelatorio, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { RelatoClick(); }); });
+    connect(ImBoleto, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtBoletoClick(); }); });
+    connect(ImFatura, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImFaturaClick(); }); });
+    connect(ImContrato, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImContratoClick(); }); });
+    connect(ImUpload, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImUploadClick(); }); });
 }
 
 void TVidaCliente::montaPaginasOutras() {
@@ -155,7 +147,7 @@ void TVidaCliente::montaPaginasOutras() {
     b->addWidget(SaidaImprimeCarne);
     g->addLayout(b, 6, 0, 1, 2);
     connect(CbTipoCarne, &QComboBox::activated, this, [this] { CbTipoCarneClick(); });
-    connect(SigaImprimeCarne, &QPushButton::clicked, this, [this] { Protegido([this] { SigaImprimeCarneClick(); }); });
+    connect(SigaImprimeCarne, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaImprimeCarneClick(); }); });
     connect(SaidaImprimeCarne, &QPushButton::clicked, this, [this] { SaidaImprimeCarneClick(); });
     PnTipoCarne->resize(360, 240);
     PnTipoCarne->hide();
@@ -180,7 +172,7 @@ void TVidaCliente::montaPaginasOutras() {
     RelatoSiga = new QPushButton(QStringLiteral("Enter"), PnRelatorio);
     RelatoSiga->setObjectName(QStringLiteral("RelatoSiga"));
     gr->addWidget(RelatoSiga, 3, 0, 1, 2);
-    connect(RelatoSiga, &QPushButton::clicked, this, [this] { Protegido([this] { RelatoSigaClick(); }); });
+    connect(RelatoSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { RelatoSigaClick(); }); });
     PnRelatorio->resize(300, 150);
     PnRelatorio->hide();
 
@@ -200,7 +192,7 @@ void TVidaCliente::montaPaginasOutras() {
         return c;
     });
     connect(DbgPago, &GradeDados::tituloClicado, this,
-            [this](int, const QString& campo) { Protegido([this, campo] { DbgPagoTitleClick(campo); }); });
+            [this](int, const QString& campo) { ExecutaSemAborto([this, campo] { DbgPagoTitleClick(campo); }); });
 
     // Credits and loyalty, before the pets' page.
     const int antesAnimal = Page->indexOf(PgAnimal);
@@ -249,7 +241,7 @@ void TVidaCliente::montaPaginasOutras() {
     grade(DbgFidelidadeUsado, PgFidelidadeUsado, ClienteFidelidadeUsado, "DbgFidelidadeUsado", "PgFidelidadeUsado",
           QStringLiteral("Bônus utilizado"));
     (new QVBoxLayout(PgFidelidade))->addWidget(PgFidelidadeTotal);
-    connect(PgFidelidadeTotal, &QTabWidget::currentChanged, this, [this] { Protegido([this] { PgFidelidadeTotalChange(); }); });
+    connect(PgFidelidadeTotal, &QTabWidget::currentChanged, this, [this] { ExecutaSemAborto([this] { PgFidelidadeTotalChange(); }); });
     Page->insertTab(antesAnimal + 1, PgFidelidade, QStringLiteral("&6 Fidelidade"));
     if (FormProceda)
         for (Consulta* q : {&Creditos, &ClienteFidelidade, &ClienteFidelidadeUsado}) q->setConexao(&FormProceda->ZelvarRede);

@@ -42,15 +42,6 @@ QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char
     return b;
 }
 
-// Runs a handler, the silent abort of a refusal ending it quietly.
-template <typename F>
-void Protegido(F&& f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 QLabel* Titulo(QWidget* pai, const QString& texto) {
     auto* l = new QLabel(texto, pai);
     l->setStyleSheet(QStringLiteral("background:#000080;color:white;font-weight:bold;padding:3px"));
@@ -126,7 +117,7 @@ PainelClonar::PainelClonar(QWidget* pai, OperacoesContas& ops, RetornoPainel ret
     raiz->addLayout(botoes);
 
     connect(EdDias, &QLineEdit::textEdited, this, [this] { CkClonarDias->setChecked(true); });
-    connect(SigaClonar, &QPushButton::clicked, this, [this] { Protegido([this] { SigaClonarClick(); }); });
+    connect(SigaClonar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaClonarClick(); }); });
     connect(SaidaClonar, &QPushButton::clicked, this, [this] { retorno_.fecha(); });
     adjustSize();
     hide();
@@ -233,8 +224,8 @@ PainelDiferenca::PainelDiferenca(QWidget* pai, OperacoesContas& ops, RetornoPain
             DfPrincipal->clear();
             DfSecundario->clear();
         });
-    connect(SigaDiferenca, &QPushButton::clicked, this, [this] { Protegido([this] { SigaDiferencaClick(); }); });
-    connect(DfDataVencimento, &QLineEdit::returnPressed, this, [this] { Protegido([this] { SigaDiferencaClick(); }); });
+    connect(SigaDiferenca, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaDiferencaClick(); }); });
+    connect(DfDataVencimento, &QLineEdit::returnPressed, this, [this] { ExecutaSemAborto([this] { SigaDiferencaClick(); }); });
     connect(SaidaDiferenca, &QPushButton::clicked, this, [this] { SaidaDiferencaClick(); });
     adjustSize();
     hide();
@@ -399,20 +390,20 @@ PainelDistribuir::PainelDistribuir(QWidget* pai, TCprArquivos& dados, OperacoesC
     gc->addLayout(bc, 3, 3);
     raiz->addWidget(PnCustodia);
     PnCustodia->hide();
-    connect(SigaCustodia, &QPushButton::clicked, this, [this] { Protegido([this] { SigaCustodiaClick(); }); });
-    connect(PreviewCustodia, &QPushButton::clicked, this, [this] { Protegido([this] { PreviewCustodiaClick(); }); });
+    connect(SigaCustodia, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaCustodiaClick(); }); });
+    connect(PreviewCustodia, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { PreviewCustodiaClick(); }); });
 
-    connect(BtIncluirDistribuir, &QPushButton::clicked, this, [this] { Protegido([this] { BtIncluirDistribuirClick(); }); });
-    connect(BtGravarDistribuir, &QPushButton::clicked, this, [this] { Protegido([this] { BtGravarDistribuirClick(); }); });
-    connect(BtCancelarDistribuir, &QPushButton::clicked, this, [this] { Protegido([this] { CancelarDistribuirClick(); }); });
-    connect(BtExcluirDistribuir, &QPushButton::clicked, this, [this] { Protegido([this] { BtExcluirDistribuirClick(); }); });
-    connect(BtExecutaDistribuicao, &QPushButton::clicked, this, [this] { Protegido([this] { BtExecutaDistribuicaoClick(); }); });
+    connect(BtIncluirDistribuir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtIncluirDistribuirClick(); }); });
+    connect(BtGravarDistribuir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtGravarDistribuirClick(); }); });
+    connect(BtCancelarDistribuir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { CancelarDistribuirClick(); }); });
+    connect(BtExcluirDistribuir, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtExcluirDistribuirClick(); }); });
+    connect(BtExecutaDistribuicao, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtExecutaDistribuicaoClick(); }); });
     connect(BtSairDistribuir, &QPushButton::clicked, this, [this] { retorno_.fecha(); });
     dados_.ArqDistr.eventos().depoisGravar = [this](Consulta&) { atualizaTotais(); };
     dados_.ArqDistr.eventos().depoisApagar = [this](Consulta&) { atualizaTotais(); };
     DbgDistribuir->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla != Qt::Key_Insert) return false;
-        Protegido([this] { BtIncluirDistribuirClick(); });
+        ExecutaSemAborto([this] { BtIncluirDistribuirClick(); });
         return true;
     });
     resize(960, 400);

@@ -75,15 +75,6 @@ struct CursorEspera {
     CursorEspera& operator=(const CursorEspera&) = delete;
 };
 
-// Runs a command; a refusal that has told the user ends it here.
-template <class F>
-void Executa(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 QString Texto(const Consulta& c, const char16_t* campo) {
     if (!c.ativo() || c.vazio()) return QString();
     const Campo f = c.campoSeExiste(QString::fromUtf16(campo));
@@ -206,7 +197,7 @@ TImageGen* TEstoqueSaida::criaBotao(const QString& nome, const QString& texto, c
     b->setFixedSize(70, 40);
     b->setPicture1(PixmapTextoBotao(texto, QColor(0x2F, 0x4F, 0x7F), QSize(70, 40)));
     botoes_.insert(nome, b);
-    if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([&] { (this->*acao)(); }); });
+    if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { ExecutaSemAborto([&] { (this->*acao)(); }); });
     return b;
 }
 
@@ -356,7 +347,7 @@ void TEstoqueSaida::montaTela() {
     DescontoPercentual->setMaximumWidth(70);
     DescontoPercentual->setAlignment(Qt::AlignRight);
     DescontoPercentual->installEventFilter(this);
-    connect(DescontoPercentual, &QLineEdit::returnPressed, this, [this] { Executa([this] { DescontoPercentualExit(); }); });
+    connect(DescontoPercentual, &QLineEdit::returnPressed, this, [this] { ExecutaSemAborto([this] { DescontoPercentualExit(); }); });
     totais->addWidget(DescontoPercentual);
     rotulo(u"LbDesconto", QStringLiteral(" Desconto ") + moeda);
     DescontoTotal = edit(u"DescontoTotal", u"descontototal");
@@ -415,8 +406,8 @@ void TEstoqueSaida::montaTela() {
     });
     DbgRecPag->installEventFilter(this);
     connect(DbgRecPag, &GradeDados::tituloClicado, this,
-            [this](int coluna, const QString&) { Executa([&] { DbgRecPagTitleClick(coluna); }); });
-    connect(DbgRecPag, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { DbgRecPagDblClick(); }); });
+            [this](int coluna, const QString&) { ExecutaSemAborto([&] { DbgRecPagTitleClick(coluna); }); });
+    connect(DbgRecPag, &QAbstractItemView::doubleClicked, this, [this] { ExecutaSemAborto([this] { DbgRecPagDblClick(); }); });
     auto* financeiro = new QHBoxLayout;
     financeiro->addWidget(DbgRecPag, 1);
     PnRecibo = new QWidget(this);
@@ -450,35 +441,35 @@ void TEstoqueSaida::montaTela() {
 
     for (QWidget* w : {static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(DbgVendaDetalhe)}) w->installEventFilter(this);
     connect(CbTipo, &QComboBox::currentTextChanged, this, [this] {
-        if (mostrado_) Executa([this] { DefineNota(); });
+        if (mostrado_) ExecutaSemAborto([this] { DefineNota(); });
     });
     connect(DbgVenda, &GradeDados::tituloClicado, this, [this](int coluna, const QString&) {
         tipo().ColunaOrdem = coluna;
-        Executa([this] { MontaMovimento(MontaOrdem()); });
+        ExecutaSemAborto([this] { MontaMovimento(MontaOrdem()); });
     });
     // Enter in the grids goes where the screen says.
     DbgVenda->setAoEnter([this] {
         bool movida = true;
-        Executa([&] { movida = enterCabecalho(); });
+        ExecutaSemAborto([&] { movida = enterCabecalho(); });
         return movida;
     });
     DbgVendaDetalhe->setAoEnter([this] {
         bool movida = true;
-        Executa([&] { movida = enterItens(); });
+        ExecutaSemAborto([&] { movida = enterItens(); });
         return movida;
     });
     // The same keys while a cell is being edited.
     for (GradeDados* g : {DbgVenda, DbgVendaDetalhe})
         g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mod) {
             bool usada = false;
-            Executa([&] { usada = AtalhoDawn(g, tecla, mod); });
+            ExecutaSemAborto([&] { usada = AtalhoDawn(g, tecla, mod); });
             return usada;
         });
-    connect(DbgVenda, &QAbstractItemView::doubleClicked, this, [this] { Executa([this] { DuploClick(DbgVenda); }); });
+    connect(DbgVenda, &QAbstractItemView::doubleClicked, this, [this] { ExecutaSemAborto([this] { DuploClick(DbgVenda); }); });
     connect(DbgVendaDetalhe, &QAbstractItemView::doubleClicked, this,
-            [this] { Executa([this] { DuploClick(DbgVendaDetalhe); }); });
+            [this] { ExecutaSemAborto([this] { DuploClick(DbgVendaDetalhe); }); });
     connect(DbgVendaDetalhe, &GradeDados::tituloClicado, this,
-            [this](int, const QString& campo) { Executa([&] { MontaDetalhe(campo); }); });
+            [this](int, const QString& campo) { ExecutaSemAborto([&] { MontaDetalhe(campo); }); });
     // The movements' and the lines' state in their colours.
     auto pinta = [](const CoresCelulaMovimento& c) {
         GradeDados::CoresCelula cor;
@@ -541,7 +532,7 @@ void TEstoqueSaida::montaTela() {
 
 void TEstoqueSaida::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (!mostrado_) Executa([this] { FormShow(); });
+    if (!mostrado_) ExecutaSemAborto([this] { FormShow(); });
 }
 
 void TEstoqueSaida::FormShow() {
@@ -748,7 +739,7 @@ FiguraNota TEstoqueSaida::figuraNota(const QString& empresa, const QString& nume
     auto it = figurasNota_.constFind(chave);
     if (it != figurasNota_.constEnd()) return it.value();
     FiguraNota figura = FiguraNota::Nenhuma;
-    Executa([&] { figura = FiguraNotaMovimento(empresa, numero, nf, tiponota); });
+    ExecutaSemAborto([&] { figura = FiguraNotaMovimento(empresa, numero, nf, tiponota); });
     figurasNota_.insert(chave, figura);
     return figura;
 }
@@ -861,8 +852,8 @@ void TEstoqueSaida::RatiarDescontoClick() {
         return;
     }
     Consulta& v = Dados->Venda;
-    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) Executa([&] { Dados->DetalheAtivo->grava(); });
-    if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) ExecutaSemAborto([&] { Dados->DetalheAtivo->grava(); });
+    if (v.estado() != EstadoConsulta::Navegacao) ExecutaSemAborto([&] { v.grava(); });
     if (!v.ativo() || v.vazio()) return;
     if (campos::N(v, u"DESCONTOTOTAL") == 0) {
         Mensagem(UsuarioLogado + QStringLiteral(", não existe desconto no total geral para ser ratiado !!!"),
@@ -942,7 +933,7 @@ void TEstoqueSaida::montaPainelFrete() {
     conciliacao->addWidget(siga);
     conciliacao->addWidget(esc);
     caixa->addLayout(conciliacao);
-    connect(siga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFreteClick(); }); });
+    connect(siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaFreteClick(); }); });
     connect(esc, &QPushButton::clicked, this, [this] {
         PnFrete->hide();
         DbgVenda->setFocus();
@@ -1018,8 +1009,8 @@ void TEstoqueSaida::montaPainelFiltro() {
     ordem->addWidget(siga);
     ordem->addWidget(cancela);
     caixa->addLayout(ordem);
-    connect(siga, &QPushButton::clicked, this, [this] { Executa([this] { FiltroSigaClick(true); }); });
-    connect(cancela, &QPushButton::clicked, this, [this] { Executa([this] { CancelaFiltroClick(true); }); });
+    connect(siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FiltroSigaClick(true); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { CancelaFiltroClick(true); }); });
     PnFiltro->hide();
 }
 
@@ -1183,7 +1174,7 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
         if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_S || k->key() == Qt::Key_A)) {
-            Executa([&] { k->key() == Qt::Key_S ? FiltroSigaClick(true) : CancelaFiltroClick(true); });
+            ExecutaSemAborto([&] { k->key() == Qt::Key_S ? FiltroSigaClick(true) : CancelaFiltroClick(true); });
             return true;
         }
     }
@@ -1191,22 +1182,22 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
         (objeto == DbgVenda || objeto == DbgVendaDetalhe || objeto == DbgRecPag || objeto == DescontoTotal)) {
         auto* k = static_cast<QKeyEvent*>(evento);
         bool usada = false;
-        Executa([&] { usada = AtalhoDawn(objeto, k->key(), k->modifiers()); });
+        ExecutaSemAborto([&] { usada = AtalhoDawn(objeto, k->key(), k->modifiers()); });
         if (usada) return true;
     }
     if (evento->type() == QEvent::KeyPress) {
         bool usada = false;
-        Executa([&] { usada = AtalhoPress(objeto, static_cast<QKeyEvent*>(evento)); });
+        ExecutaSemAborto([&] { usada = AtalhoPress(objeto, static_cast<QKeyEvent*>(evento)); });
         if (usada) return true;
     }
     if (evento->type() == QEvent::FocusIn) {
-        if (objeto == DbgVenda) Executa([this] { DbgVendaEnter(); });
-        if (objeto == DbgVendaDetalhe) Executa([this] { DbgVendaDetalheEnter(); });
+        if (objeto == DbgVenda) ExecutaSemAborto([this] { DbgVendaEnter(); });
+        if (objeto == DbgVendaDetalhe) ExecutaSemAborto([this] { DbgVendaDetalheEnter(); });
     }
     if (objeto == DescontoPercentual && evento->type() == QEvent::FocusOut)
-        Executa([this] { DescontoPercentualExit(); });
+        ExecutaSemAborto([this] { DescontoPercentualExit(); });
     if (objeto == DescontoTotal && evento->type() == QEvent::FocusOut && !saindoDesconto_)
-        Executa([this] { DescontoTotalExit(); });
+        ExecutaSemAborto([this] { DescontoTotalExit(); });
     // The screen's delete button works on the documents, never on the
     // finance rows: it is off while the finance grid has the focus, and
     // afterwards back as it was (a user without the delete right must not
@@ -1297,7 +1288,7 @@ bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers
         if (DbgVenda->somenteLeitura()) return true;
         if (DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()).compare(u"total", Qt::CaseInsensitive) == 0 &&
             tecla != Qt::Key_Tab && tecla != Qt::Key_Left && tecla != Qt::Key_Right) {
-            if (Pendente(&v)) Executa([&] { v.grava(); });
+            if (Pendente(&v)) ExecutaSemAborto([&] { v.grava(); });
             DbgVendaDetalhe->setFocus();
             return true;
         }
@@ -1383,7 +1374,7 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
         return;
     }
     if (c == u"empresa") {
-        if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+        if (v.estado() != EstadoConsulta::Navegacao) ExecutaSemAborto([&] { v.grava(); });
         const QString recno = Texto(v, u"recno");
         const QString antiga = Texto(v, u"empresa");
         const QString nova = EscolheEmpresaGrupo(antiga, antiga, Texto(v, u"Numero"), tipo().TabelaDetalhe,
@@ -1407,7 +1398,7 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
         }
         if (p->destino == u"placa" && !Texto(v, u"placa").isEmpty()) {
             const QString placa = Texto(v, u"placa");
-            Executa([&] { v.grava(); });
+            ExecutaSemAborto([&] { v.grava(); });
             v.atualiza();
             v.localiza(QStringLiteral("placa"), placa);
             DbgVendaDetalhe->setFocus();
@@ -1515,7 +1506,7 @@ void TEstoqueSaida::DuploClick(QObject* origem) {
         // The lines a conversion carries are marked "*".
         l->campo(u"Converte").define(Texto(*l, u"Converte") == u"*" ? QStringLiteral(" ") : QStringLiteral("*"));
     }
-    Executa([&] { l->grava(); });
+    ExecutaSemAborto([&] { l->grava(); });
 }
 
 void TEstoqueSaida::BtSerieClick() {
@@ -1599,7 +1590,7 @@ void TEstoqueSaida::BtGradeClick() {
         return;
     }
     if (l.estado() != EstadoConsulta::Navegacao) {
-        Executa([&] { l.grava(); });
+        ExecutaSemAborto([&] { l.grava(); });
         return;
     }
     Consulta g(&FormProceda->ZelvarRede);
@@ -1760,9 +1751,9 @@ void TEstoqueSaida::IncluirClick() {
 void TEstoqueSaida::GravarClick() {
     Consulta* linhas = Dados->DetalheAtivo;
     const bool linhaPendente = linhas->estado() == EstadoConsulta::Edicao || linhas->estado() == EstadoConsulta::Insercao;
-    if (linhaPendente) Executa([&] { linhas->grava(); });
+    if (linhaPendente) ExecutaSemAborto([&] { linhas->grava(); });
     Consulta& v = Dados->Venda;
-    if (v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) Executa([&] { v.grava(); });
+    if (v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) ExecutaSemAborto([&] { v.grava(); });
     if (linhaPendente) DbgVendaDetalhe->setFocus();
 }
 
@@ -1979,18 +1970,18 @@ void TEstoqueSaida::BtComoPagarClick() {
     Consulta& v = Dados->Venda;
     // The dialog reads the header and the lines from the server: pending
     // edits must be there first.
-    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) Executa([&] { Dados->DetalheAtivo->grava(); });
-    if (v.estado() != EstadoConsulta::Navegacao) Executa([&] { v.grava(); });
+    if (Dados->DetalheAtivo->estado() != EstadoConsulta::Navegacao) ExecutaSemAborto([&] { Dados->DetalheAtivo->grava(); });
+    if (v.estado() != EstadoConsulta::Navegacao) ExecutaSemAborto([&] { v.grava(); });
     if (!v.ativo() || v.vazio()) return;
     const QString recno = Texto(v, u"recno");
     std::optional<ArgumentosPagamento> argumentos;
-    Executa([&] { argumentos = PreparaPagamento(*Dados); });
+    ExecutaSemAborto([&] { argumentos = PreparaPagamento(*Dados); });
     if (!argumentos) {
         DbgVenda->setFocus();
         return;
     }
     chamaProvisorio(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"), argumentos->comoLista(), true);
-    Executa([this] { BtRefreshClick(); });
+    ExecutaSemAborto([this] { BtRefreshClick(); });
     if (!recno.isEmpty()) v.localiza(QStringLiteral("recno"), recno);
 }
 
@@ -2073,7 +2064,7 @@ void TEstoqueSaida::BtCancelaVendaClick() {
                      Texto(v, u"Numero")},
                     true);
     DbgVenda->setFocus();
-    Executa([this] { BtRefreshClick(); });
+    ExecutaSemAborto([this] { BtRefreshClick(); });
 }
 
 void TEstoqueSaida::BtTransfereClick() {
@@ -2101,7 +2092,7 @@ void TEstoqueSaida::BtTransfereClick() {
     chamaProvisorio(QStringLiteral("TEstoqueMovimentoTransferencia"), QStringLiteral("MostraTransferencia"),
                     {CbTipo->currentText(), Dados->DetalheAtivo->sql(), Texto(v, u"empresa"), Texto(v, u"recno")}, true);
     DbgVenda->setFocus();
-    Executa([this] { BtRefreshClick(); });
+    ExecutaSemAborto([this] { BtRefreshClick(); });
 }
 
 void TEstoqueSaida::BtEntregaClick() {
@@ -2120,7 +2111,7 @@ void TEstoqueSaida::BtClonarClick() {
                     {CbTipo->currentText(), tipo().TabelaMovimento, tipo().TabelaDetalhe, Texto(v, u"empresa"),
                      Texto(v, u"Numero"), QStringLiteral("N")},
                     true);
-    Executa([this] { BtRefreshClick(); });
+    ExecutaSemAborto([this] { BtRefreshClick(); });
 }
 
 void TEstoqueSaida::BtVidroClick() {
@@ -2131,7 +2122,7 @@ void TEstoqueSaida::BtVidroClick() {
                      Texto(v, u"Numero"), Texto(v, u"empresa")},
                     true);
     // The pieces came in as lines: the movement's totals follow.
-    if (!recno.isEmpty()) Executa([&] { Dados->TotalizaMovimento(recno); });
+    if (!recno.isEmpty()) ExecutaSemAborto([&] { Dados->TotalizaMovimento(recno); });
 }
 
 // ---- invoices ------------------------------------------------------------------------
@@ -2499,7 +2490,7 @@ void TEstoqueSaida::montaPainelImpressao() {
     auto botao = [&](const char16_t* nome, const char16_t* texto, auto acao) {
         auto* b = new QPushButton(QString::fromUtf16(texto), PnImprimir);
         b->setObjectName(QString::fromUtf16(nome));
-        connect(b, &QPushButton::clicked, this, [this, acao] { Executa([&] { acao(); }); });
+        connect(b, &QPushButton::clicked, this, [this, acao] { ExecutaSemAborto([&] { acao(); }); });
         botoes->addWidget(b);
     };
     botao(u"BtSigaImprimir", u"Impressão em Tela", [this] {
@@ -2513,7 +2504,7 @@ void TEstoqueSaida::montaPainelImpressao() {
     botao(u"SaidaImprimir", u"Esc", [this] { SaidaImprimirClick(); });
     caixa->addLayout(botoes);
     CbTipoListagem->installEventFilter(this);
-    connect(CbTipoListagem, &QListWidget::itemDoubleClicked, this, [this] { Executa([&] { CbTipoListagemDblClick(); }); });
+    connect(CbTipoListagem, &QListWidget::itemDoubleClicked, this, [this] { ExecutaSemAborto([&] { CbTipoListagemDblClick(); }); });
     PnImprimir->hide();
 }
 
@@ -2621,7 +2612,7 @@ void RegistraTelasMovimento() {
         AplicaArgumentos(tela, pedido.argumentos);
         if (tela->isVisible()) {
             // Already open: brought forward, on the document asked for.
-            if (!tela->DocumentoNumero.isEmpty()) Executa([&] { tela->MontaTelaEspecial(tela->DocumentoNumero); });
+            if (!tela->DocumentoNumero.isEmpty()) ExecutaSemAborto([&] { tela->MontaTelaEspecial(tela->DocumentoNumero); });
             if (!tela->RecnoFiltro.isEmpty()) tela->dados().Venda.localiza(QStringLiteral("recno"), tela->RecnoFiltro);
             FormAberto(tela, pedido.estado, true);
             return;
@@ -2630,14 +2621,14 @@ void RegistraTelasMovimento() {
     });
     // Another form wrote rows of the current kind: the list is read again.
     RegistraEntrada(classe, QStringLiteral("DefineNota"), [](QWidget* f, const PedidoEntrada&) {
-        if (auto* tela = qobject_cast<TEstoqueSaida*>(f)) Executa([&] { tela->DefineNota(); });
+        if (auto* tela = qobject_cast<TEstoqueSaida*>(f)) ExecutaSemAborto([&] { tela->DefineNota(); });
     });
     RegistraEntrada(classe, QStringLiteral("MontaTelaEspecial"), [](QWidget* f, const PedidoEntrada& pedido) {
         auto* tela = qobject_cast<TEstoqueSaida*>(f);
         if (!tela) return;
         tela->DocumentoNumero = pedido.argumentos.value(0);
         if (tela->isVisible())
-            Executa([&] { tela->MontaTelaEspecial(tela->DocumentoNumero); });
+            ExecutaSemAborto([&] { tela->MontaTelaEspecial(tela->DocumentoNumero); });
         else
             ExibeFormulario(tela, pedido.modal, pedido.estado);
     });

@@ -37,15 +37,6 @@ constexpr long long Amarelo = 65535;
 
 Conexao& local() { return FormProceda->ZelvarLocal; }
 
-// Runs a command; a refusal that has told the user ends it here.
-template <class F>
-void Executa(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 // A refusal: the message, then the control focused and the action ended.
 [[noreturn]] void Recusa(const QString& texto, QWidget* foco) {
     Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, Vermelho, 0, 0, foco);
@@ -150,7 +141,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     BuscaInicial = busca.inicial;
     BuscaFinal = busca.final_;
     raiz->addWidget(PnBusca);
-    connect(busca.siga, &QPushButton::clicked, this, [this] { Executa([this] { BuscaSigaClick(); }); });
+    connect(busca.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BuscaSigaClick(); }); });
 
     PnImpressao = new QGroupBox(QStringLiteral("Impressão"), this);
     PnImpressao->setObjectName(QStringLiteral("PnImpressao"));
@@ -166,7 +157,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     li->addWidget(impSaida);
     PnImpressao->hide();
     raiz->addWidget(PnImpressao);
-    connect(impSiga, &QPushButton::clicked, this, [this] { Executa([this] { ImpressaoSigaClick(); }); });
+    connect(impSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImpressaoSigaClick(); }); });
     connect(impSaida, &QPushButton::clicked, this, [this] {
         PnImpressao->hide();
         PnConfig->hide();
@@ -179,7 +170,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     CapturaDescricao = captura.descricao;
     CapturaFornecedor = captura.fornecedor;
     raiz->addWidget(PnCaptura);
-    connect(captura.siga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFornecedorClick(); }); });
+    connect(captura.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaFornecedorClick(); }); });
     connect(captura.saida, &QPushButton::clicked, this, [this] { DbgAjuste->focaGrade(); });
 
     PnConfig = new QGroupBox(QStringLiteral("Configuração"), this);
@@ -203,7 +194,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     fg->addRow(bg);
     PnConfig->hide();
     raiz->addWidget(PnConfig);
-    connect(cfgSalvar, &QPushButton::clicked, this, [this] { Executa([this] { ImConfigSalvarClick(); }); });
+    connect(cfgSalvar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImConfigSalvarClick(); }); });
     connect(cfgSaida, &QPushButton::clicked, this, [this] {
         PnImpressao->hide();
         PnConfig->hide();
@@ -236,7 +227,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     raiz->addWidget(Rodape);
 
     const auto liga = [this](QPushButton* b, void (TEstoqueAjuste::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { Executa([this, f] { (this->*f)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
     };
     liga(Incluir, &TEstoqueAjuste::IncluirClick);
     liga(Gravar, &TEstoqueAjuste::GravarClick);
@@ -250,16 +241,16 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     liga(BtConfig, &TEstoqueAjuste::BtConfigClick);
     liga(AjusteSiga, &TEstoqueAjuste::AjusteSigaClick);
     liga(AjusteSaida, &TEstoqueAjuste::AjusteSaidaClick);
-    connect(CbEmpresa, &QComboBox::currentTextChanged, this, [this] { Executa([this] { CbEmpresaChange(); }); });
-    connect(Pg, &QTabWidget::currentChanged, this, [this](int p) { Executa([this, p] { PgChange(p); }); });
-    connect(EdCodigo, &QLineEdit::returnPressed, this, [this] { Executa([this] { EdCodigoEnter(); }); });
+    connect(CbEmpresa, &QComboBox::currentTextChanged, this, [this] { ExecutaSemAborto([this] { CbEmpresaChange(); }); });
+    connect(Pg, &QTabWidget::currentChanged, this, [this](int p) { ExecutaSemAborto([this, p] { PgChange(p); }); });
+    connect(EdCodigo, &QLineEdit::returnPressed, this, [this] { ExecutaSemAborto([this] { EdCodigoEnter(); }); });
 
     PreparaGrade(DbgAjuste, &Ajuste);
     PreparaGrade(DbgEspecial, &Ajuste);
     for (GradeDados* g : {DbgAjuste, DbgEspecial}) {
         g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers) { return teclaGrade(g, tecla); });
         connect(g, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
-            Executa([&] {
+            ExecutaSemAborto([&] {
                 if (Ajuste.estado() == EstadoConsulta::Edicao || Ajuste.estado() == EstadoConsulta::Insercao) {
                     if (!Questiona(UsuarioLogado + QStringLiteral(", Atenção. você clicou no barra de títulos [") + campo +
                                   QStringLiteral("] para ordenar por este campo porém você está no modo de "
@@ -638,7 +629,7 @@ void TEstoqueAjuste::ImConfigSalvarClick() {
 
 bool TEstoqueAjuste::teclaGrade(GradeDados* grade, int tecla) {
     if (tecla != Qt::Key_F3) return false;
-    Executa([&] {
+    ExecutaSemAborto([&] {
         if (!Ajuste.ativo() || Ajuste.vazio()) IncluirClick();
         if (Ajuste.estado() == EstadoConsulta::Navegacao) Ajuste.edita();
         const QString filtro = empresa().isEmpty() ? QString()
@@ -655,7 +646,7 @@ bool TEstoqueAjuste::teclaGrade(GradeDados* grade, int tecla) {
 
 void TEstoqueAjuste::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
-        Executa([this] { AjusteSaidaClick(); });
+        ExecutaSemAborto([this] { AjusteSaidaClick(); });
         return;
     }
     QDialog::keyPressEvent(evento);

@@ -37,14 +37,6 @@ constexpr long long Amarelo = 65535;
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
 
-template <class F>
-void Executa(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(nome);
@@ -151,7 +143,7 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     cap->addLayout(capBotoes, 2, 3);
     PnEmpCap->hide();
     raiz->addWidget(PnEmpCap);
-    connect(sigaCap, &QPushButton::clicked, this, [this] { Executa([this] { SigaCapClick(); }); });
+    connect(sigaCap, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaCapClick(); }); });
     connect(saidaCap, &QPushButton::clicked, PnEmpCap, &QWidget::hide);
 
     auto* botoes = new QHBoxLayout;
@@ -166,7 +158,7 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     botoes->addWidget(Esc);
     raiz->addLayout(botoes);
     const auto liga = [this](QPushButton* b, void (TEstoqueTransferencia::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { Executa([this, f] { (this->*f)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
     };
     liga(Capturar, &TEstoqueTransferencia::CapturarTransfereClick);
     liga(Siga, &TEstoqueTransferencia::SigaTransfereClick);
@@ -200,7 +192,7 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     DbgOrigem->setAoTecla([this](int tecla, Qt::KeyboardModifiers) { return teclaGrade(tecla); });
     DbgOrigem->installEventFilter(this);
     connect(DbgOrigem, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
-        Executa([&] {
+        ExecutaSemAborto([&] {
             abreLista(campo);
             CorTituloGrade(DbgOrigem, 5723991, 0xFFFFFF, coluna);
         });
@@ -359,7 +351,7 @@ void TEstoqueTransferencia::SaidaTransfereClick() {
 
 bool TEstoqueTransferencia::teclaGrade(int tecla) {
     if (tecla != Qt::Key_F3 || !relacionadas_ || DbgOrigem->campoAtual() != u"unidade") return false;
-    Executa([this] {
+    ExecutaSemAborto([this] {
         if (!Transfere.ativo() || Transfere.vazio()) return;
         const QString recno = ValorSql(QStringLiteral("select recno from estoque where empresa=") +
                                        Aspas(CbOrigem->currentText().trimmed()) + QStringLiteral(" and codigo=") +
@@ -380,7 +372,7 @@ bool TEstoqueTransferencia::teclaGrade(int tecla) {
 
 void TEstoqueTransferencia::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
-        Executa([this] { SaidaTransfereClick(); });
+        ExecutaSemAborto([this] { SaidaTransfereClick(); });
         return;
     }
     QDialog::keyPressEvent(evento);
@@ -391,7 +383,7 @@ bool TEstoqueTransferencia::eventFilter(QObject* objeto, QEvent* evento) {
     const int tecla = static_cast<QKeyEvent*>(evento)->key();
     // Space marks the line in or out; Esc and Enter leave the screen.
     if (tecla == Qt::Key_Space && Transfere.ativo() && !Transfere.vazio() && Transfere.estado() == EstadoConsulta::Navegacao) {
-        Executa([this] {
+        ExecutaSemAborto([this] {
             Transfere.edita();
             Transfere.campo(u"transfere").define(Transfere.campo(u"transfere").comoTexto().trimmed() == u"S" ? QStringLiteral("N")
                                                                                                          : QStringLiteral("S"));
@@ -401,7 +393,7 @@ bool TEstoqueTransferencia::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if ((tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
         Transfere.estado() == EstadoConsulta::Navegacao) {
-        Executa([this] { SaidaTransfereClick(); });
+        ExecutaSemAborto([this] { SaidaTransfereClick(); });
         return true;
     }
     return false;

@@ -59,3 +59,12 @@ public:
     const char* what() const noexcept override { return "aborto silencioso"; }
 };
 [[noreturn]] void AbortaSilenciosamente();
+// Runs a user action (a button, a key): a refusal that has told the user
+// why ends the action here, quietly.
+template <class F>
+void ExecutaSemAborto(F&& acao) {
+    try {
+        acao();
+    } catch (const AbortoSilencioso&) {
+    }
+}

@@ -35,14 +35,6 @@ namespace {
 
 Conexao& tmp() { return FormProceda->Tmp; }
 
-template <class F>
-void Executa(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 bool Pendente(const Consulta& c) {
     return c.estado() == EstadoConsulta::Edicao || c.estado() == EstadoConsulta::Insercao;
 }
@@ -144,7 +136,7 @@ TCodigoBarra::TCodigoBarra(QWidget* pai)
     raiz->addWidget(paginas);
 
     const auto liga = [this](QPushButton* b, void (TCodigoBarra::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { Executa([this, f] { (this->*f)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
     };
     liga(BtEtiquetaSiga, &TCodigoBarra::BtEtiquetaSigaClick);
     liga(BtEtiquetaIncluir, &TCodigoBarra::BtEtiquetaIncluirClick);
@@ -171,7 +163,7 @@ TCodigoBarra::TCodigoBarra(QWidget* pai)
         DbgEtiqueta->setCasasDecimais(QLatin1String(c), 2);
     DbgEtiqueta->setColumnWidth(3, 280);
     connect(DbgEtiqueta, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
-        Executa([&] {
+        ExecutaSemAborto([&] {
             abreLista(QStringLiteral("select * from detalhe order by ") + campo);
             CorTituloGrade(DbgEtiqueta, 16512, 0xFFFFFF, coluna);
         });
@@ -359,7 +351,7 @@ void TCodigoBarra::BtEtiquetaSaidaClick() {
 
 void TCodigoBarra::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
-        Executa([this] { BtEtiquetaSaidaClick(); });
+        ExecutaSemAborto([this] { BtEtiquetaSaidaClick(); });
         return;
     }
     QDialog::keyPressEvent(evento);

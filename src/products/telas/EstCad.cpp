@@ -67,13 +67,6 @@ struct CursorEspera {
     CursorEspera& operator=(const CursorEspera&) = delete;
 };
 
-template <class F> void Protegido(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 struct Comando {
     const char* nome;
     const char* dica;
@@ -205,7 +198,7 @@ void TEstoqueCadastro::montaBarra() {
     }
     static_cast<QVBoxLayout*>(layout())->addLayout(barra);
     const auto liga = [this](const char* nome, auto f) {
-        connect(Botoes.value(QString::fromLatin1(nome)), &QPushButton::clicked, this, [f] { Protegido(f); });
+        connect(Botoes.value(QString::fromLatin1(nome)), &QPushButton::clicked, this, [f] { ExecutaSemAborto(f); });
     };
     liga("BtSaida", [this] { close(); });
     liga("BtExcluir", [this] { ExcluirClick(); });
@@ -236,14 +229,14 @@ void TEstoqueCadastro::montaGrade() {
     static_cast<QVBoxLayout*>(layout())->addWidget(Status);
     MostraEstadoTeclado(Status);
     connect(DbgEstoque, &GradeDados::tituloClicado, this,
-            [this](int, const QString& campo) { Protegido([&] { DbgEstoqueTitleClick(campo); }); });
+            [this](int, const QString& campo) { ExecutaSemAborto([&] { DbgEstoqueTitleClick(campo); }); });
     DbgEstoque->setAoTecla([this](int tecla, Qt::KeyboardModifiers mods) {
         bool tratado = false;
-        Protegido([&] { tratado = teclaGrade(DbgEstoque, tecla, mods); });
+        ExecutaSemAborto([&] { tratado = teclaGrade(DbgEstoque, tecla, mods); });
         return tratado;
     });
     DbgEstoque->setAoEnter([this] {
-        Protegido([this] { EnterGrade(DbgEstoque); });
+        ExecutaSemAborto([this] { EnterGrade(DbgEstoque); });
         return true;
     });
     DbgEstoque->setCorCelula([this](int linha, const QString& campo) {
@@ -349,7 +342,7 @@ void TEstoqueCadastro::montaPaginas() {
                     im->setAutoRaise(true);
                     im->setFocusPolicy(Qt::NoFocus);
                     im->setFixedSize(18, 18);
-                    connect(im, &QToolButton::clicked, this, [this, im] { Protegido([&] { RotuloClick(im->objectName()); }); });
+                    connect(im, &QToolButton::clicked, this, [this, im] { ExecutaSemAborto([&] { RotuloClick(im->objectName()); }); });
                     auto* cabeca = new QHBoxLayout;
                     cabeca->setSpacing(2);
                     cabeca->addWidget(lb);
@@ -466,18 +459,18 @@ void TEstoqueCadastro::montaPaginas() {
         Pagina->addTab(g, titulo);
         g->setAoTecla([this, g](int tecla, Qt::KeyboardModifiers mods) {
             bool tratado = false;
-            Protegido([&] { tratado = teclaGrade(g, tecla, mods); });
+            ExecutaSemAborto([&] { tratado = teclaGrade(g, tecla, mods); });
             return tratado;
         });
         g->setAoEnter([this, g] {
-            Protegido([&] { EnterGrade(g); });
+            ExecutaSemAborto([&] { EnterGrade(g); });
             return true;
         });
     };
     grade(DbgGradeNovo, "DbgGradeNovo", QStringLiteral("3 - Grade"), &Arquivos->GradeNovo);
     // A double click on a grid row searches its description, as F3 does.
     connect(DbgGradeNovo, &QAbstractItemView::doubleClicked, this,
-            [this] { Protegido([this] { PesquisaGrade(DbgGradeNovo); }); });
+            [this] { ExecutaSemAborto([this] { PesquisaGrade(DbgGradeNovo); }); });
     grade(DbgEstoqueUnidade, "DbgEstoqueUnidade", QStringLiteral("4 - Unidade Relacionada"), &Arquivos->EstUnidade);
     pagina(QStringLiteral("PgFoto"), QStringLiteral("5 - Foto"),
            {{"DbCaminho", "descricaoetiqueta", "Descrição da etiqueta"},
@@ -533,7 +526,7 @@ void TEstoqueCadastro::montaPaginas() {
         for (int i = 0; i < Pagina->count(); ++i)
             if (Pagina->tabText(i) == p.pagina) Pagina->setTabVisible(i, OpcaoLigadaPorPadrao(p.opcao));
     }
-    connect(Pagina, &QTabWidget::currentChanged, this, [this](int i) { Protegido([&] { paginaMudou(i); }); });
+    connect(Pagina, &QTabWidget::currentChanged, this, [this](int i) { ExecutaSemAborto([&] { paginaMudou(i); }); });
 }
 
 void TEstoqueCadastro::paginaMudou(int indice) {
@@ -587,9 +580,9 @@ void TEstoqueCadastro::montaFiltro() {
     }
     raiz->addLayout(tira);
     connect(saida, &QPushButton::clicked, this, [this] { SaidaObjetosClick(); });
-    connect(cancela, &QPushButton::clicked, this, [this] { Protegido([this] { CancelaFiltroClick(); }); });
-    connect(Preview, &QPushButton::clicked, this, [this] { Protegido([this] { FiltroSigaClick(Preview); }); });
-    connect(FiltroSiga, &QPushButton::clicked, this, [this] { Protegido([this] { FiltroSigaClick(FiltroSiga); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { CancelaFiltroClick(); }); });
+    connect(Preview, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FiltroSigaClick(Preview); }); });
+    connect(FiltroSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FiltroSigaClick(FiltroSiga); }); });
     connect(limpa, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
 
     auto* g = new QGridLayout;
@@ -1335,7 +1328,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
         qobject_cast<QLabel*>(objeto)) {
         const QString nome = objeto->objectName();
         bool tratado = true;
-        Protegido([&] {
+        ExecutaSemAborto([&] {
             if (objeto == LbEmpresaFiltro) ImEmpresaEstoqueClick();
             else if (nome == u"LbFornecedorFiltro") LbFornecedorFiltroClick();
             else if (nome == u"LbSituacaoTributaria") LbSituacaoTributariaClick(false);
@@ -1364,7 +1357,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
             QMetaObject::invokeMethod(
                 this,
                 [this, caixa] {
-                    if (caixa && caixa->hasFocus()) Protegido([&] { EntraCaixa(caixa); });
+                    if (caixa && caixa->hasFocus()) ExecutaSemAborto([&] { EntraCaixa(caixa); });
                 },
                 Qt::QueuedConnection);
         }
@@ -1373,7 +1366,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
     if (tipo == QEvent::FocusOut) {
         if (auto* e = qobject_cast<QLineEdit*>(objeto)) {
             if (e == InicioAtualizado || e == FimAtualizado || e == InicioCompraFiltro || e == FimCompraFiltro)
-                Protegido([&] { TesteData(e); });
+                ExecutaSemAborto([&] { TesteData(e); });
             CorEntradaSaida(QStringLiteral("0"), e, 0x80FFFF, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0);
         }
         return false;
@@ -1381,7 +1374,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
     if (tipo != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(evento);
     bool tratado = false;
-    Protegido([&] {
+    ExecutaSemAborto([&] {
         const bool semModificador = (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
         if ((qobject_cast<QComboBox*>(objeto) && PnFiltro->isAncestorOf(w)) || objeto == SubGrupoFiltro) {
             tratado = teclaComboFiltro(objeto, k->key(), k->modifiers());
@@ -1444,7 +1437,7 @@ bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TEstoqueCadastro::keyPressEvent(QKeyEvent* evento) {
     bool tratado = false;
-    Protegido([&] {
+    ExecutaSemAborto([&] {
         if (evento->key() == Qt::Key_Escape) {
             if (PnFiltro->isVisible()) SaidaObjetosClick();
             else close();
@@ -1491,7 +1484,7 @@ void RegistraTelaCadastroEstoque() {
         ExibeFormulario(t, p.modal, p.modal ? 2 : (p.estado ? p.estado : 2));
     });
     RegistraEntrada(classe, QStringLiteral("FiltroSigaClick"), [](QWidget* f, const PedidoEntrada&) {
-        if (auto* t = qobject_cast<TEstoqueCadastro*>(f)) Protegido([t] { t->FiltroSigaClick(t->LbMetodoFiltro); });
+        if (auto* t = qobject_cast<TEstoqueCadastro*>(f)) ExecutaSemAborto([t] { t->FiltroSigaClick(t->LbMetodoFiltro); });
     });
     RegistraEntrada(classe, QStringLiteral("ImEmpresaEstoqueClick"), [](QWidget* f, const PedidoEntrada&) {
         if (auto* t = qobject_cast<TEstoqueCadastro*>(f)) t->ImEmpresaEstoqueClick();

@@ -46,13 +46,6 @@
 
 namespace {
 
-template <class F> void Protegido(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 void Chama(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal) {
     PedidoEntrada p;
     p.entrada = entrada;
@@ -130,7 +123,7 @@ PainelCodigoBarra::PainelCodigoBarra(TEstoqueCadastro* cadastro) : QFrame(cadast
         b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QToolButton::clicked, periodo, [periodo, caixa] {
             const QPoint canto = periodo->mapToGlobal(QPoint(0, 0));
-            Protegido([&] { AbreCalendario(caixa, nullptr, canto.y(), canto.x()); });
+            ExecutaSemAborto([&] { AbreCalendario(caixa, nullptr, canto.y(), canto.x()); });
         });
         return b;
     };
@@ -190,10 +183,10 @@ PainelCodigoBarra::PainelCodigoBarra(TEstoqueCadastro* cadastro) : QFrame(cadast
     PnCombinarGrade->hide();
     hide();
 
-    connect(siga, &QPushButton::clicked, this, [this] { Protegido([this] { SigaCodigoBarraClick(); }); });
+    connect(siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaCodigoBarraClick(); }); });
     connect(saida, &QPushButton::clicked, this, &QWidget::hide);
     connect(combinar, &QPushButton::clicked, this, &PainelCodigoBarra::SpeedButton1Click);
-    connect(gradeSiga, &QPushButton::clicked, this, [this] { Protegido([this] { BtGradeSigaClick(); }); });
+    connect(gradeSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BtGradeSigaClick(); }); });
     connect(gradeSaida, &QPushButton::clicked, PnCombinarGrade, &QWidget::hide);
     const auto acrescenta = [](QComboBox* cb, QListWidget* lista) {
         QObject::connect(cb, &QComboBox::textActivated, lista, [lista](const QString& v) {
@@ -454,7 +447,7 @@ void montaFormulas(TEstoqueCadastro* t) {
         resultados->addWidget(salvar);
         l->addLayout(resultados, 2, 0, 1, 2);
         const int qual = indice;
-        QObject::connect(testar, &QPushButton::clicked, t, [t, qual] { Protegido([&] { TestarFormula(t, qual, true); }); });
+        QObject::connect(testar, &QPushButton::clicked, t, [t, qual] { ExecutaSemAborto([&] { TestarFormula(t, qual, true); }); });
         QObject::connect(salvar, &QPushButton::clicked, t, [t] {
             PaginaFormulas* p = PaginaFormulasDe(t);
             GravarFormulas(p->MemoFormula->toPlainText(), p->MemoFormulaPro->toPlainText(), p->MemoFormulaProRev->toPlainText());
@@ -488,9 +481,9 @@ void montaCalculo(TEstoqueCadastro* t) {
     for (auto* b : {calcular1, formula, calcular2, pessoal}) linha->addWidget(b);
     linha->addStretch();
     g->addLayout(linha, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
-    QObject::connect(calcular1, &QPushButton::clicked, t, [t] { Protegido([t] { CalcularPreco1(*t->Arquivos); }); });
-    QObject::connect(calcular2, &QPushButton::clicked, t, [t] { Protegido([t] { CalcularPreco2(*t->Arquivos); }); });
-    QObject::connect(pessoal, &QPushButton::clicked, t, [t] { Protegido([t] { FormulaPersonalizadaClick(t); }); });
+    QObject::connect(calcular1, &QPushButton::clicked, t, [t] { ExecutaSemAborto([t] { CalcularPreco1(*t->Arquivos); }); });
+    QObject::connect(calcular2, &QPushButton::clicked, t, [t] { ExecutaSemAborto([t] { CalcularPreco2(*t->Arquivos); }); });
+    QObject::connect(pessoal, &QPushButton::clicked, t, [t] { ExecutaSemAborto([t] { FormulaPersonalizadaClick(t); }); });
     QObject::connect(formula, &QPushButton::clicked, t, [] {
         Mensagem(TextoFormulaPadrao(), QStringLiteral(" Fórmula de Cálculo de Preço !!!"), QStringLiteral("OK"));
     });
@@ -546,9 +539,9 @@ void montaImpostos(TEstoqueCadastro* t) {
     capturar->setObjectName(QStringLiteral("BtCapturarImposto"));
     taxas->addWidget(capturar, porColuna, 0, 1, 3, Qt::AlignLeft);
     g->addWidget(grupo, g->rowCount(), 0, 1, qMax(1, g->columnCount()));
-    QObject::connect(capturar, &QPushButton::clicked, t, [t] { Protegido([t] { BtCapturarImpostoClick(t); }); });
+    QObject::connect(capturar, &QPushButton::clicked, t, [t] { ExecutaSemAborto([t] { BtCapturarImpostoClick(t); }); });
     QObject::connect(t->Pagina, &QTabWidget::currentChanged, t, [t](int indice) {
-        if (t->Pagina->tabText(indice) == PaginasEstoque::Impostos) Protegido([t] { CarregaLabelImposto(t); });
+        if (t->Pagina->tabText(indice) == PaginasEstoque::Impostos) ExecutaSemAborto([t] { CarregaLabelImposto(t); });
     });
 }
 
@@ -596,7 +589,7 @@ protected:
         if (!imagens.ativo() || imagens.vazio()) return true;
         const QString arquivo = imagens.campo(u"localfotoproduto").comoTexto().trimmed();
         if (arquivo.isEmpty()) return true;
-        Protegido([&] { Chama(QStringLiteral("TMktFilme"), QStringLiteral("DisplayFoto"), {arquivo, texto(t_, u"descricao")}, true); });
+        ExecutaSemAborto([&] { Chama(QStringLiteral("TMktFilme"), QStringLiteral("DisplayFoto"), {arquivo, texto(t_, u"descricao")}, true); });
         return true;
     }
 
@@ -815,9 +808,9 @@ void montaFast(TEstoqueCadastro* t) {
         if (e.ativo() && !e.vazio()) t->Arquivos->tela.ColocaImagem(int(e.campo(u"imfast").comoInteiro()));
     });
     QObject::connect(lista, &QListWidget::itemClicked, t, [t](QListWidgetItem* item) {
-        Protegido([t, item] { EscolheImagemFast(t, item->text().toInt()); });
+        ExecutaSemAborto([t, item] { EscolheImagemFast(t, item->text().toInt()); });
     });
-    QObject::connect(limpa, &QPushButton::clicked, t, [t] { Protegido([t] { NewLimpaClick(t); }); });
+    QObject::connect(limpa, &QPushButton::clicked, t, [t] { ExecutaSemAborto([t] { NewLimpaClick(t); }); });
     for (QPushButton* b : {inclui, altera})
         QObject::connect(b, &QPushButton::clicked, t, [] {
             Chama(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarImgFastFood"), {QStringLiteral("M")}, true);
@@ -856,7 +849,7 @@ void LigaFerramentasCadastro(TEstoqueCadastro* t) {
         QPushButton* b = t->Botoes.value(QString::fromLatin1(nome));
         if (!b) return;
         b->disconnect(t);
-        QObject::connect(b, &QPushButton::clicked, t, [f] { Protegido(f); });
+        QObject::connect(b, &QPushButton::clicked, t, [f] { ExecutaSemAborto(f); });
     };
     religa("BtEstoqueClonar", [t] { BtEstoqueClonarClick(t); });
     religa("BtContarProduto", [t] { BtContarProdutoClick(t); });

@@ -33,15 +33,6 @@ namespace {
 
 Conexao& local() { return FormProceda->ZelvarLocal; }
 
-// Runs a command; a refusal that has told the user ends it here.
-template <class F>
-void Executa(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 [[noreturn]] void Recusa(const QString& texto, QWidget* foco) {
     Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, foco);
     throw AbortoSilencioso();
@@ -123,7 +114,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     CapturaDescricao = captura.descricao;
     CapturaFornecedor = captura.fornecedor;
     raiz->addWidget(PnCaptura);
-    connect(captura.siga, &QPushButton::clicked, this, [this] { Executa([this] { SigaFornecedorClick(); }); });
+    connect(captura.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaFornecedorClick(); }); });
     connect(captura.saida, &QPushButton::clicked, this, [this] { DbgEspecial->focaGrade(); });
     busca_ = CriaPainelBusca(this, QStringLiteral("BuscaItemInicial"), QStringLiteral("BuscaItemFinal"));
     PnBusca = busca_.painel;
@@ -133,7 +124,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     BuscaItemInicial = busca_.inicial;
     BuscaItemFinal = busca_.final_;
     raiz->addWidget(PnBusca);
-    connect(busca_.siga, &QPushButton::clicked, this, [this] { Executa([this] { BuscaSigaClick(); }); });
+    connect(busca_.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BuscaSigaClick(); }); });
     connect(busca_.saida, &QPushButton::clicked, this, [this] { DbgEspecial->focaGrade(); });
 
     auto* botoes = new QHBoxLayout;
@@ -157,7 +148,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     raiz->addWidget(rodape);
 
     const auto liga = [this](QPushButton* b, void (TEstoqueAjustePreco::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { Executa([this, f] { (this->*f)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
     };
     liga(Gravar, &TEstoqueAjustePreco::GravarClick);
     liga(Cancelar, &TEstoqueAjustePreco::CancelarClick);
@@ -173,10 +164,10 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
         PnBusca->show();
         BuscaCodigo->setFocus();
     });
-    connect(CbEmpresa, &QComboBox::currentTextChanged, this, [this] { Executa([this] { CbEmpresaChange(); }); });
-    connect(EdCodigo, &QLineEdit::returnPressed, this, [this] { Executa([this] { PegaPreco(); }); });
+    connect(CbEmpresa, &QComboBox::currentTextChanged, this, [this] { ExecutaSemAborto([this] { CbEmpresaChange(); }); });
+    connect(EdCodigo, &QLineEdit::returnPressed, this, [this] { ExecutaSemAborto([this] { PegaPreco(); }); });
     connect(EdDescricao, &QLineEdit::returnPressed, EdCodigo, [this] { EdCodigo->setFocus(); });
-    connect(EdPrecoNovo, &QLineEdit::returnPressed, this, [this] { Executa([this] { EdPrecoNovoEnter(); }); });
+    connect(EdPrecoNovo, &QLineEdit::returnPressed, this, [this] { ExecutaSemAborto([this] { EdPrecoNovoEnter(); }); });
     connect(EdPrecoNovo, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!t.contains(u'.')) return;
         const int pos = EdPrecoNovo->cursorPosition();
@@ -215,17 +206,17 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     DbgEspecial->setColumnWidth(3, 130);
     DbgEspecial->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_F3) {
-            Executa([this] { F3Click(); });
+            ExecutaSemAborto([this] { F3Click(); });
             return true;
         }
         if (tecla == Qt::Key_Escape) {
-            Executa([this] { AjusteSaidaClick(); });
+            ExecutaSemAborto([this] { AjusteSaidaClick(); });
             return true;
         }
         return false;
     });
     connect(DbgEspecial, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
-        Executa([&] {
+        ExecutaSemAborto([&] {
             abreLista(QStringLiteral(" order by ") + campo);
             CorTituloGrade(DbgEspecial, 16512, 0xFFFFFF, coluna);
         });
@@ -413,11 +404,11 @@ bool TEstoqueAjustePreco::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Escape) {
-            Executa([this] { AjusteSaidaClick(); });
+            ExecutaSemAborto([this] { AjusteSaidaClick(); });
             return true;
         }
         if (tecla == Qt::Key_F3 && (objeto == EdCodigo || objeto == EdDescricao)) {
-            Executa([this] { F3Click(); });
+            ExecutaSemAborto([this] { F3Click(); });
             return true;
         }
     }
@@ -426,7 +417,7 @@ bool TEstoqueAjustePreco::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TEstoqueAjustePreco::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
-        Executa([this] { AjusteSaidaClick(); });
+        ExecutaSemAborto([this] { AjusteSaidaClick(); });
         return;
     }
     QDialog::keyPressEvent(evento);

@@ -33,13 +33,6 @@
 
 namespace {
 
-template <class F> void Protegido(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 QFrame* Painel(QWidget* pai) {
     auto* p = new QFrame(pai);
     p->setFrameShape(QFrame::StyledPanel);
@@ -125,9 +118,9 @@ void TListaProdutosCaixa::montaTela() {
     DbgProduto->setConsulta(&Lista);
     DbgProduto->installEventFilter(this);
     raiz->addWidget(DbgProduto, 1);
-    connect(DbgProduto, &QAbstractItemView::doubleClicked, this, [this] { Protegido([this] { Escolher(); }); });
+    connect(DbgProduto, &QAbstractItemView::doubleClicked, this, [this] { ExecutaSemAborto([this] { Escolher(); }); });
     connect(DbgProduto, &GradeDados::tituloClicado, this,
-            [this](int, const QString& c) { Protegido([this, c] { TituloClick(c); }); });
+            [this](int, const QString& c) { ExecutaSemAborto([this, c] { TituloClick(c); }); });
     DbgProduto->setCorCelula([this](int linha, const QString& campo) {
         GradeDados::CoresCelula cor;
         const auto valor = [&](const char16_t* nome) {
@@ -199,10 +192,10 @@ void TListaProdutosCaixa::montaTela() {
         botoes->addWidget(b);
     }
     raiz->addLayout(botoes);
-    connect(transfere, &QPushButton::clicked, this, [this] { Protegido([this] { Escolher(); }); });
-    connect(captura, &QPushButton::clicked, this, [this] { Protegido([this] { CapturaClick(); }); });
-    connect(reconta, &QPushButton::clicked, this, [this] { Protegido([this] { RecontaClick(); }); });
-    connect(grade, &QPushButton::clicked, this, [this] { Protegido([this] { SaldoGradeClick(); }); });
+    connect(transfere, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { Escolher(); }); });
+    connect(captura, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { CapturaClick(); }); });
+    connect(reconta, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { RecontaClick(); }); });
+    connect(grade, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SaldoGradeClick(); }); });
     connect(saida, &QPushButton::clicked, this, &QDialog::close);
 
     // Choice panel.
@@ -227,9 +220,9 @@ void TListaProdutosCaixa::montaTela() {
     BtRefazer = new QPushButton(QStringLiteral("&Refazer Pesquisa"), PnEscolha);
     for (QPushButton* b : {BtTransfere, BtFinalizar, BtRefazer}) be->addWidget(b);
     e->addLayout(be);
-    connect(BtTransfere, &QPushButton::clicked, this, [this] { Protegido([this] { TransfereClick(); }); });
-    connect(BtFinalizar, &QPushButton::clicked, this, [this] { Protegido([this] { FinalizarClick(); }); });
-    connect(BtRefazer, &QPushButton::clicked, this, [this] { Protegido([this] { RefazerClick(); }); });
+    connect(BtTransfere, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { TransfereClick(); }); });
+    connect(BtFinalizar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FinalizarClick(); }); });
+    connect(BtRefazer, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { RefazerClick(); }); });
 
     // Price panel.
     PnPreco = Painel(this);
@@ -254,7 +247,7 @@ void TListaProdutosCaixa::montaTela() {
     DbgCaptura->installEventFilter(this);
     c->addWidget(DbgCaptura);
 
-    connect(EdReferencia, &QLineEdit::editingFinished, this, [this] { Protegido([this] { ReferenciaSaida(); }); });
+    connect(EdReferencia, &QLineEdit::editingFinished, this, [this] { ExecutaSemAborto([this] { ReferenciaSaida(); }); });
     resize(1000, 640);
 }
 
@@ -301,7 +294,7 @@ void TListaProdutosCaixa::showEvent(QShowEvent* evento) {
     soEnter_ = TemConfigLocal(QStringLiteral("buscaotimizadainternet"));
     if (soEnter_) findChild<QLabel*>(QStringLiteral("LbDescricaoProduto"))->setText(QStringLiteral("Digite Descrição + Enter"));
     FormProceda->Produto.clear();
-    if (!Lista.ativo()) Protegido([this] { abreLista(SqlListaProdutos(baseFiltro_, QString(), ordem_, QStringLiteral("limit 0,50"))); });
+    if (!Lista.ativo()) ExecutaSemAborto([this] { abreLista(SqlListaProdutos(baseFiltro_, QString(), ordem_, QStringLiteral("limit 0,50"))); });
     // Columns and their titles.
     QStringList colunas{QStringLiteral("codigo"), QStringLiteral("codigofornecedor"), QStringLiteral("unidade"),
                         QStringLiteral("descricao"), QStringLiteral("reservado")};
@@ -346,7 +339,7 @@ void TListaProdutosCaixa::agendaBusca(const QString& sql) {
     const int ficha = buscas_.inicia();
     QTimer::singleShot(0, this, [this, ficha, sql] {
         if (!buscas_.vigente(ficha)) return;
-        Protegido([&] { abreLista(sql); });
+        ExecutaSemAborto([&] { abreLista(sql); });
     });
 }
 
@@ -618,7 +611,7 @@ bool TListaProdutosCaixa::eventFilter(QObject* objeto, QEvent* evento) {
     const int tecla = k->key();
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     bool tratado = false;
-    Protegido([&] {
+    ExecutaSemAborto([&] {
         if (objeto == GradePreco) {
             PrecoTecla(tecla, k->text());
             tratado = true;

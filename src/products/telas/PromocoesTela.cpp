@@ -28,14 +28,6 @@ namespace {
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
 
-template <class F>
-void Executa(F f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 bool Pendente(const Consulta& c) {
     return c.estado() == EstadoConsulta::Edicao || c.estado() == EstadoConsulta::Insercao;
 }
@@ -97,8 +89,8 @@ TPromocoesTela::TPromocoesTela(QWidget* pai)
     ff->addRow(bf);
     PnFiltro->hide();
     raiz->addWidget(PnFiltro);
-    connect(siga, &QPushButton::clicked, this, [this] { Executa([this] { FiltroSigaClick(); }); });
-    connect(anular, &QPushButton::clicked, this, [this] { Executa([this] { FiltroAnularClick(); }); });
+    connect(siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FiltroSigaClick(); }); });
+    connect(anular, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FiltroAnularClick(); }); });
     connect(sair, &QPushButton::clicked, PnFiltro, &QWidget::hide);
 
     auto* botoes = new QHBoxLayout;
@@ -117,7 +109,7 @@ TPromocoesTela::TPromocoesTela(QWidget* pai)
     BtSaida = botao(QStringLiteral("Saída"), "BtSaida");
     raiz->addLayout(botoes);
     const auto liga = [this](QPushButton* b, void (TPromocoesTela::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { Executa([this, f] { (this->*f)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
     };
     liga(BtIncluir, &TPromocoesTela::BtIncluirClick);
     liga(BtGravar, &TPromocoesTela::BtGravarClick);
@@ -181,7 +173,7 @@ void TPromocoesTela::preparaGrades() {
     DbgPromo->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_Insert || tecla == Qt::Key_Down) return true;
         if (tecla == Qt::Key_F3 && DbgPromo->campoAtual() == u"empresa") {
-            Executa([this] { EmpresaF3(); });
+            ExecutaSemAborto([this] { EmpresaF3(); });
             return true;
         }
         return false;
@@ -189,7 +181,7 @@ void TPromocoesTela::preparaGrades() {
     DbgPromoDet->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_Insert || tecla == Qt::Key_Down) return true;
         if (tecla == Qt::Key_F3 && DbgPromoDet->campoAtual() == u"codigo") {
-            Executa([this] { ProdutoF3(); });
+            ExecutaSemAborto([this] { ProdutoF3(); });
             return true;
         }
         return false;
@@ -202,7 +194,7 @@ void TPromocoesTela::preparaGrades() {
     });
     DbgPromoDet->setAoEnter([this] {
         if (DbgPromoDet->campoAtual() != u"precovenda") return false;
-        Executa([this] {
+        ExecutaSemAborto([this] {
             DbgPromoDet->selecionaColuna(QStringLiteral("codigo"));
             AlvoItens = true;
             BtIncluirClick();
@@ -353,7 +345,7 @@ bool TPromocoesTela::eventFilter(QObject* objeto, QEvent* evento) {
         if (objeto == DbgPromo) AlvoItens = false;
         else if (objeto == DbgPromoDet) AlvoItens = true;
     } else if (evento->type() == QEvent::FocusOut && objeto == DbgPromo && Pendente(ArqPromo)) {
-        Executa([this] { ArqPromo.grava(); });
+        ExecutaSemAborto([this] { ArqPromo.grava(); });
     }
     return QDialog::eventFilter(objeto, evento);
 }
