@@ -6,6 +6,7 @@
 #include "customers/Clientes.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
+#include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -96,6 +97,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasVisualizar();
+    RegistraTelasContatos();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraTelasConfiguracao();

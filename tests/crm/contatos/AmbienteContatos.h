@@ -13,8 +13,11 @@ protected:
     void SetUp() override {
         AmbienteCrm::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Tabelas({"climkt", "clipot", "clistdby", "cliente", "venda", "os", "clicont", "agenda", "cfblob"});
+        Tabelas({"climkt", "clipot", "clistdby", "cliente", "venda", "os", "clicont", "agenda"});
         // Where software installations are registered (only whether it has rows matters).
+        // The network-wide options (no declared table keeps them).
+        rede->executa(QStringLiteral("create table if not exists cfblob (recno int not null auto_increment primary key, "
+                                     "id_cfblob int, nome varchar(80), status varchar(1))"));
         rede->executa(QStringLiteral("create table if not exists software (recno int auto_increment primary key, "
                                      "cliente varchar(60))"));
         NomeUsuario = QStringLiteral("ANA PAULA");
