@@ -4,6 +4,7 @@
 #include "core/EscolhePreco.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
+#include "charts/telas/MenuGrafico.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/Visualizar.h"
@@ -63,6 +64,7 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
     ImprimeBoletosGancho = ImprimeBoletos;
