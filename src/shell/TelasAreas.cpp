@@ -46,6 +46,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
 #include "shell/Menu.h"
@@ -112,4 +113,5 @@ void RegistraTelasDasAreas() {
     RegistraTelaCadastroLog();
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
+    RegistraTelasPonto();
 }
