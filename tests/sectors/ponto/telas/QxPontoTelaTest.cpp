@@ -11,6 +11,9 @@
 #include "schema/Declaracao.h"
 #include "schema/EsquemaSetores.h"
 #include "schema/EsquemaUsuarios.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "printing/telas/Executores.h"
 #include "sectors/ponto/telas/QxPonto.h"
 
 #include <QComboBox>
@@ -42,6 +45,7 @@ protected:
         AssinaturaMaquina = QStringLiteral("ESTA-MAQUINA");
     }
     void TearDown() override {
+        if (TPreImprime* v = VisualizadorAtual()) v->reject();
         if (janela) delete janela.data();
         SqlTeste::TearDown();
     }
@@ -160,6 +164,19 @@ TEST_F(TelaPonto, TheSheetTotalsTheMonthAndSavesACorrection) {
     EXPECT_EQ(f->LbAjustes->text(), QStringLiteral("1"));
     EXPECT_EQ(f->LbAjustesPercentual->text(), QStringLiteral("50 %"));
     SalvaCaptura(f, QStringLiteral("ponto-eletronico"));
+
+    // The printed balance shows the corrected punches and leaves no work table.
+    f->BtImprimir->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    QString texto;
+    for (const auto& p : v->paginasPreparadas()->paginas) texto += p.textos;
+    for (const char* trecho : {"Horas Trabalhadas de CAIXA 2 Mês/Ano=03/2024", "Horas Devidas =  18:00", "Saldo = 00:25", "18:00",
+                               "09:25", "Ass: CAIXA 2"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho;
+    Consulta q(&rede());
+    q.setSql(QStringLiteral("select 1 from imphora"));
+    EXPECT_FALSE(q.abre());
 }
 
 TEST_F(TelaPonto, TheSideMenuOpensTheRealWindow) {
