@@ -6,6 +6,7 @@
 #include "customers/Clientes.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
+#include "crm/telas/MkAgenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -95,6 +96,7 @@ void RegistraTelasDasAreas() {
     };
     RegistraTelasEmail();
     RegistraTelasTorpedo();
+    RegistraTelasAgendaVisita();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
