@@ -55,11 +55,12 @@ protected:
                         Aspas(documento.isEmpty() ? QStringLiteral("D") + r : documento) + QStringLiteral(" where recno=") + r);
         return r;
     }
-    // A call-back scheduled today for the customer.
-    void retornoHoje(const QString& cliente) {
-        banco().executa(QStringLiteral("insert into ocorreu (cliente, id_ocorrencia, datahoracontato, datahoraretornar) values ('") +
-                        cliente + QStringLiteral("', 1, now(), '") + hoje.toString(QStringLiteral("yyyy-MM-dd")) +
-                        QStringLiteral(" 15:00:00')"));
+    // A call-back scheduled today about one of the customer's receivables.
+    void retornoHoje(const QString& cliente, const QString& recno) {
+        banco().executa(QStringLiteral("insert into ocorreu (empresa, cliente, documento, id_ocorrencia, datahoracontato,"
+                                       " datahoraretornar) select empresa, cliente, documento, 1, now(), '") +
+                        hoje.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 15:00:00' from recpag where recno=") +
+                        recno);
     }
     // Everything listed, whatever the call-backs.
     FiltroCobranca tudo() {

@@ -108,8 +108,8 @@ TEST_F(CobrancaTeste, DefaultFilterListsOverdueDebtsWithACallBackToday) {
               QStringLiteral("Arquivo de Cobrança => 0 Registro(s) ( Total Débitos R$: 0,00 )"));
 
     // Two call-backs today still list each receivable once.
-    retornoHoje(QStringLiteral("JOAO"));
-    retornoHoje(QStringLiteral("JOAO"));
+    retornoHoje(QStringLiteral("JOAO"), antiga);
+    retornoHoje(QStringLiteral("JOAO"), antiga);
     f.dataRetorno = DataParaTexto(hoje);
     ASSERT_TRUE(desk->Filtra(f));
     ASSERT_EQ(desk->RecPag.totalRegistros(), 1);
