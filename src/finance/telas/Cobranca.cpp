@@ -38,16 +38,6 @@ const QColor Teal(0, 128, 128);
 const QColor Laranja(255, 168, 125);
 const QColor Aqua(0, 255, 255);
 
-// A refusal that focuses a control ends the action; the screen's handlers
-// stop there and the window stays as it is.
-template <class F>
-void Protegido(F&& f) {
-    try {
-        f();
-    } catch (const AbortoSilencioso&) {
-    }
-}
-
 QLineEdit* Edit(QWidget* pai, const QString& nome, int largura = 0) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(nome);
@@ -84,7 +74,7 @@ TCobranca::TCobranca(QWidget* pai) : QWidget(pai), dados_(std::make_unique<TCobr
     FormAbertoNome(QStringLiteral("OndrelUsuario"), 1, false);
     AjustaForm(this);
     DataRetorno->setText(DataAtual);
-    Protegido([&] { dados_->Translacao(); });
+    ExecutaSemAborto([&] { dados_->Translacao(); });
     DiasFilter->setText(QStringLiteral("5"));
     dados_->LimpaMarcas();
     carregaConfiguracao();
@@ -110,7 +100,7 @@ void TCobranca::montaTela() {
         auto* b = new QPushButton(texto, this);
         b->setObjectName(nome);
         b->setToolTip(dica);
-        connect(b, &QPushButton::clicked, this, [this, slot] { Protegido([&] { (this->*slot)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, slot] { ExecutaSemAborto([&] { (this->*slot)(); }); });
         barra->addWidget(b);
         return b;
     };
@@ -194,7 +184,7 @@ void TCobranca::montaTela() {
     PgSubCob->addTab(DbgOcorrenciaHst, QStringLiteral("Histórico"));
     PgSubCob->addTab(DbgTorpedo, QStringLiteral("Torpedo"));
     PgSubCob->addTab(DbgAtendimento, QStringLiteral("Atendimento"));
-    connect(PgSubCob, &QTabWidget::currentChanged, this, [this] { Protegido([&] { abrePaginaAtual(); }); });
+    connect(PgSubCob, &QTabWidget::currentChanged, this, [this] { ExecutaSemAborto([&] { abrePaginaAtual(); }); });
     baixo->addWidget(PgSubCob, 1);
     raiz->addLayout(baixo, 2);
 
@@ -272,7 +262,7 @@ QWidget* TCobranca::montaFiltro() {
     auto* filtrar = new QPushButton(QStringLiteral("&Filtrar"), w);
     filtrar->setObjectName(QStringLiteral("FiltroSiga"));
     filtrar->setToolTip(QStringLiteral("Filtrar Agora"));
-    connect(filtrar, &QPushButton::clicked, this, [this] { Protegido([&] { FiltroSigaClick(true); }); });
+    connect(filtrar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { FiltroSigaClick(true); }); });
     auto* limpar = new QPushButton(QStringLiteral("Limpar Campos"), w);
     connect(limpar, &QPushButton::clicked, this, &TCobranca::LimpaCamposClick);
     auto* esc = new QPushButton(QStringLiteral("Esc"), w);
@@ -341,7 +331,7 @@ QWidget* TCobranca::montaPagamento() {
     const auto botao = [&](const QString& texto, const QString& nome, auto slot) {
         auto* b = new QPushButton(texto, w);
         b->setObjectName(nome);
-        connect(b, &QPushButton::clicked, this, [this, slot] { Protegido([&] { (this->*slot)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, slot] { ExecutaSemAborto([&] { (this->*slot)(); }); });
         botoes->addWidget(b);
     };
     botao(QStringLiteral("Siga"), QStringLiteral("PagamentoSiga"), &TCobranca::PagamentoSigaClick);
@@ -380,9 +370,9 @@ void TCobranca::configuraGrades() {
             c.fundo = Aqua, c.texto = Qt::black;
         return c;
     });
-    connect(DbgCobranca, &QTableView::doubleClicked, this, [this] { Protegido([&] { MarcaClick(); }); });
+    connect(DbgCobranca, &QTableView::doubleClicked, this, [this] { ExecutaSemAborto([&] { MarcaClick(); }); });
     connect(DbgCobranca, &GradeDados::tituloClicado, this,
-            [this](int coluna, const QString& campo) { Protegido([&] { DbgCobrancaTitleClick(coluna, campo); }); });
+            [this](int coluna, const QString& campo) { ExecutaSemAborto([&] { DbgCobrancaTitleClick(coluna, campo); }); });
 
     DbgOcorrencia->setConsulta(&dados_->Ocorreu);
     DbgOcorrencia->setColunas({QStringLiteral("DATAHORACONTATO"), QStringLiteral("contato"), QStringLiteral("DATAHORARETORNAR"),
@@ -400,11 +390,11 @@ void TCobranca::configuraGrades() {
     DbgOcorrencia->cabecalho()->defineCores(Teal, Qt::white);
     DbgOcorrencia->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_F3 && DbgOcorrencia->campoAtual().compare(u"nomeocorrencia", Qt::CaseInsensitive) == 0) {
-            Protegido([&] { EscolheOcorrencia(); });
+            ExecutaSemAborto([&] { EscolheOcorrencia(); });
             return true;
         }
         if (tecla == Qt::Key_Insert) {
-            Protegido([&] { IncluirClick(); });
+            ExecutaSemAborto([&] { IncluirClick(); });
             return true;
         }
         return false;
@@ -471,7 +461,7 @@ void TCobranca::EditarCobranca(const QString& registro) {
     DbgCobranca->cabecalho()->defineDestaque(1, Qt::darkGreen, Qt::white);
     if (!isVisible()) ExibeFormulario(this, false, 2);
     RegistroFilter->setText(registro);
-    Protegido([&] { FiltroSigaClick(false); });
+    ExecutaSemAborto([&] { FiltroSigaClick(false); });
     DbgCobranca->setFocus();
     QApplication::restoreOverrideCursor();
 }
@@ -786,7 +776,7 @@ void TCobranca::keyPressEvent(QKeyEvent* evento) {
         return;
     }
     if (evento->key() == Qt::Key_Insert) {
-        Protegido([&] { IncluirClick(); });
+        ExecutaSemAborto([&] { IncluirClick(); });
         return;
     }
     QWidget::keyPressEvent(evento);
@@ -797,6 +787,6 @@ void RegistraTelaCobranca() {
     RegistraEntrada(QStringLiteral("TCobranca"), QStringLiteral("EditarCobranca"), [](QWidget* f, const PedidoEntrada& p) {
         auto* tela = qobject_cast<TCobranca*>(f);
         if (!tela) return;
-        Protegido([&] { tela->EditarCobranca(p.argumentos.value(0)); });
+        ExecutaSemAborto([&] { tela->EditarCobranca(p.argumentos.value(0)); });
     });
 }
