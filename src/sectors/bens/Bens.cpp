@@ -41,7 +41,8 @@ CondicaoBens MontaFiltroBens(const FiltroBens& f) {
         r.descricao += QStringLiteral(" (") + QLatin1String(t.rotulo) + u'=' + v + u')';
     }
     const auto data = [&](const QString& texto, const char* operador) {
-        if (texto.isEmpty() || texto.at(0) == u' ') return;
+        // A blank mask ("  /  /    ") is no date.
+        if (texto.isEmpty() || texto.at(0) == u' ' || SoNumeros(texto).isEmpty()) return;
         const QDate d = TextoParaData(texto);
         condicoes << QStringLiteral("DataAquicao") + QLatin1String(operador) + DataSql(DataParaTexto(d));
         r.descricao += QStringLiteral(" (Data") + QLatin1String(operador) + u' ' + DataParaTexto(d) + u')';
