@@ -4,8 +4,10 @@
 #include "core/EscolhePreco.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
+#include "charts/telas/MenuGrafico.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
+#include "crm/telas/MkAgenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -18,6 +20,7 @@
 #include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
+#include "finance/telas/Cobranca.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
@@ -65,6 +68,8 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelaCobranca();
+    RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
     ImprimeBoletosGancho = ImprimeBoletos;
@@ -97,6 +102,7 @@ void RegistraTelasDasAreas() {
     };
     RegistraTelasEmail();
     RegistraTelasTorpedo();
+    RegistraTelasAgendaVisita();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
