@@ -50,6 +50,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/bens/telas/BeControle.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -122,4 +123,6 @@ void RegistraTelasDasAreas() {
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
     RegistraTelasPonto();
+    RegistraTelasBens();
+    RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }
