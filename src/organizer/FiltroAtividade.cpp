@@ -31,7 +31,7 @@ public:
 
 }  // namespace
 
-FiltroComposto ComporFiltro(const CamposFiltro& c, const TabelasAtividade& tabelas, const QString& usuario,
+FiltroComposto ComporFiltro(const CamposFiltroAtividade& c, const TabelasAtividade& tabelas, const QString& usuario,
                             bool supervisor, const QDateTime& agora) {
     const QString T = tabelas.atividade;
     const QString A = tabelas.andamento;

@@ -14,7 +14,7 @@
 
 enum class OpcaoAndamento { Nenhuma, NaoVisto, PendenteConclusao, NaoCiente, Concluido, NaoConcluido };
 
-struct CamposFiltro {
+struct CamposFiltroAtividade {
     QString recno, cliente, contato, documento, prioridade, versao, numero, criador, avisos, responsavel, atividade,
         assunto, sistema, setor, empresa;
     QDate aberturaDe, aberturaAte, conclusaoDe, conclusaoAte;
@@ -33,5 +33,5 @@ struct FiltroComposto {
 };
 
 // `agora` bounds "Atraso na Execução".
-FiltroComposto ComporFiltro(const CamposFiltro& campos, const TabelasAtividade& tabelas, const QString& usuario,
+FiltroComposto ComporFiltro(const CamposFiltroAtividade& campos, const TabelasAtividade& tabelas, const QString& usuario,
                             bool supervisor, const QDateTime& agora);

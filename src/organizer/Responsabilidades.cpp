@@ -15,7 +15,11 @@ QString Base(const QString& id, const QString& colunas = QStringLiteral("*")) {
 }
 }  // namespace
 
-QString SqlResponsabilidades(const QString& id) { return Base(id) + QStringLiteral(" order by icatividade.nomeatividade"); }
+QString SqlResponsabilidades(const QString& id) {
+    return Base(id, QStringLiteral("vendedoratividade.recno,vendedoratividade.id_atividade,vendedoratividade.id_vendedor,"
+                                   "icatividade.nomeatividade,icatividade.linknuvempdf,icatividade.descricaoatividade")) +
+           QStringLiteral(" order by icatividade.nomeatividade");
+}
 
 ResumoResponsabilidades ContaResponsabilidades(const QString& id) {
     ResumoResponsabilidades r;

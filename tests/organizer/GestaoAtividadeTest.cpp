@@ -49,7 +49,7 @@ protected:
                 .arg(Numero(n), quem, lido, fim, ciente));
     }
     // The numbers the filter selects, in its order.
-    QStringList lista(const CamposFiltro& c, bool supervisor, const QString& quem = QStringLiteral("ANA")) {
+    QStringList lista(const CamposFiltroAtividade& c, bool supervisor, const QString& quem = QStringLiteral("ANA")) {
         const FiltroComposto f = ComporFiltro(c, TabelasAtividade::Abertas(), quem, supervisor, Agora);
         return Rede(QStringLiteral("select distinct atendcli.numero,atendcli.inicio from atendcli") + f.filtro);
     }
@@ -60,7 +60,7 @@ TEST_F(GestaoAtividade, FilterGivesSupervisorsEverythingAndUsersWhatPrivacyAllow
     for (int n = 1; n <= 55; ++n)
         atividade(n, n % 3 ? QStringLiteral("CAIO") : QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("SUPORTE"),
                   n % 2 ? QStringLiteral("T") : QStringLiteral("F"));
-    CamposFiltro c;
+    CamposFiltroAtividade c;
     const QStringList todas = lista(c, true);
     ASSERT_EQ(todas.size(), 50);
     EXPECT_TRUE(todas.first().startsWith(Numero(55)));
@@ -85,7 +85,7 @@ TEST_F(GestaoAtividade, FilterByParticipantStateAndTypedTextsMatchLiterally) {
     andamento(3, QStringLiteral("ANA"));
     andamento(3, QStringLiteral("DIA"));
 
-    CamposFiltro c;
+    CamposFiltroAtividade c;
     c.participante = QStringLiteral("DIA");
     c.andamento = OpcaoAndamento::NaoVisto;
     // A user who is no supervisor sees the private 3 only when he is the
@@ -103,7 +103,7 @@ TEST_F(GestaoAtividade, FilterByParticipantStateAndTypedTextsMatchLiterally) {
         int esperadas;
     } casos[] = {{"o'brien", 1}, {"o_brien", 0}, {"o%", 0}, {"oxb", 1}, {"caio", 1}};
     for (const auto& caso : casos) {
-        CamposFiltro k;
+        CamposFiltroAtividade k;
         k.criador = QString::fromUtf8(caso.criador);
         EXPECT_EQ(lista(k, true).size(), caso.esperadas) << caso.criador;
     }
