@@ -4,6 +4,7 @@
 #include "core/EscolhePreco.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
+#include "charts/telas/MenuGrafico.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/Visualizar.h"
@@ -47,6 +48,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
 #include "shell/Menu.h"
@@ -64,6 +66,7 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
     ImprimeBoletosGancho = ImprimeBoletos;
@@ -124,4 +127,5 @@ void RegistraTelasDasAreas() {
         const QString classe = QLatin1String(c);
         RegistraAcaoMenu(classe, [classe] { ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
     }
+    RegistraTelasPonto();
 }
