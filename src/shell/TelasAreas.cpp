@@ -7,6 +7,7 @@
 #include "charts/telas/MenuGrafico.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
+#include "crm/telas/MkAgenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -99,6 +100,7 @@ void RegistraTelasDasAreas() {
     };
     RegistraTelasEmail();
     RegistraTelasTorpedo();
+    RegistraTelasAgendaVisita();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
