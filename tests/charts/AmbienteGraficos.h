@@ -9,6 +9,9 @@
 
 #include <QDate>
 
+// A date edit left empty, as its mask shows it.
+inline const QString Vazio = QStringLiteral("  /  /    ");
+
 class AmbienteGraficos : public AmbienteContas {
 protected:
     void SetUp() override {

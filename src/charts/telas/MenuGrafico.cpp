@@ -1,5 +1,6 @@
 #include "charts/telas/MenuGrafico.h"
 
+#include "charts/telas/GraficoDistribuicao.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
@@ -572,6 +573,21 @@ void TFrmMenuGrafico::RodaFinanceiro() {
         auto* g = new TGraficoPrevisaoLucro;
         Dispara(g);
         g->CalculaPrevisao(p, progresso(), empresasCpr);
+    } else if (tipo.startsWith(QStringLiteral("Distribuíção")) &&
+               (GrCustoPrincipal->isChecked() || GrCustoSecundario->isChecked())) {
+        const bool saidas = tipo == u"Distribuíção de Saídas";
+        if (!TemDireito(saidas ? QStringLiteral("grafindistribuicaosaida") : QStringLiteral("grafindistribuicaoentrada"),
+                        true))
+            return;
+        auto* g = new TGraficoDespesaGlobal;
+        Dispara(g);
+        EntradaDistribuicao e;
+        e.saidas = saidas;
+        e.porCentro = GrCustoPrincipal->isChecked();
+        e.periodos = p;
+        e.empresas = empresasCpr;
+        e.qtdePedacos = QtdePedacos->text();
+        g->CalculoDespesa(e, progresso());
     } else if (tipo.startsWith(QStringLiteral("Distribuíção"))) {
         if (UmCustoPrincipal->isChecked() && EdGraficoCentroResultado->text().isEmpty())
             Mensagem(UsuarioLogado + QStringLiteral(" Defina primeiro qual o centro de resultado a Analisar !!!"),

@@ -5,6 +5,7 @@
 #include "charts/AmbienteGraficos.h"
 #include "support/CapturaTela.h"
 
+#include "charts/telas/GraficoDistribuicao.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
 #include "formularios/RegistroFormularios.h"
@@ -18,9 +19,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,8 +50,6 @@ void Escolhe(QListWidget* lista, const QString& texto) {
     ASSERT_FALSE(itens.isEmpty()) << texto.toStdString();
     lista->setCurrentItem(itens.first());
 }
-
-const QString Vazio = QStringLiteral("  /  /    ");
 
 }  // namespace
 
@@ -216,4 +218,80 @@ TEST_F(TelaGraficos, NetBalanceKindBindsFourBarsOrFourLines) {
         if (!PastaCapturas().isEmpty()) SalvaCaptura(f, QStringLiteral("grafico-saldo-") + QString::fromLatin1(tipo));
         f->close();
     }
+}
+
+TEST_F(TelaGraficos, DistributionPieDrillsIntoAResultCentreOnlyAndPrintsItsShares) {
+    const struct {
+        const char* centro;
+        const char* conta;
+        double valor;
+    } lancamentos[] = {{"ADMINISTRATIVO", "ALUGUEL", 1200}, {"ADMINISTRATIVO", "ENERGIA", 300},
+                       {"VENDAS", "COMISSAO", 900},        {"PRODUCAO", "INSUMOS", 600},
+                       {"MARKETING", "ANUNCIOS", 150},      {"TI", "SOFTWARE", 50}};
+    for (const auto& l : lancamentos)
+        lanca("recpag", "3", "MATRIZ", l.valor, l.valor, QDate(2024, 3, 10), QDate(2024, 3, 10), "NORMAL", l.centro,
+              l.conta);
+    direitos({QStringLiteral("grafindistribuicaosaida")});
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->InicioVencimento->setText(QStringLiteral("01/03/2024"));
+    menu->FimVencimento->setText(QStringLiteral("31/03/2024"));
+    Escolhe(menu->CbGraficoFinanceiroTipo, QStringLiteral("Distribuíção de Saídas"));
+    EXPECT_FALSE(menu->GrCustoPrincipal->isHidden());
+    menu->GrCustoPrincipal->setChecked(true);
+    menu->QtdePedacos->setText(QStringLiteral("3"));
+    menu->SigaRelatorioClick();
+    auto* pizza = qobject_cast<TGraficoDespesaGlobal*>(menu->ultimoGrafico.data());
+    ASSERT_NE(pizza, nullptr);
+    EXPECT_TRUE(pizza->Imprimir->isEnabled());
+    QPieSeries* fatias = PizzaDoGrafico(pizza->Grafico1->chart());
+    ASSERT_NE(fatias, nullptr);
+    QStringList rotulos;
+    for (QPieSlice* f : fatias->slices()) rotulos << f->property("rotulo").toString();
+    // Largest first; the two smallest merged.
+    EXPECT_EQ(rotulos, (QStringList{QStringLiteral("ADMINISTRATIVO"), QStringLiteral("VENDAS"), QStringLiteral("PRODUCAO"),
+                                    QStringLiteral("Aglutinados")}));
+    EXPECT_TRUE(pizza->Grafico1->chart()->title().contains(QStringLiteral("Distribuíção de Saídas (Centro de Resultado)")));
+    if (!PastaCapturas().isEmpty()) {
+        pizza->resize(900, 560);
+        QApplication::processEvents();
+        SalvaCaptura(pizza, QStringLiteral("grafico-distribuicao"));
+    }
+
+    // A slice's click splits its centre over the accounts; the merged slice does nothing.
+    int abertas = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) abertas += qobject_cast<TGraficoSegundoNivel*>(w) ? 1 : 0;
+    emit fatias->clicked(fatias->slices().last());
+    int depois = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) depois += qobject_cast<TGraficoSegundoNivel*>(w) ? 1 : 0;
+    EXPECT_EQ(depois, abertas);
+    emit fatias->clicked(fatias->slices().first());
+    TGraficoSegundoNivel* detalhe = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TGraficoSegundoNivel*>(w)) detalhe = d;
+    ASSERT_NE(detalhe, nullptr);
+    EXPECT_TRUE(detalhe->Imprimir->isHidden());
+    EXPECT_EQ(linhas(detalhe->tabela.nome(), QStringLiteral("custosecundario,saida"), QStringLiteral("recno")),
+              (QStringList{QStringLiteral("ALUGUEL|1200.0000"), QStringLiteral("ENERGIA|300.0000")}));
+    EXPECT_TRUE(detalhe->Grafico1->chart()->title().contains(QStringLiteral("Extratificação de Administrativo")));
+
+    // The printed table in the order written, the merged row last, with the sums.
+    QTemporaryDir pasta;
+    std::unique_ptr<TGraficoImpressao> c = pizza->MontaImpressao();
+    EXPECT_EQ(c->nome(), QStringLiteral("TGraficoDespesaGlobalImpressao"));
+    const QString pdf = pasta.filePath(QStringLiteral("pizza.pdf"));
+    ASSERT_TRUE(c->relatorio.gravaPdf(pdf));
+    const QString texto = TextoPdf(pdf);
+    for (const char* t : {"Centro de Resultado", "Saída", "Percentual", "ADMINISTRATIVO", "1.500,00", "Aglutinados",
+                          "200,00", "6,25", "Total", "3.200,00", "100,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_LT(texto.indexOf(QStringLiteral("PRODUCAO")), texto.lastIndexOf(QStringLiteral("Aglutinados")));
+
+    // By account, no slice drills down.
+    auto* contas = new TGraficoDespesaGlobal;
+    EntradaDistribuicao e = pizza->entrada;
+    e.porCentro = false;
+    contas->CalculoDespesa(e);
+    EXPECT_EQ(contas->Grafico1ClickSeries(QStringLiteral("ALUGUEL")), nullptr);
+    contas->close();
 }
