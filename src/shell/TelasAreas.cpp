@@ -20,6 +20,7 @@
 #include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
+#include "finance/telas/Cobranca.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
@@ -67,6 +68,7 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelaCobranca();
     RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
