@@ -50,6 +50,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/bens/telas/BeControle.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -132,4 +133,6 @@ void RegistraTelasDasAreas() {
         RegistraAcaoMenu(classe, [classe] { ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
     }
     RegistraTelasPonto();
+    RegistraTelasBens();
+    RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }
