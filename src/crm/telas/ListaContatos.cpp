@@ -209,6 +209,7 @@ void TListaContatos::MontaPrincipal(bool primeira) {
     if (!FormProceda) return;
     const bool limitada = primeira && condicao_.isEmpty() && LimiteInicialLista(tipo_) > 0;
     AbreSql(Lista, FormProceda->ZelvarRede, SqlCargaLista(tipo_, condicao_, ordem_, primeira));
+    DbgCliente->resizeColumnsToContents();
     // The stand-by list loads every row it counts.
     const int n = tipo_ == TipoListaContato::StandBy ? Lista.totalRegistros() : ContaLista(tipo_, condicao_);
     contador_ = n;

@@ -3,6 +3,7 @@
 #include "crm/telas/MktCliBy.h"
 #include "crm/telas/MktCliMkt.h"
 #include "crm/telas/MktCliPot.h"
+#include "crm/telas/Telefone.h"
 #include "formularios/RegistroFormularios.h"
 
 namespace {
@@ -31,4 +32,5 @@ void RegistraTelasContatos() {
     RegistraEntrada(QStringLiteral("TClienteStandBy"), QStringLiteral("EditarCliente"), [](QWidget* w, const PedidoEntrada&) {
         if (auto* f = dynamic_cast<TClienteStandBy*>(w)) f->EditarCliente();
     });
+    RegistraTelaAgenda();
 }

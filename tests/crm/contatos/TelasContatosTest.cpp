@@ -169,6 +169,7 @@ TEST_F(TelasContatos, StandByNewRowDefaultsAndItsSaveChecks) {
     EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',Fantasia,Nome,TipoCli,Empresa,Aniversario) from clistdby")),
               QStringList{QStringLiteral("BAR LUA|BAR LUA|BOM|MATRIZ|03/02")});
     EXPECT_EQ(t->windowTitle(), QStringLiteral("1 Clientes Stand-By"));
+    SalvaCaptura(t, QStringLiteral("cliente-standby"));
 }
 
 // ---- telemarketing ------------------------------------------------------------------------------
@@ -205,6 +206,7 @@ TEST_F(TelasContatos, CaptureAddsEachNameOnceKeepsApostrophesAndShortLines) {
               (QStringList{QStringLiteral("BAR LUA|||||||"),
                            QStringLiteral("PADARIA D'OESTE|BOM|ANA PAULA|MATRIZ|X1|SÃO PAULO|SP|11 3333-1111")}));
     EXPECT_EQ(t->windowTitle(), QStringLiteral("2 Cliente(s) para Tele Marketing - exibido 50 registros usar filtro"));
+    SalvaCaptura(t, QStringLiteral("cliente-telemarketing"));
 }
 
 TEST_F(TelasContatos, TelemarketingRefusesASecondContactOfTheSameName) {
