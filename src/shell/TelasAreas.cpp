@@ -9,6 +9,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/QxPesquisa.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -105,6 +106,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
+    RegistraTelasPesquisa();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
