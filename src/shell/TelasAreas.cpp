@@ -10,6 +10,7 @@
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
 #include "crm/telas/QxPesquisa.h"
+#include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -109,6 +110,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasPosVenda();
     RegistraTelasPesquisa();
     RegistraTelasVisualizar();
+    RegistraTelasContatos();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraTelasConfiguracao();
