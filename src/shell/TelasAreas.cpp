@@ -8,6 +8,7 @@
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
+#include "crm/telas/PosVenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -35,6 +36,7 @@
 #include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
 #include "organizer/telas/OndrelUsuario.h"
+#include "organizer/telas/RegistroOrganizador.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
@@ -50,6 +52,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/bens/telas/BeControle.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -104,6 +107,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
+    RegistraTelasPosVenda();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
@@ -121,5 +125,18 @@ void RegistraTelasDasAreas() {
     RegistraTelaCadastroLog();
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
+    // The organizer's register, the quick activity and the responsibilities
+    // from the main window's Parlex menu.
+    RegistraTelasGestaoAtividade();
+    RegistraAcaoMenu(QStringLiteral("TParlexOrganizerGestaoAtividade"), [] {
+        const QString c = QStringLiteral("TParlexOrganizerGestaoAtividade");
+        ChamaEntrada(CriaFormulario(c), c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
+    });
+    for (const char* c : {"TFrmQxAtividade", "TZelvarMegafone"}) {
+        const QString classe = QLatin1String(c);
+        RegistraAcaoMenu(classe, [classe] { ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
+    }
     RegistraTelasPonto();
+    RegistraTelasBens();
+    RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }
