@@ -235,15 +235,23 @@ bool distribuicaoGrade(Consulta& linha) {
 
 }  // namespace
 
-bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha) {
+QString empresaEstoqueLinha(TEstoqueArq& arq, const Consulta& linha) {
+    return ValorPadrao(empresaEstoque(linha), T(arq.Venda, u"empresa"));
+}
+
+bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha, const Consulta* produto) {
     const QString nome = arq.tipo().TextoTipo;
     if (!NomesEntrada.contains(nome) && !NomesSaida.contains(nome)) return true;
     if (nome == QStringLiteral("Orçamento")) return true;
-    Consulta p(&rede());
-    if (!abre(p, QStringLiteral("select tipoproduto,unidade from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
-                     QStringLiteral(" and empresa=") + Aspas(ValorPadrao(empresaEstoque(linha), T(arq.Venda, u"empresa")))) ||
-        T(p, u"tipoproduto") == QStringLiteral("Serviço"))
-        return true;
+    Consulta lido(&rede());
+    if (!produto) {
+        if (!abre(lido, QStringLiteral("select tipoproduto,unidade from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
+                            QStringLiteral(" and empresa=") + Aspas(empresaEstoqueLinha(arq, linha))))
+            return true;
+        produto = &lido;
+    }
+    const Consulta& p = *produto;
+    if (T(p, u"tipoproduto") == QStringLiteral("Serviço")) return true;
     Consulta u(&rede());
     if (!abre(u, QStringLiteral("select unidade,relacao from unidade where descricao=") + Aspas(T(linha, u"Unidade")))) {
         Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);

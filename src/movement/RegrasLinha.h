@@ -28,8 +28,12 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha);
 // The checks a line must pass before it is written, so that a save is
 // refused before anything changes: the product's unit is registered and,
 // without related units, stands for the product's unit.  False after the
-// message.
-bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha);
+// message.  `produto`, when given, is the product's row of the line's
+// stock company (with tipoproduto and unidade), already read by the caller.
+bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha, const Consulta* produto = nullptr);
+// The company whose product row the unit check reads: the line's stock
+// company (its own, else the one it draws on), else the header's.
+QString empresaEstoqueLinha(TEstoqueArq& arq, const Consulta& linha);
 // Every check of a line before it is written (product, description and
 // codes of a changed line, serials, MVA, return limit, lot, quantities,
 // CFOP, IPI and tax codes, returned quantity, credit limit, seller, unit,
