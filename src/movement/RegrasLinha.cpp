@@ -2,6 +2,7 @@
 // line with its effects, and the deletion of a line with its reversal.
 
 #include "movement/RegrasLinha.h"
+#include "movement/ProdutoEmUso.h"
 #include "movement/CamposConsulta.h"
 
 #include "common/GravacaoPropria.h"
@@ -348,6 +349,14 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
     };
 
+    // The product of the line's stock company: the row the checks read when it is that one.
+    Consulta lido(&rede());
+    const Consulta* emUso = ProdutoEmUso::de(codigo, e);
+    const auto abreProduto = [&]() -> const Consulta* {
+        if (emUso) return emUso;
+        return abre(lido, colunasProduto) ? &lido : nullptr;
+    };
+
     if (NomesEntrada.contains(nome)) {
         if (nome == QLatin1String("Compra") && ConfigGlobal.CompraAlteraEstoqueFornecedor) {
             const QString visiveis = FiltroEmpresasVisiveis.trimmed().isEmpty()
@@ -361,8 +370,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             const QString sql = serialDeVolta(e, codigo, serial, QString());
             if (!sql.isEmpty()) executa(sql);
         }
-        Consulta produto(&rede());
-        if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
+        const Consulta* p = abreProduto();
+        if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
+            const Consulta& produto = *p;
             // The product row is written without the replication journal.
             QStringList mudancas;
             if (nome == QLatin1String("Compra"))
@@ -387,8 +397,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         if (nome == QLatin1String("Compra") && arq.CompraCalculaVenda && FormulaPrecoConfigurada())
             CalcularPrecoMovimento(tabela, T(venda, u"empresa"), T(venda, u"Numero"));
     } else if (NomesSaida.contains(nome)) {
-        Consulta produto(&rede());
-        if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
+        const Consulta* p = abreProduto();
+        if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
+            const Consulta& produto = *p;
             lote(QStringLiteral("-"), produto);
             // A reservation rebuilds every reserved quantity from the lines
             // (AtualizarSaldoEstoque), which this line is already one of.
@@ -670,8 +681,12 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
     }
     // Refused before the unit of work and outside the save pattern, so that
     // the line stays in the grid, in edit, with what the user typed.
-    ValidaLinhaAntesGravar(arq, linha);
+    Consulta produto(&rede());
+    ValidaLinhaAntesGravar(arq, linha, &produto);
     if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
+    // The stock update takes the product's recno and kind from the row the
+    // checks have just read.
+    const ProdutoEmUso emUso(produto);
     GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
 }
 

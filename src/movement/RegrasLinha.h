@@ -39,7 +39,9 @@ QString empresaEstoqueLinha(TEstoqueArq& arq, const Consulta& linha);
 // CFOP, IPI and tax codes, returned quantity, credit limit, seller, unit,
 // minimum price) with the values the save derives from the rates, and the
 // ICMS-ST warnings.  A refusal ends with the silent abort, nothing written.
-void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha);
+// `produto`, when given, keeps the product row the checks read (codigo,
+// empresa, recno, tipoproduto among its columns) for the save that follows.
+void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto = nullptr);
 
 // Before the line row is deleted: the refusals, then the reversal of its
 // stock, lot, reservation, cost, serials, kit movement, twin line and grid

@@ -154,7 +154,7 @@ void TEstoqueArq::TestaCFOP() {
     AbortaSilenciosamente();
 }
 
-void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha) {
+void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produtoLido) {
     Consulta& venda = arq.Venda;
     const QString nome = arq.tipo().TextoTipo, tabela = arq.tipo().TabelaDetalhe;
     const QString codigo = T(linha, u"codigo"), tipoCab = T(venda, u"tipo");
@@ -163,9 +163,10 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha) {
 
     if (codigo.isEmpty())
         recusa(arq, UsuarioLogado + QStringLiteral(" código do Produto não pode Ficar em Branco !!!"), Incorreta, QStringLiteral("codigo"));
-    Consulta produto(&rede());
+    Consulta proprio(&rede());
+    Consulta& produto = produtoLido ? *produtoLido : proprio;
     if (!abre(produto, QStringLiteral("select recno,saldo,descricao,detalhada,unidade,precominimo,CobrarIcmsSubstituicao,"
-                                      "tipoproduto from estoque where Codigo=") +
+                                      "tipoproduto,codigo,empresa from estoque where Codigo=") +
                            Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
         recusa(arq, UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), Incorreta, QStringLiteral("codigo"));
 
