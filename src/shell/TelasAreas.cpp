@@ -8,6 +8,7 @@
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
+#include "crm/telas/PosVenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -20,6 +21,7 @@
 #include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
+#include "finance/telas/Cobranca.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
@@ -48,6 +50,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/bens/telas/BeControle.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -66,6 +69,7 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelaCobranca();
     RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
@@ -100,6 +104,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
+    RegistraTelasPosVenda();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
@@ -118,4 +123,6 @@ void RegistraTelasDasAreas() {
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
     RegistraTelasPonto();
+    RegistraTelasBens();
+    RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }

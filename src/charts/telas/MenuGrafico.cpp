@@ -1,5 +1,7 @@
 #include "charts/telas/MenuGrafico.h"
 
+#include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
@@ -572,6 +574,21 @@ void TFrmMenuGrafico::RodaFinanceiro() {
         auto* g = new TGraficoPrevisaoLucro;
         Dispara(g);
         g->CalculaPrevisao(p, progresso(), empresasCpr);
+    } else if (tipo.startsWith(QStringLiteral("Distribuíção")) &&
+               (GrCustoPrincipal->isChecked() || GrCustoSecundario->isChecked())) {
+        const bool saidas = tipo == u"Distribuíção de Saídas";
+        if (!TemDireito(saidas ? QStringLiteral("grafindistribuicaosaida") : QStringLiteral("grafindistribuicaoentrada"),
+                        true))
+            return;
+        auto* g = new TGraficoDespesaGlobal;
+        Dispara(g);
+        EntradaDistribuicao e;
+        e.saidas = saidas;
+        e.porCentro = GrCustoPrincipal->isChecked();
+        e.periodos = p;
+        e.empresas = empresasCpr;
+        e.qtdePedacos = QtdePedacos->text();
+        g->CalculoDespesa(e, progresso());
     } else if (tipo.startsWith(QStringLiteral("Distribuíção"))) {
         if (UmCustoPrincipal->isChecked() && EdGraficoCentroResultado->text().isEmpty())
             Mensagem(UsuarioLogado + QStringLiteral(" Defina primeiro qual o centro de resultado a Analisar !!!"),
@@ -599,8 +616,19 @@ void TFrmMenuGrafico::RodaEstoque() {
                      QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, InicioEstoque);
             return;
         }
+        auto* g = new TGraficoFaturamento;
+        Dispara(g);
+        g->GerarGrafico(inicio, fim, TiposFaturamento(Marcados(CbGraEstDados), NomeModulo == Castellany),
+                        empresas(CbGraEstEmp), progresso());
     } else if (tipo == u"Melhor Vendedor") {
         if (!TemDireito(QStringLiteral("graestmelhorvendedor"), true)) return;
+        const QStringList marcados = Marcados(CbGraEstDados);
+        const bool total = marcados.contains(QStringLiteral("Vendedor no total"));
+        const bool produto = marcados.contains(QStringLiteral("Vendedor no produto"));
+        auto* g = new TGraficoMelhorVendedor;
+        Dispara(g);
+        g->Gerar(inicio, fim, empresas(CbGraEstEmp), progresso(),
+                 total && produto ? QStringLiteral("ambos") : total ? QStringLiteral("total") : QStringLiteral("produto"));
     }
 }
 
