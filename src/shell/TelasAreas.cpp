@@ -49,6 +49,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
@@ -122,5 +123,6 @@ void RegistraTelasDasAreas() {
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
     RegistraTelasPonto();
     RegistraTelasBens();
+    RegistraTelasDentista();
     RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }
