@@ -8,6 +8,7 @@
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
+#include "crm/telas/PosVenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -104,6 +105,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasEmail();
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
+    RegistraTelasPosVenda();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();

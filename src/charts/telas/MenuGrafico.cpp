@@ -1,6 +1,7 @@
 #include "charts/telas/MenuGrafico.h"
 
 #include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
@@ -615,8 +616,19 @@ void TFrmMenuGrafico::RodaEstoque() {
                      QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, InicioEstoque);
             return;
         }
+        auto* g = new TGraficoFaturamento;
+        Dispara(g);
+        g->GerarGrafico(inicio, fim, TiposFaturamento(Marcados(CbGraEstDados), NomeModulo == Castellany),
+                        empresas(CbGraEstEmp), progresso());
     } else if (tipo == u"Melhor Vendedor") {
         if (!TemDireito(QStringLiteral("graestmelhorvendedor"), true)) return;
+        const QStringList marcados = Marcados(CbGraEstDados);
+        const bool total = marcados.contains(QStringLiteral("Vendedor no total"));
+        const bool produto = marcados.contains(QStringLiteral("Vendedor no produto"));
+        auto* g = new TGraficoMelhorVendedor;
+        Dispara(g);
+        g->Gerar(inicio, fim, empresas(CbGraEstEmp), progresso(),
+                 total && produto ? QStringLiteral("ambos") : total ? QStringLiteral("total") : QStringLiteral("produto"));
     }
 }
 

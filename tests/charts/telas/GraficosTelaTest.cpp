@@ -6,12 +6,14 @@
 #include "support/CapturaTela.h"
 
 #include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -294,4 +296,61 @@ TEST_F(TelaGraficos, DistributionPieDrillsIntoAResultCentreOnlyAndPrintsItsShare
     contas->CalculoDespesa(e);
     EXPECT_EQ(contas->Grafico1ClickSeries(QStringLiteral("ALUGUEL")), nullptr);
     contas->close();
+}
+
+TEST_F(TelaGraficos, StockTabRunsInvoicingAndBestSellerAndPrintsThem) {
+    movimentos();
+    // Four months across the tens, read in text order, drawn by number.
+    const struct {
+        const char* numero;
+        QDate data;
+        double total;
+    } vendas[] = {{"20", QDate(2024, 9, 3), 900}, {"21", QDate(2024, 10, 3), 1000}, {"22", QDate(2024, 11, 3), 1100},
+                  {"23", QDate(2024, 12, 3), 1200}, {"24", QDate(2023, 12, 3), 600}};
+    for (const auto& v : vendas) {
+        documento("venda", v.numero, v.data, "ANA", v.total);
+        receber("recpag", v.numero);
+    }
+    item("vendadet", QDate(2024, 9, 3), "BRUNO", 450);
+    direitos({QStringLiteral("grafincomparativoanual"), QStringLiteral("graestmelhorvendedor")});
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoEstoque);
+    Escolhe(menu->CbGraficoEstoqueTipo, QStringLiteral("Faturamento"));
+    menu->InicioEstoque->setText(QStringLiteral("01/09/2024"));
+    menu->FimEstoque->setText(QStringLiteral("31/12/2024"));
+    menu->SigaRelatorioClick();
+    auto* faturamento = qobject_cast<TGraficoFaturamento*>(menu->ultimoGrafico.data());
+    ASSERT_NE(faturamento, nullptr);
+    EXPECT_EQ(faturamento->Dados.campo(QStringLiteral("mesano")).comoTexto(), QStringLiteral("10"));
+    auto* eixo = faturamento->Grafico1->chart()->axes(Qt::Horizontal).value(0);
+    auto* categorias = qobject_cast<QBarCategoryAxis*>(eixo);
+    ASSERT_NE(categorias, nullptr);
+    EXPECT_EQ(categorias->categories(),
+              (QStringList{QStringLiteral("(9)"), QStringLiteral("(10)"), QStringLiteral("(11)"), QStringLiteral("(12)")}));
+    std::unique_ptr<TGraficoImpressao> c = faturamento->MontaImpressao();
+    EXPECT_EQ(c->nome(), QStringLiteral("TGraficoFaturamentolmpressao"));
+    QTemporaryDir pasta;
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("fat.pdf"))));
+    QString texto = TextoPdf(pasta.filePath(QStringLiteral("fat.pdf")));
+    for (const char* t : {"Faturamento de 01/09/2024 até 31/12/2024", "( 2024 = 4.200,00", "2023 = 600,00 )", "1.100,00",
+                          "Total", "4.200,00", "3.600,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+
+    // The best seller with both data items ticked counts documents and items.
+    Escolhe(menu->CbGraficoEstoqueTipo, QStringLiteral("Melhor Vendedor"));
+    for (int i = 0; i < menu->CbGraEstDados->count(); ++i) menu->CbGraEstDados->item(i)->setCheckState(Qt::Checked);
+    menu->InicioEstoque->setText(QStringLiteral("01/09/2024"));
+    menu->SigaRelatorioClick();
+    auto* vendedor = qobject_cast<TGraficoMelhorVendedor*>(menu->ultimoGrafico.data());
+    ASSERT_NE(vendedor, nullptr);
+    EXPECT_EQ(vendedor->tituloGrafico, QStringLiteral("Melhor Vendedor no total e produto"));
+    EXPECT_EQ(linhas(vendedor->tabela.nome(), QStringLiteral("custoprincipal,entrada"), QStringLiteral("recno")),
+              (QStringList{QStringLiteral("BRUNO|450.0000"), QStringLiteral("ANA|4200.0000")}));
+    c = vendedor->MontaImpressao();
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("vend.pdf"))));
+    texto = TextoPdf(pasta.filePath(QStringLiteral("vend.pdf")));
+    for (const char* t : {"Melhor Vendedor no total e produto", "Vendedor", "BRUNO", "450,00", "ANA", "4.200,00", "Total",
+                          "4.650,00", "100,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
 }
