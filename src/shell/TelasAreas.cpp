@@ -35,6 +35,7 @@
 #include "maintenance/telas/UtilSql.h"
 #include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/RegistroOrganizador.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
@@ -123,6 +124,17 @@ void RegistraTelasDasAreas() {
     RegistraTelaCadastroLog();
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
+    // The organizer's register, the quick activity and the responsibilities
+    // from the main window's Parlex menu.
+    RegistraTelasGestaoAtividade();
+    RegistraAcaoMenu(QStringLiteral("TParlexOrganizerGestaoAtividade"), [] {
+        const QString c = QStringLiteral("TParlexOrganizerGestaoAtividade");
+        ChamaEntrada(CriaFormulario(c), c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
+    });
+    for (const char* c : {"TFrmQxAtividade", "TZelvarMegafone"}) {
+        const QString classe = QLatin1String(c);
+        RegistraAcaoMenu(classe, [classe] { ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
+    }
     RegistraTelasPonto();
     RegistraTelasBens();
     RegistraTelasDentista();
