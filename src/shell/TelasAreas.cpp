@@ -9,6 +9,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/QxPesquisa.h"
 #include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
@@ -109,6 +110,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
+    RegistraTelasPesquisa();
     RegistraTelasVisualizar();
     RegistraTelasContatos();
     RegistraTelasOrganizador();
