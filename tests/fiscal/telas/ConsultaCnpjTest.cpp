@@ -213,6 +213,19 @@ TEST_F(ConsultaCnpjTeste, StatusOtherThanOkShowsItsMessageAndFillsNothing) {
     EXPECT_EQ(q->campo(u"endereco").comoTexto(), QStringLiteral("VELHA"));
 }
 
+// The service must prove who it is: a certificate of a CA the system and
+// the settings do not trust ends the query before anything is asked.
+TEST_F(ConsultaCnpjTeste, AnUntrustedServiceCertificateIsRefused) {
+    configura(QStringLiteral("ArquivoCA"), QString());
+    TFormConsultaCnpj form;
+    form.CkEnderecoAlterntivo->setChecked(true);
+    form.EditCNPJ->setText(QStringLiteral("12345678000195"));
+    form.BtConsultaCnpjConsultarClick();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Erro ao tentar o link secundário: \n")));
+    EXPECT_TRUE(form.EditRazaoSocial->text().isEmpty());
+    EXPECT_EQ(pedidos(QStringLiteral("GET /v1/cnpj/")), 0);
+}
+
 // Without a captcha address the refresh is a failed fetch: the question
 // offers the alternative service, which then stays chosen.
 TEST_F(ConsultaCnpjTeste, RefreshWithoutCaptchaAddressOffersTheAlternative) {
