@@ -4,8 +4,10 @@
 #include "core/EscolhePreco.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
+#include "charts/telas/MenuGrafico.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
+#include "crm/telas/MkAgenda.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -46,6 +48,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
 #include "shell/Menu.h"
@@ -63,6 +66,7 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
     ImprimeBoletosGancho = ImprimeBoletos;
@@ -95,6 +99,7 @@ void RegistraTelasDasAreas() {
     };
     RegistraTelasEmail();
     RegistraTelasTorpedo();
+    RegistraTelasAgendaVisita();
     RegistraTelasVisualizar();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
@@ -112,4 +117,5 @@ void RegistraTelasDasAreas() {
     RegistraTelaCadastroLog();
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
+    RegistraTelasPonto();
 }
