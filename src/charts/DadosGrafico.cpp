@@ -19,28 +19,28 @@ TFormProceda& Proceda() {
 
 const QString Distribuidor = QStringLiteral("TipoLancamento<>") + Aspas(QStringLiteral("DISTRIBUIDOR"));
 
+}  // namespace
+
 // The aggregation tables live only on the shared connection: dropping them as
 // temporary tables never touches a real table of that name.
-void DescartaAgregacao(bool graficomes = true) {
+void DescartaAgregacao(bool graficomes) {
     ExecutaSql(QStringLiteral("drop temporary table if exists totgrafico"), &Proceda().ZelvarRede, false);
     if (graficomes) ExecutaSql(QStringLiteral("drop temporary table if exists graficomes"), &Proceda().ZelvarRede, false);
 }
 
-bool Rede(const QString& sql) { return ExecutaSql(sql, &Proceda().ZelvarRede); }
+bool ExecutaRede(const QString& sql) { return ExecutaSql(sql, &Proceda().ZelvarRede); }
 
-Dinheiro Valor(const Consulta& q, const char* campo) {
+Dinheiro ValorCampo(const Consulta& q, const char* campo) {
     return Dinheiro::deDouble(q.campo(QString::fromLatin1(campo)).comoReal());
 }
 
-// The source tables of a ledger chart: each only when it holds a row.
-QStringList Fontes() {
+QStringList FontesLedger() {
     QStringList r;
     for (const QString& t : {QStringLiteral("recpag"), QStringLiteral("hstconta")})
         if (!TabelaVazia(t)) r << t;
     return r;
 }
 
-// Walks the rows of a grouped statement on the shared connection.
 void LeAgrupado(const QString& sql, const ProgressoGrafico& progresso, const std::function<void(Consulta&)>& linha) {
     Consulta q(&Proceda().ZelvarRede, QStringLiteral("QueryGrafico"));
     if (!AbreSql(q, Proceda().ZelvarRede, sql) || !q.ativo()) return;
@@ -51,6 +51,12 @@ void LeAgrupado(const QString& sql, const ProgressoGrafico& progresso, const std
     }
     q.fecha();
 }
+
+namespace {
+
+bool Rede(const QString& sql) { return ExecutaRede(sql); }
+Dinheiro Valor(const Consulta& q, const char* campo) { return ValorCampo(q, campo); }
+QStringList Fontes() { return FontesLedger(); }
 
 // The averages line of the net balance charts: empty for an empty table.
 QString LinhaMedias(const AcumuladorGrafico& a) {

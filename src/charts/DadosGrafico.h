@@ -53,6 +53,19 @@ struct ProgressoGrafico {
 // A period counts only when the first character of its start is not blank.
 bool PeriodoPresente(const QString& inicio);
 
+// ---- shared by the chart routines ------------------------------------------------------
+class Consulta;
+// Drops `totgrafico` (and `graficomes`) of the shared connection.
+void DescartaAgregacao(bool graficomes = true);
+// A statement on the shared connection (ExecutaSql: logged on failure).
+bool ExecutaRede(const QString& sql);
+Dinheiro ValorCampo(const Consulta& q, const char* campo);
+// The ledger tables a chart reads: `recpag`, `hstconta`, each only when it holds a row.
+QStringList FontesLedger();
+// Walks the rows of a statement on the shared connection, the progress gauge
+// set to their number and advanced per row.
+void LeAgrupado(const QString& sql, const ProgressoGrafico& progresso, const std::function<void(Consulta&)>& linha);
+
 // ---- filter ------------------------------------------------------------------------------
 struct FiltroGrafico {
     QString filtro;       // the conditions joined by " and "

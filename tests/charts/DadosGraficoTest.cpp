@@ -15,8 +15,6 @@ EmpresasGrafico Empresas(const QStringList& itens, const QList<bool>& marcados) 
     return e;
 }
 
-const QString Vazio = QStringLiteral("  /  /    ");
-
 }  // namespace
 
 class DadosGrafico : public AmbienteGraficos {};

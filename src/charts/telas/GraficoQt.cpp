@@ -37,6 +37,7 @@ QChart* MontaGrafico(Consulta& dados, const QStringList& titulo, const QList<Ser
     struct Linha {
         QString rotulo;
         QList<double> valores;
+        double x = 0;
     };
     QList<Linha> linhas;
     if (dados.ativo()) {
@@ -50,10 +51,15 @@ QChart* MontaGrafico(Consulta& dados, const QStringList& titulo, const QList<Ser
             }
             if (primeira && dados.temCampo(primeira->campoRotulo))
                 l.rotulo = dados.campo(primeira->campoRotulo).comoTexto();
+            if (primeira && !primeira->campoX.isEmpty() && dados.temCampo(primeira->campoX))
+                l.x = dados.campo(primeira->campoX).comoReal();
             linhas << l;
         }
         dados.primeiro();
     }
+    const auto primeiraAtiva = std::find_if(series.begin(), series.end(), [](const SerieGrafico& s) { return s.ativa; });
+    if (primeiraAtiva != series.end() && !primeiraAtiva->campoX.isEmpty())
+        std::stable_sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) { return a.x < b.x; });
 
     QStringList categorias;
     for (const Linha& l : linhas) categorias << l.rotulo;

@@ -25,6 +25,9 @@ struct SerieGrafico {
     QString campoRotulo;  // the label of each row
     QString campoY;       // the value of each row
     bool ativa = true;
+    // When set (on the first active series), the points stand in the order
+    // of this column's number, whatever the rows' order.
+    QString campoX;
 };
 
 // "1234,56": the marks' format, whatever the machine's locale.

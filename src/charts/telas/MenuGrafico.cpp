@@ -1,5 +1,8 @@
 #include "charts/telas/MenuGrafico.h"
 
+#include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficosEstoque.h"
+#include "charts/telas/GraficosReceita.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
@@ -551,7 +554,22 @@ void TFrmMenuGrafico::RodaFinanceiro() {
     }
     const QString tipo = Selecionado(CbGraficoFinanceiroTipo);
     const EmpresasGrafico empresasCpr = empresas(CbEmpresaCpr);
-    if (tipo == u"Saldo Líquido") {
+    if (tipo == u"Centro de Resultado x Receita total") {
+        auto* g = new TGraficoCentroResultadoReceitaTotal;
+        Dispara(g);
+        try {
+            g->GeraGraficoCentroResultadoReceitaTotal(p, empresasCpr, EdGraficoCentroResultado->text(),
+                                                      EdGraficoPlanoConta->text(), progresso(), EdGraficoCentroResultado);
+        } catch (const AbortoSilencioso&) {
+            // Refused before anything was computed: no window.
+            delete g;
+            throw;
+        }
+    } else if (tipo == u"Total de receitas e despesas diário") {
+        auto* g = new TGraficoReceitaDiaria;
+        Dispara(g);
+        g->CalculaReceitaDiaria(p, progresso());
+    } else if (tipo == u"Saldo Líquido") {
         if (!TemDireito(QStringLiteral("grafinsaldoliquido"), true)) return;
         auto* g = new TGraficoCalculaSaldoLiquido;
         Dispara(g);
@@ -572,6 +590,21 @@ void TFrmMenuGrafico::RodaFinanceiro() {
         auto* g = new TGraficoPrevisaoLucro;
         Dispara(g);
         g->CalculaPrevisao(p, progresso(), empresasCpr);
+    } else if (tipo.startsWith(QStringLiteral("Distribuíção")) &&
+               (GrCustoPrincipal->isChecked() || GrCustoSecundario->isChecked())) {
+        const bool saidas = tipo == u"Distribuíção de Saídas";
+        if (!TemDireito(saidas ? QStringLiteral("grafindistribuicaosaida") : QStringLiteral("grafindistribuicaoentrada"),
+                        true))
+            return;
+        auto* g = new TGraficoDespesaGlobal;
+        Dispara(g);
+        EntradaDistribuicao e;
+        e.saidas = saidas;
+        e.porCentro = GrCustoPrincipal->isChecked();
+        e.periodos = p;
+        e.empresas = empresasCpr;
+        e.qtdePedacos = QtdePedacos->text();
+        g->CalculoDespesa(e, progresso());
     } else if (tipo.startsWith(QStringLiteral("Distribuíção"))) {
         if (UmCustoPrincipal->isChecked() && EdGraficoCentroResultado->text().isEmpty())
             Mensagem(UsuarioLogado + QStringLiteral(" Defina primeiro qual o centro de resultado a Analisar !!!"),
@@ -599,8 +632,19 @@ void TFrmMenuGrafico::RodaEstoque() {
                      QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, InicioEstoque);
             return;
         }
+        auto* g = new TGraficoFaturamento;
+        Dispara(g);
+        g->GerarGrafico(inicio, fim, TiposFaturamento(Marcados(CbGraEstDados), NomeModulo == Castellany),
+                        empresas(CbGraEstEmp), progresso());
     } else if (tipo == u"Melhor Vendedor") {
         if (!TemDireito(QStringLiteral("graestmelhorvendedor"), true)) return;
+        const QStringList marcados = Marcados(CbGraEstDados);
+        const bool total = marcados.contains(QStringLiteral("Vendedor no total"));
+        const bool produto = marcados.contains(QStringLiteral("Vendedor no produto"));
+        auto* g = new TGraficoMelhorVendedor;
+        Dispara(g);
+        g->Gerar(inicio, fim, empresas(CbGraEstEmp), progresso(),
+                 total && produto ? QStringLiteral("ambos") : total ? QStringLiteral("total") : QStringLiteral("produto"));
     }
 }
 

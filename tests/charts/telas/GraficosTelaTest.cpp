@@ -5,12 +5,15 @@
 #include "charts/AmbienteGraficos.h"
 #include "support/CapturaTela.h"
 
+#include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -18,9 +21,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,8 +52,6 @@ void Escolhe(QListWidget* lista, const QString& texto) {
     ASSERT_FALSE(itens.isEmpty()) << texto.toStdString();
     lista->setCurrentItem(itens.first());
 }
-
-const QString Vazio = QStringLiteral("  /  /    ");
 
 }  // namespace
 
@@ -132,6 +136,16 @@ TEST_F(TelaGraficos, MenuRefusesRunsWithoutAPeriodOrARightAndKeepsTheTargetEdits
     menu->FimEstoque->setText(QStringLiteral("31/01/2024"));
     menu->SigaRelatorioClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA este gráfico deve ser gerado dentro do mesmo ano !!!")));
+
+    // The result centre against revenue needs a centre or an account.
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoFinanceiro);
+    Escolhe(menu->CbGraficoFinanceiroTipo, QStringLiteral("Centro de Resultado x Receita total"));
+    menu->EdGraficoCentroResultado->clear();
+    menu->EdGraficoPlanoConta->clear();
+    menu->SigaRelatorioClick();
+    EXPECT_TRUE(apresentador_.algumContem(
+        QStringLiteral("ANA, necessário preencher o Centro de Resultado ou Plano de Contas !!!")));
+    EXPECT_TRUE(menu->ultimoGrafico.isNull());
 }
 
 TEST_F(TelaGraficos, OpenChartsKeepTheirOwnWorkTablesAndPrintTheirRowsAndSums) {
@@ -216,4 +230,137 @@ TEST_F(TelaGraficos, NetBalanceKindBindsFourBarsOrFourLines) {
         if (!PastaCapturas().isEmpty()) SalvaCaptura(f, QStringLiteral("grafico-saldo-") + QString::fromLatin1(tipo));
         f->close();
     }
+}
+
+TEST_F(TelaGraficos, DistributionPieDrillsIntoAResultCentreOnlyAndPrintsItsShares) {
+    const struct {
+        const char* centro;
+        const char* conta;
+        double valor;
+    } lancamentos[] = {{"ADMINISTRATIVO", "ALUGUEL", 1200}, {"ADMINISTRATIVO", "ENERGIA", 300},
+                       {"VENDAS", "COMISSAO", 900},        {"PRODUCAO", "INSUMOS", 600},
+                       {"MARKETING", "ANUNCIOS", 150},      {"TI", "SOFTWARE", 50}};
+    for (const auto& l : lancamentos)
+        lanca("recpag", "3", "MATRIZ", l.valor, l.valor, QDate(2024, 3, 10), QDate(2024, 3, 10), "NORMAL", l.centro,
+              l.conta);
+    direitos({QStringLiteral("grafindistribuicaosaida")});
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->InicioVencimento->setText(QStringLiteral("01/03/2024"));
+    menu->FimVencimento->setText(QStringLiteral("31/03/2024"));
+    Escolhe(menu->CbGraficoFinanceiroTipo, QStringLiteral("Distribuíção de Saídas"));
+    EXPECT_FALSE(menu->GrCustoPrincipal->isHidden());
+    menu->GrCustoPrincipal->setChecked(true);
+    menu->QtdePedacos->setText(QStringLiteral("3"));
+    menu->SigaRelatorioClick();
+    auto* pizza = qobject_cast<TGraficoDespesaGlobal*>(menu->ultimoGrafico.data());
+    ASSERT_NE(pizza, nullptr);
+    EXPECT_TRUE(pizza->Imprimir->isEnabled());
+    QPieSeries* fatias = PizzaDoGrafico(pizza->Grafico1->chart());
+    ASSERT_NE(fatias, nullptr);
+    QStringList rotulos;
+    for (QPieSlice* f : fatias->slices()) rotulos << f->property("rotulo").toString();
+    // Largest first; the two smallest merged.
+    EXPECT_EQ(rotulos, (QStringList{QStringLiteral("ADMINISTRATIVO"), QStringLiteral("VENDAS"), QStringLiteral("PRODUCAO"),
+                                    QStringLiteral("Aglutinados")}));
+    EXPECT_TRUE(pizza->Grafico1->chart()->title().contains(QStringLiteral("Distribuíção de Saídas (Centro de Resultado)")));
+    if (!PastaCapturas().isEmpty()) {
+        pizza->resize(900, 560);
+        QApplication::processEvents();
+        SalvaCaptura(pizza, QStringLiteral("grafico-distribuicao"));
+    }
+
+    // A slice's click splits its centre over the accounts; the merged slice does nothing.
+    int abertas = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) abertas += qobject_cast<TGraficoSegundoNivel*>(w) ? 1 : 0;
+    emit fatias->clicked(fatias->slices().last());
+    int depois = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) depois += qobject_cast<TGraficoSegundoNivel*>(w) ? 1 : 0;
+    EXPECT_EQ(depois, abertas);
+    emit fatias->clicked(fatias->slices().first());
+    TGraficoSegundoNivel* detalhe = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TGraficoSegundoNivel*>(w)) detalhe = d;
+    ASSERT_NE(detalhe, nullptr);
+    EXPECT_TRUE(detalhe->Imprimir->isHidden());
+    EXPECT_EQ(linhas(detalhe->tabela.nome(), QStringLiteral("custosecundario,saida"), QStringLiteral("recno")),
+              (QStringList{QStringLiteral("ALUGUEL|1200.0000"), QStringLiteral("ENERGIA|300.0000")}));
+    EXPECT_TRUE(detalhe->Grafico1->chart()->title().contains(QStringLiteral("Extratificação de Administrativo")));
+
+    // The printed table in the order written, the merged row last, with the sums.
+    QTemporaryDir pasta;
+    std::unique_ptr<TGraficoImpressao> c = pizza->MontaImpressao();
+    EXPECT_EQ(c->nome(), QStringLiteral("TGraficoDespesaGlobalImpressao"));
+    const QString pdf = pasta.filePath(QStringLiteral("pizza.pdf"));
+    ASSERT_TRUE(c->relatorio.gravaPdf(pdf));
+    const QString texto = TextoPdf(pdf);
+    for (const char* t : {"Centro de Resultado", "Saída", "Percentual", "ADMINISTRATIVO", "1.500,00", "Aglutinados",
+                          "200,00", "6,25", "Total", "3.200,00", "100,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_LT(texto.indexOf(QStringLiteral("PRODUCAO")), texto.lastIndexOf(QStringLiteral("Aglutinados")));
+
+    // By account, no slice drills down.
+    auto* contas = new TGraficoDespesaGlobal;
+    EntradaDistribuicao e = pizza->entrada;
+    e.porCentro = false;
+    contas->CalculoDespesa(e);
+    EXPECT_EQ(contas->Grafico1ClickSeries(QStringLiteral("ALUGUEL")), nullptr);
+    contas->close();
+}
+
+TEST_F(TelaGraficos, StockTabRunsInvoicingAndBestSellerAndPrintsThem) {
+    movimentos();
+    // Four months across the tens, read in text order, drawn by number.
+    const struct {
+        const char* numero;
+        QDate data;
+        double total;
+    } vendas[] = {{"20", QDate(2024, 9, 3), 900}, {"21", QDate(2024, 10, 3), 1000}, {"22", QDate(2024, 11, 3), 1100},
+                  {"23", QDate(2024, 12, 3), 1200}, {"24", QDate(2023, 12, 3), 600}};
+    for (const auto& v : vendas) {
+        documento("venda", v.numero, v.data, "ANA", v.total);
+        receber("recpag", v.numero);
+    }
+    item("vendadet", QDate(2024, 9, 3), "BRUNO", 450);
+    direitos({QStringLiteral("grafincomparativoanual"), QStringLiteral("graestmelhorvendedor")});
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoEstoque);
+    Escolhe(menu->CbGraficoEstoqueTipo, QStringLiteral("Faturamento"));
+    menu->InicioEstoque->setText(QStringLiteral("01/09/2024"));
+    menu->FimEstoque->setText(QStringLiteral("31/12/2024"));
+    menu->SigaRelatorioClick();
+    auto* faturamento = qobject_cast<TGraficoFaturamento*>(menu->ultimoGrafico.data());
+    ASSERT_NE(faturamento, nullptr);
+    EXPECT_EQ(faturamento->Dados.campo(QStringLiteral("mesano")).comoTexto(), QStringLiteral("10"));
+    auto* eixo = faturamento->Grafico1->chart()->axes(Qt::Horizontal).value(0);
+    auto* categorias = qobject_cast<QBarCategoryAxis*>(eixo);
+    ASSERT_NE(categorias, nullptr);
+    EXPECT_EQ(categorias->categories(),
+              (QStringList{QStringLiteral("(9)"), QStringLiteral("(10)"), QStringLiteral("(11)"), QStringLiteral("(12)")}));
+    std::unique_ptr<TGraficoImpressao> c = faturamento->MontaImpressao();
+    EXPECT_EQ(c->nome(), QStringLiteral("TGraficoFaturamentolmpressao"));
+    QTemporaryDir pasta;
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("fat.pdf"))));
+    QString texto = TextoPdf(pasta.filePath(QStringLiteral("fat.pdf")));
+    for (const char* t : {"Faturamento de 01/09/2024 até 31/12/2024", "( 2024 = 4.200,00", "2023 = 600,00 )", "1.100,00",
+                          "Total", "4.200,00", "3.600,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+
+    // The best seller with both data items ticked counts documents and items.
+    Escolhe(menu->CbGraficoEstoqueTipo, QStringLiteral("Melhor Vendedor"));
+    for (int i = 0; i < menu->CbGraEstDados->count(); ++i) menu->CbGraEstDados->item(i)->setCheckState(Qt::Checked);
+    menu->InicioEstoque->setText(QStringLiteral("01/09/2024"));
+    menu->SigaRelatorioClick();
+    auto* vendedor = qobject_cast<TGraficoMelhorVendedor*>(menu->ultimoGrafico.data());
+    ASSERT_NE(vendedor, nullptr);
+    EXPECT_EQ(vendedor->tituloGrafico, QStringLiteral("Melhor Vendedor no total e produto"));
+    EXPECT_EQ(linhas(vendedor->tabela.nome(), QStringLiteral("custoprincipal,entrada"), QStringLiteral("recno")),
+              (QStringList{QStringLiteral("BRUNO|450.0000"), QStringLiteral("ANA|4200.0000")}));
+    c = vendedor->MontaImpressao();
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("vend.pdf"))));
+    texto = TextoPdf(pasta.filePath(QStringLiteral("vend.pdf")));
+    for (const char* t : {"Melhor Vendedor no total e produto", "Vendedor", "BRUNO", "450,00", "ANA", "4.200,00", "Total",
+                          "4.650,00", "100,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
 }
