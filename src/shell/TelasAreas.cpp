@@ -9,6 +9,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -107,6 +108,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
     RegistraTelasVisualizar();
+    RegistraTelasContatos();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraTelasConfiguracao();
