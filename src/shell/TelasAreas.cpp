@@ -36,6 +36,7 @@
 #include "maintenance/telas/UtilSql.h"
 #include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/OndrelUsuario.h"
 #include "organizer/telas/RegistroOrganizador.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -72,6 +73,7 @@ void RegistraTelasDasAreas() {
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
     RegistraTelaCobranca();
+    RegistraTelasOndrel();
     RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
