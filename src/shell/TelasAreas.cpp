@@ -9,6 +9,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -35,6 +36,7 @@
 #include "maintenance/telas/UtilSql.h"
 #include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/OndrelUsuario.h"
 #include "organizer/telas/RegistroOrganizador.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
@@ -71,6 +73,7 @@ void RegistraTelasDasAreas() {
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
     RegistraTelaCobranca();
+    RegistraTelasOndrel();
     RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
@@ -107,6 +110,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
     RegistraTelasVisualizar();
+    RegistraTelasContatos();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraTelasConfiguracao();

@@ -119,8 +119,9 @@ QStringList TFormGrafico::linhasTitulo() const {
 }
 
 bool TFormGrafico::AbreDados() {
-    if (!FormProceda || !tabela.criada()) return false;
-    return AbreSql(Dados, FormProceda->Tmp, QStringLiteral("select * from ") + tabela.nome() + ordem) && Dados.ativo();
+    const QString nome = tabela.criada() ? tabela.nome() : tabelaFixa;
+    if (!FormProceda || nome.isEmpty()) return false;
+    return AbreSql(Dados, FormProceda->Tmp, QStringLiteral("select * from ") + nome + ordem) && Dados.ativo();
 }
 
 void TFormGrafico::Mostra(const ProgressoGrafico& progresso) {

@@ -62,6 +62,9 @@ public:
     QList<SerieGrafico> series;
     QString nomeImpressao;
     QList<ColunaImpressao> colunasImpressao;
+    // A chart that writes into a table it does not own (the template itself)
+    // names it here; it is never dropped.
+    QString tabelaFixa;
 
     // The title lines: name, subtitle and totals (an empty line is left out).
     QStringList linhasTitulo() const;

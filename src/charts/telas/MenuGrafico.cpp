@@ -2,6 +2,7 @@
 
 #include "charts/telas/GraficoDistribuicao.h"
 #include "charts/telas/GraficosEstoque.h"
+#include "charts/telas/GraficosReceita.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
@@ -553,7 +554,22 @@ void TFrmMenuGrafico::RodaFinanceiro() {
     }
     const QString tipo = Selecionado(CbGraficoFinanceiroTipo);
     const EmpresasGrafico empresasCpr = empresas(CbEmpresaCpr);
-    if (tipo == u"Saldo Líquido") {
+    if (tipo == u"Centro de Resultado x Receita total") {
+        auto* g = new TGraficoCentroResultadoReceitaTotal;
+        Dispara(g);
+        try {
+            g->GeraGraficoCentroResultadoReceitaTotal(p, empresasCpr, EdGraficoCentroResultado->text(),
+                                                      EdGraficoPlanoConta->text(), progresso(), EdGraficoCentroResultado);
+        } catch (const AbortoSilencioso&) {
+            // Refused before anything was computed: no window.
+            delete g;
+            throw;
+        }
+    } else if (tipo == u"Total de receitas e despesas diário") {
+        auto* g = new TGraficoReceitaDiaria;
+        Dispara(g);
+        g->CalculaReceitaDiaria(p, progresso());
+    } else if (tipo == u"Saldo Líquido") {
         if (!TemDireito(QStringLiteral("grafinsaldoliquido"), true)) return;
         auto* g = new TGraficoCalculaSaldoLiquido;
         Dispara(g);

@@ -136,6 +136,16 @@ TEST_F(TelaGraficos, MenuRefusesRunsWithoutAPeriodOrARightAndKeepsTheTargetEdits
     menu->FimEstoque->setText(QStringLiteral("31/01/2024"));
     menu->SigaRelatorioClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA este gráfico deve ser gerado dentro do mesmo ano !!!")));
+
+    // The result centre against revenue needs a centre or an account.
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoFinanceiro);
+    Escolhe(menu->CbGraficoFinanceiroTipo, QStringLiteral("Centro de Resultado x Receita total"));
+    menu->EdGraficoCentroResultado->clear();
+    menu->EdGraficoPlanoConta->clear();
+    menu->SigaRelatorioClick();
+    EXPECT_TRUE(apresentador_.algumContem(
+        QStringLiteral("ANA, necessário preencher o Centro de Resultado ou Plano de Contas !!!")));
+    EXPECT_TRUE(menu->ultimoGrafico.isNull());
 }
 
 TEST_F(TelaGraficos, OpenChartsKeepTheirOwnWorkTablesAndPrintTheirRowsAndSums) {
