@@ -1,6 +1,7 @@
 #include "charts/telas/MenuGrafico.h"
 
 #include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficoMidia.h"
 #include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosReceita.h"
 #include "charts/telas/GraficosSaldo.h"
@@ -645,6 +646,17 @@ void TFrmMenuGrafico::RodaEstoque() {
         Dispara(g);
         g->Gerar(inicio, fim, empresas(CbGraEstEmp), progresso(),
                  total && produto ? QStringLiteral("ambos") : total ? QStringLiteral("total") : QStringLiteral("produto"));
+    } else if (tipo == u"Midia de Indicação em função de negócio fechado") {
+        auto* g = new TGraficoMidiaIndicacao;
+        Dispara(g);
+        const QString modelo = GrGraficoEstoqueBarras->isChecked()   ? QStringLiteral("Barra")
+                               : GrGraficoEstoqueLinear->isChecked() ? QStringLiteral("Linear")
+                                                                     : QStringLiteral("Pizza");
+        // No business: the chart was told and its table dropped; no window.
+        if (!g->GeraGraficoMidia(inicio, fim,
+                                 CkGraficoEstoqueValor->isChecked() ? QStringLiteral("valor") : QStringLiteral("qtde"),
+                                 modelo, tipo, empresas(CbGraEstEmp), progresso()))
+            delete g;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/CapturaTela.h"
 
 #include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficoMidia.h"
 #include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
@@ -18,6 +19,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -363,4 +365,70 @@ TEST_F(TelaGraficos, StockTabRunsInvoicingAndBestSellerAndPrintsThem) {
     for (const char* t : {"Melhor Vendedor no total e produto", "Vendedor", "BRUNO", "450,00", "ANA", "4.200,00", "Total",
                           "4.650,00", "100,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+TEST_F(TelaGraficos, ReferralMediaCountsCustomersPerMediumOnItsOwnConnectionAndDropsItsTable) {
+    movimentos();
+    banco().executa(QStringLiteral("alter table cliente add ciente varchar(40)"));
+    banco().executa(QStringLiteral("insert into cliente (fantasia,ciente) values ('PEDRO','RADIO'),('LUCIA','AMIGO \"VIP\" D''AVILA'),"
+                                   "('SEM','')"));
+    auto tabelasTmp = [this] {
+        return banco().consulta(QStringLiteral("select table_name from information_schema.tables where "
+                                               "table_schema=database() and table_name like 'tmp7g%'"));
+    };
+    const QStringList antes = tabelasTmp();
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoEstoque);
+    Escolhe(menu->CbGraficoEstoqueTipo, QStringLiteral("Midia de Indicação em função de negócio fechado"));
+    EXPECT_FALSE(menu->GrGraficoEstoqueModelo->isHidden());
+    menu->InicioEstoque->setText(QStringLiteral("01/03/2024"));
+    menu->FimEstoque->setText(QStringLiteral("30/04/2024"));
+
+    // No business in the range: the message, no window, no table left.
+    menu->SigaRelatorioClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Não Existe Movimentação para este périodo, Operação abortada !!!!")));
+    EXPECT_TRUE(menu->ultimoGrafico.isNull());
+    EXPECT_EQ(tabelasTmp(), antes);
+
+    const struct {
+        const char* tabela;
+        const char* cliente;
+        QDate data;
+        double total;
+        const char* tipo;
+    } documentos[] = {{"venda", "PEDRO", QDate(2024, 3, 2), 100, "1"}, {"venda", "PEDRO", QDate(2024, 3, 9), 200, "1"},
+                      {"venda", "PEDRO", QDate(2024, 3, 20), 300, "1"}, {"os", "PEDRO", QDate(2024, 4, 4), 400, "0"},
+                      {"venda", "SEM", QDate(2024, 3, 2), 999, "1"},    {"venda", "LUCIA", QDate(2024, 4, 8), 50, "1"}};
+    for (const auto& d : documentos)
+        banco().executa(QStringLiteral("insert into ") + QLatin1String(d.tabela) +
+                        QStringLiteral(" (numero,data,empresa,cliente,vendedor,total,tipo) values ('1',") +
+                        DataSqlTeste(d.data) + QStringLiteral(",'MATRIZ',") + Aspas(QLatin1String(d.cliente)) +
+                        QStringLiteral(",'ANA',") + QString::number(d.total) + u',' + Aspas(QLatin1String(d.tipo)) + u')');
+    menu->CkGraficoEstoqueQtde->setChecked(true);
+    menu->SigaRelatorioClick();
+    auto* midia = qobject_cast<TGraficoMidiaIndicacao*>(menu->ultimoGrafico.data());
+    ASSERT_NE(midia, nullptr);
+    EXPECT_TRUE(midia->isVisible());
+    const QString tabela = midia->tabela.nome();
+    EXPECT_TRUE(existeTabela(tabela));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',ciente,qtde,total) from (") + SqlMidiasAgrupadas(tabela) +
+                               QStringLiteral(") x order by ciente")),
+              (QStringList{QStringLiteral("AMIGO \"VIP\" D'AVILA|1|50"), QStringLiteral("RADIO|2|1000")}));
+    EXPECT_TRUE(midia->Grafico1->chart()->title().contains(QStringLiteral("Por Quantidade")));
+
+    // One line per medium; a quote in a medium's text stays text.
+    EXPECT_EQ(PontosMidia(midia->zcMidiaIndicacao, tabela, QStringLiteral("AMIGO \"VIP\" D'AVILA"), QStringLiteral("valor")),
+              (QList<QPair<QString, double>>{{QStringLiteral("Abril 2024"), 50.0}}));
+    midia->modelo = QStringLiteral("Linear");
+    std::unique_ptr<TGraficoImpressao> c = midia->MontaImpressao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("midia.pdf"))));
+    const QString texto = TextoPdf(pasta.filePath(QStringLiteral("midia.pdf")));
+    for (const char* t : {"ciente", "Valor Total", "RADIO", "1.000,00", "Total", "1.050,00", "3,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+
+    midia->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(existeTabela(tabela));
 }
