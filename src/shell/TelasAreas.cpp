@@ -4,8 +4,12 @@
 #include "core/EscolhePreco.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
+#include "charts/telas/MenuGrafico.h"
 #include "crm/telas/GrEmailEnviar.h"
 #include "crm/telas/GrTorpedo.h"
+#include "crm/telas/MkAgenda.h"
+#include "crm/telas/PosVenda.h"
+#include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
 #include "customers/telas/CadastroFornecedor.h"
@@ -18,6 +22,7 @@
 #include "finance/telas/BoletoBancario.h"
 #include "finance/telas/ImpressaoBoletos.h"
 #include "fiscal/EmissaoNfe.h"
+#include "finance/telas/Cobranca.h"
 #include "finance/telas/CprArq.h"
 #include "fiscal/telas/FormTransporte.h"
 #include "fiscal/telas/NFCe.h"
@@ -31,6 +36,8 @@
 #include "maintenance/telas/UtilSql.h"
 #include "maintenance/telas/Web.h"
 #include "movement/OrdemServicoFinanceiro.h"
+#include "organizer/telas/OndrelUsuario.h"
+#include "organizer/telas/RegistroOrganizador.h"
 #include "organizer/telas/QxProcedimento.h"
 #include "movement/RegrasPreco.h"
 #include "movement/telas/EstMov.h"
@@ -46,6 +53,8 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/bens/telas/BeControle.h"
+#include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
 #include "shell/Menu.h"
@@ -63,6 +72,9 @@ void RegistraTelasDasAreas() {
     // The desk's boletos are the collection module's.
     Vida::GerarBoletosGancho = GerarBoletos;
     RegistraTelasFinanceiro();
+    RegistraTelaCobranca();
+    RegistraTelasOndrel();
+    RegistraTelasGraficos();
     // Boletos are drawn on the report engine; the invoice e-mail's boletos
     // are those of the marks.
     ImprimeBoletosGancho = ImprimeBoletos;
@@ -95,7 +107,10 @@ void RegistraTelasDasAreas() {
     };
     RegistraTelasEmail();
     RegistraTelasTorpedo();
+    RegistraTelasAgendaVisita();
+    RegistraTelasPosVenda();
     RegistraTelasVisualizar();
+    RegistraTelasContatos();
     RegistraTelasOrganizador();
     RegistraTelasTransferir();
     RegistraTelasConfiguracao();
@@ -111,4 +126,18 @@ void RegistraTelasDasAreas() {
     RegistraTelaCadastroLog();
     RegistraTelaWeb();
     RegistraAcaoMenu(QStringLiteral("GeraAvisosOrganizador"), [] { GeraAvisosOrganizador(); });
+    // The organizer's register, the quick activity and the responsibilities
+    // from the main window's Parlex menu.
+    RegistraTelasGestaoAtividade();
+    RegistraAcaoMenu(QStringLiteral("TParlexOrganizerGestaoAtividade"), [] {
+        const QString c = QStringLiteral("TParlexOrganizerGestaoAtividade");
+        ChamaEntrada(CriaFormulario(c), c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
+    });
+    for (const char* c : {"TFrmQxAtividade", "TZelvarMegafone"}) {
+        const QString classe = QLatin1String(c);
+        RegistraAcaoMenu(classe, [classe] { ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
+    }
+    RegistraTelasPonto();
+    RegistraTelasBens();
+    RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }

@@ -93,7 +93,7 @@
     X(EtapaUniaoGancho) X(EtapaVidroGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
-    X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(TestaInternetGancho) \
+    X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(AbreConversaAlertaGancho) X(TestaInternetGancho) \
     X(ExisteArquivoInternetGancho) X(ProfessorAbertoGancho) X(MostraProfessorGancho) X(TransferirAbertoGancho) \
     X(InternetReceberGancho) X(BaixarCursoWmvGancho) X(AbreAjudaGancho) X(BaixaArquivoGancho) X(TocaSomGancho) \
     X(ReestruturaTabelaGancho) X(CriaLogGancho) X(EncerraProcessoGancho) X(EsperaGancho) X(RelogioServidorGancho) \

@@ -304,33 +304,56 @@ class TOndrelAlerta : public QWidget {
 public:
     TOndrelAlerta() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("OndrelDisplay"));
-        setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_ShowWithoutActivating);
         auto* l = new QVBoxLayout(this);
         texto_ = new QLabel(this);
+        texto_->setObjectName(QStringLiteral("MemoDisplay"));
         texto_->setWordWrap(true);
         texto_->setMargin(10);
+        texto_->setAlignment(Qt::AlignCenter);
         l->addWidget(texto_);
         fecha_ = new QTimer(this);
+        fecha_->setObjectName(QStringLiteral("TimerSaida"));
         fecha_->setSingleShot(true);
         QObject::connect(fecha_, &QTimer::timeout, this, [this] { close(); });
         resize(320, 110);
     }
-    void AlertaShow(const QStringList& linhas, int tag, long long corFundo, long long corTexto) {
+    void AlertaShow(const QStringList& linhas, int tag, const QString& usuario, long long corFundo, long long corTexto) {
         setProperty("tag", tag);
+        // The alert keeps the name itself: the presence list it came from
+        // is rebuilt every pass.
+        usuario_ = tag >= 0 ? usuario : QString();
         texto_->setText(linhas.join(u'\n'));
-        setStyleSheet(QStringLiteral("background:%1;color:%2;font-weight:bold;").arg(CorCss(corFundo), CorCss(corTexto)));
-        const QRect tela = AreaTela();
-        move(tela.left() + 10, tela.bottom() - height() - 10);
+        setStyleSheet(QStringLiteral("background:%1;color:%2;font-weight:bold;font-size:16pt;")
+                          .arg(CorCss(corFundo), CorCss(corTexto)));
+        if (!isVisible()) {
+            const QRect tela = AreaTela();
+            move(tela.left() + 15, tela.bottom() - height() - 40);
+            // A second alert while this one is up replaces its lines but
+            // keeps its time: the window goes 4 s after it appeared.
+            fecha_->start(4000);
+        }
         show();
         raise();
         repaint();
-        fecha_->start(4000);
+    }
+    QString usuario() const { return usuario_; }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        if (property("tag").toInt() < 0 || usuario_.isEmpty() || !AbreConversaAlertaGancho) return;
+        AbreConversaAlertaGancho(usuario_);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        fecha_->stop();
+        hide();
+        e->ignore();
     }
 
 private:
     QLabel* texto_;
     QTimer* fecha_;
+    QString usuario_;
 };
 
 } // namespace
@@ -433,14 +456,16 @@ void MostraMemo(const QStringList* memo, const QString& arquivo, const QString& 
 
 void MostraAlertaOndrel(const QString& linha1, const QString& linha2, const QString& linha3, int tag,
                         long long corFundo, long long corTexto) {
+    // One window, made on first use and then only hidden and shown again.
     TOndrelAlerta* alerta = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"OndrelDisplay" && w->isVisible()) alerta = dynamic_cast<TOndrelAlerta*>(w);
+        if (w->objectName() == u"OndrelDisplay")
+            if (auto* a = dynamic_cast<TOndrelAlerta*>(w)) alerta = a;
     if (!alerta) alerta = new TOndrelAlerta();
     QStringList linhas;
     for (const QString& l : {linha1, linha2, linha3})
         if (!l.isEmpty()) linhas << l;
-    alerta->AlertaShow(linhas, tag, corFundo, corTexto);
+    alerta->AlertaShow(linhas, tag, linha3, corFundo, corTexto);
 }
 
 void FechaAlertaOndrel() {

@@ -62,3 +62,6 @@ void MostraAlertaOndrel(const QString& linha1, const QString& linha2, const QStr
                         long long corFundo, long long corTexto);
 // Closes the assistant's alert window when it is open.
 void FechaAlertaOndrel();
+// A click on an alert about a user (tag 0 or more; the user is the alert's
+// third line) opens the chat with that user.  The organizer installs it.
+inline std::function<void(const QString& usuario)> AbreConversaAlertaGancho;

@@ -1,0 +1,121 @@
+#pragma once
+// The screen the three contact lists are built on: a grid over one list,
+// the entry fields of the current row, the command buttons, and the panels
+// for the filter and the e-mail address list.  Each list says which fields
+// it shows and filters, and adds its own rules and commands.
+
+#include "crm/ListaContatos.h"
+#include "platform/db/Consulta.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class EditDados;
+class GradeDados;
+class QCheckBox;
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class TListaContatos : public QWidget {
+    Q_OBJECT
+public:
+    ~TListaContatos() override;
+
+    Consulta Lista;
+    GradeDados* DbgCliente = nullptr;
+    QTabWidget* Paginas = nullptr;
+    QPushButton *Incluir = nullptr, *Gravar = nullptr, *Cancelar = nullptr, *Excluir = nullptr, *Refresh = nullptr,
+                *Imprimir = nullptr, *ListaEmail = nullptr, *FiltroOn = nullptr, *FiltroOff = nullptr, *Saida = nullptr;
+    QGroupBox* PnFiltro = nullptr;
+    QPushButton *SigaFiltro = nullptr, *CancelaFiltro = nullptr, *SaidaFiltrar = nullptr;
+    QLineEdit *InicioFiltro = nullptr, *FimFiltro = nullptr;
+    QGroupBox* PnListaEmail = nullptr;
+    QLineEdit* NomeLista = nullptr;
+    QPushButton* SigaListaEmail = nullptr;
+
+    // The filter field of a column ("Fantasia"), or nullptr.
+    QLineEdit* campoFiltro(const QString& nome) const;
+    // The entry field bound to a column, or nullptr.
+    EditDados* campoEntrada(const QString& coluna) const;
+
+    const QString& condicao() const { return condicao_; }
+    const QString& descricaoFiltro() const { return descricao_; }
+    int contador() const { return contador_; }
+
+public slots:
+    void MontaPrincipal(bool primeira = false);
+    void SigaFiltroClick();
+    virtual void CancelaFiltroClick();
+    void FiltroClick();
+    void SaidaFiltrarClick();
+    void IncluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void RefreshClick();
+    void SigaListaEmailClick();
+    void DbgClienteTitleClick(int coluna, const QString& campo);
+
+protected:
+    TListaContatos(TipoListaContato tipo, QWidget* pai);
+
+    // The filter fields, in the order their conditions join.
+    enum class TipoFiltro { Prefixo, Igual, Contem, DataInicio, DataFim, DataHoraInicio, DataHoraFim };
+    static QString Texto(const char* s) { return QString::fromUtf8(s); }
+    static QString Texto(const QString& s) { return s; }
+    struct FiltroCampo {
+        template <class A, class B>
+        FiltroCampo(const char* n, const A& r, const char* c, const B& p, TipoFiltro t)
+            : nome(Texto(n)), rotulo(Texto(r)), coluna(Texto(c)), peca(Texto(p)), tipo(t) {}
+        QString nome;     // the field's name, EdNomeCliente ...
+        QString rotulo;   // its caption
+        QString coluna;   // the column it tests
+        QString peca;     // the description's label
+        TipoFiltro tipo = TipoFiltro::Prefixo;
+    };
+    // An entry field: the column and its caption.
+    struct CampoEntrada {
+        template <class A>
+        CampoEntrada(const char* c, const A& r) : coluna(Texto(c)), rotulo(Texto(r)) {}
+        QString coluna, rotulo;
+    };
+    // Builds the widgets; called by the subclass's constructor once its
+    // tables are set.
+    void montaTela(const QString& titulo, const std::vector<const char*>& colunasGrade,
+                   const std::vector<const char*>& titulosGrade, const std::vector<CampoEntrada>& camposEntrada,
+                   const std::vector<FiltroCampo>& filtros, bool aniversario, bool comListaEmail);
+    // Conditions besides the filter fields (ticked boxes), appended last.
+    virtual void completaFiltro(FiltroContatos&) {}
+    // What the delete button removes once confirmed; true when it did.
+    virtual bool apagaLinha();
+    // Saves the row; false when refused (the row stays as it was).
+    virtual bool gravaLinha();
+    // The name the delete question and the e-mail list show.
+    virtual QString colunaNome() const { return QStringLiteral("Fantasia"); }
+    virtual QString colunaRazao() const { return QStringLiteral("Nome"); }
+    // Whether the title click may re-order now.
+    virtual bool podeOrdenar();
+    // Runs a handler that may end at a refusal.
+    template <class F>
+    void acao(F&& f);
+
+    QHBoxLayout* barra_ = nullptr;       // the command buttons; subclasses add theirs
+    QFormLayout* entrada_ = nullptr;     // the entry fields
+    QWidget* paginaFiltro_ = nullptr;
+    TipoListaContato tipo_;
+    QString condicao_, descricao_, ordem_;
+    int colunaOrdem_ = 0;
+    int contador_ = 0;
+    bool guardaInclusao_ = true;  // inserts come only from the include command
+    bool clinica_ = false;
+
+private:
+    std::vector<std::pair<QString, QLineEdit*>> filtros_;
+    std::vector<FiltroCampo> definicaoFiltros_;
+    std::vector<std::pair<QString, EditDados*>> entradas_;
+};

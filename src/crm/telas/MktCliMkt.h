@@ -1,0 +1,34 @@
+#pragma once
+// The telemarketing list: contacts to be called, with the date of the last
+// call, their capture from fixed-width files, and their moves to prospect
+// and to stand-by.
+
+#include "crm/telas/ListaContatos.h"
+
+class QCheckBox;
+
+class TClienteMarketing : public TListaContatos {
+    Q_OBJECT
+public:
+    explicit TClienteMarketing(QWidget* pai = nullptr);
+    void EditarCliente();
+
+    QPushButton *ConverterPotencial = nullptr, *ConverterStandBy = nullptr, *Captura = nullptr, *Pesquisar = nullptr;
+    QCheckBox* CkNaoLigou = nullptr;
+    QLineEdit* EdCliente = nullptr;  // the quick search
+
+public slots:
+    void ConverterPotencialClick();
+    void ConverterStandByClick();
+    // Captures the file (the dialog asks for one when empty).
+    void CapturaClick(const QString& arquivo = QString());
+    // A call made today: only on a row without one.
+    void RegistraLigacao();
+    void PesquisaNome(const QString& texto);
+
+protected:
+    void completaFiltro(FiltroContatos& f) override;
+    bool podeOrdenar() override;
+    QString colunaNome() const override { return QStringLiteral("Nome"); }
+    QString colunaRazao() const override { return QStringLiteral("Nome"); }
+};

@@ -1,0 +1,285 @@
+#include "crm/telas/MktCliPot.h"
+
+#include "common/Contadores.h"
+#include "core/Conversoes.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "core/Validacoes.h"
+#include "crm/ConversoesContato.h"
+#include "crm/RegrasContatos.h"
+#include "formularios/RegistroFormularios.h"
+#include "schema/CarregaConfiguracao.h"
+#include "platform/db/Citacao.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/ControlesDados.h"
+#include "platform/ui/GradeDados.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Usuario() { return UsuarioLogado; }
+
+} // namespace
+
+TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaContato::Potencial, pai) {
+    setObjectName(QStringLiteral("ClientePotencial"));
+    Lista.setNome(QStringLiteral("CliPot"));
+    using F = FiltroCampo;
+    const auto P = TipoFiltro::Prefixo;
+    const std::vector<FiltroCampo> filtros = {
+        F{"EdNomeCliente", "Nome Fantasia", "Fantasia", "Nome", P},
+        F{"EdTipoCliente", "Tipo do Cliente", "TipoCli", "Tipo Cliente", P},
+        F{"EdRazaoSocial", "Razão Social", "nome", "Raz Soc", P},
+        F{"EdMidia", "Mídia indicação", "ciente", "Mídia", P},
+        F{"EdContato", "Contato", "contato", "Contato", P},
+        F{"EdIndicador", "Indicador", "Indicacao", "Tipo Indicação", P},
+        F{"FtObservacao", "Observação", "historico", "Obs", TipoFiltro::Contem},
+        F{"EdCPF", "CPF", "Cpf", "CPF", P},
+        F{"EdEmpresa", "Empresa", "Empresa", "Empresa", P},
+        F{"FtPlanoSaude", "Plano de Saúde", "PlanoSaude", "Convênio", P},
+        F{"EdEmail", "Email", "Email", "Email", P},
+        F{"EdCGC", "C.N.P.J.", "CGC", "CGC", P},
+        F{"FiltroBairro", "Bairro", "Bairro", "Bairro", P},
+        F{"EdVendedor", "Vendedor", "Vendedor", "Vendedor", P},
+        F{"EdAtividade", "Atividade", "Atividade", "Atividade", P},
+        F{"EdCidade", "Cidade", "Cidade", "Cidade", P},
+        F{"InicioInclusao", "Início inclusão", "Inclusao", "Inclusão", TipoFiltro::DataHoraInicio},
+        F{"FimInclusao", "Fim inclusão", "Inclusao", "Inclusão", TipoFiltro::DataHoraFim},
+        F{"EdUF", "Sigla  do Estado ", "UF", "UF", TipoFiltro::Igual},
+    };
+    montaTela(QStringLiteral("Cliente Potencial"),
+              {"INCLUSAO", "id_cliente", "CONTATO", "empresa", "fantasia", "nome", "apelido", "foneresidencial"},
+              {"Inclusão", "Id", "Contato", "Empresa (F3)", "Nome Fantasia", "Razão Social", "Nome Contato", "Fone Residêncial"},
+              {{"TipoCli", "Qualificação"}, {"Identidade", "Identidade"}, {"CPF", "CPF"}, {"CGC", "C.N.P.J."},
+               {"Nascimento", "Nascimento"}, {"InscricaoEstadual", "Inscrição Estadual"},
+               {"InscricaoMunicipal", "Inscrição Municipal"}, {"Cep", "Cep"}, {"Endereco", "Endereço"},
+               {"Numero", "Número"}, {"Bairro", "Bairro"}, {"Cidade", "Cidade"}, {"UF", "UF"}, {"Estado", "Estado"},
+               {"Pais", "País"}, {"FoneComercial", "Fone Comercial"}, {"FoneCobranca", "Telefone Financeiro"},
+               {"Celular", "Celular"}, {"Fax", "Fax"}, {"Email", "Email"}, {"Vendedor", "Vendedor"},
+               {"Atividade", "Atividade"}, {"Indicacao", "Indicação"}, {"Ciente", "Mídia Indicação"},
+               {"Situacao", "Situação"}, {"PlanoSaude", "Plano de Saúde"}, {"Codigo", "Código"},
+               {"Extra1", ConfigGlobal.ClienteExtra1}, {"Extra2", ConfigGlobal.ClienteExtra2}},
+              filtros, true, true);
+    FtTipoPessoa = new QComboBox(PnFiltro);
+    FtTipoPessoa->setObjectName(QStringLiteral("FtTipoPessoa"));
+    FtTipoPessoa->addItems({QString(), QStringLiteral("Física"), QStringLiteral("Juridica")});
+    if (auto* form = qobject_cast<QFormLayout*>(PnFiltro->layout())) form->insertRow(form->rowCount() - 1, QStringLiteral("Tipo Pessoa"), FtTipoPessoa);
+
+    BtStandBy = new QPushButton(QStringLiteral("Stand &By"), this);
+    BtStandBy->setObjectName(QStringLiteral("BtStandBy"));
+    BtStandBy->setToolTip(QStringLiteral("converter cliente para posterior Análise (Alt + B)"));
+    BtConverter = new QPushButton(QStringLiteral("&Converte Cliente"), this);
+    BtConverter->setObjectName(QStringLiteral("BtConverter"));
+    BtConverter->setToolTip(QStringLiteral("Converter para cliente (Alt + C)"));
+    BtAgendaVisita = new QPushButton(QStringLiteral("Agendar Visita"), this);
+    BtAgendaVisita->setObjectName(QStringLiteral("BtAgendaVisita"));
+    for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita}) barra_->insertWidget(barra_->count() - 1, b);
+    Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
+    Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));
+
+    Excluir->setEnabled(TemDireito(QStringLiteral("clientepotencialexcluir")));
+    Incluir->setEnabled(TemDireito(QStringLiteral("clientepotencialincluir")));
+    BtConverter->setEnabled(TemDireito(QStringLiteral("clientepotencialconverter")));
+    BtAgendaVisita->setEnabled(TemDireito(QStringLiteral("agendavisitaver")));
+    clinica_ = !ConfigGlobal.TipoClinica.trimmed().isEmpty();
+
+    // A user who may not see other sellers' prospects sees only his own.
+    if (!TemDireito(QStringLiteral("cliveroutrovendedor"))) {
+        QLineEdit* vendedor = campoFiltro(QStringLiteral("EdVendedor"));
+        vendedor->setText(NomeUsuario);
+        vendedor->setReadOnly(true);
+        vendedor->setStyleSheet(QStringLiteral("QLineEdit { background: silver; }"));
+    }
+
+    connect(BtStandBy, &QPushButton::clicked, this, &TClientePotencial::StandByClick);
+    connect(BtConverter, &QPushButton::clicked, this, &TClientePotencial::ConverterClick);
+    connect(BtAgendaVisita, &QPushButton::clicked, this, [] {
+        const QString classe = QStringLiteral("TAgendaVisita");
+        QWidget* f = InstanciaFormulario(classe);
+        if (!f) f = CriaFormulario(classe);
+        ChamaEntrada(f, classe, PedidoEntrada{QStringLiteral("AgendaExecutar"), {NomeUsuario}});
+    });
+
+    DbgCliente->setColunaSomenteLeitura(QStringLiteral("INCLUSAO"), true);
+    DbgCliente->setColunaSomenteLeitura(QStringLiteral("id_cliente"), true);
+    DbgCliente->setColunaSomenteLeitura(QStringLiteral("CONTATO"), true);
+
+    auto& ev = Lista.eventos();
+    ev.novoRegistro = [this](Consulta& c) {
+        if (FormProceda) c.campo(u"Empresa").define(FormProceda->EmpresaPadrao);
+        c.campo(u"Inclusao").define(DataHoraAtual);
+        c.campo(u"id_cliente").defineInteiro(UltimoValorCampo(QStringLiteral("clipot"), QStringLiteral("rede"),
+                                                              QStringLiteral("id_cliente")) + 1);
+        fantasiaAnterior_.clear();
+    };
+    ev.antesEditar = [this](Consulta& c) {
+        if (!TemDireito(QStringLiteral("clientepotencialalterar"))) {
+            Mensagem(Usuario() + QStringLiteral(", você não tem direito a alterar este arquivo !!!"), QStringLiteral("Atenção"),
+                     QStringLiteral("ERRO"));
+            AbortaSilenciosamente();
+        }
+        if (!Pergunta(Usuario() + QStringLiteral(", Deseja Realmente alterar este Arquivo ?"))) AbortaSilenciosamente();
+        fantasiaAnterior_ = c.campo(u"Fantasia").comoTexto();
+    };
+    // A post the grid asks for (leaving the row) goes through the same save.
+    ev.antesGravar = [this](Consulta&) {
+        gravaLinha();
+        AbortaSilenciosamente();
+    };
+    // While a new prospect is typed, its trade name is also its legal name
+    // until one is given.
+    Lista.setAoAlterar(QStringLiteral("Fantasia"), [](Campo f) {
+        Consulta& c = f.consulta();
+        if (c.estado() == EstadoConsulta::Insercao && c.campo(u"Nome").comoTexto().isEmpty())
+            c.campo(u"Nome").define(f.comoTexto());
+    });
+    Lista.setAoDefinirTexto(QStringLiteral("Cep"), [](Campo f, const QString& texto) { DefineCep(f.consulta(), texto); });
+    // A company number without digits is no number; a wrong one is refused;
+    // a repeated one only when the user says so.
+    Lista.setAoDefinirTexto(QStringLiteral("CGC"), [](Campo f, const QString& texto) {
+        if (SoNumeros(texto).trimmed().isEmpty()) {
+            f.define(QString());
+            return;
+        }
+        if (!ValidaCnpj(texto)) {
+            Atencao(Usuario() + QStringLiteral(", Dígito Verificador do CNPJ Incorreto. Verifique !!!"));
+            AbortaSilenciosamente();
+        }
+        const QString outro = ValorSql(QStringLiteral("select Fantasia from clipot where cgc=") + CitaTextoSql(texto) +
+                                       QStringLiteral(" and recno<>") +
+                                       QString::number(f.consulta().campo(u"Recno").comoInteiro()) + QStringLiteral(" limit 0,1"));
+        if (!outro.isEmpty() &&
+            !Pergunta(Usuario() + QStringLiteral(", CNPJ de Número [ ") + texto + QStringLiteral(" ]  já existe para o Cliente [") +
+                      outro + QStringLiteral(" ] Gostria de criar mesmo assim ?")))
+            AbortaSilenciosamente();
+        f.define(texto);
+    });
+    // State name and code stay paired.
+    Lista.setAoAlterar(QStringLiteral("Estado"), [](Campo f) {
+        const QString uf = ValorSql(QStringLiteral("select codigo from estado where descricao=") + CitaTextoSql(f.comoTexto()));
+        if (!uf.isEmpty() && uf != f.consulta().campo(u"UF").comoTexto()) f.consulta().campo(u"UF").define(uf);
+    });
+    Lista.setAoAlterar(QStringLiteral("UF"), [](Campo f) {
+        const QString e = ValorSql(QStringLiteral("select descricao from estado where codigo=") + CitaTextoSql(f.comoTexto()));
+        if (!e.isEmpty() && e != f.consulta().campo(u"Estado").comoTexto()) f.consulta().campo(u"Estado").define(e);
+    });
+}
+
+void TClientePotencial::EditarCliente(const QString& modo, const QString& nome) {
+    modo_ = modo;
+    if (!nome.isEmpty()) {
+        condicao_ = QStringLiteral(" where Fantasia=") + CitaTextoSql(nome);
+        MontaPrincipal(false);
+        if (Lista.vazio()) {
+            if (Pergunta(Usuario() + QStringLiteral(", Cliente Potencial [") + nome +
+                         QStringLiteral("] deseja Cadastra-lo agora ?"))) {
+                ExecutaSemAborto([&] {
+                    Lista.anexa();
+                    Lista.campo(u"Fantasia").define(nome);
+                    Lista.campo(u"Nome").define(nome);
+                });
+            } else {
+                condicao_.clear();
+                MontaPrincipal(false);
+            }
+        }
+        contador_ = Lista.totalRegistros();
+        setWindowTitle(TituloLista(tipo_, contador_, false, clinica_));
+    } else {
+        MontaPrincipal(true);
+    }
+    // The seller restriction replaces whatever the opening loaded.
+    if (campoFiltro(QStringLiteral("EdVendedor"))->isReadOnly()) SigaFiltroClick();
+    if (modo.isEmpty()) {
+        show();
+    } else {
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    }
+}
+
+void TClientePotencial::completaFiltro(FiltroContatos& f) {
+    if (FtTipoPessoa->currentText() == u"Física")
+        f.expressao(QStringLiteral("(CGC='' or cgc is null)"), QStringLiteral("(Pessoa Física)"));
+    else if (FtTipoPessoa->currentText() == u"Juridica")
+        f.expressao(QStringLiteral("CGC<>''"), QStringLiteral("(Pessoa Jurídica)"));
+}
+
+void TClientePotencial::CancelaFiltroClick() {
+    QLineEdit* vendedor = campoFiltro(QStringLiteral("EdVendedor"));
+    descricao_.clear();
+    if (vendedor->isReadOnly()) {
+        condicao_ = CondicaoVendedor(vendedor->text());
+        MontaPrincipal(false);
+        return;
+    }
+    condicao_.clear();
+    MontaPrincipal(true);
+}
+
+void TClientePotencial::focaCampo(const QString& coluna) {
+    if (EditDados* e = campoEntrada(coluna)) e->setFocus();
+    else if (DbgCliente->colunaDoCampo(coluna) >= 0) DbgCliente->selecionaColuna(coluna);
+}
+
+bool TClientePotencial::gravaLinha() {
+    const bool novo = Lista.estado() == EstadoConsulta::Insercao;
+    if (Lista.estado() == EstadoConsulta::Navegacao) {
+        if (Lista.vazio()) return false;
+        Lista.edita();
+    }
+    // The field being typed is written before the checks read the row.
+    if (QWidget* w = focusWidget()) w->clearFocus();
+    QString campo;
+    if (!VerificaGravacaoPotencial(Lista, &campo)) {
+        focaCampo(campo);
+        return false;
+    }
+    if (!SalvaClientePotencial(Lista, fantasiaAnterior_)) return false;
+    const qint64 recno = Lista.campo(u"Recno").comoInteiro();
+    const QString fantasia = Lista.campo(u"Fantasia").comoTexto();
+    fantasiaAnterior_.clear();
+    if (novo) setWindowTitle(TituloContador(tipo_, ++contador_));
+    if (modo_ == u"Modal" && FormProceda) FormProceda->VidaCliente = fantasia;
+    Lista.atualiza();
+    Lista.localiza(QStringLiteral("Recno"), QString::number(recno));
+    return true;
+}
+
+bool TClientePotencial::apagaLinha() {
+    const QString fantasia = Lista.campo(u"Fantasia").comoTexto();
+    const bool ok = ExcluiClientePotencial(fantasia, Lista.campo(u"Recno").comoInteiro());
+    Lista.atualiza();
+    DbgCliente->setFocus();
+    return ok;
+}
+
+bool TClientePotencial::podeOrdenar() {
+    if (Lista.estado() == EstadoConsulta::Navegacao || Lista.estado() == EstadoConsulta::Inativa) return true;
+    Atencao(Usuario() + QStringLiteral(" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"));
+    DbgCliente->setFocus();
+    return false;
+}
+
+void TClientePotencial::StandByClick() {
+    ExecutaSemAborto([this] {
+        if (ConverteContato(ConversaoContato::PotencialParaStandBy, Lista))
+            setWindowTitle(TituloContador(tipo_, contador_ = qMax(0, contador_ - 1)));
+    });
+}
+
+void TClientePotencial::ConverterClick() {
+    ExecutaSemAborto([this] {
+        if (ConverteContato(ConversaoContato::PotencialParaCliente, Lista))
+            setWindowTitle(TituloContador(tipo_, contador_ = qMax(0, contador_ - 1)));
+    });
+}

@@ -1,0 +1,1197 @@
+#include "organizer/telas/GestaoAtividade.h"
+
+#include "common/Sessao.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "organizer/ArvoreAtividade.h"
+#include "organizer/MovimentoAtividade.h"
+#include "organizer/telas/ComplementarMemo.h"
+#include "organizer/telas/Compatibilidade.h"
+#include "organizer/telas/QxAtividade.h"
+#include "organizer/telas/QxMegafone.h"
+#include "platform/db/Citacao.h"
+#include "platform/db/Consulta.h"
+#include "platform/ui/GradeDados.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TituloAtencao = QStringLiteral("Atenção");
+
+QPushButton* Botao(QWidget* pai, QLayout* l, const char* nome, const QString& texto) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    l->addWidget(b);
+    return b;
+}
+template <class W>
+W* Nomeado(W* w, const char* nome) {
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+QLineEdit* SoLeitura(QWidget* pai, const char* nome) {
+    auto* e = Nomeado(new QLineEdit(pai), nome);
+    e->setReadOnly(true);
+    e->setStyleSheet(QStringLiteral("QLineEdit{background:rgb(232,232,232)}"));
+    return e;
+}
+QFrame* Painel(QWidget* pai, const char* nome, const QString& titulo, QVBoxLayout*& l) {
+    auto* p = Nomeado(new QFrame(pai), nome);
+    p->setFrameShape(QFrame::Box);
+    p->setAutoFillBackground(true);
+    p->setStyleSheet(QStringLiteral("QFrame#%1{background:rgb(240,240,228);border:2px solid rgb(0,0,128)}").arg(QLatin1String(nome)));
+    l = new QVBoxLayout(p);
+    auto* t = new QLabel(titulo, p);
+    t->setObjectName(QLatin1String(nome) + QStringLiteral("Titulo"));
+    t->setStyleSheet(QStringLiteral("background:rgb(0,0,128);color:white;font-weight:bold;padding:3px"));
+    l->addWidget(t);
+    p->hide();
+    return p;
+}
+QDateTime LeMomento(const QString& texto) {
+    if (texto.left(2).trimmed().toInt() <= 0) return {};
+    return TextoParaDataHora(NormalizaDataHora(texto.trimmed()));
+}
+bool Sim(const QString& resposta) { return resposta == u"SIM"; }
+// A refusal told to the user: his name, the text, kind "ERRO".
+void Recusa(const QString& texto) { Mensagem(UsuarioLogado + texto, TituloAtencao, QStringLiteral("ERRO"), 0, 255); }
+
+}  // namespace
+
+TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) : QWidget(pai) {
+    setObjectName(QStringLiteral("ParlexOrganizerGestaoAtividade"));
+    setWindowTitle(QStringLiteral(" Gestão de Atividades"));
+    supervisor_ = TipoUsuarioLogado.toUpper() == u"SUPERVISOR";
+    Conexao* rede = FormProceda ? &FormProceda->ZelvarRede : nullptr;
+    atividade_ = std::make_unique<Consulta>(rede, QStringLiteral("Atividade"));
+    andamento_ = std::make_unique<Consulta>(rede, QStringLiteral("Andamento"));
+    // Missing or damaged organizer tables are made or repaired by the open.
+    if (FormProceda) {
+        Consulta q(rede);
+        AbreSql(q, *rede, QStringLiteral("select recno from atendcli limit 0,0"));
+        AbreSql(q, *rede, QStringLiteral("select recno from andamat limit 0,0"));
+    }
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    BtSalvar = Botao(this, barra, "BtSalvar", QStringLiteral("Salvar"));
+    Incluir = Botao(this, barra, "Incluir", QStringLiteral("Insert"));
+    FiltroOff = Botao(this, barra, "FiltroOff", QStringLiteral("&Filtro"));
+    BtAgenda = Botao(this, barra, "BtAgenda", QStringLiteral("Telefone"));
+    BtAtivo = Botao(this, barra, "BtAtivo", QStringLiteral("Atendimento"));
+    Velocidade = Botao(this, barra, "Velocidade", QStringLiteral("Rapidez"));
+    BtVisita = Botao(this, barra, "BtVisita", QStringLiteral("Visita"));
+    BtSair = Botao(this, barra, "BtSair", QStringLiteral("Esc"));
+    barra->addStretch();
+    raiz->addLayout(barra);
+
+    auto* divisor = new QSplitter(Qt::Horizontal, this);
+    raiz->addWidget(divisor, 1);
+    auto* esquerda = new QWidget(divisor);
+    auto* le = new QVBoxLayout(esquerda);
+    le->setContentsMargins(0, 0, 0, 0);
+    TreeAtividade = Nomeado(new QTreeWidget(esquerda), "TreeAtividade");
+    TreeAtividade->setHeaderHidden(true);
+    le->addWidget(TreeAtividade, 1);
+    auto* bt = new QHBoxLayout;
+    Excluir = Botao(esquerda, bt, "Excluir", QStringLiteral("&Excluir"));
+    Refresh = Botao(esquerda, bt, "Refresh", QStringLiteral("&Refresh"));
+    BtCancelar = Botao(esquerda, bt, "BtCancelar", QStringLiteral("Cance&lar"));
+    auto* contratos = Botao(esquerda, bt, "BtContratos", QStringLiteral("Contratos"));
+    contratos->setEnabled(false);
+    le->addLayout(bt);
+
+    auto* direita = new QSplitter(Qt::Vertical, divisor);
+    PgEsquerdo = Nomeado(new QTabWidget(direita), "PgEsquerdo");
+    const auto pagina = [this](const QString& titulo) {
+        auto* w = new QWidget(PgEsquerdo);
+        PgEsquerdo->addTab(w, titulo);
+        return w;
+    };
+    {
+        auto* p = pagina(QStringLiteral("&1 Atividade"));
+        auto* f = new QFormLayout(p);
+        f->addRow(QStringLiteral("Cliente"), SoLeitura(p, "Cliente"));
+        f->addRow(QStringLiteral("Contato"), SoLeitura(p, "Contato"));
+        f->addRow(QStringLiteral("Assunto"), SoLeitura(p, "Assunto"));
+        f->addRow(QStringLiteral("Nome da Atividade"), SoLeitura(p, "ResumoProblema"));
+        f->addRow(QStringLiteral("Documento"), SoLeitura(p, "Objeto"));
+        f->addRow(QStringLiteral("Prioridade"), SoLeitura(p, "Prioridade"));
+        f->addRow(QStringLiteral("Avisos"), SoLeitura(p, "Situacao"));
+    }
+    {
+        auto* p = pagina(QStringLiteral("&2 Descrição da Atividade"));
+        auto* l = new QVBoxLayout(p);
+        MemoDescricao = Nomeado(new QPlainTextEdit(p), "MemoDescricao");
+        MemoDescricao->setReadOnly(true);
+        l->addWidget(MemoDescricao);
+    }
+    {
+        auto* p = pagina(QStringLiteral("&3 Acompanhamento"));
+        auto* l = new QVBoxLayout(p);
+        RicAndamento = Nomeado(new QPlainTextEdit(p), "RicAndamento");
+        RicAndamento->setReadOnly(true);
+        l->addWidget(RicAndamento);
+    }
+    {
+        auto* p = pagina(QStringLiteral("&4 Solução"));
+        auto* l = new QVBoxLayout(p);
+        MemoSolucao = Nomeado(new QPlainTextEdit(p), "MemoSolucao");
+        MemoSolucao->setReadOnly(true);
+        l->addWidget(MemoSolucao);
+    }
+    {
+        auto* p = pagina(QStringLiteral("&5 Prazos e Tempos"));
+        auto* f = new QGridLayout(p);
+        const std::pair<const char*, const char*> campos[] = {
+            {"Total", "Valor"},           {"Atendente", "Criador"},  {"Responsavel", "Responsável"},
+            {"PrevisaoConclusao", "Previsão"}, {"Inicio", "Início"}, {"Setor", "Setor"},
+            {"Numero", "Número"},         {"PrazoConclusao", "Prazo"}, {"Fim", "Concluído"},
+            {"RetornoCliente", "Retorno ao Cliente"}, {"Alerta", "Hora Alertar"}, {"Empresa", "Empresa"}};
+        int i = 0;
+        for (const auto& [campo, rotulo] : campos) {
+            auto* r = new QLabel(QString::fromUtf8(rotulo), p);
+            r->setObjectName(QStringLiteral("Lb") + QLatin1String(campo));
+            f->addWidget(r, i / 2, (i % 2) * 2);
+            auto* e = SoLeitura(p, campo);
+            f->addWidget(e, i / 2, (i % 2) * 2 + 1);
+            ++i;
+        }
+        findChild<QLineEdit*>(QStringLiteral("Fim"))->installEventFilter(this);
+    }
+    PgSub = Nomeado(new QTabWidget(direita), "PgSub");
+    {
+        auto* p = new QWidget(PgSub);
+        PgSub->addTab(p, QStringLiteral("Acompanhamento"));
+        auto* l = new QVBoxLayout(p);
+        DbgAcompanhamento = Nomeado(new GradeDados(p), "DbgAcompanhamento");
+        DbgAcompanhamento->setSomenteLeitura(true);
+        l->addWidget(DbgAcompanhamento, 1);
+        auto* b = new QHBoxLayout;
+        BtCapturar = Botao(p, b, "BtCapturar", QStringLiteral("Capturar"));
+        BtExcluirAndamento = Botao(p, b, "BtExcluirAndamento", QStringLiteral("Excluir"));
+        BtAcompanhamento = Botao(p, b, "BtAcompanhamento", QStringLiteral("Acompanhamento"));
+        BtResponsabilizar = Botao(p, b, "BtResponsabilizar", QStringLiteral("Responsabilizar"));
+        b->addStretch();
+        l->addLayout(b);
+    }
+    RicCompleto = Nomeado(new QPlainTextEdit(PgSub), "RicCompleto");
+    RicCompleto->setReadOnly(true);
+    PgSub->addTab(RicCompleto, QStringLiteral("Acompanhamento Completo"));
+    divisor->setStretchFactor(1, 3);
+    divisor->setSizes({320, 960});
+
+    montaFiltro(this);
+    montaInclusao(this);
+    montaEncaminha(this);
+    montaPaineis(this);
+
+    connect(BtSair, &QPushButton::clicked, this, &QWidget::close);
+    connect(FiltroOff, &QPushButton::clicked, this, [this] {
+        BtFiltrar->setEnabled(true);
+        mostraPainel(PnFiltro, FtCliente);
+    });
+    connect(Incluir, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::IncluirClick);
+    connect(BtAtivo, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::AtivoClick);
+    connect(Refresh, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::RefreshClick);
+    connect(BtCancelar, &QPushButton::clicked, this, [this] { atividade_->cancela(); });
+    connect(BtSalvar, &QPushButton::clicked, this, [this] {
+        if (!atividade_->ativo() || atividade_->vazio()) return;
+        GravaAtividade(*atividade_, tabelas_);
+        SelecionaAtividade(numeroAtual());
+    });
+    connect(BtAgenda, &QPushButton::clicked, this, [] {
+        ChamaEntrada(CriaFormulario(QStringLiteral("TAgenda")), QStringLiteral("TAgenda"),
+                     PedidoEntrada{QStringLiteral("Show"), {}, true});
+    });
+    connect(BtVisita, &QPushButton::clicked, this, [] {
+        ChamaEntrada(CriaFormulario(QStringLiteral("TAgendaVisita")), QStringLiteral("TAgendaVisita"),
+                     PedidoEntrada{QStringLiteral("AgendaExecutar"), {NomeUsuario}});
+    });
+    connect(Velocidade, &QPushButton::clicked, this, [] {
+        ChamaEntrada(CriaFormulario(QStringLiteral("TQxVelocidade")), QStringLiteral("TQxVelocidade"),
+                     PedidoEntrada{QStringLiteral("Show"), {}});
+    });
+    connect(TreeAtividade, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        const QString texto = item ? item->text(0) : QString();
+        const int at = texto.indexOf(QStringLiteral("AT-"));
+        const int px = texto.indexOf(QStringLiteral("PX-"));
+        if (at >= 0 || px >= 0) {
+            SelecionaAtividade(texto.mid(at >= 0 ? at : px, 14));
+        } else {
+            PgEsquerdo->hide();
+            PgSub->hide();
+        }
+    });
+    connect(BtCapturar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::CapturarClick);
+    connect(BtAcompanhamento, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::AcompanhamentoClick);
+    connect(BtResponsabilizar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::ResponsabilizarClick);
+    connect(DbgAcompanhamento, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        andamento_->vaiPara(i.row() + 1);
+        DuploCliqueAndamento(DbgAcompanhamento->campoAtual());
+    });
+    connect(DbgAcompanhamento, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        andamento_->vaiPara(i.row() + 1);
+        if (linhaPropria() && !PnNovoAndamento->isVisible() && MarcaVisto(recnoLinha())) leAndamentos();
+        RicAndamento->setPlainText(QStringLiteral("  Descrição da Atividade  \n") + MemoDescricao->toPlainText() + u'\n' +
+                                   QString(36, u'-') + u'\n' + andamento_->campo(QStringLiteral("andamento")).comoTextoSql());
+    });
+    DbgAcompanhamento->setCorCelula([this](int linha, const QString&) {
+        GradeDados::CoresCelula c;
+        Consulta* q = andamento_.get();
+        if (!q->ativo() || linha < 0 || linha >= q->totalRegistros()) return c;
+        const int antes = q->numeroRegistro();
+        q->vaiPara(linha + 1);
+        const bool visto = !q->campo(QStringLiteral("lido")).isNull();
+        const bool concluido = !q->campo(QStringLiteral("fim")).isNull();
+        const bool proprio = q->campo(QStringLiteral("atendente")).comoTextoSql().compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+        q->vaiPara(antes);
+        if (proprio && !visto) c.fundo = QColor(255, 255, 0), c.texto = Qt::black;
+        else if (!visto) c.texto = Qt::red;
+        else if (concluido) c.texto = QColor(0, 128, 0);
+        return c;
+    });
+
+    Excluir->setEnabled(TemDireito(QStringLiteral("parlexexcluir")));
+    BtVisita->setEnabled(TemDireito(QStringLiteral("agendavisitaver")));
+    carregaListas();
+    aplicaOpcoes();
+    PgEsquerdo->hide();
+    PgSub->hide();
+    resize(1200, 720);
+}
+
+TParlexOrganizerGestaoAtividade::~TParlexOrganizerGestaoAtividade() { DbgAcompanhamento->setConsulta(nullptr); }
+
+void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
+    QVBoxLayout* l;
+    PnFiltro = Painel(pai, "PnFiltro", QStringLiteral("  Filtrar Atividade"), l);
+    auto* g = new QGridLayout;
+    l->addLayout(g);
+    int linha = 0;
+    const auto campo = [&](const QString& rotulo, QWidget* w) {
+        g->addWidget(new QLabel(rotulo, PnFiltro), linha / 2, (linha % 2) * 2);
+        g->addWidget(w, linha / 2, (linha % 2) * 2 + 1);
+        ++linha;
+    };
+    FtRecno = Nomeado(new QLineEdit(PnFiltro), "FtRecno");
+    FtRecno->hide();
+    campo(QStringLiteral("Cliente / Assunto"), FtCliente = Nomeado(new QLineEdit(PnFiltro), "FtCliente"));
+    campo(QStringLiteral("Contato"), FtContato = Nomeado(new QLineEdit(PnFiltro), "FtContato"));
+    campo(QStringLiteral("Documento"), FtDocumento = Nomeado(new QLineEdit(PnFiltro), "FtDocumento"));
+    campo(QStringLiteral("Prioridade"), FtPrioridade = Nomeado(new QComboBox(PnFiltro), "FtPrioridade"));
+    campo(QStringLiteral("Número"), FtNumero = Nomeado(new QLineEdit(PnFiltro), "FtNumero"));
+    campo(QStringLiteral("Criador"), FtOperador = Nomeado(new QComboBox(PnFiltro), "FtOperador"));
+    campo(QStringLiteral("Avisos"), FtAviso = Nomeado(new QLineEdit(PnFiltro), "FtAviso"));
+    campo(QStringLiteral("Responsável"), CbTecnico = Nomeado(new QComboBox(PnFiltro), "CbTecnico"));
+    campo(QStringLiteral("Atividade"), FtResumoProblema = Nomeado(new QLineEdit(PnFiltro), "FtResumoProblema"));
+    campo(QStringLiteral("Assunto"), FtAssunto = Nomeado(new QLineEdit(PnFiltro), "FtAssunto"));
+    campo(QStringLiteral("Setor Responsável"), FtSetor = Nomeado(new QComboBox(PnFiltro), "FtSetor"));
+    campo(QStringLiteral(" Empresa "), FtEmpresa = Nomeado(new QLineEdit(PnFiltro), "FtEmpresa"));
+    campo(QStringLiteral("Acompanhamento"), FtAcompanhamento = Nomeado(new QComboBox(PnFiltro), "FtAcompanhamento"));
+    for (QComboBox* c : {FtOperador, CbTecnico, FtSetor, FtAcompanhamento, FtPrioridade}) c->setEditable(true);
+    auto* marcas = new QHBoxLayout;
+    CkAtraso = Nomeado(new QCheckBox(QStringLiteral("Atraso na Execução"), PnFiltro), "CkAtraso");
+    CkNaoConcluido = Nomeado(new QCheckBox(QStringLiteral("Não Concluído"), PnFiltro), "CkNaoConcluido");
+    CkExibir50 = Nomeado(new QCheckBox(QStringLiteral("Exibir 50"), PnFiltro), "CkExibir50");
+    CkExibir50->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(CkAtraso), static_cast<QWidget*>(CkNaoConcluido), static_cast<QWidget*>(CkExibir50)})
+        marcas->addWidget(w);
+    l->addLayout(marcas);
+    auto* grupo = new QHBoxLayout;
+    grupo->addWidget(new QLabel(QStringLiteral(" Andamento "), PnFiltro));
+    RbNaoVisto = Nomeado(new QRadioButton(QStringLiteral("Não Visto"), PnFiltro), "RbNaoVisto");
+    RbPendente = Nomeado(new QRadioButton(QStringLiteral("Pendente de Conclusão"), PnFiltro), "RbPendente");
+    RbNaoCiente = Nomeado(new QRadioButton(QStringLiteral("Não Ciente"), PnFiltro), "RbNaoCiente");
+    RbConcluido = Nomeado(new QRadioButton(QStringLiteral("Concluído"), PnFiltro), "RbConcluido");
+    RbNaoConcluidoAnd = Nomeado(new QRadioButton(QStringLiteral("Não Concluído"), PnFiltro), "RbNaoConcluidoAnd");
+    for (QRadioButton* r : {RbNaoVisto, RbPendente, RbNaoCiente, RbConcluido, RbNaoConcluidoAnd}) {
+        r->setAutoExclusive(false);
+        grupo->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this, r](bool marcado) {
+            if (!marcado) return;
+            for (QRadioButton* o : {RbNaoVisto, RbPendente, RbNaoCiente, RbConcluido, RbNaoConcluidoAnd})
+                if (o != r) o->setChecked(false);
+        });
+    }
+    l->addLayout(grupo);
+    auto* b = new QHBoxLayout;
+    BtFiltrar = Botao(PnFiltro, b, "BtFiltrar", QStringLiteral("&Filtrar"));
+    BtLimpar = Botao(PnFiltro, b, "BtLimpar", QStringLiteral("&Limpar"));
+    BtAnular = Botao(PnFiltro, b, "BtAnular", QStringLiteral("&Anular"));
+    auto* esc = Botao(PnFiltro, b, "BtFiltroEsc", QStringLiteral("Esc"));
+    l->addLayout(b);
+    connect(BtFiltrar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::FiltrarClick);
+    connect(BtLimpar, &QPushButton::clicked, this, [this] {
+        for (QLineEdit* e : {FtCliente, FtContato, FtDocumento, FtNumero, FtAviso, FtResumoProblema, FtAssunto}) e->clear();
+        for (QComboBox* c : {FtOperador, CbTecnico, FtAcompanhamento, FtPrioridade}) c->setCurrentText(QString());
+        for (QRadioButton* r : {RbNaoVisto, RbPendente, RbNaoCiente, RbConcluido, RbNaoConcluidoAnd}) r->setChecked(false);
+    });
+    connect(BtAnular, &QPushButton::clicked, this, [this] {
+        BtLimpar->click();
+        filtro_ = {};
+        FiltrarClick();
+    });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnFiltro->hide();
+        BtFiltrar->setEnabled(false);
+        FiltroOff->setText(filtro_.filtro.isEmpty() ? QStringLiteral("&Filtro") : QStringLiteral("&Filtro *"));
+        TreeAtividade->setFocus();
+    });
+}
+
+void TParlexOrganizerGestaoAtividade::montaInclusao(QWidget* pai) {
+    QVBoxLayout* l;
+    PnInclusao = Painel(pai, "PnInclusao", QStringLiteral("Inclusão de Atividade"), l);
+    auto* f = new QFormLayout;
+    l->addLayout(f);
+    auto* linhaCliente = new QHBoxLayout;
+    IncluirCliente = Nomeado(new QLineEdit(PnInclusao), "IncluirCliente");
+    CkPrivado = Nomeado(new QCheckBox(QStringLiteral("Privado - Apenas envolvidos"), PnInclusao), "CkPrivado");
+    linhaCliente->addWidget(IncluirCliente, 1);
+    linhaCliente->addWidget(CkPrivado);
+    auto* rotuloCliente = Nomeado(new QLabel(QStringLiteral("Atividade ou [F3-Cliente] [F4-Cliente Potencial] [F5-Revenda] [F6-Fornecedor]"), PnInclusao),
+                                  "LbIncluirCliente");
+    f->addRow(rotuloCliente);
+    f->addRow(linhaCliente);
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Atividade:"), PnInclusao), "LbIncluirProblema"),
+              IncluirProblema = Nomeado(new QLineEdit(PnInclusao), "IncluirProblema"));
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Assunto :"), PnInclusao), "LbIncluirAssunto"),
+              IncluirAssunto = Nomeado(new QLineEdit(PnInclusao), "IncluirAssunto"));
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Contato :"), PnInclusao), "LbIncluirContato"),
+              IncluirContato = Nomeado(new QLineEdit(PnInclusao), "IncluirContato"));
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Prioridade :"), PnInclusao), "LbIncluirPrioridade"),
+              IncluirPrioridade = Nomeado(new QComboBox(PnInclusao), "IncluirPrioridade"));
+    IncluirPrazo = Nomeado(new QDateTimeEdit(PnInclusao), "IncluirPrazo");
+    IncluirPrazo->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    IncluirPrazo->setSpecialValueText(QStringLiteral("  /  /       :  "));
+    IncluirPrazo->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Prazo :"), PnInclusao), "LbIncluirPrazo"), IncluirPrazo);
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Valor :"), PnInclusao), "LbIncluirValor"),
+              IncluirValor = Nomeado(new QLineEdit(QStringLiteral("0,00"), PnInclusao), "IncluirValor"));
+    IncluirDocumento = SoLeitura(PnInclusao, "IncluirDocumento");
+    f->addRow(Nomeado(new QLabel(QStringLiteral("Documento :"), PnInclusao), "LbIncluirDocumento"), IncluirDocumento);
+    f->addRow(new QLabel(QStringLiteral("Descrição da Atividade"), PnInclusao));
+    IncluirDescricaoProblema = Nomeado(new QPlainTextEdit(PnInclusao), "IncluirDescricaoProblema");
+    IncluirDescricaoProblema->setMaximumHeight(90);
+    f->addRow(IncluirDescricaoProblema);
+    f->addRow(QStringLiteral("Responsável :"), IncluirResponsavel = Nomeado(new QComboBox(PnInclusao), "IncluirResponsavel"));
+    IncluirResponsavel->setEditable(true);
+    PgCopia = Nomeado(new QTabWidget(PnInclusao), "PgCopia");
+    ListaNomes = Nomeado(new QListWidget(PgCopia), "ListaNomes");
+    ListaSetores = Nomeado(new QListWidget(PgCopia), "ListaSetores");
+    PgCopia->addTab(ListaNomes, QStringLiteral("Por Nome"));
+    PgCopia->addTab(ListaSetores, QStringLiteral("Por Setor"));
+    PgCopia->setMaximumHeight(130);
+    l->addWidget(new QLabel(QStringLiteral("CÓPIA"), PnInclusao));
+    l->addWidget(PgCopia);
+    auto* b = new QHBoxLayout;
+    auto* nenhum = Botao(PnInclusao, b, "BtNenhumInclusao", QStringLiteral("Nenhum"));
+    SigaInclusao = Botao(PnInclusao, b, "SigaInclusao", QStringLiteral("&Siga"));
+    auto* todos = Botao(PnInclusao, b, "BtTodosInclusao", QStringLiteral("Todos"));
+    auto* esc = Botao(PnInclusao, b, "BtEscInclusao", QStringLiteral("Esc"));
+    l->addLayout(b);
+    const auto marca = [this](QListWidget* lista, bool sim) {
+        for (int i = 0; i < lista->count(); ++i) {
+            QListWidgetItem* it = lista->item(i);
+            const bool eu = lista == ListaNomes && it->text().compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+            it->setCheckState(sim && !eu ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    connect(nenhum, &QPushButton::clicked, this, [this, marca] { marca(PgCopia->currentIndex() ? ListaSetores : ListaNomes, false); });
+    connect(todos, &QPushButton::clicked, this, [this, marca] { marca(PgCopia->currentIndex() ? ListaSetores : ListaNomes, true); });
+    connect(esc, &QPushButton::clicked, PnInclusao, &QWidget::hide);
+    connect(SigaInclusao, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaInclusaoClick);
+    // A type with a deadline gives it, and then it cannot be typed.
+    connect(IncluirProblema, &QLineEdit::textChanged, this, [this](const QString& nome) {
+        const QDateTime prazo = PrazoDoTipo(nome, AgoraDatas());
+        IncluirPrazo->setReadOnly(prazo.isValid());
+        IncluirPrazo->setDateTime(prazo.isValid() ? prazo : IncluirPrazo->minimumDateTime());
+    });
+    connect(IncluirResponsavel, &QComboBox::textActivated, this, [this](const QString& nome) {
+        setorResponsavel_ = SetorDoUsuario(nome);
+        if (setorResponsavel_.isEmpty() && !nome.isEmpty()) {
+            Mensagem(UsuarioLogado + QStringLiteral(", o setor do responsável está vazio no arquivo de senhas e direitos do usuário, "
+                                                    "não será possível definir [") +
+                         nome + QStringLiteral("] como Responsável !!!"),
+                     TituloAtencao, QStringLiteral("Ok"));
+            IncluirResponsavel->setCurrentText(QString());
+            IncluirResponsavel->setFocus();
+        }
+    });
+}
+
+void TParlexOrganizerGestaoAtividade::montaEncaminha(QWidget* pai) {
+    QVBoxLayout* l;
+    PnNovoAndamento = Painel(pai, "PnNovoAndamento", QStringLiteral("Encaminhar"), l);
+    auto* linha = new QHBoxLayout;
+    LbResponsavel = Nomeado(new QLabel(QStringLiteral("Responsável"), PnNovoAndamento), "LbResponsavel");
+    CbResponsavel = Nomeado(new QComboBox(PnNovoAndamento), "CbResponsavel");
+    CbResponsavel->setEditable(true);
+    linha->addWidget(LbResponsavel);
+    linha->addWidget(CbResponsavel, 1);
+    l->addLayout(linha);
+    PgEncaminha = Nomeado(new QTabWidget(PnNovoAndamento), "PgEncaminha");
+    EncNomes = Nomeado(new QListWidget(PgEncaminha), "EncNomes");
+    EncSetores = Nomeado(new QListWidget(PgEncaminha), "EncSetores");
+    PgEncaminha->addTab(EncNomes, QStringLiteral("Por Nome"));
+    PgEncaminha->addTab(EncSetores, QStringLiteral("Por Setor"));
+    PgEncaminha->setMaximumHeight(140);
+    l->addWidget(PgEncaminha);
+    auto* prazo = new QHBoxLayout;
+    prazo->addWidget(new QLabel(QStringLiteral("Novo Prazo :"), PnNovoAndamento));
+    PrazoAcompanhamento = Nomeado(new QLineEdit(PnNovoAndamento), "PrazoAcompanhamento");
+    PrazoAcompanhamento->setInputMask(QStringLiteral("99/99/9999 99:99"));
+    prazo->addWidget(PrazoAcompanhamento);
+    l->addLayout(prazo);
+    MemoAndamento = Nomeado(new QPlainTextEdit(PnNovoAndamento), "MemoAndamento");
+    MemoAndamento->setMaximumHeight(100);
+    l->addWidget(MemoAndamento);
+    auto* b = new QHBoxLayout;
+    SigaEncaminha = Botao(PnNovoAndamento, b, "SigaEncaminha", QStringLiteral("Siga"));
+    auto* nenhum = Botao(PnNovoAndamento, b, "BtNenhumEnc", QStringLiteral("Nenhum"));
+    auto* todos = Botao(PnNovoAndamento, b, "BtTodosEnc", QStringLiteral("Todos"));
+    auto* envolvidos = Botao(PnNovoAndamento, b, "BtEnvolvidos", QStringLiteral("Envolvidos"));
+    auto* esc = Botao(PnNovoAndamento, b, "BtEscEnc", QStringLiteral("Esc"));
+    l->addLayout(b);
+    const auto marca = [this](QListWidget* lista, bool sim) {
+        for (int i = 0; i < lista->count(); ++i) {
+            QListWidgetItem* it = lista->item(i);
+            const bool eu = lista == EncNomes && it->text().compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+            it->setCheckState(sim && !eu ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    connect(nenhum, &QPushButton::clicked, this, [this, marca] { marca(PgEncaminha->currentIndex() ? EncSetores : EncNomes, false); });
+    connect(todos, &QPushButton::clicked, this, [this, marca] { marca(PgEncaminha->currentIndex() ? EncSetores : EncNomes, true); });
+    connect(envolvidos, &QPushButton::clicked, this, [this, marca] {
+        marca(EncNomes, false);
+        marca(EncSetores, false);
+        QStringList comLinha;
+        for (andamento_->primeiro(); !andamento_->eof(); andamento_->proximo())
+            comLinha << andamento_->campo(QStringLiteral("atendente")).comoTextoSql().toUpper();
+        for (int i = 0; i < EncNomes->count(); ++i) {
+            const QString n = EncNomes->item(i)->text();
+            if (comLinha.contains(n.toUpper()) && !n.toUpper().contains(QStringLiteral("VENTRO")) &&
+                n.compare(UsuarioLogado, Qt::CaseInsensitive) != 0)
+                EncNomes->item(i)->setCheckState(Qt::Checked);
+        }
+    });
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnNovoAndamento->hide();
+        DbgAcompanhamento->setFocus();
+    });
+    connect(SigaEncaminha, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaEncaminhaClick);
+}
+
+void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
+    QVBoxLayout* l;
+    PnAndamento = Painel(pai, "PnAndamento", QStringLiteral("Comentários"), l);
+    PnTitulo = PnAndamento->findChild<QLabel*>(QStringLiteral("PnAndamentoTitulo"));
+    DadosAndamento = Nomeado(new QPlainTextEdit(PnAndamento), "DadosAndamento");
+    l->addWidget(DadosAndamento);
+    auto* np = new QHBoxLayout;
+    auto* lbPrazo = new QLabel(QStringLiteral("Novo Prazo :"), PnAndamento);
+    lbPrazo->setObjectName(QStringLiteral("PnPrazoComentario"));
+    EdNovoPrazo = Nomeado(new QLineEdit(PnAndamento), "EdNovoPrazo");
+    EdNovoPrazo->setInputMask(QStringLiteral("99/99/9999 99:99"));
+    np->addWidget(lbPrazo);
+    np->addWidget(EdNovoPrazo);
+    l->addLayout(np);
+    auto* b = new QHBoxLayout;
+    SigaComentario = Botao(PnAndamento, b, "SigaComentario", QStringLiteral("Siga"));
+    auto* esc = Botao(PnAndamento, b, "BtEscComentario", QStringLiteral("Esc"));
+    l->addLayout(b);
+    connect(SigaComentario, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaComentarioClick);
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnAndamento->hide();
+        DbgAcompanhamento->setFocus();
+    });
+
+    PnPrimeiroLembrete = Painel(pai, "PnPrimeiroLembrete", QStringLiteral("Data Hora do Próximo Alerta"), l);
+    PnDisplayAlerta = PnPrimeiroLembrete->findChild<QLabel*>(QStringLiteral("PnPrimeiroLembreteTitulo"));
+    LbAlerta = Nomeado(new QLabel(PnPrimeiroLembrete), "LbAlerta");
+    l->addWidget(LbAlerta);
+    auto* al = new QHBoxLayout;
+    al->addWidget(new QLabel(QStringLiteral("Alerte-me na data"), PnPrimeiroLembrete));
+    AlertaData = Nomeado(new QLineEdit(PnPrimeiroLembrete), "AlertaData");
+    AlertaData->setInputMask(QStringLiteral("99/99/9999 99:99"));
+    al->addWidget(AlertaData);
+    l->addLayout(al);
+    b = new QHBoxLayout;
+    SigaAlerta = Botao(PnPrimeiroLembrete, b, "SigaAlerta", QStringLiteral("&Siga"));
+    SigaAlerta->setEnabled(false);
+    esc = Botao(PnPrimeiroLembrete, b, "BtEscAlerta", QStringLiteral("Esc"));
+    l->addLayout(b);
+    connect(SigaAlerta, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaAlertaClick);
+    connect(esc, &QPushButton::clicked, this, [this] {
+        SigaAlerta->setEnabled(false);
+        PnPrimeiroLembrete->hide();
+    });
+
+    PnConclusao = Painel(pai, "PnConclusao", QString(), l);
+    LbConclusaoAtividade = PnConclusao->findChild<QLabel*>(QStringLiteral("PnConclusaoTitulo"));
+    DadosConclusao = Nomeado(new QPlainTextEdit(PnConclusao), "DadosConclusao");
+    l->addWidget(DadosConclusao);
+    b = new QHBoxLayout;
+    SigaConclusao = Botao(PnConclusao, b, "SigaConclusao", QStringLiteral("Siga"));
+    esc = Botao(PnConclusao, b, "BtEscConclusao", QStringLiteral("Esc"));
+    l->addLayout(b);
+    connect(SigaConclusao, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaConclusaoClick);
+    connect(esc, &QPushButton::clicked, PnConclusao, &QWidget::hide);
+}
+
+void TParlexOrganizerGestaoAtividade::carregaListas() {
+    if (!FormProceda) return;
+    const UsuariosOrganizador u = CarregaUsuariosOrganizador(DataHoje.isValid() ? DataHoje : AgoraDatas().date(), UsuarioLogado);
+    const auto enche = [](QListWidget* l, const QStringList& itens) {
+        l->clear();
+        for (const QString& i : itens) {
+            auto* it = new QListWidgetItem(i, l);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
+    };
+    enche(ListaNomes, u.nomes);
+    enche(EncNomes, u.nomes);
+    enche(ListaSetores, u.setores);
+    enche(EncSetores, u.setores);
+    for (QComboBox* c : {CbResponsavel, FtOperador, FtAcompanhamento, CbTecnico, IncluirResponsavel}) {
+        c->clear();
+        c->addItem(QString());
+        c->addItems(u.nomes);
+    }
+    FtSetor->clear();
+    FtSetor->addItem(QString());
+    FtSetor->addItems(u.setores);
+    const QStringList prioridades = ValoresSql(QStringLiteral("select prioridade from priori order by prioridade"));
+    for (QComboBox* c : {IncluirPrioridade, FtPrioridade}) {
+        c->clear();
+        c->addItem(QString());
+        c->addItems(prioridades);
+    }
+}
+
+void TParlexOrganizerGestaoAtividade::aplicaOpcoes() {
+    const auto mostra = [this](const char* opcao, std::initializer_list<const char*> nomes) {
+        const bool sim = ConfigAtiva(QLatin1String(opcao));
+        for (const char* n : nomes)
+            for (QWidget* w : findChildren<QWidget*>(QLatin1String(n))) w->setVisible(sim);
+    };
+    mostra("parlexassuntoespecificovisivel", {"LbIncluirAssunto", "IncluirAssunto"});
+    mostra("parlexrelacionadovisivel", {"LbIncluirDocumento", "IncluirDocumento"});
+    mostra("parlexvalorvisivel", {"LbIncluirValor", "IncluirValor", "LbTotal", "Total"});
+    mostra("parlexprazovisivel", {"LbIncluirPrazo", "IncluirPrazo"});
+    mostra("parlexprioridadevisivel", {"LbIncluirPrioridade", "IncluirPrioridade"});
+    mostra("parlexcontatovisivel", {"LbIncluirContato", "IncluirContato"});
+    if (!ConfigAtiva(QStringLiteral("parlexsolucaovisivel"))) {
+        PgEsquerdo->removeTab(PgEsquerdo->indexOf(MemoSolucao->parentWidget()));
+        for (const char* n : {"LbFim", "Fim", "LbRetornoCliente", "RetornoCliente"})
+            if (auto* w = findChild<QWidget*>(QLatin1String(n))) w->hide();
+    }
+}
+
+void TParlexOrganizerGestaoAtividade::MostraTela(const QStringList& argumentos) {
+    for (const QString& a : argumentos) {
+        const QString nome = a.section(u'=', 0, 0);
+        const QString valor = a.section(u'=', 1);
+        if (nome == u"FtRecno") FtRecno->setText(valor == u"0" ? QString() : valor);
+        else if (nome == u"IncluirDocumento") IncluirDocumento->setText(valor);
+        else if (nome == u"IncluirCliente") IncluirCliente->setText(valor);
+    }
+    const QString acompanha = property("FtAcompanhamento").toString();
+    if (!acompanha.isEmpty()) FtAcompanhamento->setCurrentText(acompanha);
+    PgSub->setCurrentIndex(0);
+    PnFiltro->hide();
+    // Shown as the open list: the toggle runs the filter.
+    tabelas_ = TabelasAtividade::Arquivo();
+    AtivoClick();
+    show();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TParlexOrganizerGestaoAtividade::AtivoClick() {
+    if (BtAtivo->text() != u"Concluído") {
+        BtAtivo->setText(QStringLiteral("Concluído"));
+        Incluir->setEnabled(true);
+        tabelas_ = TabelasAtividade::Abertas();
+    } else {
+        BtAtivo->setText(QStringLiteral("Atendimento"));
+        CkExibir50->setChecked(true);
+        Incluir->setEnabled(false);
+        tabelas_ = TabelasAtividade::Arquivo();
+    }
+    // Forwarding, new entries and capture write the open tables only: they
+    // are offered on the open list alone.
+    for (QPushButton* b : {BtResponsabilizar, BtAcompanhamento, BtCapturar}) b->setEnabled(!tabelas_.arquivo());
+    FiltrarClick();
+}
+
+void TParlexOrganizerGestaoAtividade::FiltrarClick() {
+    CamposFiltroAtividade c;
+    c.recno = FtRecno->text();
+    c.cliente = FtCliente->text();
+    c.contato = FtContato->text();
+    c.documento = FtDocumento->text();
+    c.prioridade = FtPrioridade->currentText();
+    c.numero = FtNumero->text();
+    c.criador = FtOperador->currentText();
+    c.avisos = FtAviso->text();
+    c.responsavel = CbTecnico->currentText();
+    c.atividade = FtResumoProblema->text();
+    c.assunto = FtAssunto->text();
+    c.setor = FtSetor->currentText();
+    c.empresa = FtEmpresa->text();
+    c.atraso = CkAtraso->isChecked();
+    c.naoConcluido = CkNaoConcluido->isChecked();
+    c.exibir50 = CkExibir50->isChecked();
+    c.participante = FtAcompanhamento->currentText();
+    c.andamento = RbNaoVisto->isChecked()          ? OpcaoAndamento::NaoVisto
+                  : RbPendente->isChecked()        ? OpcaoAndamento::PendenteConclusao
+                  : RbNaoCiente->isChecked()       ? OpcaoAndamento::NaoCiente
+                  : RbConcluido->isChecked()       ? OpcaoAndamento::Concluido
+                  : RbNaoConcluidoAnd->isChecked() ? OpcaoAndamento::NaoConcluido
+                                                   : OpcaoAndamento::Nenhuma;
+    filtro_ = ComporFiltro(c, tabelas_, UsuarioLogado, supervisor_, AgoraDatas());
+    FtRecno->clear();
+    reconstroiArvore();
+    PnFiltro->hide();
+    BtFiltrar->setEnabled(false);
+    FiltroOff->setText(filtro_.filtro.isEmpty() ? QStringLiteral("&Filtro") : QStringLiteral("&Filtro *"));
+}
+
+void TParlexOrganizerGestaoAtividade::RefreshClick() { reconstroiArvore(); }
+
+void TParlexOrganizerGestaoAtividade::reconstroiArvore() {
+    PgEsquerdo->hide();
+    PgSub->hide();
+    TreeAtividade->clear();
+    const ArvoreAtividades a = MontaArvoreAtividades(tabelas_.atividade, filtro_.filtro, AgoraDatas());
+    if (!a.ok && !a.erro.isEmpty()) Mensagem(a.erro, TituloAtencao);
+    setWindowTitle(TituloArvore(a.total, filtro_.titulo));
+    auto* raiz = new QTreeWidgetItem(TreeAtividade, {QStringLiteral("Setor")});
+    raiz->setData(0, Qt::UserRole, FiguraSetor);
+    const auto item = [](QTreeWidgetItem* pai, const QString& texto, int figura) {
+        auto* i = new QTreeWidgetItem(pai, {texto});
+        i->setData(0, Qt::UserRole, figura);
+        if (figura == FiguraAtrasada) i->setForeground(0, Qt::red);
+        else if (figura == FiguraConcluida) i->setForeground(0, QColor(0, 128, 0));
+        else if (figura == FiguraPrivada) i->setForeground(0, QColor(128, 0, 128));
+        return i;
+    };
+    for (const RamoSetor& s : a.setores) {
+        auto* setor = item(raiz, s.nome + QStringLiteral(" ( ") + QString::number(s.quantidade) + QStringLiteral(" )"), FiguraSetor);
+        auto* atrasado = item(setor, QStringLiteral("Atrasado ( ") + QString::number(s.atrasadas.size()) + QStringLiteral(" )"),
+                              FiguraAtrasada);
+        for (const EntradaArvore& e : s.atrasadas) item(atrasado, e.texto, e.figura);
+        for (const RamoResponsavel& r : s.responsaveis) {
+            auto* resp = item(setor, PrimeiraMaiuscula(r.nome) + QStringLiteral(" ( ") + QString::number(r.quantidade) + QStringLiteral(" )"),
+                              FiguraResponsavel);
+            for (const EntradaArvore& e : r.atividades) item(resp, e.texto, e.figura);
+        }
+    }
+    TreeAtividade->expandToDepth(1);
+    TreeAtividade->setFocus();
+}
+
+QString TParlexOrganizerGestaoAtividade::numeroAtual() const {
+    return atividade_->ativo() && !atividade_->vazio() ? atividade_->campo(QStringLiteral("numero")).comoTextoSql() : QString();
+}
+QString TParlexOrganizerGestaoAtividade::recnoLinha() const {
+    return andamento_->ativo() && !andamento_->vazio() ? andamento_->campo(QStringLiteral("recno")).comoTextoSql() : QString();
+}
+bool TParlexOrganizerGestaoAtividade::linhaPropria() const {
+    return !recnoLinha().isEmpty() &&
+           andamento_->campo(QStringLiteral("atendente")).comoTextoSql().compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+}
+
+void TParlexOrganizerGestaoAtividade::SelecionaAtividade(const QString& numero) {
+    if (!FormProceda || numero.isEmpty()) return;
+    atividade_->setTabela(tabelas_.atividade);
+    if (!AbreSql(*atividade_, FormProceda->ZelvarRede,
+                 QStringLiteral("select * from ") + tabelas_.atividade + QStringLiteral(" where numero=") + CitaTextoSql(numero)) ||
+        atividade_->vazio()) {
+        PgEsquerdo->hide();
+        PgSub->hide();
+        return;
+    }
+    mostraDetalhes();
+    PgEsquerdo->setCurrentIndex(ConfigAtiva(QStringLiteral("parlexdireitaatividade")) ? 0 : 1);
+    PgEsquerdo->show();
+    PgSub->show();
+    leAndamentos();
+}
+
+void TParlexOrganizerGestaoAtividade::mostraDetalhes() {
+    for (QLineEdit* e : PgEsquerdo->findChildren<QLineEdit*>()) {
+        const Campo c = atividade_->campoSeExiste(e->objectName());
+        e->setText(c.valido() ? c.comoTexto() : QString());
+    }
+    MemoDescricao->setPlainText(atividade_->campo(QStringLiteral("problema")).comoTextoSql());
+    MemoSolucao->setPlainText(atividade_->campo(QStringLiteral("solucao")).comoTextoSql());
+    const QString criador = atividade_->campo(QStringLiteral("atendente")).comoTextoSql();
+    const QString responsavel = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    BtResponsabilizar->setEnabled(!tabelas_.arquivo() && (criador.compare(UsuarioLogado, Qt::CaseInsensitive) == 0 ||
+                                                          responsavel.compare(UsuarioLogado, Qt::CaseInsensitive) == 0));
+}
+
+void TParlexOrganizerGestaoAtividade::leAndamentos() {
+    const QString recno = recnoLinha();
+    DbgAcompanhamento->setConsulta(nullptr);
+    AbreSql(*andamento_, FormProceda->ZelvarRede,
+            QStringLiteral("select * from ") + tabelas_.andamento + QStringLiteral(" where Numero=") + CitaTextoSql(numeroAtual()) +
+                QStringLiteral(" order by Lido"));
+    DbgAcompanhamento->setConsulta(andamento_.get());
+    DbgAcompanhamento->setColunas({QStringLiteral("atendente"), QStringLiteral("inicio"), QStringLiteral("lido"),
+                                   QStringLiteral("ciente"), QStringLiteral("alerta"), QStringLiteral("fim"), QStringLiteral("prazo")});
+    DbgAcompanhamento->setTitulo(QStringLiteral("atendente"), QStringLiteral("Responsável"));
+    DbgAcompanhamento->setTitulo(QStringLiteral("inicio"), QStringLiteral("Início"));
+    DbgAcompanhamento->setTitulo(QStringLiteral("lido"), QStringLiteral("Visto"));
+    DbgAcompanhamento->setTitulo(QStringLiteral("ciente"), QStringLiteral("Ciente"));
+    DbgAcompanhamento->setTitulo(QStringLiteral("alerta"), QStringLiteral("Alerta"));
+    DbgAcompanhamento->setTitulo(QStringLiteral("fim"), QStringLiteral("Conclusão"));
+    DbgAcompanhamento->setTitulo(QStringLiteral("prazo"), QStringLiteral("Prazo"));
+    QString completo;
+    for (int i = 1; i <= andamento_->totalRegistros(); ++i) {
+        andamento_->vaiPara(i);
+        completo += andamento_->campo(QStringLiteral("andamento")).comoTextoSql() + u'\n';
+    }
+    RicCompleto->setPlainText(completo);
+    // Back on the row it was on, else on the user's own.
+    if (recno.isEmpty() || !andamento_->localiza(QStringLiteral("recno"), recno))
+        andamento_->localiza(QStringLiteral("atendente"), UsuarioLogado, LocalizaSemCaixa);
+}
+
+void TParlexOrganizerGestaoAtividade::mostraPainel(QFrame* p, QWidget* foco) {
+    p->adjustSize();
+    p->resize(std::max(p->width(), 560), p->height());
+    p->move((width() - p->width()) / 2, std::max(0, (height() - p->height()) / 2));
+    p->raise();
+    p->show();
+    if (foco) foco->setFocus();
+}
+
+void TParlexOrganizerGestaoAtividade::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    for (QFrame* p : {PnFiltro, PnInclusao, PnNovoAndamento, PnAndamento, PnPrimeiroLembrete, PnConclusao})
+        if (p->isVisible()) p->move((width() - p->width()) / 2, std::max(0, (height() - p->height()) / 2));
+}
+
+QStringList TParlexOrganizerGestaoAtividade::marcados(QListWidget* nomes, QListWidget* setores, QTabWidget* paginas) const {
+    // Sectors ticked become their people, ticked in the names list.
+    if (paginas->currentIndex() == 1) {
+        bool algum = false;
+        for (int i = 0; i < setores->count(); ++i) algum |= setores->item(i)->checkState() == Qt::Checked;
+        if (algum) {
+            for (int i = 0; i < nomes->count(); ++i) nomes->item(i)->setCheckState(Qt::Unchecked);
+            for (int i = 0; i < setores->count(); ++i) {
+                if (setores->item(i)->checkState() != Qt::Checked) continue;
+                for (const QString& u : UsuariosDoSetor(setores->item(i)->text()))
+                    for (int k = 0; k < nomes->count(); ++k)
+                        if (nomes->item(k)->text() == u) nomes->item(k)->setCheckState(Qt::Checked);
+            }
+        }
+        paginas->setCurrentIndex(0);
+    }
+    QStringList r;
+    for (int i = 0; i < nomes->count(); ++i)
+        if (nomes->item(i)->checkState() == Qt::Checked) r << nomes->item(i)->text();
+    return r;
+}
+
+void TParlexOrganizerGestaoAtividade::IncluirClick() {
+    if (!Incluir->isEnabled()) return;
+    if (ConfigAtiva(QStringLiteral("parlexclienteobrigatorio")))
+        findChild<QLabel*>(QStringLiteral("LbIncluirCliente"))
+            ->setText(QStringLiteral("[F3] Cliente ou Cliente Potencial, [F4] Fornecedor, [F5] Revenda"));
+    const QString cliente = IncluirCliente->text();
+    for (QLineEdit* e : {IncluirProblema, IncluirAssunto, IncluirContato}) e->clear();
+    IncluirValor->setText(QStringLiteral("0,00"));
+    IncluirPrioridade->setCurrentIndex(0);
+    IncluirResponsavel->setCurrentText(QString());
+    CkPrivado->setChecked(false);
+    IncluirDescricaoProblema->clear();
+    for (int i = 0; i < ListaNomes->count(); ++i) ListaNomes->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < ListaSetores->count(); ++i) ListaSetores->item(i)->setCheckState(Qt::Unchecked);
+    // The openers' values (a document's customer) stay for this inclusion.
+    IncluirCliente->setText(cliente);
+    mostraPainel(PnInclusao, IncluirCliente);
+}
+
+void TParlexOrganizerGestaoAtividade::SigaInclusaoClick() {
+    NovaAtividade a;
+    a.cliente = IncluirCliente->text().trimmed();
+    if (a.cliente.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", nome do cliente não pode ficar em branco !!!"), TituloAtencao);
+        IncluirCliente->setFocus();
+        return;
+    }
+    a.privado = CkPrivado->isChecked();
+    a.atividade = IncluirProblema->text().trimmed();
+    a.assunto = IncluirAssunto->text().trimmed();
+    a.contato = IncluirContato->text();
+    a.prioridade = IncluirPrioridade->currentText();
+    a.valor = IncluirValor->text();
+    a.documento = IncluirDocumento->text();
+    a.descricao = IncluirDescricaoProblema->toPlainText();
+    a.responsavel = IncluirResponsavel->currentText().trimmed();
+    a.setorResponsavel = setorResponsavel_.isEmpty() ? SetorDoUsuario(a.responsavel) : setorResponsavel_;
+    if (IncluirPrazo->dateTime() != IncluirPrazo->minimumDateTime()) a.prazo = IncluirPrazo->dateTime();
+    LinhasInclusao linhas;
+    linhas.contato = IncluirContato->isVisibleTo(PnInclusao);
+    linhas.prioridade = IncluirPrioridade->isVisibleTo(PnInclusao);
+    linhas.assunto = IncluirAssunto->isVisibleTo(PnInclusao);
+    const FalhaInclusao f = ValidaNovaAtividade(a, linhas);
+    if (f.houve()) {
+        Mensagem(UsuarioLogado + f.mensagem, TituloAtencao);
+        if (auto* w = PnInclusao->findChild<QWidget*>(f.campo)) w->setFocus();
+        return;
+    }
+    a.participantes = marcados(ListaNomes, ListaSetores, PgCopia);
+    PnInclusao->hide();
+    QString erro;
+    if (CriaAtividade(a, &erro).isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a atividade não foi gravada: ") + erro, TituloAtencao, QStringLiteral("ERRO"));
+        return;
+    }
+    reconstroiArvore();
+}
+
+void TParlexOrganizerGestaoAtividade::ResponsabilizarClick() {
+    if (numeroAtual().isEmpty() || tabelas_.arquivo()) return;
+    const bool dono = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql().compare(UsuarioLogado, Qt::CaseInsensitive) == 0 ||
+                      atividade_->campo(QStringLiteral("atendente")).comoTextoSql().compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+    CbResponsavel->setVisible(dono);
+    LbResponsavel->setVisible(dono);
+    CbResponsavel->setCurrentText(QString());
+    MemoAndamento->clear();
+    for (QListWidget* l : {EncNomes, EncSetores})
+        for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(Qt::Unchecked);
+    PgEncaminha->setCurrentIndex(0);
+    mostraPainel(PnNovoAndamento, CbResponsavel);
+}
+
+void TParlexOrganizerGestaoAtividade::AcompanhamentoClick() {
+    if (numeroAtual().isEmpty() || tabelas_.arquivo()) return;
+    PrazoAcompanhamento->clear();
+    CbResponsavel->hide();
+    LbResponsavel->hide();
+    CbResponsavel->setCurrentText(QString());
+    MemoAndamento->clear();
+    for (QListWidget* l : {EncNomes, EncSetores})
+        for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(Qt::Unchecked);
+    PgEncaminha->setCurrentIndex(0);
+    mostraPainel(PnNovoAndamento, MemoAndamento);
+}
+
+void TParlexOrganizerGestaoAtividade::SigaEncaminhaClick() {
+    const bool encaminha = CbResponsavel->isVisibleTo(PnNovoAndamento);
+    if (encaminha && CbResponsavel->currentText().trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina o Responsável !!!"), TituloAtencao, QStringLiteral("Ok"));
+        CbResponsavel->setFocus();
+        return;
+    }
+    const QStringList pessoas = marcados(EncNomes, EncSetores, PgEncaminha);
+    if (!encaminha && pessoas.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina o Acompanhamento !!!"), TituloAtencao, QStringLiteral("Ok"));
+        return;
+    }
+    if (MemoAndamento->toPlainText().trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina o Descrição do Andamento !!!"), TituloAtencao, QStringLiteral("Ok"));
+        MemoAndamento->setFocus();
+        return;
+    }
+    Encaminhamento e;
+    e.numero = numeroAtual();
+    e.novoResponsavel = encaminha ? CbResponsavel->currentText().trimmed() : QString();
+    e.responsavelAnterior = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    e.atividadeConcluida = !atividade_->campo(QStringLiteral("fim")).isNull();
+    e.prazo = LeMomento(PrazoAcompanhamento->text());
+    e.texto = MemoAndamento->toPlainText();
+    e.participantes = pessoas;
+    QString erro;
+    if (!Encaminha(e, &erro)) Mensagem(UsuarioLogado + QStringLiteral(", o andamento não foi gravado: ") + erro, TituloAtencao, QStringLiteral("ERRO"));
+    PnNovoAndamento->hide();
+    SelecionaAtividade(e.numero);
+    TreeAtividade->setFocus();
+}
+
+void TParlexOrganizerGestaoAtividade::CapturarClick() {
+    const QString n = numeroAtual();
+    if (n.isEmpty()) return;
+    if (!atividade_->campo(QStringLiteral("fim")).isNull()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não é possível Capturar a Responsabilidade de uma Atividade Concluída !!!"), TituloAtencao);
+        return;
+    }
+    const QString R = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    if (R.compare(UsuarioLogado, Qt::CaseInsensitive) == 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(" você já é Responsavel por essa atividade !!!"), TituloAtencao);
+        return;
+    }
+    if (!Sim(Mensagem(UsuarioLogado + QStringLiteral(", Deseja Ficar Responsável por esta atividade [") + n + QStringLiteral("] ?"),
+                      QStringLiteral("Responda-me"), QStringLiteral("?"))))
+        return;
+    Captura(n, R, tabelas_.arquivo());
+    SelecionaAtividade(n);
+}
+
+void TParlexOrganizerGestaoAtividade::DuploCliqueAndamento(const QString& campo) {
+    if (recnoLinha().isEmpty()) return;
+    const auto c = [this](const char* n) { return andamento_->campo(QString::fromLatin1(n)); };
+    const QString criador = atividade_->campo(QStringLiteral("atendente")).comoTextoSql();
+    // The creator's untouched creation row is the record of the creation.
+    if (c("atendente").comoTextoSql().compare(criador, Qt::CaseInsensitive) == 0 && c("fim").comoTexto() == c("ciente").comoTexto() &&
+        c("lido").comoTexto() == c("inicio").comoTexto() && c("ciente").comoTexto() == c("lido").comoTexto()) {
+        Recusa(QStringLiteral(" não é possível alterar um lançamento original da criação da Atividade !!!"));
+        return;
+    }
+    const QString responsavel = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    const bool propria = linhaPropria();
+    const auto comentario = [&](bool novoPrazo) {
+        PnTitulo->setText(QStringLiteral("Comentários para ") + c("atendente").comoTextoSql());
+        DadosAndamento->clear();
+        EdNovoPrazo->clear();
+        const bool eu = (campo == u"prazo" ? criador : responsavel).compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+        EdNovoPrazo->setVisible(novoPrazo && eu);
+        mostraPainel(PnAndamento, DadosAndamento);
+    };
+    if (campo == u"alerta" || (campo == u"ciente" && propria && c("ciente").isNull())) {
+        if (!propria) return comentario(true);
+        PnDisplayAlerta->setText(campo == u"alerta" ? QStringLiteral("Definição do Alerta") : QStringLiteral("Data Hora do Primeiro Alerta"));
+        QDateTime prazo = c("prazo").comoDataHora();
+        if (!prazo.isValid()) prazo = atividade_->campo(QStringLiteral("prazoconclusao")).comoDataHora();
+        const bool vencido = !prazo.isValid() || prazo < AgoraDatas();
+        LbAlerta->setText(vencido ? QStringLiteral("Prazo Vencido") : QStringLiteral("Prazo"));
+        LbAlerta->setStyleSheet(vencido ? QStringLiteral("color:red") : QStringLiteral("color:rgb(0,64,0)"));
+        AlertaData->setText((vencido ? AgoraDatas().addDays(3) : prazo).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        SigaAlerta->setEnabled(true);
+        mostraPainel(PnPrimeiroLembrete, AlertaData);
+        return;
+    }
+    if (campo == u"ciente") {
+        if (!propria) comentario(true);
+        return;
+    }
+    if (campo == u"fim") {
+        if (c("ciente").isNull()) {
+            Recusa(QStringLiteral(" só pode dar conclusão depois de dar Ciente !!!"));
+            DbgAcompanhamento->selecionaColuna(QStringLiteral("ciente"));
+            return;
+        }
+        if (!propria) return comentario(false);
+        const QString n = numeroAtual();
+        if (responsavel.compare(UsuarioLogado, Qt::CaseInsensitive) != 0) {
+            ConcluiAndamentoProprio(n, recnoLinha());
+            SelecionaAtividade(n);
+            return;
+        }
+        const bool concluida = !c("fim").isNull();
+        LbConclusaoAtividade->setText((concluida ? QStringLiteral("Reativação da Atividade ") : QStringLiteral("Conclusão da Atividade ")) + n);
+        DadosConclusao->setPlainText(concluida ? atividade_->campo(QStringLiteral("solucao")).comoTextoSql().trimmed() : QString());
+        mostraPainel(PnConclusao, DadosConclusao);
+        return;
+    }
+    comentario(true);
+}
+
+void TParlexOrganizerGestaoAtividade::SigaComentarioClick() {
+    const QString n = numeroAtual();
+    if (PnTitulo->text() == u"Complemento Atividade") {
+        ComplementaDescricao(atividade_->campo(QStringLiteral("recno")).comoTextoSql(), n, DadosAndamento->toPlainText());
+    } else {
+        const QDateTime prazo = EdNovoPrazo->isVisibleTo(PnAndamento) ? LeMomento(EdNovoPrazo->text()) : QDateTime();
+        Comenta(n, recnoLinha(), DadosAndamento->toPlainText(), prazo);
+    }
+    PnAndamento->hide();
+    SelecionaAtividade(n);
+    DbgAcompanhamento->setFocus();
+}
+
+void TParlexOrganizerGestaoAtividade::SigaAlertaClick() {
+    const QDateTime alerta = LeMomento(AlertaData->text());
+    const QString falha = ValidaAlerta(alerta, AgoraDatas(), andamento_->campo(QStringLiteral("prazo")).comoDataHora(),
+                                       atividade_->campo(QStringLiteral("prazoconclusao")).comoDataHora());
+    if (!falha.isEmpty()) {
+        Mensagem(UsuarioLogado + falha, TituloAtencao);
+        AlertaData->setFocus();
+        return;
+    }
+    PnPrimeiroLembrete->hide();
+    SigaAlerta->setEnabled(false);
+    DefineAlerta(recnoLinha(), alerta, !andamento_->campo(QStringLiteral("ciente")).isNull());
+    leAndamentos();
+}
+
+void TParlexOrganizerGestaoAtividade::SigaConclusaoClick() {
+    const QString n = numeroAtual();
+    const bool conclusao = LbConclusaoAtividade->text().contains(QStringLiteral("Conclusão"));
+    if (conclusao && DadosConclusao->toPlainText().trimmed().isEmpty() &&
+        andamento_->campo(QStringLiteral("atendente")).comoTextoSql() == atividade_->campo(QStringLiteral("responsavel")).comoTextoSql()) {
+        Recusa(QStringLiteral(" necessário preencher solução da atividade !!!"));
+        DadosConclusao->setFocus();
+        return;
+    }
+    QString erro;
+    if (!ConcluiPeloPainel(n, recnoLinha(), DadosConclusao->toPlainText(), conclusao,
+                           conclusao && ConfigAtiva(QStringLiteral("parlexsolucaodataretorno")), &erro))
+        Mensagem(UsuarioLogado + QStringLiteral(", a conclusão não foi gravada: ") + erro, TituloAtencao, QStringLiteral("ERRO"));
+    PnConclusao->hide();
+    SelecionaAtividade(n);
+}
+
+void TParlexOrganizerGestaoAtividade::ConcluirPelosDetalhes() {
+    if (numeroAtual().isEmpty() || !atividade_->campo(QStringLiteral("fim")).isNull()) return;
+    const FalhaConclusao f = ValidaConclusao(numeroAtual(), atividade_->campo(QStringLiteral("solucao")).comoTextoSql(),
+                                             atividade_->campo(QStringLiteral("total")).comoTextoSql().toDouble());
+    if (f == FalhaConclusao::SemSolucao) {
+        Mensagem(QStringLiteral("Não é possível concluir uma Atividade sem a descrição da Solução  !!!"), TituloAtencao, QStringLiteral("Ok"));
+        return;
+    }
+    if (f == FalhaConclusao::SemPagamento) {
+        Mensagem(QStringLiteral("é necessário lançar o Pagamento antes de concluir a Atividade  !!!"), TituloAtencao, QStringLiteral("Ok"));
+        return;
+    }
+    atividade_->edita();
+    atividade_->campo(QStringLiteral("fim")).defineDataHora(AgoraDatas());
+    GravaAtividade(*atividade_, tabelas_);
+    SelecionaAtividade(numeroAtual());
+}
+
+bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == u"Fim") ConcluirPelosDetalhes();
+    return QWidget::eventFilter(o, e);
+}
+
+void TParlexOrganizerGestaoAtividade::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (PnFiltro->isVisible()) PnFiltro->hide();
+        if (PnInclusao->isVisible()) return PnInclusao->hide();
+        if (PnNovoAndamento->isVisible()) return PnNovoAndamento->hide();
+        close();
+        return;
+    }
+    if (e->key() == Qt::Key_Insert) {
+        if (Incluir->isEnabled()) IncluirClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TParlexOrganizerGestaoAtividade::closeEvent(QCloseEvent* e) {
+    DbgAcompanhamento->setConsulta(nullptr);
+    atividade_->cancela();
+    QWidget::closeEvent(e);
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+
+namespace {
+
+template <class T>
+void RegistraSimples(const QString& classe, bool modalPadrao) {
+    RegistraFormulario(classe, [] {
+        auto* f = new T;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(classe, QStringLiteral("Show"), [modalPadrao](QWidget* w, const PedidoEntrada& p) {
+        if (w) ExibeFormulario(w, p.modal || modalPadrao, p.estado);
+    });
+}
+
+bool SoDigitos(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+}  // namespace
+
+void RegistraTelasGestaoAtividade() {
+    const QString organizador = QStringLiteral("TParlexOrganizerGestaoAtividade");
+    RegistraFormulario(organizador, [] {
+        auto* f = new TParlexOrganizerGestaoAtividade;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    const auto mostra = [](QWidget* w, const PedidoEntrada& p) {
+        if (auto* f = qobject_cast<TParlexOrganizerGestaoAtividade*>(w)) f->MostraTela(p.argumentos);
+    };
+    RegistraEntrada(organizador, QStringLiteral("MostraTela"), mostra);
+    RegistraEntrada(organizador, QStringLiteral("Show"), mostra);
+    RegistraEntrada(organizador, QStringLiteral("IncluirClick"), [](QWidget* w, const PedidoEntrada& p) {
+        auto* f = qobject_cast<TParlexOrganizerGestaoAtividade*>(w);
+        if (!f) return;
+        f->MostraTela(p.argumentos);
+        f->IncluirClick();
+    });
+
+    RegistraSimples<TZelvarMegafone>(QStringLiteral("TZelvarMegafone"), true);
+    RegistraSimples<TFrmQxAtividade>(QStringLiteral("TFrmQxAtividade"), true);
+    RegistraSimples<TEtapaZelvar>(QStringLiteral("TEtapaZelvar"), false);
+    RegistraSimples<TParlexOrganizerGraficoSelecao>(QStringLiteral("TParlexOrganizerGraficoSelecao"), true);
+    RegistraSimples<TPerfilZelvar>(QStringLiteral("TPerfilZelvar"), true);
+    RegistraSimples<TParlexOrganizerGestaoResumoPessoal>(QStringLiteral("TParlexOrganizerGestaoResumoPessoal"), false);
+    RegistraSimples<TParlexOrganizerGestaoIncluir>(QStringLiteral("TParlexOrganizerGestaoIncluir"), true);
+    RegistraEntrada(QStringLiteral("TParlexOrganizerGestaoIncluir"), QStringLiteral("MostraTela"),
+                    [](QWidget* w, const PedidoEntrada& p) {
+                        auto* f = qobject_cast<TParlexOrganizerGestaoIncluir*>(w);
+                        if (!f) return;
+                        f->IncluirDocumento->setText(p.argumentos.value(0));
+                        f->IncluirCliente->setText(p.argumentos.value(1));
+                        ExibeFormulario(f, true);
+                    });
+
+    const QString memo = QStringLiteral("TFrmComplementarMemo");
+    RegistraFormulario(memo, [] {
+        auto* f = new TFrmComplementarMemo;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(memo, QStringLiteral("Ativar"), [](QWidget* w, const PedidoEntrada& p) {
+        auto* f = qobject_cast<TFrmComplementarMemo*>(w);
+        if (!f) return;
+        // The record number is the one argument of digits after the column;
+        // the other one is the caption.
+        const QStringList& a = p.argumentos;
+        const bool numeroPorUltimo = SoDigitos(a.value(3)) && !SoDigitos(a.value(2));
+        const bool r = f->Ativar(a.value(0), a.value(1), numeroPorUltimo ? a.value(3) : a.value(2),
+                                 numeroPorUltimo ? a.value(2) : a.value(3));
+        if (p.resposta) *p.resposta = r;
+    });
+
+    // Shared code records its organizer activities through the quick activity, unseen.
+    RegistraAtividadeOrganizadorGancho = [](const QString& titulo, const QString& responsavel, const QString& descricao) {
+        TZelvarMegafone m;
+        m.TituloAtividade->setText(titulo);
+        m.IncluirResponsavel->setCurrentText(responsavel);
+        m.IncluirDescricaoProblema->setPlainText(descricao);
+        m.SigaInclusaoClick(nullptr);
+    };
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The activity register: the tree of the activities the filter selects, the
+// selected activity's pages, its progress rows, and the floating panels that
+// filter, create, forward, comment, alert and conclude.  The rules live in
+// organizer/ (FiltroAtividade, ArvoreAtividade, MovimentoAtividade); this
+// window wires its widgets to them.
+
+#include "organizer/Atividades.h"
+#include "organizer/FiltroAtividade.h"
+
+#include <QWidget>
+#include <memory>
+
+class Consulta;
+class GradeDados;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TParlexOrganizerGestaoAtividade : public QWidget {
+    Q_OBJECT
+public:
+    explicit TParlexOrganizerGestaoAtividade(QWidget* pai = nullptr);
+    ~TParlexOrganizerGestaoAtividade() override;
+
+    // Entry of the menus and openers: "FtRecno=<n>", "IncluirDocumento=...",
+    // "IncluirCliente=..." set those fields first.
+    void MostraTela(const QStringList& argumentos = {});
+    void IncluirClick();
+
+    // toolbar and tree
+    QPushButton *BtSalvar, *Incluir, *FiltroOff, *BtAgenda, *BtAtivo, *Velocidade, *BtVisita, *BtSair;
+    QTreeWidget* TreeAtividade;
+    QPushButton *Excluir, *Refresh, *BtCancelar;
+    QTabWidget *PgEsquerdo, *PgSub;
+    QPlainTextEdit *RicAndamento, *RicCompleto, *MemoDescricao, *MemoSolucao;
+    GradeDados* DbgAcompanhamento;
+    QPushButton *BtCapturar, *BtExcluirAndamento, *BtAcompanhamento, *BtResponsabilizar;
+    // filter panel
+    QFrame* PnFiltro;
+    QLineEdit *FtRecno, *FtCliente, *FtContato, *FtDocumento, *FtNumero, *FtAviso, *FtResumoProblema, *FtAssunto,
+        *FtEmpresa;
+    QComboBox *FtOperador, *CbTecnico, *FtSetor, *FtAcompanhamento, *FtPrioridade;
+    QCheckBox *CkAtraso, *CkNaoConcluido, *CkExibir50;
+    QRadioButton *RbNaoVisto, *RbPendente, *RbNaoCiente, *RbConcluido, *RbNaoConcluidoAnd;
+    QPushButton *BtFiltrar, *BtLimpar, *BtAnular;
+    // creation panel
+    QFrame* PnInclusao;
+    QLineEdit *IncluirCliente, *IncluirProblema, *IncluirAssunto, *IncluirContato, *IncluirValor, *IncluirDocumento;
+    QComboBox *IncluirPrioridade, *IncluirResponsavel;
+    QDateTimeEdit* IncluirPrazo;
+    QCheckBox* CkPrivado;
+    QPlainTextEdit* IncluirDescricaoProblema;
+    QListWidget *ListaNomes, *ListaSetores;
+    QTabWidget* PgCopia;
+    QPushButton* SigaInclusao;
+    // forwarding panel
+    QFrame* PnNovoAndamento;
+    QLabel* LbResponsavel;
+    QComboBox* CbResponsavel;
+    QListWidget *EncNomes, *EncSetores;
+    QTabWidget* PgEncaminha;
+    QLineEdit* PrazoAcompanhamento;
+    QPlainTextEdit* MemoAndamento;
+    QPushButton* SigaEncaminha;
+    // comment, alert and conclusion panels
+    QFrame *PnAndamento, *PnPrimeiroLembrete, *PnConclusao;
+    QLabel *PnTitulo, *PnDisplayAlerta, *LbAlerta, *LbConclusaoAtividade;
+    QPlainTextEdit *DadosAndamento, *DadosConclusao;
+    QLineEdit *EdNovoPrazo, *AlertaData;
+    QPushButton *SigaComentario, *SigaAlerta, *SigaConclusao;
+
+    const TabelasAtividade& tabelas() const { return tabelas_; }
+    const FiltroComposto& filtro() const { return filtro_; }
+    Consulta* atividade() const { return atividade_.get(); }
+    Consulta* andamentos() const { return andamento_.get(); }
+
+    // The actions, as the buttons and keys run them.
+    void FiltrarClick();
+    void AtivoClick();
+    void RefreshClick();
+    void SelecionaAtividade(const QString& numero);
+    void SigaInclusaoClick();
+    void ResponsabilizarClick();
+    void AcompanhamentoClick();
+    void SigaEncaminhaClick();
+    void CapturarClick();
+    void DuploCliqueAndamento(const QString& campo);
+    void SigaComentarioClick();
+    void SigaAlertaClick();
+    void SigaConclusaoClick();
+    // Double-click on the conclusion field of the details.
+    void ConcluirPelosDetalhes();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void montaFiltro(QWidget* pai);
+    void montaInclusao(QWidget* pai);
+    void montaEncaminha(QWidget* pai);
+    void montaPaineis(QWidget* pai);
+    void carregaListas();
+    void aplicaOpcoes();
+    void reconstroiArvore();
+    void mostraDetalhes();
+    void leAndamentos();
+    void mostraPainel(QFrame* painel, QWidget* foco);
+    QString numeroAtual() const;
+    QString recnoLinha() const;
+    bool linhaPropria() const;
+    QStringList marcados(QListWidget* nomes, QListWidget* setores, QTabWidget* paginas) const;
+
+    TabelasAtividade tabelas_;
+    FiltroComposto filtro_;
+    std::unique_ptr<Consulta> atividade_, andamento_;
+    QString setorResponsavel_;
+    bool supervisor_ = false;
+};
+
+#include "organizer/telas/RegistroOrganizador.h"

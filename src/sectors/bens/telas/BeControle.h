@@ -1,0 +1,113 @@
+#pragma once
+// TControleBens ("Cadastro de Bens Patrimôniais"): the assets grid with its
+// complementary tabs and photos, the occurrences of the current asset, the
+// filter panel, the three reports and the lease contract.  Not modal; frees
+// itself when closed.
+
+#include "platform/db/Consulta.h"
+
+#include <QWidget>
+
+class EditDados;
+class GradeDados;
+class ImagemDados;
+class MemoDados;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class TControleBens : public QWidget {
+    Q_OBJECT
+public:
+    explicit TControleBens(QWidget* parent = nullptr);
+    ~TControleBens() override;
+
+    QPushButton* BtCancelar = nullptr;
+    QPushButton* BtIns = nullptr;
+    QPushButton* BtData = nullptr;
+    QPushButton* BtCliente = nullptr;
+    QPushButton* BtRelatorio = nullptr;
+    QPushButton* BtEsc = nullptr;
+    QPushButton* BtExcluir = nullptr;
+    QPushButton* BtSalvar = nullptr;
+    QPushButton* BtTotal = nullptr;
+    QPushButton* BtFornecedor = nullptr;
+    QPushButton* BtFiltroOff = nullptr;
+    QPushButton* BtFiltroOn = nullptr;
+    QRadioButton* RbAtivo = nullptr;
+    QRadioButton* RbLiquidado = nullptr;
+    GradeDados* DbgBens = nullptr;
+    GradeDados* DbgBensDet = nullptr;
+    QTabWidget* PgDados = nullptr;
+    EditDados* EdGrupo = nullptr;
+    EditDados* EdSubGrupo = nullptr;
+    EditDados* EdDataCompra = nullptr;
+    EditDados* EdSeguradora = nullptr;
+    EditDados* EdEspecie = nullptr;
+    EditDados* EdSerial = nullptr;
+    EditDados* EdHistorico = nullptr;
+    EditDados* EdLocatario = nullptr;
+    MemoDados* MmObservacao = nullptr;
+    ImagemDados* ImFotoBem = nullptr;
+    ImagemDados* ImFotoDocumento = nullptr;
+    ImagemDados* ImFotoOcorrencia = nullptr;
+    QPushButton* BtContrato = nullptr;
+    QLabel* LbStatus = nullptr;
+
+    // The filter panel.
+    QGroupBox* PnFiltro = nullptr;
+    QLineEdit *FiltroNumero = nullptr, *FiltroTombamento = nullptr, *FiltroBem = nullptr, *FiltroFornecedor = nullptr,
+              *FiltroGrupo = nullptr, *FiltroSubGrupo = nullptr, *FiltroEmpresa = nullptr, *FiltroSeguradora = nullptr,
+              *FiltroCliente = nullptr, *FiltroSerial = nullptr, *FiltroInicio = nullptr, *FiltroFim = nullptr;
+    QPushButton *BtFiltrar = nullptr, *BtCancelarFiltro = nullptr, *BtLimparFiltro = nullptr, *BtEscFiltro = nullptr;
+
+    // The print panel.
+    QGroupBox* PnImpressao = nullptr;
+    QRadioButton *RbContrato = nullptr, *RbOcorrencias = nullptr, *RbSintetica = nullptr;
+    QPushButton *BtPreview = nullptr, *BtEscImpressao = nullptr;
+
+    Consulta Bens;
+    Consulta BensDet;
+
+    const QString& descricaoFiltro() const { return descricao_; }
+    Consulta* atual() const { return atual_; }
+
+public slots:
+    void FormShow();
+    void MontaTela();
+    void InsClick();
+    void SalvarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    void EscClick();
+    void FiltroClick();
+    void FiltroSigaClick();
+    void CancelarFiltroClick();
+    void LimparFiltroClick();
+    void PreviewClick();
+    void ContratoClick();
+    void CapturarFotoClick(const QString& campo, const QString& arquivo);
+    void ApagarFotoClick(const QString& campo);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void carregaOcorrencias();
+    void defineAtual(Consulta* c);
+    void fechaFiltro();
+
+    Consulta* atual_ = &Bens;
+    QString condicao_, descricao_;
+    QString ordem_ = QStringLiteral("Numero");
+    QString empresaOriginal_;
+    bool inserindo_ = false;
+};
+
+void RegistraTelasBens();
+// The main window's assets button: one register, maximised when already open.
+void AbreControleBens();

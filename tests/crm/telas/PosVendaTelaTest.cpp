@@ -1,0 +1,111 @@
+// The after-sales window: overdue rows in red, the insertion right on the
+// button and the Insert key, generation from its panel.
+
+#include "crm/AmbienteCrm.h"
+#include "crm/telas/PosVenda.h"
+#include "core/Sql.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "support/CapturaTela.h"
+#include "support/ImprimeQString.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QApplication>
+
+namespace {
+
+class PosVendaTela : public AmbienteCrm {
+protected:
+    void SetUp() override {
+        AmbienteCrm::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Tabelas({"posvenda", "os", "venda", "cliente", "configventro", "situacao", "vendedor"});
+        DataHoje = QDate(2024, 4, 10);
+        Sql(QStringLiteral("insert into posvenda (Numero,Fantasia,DataPosVenda,DescricaoProblema) VALUES "
+                           "('VN-1','Atrasado','2024-04-09',''),('VN-2','Atendido','2024-04-09','Sem queixas'),"
+                           "('VN-3','Sem Data',null,''),('VN-4','Futuro','2024-04-20','')"));
+        Sql(QStringLiteral("insert into venda (numero,cliente,vendedor,data,tipo) VALUES ('VN-9','Mercado Sol','Ana','2024-04-03',1)"));
+        LimpaRegistroFormularios();
+        RegistraTelasPosVenda();
+    }
+    void TearDown() override {
+        if (tela) tela->close();
+        delete tela.data();
+        LimpaRegistroFormularios();
+        AmbienteCrm::TearDown();
+    }
+    void Abre(QStringList direitos) {
+        std::sort(direitos.begin(), direitos.end());
+        proceda->ListaDireitos = direitos;
+        QWidget* f = CriaFormulario(QStringLiteral("TAgendaPosVenda"));
+        tela = qobject_cast<TAgendaPosVenda*>(f);
+        ASSERT_TRUE(tela) << "the registry still opens a stand-in";
+        ChamaEntrada(f, QStringLiteral("TAgendaPosVenda"), PedidoEntrada{QStringLiteral("EditarCliente"), {}});
+    }
+    int Linha(const QString& fantasia) {
+        for (int r = 0; r < tela->PosVenda.totalRegistros(); ++r)
+            if (tela->PosVenda.textoNaLinha(r, tela->PosVenda.indiceCampo(u"Fantasia")) == fantasia) return r;
+        return -1;
+    }
+    QPointer<TAgendaPosVenda> tela;
+};
+
+TEST_F(PosVendaTela, OverdueWithoutOccurrenceIsRed) {
+    Abre({QStringLiteral("clienteposvendaincluir"), QStringLiteral("clienteposvendaimprimir")});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Acompanhamento Pós Venda =4"));
+    const QColor vermelho(255, 0, 0);
+    struct Caso {
+        const char* fantasia;
+        bool vermelha;
+    } casos[] = {{"Atrasado", true}, {"Atendido", false}, {"Sem Data", false}, {"Futuro", false}};
+    for (const Caso& c : casos) {
+        const int linha = Linha(QString::fromUtf8(c.fantasia));
+        ASSERT_GE(linha, 0) << c.fantasia;
+        EXPECT_EQ(tela->DbgPosVenda->coresDaCelula(linha, 0).fundo == vermelho, c.vermelha) << c.fantasia;
+    }
+    tela->resize(1000, 640);
+    SalvaCaptura(tela, QStringLiteral("pos-venda"));
+}
+
+TEST_F(PosVendaTela, InsertionNeedsTheRightOnButtonAndKey) {
+    for (bool comDireito : {false, true}) {
+        Abre(comDireito ? QStringList{QStringLiteral("clienteposvendaincluir"), QStringLiteral("clienteposvendaalterar")}
+                        : QStringList{QStringLiteral("clienteposvendaalterar")});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(tela->BtInsert->isEnabled(), comDireito);
+        tela->BtInsert->click();
+        tela->DbgPosVenda->setFocus();
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+        QApplication::sendEvent(tela->DbgPosVenda, &tecla);
+        // The button and the key each add a row, or neither does.
+        EXPECT_EQ(tela->PosVenda.totalRegistros(), comDireito ? 6 : 4) << comDireito;
+        if (!comDireito) EXPECT_EQ(Conta(QStringLiteral("posvenda")), 4);
+        tela->PosVenda.cancela();
+        tela->close();
+        delete tela.data();
+    }
+}
+
+TEST_F(PosVendaTela, GenerationPanelWritesAndRelists) {
+    Abre({QStringLiteral("clienteposvendaincluir")});
+    ASSERT_FALSE(HasFatalFailure());
+    tela->BtGerar->click();
+    EXPECT_TRUE(tela->PainelGerar->isVisible());
+    tela->EdInicio->setText(QStringLiteral("01/04/2024"));
+    tela->EdFim->setText(QStringLiteral("10/04/2024"));
+    tela->EdDias[0]->setText(QStringLiteral("3"));
+    tela->EdDias[1]->setText(QStringLiteral("0"));
+    tela->EdDias[2]->setText(QStringLiteral("30"));
+    tela->PosVendaSigaClick();
+    EXPECT_FALSE(tela->PainelGerar->isVisible());
+    EXPECT_EQ(Rede(QStringLiteral("select DataPosVenda from posvenda where numero='VN-9' order by DataPosVenda")),
+              (QStringList{QStringLiteral("2024-04-13"), QStringLiteral("2024-05-10")}));
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Acompanhamento Pós Venda =6"));
+}
+
+} // namespace

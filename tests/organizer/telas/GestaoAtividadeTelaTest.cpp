@@ -1,0 +1,233 @@
+// The organizer's windows driven offscreen: the register with its panels,
+// the quick activity, the memo complement, the responsibilities and the
+// compatibility windows, through the form registry as the menus open them.
+
+#include "common/Sessao.h"
+#include "core/Datas.h"
+#include "crm/AmbienteCrm.h"
+#include "formularios/RegistroFormularios.h"
+#include "organizer/telas/ComplementarMemo.h"
+#include "organizer/telas/GestaoAtividade.h"
+#include "organizer/telas/QxAtividade.h"
+#include "organizer/telas/QxMegafone.h"
+#include "platform/ui/GradeDados.h"
+#include "support/CapturaTela.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QDateTime Agora(QDate(2024, 4, 10), QTime(9, 30));
+
+class OrganizadorTela : public AmbienteCrm {
+protected:
+    void SetUp() override {
+        AmbienteCrm::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Tabelas({"atendcli", "andamat", "concluid", "andamhs", "contador", "vendedor", "cfblob", "recpag", "icatividade",
+                 "priori", "vendedoratividade"});
+        DataHoraAtual = QStringLiteral("10/04/2024 09:30:00");
+        DataHoje = QDate(2024, 4, 10);
+        DefineRelogioDatas([] { return Agora; });
+        Sql(QStringLiteral("insert into vendedor (apelido,setor,direitosenha,feriasinicio,feriasfim) values "
+                           "('ANA','SUPORTE','x',null,null),('BETO','SUPORTE','x','2024-04-09','2024-04-11'),"
+                           "('CAIO','VENDAS','x',null,null)"));
+        LimpaRegistroFormularios();
+        RegistraTelasGestaoAtividade();
+    }
+    void TearDown() override {
+        // Parentless windows only: popups go with their owners.
+        QList<QPointer<QWidget>> janelas;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget()) janelas << w;
+        for (const QPointer<QWidget>& w : janelas) delete w.data();
+        LimpaRegistroFormularios();
+        RegistraAtividadeOrganizadorGancho = nullptr;
+        DefineRelogioDatas({});
+        AmbienteCrm::TearDown();
+    }
+    void opcao(const char* nome) {
+        Sql(QStringLiteral("delete from cfblob where nome='%1'").arg(QLatin1String(nome)));
+        Sql(QStringLiteral("insert into cfblob (nome,status) values ('%1','T')").arg(QLatin1String(nome)));
+    }
+    TParlexOrganizerGestaoAtividade* abre() {
+        const QString c = QStringLiteral("TParlexOrganizerGestaoAtividade");
+        auto* t = qobject_cast<TParlexOrganizerGestaoAtividade*>(CriaFormulario(c));
+        if (t) ChamaEntrada(t, c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
+        return t;
+    }
+    static QStringList Itens(QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+        return r;
+    }
+    static QStringList Abas(QTabWidget* t) {
+        QStringList r;
+        for (int i = 0; i < t->count(); ++i) r << t->tabText(i);
+        return r;
+    }
+    static void Marca(QListWidget* l, const QString& nome) {
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text() == nome) l->item(i)->setCheckState(Qt::Checked);
+    }
+};
+
+TEST_F(OrganizadorTela, RegisterFollowsTheOptionsAndLeavesPeopleOnVacationOutOfTheNames) {
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(Abas(t->PgEsquerdo).contains(QStringLiteral("&4 Solução")));
+    EXPECT_EQ(Itens(t->ListaNomes), (QStringList{"ANA", "CAIO"}));
+    EXPECT_EQ(Itens(t->EncNomes), (QStringList{"ANA", "CAIO"}));
+    EXPECT_EQ(Itens(t->ListaSetores), (QStringList{"SUPORTE", "VENDAS"}));
+    EXPECT_EQ(t->BtAtivo->text(), QStringLiteral("Concluído"));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" 0 Atividade(s) "));
+    t->close();
+
+    opcao("parlexsolucaovisivel");
+    t = abre();
+    EXPECT_TRUE(Abas(t->PgEsquerdo).contains(QStringLiteral("&4 Solução")));
+}
+
+TEST_F(OrganizadorTela, CreationPanelWritesTheActivityAndTheTreeShowsIt) {
+    opcao("parlexsolucaovisivel");
+    Sql(QStringLiteral("insert into icatividade (nomeatividade,prazo) values ('INSTALAR',2)"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->IncluirClick();
+    ASSERT_TRUE(t->PnInclusao->isVisible());
+    t->IncluirCliente->setText(QStringLiteral("Mercado D'Ávila"));
+    t->IncluirProblema->setText(QStringLiteral("INSTALAR"));
+    // The type's deadline cannot be typed over.
+    EXPECT_TRUE(t->IncluirPrazo->isReadOnly());
+    EXPECT_EQ(t->IncluirPrazo->dateTime(), Agora.addDays(2));
+    t->IncluirDescricaoProblema->setPlainText(QStringLiteral("Trocar o cabo \"azul\""));
+    t->IncluirResponsavel->setCurrentText(QStringLiteral("CAIO"));
+    Marca(t->ListaNomes, QStringLiteral("ANA"));
+    t->SigaInclusaoClick();
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'\n').toStdString();
+    EXPECT_FALSE(t->PnInclusao->isVisible());
+    EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',cliente,responsavel,setor,prazoconclusao,problema) from atendcli")),
+              QStringList{"Mercado D'Ávila|CAIO|VENDAS|2024-04-12 09:30:00|Trocar o cabo \"azul\""});
+    EXPECT_EQ(Rede(QStringLiteral("select atendente from andamat order by recno")), (QStringList{"ANA", "CAIO", "ANA"}));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" 1 Atividade(s) "));
+
+    const QList<QTreeWidgetItem*> achados =
+        t->TreeAtividade->findItems(QStringLiteral("AT-"), Qt::MatchContains | Qt::MatchRecursive);
+    ASSERT_FALSE(achados.isEmpty());
+    t->TreeAtividade->setCurrentItem(achados.first());
+    EXPECT_TRUE(t->PgEsquerdo->isVisibleTo(t));
+    EXPECT_EQ(t->andamentos()->totalRegistros(), 3);
+    t->showNormal();
+    t->resize(1280, 740);
+    t->PgEsquerdo->setCurrentIndex(0);
+    SalvaCaptura(t, QStringLiteral("organizador"));
+}
+
+TEST_F(OrganizadorTela, InsertOnTheArchiveDoesNothingAndEscapeClosesOnlyThePanel) {
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    QPointer<QWidget> janela = t;
+    t->IncluirClick();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(t, &esc);
+    EXPECT_FALSE(t->PnInclusao->isVisible());
+    EXPECT_TRUE(t->isVisible());
+
+    t->AtivoClick();
+    EXPECT_EQ(t->tabelas().atividade, QStringLiteral("concluid"));
+    EXPECT_FALSE(t->BtResponsabilizar->isEnabled());
+    QKeyEvent ins(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(t, &ins);
+    EXPECT_FALSE(t->PnInclusao->isVisible());
+}
+
+TEST_F(OrganizadorTela, ConcludingAValuedActivityWithoutAReceivableIsRefused) {
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,total,solucao,privado) values "
+                       "('AT-00000009/24','ANA','ANA','SUPORTE','LOJA','2024-04-01 08:00:00',100,'Feito','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000009/24"));
+    t->ConcluirPelosDetalhes();
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("é necessário lançar o Pagamento antes de concluir a Atividade")));
+    EXPECT_EQ(Valor(QStringLiteral("select fim is null from atendcli")), QStringLiteral("1"));
+}
+
+TEST_F(OrganizadorTela, QuickActivityRecordsQuietlyWhenUsedHiddenAndTellsTheUserOtherwise) {
+    ASSERT_TRUE(RegistraAtividadeOrganizadorGancho);
+    RegistraAtividadeOrganizadorGancho(QStringLiteral("Descartar Reserva"), QStringLiteral("BETO"), QStringLiteral("Reserva RS-1"));
+    EXPECT_TRUE(apresentador.textos().isEmpty());
+    EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',cliente,responsavel,problema) from atendcli")),
+              QStringList{"Descartar Reserva|BETO|Reserva RS-1"});
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TZelvarMegafone*>(w), nullptr);
+
+    TZelvarMegafone m;
+    m.TituloAtividade->setText(QStringLiteral("Ligar"));
+    m.IncluirResponsavel->setCurrentText(QStringLiteral("CAIO"));
+    m.IncluirDescricaoProblema->setPlainText(QStringLiteral("Hoje"));
+    m.SigaInclusao->click();
+    EXPECT_EQ(apresentador.textos(), QStringList{"ANA, Atividade Registrada !!!"});
+    EXPECT_TRUE(m.TituloAtividade->text().isEmpty());
+    EXPECT_EQ(Conta(QStringLiteral("atendcli")), 2);
+}
+
+TEST_F(OrganizadorTela, MemoComplementAnswersTheLedgerThroughTheRegistry) {
+    Sql(QStringLiteral("insert into recpag (historico) values ('Antes')"));
+    const QString recno = Valor(QStringLiteral("select recno from recpag"));
+    QVariant alterou;
+    PedidoEntrada p{QStringLiteral("Ativar"),
+                    {QStringLiteral("recpag"), QStringLiteral("historico"), QStringLiteral("Complementar histórico do financeiro"), recno},
+                    true};
+    p.resposta = &alterou;
+    QString titulo;
+    QTimer::singleShot(0, [&titulo] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TFrmComplementarMemo*>(w)) {
+                titulo = d->windowTitle();
+                d->MemoDestino->setPlainText(QStringLiteral("Pago 'à vista' \\ ok"));
+                d->BtSiga->click();
+            }
+    });
+    ChamaEntrada(CriaFormulario(QStringLiteral("TFrmComplementarMemo")), QStringLiteral("TFrmComplementarMemo"), p);
+    EXPECT_TRUE(alterou.toBool());
+    EXPECT_EQ(titulo, QStringLiteral("Complementar histórico do financeiro"));
+    EXPECT_EQ(Valor(QStringLiteral("select historico from recpag")),
+              QStringLiteral("[ 10/04/2024 09:30:00 - ANA ] Pago 'à vista' \\ ok\r\nAntes"));
+}
+
+TEST_F(OrganizadorTela, ResponsibilitiesShowTheShareWithProcedureAndSummariesOpenAsManyWindows) {
+    Sql(QStringLiteral("insert into icatividade (recno,nomeatividade,linknuvempdf) values (201,'A','pdf201.zip'),(202,'B',null)"));
+    Sql(QStringLiteral("insert into vendedoratividade (id_vendedor,id_atividade) values (7,201),(7,202)"));
+    TFrmQxAtividade r;
+    EXPECT_EQ(r.PnResumo->text(), QStringLiteral(" Qtde =2 com Procedimento =1 Concluído = 50,00 %"));
+    r.DbgAtividade->setCurrentIndex(r.DbgAtividade->model()->index(1, 0));
+    r.DbgAtividadeDblClick();
+    EXPECT_EQ(apresentador.textos(), QStringList{"ANA não existe Procedimento para [B] cobre o gestor de qualidade !!!"});
+
+    const QString c = QStringLiteral("TParlexOrganizerGestaoResumoPessoal");
+    QPointer<QWidget> um = CriaFormulario(c);
+    ChamaEntrada(um, c, PedidoEntrada{QStringLiteral("Show"), {}});
+    QPointer<QWidget> dois = CriaFormulario(c);
+    ChamaEntrada(dois, c, PedidoEntrada{QStringLiteral("Show"), {}});
+    ASSERT_TRUE(um && dois);
+    EXPECT_NE(um.data(), dois.data());
+    EXPECT_TRUE(um->isVisible() && dois->isVisible());
+    um->close();
+    dois->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(um.isNull());
+    EXPECT_TRUE(dois.isNull());
+}
+
+}  // namespace

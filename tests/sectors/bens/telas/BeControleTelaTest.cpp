@@ -1,0 +1,193 @@
+// The assets register offscreen with the scripted presenter: the listing with
+// the corrected value, new assets numbered per company, a refused company
+// change, the removal of an asset with its occurrences and the filtered
+// synthetic listing.
+
+#include "support/CapturaTela.h"
+#include "support/SqlTeste.h"
+
+#include "common/Contadores.h"
+#include "core/Globais.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "platform/ui/GradeDados.h"
+#include "printing/telas/Executores.h"
+#include "platform/sys/Apresentador.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaFinanceiro.h"
+#include "schema/EsquemaSetores.h"
+#include "schema/EsquemaUsuarios.h"
+#include "sectors/bens/telas/BeControle.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class TelaBens : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        criaSincronia();
+        for (const char* t : {"bens", "bensdet"}) ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesSetores(), t)));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "dolar")));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+        banco().executa(QStringLiteral(
+            "delete from empresa; insert into empresa (descricao,numerobens) values ('MATRIZ',0),('FILIAL',0);"
+            "create table contador (recno int auto_increment primary key, anoatual char(2), numerobens int) engine=InnoDB;"
+            "insert into contador (anoatual,numerobens) values ('24',0);"
+            "insert into dolar (data,valor) values ('2024-01-02',4.5),('2024-03-01',5.1234)"));
+        guardaMulti_ = NumeracaoMultiEmpresa;
+        NumeracaoMultiEmpresa = true;
+        DataHoje = QDate(2024, 3, 5);
+        UsuarioLogado = QStringLiteral("ANA");
+        proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
+        proceda().ListaDireitos = {QStringLiteral("bensalterar"), QStringLiteral("bensexcluir"), QStringLiteral("bensincluir")};
+    }
+    void TearDown() override {
+        if (TPreImprime* v = VisualizadorAtual()) v->reject();
+        if (janela) delete janela.data();
+        NumeracaoMultiEmpresa = guardaMulti_;
+        UltimoNumero.clear();
+        SqlTeste::TearDown();
+    }
+    TControleBens* abre() {
+        janela = new TControleBens;
+        janela->FormShow();
+        janela->show();
+        return janela;
+    }
+    // Types a new asset through "Ins" and saves it; false when the save
+    // was refused (the action ended quietly after its message).
+    bool novoBem(TControleBens* f, const QString& empresa, const QString& bem) {
+        f->DbgBens->setFocus();
+        f->InsClick();
+        f->Bens.campo(u"empresa").defineTexto(empresa);
+        f->Bens.campo(u"bem").defineTexto(bem);
+        return salva(f);
+    }
+    static bool salva(TControleBens* f) {
+        try {
+            f->SalvarClick();
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+        return true;
+    }
+    QPointer<TControleBens> janela;
+    bool guardaMulti_ = false;
+};
+
+TEST_F(TelaBens, ListingShowsTheValueCorrectedByTheLatestRate) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem,valordolar,databaixa) values "
+                                   "('MATRIZ','BE1','MESA',1000,null),('MATRIZ','BE2','CADEIRA',0,null),"
+                                   "('MATRIZ','BE3','COFRE',10,'2024-01-01')"));
+    TControleBens* f = abre();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral(" Cadastro de Bens Patrimôniais - 2"));
+    const int coluna = f->DbgBens->colunaDoCampo(QStringLiteral("valorcorrigidodolar"));
+    EXPECT_EQ(f->DbgBens->model()->index(0, coluna).data().toString(), QStringLiteral("5.123,40"));
+    EXPECT_EQ(f->DbgBens->model()->index(1, coluna).data().toString(), QString());
+    f->RbLiquidado->setChecked(true);
+    ASSERT_EQ(f->Bens.totalRegistros(), 1);
+    EXPECT_EQ(f->Bens.campo(u"bem").comoTexto(), QStringLiteral("COFRE"));
+}
+
+TEST_F(TelaBens, NewAssetsAreNumberedInSequencePerCompanyAndKeepTheirCompany) {
+    if (!preparado()) return;
+    TControleBens* f = abre();
+    EXPECT_TRUE(novoBem(f, QStringLiteral("matriz"), QStringLiteral("mesa")));
+    EXPECT_TRUE(novoBem(f, QStringLiteral("FILIAL"), QStringLiteral("CADEIRA")));
+    EXPECT_TRUE(novoBem(f, QStringLiteral("MATRIZ"), QStringLiteral("ARMARIO")));
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    const QStringList numeros = banco().consulta(QStringLiteral("select concat(empresa,':',bem,':',numero) from bens order by recno"));
+    ASSERT_EQ(numeros.size(), 3);
+    const auto seq = [](const QString& s) { return s.section(u':', 2).section(u'/', 0, 0).right(3); };
+    EXPECT_TRUE(numeros[0].startsWith(QStringLiteral("MATRIZ:MESA:BE"))) << numeros[0].toStdString();
+    EXPECT_EQ(seq(numeros[0]), QStringLiteral("001"));
+    EXPECT_EQ(seq(numeros[1]), QStringLiteral("001"));
+    EXPECT_EQ(seq(numeros[2]), QStringLiteral("002"));
+    EXPECT_EQ(f->LbStatus->text(), QStringLiteral("Gravado"));
+
+    // A saved asset keeps its company; an unknown one is refused.
+    f->Bens.primeiro();
+    f->Bens.edita();
+    f->Bens.campo(u"empresa").defineTexto(QStringLiteral("FILIAL"));
+    apresentador_.limpa();
+    EXPECT_FALSE(salva(f));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Não é possível alterar a Empresa")));
+    f->CancelarClick();
+    EXPECT_FALSE(novoBem(f, QStringLiteral("OUTRA"), QStringLiteral("X")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, Nome da Empresa não Cadastrado na Tabela de Empresas.")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from bens")), QStringLiteral("3"));
+}
+
+TEST_F(TelaBens, DeletingAnAssetAsksOnceAndTakesItsOccurrences) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem) values ('MATRIZ','BE1','MESA'),('MATRIZ','BE2','CADEIRA');"
+                                   "insert into bensdet (empresa,numero,descricao) values ('MATRIZ','BE1','a'),('MATRIZ','BE1','b'),"
+                                   "('MATRIZ','BE1','c'),('MATRIZ','BE2','d')"));
+    TControleBens* f = abre();
+    EXPECT_EQ(f->BensDet.totalRegistros(), 3);
+    // "NAO" keeps everything.
+    apresentador_.responde(QStringLiteral("NAO"));
+    f->ExcluirClick();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from bensdet")), QStringLiteral("4"));
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("SIM"));
+    f->ExcluirClick();
+    EXPECT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_EQ(banco().consulta(QStringLiteral("select bem from bens")), QStringList{QStringLiteral("CADEIRA")});
+    EXPECT_EQ(banco().consulta(QStringLiteral("select descricao from bensdet")), QStringList{QStringLiteral("d")});
+    EXPECT_EQ(f->BensDet.totalRegistros(), 1);
+}
+
+TEST_F(TelaBens, TheSyntheticListingNamesTheFilterAndCountsTheAssets) {
+    if (!preparado()) return;
+    QStringList linhas;
+    for (int i = 1; i <= 4; ++i) linhas << QStringLiteral("('MATRIZ','BE%1','MESA %1','2024-01-0%1')").arg(i);
+    linhas << QStringLiteral("('MATRIZ','BE9','CADEIRA','2024-01-09')");
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem,dataaquicao) values ") + linhas.join(u','));
+    TControleBens* f = abre();
+    EXPECT_EQ(f->Bens.totalRegistros(), 5);
+    f->FiltroClick();
+    EXPECT_TRUE(f->PnFiltro->isVisibleTo(f));
+    f->BtFiltrar->click();  // nothing filled: the listing stays
+    EXPECT_EQ(f->Bens.totalRegistros(), 5);
+    f->FiltroClick();
+    f->FiltroBem->setText(QStringLiteral("MESA"));
+    f->BtFiltrar->click();
+    EXPECT_EQ(f->Bens.totalRegistros(), 4);
+    EXPECT_FALSE(f->PnFiltro->isVisibleTo(f));
+    SalvaCaptura(f, QStringLiteral("controle-bens"));
+    f->RbSintetica->setChecked(true);
+    f->BtPreview->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    QString texto;
+    for (const auto& p : v->paginasPreparadas()->paginas) texto += p.textos;
+    EXPECT_TRUE(texto.contains(QStringLiteral("(Bem=MESA), Total de Bens 4")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Listagem Sintética de Patrimonio")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("CADEIRA")));
+}
+
+TEST_F(TelaBens, TheMainMenuButtonOpensTheRegister) {
+    if (!preparado()) return;
+    RegistraTelasBens();
+    AbreControleBens();
+    janela = qobject_cast<TControleBens*>(InstanciaFormulario(QStringLiteral("TControleBens")));
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->isVisible());
+    // A second click finds the open one.
+    AbreControleBens();
+    EXPECT_EQ(InstanciaFormulario(QStringLiteral("TControleBens")), janela.data());
+    LimpaRegistroFormularios();
+}
+
+}  // namespace
