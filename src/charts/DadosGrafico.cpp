@@ -182,10 +182,19 @@ bool TabelaTrabalho::cria() {
     return ok;
 }
 
+void TabelaTrabalho::adota(const QString& nome, Conexao* conexao) {
+    descarta();
+    nome_ = nome;
+    conexao_ = conexao;
+}
+
 void TabelaTrabalho::descarta() {
     if (nome_.isEmpty()) return;
-    ExecutaSqlTmpLocal(QStringLiteral("drop table if exists ") + nome_, false);
+    const QString sql = QStringLiteral("drop table if exists ") + nome_;
+    if (conexao_) ExecutaSql(sql, conexao_, false);
+    else ExecutaSqlTmpLocal(sql, false);
     nome_.clear();
+    conexao_ = nullptr;
 }
 
 // ---- accumulation ----------------------------------------------------------------------------

@@ -109,13 +109,17 @@ public:
     // A fresh name (NomeTabelaTmp) and the empty copy of `grafico` on `Tmp`.
     // False when the table could not be made.
     bool cria();
-    // "drop table " + name, once.
+    // Takes over a table made elsewhere on that connection (a chart with a
+    // connection of its own keeps its table on the shared database).
+    void adota(const QString& nome, Conexao* conexao);
+    // "drop table " + name, once, on the connection it was made on.
     void descarta();
     const QString& nome() const { return nome_; }
     bool criada() const { return !nome_.isEmpty(); }
 
 private:
     QString nome_;
+    Conexao* conexao_ = nullptr;  // null: the scratch connection
 };
 
 // ---- accumulation ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/QxPesquisa.h"
 #include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
 #include "customers/telas/CadastroCliente.h"
@@ -53,7 +54,9 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
+#include "sectors/filme/telas/MktFilme.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -109,6 +112,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
+    RegistraTelasPesquisa();
     RegistraTelasVisualizar();
     RegistraTelasContatos();
     RegistraTelasOrganizador();
@@ -139,5 +143,7 @@ void RegistraTelasDasAreas() {
     }
     RegistraTelasPonto();
     RegistraTelasBens();
+    RegistraTelasDentista();
+    RegistraTelasFilme();
     RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }

@@ -120,13 +120,13 @@ QStringList TFormGrafico::linhasTitulo() const {
 
 bool TFormGrafico::AbreDados() {
     const QString nome = tabela.criada() ? tabela.nome() : tabelaFixa;
-    if (!FormProceda || nome.isEmpty()) return false;
-    return AbreSql(Dados, FormProceda->Tmp, QStringLiteral("select * from ") + nome + ordem) && Dados.ativo();
+    if (!FormProceda || nome.isEmpty() || !Dados.conexao()) return false;
+    return AbreSql(Dados, *Dados.conexao(), QStringLiteral("select * from ") + nome + ordem) && Dados.ativo();
 }
 
 void TFormGrafico::Mostra(const ProgressoGrafico& progresso) {
     AbreDados();
-    QChart* chart = MontaGrafico(Dados, linhasTitulo(), series);
+    QChart* chart = NovoGrafico();
     Grafico1->setChart(chart);
     GraficoMontado(chart);
     progresso.fim();
@@ -136,7 +136,7 @@ void TFormGrafico::Mostra(const ProgressoGrafico& progresso) {
 }
 
 QImage TFormGrafico::ImagemImpressao() {
-    QChart* chart = MontaGrafico(Dados, linhasTitulo(), series);
+    QChart* chart = NovoGrafico();
     const QImage imagem = ImagemGrafico(chart, QSize(1000, 520));
     delete chart;
     return imagem;

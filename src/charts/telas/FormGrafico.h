@@ -81,6 +81,8 @@ public slots:
     void SaidaGrafico1Click();
 
 protected:
+    // A new chart of the query's rows; a chart drawn otherwise builds its own.
+    virtual QChart* NovoGrafico() { return MontaGrafico(Dados, linhasTitulo(), series); }
     // Called on the new chart after the series are bound (drill-downs).
     virtual void GraficoMontado(QChart*) {}
     // Before each companion is built (derived columns).

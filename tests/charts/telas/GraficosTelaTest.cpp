@@ -5,7 +5,9 @@
 #include "charts/AmbienteGraficos.h"
 #include "support/CapturaTela.h"
 
+#include "charts/telas/GraficoContrato.h"
 #include "charts/telas/GraficoDistribuicao.h"
+#include "charts/telas/GraficoMidia.h"
 #include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
@@ -18,6 +20,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -363,4 +366,127 @@ TEST_F(TelaGraficos, StockTabRunsInvoicingAndBestSellerAndPrintsThem) {
     for (const char* t : {"Melhor Vendedor no total e produto", "Vendedor", "BRUNO", "450,00", "ANA", "4.200,00", "Total",
                           "4.650,00", "100,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+TEST_F(TelaGraficos, ReferralMediaCountsCustomersPerMediumOnItsOwnConnectionAndDropsItsTable) {
+    movimentos();
+    banco().executa(QStringLiteral("alter table cliente add ciente varchar(40)"));
+    banco().executa(QStringLiteral("insert into cliente (fantasia,ciente) values ('PEDRO','RADIO'),('LUCIA','AMIGO \"VIP\" D''AVILA'),"
+                                   "('SEM','')"));
+    auto tabelasTmp = [this] {
+        return banco().consulta(QStringLiteral("select table_name from information_schema.tables where "
+                                               "table_schema=database() and table_name like 'tmp7g%'"));
+    };
+    const QStringList antes = tabelasTmp();
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoEstoque);
+    Escolhe(menu->CbGraficoEstoqueTipo, QStringLiteral("Midia de Indicação em função de negócio fechado"));
+    EXPECT_FALSE(menu->GrGraficoEstoqueModelo->isHidden());
+    menu->InicioEstoque->setText(QStringLiteral("01/03/2024"));
+    menu->FimEstoque->setText(QStringLiteral("30/04/2024"));
+
+    // No business in the range: the message, no window, no table left.
+    menu->SigaRelatorioClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Não Existe Movimentação para este périodo, Operação abortada !!!!")));
+    EXPECT_TRUE(menu->ultimoGrafico.isNull());
+    EXPECT_EQ(tabelasTmp(), antes);
+
+    const struct {
+        const char* tabela;
+        const char* cliente;
+        QDate data;
+        double total;
+        const char* tipo;
+    } documentos[] = {{"venda", "PEDRO", QDate(2024, 3, 2), 100, "1"}, {"venda", "PEDRO", QDate(2024, 3, 9), 200, "1"},
+                      {"venda", "PEDRO", QDate(2024, 3, 20), 300, "1"}, {"os", "PEDRO", QDate(2024, 4, 4), 400, "0"},
+                      {"venda", "SEM", QDate(2024, 3, 2), 999, "1"},    {"venda", "LUCIA", QDate(2024, 4, 8), 50, "1"}};
+    for (const auto& d : documentos)
+        banco().executa(QStringLiteral("insert into ") + QLatin1String(d.tabela) +
+                        QStringLiteral(" (numero,data,empresa,cliente,vendedor,total,tipo) values ('1',") +
+                        DataSqlTeste(d.data) + QStringLiteral(",'MATRIZ',") + Aspas(QLatin1String(d.cliente)) +
+                        QStringLiteral(",'ANA',") + QString::number(d.total) + u',' + Aspas(QLatin1String(d.tipo)) + u')');
+    menu->CkGraficoEstoqueQtde->setChecked(true);
+    menu->SigaRelatorioClick();
+    auto* midia = qobject_cast<TGraficoMidiaIndicacao*>(menu->ultimoGrafico.data());
+    ASSERT_NE(midia, nullptr);
+    EXPECT_TRUE(midia->isVisible());
+    const QString tabela = midia->tabela.nome();
+    EXPECT_TRUE(existeTabela(tabela));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',ciente,qtde,total) from (") + SqlMidiasAgrupadas(tabela) +
+                               QStringLiteral(") x order by ciente")),
+              (QStringList{QStringLiteral("AMIGO \"VIP\" D'AVILA|1|50"), QStringLiteral("RADIO|2|1000")}));
+    EXPECT_TRUE(midia->Grafico1->chart()->title().contains(QStringLiteral("Por Quantidade")));
+
+    // One line per medium; a quote in a medium's text stays text.
+    EXPECT_EQ(PontosMidia(midia->zcMidiaIndicacao, tabela, QStringLiteral("AMIGO \"VIP\" D'AVILA"), QStringLiteral("valor")),
+              (QList<QPair<QString, double>>{{QStringLiteral("Abril 2024"), 50.0}}));
+    midia->modelo = QStringLiteral("Linear");
+    std::unique_ptr<TGraficoImpressao> c = midia->MontaImpressao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("midia.pdf"))));
+    const QString texto = TextoPdf(pasta.filePath(QStringLiteral("midia.pdf")));
+    for (const char* t : {"ciente", "Valor Total", "RADIO", "1.000,00", "Total", "1.050,00", "3,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+
+    midia->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(existeTabela(tabela));
+}
+
+TEST_F(TelaGraficos, ContractAnalysisComparesTwoMonthsPerStatusAndSumsComingInAgainstGoingOut) {
+    banco().executa(QStringLiteral("create table clicont (recno int auto_increment primary key, inicio date, status varchar(20),"
+                                   " valor double, empresa varchar(15)) engine=InnoDB"));
+    const struct {
+        QDate inicio;
+        const char* status;
+        double valor;
+    } contratos[] = {{QDate(2024, 4, 2), "ATIVO", 100},     {QDate(2024, 3, 5), "ATIVO", 50},
+                     {QDate(2024, 3, 6), "ATIVO", 60},      {QDate(2024, 3, 7), "CANCELADO", 30},
+                     {QDate(2024, 4, 9), "CANCELADO", 20},  {QDate(2024, 3, 8), "ADESÃO", 10},
+                     {QDate(2024, 3, 9), "Adesão", 10},     {QDate(2024, 4, 1), "ADESÃO", 10},
+                     {QDate(2024, 4, 3), "FALIU", 5},       {QDate(2024, 4, 4), "ATIVO", 1}};
+    for (const auto& c : contratos)
+        banco().executa(QStringLiteral("insert into clicont (inicio,status,valor,empresa) values (") + DataSqlTeste(c.inicio) +
+                        u',' + Aspas(QString::fromUtf8(c.status)) + u',' + QString::number(c.valor) + QStringLiteral(",'MATRIZ')"));
+    const QString inicio = QStringLiteral("01/03/2024 00:00"), fim = QStringLiteral("30/04/2024 23:59");
+
+    auto* barras = new TGraficoAnaliseContrato;
+    barras->GeraAnaliseContrato(QStringLiteral("teste"), QStringLiteral("qtde"), QStringLiteral("Barra"), inicio, fim,
+                                QStringLiteral("????"), EmpresasGrafico{}, EmpresasGrafico{});
+    const QString tabela = barras->tabela.nome();
+    ASSERT_TRUE(existeTabela(tabela));
+    QBarSeries* serie = nullptr;
+    for (QAbstractSeries* s : barras->Grafico1->chart()->series())
+        if (auto* b = qobject_cast<QBarSeries*>(s)) serie = b;
+    ASSERT_NE(serie, nullptr);
+    ASSERT_EQ(serie->count(), 2);
+    // March on the left, April on the right, per status.
+    EXPECT_EQ(serie->barSets().at(0)->label(), QStringLiteral("Marco 2024"));
+    EXPECT_EQ(serie->barSets().at(1)->label(), QStringLiteral("Abril 2024"));
+    auto* eixo = qobject_cast<QBarCategoryAxis*>(barras->Grafico1->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(eixo, nullptr);
+    const int ativo = int(eixo->categories().indexOf(QStringLiteral("ATIVO")));
+    ASSERT_GE(ativo, 0);
+    EXPECT_EQ(serie->barSets().at(0)->at(ativo), 2);
+    EXPECT_EQ(serie->barSets().at(1)->at(ativo), 2);
+    barras->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(existeTabela(tabela));
+
+    auto* pizza = new TGraficoAnaliseContrato;
+    pizza->GeraAnaliseContrato(QStringLiteral("teste"), QStringLiteral("qtde"), QStringLiteral("Pizza"), inicio, fim,
+                               QStringLiteral("????"), EmpresasGrafico{}, EmpresasGrafico{});
+    QPieSeries* fatias = PizzaDoGrafico(pizza->Grafico1->chart());
+    ASSERT_NE(fatias, nullptr);
+    QStringList valores;
+    for (QPieSlice* f : fatias->slices()) valores << f->property("rotulo").toString() + u'=' + QString::number(f->value());
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("ENTRADA=7"), QStringLiteral("SAIDA=3")}));
+    std::unique_ptr<TGraficoImpressao> c = pizza->MontaImpressao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("contrato.pdf"))));
+    const QString texto = TextoPdf(pasta.filePath(QStringLiteral("contrato.pdf")));
+    for (const char* t : {"Resumo", "R$ Valor", "Quantidade", "ENTRADA", "SAIDA", "Total", "296,00", "10,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    pizza->close();
 }
