@@ -54,6 +54,7 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
@@ -142,5 +143,6 @@ void RegistraTelasDasAreas() {
     }
     RegistraTelasPonto();
     RegistraTelasBens();
+    RegistraTelasDentista();
     RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }
