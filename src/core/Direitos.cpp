@@ -1,4 +1,5 @@
 #include "core/Direitos.h"
+#include "core/LeituraConfig.h"
 
 #include "core/Conversoes.h"
 #include "core/Mensagem.h"
@@ -38,13 +39,15 @@ struct EmpresaLida {
 };
 
 thread_local EmpresaLida empresaLida;
+thread_local int acoesAbertas = 0;  // live MesmaLeituraConfig scopes
 
 // The kept row of `empresa` when it still stands, read again otherwise;
-// nullptr outside a transaction (every read then asks the server, as other
-// workstations may change the settings at any moment) or when the read fails.
+// nullptr outside a transaction and outside an action's scope (every read
+// then asks the server, as other workstations may change the settings at any
+// moment) or when the read fails.
 const EmpresaLida* LinhaDaEmpresa(Conexao& rede, const QString& empresa) {
     const unsigned long long transacao = rede.transacaoAtual();
-    if (transacao == 0) return nullptr;
+    if (transacao == 0 && acoesAbertas == 0) return nullptr;
     EmpresaLida& e = empresaLida;
     if (e.conexao == &rede && e.transacao == transacao && e.escritas == rede.escritas() &&
         e.mudancas == Conexao::mudancasExternas() && e.empresa == empresa)
@@ -80,6 +83,15 @@ void RegistraOpcaoDesconhecida(const QString& nome, const QString& empresa) {
 }
 
 } // namespace
+
+MesmaLeituraConfig::MesmaLeituraConfig() {
+    // A row kept by an earlier action is not this one's.
+    if (acoesAbertas++ == 0) empresaLida = EmpresaLida{};
+}
+
+MesmaLeituraConfig::~MesmaLeituraConfig() {
+    if (--acoesAbertas == 0) empresaLida = EmpresaLida{};
+}
 
 bool TemDireito(const QString& chave, bool mostraRecusa) {
     const bool tem = FormProceda && ListaTem(FormProceda->ListaDireitos, chave);

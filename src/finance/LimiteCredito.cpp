@@ -12,10 +12,14 @@
 #include "core/Dinheiro.h"
 
 
+bool LimiteCreditoSeAplica(const QString& cliente) {
+    return Maiusculo(cliente) == Maiusculo(ConfigGlobal.VendaClientePadrao);
+}
+
 bool VerificaLimiteCredito(const QString& cliente, double valor) {
     // Only the configured default customer of sales buys on this limit; any
     // other customer passes without a query.
-    if (Maiusculo(cliente) != Maiusculo(ConfigGlobal.VendaClientePadrao)) return true;
+    if (!LimiteCreditoSeAplica(cliente)) return true;
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta registro(&rede);
     if (!AbreTabela(registro, rede, QStringLiteral("cliente"), QStringLiteral("preco,limitecredito"),

@@ -11,5 +11,10 @@
 // is told.
 bool VerificaLimiteCredito(const QString& cliente, double valor);
 
+// Whether the customer's purchases are held against a limit at all (the
+// default customer of sales only).  When not, VerificaLimiteCredito passes
+// whatever the value: callers skip summing the document for it.
+bool LimiteCreditoSeAplica(const QString& cliente);
+
 // The ledgers' boleto button lives with the boletos.
 #include "finance/Boletos.h"

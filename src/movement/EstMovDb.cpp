@@ -527,7 +527,8 @@ QString TEstoqueArq::gravaCabecalho() {
         NotaAnterior.clear();
     }
     // Credit limit
-    if (TipoEm(tipo, QStringLiteral("061D")) && Venda.campo(u"total").comoReal() != TotalAnterior) {
+    if (TipoEm(tipo, QStringLiteral("061D")) && Venda.campo(u"total").comoReal() != TotalAnterior &&
+        LimiteCreditoSeAplica(cliente)) {
         const double linhas = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("total"),
                                         QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
                                             Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),

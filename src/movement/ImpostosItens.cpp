@@ -1,5 +1,6 @@
 #include "movement/ImpostosItens.h"
 #include "movement/CamposConsulta.h"
+#include "movement/ProdutoEmUso.h"
 
 #include "common/RotinasSql.h"
 #include "common/VerificacoesNegocio.h"
@@ -525,11 +526,13 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
     const bool estadoExiste = abre(estadoLinha, QStringLiteral("select icmsvenda,icmscompra,IcmsSubstituicao,"
                                                                "MargemLucroPresumida from estado where descricao=") +
                                                     Aspas(estado));
-    Consulta produto(&rede());
+    Consulta lido(&rede());
+    const Consulta* emUso = ProdutoEmUso::de(codigo, empresa);
     const bool produtoExiste =
-        abre(produto, QStringLiteral("select tributariasimples,tributaria,CobrarIcmsSN,CobrarIcms,mva,CobrarIcmsSubstituicao,"
-                                     "reducaoicmssubstituicao,icms,reducaobase from estoque where codigo=") +
-                          Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
+        emUso || abre(lido, QStringLiteral("select tributariasimples,tributaria,CobrarIcmsSN,CobrarIcms,mva,CobrarIcmsSubstituicao,"
+                                           "reducaoicmssubstituicao,icms,reducaobase from estoque where codigo=") +
+                                Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa));
+    const Consulta& produto = emUso ? *emUso : lido;
     const QString simplesCodigo = campos::T(produto, u"tributariasimples");
     const QString codigoTributo = simples ? (simplesCodigo.isEmpty() ? campos::T(produto, u"tributaria") : simplesCodigo)
                                           : campos::T(produto, u"tributaria");

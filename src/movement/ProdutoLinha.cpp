@@ -10,6 +10,7 @@
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
+#include "core/LeituraConfig.h"
 #include "core/Empresas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -19,6 +20,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "movement/EstMovDb.h"
 #include "movement/ImpostosItens.h"
+#include "movement/ProdutoEmUso.h"
 #include "movement/RegrasPreco.h"
 #include "movement/RotinasMovimento.h"
 #include "platform/db/Conexao.h"
@@ -386,6 +388,10 @@ void VendaDetDESCRICAOValidate(TEstoqueArq& arq, Campo campo) {
     }
 
     if (achou) {
+        // The price and tax rules below read this product: the row just read serves them.
+        const ProdutoEmUso emUso(produto);
+        // ... and ask the company's settings more than once.
+        const MesmaLeituraConfig umaLeitura;
         if (ConfigGlobal.TemEstoqueUnidade && UnidadeRelacionadaEscolhida.idEstoque == 0)
             AbrirUnidadeRelacionada(T(produto, u"recno"), QString(), NivelPrecoAtual, empresa);
         const UnidadeRelacionada relacionada = UnidadeRelacionadaEscolhida;

@@ -2,6 +2,7 @@
 // line with its effects, and the deletion of a line with its reversal.
 
 #include "movement/RegrasLinha.h"
+#include "movement/ProdutoEmUso.h"
 #include "movement/CamposConsulta.h"
 
 #include "common/GravacaoPropria.h"
@@ -235,15 +236,23 @@ bool distribuicaoGrade(Consulta& linha) {
 
 }  // namespace
 
-bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha) {
+QString empresaEstoqueLinha(TEstoqueArq& arq, const Consulta& linha) {
+    return ValorPadrao(empresaEstoque(linha), T(arq.Venda, u"empresa"));
+}
+
+bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha, const Consulta* produto) {
     const QString nome = arq.tipo().TextoTipo;
     if (!NomesEntrada.contains(nome) && !NomesSaida.contains(nome)) return true;
     if (nome == QStringLiteral("Orçamento")) return true;
-    Consulta p(&rede());
-    if (!abre(p, QStringLiteral("select tipoproduto,unidade from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
-                     QStringLiteral(" and empresa=") + Aspas(ValorPadrao(empresaEstoque(linha), T(arq.Venda, u"empresa")))) ||
-        T(p, u"tipoproduto") == QStringLiteral("Serviço"))
-        return true;
+    Consulta lido(&rede());
+    if (!produto) {
+        if (!abre(lido, QStringLiteral("select tipoproduto,unidade from estoque where codigo=") + Aspas(T(linha, u"Codigo")) +
+                            QStringLiteral(" and empresa=") + Aspas(empresaEstoqueLinha(arq, linha))))
+            return true;
+        produto = &lido;
+    }
+    const Consulta& p = *produto;
+    if (T(p, u"tipoproduto") == QStringLiteral("Serviço")) return true;
     Consulta u(&rede());
     if (!abre(u, QStringLiteral("select unidade,relacao from unidade where descricao=") + Aspas(T(linha, u"Unidade")))) {
         Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);
@@ -340,6 +349,14 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
     };
 
+    // The product of the line's stock company: the row the checks read when it is that one.
+    Consulta lido(&rede());
+    const Consulta* emUso = ProdutoEmUso::de(codigo, e);
+    const auto abreProduto = [&]() -> const Consulta* {
+        if (emUso) return emUso;
+        return abre(lido, colunasProduto) ? &lido : nullptr;
+    };
+
     if (NomesEntrada.contains(nome)) {
         if (nome == QLatin1String("Compra") && ConfigGlobal.CompraAlteraEstoqueFornecedor) {
             const QString visiveis = FiltroEmpresasVisiveis.trimmed().isEmpty()
@@ -353,8 +370,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
             const QString sql = serialDeVolta(e, codigo, serial, QString());
             if (!sql.isEmpty()) executa(sql);
         }
-        Consulta produto(&rede());
-        if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
+        const Consulta* p = abreProduto();
+        if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
+            const Consulta& produto = *p;
             // The product row is written without the replication journal.
             QStringList mudancas;
             if (nome == QLatin1String("Compra"))
@@ -379,8 +397,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         if (nome == QLatin1String("Compra") && arq.CompraCalculaVenda && FormulaPrecoConfigurada())
             CalcularPrecoMovimento(tabela, T(venda, u"empresa"), T(venda, u"Numero"));
     } else if (NomesSaida.contains(nome)) {
-        Consulta produto(&rede());
-        if (abre(produto, colunasProduto) && T(produto, u"tipoproduto") != QStringLiteral("Serviço")) {
+        const Consulta* p = abreProduto();
+        if (p && T(*p, u"tipoproduto") != QStringLiteral("Serviço")) {
+            const Consulta& produto = *p;
             lote(QStringLiteral("-"), produto);
             // A reservation rebuilds every reserved quantity from the lines
             // (AtualizarSaldoEstoque), which this line is already one of.
@@ -662,8 +681,12 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
     }
     // Refused before the unit of work and outside the save pattern, so that
     // the line stays in the grid, in edit, with what the user typed.
-    ValidaLinhaAntesGravar(arq, linha);
+    Consulta produto(&rede());
+    ValidaLinhaAntesGravar(arq, linha, &produto);
     if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
+    // The stock update takes the product's recno and kind from the row the
+    // checks have just read.
+    const ProdutoEmUso emUso(produto);
     GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
 }
 

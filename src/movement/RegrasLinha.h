@@ -28,14 +28,20 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha);
 // The checks a line must pass before it is written, so that a save is
 // refused before anything changes: the product's unit is registered and,
 // without related units, stands for the product's unit.  False after the
-// message.
-bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha);
+// message.  `produto`, when given, is the product's row of the line's
+// stock company (with tipoproduto and unidade), already read by the caller.
+bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha, const Consulta* produto = nullptr);
+// The company whose product row the unit check reads: the line's stock
+// company (its own, else the one it draws on), else the header's.
+QString empresaEstoqueLinha(TEstoqueArq& arq, const Consulta& linha);
 // Every check of a line before it is written (product, description and
 // codes of a changed line, serials, MVA, return limit, lot, quantities,
 // CFOP, IPI and tax codes, returned quantity, credit limit, seller, unit,
 // minimum price) with the values the save derives from the rates, and the
 // ICMS-ST warnings.  A refusal ends with the silent abort, nothing written.
-void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha);
+// `produto`, when given, keeps the product row the checks read (codigo,
+// empresa, recno, tipoproduto among its columns) for the save that follows.
+void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto = nullptr);
 
 // Before the line row is deleted: the refusals, then the reversal of its
 // stock, lot, reservation, cost, serials, kit movement, twin line and grid

@@ -1,4 +1,5 @@
 #include "movement/RegrasPreco.h"
+#include "movement/ProdutoEmUso.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "core/Conversoes.h"
@@ -74,11 +75,13 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
     }
     if (!proprios) return b;
 
-    Consulta produto(&rede());
-    if (!abre(produto, QStringLiteral("select recno,PromocaoInicio,PromocaoFim,PrecoPromocao,PrecoVenda,PrecoRevenda,"
-                                      "PrecoPromocaoRevenda from estoque where codigo=") +
-                           Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
+    Consulta lido(&rede());
+    const Consulta* emUso = ProdutoEmUso::de(codigo, empresa);
+    if (!emUso && !abre(lido, QStringLiteral("select recno,PromocaoInicio,PromocaoFim,PrecoPromocao,PrecoVenda,PrecoRevenda,"
+                                             "PrecoPromocaoRevenda from estoque where codigo=") +
+                                  Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)))
         return b;
+    const Consulta& produto = emUso ? *emUso : lido;
     const QDateTime inicio = produto.campo(u"PromocaoInicio").comoDataHora();
     const QDateTime fim = produto.campo(u"PromocaoFim").comoDataHora();
     const double promocional = produto.campo(u"PrecoPromocao").comoReal();
@@ -100,14 +103,18 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
 }  // namespace
 
 QString PrecoPorHora(const QString& codigo, const QString& empresa) {
-    Consulta produto(&rede());
-    if (!abre(produto, QStringLiteral("select recno from estoque where codigo=") + Aspas(codigo) +
-                           QStringLiteral(" and empresa=") + Aspas(empresa)))
-        return QStringLiteral("0");
+    Consulta lido(&rede());
+    const Consulta* produto = ProdutoEmUso::de(codigo, empresa);
+    if (!produto) {
+        if (!abre(lido, QStringLiteral("select recno from estoque where codigo=") + Aspas(codigo) +
+                            QStringLiteral(" and empresa=") + Aspas(empresa)))
+            return QStringLiteral("0");
+        produto = &lido;
+    }
     const int diaSemana = hoje().dayOfWeek() % 7 + 1;  // 1 Sunday .. 7 Saturday
     Consulta horas(&rede());
     QString preco = QStringLiteral("0");
-    if (!abre(horas, QStringLiteral("select * from precohora where  id_estoque=") + Aspas(produto.campo(u"recno").comoTexto()) +
+    if (!abre(horas, QStringLiteral("select * from precohora where  id_estoque=") + Aspas(produto->campo(u"recno").comoTexto()) +
                          QStringLiteral(" and  diasemana=") + Aspas(QString::number(diaSemana))))
         return preco;
     const QTime agoraHora = horaAtual();

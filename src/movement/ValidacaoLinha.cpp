@@ -154,7 +154,7 @@ void TEstoqueArq::TestaCFOP() {
     AbortaSilenciosamente();
 }
 
-void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha) {
+void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produtoLido) {
     Consulta& venda = arq.Venda;
     const QString nome = arq.tipo().TextoTipo, tabela = arq.tipo().TabelaDetalhe;
     const QString codigo = T(linha, u"codigo"), tipoCab = T(venda, u"tipo");
@@ -163,9 +163,10 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha) {
 
     if (codigo.isEmpty())
         recusa(arq, UsuarioLogado + QStringLiteral(" código do Produto não pode Ficar em Branco !!!"), Incorreta, QStringLiteral("codigo"));
-    Consulta produto(&rede());
-    if (!abre(produto, QStringLiteral("select recno,saldo,descricao,detalhada,unidade,precominimo,CobrarIcmsSubstituicao "
-                                      "from estoque where Codigo=") +
+    Consulta proprio(&rede());
+    Consulta& produto = produtoLido ? *produtoLido : proprio;
+    if (!abre(produto, QStringLiteral("select recno,saldo,descricao,detalhada,unidade,precominimo,CobrarIcmsSubstituicao,"
+                                      "tipoproduto,codigo,empresa from estoque where Codigo=") +
                            Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
         recusa(arq, UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), Incorreta, QStringLiteral("codigo"));
 
@@ -333,7 +334,9 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha) {
 
     // The customer's credit, over the other lines of the movement and this
     // line's new total.  A refused line stays in the grid as typed.
-    if (TipoEm(tipoCab, QStringLiteral("061D"))) {
+    // The other lines are summed only for a customer the limit holds: for
+    // any other the check passes whatever the sum.
+    if (TipoEm(tipoCab, QStringLiteral("061D")) && LimiteCreditoSeAplica(T(venda, u"cliente"))) {
         const double outras =
             SomaCampo(tabela, QStringLiteral("total"),
                       QStringLiteral("where tipo<>'R' and Numero=") + Aspas(T(venda, u"Numero")) + QStringLiteral(" and (empresa=") +
@@ -353,7 +356,10 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha) {
         !abre(pessoa, QStringLiteral("select recno from revenda where fantasia=") + Aspas(vendedor)))
         recusa(arq, QStringLiteral("Funcionário não Cadastrado !!!"), Incorreta, QStringLiteral("vendedor"));
 
-    if (!ValidaUnidadeLinha(arq, linha)) {
+    // The unit check reads the product of the line's stock company: the row
+    // above when that is the header's company.
+    const bool mesmaEmpresa = empresaEstoqueLinha(arq, linha) == T(venda, u"empresa");
+    if (!ValidaUnidadeLinha(arq, linha, mesmaEmpresa ? &produto : nullptr)) {
         if (arq.tela.FocaGradeItens) arq.tela.FocaGradeItens();
         AbortaSilenciosamente();
     }

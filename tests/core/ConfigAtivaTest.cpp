@@ -1,6 +1,7 @@
 #include "support/DireitosTeste.h"
 
 #include "core/Direitos.h"
+#include "core/LeituraConfig.h"
 #include "platform/db/Transacao.h"
 
 class ConfigAtivaTeste : public DireitosBancoTeste {
@@ -130,6 +131,40 @@ TEST_F(ConfigAtivaTeste, InsideAUnitTheCompanyRowIsReadOnceAndFollowsTheUnitsOwn
     EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));  // rolled back
     EXPECT_FALSE(ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")));
     EXPECT_EQ(leituras, 2);
+    rede.setObservador({});
+}
+
+// One user action outside a unit reads its company's row once; its own writes
+// are seen at once, and the next action asks the server again, so a change
+// made meanwhile by another workstation is not missed.
+TEST_F(ConfigAtivaTeste, OneActionReadsTheCompanyRowOnceAndTheNextReadsItAgain) {
+    Conexao& rede = proceda().ZelvarRede;
+    int leituras = 0;
+    rede.setObservador([&](const QString& sql) {
+        if (sql.contains(QLatin1String("from empresa"))) ++leituras;
+    });
+    const auto bloqueia = [] { return ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")); };
+    {
+        const MesmaLeituraConfig acao;
+        EXPECT_TRUE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA CENTRO")));
+        EXPECT_FALSE(bloqueia());
+        EXPECT_EQ(leituras, 1);
+        ASSERT_TRUE(rede.executa(QStringLiteral("update empresa set bloqueiavenda='T' where descricao='LOJA CENTRO'")));
+        EXPECT_TRUE(bloqueia()) << "the action's own write is seen";
+        EXPECT_FALSE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA BAIRRO")));
+        EXPECT_EQ(leituras, 3);
+    }
+    // Another workstation changes it between two actions.
+    banco().executa(QStringLiteral("update empresa set bloqueiavenda='F' where descricao='LOJA CENTRO'"));
+    {
+        const MesmaLeituraConfig acao;
+        EXPECT_FALSE(bloqueia());
+    }
+    banco().executa(QStringLiteral("update empresa set bloqueiavenda='T' where descricao='LOJA CENTRO'"));
+    leituras = 0;
+    EXPECT_TRUE(bloqueia());
+    EXPECT_TRUE(bloqueia());
+    EXPECT_EQ(leituras, 2) << "outside an action every question asks the server";
     rede.setObservador({});
 }
 

@@ -2,6 +2,7 @@
 // occurrences and their archive, and the renegotiation into instalments.
 
 #include "finance/AmbienteCobranca.h"
+#include "finance/CobrancaImpressao.h"
 #include "finance/CobrancaParcelamento.h"
 
 #include <QRegularExpression>
@@ -313,6 +314,53 @@ TEST_F(CobrancaParcelamentoTeste, FailureAfterTheFirstDeleteLeavesEveryReceivabl
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi possível efetivar o parcelamento")));
     EXPECT_EQ(desk->Marcas().size(), 2);
     EXPECT_TRUE(desk->GuardaExclusao && desk->GuardaInclusao);
+}
+
+}  // namespace
+
+namespace {
+
+class CobrancaImpressaoTeste : public AmbienteCobranca {
+protected:
+    void SetUp() override {
+        AmbienteCobranca::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\recpagtp")));
+    }
+};
+
+TEST_F(CobrancaImpressaoTeste, SyntheticListingTakesTheMarkedRowsWhenThereAreAny) {
+    banco().executa(QStringLiteral("update cliente set FoneComercial='', FoneResidencial='3333' where fantasia='JOAO'"));
+    const QString a = divida(QStringLiteral("JOAO"), 100, 10), b = divida(QStringLiteral("JOAO"), 50, 20);
+    divida(QStringLiteral("JOAO"), 70, 30);
+    FiltroCobranca f = tudo();
+    ASSERT_TRUE(desk->Filtra(f));
+    EXPECT_EQ(MontaListagemSintetica(*desk), 3);
+    for (const QString& r : {a, b}) {
+        ASSERT_TRUE(vaiPara(r));
+        desk->MarcaAtual();
+    }
+    EXPECT_EQ(MontaListagemSintetica(*desk), 2);
+    EXPECT_EQ(um(QStringLiteral("select group_concat(concat_ws('|', documento, telefone, cast(valorprevisto as decimal(10,2)))"
+                                " order by documento) from recpagtp")),
+              QStringLiteral("D") + a + QStringLiteral("|3333|100.00,D") + b + QStringLiteral("|3333|50.00"));
+}
+
+TEST_F(CobrancaImpressaoTeste, LetterListsTheFilteredReceivablesAndTheirTotal) {
+    divida(QStringLiteral("JOAO"), 100.5, 10);
+    divida(QStringLiteral("JOAO"), 49.5, 20);
+    divida(QStringLiteral("BETO"), 70, 30);
+    FiltroCobranca f = tudo();
+    f.cliente = QStringLiteral("JOAO");
+    ASSERT_TRUE(desk->Filtra(f));
+    EXPECT_EQ(MontaLinhasCarta(*desk).textoSql(), QStringLiteral("150.0000"));
+    EXPECT_EQ(um(QStringLiteral("select concat(count(*), '|', sum(valor)) from parcela")), QStringLiteral("2|150.0000"));
+}
+
+TEST(CobrancaRecibo, MaskOnlyCpfGivesTheCnpj) {
+    EXPECT_EQ(CpfCnpjRecibo(QStringLiteral(".   .  -"), QStringLiteral("12.345.678/0001-95")), QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(CpfCnpjRecibo(QString(), QStringLiteral("12.345.678/0001-95")), QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(CpfCnpjRecibo(QStringLiteral("123.456.789-09"), QStringLiteral("x")), QStringLiteral("123.456.789-09"));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "AmbienteItens.h"
 #include "core/EscolhePreco.h"
+#include "movement/ProdutoEmUso.h"
 #include "movement/RegrasPreco.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -55,6 +58,43 @@ TEST_F(RegrasPrecoTeste, PromotionPrecedence) {
               QStringLiteral("10"));
     EXPECT_DOUBLE_EQ(PrecoPromocao(QStringLiteral("JOAO"), QStringLiteral("P1"), QStringLiteral("LOJA"), QStringLiteral("4"),
                                    QStringLiteral("S")), 0);
+}
+
+// A line entry lends the product row it has just read to the price rules: a
+// rule asked about that product takes it without reading again, and a rule
+// asked about any other product (or company) still reads its own.
+TEST_F(RegrasPrecoTeste, TheLentProductRowServesOnlyItsOwnProduct) {
+    produto(QStringLiteral("P2"), 5);
+    produto(QStringLiteral("P1"), 5, QStringLiteral("Produto"), QStringLiteral("FILIAL"));
+    sql(QStringLiteral("update estoque set PrecoVenda=20 where codigo='P2'"));
+    sql(QStringLiteral("update estoque set PrecoVenda=30 where empresa='FILIAL'"));
+    sql(QStringLiteral("insert into precohora (id_estoque,diasemana,horainicio,horafim,PrecoVenda) values "
+                       "(%1,'3','08:00','10:00',4)").arg(recno_));
+    Conexao& rede = proceda().ZelvarRede;
+    Consulta lido(&rede);
+    ASSERT_TRUE(AbreSql(lido, rede, QStringLiteral("select * from estoque where codigo='P1' and empresa='LOJA'")));
+    int leituras = 0;
+    rede.setObservador([&](const QString& s) {
+        static const QRegularExpression leitura(QStringLiteral("from estoque\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (leitura.match(s).hasMatch()) ++leituras;
+    });
+    const auto preco = [](const char* codigo, const char* empresa) {
+        return PrecoPromocaoTexto(QStringLiteral("JOAO"), QLatin1String(codigo), QLatin1String(empresa), QStringLiteral("1"));
+    };
+    {
+        const ProdutoEmUso emUso(lido);
+        EXPECT_DOUBLE_EQ(TextoParaFloat(PrecoPorHora(QStringLiteral("p1 "), QStringLiteral("loja"))), 4);
+        HoraAtual = QStringLiteral("11:00");
+        EXPECT_EQ(preco("P1", "LOJA"), QStringLiteral("10"));
+        EXPECT_EQ(leituras, 0) << "the lent row serves its own product";
+        EXPECT_EQ(preco("P2", "LOJA"), QStringLiteral("20"));
+        EXPECT_EQ(preco("P1", "FILIAL"), QStringLiteral("30"));
+        EXPECT_GT(leituras, 0);
+    }
+    leituras = 0;
+    EXPECT_EQ(preco("P1", "LOJA"), QStringLiteral("10"));
+    EXPECT_GT(leituras, 0) << "once the entry ends the row is read again";
+    rede.setObservador({});
 }
 
 TEST_F(RegrasPrecoTeste, ALevelThatIsNoneOpensTheChooser) {
