@@ -5,6 +5,7 @@
 #include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/PastasFiscais.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/RotinasTexto.h"
@@ -16,6 +17,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/db/ErroBanco.h"
 #include "platform/db/Transacao.h"
+#include "platform/sys/ArquivoIni.h"
 #include "platform/sys/Caminhos.h"
 
 #include <QFile>
@@ -61,6 +63,12 @@ QString CorpoEmail(const QString& titulo, int quantidadeImagens) {
     return l.join(QStringLiteral("\r\n"));
 }
 
+QString ArquivoCaRede() {
+    const ArquivoIni ini(JuntaCaminho(PastaPrograma(), NomeConfiguracaoFiscal()));
+    const QString ca = ini.le(QStringLiteral("Geral"), QStringLiteral("ArquivoCA")).trimmed();
+    return ca.isEmpty() ? QString() : JuntaCaminho(ca);
+}
+
 bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
                 const QString& assunto, const QString& conta, const QString& senha, const QString& servidor,
                 const QString& porta, const QString& protocoloSsl, const QString& referencia1,
@@ -85,6 +93,9 @@ bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString
     }
     const QString html = CorpoEmail(titulo, int(imagens.size()));
     TInternetEnviarEmail componente;
+    // A shop's own mail server with a certificate of its own CA is trusted
+    // the way the web services are, besides the system's store.
+    componente.ArquivoCa = ArquivoCaRede();
     EnviarEmailSmtp(componente, anexos, imagens, 60, ModoSegurancaEmail(seg), s, c, assunto, copia, destino,
                     AssinaturaEmail, c, AssinaturaEmail, p.trimmed().isEmpty() ? QStringLiteral("25") : p, h,
                     referencia1, referencia2, {html}, {html});

@@ -23,9 +23,16 @@ int ModoSegurancaEmail(const QString& protocolo);
 // the program folder when there are none).
 QString CorpoEmail(const QString& titulo, int quantidadeImagens);
 
+// The PEM file of certificate authorities the network clients trust besides
+// the system's: "ArquivoCA" of the fiscal settings file's general section
+// (empty when none is set).
+QString ArquivoCaRede();
+
 // True when sent (and recorded).  An empty account uses the configuration's;
 // an incomplete account: a message and nothing sent or written.  The reply
 // address and envelope sender are the user's signature (AssinaturaEmail).
+// The server's certificate is verified against the system's store and
+// ArquivoCaRede().
 bool EnviaEmail(const QStringList& imagens, const QString& titulo, const QString& destino, const QString& copia,
                 const QString& assunto, const QString& conta, const QString& senha, const QString& servidor,
                 const QString& porta, const QString& protocoloSsl, const QString& referencia1,

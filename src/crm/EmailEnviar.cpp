@@ -50,9 +50,10 @@ ContaEmail AssimilaConfigEmail() {
 }
 
 bool SalvaConfigEmail(const ContaEmail& c) {
-    // The statement names a secret column: the execution routine masks its
-    // value in the activity log and keeps it out of the replication journal.
-    return ExecutaSql(QStringLiteral("update configgeral set emailporta=") + CitaTextoSql(c.porta) +
+    // The statement carries the mailbox password: the execution routine masks
+    // it in the activity log, and the statement stays out of the replication
+    // journal, which would hand the password to every peer in clear.
+    return ExecutaSqlSemReplicacao(QStringLiteral("update configgeral set emailporta=") + CitaTextoSql(c.porta) +
                           QStringLiteral(",conta=") + CitaTextoSql(c.conta) + QStringLiteral(",senha=") +
                           CitaTextoSql(c.senha) + QStringLiteral(",servidor=") + CitaTextoSql(c.servidor) +
                           QStringLiteral(",emailprotocolossl=") + CitaTextoSql(c.protocolo));

@@ -135,6 +135,45 @@ TEST_F(EmailEnviar, SendChecksInOrderAndTheSupervisorVariant) {
     EXPECT_TRUE(apresentador.textos().last().endsWith(QStringLiteral("[assinatura do email], fale com seu supervisor !!!")));
 }
 
+// With replication on, the settings save replays nowhere with the
+// password, and the activity log never shows it; the other columns of the
+// account still change.
+TEST_F(EmailEnviar, TheAccountPasswordStaysOutOfTheJournalAndTheLog) {
+    // The journal lives in the workstation's local database.
+    local->executa(QStringLiteral(
+        "create table sincronia (Recno int not null auto_increment primary key, RegistroOrigem varchar(15),"
+        " arquivo varchar(30), funcao varchar(30), campopesquisa varchar(100), conteudospesquisacomando longblob,"
+        " quandoorigem datetime, quandodestino datetime, retorno longblob, microorigem varchar(3),"
+        " microexecutor varchar(3), microcapturou varchar(200), escreveuservidor datetime) engine=InnoDB"));
+    const auto diario = [&](const QString& trecho) {
+        return local->consulta(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like '%") +
+                               trecho + QStringLiteral("%'"))
+            .value(0)
+            .toInt();
+    };
+    ReplicacaoAtiva = QStringLiteral("1");
+    ListaExclusaoSincronia.clear();
+    Sql(QStringLiteral("update configgeral set servidor='smtp.velho.com.br'"));
+    ASSERT_EQ(diario(QStringLiteral("smtp.velho")), 1) << "the journal is not active";
+    const QString senha = QStringLiteral("Jrn'Segr3do\\");
+    ASSERT_TRUE(SalvaConfigEmail({QStringLiteral("loja@loja.com.br"), senha, QStringLiteral("smtp.novo.com.br"),
+                                  QStringLiteral("587"), QStringLiteral("Explicit (STARTTLS)")}));
+    EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',servidor,senha) from configgeral")),
+              QStringList{QStringLiteral("smtp.novo.com.br|") + senha});
+    EXPECT_EQ(diario(QStringLiteral("Jrn")), 0);
+    // A failing save is logged with the statement, never with the password.
+    Sql(QStringLiteral("alter table configgeral rename column servidor to servidor2"));
+    EXPECT_FALSE(SalvaConfigEmail({QStringLiteral("loja@loja.com.br"), senha, QStringLiteral("smtp.outro.com.br"),
+                                   QStringLiteral("587"), QStringLiteral("Não usar")}));
+    const QStringList falhas = Log(QStringLiteral("Sql sem repl Rede"));
+    ASSERT_FALSE(falhas.isEmpty());
+    EXPECT_TRUE(falhas.last().contains(QStringLiteral("smtp.outro.com.br"))) << falhas.last().toStdString();
+    const QString tabelaLog = Valor(QStringLiteral(
+        "select table_name from information_schema.tables where table_schema=database() and table_name like 'lg%' limit 1"));
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from ") + tabelaLog + QStringLiteral(" where detalhe like '%Jrn%'")),
+              QStringLiteral("0"));
+}
+
 TEST_F(EmailEnviar, TheStockBodyFileWinsInThePreview) {
     pastaPrograma_.escreve(QStringLiteral("email.htm"), "<html><body>corpo comum</body></html>");
     EXPECT_EQ(ArquivoCorpoEmail(), pastaPrograma_.caminho(QStringLiteral("email.htm")));

@@ -3,7 +3,11 @@
 
 #include "common/Comunicacao.h"
 #include "crm/AmbienteCrm.h"
+#include "core/PastasFiscais.h"
+#include "platform/sys/ArquivoIni.h"
+#include "support/CertificadosTeste.h"
 #include "support/ImprimeQString.h"
+#include "support/PastaTeste.h"
 #include "support/ServidorLoopback.h"
 #include "support/SinkSmtp.h"
 
@@ -52,6 +56,27 @@ TEST_F(EmailRejeitado, EveryFailureLeavesOneActivityPerDestinationAndNeverThePas
     EXPECT_EQ(Conta(QStringLiteral("atendcli"), QStringLiteral("problema like '%rd#9%'")), 0);
     for (const QString& d : Log(QStringLiteral("Email erro"))) EXPECT_FALSE(d.contains(Senha)) << d.toStdString();
     for (const auto& p : apresentador.pedidos()) EXPECT_FALSE(p.texto.contains(Senha));
+}
+
+// A mail server whose certificate comes from the shop's own CA: refused
+// until that CA is the network layer's configured one, then the e-mail goes
+// out encrypted and is recorded.
+TEST_F(EmailRejeitado, TheConfiguredCaIsTrustedBesidesTheSystemStore) {
+    SinkSmtp sink(SinkSmtp::Tls::StartTls);
+    if (!sink.ok()) GTEST_SKIP() << "python3-aiosmtpd is not installed";
+    PastaTeste pastaPrograma;
+    Sql(QStringLiteral("update configgeral set emailporta='%1', emailprotocolossl='Explicit (STARTTLS)'").arg(sink.porta()));
+    EXPECT_FALSE(Envia(QStringLiteral("z@cliente.com")));
+    EXPECT_EQ(Conta(QStringLiteral("atendcli"), QStringLiteral("cliente='z@cliente.com'")), 1);
+    EXPECT_TRUE(sink.mensagens().isEmpty());
+
+    ArquivoIni ini(pastaPrograma.caminho(NomeConfiguracaoFiscal()));
+    ini.escreve(QStringLiteral("Geral"), QStringLiteral("ArquivoCA"), CertificadosTeste::padrao().caPem);
+    ASSERT_TRUE(ini.grava());
+    ASSERT_TRUE(Envia(QStringLiteral("z@cliente.com")));
+    ASSERT_EQ(sink.mensagens().size(), 1);
+    EXPECT_EQ(Conta(QStringLiteral("email"), QStringLiteral("destino='z@cliente.com'")), 1);
+    EXPECT_TRUE(sink.comandos().contains(QStringLiteral("MAIL tls")));
 }
 
 }  // namespace

@@ -452,6 +452,7 @@ TEST_F(CompraXmlTeste, KilledCaptureLeavesNothingHalfWritten) {
     n.dups = {{QStringLiteral("1"), QStringLiteral("2027-01-10"), QStringLiteral("15.00")},
               {QStringLiteral("2"), QStringLiteral("2027-02-10"), QStringLiteral("15.00")}};
     const QString caminho = arquivo(n);
+    const int numeroAntes = contador().toInt();
     int parciais = 0, vazios = 0;
     for (int rodada = 0; rodada < 20; ++rodada) {
         rede().desconecta();
@@ -486,6 +487,8 @@ TEST_F(CompraXmlTeste, KilledCaptureLeavesNothingHalfWritten) {
     }
     EXPECT_EQ(parciais, 0);
     EXPECT_EQ(vazios, 20);
+    // Each dead capture had taken its number, which stays used.
+    EXPECT_EQ(contador().toInt(), numeroAntes + 20);
     // The capture still runs whole afterwards.
     EXPECT_TRUE(captura(n).capturada);
     EXPECT_EQ(contagem(QStringLiteral("vendadet")), 2);

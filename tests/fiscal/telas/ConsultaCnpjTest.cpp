@@ -15,10 +15,14 @@
 #include "support/PastaTeste.h"
 #include "support/SqlTeste.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,41 @@ TEST_F(ConsultaCnpjTeste, StoredOptionQueriesAtOnceThroughTheRegistersHook) {
     EXPECT_EQ(servidor_->requisicoes().size(), 1);
 }
 
+// Declining to proceed and then leaving by "Sair" or Esc still hands what
+// the query found to the register's record.
+TEST_F(ConsultaCnpjTeste, LeavingAfterAQueryStillCopiesTheData) {
+    configura(QStringLiteral("usarenderalternativo"), QStringLiteral("1"));
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Sair");
+        respostas_.roteiro.clear();
+        responde(QStringLiteral("deseja prosseguir?"), QStringLiteral("NAO"));
+        banco().executa(QStringLiteral("delete from fornec"));
+        auto q = registro(QStringLiteral("fornec"));
+        int voltas = 0, saidas = 0;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* f = qobject_cast<TFormConsultaCnpj*>(QApplication::activeModalWidget());
+            // A form that never fills must not hold the test forever.
+            if (!f || (f->EditRazaoSocial->text().isEmpty() && ++voltas < 1000)) return;
+            ++saidas;
+            if (esc) {
+                QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(f, &tecla);
+            } else {
+                f->BtConsultaCnpjSair->click();
+            }
+        });
+        vigia.start(10);
+        ConsultarCnpj(QStringLiteral("12.345.678/0001-95"), q.get(), QStringLiteral("fornec"));
+        vigia.stop();
+        EXPECT_EQ(saidas, 1);
+        EXPECT_TRUE(respostas_.algumContem(QStringLiteral(", os dados foram obtidos com sucesso, deseja prosseguir?")));
+        EXPECT_EQ(q->campo(u"nome").comoTexto(), QStringLiteral("EMPRESA EXEMPLO LTDA"));
+        EXPECT_EQ(q->campo(u"endereco").comoTexto(), QStringLiteral("RUA DAS FLORES"));
+    }
+    EXPECT_EQ(pedidos(QStringLiteral("GET /v1/cnpj/12345678000195")), 2);
+}
+
 TEST_F(ConsultaCnpjTeste, StatusOtherThanOkShowsItsMessageAndFillsNothing) {
     resposta_ = R"({"status":"ERROR","message":"CNPJ rejeitado pela Receita"})";
     TFormConsultaCnpj form;
@@ -172,6 +211,19 @@ TEST_F(ConsultaCnpjTeste, StatusOtherThanOkShowsItsMessageAndFillsNothing) {
     auto q = registro(QStringLiteral("fornec"));
     fiscal::CopiaDadosCnpj(form.dados(), *q, QStringLiteral("fornec"));
     EXPECT_EQ(q->campo(u"endereco").comoTexto(), QStringLiteral("VELHA"));
+}
+
+// The service must prove who it is: a certificate of a CA the system and
+// the settings do not trust ends the query before anything is asked.
+TEST_F(ConsultaCnpjTeste, AnUntrustedServiceCertificateIsRefused) {
+    configura(QStringLiteral("ArquivoCA"), QString());
+    TFormConsultaCnpj form;
+    form.CkEnderecoAlterntivo->setChecked(true);
+    form.EditCNPJ->setText(QStringLiteral("12345678000195"));
+    form.BtConsultaCnpjConsultarClick();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("Erro ao tentar o link secundário: \n")));
+    EXPECT_TRUE(form.EditRazaoSocial->text().isEmpty());
+    EXPECT_EQ(pedidos(QStringLiteral("GET /v1/cnpj/")), 0);
 }
 
 // Without a captcha address the refresh is a failed fetch: the question

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class TelaNotaEntradaXml : public nfce_teste::AmbienteNfce {
@@ -96,6 +98,30 @@ TEST_F(TelaNotaEntradaXml, DownloadsByKeyAndCapturesThePurchase) {
     // The same file again is refused by its key.
     t->SigaCapturaXmlClick();
     EXPECT_TRUE(respostas_.algumContem(QStringLiteral("foi encontrado uma entrada com a mesma chave de acesso")));
+}
+
+// Closing the window tells an open sales screen to show the current kind of
+// movement again, so the purchase just captured is in its list; once, even
+// when the close comes twice.
+TEST_F(TelaNotaEntradaXml, ClosingRefreshesAnOpenSalesScreenOnce) {
+    QStringList pedidos;
+    RegistraFormulario(QStringLiteral("TEstoqueSaida"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TEstoqueSaida"), QStringLiteral("DefineNota"),
+                    [&pedidos](QWidget*, const PedidoEntrada& p) { pedidos << p.entrada; });
+    TNotaEntradaXml* t = abre();
+    ASSERT_NE(t, nullptr);
+    QPointer<TNotaEntradaXml> primeira(t);
+    t->SaidaCapturaXmlClick();
+    EXPECT_TRUE(pedidos.isEmpty());  // no sales screen open: nothing to tell
+    delete primeira.data();
+
+    std::unique_ptr<QWidget> vendas(CriaFormulario(QStringLiteral("TEstoqueSaida")));
+    t = abre();
+    ASSERT_NE(t, nullptr);
+    QPointer<TNotaEntradaXml> segunda(t);
+    t->SaidaCapturaXmlClick();
+    if (segunda) segunda->close();
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("DefineNota")});
 }
 
 TEST_F(TelaNotaEntradaXml, ChoosingAFileNeedsACompany) {
