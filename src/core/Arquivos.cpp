@@ -230,6 +230,33 @@ int ExtraiZip(const QString& zip, const QString& destino, const QString& soMembr
     return gravados;
 }
 
+bool ZipSeguro(const QString& zip) {
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(Caminho(zip)).constData(), ZIP_RDONLY, &erro);
+    if (!z) return false;
+    bool seguro = true;
+    const zip_int64_t total = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; seguro && i < total; ++i) {
+        const char* bruto = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!bruto) {
+            seguro = false;
+            break;
+        }
+        QString nome = QString::fromUtf8(bruto);
+        nome.replace(u'\\', u'/');
+        if (nome.startsWith(u'/') || (nome.size() > 1 && nome.at(1) == u':') || nome.split(u'/').contains(QStringLiteral("..")))
+            seguro = false;
+        zip_uint8_t sistema = 0;
+        zip_uint32_t atributos = 0;
+        // A member stored as a symbolic link (Unix mode in the high bits).
+        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &sistema, &atributos) == 0 &&
+            sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & 0170000) == 0120000)
+            seguro = false;
+    }
+    zip_discard(z);
+    return seguro;
+}
+
 // ---- conversions and programs -------------------------------------------------------------
 
 bool BmpParaJpg(const QString& bitmap) {

@@ -51,6 +51,11 @@ bool CompactaArquivo(const QString& arquivo, const QString& zip);
 // The number of files written; -1 when the archive cannot be read.  With
 // `soMembro`, only the member of exactly that name is extracted.
 int ExtraiZip(const QString& zip, const QString& destino, const QString& soMembro = QString());
+// True when every member of the archive stays inside the folder it is
+// unpacked into: no absolute name, no drive, no "..", no symbolic link.
+// False also when the archive cannot be read.  For archives that came from
+// elsewhere and are refused whole rather than unpacked in part.
+bool ZipSeguro(const QString& zip);
 
 // ---- conversions and programs ------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
+#include "organizer/AnexosAtividade.h"
 #include "organizer/ArvoreAtividade.h"
 #include "organizer/MovimentoAtividade.h"
 #include "organizer/telas/ComplementarMemo.h"
@@ -23,7 +24,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -90,6 +93,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     Conexao* rede = FormProceda ? &FormProceda->ZelvarRede : nullptr;
     atividade_ = std::make_unique<Consulta>(rede, QStringLiteral("Atividade"));
     andamento_ = std::make_unique<Consulta>(rede, QStringLiteral("Andamento"));
+    anexo_ = std::make_unique<Consulta>(rede, QStringLiteral("Anexo"));
     // Missing or damaged organizer tables are made or repaired by the open.
     if (FormProceda) {
         Consulta q(rede);
@@ -184,6 +188,28 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         }
         findChild<QLineEdit*>(QStringLiteral("Fim"))->installEventFilter(this);
     }
+    {
+        auto* p = pagina(QStringLiteral("Anexo nuvem"));
+        auto* l = new QVBoxLayout(p);
+        DbgAtendAnexo = Nomeado(new GradeDados(p), "DbgAtendAnexo");
+        DbgAtendAnexo->setSomenteLeitura(true);
+        DbgAtendAnexo->setCorCelula([](int linha, const QString&) {
+            GradeDados::CoresCelula c;
+            c.fundo = linha % 2 ? QColor(223, 239, 255) : Qt::white;
+            c.texto = Qt::black;
+            return c;
+        });
+        l->addWidget(DbgAtendAnexo, 1);
+        auto* b = new QHBoxLayout;
+        BtEnviarAnexo = Botao(p, b, "BtEnviarAnexo", QStringLiteral("Enviar"));
+        BtEnviarAnexo->setToolTip(QStringLiteral("Enviar arquivo para area nuvens"));
+        BtTrazerAnexo = Botao(p, b, "BtTrazerAnexo", QStringLiteral("Trazer"));
+        BtTrazerAnexo->setToolTip(QStringLiteral("Trazer arquivos das nuvens"));
+        BtRemoverAnexo = Botao(p, b, "BtRemoverAnexo", QStringLiteral("Remover"));
+        BtRemoverAnexo->setToolTip(QStringLiteral("Apagar arquivo das nuvens"));
+        b->addStretch();
+        l->addLayout(b);
+    }
     PgSub = Nomeado(new QTabWidget(direita), "PgSub");
     {
         auto* p = new QWidget(PgSub);
@@ -248,6 +274,10 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
             PgSub->hide();
         }
     });
+    connect(BtEnviarAnexo, &QPushButton::clicked, this, [this] { EnviarAnexoClick(); });
+    connect(BtTrazerAnexo, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::TrazerAnexoClick);
+    connect(BtRemoverAnexo, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::RemoverAnexoClick);
+    connect(DbgAtendAnexo, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { anexo_->vaiPara(i.row() + 1); });
     connect(BtCapturar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::CapturarClick);
     connect(BtAcompanhamento, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::AcompanhamentoClick);
     connect(BtResponsabilizar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::ResponsabilizarClick);
@@ -286,7 +316,10 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     resize(1200, 720);
 }
 
-TParlexOrganizerGestaoAtividade::~TParlexOrganizerGestaoAtividade() { DbgAcompanhamento->setConsulta(nullptr); }
+TParlexOrganizerGestaoAtividade::~TParlexOrganizerGestaoAtividade() {
+    DbgAcompanhamento->setConsulta(nullptr);
+    DbgAtendAnexo->setConsulta(nullptr);
+}
 
 void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
     QVBoxLayout* l;
@@ -744,6 +777,64 @@ void TParlexOrganizerGestaoAtividade::SelecionaAtividade(const QString& numero) 
     PgEsquerdo->show();
     PgSub->show();
     leAndamentos();
+    leAnexos();
+}
+
+void TParlexOrganizerGestaoAtividade::leAnexos() {
+    DbgAtendAnexo->setConsulta(nullptr);
+    AbreSql(*anexo_, FormProceda->ZelvarRede,
+            QStringLiteral("select * from ") + tabelas_.anexo + QStringLiteral(" where id_atendimento=") +
+                CitaTextoSql(atividade_->campo(QStringLiteral("recno")).comoTextoSql()) + QStringLiteral(" order by recno"));
+    DbgAtendAnexo->setConsulta(anexo_.get());
+    DbgAtendAnexo->setColunas({QStringLiteral("atendente"), QStringLiteral("arquivoatualizado"), QStringLiteral("arquivotipo")});
+    DbgAtendAnexo->setTitulo(QStringLiteral("atendente"), QStringLiteral("Usuário"));
+    DbgAtendAnexo->setTitulo(QStringLiteral("arquivoatualizado"), QStringLiteral("Atualizado"));
+    DbgAtendAnexo->setTitulo(QStringLiteral("arquivotipo"), QStringLiteral("Nome"));
+}
+
+void TParlexOrganizerGestaoAtividade::EnviarAnexoClick(const QString& escolhido) {
+    if (numeroAtual().isEmpty()) return;
+    QString arquivo = escolhido;
+    if (arquivo.isEmpty()) {
+        showMinimized();
+        arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Informe o arquivo anexo que deseja enviar para nuvens"));
+        showMaximized();
+        if (arquivo.isEmpty()) return;
+    }
+    const QString selecionado = anexo_->ativo() && !anexo_->vazio() && DbgAtendAnexo->currentIndex().isValid()
+                                    ? anexo_->campo(QStringLiteral("recno")).comoTextoSql()
+                                    : QString();
+    EnviaAnexo(tabelas_, atividade_->campo(QStringLiteral("recno")).comoTextoSql(), numeroAtual(), arquivo, selecionado,
+               ContaNuvem::DaConfiguracao());
+    leAnexos();
+}
+
+void TParlexOrganizerGestaoAtividade::TrazerAnexoClick() {
+    if (!anexo_->ativo() || anexo_->vazio()) return;
+    const QString pasta = TrazAnexo(anexo_->campo(QStringLiteral("arquivotipo")).comoTextoSql(),
+                                    atividade_->campo(QStringLiteral("cliente")).comoTextoSql(), numeroAtual(),
+                                    anexo_->campo(QStringLiteral("atendente")).comoTextoSql(), ContaNuvem::DaConfiguracao());
+    if (pasta.isEmpty() || QGuiApplication::platformName() == u"offscreen") return;
+    // Only to look at what came: the file chosen here is not used.
+    QFileDialog::getOpenFileName(this, QStringLiteral("Acessar arquivo baixado"), pasta);
+}
+
+void TParlexOrganizerGestaoAtividade::RemoverAnexoClick() {
+    if (!anexo_->ativo() || anexo_->vazio()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" arquivo vazio !!!"), TituloAtencao);
+        return;
+    }
+    const QString remetente = anexo_->campo(QStringLiteral("atendente")).comoTextoSql();
+    const QString criador = atividade_->campo(QStringLiteral("atendente")).comoTextoSql();
+    if (!PodeRemoverAnexo(UsuarioLogado, remetente, criador)) {
+        Mensagem(UsuarioLogado + QStringLiteral(" só quem pode remover esse arquivo é [") + remetente + QStringLiteral("] ou [") +
+                     criador + QStringLiteral("] que é o responsável pelo atendimento !!!"),
+                 TituloAtencao);
+        return;
+    }
+    RemoveAnexo(tabelas_.anexo, anexo_->campo(QStringLiteral("recno")).comoTextoSql(),
+                anexo_->campo(QStringLiteral("arquivotipo")).comoTextoSql(), ContaNuvem::DaConfiguracao());
+    leAnexos();
 }
 
 void TParlexOrganizerGestaoAtividade::mostraDetalhes() {
@@ -1103,6 +1194,7 @@ void TParlexOrganizerGestaoAtividade::keyPressEvent(QKeyEvent* e) {
 
 void TParlexOrganizerGestaoAtividade::closeEvent(QCloseEvent* e) {
     DbgAcompanhamento->setConsulta(nullptr);
+    DbgAtendAnexo->setConsulta(nullptr);
     atividade_->cancela();
     QWidget::closeEvent(e);
 }

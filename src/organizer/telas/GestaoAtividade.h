@@ -73,6 +73,9 @@ public:
     QLineEdit* PrazoAcompanhamento;
     QPlainTextEdit* MemoAndamento;
     QPushButton* SigaEncaminha;
+    // attachments page
+    GradeDados* DbgAtendAnexo;
+    QPushButton *BtEnviarAnexo, *BtTrazerAnexo, *BtRemoverAnexo;
     // comment, alert and conclusion panels
     QFrame *PnAndamento, *PnPrimeiroLembrete, *PnConclusao;
     QLabel *PnTitulo, *PnDisplayAlerta, *LbAlerta, *LbConclusaoAtividade;
@@ -101,6 +104,12 @@ public:
     void SigaConclusaoClick();
     // Double-click on the conclusion field of the details.
     void ConcluirPelosDetalhes();
+    // "Enviar" with the file chosen (empty: the open-file dialog asks),
+    // "Trazer" and "Remover" on the selected attachment.
+    void EnviarAnexoClick(const QString& arquivo = QString());
+    void TrazerAnexoClick();
+    void RemoverAnexoClick();
+    Consulta* anexos() const { return anexo_.get(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -118,6 +127,7 @@ private:
     void reconstroiArvore();
     void mostraDetalhes();
     void leAndamentos();
+    void leAnexos();
     void mostraPainel(QFrame* painel, QWidget* foco);
     QString numeroAtual() const;
     QString recnoLinha() const;
@@ -126,7 +136,7 @@ private:
 
     TabelasAtividade tabelas_;
     FiltroComposto filtro_;
-    std::unique_ptr<Consulta> atividade_, andamento_;
+    std::unique_ptr<Consulta> atividade_, andamento_, anexo_;
     QString setorResponsavel_;
     bool supervisor_ = false;
 };

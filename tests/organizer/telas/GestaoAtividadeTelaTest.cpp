@@ -164,6 +164,21 @@ TEST_F(OrganizadorTela, ConcludingAValuedActivityWithoutAReceivableIsRefused) {
     EXPECT_EQ(Valor(QStringLiteral("select fim is null from atendcli")), QStringLiteral("1"));
 }
 
+TEST_F(OrganizadorTela, AnAttachmentIsRemovedOnlyByItsSenderOrTheCreator) {
+    Tabelas({"atendclianexo"});
+    Sql(QStringLiteral("insert into atendcli (recno,numero,atendente,responsavel,setor,cliente,inicio,privado) values "
+                       "(31,'AT-00000031/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00','F')"));
+    Sql(QStringLiteral("insert into atendclianexo (id_atendimento,atendente,arquivotipo) values (31,'BETO','AT0000003124')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000031/24"));
+    ASSERT_EQ(t->anexos()->totalRegistros(), 1);
+    t->RemoverAnexoClick();
+    EXPECT_EQ(apresentador.textos(),
+              QStringList{"ANA só quem pode remover esse arquivo é [BETO] ou [CAIO] que é o responsável pelo atendimento !!!"});
+    EXPECT_EQ(Conta(QStringLiteral("atendclianexo")), 1);
+}
+
 TEST_F(OrganizadorTela, QuickActivityRecordsQuietlyWhenUsedHiddenAndTellsTheUserOtherwise) {
     ASSERT_TRUE(RegistraAtividadeOrganizadorGancho);
     RegistraAtividadeOrganizadorGancho(QStringLiteral("Descartar Reserva"), QStringLiteral("BETO"), QStringLiteral("Reserva RS-1"));
