@@ -56,6 +56,7 @@
 #include "schema/CarregaConfiguracao.h"
 #include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
+#include "sectors/filme/telas/MktFilme.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -144,5 +145,6 @@ void RegistraTelasDasAreas() {
     RegistraTelasPonto();
     RegistraTelasBens();
     RegistraTelasDentista();
+    RegistraTelasFilme();
     RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }

@@ -1,5 +1,6 @@
 #include "charts/telas/MenuGrafico.h"
 
+#include "charts/telas/GraficoContrato.h"
 #include "charts/telas/GraficoDistribuicao.h"
 #include "charts/telas/GraficoMidia.h"
 #include "charts/telas/GraficosEstoque.h"
@@ -291,6 +292,22 @@ TFrmMenuGrafico::TFrmMenuGrafico(QWidget* pai) : QWidget(pai, Qt::Window | Qt::W
             lp->addWidget(e);
         }
         CkTobrixGraficoEmpresa = Lista(PgGraficoTobrix, "CkTobrixGraficoEmpresa");
+        CkTobrixGraficoStatus = Lista(PgGraficoTobrix, "CkTobrixGraficoStatus");
+        auto* modelo = new QGroupBox(QStringLiteral(" Modelo "), PgGraficoTobrix);
+        auto* lm = new QHBoxLayout(modelo);
+        RdTobrixGraficoPizza = Radio(modelo, "RdTobrixGraficoPizza", QStringLiteral("Pizza"), true);
+        RdTobrixGraficoBarra = Radio(modelo, "RdTobrixGraficoBarra", QStringLiteral("Barras"));
+        RdTobrixGraficoLinear = Radio(modelo, "RdTobrixGraficoLinear", QStringLiteral("Linear"));
+        for (QRadioButton* r : {RdTobrixGraficoPizza, RdTobrixGraficoBarra, RdTobrixGraficoLinear}) lm->addWidget(r);
+        auto* foco = new QGroupBox(QStringLiteral(" Foco "), PgGraficoTobrix);
+        auto* lf = new QHBoxLayout(foco);
+        CkTobrixGraficoFocoValor = Radio(foco, "CkTobrixGraficoFocoValor", QStringLiteral("Valor"), true);
+        CkTobrixGraficoFocoQtde = Radio(foco, "CkTobrixGraficoFocoQtde", QStringLiteral("Quantidade"));
+        lf->addWidget(CkTobrixGraficoFocoValor);
+        lf->addWidget(CkTobrixGraficoFocoQtde);
+        g->addWidget(modelo, 2, 1);
+        g->addWidget(foco, 3, 1);
+        g->addWidget(CkTobrixGraficoStatus, 4, 1);
         g->addWidget(CbGraTobrixTipo, 0, 0, 3, 1);
         g->addWidget(CbGraTobrixOpcao, 0, 1);
         g->addWidget(periodo, 1, 1);
@@ -674,6 +691,15 @@ void TFrmMenuGrafico::RodaIndicadores() {
     }
     ValidaData(inicio, QStringLiteral("a data Início"), GraTobrixDataInicio);
     ValidaData(fim, QStringLiteral("a data Fim"), GraTobrixDataFim);
+    auto* g = new TGraficoAnaliseContrato;
+    Dispara(g);
+    g->GeraAnaliseContrato(QStringLiteral("teste"),
+                           CkTobrixGraficoFocoValor->isChecked() ? QStringLiteral("valor") : QStringLiteral("qtde"),
+                           RdTobrixGraficoBarra->isChecked()    ? QStringLiteral("Barra")
+                           : RdTobrixGraficoLinear->isChecked() ? QStringLiteral("Linear")
+                                                                : QStringLiteral("Pizza"),
+                           inicio, fim, QStringLiteral("????"), empresas(CkTobrixGraficoStatus),
+                           empresas(CkTobrixGraficoEmpresa));
 }
 
 void RegistraTelasGraficos() {

@@ -58,7 +58,10 @@ public:
                  *GrGraficoEstoqueBarras = nullptr, *GrGraficoEstoqueLinear = nullptr;
 
     // Indicators tab (the module "ZELVARCASTELLANY" only).
-    QListWidget *CbGraTobrixTipo = nullptr, *CbGraTobrixOpcao = nullptr, *CkTobrixGraficoEmpresa = nullptr;
+    QListWidget *CbGraTobrixTipo = nullptr, *CbGraTobrixOpcao = nullptr, *CkTobrixGraficoEmpresa = nullptr,
+                *CkTobrixGraficoStatus = nullptr;
+    QRadioButton *RdTobrixGraficoPizza = nullptr, *RdTobrixGraficoBarra = nullptr, *RdTobrixGraficoLinear = nullptr,
+                 *CkTobrixGraficoFocoValor = nullptr, *CkTobrixGraficoFocoQtde = nullptr;
     QLineEdit *GraTobrixDataInicio = nullptr, *GraTobrixDataFim = nullptr;
 
     // The chart form the last run created (tests and the drill-downs look at it).

@@ -5,6 +5,7 @@
 #include "charts/AmbienteGraficos.h"
 #include "support/CapturaTela.h"
 
+#include "charts/telas/GraficoContrato.h"
 #include "charts/telas/GraficoDistribuicao.h"
 #include "charts/telas/GraficoMidia.h"
 #include "charts/telas/GraficosEstoque.h"
@@ -431,4 +432,61 @@ TEST_F(TelaGraficos, ReferralMediaCountsCustomersPerMediumOnItsOwnConnectionAndD
     midia->close();
     QApplication::processEvents();
     EXPECT_FALSE(existeTabela(tabela));
+}
+
+TEST_F(TelaGraficos, ContractAnalysisComparesTwoMonthsPerStatusAndSumsComingInAgainstGoingOut) {
+    banco().executa(QStringLiteral("create table clicont (recno int auto_increment primary key, inicio date, status varchar(20),"
+                                   " valor double, empresa varchar(15)) engine=InnoDB"));
+    const struct {
+        QDate inicio;
+        const char* status;
+        double valor;
+    } contratos[] = {{QDate(2024, 4, 2), "ATIVO", 100},     {QDate(2024, 3, 5), "ATIVO", 50},
+                     {QDate(2024, 3, 6), "ATIVO", 60},      {QDate(2024, 3, 7), "CANCELADO", 30},
+                     {QDate(2024, 4, 9), "CANCELADO", 20},  {QDate(2024, 3, 8), "ADESÃO", 10},
+                     {QDate(2024, 3, 9), "Adesão", 10},     {QDate(2024, 4, 1), "ADESÃO", 10},
+                     {QDate(2024, 4, 3), "FALIU", 5},       {QDate(2024, 4, 4), "ATIVO", 1}};
+    for (const auto& c : contratos)
+        banco().executa(QStringLiteral("insert into clicont (inicio,status,valor,empresa) values (") + DataSqlTeste(c.inicio) +
+                        u',' + Aspas(QString::fromUtf8(c.status)) + u',' + QString::number(c.valor) + QStringLiteral(",'MATRIZ')"));
+    const QString inicio = QStringLiteral("01/03/2024 00:00"), fim = QStringLiteral("30/04/2024 23:59");
+
+    auto* barras = new TGraficoAnaliseContrato;
+    barras->GeraAnaliseContrato(QStringLiteral("teste"), QStringLiteral("qtde"), QStringLiteral("Barra"), inicio, fim,
+                                QStringLiteral("????"), EmpresasGrafico{}, EmpresasGrafico{});
+    const QString tabela = barras->tabela.nome();
+    ASSERT_TRUE(existeTabela(tabela));
+    QBarSeries* serie = nullptr;
+    for (QAbstractSeries* s : barras->Grafico1->chart()->series())
+        if (auto* b = qobject_cast<QBarSeries*>(s)) serie = b;
+    ASSERT_NE(serie, nullptr);
+    ASSERT_EQ(serie->count(), 2);
+    // March on the left, April on the right, per status.
+    EXPECT_EQ(serie->barSets().at(0)->label(), QStringLiteral("Marco 2024"));
+    EXPECT_EQ(serie->barSets().at(1)->label(), QStringLiteral("Abril 2024"));
+    auto* eixo = qobject_cast<QBarCategoryAxis*>(barras->Grafico1->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(eixo, nullptr);
+    const int ativo = int(eixo->categories().indexOf(QStringLiteral("ATIVO")));
+    ASSERT_GE(ativo, 0);
+    EXPECT_EQ(serie->barSets().at(0)->at(ativo), 2);
+    EXPECT_EQ(serie->barSets().at(1)->at(ativo), 2);
+    barras->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(existeTabela(tabela));
+
+    auto* pizza = new TGraficoAnaliseContrato;
+    pizza->GeraAnaliseContrato(QStringLiteral("teste"), QStringLiteral("qtde"), QStringLiteral("Pizza"), inicio, fim,
+                               QStringLiteral("????"), EmpresasGrafico{}, EmpresasGrafico{});
+    QPieSeries* fatias = PizzaDoGrafico(pizza->Grafico1->chart());
+    ASSERT_NE(fatias, nullptr);
+    QStringList valores;
+    for (QPieSlice* f : fatias->slices()) valores << f->property("rotulo").toString() + u'=' + QString::number(f->value());
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("ENTRADA=7"), QStringLiteral("SAIDA=3")}));
+    std::unique_ptr<TGraficoImpressao> c = pizza->MontaImpressao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(c->relatorio.gravaPdf(pasta.filePath(QStringLiteral("contrato.pdf"))));
+    const QString texto = TextoPdf(pasta.filePath(QStringLiteral("contrato.pdf")));
+    for (const char* t : {"Resumo", "R$ Valor", "Quantidade", "ENTRADA", "SAIDA", "Total", "296,00", "10,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    pizza->close();
 }
