@@ -704,7 +704,7 @@ void GerarBoletos(const QString& sqlLista, const QString& formulario, QString& s
     pedido.entrada = QStringLiteral("MostraBoletos");
     pedido.argumentos = {QStringLiteral("lote")};
     pedido.modal = true;
-    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+    AbreEntrada(classe, pedido);
 }
 
 QString CodigoBancoDaConta(const QString& clienteConta) {

@@ -209,7 +209,7 @@ bool AssociaPeloRegistro(const nfe::NotaCompra& nota, const QString& empresa, bo
     }
     QVariant resposta(false);
     PedidoEntrada p{QStringLiteral("AssociarProdutos"), args, true, 0, &resposta};
-    ChamaEntrada(CriaFormulario(QStringLiteral("TFormAssociaCod")), QStringLiteral("TFormAssociaCod"), p);
+    AbreEntrada(QStringLiteral("TFormAssociaCod"), p);
     return resposta.toBool();
 }
 
@@ -218,7 +218,7 @@ QString GradePeloRegistro(const QString& recno, const QString& codigo, const QSt
     QVariant resposta(QStringLiteral("0"));
     PedidoEntrada p{QStringLiteral("AbrirCamposGrade"), {recno, codigo, empresa, numero, qtde, tipo, QString()}, true, 0,
                     &resposta};
-    ChamaEntrada(CriaFormulario(QStringLiteral("TGradeLancamento")), QStringLiteral("TGradeLancamento"), p);
+    AbreEntrada(QStringLiteral("TGradeLancamento"), p);
     return resposta.toString();
 }
 

@@ -229,7 +229,7 @@ bool DefineFretePorConta(const QString& valor) {
 
 void AbrirCadastroTransportadoras() {
     const QString classe = QStringLiteral("TTabelasAdmin");
-    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("EditarTransportadora"), {}, false});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("EditarTransportadora"), {}, false});
 }
 
 }  // namespace fiscal

@@ -170,6 +170,18 @@ void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& ped
     ExibeFormulario(form, pedido.modal, pedido.estado);
 }
 
+void AbreEntrada(const QString& classe, const PedidoEntrada& pedido) { ChamaEntrada(CriaFormulario(classe), classe, pedido); }
+
+void AbreEntrada(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal,
+                 QVariant* resposta) {
+    PedidoEntrada pedido;
+    pedido.entrada = entrada;
+    pedido.argumentos = argumentos;
+    pedido.modal = modal;
+    pedido.resposta = resposta;
+    AbreEntrada(classe, pedido);
+}
+
 bool EhFormularioProvisorio(const QWidget* form) { return form && form->property(PropriedadeProvisorio).toBool(); }
 
 void DefineProvisorioFormulario(ProvisorioFormulario provisorio) { Provisorio() = std::move(provisorio); }

@@ -67,6 +67,12 @@ QWidget* InstanciaFormulario(const QString& classe);
 // routine's name and arguments).  A modal display returns when the form has
 // been closed.
 void ChamaEntrada(QWidget* form, const QString& classe, const PedidoEntrada& pedido);
+// Makes a form of the class and calls the entry routine on it: how a screen
+// reaches a routine that another module owns (its stand-in answers until that
+// module registers it).
+void AbreEntrada(const QString& classe, const PedidoEntrada& pedido);
+void AbreEntrada(const QString& classe, const QString& entrada, const QStringList& argumentos = {}, bool modal = true,
+                 QVariant* resposta = nullptr);
 
 // Shows a form without blocking, or modally (returning when it is closed or
 // hidden), in the window state given.

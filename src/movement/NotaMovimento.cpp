@@ -246,7 +246,7 @@ bool EmitirNfceMovimento(const QString& numero, const QString& empresa, const QS
                          QStringLiteral("ESTOQUE"), QStringLiteral("codigo"), QStringLiteral("N"), QString()};
     pedido.modal = false;
     pedido.estado = minimiza ? 1 : 0;
-    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+    AbreEntrada(classe, pedido);
     return true;
 }
 

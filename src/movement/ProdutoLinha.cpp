@@ -132,11 +132,10 @@ void VendaDetCODIGOSetText(TEstoqueArq& arq, Campo campo, const QString& texto) 
             return;
         QVariant postado;
         const QString classe = QStringLiteral("TKitTmpForm");
-        ChamaEntrada(CriaFormulario(classe), classe,
-                     PedidoEntrada{QStringLiteral("MontarKit"),
-                                   QStringList{T(venda, u"empresa"), T(venda, u"Numero"), texto.trimmed(), T(venda, u"maquina"),
-                                               T(venda, u"tipo")},
-                                   true, 0, &postado});
+        AbreEntrada(classe, PedidoEntrada{QStringLiteral("MontarKit"),
+                                          QStringList{T(venda, u"empresa"), T(venda, u"Numero"), texto.trimmed(),
+                                                      T(venda, u"maquina"), T(venda, u"tipo")},
+                                          true, 0, &postado});
         if (!postado.toBool()) return;
         // The kit's own lines replace the one being typed.
         if (arq.VendaDet.estado() != EstadoConsulta::Navegacao) arq.VendaDet.cancela();

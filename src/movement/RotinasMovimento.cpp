@@ -237,8 +237,7 @@ void AbrirUnidadeRelacionada(const QString& recno, const QString& codigo, const 
     UnidadeRelacionadaEscolhida = {};
     const QString n = TextoParaInteiro(nivel) == 0 ? QStringLiteral("1") : nivel;
     const QString classe = QStringLiteral("TEstoqueUnidadeRelacionada");
-    ChamaEntrada(CriaFormulario(classe), classe,
-                 PedidoEntrada{QStringLiteral("Executar"), {recno, codigo, n, empresa}, true});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("Executar"), {recno, codigo, n, empresa}, true});
 }
 
 QString BuscarTribPisCofins(const QString& empresa, const QString& codigo) {

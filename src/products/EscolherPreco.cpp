@@ -27,7 +27,7 @@ bool EstoqueEscolherPreco(const QString& recno, const QString& texto) {
     } else {
         FormProceda->PrecoEscolhido.clear();
         const QString classe = QStringLiteral("TEstoqueEscolherPreco");
-        ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Executar"), {recno, texto}, true});
+        AbreEntrada(classe, PedidoEntrada{QStringLiteral("Executar"), {recno, texto}, true});
     }
     return FormProceda->PrecoEscolhido != QLatin1String("0");
 }

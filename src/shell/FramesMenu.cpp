@@ -177,7 +177,7 @@ void AbrePadrao(const BotaoMenu& b) {
             if (b.entradaSempre) ChamaEntrada(aberto, b.classe, pedido);
             return;
         }
-        ChamaEntrada(CriaFormulario(b.classe), b.classe, pedido);
+        AbreEntrada(b.classe, pedido);
         return;
     }
     case Padrao::Nenhum:

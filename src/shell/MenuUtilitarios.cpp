@@ -71,7 +71,7 @@ void FtpClick(TFrameMenu&, TImageGen*) {
     QVariant recebeu;
     PedidoEntrada p{QStringLiteral("MostraAntena"), {QStringLiteral("MATRIZ")}, true};
     p.resposta = &recebeu;
-    ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"), p);
+    AbreEntrada(QStringLiteral("TAutoria"), p);
     if (!recebeu.toBool()) return;
     RecontagemImediata();
     QDir::setCurrent(PastaPrograma());

@@ -639,8 +639,8 @@ void TFrameSenhaEntrada::IniciaSessao(bool) {
     FechaBanner();
     if (FormProceda && VersiculoNoLogin(FormProceda->ZelvarRede)) {
         QApplication::restoreOverrideCursor();
-        ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"),
-                     PedidoEntrada{QStringLiteral("DefineProverbios"), {QStringLiteral("125")}, true});
+        AbreEntrada(QStringLiteral("TAutoria"),
+                    PedidoEntrada{QStringLiteral("DefineProverbios"), {QStringLiteral("125")}, true});
     }
     if (MenuPrincipal) {
         MenuPrincipal->PosicionaZadudeze();

@@ -124,8 +124,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasAutoria();
     // F2 of the main window: the authorship notice.
     RegistraAcaoMenu(QStringLiteral("TAutoria"), [] {
-        ChamaEntrada(CriaFormulario(QStringLiteral("TAutoria")), QStringLiteral("TAutoria"),
-                     PedidoEntrada{QStringLiteral("Lob"), {}, true});
+        AbreEntrada(QStringLiteral("TAutoria"), PedidoEntrada{QStringLiteral("Lob"), {}, true});
     });
     // The backup forms, and the backups of the heartbeat and the logout.
     RegistraTelasBackup();

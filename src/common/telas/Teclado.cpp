@@ -5,6 +5,7 @@
 #include "common/Sessao.h"
 #include "core/Variaveis.h"
 #include "common/telas/Calculadora.h"
+#include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
 
@@ -150,11 +151,8 @@ void TGeralTeclado::Prepara(QWidget* controle, int topo, const QString& campo, c
 
 bool TGeralTeclado::Executar(QWidget* controle, int topo, const QString& campo, const QString& modo, int esquerda) {
     Prepara(controle, topo, campo, modo, esquerda);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    exec();
-    const bool r = confirmado_;
-    deleteLater();
-    return r;
+    MostraDialogo(this);
+    return confirmado_;
 }
 
 void TGeralTeclado::TeclaNumero(const QString& texto) { MemoNumero->insertPlainText(texto); }

@@ -257,20 +257,19 @@ void TCadastroCliente::BtClienteClonarClick() {
 void TCadastroCliente::BtContratoClick() {
     const QString recno = texto("recno");
     showMinimized();
-    ChamaEntrada(CriaFormulario(QStringLiteral("TZelvarContrato")), QStringLiteral("TZelvarContrato"),
-                 PedidoEntrada{QStringLiteral("AtivarContrato"), {recno}, true});
+    AbreEntrada(QStringLiteral("TZelvarContrato"), PedidoEntrada{QStringLiteral("AtivarContrato"), {recno}, true});
     showMaximized();
 }
 
 void TCadastroCliente::BtTorpedoClick() {
     const QString id = texto("id_cliente");
     showMinimized();
-    ChamaEntrada(CriaFormulario(QStringLiteral("TGeralTorpedo")), QStringLiteral("TGeralTorpedo"),
-                 PedidoEntrada{QStringLiteral("Executar"),
-                               {QStringLiteral("cliente"), QStringLiteral("id_cliente"), QStringLiteral("Comunicação com cliente"),
-                                texto("celular"), QStringLiteral("Revenda"), QStringLiteral("id_cliente"), id,
-                                QStringLiteral("cliente"), texto("fantasia"), id},
-                               true});
+    AbreEntrada(QStringLiteral("TGeralTorpedo"),
+                PedidoEntrada{QStringLiteral("Executar"),
+                              {QStringLiteral("cliente"), QStringLiteral("id_cliente"),
+                               QStringLiteral("Comunicação com cliente"), texto("celular"), QStringLiteral("Revenda"),
+                               QStringLiteral("id_cliente"), id, QStringLiteral("cliente"), texto("fantasia"), id},
+                              true});
     showMaximized();
 }
 

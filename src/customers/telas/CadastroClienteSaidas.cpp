@@ -391,7 +391,7 @@ void TCadastroCliente::GerarMalaDiretaClick() {
     PedidoEntrada pedido;
     pedido.entrada = QStringLiteral("ImprimeEtiqueta");
     pedido.argumentos = ArgumentosEtiqueta(config);
-    ChamaEntrada(CriaFormulario(QStringLiteral("TMalaDireta")), QStringLiteral("TMalaDireta"), pedido);
+    AbreEntrada(QStringLiteral("TMalaDireta"), pedido);
     Cliente.primeiro();
     PnMalaDireta->hide();
     DbgCliente->setFocus();

@@ -1046,7 +1046,7 @@ void TCadastroFornecedor::SigaEtiquetaClick() {
     PedidoEntrada pedido;
     pedido.entrada = QStringLiteral("ImprimeEtiqueta");
     pedido.argumentos = ArgumentosEtiqueta(config);
-    ChamaEntrada(CriaFormulario(QStringLiteral("TMalaDireta")), QStringLiteral("TMalaDireta"), pedido);
+    AbreEntrada(QStringLiteral("TMalaDireta"), pedido);
     FechaPaineis();
 }
 

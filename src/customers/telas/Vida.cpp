@@ -801,8 +801,8 @@ void TVidaCliente::abreCadastro(const QString& nome, const QString& modo) {
     const QString classe = QStringLiteral("TCadastroCliente");
     if (QWidget* aberto = InstanciaFormulario(classe)) aberto->close();
     showMinimized();
-    ChamaEntrada(CriaFormulario(classe), classe,
-                 PedidoEntrada{QStringLiteral("EditarCliente"), {nome, Empresa, CpfCliente->text(), modo}, true});
+    AbreEntrada(classe,
+                PedidoEntrada{QStringLiteral("EditarCliente"), {nome, Empresa, CpfCliente->text(), modo}, true});
     showMaximized();
 }
 

@@ -337,8 +337,9 @@ void TVidaCliente::SigaImprimeCarneClick() {
         const QString classe = tipo == KindPadrao ? QStringLiteral("TCarneConfigurado") : QStringLiteral("TCarneImpressao");
         // A printer other than the current one prints at once; otherwise the preview.
         const bool outra = !impressora.isEmpty() && IndiceImpressora({ImpressoraCorrente()}, impressora) < 0;
-        ChamaEntrada(CriaFormulario(classe), classe,
-                     PedidoEntrada{QStringLiteral("Imprime"), {RecPag.sql(), sqlCliente, outra ? impressora : QString()}, true});
+        AbreEntrada(
+            classe,
+            PedidoEntrada{QStringLiteral("Imprime"), {RecPag.sql(), sqlCliente, outra ? impressora : QString()}, true});
     } else {
         AtivaDbFrp(QStringLiteral("1"));
         TDbFrp* m = DbFrp();
@@ -571,8 +572,7 @@ void TVidaCliente::ImFaturaClick() {
 void TVidaCliente::ImContratoClick() {
     const QString recno = Campo_(Cliente, "recno");
     showMinimized();
-    ChamaEntrada(CriaFormulario(QStringLiteral("TZelvarContrato")), QStringLiteral("TZelvarContrato"),
-                 PedidoEntrada{QStringLiteral("AtivarContrato"), {recno}, true});
+    AbreEntrada(QStringLiteral("TZelvarContrato"), PedidoEntrada{QStringLiteral("AtivarContrato"), {recno}, true});
     showMaximized();
 }
 

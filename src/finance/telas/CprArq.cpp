@@ -974,7 +974,7 @@ bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
             if (it != Registros.cend()) {
                 if (!TemDireito(S(it->second), true)) return true;
                 const QString classe = QStringLiteral("TTabelasAdmin");
-                ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{S(it->first), {QStringLiteral("M")}, true});
+                AbreEntrada(classe, PedidoEntrada{S(it->first), {QStringLiteral("M")}, true});
                 if (dados_->RecPag.estado() == EstadoConsulta::Navegacao) dados_->RecPag.atualiza();
                 return true;
             }
@@ -1018,11 +1018,10 @@ void TCprContas::VerClienteClick() {
     if (!q.ativo() || q.vazio()) return;
     const QString classe = QStringLiteral("TVidaCliente");
     showMinimized();
-    ChamaEntrada(CriaFormulario(classe), classe,
-                 PedidoEntrada{QStringLiteral("VidaMostrar"),
-                               {q.campo(u"Cliente").comoTexto(), q.campo(u"Empresa").comoTexto(), QString(), QStringLiteral("C"),
-                                QString(), QString()},
-                               true});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("VidaMostrar"),
+                                      {q.campo(u"Cliente").comoTexto(), q.campo(u"Empresa").comoTexto(), QString(),
+                                       QStringLiteral("C"), QString(), QString()},
+                                      true});
     showMaximized();
 }
 
@@ -1539,7 +1538,7 @@ bool TCprContas::AtalhoDown(QObject* alvo, QKeyEvent* e) {
                              true};
         pedido.resposta = &alterou;
         const QString classe = QStringLiteral("TFrmComplementarMemo");
-        ChamaEntrada(CriaFormulario(classe), classe, pedido);
+        AbreEntrada(classe, pedido);
         if (alterou.toBool()) {
             RefreshClick();
             q.localiza(QStringLiteral("recno"), recno);
@@ -1588,7 +1587,7 @@ void TCprContas::BtReciboClick() {
                              ? Estado.NomeRazao
                              : (q.ativo() && !q.vazio() ? q.campo(u"Cliente").comoTexto() : QString());
     const QString classe = QStringLiteral("TReciboNovo");
-    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("MontaRecibo"), {nome, tipo}, true});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("MontaRecibo"), {nome, tipo}, true});
     RefreshClick();
     DbgRecPag->setFocus();
 }
@@ -1636,10 +1635,10 @@ void TCprContas::BtNfeServicoClick() {
         const QString classe = QStringLiteral("TEstoqueSaida");
         if (QWidget* aberta = InstanciaFormulario(classe)) aberta->close();
         const QString tipo = NomeModulo == u"ZELVARCASTELLANY" ? QStringLiteral("Adesão") : QStringLiteral("Ordem de Serviço");
-        ChamaEntrada(CriaFormulario(classe), classe,
-                     PedidoEntrada{QStringLiteral("Show"),
-                                   {QStringLiteral("DocumentoFiltro=") + numero, QStringLiteral("CbTipo=") + tipo},
-                                   true});
+        AbreEntrada(classe,
+                    PedidoEntrada{QStringLiteral("Show"),
+                                  {QStringLiteral("DocumentoFiltro=") + numero, QStringLiteral("CbTipo=") + tipo},
+                                  true});
     }
     setWindowState(Qt::WindowMaximized);
     DbgRecPag->setFocus();

@@ -164,7 +164,7 @@ bool TFrmCprSaldo::SigaSaldoClick() {
     pedido.entrada = QStringLiteral("EditarSaldo");
     pedido.argumentos = {p.inicio + QStringLiteral(" até ") + p.fim};
     pedido.modal = true;
-    ChamaEntrada(CriaFormulario(QStringLiteral("TTabelasAdmin")), QStringLiteral("TTabelasAdmin"), pedido);
+    AbreEntrada(QStringLiteral("TTabelasAdmin"), pedido);
     showNormal();
     return true;
 }

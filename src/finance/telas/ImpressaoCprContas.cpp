@@ -243,8 +243,8 @@ void TCprContas::imprimirClick() {
         // The commitment prints one customer's open entries: the current entry names it.
         FormProceda->ClienteEmail = q.ativo() && !q.vazio() ? q.campo(u"Cliente").comoTexto() : QString();
         const QString classe = QStringLiteral("TCompromissoDeposito");
-        ChamaEntrada(CriaFormulario(classe), classe,
-                     PedidoEntrada{QStringLiteral("CompromissoDeposito"), {q.sql(), QStringLiteral("financeiro")}, true});
+        AbreEntrada(classe, PedidoEntrada{
+                                QStringLiteral("CompromissoDeposito"), {q.sql(), QStringLiteral("financeiro")}, true});
         return fim();
     }
     if (item == u"Fatura Completa") {

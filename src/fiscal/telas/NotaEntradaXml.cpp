@@ -269,7 +269,7 @@ void TNotaEntradaXml::BtEditarClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PedidoEntrada p{QStringLiteral("EditarCodOrigFornec"), {QStringLiteral("M")}, true, 0, nullptr};
     QApplication::restoreOverrideCursor();
-    ChamaEntrada(CriaFormulario(QStringLiteral("TTabelasAdmin")), QStringLiteral("TTabelasAdmin"), p);
+    AbreEntrada(QStringLiteral("TTabelasAdmin"), p);
     showNormal();
 }
 

@@ -65,13 +65,7 @@ TFrmContagemEstoque::TFrmContagemEstoque(QWidget* pai) : QDialog(pai) {
 
 void TFrmContagemEstoque::MostraContagem(bool historico, const QString& modo) {
     CkContarHistorico->setChecked(historico);
-    if (modo == QLatin1String("M")) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    MostraDialogo(this, modo == QLatin1String("M"));
 }
 
 void TFrmContagemEstoque::Andamento(const QString& texto) {

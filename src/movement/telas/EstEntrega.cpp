@@ -693,8 +693,7 @@ void TEstoqueEntrega::BtPesquisaSatisfacaoClick() {
     showMinimized();
     if (!FormAbertoNome(QStringLiteral("FrmQxPesquisa"), 2, true)) {
         QApplication::restoreOverrideCursor();
-        ChamaEntrada(CriaFormulario(QStringLiteral("TFrmQxPesquisa")), QStringLiteral("TFrmQxPesquisa"),
-                     PedidoEntrada{QStringLiteral("Show"), {}, true});
+        AbreEntrada(QStringLiteral("TFrmQxPesquisa"), PedidoEntrada{QStringLiteral("Show"), {}, true});
     } else {
         QApplication::restoreOverrideCursor();
     }

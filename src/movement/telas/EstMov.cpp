@@ -1956,12 +1956,7 @@ void TEstoqueSaida::MontaPicktListDetalhe() {
 
 void TEstoqueSaida::chamaProvisorio(const QString& classe, const QString& entrada, const QStringList& argumentos,
                                     bool modal, QVariant* resposta) {
-    PedidoEntrada pedido;
-    pedido.entrada = entrada;
-    pedido.argumentos = argumentos;
-    pedido.modal = modal;
-    pedido.resposta = resposta;
-    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+    AbreEntrada(classe, entrada, argumentos, modal, resposta);
 }
 
 void TEstoqueSaida::BtComoPagarClick() {

@@ -161,11 +161,8 @@ bool TEstoqueMovimentoConverter::Executar(const QString& recno, const QString& t
                                           const QString& sqlItens, const QString& tipoNome) {
     Prepara(recno, tabela, cliente, sqlItens, tipoNome);
     QApplication::restoreOverrideCursor();
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    exec();
-    const bool r = resultado_;
-    deleteLater();
-    return r;
+    MostraDialogo(this);
+    return resultado_;
 }
 
 void TEstoqueMovimentoConverter::BtSigaConverterClick() {
@@ -278,9 +275,7 @@ void TEstoqueMovimentoCancelamento::Executar(const MovimentoCancelar& m) {
         close();
         return;
     }
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    exec();
-    deleteLater();
+    MostraDialogo(this);
 }
 
 void TEstoqueMovimentoCancelamento::BtSigaClick() {

@@ -154,9 +154,7 @@ bool TEstoqueMovimentoTransferencia::Prepara(const QString& tipoNome, const QStr
 void TEstoqueMovimentoTransferencia::MostraTransferencia(const QString& tipoNome, const QString& sqlItens,
                                                          const QString& recno, const QString& empresa) {
     Prepara(tipoNome, sqlItens, recno, empresa);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    exec();
-    deleteLater();
+    MostraDialogo(this);
 }
 
 void TEstoqueMovimentoTransferencia::CbEmpresaTransfereChange() {

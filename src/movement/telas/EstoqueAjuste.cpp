@@ -410,13 +410,7 @@ void TEstoqueAjuste::MostraAjuste(bool modal) {
     CbEmpresa->blockSignals(false);
     CorTituloGrade(DbgAjuste, 5723991, 0xFFFFFF, 0);
     QApplication::restoreOverrideCursor();
-    if (modal) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    MostraDialogo(this, modal);
 }
 
 void TEstoqueAjuste::CbEmpresaChange() {

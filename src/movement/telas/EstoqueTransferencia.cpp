@@ -237,14 +237,8 @@ void TEstoqueTransferencia::MostraTransfere(bool modal) {
     CbCapOrigem->setCurrentText(FormProceda->EmpresaPadrao);
     abreLista();
     CorTituloGrade(DbgOrigem, 5723991, 0xFFFFFF, 9);
-    if (modal) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        showMaximized();
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    if (modal) showMaximized();
+    MostraDialogo(this, modal);
 }
 
 void TEstoqueTransferencia::CapturarTransfereClick() {

@@ -142,16 +142,6 @@ QString TituloCarta(const QString& tipo) {
     return QString();
 }
 
-// Reaches a routine that another module owns through the form registry; its
-// stand-in answers until that module registers it.
-void ChamaRegistro(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal = true) {
-    PedidoEntrada pedido;
-    pedido.entrada = entrada;
-    pedido.argumentos = argumentos;
-    pedido.modal = modal;
-    ChamaEntrada(CriaFormulario(classe), classe, pedido);
-}
-
 bool PerguntaImpressao(const QString& texto) {
     return Mensagem(UsuarioLogado + texto, QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM";
 }
@@ -186,8 +176,8 @@ void TEstoqueSaida::SigaImprimirClick() {
     switch (d.acao) {
         case A::ListagemProdutos: listagemProdutos(d.modelo); break;
         case A::CompromissoDeposito:
-            ChamaRegistro(QStringLiteral("TCompromissoDeposito"), QStringLiteral("CompromissoDeposito"),
-                          {Dados->RecPag.sql(), QStringLiteral("movimento")});
+            AbreEntrada(QStringLiteral("TCompromissoDeposito"), QStringLiteral("CompromissoDeposito"),
+                        {Dados->RecPag.sql(), QStringLiteral("movimento")});
             break;
         case A::FastReport: imprimeModeloFast(d.modelo, d.conjunto); break;
         case A::Nenhuma: break;
@@ -647,18 +637,19 @@ void TEstoqueSaida::NotaA4() {
         showMinimized();
         DefineFormVendaPreview(this);
     }
-    ChamaRegistro(QStringLiteral("TNotaSimplesA4"), QStringLiteral("ImprimeNotaSimplesA4"),
-                  {CbTipo->currentText(), modelo, Txt(v, u"Empresa"), Txt(v, u"Numero"), Variaveis ? Variaveis->SistemaAtivo : QString(),
-                   Dados->DetalheAtivo->sql(), Dados->RecPag.sql(), QtConsignacaoDevolvida ? QtConsignacaoDevolvida->text() : QString(),
-                   VlConsignacaoTotal ? VlConsignacaoTotal->text() : QString(), Att ? Att->text() : QString(), ModoImpressao, QString(),
-                   QStringLiteral("#,##0.00")},
-                  false);
+    AbreEntrada(QStringLiteral("TNotaSimplesA4"), QStringLiteral("ImprimeNotaSimplesA4"),
+                {CbTipo->currentText(), modelo, Txt(v, u"Empresa"), Txt(v, u"Numero"),
+                 Variaveis ? Variaveis->SistemaAtivo : QString(), Dados->DetalheAtivo->sql(), Dados->RecPag.sql(),
+                 QtConsignacaoDevolvida ? QtConsignacaoDevolvida->text() : QString(),
+                 VlConsignacaoTotal ? VlConsignacaoTotal->text() : QString(), Att ? Att->text() : QString(),
+                 ModoImpressao, QString(), QStringLiteral("#,##0.00")},
+                false);
     if (registrado && ModoImpressao != u"V") FechaFormsMovimento();
     DbgVenda->setFocus();
 }
 
 void TEstoqueSaida::BtBoletoClick() {
-    ChamaRegistro(QStringLiteral("TBoletos"), QStringLiteral("GerarBoletos"), {Dados->RecPag.sql(), objectName()}, false);
+    AbreEntrada(QStringLiteral("TBoletos"), QStringLiteral("GerarBoletos"), {Dados->RecPag.sql(), objectName()}, false);
     recarregaFinanceiro();
     if (DbgRecPag) DbgRecPag->setFocus();
 }
@@ -1000,10 +991,10 @@ void TEstoqueSaida::BtFaturaClick() {
 void TEstoqueSaida::FaturaCompleta() {
     // The complete invoice is the sales screen's own layout of services
     // (withheld taxes by the panel's rates); it is reached by its name.
-    ChamaRegistro(QStringLiteral("TFaturaEspecial"), QStringLiteral("FaturaCompleta"),
-                  {Txt(Dados->Venda, u"Empresa"), Txt(Dados->Venda, u"Numero"), Dados->RecPag.sql(), EdCsll->text(), EdPis->text(),
-                   EdCofins->text(), ModoImpressao},
-                  false);
+    AbreEntrada(QStringLiteral("TFaturaEspecial"), QStringLiteral("FaturaCompleta"),
+                {Txt(Dados->Venda, u"Empresa"), Txt(Dados->Venda, u"Numero"), Dados->RecPag.sql(), EdCsll->text(),
+                 EdPis->text(), EdCofins->text(), ModoImpressao},
+                false);
 }
 
 void TEstoqueSaida::BtEtiquetaClick() {
@@ -1069,7 +1060,7 @@ void TEstoqueSaida::BtEtiquetaClick() {
         }
     }
     // The label job list is the label module's.
-    ChamaRegistro(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"), {}, false);
+    AbreEntrada(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"), {}, false);
 }
 
 void TEstoqueSaida::MontaEtiqueta() {
@@ -1137,6 +1128,6 @@ void TEstoqueSaida::MontaEtiqueta() {
                               u"EtqDistLat", u"EtqAltura", u"EtqDistAlt"})
         argumentos << QString::fromUtf16(c) + u'=' + Txt(config, c);
     // The address-label sheet is the relationship module's.
-    ChamaRegistro(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiquetaMovimento"), argumentos, false);
+    AbreEntrada(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiquetaMovimento"), argumentos, false);
     v.localiza(QStringLiteral("recno"), recno);
 }

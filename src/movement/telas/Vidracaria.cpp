@@ -140,9 +140,7 @@ void TVidracaria::Executar(const QString& usuario, const QString& modo, const QS
     Prepara({usuario, modo, tipo, maquina, numero, empresa});
     adjustSize();
     resize(width(), height() + 40);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    exec();
-    deleteLater();
+    MostraDialogo(this);
 }
 
 RegraCorte TVidracaria::regra() const {
@@ -286,8 +284,7 @@ bool TVidracaria::eventFilter(QObject* objeto, QEvent* evento) {
                 pedido.argumentos = {FormProceda->EmpresaPadrao, NomeModulo, QString(),
                                      QStringLiteral("tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'")};
                 pedido.modal = true;
-                ChamaEntrada(CriaFormulario(QStringLiteral("TListaProdutosCaixa")), QStringLiteral("TListaProdutosCaixa"),
-                             pedido);
+                AbreEntrada(QStringLiteral("TListaProdutosCaixa"), pedido);
                 if (!FormProceda->Produto.isEmpty()) vidro_->campo(u"codigo").define(FormProceda->Produto);
                 return true;
             }

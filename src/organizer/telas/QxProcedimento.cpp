@@ -46,8 +46,7 @@ QPushButton* Botao(QWidget* pai, QLayout* l, const char* nome, const QString& te
 
 // The viewer is another area's window: reached by the form registry.
 void MostraNoVisualizador(const QString& texto, const QString& titulo) {
-    ChamaEntrada(CriaFormulario(QStringLiteral("TVisualizar")), QStringLiteral("TVisualizar"),
-                 PedidoEntrada{QStringLiteral("MostrarTexto"), {texto, titulo}, true});
+    AbreEntrada(QStringLiteral("TVisualizar"), PedidoEntrada{QStringLiteral("MostrarTexto"), {texto, titulo}, true});
 }
 
 }  // namespace

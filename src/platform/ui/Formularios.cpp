@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -271,4 +272,15 @@ void MostraPainel(QWidget* painel, QWidget* foco, int larguraArea, int alturaAre
     painel->setEnabled(true);
     painel->raise();
     if (foco) FocaCampo(foco, QStringLiteral("N"));
+}
+
+void MostraDialogo(QDialog* janela, bool modal) {
+    if (!janela) return;
+    if (!modal) {
+        janela->show();
+        return;
+    }
+    janela->setAttribute(Qt::WA_DeleteOnClose, false);
+    janela->exec();
+    janela->deleteLater();
 }

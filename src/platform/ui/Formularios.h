@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QDialog;
 class QTableView;
 class QWidget;
 
@@ -34,6 +35,11 @@ void CorTituloGrade(QTableView* grade, long long corTitulo, long long corTextoTi
 // Focus on the control when it can take it; flag "S" then ends the current
 // action silently.
 void FocaCampo(QWidget* controle, const QString& aborta);
+
+// Shows a dialog that frees itself: without blocking, or modally, kept alive
+// through the wait so that the caller can still read its answer, and freed
+// once the event loop is back.
+void MostraDialogo(QDialog* janela, bool modal = true);
 
 // Window states: 0 normal, 1 minimized, 2 maximized.
 bool FormAberto(const QWidget* form, int estado, bool trazFrente, const QString& = QString());

@@ -241,14 +241,8 @@ void TCodigoBarra::MostraCpEtiqueta(bool modal) {
     }
     CorTituloGrade(DbgEtiqueta, 16512, 0xFFFFFF, 0);
     QApplication::restoreOverrideCursor();
-    if (modal) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        showMaximized();
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    if (modal) showMaximized();
+    MostraDialogo(this, modal);
 }
 
 std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {

@@ -200,7 +200,7 @@ void TFormAssociaCod::EscolheProduto(int linha) {
     PedidoEntrada pedido{QStringLiteral("Mostrar"),
                          {associacao_.empresa(), NomeModulo, QStringLiteral("tipoproduto<>'Serviço'"), QStringLiteral("N")},
                          true};
-    ChamaEntrada(CriaFormulario(lista), lista, pedido);
+    AbreEntrada(lista, pedido);
     const QString codigo = FormProceda->Produto.trimmed();
     if (!codigo.isEmpty()) tomaProduto(recno, codigo);
     Grade->setCurrentCell(linha, qMin(ColCodigo + 1, Grade->columnCount() - 1));
@@ -226,7 +226,7 @@ void TFormAssociaCod::ContinuarClick() {
 void TFormAssociaCod::VerTodosClick() {
     showMinimized();
     const QString classe = QStringLiteral("TTabelasAdmin");
-    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("EditarCodOrigFornec"), {QStringLiteral("M")}, true});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("EditarCodOrigFornec"), {QStringLiteral("M")}, true});
     showNormal();
     Atualiza();
 }
@@ -266,10 +266,10 @@ void TFormAssociaCod::Finalizar() {
             if (codigo.isEmpty()) continue;
             // The register, filtered on the new product, for the user to complete it.
             const QString cadastro = QStringLiteral("TEstoqueCadastro");
-            ChamaEntrada(CriaFormulario(cadastro), cadastro,
-                         PedidoEntrada{QStringLiteral("Show"),
-                                       {QStringLiteral("CodigoFiltro=") + codigo, QStringLiteral("Empresa=") + empresa},
-                                       true});
+            AbreEntrada(cadastro,
+                        PedidoEntrada{QStringLiteral("Show"),
+                                      {QStringLiteral("CodigoFiltro=") + codigo, QStringLiteral("Empresa=") + empresa},
+                                      true});
             AssociacaoCodigos::ConcluiCadastro(linha.recno, empresa, codigo);
         }
     }

@@ -115,14 +115,6 @@ struct CampoPagina {
     const char* itens = "";
 };
 
-void ChamaRegistro(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal) {
-    PedidoEntrada p;
-    p.entrada = entrada;
-    p.argumentos = argumentos;
-    p.modal = modal;
-    ChamaEntrada(CriaFormulario(classe), classe, p);
-}
-
 // Every mouse move and key on the register restarts the idle film, and a
 // right click on a control opens the help at the control's context.
 class ObservadorCadastro : public QObject {
@@ -204,15 +196,16 @@ void TEstoqueCadastro::montaBarra() {
     liga("BtExcluir", [this] { ExcluirClick(); });
     liga("BtCancelar", [this] { CancelarClick(); });
     liga("BtCalendario", [] { AbreCalendario(nullptr, nullptr, 0, 0); });
-    liga("BtCalculadora", [] { ChamaRegistro(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false); });
+    liga("BtCalculadora", [] { AbreEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false); });
     liga("BtImprimir", [this] { DefineImprimir(); });
     liga("BtGravar", [this] { BtGravarClick(); });
     liga("BtFiltro", [this] { BtFiltroClick(); });
     liga("BtIncluir", [this] { BtIncluirClick(); });
     liga("BtAlterar", [this] { BtAlterarClick(); });
     liga("BtReferencia", [this] { BtReferenciaClick(); });
-    liga("BtConfig", [] { ChamaRegistro(QStringLiteral("TEstoqueConfigEtiqueta"), QStringLiteral("Show"), {}, true); });
-    liga("BtCodigoBarra", [] { ChamaRegistro(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"), {}, true); });
+    liga("BtConfig", [] { AbreEntrada(QStringLiteral("TEstoqueConfigEtiqueta"), QStringLiteral("Show"), {}, true); });
+    liga("BtCodigoBarra",
+         [] { AbreEntrada(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"), {}, true); });
 }
 
 void TEstoqueCadastro::montaGrade() {
@@ -994,8 +987,8 @@ void TEstoqueCadastro::DbgEstoqueTitleClick(const QString& campo) {
 
 void TEstoqueCadastro::DefineImprimir() {
     setWindowState(windowState() | Qt::WindowMinimized);
-    ChamaRegistro(QStringLiteral("TEstoqueImpressao"), QStringLiteral("Executar"),
-                  {Arquivos->Estoque.sql(), Filtro->titulo(), DbgEstoque->campoDaColuna(OrdemIndice)}, true);
+    AbreEntrada(QStringLiteral("TEstoqueImpressao"), QStringLiteral("Executar"),
+                {Arquivos->Estoque.sql(), Filtro->titulo(), DbgEstoque->campoDaColuna(OrdemIndice)}, true);
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
@@ -1085,7 +1078,8 @@ void TEstoqueCadastro::RotuloClick(const QString& controle) {
         // The supplier register is opened once.
         QWidget* aberto = InstanciaFormulario(QStringLiteral("TCadastroFornecedor"));
         if (!aberto || !aberto->isVisible())
-            ChamaRegistro(QStringLiteral("TCadastroFornecedor"), QStringLiteral("EditarFornecedor"), {QStringLiteral("M")}, true);
+            AbreEntrada(QStringLiteral("TCadastroFornecedor"), QStringLiteral("EditarFornecedor"),
+                        {QStringLiteral("M")}, true);
         DbgEstoque->setFocus();
         return;
     }
@@ -1297,8 +1291,12 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
     case AcaoAtalho::Imprime: DefineImprimir(); return true;
     case AcaoAtalho::FiltraAberto: FiltroSigaClick(nullptr); return true;
     case AcaoAtalho::Gravar: BtGravarClick(); return true;
-    case AcaoAtalho::Clonar: ChamaRegistro(QStringLiteral("TEstoqueClonar"), QStringLiteral("Show"), {}, true); return true;
-    case AcaoAtalho::Calculadora: ChamaRegistro(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false); return true;
+    case AcaoAtalho::Clonar:
+        AbreEntrada(QStringLiteral("TEstoqueClonar"), QStringLiteral("Show"), {}, true);
+        return true;
+    case AcaoAtalho::Calculadora:
+        AbreEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false);
+        return true;
     case AcaoAtalho::Pagina: {
         static const char* const paginas[] = {"", "1 - Dados Complementares", "2 - Fiscal", "3 - Grade", "4 - Unidade Relacionada",
                                               "5 - Foto", "6 - Calcular preço / promoção", "7 - Cotação", "8 - Morneta",

@@ -46,14 +46,6 @@
 
 namespace {
 
-void Chama(const QString& classe, const QString& entrada, const QStringList& argumentos, bool modal) {
-    PedidoEntrada p;
-    p.entrada = entrada;
-    p.argumentos = argumentos;
-    p.modal = modal;
-    ChamaEntrada(CriaFormulario(classe), classe, p);
-}
-
 // The grid of a page of the register (the page's fields sit in it).
 QGridLayout* gradePagina(TEstoqueCadastro* t, const QString& titulo) {
     for (int i = 0; i < t->Pagina->count(); ++i) {
@@ -238,8 +230,8 @@ void PainelCodigoBarra::SigaCodigoBarraClick() {
     AbreSql(arq.Estoque, FormProceda->ZelvarRede, lista);
     arq.Estoque.retomaManipulador(QStringLiteral("codigo"), Consulta::SlotCampo::Validar);
     cadastro_->showMinimized();
-    Chama(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"),
-          o.codigoFabrica ? QStringList{QStringLiteral("CodigoFabrica")} : QStringList{}, true);
+    AbreEntrada(QStringLiteral("TCodigoBarra"), QStringLiteral("MostraCpEtiqueta"),
+                o.codigoFabrica ? QStringList{QStringLiteral("CodigoFabrica")} : QStringList{}, true);
     cadastro_->showMaximized();
 }
 
@@ -283,7 +275,7 @@ void BtEstoqueClonarClick(TEstoqueCadastro* t) {
     }
     if (!salva(t)) return;
     const QString recno = texto(t, u"recno");
-    Chama(QStringLiteral("TEstoqueClone"), QStringLiteral("Executar"), {t->Arquivos->tela.SqlLista, recno}, true);
+    AbreEntrada(QStringLiteral("TEstoqueClone"), QStringLiteral("Executar"), {t->Arquivos->tela.SqlLista, recno}, true);
     relista(t, recno);
 }
 
@@ -589,7 +581,10 @@ protected:
         if (!imagens.ativo() || imagens.vazio()) return true;
         const QString arquivo = imagens.campo(u"localfotoproduto").comoTexto().trimmed();
         if (arquivo.isEmpty()) return true;
-        ExecutaSemAborto([&] { Chama(QStringLiteral("TMktFilme"), QStringLiteral("DisplayFoto"), {arquivo, texto(t_, u"descricao")}, true); });
+        ExecutaSemAborto([&] {
+            AbreEntrada(QStringLiteral("TMktFilme"), QStringLiteral("DisplayFoto"), {arquivo, texto(t_, u"descricao")},
+                        true);
+        });
         return true;
     }
 
@@ -813,7 +808,8 @@ void montaFast(TEstoqueCadastro* t) {
     QObject::connect(limpa, &QPushButton::clicked, t, [t] { ExecutaSemAborto([t] { NewLimpaClick(t); }); });
     for (QPushButton* b : {inclui, altera})
         QObject::connect(b, &QPushButton::clicked, t, [] {
-            Chama(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarImgFastFood"), {QStringLiteral("M")}, true);
+            AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarImgFastFood"), {QStringLiteral("M")},
+                        true);
         });
 }
 
@@ -855,13 +851,14 @@ void LigaFerramentasCadastro(TEstoqueCadastro* t) {
     religa("BtContarProduto", [t] { BtContarProdutoClick(t); });
     religa("BtSerie", [t] {
         if (t->Arquivos->Estoque.vazio()) return;
-        Chama(QStringLiteral("TEstoqueSerial"), QStringLiteral("Executar"), {texto(t, u"empresa"), texto(t, u"codigo")}, true);
+        AbreEntrada(QStringLiteral("TEstoqueSerial"), QStringLiteral("Executar"),
+                    {texto(t, u"empresa"), texto(t, u"codigo")}, true);
         t->DbgEstoque->setFocus();
     });
     religa("BtCodigoBarra", [painel] { painel->Mostra(); });
     religa("BtConfig", [] {
         LimpaTrabalhoEtiqueta();
-        Chama(QStringLiteral("TEstoqueConfigEtiqueta"), QStringLiteral("Show"), {}, true);
+        AbreEntrada(QStringLiteral("TEstoqueConfigEtiqueta"), QStringLiteral("Show"), {}, true);
     });
     montaCalculo(t);
     montaImpostos(t);

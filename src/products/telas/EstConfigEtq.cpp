@@ -110,7 +110,7 @@ TEstoqueConfigEtiqueta::TEstoqueConfigEtiqueta(QWidget* pai) : QDialog(pai), Con
         grava();
         ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"));
         const QString classe = QStringLiteral("TCodigoBarra");
-        ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("MostraCpEtiqueta"), {}, true});
+        AbreEntrada(classe, PedidoEntrada{QStringLiteral("MostraCpEtiqueta"), {}, true});
     });
     connect(CbTermica, &QComboBox::currentTextChanged, this, &TEstoqueConfigEtiqueta::CbTermicaChange);
     connect(CbTipoEANcodbarra, &QComboBox::activated, this, [this] {
@@ -153,13 +153,7 @@ void TEstoqueConfigEtiqueta::Mostra(bool modal) {
                                           : texto(QStringLiteral("tipoeancodbarra")));
     CbTermicaChange();
     adjustSize();
-    if (modal) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    MostraDialogo(this, modal);
 }
 
 void TEstoqueConfigEtiqueta::CbTermicaChange() {

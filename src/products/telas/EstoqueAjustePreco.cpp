@@ -266,13 +266,7 @@ void TEstoqueAjustePreco::MostraAjuste(bool modal) {
     CbEmpresa->blockSignals(false);
     QApplication::restoreOverrideCursor();
     EdCodigo->setFocus();
-    if (modal) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    MostraDialogo(this, modal);
 }
 
 void TEstoqueAjustePreco::CbEmpresaChange() {

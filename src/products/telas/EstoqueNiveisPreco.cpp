@@ -20,13 +20,7 @@ namespace {
 
 void MostraJanela(QDialog* janela, bool modal) {
     janela->adjustSize();
-    if (modal) {
-        janela->setAttribute(Qt::WA_DeleteOnClose, false);
-        janela->exec();
-        janela->deleteLater();
-    } else {
-        janela->show();
-    }
+    MostraDialogo(janela, modal);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ void TEstoqueGradeSaldo::ExecutarClick() {
     p.argumentos = {QStringLiteral("M"), QStringLiteral("select * from grademovimento where empresa=") + Aspas(empresa_) +
                                              QStringLiteral(" and codigo=") + Aspas(codigo_) + QStringLiteral(" order by recno")};
     p.modal = true;
-    ChamaEntrada(CriaFormulario(QStringLiteral("TTabelasAdmin")), QStringLiteral("TTabelasAdmin"), p);
+    AbreEntrada(QStringLiteral("TTabelasAdmin"), p);
 }
 
 void RegistraTelasGradeSaldo() {

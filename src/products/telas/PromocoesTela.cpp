@@ -236,13 +236,7 @@ void TPromocoesTela::Mostra(bool modal) {
     CorTituloGrade(DbgPromo, 5723991, 0xFFFFFF, 0);
     CorTituloGrade(DbgPromoDet, 5723991, 0xFFFFFF, 0);
     DbgPromo->focaGrade();
-    if (modal) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        exec();
-        deleteLater();
-    } else {
-        show();
-    }
+    MostraDialogo(this, modal);
 }
 
 void TPromocoesTela::EmpresaF3() {
@@ -263,11 +257,11 @@ void TPromocoesTela::ProdutoF3() {
     if (!Pendente(ArqPromoDet)) return;
     FormProceda->Produto.clear();
     const QString classe = QStringLiteral("TListaProdutosCaixa");
-    ChamaEntrada(CriaFormulario(classe), classe,
-                 PedidoEntrada{QStringLiteral("Mostrar"),
-                               {ArqPromoDet.campo(u"empresa").comoTexto().trimmed(), NomeModulo,
-                                QStringLiteral("tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"), QString()},
-                               true});
+    AbreEntrada(classe,
+                PedidoEntrada{QStringLiteral("Mostrar"),
+                              {ArqPromoDet.campo(u"empresa").comoTexto().trimmed(), NomeModulo,
+                               QStringLiteral("tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"), QString()},
+                              true});
     const QString codigo = FormProceda->Produto.trimmed();
     if (!codigo.isEmpty()) ArqPromoDet.campo(u"codigo").defineTexto(codigo);
 }

@@ -217,6 +217,6 @@ void TTabelasAdmin::BtAlterarImagemClick() {
     PedidoEntrada pedido;
     pedido.entrada = QStringLiteral("EditarImgGrupoFastFood");
     pedido.modal = true;
-    ChamaEntrada(CriaFormulario(classe), classe, pedido);
+    AbreEntrada(classe, pedido);
     MontaImagensFast();
 }

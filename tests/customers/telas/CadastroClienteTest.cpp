@@ -803,6 +803,9 @@ TEST_F(TelaCliente, CloudDocumentTravelsThroughTheTransferWindow) {
     QTemporaryDir pasta;
     const QString antes = PastaPrograma();
     DefinePastaPrograma(pasta.path());
+    // The customer files live under the program folder: keep them in this test's folder.
+    DriveSistema.clear();
+    PastaSistema = pasta.path();
     {
         QFile ini(QDir(pasta.path()).filePath(QStringLiteral("atualizacao.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

@@ -620,6 +620,9 @@ TEST_F(TelaVida, LocalDocumentOpensWithTheDeskStillShownBelowIt) {
     QTemporaryDir pasta;
     const QString antes = PastaPrograma();
     DefinePastaPrograma(pasta.path());
+    // The customer files live under the program folder: keep them in this test's folder.
+    DriveSistema.clear();
+    PastaSistema = pasta.path();
     QTextBrowser visor;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &visor, "setSource");
     struct Limpa {
