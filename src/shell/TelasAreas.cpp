@@ -1,7 +1,10 @@
 #include "shell/TelasAreas.h"
 
 #include "common/VerificacaoFiscal.h"
+#include "common/Sessao.h"
 #include "core/EscolhePreco.h"
+#include "core/Servicos.h"
+#include "core/Variaveis.h"
 #include "core/ClientesPotenciais.h"
 #include "customers/Clientes.h"
 #include "charts/telas/MenuGrafico.h"
@@ -145,5 +148,12 @@ void RegistraTelasDasAreas() {
     RegistraTelasBens();
     RegistraTelasDentista();
     RegistraTelasFilme();
+    // The main window's films on request, and its keys putting the idle film off.
+    RegistraAcaoMenu(QStringLiteral("Filme"), [] {
+        if (ExibirFilmeInatividadeGancho) ExibirFilmeInatividadeGancho();
+    });
+    RegistraAcaoMenu(QStringLiteral("ReiniciaFilme"), [] {
+        if (Variaveis && Variaveis->TempoFilme.enabled()) ReiniciaTimer(Variaveis->TempoFilme);
+    });
     RegistraAcaoMenu(QStringLiteral("TControleBens"), AbreControleBens);
 }

@@ -153,6 +153,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         auto* l = new QVBoxLayout(p);
         MemoDescricao = Nomeado(new QPlainTextEdit(p), "MemoDescricao");
         MemoDescricao->setReadOnly(true);
+        MemoDescricao->viewport()->installEventFilter(this);
         l->addWidget(MemoDescricao);
     }
     {
@@ -1172,8 +1173,28 @@ void TParlexOrganizerGestaoAtividade::ConcluirPelosDetalhes() {
     SelecionaAtividade(numeroAtual());
 }
 
+void TParlexOrganizerGestaoAtividade::ComplementarDescricao() {
+    if (numeroAtual().isEmpty()) return;
+    if (!atividade_->campo(QStringLiteral("fim")).isNull()) {
+        Recusa(QStringLiteral(", Esse Atendimento já foi Concluído não é possível Alterar !!!"));
+        return;
+    }
+    const QString responsavel = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    const bool eResponsavel = responsavel.compare(UsuarioLogado, Qt::CaseInsensitive) == 0;
+    if (!eResponsavel && atividade_->campo(QStringLiteral("atendente")).comoTextoSql().compare(UsuarioLogado, Qt::CaseInsensitive) != 0) {
+        Recusa(QStringLiteral(", Só quem pode alterar a descrição dessa atividade é o Criador ou o Responsável !!!"));
+        return;
+    }
+    PnTitulo->setText(QStringLiteral("Complemento Atividade"));
+    DadosAndamento->clear();
+    EdNovoPrazo->clear();
+    EdNovoPrazo->setVisible(eResponsavel);
+    mostraPainel(PnAndamento, DadosAndamento);
+}
+
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == u"Fim") ConcluirPelosDetalhes();
+    if (e->type() == QEvent::MouseButtonDblClick && o == MemoDescricao->viewport()) ComplementarDescricao();
     return QWidget::eventFilter(o, e);
 }
 

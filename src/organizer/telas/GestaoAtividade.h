@@ -104,6 +104,9 @@ public:
     void SigaConclusaoClick();
     // Double-click on the conclusion field of the details.
     void ConcluirPelosDetalhes();
+    // Double-click on the description: the complement panel, for the
+    // creator or the responsible of an open activity.
+    void ComplementarDescricao();
     // "Enviar" with the file chosen (empty: the open-file dialog asks),
     // "Trazer" and "Remover" on the selected attachment.
     void EnviarAnexoClick(const QString& arquivo = QString());

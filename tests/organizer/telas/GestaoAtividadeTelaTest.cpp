@@ -179,6 +179,39 @@ TEST_F(OrganizadorTela, AnAttachmentIsRemovedOnlyByItsSenderOrTheCreator) {
     EXPECT_EQ(Conta(QStringLiteral("atendclianexo")), 1);
 }
 
+TEST_F(OrganizadorTela, AComplementOfTheDescriptionMakesEveryRowUnseenButKeepsConclusions) {
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,problema,privado) values "
+                       "('AT-00000040/24','ANA','CAIO','VENDAS','LOJA','2024-04-01 08:00:00','Trocar','F')"));
+    Sql(QStringLiteral("insert into andamat (numero,atendente,inicio,lido,ciente,fim,andamento) values "
+                       "('AT-00000040/24','CAIO','2024-04-01 08:00:00','2024-04-02 08:00:00','2024-04-02 09:00:00',"
+                       "'2024-04-03 08:00:00','<- Responsável Atenção ->'),"
+                       "('AT-00000040/24','BETO','2024-04-01 08:00:00','2024-04-02 08:00:00',null,null,null)"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000040/24"));
+    t->ComplementarDescricao();
+    ASSERT_TRUE(t->PnAndamento->isVisible());
+    EXPECT_EQ(t->PnTitulo->text(), QStringLiteral("Complemento Atividade"));
+    t->DadosAndamento->setPlainText(QStringLiteral("Levar 'escada'"));
+    t->SigaComentarioClick();
+    // The description keeps its text and gains the signed complement below it.
+    const QString problema = Valor(QStringLiteral("select problema from atendcli"));
+    EXPECT_TRUE(problema.startsWith(QStringLiteral("Trocar\r\n\r\n <- Complemento -> ANA - "))) << problema.toStdString();
+    EXPECT_TRUE(problema.endsWith(QStringLiteral(")\r\nLevar 'escada'"))) << problema.toStdString();
+    EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',atendente,lido is null,ciente is null,fim is not null,"
+                                  "andamento like '%Complemento -> ANA%') from andamat order by recno")),
+              (QStringList{"CAIO|1|1|1|1", "BETO|1|1|0|1"}));
+
+    // Concluded: nobody complements it.
+    Sql(QStringLiteral("update atendcli set fim='2024-04-05 10:00:00'"));
+    t->SelecionaAtividade(QStringLiteral("AT-00000040/24"));
+    t->PnAndamento->hide();
+    apresentador.limpa();
+    t->ComplementarDescricao();
+    EXPECT_FALSE(t->PnAndamento->isVisible());
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Esse Atendimento já foi Concluído")));
+}
+
 TEST_F(OrganizadorTela, QuickActivityRecordsQuietlyWhenUsedHiddenAndTellsTheUserOtherwise) {
     ASSERT_TRUE(RegistraAtividadeOrganizadorGancho);
     RegistraAtividadeOrganizadorGancho(QStringLiteral("Descartar Reserva"), QStringLiteral("BETO"), QStringLiteral("Reserva RS-1"));
