@@ -6,10 +6,12 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "core/Validacoes.h"
 #include "crm/ConversoesContato.h"
 #include "crm/RegrasContatos.h"
+#include "customers/Clientes.h"
 #include "formularios/RegistroFormularios.h"
 #include "schema/CarregaConfiguracao.h"
 #include "platform/db/Citacao.h"
@@ -161,7 +163,22 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
             !Pergunta(Usuario() + QStringLiteral(", CNPJ de Número [ ") + texto + QStringLiteral(" ]  já existe para o Cliente [") +
                       outro + QStringLiteral(" ] Gostria de criar mesmo assim ?")))
             AbortaSilenciosamente();
+        if (!ConfigAtiva(QStringLiteral("buscacnpjpotcliente"))) {
+            f.define(texto);
+            return;
+        }
+        // The register data come from the federal service: without the internet the number waits.
+        if (!InternetAtiva(true)) {
+            Atencao(Usuario() +
+                    QStringLiteral(", podemos pesquisar no site na Receita Federal os dados desse cliente a partir "
+                                   "do CNPJ, mas você precisa estar conectado a internet, se preferir pode "
+                                   "desativar essa função na configuração em cadastro de fornecedor !!!"));
+            AbortaSilenciosamente();
+        }
         f.define(texto);
+        if (Pergunta(Usuario() + QStringLiteral(" deseja buscar dados deste CNPJ na Receita Federal ?"), 20) &&
+            ConsultarCnpjGancho)
+            ConsultarCnpjGancho(texto, f.consulta(), QStringLiteral("clipot"));
     });
     // State name and code stay paired.
     Lista.setAoAlterar(QStringLiteral("Estado"), [](Campo f) {

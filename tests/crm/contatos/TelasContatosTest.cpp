@@ -7,6 +7,9 @@
 #include "crm/telas/MktCliBy.h"
 #include "crm/telas/MktCliMkt.h"
 #include "crm/telas/MktCliPot.h"
+#include "core/Servicos.h"
+#include "customers/Clientes.h"
+#include "platform/sys/Apresentador.h"
 #include "platform/ui/ControlesDados.h"
 #include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
@@ -138,6 +141,45 @@ TEST_F(TelasContatos, PostalCodeFoundFillsTheAddressAndOneNotFoundIsKept) {
     t->Lista.campo(u"Cep").defineTexto(QStringLiteral("99999-999"));
     EXPECT_EQ(t->Lista.campo(u"Cep").comoTexto(), QStringLiteral("99999-999"));
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, não encontrei o CEP [99999-999] na tabela de CEP")));
+}
+
+TEST_F(TelasContatos, CompanyNumberLookUpAsksTheFederalServiceOnlyWithTheOptionAndTheInternet) {
+    Direitos({"cliveroutrovendedor"});
+    Opcao("buscacnpjpotcliente");
+    QStringList consultados;
+    ConsultarCnpjGancho = [&](const QString& cnpj, Consulta&, const QString& tipo) {
+        consultados << cnpj + u'|' + tipo;
+    };
+    bool internet = false;
+    TestaInternetGancho = [&] { return internet; };
+    auto* t = Abre<TClientePotencial>();
+    t->EditarCliente(QString(), QString());
+    t->IncluirClick();
+    const QString cnpj = QStringLiteral("11222333/0001-81");
+    const auto digita = [&] {
+        try {
+            t->Lista.campo(u"CGC").defineTexto(cnpj);
+        } catch (const AbortoSilencioso&) {}
+    };
+    // No internet: told why, and the number is not taken.
+    digita();
+    EXPECT_TRUE(
+        apresentador.algumContem(QStringLiteral("ANA, podemos pesquisar no site na Receita Federal os dados desse "
+                                                "cliente a partir do CNPJ")))
+        << apresentador.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(t->Lista.campo(u"CGC").comoTexto().isEmpty());
+    EXPECT_TRUE(consultados.isEmpty());
+    // Online: a "NAO" keeps the number without a look-up, a "SIM" looks it up for the prospect.
+    internet = true;
+    apresentador.responde(QStringLiteral("NAO"));
+    digita();
+    EXPECT_EQ(t->Lista.campo(u"CGC").comoTexto(), cnpj);
+    EXPECT_TRUE(consultados.isEmpty());
+    apresentador.responde(QStringLiteral("SIM"));
+    digita();
+    EXPECT_EQ(consultados, QStringList{cnpj + QStringLiteral("|clipot")});
+    ConsultarCnpjGancho = nullptr;
+    TestaInternetGancho = nullptr;
 }
 
 // ---- stand-by ---------------------------------------------------------------------------------
