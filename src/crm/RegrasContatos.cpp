@@ -11,6 +11,7 @@
 #include "core/Sql.h"
 #include "core/Validacoes.h"
 #include "crm/ConversoesContato.h"
+#include "customers/Clientes.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
@@ -237,36 +238,16 @@ bool SalvaClientePotencial(Consulta& p, const QString& fantasiaAnterior) {
     return true;
 }
 
-EnderecoCep BuscaCep(const QString& cep) {
-    EnderecoCep r;
-    if (ExisteLinha(QStringLiteral("select recno from cep limit 0,1")) != Existencia::Sim) {
-        r.tabelaVazia = true;
-        return r;
-    }
-    Consulta q(&FormProceda->ZelvarRede);
-    if (!AbreSql(q, FormProceda->ZelvarRede,
-                 QStringLiteral("select recno,Logradouro,Bairro,Uf,Cidade from cep where cep=") + CitaTextoSql(cep) +
-                     QStringLiteral(" limit 0,1")) ||
-        !q.ativo() || q.vazio())
-        return r;
-    r.achado = true;
-    r.logradouro = q.campo(u"Logradouro").comoTexto();
-    r.bairro = q.campo(u"Bairro").comoTexto();
-    r.uf = q.campo(u"Uf").comoTexto();
-    r.cidade = q.campo(u"Cidade").comoTexto();
-    return r;
-}
-
 void DefineCep(Consulta& l, const QString& cep) {
     l.campo(u"Cep").define(cep);
-    const EnderecoCep e = BuscaCep(cep);
-    if (e.tabelaVazia) {
+    if (ExisteLinha(QStringLiteral("select recno from cep limit 0,1")) != Existencia::Sim) {
         Atencao(UsuarioLogado + QStringLiteral(", a Tabela de CEP está vazia, você pode fazer o download dela no site da "
                                                "Zelvar e facilitar  o cadastramento de seus clientes, não existe custo para "
                                                "o download desta Tabela !!!"));
         return;
     }
-    if (!e.achado) {
+    const EnderecoCep e = ProcuraCep(FormProceda->ZelvarRede, cep);
+    if (!e.encontrado) {
         Atencao(UsuarioLogado + QStringLiteral(", não encontrei o CEP [") + cep +
                 QStringLiteral("] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"));
         return;

@@ -27,13 +27,6 @@ void AtualizaAniversario(Consulta& linha);
 // began (empty for a new row).  False when nothing was written.
 bool SalvaClientePotencial(Consulta& potencial, const QString& fantasiaAnterior);
 
-// A postal code looked up in `cep`.
-struct EnderecoCep {
-    bool tabelaVazia = false;
-    bool achado = false;
-    QString logradouro, bairro, uf, cidade;
-};
-EnderecoCep BuscaCep(const QString& cep);
 // Stores a typed postal code in the row and fills the address from `cep`,
 // telling the user when the table is empty or the code unknown.
 void DefineCep(Consulta& linha, const QString& cep);

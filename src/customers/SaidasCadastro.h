@@ -62,7 +62,7 @@ QString CodigoFantasiaCliente(const QString& codigo, const QString& fantasia);
 QString TituloTerciarioClientes(const QString& filtroDescricao, qint64 total);
 
 // The built-in customer listings in the order of the print list.
-struct ColunaListagem {
+struct ColunaListagemCliente {
     QString titulo;
     int largura = 0;
     QString campo;
@@ -73,7 +73,7 @@ struct ListagemCliente {
     QString item;    // as the print list shows it
     QString titulo;  // the report's main title
     enum class Forma { Analitica, Colunas, Ficha } forma = Forma::Colunas;
-    std::vector<ColunaListagem> colunas;
+    std::vector<ColunaListagemCliente> colunas;
 };
 // `rotuloRazao`: the register's caption of the company name column.
 std::vector<ListagemCliente> ListagensCliente(const QString& rotuloRazao);

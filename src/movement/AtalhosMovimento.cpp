@@ -6,10 +6,10 @@ namespace {
 
 const QString SemDemissao = QStringLiteral(" where Demissao<'1867-10-01' or Demissao is null");
 
-PesquisaColuna Lista(const char* tabela, const char* coluna, const QString& titulo, const QString& destino,
-                     const QString& filtro = QString(), const char* extra2 = nullptr, const char* extra3 = nullptr,
-                     const char* direito = nullptr, bool proxima = false) {
-    PesquisaColuna p;
+PesquisaColunaLinha Lista(const char* tabela, const char* coluna, const QString& titulo, const QString& destino,
+                          const QString& filtro = QString(), const char* extra2 = nullptr, const char* extra3 = nullptr,
+                          const char* direito = nullptr, bool proxima = false) {
+    PesquisaColunaLinha p;
     p.argumentos.tabela = QString::fromLatin1(tabela);
     p.argumentos.coluna1 = QString::fromLatin1(coluna);
     if (extra2) p.argumentos.coluna2 = QString::fromLatin1(extra2), p.argumentos.largura1 = 60, p.argumentos.largura2 = 40;
@@ -25,11 +25,12 @@ PesquisaColuna Lista(const char* tabela, const char* coluna, const QString& titu
 
 }  // namespace
 
-std::optional<PesquisaColuna> PesquisaLinhaF3(const QString& tipoTexto, const QString& coluna, const QString& codigo,
-                                              const QString& empresa, const QDate& hoje) {
+std::optional<PesquisaColunaLinha> PesquisaLinhaF3(const QString& tipoTexto, const QString& coluna,
+                                                   const QString& codigo, const QString& empresa, const QDate& hoje) {
     const QString c = coluna.toLower();
     if (c == u"fornecedor") {
-        PesquisaColuna p = Lista("fornec", "fantasia", QStringLiteral("Tabela de Fornecedores"), QStringLiteral("id_fornecedor"));
+        PesquisaColunaLinha p =
+            Lista("fornec", "fantasia", QStringLiteral("Tabela de Fornecedores"), QStringLiteral("id_fornecedor"));
         p.argumentos.colunaChave = QStringLiteral("id_fornecedor");
         return p;
     }
@@ -55,12 +56,12 @@ std::optional<PesquisaColuna> PesquisaLinhaF3(const QString& tipoTexto, const QS
     return std::nullopt;
 }
 
-std::optional<PesquisaColuna> PesquisaCabecalhoF3(const QString& tipoTexto, const QString& coluna,
-                                                  const QString& rotuloCliente) {
+std::optional<PesquisaColunaLinha> PesquisaCabecalhoF3(const QString& tipoTexto, const QString& coluna,
+                                                       const QString& rotuloCliente) {
     const QString c = coluna.toLower();
     if (c == u"nomecliente" && rotuloCliente.contains(QLatin1String("Fornecedor [F3]"))) {
-        PesquisaColuna p = Lista("Fornec", "Fantasia", QStringLiteral("Relação de Fornecedores"),
-                                 QStringLiteral("id_fornecedor"), QString(), "cgc");
+        PesquisaColunaLinha p = Lista("Fornec", "Fantasia", QStringLiteral("Relação de Fornecedores"),
+                                      QStringLiteral("id_fornecedor"), QString(), "cgc");
         p.argumentos.colunaChave = QStringLiteral("id_fornecedor");
         return p;
     }
@@ -76,7 +77,7 @@ std::optional<PesquisaColuna> PesquisaCabecalhoF3(const QString& tipoTexto, cons
     return std::nullopt;
 }
 
-std::optional<PesquisaColuna> PesquisaLinhaF4(const QString& coluna) {
+std::optional<PesquisaColunaLinha> PesquisaLinhaF4(const QString& coluna) {
     if (coluna.toLower() != u"vendedor") return std::nullopt;
     return Lista("Revenda", "Fantasia", QStringLiteral("Relação de Revendas"), QStringLiteral("vendedor"), SemDemissao,
                  "Estado", "RazaoSocial");

@@ -11,7 +11,7 @@
 
 // A look-up list of a column: the search window's arguments (without the
 // receiving field, which the screen fills) and the column it writes.
-struct PesquisaColuna {
+struct PesquisaColunaLinha {
     ArgumentosPesquisaF3 argumentos;
     QString destino;       // the column of the dataset that receives the value
     bool proximaColuna = false;  // the grid moves one column right afterwards
@@ -21,19 +21,19 @@ struct PesquisaColuna {
 // have none (the product columns open the product list instead).  `codigo`
 // and `empresa` are the line's; `hoje` limits the lots of every kind but
 // "Compra" to those not expired.
-std::optional<PesquisaColuna> PesquisaLinhaF3(const QString& tipoTexto, const QString& coluna, const QString& codigo,
-                                              const QString& empresa, const QDate& hoje);
+std::optional<PesquisaColunaLinha> PesquisaLinhaF3(const QString& tipoTexto, const QString& coluna,
+                                                   const QString& codigo, const QString& empresa, const QDate& hoje);
 
 // The list the F3 key opens on a header column that is a plain list
 // (`natureza`, `vendedor`, the supplier on purchase kinds, the consignment
 // sale in the object of a consignment return); nothing for the others.
 // `rotuloCliente` is the label of the customer column ("Cliente [F3]",
 // "Fornecedor [F3]", "Revenda [F4]").
-std::optional<PesquisaColuna> PesquisaCabecalhoF3(const QString& tipoTexto, const QString& coluna,
-                                                  const QString& rotuloCliente);
+std::optional<PesquisaColunaLinha> PesquisaCabecalhoF3(const QString& tipoTexto, const QString& coluna,
+                                                       const QString& rotuloCliente);
 
 // The lists of the F4 key: the line's reseller.
-std::optional<PesquisaColuna> PesquisaLinhaF4(const QString& coluna);
+std::optional<PesquisaColunaLinha> PesquisaLinhaF4(const QString& coluna);
 
 // What a decimal key typed in a column becomes: the "Ítem" column takes a
 // point for both keys; a number column turns a point into a comma; other

@@ -148,7 +148,7 @@ QString PagamentoVenda::condicaoTipox() const {
     return receber_ ? QStringLiteral(" where Tipox<>'D'") : QStringLiteral(" where Tipox<>'R'");
 }
 
-bool PagamentoVenda::PesquisaColuna(const QString& campo) {
+bool PagamentoVenda::PesquisaColunaLinha(const QString& campo) {
     if (!PagarTmp.ativo() || PagarTmp.vazio()) return false;
     const QString tipox = condicaoTipox();
     struct Pesquisa {

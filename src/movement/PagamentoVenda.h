@@ -129,7 +129,7 @@ public:
     void GravarPagarClick();
     // F3 on a grid column: its search window fills the current row.  False
     // for a column without one.
-    bool PesquisaColuna(const QString& campo);
+    bool PesquisaColunaLinha(const QString& campo);
     // The drop-down choices of a grid column: "conciliado" takes "SIM" or
     // "NÃO", "formapagamento" the registered payment forms; empty for the
     // columns typed freely or filled by their search window.

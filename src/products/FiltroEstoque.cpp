@@ -40,8 +40,8 @@ QString NumeroTela(const QString& texto) { return FormataValorMascara(TextoParaF
 
 }  // namespace
 
-ResultadoFiltro MontaFiltroEstoque(const CaixasFiltroEstoque& c) {
-    ResultadoFiltro r;
+ResultadoFiltroEstoque MontaFiltroEstoque(const CaixasFiltroEstoque& c) {
+    ResultadoFiltroEstoque r;
     const MetodoFiltro m = MetodoFiltroEstoque(c.metodo);
     const auto junta = [&](const QString& condicao, const QString& titulo = QString()) {
         if (!condicao.isEmpty()) {

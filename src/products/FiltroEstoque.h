@@ -53,14 +53,14 @@ struct MetodoFiltro {
 };
 MetodoFiltro MetodoFiltroEstoque(const QString& metodo);
 
-struct ResultadoFiltro {
+struct ResultadoFiltroEstoque {
     QString condicoes;  // joined with " and ", without " where "
     QString titulo;
 };
 // Builds the condition and its description from the boxes, in the order
 // the register has always built them.  The price bounds were checked by the
 // screen (ValidaValorPadrao) before.
-ResultadoFiltro MontaFiltroEstoque(const CaixasFiltroEstoque& c);
+ResultadoFiltroEstoque MontaFiltroEstoque(const CaixasFiltroEstoque& c);
 
 // The balance suffix of the two special lists.
 QString SufixoSaldoFiltro(const QString& situacao);

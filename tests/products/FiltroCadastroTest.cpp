@@ -85,7 +85,7 @@ TEST(FiltroCadastro, CaixasViramCondicaoEDescricao) {
     for (const CasoFiltro& caso : casos) {
         CaixasFiltroEstoque c;
         caso.preenche(c);
-        const ResultadoFiltro r = MontaFiltroEstoque(c);
+        const ResultadoFiltroEstoque r = MontaFiltroEstoque(c);
         EXPECT_EQ(r.condicoes, QString::fromUtf8(caso.condicoes)) << caso.nome;
         EXPECT_EQ(r.titulo, QString::fromUtf8(caso.titulo)) << caso.nome;
     }

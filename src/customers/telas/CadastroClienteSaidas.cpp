@@ -259,7 +259,7 @@ std::unique_ptr<TGenerico01> TCadastroCliente::MontaImpressao1N(const ListagemCl
     g->setConsulta(&Cliente);
     for (int k = 1; k <= 3; ++k) g->SomaLabel(k).texto.clear();
     int i = 0;
-    for (const ColunaListagem& c : tipo.colunas) {
+    for (const ColunaListagemCliente& c : tipo.colunas) {
         ++i;
         g->Lb(i).texto = c.titulo;
         g->Lb(i).area.setWidth(c.largura);

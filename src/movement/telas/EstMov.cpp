@@ -1320,7 +1320,7 @@ bool TEstoqueSaida::AtalhoDawn(QObject* origem, int tecla, Qt::KeyboardModifiers
     return false;
 }
 
-void TEstoqueSaida::abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColuna& p) {
+void TEstoqueSaida::abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColunaLinha& p) {
     if (dados.estado() == EstadoConsulta::Navegacao) dados.edita();
     ArgumentosPesquisaF3 a = p.argumentos;
     const QString valor = PesquisaF3(a.tabela, a.conexao, a.coluna1, a.coluna2, a.coluna3, a.titulo, a.largura1,
@@ -1344,7 +1344,7 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
     if (f4) {
         if (c == u"vendedor") {
             CarregarRevendas(QString());
-            PesquisaColuna p;
+            PesquisaColunaLinha p;
             p.argumentos.tabela = TabelaVentp;
             p.argumentos.conexao = QStringLiteral("tmp");
             p.argumentos.coluna1 = QStringLiteral("nome");
@@ -1407,7 +1407,7 @@ void TEstoqueSaida::pesquisaCabecalho(const QString& coluna, bool f4) {
     }
     // Any other column: a reseller list when the customer column is one, then the seller's column.
     if (rotulo.contains(QLatin1String("Revenda [F4]"))) {
-        PesquisaColuna p;
+        PesquisaColunaLinha p;
         p.argumentos.tabela = QStringLiteral("Revenda");
         p.argumentos.coluna1 = QStringLiteral("Fantasia");
         p.argumentos.titulo = QStringLiteral("Relação de Revendas");
@@ -1652,7 +1652,7 @@ void TEstoqueSaida::PesquisaDevolucaoConsignacao() {
     RelacaoConsignacao(Texto(v, u"empresa"), placa);
     if (placa.trimmed().isEmpty()) return;
     ExecutaSqlTmpLocal(QStringLiteral("delete from detx where qtde=0"));
-    PesquisaColuna p;
+    PesquisaColunaLinha p;
     p.argumentos.tabela = QStringLiteral("detx");
     p.argumentos.conexao = QStringLiteral("tmp");
     p.argumentos.coluna1 = QStringLiteral("Codigo");

@@ -232,7 +232,7 @@ private:
     bool confereFinanceiroNota();
     void pesquisaCabecalho(const QString& coluna, bool f4);
     void pesquisaLinha(const QString& coluna, bool f4);
-    void abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColuna& p);
+    void abrePesquisa(Consulta& dados, GradeDados* grade, const PesquisaColunaLinha& p);
     void recebeClienteDaVida(bool prospecto);
     void recarregaFinanceiro();
     void montaPainelFrete();

@@ -268,7 +268,7 @@ void TPagamentoVenda::monta() {
             // The search window of the column under the cursor, then the next column.
             const QString campo = DbgPagar->campoAtual();
             bool achou = false;
-            executa([&] { achou = regras_.PesquisaColuna(campo); });
+            executa([&] { achou = regras_.PesquisaColunaLinha(campo); });
             if (!achou) {
                 teclaAba(AbaPagamento::PreDatado);
                 return true;

@@ -917,7 +917,7 @@ void TEstoqueCadastro::FiltroSigaClick(QObject* remetente) {
                                                               {MaiorCompra, "O Maior Valor do Preço de Compra"}};
         for (auto [caixa, rotulo] : limites)
             if (!caixa->text().isEmpty()) ValidaValorPadrao(caixa->text(), QString::fromUtf8(rotulo), caixa);
-        const ResultadoFiltro r = MontaFiltroEstoque(c);
+        const ResultadoFiltroEstoque r = MontaFiltroEstoque(c);
         Filtro->define(r.condicoes, r.titulo);
         mostraEstadoFiltro();
         abreLista(SqlListaEstoque(CamposSelect, *Filtro, OrdemCampo));
