@@ -370,6 +370,12 @@ void AbreRegistro(const QString& tipo, const QString& registro, QWidget* form, c
             AbreLancamento(registro);
         else
             AbreCentroResultado(registro, periodo, inicio, fim);
+    } else if (tipo == u"Cobrança") {
+        // One desk: an open one moves to the receivable.
+        const QString classe = QStringLiteral("TCobranca");
+        QWidget* aberto = InstanciaFormulario(classe);
+        Pede(aberto && aberto->isVisible() ? aberto : CriaFormulario(classe), classe, QStringLiteral("EditarCobranca"),
+             {registro}, false);
     } else if ((tipo == u"Movimento" || tipo == u"Orçamento" || tipo == u"Ordem de Serviço") && FormProceda) {
         AbreMovimento(tipo, registro);
     }

@@ -217,6 +217,10 @@ TEST_F(AcessoRegistroFinanceiro, EntryOpensTheLedgerOnItsRecordArchivedOrMissing
                            QStringLiteral("ANA, Registro não encontrado !!!")}));
     EXPECT_EQ(apresentador_.pedidos().first().titulo, QStringLiteral("Atenção  !!!"));
 
+    // A receivable of the collection desk opens on the desk.
+    EXPECT_EQ(pedidos_.durante([] { AbreRegistro(QStringLiteral("Cobrança"), QStringLiteral("4567")); }),
+              QStringList{QStringLiteral("TCobranca.EditarCobranca(4567)")});
+
     chamador.setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(pedidos_.durante([&] { AbreRegistro(QStringLiteral("Produção"), QStringLiteral("1"), &chamador); })
                     .isEmpty());
