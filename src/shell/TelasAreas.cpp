@@ -138,11 +138,11 @@ void RegistraTelasDasAreas() {
     RegistraTelasGestaoAtividade();
     RegistraAcaoMenu(QStringLiteral("TParlexOrganizerGestaoAtividade"), [] {
         const QString c = QStringLiteral("TParlexOrganizerGestaoAtividade");
-        ChamaEntrada(CriaFormulario(c), c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
+        AbreEntrada(c, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
     });
     for (const char* c : {"TFrmQxAtividade", "TZelvarMegafone"}) {
         const QString classe = QLatin1String(c);
-        RegistraAcaoMenu(classe, [classe] { ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
+        RegistraAcaoMenu(classe, [classe] { AbreEntrada(classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
     }
     RegistraTelasPonto();
     RegistraTelasBens();

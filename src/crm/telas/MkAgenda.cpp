@@ -669,7 +669,7 @@ void TAgendaVisita::DocumentoAssociadoClick() {
         aberto->activateWindow();
         return;
     }
-    ChamaEntrada(CriaFormulario(QStringLiteral("TEstoqueSaida")), QStringLiteral("TEstoqueSaida"), PedidoEntrada{});
+    AbreEntrada(QStringLiteral("TEstoqueSaida"), PedidoEntrada{});
 }
 
 bool TAgendaVisita::eventFilter(QObject* objeto, QEvent* evento) {

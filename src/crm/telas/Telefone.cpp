@@ -296,7 +296,7 @@ void TAgenda::SigaEmailClick() {
                  QStringLiteral("Responda-me..."), QStringLiteral("?")) != u"SIM")
         return;
     const QString classe = QStringLiteral("TCadastroCliente");
-    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("EditarCliente"), {dono}, true});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("EditarCliente"), {dono}, true});
 }
 
 void RegistraTelaAgenda() {

@@ -253,16 +253,13 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         SelecionaAtividade(numeroAtual());
     });
     connect(BtAgenda, &QPushButton::clicked, this, [] {
-        ChamaEntrada(CriaFormulario(QStringLiteral("TAgenda")), QStringLiteral("TAgenda"),
-                     PedidoEntrada{QStringLiteral("Show"), {}, true});
+        AbreEntrada(QStringLiteral("TAgenda"), PedidoEntrada{QStringLiteral("Show"), {}, true});
     });
     connect(BtVisita, &QPushButton::clicked, this, [] {
-        ChamaEntrada(CriaFormulario(QStringLiteral("TAgendaVisita")), QStringLiteral("TAgendaVisita"),
-                     PedidoEntrada{QStringLiteral("AgendaExecutar"), {NomeUsuario}});
+        AbreEntrada(QStringLiteral("TAgendaVisita"), PedidoEntrada{QStringLiteral("AgendaExecutar"), {NomeUsuario}});
     });
     connect(Velocidade, &QPushButton::clicked, this, [] {
-        ChamaEntrada(CriaFormulario(QStringLiteral("TQxVelocidade")), QStringLiteral("TQxVelocidade"),
-                     PedidoEntrada{QStringLiteral("Show"), {}});
+        AbreEntrada(QStringLiteral("TQxVelocidade"), PedidoEntrada{QStringLiteral("Show"), {}});
     });
     connect(TreeAtividade, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         const QString texto = item ? item->text(0) : QString();

@@ -105,8 +105,10 @@ TFrmQxAtividade::TFrmQxAtividade(QWidget* pai) : QDialog(pai) {
         const QString nome = VendedorAtividade->ativo() && !VendedorAtividade->vazio()
                                  ? VendedorAtividade->campo(QStringLiteral("nomeatividade")).comoTextoSql()
                                  : QString();
-        ChamaEntrada(CriaFormulario(QStringLiteral("TVisualizar")), QStringLiteral("TVisualizar"),
-                     PedidoEntrada{QStringLiteral("MostrarTexto"), {MnResumo->toPlainText(), QStringLiteral("Resumo de ") + nome}, true});
+        AbreEntrada(
+            QStringLiteral("TVisualizar"),
+            PedidoEntrada{
+                QStringLiteral("MostrarTexto"), {MnResumo->toPlainText(), QStringLiteral("Resumo de ") + nome}, true});
     });
     mostraDescricao();
     resize(640, 520);

@@ -697,7 +697,7 @@ void AbreControleBens() {
         aberto->raise();
         return;
     }
-    ChamaEntrada(CriaFormulario(classe), classe, PedidoEntrada{QStringLiteral("Show"), {}, false});
+    AbreEntrada(classe, PedidoEntrada{QStringLiteral("Show"), {}, false});
 }
 
 void RegistraTelasBens() {
