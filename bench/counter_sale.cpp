@@ -65,6 +65,10 @@ struct Ambiente {
     // Statement shapes (literals blanked) and how often each was sent, with
     // ZELVAR_BENCH_PERFIL set: where a sale's round trips go.
     QHash<QString, long long> formas;
+    // With ZELVAR_BENCH_PERFIL=2, the statements of the third sale in the
+    // order they were sent: which step sends what.
+    QStringList rastro;
+    int vendaAtual = 0;
 };
 
 // Counts every statement the connections send; the shapes only on request,
@@ -80,6 +84,7 @@ void ContaComandos(Ambiente& a, long long& contador, bool formas) {
             QString forma = sql.simplified();
             forma.replace(textos, QStringLiteral("?")).replace(numeros, QStringLiteral("#"));
             ++a.formas[forma.left(160)];
+            if (a.vendaAtual == 3 && qEnvironmentVariableIntValue("ZELVAR_BENCH_PERFIL") == 2) a.rastro << forma.left(200);
         });
 }
 
@@ -172,7 +177,12 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
     QElapsedTimer relogio;
     relogio.start();
     for (auto _ : st) {
+        a.vendaAtual = n + 1;
         // The header: the include, the customer, the save that numbers it.
+        const auto marca = [&](const QString& passo) {
+            if (a.vendaAtual == 3 && qEnvironmentVariableIntValue("ZELVAR_BENCH_PERFIL") == 2) a.rastro << QStringLiteral("--- ") + passo;
+        };
+        marca(QStringLiteral("header"));
         Evento([&] { arq.Venda.anexa(); });
         Evento([&] { arq.Venda.campo(u"cliente").defineTexto(QStringLiteral("JOSE")); });
         Evento([&] { arq.Venda.grava(); });
@@ -181,9 +191,13 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
                                        QStringLiteral(" and empresa='LOJA'"));
         // Five lines typed: code, quantity, save (stock, taxes and total follow).
         for (int l = 0; l < 5; ++l) {
+            marca(QStringLiteral("line: new"));
             Evento([&] { arq.VendaDet.anexa(); });
+            marca(QStringLiteral("line: code"));
             Evento([&] { arq.VendaDet.campo(u"Codigo").defineTexto(QStringLiteral("P%1").arg((n + l) % 10 + 1)); });
+            marca(QStringLiteral("line: quantity"));
             Evento([&] { arq.VendaDet.campo(u"Qtde").defineTexto(QStringLiteral("1")); });
+            marca(QStringLiteral("line: save"));
             Evento([&] { arq.VendaDet.grava(); });
         }
         // The cash payment: F7 prepares the row, F8 posts ledger and cash.
@@ -200,9 +214,12 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
         p.maquina = NumeroMaquina;
         p.sqlCabecalho = QStringLiteral("select * from venda where Numero=") + Aspas(numero) + QStringLiteral(" and Empresa='LOJA'");
         p.rotuloF8 = QStringLiteral("F8 - distribua os valores acima para contas a receber / recebidas");
+        marca(QStringLiteral("payment: open"));
         PagamentoVenda pagamento;
         pagamento.PagamentoMostrar(p);
+        marca(QStringLiteral("payment: F7"));
         Evento([&] { pagamento.SigaPagamentoClick(); });
+        marca(QStringLiteral("payment: F8"));
         bool postou = false;
         Evento([&] { postou = pagamento.EnviarParaContasClick(); });
         if (!postou) {
@@ -213,6 +230,7 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
         ++n;
     }
     a.segundosPrograma = relogio.nsecsElapsed() / 1e9;
+    a.vendaAtual = 0;
     ContaComandos(a, a.comandosSql, false);
     const QString contagem = a.banco->consulta(QStringLiteral("select count(*) from recpag")).value(0);
     if (contagem.toInt() != n) st.SkipWithError("a sale has no ledger row");
@@ -282,6 +300,7 @@ int main(int argc, char** argv) {
     if (Vendas() > 0)
         std::printf("statements per sale: routines %.1f, minimal SQL %.1f\n", double(a.comandosPrograma) / Vendas(),
                     double(a.comandosSql) / Vendas());
+    if (!a.rastro.isEmpty()) std::printf("the third sale, in order:\n%s\n", qPrintable(a.rastro.join(u'\n')));
     if (!a.formas.isEmpty()) {
         std::vector<std::pair<long long, QString>> lista;
         for (auto it = a.formas.cbegin(); it != a.formas.cend(); ++it) lista.emplace_back(it.value(), it.key());

@@ -115,17 +115,24 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
 
     try {
         const QString operacao = operacao0.left(30).trimmed();
-        DataServidor();
         const QString detalhe = detalhe0.trimmed();
+        const bool linhaErro = operacao == QLatin1String("ERRO");
+        // An ordinary row takes its time from the server as the insert runs
+        // and answers it back, instead of asking the clock first: one round
+        // trip per row instead of two.  Its table is the month of the last
+        // known server date; the answer tells whether the month has turned.
+        // Error rows (journalled as written) and blank details ask first.
+        const bool relogioNoInsert = !linhaErro && !detalhe.isEmpty() && DataHoje.isValid();
+        if (!relogioNoInsert) DataServidor();
 
-        const QDate hoje = DataHoje.isValid() ? DataHoje : QDate::currentDate();
-        const QString tabela = QStringLiteral("lg") + hoje.toString(QStringLiteral("MM")) +
-                               hoje.toString(QStringLiteral("yyyy"));
+        const auto tabelaDoMes = [](const QDate& dia) {
+            return QStringLiteral("lg") + dia.toString(QStringLiteral("MM")) + dia.toString(QStringLiteral("yyyy"));
+        };
+        QString tabela = tabelaDoMes(DataHoje.isValid() ? DataHoje : QDate::currentDate());
         TabelaLog = tabela;
         GaranteTabelaLog(rede, tabela);
         if (detalhe.isEmpty()) return;
 
-        const bool linhaErro = operacao == QLatin1String("ERRO");
         const QString usuario = linhaErro                         ? QStringLiteral("ERRO")
                                 : usuario0.trimmed().isEmpty()    ? PrimeiraMaiuscula(UsuarioLogado)
                                                                   : usuario0;
@@ -144,11 +151,37 @@ void RegistraLog(const QString& operacao0, const QString& detalhe0, const QStrin
                                 .arg(textoDetalhe.size())
                                 .arg(total);
         }
-        const QString sql = QStringLiteral("insert into ") + tabela +
-                            QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) ") + QStringLiteral(" VALUES (") +
-                            Aspas(PrimeiraMaiuscula(NomeModulo)) + u',' + DataHoraSql(DataHoraAtual) + u',' +
-                            Aspas(usuario) + u',' + Aspas(textoOperacao) + u',' + Aspas(textoDetalhe) + u',' +
-                            Aspas(FormProceda->EmpresaPadrao) + u')';
+        const auto insercao = [&](const QString& tabelaLog, const QString& momento) {
+            return QStringLiteral("insert into ") + tabelaLog +
+                   QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) ") + QStringLiteral(" VALUES (") +
+                   Aspas(PrimeiraMaiuscula(NomeModulo)) + u',' + momento + u',' + Aspas(usuario) + u',' +
+                   Aspas(textoOperacao) + u',' + Aspas(textoDetalhe) + u',' + Aspas(FormProceda->EmpresaPadrao) + u')';
+        };
+        if (relogioNoInsert) {
+            QStringList linha;
+            if (!ExecutaSqlRetornando(insercao(tabela, QStringLiteral("localtimestamp")) +
+                                          QStringLiteral(" returning Recno,Data"),
+                                      linha, &rede, true) ||
+                linha.size() < 2) {
+                FormProceda->QueryAs.fecha();
+                return;
+            }
+            AplicaDataHoraServidor(linha[1]);
+            if (DataHoje.isValid() && tabelaDoMes(DataHoje) != tabela) {
+                // The month turned since the clock was last asked: the row
+                // moves to the new month's table, with the same time.
+                const QString tabelaNova = tabelaDoMes(DataHoje);
+                TabelaLog = tabelaNova;
+                GaranteTabelaLog(rede, tabelaNova);
+                if (ExecutaSqlSemReplicacao(insercao(tabelaNova, DataHoraSql(DataHoraAtual)), &rede, true, false))
+                    ExecutaSqlSemReplicacao(QStringLiteral("delete from ") + tabela + QStringLiteral(" where Recno=") +
+                                                Aspas(linha[0]),
+                                            &rede, false, false);
+            }
+            FormProceda->QueryAs.fecha();
+            return;
+        }
+        const QString sql = insercao(tabela, DataHoraSql(DataHoraAtual));
         if (linhaErro) {
             ExecutaSqlSemReplicacao(sql, &rede, false, false);
             if (ReplicacaoAtiva == QLatin1String("1"))

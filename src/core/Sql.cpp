@@ -728,18 +728,41 @@ QString DataHoraServidor(Conexao* conexao, const QString& tipo, const QString& c
     return valor;
 }
 
-QString DataServidor() {
-    const QString texto = DataHoraServidor(&Proceda().ZelvarRede, QStringLiteral("datahora"));
+bool AplicaDataHoraServidor(const QString& texto) {
     QDateTime momento = QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     if (!momento.isValid()) momento = TextoParaDataHora(texto);
-    if (momento.isValid() && momento.date() > QDate(1900, 1, 1)) {
-        DataHoje = momento.date();
-        DataAtual = momento.toString(QStringLiteral("dd/MM/yyyy"));
-        DataHoraHoje = momento;
-        DataHoraAtual = momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        HoraAtual = momento.toString(QStringLiteral("hh:mm"));
-    }
+    if (!momento.isValid() || momento.date() <= QDate(1900, 1, 1)) return false;
+    DataHoje = momento.date();
+    DataAtual = momento.toString(QStringLiteral("dd/MM/yyyy"));
+    DataHoraHoje = momento;
+    DataHoraAtual = momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    HoraAtual = momento.toString(QStringLiteral("hh:mm"));
+    return true;
+}
+
+QString DataServidor() {
+    AplicaDataHoraServidor(DataHoraServidor(&Proceda().ZelvarRede, QStringLiteral("datahora")));
     return DataAtual.section(u' ', 0, 0);
+}
+
+bool ExecutaSqlRetornando(const QString& sql, QStringList& valores, Conexao* conexao, bool mostra) {
+    valores.clear();
+    Conexao& c = ConexaoOuRede(conexao);
+    PreparaLink(c);
+    Consulta q(&c);
+    q.setSql(sql);
+    if (q.abre() && !q.vazio()) {
+        for (int i = 0; i < q.quantidadeCampos(); ++i) valores << q.campo(i).comoTexto();
+        return true;
+    }
+    if (!q.erro().mensagem.isEmpty()) {
+        const QString mensagem = OcultaSenhasMensagem(q.erro().mensagem, sql);
+        if (VigiaFalhasSql* vigia = c.profundidadeTransacao() > 0 ? VigiaFalhasSql::atual() : nullptr)
+            vigia->anota(OcultaSenhas(sql), mensagem);
+        else if (mostra)
+            Mensagem(mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    }
+    return false;
 }
 
 // ---- look-ups and openers --------------------------------------------------------------------

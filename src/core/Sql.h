@@ -148,6 +148,15 @@ QString DataHoraServidor(Conexao* conexao, const QString& tipo, const QString& c
 // Today's server date "dd/mm/yyyy"; refreshes DataHoje, DataAtual,
 // DataHoraHoje, DataHoraAtual and HoraAtual.
 QString DataServidor();
+// The same globals from a server time already in hand ("dd/MM/yyyy hh:mm:ss"
+// or the server's own form), e.g. a row's time an insert answered with:
+// one round trip less than asking the clock again.  False, globals
+// untouched, when the text is no valid time.
+bool AplicaDataHoraServidor(const QString& texto);
+// Runs a statement that answers one row (an insert ... returning) and gives
+// that row's columns as text.  A failure is shown (or noted by the unit's
+// watch, as ExecutaSqlSemReplicacao does) and never logged.
+bool ExecutaSqlRetornando(const QString& sql, QStringList& valores, Conexao* conexao = nullptr, bool mostra = true);
 
 // ---- look-ups and openers -----------------------------------------------------------
 // Reads the first row of `tabela` whose key column(s) equal the value(s):

@@ -104,7 +104,6 @@ ArgumentosPagamento ArgumentosPagamento::deLista(const QStringList& l) {
 
 PagamentoVenda::PagamentoVenda()
     : Os(&FormProceda->ZelvarRede, QStringLiteral("Os")),
-      OsApoio(&FormProceda->ZelvarRede, QStringLiteral("OsApoio")),
       Forma(&FormProceda->ZelvarRede, QStringLiteral("Forma")),
       PagarTmp(&FormProceda->Tmp, QStringLiteral("PagarTmp")) {
     PagarTmp.setTabela(QStringLiteral("pagartmp"));
@@ -230,7 +229,6 @@ Dinheiro PagamentoVenda::total() const {
 void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     args_ = argumentos;
     Conexao& rede = FormProceda->ZelvarRede;
-    AbreSql(OsApoio, rede, args_.sqlCabecalho);
     campos.DataEmissao = DataTexto(args_.emissao);
     static const char* const palavras[] = {"Vista", "Pre", "Cartao", "Conta"};
     for (int i = 0; i < 4; ++i)
@@ -244,8 +242,10 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     const bool comCabecalho = Os.ativo() && !Os.vazio();
     bruto_ = comCabecalho ? total() + Valor(Os.campo(u"DESCONTOTOTAL")) : Dinheiro();
 
-    const QString tipoCabecalho =
-        OsApoio.ativo() && !OsApoio.vazio() && OsApoio.temCampo(u"Tipo") ? OsApoio.campo(u"Tipo").comoTexto() : QString();
+    // Kept as read now: the header's own dataset follows the discount.
+    tipoCabecalho_ = comCabecalho && Os.temCampo(u"Tipo") ? Os.campo(u"Tipo").comoTexto() : QString();
+    dataCabecalho_ = comCabecalho && Os.temCampo(u"Data") ? Os.campo(u"Data").comoData() : QDate();
+    const QString& tipoCabecalho = tipoCabecalho_;
     receber_ = args_.sqlCabecalho.contains(QLatin1String("atendcli"), Qt::CaseInsensitive) ||
                args_.sqlCabecalho.contains(QLatin1String("concluid"), Qt::CaseInsensitive) ||
                (!args_.parceiro.isEmpty() &&
@@ -284,10 +284,7 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
     AbreSql(Forma, rede, QStringLiteral("select * from formapag"));
 
     QDate inicio = Hoje();
-    if (!organizador() && OsApoio.ativo() && !OsApoio.vazio() && OsApoio.temCampo(u"Data")) {
-        const QDate d = OsApoio.campo(u"Data").comoData();
-        if (d.isValid() && d.year() >= 2000) inicio = d;
-    }
+    if (!organizador() && dataCabecalho_.isValid() && dataCabecalho_.year() >= 2000) inicio = dataCabecalho_;
     campos.DataEntrada = campos.DataContagem = DataParaTexto(inicio);
     campos.DataEntradaCartao = campos.DataContagemCartao = campos.DataContagem;
     campos.Entrada = QStringLiteral("0,00");
@@ -300,6 +297,7 @@ void PagamentoVenda::esvaziaTrabalho() {
     PagarTmp.fecha();
     LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
     AbreSql(PagarTmp, FormProceda->Tmp, QStringLiteral("Select * from pagartmp"));
+    escritasAoEsvaziar_ = PagarTmp.ativo() && PagarTmp.vazio() ? FormProceda->Tmp.escritas() : 0;
     status_.clear();
 }
 
@@ -369,7 +367,14 @@ void PagamentoVenda::SaldoContaCliente() {
 
 void PagamentoVenda::SigaPagamentoClick() {
     documentoLembrado_.clear();
-    esvaziaTrabalho();
+    // Emptied as the window opened (or by the last tab change) and nothing
+    // written on the temporary link since: it is empty still.
+    const bool aindaVazio = escritasAoEsvaziar_ != 0 && escritasAoEsvaziar_ == FormProceda->Tmp.escritas() &&
+                            PagarTmp.ativo() && PagarTmp.estado() == EstadoConsulta::Navegacao && PagarTmp.vazio();
+    if (aindaVazio)
+        status_.clear();
+    else
+        esvaziaTrabalho();
     if (campos.CbPrincipal.trimmed().isEmpty())
         recusa(QStringLiteral(", centro de resultado não pode ficar em branco."), QStringLiteral("CbPrincipal"));
     if (campos.CbSecundario.trimmed().isEmpty() && !pergunta(QStringLiteral(", plano de contas está em branco isto está correto ?"))) {
@@ -894,8 +899,7 @@ bool PagamentoVenda::EnviarParaContasClick() {
 
     // 7. first pass: every row is checked before anything is written.
     if (aba_ != AbaPagamento::ContaCliente) {
-        const bool compra = !OsApoio.vazio() && OsApoio.temCampo(u"Tipo") &&
-                            OsApoio.campo(u"Tipo").comoTexto() == QLatin1String("2");
+        const bool compra = tipoCabecalho_ == QLatin1String("2");
         for (PagarTmp.primeiro(); !PagarTmp.eof(); PagarTmp.proximo()) {
             const QString cliente = PagarTmp.campo(u"cliente").comoTexto();
             if (!PagarTmp.campo(u"datapagamento").isNull() && PagarTmp.campo(u"clienteconta").comoTexto().trimmed().isEmpty())

@@ -106,7 +106,7 @@ public:
     // The organizer fixes the first-payment date (its edit disabled).
     bool dataEntradaHabilitada = true;
 
-    Consulta Os, OsApoio, Forma, PagarTmp;
+    Consulta Os, Forma, PagarTmp;
 
     // --- tabs and keys -------------------------------------------------------------
     // A tab picked by the user (click): empties the work table, and on F5
@@ -197,4 +197,10 @@ private:
     Dinheiro bruto_;
     int corSaldo_ = CorSaldoLivre;
     QString recnoContaCliente_;
+    // The header's kind and date as the window opened on it.
+    QString tipoCabecalho_;
+    QDate dataCabecalho_;
+    // The temporary connection's writes when the window emptied the work
+    // table: F7 finds it still empty when nothing was written since.
+    unsigned long long escritasAoEsvaziar_ = 0;
 };

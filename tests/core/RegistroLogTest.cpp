@@ -41,6 +41,36 @@ TEST_F(SqlTeste, RegistraLog_WritesTheMonthsTableWithTheRowFormat) {
               QStringLiteral("joão"));
 }
 
+// A row takes the server's time from its own insert: no clock question of
+// its own, the date globals follow the row, and a month that turned since
+// the clock was last asked sends the row to the new month's table.
+TEST_F(SqlTeste, RegistraLog_RowTakesTheServersTimeAndFollowsTheMonthTurn) {
+    const QString tabelaAtual = tabelaLog();
+    const QDate hojeServidor = QDate::fromString(banco().consulta(QStringLiteral("select curdate()")).value(0), Qt::ISODate);
+    ASSERT_TRUE(hojeServidor.isValid());
+    const QDate mesPassado = hojeServidor.addMonths(-1);
+    const QString tabelaVelha = QStringLiteral("lg") + mesPassado.toString(QStringLiteral("MMyyyy"));
+    DataHoje = mesPassado;
+    DataHoraAtual = mesPassado.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 08:00:00");
+
+    QStringList enviados;
+    rede().setObservador([&](const QString& s) { enviados << s; });
+    RegistraLog(QStringLiteral("Venda"), QStringLiteral("gravada no mês novo"));
+    RegistraLog(QStringLiteral("Venda"), QStringLiteral("e outra"));
+    rede().setObservador(nullptr);
+
+    EXPECT_EQ(banco().consulta(QStringLiteral("select Operacao from ") + tabelaAtual + QStringLiteral(" order by recno")),
+              (QStringList{"Venda", "Venda"}));
+    if (existeTabela(tabelaVelha))
+        EXPECT_TRUE(banco().consulta(QStringLiteral("select recno from ") + tabelaVelha).isEmpty());
+    EXPECT_EQ(DataHoje, hojeServidor);
+    // the globals hold the time the last row was written with
+    const QString ultima = banco().consulta(QStringLiteral("select date_format(Data,'%d/%m/%Y %H:%i:%s') from ") + tabelaAtual +
+                                            QStringLiteral(" order by recno desc limit 1")).value(0);
+    EXPECT_EQ(DataHoraAtual, ultima);
+    EXPECT_TRUE(enviados.filter(QStringLiteral("select localtimestamp")).isEmpty()) << enviados.join(u'\n').toStdString();
+}
+
 TEST_F(SqlTeste, RegistraLog_BlankDetailCreatesTheTableButWritesNoRow) {
     RegistraLog(QStringLiteral("Login"), QStringLiteral("   "));
     ASSERT_TRUE(existeTabela(tabelaLog()));
