@@ -62,6 +62,7 @@
 #include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
 #include "sectors/filme/telas/MktFilme.h"
+#include "sectors/filme/telas/Professor.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -158,6 +159,7 @@ void RegistraTelasDasAreas() {
             AbreEntrada(QStringLiteral("TTabelaAgenda"), PedidoEntrada{QStringLiteral("Mostrar"), {}, false});
     });
     RegistraTelasFilme();
+    RegistraTelasProfessor();
     // The main window's films on request, and its keys putting the idle film off.
     RegistraAcaoMenu(QStringLiteral("Filme"), [] {
         if (ExibirFilmeInatividadeGancho) ExibirFilmeInatividadeGancho();
