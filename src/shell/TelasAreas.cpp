@@ -63,6 +63,7 @@
 #include "sectors/bens/telas/BeControle.h"
 #include "sectors/filme/telas/MktFilme.h"
 #include "sectors/filme/telas/Professor.h"
+#include "sectors/filme/telas/QxTelefone.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -160,6 +161,7 @@ void RegistraTelasDasAreas() {
     });
     RegistraTelasFilme();
     RegistraTelasProfessor();
+    RegistraTelasTelefones();
     // The main window's films on request, and its keys putting the idle film off.
     RegistraAcaoMenu(QStringLiteral("Filme"), [] {
         if (ExibirFilmeInatividadeGancho) ExibirFilmeInatividadeGancho();
