@@ -7,6 +7,7 @@
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -23,8 +24,10 @@
 #include "maintenance/OpcoesConfig.h"
 #include "platform/db/Citacao.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/EditorRico.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/Contratos.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "platform/sys/Apresentador.h"
@@ -39,6 +42,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -61,6 +65,9 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -321,6 +328,7 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
     if (n == QLatin1String("pgoficina")) montaOficina(pagina, v);
     if (n == QLatin1String("pgmovimentacaodeestoque")) montaMovimentacao(pagina, v);
     if (n == QLatin1String("pgbotoesdeatalho")) montaAtalhos(pagina, v);
+    if (n == QLatin1String("pgcontrato")) montaContratos(pagina, v);
     if (n == QLatin1String("pgclinica")) montaClinica(pagina, v);
     if (n == QLatin1String("pgtimbrado")) montaTimbrado(pagina, v);
     if (n == QLatin1String("pgmicrolocal")) {
@@ -553,6 +561,134 @@ void TConfiguracaoGlobal::aceitaColagem(QWidget* imagem, const QString& tabela, 
     imagem->setFocusPolicy(Qt::StrongFocus);
     imagem->setToolTip(QStringLiteral("Copie a imagem e cole aqui com Ctrl + V"));
     imagem->installEventFilter(this);
+}
+
+void TConfiguracaoGlobal::montaContratos(QWidget* pagina, QVBoxLayout* v) {
+    PgContrato1 = new QTabWidget(pagina);
+    PgContrato1->setObjectName(QStringLiteral("PgContrato1"));
+    const QString entrada = QStringLiteral("Contrato");
+    const QString tavimax = QStringLiteral("configtavimax");
+    for (int k = 1; k <= 4; ++k) {
+        auto* aba = new QWidget(PgContrato1);
+        auto* va = new QVBoxLayout(aba);
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("Nome do contrato"),
+                     montaCampo(CampoConfig{entrada, tavimax, QStringLiteral("contrato%1nome").arg(k)}, aba));
+        if (k == 1) {
+            CampoConfig cabecalho{entrada, tavimax, QStringLiteral("contrato1tipocabecalho"), TipoCampoConfig::Lista};
+            cabecalho.escolhas = {QStringLiteral("1"), QStringLiteral("2")};
+            form->addRow(QStringLiteral("Tipo de cabeçalho"), montaCampo(cabecalho, aba));
+        }
+        auto* linha = new QHBoxLayout;
+        auto* cliente = new QLineEdit(aba);
+        cliente->setObjectName(QStringLiteral("EdClienteContrato%1").arg(k));
+        cliente->installEventFilter(this);
+        EdClienteContrato.append(cliente);
+        linha->addWidget(cliente, 1);
+        auto* fonte = new QPushButton(QStringLiteral("Fonte"), aba);
+        fonte->setObjectName(QStringLiteral("BtFonteContrato%1").arg(k));
+        fonte->setToolTip(QStringLiteral("Fonte do texto selecionado"));
+        connect(fonte, &QPushButton::clicked, this, &TConfiguracaoGlobal::FonteContrato1Click);
+        auto* preview = new QPushButton(QStringLiteral("Preview"), aba);
+        preview->setObjectName(QStringLiteral("BtPreviewContrato%1").arg(k));
+        preview->setToolTip(QStringLiteral("Teste de impressão do contrato"));
+        connect(preview, &QPushButton::clicked, this, [this, k] { PreviewContratoClick(k); });
+        linha->addWidget(fonte);
+        linha->addWidget(preview);
+        form->addRow(QStringLiteral("Cliente para teste de impressão"), linha);
+        va->addLayout(form);
+
+        auto* corpo = new QHBoxLayout;
+        auto* modelo = new EditorRicoDados(aba);
+        modelo->setObjectName(QStringLiteral("DbModeloContrato%1").arg(k));
+        modelo->liga(&registros_.ConfigTavimax, QStringLiteral("modelocontrato%1").arg(k));
+        ModeloContrato.append(modelo);
+        corpo->addWidget(modelo, 1);
+        auto* lateral = new QVBoxLayout;
+        auto* logo = new ImagemDados(aba);
+        logo->setObjectName(QStringLiteral("ImLogoContrato%1").arg(k));
+        logo->setFixedSize(160, 80);
+        logo->setFrameShape(QFrame::Box);
+        logo->liga(&registros_.ConfigTavimax, QStringLiteral("logocontrato%1").arg(k));
+        aceitaColagem(logo, tavimax, QStringLiteral("logocontrato%1").arg(k));
+        lateral->addWidget(new QLabel(QStringLiteral("Logomarca"), aba));
+        lateral->addWidget(logo);
+        lateral->addStretch(1);
+        corpo->addLayout(lateral);
+        va->addLayout(corpo, 1);
+        PgContrato1->addTab(aba, QStringLiteral("Contrato %1").arg(k));
+    }
+    v->addWidget(PgContrato1, 10);
+}
+
+void TConfiguracaoGlobal::legendaContratos() {
+    const Consulta& t = registros_.ConfigTavimax;
+    if (!PgContrato1 || !t.ativo() || t.vazio()) return;
+    for (int k = 1; k <= 3; ++k) {
+        const QString nome = t.campo(QStringLiteral("contrato%1nome").arg(k)).comoTexto().trimmed();
+        if (!nome.isEmpty()) PgContrato1->setTabText(k - 1, QStringLiteral("Contrato ") + nome);
+    }
+}
+
+void TConfiguracaoGlobal::FonteContrato1Click() {
+    EditorRicoDados* modelo = ModeloContrato.value(PgContrato1->currentIndex());
+    if (!modelo) return;
+    QFont fonte = modelo->texto()->currentFont();
+    const Qt::WindowStates estado = windowState();
+    setWindowState(Qt::WindowMinimized);
+    bool escolhida = false;
+    if (escolheFonte) {
+        escolhida = escolheFonte(fonte);
+    } else {
+        fonte = QFontDialog::getFont(&escolhida, fonte, this, QStringLiteral("Fonte"));
+    }
+    setWindowState(estado);
+    if (!escolhida) return;
+    QTextCharFormat formato;
+    formato.setFont(fonte, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    modelo->texto()->mergeCurrentCharFormat(formato);
+}
+
+void TConfiguracaoGlobal::PreviewContratoClick(int k) {
+    QLineEdit* cliente = EdClienteContrato.value(k - 1);
+    EditorRicoDados* modelo = ModeloContrato.value(k - 1);
+    if (!cliente || !modelo) return;
+    const QString numero = QString::number(k);
+    if (cliente->text().trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina o nome do cliente pra fazer o teste de impressão do contrato modelo ") +
+                     numero + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        cliente->setFocus();
+        return;
+    }
+    if (modelo->documento()->toPlainText().trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina primeiro as cláusulas do contrato modelo ") + numero +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        modelo->texto()->setFocus();
+        return;
+    }
+    const QString fantasia = cliente->text().trimmed();
+    const QString empresa = FormProceda->EmpresaPadrao;
+    const Qt::WindowStates estado = windowState();
+    setWindowState(Qt::WindowMinimized);
+    AtivaDbFrp(QStringLiteral("1"));
+    // Model 4 prints the customer's latest sale with its items and instalments.
+    Contratos::AbreDados(k, fantasia, empresa, k == 4 ? Contratos::UltimoDocumento(fantasia) : QString(), empresa);
+    QString cabecalho, cgc;
+    if (Consulta* q = DbFrp() ? DbFrp()->Zq(1) : nullptr; q && q->ativo() && !q->vazio())
+        cabecalho = q->campo(u"contrato1tipocabecalho").comoTexto();
+    if (Consulta* q = DbFrp() ? DbFrp()->Zq(2) : nullptr; q && q->ativo() && !q->vazio()) cgc = q->campo(u"cgc").comoTexto();
+    const QString arquivo = Contratos::Modelo(k, cabecalho);
+    const QString data = FormProceda->CidadePadrao + QStringLiteral(", ") +
+                         DataExtenso(DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    const QString documento = Contratos::TipoDocumento(cgc);
+    if (executaContrato)
+        executaContrato(arquivo, FormProceda->NomeEmpresa, data, documento);
+    else
+        ImprimeFastReport(arquivo, FormProceda->NomeEmpresa, data, documento, cliente, QString(), QString(), 1);
+    AtivaDbFrp(QStringLiteral("0"));
+    setWindowState(estado);
 }
 
 void TConfiguracaoGlobal::montaAtalhos(QWidget* pagina, QVBoxLayout* v) {
@@ -813,11 +949,7 @@ void TConfiguracaoGlobal::TipoMovimentacaoClick() {
         const QString gravado = g.campo(QString::fromUtf16(l.coluna)).comoTexto();
         const QSignalBlocker bloqueio(l.lista);
         l.lista->clear();
-        for (const QString& item : ItensDoTipo(l.catalogo, tipo)) {
-            auto* i = new QListWidgetItem(item, l.lista);
-            i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
-            i->setCheckState(ItemMarcado(gravado, l.copia, tipo, item) ? Qt::Checked : Qt::Unchecked);
-        }
+        for (const QString& item : ItensDoTipo(l.catalogo, tipo)) ItemMarcavel(l.lista, item, ItemMarcado(gravado, l.copia, tipo, item));
     }
 }
 
@@ -825,10 +957,7 @@ void TConfiguracaoGlobal::gravaMarcacoes(QListWidget* lista, const QString& colu
                                          const QStringList& catalogo) {
     QListWidgetItem* atual = TipoMovimentacao->currentItem();
     if (!atual) return;
-    QStringList marcados;
-    for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked) marcados << lista->item(i)->text();
-    GravaMarcacoes(registros_.ConfigGeral, coluna, copia, catalogo, atual->text(), marcados);
+    GravaMarcacoes(registros_.ConfigGeral, coluna, copia, catalogo, atual->text(), TextosMarcados(lista));
 }
 
 void TConfiguracaoGlobal::TipoImpressaoClickCheck() {
@@ -1290,6 +1419,11 @@ void TConfiguracaoGlobal::PgConfigChange() {
     if (nome == QLatin1String("pgoficina")) mostraOficina();
     if (nome == QLatin1String("pgmovimentacaodeestoque")) mostraMovimentacao();
     if (nome == QLatin1String("pgclinica")) mostraLogoDental();
+    if (nome == QLatin1String("pgcontrato")) {
+        PgContrato1->setCurrentIndex(0);
+        legendaContratos();
+    }
+    if (nome == QLatin1String("pgcliente")) legendaContratos();
     if (nome == QLatin1String("pgmorneta")) mostraBalcao();
     if (nome == QLatin1String("pglogomarca")) {
         auto* especial = p->findChild<QLabel*>(QStringLiteral("ImLogoEspecial"));
@@ -1454,6 +1588,18 @@ bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {
             if (Consulta* q = registros_.PorTabela(tabela))
                 ColaImagemCampo(*q, alvo->property("colaColuna").toString(), QGuiApplication::clipboard()->image());
             return true;
+        }
+    }
+    if (evento->type() == QEvent::FocusIn) {
+        if (const int k = EdClienteContrato.indexOf(qobject_cast<QLineEdit*>(alvo)) + 1; k > 0) {
+            // The customer of the test print is picked from the list; the
+            // model's name is next.
+            QLineEdit* cliente = EdClienteContrato.at(k - 1);
+            const QPoint p = cliente->mapToGlobal(QPoint(0, cliente->height()));
+            PesquisaCombo(QStringLiteral("cliente"), QStringLiteral("rede"), QStringLiteral("fantasia"), QString(),
+                          std::max(cliente->width(), 250), p.x(), p.y(), 7 * 20, cliente, false, Campo(),
+                          CampoConfigurado(QStringLiteral("configtavimax"), QStringLiteral("contrato%1nome").arg(k)));
+            return false;
         }
     }
     auto* w = qobject_cast<QWidget*>(alvo);

@@ -8,6 +8,7 @@
 #include "maintenance/ConfiguracaoGlobal.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -27,6 +28,8 @@ class ComboDados;
 class GradeDados;
 class ImagemDados;
 class QRadioButton;
+class QTabWidget;
+class EditorRicoDados;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -113,6 +116,17 @@ public:
     ImagemDados *ImTimbradoTopo = nullptr, *ImTimbradoRodape = nullptr;
     // Page "Micro Local": the caption that opens the machine-number form.
     QLabel* LbNumeroMaquina = nullptr;
+    // Page "Contrato": the four contract models, each with the customer of
+    // its test print.
+    QTabWidget* PgContrato1 = nullptr;
+    QList<QLineEdit*> EdClienteContrato;
+    QList<EditorRicoDados*> ModeloContrato;
+    // How a model's preview runs (the report engine's template preview);
+    // tests put their own.
+    std::function<bool(const QString& modelo, const QString& titulo1, const QString& titulo2, const QString& titulo3)>
+        executaContrato;
+    // The font dialog of "Fonte"; false when cancelled.  Tests put their own.
+    std::function<bool(QFont& fonte)> escolheFonte;
     // Page "Replicação".
     GradeDados* DbgSincronia = nullptr;
 
@@ -147,6 +161,8 @@ public slots:
     void ImagemClick();
     void ImBalcaoClick();
     void LbNumeroMaquinaClick();
+    void PreviewContratoClick(int modelo);
+    void FonteContrato1Click();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -170,6 +186,8 @@ private:
     void mostraMovimentacao();
     // A picture control that takes a pasted picture into its column.
     void aceitaColagem(QWidget* imagem, const QString& tabela, const QString& coluna);
+    void montaContratos(QWidget* pagina, QVBoxLayout* v);
+    void legendaContratos();
     void montaAtalhos(QWidget* pagina, QVBoxLayout* v);
     void mostraAtalhos();
     void montaClinica(QWidget* pagina, QVBoxLayout* v);

@@ -9,6 +9,9 @@
 #include "core/RotinasTexto.h"
 #include "common/telas/AjudaSql.h"
 #include "common/telas/QxFoto.h"
+#include "core/Datas.h"
+#include "printing/DadosRelatorio.h"
+#include "platform/ui/EditorRico.h"
 #include "schema/MaquinaTabelas.h"
 #include "common/telas/ArvoreOpcoes.h"
 #include "core/Temporizadores.h"
@@ -31,6 +34,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -657,6 +662,96 @@ TEST_F(TelaConfiguracao, PastedLetterheadAndWorkshopLogoAreStoredWithTheSave) {
     t->GravarConfigClick();
     EXPECT_EQ(QImage(arquivo).size(), QSize(743, 65));
     EXPECT_EQ(QImage(pasta_->caminho() + QStringLiteral("/bmp/logoverso.JPG")).size(), QSize(743, 65));
+}
+
+TEST_F(TelaConfiguracao, ContractModelPreviewsTheirTemplateWithTheCustomersData) {
+    rede->executa(QStringLiteral("update configtavimax set contrato1nome='LOCAÇÃO', contrato2nome='', "
+                                 "contrato1tipocabecalho='1', modelocontrato1='{\\\\rtf1 Cláusula primeira}'"));
+    rede->executa(QStringLiteral("insert into cliente (fantasia,cgc) values ('ACME','12.345.678/0001-90'),('JOSE','')"));
+    for (const char* chave : {"venda", "vendadet", "recpag"}) Declara(chave);
+    FormProceda->NomeEmpresa = QStringLiteral("LOJA MODELO LTDA");
+    FormProceda->CidadePadrao = QStringLiteral("Campinas");
+    auto* t = abre();
+    struct Execucao {
+        QStringList textos;
+        QString fantasia;
+        int itens = -1, parcelas = -1;
+    };
+    QList<Execucao> execucoes;
+    t->executaContrato = [&](const QString& modelo, const QString& t1, const QString& t2, const QString& t3) {
+        Execucao e{{modelo, t1, t2, t3}};
+        TDbFrp* m = DbFrp();
+        if (m && m->Zq(2)->ativo() && !m->Zq(2)->vazio()) e.fantasia = m->Zq(2)->campo(u"fantasia").comoTexto();
+        if (modelo.startsWith(QLatin1String("contrato4"))) {
+            e.itens = m->Zq(3)->ativo() ? m->Zq(3)->totalRegistros() : -1;
+            e.parcelas = m->Zq(4)->ativo() ? m->Zq(4)->totalRegistros() : -1;
+        }
+        execucoes << e;
+        return true;
+    };
+    t->EscolheEntrada(QStringLiteral("Contrato"));
+    ASSERT_NE(t->PgContrato1, nullptr);
+    ASSERT_EQ(t->PgContrato1->count(), 4);
+    EXPECT_EQ(t->PgContrato1->tabText(0), QStringLiteral("Contrato LOCAÇÃO"));
+    EXPECT_EQ(t->PgContrato1->tabText(1), QStringLiteral("Contrato 2"));
+    EXPECT_TRUE(t->ModeloContrato.at(0)->documento()->toPlainText().contains(QStringLiteral("Cláusula primeira")));
+    SalvaCaptura(t, QStringLiteral("configuracao-global-contrato"));
+
+    t->ModeloContrato.at(3)->defineConteudo(QStringLiteral("Cláusulas da venda"));
+    const QString hoje = QStringLiteral("Campinas, ") + DataExtenso(DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    const struct {
+        int modelo;
+        const char* cliente;
+        const char16_t* mensagem;
+        QStringList textos;
+        const char* fantasia;
+    } casos[] = {
+        {1, "", u"MARIA, defina o nome do cliente pra fazer o teste de impressão do contrato modelo 1 !!!", {}, ""},
+        {2, "ACME", u"MARIA, defina primeiro as cláusulas do contrato modelo 2 !!!", {}, ""},
+        {1, "ACME", nullptr, {QStringLiteral("contratocab1-17012017.fr3"), QStringLiteral("LOJA MODELO LTDA"), hoje, QStringLiteral("CGC")}, "ACME"},
+        {4, "JOSE", nullptr, {QStringLiteral("contrato4-17022017.fr3"), QStringLiteral("LOJA MODELO LTDA"), hoje, QStringLiteral("CPF")}, "JOSE"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        execucoes.clear();
+        apresentador.limpa();
+        t->EdClienteContrato.at(c.modelo - 1)->setText(QString::fromLatin1(c.cliente));
+        t->PreviewContratoClick(c.modelo);
+        if (c.mensagem) {
+            EXPECT_EQ(apresentador.textos(), QStringList{QString::fromUtf16(c.mensagem)});
+            EXPECT_TRUE(execucoes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(execucoes.size(), 1);
+        EXPECT_EQ(execucoes.first().textos, c.textos);
+        EXPECT_EQ(execucoes.first().fantasia, QString::fromLatin1(c.fantasia));
+        // A customer without sales: the sale's items and instalments are empty.
+        if (c.modelo == 4) {
+            EXPECT_EQ(execucoes.first().itens, 0);
+            EXPECT_EQ(execucoes.first().parcelas, 0);
+        }
+        EXPECT_EQ(DbFrp(), nullptr);
+    }
+
+    // "Fonte" formats the selected text of the model shown.
+    t->PgContrato1->setCurrentIndex(0);
+    t->escolheFonte = [](QFont& f) {
+        f.setPointSize(18);
+        f.setBold(true);
+        return true;
+    };
+    QTextEdit* texto = t->ModeloContrato.at(0)->texto();
+    texto->setFocus();
+    texto->selectAll();
+    t->FonteContrato1Click();
+    QTextCursor cursor(texto->document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 18);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    t->GravarConfigClick();
+    const QString gravado = Rede(QStringLiteral("select modelocontrato1 from configtavimax"));
+    EXPECT_TRUE(gravado.contains(QStringLiteral("\\fs36"))) << gravado.toStdString();
+    EXPECT_TRUE(gravado.contains(QStringLiteral("\\b"))) << gravado.toStdString();
 }
 
 TEST_F(TelaConfiguracao, ClosingHandsTheCompanyLogoToTheProgram) {
