@@ -1,6 +1,16 @@
 #include "products/ListagemEstoque.h"
 
 #include "core/Conversoes.h"
+#include "core/Dinheiro.h"
+#include "core/EscolhePreco.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "platform/db/Consulta.h"
+#include "schema/CarregaConfiguracao.h"
+
+#include <QHash>
+
+#include <vector>
 
 QString SqlListagemEstoque(const QString& filtroSql, const QString& empresa) {
     const qsizetype ordem = filtroSql.indexOf(QLatin1String("order"), 0, Qt::CaseInsensitive);
@@ -13,4 +23,291 @@ QString SqlListagemEstoque(const QString& filtroSql, const QString& empresa) {
 
 QString SubTituloListagem(const QString& empresa, const QString& filtroDescricao) {
     return QStringLiteral("(Emp:") + empresa + u')' + filtroDescricao;
+}
+
+QString TituloTerciarioListagem(const QString& filtroSql, const QString& subTitulo, const QString& colunaOrdem) {
+    if (filtroSql.isEmpty()) return QStringLiteral("Todo o Arquivo Ordenado por ") + colunaOrdem;
+    return subTitulo + QStringLiteral(" Ordenado por ") + colunaOrdem;
+}
+
+RotulosListagem RotulosListagemEstoque() {
+    const auto semE = [](const QString& s) { return RemoveTexto(s, QStringLiteral("&")); };
+    const std::array<QString, 4> precos = NomesPreco();
+    const QString moeda = FormProceda ? FormProceda->Moeda : QStringLiteral("R$");
+    RotulosListagem r;
+    r.venda = semE(precos[0]);
+    r.promocao = semE(precos[1]);
+    r.revenda = semE(precos[2]);
+    r.promoRevenda = semE(precos[3]);
+    r.compra = semE(moeda + QStringLiteral(" Compra"));
+    r.custo = semE(moeda + QStringLiteral(" Custo"));
+    r.custoMedio = semE(moeda + QStringLiteral(" Custo Médio"));
+    r.extra1 = ConfigGlobal.NomeExtra1;
+    r.extra2 = ConfigGlobal.NomeExtra2;
+    r.extra3 = ConfigGlobal.NomeExtra3;
+    return r;
+}
+
+QStringList TiposListagemEstoque(const RotulosListagem& r) {
+    // The slots of the captions, in the order the texts below number them.
+    const QStringList v{r.venda, r.promocao, r.revenda, r.promoRevenda, r.compra,
+                        r.custo, r.custoMedio, r.extra1, r.extra2, r.extra3};
+    static const char* const modelos[] = {
+        "Tipo 01 ( Listagem Analítica com os Principais Campos do Estoque )",
+        "Tipo 02 ( Código + Cód Fab + Descrição + Und + %6 + %1 + %3 + Margem % )",
+        "Tipo 03 ( Código + Cód Fab + Descrição + Und + Saldo + Peso x Qtde + Peso )",
+        "Tipo 04 ( Grupo + Código + Cód Fab + Descrição + Espaço para Colocar saldo da Contagem )",
+        "Tipo 05 ( Código + Cód Fab + Descrição + Und + Saldo + Estoque Mínimo + %1 + %2 )",
+        "Tipo 06 ( Código + Cód Fab + Descrição + Und + Saldo + %6 + Custo Médio + Custo Médio x Saldo )",
+        "Tipo 07 ( Código + Cód Fab + Descrição + %8 + Und + Grupo + %1 )",
+        "Tipo 08 ( Código + Cód Fab + Descrição + %2 + %1 + Saldo + %8 + %9 + %10 )",
+        "Tipo 09 ( Código + Cód Fab + Descrição + %8 + %9 + %10 + Localização + Und + Saldo + %1 )",
+        "Tipo 10 ( Código + Cód Fab + Descrição + Und + Saldo + Estoque Mínimo + %3 + %4 )",
+        "Tipo 11 [Quebra por Grupo] ( Código + Descrição + Saldo + %1 + %7 + %6 + Inventário )",
+        "Tipo 12 [Quebra por Sub Grupo] ( Código + Descrição + Saldo + %1 + %7 + %6 + Inventário )",
+        "Tipo 13 ( Código + Cód Fab + Descrição + Und + %1 + %2 + %3 + %4 )",
+        "Tipo 14 ( Código + Cód Fab + Descrição + Grupo + Sub Grupo + %8 + %1 )",
+        "Tipo 15 ( Código + Cód Fab + Descrição + Sub Grupo + %8 + %1 )",
+        "Tipo 16 ( Código + Cód Fab + Descrição + Grupo + Sub Grupo + %8 + %2 )",
+        "Tipo 17 ( Código + Cód Fab + Descrição + Sub Grupo + %8 + %2 )",
+        "Tipo 18 ( Código + Cód Fab + Descrição + Grupo + Sub Grupo + %8 + %3 )",
+        "Tipo 19 ( Código + Cód Fab + Descrição + Sub Grupo + %8 + %3 )",
+        "Tipo 20 ( Código + Cód Fab + Descrição + Grupo + Sub Grupo + %8 + %4 )",
+        "Tipo 21 ( Código + Cód Fab + Descrição + Sub Grupo + %8 + %4 )",
+        "Tipo 22 [Quebra por Fornecedor] ( Código + Descrição + Saldo + Unidade + %6 + %1 )",
+        "Tipo 23 [Quebra de Página por Grupo] ( Código + Descrição + %1 )",
+        "Tipo 24 [por Grupo] ( Código + Descrição + %1 )",
+        "Tipo 25 ( Código + Descrição + % Icms + Cód Fisc na Imp Fiscal +%1 )",
+        "Tipo 26 ( Código + Cód Fab + Descrição + Und + Saldo )",
+        "Tipo 27 ( Código + Descrição + %1 + %3 + %6 + %7 )",
+        "Tipo 28 ( Listagem Para Contagem de Estoque Mensal )",
+        "Tipo 29 ( Código + Descrição + % Icms + Código Tributário + Classificação Fiscal + NCM )",
+        "Tipo 30 [por Grupo] ( Código + Descrição + Und %6  %1 %2 % Icms + Cod Fiscal )",
+        "Tipo 31 (Código + Descrição + Preço Compra + Seriais Disponiveis)",
+        "Tipo 32 ( Código + Cód Fab + Descrição + Und + Saldo + %5 + %6 + %1 )",
+        "Tipo 33 [Quebra por Sub Grupo] ( Código + Descrição + Saldo + %1 + %7 + %6 + %6 * Saldo )",
+        "Tipo 34 ( Código + Descrição + Fornecedor + %8 + Unidade + %1 )",
+        "Tipo 35 ( Código + Descrição + %8 + %9 + %10 + Saldo + %1 )",
+        "Tipo 36 ( Código + Descrição + Fornecedor + %8 + Unidade + Saldo + %6 + %1 )",
+        "Tipo 37 [Quebra por Sub Grupo] ( Código + Descrição + Peso + %6 + %3 + %1 +  Saldo )",
+        "Tipo 38 ( Código + Cód Fab + Descrição + Saldo + Estoque Mínimo + %5 %8 )",
+        "Tipo 39 ( Código + Cód Fab + Descrição + Und + Saldo + %5 + %6 + %1 % Lucro )",
+        "Tipo 40 (Código + Descrição + %5 + Saldo)",
+        "Tipo 41 ( Código + Cód Fab + Descrição + Und + Saldo + %1 + Imagem Produto)",
+        "Tipo 42 ( Código + Cód Fab + Descrição + Und + %1 + % Icms)",
+        "Tipo 43 [Quebra por Unidade] ( Código + Descrição + Saldo + %1 + %7 + %6 + Inventário )",
+        "Tipo 44 ( Listagem de Saldo para Grade de Produtos)",
+        "Tipo 45 [Quebra por Grupo x Menor Preço] ( Código + Descrição + Saldo + Meno Preço + %7 + %6 + Inventário )",
+    };
+    QStringList tipos;
+    for (const char* m : modelos) {
+        // The slots are filled by hand: a configured name may itself hold "%1",
+        // and the captions hold bare "%" signs that QString::arg would eat.
+        QString t = QString::fromUtf8(m), saida;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == u'%' && i + 1 < t.size() && t[i + 1].isDigit()) {
+                int n = t[i + 1].digitValue();
+                qsizetype fim = i + 2;
+                if (n == 1 && fim < t.size() && t[fim] == u'0') {
+                    n = 10;
+                    ++fim;
+                }
+                saida += v[n - 1];
+                i = fim - 1;
+            } else {
+                saida += t[i];
+            }
+        }
+        tipos << saida;
+    }
+    return tipos;
+}
+
+int NumeroTipoListagem(const QString& item) {
+    if (!item.startsWith(QLatin1String("Tipo "))) return 0;
+    bool ok = false;
+    const int n = item.mid(5, 2).toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString AliquotaIcmsListagem(const QString& icmsProduto, const QString& respostaTributo) {
+    if (!icmsProduto.trimmed().isEmpty()) return icmsProduto;
+    if (respostaTributo.size() > 1 && respostaTributo.at(1) == u'-') return QStringLiteral("0");
+    const qsizetype abre = respostaTributo.indexOf(u'(');
+    const qsizetype fecha = abre < 0 ? -1 : respostaTributo.indexOf(u')', abre + 1);
+    if (abre < 0 || fecha < 0) return QStringLiteral("0");
+    return respostaTributo.mid(abre + 1, fecha - abre - 1);
+}
+
+namespace {
+
+// One group's totals as the grouped listings keep them in movitot.
+struct TotalGrupo {
+    QString descricao;
+    Dinheiro saldo, valorSaida, qtdeEntrada, qtdeSaida;
+};
+
+Dinheiro Valor(const Consulta& c, const char* campo) {
+    const Campo f = c.campoSeExiste(QString::fromLatin1(campo));
+    return f.valido() ? Dinheiro::deDouble(f.comoReal()) : Dinheiro();
+}
+
+QString Texto(const Consulta& c, const char* campo) {
+    const Campo f = c.campoSeExiste(QString::fromLatin1(campo));
+    return f.valido() ? f.comoTextoSql() : QString();
+}
+
+// A quantity times a price, kept to the columns' four decimals.
+Dinheiro Vezes(Dinheiro quantidade, Dinheiro preco) {
+    return preco.multiplicado(Decimal10::de(quantidade), 4);
+}
+
+}  // namespace
+
+int PreparaListaPrecoPorGrupo(Consulta& estoque, Conexao& tmp,
+                              const std::function<QString(const QString&, const QString&)>& tributo,
+                              const std::function<void(int)>& progresso) {
+    LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp"));
+    LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp"));
+    Consulta moviTot(&tmp, QStringLiteral("MoviTot"));
+    Consulta moviment(&tmp, QStringLiteral("Moviment"));
+    if (!AbreSql(moviTot, tmp, QStringLiteral("select * from movitot limit 0")) ||
+        !AbreSql(moviment, tmp, QStringLiteral("select * from moviment limit 0")))
+        return -1;
+    moviTot.setTabela(QStringLiteral("movitot"));
+    moviment.setTabela(QStringLiteral("moviment"));
+
+    std::vector<TotalGrupo> grupos;
+    int lidos = 0;
+    estoque.desabilitaControles();
+    bool falhou = false;
+    for (estoque.primeiro(); estoque.ativo() && !estoque.eof() && !falhou; estoque.proximo()) {
+        ++lidos;
+        // The price list by group prints only products bought from someone.
+        if (!Texto(estoque, "fornecedor").trimmed().isEmpty()) {
+            const QString grupo = Texto(estoque, "grupo");
+            auto g = std::find_if(grupos.begin(), grupos.end(), [&](const TotalGrupo& t) {
+                return t.descricao.compare(grupo, Qt::CaseInsensitive) == 0;
+            });
+            if (g == grupos.end()) g = grupos.insert(grupos.end(), TotalGrupo{grupo, {}, {}, {}, {}});
+            const Dinheiro saldo = Valor(estoque, "saldo"), custoMedio = Valor(estoque, "customedio");
+            const Dinheiro venda = Valor(estoque, "precovenda"), promocao = Valor(estoque, "precopromocao");
+            const Dinheiro emEstoque = Vezes(saldo, custoMedio);
+            g->saldo += saldo;
+            g->valorSaida += emEstoque;
+            g->qtdeEntrada += emEstoque;
+            g->qtdeSaida += Vezes(saldo, venda);
+
+            const QString empresa = Texto(estoque, "empresa"), codigoTributo = Texto(estoque, "tributaria");
+            moviment.anexa();
+            // The group is written as its total row names it, so that the report
+            // finds the products of "bebidas" under "BEBIDAS" as the server would.
+            moviment.define(u"grupo", g->descricao);
+            moviment.define(u"codigo", Texto(estoque, "codigo"));
+            moviment.define(u"descricao", Texto(estoque, "descricao"));
+            moviment.define(u"unidade", Texto(estoque, "unidade"));
+            moviment.define(u"PRECOCOMPRA",
+                            AliquotaIcmsListagem(Texto(estoque, "icms"), tributo ? tributo(empresa, codigoTributo) : QString()));
+            moviment.define(u"empresa", codigoTributo);
+            moviment.define(u"SALDO", saldo.textoSql());
+            moviment.define(u"PRECOVENDA", venda.textoSql());
+            moviment.define(u"PRECOCUSTOMEDIO", promocao.textoSql());
+            moviment.define(u"PRECOCUSTO", Valor(estoque, "precocusto").textoSql());
+            moviment.define(u"TOTALVENDA", promocao.textoSql());
+            falhou = !moviment.grava();
+        }
+        if (progresso) progresso(lidos);
+    }
+    estoque.habilitaControles();
+    for (const TotalGrupo& g : grupos) {
+        if (falhou) break;
+        moviTot.anexa();
+        moviTot.define(u"descricao", g.descricao);
+        moviTot.define(u"SALDO", g.saldo.textoSql());
+        moviTot.define(u"VALORSAIDA", g.valorSaida.textoSql());
+        moviTot.define(u"QTDEENTRADA", g.qtdeEntrada.textoSql());
+        moviTot.define(u"QTDESAIDA", g.qtdeSaida.textoSql());
+        falhou = !moviTot.grava();
+    }
+    return falhou ? -1 : lidos;
+}
+
+QString ModeloListagemEstoque(int tipo) {
+    static const QHash<int, const char*> modelos{
+        {2, "margemdelucroporproduto02-22052017.fr3"},
+        {3, "listagempesoxsaldo03-22052017.fr3"},
+        {4, "listagemcontagem04-22052017.fr3"},
+        {5, "listagemsinteticadeestoque05-22052017.fr3"},
+        {6, "listagemdeprodutosporprecodecusto06-22052017.fr3"},
+        {7, "tabeladepreco07-22052017.fr3"},
+        {8, "tabeladeprecocompromocao08-22052017.fr3"},
+        {9, "tabeladepreco09-22052017.fr3"},
+        {10, "tabeladeprecoderevenda10-22052017.fr3"},
+        {11, "listagemporgrupocusto11-17012017.fr3"},
+        {12, "listagemporgrupocusto12-17012017.fr3"},
+        {22, "listagemporfornecedor22-17012017.fr3"},
+        {23, "listadeprecoporgrupo23-17012017.fr3"},
+        {24, "listadeprecoporgrupo24-17012017.fr3"},
+        {25, "listagemprodutoscomtributacaoevalor25-17012017.fr3"},
+        {26, "listagemdesaldo26-17012017.fr3"},
+        {27, "listagemdecustosstoque27-17012017.fr3"},
+        {28, "listagemcontagemestoquemensal28-17012017.fr3"},
+        {29, "listagemprodutoscomtributacao29-17012017.fr3"},
+        {31, "produtoscomserialdisponivel31-17012017.fr3"},
+        {32, "produtosporprecocompra32-17012017.fr3"},
+        {33, "listagemporgrupocusto12-17012017.fr3"},
+        {34, "tabeladepreco34-17012017.fr3"},
+        {35, "tabeladepreco35-17012017.fr3"},
+        {36, "tabeladepreco36-17012017.fr3"},
+        {37, "listagemporgrupocusto37-25052017.fr3"},
+        {38, "tabeladepreco38-17012017.fr3"},
+        {39, "produtosporprecodecompra39-17012017.fr3"},
+        {40, "listagemdeprodutos40-17012017.fr3"},
+        {41, "listagemdeprodutos41-17012017.fr3"},
+        {42, "listagemaliquatoicms42-17012017.fr3"},
+        {43, "listagemporunidadecusto43-17012017.fr3"},
+        {44, "estoquelistagemgrade-17012017.fr3"},
+        {45, "listagemporgrupocusto45-07082017.fr3"},
+    };
+    if (tipo == 13) return QStringLiteral("tabeladepreco13-22052017.fr3");
+    if (tipo >= 14 && tipo <= 21) return QStringLiteral("tabeladepreco%1-22052017.fr3").arg(tipo);
+    const char* m = modelos.value(tipo, nullptr);
+    return m ? QString::fromLatin1(m) : QString();
+}
+
+bool ListagemEstoqueSimples(int tipo) {
+    return (tipo >= 2 && tipo <= 10) || (tipo >= 13 && tipo <= 21) || tipo == 26 || tipo == 27 || tipo == 32 ||
+           (tipo >= 34 && tipo <= 36) || tipo == 38 || tipo == 39 || tipo == 42;
+}
+
+QString SqlValoresListagem(int tipo, const QString& sqlEstoque) {
+    QString cabeca;
+    if (tipo == 32)
+        cabeca = QStringLiteral("select (precocompra*Saldo) precocomprat, (precocusto*Saldo) precocustot, "
+                                "(precovenda*Saldo) precovendat from estoque where ");
+    else if (tipo == 36)
+        cabeca = QStringLiteral("select (precocusto*Saldo) precocustot, (precovenda*Saldo) precovendat from estoque where ");
+    else if (tipo == 39)
+        cabeca = QStringLiteral("select (if(precovenda=0,0,(PrecoVenda-precocusto)/precovenda*Saldo)) margemt, "
+                                "(precocompra*Saldo) precocomprat, (precocusto*Saldo) precocustot, "
+                                "(precovenda*Saldo) precovendat from estoque where ");
+    else
+        return QString();
+    const qsizetype onde = sqlEstoque.indexOf(QLatin1String("where"), 0, Qt::CaseInsensitive);
+    return onde < 0 ? QString() : cabeca + sqlEstoque.mid(onde + 5);
+}
+
+QString SqlRotulosListagem(const RotulosListagem& r) {
+    const std::pair<const char*, QString> colunas[] = {
+        {"Venda", r.venda},       {"Compra", r.compra},
+        {"Custo", r.custo},       {"CustoMedio", r.custoMedio},
+        {"MenorPreco", QStringLiteral("Menor Preço")},
+        {"Revenda", r.revenda},   {"Promocao", r.promocao},
+        {"PromocaoRevenda", r.promoRevenda},
+        {"Extra1", r.extra1},     {"Extra2", r.extra2},
+        {"Extra3", r.extra3},
+    };
+    QStringList partes;
+    for (const auto& [nome, valor] : colunas) partes << u'(' + Aspas(valor) + u')' + QLatin1String(nome);
+    return QStringLiteral("select ") + partes.join(u',');
 }

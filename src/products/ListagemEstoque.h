@@ -1,7 +1,14 @@
 #pragma once
-// The stock listings' product query: the product register's statement
-// narrowed to one company.
+// The stock listings: the product register's statement narrowed to one
+// company, the list of listing types with their captions, and the scratch
+// rows of the price list by group.
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Conexao;
+class Consulta;
 
 // The register's text with the company condition put before its "order"
 // (" and empresa=..." when it already filters, " where empresa=..." when it
@@ -11,3 +18,47 @@
 QString SqlListagemEstoque(const QString& filtroSql, const QString& empresa);
 // The reports' subtitle: "(Emp:" + company + ")" + the filter description.
 QString SubTituloListagem(const QString& empresa, const QString& filtroDescricao);
+// The third title line: the subtitle and the sort column, or the whole file
+// when the register handed over no statement.
+QString TituloTerciarioListagem(const QString& filtroSql, const QString& subTitulo, const QString& colunaOrdem);
+
+// The configured names the listing captions and headings use: the four sale
+// prices and the three cost prices without their "&" (a shortcut mark on the
+// register's labels), the extra fields as stored.
+struct RotulosListagem {
+    QString venda, promocao, revenda, promoRevenda, compra, custo, custoMedio, extra1, extra2, extra3;
+};
+RotulosListagem RotulosListagemEstoque();
+// The 45 listing types in list order; each begins "Tipo NN".
+QStringList TiposListagemEstoque(const RotulosListagem& r);
+// The type number of a list item ("Tipo 30 [...]" → 30); 0 for anything else.
+int NumeroTipoListagem(const QString& item);
+
+// The ICMS rate a price list prints: the product's own rate when it has one,
+// else the rate in the answer of BuscarTributo, "0" when the tax code is
+// unknown ("[-](-)").
+QString AliquotaIcmsListagem(const QString& icmsProduto, const QString& respostaTributo);
+
+// The price list by group: empties the scratch movitot and moviment and
+// writes one total row per group of the products (first occurrence order,
+// groups equal but for letter case joined) and one row per product, skipping
+// products without a supplier.  `tributo` answers BuscarTributo for a
+// product's company and tax code; `progresso` gets each product row's number.
+// The products read, or -1 when the scratch tables could not be written.
+int PreparaListaPrecoPorGrupo(Consulta& estoque, Conexao& tmp,
+                              const std::function<QString(const QString&, const QString&)>& tributo,
+                              const std::function<void(int)>& progresso = {});
+
+// The template a listing type prints with ("" for the types laid out in
+// code, 01 and 30).
+QString ModeloListagemEstoque(int tipo);
+// Whether the type prints the product query's rows as they are (its
+// template reads them as "Frx01"), and for types 32, 36 and 39 the per-row
+// values statement of "Frx04": their products' totals, the same conditions
+// and order as the product query.  Empty for the other types.
+bool ListagemEstoqueSimples(int tipo);
+QString SqlValoresListagem(int tipo, const QString& sqlEstoque);
+// A one-row statement of the configured names (columns Venda, Compra, Custo,
+// CustoMedio, MenorPreco, Revenda, Promocao, PromocaoRevenda, Extra1..3) for
+// the templates' headings.
+QString SqlRotulosListagem(const RotulosListagem& r);

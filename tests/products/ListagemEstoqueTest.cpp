@@ -2,6 +2,11 @@
 
 #include "products/ListagemEstoque.h"
 
+#include "core/EscolhePreco.h"
+#include "movement/ImpostosItens.h"
+#include "platform/db/Consulta.h"
+#include "products/AmbienteProdutos.h"
+
 #include <gtest/gtest.h>
 
 TEST(ListagemEstoque, TheCompanyConditionGoesBeforeTheOrder) {
@@ -29,3 +34,108 @@ TEST(ListagemEstoque, TheCompanyConditionGoesBeforeTheOrder) {
     EXPECT_EQ(SubTituloListagem(QStringLiteral("LOJA"), QString()), QStringLiteral("(Emp:LOJA)"));
     EXPECT_EQ(SubTituloListagem(QStringLiteral("LOJA"), QStringLiteral(" (Código: 123)")), QStringLiteral("(Emp:LOJA) (Código: 123)"));
 }
+
+TEST(ListagemEstoque, TheTypeCaptionsCarryTheConfiguredNames) {
+    ConfigGlobal.NomeExtra1 = QStringLiteral("Cor %2");
+    ConfigGlobal.NomeExtra2 = QStringLiteral("Tamanho");
+    ConfigGlobal.NomeExtra3 = QStringLiteral("Marca");
+    NomesPrecoGancho = [] { return std::array<QString, 4>{QStringLiteral("R$ &Venda"), QStringLiteral("Oferta"), QString(), QString()}; };
+    const RotulosListagem r = RotulosListagemEstoque();
+    NomesPrecoGancho = nullptr;
+    ConfigGlobal.NomeExtra1.clear();
+    ConfigGlobal.NomeExtra2.clear();
+    ConfigGlobal.NomeExtra3.clear();
+    const QStringList tipos = TiposListagemEstoque(r);
+    ASSERT_EQ(tipos.size(), 45);
+    for (int i = 0; i < 45; ++i) EXPECT_EQ(NumeroTipoListagem(tipos[i]), i + 1) << tipos[i].toStdString();
+    const struct {
+        int tipo;
+        const char* legenda;
+    } casos[] = {
+        // "&" leaves the price names; an empty name is the currency and the level.
+        {2, "Tipo 02 ( Código + Cód Fab + Descrição + Und + R$ Custo + R$ Venda + R$ Revenda + Margem % )"},
+        // An extra field's name is taken as it is, even when it looks like a slot.
+        {9, "Tipo 09 ( Código + Cód Fab + Descrição + Cor %2 + Tamanho + Marca + Localização + Und + Saldo + R$ Venda )"},
+        {25, "Tipo 25 ( Código + Descrição + % Icms + Cód Fisc na Imp Fiscal +R$ Venda )"},
+        {30, "Tipo 30 [por Grupo] ( Código + Descrição + Und R$ Custo  R$ Venda Oferta % Icms + Cod Fiscal )"},
+        {38, "Tipo 38 ( Código + Cód Fab + Descrição + Saldo + Estoque Mínimo + R$ Compra Cor %2 )"},
+        {45, "Tipo 45 [Quebra por Grupo x Menor Preço] ( Código + Descrição + Saldo + Meno Preço + R$ Custo Médio + R$ Custo + "
+             "Inventário )"},
+        {10, "Tipo 10 ( Código + Cód Fab + Descrição + Und + Saldo + Estoque Mínimo + R$ Revenda + R$ Prom Revenda )"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(tipos[c.tipo - 1], QString::fromUtf8(c.legenda));
+    EXPECT_EQ(NumeroTipoListagem(QStringLiteral("Outra coisa")), 0);
+}
+
+TEST(ListagemEstoque, TitlesRatesAndTheValuesStatement) {
+    EXPECT_EQ(TituloTerciarioListagem(QString(), QStringLiteral("(Emp:LOJA)"), QStringLiteral("descricao")),
+              QStringLiteral("Todo o Arquivo Ordenado por descricao"));
+    EXPECT_EQ(TituloTerciarioListagem(QStringLiteral("select * from estoque"), QStringLiteral("(Emp:LOJA)"), QStringLiteral("codigo")),
+              QStringLiteral("(Emp:LOJA) Ordenado por codigo"));
+    const struct {
+        const char *icms, *tributo, *aliquota;
+    } taxas[] = {
+        {"", "[-](-)", "0"},       // unknown tax code
+        {"0", "[10](18)", "0"},    // the product's own 0 wins
+        {"", "[33.33](12)", "12"}, // the tax code's rate
+        {"7", "[-](-)", "7"},
+    };
+    for (const auto& t : taxas)
+        EXPECT_EQ(AliquotaIcmsListagem(QLatin1String(t.icms), QLatin1String(t.tributo)), QLatin1String(t.aliquota)) << t.tributo;
+    const QString sql = SqlListagemEstoque(QStringLiteral("select * from estoque where grupo='A' order by codigo"), QStringLiteral("LOJA"));
+    EXPECT_EQ(SqlValoresListagem(36, sql),
+              QStringLiteral("select (precocusto*Saldo) precocustot, (precovenda*Saldo) precovendat from estoque where  grupo='A'  "
+                             "and empresa='LOJA' order by codigo"));
+    EXPECT_TRUE(SqlValoresListagem(2, sql).isEmpty());
+    EXPECT_EQ(ModeloListagemEstoque(17), QStringLiteral("tabeladepreco17-22052017.fr3"));
+    EXPECT_EQ(ModeloListagemEstoque(33), ModeloListagemEstoque(12));
+    EXPECT_TRUE(ModeloListagemEstoque(30).isEmpty());
+}
+
+namespace {
+
+class ListaPrecoPorGrupo : public AmbienteProdutos {
+protected:
+    void SetUp() override {
+        AmbienteProdutos::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* t : {"tmp\\movitot", "tmp\\moviment"}) ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QLatin1String(t)));
+    }
+};
+
+TEST_F(ListaPrecoPorGrupo, GroupsTotalTheirProductsAndProductsWithoutSupplierStayOut) {
+    rede->executa(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','T18',0,18)"));
+    rede->executa(QStringLiteral(
+        "insert into estoque (empresa,codigo,descricao,grupo,fornecedor,unidade,saldo,customedio,precovenda,precopromocao,"
+        "precocusto,icms,tributaria) values "
+        "('LOJA','1','AGUA','BEBIDAS','DISTRIB','UN',2,10,15,14,9,null,'T18'),"
+        "('LOJA','2','SABAO','LIMPEZA','','UN',7,1,2,0,1,null,''),"
+        "('LOJA','3','SUCO','bebidas','SUCOS SA','CX',3,20,30,28,19,'0','T18'),"
+        "('LOJA','4','ARROZ','ALIMENTOS','CEREAIS','KG',1,5,null,0,4,null,'T99')"));
+    Consulta estoque(&proceda->ZelvarRede);
+    estoque.setSql(QStringLiteral("select * from estoque order by codigo"));
+    ASSERT_TRUE(estoque.abre());
+    QList<int> progresso;
+    const int lidos = PreparaListaPrecoPorGrupo(
+        estoque, proceda->Tmp, [](const QString& e, const QString& c) { return BuscarTributo(e, c); },
+        [&](int n) { progresso << n; });
+    EXPECT_EQ(lidos, 4);
+    EXPECT_EQ(progresso, (QList<int>{1, 2, 3, 4}));
+    // Groups in the order they first occur; "bebidas" joins "BEBIDAS"; LIMPEZA has
+    // only a product without supplier and never appears.
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(descricao,'|',saldo+0,'|',qtdeentrada+0,'|',valorsaida+0,'|',qtdesaida+0) "
+                                           "from movitot order by recno")),
+              (QStringList{QStringLiteral("BEBIDAS|5.0000|80.0000|80.0000|120.0000"), QStringLiteral("ALIMENTOS|1.0000|5.0000|5.0000|0.0000")}));
+    // Rate: the tax code's 18, the product's own 0, an unknown code's 0.
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(codigo,'|',grupo,'|',precocompra+0,'|',empresa,'|',precocustomedio+0,'|',"
+                                           "totalvenda+0,'|',precocusto+0) from moviment order by codigo")),
+              (QStringList{QStringLiteral("1|BEBIDAS|18.0000|T18|14.0000|14.0000|9.0000"),
+                           QStringLiteral("3|BEBIDAS|0.0000|T18|28.0000|28.0000|19.0000"),
+                           QStringLiteral("4|ALIMENTOS|0.0000|T99|0.0000|0.0000|4.0000")}));
+    // A second run starts from empty tables.
+    estoque.primeiro();
+    EXPECT_EQ(PreparaListaPrecoPorGrupo(estoque, proceda->Tmp, {}, {}), 4);
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select count(*) from movitot")).value(0), QStringLiteral("2"));
+}
+
+}  // namespace
