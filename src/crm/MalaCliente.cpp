@@ -1,5 +1,6 @@
 #include "crm/MalaCliente.h"
 
+#include "core/Arquivos.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -7,9 +8,14 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
+#include "crm/EmailEnviar.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/db/Transacao.h"
+#include "platform/sys/Caminhos.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -103,7 +109,245 @@ QList<PendenteMala> PendentesMala(const QString& idMala, const QDateTime& instan
     if (naFila) *naFila = q.ativo() ? q.totalRegistros() : 0;
     if (!q.ativo()) return r;
     for (q.primeiro(); !q.eof(); q.proximo())
-        if (q.campo(3).comoDataHora() < instante)
-            r.append({q.campo(0).comoTextoSql(), q.campo(1).comoTextoSql(), q.campo(2).comoTextoSql()});
+        if (!instante.isValid() || q.campo(3).comoDataHora() < instante)
+            r.append({q.campo(0).comoTextoSql(), q.campo(1).comoTextoSql(), q.campo(2).comoTextoSql(),
+                      q.campo(3).comoDataHora()});
     return r;
+}
+
+bool MarcaEnviadoMala(const QString& recno) {
+    return ExecutaSql(QStringLiteral("update malaclidet set enviado=") + DataHoraSql(Agora()) +
+                      QStringLiteral(" where recno=") + Aspas(recno));
+}
+
+QDateTime InstanteMala() {
+    Consulta q(&Rede());
+    if (AbreSql(q, Rede(), QStringLiteral("select now(3)"), false) && !q.vazio()) {
+        const QDateTime m = q.campo(0).comoDataHora();
+        if (m.isValid()) return m;
+    }
+    return AgoraDatas();
+}
+
+QStringList RotulosFontesMala() {
+    return {QStringLiteral("SQL"),
+            QStringLiteral("Revendas"),
+            QStringLiteral("Funcionários"),
+            QStringLiteral("Indicação"),
+            QStringLiteral("Clientes Potenciais"),
+            QStringLiteral("Fornecedores"),
+            QStringLiteral("Clientes"),
+            QStringLiteral("Clientes com contrato ativo ou cancelado"),
+            QStringLiteral("Cliente que trocaram de sistema")};
+}
+
+namespace {
+
+// Every row of the query: the name column and the address column.
+void Linhas(const QString& sql, const QString& rotulo, const QString& nome, const QString& email, QStringList& lista) {
+    Consulta q(&Rede());
+    if (!AbreSql(q, Rede(), sql) || q.vazio()) return;
+    const Campo n = q.campoSeExiste(nome), e = q.campoSeExiste(email);
+    if (!n.valido() || !e.valido()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", o comando não tem as colunas [") + nome + QStringLiteral("] e [") +
+                     email + QStringLiteral("] !!!"),
+                 QStringLiteral("Atenção"));
+        return;
+    }
+    for (q.primeiro(); !q.eof(); q.proximo())
+        lista << rotulo + q.campoSeExiste(nome).comoTextoSql() + QStringLiteral(" = ") + q.campoSeExiste(email).comoTextoSql();
+}
+
+// The first contact of a customer's trade name, when it has an address.
+void PrimeiroContato(const QString& fantasia, QStringList& lista) {
+    Consulta q(&Rede());
+    if (!AbreSql(q, Rede(), QStringLiteral("select fantasia,email from contat where fantasia=") + Aspas(fantasia) +
+                                QStringLiteral(" limit 1")) ||
+        q.vazio())
+        return;
+    const QString email = q.campo(1).comoTextoSql();
+    if (!email.trimmed().isEmpty())
+        lista << QStringLiteral("contat : ") + q.campo(0).comoTextoSql() + QStringLiteral(" = ") + email;
+}
+
+// The customers named by the contracts of the query, each with its first contact.
+void Contratos(const QString& sql, QStringList& lista, const std::function<void(int)>& contagem) {
+    Consulta contratos(&Rede());
+    if (!AbreSql(contratos, Rede(), sql)) return;
+    for (contratos.primeiro(); !contratos.eof(); contratos.proximo()) {
+        const QString cliente = contratos.campo(u"cliente").comoTextoSql();
+        Consulta c(&Rede());
+        if (AbreSql(c, Rede(), QStringLiteral("select fantasia,email from cliente where fantasia=") + Aspas(cliente) +
+                                   QStringLiteral(" limit 1")) &&
+            !c.vazio() && !c.campo(1).comoTextoSql().trimmed().isEmpty())
+            lista << QStringLiteral("Cliente : ") + c.campo(0).comoTextoSql() + QStringLiteral(" = ") + c.campo(1).comoTextoSql();
+        PrimeiroContato(cliente, lista);
+        if (contagem) contagem(int(lista.size()));
+    }
+}
+
+} // namespace
+
+QStringList MontaListaMala(const PedidoListaMala& pedido, const std::function<void(int)>& contagem) {
+    QStringList lista;
+    auto marcada = [&](FonteMala f) { return pedido.fontes.contains(f); };
+    if (marcada(FonteMala::Sql) && !pedido.comandoSql.trimmed().isEmpty())
+        Linhas(pedido.comandoSql, pedido.tipoDestino + QStringLiteral(" : "), pedido.nomeCampo, QStringLiteral("Email"), lista);
+    if (marcada(FonteMala::Revendas))
+        Linhas(QStringLiteral("select nome,email from revenda where Email<>' ' and nome<>'' and Email is not null and "
+                              "demissao is null"),
+               QStringLiteral("Revenda : "), QStringLiteral("Nome"), QStringLiteral("Email"), lista);
+    if (marcada(FonteMala::Funcionarios))
+        Linhas(QStringLiteral("select nome,email from vendedor where Email<>' ' and Email is not null and demissao is null"),
+               QStringLiteral("Funcionarios : "), QStringLiteral("Nome"), QStringLiteral("Email"), lista);
+    if (marcada(FonteMala::Indicacao))
+        Linhas(QStringLiteral("select contato,email from contat where Email<>' ' and Email is not null"),
+               QStringLiteral("contat : "), QStringLiteral("Contato"), QStringLiteral("Email"), lista);
+    if (marcada(FonteMala::ClientesPotenciais))
+        Linhas(QStringLiteral("select fantasia,email from clipot where Email<>' ' and Email is not null"),
+               QStringLiteral("clipot : "), QStringLiteral("Fantasia"), QStringLiteral("Email"), lista);
+    if (marcada(FonteMala::Fornecedores))
+        Linhas(QStringLiteral("select * from fornec where Email<>'' and Email is not null"), QStringLiteral("Fornec : "),
+               QStringLiteral("Fantasia"), QStringLiteral("Email"), lista);
+    if (marcada(FonteMala::Clientes)) {
+        Consulta q(&Rede());
+        if (AbreSql(q, Rede(), QStringLiteral("select fantasia,email from cliente where email<>'' order by fantasia")))
+            for (q.primeiro(); !q.eof(); q.proximo()) {
+                lista << QStringLiteral("Cliente : ") + q.campo(0).comoTextoSql() + QStringLiteral(" = ") +
+                             q.campo(1).comoTextoSql();
+                PrimeiroContato(q.campo(0).comoTextoSql(), lista);
+                if (contagem) contagem(int(lista.size()));
+            }
+    }
+    if (marcada(FonteMala::ContratoAtivo))
+        Contratos(QStringLiteral("select status,cliente from clicont where status<>'Cessão' and status<>'faliu' and "
+                                 "status<>'sumiu' and status<>'trocou' order by cliente"),
+                  lista, contagem);
+    if (marcada(FonteMala::TrocaramSistema))
+        Contratos(QStringLiteral("select status,cliente from clicont where status<>'Trocou' order by cliente"), lista,
+                  contagem);
+    return lista;
+}
+
+QString NomeImagemMala(const QString& idMala) { return QStringLiteral("mala") + idMala + QStringLiteral(".jpg"); }
+
+QString ArquivoLocalMala(const QString& nomeImagem) {
+    return JuntaCaminho(PastaPrograma(), QStringLiteral("nuvem/mala"), nomeImagem);
+}
+
+QString EnderecoWebMala(const QString& nomeImagem) {
+    const QString caminho = nomeImagem.trimmed().isEmpty() ? QStringLiteral("/nuvem/perfilbase/logozelvar.jpg")
+                                                           : QStringLiteral("/nuvem/mala/") + nomeImagem.trimmed();
+    // The site is the update server's: its own web address when it is one,
+    // otherwise the same host over https (the FTP root "/public" is the site).
+    const ContaAtualizacao conta = ContaServidorAtualizacao();
+    QString host = conta.host.trimmed();
+    if (host.startsWith(u"http://", Qt::CaseInsensitive) || host.startsWith(u"https://", Qt::CaseInsensitive))
+        return UrlServidorAtualizacao(conta, caminho);
+    const qsizetype esquema = host.indexOf(QStringLiteral("://"));
+    if (esquema >= 0) host = host.mid(esquema + 3);
+    while (host.endsWith(u'/')) host.chop(1);
+    if (host.isEmpty()) host = QStringLiteral("www.zelvar.com.br");
+    return QStringLiteral("https://") + host + caminho;
+}
+
+QStringList HtmlMensagemMala(const QString& caminhoImagem) {
+    const QStringList modelo = HtmlEmailDireto(QString());
+    return {QStringLiteral("<html>"),
+            QStringLiteral("<head>"),
+            QStringLiteral("<title>Nota Simples</title>"),
+            modelo[3],
+            QStringLiteral("</head>"),
+            modelo[5],
+            QStringLiteral("<p class=MsoNormal><img width=816 height=1056 id=\"Imagem_x0020_3\""),
+            QStringLiteral("src=\"cid:IMAGE1\" alt=") + caminhoImagem + QStringLiteral("><o:p></o:p></p>"),
+            QStringLiteral("    <td>"),
+            modelo[13],
+            QStringLiteral("    </td>"),
+            QStringLiteral("</body>"),
+            QStringLiteral("</html>")};
+}
+
+QStringList HtmlPreviaMala(const QString& caminhoImagem) {
+    const QStringList modelo = HtmlEmailDireto(QString());
+    return {QStringLiteral("<html>"),
+            QStringLiteral("<head>"),
+            QStringLiteral("<title>Nota Simples</title>"),
+            modelo[3],
+            QStringLiteral("</head>"),
+            modelo[5],
+            QStringLiteral("<img src=\"") + caminhoImagem + QStringLiteral("\">"),
+            QStringLiteral("    <td>"),
+            modelo[13],
+            QStringLiteral("    </td>"),
+            QStringLiteral("</body>"),
+            QStringLiteral("</html>")};
+}
+
+EnvioMala::EnvioMala() : timer_(std::make_unique<QTimer>()) {
+    timer_->setSingleShot(true);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { proximo(); });
+}
+
+EnvioMala::~EnvioMala() = default;
+
+bool EnvioMala::inicia(const QString& idMala) {
+    if (executando_) return false;
+    int naFila = 0;
+    fila_ = PendentesMala(idMala, QDateTime(), &naFila);
+    if (fila_.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não há emails na fila de envio desta mala, nada foi enviado !!!"),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    indice_ = enviados_ = 0;
+    executando_ = true;
+    if (progresso) progresso(0, int(fila_.size()));
+    timer_->start(0);
+    return true;
+}
+
+void EnvioMala::cancela() {
+    if (!executando_) return;
+    timer_->stop();
+    termina(Fim::Cancelado);
+}
+
+void EnvioMala::proximo() {
+    if (!executando_ || dentro_) return;
+    // The mark must not join a transaction another routine left open on the
+    // shared connection: wait for it to end.
+    if (Rede().profundidadeTransacao() > 0) {
+        timer_->start(500);
+        return;
+    }
+    dentro_ = true;
+    while (indice_ < fila_.size()) {
+        const PendenteMala linha = fila_[indice_++];
+        if (progresso) progresso(indice_, int(fila_.size()));
+        if (!(linha.enviar < relogio())) continue;  // its time has not come: stays queued
+        if (aoEnviar) aoEnviar(linha);
+        const Resultado r = envia ? envia(linha) : Resultado::Recusado;
+        if (r == Resultado::Recusado) {
+            dentro_ = false;
+            if (executando_) termina(Fim::Recusado);
+            return;
+        }
+        MarcaEnviadoMala(linha.recno);
+        ++enviados_;
+        if (!executando_) break;  // cancelled while the send was going on
+        if (indice_ < fila_.size()) {
+            dentro_ = false;
+            timer_->start(intervaloMs);
+            return;
+        }
+    }
+    dentro_ = false;
+    if (executando_) termina(Fim::Concluido);
+}
+
+void EnvioMala::termina(Fim fim) {
+    executando_ = false;
+    fila_.clear();
+    if (aoTerminar) aoTerminar(fim);
 }

@@ -12,6 +12,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/QxMalaCli.h"
 #include "crm/telas/QxPesquisa.h"
 #include "crm/telas/TelasContatos.h"
 #include "crm/telas/Visualizar.h"
@@ -115,6 +116,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasTorpedo();
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
+    RegistraTelasMala();
     RegistraTelasPesquisa();
     RegistraTelasVisualizar();
     RegistraTelasContatos();
