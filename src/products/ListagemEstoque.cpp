@@ -141,12 +141,6 @@ QString AliquotaIcmsListagem(const QString& icmsProduto, const QString& resposta
 
 namespace {
 
-// One group's totals as the grouped listings keep them in movitot.
-struct TotalGrupo {
-    QString descricao;
-    Dinheiro saldo, valorSaida, qtdeEntrada, qtdeSaida;
-};
-
 Dinheiro Valor(const Consulta& c, const char* campo) {
     const Campo f = c.campoSeExiste(QString::fromLatin1(campo));
     return f.valido() ? Dinheiro::deDouble(f.comoReal()) : Dinheiro();
@@ -162,22 +156,185 @@ Dinheiro Vezes(Dinheiro quantidade, Dinheiro preco) {
     return preco.multiplicado(Decimal10::de(quantidade), 4);
 }
 
+// The total rows of movitot while a grouped listing walks the products: a
+// group's row is written when the group first shows up and its sums when the
+// walk ends.  Keys are matched whatever their letter case, or, for the
+// listings that ask the server, by the server's own comparison.
+class TotaisGrupo {
+public:
+    struct Grupo {
+        qint64 recno = 0;
+        QString descricao;
+        Dinheiro saldo, valorSaida, qtdeEntrada, qtdeSaida, saldoHistorico, peso;
+    };
+    TotaisGrupo(Conexao& tmp, bool comparacaoServidor)
+        : tmp_(tmp), moviTot_(&tmp, QStringLiteral("MoviTot")), servidor_(comparacaoServidor) {}
+    bool abre() {
+        if (!AbreSql(moviTot_, tmp_, QStringLiteral("select * from movitot limit 0"))) return false;
+        moviTot_.setTabela(QStringLiteral("movitot"));
+        return true;
+    }
+    // The group of that key, created when new; nullptr when it cannot be written.
+    Grupo* grupo(const QString& chave) {
+        auto g = grupos_.end();
+        if (servidor_) {
+            const QString recno = ValorSql(QStringLiteral("select recno from movitot where Descricao=") + Aspas(chave) +
+                                               QStringLiteral(" limit 1"),
+                                           &tmp_);
+            if (!recno.isEmpty())
+                g = std::find_if(grupos_.begin(), grupos_.end(),
+                                 [&](const Grupo& x) { return QString::number(x.recno) == recno; });
+        } else {
+            g = std::find_if(grupos_.begin(), grupos_.end(),
+                             [&](const Grupo& x) { return x.descricao.compare(chave, Qt::CaseInsensitive) == 0; });
+        }
+        if (g != grupos_.end()) return &*g;
+        moviTot_.anexa();
+        moviTot_.define(u"descricao", chave);
+        if (!moviTot_.grava()) return nullptr;
+        Grupo novo;
+        novo.recno = moviTot_.campo(u"recno").comoInteiro();
+        novo.descricao = chave;
+        grupos_.push_back(novo);
+        return &grupos_.back();
+    }
+    bool grava() {
+        for (const Grupo& g : grupos_) {
+            const QString sql =
+                QStringLiteral("update movitot set SALDO=%1,VALORSAIDA=%2,QTDEENTRADA=%3,QTDESAIDA=%4,SALDOHISTORICO=%5,"
+                               "PESO=%6 where recno=%7")
+                    .arg(g.saldo.textoSql(), g.valorSaida.textoSql(), g.qtdeEntrada.textoSql(), g.qtdeSaida.textoSql(),
+                         g.saldoHistorico.textoSql(), g.peso.textoSql(), QString::number(g.recno));
+            if (!tmp_.executa(sql)) return false;
+        }
+        return true;
+    }
+
+private:
+    Conexao& tmp_;
+    Consulta moviTot_;
+    bool servidor_;
+    std::vector<Grupo> grupos_;
+};
+
+// How one grouped listing builds its rows.
+struct RegraAgrupada {
+    const char* chave;      // the product column that names the group
+    bool pulaVazio;         // products with an empty key stay out
+    char linha;             // the kind of moviment row: 'A', 'B', 'C', 'D'
+    char totalVenda;        // TOTALVENDA: 'v' sale price, 'c' cost, 'm' lowest price, 0 empty
+    bool servidor;          // the server compares the keys
+    bool historico, peso;   // SALDOHISTORICO and PESO are summed
+    bool menorPreco;        // QTDESAIDA at the lowest price
+};
+
+const RegraAgrupada* Regra(int tipo) {
+    static const QHash<int, RegraAgrupada> regras{
+        {11, {"grupo", true, 'A', 'v', false, true, false, false}},
+        {12, {"subgrupo", false, 'B', 'v', true, true, true, false}},
+        {33, {"subgrupo", false, 'B', 'c', true, true, true, false}},
+        {37, {"subgrupo", false, 'B', 0, true, true, true, false}},
+        {22, {"fornecedor", true, 'C', 'v', false, false, false, false}},
+        {23, {"grupo", true, 'A', 'v', false, false, false, false}},
+        {24, {"grupo", true, 'A', 'v', false, false, false, false}},
+        {43, {"unidade", false, 'B', 'v', false, true, true, false}},
+        {45, {"grupo", true, 'D', 'm', false, true, false, true}},
+    };
+    const auto i = regras.constFind(tipo);
+    return i == regras.constEnd() ? nullptr : &*i;
+}
+
+bool AbreMoviment(Consulta& moviment, Conexao& tmp) {
+    if (!AbreSql(moviment, tmp, QStringLiteral("select * from moviment limit 0"))) return false;
+    moviment.setTabela(QStringLiteral("moviment"));
+    return true;
+}
+
+void Define(Consulta& c, const char16_t* campo, Dinheiro v) { c.define(QStringView(campo), v.textoSql()); }
+
 }  // namespace
+
+bool ListagemEstoqueAgrupada(int tipo) { return Regra(tipo) != nullptr; }
+
+int PreparaListagemAgrupada(int tipo, Consulta& estoque, Conexao& tmp, const std::function<void(int)>& progresso) {
+    const RegraAgrupada* r = Regra(tipo);
+    if (!r) return -1;
+    LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp"));
+    LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp"));
+    TotaisGrupo totais(tmp, r->servidor);
+    Consulta moviment(&tmp, QStringLiteral("Moviment"));
+    if (!totais.abre() || !AbreMoviment(moviment, tmp)) return -1;
+    int lidos = 0;
+    bool falhou = false;
+    estoque.desabilitaControles();
+    for (estoque.primeiro(); estoque.ativo() && !estoque.eof() && !falhou; estoque.proximo()) {
+        ++lidos;
+        const QString chave = Texto(estoque, r->chave);
+        if (!(r->pulaVazio && chave.isEmpty())) {
+            TotaisGrupo::Grupo* g = totais.grupo(chave);
+            if (!g) {
+                falhou = true;
+                break;
+            }
+            const Dinheiro saldo = Valor(estoque, "saldo"), custoMedio = Valor(estoque, "customedio");
+            const Dinheiro venda = Valor(estoque, "precovenda"), custo = Valor(estoque, "precocusto");
+            const Dinheiro minimo = Valor(estoque, "precominimo");
+            const Dinheiro emEstoque = Vezes(saldo, custoMedio);
+            g->saldo += saldo;
+            g->valorSaida += emEstoque;
+            g->qtdeEntrada += emEstoque;
+            g->qtdeSaida += Vezes(saldo, r->menorPreco ? minimo : venda);
+            if (r->historico) g->saldoHistorico += Vezes(saldo, custo);
+            if (r->peso) g->peso += Valor(estoque, "peso");
+
+            moviment.anexa();
+            moviment.define(u"codigo", Texto(estoque, "codigo"));
+            moviment.define(u"descricao", Texto(estoque, "descricao"));
+            // The group is written as its total row names it, so that a group's
+            // products are found under it whatever their letter case.
+            if (r->linha == 'C') {
+                moviment.define(u"codigofornecedor", g->descricao);
+                moviment.define(u"unidade", Texto(estoque, "unidade"));
+            } else {
+                moviment.define(u"grupo", g->descricao);
+            }
+            Define(moviment, u"SALDO", saldo);
+            Define(moviment, u"PRECOVENDA", r->linha == 'D' ? minimo : venda);
+            Define(moviment, u"PRECOCUSTO", custo);
+            if (r->linha != 'C') Define(moviment, u"PRECOCUSTOMEDIO", custoMedio);
+            if (r->linha == 'B') {
+                Define(moviment, u"valorsaida", Valor(estoque, "precorevenda"));
+                Define(moviment, u"qtdesaida", Valor(estoque, "peso"));
+            }
+            if (r->totalVenda == 'v') Define(moviment, u"TOTALVENDA", Vezes(saldo, venda));
+            if (r->totalVenda == 'c') Define(moviment, u"TOTALVENDA", Vezes(saldo, custo));
+            if (r->totalVenda == 'm') Define(moviment, u"TOTALVENDA", Vezes(saldo, minimo));
+            falhou = !moviment.grava();
+        }
+        if (progresso) progresso(lidos);
+    }
+    estoque.habilitaControles();
+    return falhou || !totais.grava() ? -1 : lidos;
+}
+
+QString SqlGrupoListagem(int tipo, const QString& colunaOrdem, const QStringList& colunasMoviment) {
+    if (tipo == 22) return QStringLiteral("select * from moviment order by codigofornecedor");
+    if (tipo == 23 || tipo == 24) return QStringLiteral("select * from moviment order by Grupo");
+    // The register's sort column names a product column; the scratch table may
+    // not have it, and a name from elsewhere never reaches the statement.
+    const bool conhecida = colunasMoviment.contains(colunaOrdem, Qt::CaseInsensitive);
+    const QString chave = conhecida ? QStringLiteral("grupo, ") + colunaOrdem + QStringLiteral(", recno") : QStringLiteral("grupo, recno");
+    return QStringLiteral("select * from moviment group by ") + chave + QStringLiteral(" order by ") + chave;
+}
 
 int PreparaListaPrecoPorGrupo(Consulta& estoque, Conexao& tmp,
                               const std::function<QString(const QString&, const QString&)>& tributo,
                               const std::function<void(int)>& progresso) {
     LimpaTabelaTmp(QStringLiteral("movitot"), QStringLiteral("Tmp"));
     LimpaTabelaTmp(QStringLiteral("moviment"), QStringLiteral("Tmp"));
-    Consulta moviTot(&tmp, QStringLiteral("MoviTot"));
+    TotaisGrupo totais(tmp, false);
     Consulta moviment(&tmp, QStringLiteral("Moviment"));
-    if (!AbreSql(moviTot, tmp, QStringLiteral("select * from movitot limit 0")) ||
-        !AbreSql(moviment, tmp, QStringLiteral("select * from moviment limit 0")))
-        return -1;
-    moviTot.setTabela(QStringLiteral("movitot"));
-    moviment.setTabela(QStringLiteral("moviment"));
-
-    std::vector<TotalGrupo> grupos;
+    if (!totais.abre() || !AbreMoviment(moviment, tmp)) return -1;
     int lidos = 0;
     estoque.desabilitaControles();
     bool falhou = false;
@@ -185,11 +342,11 @@ int PreparaListaPrecoPorGrupo(Consulta& estoque, Conexao& tmp,
         ++lidos;
         // The price list by group prints only products bought from someone.
         if (!Texto(estoque, "fornecedor").trimmed().isEmpty()) {
-            const QString grupo = Texto(estoque, "grupo");
-            auto g = std::find_if(grupos.begin(), grupos.end(), [&](const TotalGrupo& t) {
-                return t.descricao.compare(grupo, Qt::CaseInsensitive) == 0;
-            });
-            if (g == grupos.end()) g = grupos.insert(grupos.end(), TotalGrupo{grupo, {}, {}, {}, {}});
+            TotaisGrupo::Grupo* g = totais.grupo(Texto(estoque, "grupo"));
+            if (!g) {
+                falhou = true;
+                break;
+            }
             const Dinheiro saldo = Valor(estoque, "saldo"), custoMedio = Valor(estoque, "customedio");
             const Dinheiro venda = Valor(estoque, "precovenda"), promocao = Valor(estoque, "precopromocao");
             const Dinheiro emEstoque = Vezes(saldo, custoMedio);
@@ -209,27 +366,17 @@ int PreparaListaPrecoPorGrupo(Consulta& estoque, Conexao& tmp,
             moviment.define(u"PRECOCOMPRA",
                             AliquotaIcmsListagem(Texto(estoque, "icms"), tributo ? tributo(empresa, codigoTributo) : QString()));
             moviment.define(u"empresa", codigoTributo);
-            moviment.define(u"SALDO", saldo.textoSql());
-            moviment.define(u"PRECOVENDA", venda.textoSql());
-            moviment.define(u"PRECOCUSTOMEDIO", promocao.textoSql());
-            moviment.define(u"PRECOCUSTO", Valor(estoque, "precocusto").textoSql());
-            moviment.define(u"TOTALVENDA", promocao.textoSql());
+            Define(moviment, u"SALDO", saldo);
+            Define(moviment, u"PRECOVENDA", venda);
+            Define(moviment, u"PRECOCUSTOMEDIO", promocao);
+            Define(moviment, u"PRECOCUSTO", Valor(estoque, "precocusto"));
+            Define(moviment, u"TOTALVENDA", promocao);
             falhou = !moviment.grava();
         }
         if (progresso) progresso(lidos);
     }
     estoque.habilitaControles();
-    for (const TotalGrupo& g : grupos) {
-        if (falhou) break;
-        moviTot.anexa();
-        moviTot.define(u"descricao", g.descricao);
-        moviTot.define(u"SALDO", g.saldo.textoSql());
-        moviTot.define(u"VALORSAIDA", g.valorSaida.textoSql());
-        moviTot.define(u"QTDEENTRADA", g.qtdeEntrada.textoSql());
-        moviTot.define(u"QTDESAIDA", g.qtdeSaida.textoSql());
-        falhou = !moviTot.grava();
-    }
-    return falhou ? -1 : lidos;
+    return falhou || !totais.grava() ? -1 : lidos;
 }
 
 QString ModeloListagemEstoque(int tipo) {

@@ -62,3 +62,17 @@ QString SqlValoresListagem(int tipo, const QString& sqlEstoque);
 // CustoMedio, MenorPreco, Revenda, Promocao, PromocaoRevenda, Extra1..3) for
 // the templates' headings.
 QString SqlRotulosListagem(const RotulosListagem& r);
+
+// The grouped listings (11, 12, 22, 23, 24, 33, 37, 43, 45): empties the
+// scratch moviment and movitot and writes one row per product and one total
+// row per group (balance, stock at average cost twice, stock at sale price
+// or, for 45, at the lowest price; for most also stock at cost and weight).
+// Products whose key is empty stay out where the type says so.  Groups of 12,
+// 33 and 37 are matched by the server's comparison, the others whatever
+// their letter case.  The products read, -1 when the rows could not be written.
+bool ListagemEstoqueAgrupada(int tipo);
+int PreparaListagemAgrupada(int tipo, Consulta& estoque, Conexao& tmp, const std::function<void(int)>& progresso = {});
+// The rows a grouped listing prints: by group, the register's sort column
+// (when the scratch table has such a column) and row number; 22 by supplier,
+// 23 and 24 by group.
+QString SqlGrupoListagem(int tipo, const QString& colunaOrdem, const QStringList& colunasMoviment);

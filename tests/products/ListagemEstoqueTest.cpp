@@ -139,3 +139,59 @@ TEST_F(ListaPrecoPorGrupo, GroupsTotalTheirProductsAndProductsWithoutSupplierSta
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListaPrecoPorGrupo, GroupedListingsSumEachGroupByTheirOwnKeyAndSkipRule) {
+    rede->executa(QStringLiteral(
+        "insert into estoque (empresa,codigo,descricao,grupo,subgrupo,fornecedor,unidade,saldo,customedio,precovenda,"
+        "precocusto,precominimo,peso) values "
+        "('LOJA','1','AGUA','BEBIDAS','Água','DISTRIB','UN',2,10,15,8,12,1.5),"
+        "('LOJA','2','SUCO','bebidas','agua','','CX',3,20,30,18,25,0.5),"
+        "('LOJA','3','AVULSO','','','OUTRO','UN',1,4,5,3,4,2)"));
+    Consulta estoque(&proceda->ZelvarRede);
+    estoque.setSql(QStringLiteral("select * from estoque order by codigo"));
+    ASSERT_TRUE(estoque.abre());
+    const struct {
+        int tipo;
+        QStringList grupos;    // descricao|saldo|qtdeentrada|qtdesaida|saldohistorico|peso, in first-seen order
+        QStringList produtos;  // codigo|grupo or supplier|precovenda|totalvenda
+    } casos[] = {
+        // By group, whatever the letter case; a product without group stays out.
+        {11, {"BEBIDAS|5|80|120|70|0"}, {"1|BEBIDAS|15|30", "2|BEBIDAS|30|90"}},
+        // By subgroup as the server compares ("Água" = "agua"); the empty subgroup is a group too.
+        {12, {"Água|5|80|120|70|2", "|1|4|5|3|2"}, {"1|Água|15|30", "2|Água|30|90", "3||5|5"}},
+        // Inventory at cost price.
+        {33, {"Água|5|80|120|70|2", "|1|4|5|3|2"}, {"1|Água|15|16", "2|Água|30|54", "3||5|3"}},
+        // By supplier; no supplier, no row.
+        {22, {"DISTRIB|2|20|30|0|0", "OUTRO|1|4|5|0|0"}, {"1|DISTRIB|15|30", "3|OUTRO|5|5"}},
+        // Stock at the lowest price, which the row prints as its price.
+        {45, {"BEBIDAS|5|80|99|70|0"}, {"1|BEBIDAS|12|24", "2|BEBIDAS|25|75"}},
+    };
+    const auto numero = [](const QString& coluna) { return QStringLiteral("trim(trailing '.' from trim(trailing '0' from ") + coluna + u')' + u')'; };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        EXPECT_EQ(PreparaListagemAgrupada(c.tipo, estoque, proceda->Tmp), 3);
+        EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(descricao,'|',%1,'|',%2,'|',%3,'|',%4,'|',%5) from movitot order by recno")
+                                    .arg(numero(QStringLiteral("saldo")), numero(QStringLiteral("qtdeentrada")),
+                                         numero(QStringLiteral("qtdesaida")), numero(QStringLiteral("saldohistorico")),
+                                         numero(QStringLiteral("peso")))),
+                  c.grupos);
+        EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(codigo,'|',if(%1=22,codigofornecedor,grupo),'|',%2,'|',%3) from moviment "
+                                               "order by codigo")
+                                    .arg(c.tipo)
+                                    .arg(numero(QStringLiteral("precovenda")), numero(QStringLiteral("totalvenda")))),
+                  c.produtos);
+        // VALORSAIDA is the stock at average cost, as QTDEENTRADA.
+        EXPECT_EQ(tmp->consulta(QStringLiteral("select count(*) from movitot where valorsaida<>qtdeentrada")).value(0),
+                  QStringLiteral("0"));
+    }
+    EXPECT_FALSE(ListagemEstoqueAgrupada(30));
+    EXPECT_EQ(SqlGrupoListagem(11, QStringLiteral("descricao"), {QStringLiteral("Descricao"), QStringLiteral("grupo")}),
+              QStringLiteral("select * from moviment group by grupo, descricao, recno order by grupo, descricao, recno"));
+    // A sort column the scratch table lacks (or any other name) stays out of the statement.
+    EXPECT_EQ(SqlGrupoListagem(12, QStringLiteral("fornecedor;drop"), {QStringLiteral("Descricao")}),
+              QStringLiteral("select * from moviment group by grupo, recno order by grupo, recno"));
+}
+
+}  // namespace

@@ -174,7 +174,7 @@ void TEstoqueImpressao::SigaImprimirClick() {
         imprimeListaPrecoPorGrupo();
     else if (tipo == 1)
         imprimeAnalitica();
-    else if (ListagemEstoqueSimples(tipo) || tipo == 28)
+    else if (ListagemEstoqueSimples(tipo) || tipo == 28 || ListagemEstoqueAgrupada(tipo))
         imprimeModelo(tipo);
     else if (tipo > 0)
         Mensagem(UsuarioLogado + QStringLiteral(", esta listagem ainda não está disponível nesta versão."),
@@ -223,6 +223,7 @@ std::unique_ptr<TImpGenerico03> TEstoqueImpressao::MontaImpressao03() {
         g->Lb(i).area = QRectF(p.esquerda, p.topo, p.largura, 14);
         g->Db(i).campo = QLatin1String(p.campo);
         g->Db(i).area = QRectF(p.esquerdaCampo, p.topoCampo, p.larguraCampo, 14);
+        if (i >= 11 && i <= 13) g->Db(i).mascara = QStringLiteral("#,##0.00");
     }
     return g;
 }
@@ -272,6 +273,11 @@ std::unique_ptr<TImpGenerico02> TEstoqueImpressao::MontaImpressao02QR() {
         g->Lb(i).area.moveLeft(c.esquerda);
         g->Lb(i).area.setWidth(c.largura);
         g->Db(i).campo = QLatin1String(c.campo);
+        // Prices print as money; the rate and the tax code as they are.
+        if (i >= 4 && i <= 6) {
+            g->Db(i).mascara = QStringLiteral("#,##0.00");
+            g->Db(i).alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+        }
     }
     return g;
 }
@@ -295,13 +301,25 @@ void TEstoqueImpressao::imprimeListaPrecoPorGrupo() {
 void TEstoqueImpressao::imprimeModelo(int tipo) {
     CursorEspera espera;
     Conexao& rede = FormProceda->ZelvarRede;
+    Conexao& tmp = FormProceda->Tmp;
+    const bool agrupada = ListagemEstoqueAgrupada(tipo);
+    QStringList colunasMoviment;
+    if (agrupada) {
+        ProgressoImpressao->setMaximum(estoque_->ativo() ? std::max(1, estoque_->totalRegistros()) : 1);
+        if (PreparaListagemAgrupada(tipo, *estoque_, tmp, [this](int n) { ProgressoImpressao->setValue(n); }) < 0) return;
+        Consulta colunas(&tmp);
+        if (AbreSql(colunas, tmp, QStringLiteral("select * from moviment limit 0"))) colunasMoviment = colunas.nomesCampos();
+    }
     AtivaDbFrp(QStringLiteral("1"));
     TDbFrp* d = DbFrp();
     if (!d) return;
-    AbreSql(*d->Zq(1), rede, estoque_->sql());
+    if (agrupada)
+        AbreSql(*d->Zq(1), tmp, SqlGrupoListagem(tipo, ColunaOrdem, colunasMoviment));
+    else
+        AbreSql(*d->Zq(1), rede, estoque_->sql());
     AbreSql(*d->Zq(2), rede, QStringLiteral("select substring(nomeprecovenda,1,2) moeda from configgeral"));
     // The company's logo and full name; the configuration's when it has no logo.
-    Consulta* logo = d->Zq(tipo == 28 ? 4 : 3);
+    Consulta* logo = d->Zq(tipo == 28 || agrupada ? 4 : 3);
     AbreSql(*logo, rede, QStringLiteral("select logomarca,empresanomecompleto from empresa where descricao=") +
                              Aspas(CbEmpresaPreview->currentText()));
     if (!TextoCampo(logo, "logomarca").isEmpty()) {
@@ -310,11 +328,17 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
         AbreSql(*logo, rede, QStringLiteral("select logomarca,empresa from configgeral"));
         TituloEmpresa = TextoCampo(logo, "empresa");
     }
-    if (tipo == 28)
-        AbreSql(*d->Zq(3), FormProceda->Tmp,
+    if (tipo == 22)
+        AbreSql(*d->Zq(3), tmp,
+                QStringLiteral("SELECT sum(saldo)saldo, sum(qtdeentrada) qtdeentrada, sum(qtdesaida) qtdesaida, "
+                               "sum(valorsaida) valorsaida FROM movitot"));
+    else if (tipo == 28 || agrupada)
+        AbreSql(*d->Zq(3), tmp,
                 QStringLiteral("SELECT sum(saldo)saldo, sum(qtdeentrada) qtdeentrada, sum(qtdesaida) qtdesaida, "
                                "sum(valorentrada) valorentrada, sum(valorsaida) valorsaida, sum(saldohistorico) FROM movitot"));
     AbreSql(*d->Zq(5), rede, SqlRotulosListagem(RotulosListagemEstoque()));
+    // The grouped templates print each group's row above its products.
+    if (agrupada) AbreSql(*d->Zq(6), tmp, QStringLiteral("select * from movitot order by recno"));
     const QString valores = SqlValoresListagem(tipo, estoque_->sql());
     if (!valores.isEmpty()) AbreSql(*d->Zq(4), rede, valores);
     espera.restaura();

@@ -195,3 +195,20 @@ TEST_F(EstImpressaoTela, ATemplateListingPrintsTheCompanysRowsUnderTheConfigured
     ASSERT_TRUE(t);
     EXPECT_FALSE(t->isMinimized()) << "the dialog comes back after the preview";
 }
+
+TEST_F(EstImpressaoTela, AGroupedListingPrintsEachGroupOverItsProductsAndTheGrandTotal) {
+    QPointer<TEstoqueImpressao> t = abre();
+    escolhe(t, 11);
+    QString texto;
+    EXPECT_EQ(roda(t, &texto), 1);
+    qsizetype ultimo = -1;
+    // Groups as they first occur in the product query (ordered by description).
+    for (const char* s : {"Grupo:", "BEBIDAS", "AGUA", "SUCO", "ALIMENTOS", "ARROZ", "LIMPEZA", "SABAO", "Total geral", "13,00"}) {
+        const qsizetype i = texto.indexOf(QString::fromUtf8(s), ultimo + 1);
+        EXPECT_GT(i, ultimo) << s << " in " << texto.toStdString();
+        ultimo = i;
+    }
+    EXPECT_FALSE(texto.contains(QStringLiteral("FEIJAO DA FILIAL")));
+    // "bebidas" joins "BEBIDAS": balance 2 + 3, stock at average cost 20 + 60, at sale price 30 + 90.
+    EXPECT_TRUE(texto.contains(QStringLiteral("BEBIDAS|Saldo:|5,00|C. Médio:|80,00|Venda:|120,00"))) << texto.toStdString();
+}
