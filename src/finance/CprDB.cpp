@@ -4,6 +4,7 @@
 #include "common/RotinasSql.h"
 #include "common/VerificacoesNegocio.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -363,15 +364,7 @@ void TCprArquivos::TravaCampos() {
     RecPag.setAoDefinirTexto(QStringLiteral("Empresa"), [](Campo c, const QString& t) { c.define(Maiusculo(t)); });
 
     auto dataValida = [this](Campo c, const QString& t) {
-        QDate d;
-        if (t.trimmed().isEmpty() || t.trimmed() == u"/  /") {
-            c.defineNulo();
-        } else if (LeDataDigitada(t, d)) {
-            c.defineData(d);
-        } else {
-            Mensagem(apelidoTexto(QStringLiteral(", Data Invalida !!!")), QStringLiteral("Atenção"));
-            c.defineNulo();
-        }
+        DefineDataDigitada(c, t, apelidoTexto(QStringLiteral(", Data Invalida !!!")), LeDataDigitada);
     };
     RecPag.setAoDefinirTexto(QStringLiteral("DataDocumento"), dataValida);
     RecPag.setAoDefinirTexto(QStringLiteral("DaTaVencimento"), dataValida);
@@ -1437,12 +1430,8 @@ void TCprArquivos::DefineDataPagamento(Consulta& q, Campo c, const QString& t) {
         real.defineReal(0);
         return;
     }
-    QDate d;
-    if (!LeDataDigitada(t, d)) {
-        Mensagem(apelidoTexto(QStringLiteral(", Data Invalida !!!")), QStringLiteral("Atenção"));
-        c.defineNulo();
+    if (!DefineDataDigitada(c, t, apelidoTexto(QStringLiteral(", Data Invalida !!!")), LeDataDigitada) ||
+        c.isNull())
         return;
-    }
-    c.defineData(d);
     if (real.comoReal() == 0) real.defineReal(q.campo(u"ValorPrevisto").comoReal());
 }

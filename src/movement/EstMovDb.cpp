@@ -1,4 +1,6 @@
 #include "movement/EstMovDb.h"
+
+#include "core/DataDigitada.h"
 #include "movement/RegrasLinha.h"
 
 #include "common/GravacaoPropria.h"
@@ -8,6 +10,7 @@
 #include "common/VerificacoesNegocio.h"
 #include "movement/CamposMovimento.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -168,19 +171,8 @@ void TEstoqueArq::ReadOnly(Campo, const QString&) {
 }
 
 void TEstoqueArq::DataNula(Campo campo, const QString& texto) {
-    if (texto.left(2).trimmed().isEmpty()) {
-        campo.defineNulo();
-        return;
-    }
-    if (campo.tipo() == TipoCampo::DataHora) {
-        if (const QDateTime d = TextoParaDataHora(texto); d.isValid()) return campo.defineDataHora(d);
-        Mensagem(QStringLiteral("Data Hora Invalida !!!"), Atencao_, Ok);
-    } else {
-        if (const QDate d = TextoParaData(texto); d.isValid()) return campo.defineData(d);
-        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
-    }
-    // The typed text is lost either way: the field must not keep an old date.
-    campo.defineNulo();
+    if (campo.tipo() == TipoCampo::DataHora) DefineDataHoraDigitada(campo, texto);
+    else DefineDataDigitada(campo, texto);
 }
 
 void TEstoqueArq::Maiusculas(Campo campo, const QString& texto) {
@@ -198,13 +190,7 @@ void TEstoqueArq::DataValida(Campo campo, const QString& texto) {
         Recusa(QStringLiteral(" você não tem direito a alterar a data neste movimento, operação Abortada !!!"),
                Incorreta);
     }
-    const QDate d = TextoParaData(texto);
-    if (!d.isValid()) {
-        Mensagem(QStringLiteral("Data Invalida !!!"), Atencao_, Ok);
-        campo.defineNulo();
-        return;
-    }
-    campo.defineData(d);
+    DefineDataDigitada(campo, texto);
 }
 
 // ---- insert and edit -----------------------------------------------------------------------

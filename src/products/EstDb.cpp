@@ -2,6 +2,7 @@
 
 #include "common/TrocaEmpresa.h"
 #include "common/VerificacoesNegocio.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/RegistroLog.h"
@@ -340,18 +341,10 @@ void TEstoqueArquivos::ligaCampos() {
     Estoque.setAoDefinirTexto(QStringLiteral("precocustoantigo"), cinza);
     Estoque.setAoDefinirTexto(QStringLiteral("precovendaantigo"), cinza);
 
-    Estoque.setAoDefinirTexto(QStringLiteral("validade"), [](Campo c, const QString& t) {
-        if (t.left(2).trimmed().isEmpty()) return c.defineNulo();
-        // The day typed must be a day of that month: 31/02 is refused, not
-        // moved to the month's last day.
-        const QDate d = TextoParaData(t);
-        const QStringList partes = t.trimmed().split(u'/');
-        if (d.isValid() && partes.size() == 3 && partes[0].trimmed().toInt() == d.day() &&
-            partes[1].trimmed().toInt() == d.month())
-            return c.defineData(d);
-        Mensagem(QStringLiteral("Data Invalida !!!"), TituloAtencao, Ok);
-        c.defineNulo();
-    });
+    // A shelf-life day must be a day of that month: 31/02 is refused, not
+    // moved to the month's last day.
+    Estoque.setAoDefinirTexto(QStringLiteral("validade"),
+                              [](Campo c, const QString& t) { DefineDataDigitada(c, t, AvisoDataInvalida, LeDataExata); });
     for (const char* nome : {"promocaoinicio", "promocaofim"}) {
         const QString coluna = QString::fromLatin1(nome);
         Estoque.setAoDefinirTexto(coluna, [this, coluna](Campo c, const QString& t) {

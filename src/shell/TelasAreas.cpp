@@ -58,12 +58,14 @@
 #include "registry/telas/TabelasAdmin.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
 #include "schema/CarregaConfiguracao.h"
+#include "sectors/agenda/telas/TabelaAgenda.h"
 #include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
 #include "sectors/filme/telas/MktFilme.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/ui/Formularios.h"
 #include "shell/Menu.h"
 
 void RegistraTelasDasAreas() {
@@ -149,6 +151,12 @@ void RegistraTelasDasAreas() {
     RegistraTelasPonto();
     RegistraTelasBens();
     RegistraTelasDentista();
+    RegistraTelasAgenda();
+    // A menu naming the agenda brings an open one to the front instead of a second.
+    RegistraAcaoMenu(QStringLiteral("TTabelaAgenda"), [] {
+        if (!FormAbertoNome(QStringLiteral("TabelaAgenda"), 0, true))
+            AbreEntrada(QStringLiteral("TTabelaAgenda"), PedidoEntrada{QStringLiteral("Mostrar"), {}, false});
+    });
     RegistraTelasFilme();
     // The main window's films on request, and its keys putting the idle film off.
     RegistraAcaoMenu(QStringLiteral("Filme"), [] {

@@ -8,6 +8,7 @@
 #include "common/VerificacoesNegocio.h"
 #include "core/ConfigModulo.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -768,13 +769,9 @@ void TCadastroCliente::ligaEventos() {
         Cliente.setAoDefinirTexto(S(c), [](Campo campo, const QString& t) { campo.define(TiraCaracteresSql(t)); });
     for (const char* c : CamposData)
         Cliente.setAoDefinirTexto(S(c), [](Campo campo, const QString& t) {
-            QDate d;
-            if (!LeDataCliente(t, &d)) {
-                campo.defineNulo();
-                Mensagem(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"));
+            if (!DefineDataDigitada(campo, t, AvisoDataInvalida,
+                                    [](const QString& texto, QDate& d) { return LeDataCliente(texto, &d); }))
                 throw AbortoSilencioso();
-            }
-            campo.defineData(d);
         });
     Cliente.setAoDefinirTexto(QStringLiteral("limitecredito"), [this](Campo campo, const QString& t) {
         if (!PodeAlterarCampos)

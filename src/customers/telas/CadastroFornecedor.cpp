@@ -8,6 +8,7 @@
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -493,10 +494,8 @@ void TCadastroFornecedor::ligaEventos() {
     });
     for (const char* c : CamposData)
         Fornec.setAoDefinirTexto(S(c), [](Campo campo, const QString& t) {
-            QDate d;
-            if (!LeDataFornecedor(t, &d)) Mensagem(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"));
-            if (d.isValid()) campo.defineData(d);
-            else campo.defineNulo();
+            DefineDataDigitada(campo, t, AvisoDataInvalida,
+                               [](const QString& texto, QDate& d) { return LeDataFornecedor(texto, &d); });
         });
     Fornec.setAoValidar(QStringLiteral("fantasia"), [this](Campo campo) {
         if (Fornec.campo(u"nome").comoTexto().trimmed().isEmpty()) Fornec.campo(u"nome").define(campo.comoTexto());

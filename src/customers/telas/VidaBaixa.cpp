@@ -8,6 +8,7 @@
 #include "common/telas/ListasTabela.h"
 #include "common/telas/RotinasImpressao.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -230,10 +231,10 @@ void TVidaCliente::montaPainelDistribuir() {
             c.defineNulo();
             return;
         }
-        const QDate d = TextoParaData(texto);
-        if (!d.isValid()) {
+        QDate d;
+        if (!LeDataPosicional(texto, d)) {
             c.defineNulo();
-            Mensagem(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
+            Mensagem(AvisoDataInvalida, QStringLiteral("Atenção"), QStringLiteral("OK"));
             return;
         }
         if (d > HojeBaixa()) {

@@ -1,0 +1,792 @@
+#include "sectors/agenda/telas/TabelaAgenda.h"
+
+#include "common/CreditoCliente.h"
+#include "common/VerificacoesNegocio.h"
+#include "common/telas/ConvencoesJanela.h"
+#include "common/telas/ListasTabela.h"
+#include "core/Conversoes.h"
+#include "core/Datas.h"
+#include "core/Direitos.h"
+#include "core/Globais.h"
+#include "core/Mensagem.h"
+#include "core/Proceda.h"
+#include "core/Sql.h"
+#include "core/Variaveis.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "printing/telas/Executores.h"
+#include "printing/telas/Genericos.h"
+#include "schema/CarregaConfiguracao.h"
+#include "sectors/agenda/Agenda.h"
+#include "sectors/agenda/Profissionais.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Conexao& Rede() { return FormProceda->ZelvarRede; }
+QDateTime Agora() { return DataHoraHoje.isValid() ? DataHoraHoje : AgoraDatas(); }
+QDate Hoje() { return DataHoje.isValid() ? DataHoje : AgoraDatas().date(); }
+QString Empresa() { return FormProceda ? FormProceda->EmpresaPadrao : QString(); }
+
+const char* const TitulosDias[] = {"&Seg", "&Ter", "&Qua", "&Qui", "&Sex", "&Sáb", "&Dom"};
+const char* const PalavrasDias[] = {"Segunda", "Terca", "Quarta", "Quinta", "Sexta", "Sabado", "Domingo"};
+
+bool Carimbado(const Consulta& c, int linha, const char* coluna) {
+    const int i = c.indiceCampo(QString::fromLatin1(coluna));
+    if (i < 0) return false;
+    const QVariant v = c.valorNaLinha(linha, i);
+    return v.isValid() && !v.isNull() && v.toDateTime().isValid();
+}
+QString TextoLinha(const Consulta& c, int linha, const char* coluna) {
+    const int i = c.indiceCampo(QString::fromLatin1(coluna));
+    return i < 0 ? QString() : c.textoNaLinha(linha, i).trimmed();
+}
+QString TextoCampo(const Consulta& c, const char* coluna) {
+    const Campo f = c.campoSeExiste(QString::fromLatin1(coluna));
+    return f.valido() && !f.isNull() ? f.comoTexto().trimmed() : QString();
+}
+
+// The refusals of the agenda: nickname first, caption "Atenção".
+void Aviso(const QString& texto, QWidget* foco = nullptr) {
+    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    if (foco) foco->setFocus();
+}
+bool PerguntaAgenda(const QString& texto) {
+    return Mensagem(texto, QStringLiteral("Responda-me"), QStringLiteral("?")) == u"SIM";
+}
+
+QPushButton* Botao(QWidget* pai, const char* texto, const char* nome) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setToolTip(QString::fromUtf8(texto));
+    return b;
+}
+
+QGroupBox* Painel(QWidget* pai, const char* titulo, const char* nome) {
+    auto* p = new QGroupBox(QString::fromUtf8(titulo), pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    p->setAutoFillBackground(true);
+    p->hide();
+    return p;
+}
+
+}  // namespace
+
+TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, QStringLiteral("Busca")) {
+    setObjectName(QStringLiteral("TabelaAgenda"));
+    setWindowFlags(windowFlags() | Qt::Window);
+    setWindowTitle(QStringLiteral("Agenda marcação de consulta"));
+    if (FormProceda) Busca.setConexao(&FormProceda->Tmp);
+
+    // ---- top bar
+    const QString rotulo = RotuloProfissionalAgenda(NomeModulo, Variaveis ? Variaveis->SistemaAtivo : QString(), ConfigGlobal.TipoClinica);
+    LbProfissional = new QPushButton(rotulo, this);
+    LbProfissional->setObjectName(QStringLiteral("LbProfissional"));
+    LbProfissional->setFlat(true);
+    CbProfissional = new QComboBox(this);
+    CbProfissional->setObjectName(QStringLiteral("CbProfissional"));
+    CbProfissional->setMinimumWidth(220);
+    auto* escolher = new QLabel(QStringLiteral("Escolher dia"), this);
+    EdData = new QLineEdit(this);
+    EdData->setObjectName(QStringLiteral("EdData"));
+    EdData->setInputMask(QStringLiteral("99/99/9999"));
+    EdData->setMinimumWidth(95);
+    EdData->setMaximumWidth(110);
+    BtSair = Botao(this, "Sair", "PeqSair");
+    BtDomingo = Botao(this, "Ativar Domingo", "PeqAtivarDomingo");
+    BtSabado = Botao(this, "Ativar Sábado", "PeqAtivarSabado");
+    BtAdicionar = Botao(this, "Adicionar outro horário", "PeqAdicionar");
+    BtBusca = Botao(this, "Localizar Paciente", "PeqBusca");
+    BtExcluir = Botao(this, "Excluir registro da agenda", "PeqExcluir");
+    BtLimpar = Botao(this, "Limpar dados de uma marcação", "PeqLimpar");
+    BtImprimir = Botao(this, "Preview de Impressão", "PeqImprimir");
+    BtAtualizar = Botao(this, "Atualizar Arquivo", "PeqRefreshF5");
+    BtTransferir = Botao(this, "Transferir Horário", "PeqTrnasferirF6");
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(LbProfissional);
+    barra->addWidget(CbProfissional);
+    barra->addWidget(escolher);
+    barra->addWidget(EdData);
+    barra->addStretch();
+    for (QPushButton* b : {BtSabado, BtDomingo, BtSair}) barra->addWidget(b);
+    auto* acoes = new QHBoxLayout;
+    for (QPushButton* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir}) acoes->addWidget(b);
+    acoes->addStretch();
+
+    // ---- the seven days
+    auto* dias = new QGridLayout;
+    dias->setSpacing(2);
+    for (int d = 0; d < 7; ++d) {
+        Dia[d] = std::make_unique<Consulta>(FormProceda ? &Rede() : nullptr, QLatin1String(PalavrasDias[d]));
+        Dia[d]->adicionaCampoCalculado(QStringLiteral("Hora"), TipoCampo::Texto, 5);
+        Dia[d]->setCalculaCampos([](Consulta& c) {
+            const QDateTime m = c.campo(u"Data").comoDataHora();
+            c.campo(u"Hora").define(m.isValid() ? m.time().toString(QStringLiteral("HH:mm")) : QString());
+        });
+        BtDia[d] = new QPushButton(QStringLiteral("&%1").arg(d + 1), this);
+        BtDia[d]->setObjectName(QStringLiteral("BtDia%1").arg(d + 1));
+        Grade[d] = new GradeDados(this);
+        Grade[d]->setObjectName(QStringLiteral("Grade%1").arg(QLatin1String(PalavrasDias[d])));
+        Grade[d]->setConsulta(Dia[d].get());
+        Grade[d]->setColunas({QStringLiteral("Hora"), QStringLiteral("Paciente")});
+        Grade[d]->setTitulo(QStringLiteral("Hora"), QStringLiteral("Data"));
+        Grade[d]->setTitulo(QStringLiteral("Paciente"), QStringLiteral("Paciente"));
+        Grade[d]->setSomenteLeitura(true);
+        Grade[d]->horizontalHeader()->setStretchLastSection(true);
+        Grade[d]->setCorCelula([this, d](int linha, const QString&) {
+            GradeDados::CoresCelula c;
+            const Consulta& q = *Dia[d];
+            c.fundo = Qt::white;
+            c.texto = Qt::black;
+            if (!TextoLinha(q, linha, "Paciente").isEmpty()) c.texto = QColor(128, 0, 0);
+            if (Carimbado(q, linha, "DataHoraConfirmado")) c.texto = Qt::blue;
+            if (Carimbado(q, linha, "DataHoraChegada")) c.texto = QColor(0, 128, 0);
+            if (Carimbado(q, linha, "DataHoraAtendimento")) c = {QColor(0, 128, 0), Qt::white};
+            if (Carimbado(q, linha, "DataHoraConclusao")) c = {QColor(0, 0, 128), Qt::white};
+            if (haMarcas_ && FormProceda &&
+                Marcado(FormProceda->Tmp, TabelaMarca, QLatin1String(PalavrasDias[d]), TextoLinha(q, linha, "Recno").toLongLong()))
+                c = {Qt::red, Qt::white};
+            return c;
+        });
+        Grade[d]->setAoEnter([this, d] {
+            AbreMarcacao(d);
+            return true;
+        });
+        Grade[d]->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+            if (tecla == Qt::Key_F6) return TransferirClick(), true;
+            if (tecla == Qt::Key_F5) return AtualizarClick(), true;
+            return tecla == Qt::Key_Insert;
+        });
+        connect(Grade[d], &QAbstractItemView::doubleClicked, this, [this, d] { AbreMarcacao(d); });
+        connect(Grade[d], &QAbstractItemView::pressed, this, [this, d] { diaAtual_ = d; });
+        connect(BtDia[d], &QPushButton::clicked, this, [this, d] {
+            diaAtual_ = d;
+            Grade[d]->setFocus();
+        });
+        dias->addWidget(BtDia[d], 0, d);
+        dias->addWidget(Grade[d], 1, d);
+        dias->setColumnStretch(d, 1);
+    }
+
+    // ---- booking panel
+    PnMarcacao = Painel(this, "Dados da Marcação", "PnMarcacao");
+    {
+        auto* f = new QGridLayout(PnMarcacao);
+        LbMarcaData = new QLabel(PnMarcacao);
+        LbMarcaProfissional = new QLabel(PnMarcacao);
+        LbMarcaPaciente = new QLabel(QStringLiteral("Digite nome Paciente + (Enter)"), PnMarcacao);
+        EdPaciente = new QLineEdit(PnMarcacao);
+        EdPaciente->setObjectName(QStringLiteral("EdPaciente"));
+        LbConvenio = new QLabel(PnMarcacao);
+        LbMarcaPotencial = new QLabel(QStringLiteral("Digite o Paciente Temporário + (Enter)"), PnMarcacao);
+        EdPotencial = new QLineEdit(PnMarcacao);
+        EdPotencial->setObjectName(QStringLiteral("EdPotencial"));
+        LbConvenioPotencial = new QLabel(PnMarcacao);
+        EdTelefone = new QLineEdit(PnMarcacao);
+        CbMotivo = new QComboBox(PnMarcacao);
+        CbMotivo->setObjectName(QStringLiteral("CbMotivo"));
+        LbMotivo = new QLabel(QStringLiteral("Motivo"), PnMarcacao);
+        LbAtendente = new QLabel(PnMarcacao);
+        LbRetorno = new QLabel(PnMarcacao);
+        EdObservacao = new QLineEdit(PnMarcacao);
+        LbCarimbos = new QLabel(PnMarcacao);
+        LbCarimbos->setWordWrap(true);
+        int l = 0;
+        f->addWidget(LbMarcaData, l, 0);
+        f->addWidget(LbMarcaProfissional, l++, 1, 1, 2);
+        f->addWidget(LbMarcaPaciente, l, 0);
+        f->addWidget(EdPaciente, l, 1);
+        f->addWidget(LbConvenio, l++, 2);
+        f->addWidget(LbMarcaPotencial, l, 0);
+        f->addWidget(EdPotencial, l, 1);
+        f->addWidget(LbConvenioPotencial, l++, 2);
+        f->addWidget(new QLabel(QStringLiteral("Telefone"), PnMarcacao), l, 0);
+        f->addWidget(EdTelefone, l++, 1, 1, 2);
+        f->addWidget(LbMotivo, l, 0);
+        f->addWidget(CbMotivo, l++, 1, 1, 2);
+        f->addWidget(new QLabel(QStringLiteral("Atendente"), PnMarcacao), l, 0);
+        f->addWidget(LbAtendente, l++, 1, 1, 2);
+        f->addWidget(new QLabel(QStringLiteral("Retorno"), PnMarcacao), l, 0);
+        f->addWidget(LbRetorno, l++, 1, 1, 2);
+        f->addWidget(new QLabel(QStringLiteral("Observação"), PnMarcacao), l, 0);
+        f->addWidget(EdObservacao, l++, 1, 1, 2);
+        auto* caixas = new QHBoxLayout;
+        auto caixa = [this](const char* t) {
+            auto* c = new QCheckBox(QString::fromUtf8(t), PnMarcacao);
+            c->setObjectName(QStringLiteral("Ck") + QString::fromUtf8(t));
+            return c;
+        };
+        CkGerado = caixa("Gerado");
+        CkAgendado = caixa("Agendado");
+        CkConfirmado = caixa("Confirmado");
+        CkChegou = caixa("Chegou");
+        CkAtendimento = caixa("Atendimento");
+        CkTerminou = caixa("Terminou");
+        CkGerado->setEnabled(false);
+        CkAgendado->setEnabled(false);
+        for (QCheckBox* c : {CkGerado, CkAgendado, CkConfirmado, CkChegou, CkAtendimento, CkTerminou}) caixas->addWidget(c);
+        f->addLayout(caixas, l++, 0, 1, 3);
+        f->addWidget(LbCarimbos, l++, 0, 1, 3);
+        BtGravar = Botao(PnMarcacao, "&Gravar", "BtGravar");
+        BtMarcaEsc = Botao(PnMarcacao, "Esc", "BtMarcaEsc");
+        f->addWidget(BtGravar, l, 1);
+        f->addWidget(BtMarcaEsc, l, 2);
+        const std::array<QCheckBox*, 4> etapas{CkConfirmado, CkChegou, CkAtendimento, CkTerminou};
+        for (int e = 0; e < 4; ++e) connect(etapas[e], &QCheckBox::clicked, this, [this, e](bool m) { EtapaClick(e, m); });
+        connect(EdPaciente, &QLineEdit::returnPressed, this, &TTabelaAgenda::PacienteDigitado);
+        connect(EdPotencial, &QLineEdit::returnPressed, this, &TTabelaAgenda::PacienteDigitado);
+        connect(EdPaciente, &QLineEdit::textEdited, this, [this] { EdPotencial->clear(); });
+        connect(EdPotencial, &QLineEdit::textEdited, this, [this] { EdPaciente->clear(); });
+        connect(EdObservacao, &QLineEdit::returnPressed, this, &TTabelaAgenda::GravarClick);
+        connect(BtGravar, &QPushButton::clicked, this, &TTabelaAgenda::GravarClick);
+        connect(BtMarcaEsc, &QPushButton::clicked, this, &TTabelaAgenda::FechaMarcacao);
+    }
+
+    // ---- extra time panel
+    PnHorario = Painel(this, "Adicionar Horário", "PnHorario");
+    {
+        auto* f = new QHBoxLayout(PnHorario);
+        EdHora = new QLineEdit(PnHorario);
+        EdHora->setObjectName(QStringLiteral("EdHora"));
+        EdHora->setInputMask(QStringLiteral("90:00;_"));
+        BtHoraSiga = Botao(PnHorario, "Siga", "BtHoraSiga");
+        auto* esc = Botao(PnHorario, "Esc", "BtHoraEsc");
+        f->addWidget(new QLabel(QStringLiteral("Hora"), PnHorario));
+        f->addWidget(EdHora);
+        f->addWidget(BtHoraSiga);
+        f->addWidget(esc);
+        connect(EdHora, &QLineEdit::returnPressed, this, &TTabelaAgenda::HoraSigaClick);
+        connect(BtHoraSiga, &QPushButton::clicked, this, &TTabelaAgenda::HoraSigaClick);
+        connect(esc, &QPushButton::clicked, PnHorario, &QWidget::hide);
+    }
+
+    // ---- patient search panel
+    PnBusca = Painel(this, "Localizar Paciente", "PnBusca");
+    {
+        auto* f = new QGridLayout(PnBusca);
+        EdBuscaCliente = new QLineEdit(PnBusca);
+        EdBuscaCliente->setObjectName(QStringLiteral("EdBuscaCliente"));
+        EdBuscaPotencial = new QLineEdit(PnBusca);
+        EdBuscaPotencial->setObjectName(QStringLiteral("EdBuscaPotencial"));
+        CkRetroativas = new QCheckBox(QStringLiteral("&Mostrar Marcações Retroativas"), PnBusca);
+        BtBuscaSiga = Botao(PnBusca, "Siga", "BtBuscaSiga");
+        GradeBusca = new GradeDados(PnBusca);
+        GradeBusca->setObjectName(QStringLiteral("GradeBusca"));
+        Busca.adicionaCampoCalculado(QStringLiteral("HoraTexto"), TipoCampo::Texto, 5);
+        Busca.setCalculaCampos([](Consulta& c) {
+            const QDateTime m = c.campo(u"DataHora").comoDataHora();
+            c.campo(u"HoraTexto").define(m.isValid() ? m.time().toString(QStringLiteral("HH:mm")) : QString());
+        });
+        GradeBusca->setConsulta(&Busca);
+        GradeBusca->setColunas({QStringLiteral("Data"), QStringLiteral("HoraTexto"), QStringLiteral("QuemMarcou"), QStringLiteral("Dentista"),
+                                QStringLiteral("Telefone"), QStringLiteral("Retorno")});
+        for (const auto& [c, t] : {std::pair{"Data", "Data"}, {"HoraTexto", "Hora"}, {"QuemMarcou", "Marcou"}, {"Dentista", "Profissional"},
+                                   {"Telefone", "Atendimento"}, {"Retorno", "Retorno"}})
+            GradeBusca->setTitulo(QLatin1String(c), QLatin1String(t));
+        GradeBusca->setSomenteLeitura(true);
+        GradeBusca->setCorCelula([this](int linha, const QString&) {
+            GradeDados::CoresCelula c{Qt::white, QColor(0, 128, 0)};
+            const int i = Busca.indiceCampo(u"DataHora");
+            const QVariant v = i < 0 ? QVariant() : Busca.valorNaLinha(linha, i);
+            if (v.isValid() && v.toDateTime().isValid() && v.toDateTime().date() < Hoje()) c.texto = Qt::red;
+            return c;
+        });
+        f->addWidget(new QLabel(QStringLiteral("Digite o nome do Paciente + ( Enter )"), PnBusca), 0, 0);
+        f->addWidget(EdBuscaCliente, 0, 1);
+        f->addWidget(new QLabel(QStringLiteral("Paciente Potencial + ( Enter )"), PnBusca), 1, 0);
+        f->addWidget(EdBuscaPotencial, 1, 1);
+        f->addWidget(CkRetroativas, 2, 0);
+        f->addWidget(BtBuscaSiga, 2, 1);
+        f->addWidget(GradeBusca, 3, 0, 1, 2);
+        connect(EdBuscaCliente, &QLineEdit::textEdited, this, [this] { EdBuscaPotencial->clear(); });
+        connect(EdBuscaPotencial, &QLineEdit::textEdited, this, [this] { EdBuscaCliente->clear(); });
+        connect(EdBuscaCliente, &QLineEdit::returnPressed, this, [this] { EdBuscaPotencial->setFocus(); });
+        connect(EdBuscaPotencial, &QLineEdit::returnPressed, this, [this] { CkRetroativas->setFocus(); });
+        connect(BtBuscaSiga, &QPushButton::clicked, this, &TTabelaAgenda::BuscaSigaClick);
+    }
+
+    // ---- print panel
+    PnImprimir = Painel(this, "Imprimir Agenda", "PnImprimir");
+    {
+        auto* f = new QGridLayout(PnImprimir);
+        LsListagem = new QListWidget(PnImprimir);
+        LsListagem->setObjectName(QStringLiteral("LsListagem"));
+        LsListagem->addItems({QStringLiteral("Listagem por Dentista"), QStringLiteral("Listagem Sintética dos Pacientes"),
+                              QStringLiteral("Listagem Sintética dos Pacientes com Confirmação")});
+        LsListagem->setCurrentRow(0);
+        LsListagem->setMaximumHeight(70);
+        CkMarcados = new QCheckBox(QStringLiteral("Marcados"), PnImprimir);
+        CkConfirmados = new QCheckBox(QStringLiteral("Confirmados"), PnImprimir);
+        CkLivre = new QCheckBox(QStringLiteral("Livre"), PnImprimir);
+        EdInicio = new QLineEdit(PnImprimir);
+        EdInicio->setObjectName(QStringLiteral("EdInicio"));
+        EdInicio->setInputMask(QStringLiteral("99/99/9999 99:99"));
+        EdFim = new QLineEdit(PnImprimir);
+        EdFim->setObjectName(QStringLiteral("EdFim"));
+        EdFim->setInputMask(QStringLiteral("99/99/9999 99:99"));
+        BtImprimirSiga = Botao(PnImprimir, "Siga", "BtImprimirSiga");
+        auto* esc = Botao(PnImprimir, "Esc", "BtImprimirEsc");
+        f->addWidget(LsListagem, 0, 0, 1, 4);
+        f->addWidget(CkMarcados, 1, 0);
+        f->addWidget(CkConfirmados, 1, 1);
+        f->addWidget(CkLivre, 1, 2);
+        f->addWidget(new QLabel(QStringLiteral("Ínicio"), PnImprimir), 2, 0);
+        f->addWidget(EdInicio, 2, 1);
+        f->addWidget(new QLabel(QStringLiteral("Fim"), PnImprimir), 2, 2);
+        f->addWidget(EdFim, 2, 3);
+        f->addWidget(BtImprimirSiga, 3, 2);
+        f->addWidget(esc, 3, 3);
+        connect(BtImprimirSiga, &QPushButton::clicked, this, &TTabelaAgenda::ImprimirSigaClick);
+        connect(esc, &QPushButton::clicked, PnImprimir, &QWidget::hide);
+    }
+
+    auto* paineis = new QHBoxLayout;
+    for (QGroupBox* p : {PnMarcacao, PnHorario, PnBusca, PnImprimir}) paineis->addWidget(p);
+    auto* tudo = new QVBoxLayout(this);
+    tudo->addLayout(barra);
+    tudo->addLayout(acoes);
+    tudo->addLayout(paineis);
+    tudo->addLayout(dias, 1);
+
+    connect(BtSair, &QPushButton::clicked, this, &QWidget::close);
+    connect(BtSabado, &QPushButton::clicked, this, &TTabelaAgenda::AtivarSabadoClick);
+    connect(BtDomingo, &QPushButton::clicked, this, &TTabelaAgenda::AtivarDomingoClick);
+    connect(BtAtualizar, &QPushButton::clicked, this, &TTabelaAgenda::AtualizarClick);
+    connect(BtAdicionar, &QPushButton::clicked, this, &TTabelaAgenda::AdicionarClick);
+    connect(BtBusca, &QPushButton::clicked, this, &TTabelaAgenda::BuscaClick);
+    connect(BtExcluir, &QPushButton::clicked, this, &TTabelaAgenda::ExcluirClick);
+    connect(BtLimpar, &QPushButton::clicked, this, &TTabelaAgenda::LimparClick);
+    connect(BtImprimir, &QPushButton::clicked, this, &TTabelaAgenda::ImprimirClick);
+    connect(BtTransferir, &QPushButton::clicked, this, &TTabelaAgenda::TransferirClick);
+    connect(LbProfissional, &QPushButton::clicked, this, [] { AbreEntrada(QStringLiteral("TTabelaDentista"), QStringLiteral("EditarDentista"), {}, false); });
+    connect(CbProfissional, &QComboBox::currentTextChanged, this, &TTabelaAgenda::EscolheSemana);
+    connect(EdData, &QLineEdit::textEdited, this, [this] {
+        if (EdData->displayText().trimmed().size() == 10) EscolheSemana();
+    });
+    connect(EdData, &QLineEdit::returnPressed, this, [this] { Grade[0]->setFocus(); });
+    InstalaConvencoesJanela(this);
+    resize(1300, 700);
+}
+
+TTabelaAgenda::~TTabelaAgenda() = default;
+
+QString TTabelaAgenda::apelido() const { return UsuarioLogado; }
+
+void TTabelaAgenda::Mostrar(const QString& rotulo) {
+    const QDate hoje = Hoje();
+    if (FormProceda) {
+        bloqueioOrcamento_ = ConfigAtiva(QStringLiteral("BloqueioMarcacaoOrcamento"));
+        senhaOutroProfissional_ = ConfigAtiva(QStringLiteral("pedesenhapacienteoutroprofissional"));
+        PreencheLista(CbMotivo, Rede(), QStringLiteral("motivo"), QStringLiteral("Descricao"), QString(), true);
+        QSignalBlocker b(CbProfissional);
+        CbProfissional->clear();
+        CbProfissional->addItems(ValoresSql(QStringLiteral("select Nome from dentista order by Nome"), &Rede()));
+        CbProfissional->addItem(QStringLiteral("TODOS"));
+        sabado_ = ConfigAtiva(QStringLiteral("dentalsabadovisivel"));
+        domingo_ = ConfigAtiva(QStringLiteral("dentaldomingovisivel"));
+    }
+    if (!rotulo.isEmpty()) {
+        // The module menus that book customers, not patients.
+        LbProfissional->setText(QStringLiteral("Nome"));
+        if (rotulo == u"Local") LbMotivo->setText(QStringLiteral("Local"));
+        LbMarcaPaciente->setText(QStringLiteral("Digite o Cliente + (Enter)"));
+        for (QWidget* w : std::initializer_list<QWidget*>{LbConvenio, LbConvenioPotencial, LbMarcaPotencial, EdPotencial, CkAtendimento})
+            w->hide();
+    }
+    EdData->setText(DataParaTexto(hoje));
+    EscolheSemana();
+    ExibeFormulario(this, false);
+    Grade[0]->setFocus();
+}
+
+void TTabelaAgenda::EscolheSemana() {
+    haMarcas_ = false;
+    const QDate d = TextoParaData(EdData->displayText());
+    if (!d.isValid()) return;
+    const QDate segunda = SegundaDaAgenda(d);
+    for (int i = 0; i < 7; ++i) {
+        Datas[i] = segunda.addDays(i);
+        BtDia[i]->setText(QString::fromUtf8(TitulosDias[i]) + u' ' + DataParaTexto(Datas[i]));
+        reabreDia(i);
+    }
+    if (FormProceda) haMarcas_ = HaMarcas(FormProceda->Tmp, TabelaMarca);
+    mostraColunas();
+}
+
+void TTabelaAgenda::reabreDia(int dia) {
+    if (!FormProceda) return;
+    const int linha = Dia[dia]->ativo() ? Dia[dia]->posicaoAtual() : 0;
+    AbreSql(*Dia[dia], Rede(), SqlDiaAgenda(TabelasDiaSemana[dia], CbProfissional->currentText(), Datas[dia]));
+    if (Dia[dia]->ativo() && linha > 0) Dia[dia]->vaiPara(linha + 1);
+    Grade[dia]->setColumnWidth(0, 48);
+}
+
+void TTabelaAgenda::mostraColunas() {
+    BtSabado->setToolTip(sabado_ ? QStringLiteral("Desativar Sábado") : QStringLiteral("Ativar Sábado"));
+    BtDomingo->setToolTip(domingo_ ? QStringLiteral("Desativar Domingo") : QStringLiteral("Ativar Domingo"));
+    BtSabado->setText(BtSabado->toolTip());
+    BtDomingo->setText(BtDomingo->toolTip());
+    BtDia[5]->setVisible(sabado_);
+    Grade[5]->setVisible(sabado_);
+    BtDia[6]->setVisible(domingo_);
+    Grade[6]->setVisible(domingo_);
+}
+
+void TTabelaAgenda::AtualizarClick() {
+    for (int i = 0; i < 7; ++i) reabreDia(i);
+    mostraColunas();
+}
+
+void TTabelaAgenda::AtivarSabadoClick() {
+    sabado_ = !sabado_;
+    mostraColunas();
+}
+
+void TTabelaAgenda::AtivarDomingoClick() {
+    domingo_ = !domingo_;
+    mostraColunas();
+}
+
+qint64 TTabelaAgenda::recnoAtual(int dia) const {
+    const Consulta& q = *Dia[dia];
+    if (!q.ativo() || q.vazio()) return 0;
+    return q.campo(u"Recno").comoInteiro();
+}
+
+void TTabelaAgenda::AbreMarcacao(int dia) {
+    diaAtual_ = dia;
+    const Consulta& q = *Dia[dia];
+    if (!q.ativo() || q.vazio()) return;
+    diaMarcacao_ = dia;
+    recnoMarcacao_ = recnoAtual(dia);
+    const QDateTime quando = q.campo(u"Data").comoDataHora();
+    LbMarcaData->setText(DataParaTexto(quando.date()) + u' ' + quando.time().toString(QStringLiteral("HH:mm")));
+    LbMarcaProfissional->setText(LbProfissional->text() + QStringLiteral(": ") + TextoCampo(q, "Dentista"));
+    const QString paciente = TextoCampo(q, "Paciente");
+    const PessoaAgenda p = FormProceda ? PessoaDaAgenda(Rede(), paciente) : PessoaAgenda{};
+    EdPaciente->setText(p.cliente ? paciente : QString());
+    EdPotencial->setText(!p.cliente && !paciente.isEmpty() ? paciente : QString());
+    LbConvenio->setText(p.cliente ? p.planoSaude : QString());
+    LbConvenioPotencial->setText(p.potencial ? p.planoSaude : QString());
+    diasBloqueio_ = p.diasBloqueio;
+    EdTelefone->setText(TextoCampo(q, "Telefone"));
+    CbMotivo->setCurrentIndex(CbMotivo->findText(TextoCampo(q, "Motivo")));
+    LbAtendente->setText(TextoCampo(q, "Atendente"));
+    LbRetorno->setText(TextoCampo(q, "Retorno"));
+    EdObservacao->setText(TextoCampo(q, "Observacao"));
+    const struct {
+        QCheckBox* caixa;
+        const char* carimbo;
+    } caixas[] = {{CkConfirmado, "DataHoraConfirmado"}, {CkChegou, "DataHoraChegada"}, {CkAtendimento, "DataHoraAtendimento"},
+                  {CkTerminou, "DataHoraConclusao"}};
+    QStringList carimbos{QStringLiteral("Gerou: ") + TextoCampo(q, "QuemGerou") + u' ' + TextoCampo(q, "DataHoraGerou")};
+    if (!TextoCampo(q, "QuemMarcou").isEmpty())
+        carimbos << QStringLiteral("Marcou: ") + TextoCampo(q, "QuemMarcou") + u' ' + TextoCampo(q, "DataHoraMarcou");
+    for (const auto& c : caixas) {
+        QSignalBlocker b(c.caixa);
+        c.caixa->setChecked(!TextoCampo(q, c.carimbo).isEmpty());
+    }
+    CkGerado->setChecked(true);
+    CkAgendado->setChecked(!paciente.isEmpty());
+    LbCarimbos->setText(carimbos.join(QStringLiteral("   ")));
+    PnBusca->hide();
+    PnHorario->hide();
+    PnImprimir->hide();
+    PnMarcacao->show();
+    (paciente.isEmpty() ? static_cast<QWidget*>(EdPaciente) : CkChegou)->setFocus();
+}
+
+void TTabelaAgenda::PacienteDigitado() {
+    const QString nome = !EdPaciente->text().trimmed().isEmpty() ? EdPaciente->text().trimmed() : EdPotencial->text().trimmed();
+    if (nome.isEmpty() || !FormProceda) {
+        EdTelefone->clear();
+        return;
+    }
+    const PessoaAgenda p = PessoaDaAgenda(Rede(), nome);
+    EdTelefone->setText(p.telefone);
+    diasBloqueio_ = p.diasBloqueio;
+    LbConvenio->setText(p.cliente ? p.planoSaude : QString());
+    LbConvenioPotencial->setText(p.potencial ? p.planoSaude : QString());
+    if (p.cliente) LbAtendente->setText(p.vendedor);
+    EdTelefone->setFocus();
+}
+
+bool TTabelaAgenda::confereCliente(const QString& nome, const QString& profissional) {
+    if (ConfigAtiva(QStringLiteral("dentalagendadebito")) &&
+        !VerificaPendenciaCliente(nome, QStringLiteral("agendaliberaclientependencia"), diasBloqueio_, this))
+        return false;
+    if (bloqueioOrcamento_) {
+        const QString numero =
+            ValorSql(QStringLiteral("select numero from radiog where cliente=") + Aspas(nome) + QStringLiteral(" and tipo=1 limit 0,1"), &Rede());
+        if (!numero.isEmpty()) {
+            Aviso(apelido() + QStringLiteral(", paciente com orçamento em aberto, [") + numero +
+                      QStringLiteral("] não é possível marcar consulta !!!"),
+                  EdPaciente);
+            return false;
+        }
+    }
+    if (senhaOutroProfissional_) {
+        Consulta q(&Rede());
+        if (AbreSql(q, Rede(),
+                    QStringLiteral("select conclusao,dentista from radiog where cliente=") + Aspas(nome) + QStringLiteral(" and tipo=3 limit 0,1")) &&
+            q.ativo() && !q.vazio() && TextoCampo(q, "conclusao").isEmpty() && TextoCampo(q, "dentista") != profissional &&
+            !LiberacaoSupervisor(QStringLiteral("Marcação Dentista Diferente"), QStringLiteral("agendaliberadentistadiferente"),
+                                 QStringLiteral("Liberado Dentista Diferente do Tratamento Paciente ") + nome)) {
+            EdTelefone->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TTabelaAgenda::GravarClick() {
+    if (diaMarcacao_ < 0 || !FormProceda) return;
+    const int dia = diaMarcacao_;
+    if (CbMotivo->currentText().trimmed().isEmpty())
+        return Aviso(apelido() + QStringLiteral(", o motivo não pode ficar em branco !!!"), CbMotivo);
+    const QString cliente = EdPaciente->text().trimmed(), potencial = EdPotencial->text().trimmed();
+    if (cliente.isEmpty() && potencial.isEmpty()) return Aviso(apelido() + QStringLiteral(", defina o nome do paciente !!!"), EdPaciente);
+    const QString profissional = TextoCampo(*Dia[dia], "Dentista");
+    // The receivables, budget and other-professional checks are a customer's.
+    if (!cliente.isEmpty() && !confereCliente(cliente, profissional)) return;
+    const QString nome = cliente.isEmpty() ? potencial : cliente;
+    const PessoaAgenda p = PessoaDaAgenda(Rede(), nome);
+    Marcacao m{nome, CbMotivo->currentText().trimmed(), EdTelefone->text().trimmed(), TextoCampo(*Dia[dia], "Servico"),
+               EdObservacao->text().trimmed(), p.cliente ? p.vendedor : TextoCampo(*Dia[dia], "Atendente")};
+    if (!GravaMarcacao(Rede(), TabelasDiaSemana[dia], recnoMarcacao_, m, apelido(), Empresa(), Agora()) ||
+        !EspalhaMarcacao(Rede(), TabelasDiaSemana[dia], recnoMarcacao_, Empresa(), [this] {
+            return PerguntaAgenda(apelido() + QStringLiteral(", não existe horário disponível deseja criar horário extra ?"));
+        })) {
+        Mensagem(apelido() + QStringLiteral(", a marcação não foi gravada: ") + Rede().erro().mensagem, QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, 255);
+        return;
+    }
+    FechaMarcacao();
+}
+
+void TTabelaAgenda::FechaMarcacao() {
+    PnMarcacao->hide();
+    if (diaMarcacao_ >= 0) reabreDia(diaMarcacao_);
+    diaMarcacao_ = -1;
+    Grade[0]->setFocus();
+}
+
+void TTabelaAgenda::EtapaClick(int etapa, bool marcado) {
+    if (diaMarcacao_ < 0 || !FormProceda) return;
+    const std::array<QCheckBox*, 4> caixas{CkConfirmado, CkChegou, CkAtendimento, CkTerminou};
+    auto recusa = [&](const QString& texto, QWidget* foco) {
+        QSignalBlocker b(caixas[etapa]);
+        caixas[etapa]->setChecked(!marcado);
+        if (!texto.isEmpty()) Aviso(texto, foco);
+    };
+    const int dia = diaMarcacao_;
+    if (etapa == int(EtapaAgenda::Chegada) && marcado && ConfigAtiva(QStringLiteral("dentalagendapacientechegoudebito")) &&
+        !VerificaPendenciaCliente(TextoCampo(*Dia[dia], "Paciente"), QStringLiteral("Supervisor"), QStringLiteral("0"), this))
+        return recusa(QString(), nullptr);
+    const ResultadoEtapa r =
+        AplicaEtapa(Rede(), TabelasDiaSemana[dia], recnoMarcacao_, EtapaAgenda(etapa), marcado, apelido(), Empresa(), Agora());
+    if (!r.feito) return recusa(r.recusa, r.focaMotivo ? static_cast<QWidget*>(CbMotivo) : nullptr);
+    FechaMarcacao();
+    Grade[dia]->setFocus();
+}
+
+void TTabelaAgenda::LimparClick() {
+    const int dia = diaAtual_;
+    const Consulta& q = *Dia[dia];
+    if (!q.ativo() || q.vazio()) return Aviso(apelido() + QStringLiteral(", impossível limpar arquivo vazio !!!"));
+    if (!PerguntaAgenda(apelido() + QStringLiteral(", deseja limpar / cancelar a marcação do paciente (") + TextoCampo(q, "Paciente") +
+                  QStringLiteral(") para a Data de (") + TextoCampo(q, "Data") + QStringLiteral(") ?")))
+        return;
+    LimpaMarcacao(Rede(), TabelasDiaSemana[dia], recnoAtual(dia));
+    reabreDia(dia);
+}
+
+void TTabelaAgenda::ExcluirClick() {
+    const int dia = diaAtual_;
+    const Consulta& q = *Dia[dia];
+    if (!q.ativo() || q.vazio()) return Aviso(apelido() + QStringLiteral(", impossível excluir arquivo vazio !!!"));
+    if (!PerguntaAgenda(apelido() + QStringLiteral(", deseja excluir a marcação do paciente (") + TextoCampo(q, "Paciente") +
+                  (dia < 2 ? QStringLiteral(") para a data de (") : QStringLiteral(") para a Data de (")) + TextoCampo(q, "Data") +
+                  QStringLiteral(") ?")))
+        return;
+    ExecutaSql(QStringLiteral("delete from ") + TabelasDiaSemana[dia] + QStringLiteral(" where Recno=") + QString::number(recnoAtual(dia)),
+               &Rede());
+    reabreDia(dia);
+}
+
+void TTabelaAgenda::TransferirClick() {
+    if (!FormProceda) return;
+    const int dia = diaAtual_;
+    const Consulta& q = *Dia[dia];
+    const bool vazio = !q.ativo() || q.vazio();
+    const Transferencia t = TransfereHorario(Rede(), FormProceda->Tmp, TabelaMarca, QLatin1String(PalavrasDias[dia]),
+                                             vazio ? 0 : recnoAtual(dia), vazio, apelido(), Empresa(), Agora());
+    if (t == Transferencia::SemPaciente)
+        Aviso(apelido() + QStringLiteral(", impossível selecionar uma marcação sem paciente para transferência !!!"));
+    else if (t == Transferencia::SemDestino)
+        Aviso(apelido() + QStringLiteral(", impossível transferir pois não existe horário de destino !!!"));
+    else if (t == Transferencia::Falha)
+        Mensagem(apelido() + QStringLiteral(", a transferência não foi feita: ") + Rede().erro().mensagem, QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, 255);
+    if (t == Transferencia::Transferiu) AtualizarClick();
+    haMarcas_ = HaMarcas(FormProceda->Tmp, TabelaMarca);
+    for (GradeDados* g : Grade) g->viewport()->update();
+}
+
+void TTabelaAgenda::AdicionarClick() {
+    for (int d = 0; d < 7; ++d)
+        if (Grade[d]->hasFocus()) diaAtual_ = d;
+    if (diaAtual_ < 0 || !Grade[diaAtual_]->isVisible())
+        return Aviso(apelido() + QStringLiteral(", para adicionar outro horário click primeiro no dia da semana !!!"));
+    PnMarcacao->hide();
+    PnHorario->show();
+    EdHora->clear();
+    EdHora->setFocus();
+}
+
+void TTabelaAgenda::HoraSigaClick() {
+    const int dia = diaAtual_;
+    if (!HoraExtraValida(EdHora->displayText())) return Aviso(apelido() + QStringLiteral(", hora incorreta !!!"), EdHora);
+    const Consulta& q = *Dia[dia];
+    if (!q.ativo() || q.vazio()) {
+        Aviso(apelido() + QStringLiteral(", não é possível adicionar horário neste dia pois não existem marcação para o mesmo !!!"));
+        PnHorario->hide();
+        return;
+    }
+    // With every professional shown, the time goes to the professional of
+    // the row the user stands on, not to one named "TODOS".
+    const QString profissional = CbProfissional->currentText() == u"TODOS" ? TextoCampo(q, "Dentista") : CbProfissional->currentText();
+    AdicionaHorario(Rede(), TabelasDiaSemana[dia], profissional, Datas[dia], EdHora->displayText(), Empresa());
+    reabreDia(dia);
+    PnHorario->hide();
+    Grade[dia]->setFocus();
+}
+
+void TTabelaAgenda::BuscaClick() {
+    PnMarcacao->hide();
+    PnBusca->show();
+    EdBuscaCliente->setFocus();
+}
+
+void TTabelaAgenda::BuscaSigaClick() {
+    if (!FormProceda) return;
+    const QString nome =
+        !EdBuscaPotencial->text().trimmed().isEmpty() ? EdBuscaPotencial->text().trimmed() : EdBuscaCliente->text().trimmed();
+    LocalizaPaciente(Rede(), FormProceda->Tmp, nome, CkRetroativas->isChecked(), Hoje());
+    AbreSql(Busca, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
+    GradeBusca->resizeColumnsToContents();
+}
+
+void TTabelaAgenda::ImprimirClick() {
+    PnMarcacao->hide();
+    const int ultimo = domingo_ ? 6 : (sabado_ ? 5 : 4);
+    EdInicio->setText(DataParaTexto(Datas[0]) + QStringLiteral(" 00:01"));
+    EdFim->setText(DataParaTexto(Datas[ultimo]) + QStringLiteral(" 23:59"));
+    PnImprimir->show();
+    LsListagem->setFocus();
+}
+
+void TTabelaAgenda::ImprimirSigaClick() {
+    if (!FormProceda) return;
+    ValidaData(EdInicio->displayText().left(10), QStringLiteral("a data Início"), EdInicio);
+    ValidaData(EdFim->displayText().left(10), QStringLiteral("a data Fim"), EdFim);
+    BtImprimirSiga->setEnabled(false);
+    const QDateTime de = TextoParaDataHora(EdInicio->displayText()), ate = TextoParaDataHora(EdFim->displayText());
+    const int tipo = std::max(0, LsListagem->currentRow());
+    const FiltroAgenda f{CkMarcados->isChecked(), CkConfirmados->isChecked(), CkLivre->isChecked()};
+    const QString profissional = CbProfissional->currentText();
+    MontaListagemAgenda(Rede(), FormProceda->Tmp, TipoListagemAgenda(tipo), profissional, de, ate, f, Empresa());
+    const QString periodo = EdInicio->displayText() + QStringLiteral(" até ") + EdFim->displayText();
+    Consulta dados(&FormProceda->Tmp);
+    AbreSql(dados, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
+    auto* g = new TGenerico01;
+    if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
+    struct Coluna {
+        const char* titulo;
+        int largura;
+        const char* campo;
+    };
+    std::vector<Coluna> colunas;
+    if (tipo == 0) {
+        // The day-by-day agenda on the generic listing: one line per slot,
+        // its date and time, and the booking's text (empty when free).
+        g->TituloPrincipal().texto = QStringLiteral("Agenda Dr(a) ") + profissional + QStringLiteral(" (") + periodo + u')';
+        colunas = {{"Data e Hora", 90, "DataHora"}, {"Marcação", 600, "Livre"}};
+    } else {
+        g->TituloPrincipal().texto = LsListagem->currentItem()->text();
+        g->TituloSecundario().texto = QStringLiteral("Agenda Dentista (") + profissional + u')';
+        g->TituloTerciario().texto = TituloFiltroAgenda(f, EdInicio->displayText(), EdFim->displayText());
+        colunas = {{"Data e Hora", 74, "DataHora"}, {"Nome do Paciente", 150, "Paciente"}, {"Telefone", 100, "Telefone"},
+                   {"Convênio", 100, "Servico"},    {"Motivo", 120, "Motivo"},            {"Observação", tipo == 2 ? 120 : 180, "observacao"}};
+        if (tipo == 2) colunas.push_back({"Confirmou", 65, "DataHoraConfirmado"});
+    }
+    g->HelpKeyword(1) = QStringLiteral("dd/mm/yy hh:mm");
+    g->setConsulta(&dados);
+    int i = 1;
+    for (const Coluna& c : colunas) {
+        g->Lb(i).texto = QString::fromUtf8(c.titulo);
+        g->Lb(i).area.setWidth(c.largura);
+        g->Hint(i) = QLatin1String(c.campo);
+        ++i;
+    }
+    g->alinhaColunas();
+    dados.primeiro();
+    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
+    BtImprimirSiga->setEnabled(true);
+    PnImprimir->hide();
+}
+
+void TTabelaAgenda::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Escape:
+            if (PnMarcacao->isVisible()) FechaMarcacao();
+            else if (PnBusca->isVisible()) {
+                PnBusca->hide();
+                for (auto& d : Dia)
+                    if (d->ativo()) d->primeiro();
+                EdData->setFocus();
+            } else if (PnImprimir->isVisible()) PnImprimir->hide();
+            else if (PnHorario->isVisible()) PnHorario->hide();
+            else close();
+            return;
+        case Qt::Key_F5: AtualizarClick(); return;
+        case Qt::Key_F6: TransferirClick(); return;
+        default: QWidget::keyPressEvent(e);
+    }
+}
+
+void TTabelaAgenda::closeEvent(QCloseEvent* e) {
+    // Marks left behind would turn up in the next agenda opened on this machine.
+    if (FormProceda) LimpaTabelaTmp(TabelaMarca, QStringLiteral("tmp"));
+    QWidget::closeEvent(e);
+}
+
+void RegistraTelasAgenda() {
+    const QString classe = QStringLiteral("TTabelaAgenda");
+    RegistraFormulario(classe, [] {
+        auto* f = new TTabelaAgenda;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    // The plain agenda, and the two relabelled ones of the menus that book customers.
+    for (const char* entrada : {"Mostrar", "MostrarCliente", "MostrarLocal"}) {
+        const QString e = QLatin1String(entrada);
+        RegistraEntrada(classe, e, [e](QWidget* form, const PedidoEntrada&) {
+            if (auto* f = qobject_cast<TTabelaAgenda*>(form)) f->Mostrar(e.mid(7));
+        });
+    }
+}

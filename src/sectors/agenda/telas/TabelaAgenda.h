@@ -1,0 +1,120 @@
+#pragma once
+// TTabelaAgenda: the reception's appointment agenda.  One week of slot rows
+// in seven day grids for one professional or for all, coloured by the
+// slot's state; the booking panel with the four steps, clearing, deleting,
+// transfer (F6), extra times, the patient search and the printed listings.
+
+#include "platform/db/Consulta.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class GradeDados;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+
+class TTabelaAgenda : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTabelaAgenda(QWidget* parent = nullptr);
+    ~TTabelaAgenda() override;
+
+    // Shows the window non-modal on today's week.  `rotulo` "Cliente" or
+    // "Local" relabels it for the module menus that book customers (the
+    // second also calls the reason "Local").
+    void Mostrar(const QString& rotulo = QString());
+
+    // Top bar.
+    QPushButton* LbProfissional = nullptr;
+    QComboBox* CbProfissional = nullptr;
+    QLineEdit* EdData = nullptr;
+    QPushButton *BtSair = nullptr, *BtDomingo = nullptr, *BtSabado = nullptr, *BtAdicionar = nullptr, *BtBusca = nullptr,
+                *BtExcluir = nullptr, *BtLimpar = nullptr, *BtImprimir = nullptr, *BtAtualizar = nullptr, *BtTransferir = nullptr;
+    // Day columns, Monday first.
+    std::array<QPushButton*, 7> BtDia{};
+    std::array<GradeDados*, 7> Grade{};
+    std::array<std::unique_ptr<Consulta>, 7> Dia;
+    std::array<QDate, 7> Datas;
+
+    // Booking panel.
+    QGroupBox* PnMarcacao = nullptr;
+    QLabel *LbMarcaData = nullptr, *LbMarcaProfissional = nullptr, *LbMarcaPaciente = nullptr, *LbMarcaPotencial = nullptr,
+           *LbMotivo = nullptr, *LbConvenio = nullptr, *LbConvenioPotencial = nullptr, *LbAtendente = nullptr, *LbRetorno = nullptr,
+           *LbCarimbos = nullptr;
+    QLineEdit *EdPaciente = nullptr, *EdPotencial = nullptr, *EdTelefone = nullptr, *EdObservacao = nullptr;
+    QComboBox* CbMotivo = nullptr;
+    QCheckBox *CkGerado = nullptr, *CkAgendado = nullptr, *CkConfirmado = nullptr, *CkChegou = nullptr, *CkAtendimento = nullptr,
+              *CkTerminou = nullptr;
+    QPushButton *BtGravar = nullptr, *BtMarcaEsc = nullptr;
+
+    // Extra time panel.
+    QGroupBox* PnHorario = nullptr;
+    QLineEdit* EdHora = nullptr;
+    QPushButton* BtHoraSiga = nullptr;
+
+    // Patient search panel.
+    QGroupBox* PnBusca = nullptr;
+    QLineEdit *EdBuscaCliente = nullptr, *EdBuscaPotencial = nullptr;
+    QCheckBox* CkRetroativas = nullptr;
+    QPushButton* BtBuscaSiga = nullptr;
+    GradeDados* GradeBusca = nullptr;
+    Consulta Busca;
+
+    // Print panel.
+    QGroupBox* PnImprimir = nullptr;
+    QListWidget* LsListagem = nullptr;
+    QCheckBox *CkMarcados = nullptr, *CkConfirmados = nullptr, *CkLivre = nullptr;
+    QLineEdit *EdInicio = nullptr, *EdFim = nullptr;
+    QPushButton* BtImprimirSiga = nullptr;
+
+    int DiaAtual() const { return diaAtual_; }
+
+public slots:
+    void EscolheSemana();
+    void AtualizarClick();
+    void AtivarSabadoClick();
+    void AtivarDomingoClick();
+    void AbreMarcacao(int dia);
+    void PacienteDigitado();
+    void GravarClick();
+    void FechaMarcacao();
+    void EtapaClick(int etapa, bool marcado);
+    void LimparClick();
+    void ExcluirClick();
+    void TransferirClick();
+    void AdicionarClick();
+    void HoraSigaClick();
+    void BuscaClick();
+    void BuscaSigaClick();
+    void ImprimirClick();
+    void ImprimirSigaClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void reabreDia(int dia);
+    void mostraColunas();
+    qint64 recnoAtual(int dia) const;
+    QString apelido() const;
+    bool confereCliente(const QString& nome, const QString& profissional);
+
+    int diaAtual_ = 0;
+    int diaMarcacao_ = -1;
+    qint64 recnoMarcacao_ = 0;
+    bool sabado_ = false, domingo_ = false;
+    bool haMarcas_ = false;
+    bool bloqueioOrcamento_ = false, senhaOutroProfissional_ = false;
+    QString diasBloqueio_;
+};
+
+void RegistraTelasAgenda();

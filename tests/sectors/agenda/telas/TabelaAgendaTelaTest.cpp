@@ -1,0 +1,176 @@
+// The appointment agenda offscreen: the week shown, a booking through the
+// panel with its spreading, a refused step, the transfer marks and the
+// relabelled entry of the customer menus.
+
+#include "support/CapturaTela.h"
+#include "support/ImprimeQString.h"
+#include "support/SqlTeste.h"
+
+#include "core/Globais.h"
+#include "core/Variaveis.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/ui/GradeDados.h"
+#include "schema/Declaracao.h"
+#include "schema/EsquemaOdonto.h"
+#include "schema/EsquemaTemporarias.h"
+#include "sectors/agenda/telas/TabelaAgenda.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+
+namespace {
+
+class TelaAgenda : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        criaSincronia();
+        for (const char* t : {"dentista", "radiog", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo", "agnhst", "espera",
+                              "motivo", "tmp\\agendatmp", "tmp\\diasemana"})
+            ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesOdonto(), t))) << t;
+        TabelaMarca = QStringLiteral("marca3");
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca"), TabelaMarca));
+        banco().executa(QStringLiteral(
+            "create table cliente (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial varchar(20),"
+            " FoneComercial varchar(20), PlanoSaude varchar(20), Vendedor varchar(40), DiasBloqueio int);"
+            "create table clipot (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial varchar(20),"
+            " FoneComercial varchar(20), Celular varchar(20), PlanoSaude varchar(20));"
+            "insert into cliente (fantasia,foneresidencial,fonecomercial,planosaude,vendedor) values ('JOAO','3333','4444','UNIMED','CARLA');"
+            "delete from dentista; insert into dentista (nome) values ('DR ANA'),('DR BIA');"
+            "delete from motivo; insert into motivo (descricao,duracao) values ('CONSULTA',30),('RETORNO',0)"));
+        QStringList linhas;
+        for (const char* h : {"09:00", "09:15", "09:30", "09:45"}) linhas << QStringLiteral("('DR ANA','2024-03-04 %1:00')").arg(QLatin1String(h));
+        linhas << QStringLiteral("('DR BIA','2024-03-04 09:00:00')");
+        banco().executa(QStringLiteral("insert into segunda (dentista,data) values ") + linhas.join(u',') +
+                        QStringLiteral(";insert into quarta (dentista,data,paciente,motivo,datahoraconfirmado) values "
+                                       "('DR ANA','2024-03-06 10:00:00','MARIA','RETORNO','2024-03-05 10:00:00')"));
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        NomeModulo = QStringLiteral("DENTALZELVAR");
+        // A Sunday: the agenda shows the week that begins the next day.
+        DataHoje = QDate(2024, 3, 3);
+        DataHoraHoje = QDateTime(DataHoje, QTime(9, 0));
+        proceda().EmpresaPadrao = QStringLiteral("01");
+    }
+    void TearDown() override {
+        if (janela) delete janela.data();
+        LimpaRegistroFormularios();
+        Variaveis = nullptr;
+        variaveis_.reset();
+        SqlTeste::TearDown();
+    }
+    TTabelaAgenda* abre(const QString& entrada = QStringLiteral("Mostrar")) {
+        RegistraTelasAgenda();
+        QWidget* w = CriaFormulario(QStringLiteral("TTabelaAgenda"));
+        janela = qobject_cast<TTabelaAgenda*>(w);
+        if (janela) ChamaEntrada(w, QStringLiteral("TTabelaAgenda"), PedidoEntrada{entrada, {}, false});
+        return janela;
+    }
+    QStringList pacientes(int dia) {
+        QStringList l;
+        Consulta& q = *janela->Dia[dia];
+        for (q.primeiro(); !q.eof(); q.proximo()) l << q.campo(u"Hora").comoTexto() + u'=' + q.campo(u"Paciente").comoTexto();
+        return l;
+    }
+    QPointer<TTabelaAgenda> janela;
+    std::unique_ptr<TVariaveis> variaveis_;
+};
+
+TEST_F(TelaAgenda, TheWeekOfTheProfessionalOrOfEveryone) {
+    if (!preparado()) return;
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Agenda marcação de consulta"));
+    EXPECT_EQ(f->LbProfissional->text(), QStringLiteral("Dentista"));
+    EXPECT_EQ(f->BtDia[0]->text(), QStringLiteral("&Seg 04/03/2024"));
+    EXPECT_EQ(f->BtDia[6]->text(), QStringLiteral("&Dom 10/03/2024"));
+    EXPECT_FALSE(f->Grade[5]->isVisible());
+    EXPECT_EQ(f->CbProfissional->currentText(), QStringLiteral("DR ANA"));
+    EXPECT_EQ(pacientes(0), (QStringList{"09:00=", "09:15=", "09:30=", "09:45="}));
+    EXPECT_EQ(pacientes(2), (QStringList{"10:00=MARIA"}));
+    // The confirmed row is drawn blue.
+    EXPECT_EQ(f->Grade[2]->coresDaCelula(0, 1).texto, QColor(Qt::blue));
+    f->CbProfissional->setCurrentText(QStringLiteral("TODOS"));
+    EXPECT_EQ(pacientes(0).size(), 5);
+    f->AtivarSabadoClick();
+    EXPECT_TRUE(f->Grade[5]->isVisible());
+    EXPECT_EQ(f->BtSabado->toolTip(), QStringLiteral("Desativar Sábado"));
+    SalvaCaptura(f, QStringLiteral("agenda-consulta"));
+}
+
+TEST_F(TelaAgenda, BookingThroughThePanelSpreadsTheReasonAndRefusedStepsResetTheirBox) {
+    if (!preparado()) return;
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    // Saving without a reason, then without a name.
+    f->AbreMarcacao(0);
+    ASSERT_TRUE(f->PnMarcacao->isVisible());
+    f->CbMotivo->setCurrentIndex(-1);
+    f->GravarClick();
+    f->CbMotivo->setCurrentText(QStringLiteral("CONSULTA"));
+    f->GravarClick();
+    EXPECT_EQ(apresentador_.textos(), (QStringList{"ANA, o motivo não pode ficar em branco !!!", "ANA, defina o nome do paciente !!!"}));
+
+    f->EdPaciente->setText(QStringLiteral("JOAO"));
+    f->PacienteDigitado();
+    EXPECT_EQ(f->EdTelefone->text(), QStringLiteral("Res.3333 Com.4444"));
+    f->GravarClick();
+    EXPECT_FALSE(f->PnMarcacao->isVisible());
+    // Thirty minutes on a fifteen-minute grid: two slots.
+    EXPECT_EQ(pacientes(0), (QStringList{"09:00=JOAO", "09:15=JOAO", "09:30=", "09:45="}));
+    EXPECT_EQ(um(QStringLiteral("select concat(atendente,'/',quemmarcou,'/',empresa) from segunda where time(data)='09:00:00' and dentista='DR ANA'")),
+              QStringLiteral("CARLA/ANA/01"));
+
+    // Attendance before arrival: refused, its box unticked again.
+    apresentador_.limpa();
+    f->Dia[0]->primeiro();
+    f->AbreMarcacao(0);
+    f->CkAtendimento->click();
+    EXPECT_FALSE(f->CkAtendimento->isChecked());
+    EXPECT_EQ(apresentador_.textos(), QStringList{"ANA, não é possível o paciente ser atendido sem ter chegado !!!"});
+    f->CkConfirmado->click();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from segunda where paciente='JOAO' and quemconfirmou='ANA'")), QStringLiteral("2"));
+}
+
+TEST_F(TelaAgenda, TransferMarksAreRedUntilDroppedAndGoneWhenTheAgendaCloses) {
+    if (!preparado()) return;
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->Grade[2]->setFocus();
+    f->BtDia[2]->click();
+    f->TransferirClick();
+    EXPECT_EQ(f->Grade[2]->coresDaCelula(0, 1).fundo, QColor(Qt::red));
+    // Dropped on Monday 09:30.
+    f->BtDia[0]->click();
+    f->Dia[0]->vaiPara(3);
+    f->TransferirClick();
+    EXPECT_EQ(pacientes(0), (QStringList{"09:00=", "09:15=", "09:30=MARIA", "09:45="}));
+    EXPECT_TRUE(pacientes(2).value(0).endsWith(u'='));
+    // A mark left open is cleared with the window.
+    f->Dia[0]->vaiPara(3);
+    f->TransferirClick();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from marca3")), QStringLiteral("1"));
+    f->close();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from marca3")), QStringLiteral("0"));
+}
+
+TEST_F(TelaAgenda, TheCustomerMenusRelabelTheAgenda) {
+    if (!preparado()) return;
+    TTabelaAgenda* f = abre(QStringLiteral("MostrarLocal"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->LbProfissional->text(), QStringLiteral("Nome"));
+    EXPECT_EQ(f->LbMotivo->text(), QStringLiteral("Local"));
+    EXPECT_EQ(f->LbMarcaPaciente->text(), QStringLiteral("Digite o Cliente + (Enter)"));
+    EXPECT_TRUE(f->EdPotencial->isHidden());
+    EXPECT_TRUE(f->CkAtendimento->isHidden());
+}
+
+}  // namespace
