@@ -8,6 +8,7 @@
 #include "platform/db/Consulta.h"
 #include "schema/CarregaConfiguracao.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <vector>
@@ -457,4 +458,88 @@ QString SqlRotulosListagem(const RotulosListagem& r) {
     QStringList partes;
     for (const auto& [nome, valor] : colunas) partes << u'(' + Aspas(valor) + u')' + QLatin1String(nome);
     return QStringLiteral("select ") + partes.join(u',');
+}
+
+bool ListagemEstoqueLinhas(int tipo) { return tipo == 25 || tipo == 29 || tipo == 31 || tipo == 40; }
+
+namespace {
+
+// The fiscal printer code of a tax code: the company's row first, else any
+// row of the code; the product's own code when the row has none.
+QString CodigoFiscalTributo(Conexao& rede, const QString& empresa, const QString& tributaria, const QString& proprio) {
+    Consulta t(&rede);
+    const QString base = QStringLiteral("select CodigoFiscal from tributo where codigo=") + Aspas(tributaria);
+    if (!AbreSql(t, rede, base + QStringLiteral(" and empresa=") + Aspas(empresa) + QStringLiteral(" limit 1")) || t.vazio())
+        AbreSql(t, rede, base + QStringLiteral(" limit 1"));
+    const QString codigo = t.ativo() && !t.vazio() ? t.campo(u"CodigoFiscal").comoTexto().trimmed() : QString();
+    return codigo.isEmpty() ? proprio : codigo;
+}
+
+// "(serial validade) " for each serial number of the product, in the order they were recorded.
+QString SeriaisProduto(Conexao& rede, const QString& empresa, const QString& codigo, bool* tem) {
+    Consulta seriais(&rede), validade(&rede);
+    AbreSql(seriais, rede,
+            QStringLiteral("select recno,codigobarra from serie where empresa=") + Aspas(empresa) + QStringLiteral(" and codigo=") +
+                Aspas(codigo) + QStringLiteral(" order by recno"));
+    *tem = seriais.ativo() && !seriais.vazio();
+    QString texto;
+    for (seriais.primeiro(); *tem && !seriais.eof(); seriais.proximo()) {
+        const QString serial = seriais.campo(u"codigobarra").comoTexto();
+        AbreSql(validade, rede,
+                QStringLiteral("select numeroserie,validade from validade where numeroserie=") + Aspas(serial) +
+                    QStringLiteral(" limit 1"));
+        const QDate data = validade.ativo() && !validade.vazio() ? validade.campo(u"validade").comoData() : QDate();
+        texto += data.isValid() ? u'(' + serial + u' ' + data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(") ")
+                                : u'(' + serial + QStringLiteral(") ");
+    }
+    return texto;
+}
+
+}  // namespace
+
+int PreparaListagemLinhas(int tipo, Consulta& estoque, Conexao& tmp, Conexao& rede, const std::function<void(int)>& progresso) {
+    if (!ListagemEstoqueLinhas(tipo)) return -1;
+    const bool itens = tipo == 31 || tipo == 40;
+    const QString tabela = itens ? QStringLiteral("vendadet") : QStringLiteral("moviment");
+    LimpaTabelaTmp(tabela, QStringLiteral("Tmp"));
+    Consulta linhas(&tmp);
+    if (!AbreSql(linhas, tmp, QStringLiteral("select * from ") + tabela + QStringLiteral(" limit 0"))) return -1;
+    linhas.setTabela(tabela);
+    int lidos = 0;
+    bool falhou = false;
+    estoque.desabilitaControles();
+    for (estoque.primeiro(); estoque.ativo() && !estoque.eof() && !falhou; estoque.proximo()) {
+        ++lidos;
+        const QString empresa = Texto(estoque, "empresa"), codigo = Texto(estoque, "codigo");
+        QString seriais;
+        bool escreve = true;
+        if (tipo == 31) seriais = SeriaisProduto(rede, empresa, codigo, &escreve);
+        if (escreve) {
+            linhas.anexa();
+            linhas.define(u"codigo", codigo);
+            linhas.define(u"descricao", Texto(estoque, "descricao"));
+            if (itens) {
+                const Dinheiro saldo = Valor(estoque, "saldo"), compra = Valor(estoque, "precocompra");
+                Define(linhas, u"QTDE", saldo);
+                Define(linhas, u"PRECOVENDA", compra);
+                Define(linhas, u"TOTAL", Vezes(saldo, compra));
+                if (tipo == 31) linhas.define(u"DETALHADA", seriais);
+            } else {
+                Define(linhas, u"PRECOVENDA", Valor(estoque, "precovenda"));
+                Define(linhas, u"TOTALVENDA", Valor(estoque, "icms"));
+                if (tipo == 25) {
+                    linhas.define(u"unidade", CodigoFiscalTributo(rede, empresa, Texto(estoque, "tributaria"),
+                                                                  Texto(estoque, "codigoimpfiscal")));
+                } else {
+                    linhas.define(u"sittrib", Texto(estoque, "tributaria"));
+                    linhas.define(u"grupo", Texto(estoque, "classificacaofiscal"));
+                    linhas.define(u"inscricaoestadual", Texto(estoque, "ncm"));
+                }
+            }
+            falhou = !linhas.grava();
+        }
+        if (progresso) progresso(lidos);
+    }
+    estoque.habilitaControles();
+    return falhou ? -1 : lidos;
 }

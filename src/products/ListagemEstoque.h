@@ -76,3 +76,17 @@ int PreparaListagemAgrupada(int tipo, Consulta& estoque, Conexao& tmp, const std
 // (when the scratch table has such a column) and row number; 22 by supplier,
 // 23 and 24 by group.
 QString SqlGrupoListagem(int tipo, const QString& colunaOrdem, const QStringList& colunasMoviment);
+
+// The tax listings (25, 29): empty the scratch moviment (movitot keeps the
+// totals of the last grouped listing) and write one row per product with its
+// price, rate and, for 25, the fiscal printer code of its tax code (the
+// company's row of `tributo`, else any row of the code, else the product's
+// own code); for 29 its tax code, classification and NCM.
+// The item listings (31, 40): empty the scratch vendadet and write one row
+// per product with its balance, purchase price and stock at purchase price;
+// 31 only for products with serial numbers, which it lists (with their expiry
+// dates from `validade`) in DETALHADA.  `rede` answers the look-ups.
+// The products read, -1 when the rows could not be written.
+bool ListagemEstoqueLinhas(int tipo);
+int PreparaListagemLinhas(int tipo, Consulta& estoque, Conexao& tmp, Conexao& rede,
+                          const std::function<void(int)>& progresso = {});

@@ -195,3 +195,48 @@ TEST_F(ListaPrecoPorGrupo, GroupedListingsSumEachGroupByTheirOwnKeyAndSkipRule) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListaPrecoPorGrupo, TaxAndItemListingsWriteOneRowPerProduct) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("tmp\\vendadet")));
+    rede->executa(QStringLiteral("insert into tributo (empresa,codigo,codigofiscal) values "
+                                 "('LOJA','T1','F1'),('OUTRA','T2','F2'),('LOJA','T3','')"));
+    rede->executa(QStringLiteral(
+        "insert into estoque (empresa,codigo,descricao,saldo,precovenda,precocompra,icms,tributaria,codigoimpfiscal,"
+        "classificacaofiscal,ncm) values "
+        "('LOJA','1','RELOGIO',2,50,30,18,'T1','P1','CL1','9102'),"
+        "('LOJA','2','PULSEIRA',4,10,2.5,12,'T2','P2','CL2','7113'),"
+        "('LOJA','3','ESTOJO',1,5,3,7,'T3','P3','CL3','4202')"));
+    rede->executa(QStringLiteral("insert into serie (empresa,codigo,codigobarra) values ('LOJA','1','S1'),('LOJA','1','S2')"));
+    rede->executa(QStringLiteral("insert into validade (numeroserie,validade) values ('S1','2027-05-31')"));
+    Consulta estoque(&proceda->ZelvarRede);
+    estoque.setSql(QStringLiteral("select * from estoque order by codigo"));
+    ASSERT_TRUE(estoque.abre());
+    const QString numero = QStringLiteral("trim(trailing '.' from trim(trailing '0' from %1))");
+    const struct {
+        int tipo;
+        QString sql;
+        QStringList linhas;
+    } casos[] = {
+        // The company's tax row, else any row of the code, else the product's own code.
+        {25, QStringLiteral("select concat(codigo,'|',unidade,'|',%1,'|',%2) from moviment order by codigo")
+                 .arg(numero.arg(QStringLiteral("totalvenda")), numero.arg(QStringLiteral("precovenda"))),
+         {QStringLiteral("1|F1|18|50"), QStringLiteral("2|F2|12|10"), QStringLiteral("3|P3|7|5")}},
+        {29, QStringLiteral("select concat(codigo,'|',sittrib,'|',grupo,'|',inscricaoestadual) from moviment order by codigo"),
+         {QStringLiteral("1|T1|CL1|9102"), QStringLiteral("2|T2|CL2|7113"), QStringLiteral("3|T3|CL3|4202")}},
+        {40, QStringLiteral("select concat(codigo,'|',%1,'|',%2,'|',%3) from vendadet order by codigo")
+                 .arg(numero.arg(QStringLiteral("qtde")), numero.arg(QStringLiteral("precovenda")), numero.arg(QStringLiteral("total"))),
+         {QStringLiteral("1|2|30|60"), QStringLiteral("2|4|2.5|10"), QStringLiteral("3|1|3|3")}},
+        // Only products with serial numbers; an expiry date beside its serial.
+        {31, QStringLiteral("select concat(codigo,'|',%1,'|',detalhada) from vendadet order by codigo").arg(numero.arg(QStringLiteral("total"))),
+         {QStringLiteral("1|60|(S1 31/05/2027) (S2) ")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        EXPECT_EQ(PreparaListagemLinhas(c.tipo, estoque, proceda->Tmp, proceda->ZelvarRede), 3);
+        EXPECT_EQ(tmp->consulta(c.sql), c.linhas);
+    }
+}
+
+}  // namespace

@@ -174,7 +174,7 @@ void TEstoqueImpressao::SigaImprimirClick() {
         imprimeListaPrecoPorGrupo();
     else if (tipo == 1)
         imprimeAnalitica();
-    else if (ListagemEstoqueSimples(tipo) || tipo == 28 || ListagemEstoqueAgrupada(tipo))
+    else if (ListagemEstoqueSimples(tipo) || tipo == 28 || ListagemEstoqueAgrupada(tipo) || ListagemEstoqueLinhas(tipo))
         imprimeModelo(tipo);
     else if (tipo > 0)
         Mensagem(UsuarioLogado + QStringLiteral(", esta listagem ainda não está disponível nesta versão."),
@@ -302,8 +302,14 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
     CursorEspera espera;
     Conexao& rede = FormProceda->ZelvarRede;
     Conexao& tmp = FormProceda->Tmp;
-    const bool agrupada = ListagemEstoqueAgrupada(tipo);
+    const bool agrupada = ListagemEstoqueAgrupada(tipo), linhas = ListagemEstoqueLinhas(tipo);
+    const bool itens = tipo == 31 || tipo == 40;
     QStringList colunasMoviment;
+    if (linhas) {
+        ProgressoImpressao->setMaximum(estoque_->ativo() ? std::max(1, estoque_->totalRegistros()) : 1);
+        if (PreparaListagemLinhas(tipo, *estoque_, tmp, rede, [this](int n) { ProgressoImpressao->setValue(n); }) < 0)
+            return;
+    }
     if (agrupada) {
         ProgressoImpressao->setMaximum(estoque_->ativo() ? std::max(1, estoque_->totalRegistros()) : 1);
         if (PreparaListagemAgrupada(tipo, *estoque_, tmp, [this](int n) { ProgressoImpressao->setValue(n); }) < 0) return;
@@ -315,11 +321,13 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
     if (!d) return;
     if (agrupada)
         AbreSql(*d->Zq(1), tmp, SqlGrupoListagem(tipo, ColunaOrdem, colunasMoviment));
+    else if (linhas)
+        AbreSql(*d->Zq(1), tmp, itens ? QStringLiteral("select * from vendadet") : QStringLiteral("select * from moviment"));
     else
         AbreSql(*d->Zq(1), rede, estoque_->sql());
     AbreSql(*d->Zq(2), rede, QStringLiteral("select substring(nomeprecovenda,1,2) moeda from configgeral"));
     // The company's logo and full name; the configuration's when it has no logo.
-    Consulta* logo = d->Zq(tipo == 28 || agrupada ? 4 : 3);
+    Consulta* logo = d->Zq(tipo == 28 || agrupada || linhas ? 4 : 3);
     AbreSql(*logo, rede, QStringLiteral("select logomarca,empresanomecompleto from empresa where descricao=") +
                              Aspas(CbEmpresaPreview->currentText()));
     if (!TextoCampo(logo, "logomarca").isEmpty()) {
@@ -332,7 +340,7 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
         AbreSql(*d->Zq(3), tmp,
                 QStringLiteral("SELECT sum(saldo)saldo, sum(qtdeentrada) qtdeentrada, sum(qtdesaida) qtdesaida, "
                                "sum(valorsaida) valorsaida FROM movitot"));
-    else if (tipo == 28 || agrupada)
+    else if (tipo == 28 || agrupada || (linhas && !itens))
         AbreSql(*d->Zq(3), tmp,
                 QStringLiteral("SELECT sum(saldo)saldo, sum(qtdeentrada) qtdeentrada, sum(qtdesaida) qtdesaida, "
                                "sum(valorentrada) valorentrada, sum(valorsaida) valorsaida, sum(saldohistorico) FROM movitot"));

@@ -4,11 +4,14 @@
 // rows.
 #include "core/EscolhePreco.h"
 #include "platform/db/Consulta.h"
+#include "platform/report/Modelo.h"
 #include "platform/report/Paginas.h"
+#include "platform/report/Relatorio.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/report/PreImprime.h"
 #include "printing/telas/Genericos.h"
 #include "products/AmbienteProdutos.h"
+#include "products/ListagemEstoque.h"
 #include "products/telas/EstImpressao.h"
 #include "support/CapturaTela.h"
 
@@ -211,4 +214,23 @@ TEST_F(EstImpressaoTela, AGroupedListingPrintsEachGroupOverItsProductsAndTheGran
     EXPECT_FALSE(texto.contains(QStringLiteral("FEIJAO DA FILIAL")));
     // "bebidas" joins "BEBIDAS": balance 2 + 3, stock at average cost 20 + 60, at sale price 30 + 90.
     EXPECT_TRUE(texto.contains(QStringLiteral("BEBIDAS|Saldo:|5,00|C. Médio:|80,00|Venda:|120,00"))) << texto.toStdString();
+}
+
+TEST_F(EstImpressaoTela, EveryListingWithATemplateFindsAndReadsIt) {
+    delete abre();  // the dialog brings its templates in
+    int modelos = 0;
+    for (int tipo = 1; tipo <= 45; ++tipo) {
+        const QString nome = ModeloListagemEstoque(tipo);
+        if (nome.isEmpty()) continue;
+        // Types that are not built yet have no template of their own.
+        if (tipo == 41 || tipo == 44) continue;
+        const QString arquivo = LocalizaModelo(nome.chopped(4), pasta.path());
+        ASSERT_FALSE(arquivo.isEmpty()) << tipo;
+        Relatorio r(nome);
+        QString erro;
+        EXPECT_TRUE(CarregaModelo(r, arquivo, [](const QString&) { return nullptr; }, [](const QString&) { return QString(); }, &erro))
+            << tipo << ' ' << erro.toStdString();
+        ++modelos;
+    }
+    EXPECT_EQ(modelos, 41);
 }
