@@ -68,6 +68,36 @@ void Falhou(const QString& numero, const UnidadeSql& u) {
                     u.relato());
 }
 
+
+// One join as one transaction: `corpo` writes the new movement's rows into
+// the unit.  A failure leaves nothing written and says so; a success tells
+// the number and clears the capture.  The number, or empty on failure.
+QString ExecutaUniao(const QString& numero, const QString& oQue, const std::function<void(UnidadeSql&)>& corpo) {
+    bool concluida = false;
+    QString erro;
+    {
+        UnidadeSql u(EtapaUniaoGancho);
+        Transacao t(Rede());
+        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
+        corpo(u);
+        concluida = u.conclui(t);
+        if (!concluida) {
+            erro = u.erro();
+            Falhou(numero, u);
+        }
+    }
+    if (!concluida) {
+        Mensagem(UsuarioLogado + QStringLiteral(", a união não foi concluída e nada foi gravado: ") + erro,
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
+        return QString();
+    }
+    Mensagem(UsuarioLogado + QStringLiteral(", União das ") + oQue +
+                 QStringLiteral(" gerada com Sucesso Pré-Pedido número [") + numero + QStringLiteral("] !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
+    LimpaCapturaUniao();
+    return numero;
+}
+
 }  // namespace
 
 void LimpaCapturaUniao() { LimpaTabelaTmp(QStringLiteral("venda"), QStringLiteral("tmp")); }
@@ -129,12 +159,7 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
     const QString empresa = f.empresa;
     const QString numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
     if (numero.isEmpty()) return QString();
-    bool concluida = false;
-    QString erro;
-    {
-        UnidadeSql u(EtapaUniaoGancho);
-        Transacao t(Rede());
-        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
+    return ExecutaUniao(numero, QStringLiteral("Vendas"), [&](UnidadeSql& u) {
         CabecalhoMovimento c;
         c.Numero = numero;
         c.TipoContador = QStringLiteral("PP");
@@ -233,22 +258,7 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
             u.executa(QStringLiteral("update venda set descontototal=") + FloatSql(descontos) +
                       QStringLiteral(" where recno=") + recnoCabecalho);
         }
-        concluida = u.conclui(t);
-        if (!concluida) {
-            erro = u.erro();
-            Falhou(numero, u);
-        }
-    }
-    if (!concluida) {
-        Mensagem(UsuarioLogado + QStringLiteral(", a união não foi concluída e nada foi gravado: ") + erro,
-                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
-        return QString();
-    }
-    Mensagem(UsuarioLogado + QStringLiteral(", União das Vendas gerada com Sucesso Pré-Pedido número [") + numero +
-                 QStringLiteral("] !!!"),
-             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
-    LimpaCapturaUniao();
-    return numero;
+    });
 }
 
 QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
@@ -258,12 +268,7 @@ QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
     const QString numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
     if (numero.isEmpty()) return QString();
     const QString hojeSql = DataSql(DataServidor());
-    bool concluida = false;
-    QString erro;
-    {
-        UnidadeSql u(EtapaUniaoGancho);
-        Transacao t(Rede());
-        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
+    return ExecutaUniao(numero, QStringLiteral("Ops"), [&](UnidadeSql& u) {
         u.executa(QStringLiteral("insert into venda (Data,Cliente,Vendedor,Empresa,Operador,Numero,Tipo,maquina) values (") +
                   QStringList{hojeSql, Aspas(f.cliente), Aspas(QStringLiteral("Zelvar")), Aspas(empresa),
                               Aspas(UsuarioLogado), Aspas(numero), Aspas(QStringLiteral("D")), Aspas(NumeroMaquina)}
@@ -326,20 +331,5 @@ QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
         u.executa(QStringLiteral("update venda set Tipo='D',Total=") + FloatSql(total) + QStringLiteral(",DescontoTotal=") +
                   FloatSql(descontos) + QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and empresa=") +
                   Aspas(empresa));
-        concluida = u.conclui(t);
-        if (!concluida) {
-            erro = u.erro();
-            Falhou(numero, u);
-        }
-    }
-    if (!concluida) {
-        Mensagem(UsuarioLogado + QStringLiteral(", a união não foi concluída e nada foi gravado: ") + erro,
-                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, CorVermelha);
-        return QString();
-    }
-    Mensagem(UsuarioLogado + QStringLiteral(", União das Ops gerada com Sucesso Pré-Pedido número [") + numero +
-                 QStringLiteral("] !!!"),
-             QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
-    LimpaCapturaUniao();
-    return numero;
+    });
 }

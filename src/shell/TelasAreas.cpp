@@ -62,6 +62,8 @@
 #include "sectors/agenda/telas/TabelaDentista.h"
 #include "sectors/bens/telas/BeControle.h"
 #include "sectors/filme/telas/MktFilme.h"
+#include "sectors/filme/telas/Professor.h"
+#include "sectors/filme/telas/QxTelefone.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
 #include "formularios/RegistroFormularios.h"
@@ -158,6 +160,8 @@ void RegistraTelasDasAreas() {
             AbreEntrada(QStringLiteral("TTabelaAgenda"), PedidoEntrada{QStringLiteral("Mostrar"), {}, false});
     });
     RegistraTelasFilme();
+    RegistraTelasProfessor();
+    RegistraTelasTelefones();
     // The main window's films on request, and its keys putting the idle film off.
     RegistraAcaoMenu(QStringLiteral("Filme"), [] {
         if (ExibirFilmeInatividadeGancho) ExibirFilmeInatividadeGancho();

@@ -9,6 +9,8 @@
 #include "core/Servicos.h"
 #include "core/Sql.h"
 #include "core/Validacoes.h"
+#include "common/telas/ListasTabela.h"
+#include "crm/CapturaContatos.h"
 #include "crm/ConversoesContato.h"
 #include "crm/RegrasContatos.h"
 #include "customers/Clientes.h"
@@ -16,15 +18,22 @@
 #include "schema/CarregaConfiguracao.h"
 #include "platform/db/Citacao.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/Caminhos.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/GradeDados.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,6 +94,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     BtAgendaVisita = new QPushButton(QStringLiteral("Agendar Visita"), this);
     BtAgendaVisita->setObjectName(QStringLiteral("BtAgendaVisita"));
     for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita}) barra_->insertWidget(barra_->count() - 1, b);
+    montaPaineisLote();
     Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
     Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));
 
@@ -222,6 +232,146 @@ void TClientePotencial::EditarCliente(const QString& modo, const QString& nome) 
         setWindowModality(Qt::ApplicationModal);
         show();
     }
+}
+
+void TClientePotencial::montaPaineisLote() {
+    BtImportar = new QPushButton(QStringLiteral("Importar"), this);
+    BtImportar->setObjectName(QStringLiteral("BtImportar"));
+    BtImportar->setToolTip(QStringLiteral("Importar clientes potenciais de um arquivo txt (nome;telefone)"));
+    BtParlex = new QPushButton(QStringLiteral("Prospecção"), this);
+    BtParlex->setObjectName(QStringLiteral("BtParlex"));
+    BtParlex->setToolTip(QStringLiteral("Gerar atividades para os clientes filtrados"));
+    for (QPushButton* b : {BtImportar, BtParlex}) barra_->insertWidget(barra_->count() - 1, b);
+
+    PnImportarTxt = new QGroupBox(QStringLiteral("Importar Clientes Potenciais"), this);
+    PnImportarTxt->setObjectName(QStringLiteral("PnImportarTxt"));
+    {
+        auto* f = new QFormLayout(PnImportarTxt);
+        auto* arquivo = new QHBoxLayout;
+        EdLocalArquivo = new QLineEdit(PnImportarTxt);
+        EdLocalArquivo->setReadOnly(true);
+        auto* pasta = new QPushButton(QStringLiteral("..."), PnImportarTxt);
+        pasta->setFixedWidth(32);
+        arquivo->addWidget(EdLocalArquivo, 1);
+        arquivo->addWidget(pasta);
+        f->addRow(QStringLiteral("Nome do Arquivo Para Importar txt (Local)"), arquivo);
+        CbAtividade = new QComboBox(PnImportarTxt);
+        CbVendedor = new QComboBox(PnImportarTxt);
+        f->addRow(QStringLiteral("Atividade"), CbAtividade);
+        f->addRow(QStringLiteral("Vendedor"), CbVendedor);
+        EdProcessando = new QLineEdit(PnImportarTxt);
+        EdProcessando->setReadOnly(true);
+        f->addRow(QStringLiteral("Processando"), EdProcessando);
+        auto* b = new QHBoxLayout;
+        SigaTxt = new QPushButton(QStringLiteral("Siga"), PnImportarTxt);
+        auto* esc = new QPushButton(QStringLiteral("Esc"), PnImportarTxt);
+        b->addStretch();
+        b->addWidget(SigaTxt);
+        b->addWidget(esc);
+        f->addRow(b);
+        connect(pasta, &QPushButton::clicked, this, &TClientePotencial::EscolheArquivoClick);
+        connect(SigaTxt, &QPushButton::clicked, this, &TClientePotencial::SigaTxtClick);
+        connect(esc, &QPushButton::clicked, this, &TClientePotencial::SaidaPaineisClick);
+    }
+    PnImportarTxt->hide();
+
+    PnProspeccao = new QGroupBox(QStringLiteral("Prospecção de clientes"), this);
+    PnProspeccao->setObjectName(QStringLiteral("PnProspeccao"));
+    {
+        auto* f = new QFormLayout(PnProspeccao);
+        CbAtividadeProspectar = new QComboBox(PnProspeccao);
+        f->addRow(QStringLiteral("Atividade"), CbAtividadeProspectar);
+        EdProc = new QLineEdit(PnProspeccao);
+        EdProc->setReadOnly(true);
+        f->addRow(QStringLiteral("Processando"), EdProc);
+        auto* b = new QHBoxLayout;
+        SigaProspectar = new QPushButton(QStringLiteral("Siga"), PnProspeccao);
+        auto* esc = new QPushButton(QStringLiteral("Esc"), PnProspeccao);
+        b->addStretch();
+        b->addWidget(SigaProspectar);
+        b->addWidget(esc);
+        f->addRow(b);
+        connect(SigaProspectar, &QPushButton::clicked, this, &TClientePotencial::SigaProspectarClick);
+        connect(esc, &QPushButton::clicked, this, &TClientePotencial::SaidaPaineisClick);
+    }
+    PnProspeccao->hide();
+    if (auto* geral = qobject_cast<QVBoxLayout*>(layout())) {
+        geral->insertWidget(1, PnImportarTxt);
+        geral->insertWidget(2, PnProspeccao);
+    }
+    connect(BtImportar, &QPushButton::clicked, this, &TClientePotencial::BtImportarClick);
+    connect(BtParlex, &QPushButton::clicked, this, &TClientePotencial::BtParlexClick);
+}
+
+void TClientePotencial::BtImportarClick() {
+    Conexao& rede = FormProceda->ZelvarRede;
+    PreencheCombo(CbAtividade, rede, QStringLiteral("Atividad"), QStringLiteral("Atividade"), QString(), QString(), true,
+                  true);
+    PreencheCombo(CbVendedor, rede, QStringLiteral("vendedor"), QStringLiteral("nome"), QString(), QString(), true, true);
+    PnProspeccao->hide();
+    PnImportarTxt->show();
+    EdLocalArquivo->setFocus();
+}
+
+void TClientePotencial::EscolheArquivoClick() {
+    EdLocalArquivo->clear();
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Importar"),
+                                                         JuntaCaminho(PastaPrograma(), QStringLiteral("txt")),
+                                                         QStringLiteral("Txt (*.txt)"));
+    if (!arquivo.isEmpty() && QFileInfo::exists(arquivo)) EdLocalArquivo->setText(arquivo);
+}
+
+void TClientePotencial::SigaTxtClick() {
+    ExecutaSemAborto([this] {
+        if (EdLocalArquivo->text().isEmpty())
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" nome do arquivo não pode ficar em branco, click na pasta e "
+                                                        "escolha o arquivo !!!"),
+                         EdLocalArquivo);
+        if (CbAtividade->currentText().trimmed().isEmpty())
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" Atividade não pode ficar em branco !!!"), CbAtividade);
+        if (CbVendedor->currentText().trimmed().isEmpty())
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" nome do vendedor não pode ficar em branco !!!"), CbVendedor);
+        const int feitas = ImportaPotenciais(EdLocalArquivo->text(), CbAtividade->currentText(), CbVendedor->currentText(),
+                                             [this](int contador, const QString& nome) {
+                                                 EdProcessando->setText(QString::number(contador) + QStringLiteral(" - ") + nome);
+                                             });
+        if (feitas >= 0) EdProcessando->setText(QString::number(feitas) + QStringLiteral(" - concluído"));
+    });
+}
+
+void TClientePotencial::BtParlexClick() {
+    PreencheCombo(CbAtividadeProspectar, FormProceda->ZelvarRede, QStringLiteral("icatividade"),
+                  QStringLiteral("NomeAtividade"), QStringLiteral("tipoatividade=") + CitaTextoSql(QStringLiteral("Automática Ventro")),
+                  QString(), true, true);
+    PnImportarTxt->hide();
+    PnProspeccao->show();
+    CbAtividadeProspectar->setFocus();
+}
+
+void TClientePotencial::SigaProspectarClick() {
+    ExecutaSemAborto([this] {
+        const QString atividade = CbAtividadeProspectar->currentText().trimmed();
+        if (atividade.isEmpty())
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" nome do atividade não pode ficar em branco !!!"),
+                         CbAtividadeProspectar);
+        if (!Pergunta(UsuarioLogado + QStringLiteral(", tem certeza que quer gerar atendimento para todos os clientes "
+                                                     "filtrados ?"))) {
+            CbAtividadeProspectar->setFocus();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        GeraProspeccao(atividade, condicao_, [this](const QString& fantasia) { EdProc->setText(fantasia); });
+        QApplication::restoreOverrideCursor();
+        PnProspeccao->hide();
+        PnImportarTxt->hide();
+    });
+}
+
+void TClientePotencial::SaidaPaineisClick() {
+    PnImportarTxt->hide();
+    PnProspeccao->hide();
+    PnListaEmail->hide();
+    DbgCliente->setFocus();
 }
 
 void TClientePotencial::completaFiltro(FiltroContatos& f) {

@@ -6,6 +6,8 @@
 #include "crm/telas/ListaContatos.h"
 
 class QComboBox;
+class QGroupBox;
+class QLineEdit;
 
 class TClientePotencial : public TListaContatos {
     Q_OBJECT
@@ -19,11 +21,27 @@ public:
 
     QPushButton *BtStandBy = nullptr, *BtConverter = nullptr, *BtAgendaVisita = nullptr;
     QComboBox* FtTipoPessoa = nullptr;
+    // The name-and-phone import and the prospecting of the filtered list.
+    QPushButton *BtImportar = nullptr, *BtParlex = nullptr;
+    QGroupBox* PnImportarTxt = nullptr;
+    QLineEdit *EdLocalArquivo = nullptr, *EdProcessando = nullptr;
+    QComboBox *CbAtividade = nullptr, *CbVendedor = nullptr;
+    QPushButton* SigaTxt = nullptr;
+    QGroupBox* PnProspeccao = nullptr;
+    QComboBox* CbAtividadeProspectar = nullptr;
+    QLineEdit* EdProc = nullptr;
+    QPushButton* SigaProspectar = nullptr;
 
 public slots:
     void StandByClick();
     void ConverterClick();
     void CancelaFiltroClick() override;
+    void BtImportarClick();
+    void EscolheArquivoClick();
+    void SigaTxtClick();
+    void BtParlexClick();
+    void SigaProspectarClick();
+    void SaidaPaineisClick();
 
 protected:
     void completaFiltro(FiltroContatos& f) override;
@@ -33,6 +51,7 @@ protected:
 
 private:
     void focaCampo(const QString& coluna);
+    void montaPaineisLote();
     QString modo_;
     QString fantasiaAnterior_;  // the name when the edit began: the rename rule
 };

@@ -1,6 +1,7 @@
 #include "finance/telas/Cobranca.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "core/ConfigModulo.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -8,6 +9,8 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "finance/CobrancaImpressao.h"
+#include "finance/telas/CobrancaImpressos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/Genericos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,6 +116,8 @@ void TCobranca::montaTela() {
           &TCobranca::BtPagamentoClick);
     BtFiltro = botao(QStringLiteral("BtFiltro"), QStringLiteral("Filtro"), QStringLiteral("Filtrar débitos"),
                      &TCobranca::FiltroOffClick);
+    botao(QStringLiteral("BtImprimir"), QStringLiteral("Preview"), QStringLiteral("Preview de Impressão ( Alt + P )"),
+          &TCobranca::EscolheImpressao);
     auto* saida = new QPushButton(QStringLiteral("Saída"), this);
     saida->setObjectName(QStringLiteral("BtSaida"));
     saida->setToolTip(QStringLiteral("Saída ( Esc )"));
@@ -200,6 +206,12 @@ void TCobranca::montaTela() {
     PnPagamento->setAutoFillBackground(true);
     (new QVBoxLayout(PnPagamento))->addWidget(montaPagamento());
     PnPagamento->hide();
+    PnImprimir = new QFrame(this);
+    PnImprimir->setObjectName(QStringLiteral("PnImprimir"));
+    PnImprimir->setFrameShape(QFrame::Box);
+    PnImprimir->setAutoFillBackground(true);
+    (new QVBoxLayout(PnImprimir))->addWidget(montaImpressao());
+    PnImprimir->hide();
 
     configuraGrades();
 }
@@ -267,6 +279,16 @@ QWidget* TCobranca::montaFiltro() {
     connect(limpar, &QPushButton::clicked, this, &TCobranca::LimpaCamposClick);
     auto* esc = new QPushButton(QStringLiteral("Esc"), w);
     connect(esc, &QPushButton::clicked, this, &TCobranca::FechaPaineis);
+    auto* previa = new QPushButton(QStringLiteral("Previe&w"), w);
+    previa->setObjectName(QStringLiteral("BtPreview"));
+    previa->setToolTip(QStringLiteral("Visualiza Impressão"));
+    connect(previa, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { ImprimirClick(false); }); });
+    auto* imprime = new QPushButton(QStringLiteral("&Print"), w);
+    imprime->setObjectName(QStringLiteral("BtPrint"));
+    imprime->setToolTip(QStringLiteral("Enviar para Impressora"));
+    connect(imprime, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { ImprimirClick(true); }); });
+    botoes->addWidget(previa);
+    botoes->addWidget(imprime);
     botoes->addStretch();
     botoes->addWidget(limpar);
     botoes->addWidget(filtrar);
@@ -337,9 +359,61 @@ QWidget* TCobranca::montaPagamento() {
     botao(QStringLiteral("Siga"), QStringLiteral("PagamentoSiga"), &TCobranca::PagamentoSigaClick);
     botao(QStringLiteral("Efetivar Parcelamento"), QStringLiteral("EfetivarParcelamento"),
           &TCobranca::EfetivarParcelamentoClick);
+    botao(QStringLiteral("Imprimir"), QStringLiteral("BtParcelamento"), &TCobranca::BtParcelamentoClick);
+    botao(QStringLiteral("Recibo"), QStringLiteral("BtRecibo"), &TCobranca::BtReciboClick);
     botao(QStringLiteral("Esc"), QStringLiteral("PagamentoEsc"), &TCobranca::FechaPaineis);
+    w->findChild<QPushButton*>(QStringLiteral("BtParcelamento"))->setToolTip(QStringLiteral("Imprimir Parcelamento"));
+    w->findChild<QPushButton*>(QStringLiteral("BtRecibo"))->setToolTip(QStringLiteral("Cheque / Baixa"));
     v->addLayout(botoes);
     return w;
+}
+
+QWidget* TCobranca::montaImpressao() {
+    auto* w = new QWidget(PnImprimir);
+    auto* v = new QVBoxLayout(w);
+    auto* titulo = new QLabel(QStringLiteral("Preview"), w);
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold"));
+    v->addWidget(titulo);
+    CbTipoListagem = new QListWidget(w);
+    CbTipoListagem->setObjectName(QStringLiteral("CbTipoListagem"));
+    CbTipoListagem->addItems({QStringLiteral("Listagem Sintética"), QStringLiteral("Listagem Analítica"),
+                              QStringLiteral("Aviso de Debito"), QStringLiteral("Carta de Cobrança tipo ( 1 )"),
+                              QStringLiteral("Carta de Cobrança tipo ( 2 )"), QStringLiteral("Carta de Cobrança tipo ( 3 )"),
+                              QStringLiteral("Carta de Cobrança tipo ( 4 )"), QStringLiteral("Carta de Cobrança tipo ( 5 )"),
+                              QStringLiteral("Recibo")});
+    CbTipoListagem->setCurrentRow(0);
+    CbTipoListagem->setMinimumHeight(CbTipoListagem->sizeHintForRow(0) * 10);
+    v->addWidget(CbTipoListagem);
+    v->addWidget(new QLabel(QStringLiteral("Remetente"), w));
+    EdRemetente = Edit(w, QStringLiteral("EdRemetente"));
+    v->addWidget(EdRemetente);
+    auto* botoes = new QHBoxLayout;
+    auto* enter = new QPushButton(QStringLiteral("Enter"), w);
+    enter->setObjectName(QStringLiteral("BtEnter"));
+    enter->setToolTip(QStringLiteral("Executar"));
+    connect(enter, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { ImprimirClick(false); }); });
+    connect(CbTipoListagem, &QListWidget::itemActivated, this, [this] { ExecutaSemAborto([&] { ImprimirClick(false); }); });
+    auto* esc = new QPushButton(QStringLiteral("Esc"), w);
+    esc->setObjectName(QStringLiteral("BtImprimirEsc"));
+    esc->setToolTip(QStringLiteral("Saída"));
+    connect(esc, &QPushButton::clicked, this, [this] {
+        PnImprimir->hide();
+        DbgCobranca->setFocus();
+    });
+    botoes->addStretch();
+    botoes->addWidget(enter);
+    botoes->addWidget(esc);
+    v->addLayout(botoes);
+    return w;
+}
+
+void TCobranca::mostraPainel(QFrame* painel) {
+    for (QFrame* p : {PnFiltro, PnPagamento, PnImprimir})
+        if (p != painel) p->hide();
+    painel->adjustSize();
+    painel->move(qMax(0, (width() - painel->width()) / 2), qMax(0, (height() - painel->height()) / 2));
+    painel->show();
+    painel->raise();
 }
 
 void TCobranca::configuraGrades() {
@@ -468,11 +542,7 @@ void TCobranca::EditarCobranca(const QString& registro) {
 
 void TCobranca::FiltroOffClick() {
     if (dados_->RecPag.estado() == EstadoConsulta::Edicao) dados_->RecPag.grava();
-    PnPagamento->hide();
-    PnFiltro->adjustSize();
-    PnFiltro->move(qMax(0, (width() - PnFiltro->width()) / 2), qMax(0, (height() - PnFiltro->height()) / 2));
-    PnFiltro->show();
-    PnFiltro->raise();
+    mostraPainel(PnFiltro);
     DataRetorno->setFocus();
 }
 
@@ -689,11 +759,7 @@ void TCobranca::BtPagamentoClick() {
                                       QStringLiteral(" order by descricao")));
     EdFormaPagamento->addItems(ValoresSql(QStringLiteral("select descricao from formapag order by descricao")));
     for (QComboBox* cb : {EdPrincipal, EdSecundario, EdFormaPagamento}) cb->setCurrentIndex(-1);
-    PnFiltro->hide();
-    PnPagamento->adjustSize();
-    PnPagamento->move(qMax(0, (width() - PnPagamento->width()) / 2), qMax(0, (height() - PnPagamento->height()) / 2));
-    PnPagamento->show();
-    PnPagamento->raise();
+    mostraPainel(PnPagamento);
     PgValorEntrada->setFocus();
 }
 
@@ -752,6 +818,8 @@ void TCobranca::EfetivarParcelamentoClick() {
         return;
     }
     if (EfetivaParcelamento(*dados_, e).isEmpty()) return;
+    // The debtor signs the agreement of what was just committed.
+    ExecutaSemAborto([&] { BtParcelamentoClick(); });
     FechaPaineis();
     atualizando_ = true;
     dados_->Reordena(dados_->Ordem);
@@ -764,12 +832,99 @@ void TCobranca::FechaPaineis() {
     parcela_->fecha();
     PnPagamento->hide();
     PnFiltro->hide();
+    PnImprimir->hide();
     DbgCobranca->selecionaColuna(QStringLiteral("empresa"));
+}
+
+// ---- printing ----------------------------------------------------------------------------------------
+
+void TCobranca::EscolheImpressao() {
+    if (dados_->Ocorreu.ativo() && dados_->Ocorreu.estado() != EstadoConsulta::Navegacao) dados_->GravaOcorrencia();
+    mostraPainel(PnImprimir);
+    CbTipoListagem->setFocus();
+}
+
+void TCobranca::ImprimirClick(bool naImpressora) {
+    const QString entrada = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text() : QString();
+    const bool carta = entrada.contains(QStringLiteral("Carta"));
+    if (carta && EdRemetente->text().trimmed().isEmpty())
+        Recusa(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!"), EdRemetente);
+    if (carta && !FiltroAtivo)
+        Recusa(QStringLiteral(", para emissão de carta é necessário filtrar os dados a serem impressos na carta !!!"),
+               CbTipoListagem);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    PnImprimir->hide();
+    if (PnFiltro->isVisible()) FiltroSigaClick(true);
+    const QString modo = naImpressora ? QStringLiteral("P") : QStringLiteral("V");
+    const auto fortes = [&](FormRelatorio* form, Relatorio& r) {
+        VisualizarRelatorioFortes(form, r, QStringLiteral("N"), true, modo, 1, QStringLiteral("N"), QString());
+    };
+    if (entrada == u"Listagem Sintética") {
+        TGenerico01* g = MontaListagemSinteticaCobranca(*dados_);
+        fortes(g, g->relatorio);
+    } else if (entrada == u"Listagem Analítica") {
+        std::unique_ptr<TImpGenerico04> g(MontaListagemAnaliticaCobranca(*dados_));
+        atualizando_ = true;
+        ImprimirQuickReport(this, g->relatorio, modo);
+        atualizando_ = false;
+        dados_->RecPag.primeiro();
+    } else if (entrada == u"Aviso de Debito") {
+        ImprimeAvisoDebito(*dados_, naImpressora ? QStringLiteral("P") : QString(), DbgCobranca);
+    } else if (carta) {
+        const int n = entrada.section(u'(', 1).section(u')', 0, 0).trimmed().toInt();
+        RemetenteCobranca r{EdRemetente->text(), CobCidadeEstado, CobEndereco, CobCep, CobTelefone, CobEmail, CobMensagemCarta};
+        auto f = MontaCartaCobranca(*dados_, n, r);
+        ImprimirQuickReport(this, f->relatorio, modo);
+        f.reset();
+        dados_->RecPag.primeiro();
+    } else if (entrada == u"Recibo") {
+        if (dados_->RecPag.ativo() && !dados_->RecPag.vazio())
+            AbreSql(dados_->Cliente, FormProceda->ZelvarRede,
+                    QStringLiteral("select * from cliente where Fantasia=") + Aspas(dados_->RecPag.campo(u"cliente").comoTextoSql()),
+                    true);
+        auto f = MontaReciboCobranca(*dados_);
+        Relatorio& r = f->relatorioNota();
+        fortes(f.release(), r);
+    }
+    PnImprimir->hide();
+    DbgCobranca->setFocus();
+}
+
+void TCobranca::BtParcelamentoClick() {
+    if (MemoOrigemDebito->toPlainText().trimmed().isEmpty())
+        Recusa(QStringLiteral(", é necessário Preencher a Origem da Dívida !!!"), MemoOrigemDebito);
+    AcordoCobranca a;
+    a.empresa = PgEmpresa->text();
+    a.cliente = PgCliente->text();
+    a.origem = MemoOrigemDebito->toPlainText();
+    a.parcelas = int(TextoParaInteiro(PagamentoParcelas->text()));
+    a.corrigido = PgValorCorrigido->text();
+    a.cidadeEstado = CobCidadeEstado;
+    a.hoje = dados_->hoje();
+    auto f = MontaFormularioParcelamento(a);
+    ImprimirQuickReport(this, f->relatorio, QStringLiteral("V"));
+}
+
+void TCobranca::BtReciboClick() {
+    const QString cliente = dados_->RecPag.ativo() && !dados_->RecPag.vazio() ? dados_->RecPag.campo(u"cliente").comoTextoSql() : QString();
+    if (!LeClienteCobranca(cliente).encontrado) {
+        Mensagem(UsuarioLogado + QStringLiteral(", Cliente não Cadastrado, use F3 para Pesquisar Clientes. ") +
+                     QStringLiteral("É necessário que o Cliente Esteja Cadastrado para emissão do Recibo."),
+                 QStringLiteral("Erro"), QStringLiteral("OK"));
+        DbgCobranca->selecionaColuna(QStringLiteral("nomecliente"));
+        DbgCobranca->setFocus();
+        return;
+    }
+    EscolheImpressao();
+    CbTipoListagem->setCurrentRow(CbTipoListagem->count() - 1);
 }
 
 void TCobranca::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
-        if (PnFiltro->isVisible() || PnPagamento->isVisible())
+        if (PnFiltro->isVisible() || PnPagamento->isVisible() || PnImprimir->isVisible())
             FechaPaineis();
         else if (dados_->RecPag.estado() == EstadoConsulta::Navegacao)
             close();
@@ -777,6 +932,10 @@ void TCobranca::keyPressEvent(QKeyEvent* evento) {
     }
     if (evento->key() == Qt::Key_Insert) {
         ExecutaSemAborto([&] { IncluirClick(); });
+        return;
+    }
+    if (evento->key() == Qt::Key_P && (evento->modifiers() & Qt::AltModifier)) {
+        ExecutaSemAborto([&] { EscolheImpressao(); });
         return;
     }
     QWidget::keyPressEvent(evento);

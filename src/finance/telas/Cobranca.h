@@ -51,6 +51,12 @@ public:
     void PagamentoSigaClick();
     void EfetivarParcelamentoClick();
     void FechaPaineis();
+    // Printing: the print panel and its dispatch (naImpressora: "&Print"),
+    // the agreement of the payment panel and the receipt.
+    void EscolheImpressao();
+    void ImprimirClick(bool naImpressora = false);
+    void BtParcelamentoClick();
+    void BtReciboClick();
     // The contact panel and the lower pages follow the current receivable.
     void AtualizaContato();
     void DbgCobrancaTitleClick(int coluna, const QString& campo);
@@ -61,7 +67,9 @@ public:
     GradeDados* DbgOcorrenciaHst = nullptr;
     GradeDados* DbgParcelamento = nullptr;
     QTabWidget* PgSubCob = nullptr;
-    QFrame *PnFiltro = nullptr, *PnPagamento = nullptr;
+    QFrame *PnFiltro = nullptr, *PnPagamento = nullptr, *PnImprimir = nullptr;
+    QListWidget* CbTipoListagem = nullptr;
+    QLineEdit* EdRemetente = nullptr;
     QPushButton* BtFiltro = nullptr;
     QLabel *Ate30 = nullptr, *Maior30 = nullptr, *Maior60 = nullptr, *Maior90 = nullptr;
     QLineEdit *Telefones = nullptr, *EdCelular = nullptr, *EdCelularCob = nullptr, *NomeVendedor = nullptr,
@@ -96,6 +104,8 @@ private:
     void montaTela();
     QWidget* montaFiltro();
     QWidget* montaPagamento();
+    QWidget* montaImpressao();
+    void mostraPainel(QFrame* painel);
     void configuraGrades();
     void mostraTotais(const TotaisCobranca& t);
     void ajustaColunas();

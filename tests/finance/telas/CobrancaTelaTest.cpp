@@ -1,20 +1,62 @@
 // The collection desk offscreen: opened as the menu opens it, its default
-// list and caption, marking by double click and a renegotiation typed on the
-// payment panel.
+// list and caption, marking by double click, a renegotiation typed on the
+// payment panel, and the documents of the print panel read back from their
+// previews.
 
 #include "finance/AmbienteCobranca.h"
 
 #include "finance/telas/Cobranca.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/sys/Apresentador.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
+#include "schema/EsquemaModulos.h"
+#include "schema/EsquemaUsuarios.h"
 #include "support/CapturaTela.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString TextosPaginas(const TPreImprime* v) {
+    QStringList t;
+    for (int p = 1; v && v->paginasPreparadas() && p <= v->paginasPreparadas()->total(); ++p) t << v->paginasPreparadas()->textos(p);
+    return t.join(u'|');
+}
+
+// What a modal preview opened by `acao` shows; empty when none opened.
+// The preview is closed as soon as it has been read.
+QString TextoDaPreviaModal(const std::function<void()>& acao) {
+    auto visto = std::make_shared<QString>();
+    auto ativo = std::make_shared<bool>(true);
+    QTimer::singleShot(0, [visto, ativo] {
+        if (!*ativo) return;
+        auto* v = qobject_cast<TPreImprime*>(QApplication::activeModalWidget());
+        if (!v) v = PreImprimeFastAtual();
+        if (!v) return;
+        *visto = TextosPaginas(v);
+        if (visto->isEmpty()) *visto = QStringLiteral("(vazia)");
+        v->reject();
+    });
+    acao();
+    *ativo = false;
+    return *visto;
+}
+
+}  // namespace
 
 class TelaCobranca : public AmbienteCobranca {
 protected:
@@ -27,10 +69,21 @@ protected:
         banco().executa(QStringLiteral("insert into ccustos (Descricao, TipoX) values ('CLIENTES','A')"));
         banco().executa(QStringLiteral("update cliente set FoneComercial='(11) 3333-4444', FoneResidencial='(11) 5555-6666',"
                                        " nome='JOAO DA SILVA', juros=0.1, multa=2 where fantasia='JOAO'"));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesUsuarios(), "empresa")));
+        banco().executa(QStringLiteral("delete from empresa"));
+        banco().executa(QStringLiteral("insert into empresa (descricao, razaosocial, endereco, cnpj) values"
+                                       " ('MATRIZ', 'ZELVAR COMERCIO LTDA', 'RUA DAS FLORES, 10', '11.222.333/0001-44')"));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\recpagtp")));
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesModulos(), "configventro")));
+        banco().executa(QStringLiteral("delete from configventro"));
+        banco().executa(QStringLiteral("insert into configventro (CobCidadeEstado, CobEndereco, CobCep, CobTelefone, CobEmail,"
+                                       " CobMensagemCarta) values ('SALVADOR - BA', 'AV. SETE, 100', '40000-000', '(71) 3000-0000',"
+                                       " 'cobranca@zelvar.com.br', 'Pague em dia.')"));
         LimpaRegistroFormularios();
         RegistraTelaCobranca();
     }
     void TearDown() override {
+        if (TPreImprime* v = VisualizadorAtual()) v->reject();
         delete tela.data();
         LimpaRegistroFormularios();
         AmbienteCobranca::TearDown();
@@ -105,10 +158,170 @@ TEST_F(TelaCobranca, PaymentPanelRenegotiatesTheMarkedDebts) {
     tela->EdFormaPagamento->setCurrentIndex(tela->EdFormaPagamento->findText(QStringLiteral("DINHEIRO")));
     tela->MemoOrigemDebito->setPlainText(QStringLiteral("compras de janeiro"));
     SalvaCaptura(tela, QStringLiteral("cobranca-pagamento"));
-    tela->EfetivarParcelamentoClick();
+    // The commit ends on the agreement the debtor signs: every instalment,
+    // the down payment included, and the panel's total.
+    const QString acordo = TextoDaPreviaModal([&] { tela->EfetivarParcelamentoClick(); });
     EXPECT_FALSE(tela->PnPagamento->isVisible());
+    for (const char* trecho : {"Instrumento Particular de Composição de Dívida", "ZELVAR COMERCIO LTDA", "11.222.333/0001-44",
+                               "JOAO DA SILVA", "compras de janeiro", "NP-00/2", "NP-01/2", "NP-02/2", "4.1 - Total:", "1.034,00",
+                               "em (2) parcelas", "SALVADOR - BA, "})
+        EXPECT_TRUE(acordo.contains(QString::fromUtf8(trecho))) << trecho << " in " << acordo.toStdString();
     EXPECT_EQ(um(QStringLiteral("select group_concat(concat(left(documento, 7), '|', cast(valorprevisto as decimal(10,2)))"
                                 " order by documento) from recpag")),
               QStringLiteral("NP-00/2|34.00,NP-01/2|500.00,NP-02/2|500.00"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("2"));
+}
+
+// Letters need a sender and a list the operator filtered; then they list
+// exactly that list with its total.  Letter 4 is a notice without a table.
+TEST_F(TelaCobranca, LettersListTheOperatorsFilteredListAndNeedASender) {
+    const QString a = divida(QStringLiteral("JOAO"), 100.5, 10, QStringLiteral("DOC-A")),
+                  b = divida(QStringLiteral("JOAO"), 49.5, 20, QStringLiteral("DOC-B"));
+    divida(QStringLiteral("BETO"), 70, 30, QStringLiteral("DOC-BETO"));
+    retornoHoje(QStringLiteral("JOAO"), a);
+    ASSERT_NE(abre(), nullptr);
+    auto* enter = filho<QPushButton>("BtEnter");
+    ASSERT_NE(enter, nullptr);
+    tela->EscolheImpressao();
+    EXPECT_TRUE(tela->PnImprimir->isVisible());
+    EXPECT_EQ(tela->CbTipoListagem->currentItem()->text(), QStringLiteral("Listagem Sintética"));
+    tela->CbTipoListagem->setCurrentRow(3);
+    EXPECT_EQ(TextoDaPreviaModal([&] { enter->click(); }), QString());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é necessário definir qual o nome do Remetente")));
+    tela->EdRemetente->setText(QStringLiteral("MARIA COBRADORA"));
+    // The desk opened on today's call-backs by itself: not a filter of the operator.
+    EXPECT_EQ(TextoDaPreviaModal([&] { enter->click(); }), QString());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("é necessário filtrar os dados a serem impressos na carta")));
+
+    tela->FiltroOffClick();
+    tela->DataRetorno->clear();
+    tela->DiasFilter->setText(QStringLiteral("1"));
+    tela->ClienteFilter->setText(QStringLiteral("JOAO"));
+    tela->FiltroSigaClick();
+    ASSERT_EQ(tela->dados().RecPag.totalRegistros(), 2);
+    tela->showNormal();
+    tela->resize(1300, 740);
+    tela->EscolheImpressao();
+    tela->CbTipoListagem->setCurrentRow(3);
+    SalvaCaptura(tela, QStringLiteral("cobranca-impressao"));
+    const QString carta1 = TextoDaPreviaModal([&] { enter->click(); });
+    for (const char* trecho : {"Carta 1", "Cobrança Extra Judicial", "JOAO DA SILVA", "DOC-A", "DOC-B", "Total:", "150,00",
+                               "MARIA COBRADORA", "AV. SETE, 100", "40000-000", "cobranca@zelvar.com.br", "Pague em dia.",
+                               "Informamos que encontra-se em nosso poder"})
+        EXPECT_TRUE(carta1.contains(QString::fromUtf8(trecho))) << trecho << " in " << carta1.toStdString();
+    EXPECT_FALSE(carta1.contains(QStringLiteral("DOC-BETO")));
+    EXPECT_FALSE(tela->PnImprimir->isVisible());
+
+    tela->EscolheImpressao();
+    tela->CbTipoListagem->setCurrentRow(6);
+    const QString carta4 = TextoDaPreviaModal([&] { enter->click(); });
+    ASSERT_FALSE(carta4.isEmpty());
+    EXPECT_TRUE(carta4.contains(QStringLiteral("Carta 4")));
+    EXPECT_TRUE(carta4.contains(QStringLiteral("DEPARTAMENTO DE COBRANÇA")));
+    EXPECT_TRUE(carta4.contains(QStringLiteral("MARIA COBRADORA")));
+    for (const char* ausente : {"DOC-A", "Total:", "Forma de Pagamento", "150,00"})
+        EXPECT_FALSE(carta4.contains(QString::fromUtf8(ausente))) << ausente;
+    (void)b;
+}
+
+// With marks the synthetic listing takes only the marked receivables, and its
+// corrected column uses the configured rates even for a customer with rates
+// of its own (the grid uses the customer's).
+TEST_F(TelaCobranca, SyntheticListingOfTheMarkedRowsWithConfiguredRates) {
+    ConfigGlobal.MultaAtraso = 2;
+    ConfigGlobal.JurosMora = 0;
+    const QString a = divida(QStringLiteral("JOAO"), 100, 10, QStringLiteral("DOC-A")),
+                  b = divida(QStringLiteral("JOAO"), 200, 20, QStringLiteral("DOC-B"));
+    divida(QStringLiteral("JOAO"), 70, 30, QStringLiteral("DOC-C"));
+    retornoHoje(QStringLiteral("JOAO"), a);
+    ASSERT_NE(abre(), nullptr);
+    tela->FiltroOffClick();
+    tela->DataRetorno->clear();
+    tela->FiltroSigaClick();
+    ASSERT_EQ(tela->dados().RecPag.totalRegistros(), 3);
+    for (const QString& r : {a, b}) {
+        ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), r));
+        tela->MarcaClick();
+    }
+    tela->EscolheImpressao();
+    tela->CbTipoListagem->setCurrentRow(0);
+    filho<QPushButton>("BtEnter")->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    const QString texto = TextosPaginas(v);
+    for (const char* trecho : {"Listagem Sintética de Relação de Cobrança", "DOC-A", "DOC-B", "Total Previsto:", "300,00",
+                               // 2 % of fine only: 102,00 + 204,00, not the customer's 0,1 % a day
+                               "Corrigido:", "306,00", "(11) 3333-4444"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << " in " << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("DOC-C")));
+
+    // The analytic listing: every listed receivable with its customer's
+    // occurrences, and the receivables' total.
+    banco().executa(QStringLiteral("update ocorreu set ocorrencia='DEIXAMOS RECADO', contato='ESPOSA',"
+                                   " observacao='ligar à tarde'"));
+    tela->EscolheImpressao();
+    tela->CbTipoListagem->setCurrentRow(1);
+    const QString analitica = TextoDaPreviaModal([&] { filho<QPushButton>("BtEnter")->click(); });
+    for (const char* trecho : {"Listagem Analítica de Relação de Cobrança", "DEIXAMOS RECADO", "ESPOSA", "ligar à tarde",
+                               "Total....:", "370,00"})
+        EXPECT_TRUE(analitica.contains(QString::fromUtf8(trecho))) << trecho << " in " << analitica.toStdString();
+}
+
+// The receipt shows the CNPJ of a customer whose CPF holds only its mask,
+// and an unregistered customer gets no receipt.
+TEST_F(TelaCobranca, ReceiptOfTheCurrentReceivable) {
+    banco().executa(QStringLiteral("update cliente set cpf='.   .  -', cgc='12.345.678/0001-95', endereco='RUA A',"
+                                   " numero='5' where fantasia='JOAO'"));
+    const QString a = divida(QStringLiteral("JOAO"), 123.45, 10, QStringLiteral("DOC-A"));
+    const QString x = divida(QStringLiteral("NINGUEM"), 10, 10, QStringLiteral("DOC-X"));
+    banco().executa(QStringLiteral("update recpag set historico='MENSALIDADE' where recno=") + a);
+    retornoHoje(QStringLiteral("JOAO"), a);
+    retornoHoje(QStringLiteral("NINGUEM"), x);
+    ASSERT_NE(abre(), nullptr);
+    ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), x));
+    tela->BtReciboClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Cliente não Cadastrado, use F3 para Pesquisar Clientes.")));
+    EXPECT_FALSE(tela->PnImprimir->isVisible());
+
+    ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), a));
+    tela->BtReciboClick();
+    ASSERT_TRUE(tela->PnImprimir->isVisible());
+    EXPECT_EQ(tela->CbTipoListagem->currentItem()->text(), QStringLiteral("Recibo"));
+    filho<QPushButton>("BtEnter")->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    const QString texto = TextosPaginas(v);
+    const QDate venc = hoje.addDays(-10);
+    for (const QString& trecho :
+         {QStringLiteral("RECIBO"), QStringLiteral("12.345.678/0001-95"), QStringLiteral("JOAO DA SILVA"), QStringLiteral("MENSALIDADE"),
+          QStringLiteral("123,45"), QStringLiteral("Mês de Referência"), MesExtenso(venc) + QStringLiteral(" de ") + AnoQuatroDigitos(venc),
+          QStringLiteral("Este Recibo foi feito em duas vias de igual teor.")})
+        EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << " in " << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral(".   .  -")));
+}
+
+// The debit notice lists the current receivable's customer's rows of the list
+// by due date, with their corrected values.
+TEST_F(TelaCobranca, DebitNoticeListsTheCurrentCustomersRowsByDueDate) {
+    const QString a = divida(QStringLiteral("JOAO"), 100, 10, QStringLiteral("DOC-NOVO"));
+    divida(QStringLiteral("JOAO"), 50, 40, QStringLiteral("DOC-VELHO"));
+    divida(QStringLiteral("BETO"), 70, 30, QStringLiteral("DOC-BETO"));
+    retornoHoje(QStringLiteral("JOAO"), a);
+    ASSERT_NE(abre(), nullptr);
+    tela->FiltroOffClick();
+    tela->DataRetorno->clear();
+    tela->FiltroSigaClick();
+    ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), a));
+    tela->EscolheImpressao();
+    tela->CbTipoListagem->setCurrentRow(2);
+    const QString texto = TextoDaPreviaModal([&] { filho<QPushButton>("BtEnter")->click(); });
+    ASSERT_FALSE(texto.isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("AVISO DE DÉBITO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("JOAO DA SILVA")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("DOC-BETO")));
+    const qsizetype velho = texto.indexOf(QStringLiteral("DOC-VELHO")), novo = texto.indexOf(QStringLiteral("DOC-NOVO"));
+    EXPECT_GE(velho, 0);
+    EXPECT_GT(novo, velho) << "by due date";
+    EXPECT_EQ(FormProceda->ClienteEmail, QStringLiteral("JOAO"));
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
