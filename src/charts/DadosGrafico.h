@@ -43,7 +43,9 @@ struct ProgressoGrafico {
     std::function<void(int maximo)> etapaMaximo, progressoMaximo;
     std::function<void()> etapaAvanca, progressoAvanca;
     std::function<void()> zera;
+    std::function<void(int posicao)> etapaPosicao;
     void maximoEtapa(int m) const { if (etapaMaximo) etapaMaximo(m); }
+    void posicaoEtapa(int p) const { if (etapaPosicao) etapaPosicao(p); }
     void maximoProgresso(int m) const { if (progressoMaximo) progressoMaximo(m); }
     void passoEtapa() const { if (etapaAvanca) etapaAvanca(); }
     void passoProgresso() const { if (progressoAvanca) progressoAvanca(); }

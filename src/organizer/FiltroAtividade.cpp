@@ -162,3 +162,14 @@ FiltroComposto ComporFiltro(const CamposFiltroAtividade& c, const TabelasAtivida
         k.r.filtro = ordem;
     return k.r;
 }
+
+QDate DataDoFiltro(const QString& texto) {
+    if (texto.left(2).trimmed().toInt() <= 0) return {};
+    return TextoParaData(texto.left(10));
+}
+
+QDateTime DataHoraDoFiltro(const QString& texto) {
+    const QDate d = DataDoFiltro(texto);
+    if (!d.isValid()) return {};
+    return QDateTime(d, TextoParaHora(texto.mid(11).trimmed()));
+}

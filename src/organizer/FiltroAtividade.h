@@ -35,3 +35,9 @@ struct FiltroComposto {
 // `agora` bounds "Atraso na Execução".
 FiltroComposto ComporFiltro(const CamposFiltroAtividade& campos, const TabelasAtividade& tabelas, const QString& usuario,
                             bool supervisor, const QDateTime& agora);
+
+// A date edit of the panel ("99/99/9999") or an alert edit ("99/99/9999
+// 99:99"): filled when its first two characters form a positive number, else
+// an invalid value (the field takes no part).  A blank time is midnight.
+QDate DataDoFiltro(const QString& texto);
+QDateTime DataHoraDoFiltro(const QString& texto);

@@ -6,6 +6,7 @@
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
@@ -86,6 +87,55 @@ FalhaInclusao ValidaNovaAtividade(const NovaAtividade& a, const LinhasInclusao& 
         return {QStringLiteral(", Descrição da Atividade não pode ficar em branco !!!"), QStringLiteral("IncluirDescricaoProblema")};
     if (vazio(a.responsavel)) return {QStringLiteral(", Responsável não pode ficar em branco !!!"), QStringLiteral("IncluirResponsavel")};
     return {};
+}
+
+ClienteInclusao VerificaClienteInclusao(const QString& texto, bool somenteCadastrados) {
+    ClienteInclusao r;
+    const QString nome = texto.trimmed();
+    const QString atencao = QStringLiteral("Atenção");
+    if (nome.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", nome do cliente não pode ficar em branco !!!"), atencao);
+        return r;
+    }
+    const auto existe = [&](const char* tabela) {
+        return ExisteLinha(QStringLiteral("select fantasia from ") + QLatin1String(tabela) +
+                           QStringLiteral(" where fantasia=") + Q(nome) + QStringLiteral(" limit 1"),
+                           &Rede()) == Existencia::Sim;
+    };
+    Consulta c(&Rede());
+    r.cliente = AbreExistencia(c, Rede(),
+                               QStringLiteral("select historico,fonecomercial,apelido from cliente where fantasia=") +
+                                   Q(nome) + QStringLiteral(" limit 1")) == Existencia::Sim;
+    if (somenteCadastrados && !r.cliente && !existe("clipot") && !existe("revenda") && !existe("fornec")) {
+        Mensagem(UsuarioLogado + QStringLiteral(", esse nome [") + nome +
+                     QStringLiteral("] não foi encontrado em cliente, cliente potencial, fornecedor e revenda, você pode "
+                                    "definir na configuração global rede se deve ser obrigatório preencher esse campo "
+                                    "exclusivamente com  clientes cadastrados !!!"),
+                 atencao);
+        return r;
+    }
+    if (r.cliente) {
+        r.contato = c.campo(QStringLiteral("apelido")).comoTexto() + u'-' +
+                    c.campo(QStringLiteral("fonecomercial")).comoTexto();
+        const QString historico = c.campo(QStringLiteral("historico")).comoTexto();
+        if (!historico.trimmed().isEmpty()) {
+            if (Mensagem(UsuarioLogado + QStringLiteral(", ") + historico +
+                             QStringLiteral(", Tecle em (SIM) para estar Ciente !!!"),
+                         QStringLiteral("Aviso Importante, Responda !!!"), QStringLiteral("?")) != u"SIM")
+                return r;
+            RegistraLog(QStringLiteral("Aviso"), historico);
+        }
+    }
+    if (ExisteLinha(QStringLiteral("select numero from atendcli where cliente=") + Q(nome) + QStringLiteral(" limit 1"),
+                    &Rede()) == Existencia::Sim &&
+        Mensagem(UsuarioLogado + QStringLiteral(", já existe atendimento aberta para este cliente gostaria de criar "
+                                                "mesmo assim ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM") {
+        r.limpaCampo = true;
+        return r;
+    }
+    r.aceito = true;
+    return r;
 }
 
 QString SetorDoUsuario(const QString& usuario) {

@@ -47,6 +47,20 @@ QString CriaAtividade(const NovaAtividade& a, QString* erro = nullptr);
 // type has none (the field is then typed freely).
 QDateTime PrazoDoTipo(const QString& nomeAtividade, const QDateTime& agora);
 
+// Leaving the customer field of the creation panel: a blank name is refused;
+// with `somenteCadastrados` (parlexclienteobrigatorio) the name must be the
+// trade name of a customer, prospect, reseller or supplier; a customer's
+// history note must be acknowledged ("SIM", then logged as "Aviso"); an
+// open activity of the same customer asks whether to go on ("SIM", else the
+// field is emptied).  Each refusal has told the user why.
+struct ClienteInclusao {
+    bool aceito = false;
+    bool limpaCampo = false;
+    bool cliente = false;  // the name is a customer's trade name
+    QString contato;       // a customer's "apelido-fonecomercial"
+};
+ClienteInclusao VerificaClienteInclusao(const QString& nome, bool somenteCadastrados);
+
 // The sector of a user (`vendedor.setor`), empty when none.
 QString SetorDoUsuario(const QString& usuario);
 

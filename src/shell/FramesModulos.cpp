@@ -2,6 +2,7 @@
 // the stock and finance menus that do more than open a screen.
 
 #include "core/Arquivos.h"
+#include "common/telas/RotinasTela.h"
 #include "core/Figuras.h"
 #include "platform/ui/Formularios.h"
 #include "core/Mensagem.h"
@@ -65,9 +66,7 @@ void UnirVendaClick(TFrameMenu&, TImageGen*) {
     if (auto* tipos = f->findChild<QListWidget*>(QStringLiteral("CkUniaoVendaTipo"))) {
         tipos->clear();
         const bool producao = Ambiente().sistemaAtivo && Ambiente().sistemaAtivo() == u"Producao";
-        auto* item = new QListWidgetItem(producao ? QStringLiteral("Produção") : QStringLiteral("Venda"), tipos);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        ItemMarcavel(tipos, producao ? QStringLiteral("Produção") : QStringLiteral("Venda"), true);
         tipos->setEnabled(false);
         tipos->setStyleSheet(QStringLiteral("background-color:#c0c0c0;"));
     }

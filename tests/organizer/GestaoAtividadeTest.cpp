@@ -289,4 +289,45 @@ TEST_F(GestaoAtividade, ResponsibilitiesCountOnlyTypesWithAProcedurePdf) {
     EXPECT_EQ(ContaResponsabilidades(QStringLiteral("9")).texto(), QStringLiteral(" Qtde =0 com Procedimento =0 Concluído = 0,00 %"));
 }
 
+TEST_F(GestaoAtividade, LeavingTheCustomerFieldChecksTheNameTheNoteAndOpenActivities) {
+    Tabelas({"cliente", "clipot", "revenda", "fornec"});
+    Sql(QStringLiteral("insert into cliente (fantasia,apelido,fonecomercial,historico) values "
+                       "('MERCADO D''ÁVILA','ZECA','3333-0000','Cheque devolvido em março'),('PADARIA','LU','4444',null)"));
+    Sql(QStringLiteral("insert into fornec (fantasia) values ('DISTRIBUIDORA SUL')"));
+    Sql(QStringLiteral("insert into atendcli (numero,cliente,inicio) values ('AT-9/24','PADARIA','2024-04-01 08:00:00')"));
+    const struct {
+        const char* nome;
+        bool somenteCadastrados;
+        QStringList respostas;
+        bool aceito, limpa;
+        const char* contato;
+        const char* mensagem;  // part of the last message, "" for none
+    } casos[] = {
+        {"   ", false, {}, false, false, "", ", nome do cliente não pode ficar em branco !!!"},
+        {"NINGUEM", false, {}, true, false, "", ""},
+        {"NINGUEM", true, {}, false, false, "", "esse nome [NINGUEM] não foi encontrado em cliente, cliente potencial"},
+        {"DISTRIBUIDORA SUL", true, {}, true, false, "", ""},
+        {"MERCADO D'ÁVILA", true, {QStringLiteral("NAO")}, false, false, "ZECA-3333-0000",
+         "ANA, Cheque devolvido em março, Tecle em (SIM) para estar Ciente !!!"},
+        {"MERCADO D'ÁVILA", false, {QStringLiteral("SIM")}, true, false, "ZECA-3333-0000",
+         "Cheque devolvido em março"},
+        {"PADARIA", false, {QStringLiteral("NAO")}, false, true, "LU-4444",
+         "ANA, já existe atendimento aberta para este cliente gostaria de criar mesmo assim ?"},
+        {"PADARIA", false, {QStringLiteral("SIM")}, true, false, "LU-4444", "já existe atendimento aberta"},
+    };
+    for (const auto& c : casos) {
+        apresentador.limpa();
+        for (const QString& r : c.respostas) apresentador.responde(r);
+        const ClienteInclusao r = VerificaClienteInclusao(QString::fromUtf8(c.nome), c.somenteCadastrados);
+        EXPECT_EQ(r.aceito, c.aceito) << c.nome << ' ' << c.somenteCadastrados;
+        EXPECT_EQ(r.limpaCampo, c.limpa) << c.nome;
+        EXPECT_EQ(r.contato, QString::fromUtf8(c.contato)) << c.nome;
+        if (*c.mensagem)
+            EXPECT_TRUE(apresentador.algumContem(QString::fromUtf8(c.mensagem)))
+                << c.nome << ": " << apresentador.textos().join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(apresentador.textos().isEmpty()) << c.nome << ": " << apresentador.textos().join(u'\n').toStdString();
+    }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosReceita.h"
 #include "charts/telas/GraficosSaldo.h"
+#include "charts/telas/MultiploGrafico.h"
+#include "charts/VariacaoMedia.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
 #include "common/telas/ListasTabela.h"
@@ -365,6 +367,7 @@ ProgressoGrafico TFrmMenuGrafico::progresso() {
         }
     };
     p.etapaAvanca = [etapa] { if (etapa) etapa->setValue(std::min(etapa->value() + 1, etapa->maximum())); };
+    p.etapaPosicao = [etapa](int v) { if (etapa) etapa->setValue(std::min(v, etapa->maximum())); };
     p.progressoAvanca = [barra] { if (barra) barra->setValue(std::min(barra->value() + 1, barra->maximum())); };
     p.zera = [etapa, barra] {
         if (etapa) etapa->setValue(0);
@@ -623,6 +626,19 @@ void TFrmMenuGrafico::RodaFinanceiro() {
         e.empresas = empresasCpr;
         e.qtdePedacos = QtdePedacos->text();
         g->CalculoDespesa(e, progresso());
+    } else if (tipo == u"Multiplos Gráficos Lineares") {
+        const QString modo = UmCustoPrincipal->isChecked()    ? MultiploUm
+                             : GrCustoSecundario->isChecked() ? MultiploSecundarios
+                             : GrCustoPrincipal->isChecked()  ? MultiploPrincipais
+                                                              : QString();
+        auto f = std::make_unique<TMultiploGrafico>();
+        f->MontaGraficosMultiplos(f->RLReport1, f->ZQuery1, f->ZQuery2, f->ZQuery3, EdGraficoCentroResultado->text(),
+                                  DataSqlSemAspas(p.inicioPagamento), DataSqlSemAspas(p.fimPagamento), modo,
+                                  progresso());
+        // The viewer takes the form over and frees it when it closes.
+        TMultiploGrafico* form = f.release();
+        VisualizarRelatorioFortes(form, form->RLReport1, QStringLiteral("N"), true, QString(), 1, QStringLiteral("N"),
+                                  QString());
     } else if (tipo.startsWith(QStringLiteral("Distribuíção"))) {
         if (UmCustoPrincipal->isChecked() && EdGraficoCentroResultado->text().isEmpty())
             Mensagem(UsuarioLogado + QStringLiteral(" Defina primeiro qual o centro de resultado a Analisar !!!"),

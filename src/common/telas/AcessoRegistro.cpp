@@ -1,4 +1,5 @@
 #include "common/telas/AcessoRegistro.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/telas/AjudaSql.h"
 #include "common/telas/QxAcessoMod.h"
@@ -131,9 +132,7 @@ void AplicaAjustes(QWidget* form, const QStringList& ajustes) {
             if (propriedade.isEmpty()) {
                 marcas->clear();
                 for (const QString& item : itens) {
-                    auto* linha = new QListWidgetItem(item, marcas);
-                    linha->setFlags(linha->flags() | Qt::ItemIsUserCheckable);
-                    linha->setCheckState(Qt::Unchecked);
+                    ItemMarcavel(marcas, item);
                 }
             } else if (propriedade == u"Checked") {
                 for (int i = 0; i < marcas->count(); ++i)

@@ -1,4 +1,5 @@
 #include "common/telas/ListasTabela.h"
+#include "common/telas/RotinasTela.h"
 #include "core/ConexaoBanco.h"
 
 #include "core/Conversoes.h"
@@ -82,9 +83,7 @@ void PreencheCheckList(QListWidget* lista, Conexao& conexao, const QString& tabe
     for (q.primeiro(); !q.eof(); q.proximo(), ++n) {
         const QString valor = q.campo(0).comoTexto();
         if (lista->findItems(valor, Qt::MatchExactly).isEmpty()) {
-            auto* item = new QListWidgetItem(valor, lista);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
+            ItemMarcavel(lista, valor);
         }
         if (QListWidgetItem* item = lista->item(n)) item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
     }

@@ -61,6 +61,26 @@ bool AlgumMarcado(const QListWidget* lista) {
     return false;
 }
 
+QListWidgetItem* ItemMarcavel(QListWidget* lista, const QString& texto, bool marcado) {
+    auto* item = new QListWidgetItem(texto, lista);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+QStringList TextosMarcados(const QListWidget* lista) {
+    QStringList r;
+    if (!lista) return r;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->text();
+    return r;
+}
+
+void MarcaTodos(QListWidget* lista, bool marcado) {
+    if (!lista) return;
+    for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+}
+
 QWidget* ControleVisivel(QWidget* edit, QWidget* caixa) {
     if (!qobject_cast<QLineEdit*>(edit)) return nullptr;
     return edit->isHidden() ? caixa : edit;

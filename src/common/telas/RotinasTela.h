@@ -4,8 +4,10 @@
 #include "core/RotinasTexto.h"
 
 #include <QString>
+#include <QStringList>
 
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QStatusBar;
 class QWidget;
@@ -22,6 +24,11 @@ int ProcuraNaLista(const QListWidget* lista, const QString& texto);
 int ProcuraNoMemo(const QPlainTextEdit* memo, const QString& texto);
 // True when at least one item is checked.
 bool AlgumMarcado(const QListWidget* lista);
+// A new item with a tick box at the end of the list.
+QListWidgetItem* ItemMarcavel(QListWidget* lista, const QString& texto, bool marcado = false);
+// The texts of the ticked items, in the list's order.
+QStringList TextosMarcados(const QListWidget* lista);
+void MarcaTodos(QListWidget* lista, bool marcado);
 // The edit when it is a line edit not hidden, the check box when it is a line
 // edit that is hidden, nothing otherwise.
 QWidget* ControleVisivel(QWidget* edit, QWidget* caixa);

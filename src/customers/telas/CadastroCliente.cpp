@@ -1,4 +1,5 @@
 #include "customers/telas/CadastroCliente.h"
+#include "common/telas/RotinasTela.h"
 #include "customers/telas/PecasCadastro.h"
 
 #include "common/Contadores.h"
@@ -1164,9 +1165,7 @@ void TCadastroCliente::preencheEmpresas() {
     CbEmpresa->clear();
     const QStringList empresas = Variaveis ? Variaveis->EmpresaVisivel : QStringList();
     for (const QString& e : empresas) {
-        auto* item = new QListWidgetItem(e, CbEmpresa);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        ItemMarcavel(CbEmpresa, e, true);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/telas/Autoria.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Arquivos.h"
@@ -174,9 +175,7 @@ TAutoria::TAutoria(QWidget* pai) : QWidget(pai) {
     CbCaptura = new QListWidget(PgWinchester);
     CbCaptura->setObjectName(QStringLiteral("CbCaptura"));
     for (const QString& item : ItensCapturaDisco()) {
-        auto* i = new QListWidgetItem(item, CbCaptura);
-        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
-        i->setCheckState(Qt::Unchecked);
+        ItemMarcavel(CbCaptura, item);
     }
     lw->addWidget(CbCaptura);
     SigaCapturar = Botao(PgWinchester, "SigaCapturar", QStringLiteral("Siga"), QStringLiteral("siga.bmp"));
@@ -467,9 +466,7 @@ void TAutoria::EscolheArquivo() {
     BoxFilial->setSortingEnabled(false);
     BoxFilial->clear();
     for (const ItemEnvioMatriz& i : ItensEnvioMatriz()) {
-        auto* item = new QListWidgetItem(i.item, BoxFilial);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(i.item == u"Estoque" ? Qt::Checked : Qt::Unchecked);
+        ItemMarcavel(BoxFilial, i.item, i.item == u"Estoque");
     }
     ajustaJanela(PnFilial, 20);
     BoxFilial->setFocus();
@@ -486,9 +483,7 @@ void TAutoria::EscolheFilial() {
         if (e.trimmed().compare(FormProceda->MatrizFtp.trimmed(), Qt::CaseInsensitive) != 0) filiais << e;
     if (filiais.isEmpty() && !empresas.isEmpty()) filiais << empresas.first();
     for (const QString& f : filiais) {
-        auto* item = new QListWidgetItem(f, BoxFilial);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        ItemMarcavel(BoxFilial, f, true);
     }
     ajustaJanela(PnFilial, 20);
     BoxFilial->setFocus();
@@ -501,9 +496,7 @@ void TAutoria::EscolhaSigaClick() {
     }
     QDate inicio, fim;
     if (!lePeriodo(&inicio, &fim)) return;
-    QStringList marcados;
-    for (int i = 0; i < BoxFilial->count(); ++i)
-        if (BoxFilial->item(i)->checkState() == Qt::Checked) marcados << BoxFilial->item(i)->text();
+    const QStringList marcados = TextosMarcados(BoxFilial);
     // Only banners and dialogs show while the operation runs.
     hide();
     Conexao& rede = FormProceda->ZelvarRede;
@@ -533,9 +526,7 @@ void TAutoria::MontaCapturarTxt() {
     PnImportar->hide();
     BoxFilial->clear();
     for (const QString& item : {QStringLiteral("Estoque"), QStringLiteral("Cliente"), QStringLiteral("Fornecedor")}) {
-        auto* i = new QListWidgetItem(item, BoxFilial);
-        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
-        i->setCheckState(Qt::Unchecked);
+        ItemMarcavel(BoxFilial, item);
     }
     BoxFilial->sortItems();
     BoxFilial->setCurrentRow(0);
@@ -549,9 +540,7 @@ void TAutoria::MostraCapturarTxt() {
 }
 
 void TAutoria::ImportarTxtSiga() {
-    QStringList marcados;
-    for (int i = 0; i < BoxFilial->count(); ++i)
-        if (BoxFilial->item(i)->checkState() == Qt::Checked) marcados << BoxFilial->item(i)->text();
+    const QStringList marcados = TextosMarcados(BoxFilial);
     const QString pastaTxt = JuntaCaminho(PastaPrograma(), QStringLiteral("txt"));
     for (const QString& item : {QStringLiteral("Estoque"), QStringLiteral("Cliente"), QStringLiteral("Fornecedor")}) {
         if (!marcados.contains(item)) continue;
@@ -577,9 +566,7 @@ void TAutoria::CbCapturaClickCheck() {
     // Unticking below changes the list again: one guard at a time.
     if (guardando_) return;
     guardando_ = true;
-    QStringList marcados;
-    for (int i = 0; i < CbCaptura->count(); ++i)
-        if (CbCaptura->item(i)->checkState() == Qt::Checked) marcados << CbCaptura->item(i)->text();
+    const QStringList marcados = TextosMarcados(CbCaptura);
     const GuardaCaptura g = GuardaItensCaptura(marcados, QDate::fromString(InicioWinchester->text(), FormatoData));
     for (const QString& m : g.mensagens) Mensagem(m, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
     for (int i = 0; i < CbCaptura->count(); ++i)

@@ -1,6 +1,7 @@
 #include "finance/telas/Cobranca.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/ConfigModulo.h"
 #include "core/Conversoes.h"
@@ -114,6 +115,10 @@ void TCobranca::montaTela() {
           &TCobranca::ExcluirClick);
     botao(QStringLiteral("BtPagamento"), QStringLiteral("Pagamento"), QStringLiteral("Pagamento / Parcelamento da Dívida"),
           &TCobranca::BtPagamentoClick);
+    botao(QStringLiteral("BtEditarFinanceiro"), QStringLiteral("Financeiro"), QStringLiteral("Editar o financeiro a receber"),
+          &TCobranca::BtEditarFinanceiroClick);
+    botao(QStringLiteral("BtParlex"), QStringLiteral("Parlex"), QStringLiteral("Acesso a Ocorrências do Parlex"),
+          &TCobranca::BtParlexClick);
     BtFiltro = botao(QStringLiteral("BtFiltro"), QStringLiteral("Filtro"), QStringLiteral("Filtrar débitos"),
                      &TCobranca::FiltroOffClick);
     botao(QStringLiteral("BtImprimir"), QStringLiteral("Preview"), QStringLiteral("Preview de Impressão ( Alt + P )"),
@@ -156,9 +161,19 @@ void TCobranca::montaTela() {
     NomeVendedor = Edit(contato, QStringLiteral("NomeVendedor"));
     TelefoneVendedor = Edit(contato, QStringLiteral("TelefoneVendedor"));
     for (QLineEdit* e : {Telefones, EdCelular, EdCelularCob, NomeVendedor, TelefoneVendedor}) e->setReadOnly(true);
-    linha(0, QStringLiteral("Outros telefones"), Telefones);
-    linha(1, QStringLiteral("Celular"), EdCelular);
-    linha(2, QStringLiteral("Celular Cobrança"), EdCelularCob);
+    // The phone captions send an SMS to their number.
+    const auto rotuloSms = [&](int l, const QString& nome, const QString& rotulo, QLineEdit* numero) {
+        auto* b = new QPushButton(rotulo, contato);
+        b->setObjectName(nome);
+        b->setFlat(true);
+        b->setToolTip(QStringLiteral("Enviar Torpedo"));
+        connect(b, &QPushButton::clicked, this, [this, numero] { ExecutaSemAborto([&] { TorpedoClick(numero->text()); }); });
+        g->addWidget(b, l, 0);
+        g->addWidget(l == 0 ? Telefones : numero, l, 1);
+    };
+    rotuloSms(0, QStringLiteral("LbTelefones"), QStringLiteral("Outros telefones"), EdCelular);
+    rotuloSms(1, QStringLiteral("LbCelular"), QStringLiteral("Celular"), EdCelular);
+    rotuloSms(2, QStringLiteral("LbCelularCob"), QStringLiteral("Celular Cobrança"), EdCelularCob);
     linha(3, QStringLiteral(" Vendedor"), NomeVendedor);
     linha(4, QString(), TelefoneVendedor);
     ObsCliente = new QPlainTextEdit(contato);
@@ -173,7 +188,29 @@ void TCobranca::montaTela() {
     MemoOcorrencia = memo;
     MemoOcorrencia->setObjectName(QStringLiteral("MemoOcorrencia"));
     linha(5, QStringLiteral(" Obs. Cliente"), ObsCliente);
-    linha(6, QStringLiteral("Obs. Finan."), DbHistorico);
+    {
+        // Beside the receivable's notes: the enlarged viewer and the customer's register.
+        auto* finan = new QWidget(contato);
+        auto* h = new QHBoxLayout(finan);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(DbHistorico, 1);
+        auto* lado = new QVBoxLayout;
+        auto* ampliar = new QPushButton(QStringLiteral("+"), finan);
+        ampliar->setObjectName(QStringLiteral("BtServicoMaximizar"));
+        ampliar->setToolTip(QStringLiteral("Visualizar ampliado"));
+        ampliar->setMaximumWidth(28);
+        connect(ampliar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { BtServicoMaximizarClick(); }); });
+        auto* cadastro = new QPushButton(QStringLiteral("C"), finan);
+        cadastro->setObjectName(QStringLiteral("BitBtn1"));
+        cadastro->setToolTip(QStringLiteral("Cadastro do Cliente"));
+        cadastro->setMaximumWidth(28);
+        connect(cadastro, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { CadastroClienteClick(); }); });
+        lado->addWidget(ampliar);
+        lado->addWidget(cadastro);
+        lado->addStretch();
+        h->addLayout(lado);
+        linha(6, QStringLiteral("Obs. Finan."), finan);
+    }
     linha(7, QStringLiteral(" Obs. Cobrança"), MemoOcorrencia);
     contato->setMaximumWidth(420);
     baixo->addWidget(contato);
@@ -834,6 +871,52 @@ void TCobranca::FechaPaineis() {
     PnFiltro->hide();
     PnImprimir->hide();
     DbgCobranca->selecionaColuna(QStringLiteral("empresa"));
+}
+
+// ---- other modules' windows ----------------------------------------------------------------------
+
+void TCobranca::TorpedoClick(const QString& telefone) {
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    const QString cliente = dados_->RecPag.campo(u"cliente").comoTextoSql();
+    const QString recno = dados_->RecPag.campo(u"recno").comoTextoSql();
+    const QString id = ValorSql(QStringLiteral("select id_cliente from cliente where fantasia=") + Aspas(cliente));
+    setWindowState(Qt::WindowMinimized);
+    AbreEntrada(QStringLiteral("TGeralTorpedo"), QStringLiteral("Executar"),
+                {QStringLiteral("recpag"), QStringLiteral("recno"), QStringLiteral("Cobrando cliente"), telefone,
+                 QStringLiteral("Cobrança"), QStringLiteral("id_cliente"), id, QStringLiteral("cliente"), cliente, recno});
+    setWindowState(Qt::WindowMaximized);
+    // The page of SMS shows what was just queued.
+    abrePaginaAtual();
+}
+
+void TCobranca::BtParlexClick() {
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    AbreAtividadeParlex(QStringLiteral("Cob=") + dados_->RecPag.campo(u"documento").comoTextoSql() + u'[' +
+                            dados_->RecPag.campo(u"recno").comoTextoSql() + u']',
+                        dados_->RecPag.campo(u"cliente").comoTextoSql());
+    DbgCobranca->setFocus();
+}
+
+void TCobranca::BtEditarFinanceiroClick() {
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    AbreRegistro(QStringLiteral("Financeiro"), dados_->RecPag.campo(u"recno").comoTextoSql());
+}
+
+void TCobranca::BtServicoMaximizarClick() {
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    AbreEntrada(QStringLiteral("TVisualizar"), QStringLiteral("MostrarTexto"),
+                {dados_->RecPag.campo(u"historico").comoTextoSql(), QStringLiteral("Observações do financeiro")});
+    DbHistorico->setFocus();
+}
+
+void TCobranca::CadastroClienteClick() {
+    if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
+    setWindowState(Qt::WindowMinimized);
+    AbreEntrada(QStringLiteral("TCadastroCliente"), QStringLiteral("EditarCliente"),
+                {dados_->RecPag.campo(u"cliente").comoTextoSql(), dados_->RecPag.campo(u"empresa").comoTextoSql()});
+    setWindowState(Qt::WindowMaximized);
+    // The customer may have changed phones or notes.
+    AtualizaContato();
 }
 
 // ---- printing ----------------------------------------------------------------------------------------

@@ -57,6 +57,12 @@ public:
     void ImprimirClick(bool naImpressora = false);
     void BtParcelamentoClick();
     void BtReciboClick();
+    // The receivable and its customer in other modules' windows.
+    void TorpedoClick(const QString& telefone);
+    void BtParlexClick();
+    void BtEditarFinanceiroClick();
+    void BtServicoMaximizarClick();
+    void CadastroClienteClick();
     // The contact panel and the lower pages follow the current receivable.
     void AtualizaContato();
     void DbgCobrancaTitleClick(int coluna, const QString& campo);

@@ -1,4 +1,5 @@
 #include "finance/telas/CprArq.h"
+#include "common/telas/RotinasTela.h"
 #include "finance/telas/CprSaldo.h"
 #include "finance/AtalhosContas.h"
 #include "finance/ImpressaoContas.h"
@@ -238,17 +239,8 @@ void PreencheLista(QListWidget* lista, const QString& sql, Conexao& c, bool marc
     Consulta q(&c);
     if (!AbreSql(q, c, sql) || !q.ativo()) return;
     for (q.primeiro(); !q.eof(); q.proximo()) {
-        auto* item = new QListWidgetItem(q.campo(0).comoTexto(), lista);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+        ItemMarcavel(lista, q.campo(0).comoTexto(), marcado);
     }
-}
-
-QStringList Marcados(const QListWidget* lista) {
-    QStringList r;
-    for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->text();
-    return r;
 }
 
 void Marca(QListWidget* lista, const QString& texto, bool marcado) {
@@ -593,9 +585,7 @@ void TCprContas::montaFiltro() {
     CbTipoEspecial->setObjectName(QStringLiteral("CbTipoEspecial"));
     for (const char* t : {"Normal", "Distribuidor", "Distribuído", "Sem Lote", "Com Lote", "Conciliado SIM", "Conciliado NÃO",
                           "Cheque em Branco", "Cheque Preenchido", "Pago < Recebido"}) {
-        auto* item = new QListWidgetItem(S(t), CbTipoEspecial);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        ItemMarcavel(CbTipoEspecial, S(t));
     }
     Marca(CbTipoEspecial, QStringLiteral("Normal"), true);
     Marca(CbTipoEspecial, QStringLiteral("Distribuído"), true);
@@ -853,9 +843,9 @@ ControlesFiltro TCprContas::controlesFiltro() const {
     c.fimEmissao = FimEmissao->text();
     c.menorValor = FtMenorValor->text();
     c.maiorValor = FtMaiorValor->text();
-    c.tiposEspeciais = Marcados(CbTipoEspecial);
-    c.empresas = Marcados(CbEmpresa);
-    c.formas = Marcados(CbFormaPag);
+    c.tiposEspeciais = TextosMarcados(CbTipoEspecial);
+    c.empresas = TextosMarcados(CbEmpresa);
+    c.formas = TextosMarcados(CbFormaPag);
     return c;
 }
 
@@ -883,7 +873,7 @@ void TCprContas::FiltroSigaClick(QObject* remetente) {
     Estado.JuncaoFiltro = r.juncao;
     Estado.TextoFiltro = r.texto;
     Estado.NomeRazao = r.nomeRazao;
-    Estado.SemLote = Marcados(CbTipoEspecial).contains(QStringLiteral("Sem Lote"));
+    Estado.SemLote = TextosMarcados(CbTipoEspecial).contains(QStringLiteral("Sem Lote"));
     SaidaObjetos();
     ImagemFiltro(Estado.CondicaoFiltro.isEmpty() ? QStringLiteral("off") : QStringLiteral("on"));
     RefreshClick();
@@ -921,7 +911,7 @@ void TCprContas::CancelaFiltroEstoqueClick() {
 }
 
 QString TCprContas::EmpresaSelecionada() const {
-    const QStringList m = Marcados(CbEmpresa);
+    const QStringList m = TextosMarcados(CbEmpresa);
     return m.size() == 1 ? m.first() : QString();
 }
 
@@ -980,8 +970,7 @@ bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
             }
             if (objeto == LbFiltroEmpresa || objeto == LbFiltroFormaPagamento) {
                 QListWidget* lista = objeto == LbFiltroEmpresa ? CbEmpresa : CbFormaPag;
-                const bool marcar = Marcados(lista).size() < lista->count();
-                for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
+                MarcaTodos(lista, TextosMarcados(lista).size() < lista->count());
                 return true;
             }
         }

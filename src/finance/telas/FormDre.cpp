@@ -1,4 +1,5 @@
 #include "finance/telas/FormDre.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calculadora.h"
@@ -133,9 +134,7 @@ TFormDre::TFormDre(QWidget* pai) : QWidget(pai, Qt::Window) {
     PnEmpresas->hide();
 
     const auto alterna = [](QListWidget* l) {
-        bool todas = true;
-        for (int i = 0; i < l->count(); ++i) todas = todas && l->item(i)->checkState() == Qt::Checked;
-        for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(todas ? Qt::Unchecked : Qt::Checked);
+        MarcaTodos(l, TextosMarcados(l).size() < l->count());
     };
     connect(lbDespesa, &QPushButton::clicked, this, [this, alterna] { alterna(CbEmpresaDespesa); });
     connect(lbReceita, &QPushButton::clicked, this, [this, alterna] { alterna(CbEmpresaReceita); });
@@ -184,12 +183,6 @@ void TFormDre::preencheEmpresas() {
     enche(CbEmpresaReceita, salvo.receita);
 }
 
-QStringList TFormDre::marcadas(QListWidget* lista) const {
-    QStringList r;
-    for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->text();
-    return r;
-}
 
 void TFormDre::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
@@ -203,8 +196,8 @@ void TFormDre::showEvent(QShowEvent* evento) {
 void TFormDre::BtSigaClick() {
     ValidaData(DataInicio->text(), QStringLiteral("a data início"), DataInicio);
     ValidaData(DataFim->text(), QStringLiteral("a data fim"), DataFim);
-    const QString receita = CondicaoEmpresasDre(marcadas(CbEmpresaReceita), CbEmpresaReceita->count());
-    const QString despesa = CondicaoEmpresasDre(marcadas(CbEmpresaDespesa), CbEmpresaDespesa->count());
+    const QString receita = CondicaoEmpresasDre(TextosMarcados(CbEmpresaReceita), CbEmpresaReceita->count());
+    const QString despesa = CondicaoEmpresasDre(TextosMarcados(CbEmpresaDespesa), CbEmpresaDespesa->count());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CalculaDre(DataInicio->text(), DataFim->text(), receita, despesa, DataHoje);
@@ -263,7 +256,7 @@ void TFormDre::BtConfigClick() {
 }
 
 void TFormDre::BtSalvarFiltroClick() {
-    GravaEscolhaEmpresasDre(marcadas(CbEmpresaDespesa), marcadas(CbEmpresaReceita));
+    GravaEscolhaEmpresasDre(TextosMarcados(CbEmpresaDespesa), TextosMarcados(CbEmpresaReceita));
     Mensagem(UsuarioLogado + QStringLiteral(", dados armazenados !!!"), QStringLiteral("Atenção"));
     PnEmpresas->hide();
 }
@@ -296,7 +289,7 @@ void TFormDre::MenuItem1Click() {
         return;
     }
     const QDate primeiro(ano, mes, 1);
-    if (Variaveis) Variaveis->CkFiltro = marcadas(receita ? CbEmpresaReceita : CbEmpresaDespesa);
+    if (Variaveis) Variaveis->CkFiltro = TextosMarcados(receita ? CbEmpresaReceita : CbEmpresaDespesa);
     FormRetornoRelatorio = this;
     setWindowState(Qt::WindowMinimized);
     AbreRegistro(QStringLiteral("Financeiro"), l.centro, this, a.tipos, DataParaTexto(primeiro),
@@ -322,7 +315,7 @@ bool TFormDre::BtPreviewClick() {
         return false;
     }
     const QString subtitulo =
-        SubtituloDre(DataInicio->text(), DataFim->text(), marcadas(CbEmpresaDespesa), marcadas(CbEmpresaReceita));
+        SubtituloDre(DataInicio->text(), DataFim->text(), TextosMarcados(CbEmpresaDespesa), TextosMarcados(CbEmpresaReceita));
     const QString tabela = PreparaImpressaoDre(grade);
     AtivaDbFrp(QStringLiteral("1"));
     DbFrp()->Zq(1)->setConexao(&FormProceda->Tmp);

@@ -32,7 +32,6 @@ public:
     void MenuItem2Click();
     // Prints the statement; false when refused.
     bool BtPreviewClick();
-    QStringList marcadas(QListWidget* lista) const;
 
     QLineEdit *DataInicio = nullptr, *DataFim = nullptr;
     QTableWidget* SortGrid = nullptr;

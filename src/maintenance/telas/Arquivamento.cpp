@@ -1,4 +1,5 @@
 #include "maintenance/telas/Arquivamento.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
@@ -29,9 +30,7 @@ namespace {
 QListWidget* NovaLista(const QStringList& itens, QWidget* pai) {
     auto* l = new QListWidget(pai);
     for (const QString& t : itens) {
-        auto* i = new QListWidgetItem(t, l);
-        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
-        i->setCheckState(Qt::Unchecked);
+        ItemMarcavel(l, t);
     }
     return l;
 }
@@ -40,10 +39,6 @@ bool Marcado(const QListWidget* lista, const QString& texto) {
     for (int i = 0; i < lista->count(); ++i)
         if (lista->item(i)->text() == texto) return lista->item(i)->checkState() == Qt::Checked;
     return false;
-}
-
-void MarcaTodos(QListWidget* lista, bool marcado) {
-    for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
 }
 
 QWidget* Pagina(QListWidget* lista, QCheckBox* todos) {

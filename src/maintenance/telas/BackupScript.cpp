@@ -1,4 +1,5 @@
 #include "maintenance/telas/BackupScript.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/CargaServidor.h"
 #include "common/telas/ConvencoesJanela.h"
@@ -237,9 +238,7 @@ void TBackupScript::montaLista() {
     itens_ = ehRestauracao() ? ListaRestauracao(catalogo, pasta_, formato_, dia_) : ListaBackup(catalogo, dia_, formato_);
     const QSignalBlocker bloqueio(Box);
     for (const ItemBackup& item : itens_) {
-        auto* linha = new QListWidgetItem(item.descricao, Box);
-        linha->setFlags(linha->flags() | Qt::ItemIsUserCheckable);
-        linha->setCheckState(Qt::Unchecked);
+        ItemMarcavel(Box, item.descricao);
     }
     TituloArquivos->setText(titulo() + QStringLiteral(" Total = ") + QString::number(itens_.size()));
     QApplication::restoreOverrideCursor();

@@ -1,4 +1,5 @@
 #include "maintenance/telas/Global.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/ArvoreOpcoes.h"
@@ -470,9 +471,7 @@ void TConfiguracaoGlobal::montaOficina(QWidget* pagina, QVBoxLayout* v) {
     CkImp = new QListWidget(abas);
     CkImp->setObjectName(QStringLiteral("CkImp"));
     for (const QString& i : ImpressoesOficina()) {
-        auto* item = new QListWidgetItem(i, CkImp);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        ItemMarcavel(CkImp, i);
     }
     abas->addTab(CkImp, QStringLiteral("Tipo de Impressão"));
     auto* logo = new QWidget(abas);
@@ -509,10 +508,7 @@ void TConfiguracaoGlobal::CkCarroClick() {
 }
 
 void TConfiguracaoGlobal::CkImpClickCheck() {
-    QStringList marcadas;
-    for (int i = 0; i < CkImp->count(); ++i)
-        if (CkImp->item(i)->checkState() == Qt::Checked) marcadas << CkImp->item(i)->text();
-    GravaImpressoesOficina(registros_.ConfigOficina, marcadas);
+    GravaImpressoesOficina(registros_.ConfigOficina, TextosMarcados(CkImp));
 }
 
 namespace {
@@ -731,9 +727,7 @@ void TConfiguracaoGlobal::LxArquivoClick() {
     Consulta colunas(&FormProceda->ZelvarRede);
     AbreSql(colunas, FormProceda->ZelvarRede, QStringLiteral("select * from ") + TabelaImportacao(alvo) + QStringLiteral(" limit 0,1"));
     for (const ItemMapaTxt& i : ItensMapaTxt(colunas.ativo() ? colunas.nomesCampos() : QStringList(), mapa)) {
-        auto* item = new QListWidgetItem(i.texto, CkCampo);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(i.marcado ? Qt::Checked : Qt::Unchecked);
+        ItemMarcavel(CkCampo, i.texto, i.marcado);
     }
     EdDescartar->setText(DescarteMapaTxt(mapa));
     if (CkCampo->count() > 0) CkCampo->setCurrentRow(0);

@@ -1,4 +1,5 @@
 #include "movement/telas/EstMovTransferencia.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
@@ -329,9 +330,7 @@ TNotaFiscalUnica::TNotaFiscalUnica(QWidget* pai) : QWidget(pai) {
     }
     PreencheCombo(CbUniaoEmpresa, Rede(), QStringLiteral("empresa"), QStringLiteral("descricao"), QString(),
                   QStringLiteral(" asc"), false, true);
-    auto* venda = new QListWidgetItem(QStringLiteral("Venda"), CkUniaoVendaTipo);
-    venda->setFlags(venda->flags() | Qt::ItemIsUserCheckable);
-    venda->setCheckState(Qt::Checked);
+    ItemMarcavel(CkUniaoVendaTipo, QStringLiteral("Venda"), true);
     vendaTmp_ = new Consulta(&FormProceda->Tmp);
     LimpaCapturaUniao();
     reabre();

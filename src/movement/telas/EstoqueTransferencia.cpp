@@ -1,4 +1,5 @@
 #include "movement/telas/EstoqueTransferencia.h"
+#include "common/telas/RotinasTela.h"
 
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
@@ -42,17 +43,6 @@ QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai) {
     b->setObjectName(nome);
     b->setToolTip(texto);
     return b;
-}
-
-QStringList Marcados(const QListWidget* l) {
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->checkState() == Qt::Checked) r << l->item(i)->text();
-    return r;
-}
-
-void MarcaTodos(QListWidget* l, bool marca) {
-    for (int i = 0; i < l->count(); ++i) l->item(i)->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
 }
 
 const QList<QPair<QString, QString>>& Colunas() {
@@ -251,7 +241,7 @@ void TEstoqueTransferencia::SigaCapClick() {
     Transfere.fecha();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool feito =
-        CapturaTransferencia(origem, destino, {Marcados(CkGrupo), Marcados(CkSubGrupo), Marcados(CkFornecedor)});
+        CapturaTransferencia(origem, destino, {TextosMarcados(CkGrupo), TextosMarcados(CkSubGrupo), TextosMarcados(CkFornecedor)});
     QApplication::restoreOverrideCursor();
     if (!feito) {
         abreLista();

@@ -346,6 +346,26 @@ void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
     campo(QStringLiteral(" Empresa "), FtEmpresa = Nomeado(new QLineEdit(PnFiltro), "FtEmpresa"));
     campo(QStringLiteral("Acompanhamento"), FtAcompanhamento = Nomeado(new QComboBox(PnFiltro), "FtAcompanhamento"));
     for (QComboBox* c : {FtOperador, CbTecnico, FtSetor, FtAcompanhamento, FtPrioridade}) c->setEditable(true);
+    const auto periodo = [&](const QString& rotulo, QLineEdit*& inicio, const char* nomeInicio, QLineEdit*& fim,
+                             const char* nomeFim, const QString& mascara) {
+        auto* linhaPeriodo = new QHBoxLayout;
+        for (QLineEdit** e : {&inicio, &fim}) {
+            *e = Nomeado(new QLineEdit(PnFiltro), e == &inicio ? nomeInicio : nomeFim);
+            (*e)->setInputMask(mascara);
+            linhaPeriodo->addWidget(*e);
+        }
+        linhaPeriodo->insertWidget(1, new QLabel(QStringLiteral("à"), PnFiltro));
+        auto* caixa = new QWidget(PnFiltro);
+        caixa->setLayout(linhaPeriodo);
+        linhaPeriodo->setContentsMargins(0, 0, 0, 0);
+        campo(rotulo, caixa);
+    };
+    periodo(QStringLiteral(" Período da Abertura  "), InicioAbertura, "InicioAbertura", FimAbertura, "FimAbertura",
+            QStringLiteral("99/99/9999"));
+    periodo(QStringLiteral(" Período da Conclusão "), InicioConclusao, "InicioConclusao", FimConclusao, "FimConclusao",
+            QStringLiteral("99/99/9999"));
+    periodo(QStringLiteral("Alerta"), Inicioalerta, "Inicioalerta", FimAlerta, "FimAlerta",
+            QStringLiteral("99/99/9999 99:99"));
     auto* marcas = new QHBoxLayout;
     CkAtraso = Nomeado(new QCheckBox(QStringLiteral("Atraso na Execução"), PnFiltro), "CkAtraso");
     CkNaoConcluido = Nomeado(new QCheckBox(QStringLiteral("Não Concluído"), PnFiltro), "CkNaoConcluido");
@@ -379,7 +399,10 @@ void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
     l->addLayout(b);
     connect(BtFiltrar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::FiltrarClick);
     connect(BtLimpar, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {FtCliente, FtContato, FtDocumento, FtNumero, FtAviso, FtResumoProblema, FtAssunto}) e->clear();
+        // The sector, company, alert range and the three ticks stay as they are.
+        for (QLineEdit* e : {FtCliente, FtContato, FtDocumento, FtNumero, FtAviso, FtResumoProblema, FtAssunto,
+                             InicioAbertura, FimAbertura, InicioConclusao, FimConclusao})
+            e->clear();
         for (QComboBox* c : {FtOperador, CbTecnico, FtAcompanhamento, FtPrioridade}) c->setCurrentText(QString());
         for (QRadioButton* r : {RbNaoVisto, RbPendente, RbNaoCiente, RbConcluido, RbNaoConcluidoAnd}) r->setChecked(false);
     });
@@ -425,6 +448,7 @@ void TParlexOrganizerGestaoAtividade::montaInclusao(QWidget* pai) {
     f->addRow(Nomeado(new QLabel(QStringLiteral("Prazo :"), PnInclusao), "LbIncluirPrazo"), IncluirPrazo);
     f->addRow(Nomeado(new QLabel(QStringLiteral("Valor :"), PnInclusao), "LbIncluirValor"),
               IncluirValor = Nomeado(new QLineEdit(QStringLiteral("0,00"), PnInclusao), "IncluirValor"));
+    connect(IncluirCliente, &QLineEdit::editingFinished, this, &TParlexOrganizerGestaoAtividade::SaiIncluirCliente);
     IncluirDocumento = SoLeitura(PnInclusao, "IncluirDocumento");
     f->addRow(Nomeado(new QLabel(QStringLiteral("Documento :"), PnInclusao), "LbIncluirDocumento"), IncluirDocumento);
     f->addRow(new QLabel(QStringLiteral("Descrição da Atividade"), PnInclusao));
@@ -697,6 +721,12 @@ void TParlexOrganizerGestaoAtividade::FiltrarClick() {
     c.assunto = FtAssunto->text();
     c.setor = FtSetor->currentText();
     c.empresa = FtEmpresa->text();
+    c.aberturaDe = DataDoFiltro(InicioAbertura->text());
+    c.aberturaAte = DataDoFiltro(FimAbertura->text());
+    c.conclusaoDe = DataDoFiltro(InicioConclusao->text());
+    c.conclusaoAte = DataDoFiltro(FimConclusao->text());
+    c.alertaDe = DataHoraDoFiltro(Inicioalerta->text());
+    c.alertaAte = DataHoraDoFiltro(FimAlerta->text());
     c.atraso = CkAtraso->isChecked();
     c.naoConcluido = CkNaoConcluido->isChecked();
     c.exibir50 = CkExibir50->isChecked();
@@ -929,6 +959,18 @@ void TParlexOrganizerGestaoAtividade::IncluirClick() {
     // The openers' values (a document's customer) stay for this inclusion.
     IncluirCliente->setText(cliente);
     mostraPainel(PnInclusao, IncluirCliente);
+}
+
+void TParlexOrganizerGestaoAtividade::SaiIncluirCliente() {
+    // The questions take the focus away: one check at a time.
+    if (!PnInclusao->isVisible() || verificandoCliente_) return;
+    verificandoCliente_ = true;
+    const ClienteInclusao c =
+        VerificaClienteInclusao(IncluirCliente->text(), ConfigAtiva(QStringLiteral("parlexclienteobrigatorio")));
+    if (c.cliente) IncluirContato->setText(c.contato);
+    if (c.limpaCampo) IncluirCliente->clear();
+    if (!c.aceito) IncluirCliente->setFocus();
+    verificandoCliente_ = false;
 }
 
 void TParlexOrganizerGestaoAtividade::SigaInclusaoClick() {

@@ -50,6 +50,7 @@ public:
     QFrame* PnFiltro;
     QLineEdit *FtRecno, *FtCliente, *FtContato, *FtDocumento, *FtNumero, *FtAviso, *FtResumoProblema, *FtAssunto,
         *FtEmpresa;
+    QLineEdit *InicioAbertura, *FimAbertura, *InicioConclusao, *FimConclusao, *Inicioalerta, *FimAlerta;
     QComboBox *FtOperador, *CbTecnico, *FtSetor, *FtAcompanhamento, *FtPrioridade;
     QCheckBox *CkAtraso, *CkNaoConcluido, *CkExibir50;
     QRadioButton *RbNaoVisto, *RbPendente, *RbNaoCiente, *RbConcluido, *RbNaoConcluidoAnd;
@@ -93,6 +94,8 @@ public:
     void AtivoClick();
     void RefreshClick();
     void SelecionaAtividade(const QString& numero);
+    // Leaving the customer field while the creation panel is shown.
+    void SaiIncluirCliente();
     void SigaInclusaoClick();
     void ResponsabilizarClick();
     void AcompanhamentoClick();
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<Consulta> atividade_, andamento_, anexo_;
     QString setorResponsavel_;
     bool supervisor_ = false;
+    bool verificandoCliente_ = false;
 };
 
 #include "organizer/telas/RegistroOrganizador.h"

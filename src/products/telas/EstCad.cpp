@@ -677,9 +677,7 @@ void TEstoqueCadastro::montaFiltro() {
 
     // The company list: every company the user may see, all ticked.
     for (const QString& e : Variaveis->EmpresaVisivel) {
-        auto* item = new QListWidgetItem(e, CbEmpresaEstoque);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        ItemMarcavel(CbEmpresaEstoque, e, true);
     }
 }
 

@@ -112,6 +112,33 @@ PessoaAgenda PessoaDaAgenda(Conexao& c, const QString& nome) {
     return p;
 }
 
+PerfilPaciente PerfilDoPaciente(Conexao& c, const QString& nome) {
+    PerfilPaciente p;
+    if (nome.trimmed().isEmpty()) return p;
+    Consulta q(&c);
+    if (!AbreSql(q, c, QStringLiteral("select foneresidencial,endereco,indicacao from cliente where fantasia=") + Aspas(nome)) || !q.ativo() ||
+        q.vazio())
+        return p;
+    p.encontrado = true;
+    p.telefone = Texto(q, "foneresidencial");
+    p.endereco = Texto(q, "endereco");
+    p.indicacao = Texto(q, "indicacao");
+    p.tratamento = ValorSql(QStringLiteral("select numero from radiog where cliente=") + Aspas(nome) +
+                                QStringLiteral(" and tipo<>'1' and conclusao is null order by recno limit 1"),
+                            &c);
+    return p;
+}
+
+QString SqlProcedimentosTratamento(const QString& numero) {
+    return QStringLiteral("select tipo,numero,sequencia,ocorrencia,inicio,recno from radiogdt where tipo<>'1' and numero=") + Aspas(numero) +
+           QStringLiteral(" order by sequencia");
+}
+
+bool GravaPerfilPaciente(Conexao& c, const QString& nome, const QString& telefone, const QString& endereco) {
+    return Executa(c, QStringLiteral("update cliente set foneresidencial=") + Aspas(telefone) + QStringLiteral(",endereco=") +
+                          Aspas(endereco) + QStringLiteral(" where fantasia=") + Aspas(nome));
+}
+
 bool GravaMarcacao(Conexao& c, const QString& tabela, qint64 recno, const Marcacao& m, const QString& apelido,
                    const QString& empresa, const QDateTime& agora) {
     return Executa(c, QStringLiteral("update ") + tabela + QStringLiteral(" set Paciente=") + Aspas(m.paciente) +

@@ -47,6 +47,17 @@ struct Marcacao {
 bool GravaMarcacao(Conexao& c, const QString& tabela, qint64 recno, const Marcacao& m, const QString& apelido,
                    const QString& empresa, const QDateTime& agora);
 
+// The customer's profile of the agenda: phone, address, referral and the
+// open treatment (a `radiog` other than a budget, not concluded).
+struct PerfilPaciente {
+    bool encontrado = false;
+    QString telefone, endereco, indicacao, tratamento;
+};
+PerfilPaciente PerfilDoPaciente(Conexao& c, const QString& nome);
+// The open treatment's procedures, for the profile's grid.
+QString SqlProcedimentosTratamento(const QString& numero);
+bool GravaPerfilPaciente(Conexao& c, const QString& nome, const QString& telefone, const QString& endereco);
+
 // ---- spreading a reason over the following slots -------------------------------------------
 struct LinhaAgenda {
     qint64 recno = 0;

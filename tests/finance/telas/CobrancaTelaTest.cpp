@@ -325,3 +325,64 @@ TEST_F(TelaCobranca, DebitNoticeListsTheCurrentCustomersRowsByDueDate) {
     EXPECT_EQ(FormProceda->ClienteEmail, QStringLiteral("JOAO"));
     EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
+
+// The desk reaches the SMS composer, the organizer, the entries screen, the
+// enlarged viewer and the customer register through the form registry, each
+// on the current receivable.
+TEST_F(TelaCobranca, ButtonsOpenOtherModulesOnTheCurrentReceivable) {
+    banco().executa(QStringLiteral("update cliente set celular='71999998888', celularcob='71988887777' where fantasia='JOAO'"));
+    const QString a = divida(QStringLiteral("JOAO"), 100, 10, QStringLiteral("DOC-A"));
+    banco().executa(QStringLiteral("update recpag set historico='cliente viaja em março' where recno=") + a);
+    retornoHoje(QStringLiteral("JOAO"), a);
+    const QString idCliente = um(QStringLiteral("select id_cliente from cliente where fantasia='JOAO'"));
+    ASSERT_NE(abre(), nullptr);
+    ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), a));
+
+    struct Pedido {
+        QString classe, entrada;
+        QStringList argumentos;
+    };
+    std::vector<Pedido> pedidos;
+    for (const char* classe : {"TGeralTorpedo", "TParlexOrganizerGestaoAtividade", "TCprContas", "TVisualizar", "TCadastroCliente"}) {
+        const QString c = QString::fromLatin1(classe);
+        RegistraFormulario(c, [] { return new QWidget; });
+        for (const char* entrada : {"Executar", "IncluirClick", "MostraTela", "CbTipoContaChange", "MostrarTexto", "EditarCliente"})
+            RegistraEntrada(c, QString::fromLatin1(entrada), [&pedidos, c](QWidget* f, const PedidoEntrada& p) {
+                pedidos.push_back({c, p.entrada, p.argumentos});
+                f->deleteLater();
+            });
+    }
+    const struct {
+        const char* botao;
+        Pedido esperado;
+    } casos[] = {
+        {"LbCelularCob",
+         {"TGeralTorpedo", "Executar",
+          {"recpag", "recno", "Cobrando cliente", "71988887777", "Cobrança", "id_cliente", idCliente, "cliente", "JOAO", a}}},
+        {"LbCelular",
+         {"TGeralTorpedo", "Executar",
+          {"recpag", "recno", "Cobrando cliente", "71999998888", "Cobrança", "id_cliente", idCliente, "cliente", "JOAO", a}}},
+        {"BtParlex",
+         {"TParlexOrganizerGestaoAtividade", "IncluirClick",
+          {"FtRecno=0", "IncluirDocumento=Cob=DOC-A[" + a + "]", "IncluirCliente=JOAO"}}},
+        {"BtServicoMaximizar", {"TVisualizar", "MostrarTexto", {"cliente viaja em março", "Observações do financeiro"}}},
+        {"BitBtn1", {"TCadastroCliente", "EditarCliente", {"JOAO", "MATRIZ"}}},
+    };
+    for (const auto& c : casos) {
+        pedidos.clear();
+        auto* b = filho<QPushButton>(c.botao);
+        ASSERT_NE(b, nullptr) << c.botao;
+        b->click();
+        ASSERT_EQ(pedidos.size(), 1u) << c.botao;
+        EXPECT_EQ(pedidos[0].classe, c.esperado.classe) << c.botao;
+        EXPECT_EQ(pedidos[0].entrada, c.esperado.entrada) << c.botao;
+        EXPECT_EQ(pedidos[0].argumentos, c.esperado.argumentos) << c.botao;
+    }
+    // The entries screen opens on the receivable alone.
+    pedidos.clear();
+    filho<QPushButton>("BtEditarFinanceiro")->click();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].classe, QStringLiteral("TCprContas"));
+    EXPECT_TRUE(pedidos[0].argumentos.contains(QStringLiteral("RegistroFilter=") + a)) << pedidos[0].argumentos.join(u'|').toStdString();
+    QApplication::processEvents();
+}

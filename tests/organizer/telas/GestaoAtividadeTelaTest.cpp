@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -133,6 +134,59 @@ TEST_F(OrganizadorTela, CreationPanelWritesTheActivityAndTheTreeShowsIt) {
     t->resize(1280, 740);
     t->PgEsquerdo->setCurrentIndex(0);
     SalvaCaptura(t, QStringLiteral("organizador"));
+}
+
+TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
+    // Opened on 1, 20 March and 5 April; the second concluded on 25 March.
+    const char* atividades[][3] = {{"AT-1/24", "2024-03-01 10:00:00", "null"},
+                                   {"AT-2/24", "2024-03-20 10:00:00", "'2024-03-25 17:00:00'"},
+                                   {"AT-3/24", "2024-04-05 10:00:00", "null"}};
+    for (const auto& a : atividades)
+        Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,fim,privado) "
+                           "values ('%1','ANA','ANA','SUPORTE','CLIENTE','%2',%3,'F')")
+                .arg(QLatin1String(a[0]), QLatin1String(a[1]), QLatin1String(a[2])));
+    // ANA's unseen rows alerting at 8:00 on the 6th and the 9th of April.
+    Sql(QStringLiteral("insert into andamat (numero,atendente,inicio,alerta,andamento) values "
+                       "('AT-1/24','ANA','2024-03-01 10:00:00','2024-04-06 08:00:00','x'),"
+                       "('AT-3/24','ANA','2024-04-05 10:00:00','2024-04-09 08:00:00','x')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    const struct {
+        const char* aberturaDe;
+        const char* aberturaAte;
+        const char* conclusaoDe;
+        const char* conclusaoAte;
+        const char* alertaDe;
+        const char* alertaAte;
+        bool naoVisto;
+        const char* caption;
+    } casos[] = {
+        {"15/03/2024", "31/03/2024", "", "", "", "", false, " 1 Atividade(s) "},
+        {"15/03/2024", "", "", "", "", "", false, " 2 Atividade(s) "},
+        {"", "", "25/03/2024", "25/03/2024", "", "", false, " 1 Atividade(s) "},
+        // The alert range applies to the participant's rows.
+        {"", "", "", "", "08/04/2024 00:00", "09/04/2024 08:00", true, " 1 Atividade(s) "},
+        {"", "", "", "", "", "", false, " 3 Atividade(s) "},
+    };
+    for (const auto& c : casos) {
+        t->InicioAbertura->setText(QString::fromLatin1(c.aberturaDe));
+        t->FimAbertura->setText(QString::fromLatin1(c.aberturaAte));
+        t->InicioConclusao->setText(QString::fromLatin1(c.conclusaoDe));
+        t->FimConclusao->setText(QString::fromLatin1(c.conclusaoAte));
+        t->Inicioalerta->setText(QString::fromLatin1(c.alertaDe));
+        t->FimAlerta->setText(QString::fromLatin1(c.alertaAte));
+        t->FtAcompanhamento->setCurrentText(c.naoVisto ? QStringLiteral("ANA") : QString());
+        t->RbNaoVisto->setChecked(c.naoVisto);
+        t->FiltrarClick();
+        EXPECT_TRUE(t->windowTitle().startsWith(QString::fromLatin1(c.caption)))
+            << c.aberturaDe << c.conclusaoDe << c.alertaDe << ": " << t->windowTitle().toStdString();
+    }
+    // "&Limpar" empties the periods and keeps the alert range.
+    t->InicioAbertura->setText(QStringLiteral("15/03/2024"));
+    t->Inicioalerta->setText(QStringLiteral("08/04/2024 00:00"));
+    t->BtLimpar->click();
+    EXPECT_EQ(t->InicioAbertura->text(), QStringLiteral("//"));
+    EXPECT_EQ(t->Inicioalerta->text(), QStringLiteral("08/04/2024 00:00"));
 }
 
 TEST_F(OrganizadorTela, InsertOnTheArchiveDoesNothingAndEscapeClosesOnlyThePanel) {

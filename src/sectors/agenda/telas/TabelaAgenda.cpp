@@ -86,11 +86,15 @@ QGroupBox* Painel(QWidget* pai, const char* titulo, const char* nome) {
 
 }  // namespace
 
-TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, QStringLiteral("Busca")) {
+TTabelaAgenda::TTabelaAgenda(QWidget* parent)
+    : QWidget(parent), Busca(nullptr, QStringLiteral("Busca")), Procedimentos(nullptr, QStringLiteral("Procedimentos")) {
     setObjectName(QStringLiteral("TabelaAgenda"));
     setWindowFlags(windowFlags() | Qt::Window);
     setWindowTitle(QStringLiteral("Agenda marcação de consulta"));
-    if (FormProceda) Busca.setConexao(&FormProceda->Tmp);
+    if (FormProceda) {
+        Busca.setConexao(&FormProceda->Tmp);
+        Procedimentos.setConexao(&FormProceda->ZelvarRede);
+    }
 
     // ---- top bar
     const QString rotulo = RotuloProfissionalAgenda(NomeModulo, Variaveis ? Variaveis->SistemaAtivo : QString(), ConfigGlobal.TipoClinica);
@@ -116,6 +120,9 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, 
     BtImprimir = Botao(this, "Preview de Impressão", "PeqImprimir");
     BtAtualizar = Botao(this, "Atualizar Arquivo", "PeqRefreshF5");
     BtTransferir = Botao(this, "Transferir Horário", "PeqTrnasferirF6");
+    BtPerfil = Botao(this, "Perfil do Cliente", "PeqPerfil");
+    BtPaciente = Botao(this, "Paciente", "PeqPaciente");
+    BtClientePotencial = Botao(this, "Cliente Potencial", "PeqClientePotencial");
     auto* barra = new QHBoxLayout;
     barra->addWidget(LbProfissional);
     barra->addWidget(CbProfissional);
@@ -124,7 +131,9 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, 
     barra->addStretch();
     for (QPushButton* b : {BtSabado, BtDomingo, BtSair}) barra->addWidget(b);
     auto* acoes = new QHBoxLayout;
-    for (QPushButton* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir}) acoes->addWidget(b);
+    for (QPushButton* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir, BtPerfil, BtPaciente,
+                           BtClientePotencial})
+        acoes->addWidget(b);
     acoes->addStretch();
 
     // ---- the seven days
@@ -243,8 +252,15 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, 
         f->addWidget(LbCarimbos, l++, 0, 1, 3);
         BtGravar = Botao(PnMarcacao, "&Gravar", "BtGravar");
         BtMarcaEsc = Botao(PnMarcacao, "Esc", "BtMarcaEsc");
-        f->addWidget(BtGravar, l, 1);
-        f->addWidget(BtMarcaEsc, l, 2);
+        BtMarcaPaciente = Botao(PnMarcacao, "Paciente", "BtMarcaPaciente");
+        BtMarcaPotencial = Botao(PnMarcacao, "Potencial", "BtMarcaPotencial");
+        BtMarcaPerfil = Botao(PnMarcacao, "&Perfil", "BtMarcaPerfil");
+        auto* botoes = new QHBoxLayout;
+        for (QPushButton* b : {BtMarcaPaciente, BtMarcaPotencial, BtMarcaPerfil, BtGravar, BtMarcaEsc}) botoes->addWidget(b);
+        f->addLayout(botoes, l, 0, 1, 3);
+        connect(BtMarcaPaciente, &QPushButton::clicked, this, [this] { PacienteClick(false); });
+        connect(BtMarcaPotencial, &QPushButton::clicked, this, [this] { PacienteClick(true); });
+        connect(BtMarcaPerfil, &QPushButton::clicked, this, &TTabelaAgenda::PerfilClick);
         const std::array<QCheckBox*, 4> etapas{CkConfirmado, CkChegou, CkAtendimento, CkTerminou};
         for (int e = 0; e < 4; ++e) connect(etapas[e], &QCheckBox::clicked, this, [this, e](bool m) { EtapaClick(e, m); });
         connect(EdPaciente, &QLineEdit::returnPressed, this, &TTabelaAgenda::PacienteDigitado);
@@ -354,8 +370,46 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, 
         connect(esc, &QPushButton::clicked, PnImprimir, &QWidget::hide);
     }
 
+    // ---- patient profile panel
+    PnPerfil = Painel(this, "Perfil do Cliente", "PnPerfil");
+    {
+        auto* f = new QGridLayout(PnPerfil);
+        LbPerfilNome = new QLabel(PnPerfil);
+        LbPerfilMotivo = new QLabel(PnPerfil);
+        EdPerfilTelefone = new QLineEdit(PnPerfil);
+        EdPerfilEndereco = new QLineEdit(PnPerfil);
+        LbPerfilIndicacao = new QLabel(PnPerfil);
+        LbPerfilStatus = new QLabel(PnPerfil);
+        LbPerfilProcedimentos = new QLabel(QStringLiteral("Procedimentos em Andamento no Tratamento"), PnPerfil);
+        BtPerfilGravar = Botao(PnPerfil, "Gravar", "BtPerfilGravar");
+        GradePerfil = new GradeDados(PnPerfil);
+        GradePerfil->setObjectName(QStringLiteral("GradePerfil"));
+        GradePerfil->setConsulta(&Procedimentos);
+        GradePerfil->setColunas({QStringLiteral("numero"), QStringLiteral("sequencia"), QStringLiteral("ocorrencia"), QStringLiteral("inicio")});
+        for (const auto& [c, t] : {std::pair{"numero", "Número"}, {"sequencia", "Sequência"}, {"ocorrencia", "Procedimento"}, {"inicio", "Começo"}})
+            GradePerfil->setTitulo(QLatin1String(c), QString::fromUtf8(t));
+        GradePerfil->setSomenteLeitura(true);
+        GradePerfil->setAoEnter([this] { return ProcedimentoEscolhido(), true; });
+        connect(GradePerfil, &QAbstractItemView::doubleClicked, this, &TTabelaAgenda::ProcedimentoEscolhido);
+        int l = 0;
+        f->addWidget(LbPerfilNome, l, 0);
+        f->addWidget(LbPerfilMotivo, l++, 1);
+        f->addWidget(new QLabel(QStringLiteral("Telefone"), PnPerfil), l, 0);
+        f->addWidget(EdPerfilTelefone, l++, 1);
+        f->addWidget(new QLabel(QStringLiteral("Endereço"), PnPerfil), l, 0);
+        f->addWidget(EdPerfilEndereco, l++, 1);
+        f->addWidget(new QLabel(QStringLiteral("Indicação"), PnPerfil), l, 0);
+        f->addWidget(LbPerfilIndicacao, l++, 1);
+        f->addWidget(LbPerfilProcedimentos, l++, 0, 1, 2);
+        f->addWidget(GradePerfil, l++, 0, 1, 2);
+        f->addWidget(LbPerfilStatus, l, 0);
+        f->addWidget(BtPerfilGravar, l, 1);
+        connect(BtPerfilGravar, &QPushButton::clicked, this, &TTabelaAgenda::PerfilGravarClick);
+        for (QLineEdit* e : {EdPerfilTelefone, EdPerfilEndereco}) connect(e, &QLineEdit::textEdited, LbPerfilStatus, &QLabel::clear);
+    }
+
     auto* paineis = new QHBoxLayout;
-    for (QGroupBox* p : {PnMarcacao, PnHorario, PnBusca, PnImprimir}) paineis->addWidget(p);
+    for (QGroupBox* p : {PnMarcacao, PnPerfil, PnHorario, PnBusca, PnImprimir}) paineis->addWidget(p);
     auto* tudo = new QVBoxLayout(this);
     tudo->addLayout(barra);
     tudo->addLayout(acoes);
@@ -372,6 +426,9 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent) : QWidget(parent), Busca(nullptr, 
     connect(BtLimpar, &QPushButton::clicked, this, &TTabelaAgenda::LimparClick);
     connect(BtImprimir, &QPushButton::clicked, this, &TTabelaAgenda::ImprimirClick);
     connect(BtTransferir, &QPushButton::clicked, this, &TTabelaAgenda::TransferirClick);
+    connect(BtPerfil, &QPushButton::clicked, this, &TTabelaAgenda::PerfilClick);
+    connect(BtPaciente, &QPushButton::clicked, this, [this] { PacienteClick(false); });
+    connect(BtClientePotencial, &QPushButton::clicked, this, [this] { PacienteClick(true); });
     connect(LbProfissional, &QPushButton::clicked, this, [] { AbreEntrada(QStringLiteral("TTabelaDentista"), QStringLiteral("EditarDentista"), {}, false); });
     connect(CbProfissional, &QComboBox::currentTextChanged, this, &TTabelaAgenda::EscolheSemana);
     connect(EdData, &QLineEdit::textEdited, this, [this] {
@@ -750,6 +807,76 @@ void TTabelaAgenda::ImprimirSigaClick() {
     PnImprimir->hide();
 }
 
+void TTabelaAgenda::PacienteClick(bool potencial) {
+    if (potencial) {
+        if (QWidget* aberto = InstanciaFormulario(QStringLiteral("TClientePotencial"))) aberto->close();
+    }
+    if (FormProceda) FormProceda->VidaCliente.clear();
+    showMinimized();
+    if (potencial)
+        AbreEntrada(QStringLiteral("TClientePotencial"), PedidoEntrada{QStringLiteral("EditarCliente"), {QStringLiteral("Modal"), QString()}, true});
+    else
+        AbreEntrada(QStringLiteral("TVidaCliente"),
+                    PedidoEntrada{QStringLiteral("VidaMostrar"), {QString(), Empresa(), QString(), QString(), QStringLiteral("C"), QStringLiteral("agenda")},
+                                  true});
+    showMaximized();
+    if (!FormProceda) return;
+    // A name chosen there comes back for the booking being typed.
+    const QString nome = FormProceda->VidaCliente.trimmed();
+    FormProceda->VidaCliente.clear();
+    FormProceda->VidaAnimal.clear();
+    if (nome.isEmpty() || !PnMarcacao->isVisible()) return;
+    (potencial ? EdPotencial : EdPaciente)->setText(nome);
+    (potencial ? EdPaciente : EdPotencial)->clear();
+    PacienteDigitado();
+}
+
+void TTabelaAgenda::PerfilClick() {
+    QString nome, motivo;
+    if (PnMarcacao->isVisible()) {
+        nome = EdPaciente->text().trimmed().isEmpty() ? EdPotencial->text().trimmed() : EdPaciente->text().trimmed();
+        motivo = CbMotivo->currentText();
+    } else if (Dia[diaAtual_]->ativo() && !Dia[diaAtual_]->vazio()) {
+        nome = TextoCampo(*Dia[diaAtual_], "Paciente");
+        motivo = TextoCampo(*Dia[diaAtual_], "Motivo");
+    }
+    if (nome.isEmpty()) return Aviso(apelido() + QStringLiteral(", é necessário focar / preencher o nome do paciente !!!"), EdPaciente);
+    const PerfilPaciente p = FormProceda ? PerfilDoPaciente(Rede(), nome) : PerfilPaciente{};
+    if (!p.encontrado) return Aviso(apelido() + QStringLiteral(", paciente [") + nome + QStringLiteral("] não encontrado !!!"), EdPaciente);
+    LbPerfilNome->setText(nome);
+    LbPerfilMotivo->setText(motivo);
+    EdPerfilTelefone->setText(p.telefone);
+    EdPerfilEndereco->setText(p.endereco);
+    LbPerfilIndicacao->setText(p.indicacao);
+    LbPerfilStatus->clear();
+    const bool tratamento = !p.tratamento.isEmpty();
+    if (tratamento) AbreSql(Procedimentos, Rede(), SqlProcedimentosTratamento(p.tratamento));
+    else Procedimentos.fecha();
+    GradePerfil->setVisible(tratamento);
+    LbPerfilProcedimentos->setVisible(tratamento);
+    PnPerfil->adjustSize();
+    PnPerfil->show();
+    (tratamento ? static_cast<QWidget*>(GradePerfil) : EdPerfilTelefone)->setFocus();
+}
+
+void TTabelaAgenda::PerfilGravarClick() {
+    if (!FormProceda || LbPerfilNome->text().isEmpty()) return;
+    if (GravaPerfilPaciente(Rede(), LbPerfilNome->text(), EdPerfilTelefone->text().trimmed(), EdPerfilEndereco->text().trimmed()))
+        LbPerfilStatus->setText(QStringLiteral("Atualizado"));
+}
+
+void TTabelaAgenda::ProcedimentoEscolhido() {
+    if (!Procedimentos.ativo() || Procedimentos.vazio()) return;
+    const QString procedimento = TextoCampo(Procedimentos, "ocorrencia");
+    const int i = CbMotivo->findText(procedimento);
+    if (i < 0)
+        return Aviso(apelido() + QStringLiteral(", não existe correlação do procedimento [") + procedimento +
+                     QStringLiteral("] na tabela de motivo da conculta !!! Verifique !!!"));
+    CbMotivo->setCurrentIndex(i);
+    EdTelefone->setText(EdPerfilTelefone->text());
+    PnPerfil->hide();
+}
+
 void TTabelaAgenda::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Escape:
@@ -760,6 +887,7 @@ void TTabelaAgenda::keyPressEvent(QKeyEvent* e) {
                     if (d->ativo()) d->primeiro();
                 EdData->setFocus();
             } else if (PnImprimir->isVisible()) PnImprimir->hide();
+            else if (PnPerfil->isVisible()) PnPerfil->hide();
             else if (PnHorario->isVisible()) PnHorario->hide();
             else close();
             return;

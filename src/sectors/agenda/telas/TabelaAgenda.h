@@ -37,7 +37,8 @@ public:
     QComboBox* CbProfissional = nullptr;
     QLineEdit* EdData = nullptr;
     QPushButton *BtSair = nullptr, *BtDomingo = nullptr, *BtSabado = nullptr, *BtAdicionar = nullptr, *BtBusca = nullptr,
-                *BtExcluir = nullptr, *BtLimpar = nullptr, *BtImprimir = nullptr, *BtAtualizar = nullptr, *BtTransferir = nullptr;
+                *BtExcluir = nullptr, *BtLimpar = nullptr, *BtImprimir = nullptr, *BtAtualizar = nullptr, *BtTransferir = nullptr,
+                *BtPerfil = nullptr, *BtPaciente = nullptr, *BtClientePotencial = nullptr;
     // Day columns, Monday first.
     std::array<QPushButton*, 7> BtDia{};
     std::array<GradeDados*, 7> Grade{};
@@ -53,7 +54,17 @@ public:
     QComboBox* CbMotivo = nullptr;
     QCheckBox *CkGerado = nullptr, *CkAgendado = nullptr, *CkConfirmado = nullptr, *CkChegou = nullptr, *CkAtendimento = nullptr,
               *CkTerminou = nullptr;
-    QPushButton *BtGravar = nullptr, *BtMarcaEsc = nullptr;
+    QPushButton *BtGravar = nullptr, *BtMarcaEsc = nullptr, *BtMarcaPaciente = nullptr, *BtMarcaPotencial = nullptr,
+                *BtMarcaPerfil = nullptr;
+
+    // Patient profile panel.
+    QGroupBox* PnPerfil = nullptr;
+    QLabel *LbPerfilNome = nullptr, *LbPerfilMotivo = nullptr, *LbPerfilIndicacao = nullptr, *LbPerfilStatus = nullptr,
+           *LbPerfilProcedimentos = nullptr;
+    QLineEdit *EdPerfilTelefone = nullptr, *EdPerfilEndereco = nullptr;
+    QPushButton* BtPerfilGravar = nullptr;
+    GradeDados* GradePerfil = nullptr;
+    Consulta Procedimentos;
 
     // Extra time panel.
     QGroupBox* PnHorario = nullptr;
@@ -96,6 +107,12 @@ public slots:
     void BuscaSigaClick();
     void ImprimirClick();
     void ImprimirSigaClick();
+    void PerfilClick();
+    void PerfilGravarClick();
+    void ProcedimentoEscolhido();
+    // The customer desk or the prospect register; a name they hand back
+    // goes into the booking panel's patient or prospect edit.
+    void PacienteClick(bool potencial);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

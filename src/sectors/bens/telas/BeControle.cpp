@@ -24,6 +24,8 @@
 #include "sectors/bens/Bens.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -182,6 +184,11 @@ TControleBens::TControleBens(QWidget* parent)
         imagem->setMinimumSize(160, 120);
         auto* arquivo = new QPushButton(QStringLiteral("Arquivo"), pagina);
         auto* apaga = new QPushButton(QStringLiteral("Apagar"), pagina);
+        // The camera's picture reaches us through the clipboard.
+        auto* colar = new QPushButton(QStringLiteral("Colar"), pagina);
+        colar->setObjectName(QStringLiteral("BtColar_") + campo);
+        colar->setToolTip(QStringLiteral("Colar a foto copiada da câmera"));
+        connect(colar, &QPushButton::clicked, this, [this, campo] { ColarFotoClick(campo); });
         connect(arquivo, &QPushButton::clicked, this, [this, campo] {
             const QString nome = QFileDialog::getOpenFileName(
                 this, QString(), QString(),
@@ -192,6 +199,7 @@ TControleBens::TControleBens(QWidget* parent)
         auto* l = new QHBoxLayout(pagina);
         l->addWidget(imagem, 1);
         auto* v = new QVBoxLayout;
+        v->addWidget(colar);
         v->addWidget(arquivo);
         v->addWidget(apaga);
         v->addStretch();
@@ -658,9 +666,14 @@ void TControleBens::ContratoClick() {
     showMaximized();
 }
 
-void TControleBens::CapturarFotoClick(const QString& campo, const QString& arquivo) {
+void TControleBens::CapturarFotoClick(const QString& campo, const QString& arquivo) { GravaFoto(campo, QImage(arquivo)); }
+
+void TControleBens::ColarFotoClick(const QString& campo) {
+    GravaFoto(campo, QGuiApplication::clipboard() ? QGuiApplication::clipboard()->image() : QImage());
+}
+
+void TControleBens::GravaFoto(const QString& campo, const QImage& imagem) {
     Consulta* c = campo == u"foto" ? &BensDet : &Bens;
-    QImage imagem(arquivo);
     if (imagem.isNull()) return;
     if (c->vazio()) InsClick();
     if (!EmEdicao(*c)) c->edita();

@@ -13,6 +13,7 @@ class GradeDados;
 class ImagemDados;
 class MemoDados;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -90,6 +91,10 @@ public slots:
     void PreviewClick();
     void ContratoClick();
     void CapturarFotoClick(const QString& campo, const QString& arquivo);
+    // The picture on the clipboard (a camera's capture copied there).
+    void ColarFotoClick(const QString& campo);
+    // Stores a picture as JPEG into the photo column and saves the row.
+    void GravaFoto(const QString& campo, const QImage& imagem);
     void ApagarFotoClick(const QString& campo);
 
 protected:

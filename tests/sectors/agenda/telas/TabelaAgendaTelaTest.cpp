@@ -32,14 +32,15 @@ protected:
         SqlTeste::SetUp();
         if (!preparado()) return;
         criaSincronia();
-        for (const char* t : {"dentista", "radiog", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo", "agnhst", "espera",
+        for (const char* t : {"dentista", "radiog", "radiogdt", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo", "agnhst", "espera",
                               "motivo", "tmp\\agendatmp", "tmp\\diasemana"})
             ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesOdonto(), t))) << t;
         TabelaMarca = QStringLiteral("marca3");
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca"), TabelaMarca));
         banco().executa(QStringLiteral(
             "create table cliente (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial varchar(20),"
-            " FoneComercial varchar(20), PlanoSaude varchar(20), Vendedor varchar(40), DiasBloqueio int);"
+            " FoneComercial varchar(20), PlanoSaude varchar(20), Vendedor varchar(40), DiasBloqueio int, Endereco varchar(60),"
+            " Indicacao varchar(40));"
             "create table clipot (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial varchar(20),"
             " FoneComercial varchar(20), Celular varchar(20), PlanoSaude varchar(20));"
             "insert into cliente (fantasia,foneresidencial,fonecomercial,planosaude,vendedor) values ('JOAO','3333','4444','UNIMED','CARLA');"
@@ -160,6 +161,53 @@ TEST_F(TelaAgenda, TransferMarksAreRedUntilDroppedAndGoneWhenTheAgendaCloses) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from marca3")), QStringLiteral("1"));
     f->close();
     EXPECT_EQ(um(QStringLiteral("select count(*) from marca3")), QStringLiteral("0"));
+}
+
+TEST_F(TelaAgenda, TheProfileShowsTheOpenTreatmentAndTakesAProcedureAsTheReason) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral(
+        "update cliente set endereco='RUA A, 1', indicacao='RADIO';"
+        "insert into radiog (numero,cliente,tipo,dentista) values ('T0','JOAO','1','DR ANA'),('T1','JOAO','3','DR ANA');"
+        "insert into radiogdt (numero,tipo,sequencia,ocorrencia) values ('T1','3','2','CANAL'),('T1','3','1','RETORNO'),"
+        " ('T0','1','1','ORCADO')"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->PerfilClick();
+    f->Dia[2]->primeiro();
+    f->BtDia[2]->click();
+    f->PerfilClick();
+    EXPECT_EQ(apresentador_.textos(), (QStringList{"ANA, é necessário focar / preencher o nome do paciente !!!",
+                                                   "ANA, paciente [MARIA] não encontrado !!!"}));
+    EXPECT_FALSE(f->PnPerfil->isVisible());
+
+    f->AbreMarcacao(0);
+    f->EdPaciente->setText(QStringLiteral("JOAO"));
+    f->PerfilClick();
+    ASSERT_TRUE(f->PnPerfil->isVisible());
+    EXPECT_EQ(f->EdPerfilEndereco->text(), QStringLiteral("RUA A, 1"));
+    EXPECT_EQ(f->LbPerfilIndicacao->text(), QStringLiteral("RADIO"));
+    // The budget's procedures are not the treatment's.
+    QStringList procedimentos;
+    for (f->Procedimentos.primeiro(); !f->Procedimentos.eof(); f->Procedimentos.proximo())
+        procedimentos << f->Procedimentos.campo(u"ocorrencia").comoTexto();
+    EXPECT_EQ(procedimentos, (QStringList{"RETORNO", "CANAL"}));
+    EXPECT_TRUE(f->GradePerfil->isVisible());
+
+    f->EdPerfilTelefone->setText(QStringLiteral("9999"));
+    f->PerfilGravarClick();
+    EXPECT_EQ(f->LbPerfilStatus->text(), QStringLiteral("Atualizado"));
+    EXPECT_EQ(um(QStringLiteral("select concat(foneresidencial,'/',endereco) from cliente")), QStringLiteral("9999/RUA A, 1"));
+
+    apresentador_.limpa();
+    f->Procedimentos.vaiPara(2);
+    f->ProcedimentoEscolhido();
+    EXPECT_EQ(apresentador_.textos(),
+              QStringList{"ANA, não existe correlação do procedimento [CANAL] na tabela de motivo da conculta !!! Verifique !!!"});
+    f->Procedimentos.primeiro();
+    f->ProcedimentoEscolhido();
+    EXPECT_EQ(f->CbMotivo->currentText(), QStringLiteral("RETORNO"));
+    EXPECT_EQ(f->EdTelefone->text(), QStringLiteral("9999"));
+    EXPECT_FALSE(f->PnPerfil->isVisible());
 }
 
 TEST_F(TelaAgenda, TheCustomerMenusRelabelTheAgenda) {

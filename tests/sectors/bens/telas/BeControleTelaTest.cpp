@@ -20,7 +20,10 @@
 #include "schema/EsquemaUsuarios.h"
 #include "sectors/bens/telas/BeControle.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -126,6 +129,27 @@ TEST_F(TelaBens, NewAssetsAreNumberedInSequencePerCompanyAndKeepTheirCompany) {
     EXPECT_FALSE(novoBem(f, QStringLiteral("OUTRA"), QStringLiteral("X")));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, Nome da Empresa não Cadastrado na Tabela de Empresas.")));
     EXPECT_EQ(um(QStringLiteral("select count(*) from bens")), QStringLiteral("3"));
+}
+
+TEST_F(TelaBens, TheClipboardPictureIsStoredAsJpegInThePhotoOfItsPage) {
+    if (!preparado()) return;
+    TControleBens* f = abre();
+    ASSERT_TRUE(novoBem(f, QStringLiteral("MATRIZ"), QStringLiteral("MESA")));
+    // Nothing on the clipboard: nothing changes.
+    QGuiApplication::clipboard()->clear();
+    f->ColarFotoClick(QStringLiteral("fotobem"));
+    EXPECT_EQ(um(QStringLiteral("select isnull(fotobem) from bens")), QStringLiteral("1"));
+    QImage foto(64, 48, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(foto);
+    f->findChild<QPushButton*>(QStringLiteral("BtColar_fotodocumento"))->click();
+    // A JPEG starts with FF D8.
+    EXPECT_EQ(um(QStringLiteral("select hex(left(fotodocumento,2)) from bens")), QStringLiteral("FFD8"));
+    EXPECT_EQ(um(QStringLiteral("select isnull(fotobem) from bens")), QStringLiteral("1"));
+    QImage lida;
+    ASSERT_TRUE(lida.loadFromData(f->Bens.campo(u"fotodocumento").comoBytes()));
+    EXPECT_EQ(lida.size(), QSize(64, 48));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(TelaBens, DeletingAnAssetAsksOnceAndTakesItsOccurrences) {
