@@ -7,7 +7,7 @@ namespace {
 // One line per setting: entry|table|column|kind|caption|choices|hint.
 // Kinds: T text, S secret, M memo, L fixed list (choices split by ";"),
 // P list from "table.column", C drop-down look-up of "table.column", R read only,
-// I the printers of this workstation, D a folder.
+// I the printers of this workstation, D a folder, F a picture file.
 const char16_t* const Linhas[] = {
     // Geral Rede ("Variavéis Globais")
     u"Geral Rede|configgeral|decimais|T|Decimais em Valor||",
@@ -86,7 +86,7 @@ const char16_t* const Linhas[] = {
     // Morneta, this workstation: counter, fast food, pre-account, delivery, general
     u"Morneta|configgrl|impressorapadraobalcaodedized|I|Impressora onde deve Imprimir nota de venda||",
     u"Morneta|configgrl|dedizedviasbalcao|T|Vias Impressão nota de venda balcão||",
-    u"Morneta|configgrl|mornetaimagembalcao|T|Imagem do balcão (444 x 529 pixels)||",
+    u"Morneta|configgrl|mornetaimagembalcao|F|Imagem do balcão (444 x 529 pixels)||",
     u"Morneta|configgrl|dedizedbalcaopapel|L|Tipo de Impressão no Balcão| ;Ingresso;BEMATECH - MP20MI;EPSON TM-T81;Genérica;Bematech - MP2100TH;Bematech - MP2500TH;Bematech - MP4000TH;Bematech - MP4200TH;Térmica Fast|",
     u"Morneta|configgrl|msgbalcao01|T|Msg rodapé nota venda e ingresso (1)||",
     u"Morneta|configgrl|msgbalcao02|T|Msg rodapé nota venda e ingresso (2)||",
@@ -592,6 +592,7 @@ TipoCampoConfig Tipo(QChar c) {
     case u'R': return TipoCampoConfig::Leitura;
     case u'I': return TipoCampoConfig::Impressora;
     case u'D': return TipoCampoConfig::Pasta;
+    case u'F': return TipoCampoConfig::Figura;
     default: return TipoCampoConfig::Texto;
     }
 }

@@ -20,6 +20,7 @@ enum class TipoCampoConfig {
     Leitura,      // shown, not edited
     Impressora,   // a blank entry and the printers installed here
     Pasta,        // a folder, with the button that picks it
+    Figura,       // a picture file's path, with the small picture that shows it
 };
 
 struct CampoConfig {

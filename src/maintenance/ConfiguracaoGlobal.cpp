@@ -5,6 +5,7 @@
 #include "maintenance/ReplicacaoConfig.h"
 #include "platform/sys/Apresentador.h"
 
+#include "core/Arquivos.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -16,8 +17,11 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
+#include "platform/sys/Caminhos.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -349,6 +353,12 @@ void RegistrosConfig::GravaLinhaMaquina() {
     m.localiza(QStringLiteral("recno"), recno);
 }
 
+void RegistrosConfig::ReabreLinhaMaquina() {
+    if (EmEdicao(ConfigMaq)) ConfigMaq.cancela();
+    ConfigMaq.fecha();
+    reabre(QStringLiteral("configgrl"));
+}
+
 void RegistrosConfig::FechaTodos() {
     ImpressaoTipo.fecha();
     IpSincronia.fecha();
@@ -656,4 +666,44 @@ void GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas) {
     if (!EmEdicao(oficina)) oficina.edita();
     oficina.campo(u"tipoimpressaooficina").define(marcadas.join(QStringLiteral("\r\n")));
     oficina.grava();
+}
+
+bool GravaLogoVerso(const Consulta& oficina) {
+    if (!oficina.ativo() || oficina.vazio()) return false;
+    const Campo f = oficina.campoSeExiste(u"logomarcaoficina");
+    if (!f.valido() || f.isNull()) return false;
+    const QImage logo = QImage::fromData(f.comoBytes());
+    if (logo.isNull()) return false;
+    const QString bitmap = CaminhoPrograma(QStringLiteral("\\bmp\\logoverso.bmp"));
+    CriaPasta(QFileInfo(bitmap).path());
+    return logo.save(bitmap, "BMP") && BmpParaJpg(bitmap);
+}
+
+// ---- shortcut buttons ---------------------------------------------------------------------------------
+
+QString ArquivoFiguraBotao(int k) {
+    return CaminhoPrograma(QStringLiteral("\\bmp\\botao%1.bmp").arg(k));
+}
+
+QImage GravaFiguraBotao(int k, const QString& arquivo) {
+    const QImage figura(arquivo);
+    if (figura.isNull()) return figura;
+    const QString destino = ArquivoFiguraBotao(k);
+    CriaPasta(QFileInfo(destino).path());
+    figura.save(destino, "BMP");
+    return figura;
+}
+
+void ApagaFiguraBotao(int k) { QFile::remove(ArquivoFiguraBotao(k)); }
+
+bool ColaImagemCampo(Consulta& dados, const QString& campo, const QImage& imagem) {
+    if (imagem.isNull() || !dados.ativo()) return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!imagem.save(&buffer, "BMP")) return false;
+    // A table still without its row gets it with the save.
+    if (!EmEdicao(dados)) dados.vazio() ? dados.anexa() : dados.edita();
+    dados.campo(campo).defineBytes(bytes);
+    return true;
 }

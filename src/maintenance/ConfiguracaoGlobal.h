@@ -90,6 +90,10 @@ public:
     // typed before it opens the port) and reads it again.
     void GravaLinhaMaquina();
 
+    // Reads this workstation's row again (its number may have changed);
+    // what was typed and not saved is dropped.
+    void ReabreLinhaMaquina();
+
     // The replication peers of this workstation, opened by their page.
     void AbreIpSincronia();
 
@@ -151,3 +155,23 @@ bool ImpressaoOficinaMarcada(const QString& gravado, const QString& impressao);
 // checked printouts one per line.
 void GravaTipoOficina(Consulta& oficina, const QString& tipo);
 void GravaImpressoesOficina(Consulta& oficina, const QStringList& marcadas);
+
+// The workshop's front-and-back logo as its printout reads it: the picture
+// of `logomarcaoficina` written to `\bmp\logoverso.bmp` with a JPEG beside
+// it.  False when the row holds no picture or the file cannot be written.
+bool GravaLogoVerso(const Consulta& oficina);
+
+// The picture of shortcut button k (1 to 5), the one the main screen's
+// buttons show: one lower-case name, on a file system where case counts.
+QString ArquivoFiguraBotao(int k);
+// A picture file chosen for button k becomes its picture file; the picture,
+// null (and nothing written) when the file cannot be read as a picture.
+QImage GravaFiguraBotao(int k, const QString& arquivo);
+// The button shows no picture any more.
+void ApagaFiguraBotao(int k);
+
+// A picture pasted on a picture column (letterhead, contracts): stored as a
+// bitmap, as the picture picker stores them, with the row left in edit (or
+// appended, for a table without its row) for the save.  False for an empty
+// clipboard picture.
+bool ColaImagemCampo(Consulta& dados, const QString& campo, const QImage& imagem);

@@ -109,6 +109,24 @@ const QStringList& TiposMovimentacaoImpressao() {
     return tipos;
 }
 
+QStringList LinhasMarcacoes(const QString& gravado) {
+    QStringList linhas;
+    for (const QString& l : gravado.split(u'\n'))
+        if (!l.trimmed().isEmpty()) linhas << (l.endsWith(u'\r') ? l.chopped(1) : l);
+    return linhas;
+}
+
+QStringList ImpressoesPadraoMovimento(const QStringList& titulosAtivos, const QStringList& catalogo) {
+    QStringList lista = titulosAtivos;
+    for (const QString& linha : catalogo) {
+        const int fim = linha.indexOf(QStringLiteral("] "));
+        if (fim < 0) continue;
+        const QString nome = linha.mid(fim + 2);
+        if (!lista.contains(nome)) lista << nome;
+    }
+    return lista;
+}
+
 QStringList ItensDoTipo(const QStringList& catalogo, const QString& tipo) {
     const QString marca = u'[' + tipo + QStringLiteral("] ");
     QStringList itens;

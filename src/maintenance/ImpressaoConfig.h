@@ -29,6 +29,12 @@ bool AlterarDesign(Consulta& impressaoTipo);
 
 // The movement types the print page offers, in its order.
 const QStringList& TiposMovimentacaoImpressao();
+// A stored list column as its lines (CR LF or LF between them, blank lines
+// dropped): the working copy the page edits.
+QStringList LinhasMarcacoes(const QString& gravado);
+// The default print of the movement page offers the stock module's active
+// extra layouts first, then each catalogue layout name once.
+QStringList ImpressoesPadraoMovimento(const QStringList& titulosAtivos, const QStringList& catalogo);
 // The names of the catalogue's lines for a movement type, in catalogue order.
 QStringList ItensDoTipo(const QStringList& catalogo, const QString& tipo);
 // Whether an item shows checked: every item when the stored column is empty,

@@ -26,15 +26,6 @@ void Avisa(const AvisoContagem& aviso, const QString& texto) {
     else JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("andamento"), texto, 0, 1);
 }
 
-// Where one pass of the count lands: the stock rows themselves (matched on
-// code, company and unit, into `saldotmp`) or the archive snapshot (matched
-// on code and company only, into `saldo`).
-struct Destino {
-    QString tabela;
-    QString coluna;
-    bool porUnidade;
-};
-
 // One run of the count.  Every work table is a TEMPORARY table of this run's
 // own connection: two counts started at once on two workstations never see
 // each other's sums, and nothing is left behind when a run dies.  A temporary
@@ -69,24 +60,32 @@ public:
     }
     void avisa(const QString& texto) { Avisa(aviso_, texto); }
 
-    // Applies the per-key sums of the grouped work table `grupo` (columns
-    // codigo, the company column, unidade and the expression's) onto the
-    // destination.  The sums are grouped once more so that two work rows
-    // that ended on the same key (two larger units converted into the
-    // product's own) both count: a multi-table update changes a row once,
-    // whatever the join brings.
-    void aplica(const Destino& d, const QString& grupo, const QString& expressao, const QString& onde = QString(),
+    // Every sum of the count lands first in one work table of signed
+    // quantities keyed on product, company and unit; the stock rows are then
+    // written once, by one grouped join.  Writing each partial sum straight
+    // onto the stock rows cost one pass over the whole stock per sum, which
+    // was most of a count's time on a large catalogue.
+    void criaSoma() {
+        temporaria(Soma, QStringLiteral("(codigo varchar(60),empresa varchar(60),unidade varchar(60),qtde double,"
+                                        "key (codigo,empresa))"));
+    }
+    // Adds the rows of the grouped work table `grupo` (columns codigo, the
+    // company column, unidade and the expression's) to the sums.
+    void aplica(const QString& grupo, const QString& expressao, const QString& onde = QString(),
                 const QString& empresa = QStringLiteral("empresa")) {
-        const QString chave = QStringLiteral("codigo,") + empresa + (d.porUnidade ? QStringLiteral(",unidade") : QString());
-        executa(QStringLiteral("update ") + d.tabela + QStringLiteral(" t inner join (select codigo,") + empresa +
-                    QStringLiteral(" as empresa") + (d.porUnidade ? QStringLiteral(",unidade") : QString()) +
-                    QStringLiteral(",sum(") + expressao + QStringLiteral(") as qtde from ") + grupo +
-                    (onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde) + QStringLiteral(" group by ") + chave +
-                    QStringLiteral(") s on t.codigo=s.codigo and t.empresa=s.empresa") +
-                    (d.porUnidade ? QStringLiteral(" and coalesce(t.unidade,'')=coalesce(s.unidade,'')") : QString()) +
-                    QStringLiteral(" set t.") + d.coluna + u'=' + QStringLiteral("t.") + d.coluna + QStringLiteral("+s.qtde"),
+        executa(QStringLiteral("insert into ") + Soma + QStringLiteral(" (codigo,empresa,unidade,qtde) select codigo,") +
+                    empresa + QStringLiteral(",unidade,") + expressao + QStringLiteral(" from ") + grupo +
+                    (onde.isEmpty() ? QString() : QStringLiteral(" where ") + onde),
                 true);
     }
+    // The sums per product and company, as a derived table for one join:
+    // a multi-table update changes a row once, whatever the join brings.
+    static QString SomasPorEmpresa() {
+        return QStringLiteral("(select codigo,empresa,sum(qtde) as qtde from ") + Soma +
+               QStringLiteral(" group by codigo,empresa)");
+    }
+    static inline const QString Soma = QStringLiteral("contagem_soma");
+
     // Lines kept in a larger unit count through the unit table: the work
     // rows of taxed lines are dropped first (their `icms` is a tax rate, not
     // a factor), then the rest take the relation and the product's unit.
@@ -107,7 +106,7 @@ QString Lista(const QString& tipos) { return Aspas(tipos); }
 
 // What a grouped read leaves for the applying part: the steps that put its
 // sums onto the destination, run inside the transaction.
-using Aplicacao = std::function<void(Contador&, const Destino&)>;
+using Aplicacao = std::function<void(Contador&)>;
 
 QString Grupo(const QString& tabela) { return QStringLiteral("contagem_") + tabela; }
 
@@ -124,8 +123,8 @@ Aplicacao AgrupaMateriaPrima(Contador& k, const QString& tabela, const QString& 
     k.temporaria(grupo, Agrupado + QStringLiteral("codigo,empresa,unidade,sum(qtde) as qtde from ") + tabela +
                             QStringLiteral(" where tipo in ('0','1')") + filtro +
                             QStringLiteral(" group by codigo,empresa,unidade"));
-    return [grupo](Contador& k, const Destino& d) {
-        k.aplica(d, grupo, QStringLiteral("-qtde"));
+    return [grupo](Contador& k) {
+        k.aplica(grupo, QStringLiteral("-qtde"));
         k.descarta(grupo);
     };
 }
@@ -143,10 +142,10 @@ Aplicacao AgrupaOrdemServico(Contador& k, const QString& tabela, const QString& 
                      QStringLiteral(")=0 and tipo='0'") + data +
                      QStringLiteral(" and (metroquadrado>0 or ((metroquadrado<=0 or metroquadrado is null)") + filtro +
                      QStringLiteral(")) group by codigo,empresa,unidade,taxado"));
-    return [grupo](Contador& k, const Destino& d) {
-        k.aplica(d, grupo, QStringLiteral("-qtde"));
+    return [grupo](Contador& k) {
+        k.aplica(grupo, QStringLiteral("-qtde"));
         k.converteUnidades(grupo, QStringLiteral("taxado=1"), false);
-        k.aplica(d, grupo, QStringLiteral("-qtde*fator"));
+        k.aplica(grupo, QStringLiteral("-qtde*fator"), QStringLiteral("fator<>0"));
         k.descarta(grupo);
     };
 }
@@ -170,21 +169,33 @@ Aplicacao AgrupaLinhas(Contador& k, const QString& tabela, bool paraHistorico, c
     const bool producao = tabela.contains(QLatin1String("prod"));
     const QString grupo = Grupo(tabela);
     const QString entrada = QStringLiteral("locate(tipo,") + Lista(TiposSomaEstoque()) + QStringLiteral(")>0") +
-                            (producao ? QStringLiteral(" and dataconclusao is not null") : QString());
+                            (producao ? QStringLiteral(" and concluido") : QString());
     const QString saida = QStringLiteral("locate(tipo,") + Lista(TiposSubtraiEstoque()) + QStringLiteral(")>0");
     const QString lote = lotes ? QStringLiteral("lote,") : QString();
+    const QString concluido = producao ? QStringLiteral("concluido,") : QString();
+    // The lines are grouped on their raw kind and flags, and the kinds are
+    // told apart afterwards on the few grouped rows: matching every line's
+    // kind against the kind lists made the read a third slower.
     k.temporaria(grupo,
-                 Agrupado + QStringLiteral("codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("if(") + entrada +
-                     u',' + QString::number(Entrada) + QStringLiteral(",0)+if(") + saida + u',' +
-                     QString::number(Saida) + QStringLiteral(",0)+if(qtderelacionada>1,") + QString::number(Relacionada) +
-                     QStringLiteral(",0)+if(icms>0,") + QString::number(Taxado) +
-                     QStringLiteral(",0) as classe,0e0 as fator,sum(qtde*if(qtderelacionada is null or "
-                                    "qtderelacionada=0,1,qtderelacionada)) as qtde,sum(qtde) as qtdelinha from ") +
-                     tabela + QStringLiteral(" d where locate(tipo,") + Lista(TiposSemEstoque()) + QStringLiteral(")=0") +
-                     data + filtro + fiscal + QStringLiteral(" group by codigo,empresa,unidade,empresabaixa,") + lote +
-                     QStringLiteral("classe"));
+                 Agrupado + QStringLiteral("codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("tipo,") +
+                     (producao ? QStringLiteral("dataconclusao is not null as concluido,") : QString()) +
+                     QStringLiteral("qtderelacionada>1 as relacionada,icms>0 as taxado,0 as classe,0e0 as fator,"
+                                    "sum(qtde*if(qtderelacionada is null or qtderelacionada=0,1,qtderelacionada)) as qtde,"
+                                    "sum(qtde) as qtdelinha from ") +
+                     tabela + QStringLiteral(" d where 1=1") + data + filtro + fiscal +
+                     QStringLiteral(" group by codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("tipo,") +
+                     concluido + QStringLiteral("relacionada,taxado"));
+    // An empty kind is found in any list, so it moves no stock; nor does a null one.
+    k.executa(QStringLiteral("delete from ") + grupo + QStringLiteral(" where coalesce(locate(tipo,") +
+                  Lista(TiposSemEstoque()) + QStringLiteral("),1)<>0"),
+              true);
+    k.executa(QStringLiteral("update ") + grupo + QStringLiteral(" set classe=if(") + entrada + u',' +
+                  QString::number(Entrada) + QStringLiteral(",0)+if(") + saida + u',' + QString::number(Saida) +
+                  QStringLiteral(",0)+if(relacionada,") + QString::number(Relacionada) + QStringLiteral(",0)+if(taxado,") +
+                  QString::number(Taxado) + QStringLiteral(",0)"),
+              true);
     const bool propriaComoVazia = !producao || paraHistorico;
-    return [grupo, lotes, propriaComoVazia](Contador& k, const Destino& d) {
+    return [grupo, lotes, propriaComoVazia](Contador& k) {
         if (lotes)
             k.executa(QStringLiteral("update validade v inner join (select codigo,empresa,lote,sum(case when ") +
                           Bit(Entrada) + QStringLiteral(" then qtde when ") + Bit(Saida) +
@@ -200,12 +211,12 @@ Aplicacao AgrupaLinhas(Contador& k, const QString& tabela, bool paraHistorico, c
                                    (propriaComoVazia ? QStringLiteral(" or empresabaixa=empresa") : QString()) + u')';
         const QString liquido = QStringLiteral("case when ") + Bit(Entrada) + QStringLiteral(" then qtde when ") +
                                 Bit(Saida) + QStringLiteral(" and ") + naoBaixada + QStringLiteral(" then -qtde else 0 end");
-        k.aplica(d, grupo, QStringLiteral("-qtdelinha"),
+        k.aplica(grupo, QStringLiteral("-qtdelinha"),
                  Bit(Saida) + QStringLiteral(" and empresabaixa<>'' and empresabaixa is not null and empresabaixa<>empresa"),
                  QStringLiteral("empresabaixa"));
-        k.aplica(d, grupo, liquido);
+        k.aplica(grupo, liquido);
         k.converteUnidades(grupo, Bit(Taxado), true);
-        k.aplica(d, grupo, QStringLiteral("(") + liquido + QStringLiteral(")*fator"));
+        k.aplica(grupo, QStringLiteral("(") + liquido + QStringLiteral(")*fator"), QStringLiteral("fator<>0"));
         k.descarta(grupo);
     };
 }
@@ -214,18 +225,20 @@ Aplicacao AgrupaLinhas(Contador& k, const QString& tabela, bool paraHistorico, c
 // statement is counted and the rest still applied, as always; the commit
 // failing counts too.
 template <typename Antes, typename Depois>
-void AplicaEmTransacao(Conexao& c, Contador& k, const Destino& d, const std::vector<Aplicacao>& passos,
-                       const Antes& antes, const Depois& depois) {
+void AplicaEmTransacao(Conexao& c, Contador& k, const std::vector<Aplicacao>& passos, const Antes& antes,
+                       const Depois& depois) {
+    k.criaSoma();
     Transacao t(c);
     if (!t.iniciada()) k.falhou();
     antes();
     for (const Aplicacao& passo : passos)
-        if (passo) passo(k, d);
+        if (passo) passo(k);
     depois();
     if (t.iniciada() && !t.confirma()) {
         k.falhou();
         RegistraLog(QStringLiteral("Contagem Saldo"), QStringLiteral("COMMIT: ") + c.erro().mensagem);
     }
+    k.descarta(Contador::Soma);
 }
 
 // One snapshot row per stock row, with the same recno, at balance 0.
@@ -284,7 +297,6 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
     QString filtro;
     if (!codigo.isEmpty()) filtro += QStringLiteral(" and Codigo=") + Aspas(codigo);
     if (!condicao.isEmpty()) filtro += QStringLiteral(" and (") + condicao + u')';
-    const Destino destino{tabela, QStringLiteral("saldotmp"), true};
 
     k.avisa(QStringLiteral("Atualizando estoque"));
     std::vector<Aplicacao> passos;
@@ -312,46 +324,56 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
     const bool temTipo = ExisteCampo(privada, tabela, QStringLiteral("tipoproduto"));
 
     // The balances change together: a reader never sees a half-applied count.
+    // The batches in scope start from zero, so that a count run twice leaves
+    // the same batch balances.
     const auto zera = [&] {
-        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldotmp=0,saldohistorico=0,reservadotmp=0") +
-                      doProduto,
-                  true);
-        // The batches in scope start from zero, so that a count run twice
-        // leaves the same batch balances.
         if (lotes)
             k.executa(QStringLiteral("update validade v inner join ") + tabela +
                       QStringLiteral(" t on v.codigo=t.codigo and v.empresa=t.empresa set v.saldo=0") +
                       (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)));
     };
+    // Every row in scope is written once: its live sum, its reservations,
+    // its archived balance from the snapshot and the balance they add up to,
+    // also for a product created after the last snapshot (it has no snapshot
+    // row) and for one without a single line (it ends at its archived
+    // balance).  Each part is looked up per row through an index: a single
+    // pass over the stock, where joining grouped derived tables sorted them
+    // all first.  The balance reads the parts just assigned (a single-table
+    // update assigns left to right).  A scratch copy of the stock rows may
+    // come without the product type.
+    const QString reserva = QStringLiteral("contagem_reserva");
     const auto conclui = [&] {
         k.avisa(QStringLiteral("Contando Reserva"));
-        QString reserva = QStringLiteral("select d.codigo as codigo, d.empresa as empresa, sum(d.qtde) as qtde from vendadet d "
-                                         "inner join venda h on h.empresa=d.empresa and h.numero=d.numero where d.tipo='H' "
-                                         "and h.pedidofim is not null and h.pedidofim>=h.data");
-        if (!codigo.isEmpty()) reserva += QStringLiteral(" and d.codigo=") + Aspas(codigo);
         if (reservas)
-            k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join (") + reserva +
-                          QStringLiteral(" group by 1,2) s on t.codigo=s.codigo and t.empresa=s.empresa set t.reservadotmp=s.qtde"),
-                      true);
+            k.temporaria(reserva,
+                         QStringLiteral("(key (codigo,empresa)) select d.codigo as codigo,d.empresa as empresa,"
+                                        "sum(d.qtde) as qtde from vendadet d inner join venda h on h.empresa=d.empresa "
+                                        "and h.numero=d.numero where d.tipo='H' and h.pedidofim is not null "
+                                        "and h.pedidofim>=h.data") +
+                             (codigo.isEmpty() ? QString() : QStringLiteral(" and d.codigo=") + Aspas(codigo)) +
+                             QStringLiteral(" group by 1,2"));
+        const auto porLinha = [](const QString& expressao, const QString& origem, const QString& alemDe = QString()) {
+            return QStringLiteral("coalesce((select sum(") + expressao + QStringLiteral(") from ") + origem +
+                   QStringLiteral(" x where x.codigo=t.codigo and x.empresa=t.empresa") + alemDe + QStringLiteral("),0)");
+        };
+        const QString saldo = QStringLiteral("t.saldohistorico+t.saldotmp");
         k.avisa(QStringLiteral("Finalizando contagem"));
-        if (historico)
-            k.executa(QStringLiteral("update ") + tabela +
-                          QStringLiteral(" t inner join (select codigo,empresa,sum(saldo) as saldo from saldohst group by 1,2) s "
-                                         "on t.codigo=s.codigo and t.empresa=s.empresa set t.saldohistorico=s.saldo") +
-                          (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)),
-                      true);
-        // Every counted row is its archived balance plus its live lines, also
-        // a product created after the last snapshot (it has no snapshot row).
-        // A scratch copy of the stock rows may come without the product type.
-        const QString saldo = QStringLiteral("coalesce(saldohistorico,0)+coalesce(saldotmp,0)");
-        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=") +
-                      (temTipo ? QStringLiteral("case when tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
+        k.executa(QStringLiteral("update ") + tabela + QStringLiteral(" t set t.saldotmp=") +
+                      porLinha(QStringLiteral("qtde"), Contador::Soma,
+                               QStringLiteral(" and coalesce(x.unidade,'')=coalesce(t.unidade,'')")) +
+                      QStringLiteral(",t.saldohistorico=") +
+                      (historico ? porLinha(QStringLiteral("saldo"), QStringLiteral("saldohst")) : QStringLiteral("0")) +
+                      QStringLiteral(",t.reservadotmp=") +
+                      (reservas ? porLinha(QStringLiteral("qtde"), reserva) : QStringLiteral("0")) +
+                      QStringLiteral(",t.reservado=t.reservadotmp,t.saldo=") +
+                      (temTipo ? QStringLiteral("case when t.tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
                                      QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")
                                : saldo) +
-                      QStringLiteral(",reservado=coalesce(reservadotmp,0)") + doProduto,
+                      (codigo.isEmpty() ? QString() : QStringLiteral(" where t.codigo=") + Aspas(codigo)),
                   true);
+        if (reservas) k.descarta(reserva);
     };
-    AplicaEmTransacao(privada, k, destino, passos, zera, conclui);
+    AplicaEmTransacao(privada, k, passos, zera, conclui);
     if (!aviso) JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("fechar"), QString(), 0, 0);
     return k.falhas();
 }
@@ -377,15 +399,18 @@ int ContagemHistorico(const AvisoContagem& aviso) {
     k.avisa(QStringLiteral("Contando histórico Ordem de Serviço"));
     passos.push_back(AgrupaOrdemServico(k, QStringLiteral("osdethst"), QString(), QString()));
     // The snapshot is one database's own truth: nothing is journalled.
-    const Destino destino{QStringLiteral("saldohst"), QStringLiteral("saldo"), false};
     AplicaEmTransacao(
-        privada, k, destino, passos,
+        privada, k, passos,
         [&] {
             k.executa(QStringLiteral("delete from saldohst"), true);
             PreencheSnapshot(k);
             k.executa(QStringLiteral("update estoque set saldohistorico=0,saldo=0,saldotmp=0"), true);
         },
-        [&] { k.executa(QStringLiteral("update estoque set saldotmp=0")); });
+        [&] {
+            k.executa(QStringLiteral("update saldohst t inner join ") + Contador::SomasPorEmpresa() +
+                          QStringLiteral(" s on t.codigo=s.codigo and t.empresa=s.empresa set t.saldo=t.saldo+s.qtde"),
+                      true);
+        });
     if (!aviso) JanelaProgresso(QStringLiteral("Contagem de Estoque"), QStringLiteral("fechar"), QString(), 0, 0);
     return k.falhas();
 }

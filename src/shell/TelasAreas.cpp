@@ -12,6 +12,7 @@
 #include "crm/telas/GrTorpedo.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/PosVenda.h"
+#include "crm/telas/MalaDireta.h"
 #include "crm/telas/QxMalaCli.h"
 #include "crm/telas/QxPesquisa.h"
 #include "crm/telas/TelasContatos.h"
@@ -121,6 +122,7 @@ void RegistraTelasDasAreas() {
     RegistraTelasAgendaVisita();
     RegistraTelasPosVenda();
     RegistraTelasMala();
+    RegistraTelasMalaDireta();
     RegistraTelasPesquisa();
     RegistraTelasVisualizar();
     RegistraTelasContatos();

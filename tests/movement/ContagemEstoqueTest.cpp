@@ -90,6 +90,15 @@ TEST_F(ContagemEstoqueTeste, EachLineMovesItsBaseUnitsOnTheRightCompany) {
         {"empty kind", [](auto& t) { t.venda("''", "P1", 5); }, 0, 0},
         {"null kind", [](auto& t) { t.venda("null", "P1", 5); }, 0, 0},
         {"quotation", [](auto& t) { t.venda("'3'", "P1", 5); }, 0, 0},
+        // A line without a quantity once emptied the live sum of the row it
+        // drew on, leaving that company at its archived balance.
+        {"a line without quantity drawn on a company with its own sale",
+         [](auto& t) {
+             t.venda("'1'", "P1", 3, "UN", "null", 0, QString(), "FILIAL");
+             t.sql("insert into vendadet (empresa,numero,tipo,codigo,qtde,unidade,empresabaixa,data) values "
+                   "('LOJA','VN-2','1','P1',null,'UN','FILIAL',curdate())");
+         },
+         0, -3},
         {"concluded production item",
          [](auto& t) {
              t.sql("insert into produtos (empresa,numero,tipo,codigo,qtde,unidade,data,dataconclusao) values "

@@ -6,6 +6,10 @@
 #include "core/Proceda.h"
 #include "crm/CapturaContatos.h"
 #include "crm/ConversoesContato.h"
+#include "crm/EtiquetasContato.h"
+#include "customers/SaidasCadastro.h"
+#include "core/Conversoes.h"
+#include "formularios/RegistroFormularios.h"
 #include "crm/RegrasContatos.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
@@ -21,7 +25,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 TClienteMarketing::TClienteMarketing(QWidget* pai) : TListaContatos(TipoListaContato::Marketing, pai) {
     setObjectName(QStringLiteral("ClienteMarketing"));
@@ -70,8 +77,50 @@ TClienteMarketing::TClienteMarketing(QWidget* pai) : TListaContatos(TipoListaCon
     Captura = new QPushButton(QStringLiteral("&Captura"), this);
     Captura->setObjectName(QStringLiteral("Captura"));
     Captura->setToolTip(QStringLiteral("Captura arquivo texto para carga no telemarketing"));
-    for (QWidget* b : std::initializer_list<QWidget*>{Pesquisar, EdCliente, ConverterPotencial, ConverterStandBy, Captura})
+    MalaDireta1 = new QPushButton(QStringLiteral("Mala Direta"), this);
+    MalaDireta1->setObjectName(QStringLiteral("MalaDireta1"));
+    MalaDireta1->setToolTip(QStringLiteral("Etiquetas de endereço dos contatos da lista"));
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{Pesquisar, EdCliente, ConverterPotencial, ConverterStandBy, Captura, MalaDireta1})
         barra_->insertWidget(barra_->count() - 1, b);
+
+    PnMalaDireta = new QGroupBox(QStringLiteral("Gerar Mala Direta"), this);
+    PnMalaDireta->setObjectName(QStringLiteral("PnMalaDireta"));
+    {
+        auto* v = new QVBoxLayout(PnMalaDireta);
+        CkDestinatario = new QRadioButton(QStringLiteral("Para Destinatário"), PnMalaDireta);
+        CkDestinatario->setChecked(true);
+        v->addWidget(CkDestinatario);
+        auto* remetente = new QHBoxLayout;
+        CkRemetente = new QRadioButton(QStringLiteral("Para Remetente Qtde -->"), PnMalaDireta);
+        QtdeEtiqueta = new QLineEdit(PnMalaDireta);
+        QtdeEtiqueta->setFixedWidth(60);
+        remetente->addWidget(CkRemetente);
+        remetente->addWidget(QtdeEtiqueta);
+        remetente->addStretch();
+        v->addLayout(remetente);
+        CkUsarContato = new QCheckBox(QStringLiteral("Colocar Contato"), PnMalaDireta);
+        v->addWidget(CkUsarContato);
+        ProgressoMala = new QProgressBar(PnMalaDireta);
+        v->addWidget(ProgressoMala);
+        auto* b = new QHBoxLayout;
+        GerarMalaDireta = new QPushButton(QStringLiteral("Siga"), PnMalaDireta);
+        ConfigurarEtiqueta = new QPushButton(QStringLiteral("Configurar"), PnMalaDireta);
+        MalaDiretaSaida = new QPushButton(QStringLiteral("Esc"), PnMalaDireta);
+        for (QPushButton* x : {GerarMalaDireta, ConfigurarEtiqueta, MalaDiretaSaida}) b->addWidget(x);
+        v->addLayout(b);
+        connect(CkRemetente, &QRadioButton::toggled, this, [this](bool marcado) {
+            if (marcado) QtdeEtiqueta->setFocus();
+        });
+        connect(GerarMalaDireta, &QPushButton::clicked, this, &TClienteMarketing::GerarMalaDiretaClick);
+        connect(MalaDiretaSaida, &QPushButton::clicked, PnMalaDireta, &QWidget::hide);
+        connect(ConfigurarEtiqueta, &QPushButton::clicked, this, [] {
+            AbreEntrada(QStringLiteral("TAutoria"), QStringLiteral("ConfigurarEtiqueta"));
+        });
+    }
+    PnMalaDireta->hide();
+    if (auto* geral = qobject_cast<QVBoxLayout*>(layout())) geral->insertWidget(1, PnMalaDireta);
+    connect(MalaDireta1, &QPushButton::clicked, this, &TClienteMarketing::MalaDireta1Click);
 
     connect(ConverterPotencial, &QPushButton::clicked, this, &TClienteMarketing::ConverterPotencialClick);
     connect(ConverterStandBy, &QPushButton::clicked, this, &TClienteMarketing::ConverterStandByClick);
@@ -165,4 +214,74 @@ void TClienteMarketing::RegistraLigacao() {
 void TClienteMarketing::PesquisaNome(const QString& texto) {
     if (texto.isEmpty() || !Lista.ativo()) return;
     Lista.localiza(QStringLiteral("Nome"), texto, LocalizaParcial | LocalizaSemCaixa);
+}
+
+void TClienteMarketing::MalaDireta1Click() {
+    ProgressoMala->reset();
+    PnMalaDireta->show();
+}
+
+void TClienteMarketing::GerarMalaDiretaClick() {
+    const int quantidade = int(TextoParaInteiro(QtdeEtiqueta->text()));
+    const bool remetente = CkRemetente->isChecked();
+    if (remetente && quantidade <= 0) {
+        Mensagem(UsuarioLogado + QStringLiteral(", é necessário informar a quantidade de etiquetas a emitir !!!"),
+                 QStringLiteral(" Informação Incompleta !!!"));
+        QtdeEtiqueta->setFocus();
+        return;
+    }
+    if (remetente && Lista.ativo() && Lista.totalRegistros() > 1) {
+        Mensagem(UsuarioLogado + QStringLiteral(", Para emitir etiqueta de remetente é necessário ") +
+                     QStringLiteral("que apenas um registro esteja filtrado no Arquivo que deve ser o seu endereço, portanto ") +
+                     QStringLiteral("crie um Cliente com o seu nome e endereço e depois filtro apenas ele e mande gerar a "
+                                    "etiqueta outra vez."),
+                 QStringLiteral(" Definição Incompleta !!!"));
+        QtdeEtiqueta->setFocus();
+        return;
+    }
+    // Read again at every run: a change made with "Configurar" counts at once.
+    const ConfigEtiqueta config = LeConfigEtiqueta(FormProceda->ZelvarLocal, TabelaConfigGrl);
+    const QString recusa = RecusaConfigEtiqueta(config);
+    if (!recusa.isEmpty()) {
+        Mensagem(recusa, QStringLiteral("Atenção"));
+        return;
+    }
+    const bool contato = CkUsarContato->isChecked();
+    const auto etiqueta = [this, contato] {
+        const auto t = [this](const char* c) {
+            const Campo f = Lista.campoSeExiste(QString::fromLatin1(c));
+            return f.valido() ? f.comoTextoSql() : QString();
+        };
+        return EtiquetaMarketing({t("Nome"), t("Endereco"), t("Bairro"), t("Cep"), t("Cidade"), t("UF"), t("ContatoNome")},
+                                 contato);
+    };
+    std::vector<QStringList> linhas;
+    if (Lista.ativo() && !Lista.vazio()) {
+        if (remetente) {
+            Lista.primeiro();
+            ProgressoMala->setMaximum(quantidade);
+            linhas = LinhasRemetente(etiqueta(), quantidade, config.colunas);
+        } else {
+            ProgressoMala->setMaximum(Lista.totalRegistros());
+            QStringList etiquetas;
+            DbgCliente->desabilitaControles();
+            for (Lista.primeiro(); !Lista.eof(); Lista.proximo()) {
+                etiquetas << etiqueta();
+                ProgressoMala->setValue(int(etiquetas.size()));
+            }
+            DbgCliente->habilitaControles();
+            linhas = LinhasEtiqueta(etiquetas, config.colunas);
+        }
+        ProgressoMala->setValue(ProgressoMala->maximum());
+    }
+    if (!GravaEtiquetas(FormProceda->Tmp, linhas)) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível gravar as etiquetas !!!"), QStringLiteral("Atenção"));
+        return;
+    }
+    PedidoEntrada pedido;
+    pedido.entrada = QStringLiteral("ImprimeEtiqueta");
+    pedido.argumentos = ArgumentosEtiqueta(config);
+    AbreEntrada(QStringLiteral("TMalaDireta"), pedido);
+    if (Lista.ativo()) Lista.primeiro();
+    PnMalaDireta->hide();
 }

@@ -6,6 +6,9 @@
 #include "crm/telas/ListaContatos.h"
 
 class QCheckBox;
+class QGroupBox;
+class QProgressBar;
+class QRadioButton;
 
 class TClienteMarketing : public TListaContatos {
     Q_OBJECT
@@ -16,6 +19,14 @@ public:
     QPushButton *ConverterPotencial = nullptr, *ConverterStandBy = nullptr, *Captura = nullptr, *Pesquisar = nullptr;
     QCheckBox* CkNaoLigou = nullptr;
     QLineEdit* EdCliente = nullptr;  // the quick search
+    // The address labels of the list.
+    QPushButton* MalaDireta1 = nullptr;
+    QGroupBox* PnMalaDireta = nullptr;
+    QRadioButton *CkDestinatario = nullptr, *CkRemetente = nullptr;
+    QLineEdit* QtdeEtiqueta = nullptr;
+    QCheckBox* CkUsarContato = nullptr;
+    QProgressBar* ProgressoMala = nullptr;
+    QPushButton *GerarMalaDireta = nullptr, *MalaDiretaSaida = nullptr, *ConfigurarEtiqueta = nullptr;
 
 public slots:
     void ConverterPotencialClick();
@@ -25,6 +36,8 @@ public slots:
     // A call made today: only on a row without one.
     void RegistraLigacao();
     void PesquisaNome(const QString& texto);
+    void MalaDireta1Click();
+    void GerarMalaDiretaClick();
 
 protected:
     void completaFiltro(FiltroContatos& f) override;

@@ -7,6 +7,7 @@
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
+#include "core/Datas.h"
 #include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -23,20 +24,28 @@
 #include "maintenance/OpcoesConfig.h"
 #include "platform/db/Citacao.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/EditorRico.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/Contratos.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Catalogos.h"
+#include "schema/MaquinaTabelas.h"
+#include "platform/sys/Caminhos.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,15 +56,19 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSerialPort>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -313,6 +326,19 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
     const QString n = nome.toLower();
     if (n == QLatin1String("pglogomarca")) montaLogomarca(pagina, v);
     if (n == QLatin1String("pgoficina")) montaOficina(pagina, v);
+    if (n == QLatin1String("pgmovimentacaodeestoque")) montaMovimentacao(pagina, v);
+    if (n == QLatin1String("pgbotoesdeatalho")) montaAtalhos(pagina, v);
+    if (n == QLatin1String("pgcontrato")) montaContratos(pagina, v);
+    if (n == QLatin1String("pgclinica")) montaClinica(pagina, v);
+    if (n == QLatin1String("pgtimbrado")) montaTimbrado(pagina, v);
+    if (n == QLatin1String("pgmicrolocal")) {
+        LbNumeroMaquina = pagina->findChild<QLabel*>(QStringLiteral("Lbnumerocaixa"));
+        if (LbNumeroMaquina) {
+            LbNumeroMaquina->setCursor(Qt::PointingHandCursor);
+            LbNumeroMaquina->setToolTip(QStringLiteral("Escolher o número da máquina"));
+            LbNumeroMaquina->installEventFilter(this);
+        }
+    }
     if (n == QLatin1String("pgbalanca")) montaBalanca(pagina, v);
     if (n == QLatin1String("pgleitorserial")) montaLeitor(pagina, v);
     if (n == QLatin1String("pgimpressaoextra")) montaImpressaoExtra(pagina, v);
@@ -367,6 +393,22 @@ QWidget* TConfiguracaoGlobal::montaCampo(const CampoConfig& c, QWidget* pai) {
     const QString chave = (c.tabela + u'.' + c.coluna).toLower();
     if (!campos_.contains(chave)) campos_.insert(chave, w);
     todosCampos_.append(w);
+    if (c.tipo == TipoCampoConfig::Figura) {
+        auto* linha = new QWidget(pai);
+        auto* h = new QHBoxLayout(linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(w, 1);
+        ImBalcao = new QToolButton(linha);
+        ImBalcao->setObjectName(QStringLiteral("ImBalcao"));
+        ImBalcao->setText(QStringLiteral("Ver"));
+        ImBalcao->setToolTip(QStringLiteral("Visualizar a imagem"));
+        ImBalcao->setIconSize(QSize(37, 44));
+        ImBalcao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        ImBalcao->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(ImBalcao);
+        connect(ImBalcao, &QToolButton::clicked, this, &TConfiguracaoGlobal::ImBalcaoClick);
+        return linha;
+    }
     if (c.tipo == TipoCampoConfig::Pasta) {
         auto* linha = new QWidget(pai);
         auto* h = new QHBoxLayout(linha);
@@ -457,6 +499,7 @@ void TConfiguracaoGlobal::BtLogoClick() {
 
 void TConfiguracaoGlobal::montaOficina(QWidget* pagina, QVBoxLayout* v) {
     auto* abas = new QTabWidget(pagina);
+    abas->setObjectName(QStringLiteral("PgOficina1"));
     auto* tipos = new QWidget(abas);
     auto* vt = new QVBoxLayout(tipos);
     for (const TipoOficina& t : TiposOficina()) {
@@ -481,6 +524,7 @@ void TConfiguracaoGlobal::montaOficina(QWidget* pagina, QVBoxLayout* v) {
     imagem->setMinimumSize(372, 33);
     imagem->setFrameShape(QFrame::Box);
     imagem->liga(&registros_.ConfigOficina, QStringLiteral("logomarcaoficina"));
+    aceitaColagem(imagem, QStringLiteral("configoficina"), QStringLiteral("logomarcaoficina"));
     vlg->addWidget(new QLabel(QStringLiteral("Logomarca da Ordem de Serviço Frente e Verso (ideal 743 x 65 pixels)"), logo));
     vlg->addWidget(imagem, 1);
     abas->addTab(logo, QStringLiteral("Logomarca Ordem de Serviço Frente e Verso"));
@@ -509,6 +553,419 @@ void TConfiguracaoGlobal::CkCarroClick() {
 
 void TConfiguracaoGlobal::CkImpClickCheck() {
     GravaImpressoesOficina(registros_.ConfigOficina, TextosMarcados(CkImp));
+}
+
+void TConfiguracaoGlobal::aceitaColagem(QWidget* imagem, const QString& tabela, const QString& coluna) {
+    imagem->setProperty("colaTabela", tabela);
+    imagem->setProperty("colaColuna", coluna);
+    imagem->setFocusPolicy(Qt::StrongFocus);
+    imagem->setToolTip(QStringLiteral("Copie a imagem e cole aqui com Ctrl + V"));
+    imagem->installEventFilter(this);
+}
+
+void TConfiguracaoGlobal::montaContratos(QWidget* pagina, QVBoxLayout* v) {
+    PgContrato1 = new QTabWidget(pagina);
+    PgContrato1->setObjectName(QStringLiteral("PgContrato1"));
+    const QString entrada = QStringLiteral("Contrato");
+    const QString tavimax = QStringLiteral("configtavimax");
+    for (int k = 1; k <= 4; ++k) {
+        auto* aba = new QWidget(PgContrato1);
+        auto* va = new QVBoxLayout(aba);
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("Nome do contrato"),
+                     montaCampo(CampoConfig{entrada, tavimax, QStringLiteral("contrato%1nome").arg(k)}, aba));
+        if (k == 1) {
+            CampoConfig cabecalho{entrada, tavimax, QStringLiteral("contrato1tipocabecalho"), TipoCampoConfig::Lista};
+            cabecalho.escolhas = {QStringLiteral("1"), QStringLiteral("2")};
+            form->addRow(QStringLiteral("Tipo de cabeçalho"), montaCampo(cabecalho, aba));
+        }
+        auto* linha = new QHBoxLayout;
+        auto* cliente = new QLineEdit(aba);
+        cliente->setObjectName(QStringLiteral("EdClienteContrato%1").arg(k));
+        cliente->installEventFilter(this);
+        EdClienteContrato.append(cliente);
+        linha->addWidget(cliente, 1);
+        auto* fonte = new QPushButton(QStringLiteral("Fonte"), aba);
+        fonte->setObjectName(QStringLiteral("BtFonteContrato%1").arg(k));
+        fonte->setToolTip(QStringLiteral("Fonte do texto selecionado"));
+        connect(fonte, &QPushButton::clicked, this, &TConfiguracaoGlobal::FonteContrato1Click);
+        auto* preview = new QPushButton(QStringLiteral("Preview"), aba);
+        preview->setObjectName(QStringLiteral("BtPreviewContrato%1").arg(k));
+        preview->setToolTip(QStringLiteral("Teste de impressão do contrato"));
+        connect(preview, &QPushButton::clicked, this, [this, k] { PreviewContratoClick(k); });
+        linha->addWidget(fonte);
+        linha->addWidget(preview);
+        form->addRow(QStringLiteral("Cliente para teste de impressão"), linha);
+        va->addLayout(form);
+
+        auto* corpo = new QHBoxLayout;
+        auto* modelo = new EditorRicoDados(aba);
+        modelo->setObjectName(QStringLiteral("DbModeloContrato%1").arg(k));
+        modelo->liga(&registros_.ConfigTavimax, QStringLiteral("modelocontrato%1").arg(k));
+        ModeloContrato.append(modelo);
+        corpo->addWidget(modelo, 1);
+        auto* lateral = new QVBoxLayout;
+        auto* logo = new ImagemDados(aba);
+        logo->setObjectName(QStringLiteral("ImLogoContrato%1").arg(k));
+        logo->setFixedSize(160, 80);
+        logo->setFrameShape(QFrame::Box);
+        logo->liga(&registros_.ConfigTavimax, QStringLiteral("logocontrato%1").arg(k));
+        aceitaColagem(logo, tavimax, QStringLiteral("logocontrato%1").arg(k));
+        lateral->addWidget(new QLabel(QStringLiteral("Logomarca"), aba));
+        lateral->addWidget(logo);
+        lateral->addStretch(1);
+        corpo->addLayout(lateral);
+        va->addLayout(corpo, 1);
+        PgContrato1->addTab(aba, QStringLiteral("Contrato %1").arg(k));
+    }
+    v->addWidget(PgContrato1, 10);
+}
+
+void TConfiguracaoGlobal::legendaContratos() {
+    const Consulta& t = registros_.ConfigTavimax;
+    if (!PgContrato1 || !t.ativo() || t.vazio()) return;
+    for (int k = 1; k <= 3; ++k) {
+        const QString nome = t.campo(QStringLiteral("contrato%1nome").arg(k)).comoTexto().trimmed();
+        if (!nome.isEmpty()) PgContrato1->setTabText(k - 1, QStringLiteral("Contrato ") + nome);
+    }
+}
+
+void TConfiguracaoGlobal::FonteContrato1Click() {
+    EditorRicoDados* modelo = ModeloContrato.value(PgContrato1->currentIndex());
+    if (!modelo) return;
+    QFont fonte = modelo->texto()->currentFont();
+    const Qt::WindowStates estado = windowState();
+    setWindowState(Qt::WindowMinimized);
+    bool escolhida = false;
+    if (escolheFonte) {
+        escolhida = escolheFonte(fonte);
+    } else {
+        fonte = QFontDialog::getFont(&escolhida, fonte, this, QStringLiteral("Fonte"));
+    }
+    setWindowState(estado);
+    if (!escolhida) return;
+    QTextCharFormat formato;
+    formato.setFont(fonte, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    modelo->texto()->mergeCurrentCharFormat(formato);
+}
+
+void TConfiguracaoGlobal::PreviewContratoClick(int k) {
+    QLineEdit* cliente = EdClienteContrato.value(k - 1);
+    EditorRicoDados* modelo = ModeloContrato.value(k - 1);
+    if (!cliente || !modelo) return;
+    const QString numero = QString::number(k);
+    if (cliente->text().trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina o nome do cliente pra fazer o teste de impressão do contrato modelo ") +
+                     numero + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        cliente->setFocus();
+        return;
+    }
+    if (modelo->documento()->toPlainText().trimmed().isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", defina primeiro as cláusulas do contrato modelo ") + numero +
+                     QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        modelo->texto()->setFocus();
+        return;
+    }
+    const QString fantasia = cliente->text().trimmed();
+    const QString empresa = FormProceda->EmpresaPadrao;
+    const Qt::WindowStates estado = windowState();
+    setWindowState(Qt::WindowMinimized);
+    AtivaDbFrp(QStringLiteral("1"));
+    // Model 4 prints the customer's latest sale with its items and instalments.
+    Contratos::AbreDados(k, fantasia, empresa, k == 4 ? Contratos::UltimoDocumento(fantasia) : QString(), empresa);
+    QString cabecalho, cgc;
+    if (Consulta* q = DbFrp() ? DbFrp()->Zq(1) : nullptr; q && q->ativo() && !q->vazio())
+        cabecalho = q->campo(u"contrato1tipocabecalho").comoTexto();
+    if (Consulta* q = DbFrp() ? DbFrp()->Zq(2) : nullptr; q && q->ativo() && !q->vazio()) cgc = q->campo(u"cgc").comoTexto();
+    const QString arquivo = Contratos::Modelo(k, cabecalho);
+    const QString data = FormProceda->CidadePadrao + QStringLiteral(", ") +
+                         DataExtenso(DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    const QString documento = Contratos::TipoDocumento(cgc);
+    if (executaContrato)
+        executaContrato(arquivo, FormProceda->NomeEmpresa, data, documento);
+    else
+        ImprimeFastReport(arquivo, FormProceda->NomeEmpresa, data, documento, cliente, QString(), QString(), 1);
+    AtivaDbFrp(QStringLiteral("0"));
+    setWindowState(estado);
+}
+
+void TConfiguracaoGlobal::montaAtalhos(QWidget* pagina, QVBoxLayout* v) {
+    cliqueBotao1_ = new QTimer(this);
+    cliqueBotao1_->setSingleShot(true);
+    connect(cliqueBotao1_, &QTimer::timeout, this, [this] { EscolheIcone(1); });
+    auto* grade = new QGridLayout;
+    grade->addWidget(new QLabel(QStringLiteral("Figura"), pagina), 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Descrição"), pagina), 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Programa a executar"), pagina), 0, 2);
+    const QString entrada = QStringLiteral("Botões de Atalho");
+    for (int k = 1; k <= 5; ++k) {
+        auto* figura = new QLabel(pagina);
+        figura->setObjectName(QStringLiteral("ImBotao%1").arg(k));
+        figura->setFixedSize(56, 56);
+        figura->setFrameShape(QFrame::Box);
+        figura->setAlignment(Qt::AlignCenter);
+        figura->setCursor(Qt::PointingHandCursor);
+        figura->setToolTip(k == 1 ? QStringLiteral("Clique para escolher a figura, duplo clique para limpar")
+                                  : QStringLiteral("Clique para escolher a figura"));
+        figura->installEventFilter(this);
+        ImBotao.append(figura);
+        grade->addWidget(figura, k, 0);
+        const CampoConfig dica{entrada, QStringLiteral("configgrl"), QStringLiteral("hintbotao%1").arg(k)};
+        const CampoConfig programa{entrada, QStringLiteral("configgrl"), QStringLiteral("execbotao%1").arg(k)};
+        grade->addWidget(montaCampo(dica, pagina), k, 1);
+        QWidget* exec = montaCampo(programa, pagina);
+        if (k == 1) exec->setToolTip(QStringLiteral("Duplo clique para escolher o programa"));
+        grade->addWidget(exec, k, 2);
+    }
+    grade->setColumnStretch(1, 1);
+    grade->setColumnStretch(2, 2);
+    v->addLayout(grade);
+    v->addStretch(1);
+}
+
+void TConfiguracaoGlobal::mostraAtalhos() {
+    for (int k = 1; k <= ImBotao.size(); ++k) {
+        const QImage f(ArquivoFiguraBotao(k));
+        ImBotao.at(k - 1)->setPixmap(f.isNull() ? QPixmap() : QPixmap::fromImage(f.scaled(52, 52, Qt::KeepAspectRatio)));
+    }
+}
+
+void TConfiguracaoGlobal::EscolheIcone(int botao) {
+    if (botao < 1 || botao > ImBotao.size()) return;
+    const Qt::WindowStates estado = windowState();
+    setWindowState(Qt::WindowMinimized);
+    const QString arquivo = EscolheArquivo(QStringLiteral("Figura do botão"),
+                                           QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmap (*.Bmp *.bmp)"),
+                                           CaminhoPrograma(QStringLiteral("\\bmp")));
+    setWindowState(estado);
+    if (arquivo.isEmpty()) return;
+    const QImage f = GravaFiguraBotao(botao, arquivo);
+    if (!f.isNull()) ImBotao.at(botao - 1)->setPixmap(QPixmap::fromImage(f.scaled(52, 52, Qt::KeepAspectRatio)));
+}
+
+void TConfiguracaoGlobal::LimparBotar() {
+    if (ImBotao.isEmpty()) return;
+    ImBotao.first()->clear();
+    ApagaFiguraBotao(1);
+}
+
+void TConfiguracaoGlobal::EscolheExecutavel() {
+    Consulta& m = registros_.ConfigMaq;
+    if (!m.ativo() || m.vazio()) return;
+    // Programs here carry no extension: every file is offered.
+    const QString arquivo = EscolheArquivo(QStringLiteral("Informe a pasta onde sstá o Programa"),
+                                           QStringLiteral("Executáveis (*)"), CaminhoPrograma(QString()));
+    if (arquivo.isEmpty()) return;
+    if (!EmEdicao(m)) m.edita();
+    m.campo(u"execbotao1").define(arquivo);
+}
+
+void TConfiguracaoGlobal::montaClinica(QWidget* pagina, QVBoxLayout* v) {
+    ImLogoDental = new QLabel(pagina);
+    ImLogoDental->setObjectName(QStringLiteral("ImLogoDental"));
+    ImLogoDental->setMinimumSize(150, 150);
+    ImLogoDental->setMaximumSize(300, 300);
+    ImLogoDental->setFrameShape(QFrame::Box);
+    ImLogoDental->setAlignment(Qt::AlignCenter);
+    ImLogoDental->setCursor(Qt::PointingHandCursor);
+    ImLogoDental->setToolTip(QStringLiteral("Clique para escolher a logomarca da clínica (até 300 x 300 pixels)"));
+    ImLogoDental->installEventFilter(this);
+    v->addWidget(new QLabel(QStringLiteral("Logomarca da clínica"), pagina));
+    v->addWidget(ImLogoDental, 1, Qt::AlignLeft);
+}
+
+void TConfiguracaoGlobal::mostraLogoDental() {
+    const QImage logo(CaminhoPrograma(QStringLiteral("\\imagem\\logodental.bmp")));
+    if (logo.isNull())
+        ImLogoDental->clear();
+    else
+        ImLogoDental->setPixmap(QPixmap::fromImage(logo.scaled(ImLogoDental->maximumSize().boundedTo(logo.size()),
+                                                               Qt::KeepAspectRatio)));
+}
+
+void TConfiguracaoGlobal::ImagemClick() {
+    const QString arquivo = CaminhoPrograma(QStringLiteral("\\imagem\\logodental.bmp"));
+    CriaPasta(QFileInfo(arquivo).path());
+    TFrmQxFoto foto(this);
+    foto.SalvarFotoBanco(this, windowState(), nullptr, QString(), nullptr, 300, 300, arquivo, false);
+    mostraLogoDental();
+}
+
+void TConfiguracaoGlobal::mostraBalcao() {
+    if (!ImBalcao) return;
+    auto* campo = qobject_cast<QLineEdit*>(CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("mornetaimagembalcao")));
+    const QString caminho = campo ? campo->text().trimmed() : QString();
+    const QImage f(caminho.isEmpty() ? QString() : JuntaCaminho(caminho));
+    ImBalcao->setIcon(f.isNull() ? QIcon() : QIcon(QPixmap::fromImage(f)));
+}
+
+void TConfiguracaoGlobal::ImBalcaoClick() {
+    QWidget* campo = CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("mornetaimagembalcao"));
+    auto* e = qobject_cast<QLineEdit*>(campo);
+    if (!e) return;
+    const QString caminho = e->text().trimmed();
+    if (caminho.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(", caminho da imagem vazio !!!"), QStringLiteral("Atenção"));
+        e->setFocus();
+        return;
+    }
+    const QString arquivo = JuntaCaminho(caminho);
+    if (!ArquivoExiste(arquivo)) {
+        Mensagem(UsuarioLogado + QStringLiteral(", [") + caminho + QStringLiteral("] caminho da imagem não encontrada !!!"),
+                 QStringLiteral("Atenção"));
+        e->setFocus();
+        return;
+    }
+    mostraBalcao();
+    VisualizaImagem(arquivo);
+}
+
+void TConfiguracaoGlobal::VisualizaImagem(const QString& arquivo) {
+    if (visualizaImagem) return visualizaImagem(arquivo);
+    // The picture at its own size in a window the user can size.
+    QDialog janela(this);
+    janela.setObjectName(QStringLiteral("QxView"));
+    janela.setWindowTitle(QStringLiteral("Visualizador de Imagens"));
+    auto* area = new QScrollArea(&janela);
+    auto* figura = new QLabel(area);
+    figura->setObjectName(QStringLiteral("ImView"));
+    figura->setPixmap(QPixmap(arquivo));
+    area->setWidget(figura);
+    auto* l = new QVBoxLayout(&janela);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(area);
+    janela.resize(figura->sizeHint().boundedTo(QSize(1000, 700)) + QSize(4, 4));
+    janela.exec();
+}
+
+void TConfiguracaoGlobal::LbNumeroMaquinaClick() {
+    if (EscolheMaquinaGancho) EscolheMaquinaGancho();
+    registros_.ReabreLinhaMaquina();
+}
+
+void TConfiguracaoGlobal::montaTimbrado(QWidget* pagina, QVBoxLayout* v) {
+    const struct {
+        ImagemDados** alvo;
+        const char16_t* nome;
+        const char16_t* coluna;
+        const char16_t* legenda;
+    } defs[] = {
+        {&ImTimbradoTopo, u"ImTimbradoTopo", u"sindicatologotop", u"Timbrado do topo (718 x 97 pixels)"},
+        {&ImTimbradoRodape, u"ImTimbradoRodape", u"sindicatologobot", u"Timbrado do rodapé (718 x 97 pixels)"},
+    };
+    for (const auto& d : defs) {
+        auto* imagem = new ImagemDados(pagina);
+        imagem->setObjectName(QString::fromUtf16(d.nome));
+        // At its printed size when the page is wide enough, scaled down otherwise.
+        imagem->setMinimumSize(240, 97);
+        imagem->setMaximumSize(718, 97);
+        imagem->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        imagem->setFrameShape(QFrame::Box);
+        imagem->liga(&registros_.ConfigVentro, QString::fromUtf16(d.coluna));
+        aceitaColagem(imagem, QStringLiteral("configventro"), QString::fromUtf16(d.coluna));
+        *d.alvo = imagem;
+        v->addWidget(new QLabel(QString::fromUtf16(d.legenda), pagina));
+        v->addWidget(imagem);
+    }
+    v->addStretch(1);
+}
+
+namespace {
+QListWidget* ListaMarcacao(const QString& nome, QWidget* pai) {
+    auto* l = new QListWidget(pai);
+    l->setObjectName(nome);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    return l;
+}
+}  // namespace
+
+void TConfiguracaoGlobal::montaMovimentacao(QWidget* pagina, QVBoxLayout* v) {
+    auto* grupo = new QGroupBox(QStringLiteral("Impressão e Conversão"), pagina);
+    grupo->setObjectName(QStringLiteral("GbImpressaoConversao"));
+    auto* vg = new QVBoxLayout(grupo);
+    DbImpressaoPadraoMovimento = new ComboDados(grupo);
+    DbImpressaoPadraoMovimento->setObjectName(QStringLiteral("Dbimpressaopadraomovimento"));
+    DbImpressaoPadraoMovimento->liga(&registros_.ConfigGeral, QStringLiteral("impressaopadraomovimento"));
+    auto* padrao = new QFormLayout;
+    padrao->addRow(QStringLiteral("Impressão padrão na movimentação"), DbImpressaoPadraoMovimento);
+    vg->addLayout(padrao);
+    TipoMovimentacao = ListaMarcacao(QStringLiteral("TipoMovimentacao"), grupo);
+    TipoMovimentacao->addItems(TiposMovimentacaoImpressao());
+    TipoImpressao = ListaMarcacao(QStringLiteral("TipoImpressao"), grupo);
+    TipoConversao = ListaMarcacao(QStringLiteral("TipoConversao"), grupo);
+    auto* colunas = new QHBoxLayout;
+    const std::pair<QString, QListWidget*> listas[] = {
+        {QStringLiteral("Tipo de Movimentação"), TipoMovimentacao},
+        {QStringLiteral("Impressões permitidas"), TipoImpressao},
+        {QStringLiteral("Conversões permitidas"), TipoConversao},
+    };
+    for (const auto& [titulo, lista] : listas) {
+        auto* coluna = new QVBoxLayout;
+        coluna->addWidget(new QLabel(titulo, grupo));
+        coluna->addWidget(lista, 1);
+        colunas->addLayout(coluna, lista == TipoMovimentacao ? 2 : 3);
+    }
+    vg->addLayout(colunas, 1);
+    // The three extra-field names need little room; the lists take the rest.
+    if (auto* area = pagina->findChild<QScrollArea*>()) v->setStretchFactor(area, 1);
+    v->addWidget(grupo, 5);
+    connect(TipoMovimentacao, &QListWidget::currentRowChanged, this, [this] { TipoMovimentacaoClick(); });
+    connect(TipoImpressao, &QListWidget::itemChanged, this, [this] { TipoImpressaoClickCheck(); });
+    connect(TipoConversao, &QListWidget::itemChanged, this, [this] { TipoConversaoClickCheck(); });
+}
+
+void TConfiguracaoGlobal::mostraMovimentacao() {
+    const Consulta& g = registros_.ConfigGeral;
+    if (!g.ativo() || g.vazio()) return;
+    const QStringList ativos = ValoresSql(QStringLiteral("select tituloformulario from impressaotipo where modulo=") +
+                                          Aspas(QStringLiteral("estoque")) + QStringLiteral(" and ativo=") +
+                                          Aspas(QStringLiteral("S")));
+    DbImpressaoPadraoMovimento->setItens(ImpressoesPadraoMovimento(ativos, FormProceda->TotalImpressao));
+    FormProceda->GravaImpressao = LinhasMarcacoes(g.campo(u"tipoimpressao").comoTexto());
+    FormProceda->GravaConversao = LinhasMarcacoes(g.campo(u"tipoconversao").comoTexto());
+    if (TipoMovimentacao->currentRow() == 0)
+        TipoMovimentacaoClick();
+    else
+        TipoMovimentacao->setCurrentRow(0);
+}
+
+void TConfiguracaoGlobal::TipoMovimentacaoClick() {
+    const Consulta& g = registros_.ConfigGeral;
+    QListWidgetItem* atual = TipoMovimentacao->currentItem();
+    if (!atual || !g.ativo() || g.vazio()) return;
+    const QString tipo = atual->text();
+    const struct {
+        QListWidget* lista;
+        const QStringList& catalogo;
+        const QStringList& copia;
+        const char16_t* coluna;
+    } listas[] = {
+        {TipoImpressao, FormProceda->TotalImpressao, FormProceda->GravaImpressao, u"tipoimpressao"},
+        {TipoConversao, FormProceda->TotalConversao, FormProceda->GravaConversao, u"tipoconversao"},
+    };
+    for (const auto& l : listas) {
+        const QString gravado = g.campo(QString::fromUtf16(l.coluna)).comoTexto();
+        const QSignalBlocker bloqueio(l.lista);
+        l.lista->clear();
+        for (const QString& item : ItensDoTipo(l.catalogo, tipo)) ItemMarcavel(l.lista, item, ItemMarcado(gravado, l.copia, tipo, item));
+    }
+}
+
+void TConfiguracaoGlobal::gravaMarcacoes(QListWidget* lista, const QString& coluna, QStringList& copia,
+                                         const QStringList& catalogo) {
+    QListWidgetItem* atual = TipoMovimentacao->currentItem();
+    if (!atual) return;
+    GravaMarcacoes(registros_.ConfigGeral, coluna, copia, catalogo, atual->text(), TextosMarcados(lista));
+}
+
+void TConfiguracaoGlobal::TipoImpressaoClickCheck() {
+    gravaMarcacoes(TipoImpressao, QStringLiteral("tipoimpressao"), FormProceda->GravaImpressao, FormProceda->TotalImpressao);
+}
+
+void TConfiguracaoGlobal::TipoConversaoClickCheck() {
+    gravaMarcacoes(TipoConversao, QStringLiteral("tipoconversao"), FormProceda->GravaConversao, FormProceda->TotalConversao);
 }
 
 namespace {
@@ -899,6 +1356,7 @@ void TConfiguracaoGlobal::FormShow() {
     }
     if (EdSenhaLogin) EdSenhaLogin->setText(registros_.senhaLogin);
     if (CbBalanca) CbBalancaChange();
+    mostraAtalhos();
     // The editor starts on the network's general page.
     EscolheEntrada(QStringLiteral("Geral Rede"));
     tree->setFocus();
@@ -959,6 +1417,14 @@ void TConfiguracaoGlobal::PgConfigChange() {
 
     if (nome == QLatin1String("pgnotafiscaleletronicaeconsumidor")) mostraAtividades();
     if (nome == QLatin1String("pgoficina")) mostraOficina();
+    if (nome == QLatin1String("pgmovimentacaodeestoque")) mostraMovimentacao();
+    if (nome == QLatin1String("pgclinica")) mostraLogoDental();
+    if (nome == QLatin1String("pgcontrato")) {
+        PgContrato1->setCurrentIndex(0);
+        legendaContratos();
+    }
+    if (nome == QLatin1String("pgcliente")) legendaContratos();
+    if (nome == QLatin1String("pgmorneta")) mostraBalcao();
     if (nome == QLatin1String("pglogomarca")) {
         auto* especial = p->findChild<QLabel*>(QStringLiteral("ImLogoEspecial"));
         const QImage logo(CaminhoPrograma(QStringLiteral("\\logoespecial.jpg")));
@@ -1087,7 +1553,60 @@ bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {
         }
         return false;
     }
+    if (evento->type() == QEvent::MouseButtonRelease && alvo == LbNumeroMaquina) {
+        LbNumeroMaquinaClick();
+        return true;
+    }
+    if (evento->type() == QEvent::MouseButtonRelease && alvo == ImLogoDental) {
+        ImagemClick();
+        return true;
+    }
+    if (const int k = ImBotao.indexOf(qobject_cast<QLabel*>(alvo)) + 1; k > 0) {
+        // Only the first button clears its picture on a double click, so only
+        // its click waits to know which one it is.
+        if (evento->type() == QEvent::MouseButtonDblClick && k == 1) {
+            cliqueBotao1_->stop();
+            ignoraSoltura_ = true;
+            LimparBotar();
+            return true;
+        }
+        if (evento->type() == QEvent::MouseButtonRelease) {
+            if (ignoraSoltura_) {
+                ignoraSoltura_ = false;
+            } else if (k == 1) {
+                cliqueBotao1_->start(QApplication::doubleClickInterval());
+            } else {
+                EscolheIcone(k);
+            }
+            return true;
+        }
+        return false;
+    }
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste)) {
+        const QString tabela = alvo->property("colaTabela").toString();
+        if (!tabela.isEmpty()) {
+            if (Consulta* q = registros_.PorTabela(tabela))
+                ColaImagemCampo(*q, alvo->property("colaColuna").toString(), QGuiApplication::clipboard()->image());
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::FocusIn) {
+        if (const int k = EdClienteContrato.indexOf(qobject_cast<QLineEdit*>(alvo)) + 1; k > 0) {
+            // The customer of the test print is picked from the list; the
+            // model's name is next.
+            QLineEdit* cliente = EdClienteContrato.at(k - 1);
+            const QPoint p = cliente->mapToGlobal(QPoint(0, cliente->height()));
+            PesquisaCombo(QStringLiteral("cliente"), QStringLiteral("rede"), QStringLiteral("fantasia"), QString(),
+                          std::max(cliente->width(), 250), p.x(), p.y(), 7 * 20, cliente, false, Campo(),
+                          CampoConfigurado(QStringLiteral("configtavimax"), QStringLiteral("contrato%1nome").arg(k)));
+            return false;
+        }
+    }
     auto* w = qobject_cast<QWidget*>(alvo);
+    if (w && evento->type() == QEvent::MouseButtonDblClick && w->objectName() == QLatin1String("Dbexecbotao1")) {
+        EscolheExecutavel();
+        return true;
+    }
     if (!w || !campos_.contains((w->property("tabela").toString() + u'.' + w->property("coluna").toString()).toLower()))
         return false;
     if (evento->type() == QEvent::FocusIn) entradaCampo(w);
@@ -1173,6 +1692,13 @@ void TConfiguracaoGlobal::GravarConfigClick() {
         return;
     }
     if (EdSenhaLogin) EdSenhaLogin->setText(registros_.senhaLogin);
+    // The front-and-back service order prints the logo from its file: it is
+    // written when the page showing it is the one saved.
+    if (PaginaAtiva().compare(QStringLiteral("PgOficina"), Qt::CaseInsensitive) == 0) {
+        auto* abas = PgConfig->currentWidget()->findChild<QTabWidget*>(QStringLiteral("PgOficina1"));
+        if (abas && abas->currentWidget() && abas->currentWidget()->findChild<ImagemDados*>(QStringLiteral("ImLogoOficina")))
+            GravaLogoVerso(registros_.ConfigOficina);
+    }
     CarregaLabelImposto();
     tree->setFocus();
 }

@@ -8,6 +8,7 @@
 #include "maintenance/ConfiguracaoGlobal.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -27,6 +28,10 @@ class ComboDados;
 class GradeDados;
 class ImagemDados;
 class QRadioButton;
+class QTabWidget;
+class EditorRicoDados;
+class QTimer;
+class QToolButton;
 class QVBoxLayout;
 class TesteLeitorSerial;
 struct CampoConfig;
@@ -58,6 +63,9 @@ public:
     // in their own.  Empty when the user cancelled.
     std::function<QString(const QString& titulo, const QString& filtro, const QString& inicio)> escolheArquivo;
     QString EscolheArquivo(const QString& titulo, const QString& filtro, const QString& inicio);
+    // The picture viewer of a picture file (tests put their own).
+    std::function<void(const QString& arquivo)> visualizaImagem;
+    void VisualizaImagem(const QString& arquivo);
 
     QTreeWidget* tree = nullptr;
     QStackedWidget* PgConfig = nullptr;
@@ -91,6 +99,34 @@ public:
     // Page "Oficina": the kind buttons and the printouts offered.
     QList<QRadioButton*> RbOficina;
     QListWidget* CkImp = nullptr;
+    // Page "Movimentação de Estoque", sub-page "Impressão e Conversão": the
+    // movement types and, for the chosen one, the layouts and conversions the
+    // sales screen offers.
+    ComboDados* DbImpressaoPadraoMovimento = nullptr;
+    QListWidget* TipoMovimentacao = nullptr;
+    QListWidget* TipoImpressao = nullptr;
+    QListWidget* TipoConversao = nullptr;
+    // Page "Botões de Atalho": the pictures of the five shortcut buttons.
+    QList<QLabel*> ImBotao;
+    // Page "Clínica": the clinic's logo file.
+    QLabel* ImLogoDental = nullptr;
+    // Page "Morneta": the counter picture beside its path.
+    QToolButton* ImBalcao = nullptr;
+    // Page "Timbrado": the letterhead's top and bottom.
+    ImagemDados *ImTimbradoTopo = nullptr, *ImTimbradoRodape = nullptr;
+    // Page "Micro Local": the caption that opens the machine-number form.
+    QLabel* LbNumeroMaquina = nullptr;
+    // Page "Contrato": the four contract models, each with the customer of
+    // its test print.
+    QTabWidget* PgContrato1 = nullptr;
+    QList<QLineEdit*> EdClienteContrato;
+    QList<EditorRicoDados*> ModeloContrato;
+    // How a model's preview runs (the report engine's template preview);
+    // tests put their own.
+    std::function<bool(const QString& modelo, const QString& titulo1, const QString& titulo2, const QString& titulo3)>
+        executaContrato;
+    // The font dialog of "Fonte"; false when cancelled.  Tests put their own.
+    std::function<bool(QFont& fonte)> escolheFonte;
     // Page "Replicação".
     GradeDados* DbgSincronia = nullptr;
 
@@ -116,6 +152,17 @@ public slots:
     void BtLogoClick();
     void CkCarroClick();
     void CkImpClickCheck();
+    void TipoMovimentacaoClick();
+    void TipoImpressaoClickCheck();
+    void TipoConversaoClickCheck();
+    void EscolheIcone(int botao);
+    void LimparBotar();
+    void EscolheExecutavel();
+    void ImagemClick();
+    void ImBalcaoClick();
+    void LbNumeroMaquinaClick();
+    void PreviewContratoClick(int modelo);
+    void FonteContrato1Click();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -135,6 +182,19 @@ private:
     void montaLogomarca(QWidget* pagina, QVBoxLayout* v);
     void montaOficina(QWidget* pagina, QVBoxLayout* v);
     void mostraOficina();
+    void montaMovimentacao(QWidget* pagina, QVBoxLayout* v);
+    void mostraMovimentacao();
+    // A picture control that takes a pasted picture into its column.
+    void aceitaColagem(QWidget* imagem, const QString& tabela, const QString& coluna);
+    void montaContratos(QWidget* pagina, QVBoxLayout* v);
+    void legendaContratos();
+    void montaAtalhos(QWidget* pagina, QVBoxLayout* v);
+    void mostraAtalhos();
+    void montaClinica(QWidget* pagina, QVBoxLayout* v);
+    void mostraLogoDental();
+    void montaTimbrado(QWidget* pagina, QVBoxLayout* v);
+    void mostraBalcao();
+    void gravaMarcacoes(QListWidget* lista, const QString& coluna, QStringList& copia, const QStringList& catalogo);
     QTreeWidget* novaArvore(const QString& nome, QWidget* pai);
     void arvoreDuploClique(QTreeWidget* arvore, QTreeWidgetItem* item);
     void localiza();
@@ -151,6 +211,8 @@ private:
     QPointer<QTreeWidget> arvoreBusca_;
     QPointer<QLabel> figura_;
     QList<QIcon> figuras_;
+    QTimer* cliqueBotao1_ = nullptr;  // a click on the first button waits for a double click
+    bool ignoraSoltura_ = false;
     bool mostrado_ = false;
     bool fechado_ = false;
     // Last: the datasets go first, while the maps their widgets' events

@@ -8,11 +8,18 @@
 #include "common/Sessao.h"
 #include "core/RotinasTexto.h"
 #include "common/telas/AjudaSql.h"
+#include "common/telas/QxFoto.h"
+#include "core/Datas.h"
+#include "printing/DadosRelatorio.h"
+#include "platform/ui/EditorRico.h"
+#include "schema/MaquinaTabelas.h"
 #include "common/telas/ArvoreOpcoes.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "maintenance/ImpressaoConfig.h"
 #include "maintenance/ReplicacaoConfig.h"
+#include "core/Proceda.h"
 #include "maintenance/telas/Global.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "platform/ui/ControlesDados.h"
@@ -23,6 +30,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +44,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -71,6 +86,22 @@ protected:
         QStringList l;
         for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
         return l;
+    }
+    // A picture file of the given size in the test's folder.
+    QString figura(const QString& nome, QSize tamanho, const char* formato) {
+        QImage f(tamanho, QImage::Format_RGB32);
+        f.fill(Qt::red);
+        const QString caminho = pasta_->caminho() + u'/' + nome;
+        EXPECT_TRUE(f.save(caminho, formato));
+        return caminho;
+    }
+    static void clica(QWidget* w, QEvent::Type tipo = QEvent::MouseButtonRelease) {
+        QMouseEvent e(tipo, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void cola(QWidget* w) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+        QApplication::sendEvent(w, &e);
     }
     QPointer<TConfiguracaoGlobal> tela;
 };
@@ -395,6 +426,332 @@ TEST_F(TelaConfiguracao, WorkshopPageShowsTheStoredKindAndWritesItsChecksAtOnce)
     t->CkImp->item(t->CkImp->count() - 1)->setCheckState(Qt::Checked);
     EXPECT_EQ(Rede(QStringLiteral("select tipoimpressaooficina from configoficina")),
               QStringLiteral("Carta Rápido\r\nServiço Aberto com via pro Cliente\r\nServiço Concluído"));
+}
+
+TEST_F(TelaConfiguracao, MovementPrintAndConversionChecksShowTheStoredPairsAndAreWrittenAtOnce) {
+    rede->executa(QStringLiteral("insert into impressaotipo (modulo,tituloformulario,ativo) values "
+                                 "('estoque','NOTA DA CASA','S'),('estoque','NOTA VELHA','N'),('caixa','CUPOM','S')"));
+    rede->executa(QStringLiteral("update configgeral set tipoimpressao='', "
+                                 "tipoconversao='[Venda] Venda -> Simples Remessa'"));
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Movimentação de Estoque"));
+    ASSERT_NE(t->TipoMovimentacao, nullptr);
+    EXPECT_EQ(t->TipoMovimentacao->count(), 21);
+    EXPECT_EQ(t->TipoMovimentacao->currentItem()->text(), QStringLiteral("Cancelada"));
+
+    const QStringList padrao = itens(t->DbImpressaoPadraoMovimento);
+    EXPECT_EQ(padrao.value(0), QStringLiteral("NOTA DA CASA"));
+    EXPECT_FALSE(padrao.contains(QStringLiteral("NOTA VELHA")));
+    EXPECT_FALSE(padrao.contains(QStringLiteral("CUPOM")));
+    EXPECT_EQ(padrao.count(QStringLiteral("Nota Simples A4")), 1);
+    EXPECT_TRUE(padrao.contains(QStringLiteral("Carta / A4 com Dolar")));
+
+    const auto estados = [](QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i)
+            r << (l->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QStringLiteral("-")) + l->item(i)->text();
+        return r;
+    };
+    const auto escolhe = [t](const QString& tipo) {
+        t->TipoMovimentacao->setCurrentItem(t->TipoMovimentacao->findItems(tipo, Qt::MatchExactly).value(0));
+    };
+    const QStringList& catalogo = FormProceda->TotalImpressao;
+    const QStringList venda = ItensDoTipo(catalogo, QStringLiteral("Venda"));
+    ASSERT_GT(venda.size(), 1);
+    escolhe(QStringLiteral("Venda"));
+    QStringList todas;
+    for (const QString& i : venda) todas << u'+' + i;
+    EXPECT_EQ(estados(t->TipoImpressao), todas);
+    EXPECT_EQ(estados(t->TipoConversao), QStringList{QStringLiteral("+Venda -> Simples Remessa")});
+
+    // Another type's conversions are not in the stored column: all unchecked.
+    escolhe(QStringLiteral("Orçamento"));
+    const QStringList orcamento = estados(t->TipoConversao);
+    EXPECT_EQ(orcamento.size(), 8);
+    EXPECT_EQ(orcamento.filter(QRegularExpression(QStringLiteral("^\\+"))), QStringList{});
+    SalvaCaptura(t, QStringLiteral("configuracao-global-movimentacao"));
+
+    // Checking one conversion keeps the other type's line.
+    t->TipoConversao->findItems(QStringLiteral("Orçamento -> Reserva"), Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(geral(QStringLiteral("tipoconversao")),
+              QStringLiteral("[Venda] Venda -> Simples Remessa\r\n[Orçamento] Orçamento -> Reserva"));
+
+    // Unchecking a layout of an empty list stores the whole catalogue less that line.
+    escolhe(QStringLiteral("Venda"));
+    t->TipoImpressao->item(0)->setCheckState(Qt::Unchecked);
+    QStringList esperado = catalogo;
+    esperado.removeAll(QStringLiteral("[Venda] ") + venda.first());
+    EXPECT_EQ(LinhasMarcacoes(geral(QStringLiteral("tipoimpressao"))), esperado);
+    // The sales screen reads the working copy the page kept.
+    EXPECT_TRUE(ExisteNaLista(FormProceda->GravaImpressao, QStringLiteral("[Venda] ") + venda.last()));
+    EXPECT_FALSE(ExisteNaLista(FormProceda->GravaImpressao, QStringLiteral("[Venda] ") + venda.first()));
+
+    // Shown again from what is stored.
+    t->EscolheEntrada(QStringLiteral("Geral Rede"));
+    t->EscolheEntrada(QStringLiteral("Movimentação de Estoque"));
+    escolhe(QStringLiteral("Venda"));
+    EXPECT_EQ(estados(t->TipoImpressao).value(0), u'-' + venda.first());
+    EXPECT_EQ(estados(t->TipoImpressao).value(1), u'+' + venda.value(1));
+}
+
+TEST_F(TelaConfiguracao, ShortcutButtonPicturesAndProgramAreStoredWhereTheMainScreenReadsThem) {
+    const QString boa = figura(QStringLiteral("atalho.jpg"), QSize(20, 10), "JPEG");
+    const QString quebrada = pasta_->caminho() + QStringLiteral("/quebrada.jpg");
+    QFile q(quebrada);
+    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+    q.write("isto nao e uma figura");
+    q.close();
+    QString escolhido;
+    QStringList titulos;
+    auto* t = abre();
+    t->escolheArquivo = [&](const QString& titulo, const QString&, const QString&) {
+        titulos << titulo;
+        return escolhido;
+    };
+    t->EscolheEntrada(QStringLiteral("Botões de Atalho"));
+    ASSERT_EQ(t->ImBotao.size(), 5);
+    // The main screen's buttons read bmp/botao<k>.bmp.
+    EXPECT_EQ(ArquivoFiguraBotao(3), pasta_->caminho() + QStringLiteral("/bmp/botao3.bmp"));
+
+    escolhido = boa;
+    t->EscolheIcone(3);
+    EXPECT_EQ(QImage(ArquivoFiguraBotao(3)).size(), QSize(20, 10));
+    EXPECT_FALSE(t->ImBotao.at(2)->pixmap().isNull());
+    SalvaCaptura(t, QStringLiteral("configuracao-global-atalhos"));
+    escolhido = quebrada;
+    t->EscolheIcone(2);
+    EXPECT_FALSE(QFile::exists(ArquivoFiguraBotao(2)));
+    EXPECT_TRUE(t->ImBotao.at(1)->pixmap().isNull());
+    escolhido.clear();
+    t->EscolheIcone(3);
+    EXPECT_TRUE(QFile::exists(ArquivoFiguraBotao(3)));
+
+    // A double click on the first button takes its picture away.
+    escolhido = boa;
+    t->EscolheIcone(1);
+    ASSERT_TRUE(QFile::exists(ArquivoFiguraBotao(1)));
+    clica(t->ImBotao.at(0), QEvent::MouseButtonDblClick);
+    clica(t->ImBotao.at(0));
+    EXPECT_FALSE(QFile::exists(ArquivoFiguraBotao(1)));
+    EXPECT_TRUE(t->ImBotao.at(0)->pixmap().isNull());
+
+    // A double click on the first program field picks the program.
+    titulos.clear();
+    escolhido = QStringLiteral("/opt/loja/etiquetas");
+    auto* programa = t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("execbotao1"));
+    ASSERT_NE(programa, nullptr);
+    clica(programa, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Informe a pasta onde sstá o Programa")});
+    t->GravarConfigClick();
+    EXPECT_EQ(maquina(QStringLiteral("execbotao1")), QStringLiteral("/opt/loja/etiquetas"));
+    delete tela;
+
+    // The next opening shows the pictures on file.
+    auto* outra = abre();
+    EXPECT_TRUE(outra->ImBotao.at(0)->pixmap().isNull());
+    EXPECT_FALSE(outra->ImBotao.at(2)->pixmap().isNull());
+}
+
+TEST_F(TelaConfiguracao, ClinicLogoIsPickedIntoItsFileAndShownOnThePage) {
+    const QString pequena = figura(QStringLiteral("clinica.bmp"), QSize(120, 80), "BMP");
+    const QString grande = figura(QStringLiteral("grande.bmp"), QSize(400, 120), "BMP");
+    QString escolhido = pequena;
+    EscolheArquivoFotoGancho = [&](const QString&) { return escolhido; };
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Clínica"));
+    ASSERT_NE(t->ImLogoDental, nullptr);
+    EXPECT_TRUE(t->ImLogoDental->pixmap().isNull());
+    clica(t->ImLogoDental);
+    const QString arquivo = pasta_->caminho() + QStringLiteral("/imagem/logodental.bmp");
+    EXPECT_EQ(QImage(arquivo).size(), QSize(120, 80));
+    EXPECT_EQ(t->ImLogoDental->pixmap().size(), QSize(120, 80));
+    SalvaCaptura(t, QStringLiteral("configuracao-global-clinica"));
+    // Wider than 300 pixels: refused, the file stays.
+    escolhido = grande;
+    apresentador.limpa();
+    clica(t->ImLogoDental);
+    EXPECT_EQ(apresentador.textos().size(), 1);
+    EXPECT_EQ(QImage(arquivo).size(), QSize(120, 80));
+    EscolheArquivoFotoGancho = nullptr;
+}
+
+TEST_F(TelaConfiguracao, CounterPictureOpensTheViewerOrSaysWhyNot) {
+    const QString existe = figura(QStringLiteral("balcao.png"), QSize(44, 52), "PNG");
+    auto* t = abre();
+    QStringList vistos;
+    t->visualizaImagem = [&](const QString& arquivo) { vistos << arquivo; };
+    t->EscolheEntrada(QStringLiteral("Morneta"));
+    ASSERT_NE(t->ImBalcao, nullptr);
+    auto* caminho = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("mornetaimagembalcao")));
+    ASSERT_NE(caminho, nullptr);
+    const struct {
+        QString caminho;
+        QString mensagem;
+    } casos[] = {
+        {QString(), QStringLiteral("MARIA, caminho da imagem vazio !!!")},
+        {QStringLiteral("C:\\fotos\\nenhuma.jpg"), QStringLiteral("MARIA, [C:\\fotos\\nenhuma.jpg] caminho da imagem não encontrada !!!")},
+        {existe, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho.toStdString());
+        vistos.clear();
+        apresentador.limpa();
+        caminho->setText(c.caminho);
+        t->ImBalcao->click();
+        EXPECT_EQ(apresentador.textos(), c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem});
+        EXPECT_EQ(vistos, c.mensagem.isEmpty() ? QStringList{existe} : QStringList{});
+    }
+    EXPECT_FALSE(t->ImBalcao->icon().isNull());
+}
+
+TEST_F(TelaConfiguracao, MachineNumberCaptionOpensTheChooserAndRereadsTheRow) {
+    int chamadas = 0;
+    EscolheMaquinaGancho = [&] {
+        ++chamadas;
+        local->executa(QStringLiteral("update configgrla0 set numerocaixa='b7'"));
+    };
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Micro Local"));
+    ASSERT_NE(t->LbNumeroMaquina, nullptr);
+    EXPECT_EQ(t->LbNumeroMaquina->text(), QStringLiteral("Número da Máquina"));
+    clica(t->LbNumeroMaquina);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(t->Registros().ConfigMaq.campo(u"numerocaixa").comoTexto(), QStringLiteral("b7"));
+    auto* numero = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgrl"), QStringLiteral("numerocaixa")));
+    ASSERT_NE(numero, nullptr);
+    EXPECT_EQ(numero->text(), QStringLiteral("b7"));
+    EscolheMaquinaGancho = nullptr;
+}
+
+TEST_F(TelaConfiguracao, PastedLetterheadAndWorkshopLogoAreStoredWithTheSave) {
+    QImage timbre(718, 97, QImage::Format_RGB32);
+    timbre.fill(Qt::blue);
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Timbrado"));
+    ASSERT_NE(t->ImTimbradoTopo, nullptr);
+    QGuiApplication::clipboard()->setImage(timbre);
+    cola(t->ImTimbradoTopo);
+    EXPECT_EQ(t->ImTimbradoTopo->imagem().size(), QSize(718, 97));
+    EXPECT_TRUE(t->ImTimbradoRodape->imagem().isNull());
+    SalvaCaptura(t, QStringLiteral("configuracao-global-timbrado"));
+    t->GravarConfigClick();
+    const auto gravada = [this](const QString& tabela, const QString& coluna) {
+        return QImage::fromData(QByteArray::fromHex(
+                                    Rede(QStringLiteral("select hex(") + coluna + QStringLiteral(") from ") + tabela).toLatin1()))
+            .size();
+    };
+    EXPECT_EQ(gravada(QStringLiteral("configventro"), QStringLiteral("sindicatologotop")), QSize(718, 97));
+
+    // The workshop's logo file is written when its own tab is the one saved.
+    QImage verso(743, 65, QImage::Format_RGB32);
+    verso.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(verso);
+    t->EscolheEntrada(QStringLiteral("Oficina"));
+    auto* abas = t->findChild<QTabWidget*>(QStringLiteral("PgOficina1"));
+    auto* logo = t->findChild<ImagemDados*>(QStringLiteral("ImLogoOficina"));
+    ASSERT_NE(abas, nullptr);
+    ASSERT_NE(logo, nullptr);
+    cola(logo);
+    EXPECT_EQ(logo->imagem().size(), QSize(743, 65));
+    const QString arquivo = pasta_->caminho() + QStringLiteral("/bmp/logoverso.bmp");
+    abas->setCurrentIndex(0);
+    t->GravarConfigClick();
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_EQ(gravada(QStringLiteral("configoficina"), QStringLiteral("logomarcaoficina")), QSize(743, 65));
+    abas->setCurrentWidget(logo->parentWidget());
+    t->GravarConfigClick();
+    EXPECT_EQ(QImage(arquivo).size(), QSize(743, 65));
+    EXPECT_EQ(QImage(pasta_->caminho() + QStringLiteral("/bmp/logoverso.JPG")).size(), QSize(743, 65));
+}
+
+TEST_F(TelaConfiguracao, ContractModelPreviewsTheirTemplateWithTheCustomersData) {
+    rede->executa(QStringLiteral("update configtavimax set contrato1nome='LOCAÇÃO', contrato2nome='', "
+                                 "contrato1tipocabecalho='1', modelocontrato1='{\\\\rtf1 Cláusula primeira}'"));
+    rede->executa(QStringLiteral("insert into cliente (fantasia,cgc) values ('ACME','12.345.678/0001-90'),('JOSE','')"));
+    for (const char* chave : {"venda", "vendadet", "recpag"}) Declara(chave);
+    FormProceda->NomeEmpresa = QStringLiteral("LOJA MODELO LTDA");
+    FormProceda->CidadePadrao = QStringLiteral("Campinas");
+    auto* t = abre();
+    struct Execucao {
+        QStringList textos;
+        QString fantasia;
+        int itens = -1, parcelas = -1;
+    };
+    QList<Execucao> execucoes;
+    t->executaContrato = [&](const QString& modelo, const QString& t1, const QString& t2, const QString& t3) {
+        Execucao e{{modelo, t1, t2, t3}};
+        TDbFrp* m = DbFrp();
+        if (m && m->Zq(2)->ativo() && !m->Zq(2)->vazio()) e.fantasia = m->Zq(2)->campo(u"fantasia").comoTexto();
+        if (modelo.startsWith(QLatin1String("contrato4"))) {
+            e.itens = m->Zq(3)->ativo() ? m->Zq(3)->totalRegistros() : -1;
+            e.parcelas = m->Zq(4)->ativo() ? m->Zq(4)->totalRegistros() : -1;
+        }
+        execucoes << e;
+        return true;
+    };
+    t->EscolheEntrada(QStringLiteral("Contrato"));
+    ASSERT_NE(t->PgContrato1, nullptr);
+    ASSERT_EQ(t->PgContrato1->count(), 4);
+    EXPECT_EQ(t->PgContrato1->tabText(0), QStringLiteral("Contrato LOCAÇÃO"));
+    EXPECT_EQ(t->PgContrato1->tabText(1), QStringLiteral("Contrato 2"));
+    EXPECT_TRUE(t->ModeloContrato.at(0)->documento()->toPlainText().contains(QStringLiteral("Cláusula primeira")));
+    SalvaCaptura(t, QStringLiteral("configuracao-global-contrato"));
+
+    t->ModeloContrato.at(3)->defineConteudo(QStringLiteral("Cláusulas da venda"));
+    const QString hoje = QStringLiteral("Campinas, ") + DataExtenso(DataHoje.isValid() ? DataHoje : QDate::currentDate());
+    const struct {
+        int modelo;
+        const char* cliente;
+        const char16_t* mensagem;
+        QStringList textos;
+        const char* fantasia;
+    } casos[] = {
+        {1, "", u"MARIA, defina o nome do cliente pra fazer o teste de impressão do contrato modelo 1 !!!", {}, ""},
+        {2, "ACME", u"MARIA, defina primeiro as cláusulas do contrato modelo 2 !!!", {}, ""},
+        {1, "ACME", nullptr, {QStringLiteral("contratocab1-17012017.fr3"), QStringLiteral("LOJA MODELO LTDA"), hoje, QStringLiteral("CGC")}, "ACME"},
+        {4, "JOSE", nullptr, {QStringLiteral("contrato4-17022017.fr3"), QStringLiteral("LOJA MODELO LTDA"), hoje, QStringLiteral("CPF")}, "JOSE"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        execucoes.clear();
+        apresentador.limpa();
+        t->EdClienteContrato.at(c.modelo - 1)->setText(QString::fromLatin1(c.cliente));
+        t->PreviewContratoClick(c.modelo);
+        if (c.mensagem) {
+            EXPECT_EQ(apresentador.textos(), QStringList{QString::fromUtf16(c.mensagem)});
+            EXPECT_TRUE(execucoes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(execucoes.size(), 1);
+        EXPECT_EQ(execucoes.first().textos, c.textos);
+        EXPECT_EQ(execucoes.first().fantasia, QString::fromLatin1(c.fantasia));
+        // A customer without sales: the sale's items and instalments are empty.
+        if (c.modelo == 4) {
+            EXPECT_EQ(execucoes.first().itens, 0);
+            EXPECT_EQ(execucoes.first().parcelas, 0);
+        }
+        EXPECT_EQ(DbFrp(), nullptr);
+    }
+
+    // "Fonte" formats the selected text of the model shown.
+    t->PgContrato1->setCurrentIndex(0);
+    t->escolheFonte = [](QFont& f) {
+        f.setPointSize(18);
+        f.setBold(true);
+        return true;
+    };
+    QTextEdit* texto = t->ModeloContrato.at(0)->texto();
+    texto->setFocus();
+    texto->selectAll();
+    t->FonteContrato1Click();
+    QTextCursor cursor(texto->document());
+    cursor.setPosition(2);
+    EXPECT_EQ(cursor.charFormat().fontPointSize(), 18);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    t->GravarConfigClick();
+    const QString gravado = Rede(QStringLiteral("select modelocontrato1 from configtavimax"));
+    EXPECT_TRUE(gravado.contains(QStringLiteral("\\fs36"))) << gravado.toStdString();
+    EXPECT_TRUE(gravado.contains(QStringLiteral("\\b"))) << gravado.toStdString();
 }
 
 TEST_F(TelaConfiguracao, ClosingHandsTheCompanyLogoToTheProgram) {

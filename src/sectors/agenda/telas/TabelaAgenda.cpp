@@ -1,6 +1,7 @@
 #include "sectors/agenda/telas/TabelaAgenda.h"
 
 #include "common/CreditoCliente.h"
+#include "common/PesquisaF3.h"
 #include "common/VerificacoesNegocio.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ListasTabela.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -263,6 +265,8 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         connect(BtMarcaPerfil, &QPushButton::clicked, this, &TTabelaAgenda::PerfilClick);
         const std::array<QCheckBox*, 4> etapas{CkConfirmado, CkChegou, CkAtendimento, CkTerminou};
         for (int e = 0; e < 4; ++e) connect(etapas[e], &QCheckBox::clicked, this, [this, e](bool m) { EtapaClick(e, m); });
+        EdPaciente->installEventFilter(this);
+        EdPotencial->installEventFilter(this);
         connect(EdPaciente, &QLineEdit::returnPressed, this, &TTabelaAgenda::PacienteDigitado);
         connect(EdPotencial, &QLineEdit::returnPressed, this, &TTabelaAgenda::PacienteDigitado);
         connect(EdPaciente, &QLineEdit::textEdited, this, [this] { EdPotencial->clear(); });
@@ -829,6 +833,20 @@ void TTabelaAgenda::PacienteClick(bool potencial) {
     (potencial ? EdPotencial : EdPaciente)->setText(nome);
     (potencial ? EdPaciente : EdPotencial)->clear();
     PacienteDigitado();
+}
+
+void TTabelaAgenda::AbreListaPaciente(bool potencial) {
+    QLineEdit* edit = potencial ? EdPotencial : EdPaciente;
+    const QPoint canto = edit->mapToGlobal(QPoint(0, edit->height()));
+    PesquisaCombo(potencial ? QStringLiteral("clipot") : QStringLiteral("cliente"), QStringLiteral("rede"), QStringLiteral("fantasia"),
+                  QStringLiteral(" order by fantasia"), std::max(edit->width(), 250), canto.x(), canto.y(), edit->height() * 9, edit);
+}
+
+bool TTabelaAgenda::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (o == EdPaciente || o == EdPotencial) && PnMarcacao->isVisible() &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        AbreListaPaciente(o == EdPotencial);
+    return QWidget::eventFilter(o, e);
 }
 
 void TTabelaAgenda::PerfilClick() {

@@ -113,10 +113,13 @@ public slots:
     // The customer desk or the prospect register; a name they hand back
     // goes into the booking panel's patient or prospect edit.
     void PacienteClick(bool potencial);
+    // The pick list of customers (or prospects) under the edit.
+    void AbreListaPaciente(bool potencial);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void reabreDia(int dia);

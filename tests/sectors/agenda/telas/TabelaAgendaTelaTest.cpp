@@ -6,6 +6,7 @@
 #include "support/ImprimeQString.h"
 #include "support/SqlTeste.h"
 
+#include "common/PesquisaF3.h"
 #include "core/Globais.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
@@ -208,6 +209,21 @@ TEST_F(TelaAgenda, TheProfileShowsTheOpenTreatmentAndTakesAProcedureAsTheReason)
     EXPECT_EQ(f->CbMotivo->currentText(), QStringLiteral("RETORNO"));
     EXPECT_EQ(f->EdTelefone->text(), QStringLiteral("9999"));
     EXPECT_FALSE(f->PnPerfil->isVisible());
+}
+
+TEST_F(TelaAgenda, ThePatientEditsOpenTheirPickLists) {
+    if (!preparado()) return;
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    QStringList listas;
+    PesquisaComboGancho = [&](const ArgumentosPesquisaCombo& a) {
+        listas << a.tabela + u'.' + a.coluna + a.filtro + (a.controle == f->EdPaciente ? QStringLiteral(" >paciente") : QStringLiteral(" >potencial"));
+    };
+    f->AbreMarcacao(0);
+    f->AbreListaPaciente(false);
+    f->AbreListaPaciente(true);
+    PesquisaComboGancho = nullptr;
+    EXPECT_EQ(listas, (QStringList{"cliente.fantasia order by fantasia >paciente", "clipot.fantasia order by fantasia >potencial"}));
 }
 
 TEST_F(TelaAgenda, TheCustomerMenusRelabelTheAgenda) {
