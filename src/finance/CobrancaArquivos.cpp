@@ -199,18 +199,23 @@ CondicaoCobranca MontaCondicaoCobranca(FiltroCobranca& f, const QDate& hoje) {
     return c;
 }
 
-QString SqlListaCobranca(const CondicaoCobranca& c, const QString& ordem) {
+QString SqlListaCobranca(const CondicaoCobranca& c, const QString& ordem, const QStringList& mantidos) {
+    QString corpo;
     if (c.modo == ModoCobranca::NaoCobrado) {
-        QString sql = QStringLiteral("select distinct recpag.* from recpag  left join ocorreu on recpag.cliente=ocorreu.cliente"
-                                     " where  tipo=2 and datavencimento<") +
-                      DataSql(DataParaTexto(c.hoje.addDays(-c.dias)));
-        if (!c.condicaoEmpresas.isEmpty()) sql += QStringLiteral(" and ") + c.condicaoEmpresas;
+        corpo = QStringLiteral("  left join ocorreu on recpag.cliente=ocorreu.cliente where  tipo=2 and datavencimento<") +
+                DataSql(DataParaTexto(c.hoje.addDays(-c.dias)));
+        if (!c.condicaoEmpresas.isEmpty()) corpo += QStringLiteral(" and ") + c.condicaoEmpresas;
         // Only customers nobody has talked to yet.
-        sql += QStringLiteral(" and ocorreu.recno is null");
-        return sql + QStringLiteral(" order by ") + ordem;
+        corpo += QStringLiteral(" and ocorreu.recno is null");
+    } else {
+        corpo = c.joins + QStringLiteral(" where ") + c.condicoes;
     }
-    return QStringLiteral("select distinct recpag.* from recpag") + c.joins + QStringLiteral(" where ") + c.condicoes +
-           QStringLiteral(" order by ") + ordem;
+    if (mantidos.isEmpty())
+        return QStringLiteral("select distinct recpag.* from recpag") + corpo + QStringLiteral(" order by ") + ordem;
+    QStringList recnos;
+    for (const QString& r : mantidos) recnos << Aspas(r);
+    return QStringLiteral("select distinct recpag.* from recpag where recpag.recno in (select recpag.recno from recpag") + corpo +
+           QStringLiteral(") or recpag.recno in (") + recnos.join(u',') + QStringLiteral(") order by ") + ordem;
 }
 
 // ---- the data module ---------------------------------------------------------------------------------
@@ -387,12 +392,13 @@ void TCobrancaArquivos::Translacao() {
 
 bool TCobrancaArquivos::Filtra(FiltroCobranca& filtro) {
     Condicao = MontaCondicaoCobranca(filtro, hoje());
+    Mantidos.clear();
     return Reordena(Ordem);
 }
 
 bool TCobrancaArquivos::Reordena(const QString& ordem) {
     Ordem = ordem;
-    RecPag.setSql(SqlListaCobranca(Condicao, Ordem));
+    RecPag.setSql(SqlListaCobranca(Condicao, Ordem, Mantidos));
     const bool ok = AbreSql(RecPag, rede(), RecPag.sql(), true) && RecPag.ativo();
     if (ok) RecPag.primeiro();
     return ok;

@@ -69,8 +69,9 @@ struct CondicaoCobranca {
 // every typed text reaches SQL quoted.  The blank or non-numeric days
 // become 1, and with neither "lost" nor "overdue" checked "overdue" is.
 CondicaoCobranca MontaCondicaoCobranca(FiltroCobranca& filtro, const QDate& hoje);
-// The list's query for the condition, sorted by `ordem`.
-QString SqlListaCobranca(const CondicaoCobranca& condicao, const QString& ordem);
+// The list's query for the condition, sorted by `ordem`; the receivables
+// of `mantidos` (recnos) are listed whatever the condition says.
+QString SqlListaCobranca(const CondicaoCobranca& condicao, const QString& ordem, const QStringList& mantidos = {});
 
 struct TotaisCobranca {
     int registros = 0;
@@ -115,6 +116,9 @@ public:
     bool Filtra(FiltroCobranca& filtro);
     // The last filter again with another order (counts are not recomputed).
     bool Reordena(const QString& ordem);
+    // Receivables a renegotiation just wrote: they stay in the list, due
+    // or not, until the next filter.
+    QStringList Mantidos;
     TotaisCobranca Totais() const;
     // The caption "Arquivo de Cobrança => N Registro(s) ( Total Débitos R$: T )".
     static QString Titulo(const TotaisCobranca& t);

@@ -157,6 +157,7 @@ QString EfetivaParcelamento(TCobrancaArquivos& m, const EfetivacaoParcelamento& 
         !e.nomeCliente.isEmpty() && e.nomeCliente != e.cliente ? e.cliente + u'/' + e.nomeCliente : e.cliente;
 
     QString numero, falha;
+    QStringList novas;
     {
         VigiaFalhasSql vigia;
         GuardasDesligadas guardas(m);
@@ -220,6 +221,7 @@ QString EfetivaParcelamento(TCobrancaArquivos& m, const EfetivacaoParcelamento& 
                                     .join(u',') +
                                 u')',
                             &rede());
+            if (ok) novas << QString::number(rede().ultimoIdInserido());
         }
         if (ok) ok = t.confirma();
         if (!ok) {
@@ -235,6 +237,7 @@ QString EfetivaParcelamento(TCobrancaArquivos& m, const EfetivacaoParcelamento& 
         return {};
     }
     m.LimpaMarcas();
+    m.Mantidos << novas;
     return numero;
 }
 

@@ -1,5 +1,6 @@
 #include "crm/telas/PosVenda.h"
 
+#include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -237,6 +238,10 @@ TAgendaPosVenda::TAgendaPosVenda(QWidget* pai) : QWidget(pai), PosVenda(&FormPro
         return c;
     });
     DbgPosVenda->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_F3 && DbgPosVenda->campoAtual().compare(QLatin1String("Fantasia"), Qt::CaseInsensitive) == 0) {
+            PesquisaClienteF3();
+            return true;
+        }
         if (tecla == Qt::Key_Insert) {
             if (BtInsert->isEnabled() && BtInsert->isVisible()) InsertClick();
             return true;
@@ -313,6 +318,20 @@ void TAgendaPosVenda::MontaIndice(const QString& coluna) {
     DbgPosVenda->setColumnWidth(0, 300);
     DbgPosVenda->setColumnWidth(3, 400);
     setWindowTitle(QStringLiteral("Acompanhamento Pós Venda =") + QString::number(PosVenda.totalRegistros()));
+}
+
+void TAgendaPosVenda::PesquisaClienteF3() {
+    if (!PosVenda.ativo()) return;
+    ExecutaSemAborto([this] {
+        // Editing needs its right: a refusal ends here, before the search.
+        if (PosVenda.estado() == EstadoConsulta::Navegacao) {
+            if (PosVenda.vazio()) return;
+            PosVenda.edita();
+        }
+        PesquisaF3(QStringLiteral("Cliente"), QStringLiteral("ZelvarRede"), QStringLiteral("Fantasia"), QString(), QString(),
+                   QStringLiteral("Relação de Clientes"), 100, 0, 0, 400, PosVenda.campo(u"Fantasia"), QString(), QString(),
+                   nullptr, QString(), true, QStringLiteral("Cliente"), QStringLiteral("aeivercliente"));
+    });
 }
 
 void TAgendaPosVenda::InsertClick() {

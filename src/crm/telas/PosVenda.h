@@ -32,6 +32,8 @@ public:
     void CancelarFiltroClick();
     void SigaImprimirClick();
     void InsertClick();
+    // F3 on the customer column: the customer search, its choice into the row.
+    void PesquisaClienteF3();
     void ExcluirClick();
 
     Consulta PosVenda;

@@ -3,6 +3,7 @@
 
 #include "crm/AmbienteCrm.h"
 #include "crm/telas/PosVenda.h"
+#include "common/PesquisaF3.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
@@ -33,6 +34,7 @@ protected:
         RegistraTelasPosVenda();
     }
     void TearDown() override {
+        PesquisaF3Gancho = nullptr;
         if (tela) tela->close();
         delete tela.data();
         LimpaRegistroFormularios();
@@ -86,6 +88,40 @@ TEST_F(PosVendaTela, InsertionNeedsTheRightOnButtonAndKey) {
         EXPECT_EQ(tela->PosVenda.totalRegistros(), comDireito ? 6 : 4) << comDireito;
         if (!comDireito) EXPECT_EQ(Conta(QStringLiteral("posvenda")), 4);
         tela->PosVenda.cancela();
+        tela->close();
+        delete tela.data();
+    }
+}
+
+// F3 on the customer column opens the customer search; its choice goes into
+// the row, and without the right to change rows nothing is searched.
+TEST_F(PosVendaTela, F3OnTheCustomerColumnPutsTheChosenCustomerInTheRow) {
+    QList<ArgumentosPesquisaF3> pedidos;
+    PesquisaF3Gancho = [&pedidos](const ArgumentosPesquisaF3& a) {
+        pedidos << a;
+        const QString escolha = QStringLiteral("Mercado D'Sol");
+        if (a.campo.valido()) a.campo.define(escolha);
+        return escolha;
+    };
+    for (bool comDireito : {false, true}) {
+        SCOPED_TRACE(comDireito);
+        pedidos.clear();
+        Abre(comDireito ? QStringList{QStringLiteral("clienteposvendaalterar")} : QStringList{});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(tela->PosVenda.localiza(QStringLiteral("Fantasia"), QStringLiteral("Futuro")));
+        tela->DbgPosVenda->selecionaColuna(QStringLiteral("Fantasia"));
+        tela->DbgPosVenda->setFocus();
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(tela->DbgPosVenda, &f3);
+        ASSERT_EQ(pedidos.size(), comDireito ? 1 : 0);
+        if (comDireito) {
+            EXPECT_EQ(pedidos[0].tabela, QStringLiteral("Cliente"));
+            EXPECT_EQ(pedidos[0].titulo, QStringLiteral("Relação de Clientes"));
+            EXPECT_EQ(pedidos[0].direito, QStringLiteral("aeivercliente"));
+            ASSERT_TRUE(tela->PosVenda.grava());
+        }
+        EXPECT_EQ(Conta(QStringLiteral("posvenda"), QStringLiteral("numero='VN-4' and fantasia='Mercado D\\'Sol'")),
+                  comDireito ? 1 : 0);
         tela->close();
         delete tela.data();
     }

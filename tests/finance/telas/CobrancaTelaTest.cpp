@@ -170,6 +170,23 @@ TEST_F(TelaCobranca, PaymentPanelRenegotiatesTheMarkedDebts) {
                                 " order by documento) from recpag")),
               QStringLiteral("NP-00/2|34.00,NP-01/2|500.00,NP-02/2|500.00"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("2"));
+
+    // The new receivables are not overdue, yet they stay in the list, also
+    // when it is sorted again, until the operator filters.
+    const auto documentos = [&] {
+        QStringList d;
+        const Consulta& q = tela->dados().RecPag;
+        for (int i = 0; i < q.totalRegistros(); ++i) d << q.valorNaLinha(i, q.indiceCampo(u"documento")).toString().left(7);
+        d.sort();
+        return d;
+    };
+    const QStringList novas{QStringLiteral("NP-00/2"), QStringLiteral("NP-01/2"), QStringLiteral("NP-02/2")};
+    EXPECT_EQ(documentos(), novas);
+    tela->DbgCobrancaTitleClick(2, QStringLiteral("documento"));
+    EXPECT_EQ(documentos(), novas);
+    tela->FiltroOffClick();
+    tela->FiltroSigaClick();
+    EXPECT_EQ(documentos(), QStringList());
 }
 
 // Letters need a sender and a list the operator filtered; then they list

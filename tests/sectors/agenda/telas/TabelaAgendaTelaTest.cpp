@@ -226,6 +226,31 @@ TEST_F(TelaAgenda, ThePatientEditsOpenTheirPickLists) {
     EXPECT_EQ(listas, (QStringList{"cliente.fantasia order by fantasia >paciente", "clipot.fantasia order by fantasia >potencial"}));
 }
 
+TEST_F(TelaAgenda, AnExtraTimeWithEveryProfessionalShownGoesToTheRowsProfessional) {
+    if (!preparado()) return;
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->CbProfissional->setCurrentText(QStringLiteral("TODOS"));
+    f->BtDia[0]->click();
+    ASSERT_TRUE(f->Dia[0]->localiza(QStringLiteral("Dentista"), QStringLiteral("DR BIA")));
+    f->AdicionarClick();
+    ASSERT_TRUE(f->PnHorario->isVisible());
+    f->EdHora->setText(QStringLiteral("24:00"));
+    f->HoraSigaClick();
+    EXPECT_EQ(apresentador_.textos(), QStringList{"ANA, hora incorreta !!!"});
+    f->EdHora->setText(QStringLiteral("11:30"));
+    f->HoraSigaClick();
+    EXPECT_FALSE(f->PnHorario->isVisible());
+    EXPECT_EQ(um(QStringLiteral("select concat(dentista,'/',empresa) from segunda where time(data)='11:30:00'")), QStringLiteral("DR BIA/01"));
+    // A day without rows has no time to add to.
+    f->BtDia[3]->click();
+    f->AdicionarClick();
+    f->EdHora->setText(QStringLiteral("08:00"));
+    f->HoraSigaClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não é possível adicionar horário neste dia")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from quinta")), QStringLiteral("0"));
+}
+
 TEST_F(TelaAgenda, TheCustomerMenusRelabelTheAgenda) {
     if (!preparado()) return;
     TTabelaAgenda* f = abre(QStringLiteral("MostrarLocal"));
