@@ -1,4 +1,5 @@
 #include "organizer/telas/GestaoAtividade.h"
+#include "organizer/telas/QxVelocidade.h"
 
 #include "common/Sessao.h"
 #include "core/Conversoes.h"
@@ -1286,6 +1287,7 @@ bool SoDigitos(const QString& t) {
 }  // namespace
 
 void RegistraTelasGestaoAtividade() {
+    RegistraSimples<TQxVelocidade>(QStringLiteral("TQxVelocidade"), false);
     const QString organizador = QStringLiteral("TParlexOrganizerGestaoAtividade");
     RegistraFormulario(organizador, [] {
         auto* f = new TParlexOrganizerGestaoAtividade;

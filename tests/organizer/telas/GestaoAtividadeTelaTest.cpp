@@ -10,10 +10,13 @@
 #include "organizer/telas/GestaoAtividade.h"
 #include "organizer/telas/QxAtividade.h"
 #include "organizer/telas/QxMegafone.h"
+#include "organizer/telas/QxVelocidade.h"
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -187,6 +190,40 @@ TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
     t->BtLimpar->click();
     EXPECT_EQ(t->InicioAbertura->text(), QStringLiteral("//"));
     EXPECT_EQ(t->Inicioalerta->text(), QStringLiteral("08/04/2024 00:00"));
+}
+
+TEST_F(OrganizadorTela, SpeedButtonOpensTheStatisticsWhichChartThePeriod) {
+    Tabelas({"velocidade"});
+    Sql(QStringLiteral("insert into icatividade (nomeatividade,pontuacao) values ('INSTALAR',9)"));
+    Sql(QStringLiteral("insert into concluid (numero,cliente,empresa,atendente,responsavel,resumoproblema,inicio,"
+                       "retornocliente) values ('C1','CLIENTE','MATRIZ','ANA','CAIO','instalar','2024-04-02 08:00:00',"
+                       "'2024-04-02 08:05:00')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->Velocidade->click();
+    TQxVelocidade* v = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* q = qobject_cast<TQxVelocidade*>(w)) v = q;
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral(" Statistica de Atividades da Zelvar"));
+    // The server's month so far; nothing computed before "&Siga".
+    EXPECT_EQ(v->GraficoInicio->text(), QStringLiteral("01/") + DataAtual.mid(3, 7) + QStringLiteral(" 00:00:01"));
+    EXPECT_EQ(v->GraficoFim->text(), DataHoraAtual);
+    EXPECT_EQ(v->DbgRanking->model() ? v->DbgRanking->model()->rowCount() : 0, 0);
+    v->GraficoInicio->setText(QStringLiteral("01/04/2024 00:00:01"));
+    v->GraficoFim->setText(QStringLiteral("10/04/2024 23:59:59"));
+    v->SigaGraficoClick();
+    EXPECT_EQ(v->PnMediaEmpresa->text(), QStringLiteral("Média da Empresa = 05m 00s"));
+    ASSERT_NE(v->DbgResponsavel->model(), nullptr);
+    EXPECT_EQ(v->DbgResponsavel->model()->rowCount(), 1);
+    EXPECT_EQ(v->DbgAtividades->model()->rowCount(), 1);
+    EXPECT_TRUE(v->GrRanking->chart()->title().contains(QStringLiteral("Ranking Melhor Técnico de 01/04/2024 até 10/04/2024")))
+        << v->GrRanking->chart()->title().toStdString();
+    EXPECT_TRUE(v->GrConcluido->chart()->title().contains(QStringLiteral("Concluído de 01/04/2024 até 10/04/2024 = 1")));
+    v->showNormal();
+    v->resize(1280, 740);
+    SalvaCaptura(v, QStringLiteral("organizador-estatistica"));
+    v->close();
 }
 
 TEST_F(OrganizadorTela, InsertOnTheArchiveDoesNothingAndEscapeClosesOnlyThePanel) {
