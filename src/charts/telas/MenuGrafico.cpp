@@ -17,8 +17,10 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/Formularios.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,6 +118,10 @@ QStringList Marcados(const QListWidget* lista) {
 QString Selecionado(const QListWidget* lista) {
     const QListWidgetItem* i = lista->currentItem();
     return i ? i->text() : QString();
+}
+
+void AbreAjudaMenuGrafico(const QString& topico) {
+    if (AbreAjudaGancho) AbreAjudaGancho(topico, QString());
 }
 
 }  // namespace
@@ -328,6 +334,8 @@ TFrmMenuGrafico::TFrmMenuGrafico(QWidget* pai) : QWidget(pai, Qt::Window | Qt::W
 
     connect(SigaRelatorio, &QPushButton::clicked, this, &TFrmMenuGrafico::SigaRelatorioClick);
     connect(Sair, &QPushButton::clicked, this, &TFrmMenuGrafico::SairClick);
+    connect(MouseHelp, &QPushButton::clicked, this, [] { AbreAjudaMenuGrafico(QStringLiteral("COMOUSAR")); });
+    connect(BtMestre, &QPushButton::clicked, this, &TFrmMenuGrafico::BtMestreClick);
     connect(CbGraficoFinanceiroTipo, &QListWidget::currentRowChanged, this, &TFrmMenuGrafico::CbGraficoTipoClick);
     connect(CbGraficoEstoqueTipo, &QListWidget::currentRowChanged, this, &TFrmMenuGrafico::CbGraficoEstoqueTipoClick);
     connect(PageGrafico, &QTabWidget::currentChanged, this, &TFrmMenuGrafico::PageGraficoChange);
@@ -420,6 +428,12 @@ void TFrmMenuGrafico::closeEvent(QCloseEvent* evento) {
 
 void TFrmMenuGrafico::SairClick() { close(); }
 
+// An open lesson window comes to the front; otherwise the stock lessons play.
+void TFrmMenuGrafico::BtMestreClick() {
+    if (FormAbertoNome(QStringLiteral("Professor"), 0, true)) return;
+    if (MostraProfessorGancho) MostraProfessorGancho(QStringLiteral("Estoque"), QStringLiteral("avi"), QString(), QString());
+}
+
 void TFrmMenuGrafico::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
         close();
@@ -427,6 +441,10 @@ void TFrmMenuGrafico::keyPressEvent(QKeyEvent* evento) {
     }
     if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
         focusNextChild();
+        return;
+    }
+    if (evento->key() == Qt::Key_F1) {
+        AbreAjudaMenuGrafico(QStringLiteral("COMOUSAR"));
         return;
     }
     QWidget::keyPressEvent(evento);

@@ -75,6 +75,7 @@ public:
 public slots:
     void SigaRelatorioClick();
     void SairClick();
+    void BtMestreClick();
     void CbGraficoTipoClick();
     void CbGraficoEstoqueTipoClick();
     void PageGraficoChange();

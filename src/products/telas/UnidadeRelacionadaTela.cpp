@@ -12,6 +12,7 @@
 #include "products/telas/CodBarra.h"
 #include "products/telas/EstClone.h"
 #include "products/telas/EstConfigEtq.h"
+#include "products/telas/EstImpressao.h"
 #include "products/telas/EstoqueAjustePreco.h"
 #include "products/telas/EstoqueNiveisPreco.h"
 #include "products/telas/PromocoesTela.h"
@@ -169,6 +170,7 @@ void RegistraTelasProdutos() {
     RegistraTelaPromocoes();
     RegistraTelaCodigoBarra();
     RegistraTelaConfigEtiqueta();
+    RegistraTelaEstoqueImpressao();
     const QString classe = QStringLiteral("TEstoqueUnidadeRelacionada");
     RegistraFormulario(classe, [] { return new TEstoqueUnidadeRelacionada; });
     RegistraEntrada(classe, QStringLiteral("Executar"), [](QWidget* f, const PedidoEntrada& p) {

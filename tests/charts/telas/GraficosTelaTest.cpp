@@ -11,6 +11,7 @@
 #include "charts/telas/GraficosEstoque.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
+#include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
 
@@ -489,4 +490,30 @@ TEST_F(TelaGraficos, ContractAnalysisComparesTwoMonthsPerStatusAndSumsComingInAg
     for (const char* t : {"Resumo", "R$ Valor", "Quantidade", "ENTRADA", "SAIDA", "Total", "296,00", "10,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
     pizza->close();
+}
+
+TEST_F(TelaGraficos, HelpAndLessonButtonsReachTheirWindows) {
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_TRUE(menu);
+    QStringList ajuda, licoes;
+    const auto ajudaAntes = AbreAjudaGancho;
+    const auto professorAntes = MostraProfessorGancho;
+    AbreAjudaGancho = [&](const QString& topico, const QString&) { ajuda << topico; };
+    MostraProfessorGancho = [&](const QString& modulo, const QString& tipo, const QString&, const QString&) {
+        licoes << modulo + u'/' + tipo;
+    };
+    menu->findChild<QPushButton*>(QStringLiteral("MouseHelp"))->click();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(menu, &f1);
+    menu->findChild<QPushButton*>(QStringLiteral("BtMestre"))->click();
+
+    // An open lesson window is brought forward instead of a second one.
+    QWidget professor;
+    professor.setObjectName(QStringLiteral("Professor"));
+    menu->findChild<QPushButton*>(QStringLiteral("BtMestre"))->click();
+    AbreAjudaGancho = ajudaAntes;
+    MostraProfessorGancho = professorAntes;
+
+    EXPECT_EQ(ajuda, (QStringList{QStringLiteral("COMOUSAR"), QStringLiteral("COMOUSAR")}));
+    EXPECT_EQ(licoes, QStringList{QStringLiteral("Estoque/avi")});
 }
