@@ -28,6 +28,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,7 +193,8 @@ TAgendaVisita::TAgendaVisita(QWidget* pai) : QWidget(pai), quadro_(&FormProceda-
         auto* h = new QHBoxLayout(pagina);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(memo, 1);
-        lupa = new QPushButton(QStringLiteral("🔍"), pagina);
+        lupa = new QPushButton(pagina);
+        lupa->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
         lupa->setObjectName(QLatin1String(nome));
         lupa->setToolTip(QStringLiteral("Visualizar ampliado"));
         lupa->setFixedWidth(30);
