@@ -6,6 +6,8 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cmath>
 
@@ -209,4 +211,30 @@ int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha) {
 int GeraEtiquetas(const OpcoesGeracaoEtiqueta& opcoes, bool codigoFabrica) {
     if (codigoFabrica) ExecutaSqlTmpLocal(QStringLiteral("update detalhe set codigo=codigofornecedor"));
     return GravaFolhaEtiquetas(MontaFolhaEtiquetas(LeListaEtiquetas(), opcoes));
+}
+
+QList<LinhaFolha> FolhaEtiquetasTeste() {
+    QList<LinhaFolha> folha;
+    for (int r = 1; r <= 7; ++r) {
+        LinhaFolha linha;
+        for (int k = 1; k <= 7; ++k) {
+            PosicaoEtiqueta& p = linha.posicoes[size_t(k - 1)];
+            p.preenchida = true;
+            p.cod = QString::number(QRandomGenerator::global()->bounded(999999999) + k);
+            p.fab = QString::number(QRandomGenerator::global()->bounded(999999999) + k);
+            p.descricao = QStringLiteral("DESCRIÇÃO DO PRODUTO EM DUAS LINHAS");
+            p.precos[0] = r * 30.45;
+            p.local = QStringLiteral("Local");
+            p.fantasia = QStringLiteral("Nome da Empresa");
+            p.extra1 = QStringLiteral("Extra 1");
+            p.extra2 = QStringLiteral("Extra 2");
+        }
+        folha << linha;
+    }
+    return folha;
+}
+
+bool TipoImprimeTeste(TipoEtiqueta tipo) {
+    return tipo == TipoEtiqueta::DuasLinhas || tipo == TipoEtiqueta::TresLinhas || tipo == TipoEtiqueta::VariosPrecos ||
+           tipo == TipoEtiqueta::Generica || tipo == TipoEtiqueta::DuasColunas;
 }

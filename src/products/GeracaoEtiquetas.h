@@ -69,3 +69,12 @@ int GravaFolhaEtiquetas(const QList<LinhaFolha>& folha);
 // The whole print step's data: with the factory-code option the job list's
 // codes become their factory codes first (and stay so); then the rows.
 int GeraEtiquetas(const OpcoesGeracaoEtiqueta& opcoes, bool codigoFabrica);
+
+// ---- the test sheet of the label settings ----------------------------------------------
+// Seven rows of seven sample labels: numeric codes and factory codes drawn
+// at random, a description long enough for two lines, row r priced r × 30,45,
+// a location, the company and two extras.
+QList<LinhaFolha> FolhaEtiquetasTeste();
+// Whether the test sheet prints on the type: the tag sheets of two and three
+// lines, the several-prices and generic sheets and the two-column sheet.
+bool TipoImprimeTeste(TipoEtiqueta tipo);

@@ -50,6 +50,7 @@
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
 #include "maintenance/Navegador.h"
+#include "platform/report/BarrasModelo.h"
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/DadosRelatorio.h"
@@ -110,7 +111,7 @@
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
-    X(ValoresFast) X(ControleFocoRelatorio) X(FormRetornoRelatorio) X(AlternanciaGenerico01) X(AlternanciaGenerico05) \
+    X(ValoresFast) X(DesenhaBarraModelo) X(ControleFocoRelatorio) X(FormRetornoRelatorio) X(AlternanciaGenerico01) X(AlternanciaGenerico05) \
     X(ProgramaDumpMariaDb) X(ProgramaClienteMariaDb) X(PausaReconexaoMs) X(LimiteReconexaoMs) X(TempoLimiteProvedor) X(NumeracaoMultiEmpresa) X(RecnoClonado) X(AssistenteIniciado) \
     X(FiltroEmpresasVisiveis) X(DriveSistema) X(PastaSistema) X(NumeroMaquina) X(VersaoPrograma) X(UsuarioBanco) \
     X(SenhaBanco) X(PapelMaquina) X(BaseRede) X(AssinaturaMaquina) X(PastaModulo) X(NomeMicro) X(IpMicro) \

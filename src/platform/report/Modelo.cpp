@@ -1,8 +1,11 @@
 #include "platform/report/Modelo.h"
 
+#include "platform/db/Consulta.h"
+#include "platform/report/BarrasModelo.h"
 #include "platform/report/Relatorio.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -58,6 +61,33 @@ bool TipoComponente(QStringView v, ComponenteRelatorio::Tipo& t) {
     return false;
 }
 
+// A barcode of a template: the picture component it fills before its band
+// prints, from the field of the band's current row.
+struct BarraModelo {
+    size_t indice;
+    QString campo, simbologia;
+    Consulta* consulta;
+};
+
+void LigaBarras(BandaRelatorio& banda, const QList<BarraModelo>& barras) {
+    auto anterior = banda.antesImprimir;
+    banda.antesImprimir = [barras, anterior](BandaRelatorio& b) {
+        if (anterior)
+            anterior(b);
+        for (const BarraModelo& m : barras) {
+            ComponenteRelatorio& c = b.componentes[m.indice];
+            QString dados;
+            if (m.consulta && m.consulta->ativo() && !m.consulta->vazio()) {
+                const Campo f = m.consulta->campoSeExiste(m.campo);
+                if (f.valido())
+                    dados = f.comoTexto().trimmed();
+            }
+            c.imagem = dados.isEmpty() || !DesenhaBarraModelo ? QImage()
+                                                              : DesenhaBarraModelo(dados, m.simbologia, c.area.size());
+        }
+    };
+}
+
 }  // namespace
 
 QString LocalizaModelo(const QString& base, const QString& pastaExterna) {
@@ -79,6 +109,7 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
     QXmlStreamReader x(&f);
     BandaRelatorio* banda = nullptr;
     bool raiz = false;
+    QHash<BandaRelatorio*, QList<BarraModelo>> barras;
     static const QRegularExpression valor(QStringLiteral("\\[([A-Za-z]+)\\]"));
     const auto conjunto = [&](QStringView nome) -> Consulta* {
         return nome.isEmpty() || !conjuntos ? nullptr : conjuntos(nome.toString());
@@ -127,6 +158,23 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
             banda->campoDetalhe = a.value(QStringLiteral("campoDetalhe")).toString();
             continue;
         }
+        if (banda && x.name() == u"barra") {
+            ComponenteRelatorio c;
+            c.nome = a.value(QStringLiteral("nome")).toString();
+            c.tipo = ComponenteRelatorio::Tipo::Imagem;
+            c.area = QRectF(Num(a, "x"), Num(a, "y"), Num(a, "largura"), Num(a, "altura"));
+            c.estica = true;
+            c.centraliza = Sim(a, "centraliza");
+            Consulta* dados = conjunto(a.value(QStringLiteral("conjunto")));
+            if (!dados)
+                dados = banda->consulta ? banda->consulta : r.consulta();
+            const QString simbologia = a.value(QStringLiteral("simbologia")).toString().trimmed().toLower();
+            barras[banda] << BarraModelo{banda->componentes.size(), a.value(QStringLiteral("campo")).toString(),
+                                         simbologia.isEmpty() ? QStringLiteral("code39") : simbologia, dados};
+            banda->adiciona(std::move(c));
+            x.skipCurrentElement();
+            continue;
+        }
         ComponenteRelatorio c;
         if (!banda || !TipoComponente(x.name(), c.tipo)) {
             x.raiseError(QStringLiteral("elemento fora de lugar: ") + x.name().toString());
@@ -145,6 +193,7 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
         c.cresce = Sim(a, "cresce");
         c.estica = Sim(a, "estica");
         c.centraliza = Sim(a, "centraliza");
+        c.rotacao = int(Num(a, "rotacao"));
         c.consulta = conjunto(a.value(QStringLiteral("conjunto")));
         if (!c.consulta)
             c.consulta = banda->consulta ? banda->consulta : r.consulta();
@@ -185,5 +234,7 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
             *erro = x.hasError() ? x.errorString() : QStringLiteral("arquivo vazio");
         return false;
     }
+    for (auto it = barras.cbegin(); it != barras.cend(); ++it)
+        LigaBarras(*it.key(), it.value());
     return true;
 }

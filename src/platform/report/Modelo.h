@@ -28,8 +28,10 @@
 // Detalhe, RodapeGrupo, Sumario, RodapePagina, CabecalhoDetalhe (the heading
 // of the Detalhe band that follows it, printed only over that detail's
 // rows).  Components: rotulo, texto, memo, rico, imagem, sistema (info
-// pagina, ultima, paginadetotal, datahora), linha, retangulo, elipse, soma.  "[PaginasTotal]" alone in a
-// label is the page count of the preparation.
+// pagina, ultima, paginadetotal, datahora), linha, retangulo, elipse, soma,
+// barra (BarrasModelo.h).  "[PaginasTotal]" alone in a label is the page
+// count of the preparation.  rotacao="180" turns a text upside down (90 and
+// 270 a quarter turn).
 
 #include <QString>
 

@@ -108,6 +108,7 @@ void PaginasPreparadas::adiciona(PaginaPreparada& pagina, const PecaPagina& p) {
         g.marcas |= PecaGuardada::Estica;
     if (p.centraliza)
         g.marcas |= PecaGuardada::Centraliza;
+    g.setRotacao(p.rotacao);
     g.imagem = indiceImagem(p.imagem);
     pagina.pecas.push_back(g);
 }
@@ -129,6 +130,7 @@ PecaPagina PaginasPreparadas::le(int n, size_t i) const {
         p.imagem = imagens[g.imagem - 1];
     p.estica = g.marcas & PecaGuardada::Estica;
     p.centraliza = g.marcas & PecaGuardada::Centraliza;
+    p.rotacao = g.quartos() * 90;
     p.nome = nomes[g.nome];
     return p;
 }
@@ -172,9 +174,21 @@ void PaginasPreparadas::desenha(QPainter& pintor, int n) const {
                 corTexto = p.cor;
                 canetaDeTexto = true;
             }
-            if (p.tamanhoTexto)
-                pintor.drawText(area, p.alinhamento,
-                                QString::fromRawData(pg.textos.constData() + p.inicioTexto, qsizetype(p.tamanhoTexto)));
+            if (p.tamanhoTexto) {
+                const QString texto =
+                    QString::fromRawData(pg.textos.constData() + p.inicioTexto, qsizetype(p.tamanhoTexto));
+                if (const int q = p.quartos()) {
+                    // Laid out in the area as if upright, then turned about its middle.
+                    const QSizeF tam = q % 2 ? area.size().transposed() : area.size();
+                    pintor.save();
+                    pintor.translate(area.center());
+                    pintor.rotate(-90.0 * q);
+                    pintor.drawText(QRectF(QPointF(-tam.width() / 2, -tam.height() / 2), tam), p.alinhamento, texto);
+                    pintor.restore();
+                } else {
+                    pintor.drawText(area, p.alinhamento, texto);
+                }
+            }
             break;
         case T::Rico: {
             if (p.temFundo())

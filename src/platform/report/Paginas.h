@@ -34,6 +34,7 @@ struct PecaPagina {
     double espessura = 1.0; // rules and frames
     QImage imagem;
     bool estica = false, centraliza = false;
+    int rotacao = 0;        // texts: degrees counter-clockwise, 0, 90, 180 or 270
     QString nome;           // the component that drew it (tests and exports)
 };
 
@@ -57,6 +58,12 @@ struct PecaGuardada {
     quint8 marcas = 0;   // the bits below
 
     static constexpr quint8 Estica = 1, Centraliza = 2, ComFundo = 4;
+    // Bits 3 and 4: quarter turns of a text (0 to 3).
+    int quartos() const { return (marcas >> 3) & 3; }
+    void setRotacao(int graus) {
+        const int q = ((qRound(graus / 90.0) % 4) + 4) % 4;
+        marcas = quint8((marcas & ~(3 << 3)) | (q << 3));
+    }
     QRectF area() const { return QRectF(QPointF(esquerda, topo), QPointF(direita, base)); }
     void setArea(const QRectF& a) {
         esquerda = float(a.left()), topo = float(a.top()), direita = float(a.right()), base = float(a.bottom());

@@ -477,6 +477,8 @@ bool Relatorio::Montagem::imprime(BandaRelatorio& b, bool forca) {
         }
         p.setArea(area);
         p.alinhamento = quint16(alinhamento);
+        if (c.rotacao)
+            p.setRotacao(c.rotacao);
         pg.pecas.push_back(p);
     }
     if (b.depoisImprimir)

@@ -76,6 +76,9 @@ struct ComponenteRelatorio {
     QImage imagem;
     QString arquivoImagem;
     bool estica = false, centraliza = false;
+    // Texts turned about the middle of their area, counter-clockwise, a
+    // quarter turn at a time (90, 180, 270): a sheet printed upside down.
+    int rotacao = 0;
     double soma = 0.0;         // running total of a Soma
     int tag = 0;               // free for the band's hooks
 

@@ -1,6 +1,7 @@
 #include "products/telas/CodBarra.h"
 
 #include "core/Conversoes.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -12,6 +13,8 @@
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
 #include "products/GeracaoEtiquetas.h"
 #include "products/ListaEtiquetas.h"
 #include "products/telas/ImpCodigoBarra.h"
@@ -43,8 +46,18 @@ bool Pendente(const Consulta& c) {
 
 }  // namespace
 
+// The label templates the program brings are compiled into this library.
+static void IniciaModelosEtiqueta() {
+    static const bool feito = [] {
+        Q_INIT_RESOURCE(etiquetas);
+        return true;
+    }();
+    (void)feito;
+}
+
 TCodigoBarra::TCodigoBarra(QWidget* pai)
     : QDialog(pai), Lista(nullptr, QStringLiteral("Detalhe")), CodBarra(nullptr, QStringLiteral("CodBarra")) {
+    IniciaModelosEtiqueta();
     setObjectName(QStringLiteral("CodigoBarra"));
     setWindowTitle(QStringLiteral(" Geração de Etiqueta para Produto"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -140,7 +153,9 @@ TCodigoBarra::TCodigoBarra(QWidget* pai)
     const auto liga = [this](QPushButton* b, void (TCodigoBarra::*f)()) {
         connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
     };
-    liga(BtEtiquetaSiga, &TCodigoBarra::BtEtiquetaSigaClick);
+    connect(BtEtiquetaSiga, &QPushButton::clicked, this, [this] {
+        ExecutaSemAborto([this] { Teste ? SigaCpTeste() : BtEtiquetaSigaClick(); });
+    });
     liga(BtEtiquetaIncluir, &TCodigoBarra::BtEtiquetaIncluirClick);
     liga(BtEtiquetaExcluir, &TCodigoBarra::BtEtiquetaExcluirClick);
     liga(BtEtiquetaSalvar, &TCodigoBarra::BtEtiquetaSalvarClick);
@@ -236,6 +251,7 @@ void TCodigoBarra::CargaConfiguracaoEtiqueta() {
     EdImpressoraBarra->setText(config_.impressoraBarra);
     FontPreco->setText(QString::number(config_.fontePreco));
     FontSize->setText(QString::number(config_.fonte));
+    ConfigForm->setVisible(TemDireito(QStringLiteral("estoqueconfigestoque")));
 }
 
 void TCodigoBarra::MostraCpEtiqueta(bool modal) {
@@ -255,14 +271,30 @@ void TCodigoBarra::MostraCpEtiqueta(bool modal) {
     MostraDialogo(this, modal);
 }
 
-std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {
-    if (Pendente(Lista)) Lista.grava();
+OpcoesGeracaoEtiqueta TCodigoBarra::opcoesGeracao() const {
     OpcoesGeracaoEtiqueta o;
     o.tipo = TipoDeEtiqueta(EdImpressoraBarra->text());
     o.qtdeColunas = config_.qtdeColunas;
     for (size_t i = 0; i < 4; ++i) o.parcelas[i] = int(TextoParaInteiro(QtParcelas[i]->text().trimmed()));
     o.fantasia = FormProceda->NomeEmpresa;
+    return o;
+}
+
+std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {
+    if (Pendente(Lista)) Lista.grava();
+    const OpcoesGeracaoEtiqueta o = opcoesGeracao();
     GeraEtiquetas(o, CodigoFabrica->isChecked());
+    return criaFolha(o, false);
+}
+
+std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolhaTeste() {
+    CargaConfiguracaoEtiqueta();
+    GravaFolhaEtiquetas(FolhaEtiquetasTeste());
+    const OpcoesGeracaoEtiqueta o = opcoesGeracao();
+    return TipoImprimeTeste(o.tipo) ? criaFolha(o, true) : nullptr;
+}
+
+std::unique_ptr<FolhaEtiqueta> TCodigoBarra::criaFolha(const OpcoesGeracaoEtiqueta& o, bool teste) {
     CodBarra.fecha();
     AbreSql(CodBarra, tmp(), QStringLiteral("select * from codbarra"));
     OpcoesFolhaEtiqueta f;
@@ -275,12 +307,19 @@ std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {
     f.precoAcima = CkImprimaPrecoAcima->isChecked();
     f.precoAbaixo = CkImprimaPrecoAbaixo->isChecked();
     f.semExtra = CKMostrarExtra->isChecked();
-    f.simbologia = SimbologiaDoTipo(config_.tipoEan);
+    // The test sheet's codes are drawn at random: the designed Code 39 takes them all.
+    f.simbologia = teste ? SimbologiaEtiqueta::Code39 : SimbologiaDoTipo(config_.tipoEan);
     ConfiguracaoEtiqueta config = config_;
     config.qtdeColunas = EtiquetasPorLinha(o);
     switch (o.tipo) {
     case TipoEtiqueta::DuasLinhas: return std::make_unique<TImpCodigoBarra1>(&CodBarra, config, f, false);
-    case TipoEtiqueta::TresLinhas: return std::make_unique<TImpCodigoBarra1>(&CodBarra, config, f, true);
+    case TipoEtiqueta::TresLinhas:
+        if (teste) {
+            // The test shows the sheet as designed: no block hiding, no price font.
+            f.semExtra = false;
+            return std::make_unique<TImpCodigoBarra1>(&CodBarra, config, f, false);
+        }
+        return std::make_unique<TImpCodigoBarra1>(&CodBarra, config, f, true);
     case TipoEtiqueta::TresLinhasII: return std::make_unique<TImpCodigoBarra4>(&CodBarra, config, f);
     case TipoEtiqueta::TresLinhasGrade: return std::make_unique<TImpCodigoBarra5>(&CodBarra, config);
     case TipoEtiqueta::TresBarrasGrade: return std::make_unique<TImpCodigoBarra6>(&CodBarra, config);
@@ -288,14 +327,19 @@ std::unique_ptr<FolhaEtiqueta> TCodigoBarra::MontaFolha() {
         for (size_t i = 0; i < 4; ++i) f.nomesPreco[i] = EdPreco[i]->text();
         f.parcelas = o.parcelas;
         return std::make_unique<TImpCodigoBarra3>(&CodBarra, config, f);
-    default:
-        // The two-column sheet and the templates print their rows on the
-        // generic sheet.
-        return std::make_unique<TImpCodigoBarra>(&CodBarra, config, f);
+    case TipoEtiqueta::DuasColunas: return std::make_unique<TImpCodigoBarra2>(&CodBarra, config, f);
+    default: return std::make_unique<TImpCodigoBarra>(&CodBarra, config, f);
     }
 }
 
 void TCodigoBarra::BtEtiquetaSigaClick() {
+    if (TipoDeEtiqueta(EdImpressoraBarra->text()) == TipoEtiqueta::Modelo) {
+        if (Pendente(Lista)) Lista.grava();
+        GeraEtiquetas(opcoesGeracao(), CodigoFabrica->isChecked());
+        imprimeModelo();
+        abreLista(SqlListaEtiquetas());
+        return;
+    }
     std::unique_ptr<FolhaEtiqueta> folha = MontaFolha();
     folha->relatorio.prepara();
     const QStringList semBarras = folha->semBarras();
@@ -315,6 +359,44 @@ void TCodigoBarra::BtEtiquetaSigaClick() {
                  QStringLiteral("Atenção"));
     CodBarra.fecha();
     abreLista(SqlListaEtiquetas());
+}
+
+void TCodigoBarra::SigaCpTeste() {
+    std::unique_ptr<FolhaEtiqueta> folha = MontaFolhaTeste();
+    if (!folha) return;
+    // Every test sheet but the two-column one ends the command after its preview.
+    const bool termina = TipoDeEtiqueta(EdImpressoraBarra->text()) != TipoEtiqueta::DuasColunas;
+    FolhaEtiqueta* form = folha.release();
+    VisualizarRelatorioFortes(form, form->relatorio, termina ? QStringLiteral("S") : QStringLiteral("N"), true,
+                              QStringLiteral("V"), 0, QStringLiteral("N"), QString());
+    CodBarra.fecha();
+}
+
+bool TCodigoBarra::imprimeModelo() {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta tipo(&rede);
+    AbreSql(tipo, rede, QStringLiteral("select nomeformulario,tituloformulario from impressaotipo where tituloformulario=") +
+                            Aspas(EdImpressoraBarra->text()));
+    if (!tipo.ativo() || tipo.vazio()) return false;
+    const QString modelo = tipo.campo(u"nomeformulario").comoTexto().trimmed();
+    const QString titulo = tipo.campo(u"tituloformulario").comoTexto();
+    InstalaBarrasModelo();
+    showMinimized();
+    AtivaDbFrp(QStringLiteral("1"));
+    if (TDbFrp* d = DbFrp()) {
+        AbreSql(*d->Zq(1), tmp(), QStringLiteral("select * from codbarra"));
+        AbreSql(*d->Zq(2), FormProceda->ZelvarLocal,
+                QStringLiteral("select ImpressoraBarra,TopoBarra,ImprimeNomeBarra,LeftBarra,AlturaRodape,DistanciaLinhas,"
+                               "AlturaEtiqueta,ComprimentoBarra,AlturaBarra,AlturaPapelBarra,imprimePreco,imprimeprecoacima,"
+                               "imprimeprecoabaixo,QtdeColunas,DistanciaBarras,ImprimePrecoDireitaBarra,etqfontepreco,"
+                               "etqfonte from ") +
+                    TabelaConfigGrl + QStringLiteral(" limit 0,1"));
+        ImprimeFastReport(modelo, titulo, EdImpressoraBarra->text(), FontSize->text(), BtEtiquetaSiga, QString(), QString(),
+                          0);
+    }
+    AtivaDbFrp(QStringLiteral("0"));
+    showNormal();
+    return true;
 }
 
 void TCodigoBarra::BtEtiquetaIncluirClick() {
@@ -367,4 +449,12 @@ void RegistraTelaCodigoBarra() {
     RegistraEntrada(classe, QStringLiteral("MostraCpEtiqueta"), [](QWidget* f, const PedidoEntrada& p) {
         if (auto* t = qobject_cast<TCodigoBarra*>(f)) t->MostraCpEtiqueta(p.modal);
     });
+    // The settings form's test: the same form, its "Siga" printing sample labels.
+    RegistraEntrada(classe, QStringLiteral("MostraCpTeste"), [](QWidget* f, const PedidoEntrada& p) {
+        if (auto* t = qobject_cast<TCodigoBarra*>(f)) {
+            t->Teste = true;
+            t->MostraCpEtiqueta(p.modal);
+        }
+    });
+    InstalaBarrasModelo();
 }

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class FolhaEtiqueta;
+struct OpcoesGeracaoEtiqueta;
 
 class TCodigoBarra : public QDialog {
     Q_OBJECT
@@ -37,6 +38,14 @@ public:
     // Writes the label rows of the list and lays out the sheet of the
     // workstation's label type (not shown); the caller owns it.
     std::unique_ptr<FolhaEtiqueta> MontaFolha();
+    // The test sheet of the label settings: sample labels previewed on the
+    // workstation's label type (nothing for the types it does not print).
+    void SigaCpTeste();
+    // Writes the sample rows and lays out their sheet; null for a type the
+    // test sheet does not print.
+    std::unique_ptr<FolhaEtiqueta> MontaFolhaTeste();
+    // "Siga" runs the test sheet instead of the list (the settings form's test).
+    bool Teste = false;
 
     Consulta Lista, CodBarra;
     GradeDados* DbgEtiqueta = nullptr;
@@ -54,6 +63,11 @@ protected:
 
 private:
     void abreLista(const QString& sql);
+    OpcoesGeracaoEtiqueta opcoesGeracao() const;
+    std::unique_ptr<FolhaEtiqueta> criaFolha(const OpcoesGeracaoEtiqueta& o, bool teste);
+    // A label type that names a template of `impressaotipo`: its preview over
+    // the rows written; false when no template has that title.
+    bool imprimeModelo();
     ConfiguracaoEtiqueta config_;
 };
 

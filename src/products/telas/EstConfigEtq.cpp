@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -110,7 +111,11 @@ TEstoqueConfigEtiqueta::TEstoqueConfigEtiqueta(QWidget* pai) : QDialog(pai), Con
         grava();
         ExecutaSqlTmpLocal(QStringLiteral("delete from detalhe"));
         const QString classe = QStringLiteral("TCodigoBarra");
-        AbreEntrada(classe, PedidoEntrada{QStringLiteral("MostraCpEtiqueta"), {}, true});
+        // Out of sight while the test form is open, back where it was after.
+        const int topo = y();
+        move(x(), -2000);
+        const auto volta = qScopeGuard([this, topo] { move(x(), topo); });
+        AbreEntrada(classe, PedidoEntrada{QStringLiteral("MostraCpTeste"), {}, true});
     });
     connect(CbTermica, &QComboBox::currentTextChanged, this, &TEstoqueConfigEtiqueta::CbTermicaChange);
     connect(CbTipoEANcodbarra, &QComboBox::activated, this, [this] {

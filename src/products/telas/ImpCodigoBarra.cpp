@@ -1,6 +1,7 @@
 #include "products/telas/ImpCodigoBarra.h"
 
 #include "platform/db/Consulta.h"
+#include "platform/report/BarrasModelo.h"
 #include "platform/sys/MascaraNumerica.h"
 
 #include <QHash>
@@ -320,4 +321,12 @@ void TImpCodigoBarra3::antesEtiqueta(BandaRelatorio& banda) {
         b.imagem = barra(texto((opcoes_.codigoFabrica ? QStringLiteral("fab") : QStringLiteral("cod")) + n),
                          SimbologiaEtiqueta::Code39, b.area.size());
     }
+}
+
+void InstalaBarrasModelo() {
+    DesenhaBarraModelo = [](const QString& codigo, const QString& simbologia, const QSizeF& area) {
+        const SimbologiaEtiqueta s = simbologia == u"i25" ? SimbologiaEtiqueta::Intercalado2de5 : SimbologiaEtiqueta::Code39;
+        const QString dados = DadosDaBarra(codigo, s);
+        return dados.isEmpty() || area.width() <= 0 ? QImage() : DesenhaBarraEtiqueta(dados, s, area.height() / area.width());
+    };
 }

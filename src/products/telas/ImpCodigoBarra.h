@@ -24,6 +24,9 @@ QString DadosDaBarra(const QString& codigo, SimbologiaEtiqueta simbologia);
 // The bars of the data, quiet zones included, as tall as `proporcao` (height
 // over width) asks; a null image when the symbology refuses the data.
 QImage DesenhaBarraEtiqueta(const QString& dados, SimbologiaEtiqueta simbologia, double proporcao = 0);
+// Lets report templates draw their barcodes ("code39", "i25") as the label
+// sheets do.
+void InstalaBarrasModelo();
 
 // The job form's print options the sheets read.
 struct OpcoesFolhaEtiqueta {

@@ -1,6 +1,7 @@
 #include "products/telas/ImpCodigoBarraJetForm.h"
 
 #include "platform/db/Consulta.h"
+#include "platform/sys/MascaraNumerica.h"
 
 #include <QHash>
 
@@ -216,4 +217,76 @@ TImpCodigoBarra6::TImpCodigoBarra6(Consulta* codbarra, const ConfiguracaoEtiquet
     }
     posicao(3, 4 + 415, 149, GradeDireita());
     posicao(4, 4 + 577, 149, GradeDireita());
+}
+
+TImpCodigoBarra2::TImpCodigoBarra2(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes)
+    : FolhaEtiqueta(codbarra) {
+    relatorio.setMargens(config.leftBarra, config.topoBarra, 5, 1);
+    relatorio.setConsulta(codbarra_);
+    BandaRelatorio& banda = relatorio.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Etiqueta"), 284);
+    banda.consulta = codbarra_;
+    banda.antesImprimir = [this](BandaRelatorio& b) { antesEtiqueta(b); };
+    if (config.alturaRodape > 0)
+        relatorio.adicionaBanda(BandaRelatorio::Tipo::RodapePagina, QStringLiteral("QrRodape"), config.alturaRodape);
+    for (int k = 1; k <= 2; ++k) {
+        const QString n = QString::number(k), x = Letra(k);
+        // Label 1 is printed on the right: turned round it reads first.
+        const double esquerda = k == 1 ? 173 : 7, largura = 149;
+        const QString cod = QStringLiteral("cod") + n;
+        const auto texto = [&](const QString& nome, double topo, double esq, double larg, std::function<QString()> valor) {
+            ComponenteRelatorio c;
+            c.nome = nome;
+            c.tipo = ComponenteRelatorio::Tipo::Expressao;
+            c.area = QRectF(esq, topo, larg, 10);
+            c.pontos = 9;
+            c.rotacao = 180;
+            c.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+            // A place without a label prints nothing.
+            c.expressao = [this, cod, valor = std::move(valor)] { return FolhaEtiqueta::texto(cod).isEmpty() ? QString() : valor(); };
+            banda.adiciona(c);
+        };
+        const auto campo = [this](const QString& nome) { return [this, nome] { return FolhaEtiqueta::texto(nome); }; };
+        const double barras[] = {1, 44, 90}, abaixo[] = {26, 69, 114};
+        for (int i = 0; i < 3; ++i) {
+            ComponenteRelatorio b;
+            b.nome = QStringLiteral("Barra") + n + u'_' + QString::number(i + 1);
+            b.tipo = ComponenteRelatorio::Tipo::Imagem;
+            b.area = QRectF(esquerda, barras[i], largura, 25);
+            b.estica = true;
+            b.tag = k;
+            banda.adiciona(b);
+            // Under each barcode its price and its code, turned with the rest.
+            const QString preco = QStringLiteral("preco") + n;
+            texto(QStringLiteral("Preco") + QChar(u'B' + i) + n, abaixo[i], esquerda, largura / 2,
+                  [this, preco] {
+                      const Campo c = codbarra_->campoSeExiste(preco);
+                      return c.valido() ? FormataValorMascara(c.comoReal(), QStringLiteral("#,##0.00")) : QString();
+                  });
+            texto(QStringLiteral("Cod") + QChar(u'B' + i) + n, abaixo[i] + (i == 2 ? 1 : 0), esquerda + largura / 2,
+                  largura / 2, campo(cod));
+        }
+        const QString descricao = QStringLiteral("descricao") + n;
+        texto(QStringLiteral("Descricao") + n + QStringLiteral("_2"), 137, esquerda, largura,
+              [this, descricao] { return FolhaEtiqueta::texto(descricao).mid(25, 25).trimmed(); });
+        texto(QStringLiteral("Descricao") + n + QStringLiteral("_1"), 147, esquerda, largura,
+              [this, descricao] { return FolhaEtiqueta::texto(descricao).left(25); });
+        texto(QStringLiteral("Extra2") + x, 157, esquerda, largura, campo(QStringLiteral("extra2") + x));
+        texto(QStringLiteral("Cod") + n, 167, esquerda, largura, campo(cod));
+        texto(QStringLiteral("Extra1") + x, 177, esquerda, largura, campo(QStringLiteral("extra1") + x));
+        texto(QStringLiteral("Fantasia") + x, 187, esquerda, largura,
+              [this, n] { return FolhaEtiqueta::texto(QStringLiteral("fantasiaA")) + u' ' + n; });
+    }
+    if (opcoes.semPreco)
+        for (int k = 1; k <= 2; ++k)
+            for (QChar l : {u'B', u'C', u'D'})
+                if (ComponenteRelatorio* c = banda.componente(QStringLiteral("Preco") + l + QString::number(k))) c->visivel = false;
+}
+
+void TImpCodigoBarra2::antesEtiqueta(BandaRelatorio& banda) {
+    for (ComponenteRelatorio& c : banda.componentes) {
+        if (c.tipo != ComponenteRelatorio::Tipo::Imagem || !c.tag) continue;
+        // The bars are turned with the texts; a reader reads them either way.
+        c.imagem = barra(texto(QStringLiteral("cod") + QString::number(c.tag)), SimbologiaEtiqueta::Code39, c.area.size())
+                       .mirrored(true, true);
+    }
 }

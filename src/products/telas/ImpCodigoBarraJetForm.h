@@ -60,3 +60,15 @@ class TImpCodigoBarra6 : public FolhaJetForm {
 public:
     TImpCodigoBarra6(Consulta* codbarra, const ConfiguracaoEtiqueta& config);
 };
+
+// "JetForm - 2 colunas": two labels a row, each three barcodes with price and
+// code, description on two lines, code, extras and the company name.  The
+// sheet goes through the printer turned round, so everything is printed
+// upside down: read turned round, label 1 is the left column.
+class TImpCodigoBarra2 : public FolhaEtiqueta {
+public:
+    TImpCodigoBarra2(Consulta* codbarra, const ConfiguracaoEtiqueta& config, const OpcoesFolhaEtiqueta& opcoes);
+
+private:
+    void antesEtiqueta(BandaRelatorio& banda);
+};

@@ -298,3 +298,62 @@ TEST(PaginasPreparadas, PiecesKeepTheirOwnTextAndShareLogoFontsAndNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box around the dark pixels of the area (in the page picture at 96 dpi).
+QRect Tinta(const QImage& pagina, const QRect& area) {
+    QRect r;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(pagina.pixel(x, y)) < 128)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// A text turned half round sits where the upright text would, read upside
+// down: ink that starts top left ends bottom right and is still text in the PDF.
+TEST(PaginasPreparadas, ATextTurnedHalfRoundIsDrawnUpsideDownInItsOwnArea) {
+    Relatorio r(QStringLiteral("Girado"));
+    r.setMargens(0, 0, 0, 0);
+    auto& b = r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Dados"), 200);
+    for (int i = 0; i < 2; ++i) {
+        auto t = Comp(i ? QStringLiteral("Girado") : QStringLiteral("Direito"), ComponenteRelatorio::Tipo::Rotulo,
+                      QRectF(20, 20 + 80 * i, 200, 60));
+        t.texto = QStringLiteral("PRECO 12,50");
+        t.pontos = 12;
+        t.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+        t.rotacao = 180 * i;
+        b.adiciona(t);
+    }
+    const auto p = r.prepara();
+    ASSERT_EQ(p->total(), 1);
+    EXPECT_EQ(p->peca(1, QStringLiteral("Girado"))->rotacao, 180);
+    EXPECT_EQ(p->peca(1, QStringLiteral("Direito"))->rotacao, 0);
+    const QImage pagina = p->imagem(1, PaginasPreparadas::Dpi);
+    const QRect direito = Tinta(pagina, QRect(20, 20, 200, 60)), girado = Tinta(pagina, QRect(20, 100, 200, 60));
+    ASSERT_FALSE(direito.isEmpty());
+    ASSERT_FALSE(girado.isEmpty());
+    EXPECT_LT(direito.left() - 20, 10);
+    EXPECT_LT(direito.top() - 20, 10);
+    EXPECT_LT(220 - girado.right(), 10) << "turned: the start of the line is at the right";
+    EXPECT_LT(160 - girado.bottom(), 10) << "and at the bottom of its area";
+    EXPECT_NEAR(girado.width(), direito.width(), 2);
+    // The same ink, turned: the upright text's first column is the turned text's last.
+    const QImage a = pagina.copy(direito), g = pagina.copy(girado).mirrored(true, true);
+    int iguais = 0, tinta = 0;
+    for (int y = 0; y < std::min(a.height(), g.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), g.width()); ++x) {
+            const bool ta = qGray(a.pixel(x, y)) < 128, tg = qGray(g.pixel(x, y)) < 128;
+            tinta += ta;
+            iguais += ta && tg;
+        }
+    EXPECT_GT(iguais, tinta * 8 / 10);
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("girado.pdf"));
+    ASSERT_TRUE(p->gravaPdf(pdf));
+    EXPECT_EQ(TextoPdf(pdf).count(QStringLiteral("PRECO 12,50")), 2);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // the quantity check, and the generic sheet written to PDF whose barcodes
 // read back (zbarimg) to their codes in both symbologies.
 #include "formularios/RegistroFormularios.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
 #include "platform/ui/GradeDados.h"
 #include "products/AmbienteProdutos.h"
 #include "products/telas/CodBarra.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -60,10 +63,21 @@ protected:
         const QString imagem = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
         const QString paraTexto = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (leitor.isEmpty() || imagem.isEmpty() || paraTexto.isEmpty()) return {};
-        std::unique_ptr<FolhaEtiqueta> folha = t->MontaFolha();
+        return lidos(t->MontaFolha(), i25, texto, captura);
+    }
+    QStringList lidos(std::unique_ptr<FolhaEtiqueta> folha, bool i25, QString* texto = nullptr,
+                      const QString& captura = QString()) {
+        if (!folha) return {QStringLiteral("sem folha")};
         const QString pdf = pasta_.filePath(QStringLiteral("etiquetas.pdf"));
         EXPECT_TRUE(folha->relatorio.gravaPdf(pdf));
         semBarras_ = folha->semBarras();
+        return lidosPdf(pdf, i25, texto, captura);
+    }
+    // The codes read from the first page of the PDF, sorted.
+    QStringList lidosPdf(const QString& pdf, bool i25, QString* texto = nullptr, const QString& captura = QString()) {
+        const QString leitor = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        const QString imagem = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        const QString paraTexto = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (texto) *texto = RodaEtiqueta(paraTexto, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const QString& n : QDir(pasta_.path()).entryList({QStringLiteral("pagina*.png")})) QFile::remove(pasta_.filePath(n));
         RodaEtiqueta(imagem, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
@@ -329,4 +343,159 @@ TEST_F(EtiquetasTelaTeste, AProductSoldInRelatedUnitsTakesTheChosenUnitsLabel) {
     ConfigGlobal.TemEstoqueUnidade = antes;
     UnidadeRelacionadaEscolhida = {};
     LimpaRegistroFormularios();
+}
+
+// Runs `acao` on the first modal window of class T that shows, while the
+// returned watcher lives.
+template <class T>
+static std::unique_ptr<QTimer> QuandoModal(std::function<void(T*)> acao) {
+    auto vigia = std::make_unique<QTimer>();
+    vigia->setInterval(20);
+    QTimer* v = vigia.get();
+    QObject::connect(v, &QTimer::timeout, [v, acao] {
+        if (auto* janela = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            v->stop();
+            acao(janela);
+        }
+    });
+    v->start();
+    return vigia;
+}
+
+// The texts of the pieces of that name on page 1, one per band, in order.
+static QStringList TextosDe(const PaginasPreparadas& p, const QString& nome, int* rotacao = nullptr) {
+    QStringList r;
+    for (const PecaPagina& peca : p.pecas(1))
+        if (peca.nome == nome) {
+            r << peca.texto;
+            if (rotacao) *rotacao = peca.rotacao;
+        }
+    return r;
+}
+
+TEST_F(EtiquetasTelaTeste, TheTwoColumnSheetPrintsEachLabelUpsideDownInItsOwnColumn) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra='JetForm - 2 colunas'"));
+    tmp->executa(QStringLiteral(
+        "insert into detalhe (empresa,numero,codigo,codigofornecedor,descricao,qtde,precovenda,extra1,extra2) values "
+        "('LOJA','1','AB12','F1','CANETA ESFEROGRAFICA AZUL PONTA FINA 0.7 MM',1,12.5,'TAM M','PAPEL'),"
+        "('LOJA','2','77','F2','LAPIS PRETO',1,3,'TAM G','ESCRITA'),"
+        "('LOJA','3','X9','F3','BORRACHA',1,1.25,'','')"));
+    auto* t = new TCodigoBarra;
+    t->MostraCpEtiqueta(false);
+    t->CkSemPreco->setChecked(false);
+    QString texto;
+    EXPECT_EQ(lidos(t, false, &texto, QStringLiteral("etiquetas-2-colunas")),
+              (QStringList{QStringLiteral("77"), QStringLiteral("AB12"), QStringLiteral("X9")}));
+    EXPECT_TRUE(semBarras_.isEmpty());
+    std::unique_ptr<FolhaEtiqueta> folha = t->MontaFolha();
+    const auto p = folha->relatorio.prepara();
+    int rotacao = 0;
+    // Each column is one label: its code, description, price, extras and number.
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("Cod1"), &rotacao), (QStringList{QStringLiteral("AB12"), QStringLiteral("X9")}));
+    EXPECT_EQ(rotacao, 180);
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("Cod2")), (QStringList{QStringLiteral("77"), QString()}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("CodB2")), (QStringList{QStringLiteral("77"), QString()}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("PrecoC1")), (QStringList{QStringLiteral("12,50"), QStringLiteral("1,25")}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("PrecoD2")), (QStringList{QStringLiteral("3,00"), QString()}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("Descricao1_1")), (QStringList{QStringLiteral("CANETA ESFEROGRAFICA AZUL"), QStringLiteral("BORRACHA")}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("Descricao1_2")), (QStringList{QStringLiteral("PONTA FINA 0.7 MM"), QString()}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("Descricao2_1")), (QStringList{QStringLiteral("LAPIS PRETO"), QString()}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("Extra1B")), (QStringList{QStringLiteral("TAM G"), QString()}));
+    EXPECT_EQ(TextosDe(*p, QStringLiteral("FantasiaA")), (QStringList{QStringLiteral("LOJA TESTE 1"), QStringLiteral("LOJA TESTE 1")}));
+    // Label 1 on the right: read with the sheet turned round it comes first.
+    EXPECT_GT(p->peca(1, QStringLiteral("Cod1"))->area.left(), p->peca(1, QStringLiteral("Cod2"))->area.right());
+    EXPECT_TRUE(texto.contains(QStringLiteral("LOJA TESTE 2"))) << texto.toStdString();
+    // Without prices none of the six prints.
+    t->CkSemPreco->setChecked(true);
+    const auto semPreco = t->MontaFolha()->relatorio.prepara();
+    EXPECT_FALSE(semPreco->textos(1).contains(QStringLiteral("12,50")));
+    EXPECT_TRUE(semPreco->textos(1).contains(QStringLiteral("LAPIS PRETO")));
+    delete t;
+}
+
+TEST_F(EtiquetasTelaTeste, TheTestSheetPrintsSampleLabelsOnTheTypesItKnows) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    // The settings form's test opens the job form with "Siga" on the test sheet.
+    LimpaRegistroFormularios();
+    RegistraTelaCodigoBarra();
+    AbreEntrada(QStringLiteral("TCodigoBarra"), PedidoEntrada{QStringLiteral("MostraCpTeste"), {}, false});
+    TCodigoBarra* aberto = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<TCodigoBarra*>(w)) aberto = t;
+    ASSERT_NE(aberto, nullptr);
+    EXPECT_TRUE(aberto->Teste);
+    delete aberto;
+    LimpaRegistroFormularios();
+
+    const struct {
+        const char* tipo;
+        bool imprime;
+    } casos[] = {{"Genérica", true}, {"JetForm - 2 colunas", true}, {"JetForm - 3 Linhas", true},
+                 {"JetForm - 3 Linhas II", false}, {"JetForm - 3 Linhas Grade", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra=") + Aspas(QString::fromUtf8(c.tipo)));
+        auto* t = new TCodigoBarra;
+        t->MostraCpEtiqueta(false);
+        std::unique_ptr<FolhaEtiqueta> folha = t->MontaFolhaTeste();
+        // Seven rows of seven labels, whatever the type prints.
+        EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(count(*),'|',sum(cod7<>'' and fab7<>''),'|',max(preco1)+0,'|',"
+                                               "min(descricao4)) from codbarra")),
+                  QStringList{QStringLiteral("7|7|213.1500|DESCRIÇÃO DO PRODUTO EM DUAS LINHAS")});
+        EXPECT_EQ(folha != nullptr, c.imprime);
+        if (folha) {
+            // Every bar on the first page is a label of the rows, at a place the
+            // sheet prints; the first row's are all there.
+            const int posicoes = std::string(c.tipo) == "Genérica" ? 3 : std::string(c.tipo) == "JetForm - 2 colunas" ? 2 : 4;
+            QStringList todos, primeira;
+            for (int k = 1; k <= posicoes; ++k) {
+                todos << tmp->consulta(QStringLiteral("select cod%1 from codbarra").arg(k));
+                primeira << tmp->consulta(QStringLiteral("select cod%1 from codbarra order by recno limit 1").arg(k));
+            }
+            const QStringList lidosFolha = lidos(std::move(folha), false);
+            for (const QString& l : lidosFolha) EXPECT_TRUE(todos.contains(l)) << l.toStdString();
+            for (const QString& p : primeira) EXPECT_TRUE(lidosFolha.contains(p)) << p.toStdString();
+        }
+        delete t;
+    }
+}
+
+TEST_F(EtiquetasTelaTeste, ALabelTypeNamingATemplatePrintsTheRowsThroughIt) {
+    if (!FerramentasPresentes()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("impressaotipo")));
+    sql(QStringLiteral("delete from impressaotipo"));
+    sql(QStringLiteral("insert into impressaotipo (modulo,tituloformulario,nomeformulario,ativo) values "
+                       "('etiquetas','Gôndola 3 colunas','etiquetapadrao3colunas.fr3','S')"));
+    linha(QStringLiteral("AB12"), QStringLiteral("F1"), QStringLiteral("CANETA AZUL"), 2);
+    linha(QStringLiteral("77"), QStringLiteral("F2"), QStringLiteral("LAPIS PRETO"), 2);
+    const struct {
+        const char* tipo;
+        bool previa;
+    } casos[] = {{"Gôndola 3 colunas", true}, {"Sem modelo", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        local->executa(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set impressorabarra=") + Aspas(QString::fromUtf8(c.tipo)));
+        auto* t = new TCodigoBarra;
+        t->MostraCpEtiqueta(false);
+        QString pdf;
+        auto vigia = QuandoModal<TPreImprime>([&](TPreImprime* janela) {
+            pdf = pasta_.filePath(QStringLiteral("modelo.pdf"));
+            if (janela->paginasPreparadas()) janela->paginasPreparadas()->gravaPdf(pdf);
+            janela->reject();
+        });
+        t->BtEtiquetaSigaClick();
+        QApplication::processEvents();
+        vigia.reset();
+        EXPECT_EQ(!pdf.isEmpty(), c.previa);
+        // The rows are written either way: two rows of three and one.
+        EXPECT_EQ(tmp->consulta(QStringLiteral("select count(*) from codbarra")).value(0), QStringLiteral("2"));
+        if (!pdf.isEmpty()) {
+            QString texto;
+            EXPECT_EQ(lidosPdf(pdf, false, &texto, QStringLiteral("etiquetas-modelo")),
+                      (QStringList{QStringLiteral("77"), QStringLiteral("AB12")}));
+            EXPECT_TRUE(texto.contains(QStringLiteral("CANETA AZUL")) && texto.contains(QStringLiteral("12,50"))) << texto.toStdString();
+        }
+        delete t;
+    }
 }
