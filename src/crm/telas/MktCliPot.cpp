@@ -520,6 +520,7 @@ void TClientePotencial::CarregaVisitas() {
     const QString fantasia = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Fantasia").comoTexto() : QString();
     AbreSql(Visitas, FormProceda->ZelvarRede,
             QStringLiteral("select * from agenda where Fantasia=") + CitaTextoSql(fantasia) + QStringLiteral(" order by DataInicio"));
+    DbgVisitas->resizeColumnsToContents();
     CorTituloGrade(DbgVisitas, 0x800000, 0xFFFFFF, 0);
     MemoVisita->setPlainText(Visitas.ativo() && !Visitas.vazio() ? Visitas.campo(u"Observacao").comoTexto() : QString());
 }
