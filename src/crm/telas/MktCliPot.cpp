@@ -115,6 +115,13 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita, BtEmail}) barra_->insertWidget(barra_->count() - 1, b);
     montaPaineisLote();
     montaVisitas();
+    limpaveis_ << QStringLiteral("Atividade");
+    engoleDelete_ = true;
+    // The keys the prospect screen's users know: Alt+L cancels, Alt+R
+    // re-reads, Alt+E deletes (each only while its button may be used).
+    Cancelar->setText(QStringLiteral("Cance&lar"));
+    Refresh->setText(QStringLiteral("&Refresh"));
+    Excluir->setText(QStringLiteral("&Excluir"));
     Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
     Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));
 
