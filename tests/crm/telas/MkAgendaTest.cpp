@@ -2,6 +2,7 @@
 // a cell opens and the visits it saves.
 
 #include "crm/AmbienteCrm.h"
+#include "crm/telas/ConvencoesCrm.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/Visualizar.h"
 #include "common/PesquisaF3.h"
@@ -303,6 +304,12 @@ TEST_F(MkAgenda, MagnifierEditsTheMemoOnlyWhileItMayChange) {
         EXPECT_EQ(tela->EdObservacao->toPlainText(),
                   concluida ? antes : QStringLiteral("Levar amostras e a tabela d'água"));
     }
+}
+
+TEST_F(MkAgenda, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) {
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    ConfereConvencoesJanela(tela->DataInicial, tela);
 }
 
 } // namespace

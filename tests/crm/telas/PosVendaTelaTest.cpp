@@ -2,6 +2,7 @@
 // button and the Insert key, generation from its panel.
 
 #include "crm/AmbienteCrm.h"
+#include "crm/telas/ConvencoesCrm.h"
 #include "crm/telas/PosVenda.h"
 #include "common/PesquisaF3.h"
 #include "core/Sql.h"
@@ -165,6 +166,12 @@ TEST_F(PosVendaTela, TypedContactDayFollowsTheDateRule) {
                   QStringList{QString::fromLatin1(c.gravado)});
         EXPECT_EQ(apresentador.algumContem(QStringLiteral("Data Invalida !!!")), c.avisa);
     }
+}
+
+TEST_F(PosVendaTela, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) {
+    Abre({});
+    ASSERT_FALSE(HasFatalFailure());
+    ConfereConvencoesJanela(tela->DbgPosVenda, tela);
 }
 
 } // namespace
