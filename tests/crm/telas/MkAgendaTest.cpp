@@ -248,6 +248,20 @@ TEST_F(MkAgenda, PanelFieldsOpenTheirPickListsInOrder) {
             EXPECT_FALSE(nomes.contains(QStringLiteral("Arquivada")));
         }
     }
+
+    // The edition that schedules its resellers lists the workstation's staff list, refilled.
+    Tabelas({"revenda"});
+    ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("create table ") + TabelaVentp + QStringLiteral(" (id varchar(10),nome varchar(60))")));
+    Sql(QStringLiteral("insert into revenda (id_revenda,nome,exibiragendavisita) VALUES "
+                       "(5,'LOJA PARCEIRA',null),(6,'REVENDA OCULTA','N')"));
+    const QString modulo = NomeModulo;
+    NomeModulo = QStringLiteral("ZELVARCASTELLANY");
+    const ArgumentosPesquisaCombo equipe = lista(tela->EdVendedor);
+    NomeModulo = modulo;
+    EXPECT_EQ(equipe.tabela, TabelaVentp);
+    EXPECT_EQ(equipe.conexao, QStringLiteral("tmp"));
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select nome from ") + TabelaVentp + QStringLiteral(" order by nome")),
+              (QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Bruno Reis"), QStringLiteral("Loja Parceira")}));
 }
 
 // Leaving a customer edit shows the customer's data; a prospect is found by
