@@ -2,7 +2,6 @@
 // a cell opens and the visits it saves.
 
 #include "crm/AmbienteCrm.h"
-#include "crm/telas/ConvencoesCrm.h"
 #include "crm/telas/MkAgenda.h"
 #include "crm/telas/Visualizar.h"
 #include "common/PesquisaF3.h"
@@ -13,6 +12,7 @@
 #include "printing/telas/Genericos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 #include "support/ImprimeQString.h"
 
 #include <QAbstractItemModel>
@@ -323,7 +323,10 @@ TEST_F(MkAgenda, MagnifierEditsTheMemoOnlyWhileItMayChange) {
 TEST_F(MkAgenda, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) {
     Abre();
     ASSERT_FALSE(HasFatalFailure());
-    ConfereConvencoesJanela(tela->DataInicial, tela);
+    const ConvencoesVistas visto = ConfereConvencoesJanela(tela, tela->DataInicial);
+    EXPECT_EQ(visto.ajudas, QStringList{QStringLiteral("DataInicial")});
+    EXPECT_TRUE(visto.teclaReinicia);
+    EXPECT_TRUE(visto.mouseReinicia);
 }
 
 } // namespace

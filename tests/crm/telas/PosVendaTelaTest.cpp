@@ -2,13 +2,13 @@
 // button and the Insert key, generation from its panel.
 
 #include "crm/AmbienteCrm.h"
-#include "crm/telas/ConvencoesCrm.h"
 #include "crm/telas/PosVenda.h"
 #include "common/PesquisaF3.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 #include "support/ImprimeQString.h"
 
 #include <QGroupBox>
@@ -171,7 +171,10 @@ TEST_F(PosVendaTela, TypedContactDayFollowsTheDateRule) {
 TEST_F(PosVendaTela, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) {
     Abre({});
     ASSERT_FALSE(HasFatalFailure());
-    ConfereConvencoesJanela(tela->DbgPosVenda, tela);
+    const ConvencoesVistas visto = ConfereConvencoesJanela(tela, tela->DbgPosVenda);
+    EXPECT_EQ(visto.ajudas, QStringList{QStringLiteral("DbgPosVenda")});
+    EXPECT_TRUE(visto.teclaReinicia);
+    EXPECT_TRUE(visto.mouseReinicia);
 }
 
 } // namespace
