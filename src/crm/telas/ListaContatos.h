@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class EditDados;
@@ -19,7 +20,9 @@ class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
+class TGenerico;
 
 class TListaContatos : public QWidget {
     Q_OBJECT
@@ -34,6 +37,9 @@ public:
     QGroupBox* PnFiltro = nullptr;
     QPushButton *SigaFiltro = nullptr, *CancelaFiltro = nullptr, *SaidaFiltrar = nullptr;
     QLineEdit *InicioFiltro = nullptr, *FimFiltro = nullptr;
+    QGroupBox* PnImprimir = nullptr;
+    QRadioButton* RbSintetica = nullptr;
+    QPushButton *SigaImprimir = nullptr, *SaidaImprimir = nullptr;
     QGroupBox* PnListaEmail = nullptr;
     QLineEdit* NomeLista = nullptr;
     QPushButton* SigaListaEmail = nullptr;
@@ -46,6 +52,9 @@ public:
     const QString& condicao() const { return condicao_; }
     const QString& descricaoFiltro() const { return descricao_; }
     int contador() const { return contador_; }
+    // The synthetic listing over the list as it stands (the stand-by list
+    // has the flat listing with separators).
+    std::unique_ptr<TGenerico> MontaListagem();
 
 public slots:
     void MontaPrincipal(bool primeira = false);
@@ -56,9 +65,12 @@ public slots:
     void IncluirClick();
     void GravarClick();
     void CancelarClick();
-    void ExcluirClick();
+    virtual void ExcluirClick();
     void RefreshClick();
     void SigaListaEmailClick();
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void SaidaImprimirClick();
     void DbgClienteTitleClick(int coluna, const QString& campo);
 
 protected:
@@ -84,6 +96,20 @@ protected:
         CampoEntrada(const char* c, const A& r) : coluna(Texto(c)), rotulo(Texto(r)) {}
         QString coluna, rotulo;
     };
+    // A pick list that drops under an entry field when it is entered while
+    // the row is being edited: the values of `colunaLista` of `tabela`
+    // (connection "rede" or "tmp"; a filter holding "union" is the whole
+    // statement).
+    struct ListaSuspensa {
+        QString coluna, tabela, conexao, colunaLista, filtro;
+    };
+    // F3 on a grid column: the search window over `tabela` into the row.
+    struct PesquisaGrade {
+        QString coluna, tabela, conexao, colunaLista, titulo;
+    };
+    // The lists and searches of the screen (after montaTela).  The grid's
+    // company column always searches the companies the user may use.
+    void defineListas(std::vector<ListaSuspensa> listas, std::vector<PesquisaGrade> pesquisas = {});
     // Builds the widgets; called by the subclass's constructor once its
     // tables are set.
     void montaTela(const QString& titulo, const std::vector<const char*>& colunasGrade,
@@ -115,6 +141,11 @@ protected:
     bool clinica_ = false;
 
 private:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void abreListaSuspensa(const ListaSuspensa& lista, QWidget* campo);
+    void pesquisaGrade(const PesquisaGrade& pesquisa);
+    std::vector<ListaSuspensa> listas_;
+    std::vector<PesquisaGrade> pesquisas_;
     std::vector<std::pair<QString, QLineEdit*>> filtros_;
     std::vector<FiltroCampo> definicaoFiltros_;
     std::vector<std::pair<QString, EditDados*>> entradas_;

@@ -126,6 +126,13 @@ public:
     void PagamentoClick();
     void BoletoClick();
     Consulta* recebimentos() const { return recebimento_.get(); }
+    // The print panel: the listings over the filter and the service note.
+    QPushButton* BtPreview;
+    QFrame* PnImprimir;
+    QListWidget* CbTipoListagem;
+    QPushButton* SigaImprimir;
+    void PreviewClick();
+    void SigaImprimirClick();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -145,6 +152,9 @@ private:
     void leAndamentos();
     void leAnexos();
     void leRecebimentos();
+    void imprimeListagem(const QString& tipo);
+    void imprimeNotaServico();
+    void imprimeOrdemExterna();
     void mostraPainel(QFrame* painel, QWidget* foco);
     QString numeroAtual() const;
     QString recnoLinha() const;
@@ -153,7 +163,7 @@ private:
 
     TabelasAtividade tabelas_;
     FiltroComposto filtro_;
-    std::unique_ptr<Consulta> atividade_, andamento_, anexo_, recebimento_;
+    std::unique_ptr<Consulta> atividade_, andamento_, anexo_, recebimento_, listagem_;
     QString setorResponsavel_;
     bool supervisor_ = false;
     bool verificandoCliente_ = false;

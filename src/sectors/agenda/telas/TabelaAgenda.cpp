@@ -3,23 +3,29 @@
 #include "common/CreditoCliente.h"
 #include "common/PesquisaF3.h"
 #include "common/VerificacoesNegocio.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
+#include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "sectors/agenda/Agenda.h"
 #include "sectors/agenda/Profissionais.h"
+#include "sectors/ColunasListagem.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,6 +41,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,6 +85,20 @@ QPushButton* Botao(QWidget* pai, const char* texto, const char* nome) {
     return b;
 }
 
+// A picture button of the top bar: the module's pictures
+// ("<program>/btn/<module>/<name>1.bmp", "...2.bmp", jpg or png) when they
+// are installed, else a face that says what the button does.
+TImageGen* BotaoFigura(QWidget* pai, const char* face, const char* dica, const char* nome) {
+    TImageGen* b =
+        NovoBotaoTexto(pai, QString::fromLatin1(nome), QString::fromUtf8(face), QString::fromUtf8(dica), QSize(96, 40));
+    const QString base =
+        JuntaCaminho(PastaPrograma(), QStringLiteral("btn"), PastaModulo, QString::fromLatin1(nome).toLower());
+    if (!EscolheFigurasBotao(base, false, QString(), b->width()).normal.isEmpty())
+        CarregaImagemBotao(b, base, nullptr, false);
+    return b;
+}
+TImageGen* BotaoFigura(QWidget* pai, const char* dica, const char* nome) { return BotaoFigura(pai, dica, dica, nome); }
+
 QGroupBox* Painel(QWidget* pai, const char* titulo, const char* nome) {
     auto* p = new QGroupBox(QString::fromUtf8(titulo), pai);
     p->setObjectName(QString::fromLatin1(nome));
@@ -106,41 +127,52 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
     CbProfissional = new QComboBox(this);
     CbProfissional->setObjectName(QStringLiteral("CbProfissional"));
     CbProfissional->setMinimumWidth(220);
-    auto* escolher = new QLabel(QStringLiteral("Escolher dia"), this);
+    LbEscolherDia = new QLabel(QStringLiteral("Escolher dia"), this);
+    LbEscolherDia->setObjectName(QStringLiteral("LbEscolherDia"));
     EdData = new QLineEdit(this);
     EdData->setObjectName(QStringLiteral("EdData"));
     EdData->setInputMask(QStringLiteral("99/99/9999"));
     EdData->setMinimumWidth(95);
     EdData->setMaximumWidth(110);
-    BtSair = Botao(this, "Sair", "PeqSair");
-    BtDomingo = Botao(this, "Ativar Domingo", "PeqAtivarDomingo");
-    BtSabado = Botao(this, "Ativar Sábado", "PeqAtivarSabado");
-    BtAdicionar = Botao(this, "Adicionar outro horário", "PeqAdicionar");
-    BtBusca = Botao(this, "Localizar Paciente", "PeqBusca");
-    BtExcluir = Botao(this, "Excluir registro da agenda", "PeqExcluir");
-    BtLimpar = Botao(this, "Limpar dados de uma marcação", "PeqLimpar");
-    BtImprimir = Botao(this, "Preview de Impressão", "PeqImprimir");
-    BtAtualizar = Botao(this, "Atualizar Arquivo", "PeqRefreshF5");
-    BtTransferir = Botao(this, "Transferir Horário", "PeqTrnasferirF6");
-    BtPerfil = Botao(this, "Perfil do Cliente", "PeqPerfil");
-    BtPaciente = Botao(this, "Paciente", "PeqPaciente");
-    BtClientePotencial = Botao(this, "Cliente Potencial", "PeqClientePotencial");
+    BtSair = BotaoFigura(this, "Sair", "PeqSair");
+    // The weekend buttons keep their face; their hint says what a click does.
+    BtDomingo = BotaoFigura(this, "Domingo", "Ativar Domingo", "PeqAtivarDomingo");
+    BtSabado = BotaoFigura(this, "Sábado", "Ativar Sábado", "PeqAtivarSabado");
+    BtAdicionar = BotaoFigura(this, "Adicionar outro horário", "PeqAdicionar");
+    BtBusca = BotaoFigura(this, "Localizar Paciente", "PeqBusca");
+    BtExcluir = BotaoFigura(this, "Excluir registro da agenda", "PeqExcluir");
+    BtLimpar = BotaoFigura(this, "Limpar dados de uma marcação", "PeqLimpar");
+    BtImprimir = BotaoFigura(this, "Preview de Impressão", "PeqImprimir");
+    BtAtualizar = BotaoFigura(this, "Atualizar Arquivo", "PeqRefreshF5");
+    BtTransferir = BotaoFigura(this, "Transferir Horário", "PeqTrnasferirF6");
+    BtPerfil = BotaoFigura(this, "Perfil do Cliente", "PeqPerfil");
+    BtPaciente = BotaoFigura(this, "Paciente", "PeqPaciente");
+    BtClientePotencial = BotaoFigura(this, "Cliente Potencial", "PeqClientePotencial");
     auto* barra = new QHBoxLayout;
     barra->addWidget(LbProfissional);
     barra->addWidget(CbProfissional);
-    barra->addWidget(escolher);
+    barra->addWidget(LbEscolherDia);
     barra->addWidget(EdData);
     barra->addStretch();
-    for (QPushButton* b : {BtSabado, BtDomingo, BtSair}) barra->addWidget(b);
+    for (TImageGen* b : {BtSabado, BtDomingo, BtSair}) barra->addWidget(b);
     auto* acoes = new QHBoxLayout;
-    for (QPushButton* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir, BtPerfil, BtPaciente,
-                           BtClientePotencial})
+    for (TImageGen* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir, BtPerfil,
+                         BtPaciente, BtClientePotencial})
         acoes->addWidget(b);
     acoes->addStretch();
 
     // ---- the seven days
-    auto* dias = new QGridLayout;
+    PnDias = new QWidget(this);
+    PnDias->setObjectName(QStringLiteral("PnDias"));
+    auto* dias = new QGridLayout(PnDias);
+    dias->setContentsMargins(0, 0, 0, 0);
     dias->setSpacing(2);
+    RolagemDias = new QScrollArea(this);
+    RolagemDias->setObjectName(QStringLiteral("RolagemDias"));
+    RolagemDias->setFrameShape(QFrame::NoFrame);
+    RolagemDias->setWidgetResizable(true);
+    RolagemDias->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RolagemDias->setWidget(PnDias);
     for (int d = 0; d < 7; ++d) {
         Dia[d] = std::make_unique<Consulta>(FormProceda ? &Rede() : nullptr, QLatin1String(PalavrasDias[d]));
         Dia[d]->adicionaCampoCalculado(QStringLiteral("Hora"), TipoCampo::Texto, 5);
@@ -158,7 +190,7 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         Grade[d]->setTitulo(QStringLiteral("Paciente"), QStringLiteral("Paciente"));
         Grade[d]->setSomenteLeitura(true);
         Grade[d]->horizontalHeader()->setStretchLastSection(true);
-        Grade[d]->setCorCelula([this, d](int linha, const QString&) {
+        Grade[d]->setCorCelula([this, d](int linha, const QString& campo) {
             GradeDados::CoresCelula c;
             const Consulta& q = *Dia[d];
             c.fundo = Qt::white;
@@ -171,6 +203,8 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
             if (haMarcas_ && FormProceda &&
                 Marcado(FormProceda->Tmp, TabelaMarca, QLatin1String(PalavrasDias[d]), TextoLinha(q, linha, "Recno").toLongLong()))
                 c = {Qt::red, Qt::white};
+            if (!simbolos_.isEmpty() && campo.compare(u"Paciente", Qt::CaseInsensitive) == 0)
+                c.figura = simbolos_.value(TextoLinha(q, linha, "Motivo"));
             return c;
         });
         Grade[d]->setAoEnter([this, d] {
@@ -190,7 +224,6 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         });
         dias->addWidget(BtDia[d], 0, d);
         dias->addWidget(Grade[d], 1, d);
-        dias->setColumnStretch(d, 1);
     }
 
     // ---- booking panel
@@ -214,11 +247,17 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         LbAtendente = new QLabel(PnMarcacao);
         LbRetorno = new QLabel(PnMarcacao);
         EdObservacao = new QLineEdit(PnMarcacao);
+        ImFoto = new QLabel(PnMarcacao);
+        ImFoto->setObjectName(QStringLiteral("ImFoto"));
+        ImFoto->setFixedSize(96, 96);
+        ImFoto->setAlignment(Qt::AlignCenter);
+        ImFoto->setFrameShape(QFrame::Box);
         LbCarimbos = new QLabel(PnMarcacao);
         LbCarimbos->setWordWrap(true);
         int l = 0;
         f->addWidget(LbMarcaData, l, 0);
-        f->addWidget(LbMarcaProfissional, l++, 1, 1, 2);
+        f->addWidget(LbMarcaProfissional, l, 1, 1, 2);
+        f->addWidget(ImFoto, l++, 3, 5, 1, Qt::AlignTop);
         f->addWidget(LbMarcaPaciente, l, 0);
         f->addWidget(EdPaciente, l, 1);
         f->addWidget(LbConvenio, l++, 2);
@@ -418,7 +457,7 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
     tudo->addLayout(barra);
     tudo->addLayout(acoes);
     tudo->addLayout(paineis);
-    tudo->addLayout(dias, 1);
+    tudo->addWidget(RolagemDias, 1);
 
     connect(BtSair, &QPushButton::clicked, this, &QWidget::close);
     connect(BtSabado, &QPushButton::clicked, this, &TTabelaAgenda::AtivarSabadoClick);
@@ -435,9 +474,11 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
     connect(BtClientePotencial, &QPushButton::clicked, this, [this] { PacienteClick(true); });
     connect(LbProfissional, &QPushButton::clicked, this, [] { AbreEntrada(QStringLiteral("TTabelaDentista"), QStringLiteral("EditarDentista"), {}, false); });
     connect(CbProfissional, &QComboBox::currentTextChanged, this, &TTabelaAgenda::EscolheSemana);
-    connect(EdData, &QLineEdit::textEdited, this, [this] {
+    // Typed or chosen on the calendar.
+    connect(EdData, &QLineEdit::textChanged, this, [this] {
         if (EdData->displayText().trimmed().size() == 10) EscolheSemana();
     });
+    RotuloAbreCalendario(LbEscolherDia, EdData);
     connect(EdData, &QLineEdit::returnPressed, this, [this] { Grade[0]->setFocus(); });
     InstalaConvencoesJanela(this);
     resize(1300, 700);
@@ -459,6 +500,22 @@ void TTabelaAgenda::Mostrar(const QString& rotulo) {
         CbProfissional->addItem(QStringLiteral("TODOS"));
         sabado_ = ConfigAtiva(QStringLiteral("dentalsabadovisivel"));
         domingo_ = ConfigAtiva(QStringLiteral("dentaldomingovisivel"));
+        larguraDia_ = std::max(0, ValorSql(QStringLiteral("select tamanhocelulaagenda from ") +
+                                               TabelaConfigGrl.toLower() + QStringLiteral(" limit 0,1"),
+                                           &FormProceda->ZelvarLocal)
+                                      .trimmed()
+                                      .toInt());
+        simbolos_.clear();
+        Consulta motivos(&Rede());
+        if (AbreSql(motivos, Rede(), QStringLiteral("select descricao,simbolo from motivo where simbolo<>''")) &&
+            motivos.ativo())
+            for (motivos.primeiro(); !motivos.eof(); motivos.proximo()) {
+                QPixmap p;
+                p.loadFromData(motivos.campo(u"simbolo").comoBytes());
+                if (!p.isNull())
+                    simbolos_.insert(TextoCampo(motivos, "descricao"),
+                                     p.scaled(14, 14, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            }
     }
     if (!rotulo.isEmpty()) {
         // The module menus that book customers, not patients.
@@ -468,7 +525,10 @@ void TTabelaAgenda::Mostrar(const QString& rotulo) {
         for (QWidget* w : std::initializer_list<QWidget*>{LbConvenio, LbConvenioPotencial, LbMarcaPotencial, EdPotencial, CkAtendimento})
             w->hide();
     }
-    EdData->setText(DataParaTexto(hoje));
+    {
+        QSignalBlocker b(EdData);
+        EdData->setText(DataParaTexto(hoje));
+    }
     EscolheSemana();
     ExibeFormulario(this, false);
     Grade[0]->setFocus();
@@ -499,12 +559,23 @@ void TTabelaAgenda::reabreDia(int dia) {
 void TTabelaAgenda::mostraColunas() {
     BtSabado->setToolTip(sabado_ ? QStringLiteral("Desativar Sábado") : QStringLiteral("Ativar Sábado"));
     BtDomingo->setToolTip(domingo_ ? QStringLiteral("Desativar Domingo") : QStringLiteral("Ativar Domingo"));
-    BtSabado->setText(BtSabado->toolTip());
-    BtDomingo->setText(BtDomingo->toolTip());
-    BtDia[5]->setVisible(sabado_);
-    Grade[5]->setVisible(sabado_);
-    BtDia[6]->setVisible(domingo_);
-    Grade[6]->setVisible(domingo_);
+    const std::array<bool, 7> visivel{true, true, true, true, true, sabado_, domingo_};
+    int ultimo = 6, mostrados = 0;
+    while (!visivel[size_t(ultimo)]) --ultimo;
+    auto* grade = static_cast<QGridLayout*>(PnDias->layout());
+    for (int d = 0; d < 7; ++d) {
+        BtDia[d]->setVisible(visivel[size_t(d)]);
+        Grade[d]->setVisible(visivel[size_t(d)]);
+        mostrados += visivel[size_t(d)];
+        // With the machine's width every shown day takes it and the last one
+        // the space left; without it the shown days share the window.
+        const bool fixa = larguraDia_ > 0 && d != ultimo;
+        Grade[d]->setMinimumWidth(larguraDia_);
+        Grade[d]->setMaximumWidth(fixa ? larguraDia_ : QWIDGETSIZE_MAX);
+        grade->setColumnStretch(d, visivel[size_t(d)] && !fixa ? 1 : 0);
+    }
+    PnDias->setMinimumWidth(larguraDia_ > 0 ? larguraDia_ * mostrados + grade->spacing() * (mostrados - 1) : 0);
+    RolagemDias->setHorizontalScrollBarPolicy(larguraDia_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void TTabelaAgenda::AtualizarClick() {
@@ -544,6 +615,7 @@ void TTabelaAgenda::AbreMarcacao(int dia) {
     LbConvenio->setText(p.cliente ? p.planoSaude : QString());
     LbConvenioPotencial->setText(p.potencial ? p.planoSaude : QString());
     diasBloqueio_ = p.diasBloqueio;
+    mostraFoto(p.cliente ? paciente : QString());
     EdTelefone->setText(TextoCampo(q, "Telefone"));
     CbMotivo->setCurrentIndex(CbMotivo->findText(TextoCampo(q, "Motivo")));
     LbAtendente->setText(TextoCampo(q, "Atendente"));
@@ -575,15 +647,24 @@ void TTabelaAgenda::PacienteDigitado() {
     const QString nome = !EdPaciente->text().trimmed().isEmpty() ? EdPaciente->text().trimmed() : EdPotencial->text().trimmed();
     if (nome.isEmpty() || !FormProceda) {
         EdTelefone->clear();
+        mostraFoto(QString());
         return;
     }
     const PessoaAgenda p = PessoaDaAgenda(Rede(), nome);
     EdTelefone->setText(p.telefone);
     diasBloqueio_ = p.diasBloqueio;
+    mostraFoto(p.cliente ? nome : QString());
     LbConvenio->setText(p.cliente ? p.planoSaude : QString());
     LbConvenioPotencial->setText(p.potencial ? p.planoSaude : QString());
     if (p.cliente) LbAtendente->setText(p.vendedor);
     EdTelefone->setFocus();
+}
+
+void TTabelaAgenda::mostraFoto(const QString& nome) {
+    QPixmap foto;
+    if (FormProceda && !nome.isEmpty()) foto.loadFromData(FotoCliente(Rede(), nome));
+    ImFoto->setPixmap(foto.isNull() ? QPixmap()
+                                    : foto.scaled(ImFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 bool TTabelaAgenda::confereCliente(const QString& nome, const QString& profissional) {
@@ -776,12 +857,7 @@ void TTabelaAgenda::ImprimirSigaClick() {
     AbreSql(dados, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
     auto* g = new TGenerico01;
     if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
-    struct Coluna {
-        const char* titulo;
-        int largura;
-        const char* campo;
-    };
-    std::vector<Coluna> colunas;
+    std::vector<ColunaListagem> colunas;
     if (tipo == 0) {
         // The day-by-day agenda on the generic listing: one line per slot,
         // its date and time, and the booking's text (empty when free).
@@ -797,14 +873,7 @@ void TTabelaAgenda::ImprimirSigaClick() {
     }
     g->HelpKeyword(1) = QStringLiteral("dd/mm/yy hh:mm");
     g->setConsulta(&dados);
-    int i = 1;
-    for (const Coluna& c : colunas) {
-        g->Lb(i).texto = QString::fromUtf8(c.titulo);
-        g->Lb(i).area.setWidth(c.largura);
-        g->Hint(i) = QLatin1String(c.campo);
-        ++i;
-    }
-    g->alinhaColunas();
+    DefineColunasListagem(*g, colunas);
     dados.primeiro();
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
     BtImprimirSiga->setEnabled(true);
