@@ -296,8 +296,12 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
 
 void PagamentoVenda::esvaziaTrabalho() {
     PagarTmp.fecha();
-    LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
-    AbreSql(PagarTmp, FormProceda->Tmp, QStringLiteral("Select * from pagartmp"));
+    // The delete itself tells whether the table is there: only when it fails
+    // is the table looked for (and made again when missing).
+    Conexao& tmp = FormProceda->Tmp;
+    if (!ConectaSeNecessario(tmp) || !tmp.executa(QStringLiteral("delete from pagartmp")))
+        LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
+    AbreSql(PagarTmp, tmp, QStringLiteral("Select * from pagartmp"));
     escritasAoEsvaziar_ = PagarTmp.ativo() && PagarTmp.vazio() ? FormProceda->Tmp.escritas() : 0;
     status_.clear();
 }
