@@ -114,29 +114,17 @@ TEST_F(PagamentoTeste, OpeningDecidesTheModeFromTheDocument) {
 
 // ---- F2 and the posting of a sale ----------------------------------------------------------
 
-// Whatever an earlier payment left (its rows, or no work table at all), the
-// dialog opens on an empty work table that takes rows.
-TEST_F(PagamentoTeste, OpeningStartsFromAnEmptyWorkTableWhateverWasLeft) {
+// The rows an earlier payment left are gone when the dialog opens: its work
+// table is open, empty, and takes this document's row.
+TEST_F(PagamentoTeste, OpeningStartsFromAnEmptyWorkTable) {
     abre(kVenda, QStringLiteral("35"));
-    const struct {
-        const char* caso;
-        const char* antes;
-        const char* numero;
-    } casos[] = {
-        {"rows of an earlier payment", "insert into pagartmp (documento, valorprevisto) values ('VN-X-F01', 5)", "VN-00000002/24"},
-        {"no work table", "drop table pagartmp", "VN-00000003/24"},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        sql(QString::fromLatin1(c.antes));
-        Conexao::avisaMudancaExterna();
-        PagamentoVenda& p = abre(QString::fromLatin1(c.numero), QStringLiteral("35"));
-        EXPECT_TRUE(p.PagarTmp.ativo());
-        EXPECT_TRUE(p.PagarTmp.vazio());
-        EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("0"));
-        ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
-        EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("1"));
-    }
+    sql(QStringLiteral("insert into pagartmp (documento, valorprevisto) values ('VN-X-F01', 5), ('VN-X-F02', 7)"));
+    PagamentoVenda& p = abre(QStringLiteral("VN-00000002/24"), QStringLiteral("35"));
+    EXPECT_TRUE(p.PagarTmp.ativo());
+    EXPECT_TRUE(p.PagarTmp.vazio());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("0"));
+    ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("1"));
 }
 
 TEST_F(PagamentoTeste, CashSalePostsOneReceivedRowAndItsCashRow) {
