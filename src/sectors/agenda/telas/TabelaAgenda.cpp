@@ -855,27 +855,51 @@ void TTabelaAgenda::ImprimirSigaClick() {
     const QString periodo = EdInicio->displayText() + QStringLiteral(" até ") + EdFim->displayText();
     Consulta dados(&FormProceda->Tmp);
     AbreSql(dados, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
-    auto* g = new TGenerico01;
-    if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
-    std::vector<ColunaListagem> colunas;
     if (tipo == 0) {
-        // The day-by-day agenda on the generic listing: one line per slot,
-        // its date and time, and the booking's text (empty when free).
+        // The day-by-day agenda: each day's line, its slots below it with the
+        // booking's text (empty when free).
+        Consulta dias(&FormProceda->Tmp);
+        AbreSql(dias, FormProceda->Tmp, QStringLiteral("select * from diasemana order by data"));
+        auto* g = new TGenerico02;
         g->TituloPrincipal().texto = QStringLiteral("Agenda Dr(a) ") + profissional + QStringLiteral(" (") + periodo + u')';
-        colunas = {{"Data e Hora", 90, "DataHora"}, {"Marcação", 600, "Livre"}};
+        g->setConsulta(&dias);
+        g->setDetalhe(&dados, QStringLiteral("Data"), QStringLiteral("Data"));
+        g->MasterLabel().texto = QStringLiteral("Dia:");
+        g->MasterDb().campo = QStringLiteral("DiaSemana");
+        g->MasterComplementoLabel().texto = QStringLiteral("Data:");
+        g->MasterComplemento().campo = QStringLiteral("Data");
+        const struct {
+            const char* titulo;
+            int largura;
+            const char* campo;
+        } colunas[] = {{"Hora", 60, "Hora"}, {"Marcação", 640, "Livre"}};
+        for (int i = 0; i < 2; ++i) {
+            g->Lb(i + 1).texto = QString::fromUtf8(colunas[i].titulo);
+            g->Lb(i + 1).area.setWidth(colunas[i].largura);
+            g->Db(i + 1).campo = QLatin1String(colunas[i].campo);
+        }
+        g->alinhaColunas();
+        dias.primeiro();
+        VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1,
+                                  QStringLiteral("N"), QString());
     } else {
+        auto* g = new TGenerico01;
+        if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
         g->TituloPrincipal().texto = LsListagem->currentItem()->text();
         g->TituloSecundario().texto = QStringLiteral("Agenda Dentista (") + profissional + u')';
         g->TituloTerciario().texto = TituloFiltroAgenda(f, EdInicio->displayText(), EdFim->displayText());
-        colunas = {{"Data e Hora", 74, "DataHora"}, {"Nome do Paciente", 150, "Paciente"}, {"Telefone", 100, "Telefone"},
-                   {"Convênio", 100, "Servico"},    {"Motivo", 120, "Motivo"},            {"Observação", tipo == 2 ? 120 : 180, "observacao"}};
+        std::vector<ColunaListagem> colunas = {
+            {"Data e Hora", 74, "DataHora"}, {"Nome do Paciente", 150, "Paciente"},
+            {"Telefone", 100, "Telefone"},   {"Convênio", 100, "Servico"},
+            {"Motivo", 120, "Motivo"},       {"Observação", tipo == 2 ? 120 : 180, "observacao"}};
         if (tipo == 2) colunas.push_back({"Confirmou", 65, "DataHoraConfirmado"});
+        g->HelpKeyword(1) = QStringLiteral("dd/mm/yy hh:mm");
+        g->setConsulta(&dados);
+        DefineColunasListagem(*g, colunas);
+        dados.primeiro();
+        VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1,
+                                  QStringLiteral("N"), QString());
     }
-    g->HelpKeyword(1) = QStringLiteral("dd/mm/yy hh:mm");
-    g->setConsulta(&dados);
-    DefineColunasListagem(*g, colunas);
-    dados.primeiro();
-    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
     BtImprimirSiga->setEnabled(true);
     PnImprimir->hide();
 }

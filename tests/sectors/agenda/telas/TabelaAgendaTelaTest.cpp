@@ -420,4 +420,31 @@ TEST_F(TelaAgenda, TheReasonsSymbolPrecedesThePatientAndTheCustomersPhotoIsShown
     EXPECT_TRUE(f->ImFoto->pixmap().isNull());
 }
 
+TEST_F(TelaAgenda, TheDayByDayListingPrintsEachDayWithItsSlotsBelowIt) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("update quarta set dentista='DR ANA', observacao='TRAZER RX', telefone='3333'"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->ImprimirClick();
+    EXPECT_EQ(f->LsListagem->currentRow(), 0);
+    f->BtImprimirSiga->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    QString texto;
+    for (const auto& p : v->paginasPreparadas()->paginas) texto += p.textos;
+    EXPECT_TRUE(texto.contains(QStringLiteral("Agenda Dr(a) DR ANA (04/03/2024 00:01 até 08/03/2024 23:59)")))
+        << texto.toStdString();
+    // Monday's four free slots come under Monday, Wednesday's booking under Wednesday.
+    const qsizetype segunda = texto.indexOf(QStringLiteral("Segunda")),
+                    quarta = texto.indexOf(QStringLiteral("Quarta"));
+    const qsizetype livre = texto.indexOf(QStringLiteral("09:45")),
+                    maria = texto.indexOf(QStringLiteral("MARIA (3333)(RETORNO)"));
+    ASSERT_GE(segunda, 0) << texto.toStdString();
+    EXPECT_LT(segunda, livre);
+    EXPECT_LT(livre, quarta);
+    EXPECT_LT(quarta, maria);
+    EXPECT_TRUE(texto.contains(QStringLiteral("(TRAZER RX)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("06/03/2024"))) << texto.toStdString();
+}
+
 }  // namespace
