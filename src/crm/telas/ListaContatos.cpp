@@ -1,6 +1,7 @@
 #include "crm/telas/ListaContatos.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Globais.h"
@@ -67,6 +68,8 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     Imprimir = botao(QStringLiteral("&Preview"), "Imprimir");
     ListaEmail = botao(QStringLiteral("Lista Email"), "ListaEmail");
     ListaEmail->setVisible(comListaEmail);
+    LbIndicacao = botao(QStringLiteral("Indicações"), "LbIndicacao");
+    LbIndicacao->setToolTip(QStringLiteral("Tabela de quem está indicando"));
     FiltroOn = botao(QStringLiteral("&Filtro"), "FiltroOn");
     FiltroOn->setToolTip(QStringLiteral("Filtro ativo"));
     FiltroOn->setStyleSheet(QStringLiteral("QPushButton { color: darkgreen; font-weight: bold; }"));
@@ -92,6 +95,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         auto* e = new EditDados(pagina);
         e->setObjectName(campos[size_t(i)].coluna);
         e->liga(&Lista, campos[size_t(i)].coluna);
+        e->installEventFilter(this);
         entradas_.emplace_back(campos[size_t(i)].coluna, e);
         const int linha = i % metade, coluna = (i / metade) * 2;
         grade->addWidget(new QLabel(campos[size_t(i)].rotulo, pagina), linha, coluna);
@@ -196,6 +200,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     });
     connect(saidaLista, &QPushButton::clicked, PnListaEmail, &QWidget::hide);
     connect(Imprimir, &QPushButton::clicked, this, &TListaContatos::ImprimirClick);
+    connect(LbIndicacao, &QPushButton::clicked, this, &TListaContatos::LbIndicacaoClick);
     connect(SigaImprimir, &QPushButton::clicked, this, &TListaContatos::SigaImprimirClick);
     connect(SaidaImprimir, &QPushButton::clicked, this, &TListaContatos::SaidaImprimirClick);
     connect(SigaListaEmail, &QPushButton::clicked, this, &TListaContatos::SigaListaEmailClick);
@@ -218,6 +223,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     });
     defineListas({});
     DbgCliente->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_Delete) return teclaDelete(DbgCliente->campoAtual());
         if (tecla != Qt::Key_F3) return false;
         for (const PesquisaGrade& p : pesquisas_)
             if (DbgCliente->campoAtual().compare(p.coluna, Qt::CaseInsensitive) == 0) {
@@ -231,15 +237,26 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
 }
 
 void TListaContatos::defineListas(std::vector<ListaSuspensa> listas, std::vector<PesquisaGrade> pesquisas) {
-    for (const ListaSuspensa& l : listas)
-        if (EditDados* e = campoEntrada(l.coluna)) e->installEventFilter(this);
     listas_ = std::move(listas);
     pesquisas_ = std::move(pesquisas);
     pesquisas_.push_back({QStringLiteral("Empresa"), TabelaTempEmpresaV, QStringLiteral("tmp"), QStringLiteral("Descricao"),
                           QStringLiteral("Empresas do Grupo")});
 }
 
+bool TListaContatos::teclaDelete(const QString& coluna) {
+    if (!limpaveis_.contains(coluna, Qt::CaseInsensitive)) return engoleDelete_;
+    acao([&] {
+        if (!Lista.ativo() || Lista.vazio()) return;
+        if (Lista.estado() == EstadoConsulta::Navegacao) Lista.edita();
+        Lista.campo(coluna).define(QString());
+    });
+    return true;
+}
+
 bool TListaContatos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete)
+        for (const auto& [coluna, e] : entradas_)
+            if (e == objeto) return teclaDelete(coluna);
     if (evento->type() == QEvent::FocusIn)
         for (const ListaSuspensa& l : listas_)
             if (campoEntrada(l.coluna) == objeto) {
@@ -330,6 +347,11 @@ void TListaContatos::CancelaFiltroClick() {
 }
 
 void TListaContatos::FiltroClick() {
+    // On the prospects Alt+F runs the filter when its panel is already open.
+    if (tipo_ == TipoListaContato::Potencial && PnFiltro->isVisible()) {
+        SigaFiltroClick();
+        return;
+    }
     PnFiltro->show();
     if (!filtros_.empty()) filtros_.front().second->setFocus();
 }
@@ -470,6 +492,16 @@ void TListaContatos::SigaImprimirClick() {
         if (Lista.ativo()) Lista.primeiro();
     });
     SaidaImprimirClick();
+}
+
+void TListaContatos::LbIndicacaoClick() {
+    acao([this] {
+        const qint64 recno = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Recno").comoInteiro() : 0;
+        AbreTabelaCadastro(QStringLiteral("indicacao"), QStringLiteral("M"), direitoIndicacao_, LbIndicacao);
+        if (!Lista.ativo()) return;
+        Lista.atualiza();
+        if (recno > 0) Lista.localiza(QStringLiteral("Recno"), QString::number(recno));
+    });
 }
 
 bool TListaContatos::podeOrdenar() { return true; }

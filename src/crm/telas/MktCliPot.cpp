@@ -115,6 +115,13 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita, BtEmail}) barra_->insertWidget(barra_->count() - 1, b);
     montaPaineisLote();
     montaVisitas();
+    limpaveis_ << QStringLiteral("Atividade");
+    engoleDelete_ = true;
+    // The keys the prospect screen's users know: Alt+L cancels, Alt+R
+    // re-reads, Alt+E deletes (each only while its button may be used).
+    Cancelar->setText(QStringLiteral("Cance&lar"));
+    Refresh->setText(QStringLiteral("&Refresh"));
+    Excluir->setText(QStringLiteral("&Excluir"));
     Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
     Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));
 
@@ -520,6 +527,7 @@ void TClientePotencial::CarregaVisitas() {
     const QString fantasia = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Fantasia").comoTexto() : QString();
     AbreSql(Visitas, FormProceda->ZelvarRede,
             QStringLiteral("select * from agenda where Fantasia=") + CitaTextoSql(fantasia) + QStringLiteral(" order by DataInicio"));
+    DbgVisitas->resizeColumnsToContents();
     CorTituloGrade(DbgVisitas, 0x800000, 0xFFFFFF, 0);
     MemoVisita->setPlainText(Visitas.ativo() && !Visitas.vazio() ? Visitas.campo(u"Observacao").comoTexto() : QString());
 }
