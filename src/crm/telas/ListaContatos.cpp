@@ -222,6 +222,16 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         if (Incluir->isEnabled() && Incluir->isVisible()) IncluirClick();
     });
     defineListas({});
+    // Enter on the grid's last column goes on to the first entry field.
+    DbgCliente->setAoEnter([this] {
+        const QStringList colunas = DbgCliente->colunas();
+        if (colunas.isEmpty() || entradas_.empty() ||
+            DbgCliente->campoAtual().compare(colunas.back(), Qt::CaseInsensitive) != 0)
+            return false;
+        Paginas->setCurrentIndex(0);
+        entradas_.front().second->setFocus();
+        return true;
+    });
     DbgCliente->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_Delete) return teclaDelete(DbgCliente->campoAtual());
         if (tecla != Qt::Key_F3) return false;

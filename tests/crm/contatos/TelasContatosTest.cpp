@@ -455,7 +455,8 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
 
 // Delete clears the seller (and the prospect's activity, the stand-by's
 // referrer) of the row; elsewhere on those two screens it takes nothing away.
-TEST_F(TelasContatos, DeleteClearsTheSellerFieldsAndTakesNothingElse) {
+// Enter on the grid's last column goes on to the entry fields.
+TEST_F(TelasContatos, DeleteClearsOnlyTheSellerFieldsAndEnterLeavesTheGridAtItsLastColumn) {
     Direitos({"cliveroutrovendedor", "clientepotencialalterar"});
     Sql(QStringLiteral("insert into clipot (Fantasia,Vendedor,Atividade,Cidade) values ('BAR LUA','BETO','PADARIA','FEIRA')"));
     Sql(QStringLiteral("insert into clistdby (Fantasia,Vendedor,Indicacao,Cidade) values ('BAR SOL','BETO','JORNAL','FEIRA')"));
@@ -489,6 +490,12 @@ TEST_F(TelasContatos, DeleteClearsTheSellerFieldsAndTakesNothingElse) {
     EXPECT_EQ(b->Lista.campo(u"Fantasia").comoTexto(), QStringLiteral("BAR SOL"));
     EXPECT_EQ(b->Lista.campo(u"Vendedor").comoTexto(), QStringLiteral("BETO"));
     b->CancelarClick();
+
+    // Enter on the grid's last column goes on to the first entry field.
+    b->DbgCliente->selecionaColuna(QStringLiteral("FONERESIDENCIAL"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b->DbgCliente, &enter);
+    EXPECT_EQ(b->focusWidget(), b->campoEntrada(QStringLiteral("TipoCli")));
 }
 
 // The referrers' table opens modally (with its right where the list asks
