@@ -16,6 +16,7 @@
 #include "printing/telas/Genericos.h"
 #include "core/Variaveis.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -96,6 +97,17 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         e->setObjectName(campos[size_t(i)].coluna);
         e->liga(&Lista, campos[size_t(i)].coluna);
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e, coluna = campos[size_t(i)].coluna](const QString& texto) {
+            if (!avancaCheio_.contains(coluna, Qt::CaseInsensitive) || !Lista.ativo()) return;
+            const int tamanho = Lista.campo(coluna).tamanho();
+            if (tamanho <= 0 || texto.size() < tamanho) return;
+            if (bipaCheio_) QApplication::beep();
+            for (QWidget* w = e->nextInFocusChain(); w && w != e; w = w->nextInFocusChain())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
+                    w->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+        });
         entradas_.emplace_back(campos[size_t(i)].coluna, e);
         const int linha = i % metade, coluna = (i / metade) * 2;
         grade->addWidget(new QLabel(campos[size_t(i)].rotulo, pagina), linha, coluna);

@@ -116,6 +116,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     montaPaineisLote();
     montaVisitas();
     limpaveis_ << QStringLiteral("Atividade");
+    avancaCheio_ = {QStringLiteral("Endereco"), QStringLiteral("Bairro"), QStringLiteral("Cidade")};
     engoleDelete_ = true;
     // The keys the prospect screen's users know: Alt+L cancels, Alt+R
     // re-reads, Alt+E deletes (each only while its button may be used).

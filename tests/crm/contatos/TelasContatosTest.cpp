@@ -455,8 +455,9 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
 
 // Delete clears the seller (and the prospect's activity, the stand-by's
 // referrer) of the row; elsewhere on those two screens it takes nothing away.
-// Enter on the grid's last column goes on to the entry fields.
-TEST_F(TelasContatos, DeleteClearsOnlyTheSellerFieldsAndEnterLeavesTheGridAtItsLastColumn) {
+// Enter on the grid's last column goes on to the entry fields, and a typed
+// address field that fills its column goes on to the next one.
+TEST_F(TelasContatos, KeysDeleteClearsOnlySellerFieldsWhileEnterAndFullFieldsMoveOn) {
     Direitos({"cliveroutrovendedor", "clientepotencialalterar"});
     Sql(QStringLiteral("insert into clipot (Fantasia,Vendedor,Atividade,Cidade) values ('BAR LUA','BETO','PADARIA','FEIRA')"));
     Sql(QStringLiteral("insert into clistdby (Fantasia,Vendedor,Indicacao,Cidade) values ('BAR SOL','BETO','JORNAL','FEIRA')"));
@@ -496,6 +497,21 @@ TEST_F(TelasContatos, DeleteClearsOnlyTheSellerFieldsAndEnterLeavesTheGridAtItsL
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(b->DbgCliente, &enter);
     EXPECT_EQ(b->focusWidget(), b->campoEntrada(QStringLiteral("TipoCli")));
+
+    // Typing that fills the city goes on to the next field.
+    EditDados* cidadeBy = b->campoEntrada(QStringLiteral("Cidade"));
+    const int tamanho = b->Lista.campo(u"Cidade").tamanho();
+    ASSERT_GT(tamanho, 1);
+    cidadeBy->setFocus();
+    cidadeBy->clear();
+    for (int i = 0; i < tamanho; ++i) {
+        QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+        QApplication::sendEvent(b->focusWidget(), &letra);
+        if (i < tamanho - 1) EXPECT_EQ(b->focusWidget(), cidadeBy) << i;
+    }
+    EXPECT_EQ(cidadeBy->text(), QString(tamanho, u'A'));
+    EXPECT_NE(b->focusWidget(), cidadeBy);
+    b->CancelarClick();
 }
 
 // The referrers' table opens modally (with its right where the list asks
