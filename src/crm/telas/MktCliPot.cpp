@@ -95,7 +95,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
                     "select nome from vendedor where (demissao is null or demissao=0) and id_vendedor>0"),
                   L("Atividade", "atividad", "atividade"), L("PlanoSaude", "convenio", "planosaude"),
                   L("Indicacao", "indica", "Indicacao"), L("Ciente", "ciente", "Descricao"),
-                  L("Situacao", "situacao", "situacao")});
+                  L("Situacao", "situacao", "situacao"), L("Pais", "pais", "pais")});
     FtTipoPessoa = new QComboBox(PnFiltro);
     FtTipoPessoa->setObjectName(QStringLiteral("FtTipoPessoa"));
     FtTipoPessoa->addItems({QString(), QStringLiteral("Física"), QStringLiteral("Juridica")});

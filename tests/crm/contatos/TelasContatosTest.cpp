@@ -413,7 +413,7 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
     } casos[] = {{"TipoCli", "tipocli", "tipo"},       {"Atividade", "atividad", "atividade"},
                  {"PlanoSaude", "convenio", "planosaude"}, {"Indicacao", "indica", "Indicacao"},
                  {"Ciente", "ciente", "Descricao"},     {"Situacao", "situacao", "situacao"},
-                 {"Vendedor", "vendedor", "nome"}};
+                 {"Pais", "pais", "pais"},              {"Vendedor", "vendedor", "nome"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.coluna);
         listas.clear();
