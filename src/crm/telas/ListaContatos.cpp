@@ -279,6 +279,16 @@ bool TListaContatos::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete)
         for (const auto& [coluna, e] : entradas_)
             if (e == objeto) return teclaDelete(coluna);
+    // The field being typed in stands out in light yellow; on leaving it
+    // goes back to normal, grey when it cannot be typed in.
+    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)
+        for (const auto& [coluna, e] : entradas_)
+            if (e == objeto) {
+                e->setStyleSheet(evento->type() == QEvent::FocusIn ? QStringLiteral("QLineEdit { background: #FFFFE1; }")
+                                 : e->isReadOnly()                 ? QStringLiteral("QLineEdit { background: silver; }")
+                                                                   : QString());
+                break;
+            }
     if (evento->type() == QEvent::FocusIn)
         for (const ListaSuspensa& l : listas_)
             if (campoEntrada(l.coluna) == objeto) {

@@ -511,6 +511,12 @@ TEST_F(TelasContatos, KeysDeleteClearsOnlySellerFieldsWhileEnterAndFullFieldsMov
     }
     EXPECT_EQ(cidadeBy->text(), QString(tamanho, u'A'));
     EXPECT_NE(b->focusWidget(), cidadeBy);
+    // The field in focus stands out; the one left goes back to normal.
+    QFocusEvent entra(QEvent::FocusIn), sai(QEvent::FocusOut);
+    QApplication::sendEvent(cidadeBy, &entra);
+    EXPECT_TRUE(cidadeBy->styleSheet().contains(QStringLiteral("#FFFFE1")));
+    QApplication::sendEvent(cidadeBy, &sai);
+    EXPECT_TRUE(cidadeBy->styleSheet().isEmpty());
     b->CancelarClick();
 }
 
