@@ -158,9 +158,9 @@ ListagemCliente ListagemSinteticaContatos(TipoListaContato tipo) {
                  c("Cidade", 88, "Cidade"),
                  c("UF", 22, "UF"),
                  c("Contato", 86, mkt ? "ContatoNome" : "Apelido"),
-                 c("Fone Comercial", 80, mkt ? "TelefoneComercial" : "FoneComercial"),
+                 c("Fone Comercial", 90, mkt ? "TelefoneComercial" : "FoneComercial"),
                  c("Fone Res", 80, mkt ? "TelefoneResidencial" : "FoneResidencial"),
-                 c("Email", 190, "Email")};
+                 c("Email", 180, "Email")};
     return l;
 }
 

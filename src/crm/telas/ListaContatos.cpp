@@ -1,6 +1,7 @@
 #include "crm/telas/ListaContatos.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Globais.h"
@@ -15,6 +16,7 @@
 #include "printing/telas/Genericos.h"
 #include "core/Variaveis.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -67,6 +69,8 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     Imprimir = botao(QStringLiteral("&Preview"), "Imprimir");
     ListaEmail = botao(QStringLiteral("Lista Email"), "ListaEmail");
     ListaEmail->setVisible(comListaEmail);
+    LbIndicacao = botao(QStringLiteral("Indicações"), "LbIndicacao");
+    LbIndicacao->setToolTip(QStringLiteral("Tabela de quem está indicando"));
     FiltroOn = botao(QStringLiteral("&Filtro"), "FiltroOn");
     FiltroOn->setToolTip(QStringLiteral("Filtro ativo"));
     FiltroOn->setStyleSheet(QStringLiteral("QPushButton { color: darkgreen; font-weight: bold; }"));
@@ -92,6 +96,18 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         auto* e = new EditDados(pagina);
         e->setObjectName(campos[size_t(i)].coluna);
         e->liga(&Lista, campos[size_t(i)].coluna);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e, coluna = campos[size_t(i)].coluna](const QString& texto) {
+            if (!avancaCheio_.contains(coluna, Qt::CaseInsensitive) || !Lista.ativo()) return;
+            const int tamanho = Lista.campo(coluna).tamanho();
+            if (tamanho <= 0 || texto.size() < tamanho) return;
+            if (bipaCheio_) QApplication::beep();
+            for (QWidget* w = e->nextInFocusChain(); w && w != e; w = w->nextInFocusChain())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
+                    w->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+        });
         entradas_.emplace_back(campos[size_t(i)].coluna, e);
         const int linha = i % metade, coluna = (i / metade) * 2;
         grade->addWidget(new QLabel(campos[size_t(i)].rotulo, pagina), linha, coluna);
@@ -196,6 +212,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     });
     connect(saidaLista, &QPushButton::clicked, PnListaEmail, &QWidget::hide);
     connect(Imprimir, &QPushButton::clicked, this, &TListaContatos::ImprimirClick);
+    connect(LbIndicacao, &QPushButton::clicked, this, &TListaContatos::LbIndicacaoClick);
     connect(SigaImprimir, &QPushButton::clicked, this, &TListaContatos::SigaImprimirClick);
     connect(SaidaImprimir, &QPushButton::clicked, this, &TListaContatos::SaidaImprimirClick);
     connect(SigaListaEmail, &QPushButton::clicked, this, &TListaContatos::SigaListaEmailClick);
@@ -217,7 +234,18 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         if (Incluir->isEnabled() && Incluir->isVisible()) IncluirClick();
     });
     defineListas({});
+    // Enter on the grid's last column goes on to the first entry field.
+    DbgCliente->setAoEnter([this] {
+        const QStringList colunas = DbgCliente->colunas();
+        if (colunas.isEmpty() || entradas_.empty() ||
+            DbgCliente->campoAtual().compare(colunas.back(), Qt::CaseInsensitive) != 0)
+            return false;
+        Paginas->setCurrentIndex(0);
+        entradas_.front().second->setFocus();
+        return true;
+    });
     DbgCliente->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_Delete) return teclaDelete(DbgCliente->campoAtual());
         if (tecla != Qt::Key_F3) return false;
         for (const PesquisaGrade& p : pesquisas_)
             if (DbgCliente->campoAtual().compare(p.coluna, Qt::CaseInsensitive) == 0) {
@@ -231,15 +259,36 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
 }
 
 void TListaContatos::defineListas(std::vector<ListaSuspensa> listas, std::vector<PesquisaGrade> pesquisas) {
-    for (const ListaSuspensa& l : listas)
-        if (EditDados* e = campoEntrada(l.coluna)) e->installEventFilter(this);
     listas_ = std::move(listas);
     pesquisas_ = std::move(pesquisas);
     pesquisas_.push_back({QStringLiteral("Empresa"), TabelaTempEmpresaV, QStringLiteral("tmp"), QStringLiteral("Descricao"),
                           QStringLiteral("Empresas do Grupo")});
 }
 
+bool TListaContatos::teclaDelete(const QString& coluna) {
+    if (!limpaveis_.contains(coluna, Qt::CaseInsensitive)) return engoleDelete_;
+    acao([&] {
+        if (!Lista.ativo() || Lista.vazio()) return;
+        if (Lista.estado() == EstadoConsulta::Navegacao) Lista.edita();
+        Lista.campo(coluna).define(QString());
+    });
+    return true;
+}
+
 bool TListaContatos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete)
+        for (const auto& [coluna, e] : entradas_)
+            if (e == objeto) return teclaDelete(coluna);
+    // The field being typed in stands out in light yellow; on leaving it
+    // goes back to normal, grey when it cannot be typed in.
+    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)
+        for (const auto& [coluna, e] : entradas_)
+            if (e == objeto) {
+                e->setStyleSheet(evento->type() == QEvent::FocusIn ? QStringLiteral("QLineEdit { background: #FFFFE1; }")
+                                 : e->isReadOnly()                 ? QStringLiteral("QLineEdit { background: silver; }")
+                                                                   : QString());
+                break;
+            }
     if (evento->type() == QEvent::FocusIn)
         for (const ListaSuspensa& l : listas_)
             if (campoEntrada(l.coluna) == objeto) {
@@ -330,6 +379,11 @@ void TListaContatos::CancelaFiltroClick() {
 }
 
 void TListaContatos::FiltroClick() {
+    // On the prospects Alt+F runs the filter when its panel is already open.
+    if (tipo_ == TipoListaContato::Potencial && PnFiltro->isVisible()) {
+        SigaFiltroClick();
+        return;
+    }
     PnFiltro->show();
     if (!filtros_.empty()) filtros_.front().second->setFocus();
 }
@@ -470,6 +524,16 @@ void TListaContatos::SigaImprimirClick() {
         if (Lista.ativo()) Lista.primeiro();
     });
     SaidaImprimirClick();
+}
+
+void TListaContatos::LbIndicacaoClick() {
+    acao([this] {
+        const qint64 recno = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Recno").comoInteiro() : 0;
+        AbreTabelaCadastro(QStringLiteral("indicacao"), QStringLiteral("M"), direitoIndicacao_, LbIndicacao);
+        if (!Lista.ativo()) return;
+        Lista.atualiza();
+        if (recno > 0) Lista.localiza(QStringLiteral("Recno"), QString::number(recno));
+    });
 }
 
 bool TListaContatos::podeOrdenar() { return true; }

@@ -33,7 +33,8 @@ public:
     GradeDados* DbgCliente = nullptr;
     QTabWidget* Paginas = nullptr;
     QPushButton *Incluir = nullptr, *Gravar = nullptr, *Cancelar = nullptr, *Excluir = nullptr, *Refresh = nullptr,
-                *Imprimir = nullptr, *ListaEmail = nullptr, *FiltroOn = nullptr, *FiltroOff = nullptr, *Saida = nullptr;
+                *Imprimir = nullptr, *ListaEmail = nullptr, *FiltroOn = nullptr, *FiltroOff = nullptr, *Saida = nullptr,
+                *LbIndicacao = nullptr;
     QGroupBox* PnFiltro = nullptr;
     QPushButton *SigaFiltro = nullptr, *CancelaFiltro = nullptr, *SaidaFiltrar = nullptr;
     QLineEdit *InicioFiltro = nullptr, *FimFiltro = nullptr;
@@ -71,6 +72,8 @@ public slots:
     void ImprimirClick();
     void SigaImprimirClick();
     void SaidaImprimirClick();
+    // The referrers' table editor; the list is read again and stays on its row.
+    void LbIndicacaoClick();
     void DbgClienteTitleClick(int coluna, const QString& campo);
 
 protected:
@@ -130,6 +133,16 @@ protected:
     template <class F>
     void acao(F&& f);
 
+    // Delete on these columns' fields (and grid cells) clears the row's
+    // value; `engoleDelete_`: on every other field and cell Delete does
+    // nothing, so it never takes characters away.
+    QStringList limpaveis_{QStringLiteral("Vendedor")};
+    bool engoleDelete_ = false;
+    QString direitoIndicacao_{QStringLiteral("indicacaover")};  // empty: none asked
+    // Typing that fills one of these columns goes on to the next field
+    // (with a beep when `bipaCheio_`).
+    QStringList avancaCheio_;
+    bool bipaCheio_ = false;
     QHBoxLayout* barra_ = nullptr;       // the command buttons; subclasses add theirs
     QFormLayout* entrada_ = nullptr;     // the entry fields
     QWidget* paginaFiltro_ = nullptr;
@@ -144,6 +157,8 @@ private:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void abreListaSuspensa(const ListaSuspensa& lista, QWidget* campo);
     void pesquisaGrade(const PesquisaGrade& pesquisa);
+    // Delete on the column's field or cell; true when the key was used.
+    bool teclaDelete(const QString& coluna);
     std::vector<ListaSuspensa> listas_;
     std::vector<PesquisaGrade> pesquisas_;
     std::vector<std::pair<QString, QLineEdit*>> filtros_;

@@ -54,6 +54,11 @@ TClienteStandBy::TClienteStandBy(QWidget* pai) : TListaContatos(TipoListaContato
     };
     defineListas({L("TipoCli", "tipocli", "Tipo"), L("Vendedor", "vendedor", "Nome"), L("Situacao", "situacao", "Situacao"),
                   L("Atividade", "atividad", "Atividade"), L("Indicacao", "indica", "Indicacao")});
+    limpaveis_ << QStringLiteral("Indicacao");
+    engoleDelete_ = true;
+    direitoIndicacao_.clear();
+    avancaCheio_ = {QStringLiteral("Endereco"), QStringLiteral("Bairro"), QStringLiteral("Cidade")};
+    bipaCheio_ = true;
     PessoaFisica = new QCheckBox(QStringLiteral("Pessoa Física"), PnFiltro);
     PessoaFisica->setObjectName(QStringLiteral("PessoaFisica"));
     PessoaJuridica = new QCheckBox(QStringLiteral("Pessoa Jurídica"), PnFiltro);

@@ -95,7 +95,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
                     "select nome from vendedor where (demissao is null or demissao=0) and id_vendedor>0"),
                   L("Atividade", "atividad", "atividade"), L("PlanoSaude", "convenio", "planosaude"),
                   L("Indicacao", "indica", "Indicacao"), L("Ciente", "ciente", "Descricao"),
-                  L("Situacao", "situacao", "situacao")});
+                  L("Situacao", "situacao", "situacao"), L("Pais", "pais", "pais")});
     FtTipoPessoa = new QComboBox(PnFiltro);
     FtTipoPessoa->setObjectName(QStringLiteral("FtTipoPessoa"));
     FtTipoPessoa->addItems({QString(), QStringLiteral("Física"), QStringLiteral("Juridica")});
@@ -115,6 +115,14 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita, BtEmail}) barra_->insertWidget(barra_->count() - 1, b);
     montaPaineisLote();
     montaVisitas();
+    limpaveis_ << QStringLiteral("Atividade");
+    avancaCheio_ = {QStringLiteral("Endereco"), QStringLiteral("Bairro"), QStringLiteral("Cidade")};
+    engoleDelete_ = true;
+    // The keys the prospect screen's users know: Alt+L cancels, Alt+R
+    // re-reads, Alt+E deletes (each only while its button may be used).
+    Cancelar->setText(QStringLiteral("Cance&lar"));
+    Refresh->setText(QStringLiteral("&Refresh"));
+    Excluir->setText(QStringLiteral("&Excluir"));
     Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
     Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));
 
@@ -520,6 +528,7 @@ void TClientePotencial::CarregaVisitas() {
     const QString fantasia = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Fantasia").comoTexto() : QString();
     AbreSql(Visitas, FormProceda->ZelvarRede,
             QStringLiteral("select * from agenda where Fantasia=") + CitaTextoSql(fantasia) + QStringLiteral(" order by DataInicio"));
+    DbgVisitas->resizeColumnsToContents();
     CorTituloGrade(DbgVisitas, 0x800000, 0xFFFFFF, 0);
     MemoVisita->setPlainText(Visitas.ativo() && !Visitas.vazio() ? Visitas.campo(u"Observacao").comoTexto() : QString());
 }

@@ -877,6 +877,13 @@ bool TCobranca::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)
         CorEntradaSaida(evento->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), static_cast<QWidget*>(objeto),
                         CorFocada, CorJanela, CorFocada, CorJanela);
+    // Tab leaves the list from its last column instead of wrapping to the next row.
+    if (objeto == DbgCobranca && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Tab &&
+        DbgCobranca->campoAtual().compare(u"corrigido", Qt::CaseInsensitive) == 0) {
+        focusNextChild();
+        return true;
+    }
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgOcorrencia || objeto == DbgOcorrenciaHst || objeto == DbgTorpedo)
             ativaConsulta(&dados_->Ocorreu, QStringLiteral("true"));

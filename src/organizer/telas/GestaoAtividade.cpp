@@ -1,6 +1,7 @@
 #include "organizer/telas/GestaoAtividade.h"
 #include "organizer/telas/QxVelocidade.h"
 
+#include "common/PesquisaF3.h"
 #include "common/Sessao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -16,6 +17,7 @@
 #include "movement/telas/PagamentoVenda.h"
 #include "organizer/ListagemAtividade.h"
 #include "organizer/MovimentoAtividade.h"
+#include "organizer/RegrasAtividade.h"
 #include "organizer/RecebimentosAtividade.h"
 #include "schema/CarregaConfiguracao.h"
 #include "organizer/telas/ComplementarMemo.h"
@@ -24,6 +26,7 @@
 #include "organizer/telas/QxMegafone.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
+#include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/sys/Caminhos.h"
 #include "printing/DadosRelatorio.h"
@@ -341,6 +344,21 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         return c;
     });
 
+    // The labels of subjects, priorities and activity names open their tables.
+    for (const char* n : {"LbIncluirAssunto", "LbFtAssunto", "LbIncluirPrioridade", "LbIncluirProblema", "LbFtResumoProblema"})
+        if (auto* r = findChild<QLabel*>(QLatin1String(n))) {
+            r->installEventFilter(this);
+            r->setCursor(Qt::PointingHandCursor);
+            if (QLatin1String(n).contains(QLatin1String("Assunto")))
+                r->setToolTip(QStringLiteral("Click aqui para Editar a Tabela de Assunto"));
+            else if (QLatin1String(n).contains(QLatin1String("Problema")))
+                r->setToolTip(QStringLiteral("Click aqui para Editar a Tabela de Atividade"));
+        }
+    // The creation panel's customer keys and the pick lists of its fields.
+    for (QWidget* w : std::initializer_list<QWidget*>{IncluirCliente, IncluirProblema, IncluirAssunto}) w->installEventFilter(this);
+    // F3 and F4 in the customer field pick a customer.
+    findChild<QLineEdit*>(QStringLiteral("Cliente"))->installEventFilter(this);
+    findChild<QLineEdit*>(QStringLiteral("Cliente"))->setToolTip(QStringLiteral("Cliente Fantasia [F3]"));
     // Double-clicks on the details conclude or return the activity.
     for (const char* n : {"Fim", "PnFim", "ResumoProblema", "RetornoCliente", "PnRetornoCliente", "Contato", "Situacao",
                           "Objeto", "Prioridade", "Total", "Atendente", "Responsavel", "Setor", "PrazoConclusao", "Alerta"})
@@ -368,7 +386,9 @@ void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
     l->addLayout(g);
     int linha = 0;
     const auto campo = [&](const QString& rotulo, QWidget* w) {
-        g->addWidget(new QLabel(rotulo, PnFiltro), linha / 2, (linha % 2) * 2);
+        auto* r = new QLabel(rotulo, PnFiltro);
+        r->setObjectName(QStringLiteral("Lb") + w->objectName());
+        g->addWidget(r, linha / 2, (linha % 2) * 2);
         g->addWidget(w, linha / 2, (linha % 2) * 2 + 1);
         ++linha;
     };
@@ -1497,8 +1517,133 @@ void TParlexOrganizerGestaoAtividade::RetornarAoCliente(bool doPainel) {
     SelecionaAtividade(n);
 }
 
+void TParlexOrganizerGestaoAtividade::EscolheCliente(bool comLiberacao) {
+    if (numeroAtual().isEmpty() || PgEsquerdo->isHidden()) return;
+    const QString criador = atividade_->campo(QStringLiteral("atendente")).comoTextoSql();
+    const QString responsavel = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    // The customer is the creator's field: the picker changes it as typing would.
+    if (!AceitaCampoDoCriador(ContextoRegra::DoUsuarioLogado(criador, responsavel, tabelas_.arquivo()))) return;
+    QVariant resposta;
+    showMinimized();
+    // F3 hands the customer desk the supervisor's release, F4 does not.
+    if (comLiberacao) FormProceda->CampoSenhaLiberacao = QStringLiteral("blfktfqghfueenitxrb");
+    AbreEntrada(QStringLiteral("TVidaCliente"),
+                PedidoEntrada{QStringLiteral("VidaMostrar"),
+                              {atividade_->campo(QStringLiteral("cliente")).comoTextoSql(),
+                               atividade_->campo(QStringLiteral("empresa")).comoTextoSql(), QString(), QString(),
+                               QStringLiteral("C"), QString()},
+                              true, 0, &resposta});
+    if (comLiberacao) FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    showMaximized();
+    const QVariantMap r = resposta.toMap();
+    const QString escolhido = r.value(QStringLiteral("cliente")).toString().trimmed();
+    if (!r.value(QStringLiteral("escolhido")).toBool() || escolhido.isEmpty()) return;
+    // Pending until "Salvar", as a typed value is.
+    atividade_->edita();
+    atividade_->campo(QStringLiteral("cliente")).defineValor(escolhido);
+    findChild<QLineEdit*>(QStringLiteral("Cliente"))->setText(escolhido);
+}
+
+void TParlexOrganizerGestaoAtividade::PesquisaClienteInclusao(int tecla) {
+    if (tecla == 5 || tecla == 6) {
+        const bool revenda = tecla == 5;
+        PesquisaF3(revenda ? QStringLiteral("Revenda") : QStringLiteral("fornec"), QString(), QStringLiteral("Fantasia"),
+                   QStringLiteral("Estado"), revenda ? QStringLiteral("RazaoSocial") : QStringLiteral("nome"),
+                   revenda ? QStringLiteral("Relação de Revendedor") : QStringLiteral("Relação de Fornecedores"), 50, 15, 35,
+                   600, Campo(), QString(), revenda ? QStringLiteral(" where Demissao='' or Demissao is null") : QString(),
+                   IncluirCliente);
+        return;
+    }
+    // F3 customers (with the supervisor's release), F4 prospects.
+    QVariant resposta;
+    showMinimized();
+    if (tecla == 3) FormProceda->CampoSenhaLiberacao = QStringLiteral("blfktfqghfueenitxrb");
+    AbreEntrada(QStringLiteral("TVidaCliente"),
+                PedidoEntrada{QStringLiteral("VidaMostrar"),
+                              {IncluirCliente->text(), QString(), QString(), QString(),
+                               tecla == 3 ? QStringLiteral("C") : QStringLiteral("P"), QString()},
+                              true, 0, &resposta});
+    if (tecla == 3) FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    showMaximized();
+    const QVariantMap r = resposta.toMap();
+    const QString escolhido = r.value(QStringLiteral("cliente")).toString().trimmed();
+    // Leaving the field then checks the name and fills the contact.
+    if (r.value(QStringLiteral("escolhido")).toBool() && !escolhido.isEmpty()) IncluirCliente->setText(escolhido);
+    IncluirCliente->setFocus();
+}
+
+void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
+    if (rotulo.contains(QLatin1String("Assunto"))) {
+        if (!TemDireito(QStringLiteral("parlexassuntover"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!"),
+                     TituloAtencao);
+            return;
+        }
+        const QString assunto = PnInclusao->isVisible() ? IncluirAssunto->text()
+                                : PnFiltro->isVisible() ? FtAssunto->text()
+                                                        : QString();
+        AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarAssunto"), {assunto}, true);
+    } else if (rotulo.contains(QLatin1String("Prioridade"))) {
+        if (!TemDireito(QStringLiteral("parlexprioridadever"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(", Você não tem Direito de Ver a Tabela de Prioridade !!!"), TituloAtencao);
+            IncluirPrioridade->setFocus();
+            return;
+        }
+        AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarPriori"), {}, true);
+        const QStringList prioridades = ValoresSql(QStringLiteral("select prioridade from priori order by prioridade"));
+        for (QComboBox* c : {IncluirPrioridade, FtPrioridade}) {
+            const QString atual = c->currentText();
+            c->clear();
+            c->addItem(QString());
+            c->addItems(prioridades);
+            c->setCurrentText(atual);
+        }
+    } else {
+        if (!TemDireito(QStringLiteral("parlexatividadever"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"),
+                     TituloAtencao);
+            return;
+        }
+        if (!FormAbertoNome(QStringLiteral("ProcedimentoOperacional"), 0, true))
+            AbreEntrada(QStringLiteral("TProcedimentoOperacional"), QStringLiteral("Show"), {}, true);
+    }
+}
+
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o)) {
+    if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
+        EditarTabela(o->objectName());
+        return true;
+    }
+    if (o->objectName() == u"Cliente" && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F4) {
+            EscolheCliente(tecla == Qt::Key_F3);
+            return true;
+        }
+    }
+    if (o == IncluirCliente && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla >= Qt::Key_F3 && tecla <= Qt::Key_F6) {
+            PesquisaClienteInclusao(tecla - Qt::Key_F3 + 3);
+            return true;
+        }
+    }
+    if ((o == IncluirProblema || o == IncluirAssunto) && e->type() == QEvent::FocusIn && PnInclusao->isVisible()) {
+        // Entering the field offers its table's names; a choice moves on.
+        const bool atividade = o == IncluirProblema;
+        auto* edit = static_cast<QLineEdit*>(o);
+        const QPoint p = edit->mapToGlobal(QPoint(0, edit->height()));
+        PesquisaCombo(atividade ? QStringLiteral("icatividade") : QStringLiteral("assunto"), QStringLiteral("rede"),
+                      atividade ? QStringLiteral("nomeatividade") : QStringLiteral("assunto"),
+                      atividade ? QStringLiteral(" where visivel<>'N'") : QString(), edit->width(), p.x(), p.y(), 200,
+                      edit, false, Campo(), atividade ? static_cast<QWidget*>(IncluirAssunto) : IncluirDescricaoProblema);
+    }
+    static const QStringList duplos{QStringLiteral("Fim"), QStringLiteral("PnFim"), QStringLiteral("ResumoProblema"),
+                                    QStringLiteral("PnRetornoCliente"), QStringLiteral("RetornoCliente"), QStringLiteral("Contato"),
+                                    QStringLiteral("Situacao"), QStringLiteral("Objeto"), QStringLiteral("Prioridade"),
+                                    QStringLiteral("Total"), QStringLiteral("Atendente"), QStringLiteral("Responsavel"),
+                                    QStringLiteral("Setor"), QStringLiteral("PrazoConclusao"), QStringLiteral("Alerta")};
+    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o) && duplos.contains(o->objectName())) {
         const QString nome = o->objectName();
         if (nome == u"Fim" || nome == u"PnFim" || nome == u"ResumoProblema") ConcluirPelosDetalhes();
         else if (nome == u"PnRetornoCliente") RetornarAoCliente(true);

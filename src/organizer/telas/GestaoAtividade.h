@@ -110,6 +110,15 @@ public:
     // Double-click on the return field of the conclusion panel (`doPainel`)
     // or on another field of the details: the return to the customer.
     void RetornarAoCliente(bool doPainel);
+    // A click on a label of subjects, priorities or activity names
+    // (its object name): that table's editor, for those with the right.
+    void EditarTabela(const QString& rotulo);
+    // F3 (with the supervisor's release) or F4 in the details' customer
+    // field: the customer desk, whose choice becomes the pending customer.
+    void EscolheCliente(bool comLiberacao);
+    // F3 (customers), F4 (prospects), F5 (resellers), F6 (suppliers) in the
+    // creation panel's customer field.
+    void PesquisaClienteInclusao(int tecla);
     // Double-click on the description: the complement panel, for the
     // creator or the responsible of an open activity.
     void ComplementarDescricao();

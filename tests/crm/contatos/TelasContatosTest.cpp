@@ -413,7 +413,7 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
     } casos[] = {{"TipoCli", "tipocli", "tipo"},       {"Atividade", "atividad", "atividade"},
                  {"PlanoSaude", "convenio", "planosaude"}, {"Indicacao", "indica", "Indicacao"},
                  {"Ciente", "ciente", "Descricao"},     {"Situacao", "situacao", "situacao"},
-                 {"Vendedor", "vendedor", "nome"}};
+                 {"Pais", "pais", "pais"},              {"Vendedor", "vendedor", "nome"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.coluna);
         listas.clear();
@@ -451,6 +451,103 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
     EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("Empresas do Grupo"));
     EXPECT_EQ(m->Lista.campo(u"Empresa").comoTexto(), QStringLiteral("FILIAL"));
     m->CancelarClick();
+}
+
+// Delete clears the seller (and the prospect's activity, the stand-by's
+// referrer) of the row; elsewhere on those two screens it takes nothing away.
+// Enter on the grid's last column goes on to the entry fields, and a typed
+// address field that fills its column goes on to the next one.
+TEST_F(TelasContatos, KeysDeleteClearsOnlySellerFieldsWhileEnterAndFullFieldsMoveOn) {
+    Direitos({"cliveroutrovendedor", "clientepotencialalterar"});
+    Sql(QStringLiteral("insert into clipot (Fantasia,Vendedor,Atividade,Cidade) values ('BAR LUA','BETO','PADARIA','FEIRA')"));
+    Sql(QStringLiteral("insert into clistdby (Fantasia,Vendedor,Indicacao,Cidade) values ('BAR SOL','BETO','JORNAL','FEIRA')"));
+    const auto deleta = [](QWidget* w) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(w, &tecla);
+    };
+    apresentador.responde(QStringLiteral("SIM"));  // the prospect's "alterar?" question
+    auto* p = Abre<TClientePotencial>();
+    p->EditarCliente(QString(), QString());
+    EditDados* cidade = p->campoEntrada(QStringLiteral("Cidade"));
+    cidade->setCursorPosition(0);
+    deleta(cidade);
+    EXPECT_EQ(cidade->text(), QStringLiteral("FEIRA"));
+    EXPECT_EQ(p->Lista.estado(), EstadoConsulta::Navegacao);
+    deleta(p->campoEntrada(QStringLiteral("Vendedor")));
+    deleta(p->campoEntrada(QStringLiteral("Atividade")));
+    EXPECT_EQ(p->Lista.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(p->Lista.campo(u"Vendedor").comoTexto(), QString());
+    EXPECT_EQ(p->Lista.campo(u"Atividade").comoTexto(), QString());
+    EXPECT_EQ(p->Lista.campo(u"Cidade").comoTexto(), QStringLiteral("FEIRA"));
+    p->CancelarClick();
+    delete tela;
+
+    auto* b = Abre<TClienteStandBy>();
+    b->EditarCliente();
+    b->DbgCliente->selecionaColuna(QStringLiteral("FANTASIA"));
+    deleta(b->DbgCliente);
+    deleta(b->campoEntrada(QStringLiteral("Indicacao")));
+    EXPECT_EQ(b->Lista.campo(u"Indicacao").comoTexto(), QString());
+    EXPECT_EQ(b->Lista.campo(u"Fantasia").comoTexto(), QStringLiteral("BAR SOL"));
+    EXPECT_EQ(b->Lista.campo(u"Vendedor").comoTexto(), QStringLiteral("BETO"));
+    b->CancelarClick();
+
+    // Enter on the grid's last column goes on to the first entry field.
+    b->DbgCliente->selecionaColuna(QStringLiteral("FONERESIDENCIAL"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b->DbgCliente, &enter);
+    EXPECT_EQ(b->focusWidget(), b->campoEntrada(QStringLiteral("TipoCli")));
+
+    // Typing that fills the city goes on to the next field.
+    EditDados* cidadeBy = b->campoEntrada(QStringLiteral("Cidade"));
+    const int tamanho = b->Lista.campo(u"Cidade").tamanho();
+    ASSERT_GT(tamanho, 1);
+    cidadeBy->setFocus();
+    cidadeBy->clear();
+    for (int i = 0; i < tamanho; ++i) {
+        QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+        QApplication::sendEvent(b->focusWidget(), &letra);
+        if (i < tamanho - 1) EXPECT_EQ(b->focusWidget(), cidadeBy) << i;
+    }
+    EXPECT_EQ(cidadeBy->text(), QString(tamanho, u'A'));
+    EXPECT_NE(b->focusWidget(), cidadeBy);
+    // The field in focus stands out; the one left goes back to normal.
+    QFocusEvent entra(QEvent::FocusIn), sai(QEvent::FocusOut);
+    QApplication::sendEvent(cidadeBy, &entra);
+    EXPECT_TRUE(cidadeBy->styleSheet().contains(QStringLiteral("#FFFFE1")));
+    QApplication::sendEvent(cidadeBy, &sai);
+    EXPECT_TRUE(cidadeBy->styleSheet().isEmpty());
+    b->CancelarClick();
+}
+
+// The referrers' table opens modally (with its right where the list asks
+// for one) and the list comes back on the row it was on.
+TEST_F(TelasContatos, ReferrerTableOpensWithItsRightAndTheListKeepsItsRow) {
+    Sql(QStringLiteral("insert into climkt (Nome) values ('ANA'),('BETO'),('CAIO')"));
+    Sql(QStringLiteral("insert into clistdby (Fantasia) values ('ANA'),('BETO'),('CAIO')"));
+    QList<PedidoEntrada> pedidos;
+    RegistraFormulario(QStringLiteral("TTabelasAdmin"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarIndica"), [&](QWidget* f, const PedidoEntrada& p) {
+        pedidos << p;
+        // A referrer added meanwhile by someone else: the list is read again.
+        Sql(QStringLiteral("insert into clistdby (Fantasia) values ('AAA')"));
+        delete f;
+    });
+    auto* m = Abre<TClienteMarketing>();
+    m->EditarCliente();
+    m->LbIndicacao->click();
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, você não tem direito a ver essa tabela")));
+    delete tela;
+
+    auto* b = Abre<TClienteStandBy>();
+    b->EditarCliente();
+    ASSERT_TRUE(b->Lista.localiza(QStringLiteral("Fantasia"), QStringLiteral("BETO")));
+    b->LbIndicacao->click();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].argumentos, QStringList{QStringLiteral("M")});
+    EXPECT_EQ(b->Lista.totalRegistros(), 4);
+    EXPECT_EQ(b->Lista.campo(u"Fantasia").comoTexto(), QStringLiteral("BETO"));
 }
 
 // ---- listings ---------------------------------------------------------------------------------

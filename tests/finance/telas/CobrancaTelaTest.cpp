@@ -473,6 +473,11 @@ TEST_F(TelaCobranca, RecordButtonsFollowTheFocusedGridAndActOnItsRows) {
 
     QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
     foca(tela->DbgCobranca);
+    // Tab on the list's last column goes on to the next control, not round the row.
+    tela->DbgCobranca->selecionaColuna(QStringLiteral("corrigido"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(tela->DbgCobranca, &tab);
+    EXPECT_EQ(tela->DbgCobranca->campoAtual().toLower(), QStringLiteral("corrigido"));
     QApplication::sendEvent(tela, &insert);
     EXPECT_EQ(ocorreu.estado(), EstadoConsulta::Navegacao) << "no occurrence from the list";
     // Deleting on the list is refused by its guard: the receivable stays.

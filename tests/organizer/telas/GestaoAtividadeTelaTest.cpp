@@ -2,6 +2,7 @@
 // the quick activity, the memo complement, the responsibilities and the
 // compatibility windows, through the form registry as the menus open them.
 
+#include "common/PesquisaF3.h"
 #include "common/Sessao.h"
 #include "core/Datas.h"
 #include "crm/AmbienteCrm.h"
@@ -68,6 +69,8 @@ protected:
         for (const QPointer<QWidget>& w : janelas) delete w.data();
         LimpaRegistroFormularios();
         RegistraAtividadeOrganizadorGancho = nullptr;
+        PesquisaF3Gancho = nullptr;
+        PesquisaComboGancho = nullptr;
         ConfigGlobal.VendaContaCliente.clear();
         DefineRelogioDatas({});
         AmbienteCrm::TearDown();
@@ -519,6 +522,124 @@ TEST_F(OrganizadorTela, ListingsFollowTheFilterOnceEachWithinTheLimitAndTheNoteN
     t->AtivoClick();
     t->PreviewClick();
     EXPECT_EQ(t->CbTipoListagem->count(), 4);
+}
+
+TEST_F(OrganizadorTela, LabelsOpenTheirTablesForThoseWithTheRightAndF3PicksTheCustomerUntilSaved) {
+    QStringList pedidos, liberacoes;
+    for (const char* classe : {"TTabelasAdmin", "TProcedimentoOperacional", "TVidaCliente"})
+        RegistraFormulario(QLatin1String(classe), [] { return new QWidget; });
+    const auto entrada = [&](const char* classe, const char* nome, std::function<void(const PedidoEntrada&)> faz) {
+        RegistraEntrada(QLatin1String(classe), QLatin1String(nome), [&pedidos, nome, faz](QWidget* w, const PedidoEntrada& p) {
+            pedidos << QLatin1String(nome) + u'(' + p.argumentos.join(u',') + u')';
+            if (faz) faz(p);
+            delete w;
+        });
+    };
+    entrada("TTabelasAdmin", "EditarAssunto", {});
+    entrada("TTabelasAdmin", "EditarPriori", [](const PedidoEntrada&) {
+        ExecutaSql(QStringLiteral("insert into priori (prioridade) values ('URGENTE')"));
+    });
+    entrada("TProcedimentoOperacional", "Show", {});
+    entrada("TVidaCliente", "VidaMostrar", [&liberacoes](const PedidoEntrada& p) {
+        liberacoes << FormProceda->CampoSenhaLiberacao;
+        if (p.resposta)
+            *p.resposta = QVariantMap{{QStringLiteral("escolhido"), true}, {QStringLiteral("cliente"), QStringLiteral("MERCADO D'ÁVILA")}};
+    });
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,privado) values "
+                       "('AT-00000041/24','CAIO','ANA','VENDAS','LOJA','2024-04-01 08:00:00','F'),"
+                       "('AT-00000042/24','ANA','CAIO','VENDAS','LOJA','2024-04-01 08:00:00','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    const auto clica = [t](const char* rotulo) {
+        QWidget* w = t->findChild<QLabel*>(QLatin1String(rotulo));
+        ASSERT_NE(w, nullptr) << rotulo;
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    const auto tecla = [t](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(t->findChild<QLineEdit*>(QStringLiteral("Cliente")), &e);
+    };
+
+    for (const char* rotulo : {"LbIncluirAssunto", "LbIncluirPrioridade", "LbFtResumoProblema"}) clica(rotulo);
+    EXPECT_EQ(apresentador.textos(),
+              (QStringList{"ANA, você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!",
+                           "ANA, Você não tem Direito de Ver a Tabela de Prioridade !!!",
+                           "ANA, você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"}));
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    proceda->ListaDireitos = {QStringLiteral("parlexassuntover"), QStringLiteral("parlexprioridadever"),
+                              QStringLiteral("parlexatividadever")};
+    t->IncluirClick();
+    t->IncluirAssunto->setText(QStringLiteral("REDE"));
+    for (const char* rotulo : {"LbIncluirAssunto", "LbIncluirPrioridade", "LbIncluirProblema"}) clica(rotulo);
+    EXPECT_EQ(pedidos, (QStringList{"EditarAssunto(REDE)", "EditarPriori()", "Show()"}));
+    EXPECT_GE(t->IncluirPrioridade->findText(QStringLiteral("URGENTE")), 0);  // the list read again
+    t->PnInclusao->hide();
+
+    // The customer is the creator's: another user's F3 is refused.
+    pedidos.clear();
+    t->SelecionaAtividade(QStringLiteral("AT-00000041/24"));
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(apresentador.textos().value(3), QStringLiteral("ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"));
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    // F3 hands over the release and takes it back; the choice waits for "Salvar".
+    FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    t->SelecionaAtividade(QStringLiteral("AT-00000042/24"));
+    tecla(Qt::Key_F3);
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(pedidos, (QStringList{"VidaMostrar(LOJA,,,,C,)", "VidaMostrar(MERCADO D'ÁVILA,,,,C,)"}));
+    EXPECT_EQ(liberacoes, (QStringList{"blfktfqghfueenitxrb", "Supervisor"}));
+    EXPECT_EQ(FormProceda->CampoSenhaLiberacao, QStringLiteral("Supervisor"));
+    EXPECT_EQ(t->findChild<QLineEdit*>(QStringLiteral("Cliente"))->text(), QStringLiteral("MERCADO D'ÁVILA"));
+    EXPECT_EQ(Valor(QStringLiteral("select cliente from atendcli where numero='AT-00000042/24'")), QStringLiteral("LOJA"));
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(QStringLiteral("select cliente from atendcli where numero='AT-00000042/24'")),
+              QStringLiteral("MERCADO D'ÁVILA"));
+    EXPECT_EQ(apresentador.textos().size(), 4);
+}
+
+TEST_F(OrganizadorTela, CreationCustomerKeysOpenTheirPickersAndEnteringFieldsOffersTheirNames) {
+    QStringList pedidos, buscas;
+    RegistraFormulario(QStringLiteral("TVidaCliente"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TVidaCliente"), QStringLiteral("VidaMostrar"), [&](QWidget* w, const PedidoEntrada& p) {
+        pedidos << p.argumentos.join(u',') + u'|' + FormProceda->CampoSenhaLiberacao;
+        if (p.resposta)
+            *p.resposta = QVariantMap{{QStringLiteral("escolhido"), true}, {QStringLiteral("cliente"), QStringLiteral("PADARIA")}};
+        delete w;
+    });
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        buscas << a.tabela + u'|' + a.coluna1 + u'|' + a.coluna3 + u'|' + a.titulo + u'|' + a.filtro;
+        return QString();
+    };
+    PesquisaComboGancho = [&](const ArgumentosPesquisaCombo& a) {
+        buscas << a.tabela + u'|' + a.coluna + u'|' + a.filtro + u'|' + (a.focoEscolha ? a.focoEscolha->objectName() : QString());
+    };
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    t->IncluirClick();
+    t->IncluirCliente->setText(QStringLiteral("PAD"));
+    const auto tecla = [t](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(t->IncluirCliente, &e);
+    };
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(t->IncluirCliente->text(), QStringLiteral("PADARIA"));
+    tecla(Qt::Key_F4);
+    tecla(Qt::Key_F5);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(pedidos, (QStringList{"PAD,,,,C,|blfktfqghfueenitxrb", "PADARIA,,,,P,|Supervisor"}));
+    EXPECT_EQ(FormProceda->CampoSenhaLiberacao, QStringLiteral("Supervisor"));
+    for (QWidget* w : std::initializer_list<QWidget*>{t->IncluirProblema, t->IncluirAssunto}) {
+        QFocusEvent e(QEvent::FocusIn);
+        QApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(buscas, (QStringList{"Revenda|Fantasia|RazaoSocial|Relação de Revendedor| where Demissao='' or Demissao is null",
+                                   "fornec|Fantasia|nome|Relação de Fornecedores|",
+                                   "icatividade|nomeatividade| where visivel<>'N'|IncluirAssunto",
+                                   "assunto|assunto||IncluirDescricaoProblema"}));
 }
 
 TEST_F(OrganizadorTela, AnAttachmentIsRemovedOnlyByItsSenderOrTheCreator) {

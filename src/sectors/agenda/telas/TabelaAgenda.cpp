@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,7 +189,22 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         Grade[d]->setColunas({QStringLiteral("Hora"), QStringLiteral("Paciente")});
         Grade[d]->setTitulo(QStringLiteral("Hora"), QStringLiteral("Data"));
         Grade[d]->setTitulo(QStringLiteral("Paciente"), QStringLiteral("Paciente"));
-        Grade[d]->setSomenteLeitura(true);
+        // The patient can be typed straight into the grid: the patient rule
+        // fills the row, the save spreads a long reason as the panel's does.
+        Dia[d]->setTabela(TabelasDiaSemana[d]);
+        Dia[d]->setAoDefinirTexto(QStringLiteral("Paciente"),
+                                  [this](Campo f, const QString& texto) { RegraPaciente(f, texto); });
+        Dia[d]->eventos().depoisGravar = [this, d](Consulta& c) {
+            if (!FormProceda) return;
+            const qint64 recno = c.campo(u"Recno").comoInteiro();
+            EspalhaMarcacao(Rede(), TabelasDiaSemana[d], recno, Empresa(), [this] {
+                return PerguntaAgenda(apelido() +
+                                      QStringLiteral(", não existe horário disponível deseja criar horário extra ?"));
+            });
+            // Re-read once the save has finished with the dataset.
+            QTimer::singleShot(0, this, [this, d] { reabreDia(d); });
+        };
+        Grade[d]->setColunaSomenteLeitura(QStringLiteral("Hora"), true);
         Grade[d]->horizontalHeader()->setStretchLastSection(true);
         Grade[d]->setCorCelula([this, d](int linha, const QString& campo) {
             GradeDados::CoresCelula c;
@@ -660,6 +676,23 @@ void TTabelaAgenda::PacienteDigitado() {
     EdTelefone->setFocus();
 }
 
+void TTabelaAgenda::RegraPaciente(Campo f, const QString& texto) {
+    const QString nome = texto.trimmed();
+    Consulta& c = f.consulta();
+    f.define(nome);
+    c.campo(u"Telefone").define(QString());
+    diasBloqueio_.clear();
+    if (nome.isEmpty() || !FormProceda) return;
+    const PessoaAgenda p = PessoaDaAgenda(Rede(), nome);
+    if (p.cliente) {
+        diasBloqueio_ = p.diasBloqueio;
+        c.campo(u"Atendente").define(p.vendedor);
+    }
+    if (p.cliente || p.potencial) c.campo(u"Telefone").define(p.telefone);
+    c.campo(u"QuemMarcou").define(apelido());
+    c.campo(u"DataHoraMarcou").defineDataHora(Agora());
+}
+
 void TTabelaAgenda::mostraFoto(const QString& nome) {
     QPixmap foto;
     if (FormProceda && !nome.isEmpty()) foto.loadFromData(FotoCliente(Rede(), nome));
@@ -722,6 +755,9 @@ void TTabelaAgenda::GravarClick() {
 
 void TTabelaAgenda::FechaMarcacao() {
     PnMarcacao->hide();
+    // What was typed into a grid meanwhile gives way to what the panel saved.
+    for (auto& dia : Dia)
+        if (dia->estado() == EstadoConsulta::Edicao || dia->estado() == EstadoConsulta::Insercao) dia->cancela();
     if (diaMarcacao_ >= 0) reabreDia(diaMarcacao_);
     diaMarcacao_ = -1;
     Grade[0]->setFocus();
@@ -789,7 +825,18 @@ void TTabelaAgenda::TransferirClick() {
     for (GradeDados* g : Grade) g->viewport()->update();
 }
 
+namespace {
+
+// "TODOS" shows every professional's rows: a time added there would belong to
+// nobody, so it is refused until one professional is chosen.
+bool HorarioExtraSemProfissional(const QComboBox* profissional) { return profissional->currentText() == u"TODOS"; }
+
+const QString AvisoHorarioExtraTodos = QStringLiteral(", para adicionar horário extra escolha primeiro o profissional !!!");
+
+}  // namespace
+
 void TTabelaAgenda::AdicionarClick() {
+    if (HorarioExtraSemProfissional(CbProfissional)) return Aviso(apelido() + AvisoHorarioExtraTodos, CbProfissional);
     for (int d = 0; d < 7; ++d)
         if (Grade[d]->hasFocus()) diaAtual_ = d;
     if (diaAtual_ < 0 || !Grade[diaAtual_]->isVisible())
@@ -809,10 +856,11 @@ void TTabelaAgenda::HoraSigaClick() {
         PnHorario->hide();
         return;
     }
-    // With every professional shown, the time goes to the professional of
-    // the row the user stands on, not to one named "TODOS".
-    const QString profissional = CbProfissional->currentText() == u"TODOS" ? TextoCampo(q, "Dentista") : CbProfissional->currentText();
-    AdicionaHorario(Rede(), TabelasDiaSemana[dia], profissional, Datas[dia], EdHora->displayText(), Empresa());
+    if (HorarioExtraSemProfissional(CbProfissional)) {
+        PnHorario->hide();
+        return Aviso(apelido() + AvisoHorarioExtraTodos, CbProfissional);
+    }
+    AdicionaHorario(Rede(), TabelasDiaSemana[dia], CbProfissional->currentText(), Datas[dia], EdHora->displayText(), Empresa());
     reabreDia(dia);
     PnHorario->hide();
     Grade[dia]->setFocus();

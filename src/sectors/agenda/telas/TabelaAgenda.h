@@ -130,6 +130,9 @@ public slots:
     void PacienteClick(bool potencial);
     // The pick list of customers (or prospects) under the edit.
     void AbreListaPaciente(bool potencial);
+    // A patient written into a slot row: the phone from the customer's (or
+    // prospect's) numbers, the customer's attendant, who booked and when.
+    void RegraPaciente(Campo f, const QString& texto);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

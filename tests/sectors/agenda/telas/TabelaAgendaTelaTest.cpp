@@ -259,13 +259,33 @@ TEST_F(TelaAgenda, ThePatientEditsOpenTheirPickLists) {
     EXPECT_EQ(listas, (QStringList{"cliente.fantasia order by fantasia >paciente", "clipot.fantasia order by fantasia >potencial"}));
 }
 
-TEST_F(TelaAgenda, AnExtraTimeWithEveryProfessionalShownGoesToTheRowsProfessional) {
+TEST_F(TelaAgenda, AnExtraTimeBelongsToTheChosenProfessionalAndIsRefusedUnderTodos) {
     if (!preparado()) return;
     TTabelaAgenda* f = abre();
     ASSERT_TRUE(f);
     f->CbProfissional->setCurrentText(QStringLiteral("TODOS"));
     f->BtDia[0]->click();
     ASSERT_TRUE(f->Dia[0]->localiza(QStringLiteral("Dentista"), QStringLiteral("DR BIA")));
+    const QString antes = um(QStringLiteral("select count(*) from segunda"));
+    f->AdicionarClick();
+    EXPECT_FALSE(f->PnHorario->isVisible());
+    EXPECT_EQ(apresentador_.textos(), QStringList{"ANA, para adicionar horário extra escolha primeiro o profissional !!!"});
+    // Nor when "TODOS" is chosen while the time panel is already open.
+    apresentador_.limpa();
+    f->CbProfissional->setCurrentText(QStringLiteral("DR BIA"));
+    f->BtDia[0]->click();
+    f->AdicionarClick();
+    ASSERT_TRUE(f->PnHorario->isVisible());
+    f->CbProfissional->setCurrentText(QStringLiteral("TODOS"));
+    f->EdHora->setText(QStringLiteral("11:30"));
+    f->HoraSigaClick();
+    EXPECT_FALSE(f->PnHorario->isVisible());
+    EXPECT_EQ(apresentador_.textos(), QStringList{"ANA, para adicionar horário extra escolha primeiro o profissional !!!"});
+    EXPECT_EQ(um(QStringLiteral("select count(*) from segunda")), antes);
+
+    apresentador_.limpa();
+    f->CbProfissional->setCurrentText(QStringLiteral("DR BIA"));
+    f->BtDia[0]->click();
     f->AdicionarClick();
     ASSERT_TRUE(f->PnHorario->isVisible());
     f->EdHora->setText(QStringLiteral("24:00"));
@@ -445,6 +465,36 @@ TEST_F(TelaAgenda, TheDayByDayListingPrintsEachDayWithItsSlotsBelowIt) {
     EXPECT_LT(quarta, maria);
     EXPECT_TRUE(texto.contains(QStringLiteral("(TRAZER RX)"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("06/03/2024"))) << texto.toStdString();
+}
+
+TEST_F(TelaAgenda, APatientTypedIntoTheGridFollowsThePatientRuleAndSpreads) {
+    if (!preparado()) return;
+    banco().executa(
+        QStringLiteral("update segunda set motivo='CONSULTA' where time(data)='09:15:00' and dentista='DR ANA'"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->Grade[0]->setFocus();
+    f->Grade[0]->setCurrentIndex(f->Grade[0]->model()->index(1, 1));
+    ASSERT_TRUE(f->Grade[0]->gravaTextoCelula(QStringLiteral("JOAO")));
+    f->Dia[0]->primeiro();  // leaving the row saves it
+    QApplication::processEvents();
+    EXPECT_EQ(um(QStringLiteral(
+                  "select concat_ws('|',paciente,telefone,atendente,quemmarcou,isnull(datahoramarcou)) from segunda "
+                  "where time(data)='09:15:00' and dentista='DR ANA'")),
+              QStringLiteral("JOAO|Res.3333 Com.4444|CARLA|ANA|0"));
+    // Thirty minutes from 09:15: the next slot is taken too.
+    EXPECT_EQ(pacientes(0), (QStringList{"09:00=", "09:15=JOAO", "09:30=JOAO", "09:45="}));
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+
+    // A name that is neither customer nor prospect is kept without a phone.
+    f->Grade[0]->setCurrentIndex(f->Grade[0]->model()->index(3, 1));
+    ASSERT_TRUE(f->Grade[0]->gravaTextoCelula(QStringLiteral("VISITANTE")));
+    f->Dia[0]->primeiro();
+    QApplication::processEvents();
+    EXPECT_EQ(um(QStringLiteral(
+                  "select concat_ws('|',paciente,ifnull(telefone,'-'),ifnull(atendente,'-'),quemmarcou) from segunda "
+                  "where time(data)='09:45:00' and dentista='DR ANA'")),
+              QStringLiteral("VISITANTE||-|ANA"));
 }
 
 }  // namespace
