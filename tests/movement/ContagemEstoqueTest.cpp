@@ -87,6 +87,16 @@ TEST_F(ContagemEstoqueTeste, EachLineMovesItsBaseUnitsOnTheRightCompany) {
         {"taxed line in the product's unit counts once", [](auto& t) { t.venda("'1'", "P1", 2, "UN", "0", 18); }, -2, 0},
         {"sale by LOJA drawn on FILIAL", [](auto& t) { t.venda("'1'", "P1", 3, "UN", "1", 0, "FILIAL"); }, 0, -3},
         {"drawn on its own company", [](auto& t) { t.venda("'1'", "P1", 3, "UN", "1", 0, "LOJA"); }, -3, 0},
+        // The lines are summed in groups of equal bytes; codes and units the
+        // collation holds equal still meet on the same stock row.
+        {"code and unit written in another case or with a trailing space",
+         [](auto& t) {
+             t.venda("'1'", "P1", 2);
+             t.venda("'1'", "p1", 3, "un");
+             t.venda("'2'", "P1 ", 1, "Un");
+             t.venda("'1'", "p1", 1, "UN", "null", 0, "filial");
+         },
+         -4, -1},
         {"empty kind", [](auto& t) { t.venda("''", "P1", 5); }, 0, 0},
         {"null kind", [](auto& t) { t.venda("null", "P1", 5); }, 0, 0},
         {"quotation", [](auto& t) { t.venda("'3'", "P1", 5); }, 0, 0},
