@@ -3,6 +3,7 @@
 #include "core/ConexaoBanco.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
+#include "core/DiarioSemSenhas.h"
 #include "core/Mensagem.h"
 #include "core/RegistroLog.h"
 #include "core/Globais.h"
@@ -904,6 +905,14 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
     return UltimoIdInserido(c);
 }
 
+namespace {
+int profundidadeSemSenhas = 0;
+}  // namespace
+
+DiarioSemSenhas::DiarioSemSenhas() { ++profundidadeSemSenhas; }
+DiarioSemSenhas::~DiarioSemSenhas() { --profundidadeSemSenhas; }
+bool DiarioSemSenhas::ativo() { return profundidadeSemSenhas > 0; }
+
 bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno, const QHash<QString, QString>* inicio) {
     const QString tabela = tabela0.toLower();
     TFormProceda& proceda = Proceda();
@@ -916,7 +925,8 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
         !gravado.ativo() || gravado.vazio())
         return false;
 
-    QStringList alteracoes;
+    QStringList alteracoes, secretas;
+    const bool senhasForaDoDiario = DiarioSemSenhas::ativo();
     const auto& defs = gravado.definicoes();
     for (int i = 0; i < int(defs.size()); ++i) {
         const DefinicaoCampo& d = defs[i];
@@ -949,10 +959,10 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
             literal = Aspas(depois);
             break;
         }
-        alteracoes << d.nome + QStringLiteral("=") + literal;
         // Passwords never reach the activity log, and a picture's bytes are
         // no text to read there: its size tells the change.
         const bool oculta = ColunaDeSenha(d.nome);
+        (oculta && senhasForaDoDiario ? secretas : alteracoes) << d.nome + QStringLiteral("=") + literal;
         auto tamanho = [](const QByteArray& b) { return QString::number(b.size()) + QStringLiteral(" bytes"); };
         const bool binario = d.tipo == TipoCampo::Blob;
         const QString antesLog =
@@ -961,7 +971,7 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
         proceda.MemoApoio << QStringLiteral("Campo [") + d.nome + QStringLiteral("] (") + antesLog +
                                  QStringLiteral(") ==> ") + QStringLiteral(" (") + depoisLog + QStringLiteral(")");
     }
-    if (alteracoes.isEmpty()) return true;
+    if (alteracoes.isEmpty() && secretas.isEmpty()) return true;
 
     proceda.MemoApoio << QStringLiteral("Alteração ") + PrimeiraMaiuscula(tabela) + QStringLiteral(" (Registro=") + recno +
                              QStringLiteral(")");
@@ -975,9 +985,14 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
     } else {
         RegistraLog(QStringLiteral("Alteração Arquivo"), detalhe);
     }
-    return ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + alteracoes.join(u',') +
-                          QStringLiteral(" where recno=") + Aspas(recno),
-                      &c, false, true);
+    const QString onde = QStringLiteral(" where recno=") + Aspas(recno);
+    if (!secretas.isEmpty() &&
+        !ExecutaSqlSemReplicacao(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + secretas.join(u',') + onde,
+                                 &c, false, true))
+        return false;
+    if (alteracoes.isEmpty()) return true;
+    return ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + alteracoes.join(u',') + onde, &c,
+                      false, true);
 }
 
 // ---- tests -------------------------------------------------------------------------------------

@@ -251,37 +251,28 @@ QString EnderecoWebMala(const QString& nomeImagem) {
     return QStringLiteral("https://") + host + caminho;
 }
 
-QStringList HtmlMensagemMala(const QString& caminhoImagem) {
+namespace {
+
+// The message and its preview are one page; only the picture's lines differ
+// (the message points at the inline attachment, the preview at the local copy).
+QStringList HtmlMala(const QStringList& linhasImagem) {
     const QStringList modelo = HtmlEmailDireto(QString());
-    return {QStringLiteral("<html>"),
-            QStringLiteral("<head>"),
-            QStringLiteral("<title>Nota Simples</title>"),
-            modelo[3],
-            QStringLiteral("</head>"),
-            modelo[5],
-            QStringLiteral("<p class=MsoNormal><img width=816 height=1056 id=\"Imagem_x0020_3\""),
-            QStringLiteral("src=\"cid:IMAGE1\" alt=") + caminhoImagem + QStringLiteral("><o:p></o:p></p>"),
-            QStringLiteral("    <td>"),
-            modelo[13],
-            QStringLiteral("    </td>"),
-            QStringLiteral("</body>"),
-            QStringLiteral("</html>")};
+    return QStringList{QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<title>Nota Simples</title>"),
+                       modelo[3], QStringLiteral("</head>"), modelo[5]}
+           + linhasImagem
+           + QStringList{QStringLiteral("    <td>"), modelo[13], QStringLiteral("    </td>"), QStringLiteral("</body>"),
+                         QStringLiteral("</html>")};
+}
+
+} // namespace
+
+QStringList HtmlMensagemMala(const QString& caminhoImagem) {
+    return HtmlMala({QStringLiteral("<p class=MsoNormal><img width=816 height=1056 id=\"Imagem_x0020_3\""),
+                     QStringLiteral("src=\"cid:IMAGE1\" alt=") + caminhoImagem + QStringLiteral("><o:p></o:p></p>")});
 }
 
 QStringList HtmlPreviaMala(const QString& caminhoImagem) {
-    const QStringList modelo = HtmlEmailDireto(QString());
-    return {QStringLiteral("<html>"),
-            QStringLiteral("<head>"),
-            QStringLiteral("<title>Nota Simples</title>"),
-            modelo[3],
-            QStringLiteral("</head>"),
-            modelo[5],
-            QStringLiteral("<img src=\"") + caminhoImagem + QStringLiteral("\">"),
-            QStringLiteral("    <td>"),
-            modelo[13],
-            QStringLiteral("    </td>"),
-            QStringLiteral("</body>"),
-            QStringLiteral("</html>")};
+    return HtmlMala({QStringLiteral("<img src=\"") + caminhoImagem + QStringLiteral("\">")});
 }
 
 EnvioMala::EnvioMala() : timer_(std::make_unique<QTimer>()) {

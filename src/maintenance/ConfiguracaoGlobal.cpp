@@ -7,6 +7,7 @@
 
 #include "core/Arquivos.h"
 #include "core/Conversoes.h"
+#include "core/DiarioSemSenhas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -346,6 +347,7 @@ void RegistrosConfig::GravaLinhaMaquina() {
     Consulta& m = ConfigMaq;
     if (!m.ativo() || m.vazio() || !EmEdicao(m)) return;
     const QString recno = m.campo(u"recno").comoTexto();
+    const DiarioSemSenhas semSenhas;
     GravaAlteracoes(m, TabelaConfigGrl, recno);
     m.cancela();
     m.fecha();
@@ -448,6 +450,7 @@ void TitulosPadrao(Consulta& geral) {
 
 ResultadoGravacao GravarConfiguracao(RegistrosConfig& r) {
     ResultadoGravacao res;
+    const DiarioSemSenhas semSenhas;
     Consulta& maq = r.ConfigMaq;
 
     // The automatic login's password is stored only in its encoded form; a

@@ -423,6 +423,21 @@ bool TemRecebimentoAtividade(const QString& numero) {
                 .isEmpty();
 }
 
+QString RecusaRetornoAoCliente(const ContextoRegra& c, bool concluida) {
+    if (!c.ehResponsavel() && !c.ehCriador() && !c.supervisor)
+        return QStringLiteral(", só é possível dar Retorno ao Cliente o Responsável, Criador ou Supervisor !!!");
+    if (!concluida) return QStringLiteral(", Não é possível dar Retorno ao Cliente sem Concluir Primeiro !!!");
+    return QString();
+}
+
+void MarcaRetornoAoCliente(Consulta& atividade, const QString& usuario, const QDateTime& agora, bool anotaDescricao) {
+    atividade.edita();
+    atividade.campo(QStringLiteral("retornocliente")).defineDataHora(agora);
+    if (!anotaDescricao) return;
+    const Campo problema = atividade.campo(QStringLiteral("problema"));
+    problema.defineValor(problema.comoTextoSql() + CrLf + QStringLiteral("[ Retorno Cliente = ") + usuario + u']');
+}
+
 FalhaConclusao ValidaConclusao(const QString& numero, const QString& solucao, double total) {
     if (solucao.trimmed().isEmpty()) return FalhaConclusao::SemSolucao;
     if (total > 0.004 && !TemRecebimentoAtividade(numero)) return FalhaConclusao::SemPagamento;

@@ -8,9 +8,13 @@
 // Typed texts are kept as typed (quoted for the connection); the log tags
 // are the organizer's (Atividades.h).
 
+#include "organizer/RegrasAtividade.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+class Consulta;
 
 // ---- creation ---------------------------------------------------------------------
 
@@ -119,5 +123,14 @@ enum class FalhaConclusao { Nenhuma, SemSolucao, SemPagamento };
 // Concluding from the details: a solution, and a receivable of the activity
 // when it has a value.
 FalhaConclusao ValidaConclusao(const QString& numero, const QString& solucao, double total);
+// Returning the activity to the customer: the responsible, the creator or a
+// supervisor, once the activity is concluded.  The refusal's message after
+// the user's name; empty when allowed.
+QString RecusaRetornoAoCliente(const ContextoRegra& c, bool concluida);
+// Stamps the return on the activity's dataset (put in edit): `RetornoCliente`
+// is now and, with `anotaDescricao`, "[ Retorno Cliente = <user>]" goes on a
+// line of its own at the end of the description.
+void MarcaRetornoAoCliente(Consulta& atividade, const QString& usuario, const QDateTime& agora, bool anotaDescricao);
+
 // Whether a receivable of the activity exists (its document begins with the number).
 bool TemRecebimentoAtividade(const QString& numero);

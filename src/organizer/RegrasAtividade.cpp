@@ -1,6 +1,7 @@
 #include "organizer/RegrasAtividade.h"
 
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -20,22 +21,6 @@ bool Existe(const QString& sql) {
     if (!FormProceda) return false;
     Consulta q(&FormProceda->ZelvarRede);
     return AbreSql(q, FormProceda->ZelvarRede, sql) && !q.vazio();
-}
-
-// A typed date (with or without its time), read strictly: "99/99/2024" is no date.
-QDateTime DataDigitada(const QString& texto) {
-    const QString t = texto.trimmed();
-    for (const char* formato : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "dd/MM/yy HH:mm:ss",
-                                "dd/MM/yy HH:mm", "dd/MM/yy"}) {
-        QDateTime m = QDateTime::fromString(t, QLatin1String(formato));
-        if (m.isValid()) {
-            if (QLatin1String(formato).contains(QLatin1String("yy")) && !QLatin1String(formato).contains(QLatin1String("yyyy")) &&
-                m.date().year() < 1950)
-                m = m.addYears(100);
-            return m;
-        }
-    }
-    return {};
 }
 
 const QString Cinza = QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!");
@@ -134,37 +119,33 @@ bool AceitaTextoFim(const ContextoRegra& c, const QString& texto, const QString&
     return true;
 }
 
-FalhaRetorno AceitaRetornoCliente(const ContextoRegra& c, const QString& texto, const QString& solucao,
-                                  const QString& fim, QString& valor) {
+FalhaRetorno AceitaRetornoCliente(const ContextoRegra& c, const Campo& retorno, const QString& texto,
+                                  const QString& solucao, const QString& fim) {
+    // A leading blank is how the mask's empty date arrives: it clears.
     if (texto.isEmpty() || texto.at(0) == u' ') {
-        valor.clear();
+        retorno.defineNulo();
         return FalhaRetorno::Nenhuma;
     }
-    const QDateTime momento = DataDigitada(texto);
-    if (!momento.isValid()) {
-        Aviso(QStringLiteral("Data Invalida !!!"));
-        valor.clear();
-        return FalhaRetorno::DataInvalida;
-    }
+    if (!DefineDataHoraDigitada(retorno, texto)) return FalhaRetorno::DataInvalida;
+    const auto recusa = [&](FalhaRetorno f) {
+        retorno.defineNulo();
+        return f;
+    };
     const QString u = Maiusculo(c.usuario);
     if (!(Maiusculo(c.responsavel).contains(u) || Maiusculo(c.criador).contains(u) || c.supervisor)) {
         Mensagem(QStringLiteral("A Baixa da Atividade só pode ser feita pelo Criador ou Responsável da pendência ou "
                                 "pelo SUPERVISOR !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
-        valor.clear();
-        return FalhaRetorno::SemDireito;
+        return recusa(FalhaRetorno::SemDireito);
     }
     if (solucao.trimmed().isEmpty()) {
         Aviso(QStringLiteral("O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!"));
-        valor.clear();
-        return FalhaRetorno::SemSolucao;
+        return recusa(FalhaRetorno::SemSolucao);
     }
     if (DataEmBranco(fim)) {
         Aviso(QStringLiteral("Não é possível Retornar ao cliente sem ter concluído a Atividade !!!"));
-        valor.clear();
-        return FalhaRetorno::SemConclusao;
+        return recusa(FalhaRetorno::SemConclusao);
     }
-    valor = DataHoraParaTexto(momento);
     return FalhaRetorno::Nenhuma;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class Campo;
+
 struct ContextoRegra {
     QString usuario;       // the logged user (UsuarioLogado)
     bool supervisor = false;
@@ -42,12 +44,13 @@ bool AceitaPrioridade(QString& valor);
 bool AceitaTextoFim(const ContextoRegra& c, const QString& texto, const QString& recno);
 
 enum class FalhaRetorno { Nenhuma, DataInvalida, SemDireito, SemSolucao, SemConclusao };
-// The return date typed: a text starting with a blank clears it; otherwise a
-// date, given by the creator, the responsible or a supervisor, on an
-// activity with a solution and a conclusion.  On a refusal `valor` is
-// cleared and the reason comes back.
-FalhaRetorno AceitaRetornoCliente(const ContextoRegra& c, const QString& texto, const QString& solucao,
-                                  const QString& fim, QString& valor);
+// The return date typed into the activity's `RetornoCliente`: a text
+// starting with a blank clears it; otherwise the program's typed-date rule
+// (DefineDataHoraDigitada), then it must be given by the creator, the
+// responsible or a supervisor, on an activity with a solution and a
+// conclusion.  On a refusal the field is left empty and the reason comes back.
+FalhaRetorno AceitaRetornoCliente(const ContextoRegra& c, const Campo& retorno, const QString& texto,
+                                  const QString& solucao, const QString& fim);
 
 // Editing a record: the archive needs parlexalterarconcluido.  `criadorSomenteLeitura`
 // tells whether the creator field is locked (a service account's name).

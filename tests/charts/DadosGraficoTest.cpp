@@ -95,6 +95,14 @@ TEST_F(DadosGrafico, WorkTablesOfTwoRunsAreApartAndDroppedEachOnItsOwn) {
     b.descarta();
 }
 
+TEST_F(DadosGrafico, ALedgerWithoutRowsIsNotRead) {
+    EXPECT_EQ(FontesLedger(), QStringList{});
+    lanca("recpag", "4", "MATRIZ", 0, 10, QDate(2014, 3, 1), QDate(2014, 3, 1));
+    EXPECT_EQ(FontesLedger(), QStringList{QStringLiteral("recpag")});
+    lanca("hstconta", "4", "MATRIZ", 0, 10, QDate(2014, 3, 1), QDate(2014, 3, 1));
+    EXPECT_EQ(FontesLedger(), (QStringList{QStringLiteral("recpag"), QStringLiteral("hstconta")}));
+}
+
 TEST_F(DadosGrafico, AnnualComparisonGroupsSettledAmountsByYearFromBothLedgers) {
     // Settled rows of three years, some of them archived.
     lanca("recpag", "4", "MATRIZ", 0, 1000, QDate(2014, 3, 1), QDate(2014, 3, 1));

@@ -27,6 +27,21 @@ protected:
     }
 };
 
+// The message and its preview are the same page around the picture: the
+// message points at the inline attachment, the preview at the local file.
+TEST(MalaClienteHtml, MessageAndPreviewDifferOnlyInThePicture) {
+    const QString arquivo = QStringLiteral("/opt/zelvar/nuvem/mala/mala7.jpg");
+    const QStringList mensagem = HtmlMensagemMala(arquivo), previa = HtmlPreviaMala(arquivo);
+    ASSERT_EQ(mensagem.size(), 13);
+    ASSERT_EQ(previa.size(), 12);
+    EXPECT_EQ(mensagem.mid(0, 6), previa.mid(0, 6));
+    EXPECT_EQ(mensagem.mid(8), previa.mid(7));
+    EXPECT_EQ(mensagem[7], QStringLiteral("src=\"cid:IMAGE1\" alt=") + arquivo + QStringLiteral("><o:p></o:p></p>"));
+    EXPECT_EQ(previa[6], QStringLiteral("<img src=\"") + arquivo + QStringLiteral("\">"));
+    EXPECT_TRUE(previa[8].contains(QStringLiteral("Enviado pelo Zelvar")));
+    EXPECT_EQ(previa.last(), QStringLiteral("</html>"));
+}
+
 TEST_F(MalaCliente, QueueSpacesTheLinesAndOnlyDueRowsAreSent) {
     EXPECT_EQ(LeLinhaMala(QStringLiteral("Cliente : Maria Souza = maria@x.com.br ")).email, QStringLiteral("maria@x.com.br"));
     const QDateTime instante(QDate(2024, 4, 10), QTime(9, 30, 0, 900));

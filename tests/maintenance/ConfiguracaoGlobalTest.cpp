@@ -8,6 +8,7 @@
 #include "core/RotinasTexto.h"
 #include "maintenance/CatalogoConfig.h"
 #include "maintenance/OpcoesConfig.h"
+#include "support/TabelaSincronia.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -179,9 +180,12 @@ TEST_F(EditorConfiguracao, AutomaticLoginPasswordIsStoredEncodedOnceAndNeverLogg
     EXPECT_EQ(detalhesDoLog(), antes);
 
     // No secret of the editor reaches the activity log.
+    local->executa(SqlCriaSincronia());
+    ReplicacaoAtiva = QStringLiteral("1");
     edita(registros.ConfigMaq, u"senhaftp", QStringLiteral("ftp-secreto"));
     edita(registros.ConfigMaq, u"senhaprovedor", QStringLiteral("prov-secreto"));
     edita(registros.ConfigGeral, u"senha", QStringLiteral("smtp-secreto"));
+    edita(registros.ConfigGeral, u"servidor", QStringLiteral("smtp.loja.com.br"));
     edita(registros.ConfigVentro, u"pop3senha", QStringLiteral("pop-secreto"));
     edita(registros.ConfigVentro, u"ftpsenhacliente", QStringLiteral("nuvem-secreto"));
     ASSERT_TRUE(GravarConfiguracao(registros).gravado);
@@ -191,6 +195,16 @@ TEST_F(EditorConfiguracao, AutomaticLoginPasswordIsStoredEncodedOnceAndNeverLogg
     for (const char* s : {"segredo9", "ftp-secreto", "prov-secreto", "smtp-secreto", "pop-secreto", "nuvem-secreto"})
         EXPECT_FALSE(log.contains(QString::fromLatin1(s))) << s;
     EXPECT_FALSE(log.contains(codigo));
+    // Nor the replication journal: the password columns are written apart and
+    // only the rest of the change travels to the peers.
+    EXPECT_EQ(Local(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like '%secreto%' "
+                                   "or conteudospesquisacomando like '%segredo9%'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Local(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like "
+                                   "'update configgeral set %smtp.loja.com.br%'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Rede(QStringLiteral("select concat(senha,' ',servidor) from configgeral")),
+              QStringLiteral("smtp-secreto smtp.loja.com.br"));
 }
 
 TEST_F(EditorConfiguracao, WorkstationInputRules) {

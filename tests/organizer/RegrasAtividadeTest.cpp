@@ -2,6 +2,7 @@
 
 #include "crm/AmbienteCrm.h"
 #include "organizer/RegrasAtividade.h"
+#include "platform/db/Consulta.h"
 #include "support/ImprimeQString.h"
 
 namespace {
@@ -82,18 +83,26 @@ TEST_F(RegrasAtividade, ReturnDateNeedsTheRightPersonASolutionAndAConclusion) {
         {"DUDA", true, "10/04/2024 10:00", "feito", "09/04/2024 10:00", FalhaRetorno::Nenhuma},
         {"BETO", false, "10/04/2024 10:00", "feito", "09/04/2024 10:00", FalhaRetorno::Nenhuma},
     };
+    Sql(QStringLiteral("insert into atendcli (recno,numero) values (7,'AT-7')"));
+    Consulta atividade(&proceda->ZelvarRede);
+    atividade.setSql(QStringLiteral("select * from atendcli"));
+    ASSERT_TRUE(atividade.abre());
+    atividade.edita();
+    const Campo retorno = atividade.campo(u"retornocliente");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.usuario);
-        QString valor = QStringLiteral("digitado");
-        EXPECT_EQ(AceitaRetornoCliente(como(QLatin1String(c.usuario), c.supervisor), QLatin1String(c.texto),
-                                       QLatin1String(c.solucao), QLatin1String(c.fim), valor),
+        retorno.defineDataHora(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+        EXPECT_EQ(AceitaRetornoCliente(como(QLatin1String(c.usuario), c.supervisor), retorno, QLatin1String(c.texto),
+                                       QLatin1String(c.solucao), QLatin1String(c.fim)),
                   c.falha);
-        EXPECT_EQ(valor.isEmpty(), c.falha != FalhaRetorno::Nenhuma) << valor.toStdString();
+        EXPECT_EQ(retorno.isNull(), c.falha != FalhaRetorno::Nenhuma) << retorno.comoTexto().toStdString();
+        if (c.falha == FalhaRetorno::Nenhuma)
+            EXPECT_EQ(retorno.comoDataHora(), QDateTime(QDate(2024, 4, 10), QTime(10, 0)));
     }
-    QString valor = QStringLiteral("x");
-    EXPECT_EQ(AceitaRetornoCliente(como(QStringLiteral("CAIO")), QStringLiteral(" "), QString(), QString(), valor),
+    EXPECT_EQ(AceitaRetornoCliente(como(QStringLiteral("CAIO")), retorno, QStringLiteral(" "), QString(), QString()),
               FalhaRetorno::Nenhuma);
-    EXPECT_TRUE(valor.isEmpty());
+    EXPECT_TRUE(retorno.isNull());
+    atividade.cancela();
 }
 
 TEST_F(RegrasAtividade, ClearingTheConclusionReopensOnlyAnOpenActivity) {

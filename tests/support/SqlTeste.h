@@ -10,6 +10,7 @@
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "support/AmbienteBanco.h"
+#include "support/TabelaSincronia.h"
 
 #include <vector>
 
@@ -48,13 +49,7 @@ protected:
         if (!existeTabela(tabelaLog())) return {};
         return banco().consulta(QStringLiteral("select Detalhe from ") + tabelaLog() + QStringLiteral(" order by recno"));
     }
-    void criaSincronia() {
-        banco().executa(QStringLiteral(
-            "create table sincronia (Recno int not null auto_increment primary key, RegistroOrigem varchar(15),"
-            " arquivo varchar(30), funcao varchar(30), campopesquisa varchar(100), conteudospesquisacomando longblob,"
-            " quandoorigem datetime, quandodestino datetime, retorno longblob, microorigem varchar(3),"
-            " microexecutor varchar(3), microcapturou varchar(200), escreveuservidor datetime) engine=InnoDB"));
-    }
+    void criaSincronia() { banco().executa(SqlCriaSincronia()); }
 
     QString um(const QString& sql) { return banco().consulta(sql).value(0); }
 

@@ -10,6 +10,7 @@
 #include "charts/VariacaoMedia.h"
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -346,6 +348,7 @@ TFrmMenuGrafico::TFrmMenuGrafico(QWidget* pai) : QWidget(pai, Qt::Window | Qt::W
         l->installEventFilter(this);
     }
     EdGraficoCentroResultado->installEventFilter(this);
+    InstalaConvencoesJanela(this);
     resize(1000, 560);
 }
 
@@ -451,7 +454,8 @@ void TFrmMenuGrafico::keyPressEvent(QKeyEvent* evento) {
 }
 
 bool TFrmMenuGrafico::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::MouseButtonPress) {
+    // The right button over a label asks for its help; only the left one ticks.
+    if (evento->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         if (objeto == LbEmpresaCpr) ImEmpresaEstoqueClick(CbEmpresaCpr);
         else if (objeto == LbEmpresaEstoque) ImEmpresaEstoqueClick(CbGraEstEmp);
         else if (objeto == LbGraEstDados) ImEmpresaEstoqueClick(CbGraEstDados);

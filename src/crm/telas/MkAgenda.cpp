@@ -1,5 +1,6 @@
 #include "crm/telas/MkAgenda.h"
 
+#include "common/PesquisaF3.h"
 #include "common/Sessao.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
@@ -10,7 +11,10 @@
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "crm/telas/Visualizar.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/RotinasMovimento.h"
+#include "schema/CarregaConfiguracao.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
@@ -18,11 +22,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +179,7 @@ TAgendaVisita::TAgendaVisita(QWidget* pai) : QWidget(pai), quadro_(&FormProceda-
     EdObservacao->installEventFilter(this);
     DbConclusao = new QPlainTextEdit(Paginas);
     DbConclusao->setObjectName(QStringLiteral("DbConclusao"));
+    DbConclusao->installEventFilter(this);
     auto* complemento = new QWidget(Paginas);
     {
         auto* c = new QFormLayout(complemento);
@@ -179,9 +187,45 @@ TAgendaVisita::TAgendaVisita(QWidget* pai) : QWidget(pai), quadro_(&FormProceda-
         DbValor->setObjectName(QStringLiteral("DbValor"));
         c->addRow(QStringLiteral("Valor"), DbValor);
     }
-    Paginas->addTab(EdObservacao, QStringLiteral("Observação"));
-    Paginas->addTab(DbConclusao, QStringLiteral("Conclusão da Visita"));
+    // Each memo with its magnifier on the right.
+    auto paginaMemo = [this](QPlainTextEdit* memo, QPushButton*& lupa, const char* nome) {
+        auto* pagina = new QWidget(Paginas);
+        auto* h = new QHBoxLayout(pagina);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(memo, 1);
+        lupa = new QPushButton(pagina);
+        lupa->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+        lupa->setObjectName(QLatin1String(nome));
+        lupa->setToolTip(QStringLiteral("Visualizar ampliado"));
+        lupa->setFixedWidth(30);
+        lupa->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(lupa, 0, Qt::AlignTop);
+        return pagina;
+    };
+    QWidget* paginaObservacao = paginaMemo(EdObservacao, BtLupaObservacao, "BtLupaObservacao");
+    QWidget* paginaConclusao = paginaMemo(DbConclusao, BtLupaConclusao, "BtLupaConclusao");
+    connect(BtLupaObservacao, &QPushButton::clicked, this,
+            [this] { lupa(EdObservacao, QStringLiteral("Observações do agendamento")); });
+    connect(BtLupaConclusao, &QPushButton::clicked, this,
+            [this] { lupa(DbConclusao, QStringLiteral("Conclusão do agendamento")); });
+    auto* parlex = new QWidget(Paginas);
+    {
+        auto* c = new QFormLayout(parlex);
+        auto campo = [&](QLineEdit*& e, const char* nome, const QString& rotulo) {
+            e = new QLineEdit(parlex);
+            e->setObjectName(QLatin1String(nome));
+            e->installEventFilter(this);
+            c->addRow(rotulo, e);
+        };
+        campo(DbAtividade, "DbAtividade", QStringLiteral("Atividade"));
+        campo(DbAssunto, "DbAssunto", QStringLiteral("Assunto"));
+        campo(DbAtendimento, "DbAtendimento", QStringLiteral("Atendimento"));
+        DbAtendimento->setReadOnly(true);
+    }
+    Paginas->addTab(paginaObservacao, QStringLiteral("Observação"));
+    Paginas->addTab(paginaConclusao, QStringLiteral("Conclusão da Visita"));
     Paginas->addTab(complemento, QStringLiteral("Complemento"));
+    Paginas->addTab(parlex, QStringLiteral("Parlex"));
     pd->addWidget(Paginas, 1);
 
     GbCliente = new QGroupBox(QStringLiteral(" Dados do Cliente "), PainelDados);
@@ -272,13 +316,6 @@ TAgendaVisita::TAgendaVisita(QWidget* pai) : QWidget(pai), quadro_(&FormProceda-
     connect(BtConfirmado, &QPushButton::clicked, this, [this] { BtConfirmadoClick(); });
     connect(BtExcluir, &QPushButton::clicked, this, [this] { BtExcluirClick(); });
     connect(BtEscDados, &QPushButton::clicked, this, [this] { fechaPainel(); });
-    connect(EdCliente, &QLineEdit::editingFinished, this, [this] {
-        if (!EdCliente->text().trimmed().isEmpty()) mostraCliente(EdCliente->text());
-    });
-    connect(EdClientePotencial, &QLineEdit::editingFinished, this, [this] {
-        if (EdCliente->text().trimmed().isEmpty() && !EdClientePotencial->text().trimmed().isEmpty())
-            mostraCliente(EdClientePotencial->text());
-    });
     connect(DbgAgenda, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { AbrePainel(i.row(), DbgAgenda->campoDaColuna(i.column())); });
     connect(DbgAgenda, &GradeDados::tituloClicado, this, [this](int coluna, const QString& campo) {
@@ -411,34 +448,34 @@ void TAgendaVisita::MontaPrincipal() {
     DbgAgenda->resizeColumnsToContents();
 }
 
-void TAgendaVisita::mostraCliente(const QString& nome) {
-    QString texto;
-    for (const char* tabela : {"cliente", "clipot"}) {
-        Consulta q(&FormProceda->ZelvarRede);
-        AbreSql(q, FormProceda->ZelvarRede,
-                QStringLiteral("select * from ") + QLatin1String(tabela) + QStringLiteral(" where fantasia like ") +
-                    Aspas(nome + (tabela[1] == 'l' && tabela[3] == 'p' ? QStringLiteral("%") : QString())) +
-                    QStringLiteral(" order by fantasia limit 1"));
-        if (!q.ativo() || q.vazio()) continue;
-        auto v = [&q](const char16_t* c) {
-            try {
-                return q.campo(c).comoTexto();
-            } catch (...) {
-                return QString();
-            }
-        };
-        texto = QStringLiteral("Contato: %1\nFones: %2  %3  Fax: %4\n%5 - %6 - %7/%8\n%9")
-                    .arg(v(u"apelido"), v(u"fonecomercial"), v(u"foneresidencial"), v(u"fax"), v(u"endereco"),
-                         v(u"bairro"), v(u"cidade"), v(u"estado"), v(u"email"));
-        break;
+void TAgendaVisita::mostraCliente(const QString& tabela, const QString& condicao) {
+    Consulta q(&FormProceda->ZelvarRede);
+    AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select * from ") + tabela + condicao);
+    if (!q.ativo() || q.vazio()) {
+        DadosCliente->clear();
+        return;
     }
-    DadosCliente->setText(texto);
+    auto v = [&q](const char16_t* c) {
+        const Campo campo = q.campoSeExiste(QString::fromUtf16(c));
+        return campo.valido() ? campo.comoTexto() : QString();
+    };
+    auto rotulo = [](const QString& configurado, const QString& padrao) {
+        return configurado.trimmed().isEmpty() ? padrao : configurado;
+    };
+    DadosCliente->setText(
+        QStringLiteral("Contato: %1   Código: %2   Tipo: %3\nFones: %4  %5  Fax: %6\n%7 - %8 - %9/%10\nReferência: %11\n"
+                       "E-mail: %12\nAtividade: %13   Identidade: %14\n%15: %16   %17: %18")
+            .arg(v(u"apelido"), v(u"codigo"), v(u"tipocli"), v(u"fonecomercial"), v(u"foneresidencial"), v(u"fax"),
+                 v(u"endereco"), v(u"bairro"), v(u"cidade"))
+            .arg(v(u"estado"), v(u"referencia"), v(u"email"), v(u"atividade"), v(u"identidade"),
+                 rotulo(ConfigGlobal.ClienteExtra1, QStringLiteral("Extra 1")), v(u"extra1"),
+                 rotulo(ConfigGlobal.ClienteExtra2, QStringLiteral("Extra 2")), v(u"extra2")));
 }
 
 void TAgendaVisita::habilitaCampos(bool habilita) {
     for (QWidget* w : std::initializer_list<QWidget*>{EdCliente, EdClientePotencial, EdVendedor, DbHoraInicio,
                                                       DbDataConclusao, DbDocumento, DbValor, DbContato, DbLocal,
-                                                      EdObservacao, DbConclusao})
+                                                      EdObservacao, DbConclusao, DbAtividade, DbAssunto})
         w->setEnabled(habilita);
 }
 
@@ -454,6 +491,7 @@ void TAgendaVisita::AbrePainel(int linha, const QString& campo) {
     EdCliente->clear();
     EdClientePotencial->clear();
     DadosCliente->clear();
+    for (QLineEdit* e : {DbAtividade, DbAssunto, DbAtendimento}) e->clear();
     const bool docLivre = TemDireito(QStringLiteral("agendavisitaalteradoc"));
     DbDocumento->setReadOnly(!docLivre);
     DbDocumento->setStyleSheet(docLivre ? QString() : QStringLiteral("background: #C0C0C0;"));
@@ -471,11 +509,11 @@ void TAgendaVisita::AbrePainel(int linha, const QString& campo) {
         BtExcluir->setEnabled(TemDireito(QStringLiteral("agendavisitaexcluir")));
         BtIncluirNovo->setEnabled(true);
         BtConfirmado->setEnabled(true);
-        if (ExisteLinha(QStringLiteral("select recno from cliente where fantasia=") + Aspas(nome)) == Existencia::Sim)
-            EdCliente->setText(nome);
-        else
-            EdClientePotencial->setText(nome);
-        mostraCliente(nome);
+        const bool cliente =
+            ExisteLinha(QStringLiteral("select recno from cliente where fantasia=") + Aspas(nome)) == Existencia::Sim;
+        (cliente ? EdCliente : EdClientePotencial)->setText(nome);
+        mostraCliente(cliente ? QStringLiteral("cliente") : QStringLiteral("clipot"),
+                      QStringLiteral(" where fantasia=") + Aspas(nome));
         escreveVisita();
         habilitaCampos(visita_.fim.isEmpty());
         PainelImpressao->hide();
@@ -672,10 +710,81 @@ void TAgendaVisita::DocumentoAssociadoClick() {
     AbreEntrada(QStringLiteral("TEstoqueSaida"), PedidoEntrada{});
 }
 
+void TAgendaVisita::abreLista(QLineEdit* campo, const QString& tabela, const QString& conexao, const QString& coluna,
+                              const QString& filtro, QWidget* focoEscolha, QWidget* focoCancela) {
+    const QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
+    PesquisaCombo(tabela, conexao, coluna, filtro, qMax(campo->width(), 250), p.x(), p.y(), 200, campo, false, Campo(),
+                  focoEscolha, 0, focoCancela);
+}
+
+void TAgendaVisita::entrouNoCampo(QObject* campo) {
+    const bool semCliente = EdCliente->text().trimmed().isEmpty() && EdClientePotencial->text().trimmed().isEmpty();
+    if (campo == EdCliente) {
+        // Cancelled with a customer already there, the visit goes on to its start.
+        abreLista(EdCliente, QStringLiteral("cliente"), QStringLiteral("zelvarrede"), QStringLiteral("fantasia"), QString(),
+                  DbHoraInicio, EdCliente->text().trimmed().isEmpty() ? static_cast<QWidget*>(EdClientePotencial) : DbHoraInicio);
+    } else if (campo == EdClientePotencial) {
+        // A customer excludes a prospect.
+        if (!EdCliente->text().trimmed().isEmpty()) {
+            EdVendedor->setFocus();
+            return;
+        }
+        abreLista(EdClientePotencial, QStringLiteral("clipot"), QStringLiteral("zelvarrede"), QStringLiteral("fantasia"),
+                  QString(), DbHoraInicio, EdVendedor);
+    } else if (campo == EdVendedor) {
+        if (semCliente) {
+            EdCliente->setFocus();
+            return;
+        }
+        const QString exibe = QStringLiteral("(exibiragendavisita<>'N' or exibiragendavisita is null)");
+        if (NomeModulo == u"ZELVARCASTELLANY") {
+            // That edition schedules its resellers too: the workstation's staff list holds both.
+            CarregarRevendas(QStringLiteral(" and ") + exibe);
+            abreLista(EdVendedor, TabelaVentp, QStringLiteral("tmp"), QStringLiteral("nome"), QString(), DbHoraInicio);
+        } else {
+            abreLista(EdVendedor, QStringLiteral("vendedor"), QStringLiteral("zelvarrede"), QStringLiteral("nome"),
+                      QStringLiteral(" where ") + exibe + QStringLiteral(" and (demissao='' or demissao is null)"),
+                      DbHoraInicio);
+        }
+    } else if (campo == DbHoraInicio) {
+        if (EdVendedor->text().trimmed().isEmpty()) EdVendedor->setFocus();
+    } else if (campo == DbAtividade) {
+        abreLista(DbAtividade, QStringLiteral("icatividade"), QStringLiteral("zelvarrede"), QStringLiteral("nomeatividade"),
+                  QStringLiteral(" where visivel<>'N'"), DbAssunto);
+    } else if (campo == DbAssunto) {
+        abreLista(DbAssunto, QStringLiteral("assunto"), QStringLiteral("zelvarrede"), QStringLiteral("assunto"), QString(),
+                  DbAtendimento);
+    }
+}
+
+void TAgendaVisita::saiuDoCliente(QLineEdit* campo) {
+    const QString texto = campo->text().trimmed();
+    if (texto.isEmpty()) return;
+    // A prospect is found by the beginning of its name, a customer as typed.
+    if (campo == EdCliente)
+        mostraCliente(QStringLiteral("cliente"), QStringLiteral(" where fantasia like ") + Aspas(texto) +
+                                                     QStringLiteral(" order by fantasia"));
+    else
+        mostraCliente(QStringLiteral("clipot"), QStringLiteral(" where fantasia like ") + Aspas(texto + u'%') +
+                                                    QStringLiteral(" order by fantasia"));
+}
+
+void TAgendaVisita::lupa(QPlainTextEdit* memo, const QString& titulo) {
+    // A concluded visit's memos are disabled: the viewer then only shows them.
+    TVisualizar::MostrarTextoDoMemo(memo, titulo);
+}
+
 bool TAgendaVisita::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::MouseButtonDblClick && objeto == DbDataConclusao) {
         DbDataConclusaoDblClick();
         return true;
+    }
+    // The pick lists open on entering a field and give the focus back when
+    // they close: that return must not open them again.
+    if ((evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) && PainelDados->isVisible() &&
+        static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason) {
+        if (evento->type() == QEvent::FocusIn) entrouNoCampo(objeto);
+        else if (objeto == EdCliente || objeto == EdClientePotencial) saiuDoCliente(static_cast<QLineEdit*>(objeto));
     }
     if (evento->type() == QEvent::FocusIn && objeto == DbgAgenda && PainelDados->isVisible()) fechaPainel();
     if (evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);

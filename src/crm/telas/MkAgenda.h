@@ -65,6 +65,10 @@ public:
               *DbDataConclusao = nullptr, *DbValor = nullptr, *DbContato = nullptr, *DbLocal = nullptr,
               *DbDocumento = nullptr, *Marcou = nullptr, *Confirmou = nullptr;
     QPlainTextEdit *EdObservacao = nullptr, *DbConclusao = nullptr;
+    // The magnifiers beside the observation and the conclusion.
+    QPushButton *BtLupaObservacao = nullptr, *BtLupaConclusao = nullptr;
+    // Page "Parlex": picked for the user's reference, never stored with the visit.
+    QLineEdit *DbAtividade = nullptr, *DbAssunto = nullptr, *DbAtendimento = nullptr;
     QPushButton *BtConfirmado = nullptr, *BtIncluirNovo = nullptr, *BtGravar = nullptr, *BtExcluir = nullptr,
                 *BtEscDados = nullptr;
     QGroupBox* GbCliente = nullptr;
@@ -87,7 +91,14 @@ private:
     void leVisita();
     void escreveVisita();
     void habilitaCampos(bool habilita);
-    void mostraCliente(const QString& nome);
+    // The customer group from the first row of `tabela` ("cliente" or
+    // "clipot") whose trade name matches `condicao` (" where ...").
+    void mostraCliente(const QString& tabela, const QString& condicao);
+    void entrouNoCampo(QObject* campo);
+    void saiuDoCliente(QLineEdit* campo);
+    void abreLista(QLineEdit* campo, const QString& tabela, const QString& conexao, const QString& coluna,
+                   const QString& filtro, QWidget* focoEscolha, QWidget* focoCancela = nullptr);
+    void lupa(QPlainTextEdit* memo, const QString& titulo);
     void fechaPainel();
     void focaCampo(CampoVisita campo);
     bool direitoAlterar();

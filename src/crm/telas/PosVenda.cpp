@@ -3,6 +3,7 @@
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -16,7 +17,6 @@
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -206,19 +206,9 @@ TAgendaPosVenda::TAgendaPosVenda(QWidget* pai) : QWidget(pai), PosVenda(&FormPro
         throw AbortoSilencioso();
     };
     PosVenda.eventos().antesGravar = [](Consulta& c) { c.define(u"VendedorPosVenda", UsuarioLogado); };
+    // The contact day must be a real day of the calendar: 31/02 is refused, not moved.
     PosVenda.setAoDefinirTexto(QStringLiteral("DataPosVenda"), [](Campo c, const QString& texto) {
-        if (texto.isEmpty() || texto.at(0) == u' ' || DataEmBranco(texto)) {
-            c.defineNulo();
-            return;
-        }
-        const QDate d = QDate::fromString(texto.left(10), QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) {
-            QApplication::beep();
-            Mensagem(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"));
-            c.defineNulo();
-            return;
-        }
-        c.defineData(d);
+        DefineDataDigitada(c, texto, AvisoDataInvalida, LeDataExata);
     });
 
     DbgPosVenda->setColunaSomenteLeitura(QStringLiteral("numero"), true);

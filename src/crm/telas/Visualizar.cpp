@@ -47,6 +47,7 @@ void TVisualizar::prepara(const QString& texto, const QString& titulo, QWidget* 
                           const QString& coluna, const QString& condicao, Consulta* dados) {
     dados_ = dados;
     controle_ = controle;
+    memo_ = nullptr;
     const bool salva = dados || !tabela.isEmpty();
     BtSalvar->setEnabled(salva);
     BtSalvar->setVisible(salva);
@@ -79,9 +80,40 @@ void TVisualizar::MostrarTexto(const QString& texto, const QString& titulo, QWid
     v->exec();
 }
 
+void TVisualizar::MostrarTextoDoMemo(QPlainTextEdit* memo, const QString& titulo, TVisualizar* novo) {
+    if (!memo) return;
+    const bool editavel = memo->isEnabled() && !memo->isReadOnly();
+    // Called again while a viewer is open: that one takes the memo.
+    auto liga = [memo, editavel](TVisualizar* v) {
+        v->memo_ = editavel ? memo : nullptr;
+        v->BtSalvar->setEnabled(editavel);
+        v->BtSalvar->setVisible(editavel);
+        v->MemoView->setReadOnly(!editavel);
+    };
+    if (Instancia && Instancia != novo) {
+        if (novo) novo->deleteLater();
+        FormAberto(Instancia, 0, true);
+        Instancia->prepara(memo->toPlainText(), titulo, memo, QString(), QString(), QString(), nullptr);
+        liga(Instancia);
+        return;
+    }
+    TVisualizar* v = novo ? novo : new TVisualizar;
+    v->setAttribute(Qt::WA_DeleteOnClose);
+    Instancia = v;
+    v->prepara(memo->toPlainText(), titulo, memo, QString(), QString(), QString(), nullptr);
+    liga(v);
+    v->setWindowState(Qt::WindowNoState);
+    v->exec();
+}
+
 void TVisualizar::BtSalvarClick() {
     if (!BtSalvar->isVisible()) return;
     const QString texto = MemoView->toPlainText();
+    if (memo_) {
+        // The window stays for more changes, as over a dataset.
+        memo_->setPlainText(texto);
+        return;
+    }
     if (dados_) {
         // The caller posts its record; the window stays for more changes.
         dados_->campo(coluna_).define(texto);

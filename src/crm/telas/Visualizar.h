@@ -23,6 +23,10 @@ public:
                              const QString& tabela = QString(), const QString& coluna = QString(),
                              const QString& condicao = QString(), Consulta* dados = nullptr,
                              TVisualizar* novo = nullptr);
+    // Shows a memo's text; while the memo may be changed the text can be
+    // edited here and each save puts it back into the memo (the caller's
+    // own save then stores it).
+    static void MostrarTextoDoMemo(QPlainTextEdit* memo, const QString& titulo, TVisualizar* novo = nullptr);
     // The window shown now, if any.
     static TVisualizar* Aberto();
 
@@ -42,6 +46,7 @@ private:
                  const QString& coluna, const QString& condicao, Consulta* dados);
     Consulta* dados_ = nullptr;
     QPointer<QWidget> controle_;
+    QPointer<QPlainTextEdit> memo_;
     QString tabela_, coluna_, condicao_;
 };
 

@@ -2,10 +2,13 @@
 
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
+#include "common/telas/Calculadora.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/ConfigModulo.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
+#include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -75,6 +78,10 @@ TCobranca::TCobranca(QWidget* pai) : QWidget(pai), dados_(std::make_unique<TCobr
         AbortaSilenciosamente();
     };
     montaTela();
+    vigiaFoco();
+    InstalaConvencoesJanela(this);
+    // The desk opens with the list in focus.
+    ativaConsulta(&dados_->RecPag, QStringLiteral("false"));
     // The presence bar makes room for the desk while it is open.
     FormAbertoNome(QStringLiteral("OndrelUsuario"), 1, false);
     AjustaForm(this);
@@ -109,10 +116,16 @@ void TCobranca::montaTela() {
         barra->addWidget(b);
         return b;
     };
-    botao(QStringLiteral("BtIncluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir Novo ( Insert )"), &TCobranca::IncluirClick);
-    botao(QStringLiteral("BtGravar"), QStringLiteral("Salvar"), QStringLiteral("Salvar Registro ( Alt + S )"), &TCobranca::GravarClick);
-    botao(QStringLiteral("BtExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir Registro ( Alt + E )"),
-          &TCobranca::ExcluirClick);
+    BtIncluir = botao(QStringLiteral("BtIncluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir Novo ( Insert )"),
+                      &TCobranca::IncluirClick);
+    BtGravar = botao(QStringLiteral("BtGravar"), QStringLiteral("Salvar"), QStringLiteral("Salvar Registro ( Alt + S )"),
+                     &TCobranca::GravarClick);
+    BtCancelar = botao(QStringLiteral("BtCancelar"), QStringLiteral("Cancelar"),
+                       QStringLiteral("desfazer última alteração antes de gravar ( Alt + L )"), &TCobranca::CancelarClick);
+    BtExcluir = botao(QStringLiteral("BtExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir Registro ( Alt + E )"),
+                      &TCobranca::ExcluirClick);
+    BtRefresh = botao(QStringLiteral("BtRefresh"), QStringLiteral("Atualizar"), QStringLiteral("Atualizar dados ( Alt + R )"),
+                      &TCobranca::RefreshClick);
     botao(QStringLiteral("BtPagamento"), QStringLiteral("Pagamento"), QStringLiteral("Pagamento / Parcelamento da Dívida"),
           &TCobranca::BtPagamentoClick);
     botao(QStringLiteral("BtEditarFinanceiro"), QStringLiteral("Financeiro"), QStringLiteral("Editar o financeiro a receber"),
@@ -123,10 +136,20 @@ void TCobranca::montaTela() {
                      &TCobranca::FiltroOffClick);
     botao(QStringLiteral("BtImprimir"), QStringLiteral("Preview"), QStringLiteral("Preview de Impressão ( Alt + P )"),
           &TCobranca::EscolheImpressao);
+    BtCalculadora = new QPushButton(QStringLiteral("Calculadora"), this);
+    BtCalculadora->setObjectName(QStringLiteral("BtCalculadora"));
+    BtCalculadora->setToolTip(QStringLiteral("Calculadora"));
+    // Beside the desk, not in front of it: the operator keeps working while counting.
+    connect(BtCalculadora, &QPushButton::clicked, this, [] { AbreCalculadora(QStringLiteral("N")); });
+    barra->addWidget(BtCalculadora);
     auto* saida = new QPushButton(QStringLiteral("Saída"), this);
     saida->setObjectName(QStringLiteral("BtSaida"));
     saida->setToolTip(QStringLiteral("Saída ( Esc )"));
-    connect(saida, &QPushButton::clicked, this, &QWidget::close);
+    connect(saida, &QPushButton::clicked, this, [this] {
+        // A half-typed note of the list is dropped, not saved on the way out.
+        if (dados_->RecPag.ativo() && dados_->RecPag.estado() != EstadoConsulta::Navegacao) dados_->RecPag.cancela();
+        close();
+    });
     barra->addStretch();
     barra->addWidget(saida);
     raiz->addLayout(barra);
@@ -222,11 +245,37 @@ void TCobranca::montaTela() {
     DbgOcorrenciaHst = new GradeDados(PgSubCob);
     DbgOcorrenciaHst->setObjectName(QStringLiteral("DbgOcorrenciaHst"));
     DbgTorpedo = new GradeDados(PgSubCob);
+    DbgTorpedo->setObjectName(QStringLiteral("DbgTorpedo"));
     DbgAtendimento = new GradeDados(PgSubCob);
+    DbgAtendimento->setObjectName(QStringLiteral("DbgAtendimento"));
+    // Each page: its grid and, beside it, the long text of the current row.
+    const auto pagina = [&](GradeDados* grade, Consulta* q, const QString& campo, const QString& nomeMemo, QWidget* lado = nullptr) {
+        auto* p = new QWidget(PgSubCob);
+        auto* h = new QHBoxLayout(p);
+        h->setContentsMargins(0, 0, 0, 0);
+        grade->setParent(p);
+        h->addWidget(grade, 3);
+        auto* memo = new MemoDados(p);
+        memo->setObjectName(nomeMemo);
+        memo->liga(q, campo);
+        memo->setReadOnly(true);
+        h->addWidget(memo, 1);
+        if (lado) h->addWidget(lado);
+        return std::make_pair(p, static_cast<QPlainTextEdit*>(memo));
+    };
     PgSubCob->addTab(DbgOcorrencia, QStringLiteral("Ocorrência"));
-    PgSubCob->addTab(DbgOcorrenciaHst, QStringLiteral("Histórico"));
-    PgSubCob->addTab(DbgTorpedo, QStringLiteral("Torpedo"));
-    PgSubCob->addTab(DbgAtendimento, QStringLiteral("Atendimento"));
+    PgSubCob->addTab(pagina(DbgOcorrenciaHst, &dados_->OcorreuHst, QStringLiteral("observacao"), QStringLiteral("MemoHistorico")).first,
+                     QStringLiteral("Histórico"));
+    PgSubCob->addTab(pagina(DbgTorpedo, torpedo_.get(), QStringLiteral("mensagem"), QStringLiteral("MemoTorpedo")).first,
+                     QStringLiteral("Torpedo"));
+    auto* resumo = new QPushButton(QStringLiteral("Resumo"), PgSubCob);
+    resumo->setObjectName(QStringLiteral("ImResumo"));
+    resumo->setToolTip(QStringLiteral("Visualizar ampliado"));
+    resumo->setMaximumWidth(60);
+    connect(resumo, &QPushButton::clicked, this, [this] { ExecutaSemAborto([&] { ImResumoClick(); }); });
+    const auto atendimento = pagina(DbgAtendimento, atendcli_.get(), QStringLiteral("resumoproblema"), QStringLiteral("DbResumo"), resumo);
+    DbResumo = atendimento.second;
+    PgSubCob->addTab(atendimento.first, QStringLiteral("Atendimento"));
     connect(PgSubCob, &QTabWidget::currentChanged, this, [this] { ExecutaSemAborto([&] { abrePaginaAtual(); }); });
     baixo->addWidget(PgSubCob, 1);
     raiz->addLayout(baixo, 2);
@@ -505,10 +554,18 @@ void TCobranca::configuraGrades() {
             return true;
         }
         if (tecla == Qt::Key_Insert) {
-            ExecutaSemAborto([&] { IncluirClick(); });
+            if (BtIncluir->isEnabled()) ExecutaSemAborto([&] { IncluirClick(); });
             return true;
         }
         return false;
+    });
+    // Enter walks the row; past its last column the contact is written down
+    // and the next one starts from the first column.
+    DbgOcorrencia->setAoEnter([this] {
+        if (DbgOcorrencia->campoAtual().compare(u"documento", Qt::CaseInsensitive) != 0) return false;
+        ExecutaSemAborto([&] { GravarClick(); });
+        DbgOcorrencia->selecionaColuna(QStringLiteral("DATAHORACONTATO"));
+        return true;
     });
     DbgOcorrenciaHst->setConsulta(&dados_->OcorreuHst);
     DbgOcorrenciaHst->setColunas({QStringLiteral("nomeocorrencia"), QStringLiteral("datahoracontato"), QStringLiteral("contato"),
@@ -735,13 +792,70 @@ void TCobranca::GravarClick() {
 }
 
 void TCobranca::ExcluirClick() {
-    Consulta& q = dados_->Ocorreu;
+    if (!ativa_) return;
+    Consulta& q = *ativa_;
     if (!q.ativo() || q.vazio()) return;
     if (OpcaoRedeAtiva(QStringLiteral("confirmaexclusao")) &&
         Mensagem(UsuarioLogado + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
     q.apaga();
+}
+
+void TCobranca::CancelarClick() {
+    if (ativa_ && ativa_->ativo() && ativa_->estado() != EstadoConsulta::Navegacao) ativa_->cancela();
+}
+
+void TCobranca::RefreshClick() {
+    if (!ativa_ || !ativa_->ativo()) return;
+    if (ativa_ != &dados_->RecPag) {
+        ativa_->atualiza();
+        return;
+    }
+    // The list again under the last filter; the panel and pages follow its row.
+    {
+        atualizando_ = true;
+        struct Fim {
+            bool& b;
+            ~Fim() { b = false; }
+        } fim{atualizando_};
+        ativa_->atualiza();
+    }
+    AtualizaContato();
+}
+
+void TCobranca::vigiaFoco() {
+    for (QWidget* w : std::initializer_list<QWidget*>{DbgCobranca, DbgOcorrencia, DbgOcorrenciaHst, DbgTorpedo, DbgAtendimento})
+        w->installEventFilter(this);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) m->installEventFilter(this);
+}
+
+void TCobranca::ativaConsulta(Consulta* q, const QString& direito) {
+    ativa_ = q;
+    if (direito.isEmpty()) return;
+    // Inserting, saving and deleting belong to the occurrences; elsewhere the
+    // buttons show as a right the user does not have, as forbidden buttons do.
+    const bool livre = direito == u"true";
+    for (QPushButton* b : {BtIncluir, BtGravar, BtExcluir}) {
+        const QString dica = DicaSemMarca(b->toolTip());
+        b->setToolTip(livre ? dica : dica + SufixoSemDireito);
+        b->setEnabled(livre);
+    }
+}
+
+bool TCobranca::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusIn) {
+        if (objeto == DbgOcorrencia || objeto == DbgOcorrenciaHst || objeto == DbgTorpedo)
+            ativaConsulta(&dados_->Ocorreu, QStringLiteral("true"));
+        else if (objeto == DbgAtendimento)
+            ativaConsulta(atendcli_.get(), QStringLiteral("false"));
+        else if (objeto == DbgCobranca)
+            ativaConsulta(&dados_->RecPag, QStringLiteral("false"));
+        else if (qobject_cast<QLineEdit*>(objeto) || qobject_cast<QPlainTextEdit*>(objeto))
+            ativaConsulta(&dados_->RecPag, QString());
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TCobranca::EscolheOcorrencia() {
@@ -909,6 +1023,14 @@ void TCobranca::BtServicoMaximizarClick() {
     DbHistorico->setFocus();
 }
 
+void TCobranca::ImResumoClick() {
+    if (!atendcli_->ativo() || atendcli_->vazio()) return;
+    const Campo resumo = atendcli_->campoSeExiste(u"resumoproblema");
+    AbreEntrada(QStringLiteral("TVisualizar"), QStringLiteral("MostrarTexto"),
+                {resumo.valido() ? resumo.comoTextoSql() : QString(), QStringLiteral("Resumo do atendimento")});
+    DbResumo->setFocus();
+}
+
 void TCobranca::CadastroClienteClick() {
     if (!dados_->RecPag.ativo() || dados_->RecPag.vazio()) return;
     setWindowState(Qt::WindowMinimized);
@@ -1014,7 +1136,7 @@ void TCobranca::keyPressEvent(QKeyEvent* evento) {
         return;
     }
     if (evento->key() == Qt::Key_Insert) {
-        ExecutaSemAborto([&] { IncluirClick(); });
+        if (BtIncluir->isEnabled()) ExecutaSemAborto([&] { IncluirClick(); });
         return;
     }
     if (evento->key() == Qt::Key_P && (evento->modifiers() & Qt::AltModifier)) {

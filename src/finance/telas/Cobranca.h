@@ -44,6 +44,11 @@ public:
     void IncluirClick();
     void GravarClick();
     void ExcluirClick();
+    // The generic buttons act on the dataset of the focused grid (or the
+    // list, for edits and memos): the active dataset.
+    Consulta* ConsultaAtiva() const { return ativa_; }
+    void CancelarClick();
+    void RefreshClick();
     void EscolheOcorrencia();  // F3 on the kind column
     // Payment panel.
     void BtPagamentoClick();
@@ -63,6 +68,7 @@ public:
     void BtEditarFinanceiroClick();
     void BtServicoMaximizarClick();
     void CadastroClienteClick();
+    void ImResumoClick();
     // The contact panel and the lower pages follow the current receivable.
     void AtualizaContato();
     void DbgCobrancaTitleClick(int coluna, const QString& campo);
@@ -72,6 +78,9 @@ public:
     GradeDados* DbgOcorrencia = nullptr;
     GradeDados* DbgOcorrenciaHst = nullptr;
     GradeDados* DbgParcelamento = nullptr;
+    GradeDados *DbgTorpedo = nullptr, *DbgAtendimento = nullptr;
+    QPushButton *BtIncluir = nullptr, *BtGravar = nullptr, *BtCancelar = nullptr, *BtExcluir = nullptr, *BtRefresh = nullptr,
+                *BtCalculadora = nullptr;
     QTabWidget* PgSubCob = nullptr;
     QFrame *PnFiltro = nullptr, *PnPagamento = nullptr, *PnImprimir = nullptr;
     QListWidget* CbTipoListagem = nullptr;
@@ -80,7 +89,7 @@ public:
     QLabel *Ate30 = nullptr, *Maior30 = nullptr, *Maior60 = nullptr, *Maior90 = nullptr;
     QLineEdit *Telefones = nullptr, *EdCelular = nullptr, *EdCelularCob = nullptr, *NomeVendedor = nullptr,
               *TelefoneVendedor = nullptr;
-    QPlainTextEdit *ObsCliente = nullptr, *DbHistorico = nullptr, *MemoOcorrencia = nullptr;
+    QPlainTextEdit *ObsCliente = nullptr, *DbHistorico = nullptr, *MemoOcorrencia = nullptr, *DbResumo = nullptr;
     // Filter criteria.
     QLineEdit *ClienteFilter = nullptr, *RegistroFilter = nullptr, *ChequeFilter = nullptr, *CustoPrincipalFilter = nullptr,
               *CustoSecundarioFilter = nullptr, *InicioPrevisto = nullptr, *FimPrevisto = nullptr, *InicioRealizado = nullptr,
@@ -103,6 +112,7 @@ public:
     bool FiltroAtivo = false;
 
 protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
@@ -118,10 +128,14 @@ private:
     void abrePaginaAtual();
     void carregaConfiguracao();
     void preencheEmpresas();
+    void vigiaFoco();
+    // direito: "true" frees the record buttons, "false" shows them as
+    // without right, empty leaves them as they are.
+    void ativaConsulta(Consulta* q, const QString& direito);
 
     std::unique_ptr<TCobrancaArquivos> dados_;
     std::unique_ptr<Consulta> torpedo_, atendcli_, parcela_;
-    GradeDados *DbgTorpedo = nullptr, *DbgAtendimento = nullptr;
+    Consulta* ativa_ = nullptr;
     Dinheiro k_;  // the marked debts' corrected total before charges
     Dinheiro d_;  // their original total
     QString nomeCliente_;

@@ -65,6 +65,48 @@ ComponenteRelatorio Traco(const QString& nome, double x, double y, double w) {
     return c;
 }
 
+// The letter and the agreement: A4 portrait over the scratch `parcela`.
+void PaginaParcela(Relatorio& r, Consulta* parcela) {
+    r.setTamanhoPapel({210, 297});
+    r.setPapelPersonalizado(false);
+    r.setMargens(10, 2.6, 2.6, 2.6);
+    r.setConsulta(parcela);
+}
+
+// A column of the instalment table: its heading in the header band and its
+// field in the rows.  The value column is the one aligned right and masked.
+struct ColunaParcela {
+    const char *nomeTitulo, *titulo, *nomeCampo, *campo;
+    double x, w;
+    bool valor;
+};
+
+void TabelaParcela(Relatorio& r, const QString& banda, BandaRelatorio& cabecalho, double y, double altura, double pontos,
+                   Consulta* parcela, std::initializer_list<ColunaParcela> colunas) {
+    BandaRelatorio& d = r.adicionaBanda(Banda::Dados, banda, 18);
+    d.consulta = parcela;
+    for (const ColunaParcela& c : colunas) {
+        const int al = c.valor ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        cabecalho.adiciona(Rotulo(QString::fromLatin1(c.nomeTitulo), c.x, y, c.w, altura, QString::fromUtf8(c.titulo), pontos, true, al));
+        d.adiciona(Campo_(QString::fromLatin1(c.nomeCampo), c.x, c.w, QString::fromLatin1(c.campo), parcela, al,
+                          c.valor ? QStringLiteral("#,##0.00") : QString()));
+    }
+}
+
+// The rule over the total and the sum of the instalments' values.
+void TotalParcela(BandaRelatorio& b, Consulta* parcela, double inicio, double largura, const ComponenteRelatorio& rotulo,
+                  const QRectF& soma) {
+    b.adiciona(Traco(QStringLiteral("TracoTotal"), inicio, 2, largura));
+    b.adiciona(rotulo);
+    ComponenteRelatorio total = Rotulo(QStringLiteral("TotalReceber"), soma.x(), soma.y(), soma.width(), soma.height(), QString(), 10,
+                                       true, Qt::AlignRight | Qt::AlignVCenter);
+    total.tipo = Tipo::Soma;
+    total.campo = QStringLiteral("Valor");
+    total.consulta = parcela;
+    total.mascara = QStringLiteral("#,##0.00");
+    b.adiciona(total);
+}
+
 // The same letter or agreement previewed twice lays out again: the header
 // bands print once per run.
 void UmaVezPorExecucao(Relatorio& r, const QStringList& bandas) {
@@ -90,10 +132,7 @@ QImage Logo() { return Variaveis ? Variaveis->LogoEmpresa : QImage(); }
 
 TCartaCobranca::TCartaCobranca() : FormRelatorio(QStringLiteral("Carta de Cobrança")), Parcela(&FormProceda->Tmp, QStringLiteral("Parcela")) {
     Relatorio& r = relatorio;
-    r.setTamanhoPapel({210, 297});
-    r.setPapelPersonalizado(false);
-    r.setMargens(10, 2.6, 2.6, 2.6);
-    r.setConsulta(&Parcela);
+    PaginaParcela(r, &Parcela);
 
     BandaRelatorio& cab = r.adicionaBanda(Banda::CabecalhoPagina, QStringLiteral("Cabecalho"), 300);
     ComponenteRelatorio logo = Rotulo(QStringLiteral("Imagem"), 0, 0, 140, 60, QString());
@@ -111,37 +150,18 @@ TCartaCobranca::TCartaCobranca() : FormRelatorio(QStringLiteral("Carta de Cobran
     cab.adiciona(Memo(QStringLiteral("QrEndereco"), 0, 126, Largura, 18, QString(), 9));
     cab.adiciona(Memo(QStringLiteral("QrTexto1"), 0, 160, Largura, 40, QString(), 11));
     // The table's headings close the header.
-    const struct {
-        const char *nome, *texto;
-        double x, w;
-    } titulos[] = {{"LbDocumento", "Documento", 0, 150},           {"LbForma", "Forma de Pagamento", 150, 170},
-                   {"LbVencimento", "Vencimento", 320, 90},        {"LbValor", "Valor R$", 410, 100},
-                   {"LbCheque", "Chq / Banco / Agência / Cartão", 520, 226}};
-    for (const auto& t : titulos)
-        cab.adiciona(Rotulo(QString::fromLatin1(t.nome), t.x, 276, t.w, 18, QString::fromUtf8(t.texto), 10, true,
-                            t.x == 410 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter)));
+    TabelaParcela(r, QStringLiteral("ReceberDados"), cab, 276, 18, 10, &Parcela,
+                  {{"LbDocumento", "Documento", "Documento", "Documento", 0, 150, false},
+                   {"LbForma", "Forma de Pagamento", "Banco", "Banco", 150, 170, false},
+                   {"LbVencimento", "Vencimento", "Vencimento", "Vencimento", 320, 90, false},
+                   {"LbValor", "Valor R$", "Valor", "Valor", 410, 100, true},
+                   {"LbCheque", "Chq / Banco / Agência / Cartão", "CHEQUE", "Cheque", 520, 226, false}});
     cab.adiciona(Traco(QStringLiteral("TracoTitulo"), 0, 296, Largura));
 
-    BandaRelatorio& d = r.adicionaBanda(Banda::Dados, QStringLiteral("ReceberDados"), 18);
-    d.consulta = &Parcela;
-    d.adiciona(Campo_(QStringLiteral("Documento"), 0, 150, QStringLiteral("Documento"), &Parcela));
-    d.adiciona(Campo_(QStringLiteral("Banco"), 150, 170, QStringLiteral("Banco"), &Parcela));
-    d.adiciona(Campo_(QStringLiteral("Vencimento"), 320, 90, QStringLiteral("Vencimento"), &Parcela));
-    d.adiciona(Campo_(QStringLiteral("Valor"), 410, 100, QStringLiteral("Valor"), &Parcela, Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("#,##0.00")));
-    d.adiciona(Campo_(QStringLiteral("CHEQUE"), 520, 226, QStringLiteral("Cheque"), &Parcela));
-
     BandaRelatorio& rodape = r.adicionaBanda(Banda::Sumario, QStringLiteral("Rodape"), 80);
-    rodape.adiciona(Traco(QStringLiteral("TracoTotal"), 0, 2, Largura));
-    rodape.adiciona(Rotulo(QStringLiteral("LbTotal"), 300, 6, 100, 18, QStringLiteral("Total:"), 10, true,
-                           Qt::AlignRight | Qt::AlignVCenter));
-    ComponenteRelatorio total = Rotulo(QStringLiteral("TotalReceber"), 410, 6, 100, 18, QString(), 10, true,
-                                       Qt::AlignRight | Qt::AlignVCenter);
-    total.tipo = Tipo::Soma;
-    total.campo = QStringLiteral("Valor");
-    total.consulta = &Parcela;
-    total.mascara = QStringLiteral("#,##0.00");
-    rodape.adiciona(total);
+    TotalParcela(rodape, &Parcela, 0, Largura,
+                 Rotulo(QStringLiteral("LbTotal"), 300, 6, 100, 18, QStringLiteral("Total:"), 10, true, Qt::AlignRight | Qt::AlignVCenter),
+                 QRectF(410, 6, 100, 18));
     rodape.adiciona(Memo(QStringLiteral("QrTexto2"), 0, 40, Largura, 40, QString(), 11));
 
     BandaRelatorio& filha = r.adicionaBanda(Banda::Sumario, QStringLiteral("Remetente"), 130);
@@ -196,10 +216,7 @@ TFormularioParcelamento::TFormularioParcelamento()
     : FormRelatorio(QStringLiteral("Instrumento Particular de Composição de Dívida")),
       Parcela(&FormProceda->Tmp, QStringLiteral("Parcela")) {
     Relatorio& r = relatorio;
-    r.setTamanhoPapel({210, 297});
-    r.setPapelPersonalizado(false);
-    r.setMargens(10, 2.6, 2.6, 2.6);
-    r.setConsulta(&Parcela);
+    PaginaParcela(r, &Parcela);
 
     BandaRelatorio& cab = r.adicionaBanda(Banda::CabecalhoPagina, QStringLiteral("Cabecalho"), 250);
     cab.adiciona(Rotulo(QStringLiteral("Titulo"), 0, 4, Largura, 24, QStringLiteral("Instrumento Particular de Composição de Dívida"),
@@ -219,33 +236,16 @@ TFormularioParcelamento::TFormularioParcelamento()
     cab.adiciona(Rotulo(QStringLiteral("LbOrigem"), 0, 192, 170, 16, QStringLiteral("3 - Origem do Débito:"), 10, true));
     cab.adiciona(Rotulo(QStringLiteral("QrOrigemDebito"), 170, 192, Largura - 170, 16, QString(), 9));
     cab.adiciona(Rotulo(QStringLiteral("LbCondicoes"), 0, 212, 300, 16, QStringLiteral("4 - Condições de Pagamento:"), 10, true));
-    const struct {
-        const char *texto, *campo;
-        double x, w;
-        bool direita;
-        const char* mascara;
-    } colunas[] = {{"Documento", "Documento", 20, 150, false, ""}, {"Banco", "Banco", 170, 150, false, ""},
-                   {"Cheque", "Cheque", 320, 120, false, ""},       {"Vencimento", "Vencimento", 440, 100, false, ""},
-                   {"Valor R$", "Valor", 540, 110, true, "#,##0.00"}};
-    BandaRelatorio& d = r.adicionaBanda(Banda::Dados, QStringLiteral("Detalhe"), 18);
-    d.consulta = &Parcela;
-    for (const auto& c : colunas) {
-        const int al = c.direita ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
-        cab.adiciona(Rotulo(QStringLiteral("Lb") + QString::fromLatin1(c.campo), c.x, 232, c.w, 16, QString::fromUtf8(c.texto), 9, true, al));
-        d.adiciona(Campo_(QStringLiteral("Db") + QString::fromLatin1(c.campo), c.x, c.w, QString::fromLatin1(c.campo), &Parcela, al,
-                          QString::fromLatin1(c.mascara)));
-    }
+    TabelaParcela(r, QStringLiteral("Detalhe"), cab, 232, 16, 9, &Parcela,
+                  {{"LbDocumento", "Documento", "DbDocumento", "Documento", 20, 150, false},
+                   {"LbBanco", "Banco", "DbBanco", "Banco", 170, 150, false},
+                   {"LbCheque", "Cheque", "DbCheque", "Cheque", 320, 120, false},
+                   {"LbVencimento", "Vencimento", "DbVencimento", "Vencimento", 440, 100, false},
+                   {"LbValor", "Valor R$", "DbValor", "Valor", 540, 110, true}});
 
     BandaRelatorio& tot = r.adicionaBanda(Banda::Sumario, QStringLiteral("Total"), 26);
-    tot.adiciona(Traco(QStringLiteral("TracoTotal"), 20, 2, 630));
-    tot.adiciona(Rotulo(QStringLiteral("LbTotal"), 20, 6, 150, 16, QStringLiteral("4.1 - Total:"), 10, true));
-    ComponenteRelatorio soma = Rotulo(QStringLiteral("TotalReceber"), 540, 6, 110, 16, QString(), 10, true,
-                                      Qt::AlignRight | Qt::AlignVCenter);
-    soma.tipo = Tipo::Soma;
-    soma.campo = QStringLiteral("Valor");
-    soma.consulta = &Parcela;
-    soma.mascara = QStringLiteral("#,##0.00");
-    tot.adiciona(soma);
+    TotalParcela(tot, &Parcela, 20, 630, Rotulo(QStringLiteral("LbTotal"), 20, 6, 150, 16, QStringLiteral("4.1 - Total:"), 10, true),
+                 QRectF(540, 6, 110, 16));
 
     // Each numbered clause is a band of its own so that a long text pushes
     // the next one down.

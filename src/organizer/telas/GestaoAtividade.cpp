@@ -12,7 +12,10 @@
 #include "formularios/RegistroFormularios.h"
 #include "organizer/AnexosAtividade.h"
 #include "organizer/ArvoreAtividade.h"
+#include "movement/telas/PagamentoVenda.h"
 #include "organizer/MovimentoAtividade.h"
+#include "organizer/RecebimentosAtividade.h"
+#include "schema/CarregaConfiguracao.h"
 #include "organizer/telas/ComplementarMemo.h"
 #include "organizer/telas/Compatibilidade.h"
 #include "organizer/telas/QxAtividade.h"
@@ -28,6 +31,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -95,6 +99,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     atividade_ = std::make_unique<Consulta>(rede, QStringLiteral("Atividade"));
     andamento_ = std::make_unique<Consulta>(rede, QStringLiteral("Andamento"));
     anexo_ = std::make_unique<Consulta>(rede, QStringLiteral("Anexo"));
+    recebimento_ = std::make_unique<Consulta>(rede, QStringLiteral("RecPag"));
     // Missing or damaged organizer tables are made or repaired by the open.
     if (FormProceda) {
         Consulta q(rede);
@@ -188,7 +193,6 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
             f->addWidget(e, i / 2, (i % 2) * 2 + 1);
             ++i;
         }
-        findChild<QLineEdit*>(QStringLiteral("Fim"))->installEventFilter(this);
     }
     {
         auto* p = pagina(QStringLiteral("Anexo nuvem"));
@@ -231,6 +235,20 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     RicCompleto = Nomeado(new QPlainTextEdit(PgSub), "RicCompleto");
     RicCompleto->setReadOnly(true);
     PgSub->addTab(RicCompleto, QStringLiteral("Acompanhamento Completo"));
+    {
+        auto* p = new QWidget(PgSub);
+        PgSub->addTab(p, QStringLiteral("Pagamento"));
+        auto* l = new QVBoxLayout(p);
+        DbgRecPag = Nomeado(new GradeDados(p), "DbgRecPag");
+        DbgRecPag->setSomenteLeitura(true);
+        DbgRecPag->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section{background:silver}"));
+        l->addWidget(DbgRecPag, 1);
+        auto* b = new QHBoxLayout;
+        BtBoleto = Botao(p, b, "BtBoleto", QStringLiteral("Boleto"));
+        BtPagamento = Botao(p, b, "BtPagamento", QStringLiteral("Pagamento"));
+        b->addStretch();
+        l->addLayout(b);
+    }
     divisor->setStretchFactor(1, 3);
     divisor->setSizes({320, 960});
 
@@ -277,6 +295,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     connect(BtTrazerAnexo, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::TrazerAnexoClick);
     connect(BtRemoverAnexo, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::RemoverAnexoClick);
     connect(DbgAtendAnexo, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { anexo_->vaiPara(i.row() + 1); });
+    connect(BtPagamento, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::PagamentoClick);
+    connect(BtBoleto, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::BoletoClick);
+    connect(PgSub, &QTabWidget::currentChanged, this, [this] {
+        if (PgSub->currentWidget() == DbgRecPag->parentWidget()) leRecebimentos();
+    });
     connect(BtCapturar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::CapturarClick);
     connect(BtAcompanhamento, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::AcompanhamentoClick);
     connect(BtResponsabilizar, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::ResponsabilizarClick);
@@ -306,6 +329,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         return c;
     });
 
+    // Double-clicks on the details conclude or return the activity.
+    for (const char* n : {"Fim", "PnFim", "ResumoProblema", "RetornoCliente", "PnRetornoCliente", "Contato", "Situacao",
+                          "Objeto", "Prioridade", "Total", "Atendente", "Responsavel", "Setor", "PrazoConclusao", "Alerta"})
+        for (QLineEdit* e : findChildren<QLineEdit*>(QLatin1String(n))) e->installEventFilter(this);
+
     Excluir->setEnabled(TemDireito(QStringLiteral("parlexexcluir")));
     BtVisita->setEnabled(TemDireito(QStringLiteral("agendavisitaver")));
     carregaListas();
@@ -316,6 +344,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
 }
 
 TParlexOrganizerGestaoAtividade::~TParlexOrganizerGestaoAtividade() {
+    DbgRecPag->setConsulta(nullptr);
     DbgAcompanhamento->setConsulta(nullptr);
     DbgAtendAnexo->setConsulta(nullptr);
 }
@@ -611,6 +640,14 @@ void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
 
     PnConclusao = Painel(pai, "PnConclusao", QString(), l);
     LbConclusaoAtividade = PnConclusao->findChild<QLabel*>(QStringLiteral("PnConclusaoTitulo"));
+    auto* datas = new QHBoxLayout;
+    for (const auto& [nome, rotulo] : {std::pair{"PnFim", "Concluído"}, std::pair{"PnRetornoCliente", "Retorno ao Cliente"}}) {
+        auto* r = new QLabel(QString::fromUtf8(rotulo), PnConclusao);
+        r->setObjectName(QStringLiteral("Lb") + QLatin1String(nome));
+        datas->addWidget(r);
+        datas->addWidget(SoLeitura(PnConclusao, nome));
+    }
+    l->addLayout(datas);
     DadosConclusao = Nomeado(new QPlainTextEdit(PnConclusao), "DadosConclusao");
     l->addWidget(DadosConclusao);
     b = new QHBoxLayout;
@@ -666,7 +703,8 @@ void TParlexOrganizerGestaoAtividade::aplicaOpcoes() {
     mostra("parlexcontatovisivel", {"LbIncluirContato", "IncluirContato"});
     if (!ConfigAtiva(QStringLiteral("parlexsolucaovisivel"))) {
         PgEsquerdo->removeTab(PgEsquerdo->indexOf(MemoSolucao->parentWidget()));
-        for (const char* n : {"LbFim", "Fim", "LbRetornoCliente", "RetornoCliente"})
+        for (const char* n : {"LbFim", "Fim", "LbRetornoCliente", "RetornoCliente", "LbPnFim", "PnFim", "LbPnRetornoCliente",
+                              "PnRetornoCliente"})
             if (auto* w = findChild<QWidget*>(QLatin1String(n))) w->hide();
     }
 }
@@ -807,6 +845,77 @@ void TParlexOrganizerGestaoAtividade::SelecionaAtividade(const QString& numero) 
     PgSub->show();
     leAndamentos();
     leAnexos();
+    if (PgSub->currentWidget() == DbgRecPag->parentWidget()) leRecebimentos();
+}
+
+void TParlexOrganizerGestaoAtividade::leRecebimentos() {
+    DbgRecPag->setConsulta(nullptr);
+    recebimento_->fecha();
+    if (numeroAtual().isEmpty()) return;
+    const auto t = [this](const char* n) { return atividade_->campo(QString::fromLatin1(n)).comoTextoSql(); };
+    AbreSql(*recebimento_, FormProceda->ZelvarRede, SqlRecebimentosListados(t("cliente"), t("empresa"), numeroAtual()));
+    DbgRecPag->setConsulta(recebimento_.get());
+    DbgRecPag->setColunas({QStringLiteral("documento"), QStringLiteral("datavencimento"), QStringLiteral("valorprevisto"),
+                           QStringLiteral("datapagamento"), QStringLiteral("valorreal")});
+    DbgRecPag->setTitulo(QStringLiteral("documento"), QStringLiteral("Documento"));
+    DbgRecPag->setTitulo(QStringLiteral("datavencimento"), QStringLiteral("Vencimento"));
+    DbgRecPag->setTitulo(QStringLiteral("valorprevisto"), QStringLiteral("Valor R$"));
+    DbgRecPag->setTitulo(QStringLiteral("datapagamento"), QStringLiteral("Pagou"));
+    DbgRecPag->setTitulo(QStringLiteral("valorreal"), QStringLiteral("Valor R$"));
+}
+
+void TParlexOrganizerGestaoAtividade::PagamentoClick() {
+    const QString n = numeroAtual();
+    if (n.isEmpty()) return;
+    leRecebimentos();
+    const auto t = [this](const char* c) { return atividade_->campo(QString::fromLatin1(c)).comoTextoSql(); };
+    const bool haRecebimentos = (recebimento_->ativo() && !recebimento_->vazio()) || TemRecebimentoAtividade(n);
+    if (!PodeLancarPagamento(n, haRecebimentos, t("total"))) {
+        TreeAtividade->setFocus();
+        return;
+    }
+    ArgumentosPagamento a;
+    a.empresa = EmpresaDoPagamento(UsuarioLogado, t("empresa"));
+    a.numero = n;
+    a.conta = ConfigGlobal.VendaContaCliente;
+    a.abas = QStringLiteral("Pre");  // instalments only
+    a.parceiro = t("cliente");
+    a.vendedor = t("atendente");
+    a.emissao = DataHoje.isValid() ? DataHoje : AgoraDatas().date();
+    a.maquina = NumeroMaquina;
+    a.sqlCabecalho = QStringLiteral("select * from ") + tabelas_.atividade + QStringLiteral(" where Numero=") + CitaTextoSql(n);
+    a.rotuloF8 = QStringLiteral("F8 - Distribua os Valores acima para Contas a Receber / Recebidas");
+    QWidget* f = CriaFormulario(QStringLiteral("TPagamentoVenda"));
+    if (auto* dialogo = qobject_cast<TPagamentoVenda*>(f)) {
+        dialogo->Prepara(a);
+        // The account is the installation's for sales receipts, and an
+        // activity is charged in instalments with no down payment.
+        const QString prata = QStringLiteral("background:silver");
+        for (const char* nome : {"CbConta", "DataEntrada", "Entrada"})
+            if (QWidget* w = dialogo->controle(QLatin1String(nome))) {
+                w->setEnabled(false);
+                w->setStyleSheet(prata);
+                w->setFocusPolicy(Qt::NoFocus);
+            }
+        dialogo->grade()->setColunaVisivel(QStringLiteral("clienteconta"), false);
+        dialogo->exec();
+    } else {
+        ChamaEntrada(f, QStringLiteral("TPagamentoVenda"),
+                     PedidoEntrada{QStringLiteral("PagamentoMostrar"), a.comoLista(), true});
+    }
+    AnotaPagamentoAtividade(tabelas_.atividade, n, UsuarioLogado);
+    SelecionaAtividade(n);
+}
+
+void TParlexOrganizerGestaoAtividade::BoletoClick() {
+    const QString n = numeroAtual();
+    if (n.isEmpty()) return;
+    const auto t = [this](const char* c) { return atividade_->campo(QString::fromLatin1(c)).comoTextoSql(); };
+    showMinimized();
+    if (PreparaBoletosAtividade(t("cliente"), t("empresa"), n))
+        AbreEntrada(QStringLiteral("TBoletoBancario"), QStringLiteral("MostraBoletos"), {}, true);  // no batch option
+    showMaximized();
+    leRecebimentos();
 }
 
 void TParlexOrganizerGestaoAtividade::leAnexos() {
@@ -871,6 +980,8 @@ void TParlexOrganizerGestaoAtividade::mostraDetalhes() {
         const Campo c = atividade_->campoSeExiste(e->objectName());
         e->setText(c.valido() ? c.comoTexto() : QString());
     }
+    for (const char* n : {"Fim", "RetornoCliente"})
+        findChild<QLineEdit*>(QStringLiteral("Pn") + QLatin1String(n))->setText(atividade_->campo(QString::fromLatin1(n)).comoTexto());
     MemoDescricao->setPlainText(atividade_->campo(QStringLiteral("problema")).comoTextoSql());
     MemoSolucao->setPlainText(atividade_->campo(QStringLiteral("solucao")).comoTextoSql());
     const QString criador = atividade_->campo(QStringLiteral("atendente")).comoTextoSql();
@@ -1232,8 +1343,44 @@ void TParlexOrganizerGestaoAtividade::ComplementarDescricao() {
     mostraPainel(PnAndamento, DadosAndamento);
 }
 
+void TParlexOrganizerGestaoAtividade::RetornarAoCliente(bool doPainel) {
+    // The return lives beside the conclusion: without it shown there is none.
+    if (numeroAtual().isEmpty() || !ConfigAtiva(QStringLiteral("parlexsolucaovisivel"))) return;
+    const ContextoRegra c = ContextoRegra::DoUsuarioLogado(atividade_->campo(QStringLiteral("atendente")).comoTextoSql(),
+                                                           atividade_->campo(QStringLiteral("responsavel")).comoTextoSql(),
+                                                           tabelas_.arquivo());
+    const bool concluida = !atividade_->campo(QStringLiteral("fim")).isNull();
+    const QString recusa = RecusaRetornoAoCliente(c, concluida);
+    if (!recusa.isEmpty()) {
+        Recusa(recusa);
+        if (concluida || !(c.ehResponsavel() || c.ehCriador() || c.supervisor)) {
+            PgSub->setCurrentIndex(0);
+            DbgAcompanhamento->setFocus();
+        } else {
+            findChild<QLineEdit*>(doPainel ? QStringLiteral("PnFim") : QStringLiteral("Fim"))->setFocus();
+        }
+        return;
+    }
+    const QString n = numeroAtual();
+    MarcaRetornoAoCliente(*atividade_, UsuarioLogado, AgoraDatas(), !doPainel);
+    // Written at once: a pending edit the register does not show would be
+    // lost by the next change of activity.  With no open row it archives.
+    if (GravaAtividade(*atividade_, tabelas_) == ResultadoGravacao::Arquivada) {
+        reconstroiArvore();
+        PgEsquerdo->hide();
+        PgSub->hide();
+        return;
+    }
+    SelecionaAtividade(n);
+}
+
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == u"Fim") ConcluirPelosDetalhes();
+    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o)) {
+        const QString nome = o->objectName();
+        if (nome == u"Fim" || nome == u"PnFim" || nome == u"ResumoProblema") ConcluirPelosDetalhes();
+        else if (nome == u"PnRetornoCliente") RetornarAoCliente(true);
+        else RetornarAoCliente(false);
+    }
     if (e->type() == QEvent::MouseButtonDblClick && o == MemoDescricao->viewport()) ComplementarDescricao();
     return QWidget::eventFilter(o, e);
 }
@@ -1254,6 +1401,7 @@ void TParlexOrganizerGestaoAtividade::keyPressEvent(QKeyEvent* e) {
 }
 
 void TParlexOrganizerGestaoAtividade::closeEvent(QCloseEvent* e) {
+    DbgRecPag->setConsulta(nullptr);
     DbgAcompanhamento->setConsulta(nullptr);
     DbgAtendAnexo->setConsulta(nullptr);
     atividade_->cancela();

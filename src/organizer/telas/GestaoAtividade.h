@@ -107,6 +107,9 @@ public:
     void SigaConclusaoClick();
     // Double-click on the conclusion field of the details.
     void ConcluirPelosDetalhes();
+    // Double-click on the return field of the conclusion panel (`doPainel`)
+    // or on another field of the details: the return to the customer.
+    void RetornarAoCliente(bool doPainel);
     // Double-click on the description: the complement panel, for the
     // creator or the responsible of an open activity.
     void ComplementarDescricao();
@@ -116,6 +119,13 @@ public:
     void TrazerAnexoClick();
     void RemoverAnexoClick();
     Consulta* anexos() const { return anexo_.get(); }
+    // The "Pagamento" page: the activity's receivables, the payment dialog
+    // limited to instalments, and the listed receivables sent to the boletos.
+    GradeDados* DbgRecPag;
+    QPushButton *BtBoleto, *BtPagamento;
+    void PagamentoClick();
+    void BoletoClick();
+    Consulta* recebimentos() const { return recebimento_.get(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -134,6 +144,7 @@ private:
     void mostraDetalhes();
     void leAndamentos();
     void leAnexos();
+    void leRecebimentos();
     void mostraPainel(QFrame* painel, QWidget* foco);
     QString numeroAtual() const;
     QString recnoLinha() const;
@@ -142,7 +153,7 @@ private:
 
     TabelasAtividade tabelas_;
     FiltroComposto filtro_;
-    std::unique_ptr<Consulta> atividade_, andamento_, anexo_;
+    std::unique_ptr<Consulta> atividade_, andamento_, anexo_, recebimento_;
     QString setorResponsavel_;
     bool supervisor_ = false;
     bool verificandoCliente_ = false;

@@ -4,11 +4,13 @@
 
 #include "charts/AmbienteGraficos.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 
 #include "charts/telas/GraficoContrato.h"
 #include "charts/telas/GraficoDistribuicao.h"
 #include "charts/telas/GraficoMidia.h"
 #include "charts/telas/GraficosEstoque.h"
+#include "charts/telas/GraficosReceita.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
 #include "core/Servicos.h"
@@ -23,17 +25,21 @@
 #include <QChartView>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -232,6 +238,64 @@ TEST_F(TelaGraficos, NetBalanceKindBindsFourBarsOrFourLines) {
             EXPECT_EQ(retas, 4);
         }
         if (!PastaCapturas().isEmpty()) SalvaCaptura(f, QStringLiteral("grafico-saldo-") + QString::fromLatin1(tipo));
+        f->close();
+    }
+}
+
+// The companions not printed elsewhere in this file: each one's PDF text
+// holds its rows and the total line of the same ledger.
+TEST_F(TelaGraficos, LedgerCompanionsPrintTheirRowsAndTotals) {
+    ledger();
+    const PeriodosGrafico p{Vazio, Vazio, QStringLiteral("01/01/2014"), QStringLiteral("31/12/2016"), Vazio, Vazio};
+    const PeriodosGrafico ambos{Vazio, Vazio, QStringLiteral("01/01/2014"), QStringLiteral("31/12/2016"), QStringLiteral("01/01/2014"),
+                                QStringLiteral("31/12/2016")};
+    const struct {
+        const char* nome;
+        std::function<TFormGrafico*()> gera;
+        QStringList textos;
+    } casos[] = {
+        {"TGraficoSaldoLiquidoImpressao",
+         [&] {
+             auto* f = new TGraficoCalculaSaldoLiquido;
+             f->CalculaSaldoLiquido(p, {}, EmpresasGrafico{}, QStringLiteral("barra"));
+             return f;
+         },
+         // The archive's month comes after the ledger's, as first met.
+         {"( Média Bruta R$ 840,00) ( Média Líquida R$ 780,00 )", "2014/03", "1.000,00", "2015/05", "-300,00", "2014/08",
+          "500,00", "Total", "4.200,00", "3.900,00"}},
+        {"TGraficoSaldoLiquidoEmpImpressao",
+         [&] {
+             auto* f = new TGraficoCalculaSaldoLiquidoEmp;
+             f->CalculaSaldoLiquidoEmp(p, {}, EmpresasGrafico{});
+             return f;
+         },
+         {"Saldo Líquido entre Empresas", "FILIAL", "2.700,00", "MATRIZ", "1.500,00", "1.200,00", "Total", "4.200,00", "3.900,00"}},
+        {"TGraficoPrevisaoLucroImpressao",
+         [&] {
+             auto* f = new TGraficoPrevisaoLucro;
+             f->CalculaPrevisao(p, {}, EmpresasGrafico{});
+             return f;
+         },
+         {"Previsao de Lucro", "03/2014", "02/2016", "700,00", "08/2014", "Total", "4.200,00", "3.900,00"}},
+        {"TGraficoReceitaDiariaImpressao",
+         [&] {
+             auto* f = new TGraficoReceitaDiaria;
+             f->CalculaReceitaDiaria(ambos);
+             return f;
+         },
+         // Received by payment day, spent by due day: everything fell on the 1st.
+         {"Receita e despesa diária", "01", "3.000,00", "300,00", "Total", "2.700,00"}},
+    };
+    QTemporaryDir pasta;
+    for (const auto& c : casos) {
+        QPointer<TFormGrafico> f = c.gera();
+        ASSERT_FALSE(f.isNull()) << c.nome;
+        std::unique_ptr<TGraficoImpressao> impressao = f->MontaImpressao();
+        EXPECT_EQ(impressao->nome(), QString::fromLatin1(c.nome));
+        const QString pdf = pasta.filePath(QString::fromLatin1(c.nome) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(impressao->relatorio.gravaPdf(pdf)) << c.nome;
+        const QString texto = TextoPdf(pdf);
+        for (const QString& t : c.textos) EXPECT_TRUE(texto.contains(t)) << c.nome << ": " << t.toStdString() << "\n" << texto.toStdString();
         f->close();
     }
 }
@@ -516,4 +580,25 @@ TEST_F(TelaGraficos, HelpAndLessonButtonsReachTheirWindows) {
 
     EXPECT_EQ(ajuda, (QStringList{QStringLiteral("COMOUSAR"), QStringLiteral("COMOUSAR")}));
     EXPECT_EQ(licoes, QStringList{QStringLiteral("Estoque/avi")});
+}
+
+TEST_F(TelaGraficos, RightButtonHelpsAtTheControlAndInputRestartsTheIdleFilm) {
+    TFrmMenuGrafico* menu = abreMenu();
+    ASSERT_TRUE(menu);
+    const ConvencoesVistas edit = ConfereConvencoesJanela(menu, menu->InicioEmissao);
+    EXPECT_EQ(edit.ajudas, QStringList{QStringLiteral("InicioEmissao")});
+    EXPECT_TRUE(edit.teclaReinicia);
+    EXPECT_TRUE(edit.mouseReinicia);
+
+    // On the company caption the right button asks for help and leaves the
+    // ticks alone; only the left button ticks and unticks.
+    ASSERT_GT(menu->CbEmpresaCpr->count(), 0);
+    QMouseEvent direito(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(menu->LbEmpresaCpr, &direito);
+    const ConvencoesVistas rotulo = ConfereConvencoesJanela(menu, menu->LbEmpresaCpr);
+    EXPECT_EQ(rotulo.ajudas, QStringList{QStringLiteral("LbEmpresaCpr")});
+    EXPECT_EQ(menu->CbEmpresaCpr->item(0)->checkState(), Qt::Checked);
+    QMouseEvent esquerdo(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(menu->LbEmpresaCpr, &esquerdo);
+    EXPECT_EQ(menu->CbEmpresaCpr->item(0)->checkState(), Qt::Unchecked);
 }

@@ -3,6 +3,8 @@
 
 #include "crm/AmbienteCrm.h"
 #include "crm/telas/MkAgenda.h"
+#include "crm/telas/Visualizar.h"
+#include "common/PesquisaF3.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
@@ -13,8 +15,12 @@
 #include "support/ImprimeQString.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -49,6 +55,7 @@ protected:
         RegistraTelasAgendaVisita();
     }
     void TearDown() override {
+        PesquisaComboGancho = nullptr;
         if (tela) tela->close();
         delete tela.data();
         LimpaRegistroFormularios();
@@ -107,7 +114,9 @@ TEST_F(MkAgenda, EmptyCellProposesTheDayAtTheClockAndSavesOnce) {
     ASSERT_FALSE(HasFatalFailure());
     const int linha = Linha(QStringLiteral("Ana Lima"), QStringLiteral("09:00"));
     ASSERT_GE(linha, 0);
-    tela->AbrePainel(linha, QStringLiteral("cliqui"));
+    emit tela->DbgAgenda->doubleClicked(
+        tela->DbgAgenda->model()->index(linha, tela->DbgAgenda->colunaDoCampo(QStringLiteral("cliqui"))));
+    EXPECT_TRUE(tela->PainelDados->isVisible());
     EXPECT_FALSE(tela->alteracao());
     EXPECT_EQ(tela->DbHoraInicio->text(), QStringLiteral("11/04/2024 14:47:05"));
     EXPECT_EQ(tela->EdVendedor->text(), QStringLiteral("Ana Lima"));
@@ -147,6 +156,153 @@ TEST_F(MkAgenda, ListingLaysSellersOverTheirVisits) {
     EXPECT_TRUE(t.contains(QStringLiteral("Ana Lima"))) << t.join(u'|').toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Padaria Lua"))) << t.join(u'|').toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Mercado Sol"))) << "a concluded visit is not listed";
+}
+
+// Entering the panel's fields opens their pick lists, or sends the user back
+// to what must be filled first; the lists' own statements run on the schema.
+TEST_F(MkAgenda, PanelFieldsOpenTheirPickListsInOrder) {
+    Sql(QStringLiteral("insert into vendedor (id_vendedor,nome,demissao) VALUES (3,'Caio Saiu','2024-01-05')"));
+    Sql(QStringLiteral("insert into vendedor (id_vendedor,nome,exibiragendavisita) VALUES (4,'Dora Oculta','N')"));
+    Sql(QStringLiteral("insert into icatividade (nomeatividade,visivel) VALUES ('Visita Técnica','S'),('Arquivada','N')"));
+    QList<ArgumentosPesquisaCombo> pedidos;
+    PesquisaComboGancho = [&pedidos](const ArgumentosPesquisaCombo& a) { pedidos << a; };
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    const int linha = Linha(QStringLiteral("Ana Lima"), QStringLiteral("09:00"));
+    ASSERT_GE(linha, 0);
+    tela->AbrePainel(linha, QStringLiteral("cliqui"));
+    ASSERT_TRUE(tela->PainelDados->isVisible());
+
+    struct Caso {
+        const char* nome;
+        QLineEdit* campo;
+        const char* cliente;
+        const char* vendedor;
+        const char* lista;   // "tabela.coluna", empty: no list
+        QWidget* foco;       // where the focus is sent instead of a list
+    } casos[] = {
+        {"customer", tela->EdCliente, "", "Ana Lima", "cliente.fantasia", nullptr},
+        {"prospect", tela->EdClientePotencial, "", "Ana Lima", "clipot.fantasia", nullptr},
+        {"prospect after a customer", tela->EdClientePotencial, "Mercado Sol", "Ana Lima", "", tela->EdVendedor},
+        {"seller without a customer", tela->EdVendedor, "", "Ana Lima", "", tela->EdCliente},
+        {"seller", tela->EdVendedor, "Mercado Sol", "Ana Lima", "vendedor.nome", nullptr},
+        {"start without a seller", tela->DbHoraInicio, "Mercado Sol", "", "", tela->EdVendedor},
+        {"start", tela->DbHoraInicio, "Mercado Sol", "Ana Lima", "", nullptr},
+        {"activity", tela->DbAtividade, "Mercado Sol", "Ana Lima", "icatividade.nomeatividade", nullptr},
+        {"subject", tela->DbAssunto, "Mercado Sol", "Ana Lima", "assunto.assunto", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        pedidos.clear();
+        tela->EdCliente->setText(QString::fromUtf8(c.cliente));
+        tela->EdClientePotencial->clear();
+        tela->EdVendedor->setText(QString::fromUtf8(c.vendedor));
+        tela->DbgAgenda->setFocus();
+        tela->PainelDados->show();
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(c.campo, &entra);
+        const auto daquele = std::count_if(pedidos.begin(), pedidos.end(),
+                                           [&c](const ArgumentosPesquisaCombo& a) { return a.controle == c.campo; });
+        if (!*c.lista) {
+            EXPECT_EQ(daquele, 0);
+            if (c.foco) EXPECT_EQ(tela->focusWidget(), c.foco);
+            continue;
+        }
+        ASSERT_EQ(daquele, 1);
+        const ArgumentosPesquisaCombo& a = pedidos.first();
+        EXPECT_EQ(a.tabela + u'.' + a.coluna, QString::fromUtf8(c.lista));
+        EXPECT_EQ(a.controle, c.campo);
+        // The list's return of the focus does not open it again.
+        QFocusEvent volta(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(c.campo, &volta);
+        EXPECT_EQ(pedidos.size(), 1);
+    }
+
+    // A customer goes on to the start, a prospect too, a cancelled prospect to the seller.
+    auto lista = [&](QLineEdit* campo) {
+        pedidos.clear();
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(campo, &entra);
+        return pedidos.value(0);
+    };
+    tela->EdCliente->clear();
+    const ArgumentosPesquisaCombo cliente = lista(tela->EdCliente);
+    EXPECT_EQ(cliente.focoEscolha, tela->DbHoraInicio);
+    EXPECT_EQ(cliente.focoCancela, tela->EdClientePotencial);
+    const ArgumentosPesquisaCombo potencial = lista(tela->EdClientePotencial);
+    EXPECT_EQ(potencial.focoEscolha, tela->DbHoraInicio);
+    EXPECT_EQ(potencial.focoCancela, tela->EdVendedor);
+
+    // Staff dismissed or hidden from the board, and hidden activities, are not offered.
+    tela->EdCliente->setText(QStringLiteral("Mercado Sol"));
+    for (auto [campo, esperado] : {std::pair{tela->EdVendedor, QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Bruno Reis")}},
+                                   std::pair{tela->DbAtividade, QStringList{}}}) {
+        const ArgumentosPesquisaCombo a = lista(campo);
+        const QStringList nomes =
+            Rede(ComandoPesquisa(a.coluna, a.tabela, a.filtro, QString(), QString(), a.coluna, QString()));
+        if (campo == tela->EdVendedor) {
+            EXPECT_EQ(nomes, esperado);
+        } else {
+            EXPECT_TRUE(nomes.contains(QStringLiteral("Visita Técnica"))) << nomes.join(u'|').toStdString();
+            EXPECT_FALSE(nomes.contains(QStringLiteral("Arquivada")));
+        }
+    }
+}
+
+// Leaving a customer edit shows the customer's data; a prospect is found by
+// the beginning of its name in the prospects.
+TEST_F(MkAgenda, LeavingTheCustomerShowsItsData) {
+    Sql(QStringLiteral("insert into clipot (fantasia,endereco,apelido) VALUES ('Padaria Lua Nova','Av. Prospecto, 9','Dona Lua')"));
+    PesquisaComboGancho = [](const ArgumentosPesquisaCombo&) {};
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    tela->AbrePainel(-1, QString());
+    struct Caso {
+        QLineEdit* campo;
+        const char* texto;
+        const char* mostra;
+    } casos[] = {{tela->EdCliente, "Mercado Sol", "Rua A, 1"}, {tela->EdClientePotencial, "Padaria Lua", "Av. Prospecto, 9"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        tela->EdCliente->clear();
+        tela->DadosCliente->clear();
+        c.campo->setText(QString::fromUtf8(c.texto));
+        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(c.campo, &sai);
+        EXPECT_TRUE(tela->DadosCliente->text().contains(QString::fromUtf8(c.mostra))) << tela->DadosCliente->text().toStdString();
+    }
+}
+
+// The magnifier shows the memo enlarged; a save puts the text back into the
+// memo while the visit may be changed, a concluded visit's memo is only shown.
+TEST_F(MkAgenda, MagnifierEditsTheMemoOnlyWhileItMayChange) {
+    PesquisaComboGancho = [](const ArgumentosPesquisaCombo&) {};
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    const int linha = Linha(QStringLiteral("Ana Lima"), QStringLiteral("09:00"));
+    ASSERT_GE(linha, 0);
+    for (bool concluida : {false, true}) {
+        SCOPED_TRACE(concluida);
+        tela->AbrePainel(linha, concluida ? QStringLiteral("cliqua") : QStringLiteral("cliqui"));
+        if (!concluida) tela->EdObservacao->setPlainText(QStringLiteral("Levar amostras"));
+        const QString antes = tela->EdObservacao->toPlainText();
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            TVisualizar* v = TVisualizar::Aberto();
+            if (!v) return;
+            visto = true;
+            EXPECT_EQ(v->windowTitle(), QStringLiteral("Observações do agendamento"));
+            EXPECT_EQ(v->MemoView->toPlainText(), antes);
+            EXPECT_EQ(v->BtSalvar->isHidden(), concluida);
+            v->MemoView->setPlainText(QStringLiteral("Levar amostras e a tabela d'água"));
+            v->BtSalvarClick();
+            v->close();
+        });
+        tela->BtLupaObservacao->click();
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(tela->EdObservacao->toPlainText(),
+                  concluida ? antes : QStringLiteral("Levar amostras e a tabela d'água"));
+    }
 }
 
 } // namespace

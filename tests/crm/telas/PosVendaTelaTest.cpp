@@ -144,4 +144,27 @@ TEST_F(PosVendaTela, GenerationPanelWritesAndRelists) {
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("Acompanhamento Pós Venda =6"));
 }
 
+// The contact day typed into the list: a real day is stored, a day the
+// calendar lacks is told and clears the field, a blank mask clears it.
+TEST_F(PosVendaTela, TypedContactDayFollowsTheDateRule) {
+    Abre({QStringLiteral("clienteposvendaalterar")});
+    ASSERT_FALSE(HasFatalFailure());
+    struct Caso {
+        const char* texto;
+        const char* gravado;
+        bool avisa;
+    } casos[] = {{"15/04/2024", "2024-04-15", false}, {"31/02/2024", "", true}, {"  /  /    ", "", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        apresentador.limpa();
+        ASSERT_TRUE(tela->PosVenda.localiza(QStringLiteral("Fantasia"), QStringLiteral("Futuro")));
+        tela->PosVenda.edita();
+        tela->PosVenda.campo(u"DataPosVenda").defineTexto(QString::fromLatin1(c.texto));
+        ASSERT_TRUE(tela->PosVenda.grava());
+        EXPECT_EQ(Rede(QStringLiteral("select ifnull(DataPosVenda,'') from posvenda where numero='VN-4'")),
+                  QStringList{QString::fromLatin1(c.gravado)});
+        EXPECT_EQ(apresentador.algumContem(QStringLiteral("Data Invalida !!!")), c.avisa);
+    }
+}
+
 } // namespace

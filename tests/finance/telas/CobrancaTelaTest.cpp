@@ -5,6 +5,8 @@
 
 #include "finance/AmbienteCobranca.h"
 
+#include "common/telas/Calculadora.h"
+#include "core/Direitos.h"
 #include "finance/telas/Cobranca.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
@@ -16,9 +18,12 @@
 #include "schema/EsquemaModulos.h"
 #include "schema/EsquemaUsuarios.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -401,5 +406,118 @@ TEST_F(TelaCobranca, ButtonsOpenOtherModulesOnTheCurrentReceivable) {
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].classe, QStringLiteral("TCprContas"));
     EXPECT_TRUE(pedidos[0].argumentos.contains(QStringLiteral("RegistroFilter=") + a)) << pedidos[0].argumentos.join(u'|').toStdString();
+    // The attendance page's summary, enlarged.
+    banco().executa(QStringLiteral("create table atendcli (recno int not null auto_increment primary key, cliente varchar(60),"
+                                   " inicio datetime, fim datetime, resumoproblema blob) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into atendcli (cliente, inicio, resumoproblema) values ('JOAO', now(), 'impressora não liga')"));
+    tela->PgSubCob->setCurrentIndex(3);
+    EXPECT_EQ(tela->DbResumo->toPlainText(), QStringLiteral("impressora não liga"));
+    pedidos.clear();
+    filho<QPushButton>("ImResumo")->click();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].classe, QStringLiteral("TVisualizar"));
+    EXPECT_EQ(pedidos[0].argumentos, (QStringList{QStringLiteral("impressora não liga"), QStringLiteral("Resumo do atendimento")}));
     QApplication::processEvents();
+}
+
+// The record buttons act on the grid the operator is in: the occurrences
+// take new rows, saves, cancels and deletes; the list and the attendances do
+// not, so there the buttons show as without right and Insert does nothing.
+TEST_F(TelaCobranca, RecordButtonsFollowTheFocusedGridAndActOnItsRows) {
+    const QString a = divida(QStringLiteral("JOAO"), 100, 10);
+    retornoHoje(QStringLiteral("JOAO"), a);
+    banco().executa(QStringLiteral("create table atendcli (recno int not null auto_increment primary key, cliente varchar(60),"
+                                   " inicio datetime, fim datetime, resumoproblema blob) engine=InnoDB"));
+    ASSERT_NE(abre(), nullptr);
+    const auto foca = [](QWidget* w) {
+        QFocusEvent f(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(w, &f);
+    };
+    const auto livres = [&] {
+        const bool i = tela->BtIncluir->isEnabled(), g = tela->BtGravar->isEnabled(), e = tela->BtExcluir->isEnabled();
+        EXPECT_TRUE(i == g && g == e);
+        for (QPushButton* b : {tela->BtIncluir, tela->BtGravar, tela->BtExcluir})
+            EXPECT_EQ(b->toolTip().contains(MarcaSemDireito), !i) << b->objectName().toStdString();
+        return i;
+    };
+    Consulta& recpag = tela->dados().RecPag;
+    Consulta& ocorreu = tela->dados().Ocorreu;
+    EXPECT_EQ(tela->ConsultaAtiva(), &recpag) << "the desk opens on the list";
+    EXPECT_FALSE(livres());
+
+    const struct {
+        QWidget* controle;
+        QString consulta;  // the active dataset's name
+        bool livres;
+    } casos[] = {
+        {tela->DbgOcorrencia, QStringLiteral("Ocorreu"), true},
+        {tela->DbgAtendimento, QStringLiteral("Atendcli"), false},
+        {tela->DbgOcorrenciaHst, QStringLiteral("Ocorreu"), true},
+        // An edit of the desk works on the list and leaves the buttons be.
+        {tela->Telefones, QStringLiteral("RecPag"), true},
+        {tela->DbgCobranca, QStringLiteral("RecPag"), false},
+        {tela->DbgTorpedo, QStringLiteral("Ocorreu"), true},
+    };
+    for (const auto& c : casos) {
+        foca(c.controle);
+        ASSERT_NE(tela->ConsultaAtiva(), nullptr);
+        EXPECT_EQ(tela->ConsultaAtiva()->nome(), c.consulta) << c.controle->objectName().toStdString();
+        EXPECT_EQ(livres(), c.livres) << c.controle->objectName().toStdString();
+    }
+
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    foca(tela->DbgCobranca);
+    QApplication::sendEvent(tela, &insert);
+    EXPECT_EQ(ocorreu.estado(), EstadoConsulta::Navegacao) << "no occurrence from the list";
+    // Deleting on the list is refused by its guard: the receivable stays.
+    EXPECT_THROW(tela->ExcluirClick(), AbortoSilencioso);
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where recno=") + a), QStringLiteral("1"));
+
+    foca(tela->DbgOcorrencia);
+    ASSERT_EQ(ocorreu.totalRegistros(), 1);
+    QApplication::sendEvent(tela, &insert);
+    EXPECT_EQ(ocorreu.estado(), EstadoConsulta::Insercao);
+    tela->BtCancelar->click();
+    EXPECT_EQ(ocorreu.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(ocorreu.totalRegistros(), 1);
+
+    // Another workstation's occurrence shows on "Atualizar".
+    retornoHoje(QStringLiteral("JOAO"), a);
+    tela->BtRefresh->click();
+    EXPECT_EQ(ocorreu.totalRegistros(), 2);
+    // With confirmaexclusao off the occurrence goes at once.
+    tela->BtExcluir->click();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from ocorreu")), QStringLiteral("1"));
+    EXPECT_EQ(recpag.totalRegistros(), 1);
+
+    // Enter past the last column writes the contact down and starts again at the first.
+    ocorreu.edita();
+    ocorreu.define(u"DATAHORARETORNAR", QDateTime(hoje.addDays(2), QTime(9, 0)));
+    ocorreu.define(u"contato", QStringLiteral("ESPOSA"));
+    tela->DbgOcorrencia->selecionaColuna(QStringLiteral("documento"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(tela->DbgOcorrencia, &enter);
+    EXPECT_EQ(ocorreu.estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(um(QStringLiteral("select contato from ocorreu")), QStringLiteral("ESPOSA"));
+    EXPECT_EQ(tela->DbgOcorrencia->campoAtual().toUpper(), QStringLiteral("DATAHORACONTATO"));
+}
+
+// Help at the control's name on the right button, the idle film restarted by
+// keys and the mouse, and the calculator beside the desk.
+TEST_F(TelaCobranca, RightButtonHelpsIdleFilmRestartsAndCalculatorStaysBeside) {
+    const QString a = divida(QStringLiteral("JOAO"), 100, 10);
+    retornoHoje(QStringLiteral("JOAO"), a);
+    ASSERT_NE(abre(), nullptr);
+    for (QWidget* controle : std::initializer_list<QWidget*>{tela->DbgCobranca, tela->BtFiltro, tela->ClienteFilter}) {
+        const ConvencoesVistas v = ConfereConvencoesJanela(tela, controle);
+        EXPECT_EQ(v.ajudas, QStringList{controle->objectName()});
+        EXPECT_TRUE(v.teclaReinicia) << controle->objectName().toStdString();
+        EXPECT_TRUE(v.mouseReinicia) << controle->objectName().toStdString();
+    }
+    tela->BtCalculadora->click();
+    QPointer<TCalculadora> calculadora = CalculadoraAberta();
+    ASSERT_NE(calculadora, nullptr);
+    EXPECT_FALSE(calculadora->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    delete calculadora.data();
 }

@@ -6,13 +6,17 @@
 #include "core/Datas.h"
 #include "crm/AmbienteCrm.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/PagamentoVenda.h"
 #include "organizer/telas/ComplementarMemo.h"
 #include "organizer/telas/GestaoAtividade.h"
 #include "organizer/telas/QxAtividade.h"
 #include "organizer/telas/QxMegafone.h"
 #include "organizer/telas/QxVelocidade.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/db/Consulta.h"
+#include "schema/CarregaConfiguracao.h"
 #include "support/CapturaTela.h"
+#include "support/ImprimeQString.h"
 
 #include <QApplication>
 #include <QChart>
@@ -22,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -59,6 +64,7 @@ protected:
         for (const QPointer<QWidget>& w : janelas) delete w.data();
         LimpaRegistroFormularios();
         RegistraAtividadeOrganizadorGancho = nullptr;
+        ConfigGlobal.VendaContaCliente.clear();
         DefineRelogioDatas({});
         AmbienteCrm::TearDown();
     }
@@ -253,6 +259,161 @@ TEST_F(OrganizadorTela, ConcludingAValuedActivityWithoutAReceivableIsRefused) {
     t->ConcluirPelosDetalhes();
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("é necessário lançar o Pagamento antes de concluir a Atividade")));
     EXPECT_EQ(Valor(QStringLiteral("select fim is null from atendcli")), QStringLiteral("1"));
+}
+
+TEST_F(OrganizadorTela, ReturnToTheCustomerNeedsTheRightPersonAConclusionAndArchivesWhenNothingIsOpen) {
+    Sql(QStringLiteral(
+        "insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,fim,solucao,problema,privado) values "
+        "('AT-00000011/24','ANA','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00',null,'Feito','Trocar a fonte','F'),"
+        "('AT-00000012/24','BETO','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-02 08:00:00','Feito','x','F'),"
+        "('AT-00000013/24','ANA','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-02 08:00:00','Feito','y','F')"));
+    Sql(QStringLiteral("insert into andamat (numero,atendente,inicio,lido,ciente,fim) values "
+                       "('AT-00000011/24','CAIO','2024-04-01 08:00:00','2024-04-01 08:00:00','2024-04-01 08:00:00',"
+                       "'2024-04-02 08:00:00'),('AT-00000013/24','CAIO','2024-04-01 08:00:00',null,null,null)"));
+    const auto duploClique = [](QWidget* w) {
+        QMouseEvent duplo(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &duplo);
+    };
+    const auto retorno = [this](const char* n) {
+        return Valor(QStringLiteral("select ifnull(retornocliente,'') from atendcli where numero='%1'").arg(QLatin1String(n)));
+    };
+
+    // The return sits beside the conclusion: without it, double-clicks do nothing.
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000013/24"));
+    duploClique(t->findChild<QLineEdit*>(QStringLiteral("Contato")));
+    EXPECT_EQ(retorno("AT-00000013/24"), QString());
+    EXPECT_TRUE(apresentador.textos().isEmpty());
+    t->close();
+
+    opcao("parlexsolucaovisivel");
+    t = abre();
+    t->SelecionaAtividade(QStringLiteral("AT-00000012/24"));
+    duploClique(t->findChild<QLineEdit*>(QStringLiteral("Contato")));
+    EXPECT_EQ(apresentador.textos().value(0),
+              QStringLiteral("ANA, só é possível dar Retorno ao Cliente o Responsável, Criador ou Supervisor !!!"));
+    t->SelecionaAtividade(QStringLiteral("AT-00000011/24"));
+    duploClique(t->findChild<QLineEdit*>(QStringLiteral("Setor")));
+    EXPECT_EQ(apresentador.textos().value(1), QStringLiteral("ANA, Não é possível dar Retorno ao Cliente sem Concluir Primeiro !!!"));
+    EXPECT_EQ(retorno("AT-00000012/24") + retorno("AT-00000011/24"), QString());
+
+    // From the conclusion panel's own field: only the date; a row still open keeps it on the open list.
+    t->SelecionaAtividade(QStringLiteral("AT-00000013/24"));
+    duploClique(t->findChild<QLineEdit*>(QStringLiteral("PnRetornoCliente")));
+    EXPECT_EQ(retorno("AT-00000013/24"), QStringLiteral("2024-04-10 09:30:00"));
+    EXPECT_EQ(Valor(QStringLiteral("select problema from atendcli where numero='AT-00000013/24'")), QStringLiteral("y"));
+
+    // From another field the description tells who returned it, and with nothing open it is archived.
+    Sql(QStringLiteral("update atendcli set fim='2024-04-09 17:00:00' where numero='AT-00000011/24'"));
+    t->SelecionaAtividade(QStringLiteral("AT-00000011/24"));
+    duploClique(t->findChild<QLineEdit*>(QStringLiteral("Contato")));
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from atendcli where numero='AT-00000011/24'")), QStringLiteral("0"));
+    EXPECT_EQ(Valor(QStringLiteral("select concat(problema,'|',retornocliente is not null) from concluid where "
+                                   "numero='AT-00000011/24'")),
+              QStringLiteral("Trocar a fonte\r\n[ Retorno Cliente = ANA]|1"));
+    EXPECT_EQ(apresentador.textos().size(), 2);
+}
+
+TEST_F(OrganizadorTela, PaymentPageChargesInInstalmentsOnceAndListsTheSettledReceivables) {
+    Tabelas({"hstconta"});
+    ConfigGlobal.VendaContaCliente = QStringLiteral("CAIXA LOJA");
+    // The payment dialog stands in: it writes one receivable for what it was handed.
+    QList<ArgumentosPagamento> pedidos;
+    RegistraFormulario(QStringLiteral("TPagamentoVenda"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TPagamentoVenda"), QStringLiteral("PagamentoMostrar"),
+                    [&](QWidget* w, const PedidoEntrada& p) {
+                        const ArgumentosPagamento a = ArgumentosPagamento::deLista(p.argumentos);
+                        pedidos << a;
+                        ExecutaSql(QStringLiteral("insert into recpag (documento,cliente,empresa,valorprevisto,datavencimento) "
+                                                  "values ('%1-1','%2','%3',1500.5,'2024-05-10')")
+                                       .arg(a.numero, a.parceiro, a.empresa));
+                        delete w;
+                    });
+    Sql(QStringLiteral(
+        "insert into atendcli (numero,atendente,responsavel,setor,cliente,empresa,inicio,total,problema,privado) values "
+        "('AT-00000021/24','CAIO','ANA','VENDAS','LOJA','SUPORTE','2024-04-01 08:00:00',1500.5,'Instalar','F'),"
+        "('AT-00000022/24','ANA','ANA','SUPORTE','LOJA','SUPORTE','2024-04-01 08:00:00',0,'Visita','F'),"
+        "('AT-00000023/24','ANA','ANA','SUPORTE','LOJA','SUPORTE','2024-04-01 08:00:00',80,null,'F')"));
+    Sql(QStringLiteral("insert into hstconta (documento,cliente,empresa,valorprevisto,valorreal,datapagamento) values "
+                       "('AT-00000023/24-1','LOJA','SUPORTE',80,80,'2024-04-05'),"
+                       "('AT-00000023/24-2','LOJA','MATRIZ',80,80,'2024-04-05')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Abas(t->PgSub).value(2), QStringLiteral("Pagamento"));
+    t->SelecionaAtividade(QStringLiteral("AT-00000021/24"));
+    t->PgSub->setCurrentWidget(t->DbgRecPag->parentWidget());
+    EXPECT_EQ(t->recebimentos()->totalRegistros(), 0);
+
+    t->PagamentoClick();
+    ASSERT_EQ(pedidos.size(), 1);
+    const ArgumentosPagamento& a = pedidos.first();
+    EXPECT_EQ(a.abas, QStringLiteral("Pre"));
+    EXPECT_EQ(a.numero, QStringLiteral("AT-00000021/24"));
+    EXPECT_EQ(a.empresa, QStringLiteral("SUPORTE"));  // the user's sector
+    EXPECT_EQ(a.parceiro, QStringLiteral("LOJA"));
+    EXPECT_EQ(a.vendedor, QStringLiteral("CAIO"));  // the creator
+    EXPECT_EQ(a.conta, QStringLiteral("CAIXA LOJA"));
+    EXPECT_EQ(a.emissao, DataHoje);  // the server's day, as the register read it
+    EXPECT_EQ(a.sqlCabecalho, QStringLiteral("select * from atendcli where Numero='AT-00000021/24'"));
+    EXPECT_EQ(a.rotuloF8, QStringLiteral("F8 - Distribua os Valores acima para Contas a Receber / Recebidas"));
+    EXPECT_EQ(Valor(QStringLiteral("select problema from atendcli where numero='AT-00000021/24'")),
+              QStringLiteral("InstalarPagamento AT-00000021/24-1 R$ 1.500,50  Usuário:ANA"));
+    EXPECT_EQ(t->recebimentos()->totalRegistros(), 1);
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'|').toStdString();
+
+    // A second payment would charge the activity twice.
+    t->PagamentoClick();
+    EXPECT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(apresentador.textos().value(0),
+              QStringLiteral("ANA não é possível gerar pagamento pois já existem pagamentos associados a este Atendimento, "
+                             "para tal é necessário excluir todos os pagamentos referentes a [AT-00000021/24] no Módulo "
+                             "Financeiro."));
+    t->SelecionaAtividade(QStringLiteral("AT-00000022/24"));
+    t->PagamentoClick();
+    EXPECT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(apresentador.textos().value(1), QStringLiteral("ANA não é possível gerar pagamento com Valor zerado !!!"));
+
+    // Nothing open: the settled ones of the activity's company are listed, and are no payment to make again.
+    t->SelecionaAtividade(QStringLiteral("AT-00000023/24"));
+    EXPECT_EQ(t->recebimentos()->totalRegistros(), 1);
+    EXPECT_EQ(t->recebimentos()->campo(u"documento").comoTexto(), QStringLiteral("AT-00000023/24-1"));
+    t->PagamentoClick();
+    EXPECT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(apresentador.textos().size(), 3);
+}
+
+TEST_F(OrganizadorTela, BoletosNeedTheCustomerOnFileAndAnOpenReceivable) {
+    Tabelas({"hstconta", "cliente"});
+    QStringList aberturas;
+    RegistraFormulario(QStringLiteral("TBoletoBancario"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TBoletoBancario"), QStringLiteral("MostraBoletos"),
+                    [&](QWidget* w, const PedidoEntrada& p) {
+                        aberturas << p.argumentos.join(u',');
+                        delete w;
+                    });
+    Sql(QStringLiteral(
+        "insert into atendcli (numero,atendente,responsavel,setor,cliente,empresa,inicio,total,privado) values "
+        "('AT-00000031/24','ANA','ANA','SUPORTE','SEM CADASTRO','SUPORTE','2024-04-01 08:00:00',80,'F'),"
+        "('AT-00000032/24','ANA','ANA','SUPORTE','LOJA','SUPORTE','2024-04-01 08:00:00',80,'F')"));
+    Sql(QStringLiteral("insert into recpag (documento,cliente,empresa,valorprevisto) values "
+                       "('AT-00000031/24-1','SEM CADASTRO','SUPORTE',80)"));
+    Sql(QStringLiteral("insert into hstconta (documento,cliente,empresa,valorprevisto,valorreal) values "
+                       "('AT-00000032/24-1','LOJA','SUPORTE',80,80)"));
+    Sql(QStringLiteral("insert into cliente (fantasia,nome) values ('LOJA','LOJA LTDA')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000031/24"));
+    t->BoletoClick();
+    EXPECT_EQ(apresentador.textos().value(0),
+              QStringLiteral("ANA, Cliente [SEM CADASTRO] não encontrado no arquivo de clientes !!!"));
+    // Settled receivables have nothing left to collect.
+    t->SelecionaAtividade(QStringLiteral("AT-00000032/24"));
+    t->BoletoClick();
+    EXPECT_TRUE(apresentador.textos().value(1).contains(QStringLiteral("não foram encontrados registros")))
+        << apresentador.textos().join(u'|').toStdString();
+    EXPECT_TRUE(aberturas.isEmpty());
 }
 
 TEST_F(OrganizadorTela, AnAttachmentIsRemovedOnlyByItsSenderOrTheCreator) {

@@ -140,6 +140,7 @@ TEST_F(TelaOndrel, BarListsOthersAndAnnouncesAnUnreadSenderUntilRead) {
     ASSERT_NE(Alerta(), nullptr);
     EXPECT_TRUE(Alerta()->findChild<QLabel*>(QStringLiteral("MemoDisplay"))->text().endsWith(QStringLiteral("Beto")));
     EXPECT_TRUE(barra->TempoMensagem->isActive());
+    EXPECT_EQ(barra->TempoMensagem->interval(), 30000) << "a pass every 30 s";
     barra->resize(130, 500);
     SalvaCaptura(barra, QStringLiteral("ondrel-usuario"));
 
