@@ -58,6 +58,10 @@ public:
         return TabelaExiste(c_, QStringLiteral("select recno from ") + tabela + QStringLiteral(" limit 0")) &&
                !ValorSql(QStringLiteral("select 1 from ") + tabela + QStringLiteral(" limit 1"), &c_).isEmpty();
     }
+    // True when the work table holds a row (false also when it is missing).
+    bool preenchida(const QString& nome) {
+        return !ValorSql(QStringLiteral("select 1 from ") + nome + QStringLiteral(" limit 1"), &c_).isEmpty();
+    }
     void avisa(const QString& texto) { Avisa(aviso_, texto); }
 
     // Every sum of the count lands first in one work table of signed
@@ -358,14 +362,18 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
     const QString reserva = QStringLiteral("contagem_reserva");
     const auto conclui = [&] {
         k.avisa(QStringLiteral("Contando Reserva"));
-        if (reservas)
+        // Without an open order nothing is reserved: the rows take 0 without
+        // a lookup each.
+        const bool reservado =
+            reservas &&
             k.temporaria(reserva,
                          QStringLiteral("(key (codigo,empresa)) select d.codigo as codigo,d.empresa as empresa,"
                                         "sum(d.qtde) as qtde from vendadet d inner join venda h on h.empresa=d.empresa "
                                         "and h.numero=d.numero where d.tipo='H' and h.pedidofim is not null "
                                         "and h.pedidofim>=h.data") +
                              (codigo.isEmpty() ? QString() : QStringLiteral(" and d.codigo=") + Aspas(codigo)) +
-                             QStringLiteral(" group by 1,2"));
+                             QStringLiteral(" group by 1,2")) &&
+            k.preenchida(reserva);
         const auto porLinha = [](const QString& expressao, const QString& origem, const QString& alemDe = QString()) {
             return QStringLiteral("coalesce((select sum(") + expressao + QStringLiteral(") from ") + origem +
                    QStringLiteral(" x where x.codigo=t.codigo and x.empresa=t.empresa") + alemDe + QStringLiteral("),0)");
@@ -378,7 +386,7 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
                       QStringLiteral(",t.saldohistorico=") +
                       (historico ? porLinha(QStringLiteral("saldo"), QStringLiteral("saldohst")) : QStringLiteral("0")) +
                       QStringLiteral(",t.reservadotmp=") +
-                      (reservas ? porLinha(QStringLiteral("qtde"), reserva) : QStringLiteral("0")) +
+                      (reservado ? porLinha(QStringLiteral("qtde"), reserva) : QStringLiteral("0")) +
                       QStringLiteral(",t.reservado=t.reservadotmp,t.saldo=") +
                       (temTipo ? QStringLiteral("case when t.tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
                                      QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")

@@ -187,6 +187,25 @@ TEST_F(ContagemEstoqueTeste, SnapshotServicesAndProductsWithoutLines) {
               QStringLiteral("0"));
 }
 
+// Lines of kind H on an order still open reserve stock; once no order is
+// open, every reservation left from before goes back to 0.
+TEST_F(ContagemEstoqueTeste, OpenOrdersReserveAndAClosedOneReleases) {
+    item(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("UN"));
+    item(QStringLiteral("LOJA"), QStringLiteral("P2"), QStringLiteral("UN"));
+    sql(QStringLiteral("update estoque set reservado=9,reservadotmp=9"));
+    venda(QStringLiteral("'H'"), QStringLiteral("P1"), 3);
+    venda(QStringLiteral("'H'"), QStringLiteral("P1"), 2);
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data,pedidofim) values "
+                       "('LOJA','VN-1','H',curdate(),date_add(curdate(),interval 2 day))"));
+    const QString reservas = QStringLiteral("select group_concat(concat(codigo,'=',reservado) order by codigo) from estoque "
+                                            "where codigo like 'P%'");
+    EXPECT_EQ(contaLive(), 0);
+    EXPECT_EQ(valor(reservas), QStringLiteral("P1=5.0000,P2=0.0000"));
+    sql(QStringLiteral("update venda set pedidofim=null"));
+    EXPECT_EQ(contaLive(), 0);
+    EXPECT_EQ(valor(reservas), QStringLiteral("P1=0.0000,P2=0.0000"));
+}
+
 TEST_F(ContagemEstoqueTeste, BatchesAreTheSameAfterTwoShortCounts) {
     item(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("UN"));
     sql(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','P1','L1',99),('LOJA','P1','L2',5)"));
