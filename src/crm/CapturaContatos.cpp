@@ -49,25 +49,17 @@ LinhaImportacao CortaLinhaImportacao(const QString& linha) {
     return {linha.left(ponto).left(60), linha.mid(ponto + 1).left(40)};
 }
 
-int ImportaPotenciais(const QString& arquivo, const QString& atividade, const QString& vendedor,
-                      const std::function<void(int, const QString&)>& progresso) {
-    bool ok = false;
-    const QStringList linhas = LeLinhas(arquivo, &ok);
-    if (!ok) {
-        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível ler o arquivo ") + arquivo + QStringLiteral(" !!!"),
-                 QStringLiteral("Atenção"));
-        return -1;
-    }
-    Conexao& rede = FormProceda->ZelvarRede;
+int ImportaLinhasPotenciais(const QStringList& linhas, const QString& atividade, const QString& vendedor,
+                            const QString& agora, Conexao& rede, QString* erro,
+                            const std::function<void(int, const QString&)>& progresso) {
     int contador = 0;
     for (const QString& linha : linhas) {
         const LinhaImportacao l = CortaLinhaImportacao(linha);
         if (progresso) progresso(contador, l.nome);
-        const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual;
         // Two workstations importing at once: the unique index on id_cliente
         // sends the later one to the next free number.
-        const QString proposto = QString::number(UltimoValorCampo(QStringLiteral("clipot"), QStringLiteral("rede"),
-                                                                  QStringLiteral("id_cliente")) + 1);
+        const QString proposto = QString::number(
+            UltimoValorCampo(QStringLiteral("clipot"), QStringLiteral("rede"), QStringLiteral("id_cliente"), QString(), &rede) + 1);
         const qint64 codigo = GravaComCodigoLivre(
             QStringLiteral("clipot"), QStringLiteral("id_cliente"), proposto,
             [&](qint64 id) {
@@ -80,15 +72,36 @@ int ImportaPotenciais(const QString& arquivo, const QString& atividade, const QS
                                       u')',
                                   &rede, false);
             },
-            &rede);
+            // Each refused number was just saved by another workstation, so
+            // every retry is progress: a long import racing another one must
+            // not stop after a handful of them.
+            &rede, 100);
         if (codigo <= 0) {
-            Mensagem(UsuarioLogado + QStringLiteral(", a linha ") + QString::number(contador + 1) +
-                         QStringLiteral(" não foi gravada: ") + rede.erro().mensagem,
-                     QStringLiteral("Atenção"));
+            if (erro) *erro = rede.erro().mensagem;
             return contador;
         }
         ++contador;
     }
+    return contador;
+}
+
+int ImportaPotenciais(const QString& arquivo, const QString& atividade, const QString& vendedor,
+                      const std::function<void(int, const QString&)>& progresso) {
+    bool ok = false;
+    const QStringList linhas = LeLinhas(arquivo, &ok);
+    if (!ok) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível ler o arquivo ") + arquivo + QStringLiteral(" !!!"),
+                 QStringLiteral("Atenção"));
+        return -1;
+    }
+    const QString agora = DataHoraAtual.isEmpty() ? DataHoraParaTexto(AgoraDatas()) : DataHoraAtual;
+    QString erro;
+    const int contador =
+        ImportaLinhasPotenciais(linhas, atividade, vendedor, agora, FormProceda->ZelvarRede, &erro, progresso);
+    if (contador < linhas.size())
+        Mensagem(UsuarioLogado + QStringLiteral(", a linha ") + QString::number(contador + 1) +
+                     QStringLiteral(" não foi gravada: ") + erro,
+                 QStringLiteral("Atenção"));
     return contador;
 }
 

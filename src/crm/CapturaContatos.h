@@ -5,8 +5,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+class Conexao;
 
 // One line of the fixed-width layout cut into its eight columns (nome, tipo,
 // vendedor, empresa, extra1, cidade, uf, telefonecomercial), each trimmed.
@@ -34,6 +37,12 @@ LinhaImportacao CortaLinhaImportacao(const QString& linha);
 // file could not be read (told); lines registered before a failure stay.
 int ImportaPotenciais(const QString& arquivo, const QString& atividade, const QString& vendedor,
                       const std::function<void(int contador, const QString& nome)>& progresso = {});
+// The same over lines already read, on the connection given, at the moment
+// `agora` ("dd/mm/yyyy hh:mm:ss"); nothing is shown: a failure stops at its
+// line with the server's reason in `erro`.
+int ImportaLinhasPotenciais(const QStringList& linhas, const QString& atividade, const QString& vendedor,
+                            const QString& agora, Conexao& rede, QString* erro,
+                            const std::function<void(int contador, const QString& nome)>& progresso = {});
 
 // The organizer activity of the type `nomeAtividade` for every prospect of
 // the list's condition (a where clause as the list keeps it; the whole table

@@ -7,8 +7,6 @@
 #include "platform/db/Consulta.h"
 #include "platform/sys/Caminhos.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 
 void FiltroContatos::junta(const QString& condicao, const QString& peca) {
@@ -137,27 +135,36 @@ QString TituloContador(TipoListaContato tipo, int contador) {
     return q + QStringLiteral(" Clientes Stand-By");
 }
 
-QString GravaListaEmail(Consulta& lista, const QString& campoNome, const QString& nomeLista) {
-    QString nome = nomeLista.trimmed();
-    if (nome.isEmpty()) return {};
-    if (!nome.contains(QStringLiteral(".txt"))) nome += QStringLiteral(".txt");
-    const QString pasta = JuntaCaminho(DriveSistema, PastaSistema, QStringLiteral("txt"));
-    QDir().mkpath(pasta);
-    const QString arquivo = JuntaCaminho(pasta, nome);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    QString linha;
-    if (lista.ativo()) {
-        const int onde = lista.numeroRegistro();
-        lista.desabilitaControles();
-        for (lista.primeiro(); !lista.eof(); lista.proximo()) {
-            const QString email = lista.campo(u"Email").comoTexto().trimmed();
-            if (email.isEmpty()) continue;
-            linha += lista.campo(campoNome).comoTexto() + u'<' + email + QStringLiteral(">;");
-        }
-        if (onde > 0) lista.vaiPara(onde);
-        lista.habilitaControles();
+QString GravaListaEmailContatos(Consulta& lista, const QString& campoNome, const QString& nomeLista) {
+    if (nomeLista.trimmed().isEmpty()) return {};
+    const QString arquivo =
+        JuntaCaminho(JuntaCaminho(DriveSistema, PastaSistema, QStringLiteral("txt")), NomeArquivoListaEmail(nomeLista));
+    return GravaListaEmail(lista, arquivo, campoNome) < 0 ? QString() : arquivo;
+}
+
+ListagemCliente ListagemSinteticaContatos(TipoListaContato tipo) {
+    const bool mkt = tipo == TipoListaContato::Marketing;
+    const auto c = [](const char* titulo, int largura, const char* campo) {
+        return ColunaListagemCliente{QString::fromUtf8(titulo), largura, QString::fromLatin1(campo)};
+    };
+    ListagemCliente l;
+    l.item = QStringLiteral("Listagem Sintética ");
+    switch (tipo) {
+    case TipoListaContato::Potencial: l.titulo = QStringLiteral("Cadastro de Clientes Potenciais Sintético"); break;
+    case TipoListaContato::Marketing: l.titulo = QStringLiteral("Cadastro de Clientes TeleMarketing Sintético"); break;
+    case TipoListaContato::StandBy: l.titulo = QStringLiteral("Cadastro de Clientes Stand-By"); break;
     }
-    f.write(linha.toUtf8());
-    return arquivo;
+    l.colunas = {c("Nome Fantasia", 160, mkt ? "Nome" : "Fantasia"),
+                 c("Cidade", 88, "Cidade"),
+                 c("UF", 22, "UF"),
+                 c("Contato", 86, mkt ? "ContatoNome" : "Apelido"),
+                 c("Fone Comercial", 90, mkt ? "TelefoneComercial" : "FoneComercial"),
+                 c("Fone Res", 80, mkt ? "TelefoneResidencial" : "FoneResidencial"),
+                 c("Email", 180, "Email")};
+    return l;
+}
+
+QString SubtituloListagemContatos(const QString& condicao, const QString& descricao, qint64 total) {
+    // Every list names what it lists: with no condition that is the whole table.
+    return TituloTerciarioClientes(condicao.trimmed().isEmpty() ? QStringLiteral("Todo o Arquivo") : descricao, total);
 }

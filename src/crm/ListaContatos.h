@@ -4,6 +4,8 @@
 // caption of each list, and the e-mail address list file.  No widgets: the
 // screens wire their fields to these.
 
+#include "customers/SaidasCadastro.h"
+
 #include <QString>
 
 class Consulta;
@@ -70,4 +72,12 @@ QString TituloContador(TipoListaContato tipo, int contador);
 // "name<e-mail>;" on one line, into the program folder's "txt" folder.
 // ".txt" is added unless the name holds it.  The list's current row is
 // kept.  Returns the file written, empty on failure.
-QString GravaListaEmail(Consulta& lista, const QString& campoNome, const QString& nomeLista);
+QString GravaListaEmailContatos(Consulta& lista, const QString& campoNome, const QString& nomeLista);
+
+// The synthetic listing of a list: its main title and seven columns
+// (trade name, city, state, contact, phones, e-mail), with the list's own
+// column names.
+ListagemCliente ListagemSinteticaContatos(TipoListaContato tipo);
+// The listing's third title: the filter description, "Todo o Arquivo" when
+// no condition is active, and the rows listed.
+QString SubtituloListagemContatos(const QString& condicao, const QString& descricao, qint64 total);

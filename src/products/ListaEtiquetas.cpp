@@ -63,3 +63,22 @@ int ExpandeSeriaisEtiquetas() {
     }
     return escritas;
 }
+
+void AplicaUnidadeEtiqueta(Consulta& linha, const QString& idEstoque, const QString& unidade) {
+    if (unidade.isEmpty()) return;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta u(&rede);
+    AbreSql(u, rede,
+            QStringLiteral("select descricao,codigofornecedor,precovenda,PrecoPromocao,PrecoRevenda,PrecoPromocaoRevenda "
+                           "from estoqueunidade where id_estoque=") +
+                Aspas(idEstoque) + QStringLiteral(" and unidade=") + Aspas(unidade) + QStringLiteral(" limit 1"));
+    const bool achou = u.ativo() && !u.vazio();
+    if (achou && !u.campo(u"descricao").comoTexto().trimmed().isEmpty())
+        linha.campo(u"descricao").define(u.campo(u"descricao").comoTexto());
+    for (const char16_t* c : {u"codigofornecedor", u"precovenda", u"precopromocao", u"precorevenda", u"precopromocaorevenda"}) {
+        if (achou)
+            linha.campo(c).defineValor(u.campo(c).valor());
+        else
+            linha.campo(c).defineNulo();
+    }
+}

@@ -13,3 +13,11 @@ bool QuantidadeEtiquetaAceita(double qtde);
 // from; lines already made so ("Serie") are left alone, and a line whose
 // serials were written is removed.  Answers the lines written.
 int ExpandeSeriaisEtiquetas();
+
+class Consulta;
+// A product sold in related units (a box of 12) gets the chosen unit's own
+// description (when it has one), factory code and prices on the label line
+// being edited: the row of `estoqueunidade` of the product and `unidade`.
+// A unit without such a row empties them.  An empty `unidade` (the chooser
+// was closed without a choice) leaves the line with the product's values.
+void AplicaUnidadeEtiqueta(Consulta& linha, const QString& idEstoque, const QString& unidade);

@@ -9,7 +9,9 @@
 #include "schema/CarregaConfiguracao.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -542,4 +544,170 @@ int PreparaListagemLinhas(int tipo, Consulta& estoque, Conexao& tmp, Conexao& re
     }
     estoque.habilitaControles();
     return falhou ? -1 : lidos;
+}
+
+namespace {
+
+bool NomeSimplesColuna(const QString& nome) {
+    static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return simples.match(nome).hasMatch();
+}
+
+}  // namespace
+
+QString SqlListagemFotos(const QString& filtroSql, const QString& colunaOrdem) {
+    const QString colunas = QStringLiteral(
+        "select recno,empresa,fotoproduto,precovenda,localfotoproduto,codigo,descricao,unidade,codigofornecedor,saldo "
+        "from estoque ");
+    const qsizetype onde = filtroSql.indexOf(QLatin1String("where"), 0, Qt::CaseInsensitive);
+    // The whole filter: a condition cut short would select other products.
+    if (onde >= 0) return colunas + filtroSql.mid(onde);
+    return NomeSimplesColuna(colunaOrdem) ? colunas + QStringLiteral("order by ") + colunaOrdem : colunas.trimmed();
+}
+
+int PreparaListagemFotos(Consulta& produtos, Conexao& tmp,
+                         const std::function<bool(Consulta& linha, const QString& arquivo)>& carregaFoto,
+                         const std::function<void(int)>& progresso) {
+    LimpaTabelaTmp(QStringLiteral("vendadet"), QStringLiteral("Tmp"));
+    Consulta linha(&tmp, QStringLiteral("ImpTmp"));
+    if (!AbreSql(linha, tmp, QStringLiteral("select * from vendadet limit 0"))) return -1;
+    linha.setTabela(QStringLiteral("vendadet"));
+    int lidos = 0;
+    bool falhou = false;
+    produtos.desabilitaControles();
+    for (produtos.primeiro(); produtos.ativo() && !produtos.eof() && !falhou; produtos.proximo()) {
+        ++lidos;
+        linha.anexa();
+        linha.define(u"codigo", Texto(produtos, "codigo"));
+        linha.define(u"codigofornecedor", Texto(produtos, "codigofornecedor"));
+        linha.define(u"descricao", Texto(produtos, "descricao"));
+        linha.define(u"unidade", Texto(produtos, "unidade"));
+        Define(linha, u"TOTAL", Valor(produtos, "saldo"));
+        Define(linha, u"PRECOVENDA", Valor(produtos, "precovenda"));
+        falhou = !linha.grava();
+        if (falhou) break;
+        const QString arquivo = Texto(produtos, "localfotoproduto").trimmed();
+        const Campo guardada = produtos.campoSeExiste(QStringLiteral("fotoproduto"));
+        if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile()) {
+            // A refused picture leaves the row without one, whatever the product keeps.
+            if (carregaFoto) carregaFoto(linha, arquivo);
+        } else if (guardada.valido() && !guardada.isNull() && !guardada.comoBytes().isEmpty()) {
+            linha.edita();
+            linha.campo(u"fotoproduto").defineBytes(guardada.comoBytes());
+            falhou = !linha.grava();
+        }
+        if (progresso) progresso(lidos);
+    }
+    produtos.habilitaControles();
+    return falhou ? -1 : lidos;
+}
+
+QString CondicoesListagemGrade(const QString& sqlEstoque, const QStringList& colunasEstoque) {
+    const qsizetype onde = sqlEstoque.indexOf(QLatin1String("where"), 0, Qt::CaseInsensitive);
+    const QString texto = onde < 0 ? QString() : sqlEstoque.mid(onde + 5);
+    // Words of the statement itself are never taken for columns.
+    static const QStringList palavras{QStringLiteral("and"),   QStringLiteral("or"),     QStringLiteral("not"),
+                                      QStringLiteral("xor"),   QStringLiteral("like"),   QStringLiteral("in"),
+                                      QStringLiteral("is"),    QStringLiteral("null"),   QStringLiteral("between"),
+                                      QStringLiteral("order"), QStringLiteral("by"),     QStringLiteral("limit"),
+                                      QStringLiteral("asc"),   QStringLiteral("desc"),   QStringLiteral("regexp"),
+                                      QStringLiteral("div"),   QStringLiteral("mod"),    QStringLiteral("where"),
+                                      QStringLiteral("true"),  QStringLiteral("false"),  QStringLiteral("escape")};
+    const auto coluna = [&](const QString& nome) {
+        return colunasEstoque.contains(nome, Qt::CaseInsensitive) && !palavras.contains(nome, Qt::CaseInsensitive);
+    };
+    const auto letra = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    QString saida;
+    saida.reserve(texto.size() + 64);
+    qsizetype i = 0;
+    while (i < texto.size()) {
+        const QChar c = texto[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A quoted text or name runs to its closing mark; doubled or
+            // backslashed marks stay inside.
+            qsizetype fim = i + 1;
+            while (fim < texto.size()) {
+                if (c != u'`' && texto[fim] == u'\\' && fim + 1 < texto.size()) {
+                    fim += 2;
+                    continue;
+                }
+                if (texto[fim] == c) {
+                    if (fim + 1 < texto.size() && texto[fim + 1] == c) {
+                        fim += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++fim;
+            }
+            const QString trecho = texto.mid(i, fim - i + 1);
+            const bool anterior = !saida.isEmpty() && saida.back() == u'.';
+            const bool seguinte = fim + 1 < texto.size() && texto[fim + 1] == u'.';
+            if (c == u'`' && !anterior && !seguinte && coluna(trecho.mid(1, trecho.size() - 2)))
+                saida += QStringLiteral("estoque.");
+            saida += trecho;
+            i = fim + 1;
+            continue;
+        }
+        if (letra(c) && !c.isDigit()) {
+            qsizetype fim = i;
+            while (fim < texto.size() && letra(texto[fim])) ++fim;
+            const QString nome = texto.mid(i, fim - i);
+            qsizetype depois = fim;
+            while (depois < texto.size() && texto[depois].isSpace()) ++depois;
+            const bool anterior = !saida.isEmpty() && saida.back() == u'.';
+            const bool seguinte = depois < texto.size() && (texto[depois] == u'.' || texto[depois] == u'(');
+            if (!anterior && !seguinte && coluna(nome)) saida += QStringLiteral("estoque.");
+            saida += nome;
+            i = fim;
+            continue;
+        }
+        if (c.isDigit()) {
+            // A number (1e5, 0x1F) is never a name.
+            while (i < texto.size() && letra(texto[i])) saida += texto[i++];
+            continue;
+        }
+        saida += c;
+        ++i;
+    }
+    return QStringLiteral("where ") + saida;
+}
+
+int PreparaListagemGrade(const QString& tabela, const QString& sqlEstoque, Conexao& rede,
+                         const std::function<QString(const QString& idGrade)>& saldo,
+                         const std::function<void(int)>& aCada) {
+    ExecutaSqlLocal(QStringLiteral("DROP TABLE IF EXISTS ") + tabela, false, true);
+    if (!ExecutaSqlLocal(QStringLiteral("CREATE TABLE ") + tabela +
+                         QStringLiteral("(empresa varchar(15),codigo varchar(11),descricao varchar(80),descricao1 varchar(30),"
+                                        "descricao2 varchar(30),id_gradedesc1 int(11),id_gradedesc2 int(11),id_grade int(11),"
+                                        "saldo double(10,4),recno int(11) NOT NULL auto_increment,"
+                                        "primary key (recno, codigo, id_grade))")))
+        return -1;
+    Consulta colunas(&rede);
+    QStringList nomes;
+    if (AbreSql(colunas, rede, QStringLiteral("select * from estoque limit 0"))) nomes = colunas.nomesCampos();
+    Consulta variantes(&rede);
+    if (!AbreSql(variantes, rede,
+                 QStringLiteral("select (estoque.empresa) empresa, (grade.recno) id_grade, estoque.codigo, "
+                                "substring(estoque.descricao,1,40) descricao, substring(gradedesc1.gradedesc1,1,20) descricao1,"
+                                "substring(gradedesc2.gradedesc2,1,20) descricao2  from grade  inner join estoque    on "
+                                "estoque.recno=grade.id_estoque  inner join gradedesc1 on gradedesc1.recno=grade.id_gradedesc1  "
+                                "inner join gradedesc2 on gradedesc2.recno=grade.id_gradedesc2 ") +
+                     CondicoesListagemGrade(sqlEstoque, nomes)))
+        return 0;
+    int lidos = 0;
+    for (variantes.primeiro(); !variantes.eof(); variantes.proximo()) {
+        ++lidos;
+        const QString id = variantes.campo(u"id_grade").comoTexto();
+        const QString quantidade = saldo ? saldo(id) : QString();
+        QStringList valores;
+        for (const char16_t* c : {u"empresa", u"codigo", u"descricao", u"descricao1", u"descricao2"})
+            valores << Aspas(variantes.campo(QStringView(c)).comoTexto());
+        valores << Aspas(id) << FloatSql(TextoParaFloat(quantidade));
+        ExecutaSqlLocal(QStringLiteral("INSERT INTO ") + tabela +
+                        QStringLiteral(" (empresa, codigo, descricao, descricao1, descricao2, id_grade, saldo)  VALUES (") +
+                        valores.join(u',') + u')');
+        if (aCada) aCada(lidos);
+    }
+    return lidos;
 }

@@ -90,3 +90,33 @@ QString SqlGrupoListagem(int tipo, const QString& colunaOrdem, const QStringList
 bool ListagemEstoqueLinhas(int tipo);
 int PreparaListagemLinhas(int tipo, Consulta& estoque, Conexao& tmp, Conexao& rede,
                           const std::function<void(int)>& progresso = {});
+
+// The product pictures listing (41) reads what the register's own filter
+// selects, whatever company the dialog shows: its conditions and order when
+// it has a "where" (the whole text from there on), else every product in the
+// register's sort column (a plain column name; anything else is left out).
+QString SqlListagemFotos(const QString& filtroSql, const QString& colunaOrdem);
+// Empties the scratch vendadet and writes one row per product of `produtos`
+// (code, factory code, description, unit, balance in TOTAL, sale price) and
+// its picture: the product's picture file when it names one that exists,
+// stored by `carregaFoto` into the row (which may refuse it: the row then
+// stays without one); else the picture kept in the product row, when any.
+// The products read, -1 when the rows could not be written.
+int PreparaListagemFotos(Consulta& produtos, Conexao& tmp,
+                         const std::function<bool(Consulta& linha, const QString& arquivo)>& carregaFoto,
+                         const std::function<void(int)>& progresso = {});
+
+// The balance per size/colour listing (44).  Its conditions are those of the
+// product query from its "where" on, put into a join where grade rows share
+// column names with estoque: each name of `colunasEstoque` outside quotes is
+// qualified with "estoque.".
+QString CondicoesListagemGrade(const QString& sqlEstoque, const QStringList& colunasEstoque);
+// Creates the work table `tabela` on the per-machine database (dropping any
+// old one of that name) and writes one row per size/colour variant of the
+// products the product query selects, in its order, with the variant's
+// balance (`saldo` of its grade id).  A variant whose row cannot be written
+// is told and left out.  `aCada` is called after each row.  The variants
+// read, -1 when the work table could not be created.
+int PreparaListagemGrade(const QString& tabela, const QString& sqlEstoque, Conexao& rede,
+                         const std::function<QString(const QString& idGrade)>& saldo,
+                         const std::function<void(int)>& aCada = {});

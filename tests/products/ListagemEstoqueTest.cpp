@@ -2,10 +2,15 @@
 
 #include "products/ListagemEstoque.h"
 
+#include "core/Conversoes.h"
 #include "core/EscolhePreco.h"
 #include "movement/ImpostosItens.h"
+#include "movement/SaldosEstoque.h"
 #include "platform/db/Consulta.h"
 #include "products/AmbienteProdutos.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -240,3 +245,127 @@ TEST_F(ListaPrecoPorGrupo, TaxAndItemListingsWriteOneRowPerProduct) {
 }
 
 }  // namespace
+
+TEST(ListagemEstoque, ThePicturesAndSizeColourListingsBuildTheirOwnConditions) {
+    const QString colunas = QStringLiteral(
+        "select recno,empresa,fotoproduto,precovenda,localfotoproduto,codigo,descricao,unidade,codigofornecedor,saldo from estoque");
+    // Long conditions are kept whole: one cut short would select other products.
+    const QString longa = QStringLiteral("where grupo='FERRAGENS E PARAFUSOS' and subgrupo='SEXTAVADOS' and "
+                                         "fornecedor='METALURGICA CENTRO OESTE LTDA' and saldo>100 order by descricao");
+    const struct {
+        QString filtro, ordem, esperado;
+    } fotos[] = {
+        {QStringLiteral("select * from estoque order by codigo"), QStringLiteral("descricao"), colunas + QStringLiteral(" order by descricao")},
+        {QString(), QStringLiteral("codigo"), colunas + QStringLiteral(" order by codigo")},
+        // A sort "column" that is not a plain name never reaches the statement.
+        {QString(), QStringLiteral("codigo; drop table estoque"), colunas},
+        {QStringLiteral("select * from estoque ") + longa, QStringLiteral("codigo"), colunas + u' ' + longa},
+        {QStringLiteral("SELECT * FROM estoque WHERE ativo='S'"), QStringLiteral("codigo"), colunas + QStringLiteral(" WHERE ativo='S'")},
+    };
+    for (const auto& c : fotos) EXPECT_EQ(SqlListagemFotos(c.filtro, c.ordem), c.esperado) << c.filtro.toStdString();
+
+    const QStringList estoque{QStringLiteral("Recno"), QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Descricao"),
+                              QStringLiteral("Grupo"), QStringLiteral("CodigoFornecedor"), QStringLiteral("Saldo")};
+    const struct {
+        const char *sql, *condicoes;
+    } grade[] = {
+        {"select * from estoque where codigofornecedor='CF1'  and empresa='LOJA' order by descricao",
+         "where  estoque.codigofornecedor='CF1'  and estoque.empresa='LOJA' order by estoque.descricao"},
+        // Names inside quotes, already qualified, other tables' and functions stay as they are.
+        {"select * from estoque WHERE descricao like '%grupo%' and estoque.recno>3 and upper(grupo)=\"GRUPO\" and "
+         "grade.recno<>`saldo` and empresa='D\\'OURO' and Grupo='it''s codigo'",
+         "where  estoque.descricao like '%grupo%' and estoque.recno>3 and upper(estoque.grupo)=\"GRUPO\" and "
+         "grade.recno<>estoque.`saldo` and estoque.empresa='D\\'OURO' and estoque.Grupo='it''s codigo'"},
+        {"select * from estoque where recno in (1,2) order by recno limit 0,100",
+         "where  estoque.recno in (1,2) order by estoque.recno limit 0,100"},
+    };
+    for (const auto& c : grade)
+        EXPECT_EQ(CondicoesListagemGrade(QString::fromUtf8(c.sql), estoque), QString::fromUtf8(c.condicoes)) << c.sql;
+}
+
+TEST_F(ListaPrecoPorGrupo, PicturesComeFromTheirFileElseFromTheProductRow) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("tmp\\vendadet")));
+    const QString existe = pasta.filePath(QStringLiteral("martelo.png")), grande = pasta.filePath(QStringLiteral("grande.png"));
+    for (const QString& f : {existe, grande}) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("png");
+    }
+    const QString sumiu = pasta.filePath(QStringLiteral("sumiu.png"));
+    rede->executa(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,codigofornecedor,saldo,precovenda,"
+                                 "localfotoproduto,fotoproduto) values "
+                                 "('LOJA','1','MARTELO','UN','M-1',3,25.5,%1,'guardada1'),"
+                                 "('LOJA','2','SERROTE','UN','S-2',1,40,%2,'guardada2'),"
+                                 "('FILIAL','3','PREGO','KG','',10,8,'',null),"
+                                 "('LOJA','4','ALICATE','UN','A-4',2,30,%3,'guardada4'),"
+                                 "('LOJA','5','TRENA','UN','',0,12,'','guardada5')")
+                      .arg(Aspas(existe), Aspas(sumiu), Aspas(grande)));
+    Consulta produtos(&proceda->ZelvarRede);
+    produtos.setSql(SqlListagemFotos(QString(), QStringLiteral("codigo")));
+    ASSERT_TRUE(produtos.abre());
+    // The picture routine stores the file it is given, refusing one too large.
+    QStringList pedidos;
+    const auto carrega = [&](Consulta& linha, const QString& arquivo) {
+        pedidos << QFileInfo(arquivo).fileName();
+        if (arquivo == grande) return false;
+        linha.edita();
+        linha.campo(u"fotoproduto").defineBytes("arquivo");
+        return linha.grava();
+    };
+    QList<int> progresso;
+    EXPECT_EQ(PreparaListagemFotos(produtos, proceda->Tmp, carrega, [&](int n) { progresso << n; }), 5);
+    EXPECT_EQ(progresso, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("martelo.png"), QStringLiteral("grande.png")}));
+    // Every company's products; a missing file falls back to the kept picture,
+    // a refused one leaves the row without any.
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select concat(codigo,'|',codigofornecedor,'|',unidade,'|',total+0,'|',precovenda+0,'|',"
+                                           "ifnull(fotoproduto,'-')) from vendadet order by recno")),
+              (QStringList{QStringLiteral("1|M-1|UN|3.0000|25.5000|arquivo"), QStringLiteral("2|S-2|UN|1.0000|40.0000|guardada2"),
+                           QStringLiteral("3||KG|10.0000|8.0000|-"), QStringLiteral("4|A-4|UN|2.0000|30.0000|-"),
+                           QStringLiteral("5||UN|0.0000|12.0000|guardada5")}));
+    // A second run starts again from an empty table.
+    produtos.primeiro();
+    EXPECT_EQ(PreparaListagemFotos(produtos, proceda->Tmp, {}, {}), 5);
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select count(*) from vendadet")).value(0), QStringLiteral("5"));
+}
+
+TEST_F(ListaPrecoPorGrupo, TheSizeColourListingWritesEachVariantWithItsBalance) {
+    rede->executa(QStringLiteral("insert into estoque (recno,empresa,codigo,descricao,codigofornecedor) values "
+                                 "(10,'LOJA','1','CAMISA D''AGUA','CF1'),(11,'LOJA','2','CALCA','CF2'),"
+                                 "(12,'FILIAL','3','CAMISA DA FILIAL','CF1')"));
+    rede->executa(QStringLiteral("insert into gradedesc1 (recno,gradedesc1) values (1,'P'),(2,'M')"));
+    rede->executa(QStringLiteral("insert into gradedesc2 (recno,gradedesc2) values (1,'AZUL'),(2,'VERDE''LIMAO')"));
+    // The variants' factory codes are not the products': the filter reads the product's.
+    rede->executa(QStringLiteral("insert into grade (recno,id_estoque,id_gradedesc1,id_gradedesc2,codigofornecedor) values "
+                                 "(100,10,1,1,'X'),(101,10,2,2,'Y'),(102,11,1,1,'CF1'),(103,12,1,1,'CF1')"));
+    // Balance of 100: 5 in, 2 out; of 101: nothing.
+    rede->executa(QStringLiteral("insert into grademovimento (id_grade,tipo,qtde) values (100,'E',5),(100,'1',2),(103,'E',9)"));
+    const QString sql = SqlListagemEstoque(QStringLiteral("select * from estoque where codigofornecedor='CF1' order by descricao"),
+                                           QStringLiteral("LOJA"));
+    const QString tabela = QStringLiteral("tmp7g0000001");
+    QStringList saldos;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        int chamadas = 0;
+        EXPECT_EQ(PreparaListagemGrade(tabela, sql, proceda->ZelvarRede,
+                                       [&](const QString& id) {
+                                           saldos << id;
+                                           return SaldoGrade(id);
+                                       },
+                                       [&](int) { ++chamadas; }),
+                  2);
+        EXPECT_EQ(chamadas, 2);
+        // Quotes in descriptions are written as they are; a second run starts again.
+        EXPECT_EQ(local->consulta(QStringLiteral("select concat(empresa,'|',codigo,'|',descricao,'|',descricao1,'|',descricao2,'|',"
+                                                 "id_grade,'|',saldo+0) from ") + tabela + QStringLiteral(" order by id_grade")),
+                  (QStringList{QStringLiteral("LOJA|1|CAMISA D'AGUA|P|AZUL|100|3.0000"),
+                               QStringLiteral("LOJA|1|CAMISA D'AGUA|M|VERDE'LIMAO|101|0.0000")}));
+    }
+    saldos.sort();
+    EXPECT_EQ(saldos, (QStringList{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("101"), QStringLiteral("101")}));
+    // A filter the join cannot read leaves the table empty.
+    EXPECT_EQ(PreparaListagemGrade(tabela, QStringLiteral("select * from estoque where coluna_que_nao_existe=1"), proceda->ZelvarRede,
+                                   {}, {}),
+              0);
+    EXPECT_EQ(local->consulta(QStringLiteral("select count(*) from ") + tabela).value(0), QStringLiteral("0"));
+}

@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -301,27 +302,53 @@ TFrmMenuGrafico::TFrmMenuGrafico(QWidget* pai) : QWidget(pai, Qt::Window | Qt::W
             e->setInputMask(QStringLiteral("99/99/9999 99:99"));
             lp->addWidget(e);
         }
+        PnTobrixPeriodo = periodo;
+        // A caption above a list, the two shown and hidden together.
+        const auto rotulada = [&](const QString& rotulo, QWidget* lista) {
+            auto* painel = new QWidget(PgGraficoTobrix);
+            auto* v = new QVBoxLayout(painel);
+            v->setContentsMargins(0, 0, 0, 0);
+            v->addWidget(new QLabel(rotulo, painel));
+            v->addWidget(lista);
+            return painel;
+        };
+        PnTobrixOpcao = rotulada(QStringLiteral("Opção"), CbGraTobrixOpcao);
         CkTobrixGraficoEmpresa = Lista(PgGraficoTobrix, "CkTobrixGraficoEmpresa");
-        CkTobrixGraficoStatus = Lista(PgGraficoTobrix, "CkTobrixGraficoStatus");
-        auto* modelo = new QGroupBox(QStringLiteral(" Modelo "), PgGraficoTobrix);
-        auto* lm = new QHBoxLayout(modelo);
-        RdTobrixGraficoPizza = Radio(modelo, "RdTobrixGraficoPizza", QStringLiteral("Pizza"), true);
-        RdTobrixGraficoBarra = Radio(modelo, "RdTobrixGraficoBarra", QStringLiteral("Barras"));
-        RdTobrixGraficoLinear = Radio(modelo, "RdTobrixGraficoLinear", QStringLiteral("Linear"));
-        for (QRadioButton* r : {RdTobrixGraficoPizza, RdTobrixGraficoBarra, RdTobrixGraficoLinear}) lm->addWidget(r);
-        auto* foco = new QGroupBox(QStringLiteral(" Foco "), PgGraficoTobrix);
-        auto* lf = new QHBoxLayout(foco);
-        CkTobrixGraficoFocoValor = Radio(foco, "CkTobrixGraficoFocoValor", QStringLiteral("Valor"), true);
-        CkTobrixGraficoFocoQtde = Radio(foco, "CkTobrixGraficoFocoQtde", QStringLiteral("Quantidade"));
+        PnTobrixEmpresa = rotulada(QStringLiteral("Empresa Específica"), CkTobrixGraficoEmpresa);
+        PnTobrixGraficoStatus = new QGroupBox(QStringLiteral("Status"), PgGraficoTobrix);
+        PnTobrixGraficoStatus->setObjectName(QStringLiteral("PnTobrixGraficoStatus"));
+        auto* ls = new QVBoxLayout(PnTobrixGraficoStatus);
+        CkTobrixGraficoStatus = Lista(PnTobrixGraficoStatus, "CkTobrixGraficoStatus");
+        LbxTobrixGraficoStatus = Lista(PnTobrixGraficoStatus, "LbxTobrixGraficoStatus");
+        ls->addWidget(CkTobrixGraficoStatus);
+        ls->addWidget(LbxTobrixGraficoStatus);
+        PnTobrixGraficoModelo = new QGroupBox(QStringLiteral(" Modelo "), PgGraficoTobrix);
+        PnTobrixGraficoModelo->setObjectName(QStringLiteral("PnTobrixGraficoModelo"));
+        auto* lm = new QHBoxLayout(PnTobrixGraficoModelo);
+        RdTobrixGraficoPizza = Radio(PnTobrixGraficoModelo, "RdTobrixGraficoPizza", QStringLiteral("Pizza"), true);
+        RdTobrixGraficoBarra = Radio(PnTobrixGraficoModelo, "RdTobrixGraficoBarra", QStringLiteral("Barras"));
+        RdTobrixGraficoLinear = Radio(PnTobrixGraficoModelo, "RdTobrixGraficoLinear", QStringLiteral("Linear"));
+        for (QRadioButton* r : {RdTobrixGraficoPizza, RdTobrixGraficoBarra, RdTobrixGraficoLinear}) {
+            lm->addWidget(r);
+            connect(r, &QRadioButton::clicked, this, &TFrmMenuGrafico::RdTobrixGraficoPizzaClick);
+        }
+        PnTobrixGraficoFoco = new QGroupBox(QStringLiteral(" Foco "), PgGraficoTobrix);
+        PnTobrixGraficoFoco->setObjectName(QStringLiteral("PnTobrixGraficoFoco"));
+        auto* lf = new QHBoxLayout(PnTobrixGraficoFoco);
+        CkTobrixGraficoFocoValor = Radio(PnTobrixGraficoFoco, "CkTobrixGraficoFocoValor", QStringLiteral("Valor"), true);
+        CkTobrixGraficoFocoQtde = Radio(PnTobrixGraficoFoco, "CkTobrixGraficoFocoQtde", QStringLiteral("Quantidade"));
         lf->addWidget(CkTobrixGraficoFocoValor);
         lf->addWidget(CkTobrixGraficoFocoQtde);
-        g->addWidget(modelo, 2, 1);
-        g->addWidget(foco, 3, 1);
-        g->addWidget(CkTobrixGraficoStatus, 4, 1);
-        g->addWidget(CbGraTobrixTipo, 0, 0, 3, 1);
-        g->addWidget(CbGraTobrixOpcao, 0, 1);
+        g->addWidget(CbGraTobrixTipo, 0, 0, 5, 1);
+        g->addWidget(PnTobrixOpcao, 0, 1);
         g->addWidget(periodo, 1, 1);
-        g->addWidget(CkTobrixGraficoEmpresa, 0, 2, 3, 1);
+        g->addWidget(PnTobrixGraficoModelo, 2, 1);
+        g->addWidget(PnTobrixGraficoFoco, 3, 1);
+        g->addWidget(PnTobrixGraficoStatus, 4, 1);
+        g->addWidget(PnTobrixEmpresa, 0, 2, 5, 1);
+        connect(CbGraTobrixTipo, &QListWidget::currentRowChanged, this, &TFrmMenuGrafico::CbGraTobrixTipoClick);
+        connect(CbGraTobrixOpcao, &QListWidget::currentRowChanged, this, &TFrmMenuGrafico::CbGraTobrixOpcaoClick);
+        CbGraTobrixTipoClick();
     }
     if (NomeModulo == Castellany) PageGrafico->addTab(PgGraficoTobrix, QStringLiteral("Tobrix"));
     else PgGraficoTobrix->setParent(this), PgGraficoTobrix->hide();
@@ -553,6 +580,49 @@ void TFrmMenuGrafico::CbGraficoEstoqueTipoClick() {
 }
 
 // ---- running ----------------------------------------------------------------------------------------------------
+
+void TFrmMenuGrafico::CbGraTobrixTipoClick() {
+    for (QWidget* w : std::initializer_list<QWidget*>{PnTobrixGraficoStatus, PnTobrixGraficoModelo, PnTobrixGraficoFoco,
+                                                      PnTobrixPeriodo, PnTobrixOpcao, PnTobrixEmpresa})
+        w->hide();
+    if (Selecionado(CbGraTobrixTipo) != u"Geração dos Indicadores") return;
+    PnTobrixPeriodo->show();
+    PnTobrixEmpresa->show();
+    {
+        const QSignalBlocker calado(CbGraTobrixOpcao);
+        CbGraTobrixOpcao->clear();
+        CbGraTobrixOpcao->addItem(QStringLiteral("Contratos"));
+        CbGraTobrixOpcao->setCurrentRow(0);
+    }
+    PnTobrixOpcao->show();
+    CbGraTobrixOpcaoClick();
+}
+
+void TFrmMenuGrafico::CbGraTobrixOpcaoClick() {
+    if (Selecionado(CbGraTobrixOpcao) != u"Contratos") return;
+    PnTobrixGraficoModelo->show();
+    PnTobrixGraficoFoco->show();
+    RdTobrixGraficoPizzaClick();
+}
+
+// The statuses to compare are the customer types; a pie compares them all,
+// bars tick the ones wanted, lines list them.
+void TFrmMenuGrafico::RdTobrixGraficoPizzaClick() {
+    if (PnTobrixGraficoModelo->isHidden()) return;
+    if (FormProceda) {
+        PreencheCheckList(CkTobrixGraficoStatus, FormProceda->ZelvarRede, QStringLiteral("tipocli"), QStringLiteral("tipo"), QString(),
+                          false);
+        PreencheListaTabela(LbxTobrixGraficoStatus, FormProceda->ZelvarRede, QStringLiteral("tipocli"), false, QStringLiteral("tipo"));
+    }
+    CkTobrixGraficoStatus->hide();
+    LbxTobrixGraficoStatus->hide();
+    if (RdTobrixGraficoPizza->isChecked()) {
+        PnTobrixGraficoStatus->hide();
+        return;
+    }
+    PnTobrixGraficoStatus->show();
+    (RdTobrixGraficoBarra->isChecked() ? CkTobrixGraficoStatus : LbxTobrixGraficoStatus)->show();
+}
 
 void TFrmMenuGrafico::SigaRelatorioClick() {
     Reinicia();

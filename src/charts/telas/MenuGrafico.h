@@ -63,6 +63,9 @@ public:
     QRadioButton *RdTobrixGraficoPizza = nullptr, *RdTobrixGraficoBarra = nullptr, *RdTobrixGraficoLinear = nullptr,
                  *CkTobrixGraficoFocoValor = nullptr, *CkTobrixGraficoFocoQtde = nullptr;
     QLineEdit *GraTobrixDataInicio = nullptr, *GraTobrixDataFim = nullptr;
+    QGroupBox *PnTobrixGraficoModelo = nullptr, *PnTobrixGraficoFoco = nullptr, *PnTobrixPeriodo = nullptr;
+    QWidget *PnTobrixGraficoStatus = nullptr, *PnTobrixOpcao = nullptr, *PnTobrixEmpresa = nullptr;
+    QListWidget* LbxTobrixGraficoStatus = nullptr;
 
     // The chart form the last run created (tests and the drill-downs look at it).
     QPointer<TFormGrafico> ultimoGrafico;
@@ -78,6 +81,10 @@ public slots:
     void BtMestreClick();
     void CbGraficoTipoClick();
     void CbGraficoEstoqueTipoClick();
+    // The indicators tab shows the inputs of its type, option and chart kind.
+    void CbGraTobrixTipoClick();
+    void CbGraTobrixOpcaoClick();
+    void RdTobrixGraficoPizzaClick();
     void PageGraficoChange();
     void EdGraficoCentroResultadoChange();
     void EdGraficoPlanoContaChange();

@@ -45,11 +45,15 @@ protected:
     }
 
 private:
+    // Qt hands a move without a button only to widgets that track the mouse,
+    // and a move over a grid's cells does not travel on to the window: every
+    // control tracks, or moving over a grid would never count as activity.
     void observa(QWidget* w) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
         for (QWidget* filho : w->findChildren<QWidget*>()) {
             filho->installEventFilter(this);
+            filho->setMouseTracking(true);
         }
     }
 };

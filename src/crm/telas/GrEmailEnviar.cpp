@@ -549,6 +549,11 @@ void RegistraTelasEmail() {
         auto* f = dynamic_cast<TFormEmailEnviar*>(w);
         if (!f) return;
         if (!p.argumentos.value(3).isEmpty()) f->Assunto->setText(p.argumentos.value(3));
+        // A reply to one contact: its address, and a subject that stays as given.
+        if (!p.argumentos.value(4).isEmpty()) {
+            f->EdDestino->setPlainText(p.argumentos.value(4));
+            f->Assunto->setEnabled(false);
+        }
         f->CriarEmail(p.argumentos.value(0), p.argumentos.value(1), p.argumentos.value(2));
     });
     // A report preview hands over its mail body and page files.

@@ -9,8 +9,9 @@
 //       password, account, mode[, destination, subject, pictures one per
 //       line, copy]); mode "N" sends at once without showing the window and
 //       answers whether the message was sent;
-//   "CriarEmail" ("Direto", user, customer trade name[, subject]): the text
-//       of TFormProceda::MemoDescricao as a one-paragraph message.
+//   "CriarEmail" ("Direto", user, customer trade name[, subject[, address]]):
+//       the text of TFormProceda::MemoDescricao as a one-paragraph message;
+//       with an address, to that address under the subject as given.
 // Report previews reach it through EmailRelatorioGancho.
 
 #include "crm/EmailEnviar.h"

@@ -1,6 +1,9 @@
 #include "crm/telas/ListaContatos.h"
 
+#include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ConvencoesJanela.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -10,7 +13,10 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/Genericos.h"
+#include "core/Variaveis.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,9 +66,10 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     Excluir = botao(QStringLiteral("Excluir"), "Excluir");
     Refresh = botao(QStringLiteral("Refresh"), "Refresh");
     Imprimir = botao(QStringLiteral("&Preview"), "Imprimir");
-    Imprimir->hide();  // the listings come with the report engine
     ListaEmail = botao(QStringLiteral("Lista Email"), "ListaEmail");
     ListaEmail->setVisible(comListaEmail);
+    LbIndicacao = botao(QStringLiteral("Indicações"), "LbIndicacao");
+    LbIndicacao->setToolTip(QStringLiteral("Tabela de quem está indicando"));
     FiltroOn = botao(QStringLiteral("&Filtro"), "FiltroOn");
     FiltroOn->setToolTip(QStringLiteral("Filtro ativo"));
     FiltroOn->setStyleSheet(QStringLiteral("QPushButton { color: darkgreen; font-weight: bold; }"));
@@ -87,6 +95,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         auto* e = new EditDados(pagina);
         e->setObjectName(campos[size_t(i)].coluna);
         e->liga(&Lista, campos[size_t(i)].coluna);
+        e->installEventFilter(this);
         entradas_.emplace_back(campos[size_t(i)].coluna, e);
         const int linha = i % metade, coluna = (i / metade) * 2;
         grade->addWidget(new QLabel(campos[size_t(i)].rotulo, pagina), linha, coluna);
@@ -130,6 +139,23 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     formFiltro->addRow(bf);
     PnFiltro->hide();
 
+    PnImprimir = new QGroupBox(QStringLiteral("Impressão"), this);
+    nomeia(PnImprimir, "PnImprimir");
+    auto* tipoImpressao = new QGroupBox(QStringLiteral(" Tipo da Impressão "), PnImprimir);
+    RbSintetica = new QRadioButton(QStringLiteral("Listagem Sintética "), tipoImpressao);
+    nomeia(RbSintetica, "RbSintetica");
+    RbSintetica->setChecked(true);
+    (new QVBoxLayout(tipoImpressao))->addWidget(RbSintetica);
+    SigaImprimir = new QPushButton(QStringLiteral("Siga"), PnImprimir);
+    SaidaImprimir = new QPushButton(QStringLiteral("Esc"), PnImprimir);
+    nomeia(SigaImprimir, "SigaImprimir");
+    nomeia(SaidaImprimir, "SaidaImprimir");
+    auto* fi = new QHBoxLayout(PnImprimir);
+    fi->addWidget(tipoImpressao, 1);
+    fi->addWidget(SigaImprimir);
+    fi->addWidget(SaidaImprimir);
+    PnImprimir->hide();
+
     PnListaEmail = new QGroupBox(QStringLiteral("Lista de Email"), this);
     nomeia(PnListaEmail, "PnListaEmail");
     NomeLista = new QLineEdit(PnListaEmail);
@@ -147,6 +173,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     auto* corpo = new QHBoxLayout;
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(DbgCliente, 3);
+    esquerda->addWidget(PnImprimir);
     esquerda->addWidget(PnListaEmail);
     esquerda->addWidget(Paginas, 2);
     corpo->addLayout(esquerda, 1);
@@ -172,6 +199,10 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         NomeLista->setFocus();
     });
     connect(saidaLista, &QPushButton::clicked, PnListaEmail, &QWidget::hide);
+    connect(Imprimir, &QPushButton::clicked, this, &TListaContatos::ImprimirClick);
+    connect(LbIndicacao, &QPushButton::clicked, this, &TListaContatos::LbIndicacaoClick);
+    connect(SigaImprimir, &QPushButton::clicked, this, &TListaContatos::SigaImprimirClick);
+    connect(SaidaImprimir, &QPushButton::clicked, this, &TListaContatos::SaidaImprimirClick);
     connect(SigaListaEmail, &QPushButton::clicked, this, &TListaContatos::SigaListaEmailClick);
     connect(DbgCliente, &GradeDados::tituloClicado, this, &TListaContatos::DbgClienteTitleClick);
     // Enter walks the filter's fields; from the last one back to the first.
@@ -182,6 +213,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] {
         if (PnFiltro->isVisible()) SaidaFiltrarClick();
+        else if (PnImprimir->isVisible()) SaidaImprimirClick();
         else if (PnListaEmail->isVisible()) PnListaEmail->hide();
         else if (Lista.estado() != EstadoConsulta::Edicao && Lista.estado() != EstadoConsulta::Insercao) close();
     });
@@ -189,8 +221,69 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     connect(inserir, &QShortcut::activated, this, [this] {
         if (Incluir->isEnabled() && Incluir->isVisible()) IncluirClick();
     });
+    defineListas({});
+    DbgCliente->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_Delete) return teclaDelete(DbgCliente->campoAtual());
+        if (tecla != Qt::Key_F3) return false;
+        for (const PesquisaGrade& p : pesquisas_)
+            if (DbgCliente->campoAtual().compare(p.coluna, Qt::CaseInsensitive) == 0) {
+                pesquisaGrade(p);
+                return true;
+            }
+        return false;
+    });
     AjustaForm(this);
     InstalaConvencoesJanela(this);
+}
+
+void TListaContatos::defineListas(std::vector<ListaSuspensa> listas, std::vector<PesquisaGrade> pesquisas) {
+    listas_ = std::move(listas);
+    pesquisas_ = std::move(pesquisas);
+    pesquisas_.push_back({QStringLiteral("Empresa"), TabelaTempEmpresaV, QStringLiteral("tmp"), QStringLiteral("Descricao"),
+                          QStringLiteral("Empresas do Grupo")});
+}
+
+bool TListaContatos::teclaDelete(const QString& coluna) {
+    if (!limpaveis_.contains(coluna, Qt::CaseInsensitive)) return engoleDelete_;
+    acao([&] {
+        if (!Lista.ativo() || Lista.vazio()) return;
+        if (Lista.estado() == EstadoConsulta::Navegacao) Lista.edita();
+        Lista.campo(coluna).define(QString());
+    });
+    return true;
+}
+
+bool TListaContatos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete)
+        for (const auto& [coluna, e] : entradas_)
+            if (e == objeto) return teclaDelete(coluna);
+    if (evento->type() == QEvent::FocusIn)
+        for (const ListaSuspensa& l : listas_)
+            if (campoEntrada(l.coluna) == objeto) {
+                abreListaSuspensa(l, static_cast<QWidget*>(objeto));
+                break;
+            }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TListaContatos::abreListaSuspensa(const ListaSuspensa& l, QWidget* campo) {
+    // Only a row being typed takes a value from the list.
+    if (Lista.estado() != EstadoConsulta::Edicao && Lista.estado() != EstadoConsulta::Insercao) return;
+    const QPoint p = campo->mapToGlobal(QPoint(0, campo->height()));
+    PesquisaCombo(l.tabela, l.conexao, l.colunaLista, l.filtro, qMax(campo->width(), 200), p.x(), p.y(), 200, nullptr, false,
+                  Lista.campo(l.coluna));
+}
+
+void TListaContatos::pesquisaGrade(const PesquisaGrade& p) {
+    acao([&] {
+        if (!Lista.ativo()) return;
+        // The row goes into edit first: a refusal there ends it before the search.
+        if (Lista.estado() == EstadoConsulta::Navegacao) {
+            if (Lista.vazio()) return;
+            Lista.edita();
+        }
+        PesquisaF3(p.tabela, p.conexao, p.colunaLista, QString(), QString(), p.titulo, 100, 0, 0, 400, Lista.campo(p.coluna));
+    });
 }
 
 QLineEdit* TListaContatos::campoFiltro(const QString& nome) const {
@@ -254,6 +347,11 @@ void TListaContatos::CancelaFiltroClick() {
 }
 
 void TListaContatos::FiltroClick() {
+    // On the prospects Alt+F runs the filter when its panel is already open.
+    if (tipo_ == TipoListaContato::Potencial && PnFiltro->isVisible()) {
+        SigaFiltroClick();
+        return;
+    }
     PnFiltro->show();
     if (!filtros_.empty()) filtros_.front().second->setFocus();
 }
@@ -316,7 +414,7 @@ void TListaContatos::SigaListaEmailClick() {
         const QString nome = NomeLista->text().trimmed();
         if (nome.isEmpty())
             AtencaoEFoca(UsuarioLogado + QStringLiteral(", você deve colocar um nome da Lista que será Gerada !!!"), NomeLista);
-        const QString arquivo = GravaListaEmail(Lista, colunaNome(), nome);
+        const QString arquivo = GravaListaEmailContatos(Lista, colunaNome(), nome);
         if (arquivo.isEmpty()) {
             Erro(UsuarioLogado + QStringLiteral(", não foi possível gravar a lista [") + nome + QStringLiteral("] !!!"));
             return;
@@ -324,6 +422,85 @@ void TListaContatos::SigaListaEmailClick() {
         Atencao(UsuarioLogado + QStringLiteral(", Arquivo [") + nome + QStringLiteral("] Gerado na Pasta [") +
                 JuntaCaminho(DriveSistema, PastaSistema, QStringLiteral("txt")) + QStringLiteral("] !!!"));
         PnListaEmail->hide();
+    });
+}
+
+void TListaContatos::ImprimirClick() {
+    if (!Imprimir->isEnabled()) return;
+    PnImprimir->show();
+    DbgCliente->setEnabled(false);
+    RbSintetica->setFocus();
+}
+
+void TListaContatos::SaidaImprimirClick() {
+    PnImprimir->hide();
+    DbgCliente->setEnabled(true);
+    DbgCliente->setFocus();
+}
+
+std::unique_ptr<TGenerico> TListaContatos::MontaListagem() {
+    const ListagemCliente l = ListagemSinteticaContatos(tipo_);
+    const qint64 total = Lista.ativo() ? Lista.totalRegistros() : 0;
+    std::unique_ptr<TGenerico> g;
+    if (tipo_ == TipoListaContato::StandBy) {
+        // The flat listing places each heading itself; its field follows.
+        g = std::make_unique<TImpGenerico01>();
+        double esquerda = 4;
+        int i = 0;
+        for (const ColunaListagemCliente& c : l.colunas) {
+            ComponenteRelatorio& lb = g->Lb(++i);
+            lb.texto = c.titulo;
+            lb.area = QRectF(esquerda, lb.area.top(), c.largura, lb.area.height());
+            g->Db(i).campo = c.campo;
+            esquerda += c.largura + 8;
+        }
+    } else {
+        auto g1 = std::make_unique<TGenerico01>();
+        int i = 0;
+        for (const ColunaListagemCliente& c : l.colunas) {
+            ++i;
+            g1->Lb(i).texto = c.titulo;
+            g1->Lb(i).area.setWidth(c.largura);
+            g1->Lb(i).pontos = 8;
+            if (ColunaPreenchida(FormListagem::Generico01, i)) g1->Hint(i) = c.campo;
+            else g1->Db(i).campo = c.campo;
+            g1->Db(i).pontos = 8;
+        }
+        g1->alinhaColunas();
+        g = std::move(g1);
+    }
+    g->TituloPrincipal().texto = l.titulo;
+    if (FormProceda) g->TituloSecundario().texto = FormProceda->NomeEmpresa;
+    g->TituloTerciario().texto = SubtituloListagemContatos(condicao_, descricao_, total);
+    if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
+    for (int k = 1; k <= 3; ++k) g->SomaLabel(k).texto.clear();
+    g->setConsulta(&Lista);
+    return g;
+}
+
+void TListaContatos::SigaImprimirClick() {
+    acao([this] {
+        std::unique_ptr<TGenerico> g = MontaListagem();
+        if (tipo_ == TipoListaContato::StandBy) {
+            ImprimirQuickReport(this, g->relatorio, QStringLiteral("V"));
+        } else {
+            // The viewer frees the report form when it closes.
+            TGenerico* solto = g.release();
+            VisualizarRelatorioFortes(solto, solto->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1,
+                                      QStringLiteral("N"), QString());
+        }
+        if (Lista.ativo()) Lista.primeiro();
+    });
+    SaidaImprimirClick();
+}
+
+void TListaContatos::LbIndicacaoClick() {
+    acao([this] {
+        const qint64 recno = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Recno").comoInteiro() : 0;
+        AbreTabelaCadastro(QStringLiteral("indicacao"), QStringLiteral("M"), direitoIndicacao_, LbIndicacao);
+        if (!Lista.ativo()) return;
+        Lista.atualiza();
+        if (recno > 0) Lista.localiza(QStringLiteral("Recno"), QString::number(recno));
     });
 }
 

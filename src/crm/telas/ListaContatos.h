@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class EditDados;
@@ -19,7 +20,9 @@ class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
+class TGenerico;
 
 class TListaContatos : public QWidget {
     Q_OBJECT
@@ -30,10 +33,14 @@ public:
     GradeDados* DbgCliente = nullptr;
     QTabWidget* Paginas = nullptr;
     QPushButton *Incluir = nullptr, *Gravar = nullptr, *Cancelar = nullptr, *Excluir = nullptr, *Refresh = nullptr,
-                *Imprimir = nullptr, *ListaEmail = nullptr, *FiltroOn = nullptr, *FiltroOff = nullptr, *Saida = nullptr;
+                *Imprimir = nullptr, *ListaEmail = nullptr, *FiltroOn = nullptr, *FiltroOff = nullptr, *Saida = nullptr,
+                *LbIndicacao = nullptr;
     QGroupBox* PnFiltro = nullptr;
     QPushButton *SigaFiltro = nullptr, *CancelaFiltro = nullptr, *SaidaFiltrar = nullptr;
     QLineEdit *InicioFiltro = nullptr, *FimFiltro = nullptr;
+    QGroupBox* PnImprimir = nullptr;
+    QRadioButton* RbSintetica = nullptr;
+    QPushButton *SigaImprimir = nullptr, *SaidaImprimir = nullptr;
     QGroupBox* PnListaEmail = nullptr;
     QLineEdit* NomeLista = nullptr;
     QPushButton* SigaListaEmail = nullptr;
@@ -46,6 +53,9 @@ public:
     const QString& condicao() const { return condicao_; }
     const QString& descricaoFiltro() const { return descricao_; }
     int contador() const { return contador_; }
+    // The synthetic listing over the list as it stands (the stand-by list
+    // has the flat listing with separators).
+    std::unique_ptr<TGenerico> MontaListagem();
 
 public slots:
     void MontaPrincipal(bool primeira = false);
@@ -56,9 +66,14 @@ public slots:
     void IncluirClick();
     void GravarClick();
     void CancelarClick();
-    void ExcluirClick();
+    virtual void ExcluirClick();
     void RefreshClick();
     void SigaListaEmailClick();
+    void ImprimirClick();
+    void SigaImprimirClick();
+    void SaidaImprimirClick();
+    // The referrers' table editor; the list is read again and stays on its row.
+    void LbIndicacaoClick();
     void DbgClienteTitleClick(int coluna, const QString& campo);
 
 protected:
@@ -84,6 +99,20 @@ protected:
         CampoEntrada(const char* c, const A& r) : coluna(Texto(c)), rotulo(Texto(r)) {}
         QString coluna, rotulo;
     };
+    // A pick list that drops under an entry field when it is entered while
+    // the row is being edited: the values of `colunaLista` of `tabela`
+    // (connection "rede" or "tmp"; a filter holding "union" is the whole
+    // statement).
+    struct ListaSuspensa {
+        QString coluna, tabela, conexao, colunaLista, filtro;
+    };
+    // F3 on a grid column: the search window over `tabela` into the row.
+    struct PesquisaGrade {
+        QString coluna, tabela, conexao, colunaLista, titulo;
+    };
+    // The lists and searches of the screen (after montaTela).  The grid's
+    // company column always searches the companies the user may use.
+    void defineListas(std::vector<ListaSuspensa> listas, std::vector<PesquisaGrade> pesquisas = {});
     // Builds the widgets; called by the subclass's constructor once its
     // tables are set.
     void montaTela(const QString& titulo, const std::vector<const char*>& colunasGrade,
@@ -104,6 +133,12 @@ protected:
     template <class F>
     void acao(F&& f);
 
+    // Delete on these columns' fields (and grid cells) clears the row's
+    // value; `engoleDelete_`: on every other field and cell Delete does
+    // nothing, so it never takes characters away.
+    QStringList limpaveis_{QStringLiteral("Vendedor")};
+    bool engoleDelete_ = false;
+    QString direitoIndicacao_{QStringLiteral("indicacaover")};  // empty: none asked
     QHBoxLayout* barra_ = nullptr;       // the command buttons; subclasses add theirs
     QFormLayout* entrada_ = nullptr;     // the entry fields
     QWidget* paginaFiltro_ = nullptr;
@@ -115,6 +150,13 @@ protected:
     bool clinica_ = false;
 
 private:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void abreListaSuspensa(const ListaSuspensa& lista, QWidget* campo);
+    void pesquisaGrade(const PesquisaGrade& pesquisa);
+    // Delete on the column's field or cell; true when the key was used.
+    bool teclaDelete(const QString& coluna);
+    std::vector<ListaSuspensa> listas_;
+    std::vector<PesquisaGrade> pesquisas_;
     std::vector<std::pair<QString, QLineEdit*>> filtros_;
     std::vector<FiltroCampo> definicaoFiltros_;
     std::vector<std::pair<QString, EditDados*>> entradas_;

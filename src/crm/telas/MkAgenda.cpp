@@ -4,6 +4,7 @@
 #include "common/Sessao.h"
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
@@ -357,6 +358,7 @@ TAgendaVisita::TAgendaVisita(QWidget* pai) : QWidget(pai), quadro_(&FormProceda-
     });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     aplicaRotulos();
+    InstalaConvencoesJanela(this);
 }
 
 TAgendaVisita::~TAgendaVisita() {

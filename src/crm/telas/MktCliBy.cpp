@@ -48,6 +48,15 @@ TClienteStandBy::TClienteStandBy(QWidget* pai) : TListaContatos(TipoListaContato
                {"Vendedor", "Vendedor"}, {"Indicacao", "Indicação"}, {"Atividade", "Atividade"},
                {"Situacao", "Situação"}, {"Extra1", extra1}, {"Extra2", extra2}},
               filtros, true, false);
+    const auto L = [](const char* coluna, const char* tabela, const char* colunaLista) {
+        return ListaSuspensa{QString::fromLatin1(coluna), QString::fromLatin1(tabela), QStringLiteral("rede"),
+                             QString::fromLatin1(colunaLista), QString()};
+    };
+    defineListas({L("TipoCli", "tipocli", "Tipo"), L("Vendedor", "vendedor", "Nome"), L("Situacao", "situacao", "Situacao"),
+                  L("Atividade", "atividad", "Atividade"), L("Indicacao", "indica", "Indicacao")});
+    limpaveis_ << QStringLiteral("Indicacao");
+    engoleDelete_ = true;
+    direitoIndicacao_.clear();
     PessoaFisica = new QCheckBox(QStringLiteral("Pessoa Física"), PnFiltro);
     PessoaFisica->setObjectName(QStringLiteral("PessoaFisica"));
     PessoaJuridica = new QCheckBox(QStringLiteral("Pessoa Jurídica"), PnFiltro);

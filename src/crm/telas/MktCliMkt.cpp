@@ -60,6 +60,15 @@ TClienteMarketing::TClienteMarketing(QWidget* pai) : TListaContatos(TipoListaCon
                {"Estado", "Estado"}, {"Atividade", "Atividade"}, {"Situacao", "Situação"}, {"Extra1", extra1},
                {"Extra2", extra2}},
               filtros, false, true);
+    const auto L = [](const char* coluna, const char* tabela, const char* colunaLista, const char* filtro = "") {
+        return ListaSuspensa{QString::fromLatin1(coluna), QString::fromLatin1(tabela), QStringLiteral("rede"),
+                             QString::fromLatin1(colunaLista), QString::fromLatin1(filtro)};
+    };
+    defineListas({L("Vendedor", "vendedor", "nome", " where tipo='VENDEDOR' and (Demissao='' or Demissao is null)"),
+                  L("Indicacao", "indica", "Indicacao"), L("Atividade", "atividad", "atividade"),
+                  L("Situacao", "situacao", "situacao")},
+                 {{QStringLiteral("TIPO"), QStringLiteral("TipoCli"), QStringLiteral("ZelvarRede"), QStringLiteral("Tipo"),
+                   QStringLiteral("Tabela de Cliente")}});
     CkNaoLigou = new QCheckBox(QStringLiteral("Apenas os que não Foram Contactados"), PnFiltro);
     CkNaoLigou->setObjectName(QStringLiteral("CkNaoLigou"));
     if (auto* form = qobject_cast<QFormLayout*>(PnFiltro->layout())) form->insertRow(form->rowCount() - 1, CkNaoLigou);

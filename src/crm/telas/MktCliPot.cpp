@@ -9,6 +9,7 @@
 #include "core/Servicos.h"
 #include "core/Sql.h"
 #include "core/Validacoes.h"
+#include "common/PesquisaF3.h"
 #include "common/telas/ListasTabela.h"
 #include "crm/CapturaContatos.h"
 #include "crm/ConversoesContato.h"
@@ -20,6 +21,7 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 
 #include <QApplication>
@@ -32,7 +34,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +84,18 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
                {"Situacao", "Situação"}, {"PlanoSaude", "Plano de Saúde"}, {"Codigo", "Código"},
                {"Extra1", ConfigGlobal.ClienteExtra1}, {"Extra2", ConfigGlobal.ClienteExtra2}},
               filtros, true, true);
+    const auto L = [](const char* coluna, const char* tabela, const char* colunaLista, const char* filtro = "") {
+        return ListaSuspensa{QString::fromLatin1(coluna), QString::fromLatin1(tabela), QStringLiteral("rede"),
+                             QString::fromLatin1(colunaLista), QString::fromLatin1(filtro)};
+    };
+    // The sellers' list holds the active resellers and sellers.
+    defineListas({L("TipoCli", "tipocli", "tipo"),
+                  L("Vendedor", "vendedor", "nome",
+                    "select nome from revenda where (demissao is null or demissao=0) and id_revenda>0 union "
+                    "select nome from vendedor where (demissao is null or demissao=0) and id_vendedor>0"),
+                  L("Atividade", "atividad", "atividade"), L("PlanoSaude", "convenio", "planosaude"),
+                  L("Indicacao", "indica", "Indicacao"), L("Ciente", "ciente", "Descricao"),
+                  L("Situacao", "situacao", "situacao")});
     FtTipoPessoa = new QComboBox(PnFiltro);
     FtTipoPessoa->setObjectName(QStringLiteral("FtTipoPessoa"));
     FtTipoPessoa->addItems({QString(), QStringLiteral("Física"), QStringLiteral("Juridica")});
@@ -93,14 +109,27 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     BtConverter->setToolTip(QStringLiteral("Converter para cliente (Alt + C)"));
     BtAgendaVisita = new QPushButton(QStringLiteral("Agendar Visita"), this);
     BtAgendaVisita->setObjectName(QStringLiteral("BtAgendaVisita"));
-    for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita}) barra_->insertWidget(barra_->count() - 1, b);
+    BtEmail = new QPushButton(QStringLiteral("E-mail"), this);
+    BtEmail->setObjectName(QStringLiteral("BtEmail"));
+    BtEmail->setToolTip(QStringLiteral("Criar arquivo com lista de email"));
+    for (QPushButton* b : {BtStandBy, BtConverter, BtAgendaVisita, BtEmail}) barra_->insertWidget(barra_->count() - 1, b);
     montaPaineisLote();
+    montaVisitas();
+    limpaveis_ << QStringLiteral("Atividade");
+    engoleDelete_ = true;
+    // The keys the prospect screen's users know: Alt+L cancels, Alt+R
+    // re-reads, Alt+E deletes (each only while its button may be used).
+    Cancelar->setText(QStringLiteral("Cance&lar"));
+    Refresh->setText(QStringLiteral("&Refresh"));
+    Excluir->setText(QStringLiteral("&Excluir"));
     Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
     Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));
 
     Excluir->setEnabled(TemDireito(QStringLiteral("clientepotencialexcluir")));
     Incluir->setEnabled(TemDireito(QStringLiteral("clientepotencialincluir")));
     BtConverter->setEnabled(TemDireito(QStringLiteral("clientepotencialconverter")));
+    Imprimir->setEnabled(TemDireito(QStringLiteral("clientepotencialimprimir")));
+    Imprimir->setToolTip(QStringLiteral("Preview de Impressão (Alt + P)"));
     BtAgendaVisita->setEnabled(TemDireito(QStringLiteral("agendavisitaver")));
     clinica_ = !ConfigGlobal.TipoClinica.trimmed().isEmpty();
 
@@ -114,6 +143,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
 
     connect(BtStandBy, &QPushButton::clicked, this, &TClientePotencial::StandByClick);
     connect(BtConverter, &QPushButton::clicked, this, &TClientePotencial::ConverterClick);
+    connect(BtEmail, &QPushButton::clicked, this, &TClientePotencial::BtEmailClick);
     connect(BtAgendaVisita, &QPushButton::clicked, this, [] {
         const QString classe = QStringLiteral("TAgendaVisita");
         QWidget* f = InstanciaFormulario(classe);
@@ -199,6 +229,13 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
         const QString e = ValorSql(QStringLiteral("select descricao from estado where codigo=") + CitaTextoSql(f.comoTexto()));
         if (!e.isEmpty() && e != f.consulta().campo(u"Estado").comoTexto()) f.consulta().campo(u"Estado").define(e);
     });
+}
+
+TClientePotencial::~TClientePotencial() {
+    // The list outlives this part of the screen: its moves must not reach the visits.
+    Lista.eventos().depoisRolar = nullptr;
+    Visitas.eventos().depoisRolar = nullptr;
+    Visitas.fecha();
 }
 
 void TClientePotencial::EditarCliente(const QString& modo, const QString& nome) {
@@ -399,6 +436,11 @@ void TClientePotencial::focaCampo(const QString& coluna) {
 }
 
 bool TClientePotencial::gravaLinha() {
+    // A visit given a seller through F3 is saved by the same button.
+    if (Visitas.estado() == EstadoConsulta::Edicao) {
+        if (!Visitas.grava()) return false;
+        if (Lista.estado() == EstadoConsulta::Navegacao) return true;
+    }
     const bool novo = Lista.estado() == EstadoConsulta::Insercao;
     if (Lista.estado() == EstadoConsulta::Navegacao) {
         if (Lista.vazio()) return false;
@@ -428,6 +470,106 @@ bool TClientePotencial::apagaLinha() {
     Lista.atualiza();
     DbgCliente->setFocus();
     return ok;
+}
+
+// ---- visits and e-mail --------------------------------------------------------------------------
+
+void TClientePotencial::montaVisitas() {
+    Visitas.setConexao(FormProceda ? &FormProceda->ZelvarRede : nullptr);
+    Visitas.setNome(QStringLiteral("Agenda"));
+    Visitas.setTabela(QStringLiteral("agenda"));
+    PgVisitas = new QWidget(Paginas);
+    PgVisitas->setObjectName(QStringLiteral("PgVisitas"));
+    DbgVisitas = new GradeDados(PgVisitas);
+    DbgVisitas->setObjectName(QStringLiteral("DbgVisitas"));
+    DbgVisitas->setConsulta(&Visitas);
+    const QStringList colunas{QStringLiteral("DataInicio"), QStringLiteral("DataFim"),   QStringLiteral("Vendedor"),
+                              QStringLiteral("Contato"),    QStringLiteral("local"),     QStringLiteral("QuemMarcou"),
+                              QStringLiteral("DataHoraConfirmado")};
+    const QStringList titulos{QStringLiteral("Início"),  QStringLiteral("Término"), QStringLiteral("Vendedor [ F3 ]"),
+                              QStringLiteral("Contato"), QStringLiteral("Local"),   QStringLiteral("Quem Marcou"),
+                              QStringLiteral("Confirmado")};
+    DbgVisitas->setColunas(colunas);
+    for (int i = 0; i < colunas.size(); ++i) DbgVisitas->setTitulo(colunas[i], titulos[i]);
+    DbgVisitas->setSomenteLeitura(true);
+    MemoVisita = new QPlainTextEdit(PgVisitas);
+    MemoVisita->setObjectName(QStringLiteral("MemoVisita"));
+    MemoVisita->setReadOnly(true);
+    auto* layout = new QVBoxLayout(PgVisitas);
+    layout->addWidget(DbgVisitas, 3);
+    layout->addWidget(new QLabel(QStringLiteral("Observação da visita"), PgVisitas));
+    layout->addWidget(MemoVisita, 1);
+    Paginas->addTab(PgVisitas, QStringLiteral("Visitas"));
+
+    connect(Paginas, &QTabWidget::currentChanged, this, [this](int pagina) {
+        if (Paginas->widget(pagina) == PgVisitas) CarregaVisitas();
+    });
+    // The page follows the prospect while it is shown.
+    Lista.eventos().depoisRolar = [this](Consulta&) {
+        if (Paginas->currentWidget() == PgVisitas) CarregaVisitas();
+    };
+    Visitas.eventos().depoisRolar = [this](Consulta& v) {
+        MemoVisita->setPlainText(v.ativo() && !v.vazio() ? v.campo(u"Observacao").comoTexto() : QString());
+    };
+    DbgVisitas->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
+        // An empty page has no current column: F3 there says a visit comes first.
+        if (tecla != Qt::Key_F3) return false;
+        if (Visitas.ativo() && !Visitas.vazio() &&
+            DbgVisitas->campoAtual().compare(QLatin1String("Vendedor"), Qt::CaseInsensitive) != 0)
+            return false;
+        PesquisaVendedorVisita();
+        return true;
+    });
+}
+
+void TClientePotencial::CarregaVisitas() {
+    if (!FormProceda) return;
+    const QString fantasia = Lista.ativo() && !Lista.vazio() ? Lista.campo(u"Fantasia").comoTexto() : QString();
+    AbreSql(Visitas, FormProceda->ZelvarRede,
+            QStringLiteral("select * from agenda where Fantasia=") + CitaTextoSql(fantasia) + QStringLiteral(" order by DataInicio"));
+    DbgVisitas->resizeColumnsToContents();
+    CorTituloGrade(DbgVisitas, 0x800000, 0xFFFFFF, 0);
+    MemoVisita->setPlainText(Visitas.ativo() && !Visitas.vazio() ? Visitas.campo(u"Observacao").comoTexto() : QString());
+}
+
+void TClientePotencial::PesquisaVendedorVisita() {
+    ExecutaSemAborto([this] {
+        if (!Visitas.ativo() || Visitas.vazio()) {
+            Atencao(Usuario() + QStringLiteral(", Para alterar um é necessário Icnluir um Agendamento Primeiro !!!"));
+            return;
+        }
+        if (Visitas.estado() == EstadoConsulta::Navegacao) Visitas.edita();
+        PesquisaF3(QStringLiteral("vendedor"), QStringLiteral("ZelvarRede"), QStringLiteral("Nome"), QString(), QString(),
+                   QStringLiteral("Relação de Vendedores"), 100, 0, 0, 400, Visitas.campo(u"Vendedor"));
+    });
+}
+
+void TClientePotencial::ExcluirClick() {
+    if (Paginas->currentWidget() != PgVisitas) {
+        TListaContatos::ExcluirClick();
+        return;
+    }
+    ExecutaSemAborto([this] {
+        if (!Visitas.ativo() || Visitas.vazio()) {
+            Atencao(Usuario() + QStringLiteral(", Impossível Excluir, Arquivo de Agenda Vazio !!!"));
+            return;
+        }
+        const QString inicio = Visitas.campo(u"DataInicio").comoTexto();
+        if (!Pergunta(Usuario() + QStringLiteral(", Deseja Excluir o Agendamento do dia [ ") + inicio + QStringLiteral(" ] ?")))
+            return;
+        Visitas.apaga();
+        CarregaVisitas();
+    });
+}
+
+void TClientePotencial::BtEmailClick() {
+    if (!FormProceda || !Lista.ativo() || Lista.vazio()) return;
+    FormProceda->PedeObservacao(QStringLiteral("Digite sua Mensagem de Email"), 0x800000, 0);
+    if (FormProceda->MemoDescricao.trimmed().isEmpty()) return;
+    const QString fantasia = Lista.campo(u"Fantasia").comoTexto();
+    AbreEntrada(QStringLiteral("TFormEmailEnviar"), QStringLiteral("CriarEmail"),
+                {QStringLiteral("Direto"), UsuarioLogado, fantasia, QStringLiteral("(Retorno) ") + fantasia,
+                 Lista.campo(u"Email").comoTexto().trimmed()});
 }
 
 bool TClientePotencial::podeOrdenar() {

@@ -4,22 +4,31 @@
 // to look up or register a prospect by name.
 
 #include "crm/telas/ListaContatos.h"
+#include "platform/db/Consulta.h"
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 
 class TClientePotencial : public TListaContatos {
     Q_OBJECT
 public:
     explicit TClientePotencial(QWidget* pai = nullptr);
+    ~TClientePotencial() override;
 
     // mode empty: a window of its own; any text: modal ("Modal" also hands
     // the saved name back in FormProceda->VidaCliente).  name: a prospect's
     // Fantasia to show, or to register when none has it.
     void EditarCliente(const QString& modo, const QString& nome);
 
-    QPushButton *BtStandBy = nullptr, *BtConverter = nullptr, *BtAgendaVisita = nullptr;
+    QPushButton *BtStandBy = nullptr, *BtConverter = nullptr, *BtAgendaVisita = nullptr, *BtEmail = nullptr;
+    // The page of the prospect's visits: the list, read-only but for its
+    // seller (F3), and the selected visit's notes.
+    Consulta Visitas;
+    QWidget* PgVisitas = nullptr;
+    GradeDados* DbgVisitas = nullptr;
+    QPlainTextEdit* MemoVisita = nullptr;
     QComboBox* FtTipoPessoa = nullptr;
     // The name-and-phone import and the prospecting of the filtered list.
     QPushButton *BtImportar = nullptr, *BtParlex = nullptr;
@@ -42,6 +51,12 @@ public slots:
     void BtParlexClick();
     void SigaProspectarClick();
     void SaidaPaineisClick();
+    void BtEmailClick();
+    // Reads the current prospect's visits (its page shows them).
+    void CarregaVisitas();
+    // F3 on the visits' seller column: a visit first, then the seller.
+    void PesquisaVendedorVisita();
+    void ExcluirClick() override;
 
 protected:
     void completaFiltro(FiltroContatos& f) override;
@@ -52,6 +67,7 @@ protected:
 private:
     void focaCampo(const QString& coluna);
     void montaPaineisLote();
+    void montaVisitas();
     QString modo_;
     QString fantasiaAnterior_;  // the name when the edit began: the rename rule
 };

@@ -2,6 +2,7 @@
 
 #include "common/PesquisaF3.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/ConvencoesJanela.h"
 #include "core/Conversoes.h"
 #include "core/DataDigitada.h"
 #include "core/Datas.h"
@@ -262,6 +263,7 @@ TAgendaPosVenda::TAgendaPosVenda(QWidget* pai) : QWidget(pai), PosVenda(&FormPro
     });
     connect(BtPreview, &QPushButton::clicked, this, [this] { SigaImprimirClick(); });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    InstalaConvencoesJanela(this);
 }
 
 TAgendaPosVenda::~TAgendaPosVenda() { PosVenda.fecha(); }

@@ -1,7 +1,6 @@
 #include "exchange/telas/Autoria.h"
 #include "common/telas/RotinasTela.h"
 
-#include "common/telas/ImpressaoRelatorio.h"
 #include "core/Arquivos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -13,7 +12,6 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
-#include "platform/report/Relatorio.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/Formularios.h"
 
@@ -652,45 +650,18 @@ void TAutoria::GravarConfiguracaoClick() {
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
 }
 
-void MontaFolhaEtiquetas(Relatorio& r, const ConfigEtiqueta& c, Consulta* dados) {
-    // The sheet keeps the printer's page unless the settings give its size.
-    QSizeF papel = r.tamanhoPapel();
-    if (c.larguraPapel > 0) papel.setWidth(c.larguraPapel);
-    if (c.alturaPapel > 0) papel.setHeight(c.alturaPapel);
-    if (c.larguraPapel > 0 || c.alturaPapel > 0) {
-        r.setTamanhoPapel(papel);
-        r.setPapelProprio(true);
-    }
-    r.setMargens(0, 0, 0, 0);
-    r.setConsulta(dados);
-    r.adicionaBanda(BandaRelatorio::Tipo::CabecalhoPagina, QStringLiteral("Topo"), c.topo);
-    BandaRelatorio& linha = r.adicionaBanda(BandaRelatorio::Tipo::Dados, QStringLiteral("Etiquetas"), c.altura);
-    linha.consulta = dados;
-    for (int k = 1; k <= 6; ++k) {
-        ComponenteRelatorio campo;
-        campo.nome = QStringLiteral("ETIQUETA%1").arg(k);
-        campo.tipo = ComponenteRelatorio::Tipo::Memo;
-        campo.campo = campo.nome;
-        campo.area = QRectF(EsquerdaEtiqueta(c, k), 0, c.comprimento, c.altura);
-        campo.visivel = EtiquetaAtiva(c, k);
-        campo.alinhamento = Qt::AlignLeft | Qt::AlignTop;
-        linha.adiciona(campo);
-    }
-    r.adicionaBanda(BandaRelatorio::Tipo::Filha, QStringLiteral("EntreLinhas"), c.distAlt);
-}
-
 void TAutoria::ImprimirMalaDiretaClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ConfigEtiqueta c = configuracaoEditada();
     GravarConfiguracaoClick();
     AnexaEtiquetasTeste(FormProceda->Tmp);
-    Consulta dados(&FormProceda->Tmp);
-    AbreSql(dados, FormProceda->Tmp, QStringLiteral("Select * from etiqueta"));
-    Relatorio r(QStringLiteral("Etiquetas"));
-    MontaFolhaEtiquetas(r, c, &dados);
     QApplication::restoreOverrideCursor();
-    ImprimirQuickReport(this, r, QStringLiteral("V"));
-    dados.fecha();
+    // The sample prints on the same sheet as the real labels, so that what
+    // the settings mean in millimetres is what the test shows.
+    PedidoEntrada pedido;
+    pedido.entrada = QStringLiteral("ImprimeEtiqueta");
+    pedido.argumentos = ArgumentosEtiqueta(c);
+    AbreEntrada(QStringLiteral("TMalaDireta"), pedido);
 }
 
 void TAutoria::SaidaConfiguracaoClick() { close(); }

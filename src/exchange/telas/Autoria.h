@@ -20,8 +20,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class Consulta;
-class Relatorio;
 struct ConfigEtiqueta;
 
 class TAutoria : public QWidget {
@@ -121,10 +119,5 @@ private:
     QString acaoEscolha_;  // what "(Enter) Siga" of the choice list runs
     bool guardando_ = false;
 };
-
-// The label sheet of the settings: the top margin, then one band per row of
-// the data set with up to six label fields side by side, the gap between
-// rows, the page of the settings' size where it is given.
-void MontaFolhaEtiquetas(Relatorio& relatorio, const ConfigEtiqueta& config, Consulta* dados);
 
 void RegistraTelasAutoria();

@@ -45,6 +45,29 @@ namespace {
 const QColor Teal(0, 128, 128);
 const QColor Laranja(255, 168, 125);
 const QColor Aqua(0, 255, 255);
+// Colours as the form settings store them (blue, green, red from the top byte down).
+constexpr long long CorFocada = 0x0080FFFF, CorJanela = 0x00FFFFFF;
+const QColor AzulClaro(223, 239, 255);
+
+// The lower pages: odd records on light blue, except where the column is
+// read-only (silver, as the attendances are throughout); the current cell
+// yellow with black text.
+void CoresPagina(GradeDados* grade, const QStringList& somenteLeitura = {}, bool tudoPrata = false) {
+    grade->setCorCelula([somenteLeitura, tudoPrata](int linha, const QString& campo) {
+        GradeDados::CoresCelula c;
+        if (tudoPrata) {
+            c.fundo = QColor(192, 192, 192);
+            c.texto = Qt::black;
+        } else if (linha % 2 == 0 && !somenteLeitura.contains(campo, Qt::CaseInsensitive)) {
+            c.fundo = AzulClaro;
+        }
+        return c;
+    });
+    QPalette p = grade->palette();
+    p.setColor(QPalette::Highlight, Qt::yellow);
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    grade->setPalette(p);
+}
 
 QLineEdit* Edit(QWidget* pai, const QString& nome, int largura = 0) {
     auto* e = new QLineEdit(pai);
@@ -547,6 +570,8 @@ void TCobranca::configuraGrades() {
     for (const char* c : {"DATAHORACONTATO", "nomeoperador", "documento", "nomeocorrencia"})
         DbgOcorrencia->setColunaSomenteLeitura(QString::fromUtf8(c), true);
     DbgOcorrencia->setMensagemCinza(QStringLiteral(" use F3 pra escolher a ocorrência !!!"));
+    CoresPagina(DbgOcorrencia, {QStringLiteral("DATAHORACONTATO"), QStringLiteral("nomeoperador"), QStringLiteral("documento"),
+                                QStringLiteral("nomeocorrencia")});
     DbgOcorrencia->cabecalho()->defineCores(Teal, Qt::white);
     DbgOcorrencia->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_F3 && DbgOcorrencia->campoAtual().compare(u"nomeocorrencia", Qt::CaseInsensitive) == 0) {
@@ -574,11 +599,14 @@ void TCobranca::configuraGrades() {
     DbgOcorrenciaHst->setTitulo(QStringLiteral("datahoracontato"), QStringLiteral("Hora contato"));
     DbgOcorrenciaHst->setSomenteLeitura(true);
     DbgOcorrenciaHst->cabecalho()->defineCores(Teal, Qt::white);
+    CoresPagina(DbgOcorrenciaHst);
     DbgTorpedo->setConsulta(torpedo_.get());
     DbgTorpedo->setSomenteLeitura(true);
     DbgTorpedo->cabecalho()->defineCores(Teal, Qt::white);
+    CoresPagina(DbgTorpedo);
     DbgAtendimento->setConsulta(atendcli_.get());
     DbgAtendimento->setSomenteLeitura(true);
+    CoresPagina(DbgAtendimento, {}, true);
     DbgAtendimento->cabecalho()->defineCores(QColor(0, 84, 168), Qt::white);
 
     DbgParcelamento->setConsulta(parcela_.get());
@@ -845,6 +873,17 @@ void TCobranca::ativaConsulta(Consulta* q, const QString& direito) {
 }
 
 bool TCobranca::eventFilter(QObject* objeto, QEvent* evento) {
+    // The control being typed in stands out (light yellow) from the rest.
+    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)
+        CorEntradaSaida(evento->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), static_cast<QWidget*>(objeto),
+                        CorFocada, CorJanela, CorFocada, CorJanela);
+    // Tab leaves the list from its last column instead of wrapping to the next row.
+    if (objeto == DbgCobranca && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Tab &&
+        DbgCobranca->campoAtual().compare(u"corrigido", Qt::CaseInsensitive) == 0) {
+        focusNextChild();
+        return true;
+    }
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgOcorrencia || objeto == DbgOcorrenciaHst || objeto == DbgTorpedo)
             ativaConsulta(&dados_->Ocorreu, QStringLiteral("true"));

@@ -7,13 +7,16 @@
 #include "core/Direitos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/Variaveis.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "organizer/AnexosAtividade.h"
 #include "organizer/ArvoreAtividade.h"
 #include "movement/telas/PagamentoVenda.h"
+#include "organizer/ListagemAtividade.h"
 #include "organizer/MovimentoAtividade.h"
+#include "organizer/RegrasAtividade.h"
 #include "organizer/RecebimentosAtividade.h"
 #include "schema/CarregaConfiguracao.h"
 #include "organizer/telas/ComplementarMemo.h"
@@ -22,13 +25,21 @@
 #include "organizer/telas/QxMegafone.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
+#include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/sys/Caminhos.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/Listagens.h"
+#include "printing/telas/Genericos.h"
+#include "printing/telas/Executores.h"
+#include "printing/telas/NotaServico.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -100,6 +111,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     andamento_ = std::make_unique<Consulta>(rede, QStringLiteral("Andamento"));
     anexo_ = std::make_unique<Consulta>(rede, QStringLiteral("Anexo"));
     recebimento_ = std::make_unique<Consulta>(rede, QStringLiteral("RecPag"));
+    listagem_ = std::make_unique<Consulta>(rede, QStringLiteral("Listagem"));
     // Missing or damaged organizer tables are made or repaired by the open.
     if (FormProceda) {
         Consulta q(rede);
@@ -110,6 +122,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     auto* raiz = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
     BtSalvar = Botao(this, barra, "BtSalvar", QStringLiteral("Salvar"));
+    BtPreview = Botao(this, barra, "BtPreview", QStringLiteral("&Preview"));
     Incluir = Botao(this, barra, "Incluir", QStringLiteral("Insert"));
     FiltroOff = Botao(this, barra, "FiltroOff", QStringLiteral("&Filtro"));
     BtAgenda = Botao(this, barra, "BtAgenda", QStringLiteral("Telefone"));
@@ -262,6 +275,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         BtFiltrar->setEnabled(true);
         mostraPainel(PnFiltro, FtCliente);
     });
+    connect(BtPreview, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::PreviewClick);
     connect(Incluir, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::IncluirClick);
     connect(BtAtivo, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::AtivoClick);
     connect(Refresh, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::RefreshClick);
@@ -329,6 +343,19 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         return c;
     });
 
+    // The labels of subjects, priorities and activity names open their tables.
+    for (const char* n : {"LbIncluirAssunto", "LbFtAssunto", "LbIncluirPrioridade", "LbIncluirProblema", "LbFtResumoProblema"})
+        if (auto* r = findChild<QLabel*>(QLatin1String(n))) {
+            r->installEventFilter(this);
+            r->setCursor(Qt::PointingHandCursor);
+            if (QLatin1String(n).contains(QLatin1String("Assunto")))
+                r->setToolTip(QStringLiteral("Click aqui para Editar a Tabela de Assunto"));
+            else if (QLatin1String(n).contains(QLatin1String("Problema")))
+                r->setToolTip(QStringLiteral("Click aqui para Editar a Tabela de Atividade"));
+        }
+    // F3 and F4 in the customer field pick a customer.
+    findChild<QLineEdit*>(QStringLiteral("Cliente"))->installEventFilter(this);
+    findChild<QLineEdit*>(QStringLiteral("Cliente"))->setToolTip(QStringLiteral("Cliente Fantasia [F3]"));
     // Double-clicks on the details conclude or return the activity.
     for (const char* n : {"Fim", "PnFim", "ResumoProblema", "RetornoCliente", "PnRetornoCliente", "Contato", "Situacao",
                           "Objeto", "Prioridade", "Total", "Atendente", "Responsavel", "Setor", "PrazoConclusao", "Alerta"})
@@ -356,7 +383,9 @@ void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
     l->addLayout(g);
     int linha = 0;
     const auto campo = [&](const QString& rotulo, QWidget* w) {
-        g->addWidget(new QLabel(rotulo, PnFiltro), linha / 2, (linha % 2) * 2);
+        auto* r = new QLabel(rotulo, PnFiltro);
+        r->setObjectName(QStringLiteral("Lb") + w->objectName());
+        g->addWidget(r, linha / 2, (linha % 2) * 2);
         g->addWidget(w, linha / 2, (linha % 2) * 2 + 1);
         ++linha;
     };
@@ -656,6 +685,21 @@ void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
     l->addLayout(b);
     connect(SigaConclusao, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaConclusaoClick);
     connect(esc, &QPushButton::clicked, PnConclusao, &QWidget::hide);
+
+    PnImprimir = Painel(pai, "PnImprimir", QStringLiteral("   Impressão"), l);
+    CbTipoListagem = Nomeado(new QListWidget(PnImprimir), "CbTipoListagem");
+    l->addWidget(CbTipoListagem);
+    b = new QHBoxLayout;
+    SigaImprimir = Botao(PnImprimir, b, "SigaImprimir", QStringLiteral("Siga"));
+    esc = Botao(PnImprimir, b, "BtEscImprimir", QStringLiteral("Esc"));
+    l->addLayout(b);
+    connect(SigaImprimir, &QPushButton::clicked, this, &TParlexOrganizerGestaoAtividade::SigaImprimirClick);
+    connect(esc, &QPushButton::clicked, this, [this] {
+        SigaImprimir->setEnabled(true);
+        PnImprimir->hide();
+        PnAndamento->hide();
+        DbgAcompanhamento->setFocus();
+    });
 }
 
 void TParlexOrganizerGestaoAtividade::carregaListas() {
@@ -862,6 +906,102 @@ void TParlexOrganizerGestaoAtividade::leRecebimentos() {
     DbgRecPag->setTitulo(QStringLiteral("valorprevisto"), QStringLiteral("Valor R$"));
     DbgRecPag->setTitulo(QStringLiteral("datapagamento"), QStringLiteral("Pagou"));
     DbgRecPag->setTitulo(QStringLiteral("valorreal"), QStringLiteral("Valor R$"));
+    for (const char* c : {"valorprevisto", "valorreal"}) DbgRecPag->setCasasDecimais(QLatin1String(c), 2);
+}
+
+void TParlexOrganizerGestaoAtividade::PreviewClick() {
+    // The external order reads the open tables only: not offered on the archive.
+    const bool ordemExterna = !tabelas_.arquivo() &&
+                              QFileInfo::exists(JuntaCaminho(PastaPrograma(), QStringLiteral("fastreport"), QStringLiteral("virevi.fr3")));
+    CbTipoListagem->clear();
+    CbTipoListagem->addItems(TiposListagemAtividade(ordemExterna));
+    CbTipoListagem->setCurrentRow(0);
+    mostraPainel(PnImprimir, CbTipoListagem);
+}
+
+void TParlexOrganizerGestaoAtividade::SigaImprimirClick() {
+    const QString tipo = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text() : QString();
+    PnImprimir->hide();
+    SigaImprimir->setEnabled(false);
+    if (tipo == NotaDeServico) imprimeNotaServico();
+    else if (tipo == OrdemServicoExterna) imprimeOrdemExterna();
+    else imprimeListagem(tipo);
+    SigaImprimir->setEnabled(true);
+    PnAndamento->hide();
+    DbgAcompanhamento->setFocus();
+}
+
+void TParlexOrganizerGestaoAtividade::imprimeListagem(const QString& tipo) {
+    const ListagemAtividade l = MontaListagemAtividade(tipo, tabelas_.atividade, filtro_.filtro);
+    if (l.sql.isEmpty() || !AbreSql(*listagem_, FormProceda->ZelvarRede, l.sql)) return;
+    auto* g = new TGenerico01;
+    if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
+    g->TituloPrincipal().texto = l.titulo;
+    g->TituloSecundario().texto = FormProceda->NomeEmpresa;
+    g->TituloTerciario().texto = filtro_.descricao;
+    g->setConsulta(listagem_.get());
+    int n = 1;
+    for (const ColunaListagemAtividade& c : l.colunas) {
+        g->Lb(n).texto = c.rotulo;
+        if (ColunaPreenchida(FormListagem::Generico01, n)) g->Hint(n) = c.campo;
+        else g->Db(n).campo = c.campo;
+        if (!c.formato.isEmpty()) g->Origem.insert(c.campo.toLower(), c.formato), g->Origem.insert(c.campo, c.formato);
+        for (ComponenteRelatorio* x : {&g->Lb(n), &g->Db(n)}) {
+            x->pontos = 7;
+            if (c.centrada) x->alinhamento = Qt::AlignHCenter | Qt::AlignVCenter;
+        }
+        ++n;
+    }
+    if (!l.detalhe.isEmpty()) g->MbDetalhada().campo = l.detalhe;
+    g->alinhaColunas();
+    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
+}
+
+void TParlexOrganizerGestaoAtividade::imprimeNotaServico() {
+    if (numeroAtual().isEmpty() || PgEsquerdo->isHidden()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" você precisa entrar no Atendimento que quer imprimir !!!"), TituloAtencao);
+        return;
+    }
+    const NotaServicoAtividade d = DadosNotaServico(*atividade_, FormProceda->Moeda, FormProceda->Decimais.toInt());
+    auto* nota = new TQxNotaServico;
+    for (const QString& sufixo : {QString(), QStringLiteral("1")})
+        if (ComponenteRelatorio* img = nota->relatorio.componente(QStringLiteral("Imagem") + sufixo); img && Variaveis)
+            img->imagem = Variaveis->LogoEmpresa;
+    nota->escreve(QStringLiteral("EmpresaVenda"), FormProceda->NomeEmpresa);
+    nota->escreve(QStringLiteral("QrFantasia"), d.fantasia);
+    nota->escreve(QStringLiteral("QrCriador"), d.criador);
+    nota->escreve(QStringLiteral("QrResponsavel"), d.responsavel);
+    nota->escreve(QStringLiteral("QrDataVisita"), d.dataVisita);
+    nota->escreve(QStringLiteral("QrNumero"), d.numero);
+    nota->escreve(QStringLiteral("QrProblema"), d.problema);
+    nota->escreve(QStringLiteral("QrValor"), d.valor);
+    nota->escreve(QStringLiteral("QrSolucao"), d.solucao);
+    nota->escreve(QStringLiteral("QrContato"), d.contato);
+    nota->escreve(QStringLiteral("QrEndereco"), d.endereco);
+    nota->escreve(QStringLiteral("QrTelefone"), d.telefones);
+    VisualizarRelatorioFortes(nota, nota->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"),
+                              QString());
+}
+
+void TParlexOrganizerGestaoAtividade::imprimeOrdemExterna() {
+    if (numeroAtual().isEmpty() || PgEsquerdo->isHidden()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" você precisa entrar no Atendimento que quer imprimir !!!"), TituloAtencao);
+        return;
+    }
+    // The template reads the customer, the activity and its progress rows as
+    // the data sets "Frx01", "Frx02" and "Frx03".
+    const QString sqls[] = {
+        QStringLiteral("select * from cliente where fantasia=") + CitaTextoSql(atividade_->campo(QStringLiteral("cliente")).comoTextoSql()),
+        QStringLiteral("select * from atendcli where recno=") + CitaTextoSql(atividade_->campo(QStringLiteral("recno")).comoTextoSql()),
+        QStringLiteral("select * from andamat where numero=") + CitaTextoSql(numeroAtual())};
+    showMinimized();
+    AtivaDbFrp(QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i)
+        if (Consulta* q = DbFrp()->Zq(i + 1)) AbreSql(*q, FormProceda->ZelvarRede, sqls[i]);
+    ImprimeFastReport(QStringLiteral("virevi.fr3"), FormProceda->NomeEmpresa, FormProceda->EnderecoEmpresa1,
+                      FormProceda->EnderecoEmpresa2, DbgAcompanhamento, QString(), QString(), 1);
+    AtivaDbFrp(QStringLiteral("0"));
+    showMaximized();
 }
 
 void TParlexOrganizerGestaoAtividade::PagamentoClick() {
@@ -1028,7 +1168,7 @@ void TParlexOrganizerGestaoAtividade::mostraPainel(QFrame* p, QWidget* foco) {
 
 void TParlexOrganizerGestaoAtividade::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    for (QFrame* p : {PnFiltro, PnInclusao, PnNovoAndamento, PnAndamento, PnPrimeiroLembrete, PnConclusao})
+    for (QFrame* p : {PnFiltro, PnInclusao, PnNovoAndamento, PnAndamento, PnPrimeiroLembrete, PnConclusao, PnImprimir})
         if (p->isVisible()) p->move((width() - p->width()) / 2, std::max(0, (height() - p->height()) / 2));
 }
 
@@ -1374,8 +1514,83 @@ void TParlexOrganizerGestaoAtividade::RetornarAoCliente(bool doPainel) {
     SelecionaAtividade(n);
 }
 
+void TParlexOrganizerGestaoAtividade::EscolheCliente(bool comLiberacao) {
+    if (numeroAtual().isEmpty() || PgEsquerdo->isHidden()) return;
+    const QString criador = atividade_->campo(QStringLiteral("atendente")).comoTextoSql();
+    const QString responsavel = atividade_->campo(QStringLiteral("responsavel")).comoTextoSql();
+    // The customer is the creator's field: the picker changes it as typing would.
+    if (!AceitaCampoDoCriador(ContextoRegra::DoUsuarioLogado(criador, responsavel, tabelas_.arquivo()))) return;
+    QVariant resposta;
+    showMinimized();
+    // F3 hands the customer desk the supervisor's release, F4 does not.
+    if (comLiberacao) FormProceda->CampoSenhaLiberacao = QStringLiteral("blfktfqghfueenitxrb");
+    AbreEntrada(QStringLiteral("TVidaCliente"),
+                PedidoEntrada{QStringLiteral("VidaMostrar"),
+                              {atividade_->campo(QStringLiteral("cliente")).comoTextoSql(),
+                               atividade_->campo(QStringLiteral("empresa")).comoTextoSql(), QString(), QString(),
+                               QStringLiteral("C"), QString()},
+                              true, 0, &resposta});
+    if (comLiberacao) FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    showMaximized();
+    const QVariantMap r = resposta.toMap();
+    const QString escolhido = r.value(QStringLiteral("cliente")).toString().trimmed();
+    if (!r.value(QStringLiteral("escolhido")).toBool() || escolhido.isEmpty()) return;
+    // Pending until "Salvar", as a typed value is.
+    atividade_->edita();
+    atividade_->campo(QStringLiteral("cliente")).defineValor(escolhido);
+    findChild<QLineEdit*>(QStringLiteral("Cliente"))->setText(escolhido);
+}
+
+void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
+    if (rotulo.contains(QLatin1String("Assunto"))) {
+        if (!TemDireito(QStringLiteral("parlexassuntover"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!"),
+                     TituloAtencao);
+            return;
+        }
+        const QString assunto = PnInclusao->isVisible() ? IncluirAssunto->text()
+                                : PnFiltro->isVisible() ? FtAssunto->text()
+                                                        : QString();
+        AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarAssunto"), {assunto}, true);
+    } else if (rotulo.contains(QLatin1String("Prioridade"))) {
+        if (!TemDireito(QStringLiteral("parlexprioridadever"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(", Você não tem Direito de Ver a Tabela de Prioridade !!!"), TituloAtencao);
+            IncluirPrioridade->setFocus();
+            return;
+        }
+        AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarPriori"), {}, true);
+        const QStringList prioridades = ValoresSql(QStringLiteral("select prioridade from priori order by prioridade"));
+        for (QComboBox* c : {IncluirPrioridade, FtPrioridade}) {
+            const QString atual = c->currentText();
+            c->clear();
+            c->addItem(QString());
+            c->addItems(prioridades);
+            c->setCurrentText(atual);
+        }
+    } else {
+        if (!TemDireito(QStringLiteral("parlexatividadever"))) {
+            Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"),
+                     TituloAtencao);
+            return;
+        }
+        if (!FormAbertoNome(QStringLiteral("ProcedimentoOperacional"), 0, true))
+            AbreEntrada(QStringLiteral("TProcedimentoOperacional"), QStringLiteral("Show"), {}, true);
+    }
+}
+
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o)) {
+    if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
+        EditarTabela(o->objectName());
+        return true;
+    }
+    if (o->objectName() == u"Cliente" && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_F3 || tecla == Qt::Key_F4) {
+            EscolheCliente(tecla == Qt::Key_F3);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o) && o->objectName() != u"Cliente") {
         const QString nome = o->objectName();
         if (nome == u"Fim" || nome == u"PnFim" || nome == u"ResumoProblema") ConcluirPelosDetalhes();
         else if (nome == u"PnRetornoCliente") RetornarAoCliente(true);

@@ -110,6 +110,12 @@ public:
     // Double-click on the return field of the conclusion panel (`doPainel`)
     // or on another field of the details: the return to the customer.
     void RetornarAoCliente(bool doPainel);
+    // A click on a label of subjects, priorities or activity names
+    // (its object name): that table's editor, for those with the right.
+    void EditarTabela(const QString& rotulo);
+    // F3 (with the supervisor's release) or F4 in the details' customer
+    // field: the customer desk, whose choice becomes the pending customer.
+    void EscolheCliente(bool comLiberacao);
     // Double-click on the description: the complement panel, for the
     // creator or the responsible of an open activity.
     void ComplementarDescricao();
@@ -126,6 +132,13 @@ public:
     void PagamentoClick();
     void BoletoClick();
     Consulta* recebimentos() const { return recebimento_.get(); }
+    // The print panel: the listings over the filter and the service note.
+    QPushButton* BtPreview;
+    QFrame* PnImprimir;
+    QListWidget* CbTipoListagem;
+    QPushButton* SigaImprimir;
+    void PreviewClick();
+    void SigaImprimirClick();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -145,6 +158,9 @@ private:
     void leAndamentos();
     void leAnexos();
     void leRecebimentos();
+    void imprimeListagem(const QString& tipo);
+    void imprimeNotaServico();
+    void imprimeOrdemExterna();
     void mostraPainel(QFrame* painel, QWidget* foco);
     QString numeroAtual() const;
     QString recnoLinha() const;
@@ -153,7 +169,7 @@ private:
 
     TabelasAtividade tabelas_;
     FiltroComposto filtro_;
-    std::unique_ptr<Consulta> atividade_, andamento_, anexo_, recebimento_;
+    std::unique_ptr<Consulta> atividade_, andamento_, anexo_, recebimento_, listagem_;
     QString setorResponsavel_;
     bool supervisor_ = false;
     bool verificandoCliente_ = false;

@@ -6,6 +6,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/RotinasMovimento.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
@@ -15,6 +16,7 @@
 #include "products/ListaEtiquetas.h"
 #include "products/telas/ImpCodigoBarra.h"
 #include "products/telas/ImpCodigoBarraJetForm.h"
+#include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,6 +204,14 @@ TCodigoBarra::TCodigoBarra(QWidget* pai)
                 .define(p.campo(porCodigo ? u"codigofornecedor" : u"codigo").comoTexto().trimmed());
             for (const char16_t* c : {u"descricao", u"precovenda", u"precopromocao", u"precorevenda", u"precopromocaorevenda"})
                 Lista.campo(c).defineValor(p.campo(c).valor());
+            // A product sold in related units: the label is the chosen unit's.
+            const QString recno = p.campo(u"recno").comoTexto();
+            if (porCodigo && ConfigGlobal.TemEstoqueUnidade &&
+                ExisteLinha(QStringLiteral("select recno from estoqueunidade where id_estoque=") + Aspas(recno) +
+                            QStringLiteral(" limit 1")) == Existencia::Sim) {
+                AbrirUnidadeRelacionada(recno, QString(), NivelPrecoAtual, Lista.campo(u"empresa").comoTexto().trimmed());
+                AplicaUnidadeEtiqueta(Lista, recno, UnidadeRelacionadaEscolhida.unidade);
+            }
         });
     }
     AjustaForm(this);

@@ -1,9 +1,11 @@
 #include "products/telas/EstImpressao.h"
 
 #include "common/Impressao.h"
+#include "common/RotinasSql.h"
 #include "common/Sessao.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "common/telas/ListasTabela.h"
+#include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -13,6 +15,7 @@
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/ImpostosItens.h"
+#include "movement/SaldosEstoque.h"
 #include "platform/db/Consulta.h"
 #include "platform/ui/Formularios.h"
 #include "printing/DadosRelatorio.h"
@@ -122,6 +125,9 @@ TEstoqueImpressao::TEstoqueImpressao(QWidget* pai)
                                QStringLiteral("Escolher Impressora  (Alt + I)"));
     BtSaida = botao("BtSaida", QStringLiteral("Saída"), QStringLiteral("Saída"));
     v->addLayout(base);
+    ImLogo = new QLabel(PnEstoque);
+    ImLogo->setObjectName(QStringLiteral("ImLogo"));
+    ImLogo->hide();
     connect(BtSiga, &QPushButton::clicked, this, &TEstoqueImpressao::BtSigaClick);
     connect(BtDefineImpressora, &QPushButton::clicked, this, &TEstoqueImpressao::BtDefineImpressoraClick);
     connect(BtSaida, &QPushButton::clicked, this, &TEstoqueImpressao::BtSairClick);
@@ -174,11 +180,11 @@ void TEstoqueImpressao::SigaImprimirClick() {
         imprimeListaPrecoPorGrupo();
     else if (tipo == 1)
         imprimeAnalitica();
-    else if (ListagemEstoqueSimples(tipo) || tipo == 28 || ListagemEstoqueAgrupada(tipo) || ListagemEstoqueLinhas(tipo))
+    else if (tipo == 44)
+        imprimeGrade();
+    else if (ListagemEstoqueSimples(tipo) || tipo == 28 || ListagemEstoqueAgrupada(tipo) || ListagemEstoqueLinhas(tipo) ||
+             tipo == 41)
         imprimeModelo(tipo);
-    else if (tipo > 0)
-        Mensagem(UsuarioLogado + QStringLiteral(", esta listagem ainda não está disponível nesta versão."),
-                 QStringLiteral("Atenção"));
     moviTot_->fecha();
     moviment_->fecha();
     FocaCampo(CbTipoListagem, QStringLiteral("N"));
@@ -303,8 +309,9 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
     Conexao& rede = FormProceda->ZelvarRede;
     Conexao& tmp = FormProceda->Tmp;
     const bool agrupada = ListagemEstoqueAgrupada(tipo), linhas = ListagemEstoqueLinhas(tipo);
-    const bool itens = tipo == 31 || tipo == 40;
+    const bool itens = tipo == 31 || tipo == 40 || tipo == 41;
     QStringList colunasMoviment;
+    if (tipo == 41 && !preparaFotos()) return;
     if (linhas) {
         ProgressoImpressao->setMaximum(estoque_->ativo() ? std::max(1, estoque_->totalRegistros()) : 1);
         if (PreparaListagemLinhas(tipo, *estoque_, tmp, rede, [this](int n) { ProgressoImpressao->setValue(n); }) < 0)
@@ -321,13 +328,13 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
     if (!d) return;
     if (agrupada)
         AbreSql(*d->Zq(1), tmp, SqlGrupoListagem(tipo, ColunaOrdem, colunasMoviment));
-    else if (linhas)
+    else if (linhas || itens)
         AbreSql(*d->Zq(1), tmp, itens ? QStringLiteral("select * from vendadet") : QStringLiteral("select * from moviment"));
     else
         AbreSql(*d->Zq(1), rede, estoque_->sql());
     AbreSql(*d->Zq(2), rede, QStringLiteral("select substring(nomeprecovenda,1,2) moeda from configgeral"));
     // The company's logo and full name; the configuration's when it has no logo.
-    Consulta* logo = d->Zq(tipo == 28 || agrupada || linhas ? 4 : 3);
+    Consulta* logo = d->Zq(tipo == 28 || agrupada || linhas || itens ? 4 : 3);
     AbreSql(*logo, rede, QStringLiteral("select logomarca,empresanomecompleto from empresa where descricao=") +
                              Aspas(CbEmpresaPreview->currentText()));
     if (!TextoCampo(logo, "logomarca").isEmpty()) {
@@ -359,6 +366,52 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
     const QString titulo = tipo >= 2 && tipo <= 21 ? TituloEmpresa : FormProceda->NomeEmpresa;
     showMinimized();
     ImprimeFastReport(ModeloListagemEstoque(tipo), titulo, SubTitulo, QString(), BtSiga, QString(), QString(), 0);
+    AtivaDbFrp(QStringLiteral("0"));
+    showNormal();
+}
+
+bool TEstoqueImpressao::preparaFotos() {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta produtos(&rede, QStringLiteral("EstoqueImagem"));
+    if (!AbreSql(produtos, rede, SqlListagemFotos(FiltroSql, ColunaOrdem))) return false;
+    ProgressoImpressao->setMaximum(std::max(1, produtos.totalRegistros()));
+    TFrmQxFoto foto(this);
+    const auto carrega = [this, &foto](Consulta& linha, const QString& arquivo) {
+        return foto.SalvarFotoBanco(this, windowState(), &linha, QStringLiteral("fotoproduto"), ImLogo, 600, 600, arquivo,
+                                    false);
+    };
+    return PreparaListagemFotos(produtos, FormProceda->Tmp, carrega, [this](int n) { ProgressoImpressao->setValue(n); }) >= 0;
+}
+
+void TEstoqueImpressao::imprimeGrade() {
+    CursorEspera espera;
+    Conexao& rede = FormProceda->ZelvarRede;
+    FormProceda->MostrarAvisoProcesso(QStringLiteral("Aguarde! Gerando Listagem..."));
+    const QString tabela = NomeTabelaTmp();
+    // Paints the banner while the rows are written; a click cannot start a second run meanwhile.
+    const int lidos = PreparaListagemGrade(tabela, estoque_->sql(), rede, [](const QString& id) { return SaldoGrade(id); },
+                                           [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    if (lidos < 0) {
+        FormProceda->MostrarAvisoProcesso(QString());
+        return;
+    }
+    AtivaDbFrp(QStringLiteral("1"));
+    TDbFrp* d = DbFrp();
+    if (!d) return;
+    AbreSql(*d->Zq(1), FormProceda->ZelvarLocal, QStringLiteral("select * From ") + tabela);
+    AbreSql(*d->Zq(2), rede, QStringLiteral("select logomarca,empresanomecompleto from empresa where descricao=") +
+                                 Aspas(CbEmpresaPreview->currentText()));
+    FormProceda->MostrarAvisoProcesso(QString());
+    espera.restaura();
+    if (!d->Zq(1)->ativo() || d->Zq(1)->vazio()) {
+        AtivaDbFrp(QStringLiteral("0"));
+        Mensagem(UsuarioLogado + QStringLiteral(" não existem dados para serem impressos !!!"), QStringLiteral("Atenção"),
+                 QStringLiteral("OK"), 0, 255, 2);
+        return;
+    }
+    showMinimized();
+    ImprimeFastReport(ModeloListagemEstoque(44), FormProceda->NomeEmpresa, QString(), QString(), BtSiga, QString(),
+                      QString(), 0);
     AtivaDbFrp(QStringLiteral("0"));
     showNormal();
 }

@@ -31,6 +31,8 @@ public:
     QListWidget* CbTipoListagem = nullptr;
     QProgressBar* ProgressoImpressao = nullptr;
     QPushButton *BtSiga = nullptr, *BtDefineImpressora = nullptr, *BtSaida = nullptr;
+    // Hidden: the picture routine shows each product picture it stores here.
+    QLabel* ImLogo = nullptr;
 
     // The product query of the last run: the register's statement narrowed to the company.
     Consulta& Estoque() { return *estoque_; }
@@ -58,6 +60,9 @@ private:
     void imprimeAnalitica();
     void imprimeListaPrecoPorGrupo();
     void imprimeModelo(int tipo);
+    void imprimeGrade();
+    // The product pictures listing's rows; false when they could not be written.
+    bool preparaFotos();
     std::unique_ptr<Consulta> estoque_, moviTot_, moviment_;
 };
 

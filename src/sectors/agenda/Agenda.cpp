@@ -112,6 +112,15 @@ PessoaAgenda PessoaDaAgenda(Conexao& c, const QString& nome) {
     return p;
 }
 
+QByteArray FotoCliente(Conexao& c, const QString& nome) {
+    if (nome.trimmed().isEmpty()) return {};
+    Consulta q(&c);
+    if (!AbreSql(q, c, QStringLiteral("select foto from cliente where fantasia=") + Aspas(nome)) || !q.ativo() ||
+        q.vazio())
+        return {};
+    return q.campo(u"foto").comoBytes();
+}
+
 PerfilPaciente PerfilDoPaciente(Conexao& c, const QString& nome) {
     PerfilPaciente p;
     if (nome.trimmed().isEmpty()) return p;

@@ -7,6 +7,7 @@
 // Every action works on one slot row of a weekday table, named by its key;
 // the agenda window reopens its day grids afterwards.
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -39,6 +40,8 @@ struct PessoaAgenda {
     QString diasBloqueio;
 };
 PessoaAgenda PessoaDaAgenda(Conexao& c, const QString& nome);
+// The customer's photo as stored (empty without a customer of that name).
+QByteArray FotoCliente(Conexao& c, const QString& nome);
 
 struct Marcacao {
     QString paciente, motivo, telefone, servico, observacao, atendente;

@@ -1,9 +1,13 @@
 #include "sectors/filme/Curso.h"
 
+#include "core/Arquivos.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/Proceda.h"
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
+
+#include <QFile>
 
 namespace {
 
@@ -108,8 +112,7 @@ void BaixarCursoWmv(const QString& codigo) {
     const QString remoto = QStringLiteral("/public/curso/wmv/") + licao + QStringLiteral(".wmv");
     if (!(ExisteArquivoInternetGancho && ExisteArquivoInternetGancho(remoto, true))) {
         Mensagem(UsuarioLogado + QStringLiteral(" o curso áudio-visual [") + licao +
-                     QStringLiteral("] não está disponível no site da Zelvar, está sendo gerado uma solicitação automática para que "
-                                    "seja disponibilizado brevemente !!!"),
+                     QStringLiteral("] não está disponível no site da Zelvar !!!"),
                  QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         return;
     }
@@ -121,4 +124,28 @@ void BaixarCursoWmv(const QString& codigo) {
     if (InternetReceberGancho)
         InternetReceberGancho(CaminhoPrograma(QStringLiteral("\\curso\\wmv\\")), remoto, QStringLiteral("/public/curso/wmv"),
                               licao + QStringLiteral(".wmv"));
+}
+
+QString DefineIpServidor(const QString& modo) {
+    const QString arquivo = QStringLiteral("fixoipx.txt");
+    const QString local = CaminhoPrograma(u'\\' + arquivo);
+    QFile::remove(local);
+    QString ip;
+    if (modo == u"3") {
+        ip = IpFabricanteRede;
+    } else if (modo == u"1") {
+        ip = IpFabricantePublico;
+    } else if (modo == u"2") {
+        if (BaixaArquivo(CaminhoPrograma(QStringLiteral("\\")), QStringLiteral("/public/") + arquivo, arquivo,
+                         QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"))) {
+            QFile f(local);
+            if (f.open(QIODevice::ReadOnly)) ip = QString::fromUtf8(f.readLine()).trimmed();
+        }
+        QFile::remove(local);
+        if (ip.isEmpty()) ip = HostFabricante;
+    } else {
+        return FormProceda ? FormProceda->IpRemoto : QString();
+    }
+    if (FormProceda) FormProceda->IpRemoto = ip;
+    return ip;
 }

@@ -32,3 +32,14 @@ QString MensagemLicaoAusente(const QString& usuario, const QString& codigo, cons
 // why when it cannot.  Always probes the internet, whatever the option
 // that skips the probe says.
 void BaixarCursoWmv(const QString& codigo);
+
+// The maker's server for the database start-up: on the maker's own network
+// (mode "3"), its public address (mode "1"), or the address the update site
+// publishes in "/public/fixoipx.txt" (mode "2"; the host name below when the
+// file is missing or its first line blank).  Goes into FormProceda->IpRemoto
+// and is returned; another mode leaves IpRemoto as it was.  The local copy
+// of "fixoipx.txt" is deleted before and after, so an old one is never read.
+QString DefineIpServidor(const QString& modo);
+inline const QString IpFabricanteRede = QStringLiteral("192.168.0.250");
+inline const QString IpFabricantePublico = QStringLiteral("servidor.zelvar.com.br");
+inline const QString HostFabricante = QStringLiteral("zelvar.com.br");

@@ -13,6 +13,7 @@
 #include "charts/telas/GraficosReceita.h"
 #include "charts/telas/GraficosSaldo.h"
 #include "charts/telas/MenuGrafico.h"
+#include "core/Globais.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/Paginas.h"
@@ -601,4 +602,44 @@ TEST_F(TelaGraficos, RightButtonHelpsAtTheControlAndInputRestartsTheIdleFilm) {
     QMouseEvent esquerdo(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(menu->LbEmpresaCpr, &esquerdo);
     EXPECT_EQ(menu->CbEmpresaCpr->item(0)->checkState(), Qt::Unchecked);
+}
+
+// The indicators tab, in the module that has it: the contract option with
+// its kinds; the statuses are the customer types, ticked for bars, listed
+// row by row for lines, left out for a pie.
+TEST_F(TelaGraficos, IndicatorsTabShowsTheStatusesTheChartKindUses) {
+    banco().executa(QStringLiteral("create table tipocli (recno int not null auto_increment primary key, tipo varchar(10)) engine=InnoDB"));
+    banco().executa(QStringLiteral("insert into tipocli (tipo) values ('BOM'),('RUIM'),('BOM')"));
+    const QString moduloAntes = NomeModulo;
+    NomeModulo = QStringLiteral("ZELVARCASTELLANY");
+    TFrmMenuGrafico* menu = abreMenu();
+    NomeModulo = moduloAntes;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->PageGrafico->indexOf(menu->PgGraficoTobrix), 0);
+    menu->PageGrafico->setCurrentWidget(menu->PgGraficoTobrix);
+    const auto itens = [](const QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+        return r;
+    };
+    EXPECT_EQ(itens(menu->CbGraTobrixOpcao), QStringList{QStringLiteral("Contratos")});
+    for (QWidget* w : std::initializer_list<QWidget*>{menu->PnTobrixPeriodo, menu->PnTobrixEmpresa, menu->PnTobrixOpcao,
+                                                      menu->PnTobrixGraficoModelo, menu->PnTobrixGraficoFoco})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_TRUE(menu->PnTobrixGraficoStatus->isHidden()) << "a pie compares every status";
+
+    menu->RdTobrixGraficoBarra->click();
+    EXPECT_FALSE(menu->PnTobrixGraficoStatus->isHidden());
+    EXPECT_FALSE(menu->CkTobrixGraficoStatus->isHidden());
+    EXPECT_TRUE(menu->LbxTobrixGraficoStatus->isHidden());
+    menu->RdTobrixGraficoBarra->click();
+    EXPECT_EQ(itens(menu->CkTobrixGraficoStatus), (QStringList{QStringLiteral("BOM"), QStringLiteral("RUIM")}));
+
+    menu->RdTobrixGraficoLinear->click();
+    EXPECT_TRUE(menu->CkTobrixGraficoStatus->isHidden());
+    EXPECT_FALSE(menu->LbxTobrixGraficoStatus->isHidden());
+    EXPECT_EQ(itens(menu->LbxTobrixGraficoStatus).size(), 3);
+
+    menu->RdTobrixGraficoPizza->click();
+    EXPECT_TRUE(menu->PnTobrixGraficoStatus->isHidden());
 }

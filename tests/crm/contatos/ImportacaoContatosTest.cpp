@@ -8,9 +8,17 @@
 #include "support/ImprimeQString.h"
 #include "support/PastaTeste.h"
 
+#include "platform/db/Conexao.h"
+#include "support/AmbienteBanco.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSet>
+
+#include <atomic>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -92,6 +100,45 @@ TEST_F(ImportacaoContatos, EachLineBecomesAProspectWithTheNextNumber) {
                            QStringLiteral("11||||PADARIA|BETO|2024-04-10 09:30:00"),
                            QStringLiteral("12|Nome comprido que passa dos sessenta caracteres permitidos n|Nome comprido que "
                                           "passa dos sessenta caracteres permitidos n|1|PADARIA|BETO|2024-04-10 09:30:00")}));
+}
+
+// Two workstations importing their lists at the same moment: every prospect
+// gets a number of its own, whoever read the highest number first.
+TEST_F(ImportacaoContatos, TwoWorkstationsImportingAtOnceGetDistinctNumbers) {
+    constexpr int Linhas = 25;
+    std::vector<QStringList> listas(2);
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < Linhas; ++i) listas[size_t(e)] << QStringLiteral("ESTACAO %1 LINHA %2;fone").arg(e).arg(i);
+    const QString banco = rede->nome();
+    std::atomic<int> gravadas{0};
+    std::vector<QString> erros(2);
+    std::latch largada(2);
+    // Each workstation is a program of its own: this process's log (kept
+    // on its own shared connection) stays out of their way.
+    struct SemProceda {
+        TFormProceda* antes = FormProceda;
+        SemProceda() { FormProceda = nullptr; }
+        ~SemProceda() { FormProceda = antes; }
+    } semProceda;
+    std::vector<std::thread> fios;
+    for (int e = 0; e < 2; ++e)
+        fios.emplace_back([&, e] {
+            Conexao c(QStringLiteral("Estacao"));
+            ApontaServidorTeste(c, banco);
+            const bool conectou = c.conecta();
+            largada.arrive_and_wait();
+            if (!conectou) return;
+            gravadas += ImportaLinhasPotenciais(listas[size_t(e)], QStringLiteral("PADARIA"), QStringLiteral("BETO"),
+                                                QStringLiteral("10/04/2024 09:30:00"), c, &erros[size_t(e)]);
+        });
+    for (auto& f : fios) f.join();
+    FormProceda = semProceda.antes;
+    EXPECT_EQ(gravadas.load(), 2 * Linhas) << erros[0].toStdString() << erros[1].toStdString();
+    const QStringList numeros = Rede(QStringLiteral("select id_cliente from clipot"));
+    EXPECT_EQ(numeros.size(), 2 * Linhas);
+    EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 2 * Linhas);
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from clipot where fonecomercial='fone' and vendedor='BETO'")),
+              QString::number(2 * Linhas));
 }
 
 TEST_F(ImportacaoContatos, ProspectingCreatesOneOpenActivityPerFilteredProspect) {

@@ -118,7 +118,7 @@ TEST_F(ListaContatos, AddressListSkipsRowsWithoutEmailAndKeepsTheRow) {
                        "('DORA','dora@y.com')"));
     Consulta& l = Lista(QStringLiteral("climkt"), QStringLiteral(" order by Nome"));
     l.vaiPara(3);
-    const QString arquivo = GravaListaEmail(l, QStringLiteral("Nome"), QStringLiteral(" clientes "));
+    const QString arquivo = GravaListaEmailContatos(l, QStringLiteral("Nome"), QStringLiteral(" clientes "));
     ASSERT_FALSE(arquivo.isEmpty());
     EXPECT_TRUE(arquivo.endsWith(QStringLiteral("/txt/clientes.txt")));
     QFile f(arquivo);
@@ -128,7 +128,7 @@ TEST_F(ListaContatos, AddressListSkipsRowsWithoutEmailAndKeepsTheRow) {
 
     Sql(QStringLiteral("update climkt set Email=''"));
     l.atualiza();
-    const QString vazio = GravaListaEmail(l, QStringLiteral("Nome"), QStringLiteral("nada.txt"));
+    const QString vazio = GravaListaEmailContatos(l, QStringLiteral("Nome"), QStringLiteral("nada.txt"));
     EXPECT_TRUE(vazio.endsWith(QStringLiteral("/txt/nada.txt")));
     EXPECT_EQ(QFile(vazio).size(), 0);
 }

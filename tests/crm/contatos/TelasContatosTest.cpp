@@ -7,15 +7,27 @@
 #include "crm/telas/MktCliBy.h"
 #include "crm/telas/MktCliMkt.h"
 #include "crm/telas/MktCliPot.h"
+#include "common/PesquisaF3.h"
 #include "core/Servicos.h"
+#include "formularios/RegistroFormularios.h"
 #include "customers/Clientes.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
 #include "platform/ui/ControlesDados.h"
+#include "platform/ui/GradeDados.h"
+#include "printing/telas/Executores.h"
 #include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -33,6 +45,7 @@ protected:
     void TearDown() override {
         delete tela;
         tela = nullptr;
+        LimpaRegistroFormularios();
         AmbienteContatos::TearDown();
     }
     void Direitos(std::initializer_list<const char*> chaves) {
@@ -271,6 +284,340 @@ TEST_F(TelasContatos, TelemarketingRefusesASecondContactOfTheSameName) {
     Direitos({"clientemktalterar"});
     t->RegistraLigacao();
     EXPECT_EQ(Valor(QStringLiteral("select Ligacao is not null from climkt where nome='BAR SOL'")), QStringLiteral("1"));
+}
+
+// ---- the prospect's visits and e-mail ----------------------------------------------------------
+
+// The page lists the shown prospect's visits (a quote in the name is no
+// trouble), follows the list, takes a seller only through F3 on an existing
+// visit, and the delete button deletes the visit while the page is shown.
+TEST_F(TelasContatos, VisitsPageFollowsTheProspectTakesItsSellerFromF3AndDeletesAVisit) {
+    Direitos({"cliveroutrovendedor", "clientepotencialexcluir"});
+    Sql(QStringLiteral("insert into clipot (Fantasia,Inclusao) values ('BAR D''ABRIL','2026-01-01'),('MERCADO LUA','2026-01-02'),"
+                       "('SEM VISITA','2026-01-03')"));
+    Sql(QStringLiteral("insert into agenda (Fantasia,DataInicio,Vendedor,Observacao) values "
+                       "('BAR D''ABRIL','2026-12-20 09:00:00','','levar o catálogo'),"
+                       "('BAR D''ABRIL','2026-12-10 14:00:00','ANA PAULA','primeira conversa'),"
+                       "('MERCADO LUA','2026-12-11 10:00:00','BETO','')"));
+    QList<ArgumentosPesquisaF3> pesquisas;
+    PesquisaF3Gancho = [&pesquisas](const ArgumentosPesquisaF3& a) {
+        pesquisas << a;
+        if (a.campo.valido()) a.campo.define(QStringLiteral("CARLOS"));
+        return QStringLiteral("CARLOS");
+    };
+    auto* t = Abre<TClientePotencial>();
+    t->EditarCliente(QString(), QString());
+    ASSERT_TRUE(t->Lista.localiza(QStringLiteral("Fantasia"), QStringLiteral("BAR D'ABRIL")));
+    t->Paginas->setCurrentWidget(t->PgVisitas);
+    ASSERT_EQ(t->Visitas.totalRegistros(), 2);
+    EXPECT_EQ(t->Visitas.campo(u"Vendedor").comoTexto(), QStringLiteral("ANA PAULA")) << "earliest first";
+    EXPECT_EQ(t->MemoVisita->toPlainText(), QStringLiteral("primeira conversa"));
+    EXPECT_TRUE(t->DbgVisitas->somenteLeitura());
+
+    // F3 on the seller: with no visit it is refused, otherwise the seller list fills it and Save writes it.
+    const auto f3 = [&] {
+        t->DbgVisitas->selecionaColuna(QStringLiteral("Vendedor"));
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(t->DbgVisitas, &tecla);
+    };
+    ASSERT_TRUE(t->Lista.localiza(QStringLiteral("Fantasia"), QStringLiteral("SEM VISITA")));
+    EXPECT_EQ(t->Visitas.totalRegistros(), 0) << "the page follows the list";
+    f3();
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, Para alterar um é necessário Icnluir um Agendamento Primeiro !!!")));
+    EXPECT_TRUE(pesquisas.isEmpty());
+    ASSERT_TRUE(t->Lista.localiza(QStringLiteral("Fantasia"), QStringLiteral("BAR D'ABRIL")));
+    ASSERT_EQ(t->Visitas.totalRegistros(), 2);
+    t->Visitas.proximo();
+    f3();
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_EQ(pesquisas[0].tabela, QStringLiteral("vendedor"));
+    EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("Relação de Vendedores"));
+    t->GravarClick();
+    EXPECT_EQ(Rede(QStringLiteral("select Vendedor from agenda where Fantasia='BAR D''ABRIL' order by DataInicio")),
+              (QStringList{QStringLiteral("ANA PAULA"), QStringLiteral("CARLOS")}));
+
+    // Delete on the page deletes the visit asked about, not the prospect.
+    apresentador.limpa();
+    apresentador.responde(QStringLiteral("SIM"));
+    t->ExcluirClick();
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, Deseja Excluir o Agendamento do dia [ 20/12/2026")))
+        << apresentador.textos().join(u'\n').toStdString();
+    EXPECT_EQ(Conta(QStringLiteral("agenda")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("clipot")), 3);
+    EXPECT_EQ(t->Visitas.totalRegistros(), 1);
+    SalvaCaptura(t, QStringLiteral("cliente-potencial-visitas"));
+}
+
+// The e-mail to the prospect: the typed message goes to the composer with
+// the prospect's address and a subject naming it; no message, no e-mail.
+TEST_F(TelasContatos, EmailToTheProspectGoesToTheComposerWithItsAddressAndSubject) {
+    Direitos({"cliveroutrovendedor"});
+    Sql(QStringLiteral("insert into clipot (Fantasia,Email) values ('BAR D''ABRIL','bar@abril.com.br')"));
+    struct Paineis : PaineisProceda {
+        QString resposta, titulo;
+        void mostraAviso(const QString&) override {}
+        QString pedeObservacao(const QString& t, long long, int) override {
+            titulo = t;
+            return resposta;
+        }
+    } paineis;
+    DefinePaineisProceda(&paineis);
+    QList<PedidoEntrada> emails;
+    RegistraFormulario(QStringLiteral("TFormEmailEnviar"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TFormEmailEnviar"), QStringLiteral("CriarEmail"), [&emails](QWidget* f, const PedidoEntrada& p) {
+        emails << p;
+        delete f;
+    });
+    auto* t = Abre<TClientePotencial>();
+    t->EditarCliente(QString(), QString());
+    t->BtEmail->click();
+    EXPECT_EQ(paineis.titulo, QStringLiteral("Digite sua Mensagem de Email"));
+    EXPECT_TRUE(emails.isEmpty());
+    paineis.resposta = QStringLiteral("Segue a proposta.");
+    t->BtEmail->click();
+    ASSERT_EQ(emails.size(), 1);
+    EXPECT_EQ(emails[0].argumentos, (QStringList{QStringLiteral("Direto"), QStringLiteral("ANA"), QStringLiteral("BAR D'ABRIL"),
+                                                 QStringLiteral("(Retorno) BAR D'ABRIL"), QStringLiteral("bar@abril.com.br")}));
+    EXPECT_EQ(proceda->MemoDescricao, QStringLiteral("Segue a proposta."));
+    DefinePaineisProceda(nullptr);
+}
+
+// ---- pick lists -------------------------------------------------------------------------------
+
+// Entering a field of a row being typed drops its list under it, bound to
+// that column; a browsed row opens none.  F3 on the grid's company column
+// searches the user's companies, on the telemarketing type column the
+// customer types, after the row goes into edit.
+TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow) {
+    Direitos({"cliveroutrovendedor", "clientepotencialincluir", "clientemktalterar"});
+    Sql(QStringLiteral("insert into climkt (Nome,Empresa) values ('BAR LUA','MATRIZ')"));
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    QList<ArgumentosPesquisaF3> pesquisas;
+    PesquisaF3Gancho = [&pesquisas](const ArgumentosPesquisaF3& a) {
+        pesquisas << a;
+        if (a.campo.valido()) a.campo.define(QStringLiteral("FILIAL"));
+        return QStringLiteral("FILIAL");
+    };
+    const auto entra = [](QWidget* campo) {
+        QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(campo, &foco);
+    };
+    auto* t = Abre<TClientePotencial>();
+    t->EditarCliente(QString(), QString());
+    entra(t->campoEntrada(QStringLiteral("TipoCli")));
+    EXPECT_TRUE(listas.isEmpty()) << "nothing is typed";
+    t->IncluirClick();
+    struct Caso {
+        const char *coluna, *tabela, *colunaLista;
+    } casos[] = {{"TipoCli", "tipocli", "tipo"},       {"Atividade", "atividad", "atividade"},
+                 {"PlanoSaude", "convenio", "planosaude"}, {"Indicacao", "indica", "Indicacao"},
+                 {"Ciente", "ciente", "Descricao"},     {"Situacao", "situacao", "situacao"},
+                 {"Vendedor", "vendedor", "nome"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        listas.clear();
+        entra(t->campoEntrada(QString::fromLatin1(c.coluna)));
+        ASSERT_EQ(listas.size(), 1);
+        EXPECT_EQ(listas[0].tabela, QString::fromLatin1(c.tabela));
+        EXPECT_EQ(listas[0].coluna, QString::fromLatin1(c.colunaLista));
+        EXPECT_EQ(listas[0].campo.nome().toLower(), QString::fromLatin1(c.coluna).toLower());
+    }
+    EXPECT_TRUE(listas[0].filtro.contains(QStringLiteral(" union "))) << "resellers and sellers";
+    t->CancelarClick();
+    delete tela;
+
+    auto* m = Abre<TClienteMarketing>();
+    m->EditarCliente();
+    for (const char* coluna : {"empresa", "TIPO"}) {
+        SCOPED_TRACE(coluna);
+        pesquisas.clear();
+        m->DbgCliente->selecionaColuna(QString::fromLatin1(coluna));
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(m->DbgCliente, &f3);
+        ASSERT_EQ(pesquisas.size(), 1);
+        EXPECT_EQ(m->Lista.estado(), EstadoConsulta::Edicao);
+        m->CancelarClick();
+    }
+    EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("Tabela de Cliente"));
+    EXPECT_EQ(pesquisas[0].tabela, QStringLiteral("TipoCli"));
+    m->DbgCliente->selecionaColuna(QStringLiteral("empresa"));
+    pesquisas.clear();
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(m->DbgCliente, &f3);
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_EQ(pesquisas[0].tabela, TabelaTempEmpresaV);
+    EXPECT_EQ(pesquisas[0].conexao, QStringLiteral("tmp"));
+    EXPECT_EQ(pesquisas[0].titulo, QStringLiteral("Empresas do Grupo"));
+    EXPECT_EQ(m->Lista.campo(u"Empresa").comoTexto(), QStringLiteral("FILIAL"));
+    m->CancelarClick();
+}
+
+// Delete clears the seller (and the prospect's activity, the stand-by's
+// referrer) of the row; elsewhere on those two screens it takes nothing away.
+TEST_F(TelasContatos, DeleteClearsTheSellerFieldsAndTakesNothingElse) {
+    Direitos({"cliveroutrovendedor", "clientepotencialalterar"});
+    Sql(QStringLiteral("insert into clipot (Fantasia,Vendedor,Atividade,Cidade) values ('BAR LUA','BETO','PADARIA','FEIRA')"));
+    Sql(QStringLiteral("insert into clistdby (Fantasia,Vendedor,Indicacao,Cidade) values ('BAR SOL','BETO','JORNAL','FEIRA')"));
+    const auto deleta = [](QWidget* w) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(w, &tecla);
+    };
+    apresentador.responde(QStringLiteral("SIM"));  // the prospect's "alterar?" question
+    auto* p = Abre<TClientePotencial>();
+    p->EditarCliente(QString(), QString());
+    EditDados* cidade = p->campoEntrada(QStringLiteral("Cidade"));
+    cidade->setCursorPosition(0);
+    deleta(cidade);
+    EXPECT_EQ(cidade->text(), QStringLiteral("FEIRA"));
+    EXPECT_EQ(p->Lista.estado(), EstadoConsulta::Navegacao);
+    deleta(p->campoEntrada(QStringLiteral("Vendedor")));
+    deleta(p->campoEntrada(QStringLiteral("Atividade")));
+    EXPECT_EQ(p->Lista.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(p->Lista.campo(u"Vendedor").comoTexto(), QString());
+    EXPECT_EQ(p->Lista.campo(u"Atividade").comoTexto(), QString());
+    EXPECT_EQ(p->Lista.campo(u"Cidade").comoTexto(), QStringLiteral("FEIRA"));
+    p->CancelarClick();
+    delete tela;
+
+    auto* b = Abre<TClienteStandBy>();
+    b->EditarCliente();
+    b->DbgCliente->selecionaColuna(QStringLiteral("FANTASIA"));
+    deleta(b->DbgCliente);
+    deleta(b->campoEntrada(QStringLiteral("Indicacao")));
+    EXPECT_EQ(b->Lista.campo(u"Indicacao").comoTexto(), QString());
+    EXPECT_EQ(b->Lista.campo(u"Fantasia").comoTexto(), QStringLiteral("BAR SOL"));
+    EXPECT_EQ(b->Lista.campo(u"Vendedor").comoTexto(), QStringLiteral("BETO"));
+    b->CancelarClick();
+}
+
+// The referrers' table opens modally (with its right where the list asks
+// for one) and the list comes back on the row it was on.
+TEST_F(TelasContatos, ReferrerTableOpensWithItsRightAndTheListKeepsItsRow) {
+    Sql(QStringLiteral("insert into climkt (Nome) values ('ANA'),('BETO'),('CAIO')"));
+    Sql(QStringLiteral("insert into clistdby (Fantasia) values ('ANA'),('BETO'),('CAIO')"));
+    QList<PedidoEntrada> pedidos;
+    RegistraFormulario(QStringLiteral("TTabelasAdmin"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarIndica"), [&](QWidget* f, const PedidoEntrada& p) {
+        pedidos << p;
+        // A referrer added meanwhile by someone else: the list is read again.
+        Sql(QStringLiteral("insert into clistdby (Fantasia) values ('AAA')"));
+        delete f;
+    });
+    auto* m = Abre<TClienteMarketing>();
+    m->EditarCliente();
+    m->LbIndicacao->click();
+    EXPECT_TRUE(pedidos.isEmpty());
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("ANA, você não tem direito a ver essa tabela")));
+    delete tela;
+
+    auto* b = Abre<TClienteStandBy>();
+    b->EditarCliente();
+    ASSERT_TRUE(b->Lista.localiza(QStringLiteral("Fantasia"), QStringLiteral("BETO")));
+    b->LbIndicacao->click();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].argumentos, QStringList{QStringLiteral("M")});
+    EXPECT_EQ(b->Lista.totalRegistros(), 4);
+    EXPECT_EQ(b->Lista.campo(u"Fantasia").comoTexto(), QStringLiteral("BETO"));
+}
+
+// ---- listings ---------------------------------------------------------------------------------
+
+// Runs the listing and reads its preview, which is then closed: the band
+// viewer stays open after the call, the quick preview is modal.
+QString LeListagem(TListaContatos* t, const QString& captura = QString()) {
+    QString texto;
+    const auto le = [&](TPreImprime* v) {
+        if (const auto& paginas = v->paginasPreparadas()) {
+            for (int p = 1; p <= paginas->total(); ++p) texto += paginas->textos(p).join(u'\n') + u'\n';
+            if (!captura.isEmpty() && !PastaCapturas().isEmpty() && paginas->total() > 0)
+                SalvaCaptura(paginas->imagem(1, 96), captura);
+        }
+        v->reject();
+    };
+    QTimer modal;
+    modal.setSingleShot(true);
+    QObject::connect(&modal, &QTimer::timeout, [&] {
+        if (auto* v = qobject_cast<TPreImprime*>(QApplication::activeModalWidget())) le(v);
+    });
+    modal.start(0);
+    t->SigaImprimirClick();
+    modal.stop();
+    if (TPreImprime* v = VisualizadorAtual()) le(v);
+    return texto;
+}
+
+// Each list prints its rows under its own title, the subtitle naming the
+// filter (or the whole table) and the rows listed, in the seven columns
+// read from that list's own fields.
+TEST_F(TelasContatos, ListingsNameTheFilterAndCountAndReadEachListsOwnColumns) {
+    Direitos({"cliveroutrovendedor", "clientepotencialimprimir", "clientemktimprimir"});
+    Sql(QStringLiteral("insert into clipot (Fantasia,Cidade,UF,Apelido,FoneComercial,FoneResidencial,Email) values "
+                       "('PADARIA D''OESTE','FEIRA','BA','ZECA','7532210000','7532219999','sol@padaria.com'),"
+                       "('MERCADO LUA','SALVADOR','BA','','','','')"));
+    Sql(QStringLiteral("insert into climkt (Nome,Cidade,UF,ContatoNome,TelefoneComercial,TelefoneResidencial,Email) values "
+                       "('PADARIA D''OESTE','FEIRA','BA','ZECA','7532210000','7532219999','sol@padaria.com'),"
+                       "('MERCADO LUA','SALVADOR','BA','','','','')"));
+    Sql(QStringLiteral("insert into clistdby (Fantasia,Cidade,UF,Apelido,FoneComercial,FoneResidencial,Email) values "
+                       "('PADARIA D''OESTE','FEIRA','BA','ZECA','7532210000','7532219999','sol@padaria.com'),"
+                       "('MERCADO LUA','SALVADOR','BA','','','','')"));
+    struct Caso {
+        const char* titulo;
+        const char* filtro;
+        std::function<TListaContatos*()> abre;
+        QString captura;
+    } casos[] = {
+        {"Cadastro de Clientes Potenciais Sintético", "EdNomeCliente",
+         [this] {
+             auto* t = Abre<TClientePotencial>();
+             t->EditarCliente(QString(), QString());
+             return t;
+         },
+         QStringLiteral("cliente-potencial-listagem")},
+        {"Cadastro de Clientes TeleMarketing Sintético", "EdNomeCliente",
+         [this] {
+             auto* t = Abre<TClienteMarketing>();
+             t->EditarCliente();
+             return t;
+         },
+         QString()},
+        {"Cadastro de Clientes Stand-By", "EdNomeCliente",
+         [this] {
+             auto* t = Abre<TClienteStandBy>();
+             t->EditarCliente();
+             return t;
+         },
+         QStringLiteral("cliente-standby-listagem")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        delete tela;
+        TListaContatos* t = c.abre();
+        ASSERT_TRUE(t->Imprimir->isEnabled());
+        t->ImprimirClick();
+        EXPECT_TRUE(t->PnImprimir->isVisibleTo(t));
+        QString texto = LeListagem(t, c.captura);
+        EXPECT_FALSE(t->PnImprimir->isVisibleTo(t));
+        for (const char* trecho : {c.titulo, "Todo o Arquivo, Total de Clientes 2", "Nome Fantasia", "Fone Res",
+                                   "PADARIA D'OESTE", "FEIRA", "ZECA", "7532210000", "7532219999", "sol@padaria.com",
+                                   "MERCADO LUA"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho << "\n" << texto.toStdString();
+
+        // With a filter: what it asked and only what it found.
+        QLineEdit* nome = t->campoFiltro(QString::fromLatin1(c.filtro));
+        ASSERT_NE(nome, nullptr);
+        nome->setText(QStringLiteral("PADARIA D'"));
+        t->SigaFiltroClick();
+        texto = LeListagem(t);
+        EXPECT_TRUE(texto.contains(QStringLiteral("PADARIA D'), Total de Clientes 1"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("MERCADO LUA"))) << texto.toStdString();
+    }
+    // Without the right the prospects' listing stays shut.
+    delete tela;
+    proceda->ListaDireitos.removeAll(QStringLiteral("clientepotencialimprimir"));
+    auto* semDireito = Abre<TClientePotencial>();
+    semDireito->EditarCliente(QString(), QString());
+    EXPECT_FALSE(semDireito->Imprimir->isEnabled());
 }
 
 } // namespace

@@ -68,6 +68,42 @@ TEST_F(MalaDireta, SheetPrintsTheRowsOfTheScratchTable) {
     }
 }
 
+// One label across prints the first column only, and a label's text stays
+// inside its box: long lines wrap, lines beyond its height are cut.
+TEST_F(MalaDireta, OneColumnAndALongTextStayInsideTheirBox) {
+    QStringList linhas{QStringLiteral("COMECO DE UMA RUA COM NOME MUITO COMPRIDO QUE NAO CABE NA LARGURA PALAVRAFINAL")};
+    for (int i = 2; i <= 12; ++i) linhas << QStringLiteral("LINHA%1").arg(i, 2, 10, QLatin1Char('0'));
+    tmp->executa(QStringLiteral("insert into etiqueta (etiqueta1,etiqueta2) values ('%1','SEGUNDA COLUNA')")
+                     .arg(linhas.join(u'\r')));
+    const ConfigEtiqueta config = ConfigDosArgumentos(QStringLiteral("EtqColuna=1;EtqAltura=25;EtqComprimento=64;EtqDistLat=3;"
+                                                                      "EtqDistAlt=2;EtqTopo=12;EtqMargem=5")
+                                                          .split(u';'));
+    Consulta dados(&proceda->Tmp);
+    ASSERT_TRUE(AbreSql(dados, proceda->Tmp, QStringLiteral("Select * from etiqueta")));
+    Relatorio r(QStringLiteral("Mala Direta"));
+    MontaMalaDireta(r, config, &dados);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("etiquetas.pdf"));
+    ASSERT_TRUE(r.gravaPdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_FALSE(texto.contains(QStringLiteral("SEGUNDA COLUNA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("COMECO"))) << texto.toStdString();
+    // Wrapped: the last word of the long line stands on a line of its own.
+    const QStringList impressas = texto.split(u'\n');
+    const auto linhaDe = [&](const QString& t) {
+        for (int i = 0; i < impressas.size(); ++i)
+            if (impressas[i].contains(t)) return i;
+        return -1;
+    };
+    EXPECT_GT(linhaDe(QStringLiteral("PALAVRAFINAL")), linhaDe(QStringLiteral("COMECO"))) << texto.toStdString();
+    // Cut: 25 mm hold a few lines of 8 points, not twelve.
+    EXPECT_TRUE(texto.contains(QStringLiteral("LINHA02"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("LINHA12"))) << texto.toStdString();
+}
+
 TEST_F(MalaDireta, AnEmptyTablePrintsNothing) {
     tmp->executa(QStringLiteral("delete from etiqueta"));
     EXPECT_FALSE(ImprimeMalaDireta(nullptr, ConfigDosArgumentos({QStringLiteral("EtqColuna=2")}), QStringLiteral("P")));

@@ -12,6 +12,7 @@
 #include "printing/telas/Genericos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 #include "support/ImprimeQString.h"
 
 #include <QAbstractItemModel>
@@ -247,6 +248,20 @@ TEST_F(MkAgenda, PanelFieldsOpenTheirPickListsInOrder) {
             EXPECT_FALSE(nomes.contains(QStringLiteral("Arquivada")));
         }
     }
+
+    // The edition that schedules its resellers lists the workstation's staff list, refilled.
+    Tabelas({"revenda"});
+    ASSERT_TRUE(ExecutaSqlTmpLocal(QStringLiteral("create table ") + TabelaVentp + QStringLiteral(" (id varchar(10),nome varchar(60))")));
+    Sql(QStringLiteral("insert into revenda (id_revenda,nome,exibiragendavisita) VALUES "
+                       "(5,'LOJA PARCEIRA',null),(6,'REVENDA OCULTA','N')"));
+    const QString modulo = NomeModulo;
+    NomeModulo = QStringLiteral("ZELVARCASTELLANY");
+    const ArgumentosPesquisaCombo equipe = lista(tela->EdVendedor);
+    NomeModulo = modulo;
+    EXPECT_EQ(equipe.tabela, TabelaVentp);
+    EXPECT_EQ(equipe.conexao, QStringLiteral("tmp"));
+    EXPECT_EQ(tmp->consulta(QStringLiteral("select nome from ") + TabelaVentp + QStringLiteral(" order by nome")),
+              (QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Bruno Reis"), QStringLiteral("Loja Parceira")}));
 }
 
 // Leaving a customer edit shows the customer's data; a prospect is found by
@@ -303,6 +318,15 @@ TEST_F(MkAgenda, MagnifierEditsTheMemoOnlyWhileItMayChange) {
         EXPECT_EQ(tela->EdObservacao->toPlainText(),
                   concluida ? antes : QStringLiteral("Levar amostras e a tabela d'água"));
     }
+}
+
+TEST_F(MkAgenda, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) {
+    Abre();
+    ASSERT_FALSE(HasFatalFailure());
+    const ConvencoesVistas visto = ConfereConvencoesJanela(tela, tela->DataInicial);
+    EXPECT_EQ(visto.ajudas, QStringList{QStringLiteral("DataInicial")});
+    EXPECT_TRUE(visto.teclaReinicia);
+    EXPECT_TRUE(visto.mouseReinicia);
 }
 
 } // namespace

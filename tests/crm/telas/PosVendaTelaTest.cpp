@@ -8,6 +8,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/GradeDados.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 #include "support/ImprimeQString.h"
 
 #include <QGroupBox>
@@ -165,6 +166,15 @@ TEST_F(PosVendaTela, TypedContactDayFollowsTheDateRule) {
                   QStringList{QString::fromLatin1(c.gravado)});
         EXPECT_EQ(apresentador.algumContem(QStringLiteral("Data Invalida !!!")), c.avisa);
     }
+}
+
+TEST_F(PosVendaTela, RightClickOpensTheControlsHelpAndInputHoldsOffTheIdleFilm) {
+    Abre({});
+    ASSERT_FALSE(HasFatalFailure());
+    const ConvencoesVistas visto = ConfereConvencoesJanela(tela, tela->DbgPosVenda);
+    EXPECT_EQ(visto.ajudas, QStringList{QStringLiteral("DbgPosVenda")});
+    EXPECT_TRUE(visto.teclaReinicia);
+    EXPECT_TRUE(visto.mouseReinicia);
 }
 
 } // namespace

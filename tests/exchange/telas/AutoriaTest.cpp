@@ -6,6 +6,7 @@
 #include "support/SqlTeste.h"
 
 #include "core/Globais.h"
+#include "crm/telas/MalaDireta.h"
 #include "customers/SaidasCadastro.h"
 #include "exchange/Autoria.h"
 #include "exchange/telas/Autoria.h"
@@ -43,6 +44,7 @@ protected:
     }
     void TearDown() override {
         delete f_.data();
+        LimpaRegistroFormularios();
         if (!programaAntes_.isNull()) DefinePastaPrograma(programaAntes_);
         SqlTeste::TearDown();
     }
@@ -153,34 +155,44 @@ TEST_F(AutoriaTeste, LabelSettingsAreSavedAndTheSheetPlacesEachLabelByMarginLeng
     f_->GravarConfiguracaoClick();
     EXPECT_EQ(um(QStringLiteral("select concat(count(*),'/',max(EtqMargem)) from configgrl")), QStringLiteral("1/6"));
 
-    ConfigEtiqueta g = c;
-    Consulta dados(&proceda().Tmp);
-    Relatorio r;
-    const QSizeF papel = r.tamanhoPapel();
-    MontaFolhaEtiquetas(r, g, &dados);
-    for (int k = 1; k <= 6; ++k) {
-        SCOPED_TRACE(k);
-        const ComponenteRelatorio* campo = r.componente(QStringLiteral("ETIQUETA%1").arg(k));
-        ASSERT_NE(campo, nullptr);
-        EXPECT_EQ(campo->visivel, k <= 3);
-        if (k <= 3) {
-            EXPECT_DOUBLE_EQ(campo->area.left(), 5 + (k - 1) * 110);
-        }
-        EXPECT_DOUBLE_EQ(campo->area.width(), 100);
-        EXPECT_DOUBLE_EQ(campo->area.height(), 40);
-    }
-    EXPECT_DOUBLE_EQ(r.banda(QStringLiteral("Topo"))->altura, 12);
-    EXPECT_DOUBLE_EQ(r.banda(QStringLiteral("EntreLinhas"))->altura, 8);
-    // Width given, height 0: the page's own height stays.
-    EXPECT_DOUBLE_EQ(r.tamanhoPapel().width(), 210);
-    EXPECT_DOUBLE_EQ(r.tamanhoPapel().height(), papel.height());
-
-    // Each test sheet adds four rows of the six sample labels; earlier rows stay.
-    ASSERT_TRUE(AnexaEtiquetasTeste(proceda().Tmp));
-    ASSERT_TRUE(AnexaEtiquetasTeste(proceda().Tmp));
+    // The test sheet goes to the address-label sheet with the edited
+    // settings, after four rows of sample labels; earlier rows stay.
+    QList<PedidoEntrada> folhas;
+    RegistraFormulario(QStringLiteral("TMalaDireta"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TMalaDireta"), QStringLiteral("ImprimeEtiqueta"),
+                    [&folhas](QWidget* f, const PedidoEntrada& p) {
+                        folhas << p;
+                        delete f;
+                    });
+    f_->EtqMargem->setValue(5);
+    f_->ImprimirMalaDiretaClick();
+    f_->ImprimirMalaDiretaClick();
+    ASSERT_EQ(folhas.size(), 2);
+    EXPECT_EQ(LeConfigEtiqueta(proceda().ZelvarLocal, TabelaConfigGrl).margem, 5);
     EXPECT_EQ(um(QStringLiteral("select count(*) from etiqueta")), QStringLiteral("8"));
     EXPECT_EQ(um(QStringLiteral("select etiqueta3 from etiqueta limit 1")),
               QStringLiteral("3 - Nome Cliente\rRua do Cliente\rBairro do Cliente\rCidade + Estado do Cliente\rCEP do Cliente"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // On that sheet the labels stand at 5, 115 and 225 mm (margin, then
+    // length and gap per label), 40 mm high, and only three across.
+    Consulta dados(&proceda().Tmp);
+    Relatorio r;
+    MontaMalaDireta(r, ConfigDosArgumentos(folhas[0].argumentos), &dados);
+    const BandaRelatorio* banda = r.banda(u"EtiquetaBanda");
+    ASSERT_NE(banda, nullptr);
+    const double mm = 96 / 25.4;
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        const ComponenteRelatorio& campo = banda->componentes[k - 1];
+        EXPECT_EQ(campo.visivel, k <= 3);
+        EXPECT_NEAR(campo.area.left(), (5 + (k - 1) * 110) * mm, 0.01);
+        EXPECT_NEAR(campo.area.width(), 100 * mm, 0.01);
+        EXPECT_NEAR(campo.area.height(), 40 * mm, 0.01);
+    }
+    EXPECT_NEAR(banda->altura, 40 * mm, 0.01);
+    // A page width without a length keeps the sheet's own Letter paper.
+    EXPECT_EQ(r.tamanhoPapel(), QSizeF(215.9, 279.4));
 }
 
 TEST_F(AutoriaTeste, TheVerseComesFromBibliaAndTheLoginShowsItOnlyWithTheRight) {

@@ -465,8 +465,19 @@ TEST_F(TelaCobranca, RecordButtonsFollowTheFocusedGridAndActOnItsRows) {
         EXPECT_EQ(livres(), c.livres) << c.controle->objectName().toStdString();
     }
 
+    // The control typed in stands out until the focus leaves it.
+    EXPECT_EQ(tela->Telefones->palette().color(QPalette::Base), QColor(255, 255, 128));
+    QFocusEvent sai(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(tela->Telefones, &sai);
+    EXPECT_EQ(tela->Telefones->palette().color(QPalette::Base), QColor(Qt::white));
+
     QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
     foca(tela->DbgCobranca);
+    // Tab on the list's last column goes on to the next control, not round the row.
+    tela->DbgCobranca->selecionaColuna(QStringLiteral("corrigido"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(tela->DbgCobranca, &tab);
+    EXPECT_EQ(tela->DbgCobranca->campoAtual().toLower(), QStringLiteral("corrigido"));
     QApplication::sendEvent(tela, &insert);
     EXPECT_EQ(ocorreu.estado(), EstadoConsulta::Navegacao) << "no occurrence from the list";
     // Deleting on the list is refused by its guard: the receivable stays.
@@ -485,6 +496,12 @@ TEST_F(TelaCobranca, RecordButtonsFollowTheFocusedGridAndActOnItsRows) {
     retornoHoje(QStringLiteral("JOAO"), a);
     tela->BtRefresh->click();
     EXPECT_EQ(ocorreu.totalRegistros(), 2);
+    // Odd records on light blue, but a read-only column stays silver.
+    EXPECT_EQ(tela->DbgOcorrencia->coresDaCelula(0, tela->DbgOcorrencia->colunaDoCampo(QStringLiteral("contato"))).fundo,
+              QColor(223, 239, 255));
+    EXPECT_FALSE(tela->DbgOcorrencia->coresDaCelula(1, tela->DbgOcorrencia->colunaDoCampo(QStringLiteral("contato"))).fundo.isValid());
+    EXPECT_NE(tela->DbgOcorrencia->coresDaCelula(0, tela->DbgOcorrencia->colunaDoCampo(QStringLiteral("documento"))).fundo,
+              QColor(223, 239, 255));
     // With confirmaexclusao off the occurrence goes at once.
     tela->BtExcluir->click();
     EXPECT_EQ(um(QStringLiteral("select count(*) from ocorreu")), QStringLiteral("1"));

@@ -12,10 +12,14 @@
 #include "organizer/telas/QxAtividade.h"
 #include "organizer/telas/QxMegafone.h"
 #include "organizer/telas/QxVelocidade.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/Executores.h"
 #include "platform/db/Consulta.h"
 #include "schema/CarregaConfiguracao.h"
 #include "support/CapturaTela.h"
+#include "support/PastaTeste.h"
 #include "support/ImprimeQString.h"
 
 #include <QApplication>
@@ -362,6 +366,14 @@ TEST_F(OrganizadorTela, PaymentPageChargesInInstalmentsOnceAndListsTheSettledRec
               QStringLiteral("InstalarPagamento AT-00000021/24-1 R$ 1.500,50  Usuário:ANA"));
     EXPECT_EQ(t->recebimentos()->totalRegistros(), 1);
     EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'|').toStdString();
+    // Through the tree, as the user picks it: a tree with no current entry takes its first when shown again.
+    const QList<QTreeWidgetItem*> achados =
+        t->TreeAtividade->findItems(QStringLiteral("AT-00000021/24"), Qt::MatchContains | Qt::MatchRecursive);
+    ASSERT_FALSE(achados.isEmpty());
+    t->TreeAtividade->setCurrentItem(achados.first());
+    t->showNormal();
+    t->resize(1280, 740);
+    SalvaCaptura(t, QStringLiteral("organizador-pagamento"));
 
     // A second payment would charge the activity twice.
     t->PagamentoClick();
@@ -414,6 +426,175 @@ TEST_F(OrganizadorTela, BoletosNeedTheCustomerOnFileAndAnOpenReceivable) {
     EXPECT_TRUE(apresentador.textos().value(1).contains(QStringLiteral("não foram encontrados registros")))
         << apresentador.textos().join(u'|').toStdString();
     EXPECT_TRUE(aberturas.isEmpty());
+}
+
+// What the preview an action opens shows (every page), the preview closed
+// once read; empty when none opened.
+QString TextoDaPrevia(const std::function<void()>& acao) {
+    auto visto = std::make_shared<QString>();
+    const QPointer<TPreImprime> anterior = VisualizadorAtual();
+    const auto le = [visto, anterior] {
+        TPreImprime* v = VisualizadorAtual();
+        if (!v || v == anterior || !visto->isEmpty()) return;
+        QStringList t;
+        for (int p = 1; v->paginasPreparadas() && p <= v->paginasPreparadas()->total(); ++p)
+            t << v->paginasPreparadas()->textos(p);
+        *visto = t.join(u'|');
+        v->reject();
+    };
+    QTimer::singleShot(0, le);  // a modal preview is read from inside its loop
+    acao();
+    le();
+    return *visto;
+}
+
+TEST_F(OrganizadorTela, ListingsFollowTheFilterOnceEachWithinTheLimitAndTheNoteNeedsAnActivity) {
+    PastaTeste pasta;
+    // 52 public activities, each with two progress rows of CAIO.
+    Sql(QStringLiteral(
+        "insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,resumoproblema,problema,privado) "
+        "with recursive s(n) as (select 1 union all select n+1 from s where n<52) "
+        "select concat('AT-',lpad(n,8,'0'),'/24'),'ANA','CAIO','SUPORTE',concat('CLIENTE ',n),"
+        "'2024-04-01 08:00:00' + interval n minute,'VISITA',concat('Problema ',n),'F' from s"));
+    Sql(QStringLiteral("insert into andamat (numero,atendente,inicio) select numero,'CAIO',inicio from atendcli "
+                       "union all select numero,'CAIO',inicio + interval 1 hour from atendcli"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->FtAcompanhamento->setCurrentText(QStringLiteral("CAIO"));
+    t->FiltrarClick();
+
+    // Without the external order's template it is not offered.
+    t->PreviewClick();
+    t->showNormal();
+    t->resize(1280, 740);
+    SalvaCaptura(t, QStringLiteral("organizador-impressao"));
+    EXPECT_EQ(Itens(t->CbTipoListagem), (QStringList{"Listagem Sintética", "Listagem Sintética com assunto",
+                                                    "Listagem Sintética com Resumo da Atividade", "Nota de Serviço"}));
+    const struct {
+        int linha;
+        const char* titulo;
+        bool detalhe;
+    } casos[] = {{0, "Registro de Atividades Sintético", false},
+                 {1, "Listagem Sintética com assunto", true},
+                 {2, "Listagem Sintética com Resumo da Atividade", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        t->PreviewClick();
+        t->CbTipoListagem->setCurrentRow(c.linha);
+        const QString texto = TextoDaPrevia([&] { t->SigaImprimirClick(); });
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.titulo)));
+        // The 50 newest, each once, although each has two rows of the participant.
+        EXPECT_EQ(texto.count(QStringLiteral("AT-")), 50);
+        EXPECT_TRUE(texto.contains(QStringLiteral("AT-00000052/24")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("AT-00000003/24")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("AT-00000002/24")));
+        EXPECT_EQ(texto.contains(QStringLiteral("Problema 52")), c.detalhe);
+        EXPECT_TRUE(t->SigaImprimir->isEnabled());
+    }
+
+    // The service note: nothing selected is told and prints nothing.
+    t->PreviewClick();
+    t->CbTipoListagem->setCurrentRow(3);
+    EXPECT_TRUE(TextoDaPrevia([&] { t->SigaImprimirClick(); }).isEmpty());
+    EXPECT_EQ(apresentador.textos().value(0), QStringLiteral("ANA você precisa entrar no Atendimento que quer imprimir !!!"));
+
+    // A prospect's note takes its contact lines from the prospect.
+    Tabelas({"clipot", "cliente"});
+    Sql(QStringLiteral("insert into clipot (fantasia,contato,endereco,bairro,referencia,fonecomercial,foneresidencial) values "
+                       "('CLIENTE 52','2024-04-08 14:00:00','RUA D''ÁGUA 5','CENTRO','PERTO DA PRAÇA','(11) 3333-4444','(11) 5555-6666')"));
+    Sql(QStringLiteral("update atendcli set total=1500.5,solucao='Fonte trocada' where numero='AT-00000052/24'"));
+    t->SelecionaAtividade(QStringLiteral("AT-00000052/24"));
+    t->PreviewClick();
+    t->CbTipoListagem->setCurrentRow(3);
+    const QString nota = TextoDaPrevia([&] { t->SigaImprimirClick(); });
+    for (const char* trecho : {"CLIENTE 52", "08/04/2024 14:00", "RUA D'ÁGUA 5 CENTRO, PERTO DA PRAÇA", "(11) 3333-4444 (11) 5555-6666",
+                               "R$ 1.500,50", "Fonte trocada", "Problema 52", "AT-00000052/24"})
+        EXPECT_EQ(nota.count(QString::fromUtf8(trecho)), 2) << trecho << " in " << nota.toStdString();
+    EXPECT_EQ(apresentador.textos().size(), 1);
+
+    // On the open list the installed template offers the external order; the archive does not.
+    pasta.escreve(QStringLiteral("fastreport/virevi.fr3"), "<relatorio/>");
+    t->PreviewClick();
+    EXPECT_EQ(Itens(t->CbTipoListagem).value(4), QStringLiteral("Ordem de serviço externa"));
+    t->AtivoClick();
+    t->PreviewClick();
+    EXPECT_EQ(t->CbTipoListagem->count(), 4);
+}
+
+TEST_F(OrganizadorTela, LabelsOpenTheirTablesForThoseWithTheRightAndF3PicksTheCustomerUntilSaved) {
+    QStringList pedidos, liberacoes;
+    for (const char* classe : {"TTabelasAdmin", "TProcedimentoOperacional", "TVidaCliente"})
+        RegistraFormulario(QLatin1String(classe), [] { return new QWidget; });
+    const auto entrada = [&](const char* classe, const char* nome, std::function<void(const PedidoEntrada&)> faz) {
+        RegistraEntrada(QLatin1String(classe), QLatin1String(nome), [&pedidos, nome, faz](QWidget* w, const PedidoEntrada& p) {
+            pedidos << QLatin1String(nome) + u'(' + p.argumentos.join(u',') + u')';
+            if (faz) faz(p);
+            delete w;
+        });
+    };
+    entrada("TTabelasAdmin", "EditarAssunto", {});
+    entrada("TTabelasAdmin", "EditarPriori", [](const PedidoEntrada&) {
+        ExecutaSql(QStringLiteral("insert into priori (prioridade) values ('URGENTE')"));
+    });
+    entrada("TProcedimentoOperacional", "Show", {});
+    entrada("TVidaCliente", "VidaMostrar", [&liberacoes](const PedidoEntrada& p) {
+        liberacoes << FormProceda->CampoSenhaLiberacao;
+        if (p.resposta)
+            *p.resposta = QVariantMap{{QStringLiteral("escolhido"), true}, {QStringLiteral("cliente"), QStringLiteral("MERCADO D'ÁVILA")}};
+    });
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,privado) values "
+                       "('AT-00000041/24','CAIO','ANA','VENDAS','LOJA','2024-04-01 08:00:00','F'),"
+                       "('AT-00000042/24','ANA','CAIO','VENDAS','LOJA','2024-04-01 08:00:00','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    const auto clica = [t](const char* rotulo) {
+        QWidget* w = t->findChild<QLabel*>(QLatin1String(rotulo));
+        ASSERT_NE(w, nullptr) << rotulo;
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    const auto tecla = [t](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(t->findChild<QLineEdit*>(QStringLiteral("Cliente")), &e);
+    };
+
+    for (const char* rotulo : {"LbIncluirAssunto", "LbIncluirPrioridade", "LbFtResumoProblema"}) clica(rotulo);
+    EXPECT_EQ(apresentador.textos(),
+              (QStringList{"ANA, você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!",
+                           "ANA, Você não tem Direito de Ver a Tabela de Prioridade !!!",
+                           "ANA, você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"}));
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    proceda->ListaDireitos = {QStringLiteral("parlexassuntover"), QStringLiteral("parlexprioridadever"),
+                              QStringLiteral("parlexatividadever")};
+    t->IncluirClick();
+    t->IncluirAssunto->setText(QStringLiteral("REDE"));
+    for (const char* rotulo : {"LbIncluirAssunto", "LbIncluirPrioridade", "LbIncluirProblema"}) clica(rotulo);
+    EXPECT_EQ(pedidos, (QStringList{"EditarAssunto(REDE)", "EditarPriori()", "Show()"}));
+    EXPECT_GE(t->IncluirPrioridade->findText(QStringLiteral("URGENTE")), 0);  // the list read again
+    t->PnInclusao->hide();
+
+    // The customer is the creator's: another user's F3 is refused.
+    pedidos.clear();
+    t->SelecionaAtividade(QStringLiteral("AT-00000041/24"));
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(apresentador.textos().value(3), QStringLiteral("ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"));
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    // F3 hands over the release and takes it back; the choice waits for "Salvar".
+    FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    t->SelecionaAtividade(QStringLiteral("AT-00000042/24"));
+    tecla(Qt::Key_F3);
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(pedidos, (QStringList{"VidaMostrar(LOJA,,,,C,)", "VidaMostrar(MERCADO D'ÁVILA,,,,C,)"}));
+    EXPECT_EQ(liberacoes, (QStringList{"blfktfqghfueenitxrb", "Supervisor"}));
+    EXPECT_EQ(FormProceda->CampoSenhaLiberacao, QStringLiteral("Supervisor"));
+    EXPECT_EQ(t->findChild<QLineEdit*>(QStringLiteral("Cliente"))->text(), QStringLiteral("MERCADO D'ÁVILA"));
+    EXPECT_EQ(Valor(QStringLiteral("select cliente from atendcli where numero='AT-00000042/24'")), QStringLiteral("LOJA"));
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(QStringLiteral("select cliente from atendcli where numero='AT-00000042/24'")),
+              QStringLiteral("MERCADO D'ÁVILA"));
+    EXPECT_EQ(apresentador.textos().size(), 4);
 }
 
 TEST_F(OrganizadorTela, AnAttachmentIsRemovedOnlyByItsSenderOrTheCreator) {

@@ -2,6 +2,7 @@
 // preselects, a run without a company, the analytic listing and the price
 // list by group as they reach the preview, and a template listing without
 // rows.
+#include "core/Conversoes.h"
 #include "core/EscolhePreco.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Modelo.h"
@@ -16,6 +17,9 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
@@ -61,21 +65,28 @@ protected:
     static void escolhe(TEstoqueImpressao* t, int tipo) { t->CbTipoListagem->setCurrentRow(tipo - 1); }
     // Runs the listing, closing the preview it opens; the preview's page count
     // (-1 when none opened).
-    static int roda(TEstoqueImpressao* t, QString* texto = nullptr) {
+    static int roda(TEstoqueImpressao* t, QString* texto = nullptr,
+                    const QString& captura = QStringLiteral("estoque-tabela-preco")) {
         int paginas = -1;
-        QTimer::singleShot(0, [&paginas, texto] {
+        // A listing may let events through while it writes its rows: the
+        // preview is looked for until it shows.
+        QTimer vigia;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&paginas, &vigia, texto, captura] {
             if (auto* janela = qobject_cast<TPreImprime*>(QApplication::activeModalWidget())) {
+                vigia.stop();
                 paginas = janela->paginas();
                 if (texto && janela->paginasPreparadas()) {
                     const auto& p = *janela->paginasPreparadas();
                     QStringList t;
                     for (int pg = 1; pg <= p.total(); ++pg) t << p.textos(pg);
                     *texto = t.join(u'|');
-                    if (!PastaCapturas().isEmpty()) SalvaCaptura(p.imagem(1, 110.0), QStringLiteral("estoque-tabela-preco"));
+                    if (!PastaCapturas().isEmpty()) SalvaCaptura(p.imagem(1, 110.0), captura);
                 }
                 janela->reject();
             }
         });
+        vigia.start();
         t->BtSigaClick();
         QApplication::processEvents();
         return paginas;
@@ -222,8 +233,6 @@ TEST_F(EstImpressaoTela, EveryListingWithATemplateFindsAndReadsIt) {
     for (int tipo = 1; tipo <= 45; ++tipo) {
         const QString nome = ModeloListagemEstoque(tipo);
         if (nome.isEmpty()) continue;
-        // Types that are not built yet have no template of their own.
-        if (tipo == 41 || tipo == 44) continue;
         const QString arquivo = LocalizaModelo(nome.chopped(4), pasta.path());
         ASSERT_FALSE(arquivo.isEmpty()) << tipo;
         Relatorio r(nome);
@@ -232,5 +241,69 @@ TEST_F(EstImpressaoTela, EveryListingWithATemplateFindsAndReadsIt) {
             << tipo << ' ' << erro.toStdString();
         ++modelos;
     }
-    EXPECT_EQ(modelos, 41);
+    EXPECT_EQ(modelos, 43);
+}
+
+TEST_F(EstImpressaoTela, ThePicturesListingShowsEachProductsPictureWhateverTheCompany) {
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("tmp\\vendadet")));
+    const QString pequena = pasta.filePath(QStringLiteral("agua.png")), grande = pasta.filePath(QStringLiteral("sabao.png"));
+    QImage foto(40, 30, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    ASSERT_TRUE(foto.save(pequena, "PNG"));
+    ASSERT_TRUE(QImage(700, 10, QImage::Format_RGB32).save(grande, "PNG"));
+    QByteArray guardada;
+    QBuffer buffer(&guardada);
+    buffer.open(QIODevice::WriteOnly);
+    foto.save(&buffer, "PNG");
+    rede->executa(QStringLiteral("update estoque set localfotoproduto=%1 where codigo='1'").arg(Aspas(pequena)));
+    rede->executa(QStringLiteral("update estoque set localfotoproduto=%1 where codigo='2'").arg(Aspas(grande)));
+    Consulta arroz(&proceda->ZelvarRede);
+    arroz.setSql(QStringLiteral("select * from estoque where codigo='4'"));
+    arroz.setTabela(QStringLiteral("estoque"));
+    ASSERT_TRUE(arroz.abre());
+    arroz.edita();
+    arroz.campo(u"fotoproduto").defineBytes(guardada);
+    ASSERT_TRUE(arroz.grava());
+
+    QPointer<TEstoqueImpressao> t = abre();
+    escolhe(t, 41);
+    QString texto;
+    EXPECT_EQ(roda(t, &texto, QStringLiteral("estoque-fotos")), 1);
+    // The register's own filter: the other company's product too.
+    for (const char* s : {"Imagem", "AGUA", "SABAO", "ARROZ", "FEIJAO DA FILIAL", "15,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << " in " << texto.toStdString();
+    // A picture wider than 600 pixels is refused by the picture routine.
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("largura limite da imagem tem que ser 600 pixels")));
+    const QStringList linhas = tmp->consulta(QStringLiteral(
+        "select concat(codigo,'|',ifnull(left(fotoproduto,2),'-'),'|',ifnull(md5(fotoproduto),'-')) from vendadet order by codigo"));
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("1|BM|"))) << "the file, stored as a bitmap: " << linhas[0].toStdString();
+    EXPECT_EQ(linhas[1], QStringLiteral("2|-|-"));
+    // The picture kept in the product row, as it is.
+    EXPECT_TRUE(linhas[3].endsWith(u'|' + QString::fromLatin1(QCryptographicHash::hash(guardada, QCryptographicHash::Md5).toHex())))
+        << linhas[3].toStdString();
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->isMinimized());
+}
+
+TEST_F(EstImpressaoTela, TheSizeColourListingPrintsEachVariantsBalance) {
+    const QString agua = rede->consulta(QStringLiteral("select recno from estoque where codigo='1'")).value(0);
+    const QString feijao = rede->consulta(QStringLiteral("select recno from estoque where codigo='5'")).value(0);
+    rede->executa(QStringLiteral("insert into gradedesc1 (recno,gradedesc1) values (1,'500ML'),(2,'1,5L')"));
+    rede->executa(QStringLiteral("insert into gradedesc2 (recno,gradedesc2) values (1,'SEM GAS')"));
+    rede->executa(QStringLiteral("insert into grade (recno,id_estoque,id_gradedesc1,id_gradedesc2) values "
+                                 "(100,%1,1,1),(101,%1,2,1),(102,%2,1,1)")
+                      .arg(agua, feijao));
+    rede->executa(QStringLiteral("insert into grademovimento (id_grade,tipo,qtde) values (100,'E',7),(100,'1',3),(101,'E',2),(102,'E',50)"));
+    proceda->NomeEmpresa = QStringLiteral("MERCADO MODELO");
+    QPointer<TEstoqueImpressao> t = abre();
+    escolhe(t, 44);
+    QString texto;
+    EXPECT_EQ(roda(t, &texto, QStringLiteral("estoque-grade")), 1);
+    for (const char* s : {"MERCADO MODELO", "LOJA|1|AGUA|500ML|SEM GAS|4", "LOJA|1|AGUA|1,5L|SEM GAS|2", "Total geral|6"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << " in " << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("FEIJAO"))) << "another company's product";
+    EXPECT_FALSE(texto.contains(QStringLiteral("(Emp:"))) << "no subtitle";
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->isMinimized());
 }

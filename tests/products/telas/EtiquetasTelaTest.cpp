@@ -276,3 +276,57 @@ TEST_F(EtiquetasTelaTeste, TheSettingsFormShowsTheTypesControlsAndSavesTheRow) {
     EXPECT_TRUE(c.precoAcima);
     EXPECT_EQ(c.qtdeColunas, 4);
 }
+
+TEST_F(EtiquetasTelaTeste, AProductSoldInRelatedUnitsTakesTheChosenUnitsLabel) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("B7"), QStringLiteral("descricao='AGUA',codigofornecedor='789',precovenda=2"));
+    produto(QStringLiteral("LOJA"), QStringLiteral("C8"), QStringLiteral("descricao='SUCO',codigofornecedor='790',precovenda=5"));
+    const QString recno = rede->consulta(QStringLiteral("select recno from estoque where codigo='B7'")).value(0);
+    rede->executa(QStringLiteral("insert into estoqueunidade (empresa,id_estoque,unidade,qtde,codigofornecedor,descricao,precovenda,"
+                                 "precopromocao) values ('LOJA',%1,'CX',12,'789-CX','AGUA CAIXA 12',22,20),"
+                                 "('LOJA',%1,'FD',6,'789-FD','',11,0)")
+                      .arg(recno));
+    // The chooser answers with the unit the case picks.
+    LimpaRegistroFormularios();
+    QStringList pedidos;
+    QString escolha;
+    const QString chooser = QStringLiteral("TEstoqueUnidadeRelacionada");
+    RegistraFormulario(chooser, [] { return new QDialog; });
+    RegistraEntrada(chooser, QStringLiteral("Executar"), [&](QWidget* f, const PedidoEntrada& p) {
+        pedidos << p.argumentos.join(u'|');
+        UnidadeRelacionadaEscolhida.unidade = escolha;
+        f->deleteLater();
+    });
+    const bool antes = ConfigGlobal.TemEstoqueUnidade;
+    auto* t = new TCodigoBarra;
+    t->MostraCpEtiqueta(false);
+    const struct {
+        bool sistemaTem;
+        const char *codigo, *escolha, *linha;
+        bool perguntou;
+    } casos[] = {
+        // No related unit anywhere when the configuration was read: never asked.
+        {false, "B7", "CX", "B7|789|AGUA|2|0", false},
+        {true, "C8", "CX", "C8|790|SUCO|5|0", false},  // this product has none
+        {true, "B7", "CX", "B7|789-CX|AGUA CAIXA 12|22|20", true},
+        {true, "B7", "FD", "B7|789-FD|AGUA|11|0", true},  // a blank description keeps the product's
+        {true, "B7", "", "B7|789|AGUA|2|0", true},        // closed without a choice
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escolha);
+        ConfigGlobal.TemEstoqueUnidade = c.sistemaTem;
+        escolha = QLatin1String(c.escolha);
+        pedidos.clear();
+        t->BtEtiquetaIncluirClick();
+        t->Lista.campo(u"codigo").defineTexto(QLatin1String(c.codigo));
+        const auto v = [&](QStringView campo) { return t->Lista.campo(campo).comoTexto(); };
+        const auto n = [&](QStringView campo) { return QString::number(t->Lista.campo(campo).comoReal()); };
+        EXPECT_EQ(QStringList({v(u"codigo"), v(u"codigofornecedor"), v(u"descricao"), n(u"precovenda"), n(u"precopromocao")})
+                      .join(u'|'),
+                  QLatin1String(c.linha));
+        EXPECT_EQ(pedidos, c.perguntou ? QStringList{recno + QStringLiteral("||1|LOJA")} : QStringList{});
+        t->Lista.cancela();
+    }
+    ConfigGlobal.TemEstoqueUnidade = antes;
+    UnidadeRelacionadaEscolhida = {};
+    LimpaRegistroFormularios();
+}

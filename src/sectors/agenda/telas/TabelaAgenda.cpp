@@ -3,23 +3,29 @@
 #include "common/CreditoCliente.h"
 #include "common/PesquisaF3.h"
 #include "common/VerificacoesNegocio.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
+#include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/sys/Caminhos.h"
+#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "sectors/agenda/Agenda.h"
 #include "sectors/agenda/Profissionais.h"
+#include "sectors/ColunasListagem.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,6 +41,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,6 +86,20 @@ QPushButton* Botao(QWidget* pai, const char* texto, const char* nome) {
     return b;
 }
 
+// A picture button of the top bar: the module's pictures
+// ("<program>/btn/<module>/<name>1.bmp", "...2.bmp", jpg or png) when they
+// are installed, else a face that says what the button does.
+TImageGen* BotaoFigura(QWidget* pai, const char* face, const char* dica, const char* nome) {
+    TImageGen* b =
+        NovoBotaoTexto(pai, QString::fromLatin1(nome), QString::fromUtf8(face), QString::fromUtf8(dica), QSize(96, 40));
+    const QString base =
+        JuntaCaminho(PastaPrograma(), QStringLiteral("btn"), PastaModulo, QString::fromLatin1(nome).toLower());
+    if (!EscolheFigurasBotao(base, false, QString(), b->width()).normal.isEmpty())
+        CarregaImagemBotao(b, base, nullptr, false);
+    return b;
+}
+TImageGen* BotaoFigura(QWidget* pai, const char* dica, const char* nome) { return BotaoFigura(pai, dica, dica, nome); }
+
 QGroupBox* Painel(QWidget* pai, const char* titulo, const char* nome) {
     auto* p = new QGroupBox(QString::fromUtf8(titulo), pai);
     p->setObjectName(QString::fromLatin1(nome));
@@ -106,41 +128,52 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
     CbProfissional = new QComboBox(this);
     CbProfissional->setObjectName(QStringLiteral("CbProfissional"));
     CbProfissional->setMinimumWidth(220);
-    auto* escolher = new QLabel(QStringLiteral("Escolher dia"), this);
+    LbEscolherDia = new QLabel(QStringLiteral("Escolher dia"), this);
+    LbEscolherDia->setObjectName(QStringLiteral("LbEscolherDia"));
     EdData = new QLineEdit(this);
     EdData->setObjectName(QStringLiteral("EdData"));
     EdData->setInputMask(QStringLiteral("99/99/9999"));
     EdData->setMinimumWidth(95);
     EdData->setMaximumWidth(110);
-    BtSair = Botao(this, "Sair", "PeqSair");
-    BtDomingo = Botao(this, "Ativar Domingo", "PeqAtivarDomingo");
-    BtSabado = Botao(this, "Ativar Sábado", "PeqAtivarSabado");
-    BtAdicionar = Botao(this, "Adicionar outro horário", "PeqAdicionar");
-    BtBusca = Botao(this, "Localizar Paciente", "PeqBusca");
-    BtExcluir = Botao(this, "Excluir registro da agenda", "PeqExcluir");
-    BtLimpar = Botao(this, "Limpar dados de uma marcação", "PeqLimpar");
-    BtImprimir = Botao(this, "Preview de Impressão", "PeqImprimir");
-    BtAtualizar = Botao(this, "Atualizar Arquivo", "PeqRefreshF5");
-    BtTransferir = Botao(this, "Transferir Horário", "PeqTrnasferirF6");
-    BtPerfil = Botao(this, "Perfil do Cliente", "PeqPerfil");
-    BtPaciente = Botao(this, "Paciente", "PeqPaciente");
-    BtClientePotencial = Botao(this, "Cliente Potencial", "PeqClientePotencial");
+    BtSair = BotaoFigura(this, "Sair", "PeqSair");
+    // The weekend buttons keep their face; their hint says what a click does.
+    BtDomingo = BotaoFigura(this, "Domingo", "Ativar Domingo", "PeqAtivarDomingo");
+    BtSabado = BotaoFigura(this, "Sábado", "Ativar Sábado", "PeqAtivarSabado");
+    BtAdicionar = BotaoFigura(this, "Adicionar outro horário", "PeqAdicionar");
+    BtBusca = BotaoFigura(this, "Localizar Paciente", "PeqBusca");
+    BtExcluir = BotaoFigura(this, "Excluir registro da agenda", "PeqExcluir");
+    BtLimpar = BotaoFigura(this, "Limpar dados de uma marcação", "PeqLimpar");
+    BtImprimir = BotaoFigura(this, "Preview de Impressão", "PeqImprimir");
+    BtAtualizar = BotaoFigura(this, "Atualizar Arquivo", "PeqRefreshF5");
+    BtTransferir = BotaoFigura(this, "Transferir Horário", "PeqTrnasferirF6");
+    BtPerfil = BotaoFigura(this, "Perfil do Cliente", "PeqPerfil");
+    BtPaciente = BotaoFigura(this, "Paciente", "PeqPaciente");
+    BtClientePotencial = BotaoFigura(this, "Cliente Potencial", "PeqClientePotencial");
     auto* barra = new QHBoxLayout;
     barra->addWidget(LbProfissional);
     barra->addWidget(CbProfissional);
-    barra->addWidget(escolher);
+    barra->addWidget(LbEscolherDia);
     barra->addWidget(EdData);
     barra->addStretch();
-    for (QPushButton* b : {BtSabado, BtDomingo, BtSair}) barra->addWidget(b);
+    for (TImageGen* b : {BtSabado, BtDomingo, BtSair}) barra->addWidget(b);
     auto* acoes = new QHBoxLayout;
-    for (QPushButton* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir, BtPerfil, BtPaciente,
-                           BtClientePotencial})
+    for (TImageGen* b : {BtAdicionar, BtBusca, BtExcluir, BtLimpar, BtImprimir, BtAtualizar, BtTransferir, BtPerfil,
+                         BtPaciente, BtClientePotencial})
         acoes->addWidget(b);
     acoes->addStretch();
 
     // ---- the seven days
-    auto* dias = new QGridLayout;
+    PnDias = new QWidget(this);
+    PnDias->setObjectName(QStringLiteral("PnDias"));
+    auto* dias = new QGridLayout(PnDias);
+    dias->setContentsMargins(0, 0, 0, 0);
     dias->setSpacing(2);
+    RolagemDias = new QScrollArea(this);
+    RolagemDias->setObjectName(QStringLiteral("RolagemDias"));
+    RolagemDias->setFrameShape(QFrame::NoFrame);
+    RolagemDias->setWidgetResizable(true);
+    RolagemDias->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RolagemDias->setWidget(PnDias);
     for (int d = 0; d < 7; ++d) {
         Dia[d] = std::make_unique<Consulta>(FormProceda ? &Rede() : nullptr, QLatin1String(PalavrasDias[d]));
         Dia[d]->adicionaCampoCalculado(QStringLiteral("Hora"), TipoCampo::Texto, 5);
@@ -156,9 +189,24 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         Grade[d]->setColunas({QStringLiteral("Hora"), QStringLiteral("Paciente")});
         Grade[d]->setTitulo(QStringLiteral("Hora"), QStringLiteral("Data"));
         Grade[d]->setTitulo(QStringLiteral("Paciente"), QStringLiteral("Paciente"));
-        Grade[d]->setSomenteLeitura(true);
+        // The patient can be typed straight into the grid: the patient rule
+        // fills the row, the save spreads a long reason as the panel's does.
+        Dia[d]->setTabela(TabelasDiaSemana[d]);
+        Dia[d]->setAoDefinirTexto(QStringLiteral("Paciente"),
+                                  [this](Campo f, const QString& texto) { RegraPaciente(f, texto); });
+        Dia[d]->eventos().depoisGravar = [this, d](Consulta& c) {
+            if (!FormProceda) return;
+            const qint64 recno = c.campo(u"Recno").comoInteiro();
+            EspalhaMarcacao(Rede(), TabelasDiaSemana[d], recno, Empresa(), [this] {
+                return PerguntaAgenda(apelido() +
+                                      QStringLiteral(", não existe horário disponível deseja criar horário extra ?"));
+            });
+            // Re-read once the save has finished with the dataset.
+            QTimer::singleShot(0, this, [this, d] { reabreDia(d); });
+        };
+        Grade[d]->setColunaSomenteLeitura(QStringLiteral("Hora"), true);
         Grade[d]->horizontalHeader()->setStretchLastSection(true);
-        Grade[d]->setCorCelula([this, d](int linha, const QString&) {
+        Grade[d]->setCorCelula([this, d](int linha, const QString& campo) {
             GradeDados::CoresCelula c;
             const Consulta& q = *Dia[d];
             c.fundo = Qt::white;
@@ -171,6 +219,8 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
             if (haMarcas_ && FormProceda &&
                 Marcado(FormProceda->Tmp, TabelaMarca, QLatin1String(PalavrasDias[d]), TextoLinha(q, linha, "Recno").toLongLong()))
                 c = {Qt::red, Qt::white};
+            if (!simbolos_.isEmpty() && campo.compare(u"Paciente", Qt::CaseInsensitive) == 0)
+                c.figura = simbolos_.value(TextoLinha(q, linha, "Motivo"));
             return c;
         });
         Grade[d]->setAoEnter([this, d] {
@@ -190,7 +240,6 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         });
         dias->addWidget(BtDia[d], 0, d);
         dias->addWidget(Grade[d], 1, d);
-        dias->setColumnStretch(d, 1);
     }
 
     // ---- booking panel
@@ -214,11 +263,17 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
         LbAtendente = new QLabel(PnMarcacao);
         LbRetorno = new QLabel(PnMarcacao);
         EdObservacao = new QLineEdit(PnMarcacao);
+        ImFoto = new QLabel(PnMarcacao);
+        ImFoto->setObjectName(QStringLiteral("ImFoto"));
+        ImFoto->setFixedSize(96, 96);
+        ImFoto->setAlignment(Qt::AlignCenter);
+        ImFoto->setFrameShape(QFrame::Box);
         LbCarimbos = new QLabel(PnMarcacao);
         LbCarimbos->setWordWrap(true);
         int l = 0;
         f->addWidget(LbMarcaData, l, 0);
-        f->addWidget(LbMarcaProfissional, l++, 1, 1, 2);
+        f->addWidget(LbMarcaProfissional, l, 1, 1, 2);
+        f->addWidget(ImFoto, l++, 3, 5, 1, Qt::AlignTop);
         f->addWidget(LbMarcaPaciente, l, 0);
         f->addWidget(EdPaciente, l, 1);
         f->addWidget(LbConvenio, l++, 2);
@@ -418,7 +473,7 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
     tudo->addLayout(barra);
     tudo->addLayout(acoes);
     tudo->addLayout(paineis);
-    tudo->addLayout(dias, 1);
+    tudo->addWidget(RolagemDias, 1);
 
     connect(BtSair, &QPushButton::clicked, this, &QWidget::close);
     connect(BtSabado, &QPushButton::clicked, this, &TTabelaAgenda::AtivarSabadoClick);
@@ -435,9 +490,11 @@ TTabelaAgenda::TTabelaAgenda(QWidget* parent)
     connect(BtClientePotencial, &QPushButton::clicked, this, [this] { PacienteClick(true); });
     connect(LbProfissional, &QPushButton::clicked, this, [] { AbreEntrada(QStringLiteral("TTabelaDentista"), QStringLiteral("EditarDentista"), {}, false); });
     connect(CbProfissional, &QComboBox::currentTextChanged, this, &TTabelaAgenda::EscolheSemana);
-    connect(EdData, &QLineEdit::textEdited, this, [this] {
+    // Typed or chosen on the calendar.
+    connect(EdData, &QLineEdit::textChanged, this, [this] {
         if (EdData->displayText().trimmed().size() == 10) EscolheSemana();
     });
+    RotuloAbreCalendario(LbEscolherDia, EdData);
     connect(EdData, &QLineEdit::returnPressed, this, [this] { Grade[0]->setFocus(); });
     InstalaConvencoesJanela(this);
     resize(1300, 700);
@@ -459,6 +516,22 @@ void TTabelaAgenda::Mostrar(const QString& rotulo) {
         CbProfissional->addItem(QStringLiteral("TODOS"));
         sabado_ = ConfigAtiva(QStringLiteral("dentalsabadovisivel"));
         domingo_ = ConfigAtiva(QStringLiteral("dentaldomingovisivel"));
+        larguraDia_ = std::max(0, ValorSql(QStringLiteral("select tamanhocelulaagenda from ") +
+                                               TabelaConfigGrl.toLower() + QStringLiteral(" limit 0,1"),
+                                           &FormProceda->ZelvarLocal)
+                                      .trimmed()
+                                      .toInt());
+        simbolos_.clear();
+        Consulta motivos(&Rede());
+        if (AbreSql(motivos, Rede(), QStringLiteral("select descricao,simbolo from motivo where simbolo<>''")) &&
+            motivos.ativo())
+            for (motivos.primeiro(); !motivos.eof(); motivos.proximo()) {
+                QPixmap p;
+                p.loadFromData(motivos.campo(u"simbolo").comoBytes());
+                if (!p.isNull())
+                    simbolos_.insert(TextoCampo(motivos, "descricao"),
+                                     p.scaled(14, 14, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            }
     }
     if (!rotulo.isEmpty()) {
         // The module menus that book customers, not patients.
@@ -468,7 +541,10 @@ void TTabelaAgenda::Mostrar(const QString& rotulo) {
         for (QWidget* w : std::initializer_list<QWidget*>{LbConvenio, LbConvenioPotencial, LbMarcaPotencial, EdPotencial, CkAtendimento})
             w->hide();
     }
-    EdData->setText(DataParaTexto(hoje));
+    {
+        QSignalBlocker b(EdData);
+        EdData->setText(DataParaTexto(hoje));
+    }
     EscolheSemana();
     ExibeFormulario(this, false);
     Grade[0]->setFocus();
@@ -499,12 +575,23 @@ void TTabelaAgenda::reabreDia(int dia) {
 void TTabelaAgenda::mostraColunas() {
     BtSabado->setToolTip(sabado_ ? QStringLiteral("Desativar Sábado") : QStringLiteral("Ativar Sábado"));
     BtDomingo->setToolTip(domingo_ ? QStringLiteral("Desativar Domingo") : QStringLiteral("Ativar Domingo"));
-    BtSabado->setText(BtSabado->toolTip());
-    BtDomingo->setText(BtDomingo->toolTip());
-    BtDia[5]->setVisible(sabado_);
-    Grade[5]->setVisible(sabado_);
-    BtDia[6]->setVisible(domingo_);
-    Grade[6]->setVisible(domingo_);
+    const std::array<bool, 7> visivel{true, true, true, true, true, sabado_, domingo_};
+    int ultimo = 6, mostrados = 0;
+    while (!visivel[size_t(ultimo)]) --ultimo;
+    auto* grade = static_cast<QGridLayout*>(PnDias->layout());
+    for (int d = 0; d < 7; ++d) {
+        BtDia[d]->setVisible(visivel[size_t(d)]);
+        Grade[d]->setVisible(visivel[size_t(d)]);
+        mostrados += visivel[size_t(d)];
+        // With the machine's width every shown day takes it and the last one
+        // the space left; without it the shown days share the window.
+        const bool fixa = larguraDia_ > 0 && d != ultimo;
+        Grade[d]->setMinimumWidth(larguraDia_);
+        Grade[d]->setMaximumWidth(fixa ? larguraDia_ : QWIDGETSIZE_MAX);
+        grade->setColumnStretch(d, visivel[size_t(d)] && !fixa ? 1 : 0);
+    }
+    PnDias->setMinimumWidth(larguraDia_ > 0 ? larguraDia_ * mostrados + grade->spacing() * (mostrados - 1) : 0);
+    RolagemDias->setHorizontalScrollBarPolicy(larguraDia_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void TTabelaAgenda::AtualizarClick() {
@@ -544,6 +631,7 @@ void TTabelaAgenda::AbreMarcacao(int dia) {
     LbConvenio->setText(p.cliente ? p.planoSaude : QString());
     LbConvenioPotencial->setText(p.potencial ? p.planoSaude : QString());
     diasBloqueio_ = p.diasBloqueio;
+    mostraFoto(p.cliente ? paciente : QString());
     EdTelefone->setText(TextoCampo(q, "Telefone"));
     CbMotivo->setCurrentIndex(CbMotivo->findText(TextoCampo(q, "Motivo")));
     LbAtendente->setText(TextoCampo(q, "Atendente"));
@@ -575,15 +663,41 @@ void TTabelaAgenda::PacienteDigitado() {
     const QString nome = !EdPaciente->text().trimmed().isEmpty() ? EdPaciente->text().trimmed() : EdPotencial->text().trimmed();
     if (nome.isEmpty() || !FormProceda) {
         EdTelefone->clear();
+        mostraFoto(QString());
         return;
     }
     const PessoaAgenda p = PessoaDaAgenda(Rede(), nome);
     EdTelefone->setText(p.telefone);
     diasBloqueio_ = p.diasBloqueio;
+    mostraFoto(p.cliente ? nome : QString());
     LbConvenio->setText(p.cliente ? p.planoSaude : QString());
     LbConvenioPotencial->setText(p.potencial ? p.planoSaude : QString());
     if (p.cliente) LbAtendente->setText(p.vendedor);
     EdTelefone->setFocus();
+}
+
+void TTabelaAgenda::RegraPaciente(Campo f, const QString& texto) {
+    const QString nome = texto.trimmed();
+    Consulta& c = f.consulta();
+    f.define(nome);
+    c.campo(u"Telefone").define(QString());
+    diasBloqueio_.clear();
+    if (nome.isEmpty() || !FormProceda) return;
+    const PessoaAgenda p = PessoaDaAgenda(Rede(), nome);
+    if (p.cliente) {
+        diasBloqueio_ = p.diasBloqueio;
+        c.campo(u"Atendente").define(p.vendedor);
+    }
+    if (p.cliente || p.potencial) c.campo(u"Telefone").define(p.telefone);
+    c.campo(u"QuemMarcou").define(apelido());
+    c.campo(u"DataHoraMarcou").defineDataHora(Agora());
+}
+
+void TTabelaAgenda::mostraFoto(const QString& nome) {
+    QPixmap foto;
+    if (FormProceda && !nome.isEmpty()) foto.loadFromData(FotoCliente(Rede(), nome));
+    ImFoto->setPixmap(foto.isNull() ? QPixmap()
+                                    : foto.scaled(ImFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 bool TTabelaAgenda::confereCliente(const QString& nome, const QString& profissional) {
@@ -641,6 +755,9 @@ void TTabelaAgenda::GravarClick() {
 
 void TTabelaAgenda::FechaMarcacao() {
     PnMarcacao->hide();
+    // What was typed into a grid meanwhile gives way to what the panel saved.
+    for (auto& dia : Dia)
+        if (dia->estado() == EstadoConsulta::Edicao || dia->estado() == EstadoConsulta::Insercao) dia->cancela();
     if (diaMarcacao_ >= 0) reabreDia(diaMarcacao_);
     diaMarcacao_ = -1;
     Grade[0]->setFocus();
@@ -774,39 +891,51 @@ void TTabelaAgenda::ImprimirSigaClick() {
     const QString periodo = EdInicio->displayText() + QStringLiteral(" até ") + EdFim->displayText();
     Consulta dados(&FormProceda->Tmp);
     AbreSql(dados, FormProceda->Tmp, QStringLiteral("select * from agendatmp order by DataHora"));
-    auto* g = new TGenerico01;
-    if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
-    struct Coluna {
-        const char* titulo;
-        int largura;
-        const char* campo;
-    };
-    std::vector<Coluna> colunas;
     if (tipo == 0) {
-        // The day-by-day agenda on the generic listing: one line per slot,
-        // its date and time, and the booking's text (empty when free).
+        // The day-by-day agenda: each day's line, its slots below it with the
+        // booking's text (empty when free).
+        Consulta dias(&FormProceda->Tmp);
+        AbreSql(dias, FormProceda->Tmp, QStringLiteral("select * from diasemana order by data"));
+        auto* g = new TGenerico02;
         g->TituloPrincipal().texto = QStringLiteral("Agenda Dr(a) ") + profissional + QStringLiteral(" (") + periodo + u')';
-        colunas = {{"Data e Hora", 90, "DataHora"}, {"Marcação", 600, "Livre"}};
+        g->setConsulta(&dias);
+        g->setDetalhe(&dados, QStringLiteral("Data"), QStringLiteral("Data"));
+        g->MasterLabel().texto = QStringLiteral("Dia:");
+        g->MasterDb().campo = QStringLiteral("DiaSemana");
+        g->MasterComplementoLabel().texto = QStringLiteral("Data:");
+        g->MasterComplemento().campo = QStringLiteral("Data");
+        const struct {
+            const char* titulo;
+            int largura;
+            const char* campo;
+        } colunas[] = {{"Hora", 60, "Hora"}, {"Marcação", 640, "Livre"}};
+        for (int i = 0; i < 2; ++i) {
+            g->Lb(i + 1).texto = QString::fromUtf8(colunas[i].titulo);
+            g->Lb(i + 1).area.setWidth(colunas[i].largura);
+            g->Db(i + 1).campo = QLatin1String(colunas[i].campo);
+        }
+        g->alinhaColunas();
+        dias.primeiro();
+        VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1,
+                                  QStringLiteral("N"), QString());
     } else {
+        auto* g = new TGenerico01;
+        if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
         g->TituloPrincipal().texto = LsListagem->currentItem()->text();
         g->TituloSecundario().texto = QStringLiteral("Agenda Dentista (") + profissional + u')';
         g->TituloTerciario().texto = TituloFiltroAgenda(f, EdInicio->displayText(), EdFim->displayText());
-        colunas = {{"Data e Hora", 74, "DataHora"}, {"Nome do Paciente", 150, "Paciente"}, {"Telefone", 100, "Telefone"},
-                   {"Convênio", 100, "Servico"},    {"Motivo", 120, "Motivo"},            {"Observação", tipo == 2 ? 120 : 180, "observacao"}};
+        std::vector<ColunaListagem> colunas = {
+            {"Data e Hora", 74, "DataHora"}, {"Nome do Paciente", 150, "Paciente"},
+            {"Telefone", 100, "Telefone"},   {"Convênio", 100, "Servico"},
+            {"Motivo", 120, "Motivo"},       {"Observação", tipo == 2 ? 120 : 180, "observacao"}};
         if (tipo == 2) colunas.push_back({"Confirmou", 65, "DataHoraConfirmado"});
+        g->HelpKeyword(1) = QStringLiteral("dd/mm/yy hh:mm");
+        g->setConsulta(&dados);
+        DefineColunasListagem(*g, colunas);
+        dados.primeiro();
+        VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1,
+                                  QStringLiteral("N"), QString());
     }
-    g->HelpKeyword(1) = QStringLiteral("dd/mm/yy hh:mm");
-    g->setConsulta(&dados);
-    int i = 1;
-    for (const Coluna& c : colunas) {
-        g->Lb(i).texto = QString::fromUtf8(c.titulo);
-        g->Lb(i).area.setWidth(c.largura);
-        g->Hint(i) = QLatin1String(c.campo);
-        ++i;
-    }
-    g->alinhaColunas();
-    dados.primeiro();
-    VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
     BtImprimirSiga->setEnabled(true);
     PnImprimir->hide();
 }

@@ -6,6 +6,8 @@
 
 #include "platform/db/Consulta.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class TImageGen;
 
 class TTabelaAgenda : public QWidget {
     Q_OBJECT
@@ -35,11 +38,18 @@ public:
     // Top bar.
     QPushButton* LbProfissional = nullptr;
     QComboBox* CbProfissional = nullptr;
+    // A click opens the calendar for the date.
+    QLabel* LbEscolherDia = nullptr;
     QLineEdit* EdData = nullptr;
-    QPushButton *BtSair = nullptr, *BtDomingo = nullptr, *BtSabado = nullptr, *BtAdicionar = nullptr, *BtBusca = nullptr,
-                *BtExcluir = nullptr, *BtLimpar = nullptr, *BtImprimir = nullptr, *BtAtualizar = nullptr, *BtTransferir = nullptr,
-                *BtPerfil = nullptr, *BtPaciente = nullptr, *BtClientePotencial = nullptr;
-    // Day columns, Monday first.
+    // Picture buttons: the module's pictures when installed, else a face
+    // that names what the button does.
+    TImageGen *BtSair = nullptr, *BtDomingo = nullptr, *BtSabado = nullptr, *BtAdicionar = nullptr, *BtBusca = nullptr,
+              *BtExcluir = nullptr, *BtLimpar = nullptr, *BtImprimir = nullptr, *BtAtualizar = nullptr,
+              *BtTransferir = nullptr, *BtPerfil = nullptr, *BtPaciente = nullptr, *BtClientePotencial = nullptr;
+    // Day columns, Monday first, in a pane that scrolls sideways when the
+    // machine sets a width per day.
+    QScrollArea* RolagemDias = nullptr;
+    QWidget* PnDias = nullptr;
     std::array<QPushButton*, 7> BtDia{};
     std::array<GradeDados*, 7> Grade{};
     std::array<std::unique_ptr<Consulta>, 7> Dia;
@@ -51,6 +61,8 @@ public:
            *LbMotivo = nullptr, *LbConvenio = nullptr, *LbConvenioPotencial = nullptr, *LbAtendente = nullptr, *LbRetorno = nullptr,
            *LbCarimbos = nullptr;
     QLineEdit *EdPaciente = nullptr, *EdPotencial = nullptr, *EdTelefone = nullptr, *EdObservacao = nullptr;
+    // The booked customer's photo.
+    QLabel* ImFoto = nullptr;
     QComboBox* CbMotivo = nullptr;
     QCheckBox *CkGerado = nullptr, *CkAgendado = nullptr, *CkConfirmado = nullptr, *CkChegou = nullptr, *CkAtendimento = nullptr,
               *CkTerminou = nullptr;
@@ -87,6 +99,9 @@ public:
     QPushButton* BtImprimirSiga = nullptr;
 
     int DiaAtual() const { return diaAtual_; }
+    // The machine's width of a day column ("tamanhocelulaagenda"); 0: the
+    // shown days share the window.
+    int LarguraDia() const { return larguraDia_; }
 
 public slots:
     void EscolheSemana();
@@ -115,6 +130,9 @@ public slots:
     void PacienteClick(bool potencial);
     // The pick list of customers (or prospects) under the edit.
     void AbreListaPaciente(bool potencial);
+    // A patient written into a slot row: the phone from the customer's (or
+    // prospect's) numbers, the customer's attendant, who booked and when.
+    void RegraPaciente(Campo f, const QString& texto);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -124,6 +142,7 @@ protected:
 private:
     void reabreDia(int dia);
     void mostraColunas();
+    void mostraFoto(const QString& nome);
     qint64 recnoAtual(int dia) const;
     QString apelido() const;
     bool confereCliente(const QString& nome, const QString& profissional);
@@ -133,6 +152,9 @@ private:
     qint64 recnoMarcacao_ = 0;
     bool sabado_ = false, domingo_ = false;
     bool haMarcas_ = false;
+    int larguraDia_ = 0;
+    // The reasons' symbols, drawn before the patient's name.
+    QHash<QString, QPixmap> simbolos_;
     bool bloqueioOrcamento_ = false, senhaOutroProfissional_ = false;
     QString diasBloqueio_;
 };

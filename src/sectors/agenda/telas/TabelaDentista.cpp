@@ -3,6 +3,7 @@
 #include "common/PesquisaF3.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -257,19 +258,8 @@ TTabelaDentista::TTabelaDentista(QWidget* parent)
             });
         }
     for (const char* c : {"nascimento", "demissao"})
-        Dentista.setAoDefinirTexto(QLatin1String(c), [](Campo f, const QString& texto) {
-            if (texto.isEmpty() || texto.at(0) == u' ') {
-                f.defineNulo();
-                return;
-            }
-            const QDate d = TextoParaData(texto);
-            if (!d.isValid() || d.year() < 1000) {
-                Mensagem(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
-                f.defineNulo();
-                return;
-            }
-            f.defineData(d);
-        });
+        Dentista.setAoDefinirTexto(QLatin1String(c),
+                                   [](Campo f, const QString& texto) { DefineDataDigitada(f, texto); });
     Dentista.eventos().antesEditar = [this](Consulta& c) {
         if (!BtEditar->isEnabled()) {
             Mensagem(Usuario() + QStringLiteral(" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"),

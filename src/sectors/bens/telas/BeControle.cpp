@@ -6,6 +6,7 @@
 #include "common/telas/Calculadora.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "core/Conversoes.h"
+#include "core/DataDigitada.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
@@ -22,6 +23,7 @@
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 #include "sectors/bens/Bens.h"
+#include "sectors/ColunasListagem.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -47,21 +49,7 @@ QString Usuario() { return UsuarioLogado; }
 
 bool EmEdicao(const Consulta& c) { return c.estado() == EstadoConsulta::Edicao || c.estado() == EstadoConsulta::Insercao; }
 
-// A date typed into a grid: a leading blank clears it, a date that does not
-// exist is refused and cleared.
-void DataDigitada(Campo f, const QString& texto) {
-    if (texto.isEmpty() || texto.at(0) == u' ') {
-        f.defineNulo();
-        return;
-    }
-    const QDate d = TextoParaData(texto);
-    if (!d.isValid() || d.year() < 1000) {
-        Mensagem(QStringLiteral("Data Invalida !!!"), QStringLiteral("Atenção"), QStringLiteral("OK"));
-        f.defineNulo();
-        return;
-    }
-    f.defineData(d);
-}
+void DataDigitada(Campo f, const QString& texto) { DefineDataDigitada(f, texto); }
 
 }  // namespace
 
@@ -599,26 +587,20 @@ void TControleBens::PreviewClick() {
     auto* g = new TGenerico01;
     g->TituloSecundario().texto = FormProceda->NomeEmpresa;
     if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
-    struct Coluna {
-        const char* titulo;
-        int largura;
-        const char* campo;
-    };
-    std::vector<Coluna> colunas;
+    std::vector<ColunaListagem> colunas;
     Consulta* dados = &Bens;
     if (RbSintetica->isChecked()) {
         g->TituloPrincipal().texto = QStringLiteral("Listagem Sintética de Patrimonio");
         g->TituloTerciario().texto = TituloListagemBens(descricao_, Bens.totalRegistros());
-        colunas = {{"Número", 80, "numero"},      {"Tombamento", 80, "tombamento"}, {"Bem Patrimonial", 300, "bem"},
-                   {"Data Compra", 60, "dataaquicao"}, {"Nota Fiscal", 60, "notafiscal"}, {"R$ Compra", 70, "valororiginal"}};
-        g->Origem.insert(QStringLiteral("valororiginal"), QStringLiteral("#,##0.00"));
-        g->Origem.insert(QStringLiteral("dataaquicao"), QStringLiteral("DD/MM/AA"));
+        colunas = {{"Número", 80, "numero"},          {"Tombamento", 80, "tombamento"},
+                   {"Bem Patrimonial", 300, "bem"},   {"Data Compra", 60, "dataaquicao", "DD/MM/AA"},
+                   {"Nota Fiscal", 60, "notafiscal"}, {"R$ Compra", 70, "valororiginal", "#,##0.00"}};
     } else if (RbContrato->isChecked()) {
         g->TituloPrincipal().texto = QStringLiteral("Relatório de Equipamentos");
         g->TituloTerciario().texto.clear();
-        colunas = {{"Número", 80, "numero"},           {"Cliente", 150, "cliente"},       {"Nome do Bem", 200, "bem"},
-                   {"Nota Fiscal", 60, "notafiscal"}, {"Tombamento", 70, "tombamento"}, {"R$ Original", 70, "valororiginal"}};
-        g->Origem.insert(QStringLiteral("valororiginal"), QStringLiteral("#,##0.00"));
+        colunas = {{"Número", 80, "numero"},         {"Cliente", 150, "cliente"},
+                   {"Nome do Bem", 200, "bem"},      {"Nota Fiscal", 60, "notafiscal"},
+                   {"Tombamento", 70, "tombamento"}, {"R$ Original", 70, "valororiginal", "#,##0.00"}};
     } else {
         // The current asset on top, its occurrences listed below.
         g->TituloPrincipal().texto = QStringLiteral("Relatório de Ocorrência por Equipamento");
@@ -628,19 +610,11 @@ void TControleBens::PreviewClick() {
                                          QStringLiteral("  Nota Fiscal: ") + Bens.campo(u"notafiscal").comoTexto() +
                                          QStringLiteral("  Tombamento: ") + Bens.campo(u"tombamento").comoTexto() +
                                          QStringLiteral("  R$ Original ") + Bens.campo(u"valororiginal").comoTexto();
-        colunas = {{"Data", 70, "data"}, {"Descrição", 450, "descricao"}};
-        g->Origem.insert(QStringLiteral("data"), QStringLiteral("DD/MM/AA"));
+        colunas = {{"Data", 70, "data", "DD/MM/AA"}, {"Descrição", 450, "descricao"}};
         dados = &BensDet;
     }
     g->setConsulta(dados);
-    int i = 1;
-    for (const Coluna& c : colunas) {
-        g->Lb(i).texto = QString::fromUtf8(c.titulo);
-        g->Lb(i).area.setWidth(c.largura);
-        g->Hint(i) = QLatin1String(c.campo);
-        ++i;
-    }
-    g->alinhaColunas();
+    DefineColunasListagem(*g, colunas);
     dados->primeiro();
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
     Bens.primeiro();
@@ -660,8 +634,9 @@ void TControleBens::ContratoClick() {
     }
     // The document kind goes to the template as its third title.
     ImprimeFastReport(QStringLiteral("contrato3-17012017.fr3"), FormProceda->NomeEmpresa,
-                      FormProceda->CidadePadrao + QStringLiteral(", ") + DataExtenso(QDate::currentDate()), tipo, DbgBens,
-                      QString(), QString(), 1);
+                      FormProceda->CidadePadrao + QStringLiteral(", ") +
+                          DataExtenso(DataHoje.isValid() ? DataHoje : QDate::currentDate()),
+                      tipo, DbgBens, QString(), QString(), 1);
     AtivaDbFrp(QStringLiteral("0"));
     showMaximized();
 }

@@ -7,23 +7,39 @@
 #include "support/SqlTeste.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
 #include "core/Globais.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "platform/sys/Caminhos.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/ImageGen.h"
+#include "printing/telas/Executores.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaOdonto.h"
 #include "schema/EsquemaTemporarias.h"
 #include "sectors/agenda/telas/TabelaAgenda.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QPushButton>
-
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -39,14 +55,20 @@ protected:
         TabelaMarca = QStringLiteral("marca3");
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca"), TabelaMarca));
         banco().executa(QStringLiteral(
-            "create table cliente (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial varchar(20),"
-            " FoneComercial varchar(20), PlanoSaude varchar(20), Vendedor varchar(40), DiasBloqueio int, Endereco varchar(60),"
-            " Indicacao varchar(40));"
-            "create table clipot (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial varchar(20),"
+            "create table cliente (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial "
+            "varchar(20),"
+            " FoneComercial varchar(20), PlanoSaude varchar(20), Vendedor varchar(40), DiasBloqueio int, Endereco "
+            "varchar(60),"
+            " Indicacao varchar(40), Foto longblob);"
+            "create table clipot (Recno int auto_increment primary key, Fantasia varchar(60), FoneResidencial "
+            "varchar(20),"
             " FoneComercial varchar(20), Celular varchar(20), PlanoSaude varchar(20));"
-            "insert into cliente (fantasia,foneresidencial,fonecomercial,planosaude,vendedor) values ('JOAO','3333','4444','UNIMED','CARLA');"
+            "insert into cliente (fantasia,foneresidencial,fonecomercial,planosaude,vendedor) values "
+            "('JOAO','3333','4444','UNIMED','CARLA');"
             "delete from dentista; insert into dentista (nome) values ('DR ANA'),('DR BIA');"
-            "delete from motivo; insert into motivo (descricao,duracao) values ('CONSULTA',30),('RETORNO',0)"));
+            "delete from motivo; insert into motivo (descricao,duracao) values ('CONSULTA',30),('RETORNO',0);"
+            "create table configgrl (recno int, tamanhocelulaagenda varchar(3)); insert into configgrl values (1,'')"));
+        TabelaConfigGrl = QStringLiteral("configgrl");
         QStringList linhas;
         for (const char* h : {"09:00", "09:15", "09:30", "09:45"}) linhas << QStringLiteral("('DR ANA','2024-03-04 %1:00')").arg(QLatin1String(h));
         linhas << QStringLiteral("('DR BIA','2024-03-04 09:00:00')");
@@ -62,6 +84,7 @@ protected:
         proceda().EmpresaPadrao = QStringLiteral("01");
     }
     void TearDown() override {
+        if (TPreImprime* v = VisualizadorAtual()) v->reject();
         if (janela) delete janela.data();
         LimpaRegistroFormularios();
         Variaveis = nullptr;
@@ -80,6 +103,16 @@ protected:
         Consulta& q = *janela->Dia[dia];
         for (q.primeiro(); !q.eof(); q.proximo()) l << q.campo(u"Hora").comoTexto() + u'=' + q.campo(u"Paciente").comoTexto();
         return l;
+    }
+    // A picture of one colour, as the database keeps pictures.
+    static QByteArray Png(QSize tamanho, QColor cor) {
+        QImage i(tamanho, QImage::Format_RGB32);
+        i.fill(cor);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        i.save(&b, "PNG");
+        return bytes;
     }
     QPointer<TTabelaAgenda> janela;
     std::unique_ptr<TVariaveis> variaveis_;
@@ -260,6 +293,188 @@ TEST_F(TelaAgenda, TheCustomerMenusRelabelTheAgenda) {
     EXPECT_EQ(f->LbMarcaPaciente->text(), QStringLiteral("Digite o Cliente + (Enter)"));
     EXPECT_TRUE(f->EdPotencial->isHidden());
     EXPECT_TRUE(f->CkAtendimento->isHidden());
+}
+
+TEST_F(TelaAgenda, TheConfirmationListingPrintsTheNoteAndTheConfirmationTime) {
+    if (!preparado()) return;
+    // The note and the confirmation sit past the columns the layout fills itself.
+    banco().executa(QStringLiteral("update quarta set observacao='TRAZER RX', telefone='3333'"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->ImprimirClick();
+    EXPECT_EQ(f->EdInicio->displayText(), QStringLiteral("04/03/2024 00:01"));
+    EXPECT_EQ(f->EdFim->displayText(), QStringLiteral("08/03/2024 23:59"));
+    f->LsListagem->setCurrentRow(2);
+    f->BtImprimirSiga->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    QString texto;
+    for (const auto& p : v->paginasPreparadas()->paginas) texto += p.textos;
+    EXPECT_TRUE(texto.contains(QStringLiteral("Listagem Sintética dos Pacientes com Confirmação")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("MARIA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("TRAZER RX"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("05/03/2024 10:00"))) << texto.toStdString();
+}
+
+TEST_F(TelaAgenda, TheDayColumnsTakeTheMachinesWidthOrShareTheWindow) {
+    if (!preparado()) return;
+    const struct {
+        const char* configurada;
+        int largura;  // 0: the days share the window
+    } casos[] = {{"", 0}, {"abc", 0}, {"-5", 0}, {"300", 300}};
+    for (const auto& c : casos) {
+        banco().executa(
+            QStringLiteral("update configgrl set tamanhocelulaagenda='%1'").arg(QLatin1String(c.configurada)));
+        TTabelaAgenda* f = abre();
+        ASSERT_TRUE(f);
+        f->resize(1200, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(f->LarguraDia(), c.largura) << c.configurada;
+        if (c.largura == 0) {
+            EXPECT_LE(std::abs(f->Grade[0]->width() - f->Grade[4]->width()), 2) << c.configurada;
+            EXPECT_GT(f->Grade[0]->width(), 200) << c.configurada;
+            EXPECT_EQ(f->RolagemDias->horizontalScrollBar()->maximum(), 0) << c.configurada;
+        } else {
+            // Five days of 300 do not fit in 1200: the pane scrolls.
+            EXPECT_EQ(f->Grade[0]->width(), 300);
+            EXPECT_EQ(f->Grade[3]->width(), 300);
+            EXPECT_GE(f->Grade[4]->width(), 300);
+            EXPECT_GT(f->RolagemDias->horizontalScrollBar()->maximum(), 0);
+            // With Saturday shown Friday keeps the width and Saturday is last.
+            f->AtivarSabadoClick();
+            QApplication::processEvents();
+            EXPECT_EQ(f->Grade[4]->width(), 300);
+            EXPECT_GE(f->Grade[5]->width(), 300);
+            EXPECT_GE(f->PnDias->width(), 6 * 300);
+        }
+        delete janela.data();
+    }
+}
+
+TEST_F(TelaAgenda, TheModulesPicturesDressTheButtonsAndTheLabelOpensTheCalendar) {
+    if (!preparado()) return;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    DefinePastaPrograma(pasta.path());
+    PastaModulo = QStringLiteral("odonto");
+    ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("btn/odonto")));
+    for (const char* n : {"peqsair1.png", "peqsair2.png"}) {
+        QFile f(QDir(pasta.path()).filePath(QStringLiteral("btn/odonto/") + QLatin1String(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Png(QSize(96, 40), Qt::red));
+    }
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->BtSair->Picture1().toImage().pixelColor(5, 5), QColor(Qt::red));
+    // Without its pictures a button still says what it does.
+    EXPECT_EQ(f->BtBusca->Picture1().toImage().pixelColor(5, 5), QColor(0x2F, 0x4F, 0x7F));
+    EXPECT_EQ(f->BtBusca->toolTip(), QStringLiteral("Localizar Paciente"));
+
+    // "Escolher dia": the day chosen on the calendar shows its week.
+    TCalendario* aberto = nullptr;
+    QTimer::singleShot(0, [&aberto] {
+        aberto = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+        if (!aberto) return;
+        aberto->CalendarioData->setSelectedDate(QDate(2024, 3, 13));
+        aberto->BtOk->click();
+    });
+    const QPointF ponto(2, 2);
+    QMouseEvent clique(QEvent::MouseButtonRelease, ponto, f->LbEscolherDia->mapToGlobal(ponto), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->LbEscolherDia, &clique);
+    ASSERT_NE(aberto, nullptr);
+    EXPECT_EQ(f->EdData->text(), QStringLiteral("13/03/2024"));
+    EXPECT_EQ(f->BtDia[0]->text(), QStringLiteral("&Seg 11/03/2024"));
+}
+
+TEST_F(TelaAgenda, TheReasonsSymbolPrecedesThePatientAndTheCustomersPhotoIsShown) {
+    if (!preparado()) return;
+    banco().executa(
+        QStringLiteral("update motivo set simbolo=0x") + QString::fromLatin1(Png(QSize(14, 14), Qt::green).toHex()) +
+        QStringLiteral(" where descricao='CONSULTA';update cliente set foto=0x") +
+        QString::fromLatin1(Png(QSize(200, 100), Qt::blue).toHex()) + QStringLiteral(" where fantasia='JOAO'"));
+    banco().executa(QStringLiteral(
+        "insert into clipot (fantasia) values ('PEDRO');"
+        "update segunda set paciente='JOAO', motivo='CONSULTA' where time(data)='09:00:00' and dentista='DR ANA';"
+        "update segunda set paciente='PEDRO', motivo='RETORNO' where time(data)='09:15:00' and dentista='DR ANA'"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    const QPixmap simbolo = f->Grade[0]->coresDaCelula(0, 1).figura;
+    ASSERT_FALSE(simbolo.isNull());
+    EXPECT_EQ(simbolo.toImage().pixelColor(7, 7), QColor(Qt::green));
+    EXPECT_TRUE(f->Grade[0]->coresDaCelula(0, 0).figura.isNull());  // the time column
+    EXPECT_TRUE(f->Grade[0]->coresDaCelula(1, 1).figura.isNull());  // a reason without symbol
+
+    f->Dia[0]->primeiro();
+    f->AbreMarcacao(0);
+    const QPixmap foto = f->ImFoto->pixmap();
+    ASSERT_FALSE(foto.isNull());
+    EXPECT_EQ(foto.toImage().pixelColor(foto.width() / 2, foto.height() / 2), QColor(Qt::blue));
+    SalvaCaptura(f, QStringLiteral("agenda-marcacao"));
+    f->FechaMarcacao();
+    // A prospect has no photo here.
+    f->Dia[0]->vaiPara(2);
+    f->AbreMarcacao(0);
+    EXPECT_EQ(f->EdPotencial->text(), QStringLiteral("PEDRO"));
+    EXPECT_TRUE(f->ImFoto->pixmap().isNull());
+}
+
+TEST_F(TelaAgenda, TheDayByDayListingPrintsEachDayWithItsSlotsBelowIt) {
+    if (!preparado()) return;
+    banco().executa(QStringLiteral("update quarta set dentista='DR ANA', observacao='TRAZER RX', telefone='3333'"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->ImprimirClick();
+    EXPECT_EQ(f->LsListagem->currentRow(), 0);
+    f->BtImprimirSiga->click();
+    TPreImprime* v = VisualizadorAtual();
+    ASSERT_NE(v, nullptr);
+    QString texto;
+    for (const auto& p : v->paginasPreparadas()->paginas) texto += p.textos;
+    EXPECT_TRUE(texto.contains(QStringLiteral("Agenda Dr(a) DR ANA (04/03/2024 00:01 até 08/03/2024 23:59)")))
+        << texto.toStdString();
+    // Monday's four free slots come under Monday, Wednesday's booking under Wednesday.
+    const qsizetype segunda = texto.indexOf(QStringLiteral("Segunda")),
+                    quarta = texto.indexOf(QStringLiteral("Quarta"));
+    const qsizetype livre = texto.indexOf(QStringLiteral("09:45")),
+                    maria = texto.indexOf(QStringLiteral("MARIA (3333)(RETORNO)"));
+    ASSERT_GE(segunda, 0) << texto.toStdString();
+    EXPECT_LT(segunda, livre);
+    EXPECT_LT(livre, quarta);
+    EXPECT_LT(quarta, maria);
+    EXPECT_TRUE(texto.contains(QStringLiteral("(TRAZER RX)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("06/03/2024"))) << texto.toStdString();
+}
+
+TEST_F(TelaAgenda, APatientTypedIntoTheGridFollowsThePatientRuleAndSpreads) {
+    if (!preparado()) return;
+    banco().executa(
+        QStringLiteral("update segunda set motivo='CONSULTA' where time(data)='09:15:00' and dentista='DR ANA'"));
+    TTabelaAgenda* f = abre();
+    ASSERT_TRUE(f);
+    f->Grade[0]->setFocus();
+    f->Grade[0]->setCurrentIndex(f->Grade[0]->model()->index(1, 1));
+    ASSERT_TRUE(f->Grade[0]->gravaTextoCelula(QStringLiteral("JOAO")));
+    f->Dia[0]->primeiro();  // leaving the row saves it
+    QApplication::processEvents();
+    EXPECT_EQ(um(QStringLiteral(
+                  "select concat_ws('|',paciente,telefone,atendente,quemmarcou,isnull(datahoramarcou)) from segunda "
+                  "where time(data)='09:15:00' and dentista='DR ANA'")),
+              QStringLiteral("JOAO|Res.3333 Com.4444|CARLA|ANA|0"));
+    // Thirty minutes from 09:15: the next slot is taken too.
+    EXPECT_EQ(pacientes(0), (QStringList{"09:00=", "09:15=JOAO", "09:30=JOAO", "09:45="}));
+    EXPECT_TRUE(apresentador_.textos().isEmpty()) << apresentador_.textos().join(u'|').toStdString();
+
+    // A name that is neither customer nor prospect is kept without a phone.
+    f->Grade[0]->setCurrentIndex(f->Grade[0]->model()->index(3, 1));
+    ASSERT_TRUE(f->Grade[0]->gravaTextoCelula(QStringLiteral("VISITANTE")));
+    f->Dia[0]->primeiro();
+    QApplication::processEvents();
+    EXPECT_EQ(um(QStringLiteral(
+                  "select concat_ws('|',paciente,ifnull(telefone,'-'),ifnull(atendente,'-'),quemmarcou) from segunda "
+                  "where time(data)='09:45:00' and dentista='DR ANA'")),
+              QStringLiteral("VISITANTE||-|ANA"));
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include "platform/report/Paginas.h"
 #include "platform/report/PreImprime.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "platform/sys/Apresentador.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaFinanceiro.h"
+#include "schema/EsquemaModulos.h"
 #include "schema/EsquemaSetores.h"
 #include "schema/EsquemaUsuarios.h"
 #include "sectors/bens/telas/BeControle.h"
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -175,9 +178,11 @@ TEST_F(TelaBens, DeletingAnAssetAsksOnceAndTakesItsOccurrences) {
 TEST_F(TelaBens, TheSyntheticListingNamesTheFilterAndCountsTheAssets) {
     if (!preparado()) return;
     QStringList linhas;
-    for (int i = 1; i <= 4; ++i) linhas << QStringLiteral("('MATRIZ','BE%1','MESA %1','2024-01-0%1')").arg(i);
-    linhas << QStringLiteral("('MATRIZ','BE9','CADEIRA','2024-01-09')");
-    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem,dataaquicao) values ") + linhas.join(u','));
+    for (int i = 1; i <= 4; ++i)
+        linhas << QStringLiteral("('MATRIZ','BE%1','MESA %1','2024-01-0%1',%2)").arg(i).arg(i * 1000 + 234.5);
+    linhas << QStringLiteral("('MATRIZ','BE9','CADEIRA','2024-01-09',0)");
+    banco().executa(QStringLiteral("insert into bens (empresa,numero,bem,dataaquicao,valororiginal) values ") +
+                    linhas.join(u','));
     TControleBens* f = abre();
     EXPECT_EQ(f->Bens.totalRegistros(), 5);
     f->FiltroClick();
@@ -199,6 +204,8 @@ TEST_F(TelaBens, TheSyntheticListingNamesTheFilterAndCountsTheAssets) {
     EXPECT_TRUE(texto.contains(QStringLiteral("(Bem=MESA), Total de Bens 4")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Listagem Sintética de Patrimonio")));
     EXPECT_FALSE(texto.contains(QStringLiteral("CADEIRA")));
+    // The purchase value is the sixth column, one the layout does not fill itself.
+    EXPECT_TRUE(texto.contains(QStringLiteral("3.234,50"))) << texto.toStdString();
 }
 
 TEST_F(TelaBens, TheMainMenuButtonOpensTheRegister) {
@@ -212,6 +219,39 @@ TEST_F(TelaBens, TheMainMenuButtonOpensTheRegister) {
     AbreControleBens();
     EXPECT_EQ(InstanciaFormulario(QStringLiteral("TControleBens")), janela.data());
     LimpaRegistroFormularios();
+}
+
+TEST_F(TelaBens, TheLeaseContractPrintsTheSettingsTextForALesseeWithoutCompanyNumber) {
+    if (!preparado()) return;
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesModulos(), "configtavimax")));
+    banco().executa(QStringLiteral(
+        "delete from configtavimax; insert into configtavimax (ModeloContrato3) values ('CLÁUSULA PRIMEIRA - do bem "
+        "locado');"
+        "create table cliente (Recno int auto_increment primary key, Fantasia varchar(60), Nome varchar(60), Cgc "
+        "varchar(20),"
+        " Cpf varchar(20), Endereco varchar(60));"
+        "insert into cliente (fantasia,nome,cgc,cpf,endereco) values ('LOJA X','MARIA LOCATARIA','  .   .   /    -  ',"
+        " '123.456.789-09','RUA B, 2');"
+        "insert into bens (empresa,numero,bem,cliente) values ('MATRIZ','BE1','MESA','LOJA X')"));
+    proceda().CidadePadrao = QStringLiteral("FEIRA DE SANTANA");
+    TControleBens* f = abre();
+    QStringList textos;
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        if (TPreImprime* v = PreImprimeFastAtual()) {
+            aberto = true;
+            for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+            v->reject();
+        }
+    });
+    f->BtContrato->click();
+    ASSERT_TRUE(aberto) << apresentador_.textos().join(u'|').toStdString();
+    const QString tudo = textos.join(u'|');
+    for (const char* trecho : {"CLÁUSULA PRIMEIRA - do bem locado", "MARIA LOCATARIA", "CPF:", "123.456.789-09",
+                               "RUA B, 2", "FEIRA DE SANTANA, 05 de Março de 2024"})
+        EXPECT_TRUE(tudo.contains(QString::fromUtf8(trecho))) << trecho << " in " << tudo.toStdString();
+    EXPECT_FALSE(tudo.contains(QStringLiteral("CGC:")));
+    EXPECT_EQ(DbFrp(), nullptr) << "the report module is freed";
 }
 
 }  // namespace

@@ -145,6 +145,12 @@ TEST_F(TelaPonto, TheSheetTotalsTheMonthAndSavesACorrection) {
 
     // The missing exit of the 5th, corrected.
     f->DbgAjustado->setCurrentIndex(f->DbgAjustado->model()->index(1, 2));
+    // A time that does not exist is refused and emptied before anything is checked.
+    f->EdCorrecao[3]->setText(QStringLiteral("25:70"));
+    apresentador_.limpa();
+    f->SalvarClick();
+    EXPECT_EQ(apresentador_.textos(), QStringList{QStringLiteral("Horário Invalido !!!")});
+    EXPECT_EQ(f->EdCorrecao[3]->text(), QStringLiteral(":"));
     f->EdCorrecao[3]->setText(QStringLiteral("18:00"));
     f->DbOcorrencia->setText(QStringLiteral("esqueceu"));
     f->DbMotivo->setText(QStringLiteral("Férias"));
