@@ -478,10 +478,13 @@ QString TEstoqueArq::gravaCabecalho() {
     }
     // Commission value, net of the lines' IPI
     if (Venda.temCampo(u"comissao") && Venda.temCampo(u"vlcomissao")) {
-        const double ipi = SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("vlipi"),
-                                     QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
-                                         Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),
-                                     QStringLiteral("rede"));
+        // Without a commission rate the value is nothing, whatever the IPI.
+        const double ipi = Venda.campo(u"comissao").comoReal() == 0
+                               ? 0
+                               : SomaCampo(tipo_.TabelaDetalhe, QStringLiteral("vlipi"),
+                                           QStringLiteral(" where numero=") + Aspas(numero) + QStringLiteral(" and (empresa=") +
+                                               Aspas(empresa) + QStringLiteral(" or empresa='' or empresa is null) and tipo<>'R'"),
+                                           QStringLiteral("rede"));
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"vlcomissao").defineReal((Venda.campo(u"total").comoReal() - ipi) *
                                               Venda.campo(u"comissao").comoReal() / 100);
@@ -660,9 +663,14 @@ void TEstoqueArq::Debitos(const QString& colunaOrdem0) {
                 : QStringLiteral("(tipo=2 or tipo=4 or tipo=8) and ");
     else if (TipoEm(tipo, QStringLiteral("24F")))
         c = QStringLiteral("(tipo=1 or tipo=3) and ");
-    AbreSql(RecPag, rede, QStringLiteral("select * from recpag limit 0,0"));
     const QString numero = Venda.ativo() && !Venda.vazio() ? TextoCampo(Venda, u"Numero") : QString();
-    if (numero.isEmpty()) return;
+    // Without a document the list is left empty, with the table's columns.
+    // With one, every path below opens it with that document's rows.
+    if (numero.isEmpty()) {
+        AbreSql(RecPag, rede, QStringLiteral("select * from recpag limit 0,0"));
+        return;
+    }
+    bool aberta = false;
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString cliente = TextoCampo(Venda, u"cliente");
     const QString objeto = TextoCampo(Venda, u"placa");
@@ -685,14 +693,17 @@ void TEstoqueArq::Debitos(const QString& colunaOrdem0) {
                       QStringLiteral(" and  Empresa=") + Aspas(empresa) + QStringLiteral(" and ") + c;
     if (objeto.left(2) == QLatin1String("OP")) {
         AbreSql(RecPag, rede, k + QStringLiteral("Documento like ") + Aspas(objeto + u'%') + ordenado);
+        aberta = true;
     } else if (!nf.isEmpty()) {
         const QString primeiro = historico ? numero : nf;
         const QString segundo = historico ? nf : numero;
         AbreSql(RecPag, rede, k + QStringLiteral("(Documento like ") + Aspas(primeiro + u'%') +
                                   QStringLiteral(" or  Documento like ") + Aspas(segundo + u'%') + QStringLiteral(")") +
                                   ordenado);
+        aberta = true;
     }
-    if (!RecPag.ativo() || RecPag.vazio()) {
+    // Rows still there from another document are not this one's.
+    if (!aberta || !RecPag.ativo() || RecPag.vazio()) {
         const QString base = QStringLiteral("select * from ") + tabela + QStringLiteral(" where Empresa=") + Aspas(empresa) +
                              QStringLiteral(" and ") + c;
         AbreSql(RecPag, rede,

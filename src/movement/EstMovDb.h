@@ -125,8 +125,10 @@ public:
     // header total, with the supervisor's release above DescontoMaximo.
     void VendaDESCONTOTOTALValidate(Campo campo);
     // The header total recomputed by SQL and written to the header row; the
-    // dataset is refreshed on that recno.
-    void TotalizaMovimento(const QString& recno);
+    // dataset is refreshed on that recno.  soCabecalho: only the header's row
+    // of the list is refreshed, from the row read with the lines' sum (one
+    // statement for both); the other rows stay as the list last read them.
+    void TotalizaMovimento(const QString& recno, bool soCabecalho = false);
     // Set-text of the line price: price, discount and surcharge values, total.
     void TotalProduto(Campo campo, const QString& texto);
     // Set-text of the line total: the price from the typed total.

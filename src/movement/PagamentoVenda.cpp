@@ -8,6 +8,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
+#include "core/ConexaoBanco.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
@@ -295,8 +296,12 @@ void PagamentoVenda::PagamentoMostrar(const ArgumentosPagamento& argumentos) {
 
 void PagamentoVenda::esvaziaTrabalho() {
     PagarTmp.fecha();
-    LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
-    AbreSql(PagarTmp, FormProceda->Tmp, QStringLiteral("Select * from pagartmp"));
+    // The delete itself tells whether the table is there: only when it fails
+    // is the table looked for (and made again when missing).
+    Conexao& tmp = FormProceda->Tmp;
+    if (!ConectaSeNecessario(tmp) || !tmp.executa(QStringLiteral("delete from pagartmp")))
+        LimpaTabelaTmp(QStringLiteral("pagartmp"), QStringLiteral("tmp"));
+    AbreSql(PagarTmp, tmp, QStringLiteral("Select * from pagartmp"));
     escritasAoEsvaziar_ = PagarTmp.ativo() && PagarTmp.vazio() ? FormProceda->Tmp.escritas() : 0;
     status_.clear();
 }
@@ -841,12 +846,22 @@ bool PagamentoVenda::EnviarParaContasClick() {
     GravarPagarClick();
     PagarTmp.primeiro();
 
-    // 2. the sums, in ten-thousandths.
-    const Dinheiro aberto = Dinheiro::deDouble(SomaCampo(QStringLiteral("pagartmp"), QStringLiteral("valorprevisto"),
-                                                         QStringLiteral("where (valorreal=0 or valorreal is null)"),
-                                                         QStringLiteral("tmp")));
-    const Dinheiro pago = Dinheiro::deDouble(
-        SomaCampo(QStringLiteral("pagartmp"), QStringLiteral("valorreal"), QString(), QStringLiteral("tmp")));
+    // 2. the sums, in ten-thousandths: what is still open and what is paid,
+    //    asked together (a failed read counts nothing, as for one sum).
+    double somaAberta = 0, somaPaga = 0;
+    {
+        Conexao& tmp = ConexaoPorTipo(QStringLiteral("tmp"));
+        ConectaSeNecessario(tmp);
+        Consulta q(&tmp);
+        q.setSql(QStringLiteral("select sum(case when valorreal=0 or valorreal is null then valorprevisto end),"
+                                "sum(valorreal) from pagartmp"));
+        if (q.abre() && !q.vazio()) {
+            somaAberta = TextoParaFloat(q.campo(0).comoTexto());
+            somaPaga = TextoParaFloat(q.campo(1).comoTexto());
+        }
+    }
+    const Dinheiro aberto = Dinheiro::deDouble(somaAberta);
+    const Dinheiro pago = Dinheiro::deDouble(somaPaga);
 
     // 3. the customer's credit.
     if (receber_ && TextoParaFloat(campos.CCCredito) > 0 && aberto > Dinheiro()) {

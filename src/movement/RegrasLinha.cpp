@@ -330,7 +330,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                       T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"));
     // The stored header total follows its lines inside the line's unit: a
     // header that says 30 over lines of 40 would be paid and invoiced wrong.
-    arq.TotalizaMovimento(T(venda, u"recno"));
+    arq.TotalizaMovimento(T(venda, u"recno"), true);
     DefinirCstPisCofins(recno, tipo, true);
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
 

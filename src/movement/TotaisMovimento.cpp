@@ -22,6 +22,7 @@
 #include "movement/TiposMovimento.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/LinhaLida.h"
 #include "platform/sys/CoresPadrao.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -149,7 +150,7 @@ void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
     Venda.campo(u"total").defineReal(total.paraDouble());
 }
 
-void TEstoqueArq::TotalizaMovimento(const QString& recno) {
+void TEstoqueArq::TotalizaMovimento(const QString& recno, bool soCabecalho) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");
     const QString numero = TextoCampo(Venda, u"Numero");
@@ -166,8 +167,19 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno) {
     ManipuladorSuspenso semRolagem(Venda, &EventosConsulta::depoisRolar);
     // The exchange mark is looked for in the description (and a line without
     // one counts): locate(description, mark) would look the other way round.
-    const Dinheiro t = soma("total", linhas + QStringLiteral(" and locate(") + Aspas(Troca) +
-                                         QStringLiteral(",coalesce(detalhada,''))=0"));
+    const QString semTroca = linhas + QStringLiteral(" and locate(") + Aspas(Troca) +
+                             QStringLiteral(",coalesce(detalhada,''))=0");
+    // The header row as stored comes with the sum, for the list to take it
+    // instead of reading every row again.
+    Consulta cabecalho(&FormProceda->ZelvarRede);
+    const bool comCabecalho =
+        soCabecalho && IdentificadorSqlValido(tipo_.TabelaMovimento) && IdentificadorSqlValido(tipo_.TabelaDetalhe) &&
+        AbreSql(cabecalho, FormProceda->ZelvarRede,
+                QStringLiteral("select h.*,(select sum(total) from ") + tipo_.TabelaDetalhe + semTroca +
+                    QStringLiteral(") as zv_soma from ") + tipo_.TabelaMovimento + QStringLiteral(" h where h.recno=") +
+                    Aspas(recno)) &&
+        cabecalho.ativo() && !cabecalho.vazio();
+    const Dinheiro t = comCabecalho ? Din(TextoParaFloat(cabecalho.campo(u"zv_soma").comoTexto())) : soma("total", semTroca);
     const ValoresCabecalho c = LeCabecalho(Venda);
     Dinheiro total = TotalComFrete(tipo_.TextoTipo) ? t + c.importacao + c.acrescimo + c.frete - c.desconto
                                                     : c.importacao + t - a - c.desconto + c.acrescimo;
@@ -177,8 +189,15 @@ void TEstoqueArq::TotalizaMovimento(const QString& recno) {
                                            TextoCampo(Venda, u"cliente"), QStringLiteral("pais"));
         if (!pais.isEmpty() && pais != QLatin1String("BRASIL")) total = Din(TotalBaseIcms);
     }
-    ExecutaSql(QStringLiteral("update ") + tipo_.TabelaMovimento + QStringLiteral(" set total=") + total.textoSql() +
-               QStringLiteral(" where recno=") + Aspas(recno));
+    const bool gravou = ExecutaSql(QStringLiteral("update ") + tipo_.TabelaMovimento + QStringLiteral(" set total=") +
+                                   total.textoSql() + QStringLiteral(" where recno=") + Aspas(recno));
+    // The column keeps four places, as the text written has them: the row
+    // read again would hold that same text.
+    const Campo totalLista = Venda.campoSeExiste(u"total");
+    if (comCabecalho && gravou && totalLista.valido() && totalLista.definicao().casasDecimais == 4 &&
+        Venda.estado() == EstadoConsulta::Navegacao && Venda.localiza(QStringLiteral("recno"), recno) &&
+        TomaLinhaLida(Venda, cabecalho, {{QStringLiteral("total"), total.textoSql().toUtf8()}}))
+        return;
     Venda.atualiza();
     Venda.localiza(QStringLiteral("recno"), recno);
 }

@@ -114,6 +114,19 @@ TEST_F(PagamentoTeste, OpeningDecidesTheModeFromTheDocument) {
 
 // ---- F2 and the posting of a sale ----------------------------------------------------------
 
+// The rows an earlier payment left are gone when the dialog opens: its work
+// table is open, empty, and takes this document's row.
+TEST_F(PagamentoTeste, OpeningStartsFromAnEmptyWorkTable) {
+    abre(kVenda, QStringLiteral("35"));
+    sql(QStringLiteral("insert into pagartmp (documento, valorprevisto) values ('VN-X-F01', 5), ('VN-X-F02', 7)"));
+    PagamentoVenda& p = abre(QStringLiteral("VN-00000002/24"), QStringLiteral("35"));
+    EXPECT_TRUE(p.PagarTmp.ativo());
+    EXPECT_TRUE(p.PagarTmp.vazio());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("0"));
+    ASSERT_TRUE(tenta([&] { p.SigaPagamentoClick(); }));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from pagartmp")), QStringLiteral("1"));
+}
+
 TEST_F(PagamentoTeste, CashSalePostsOneReceivedRowAndItsCashRow) {
     // The header's company differs from the one the screen opened with: the
     // ledger takes the header's, the cash register the screen's.

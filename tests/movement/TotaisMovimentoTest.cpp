@@ -111,6 +111,33 @@ TEST_F(TotaisTeste, ExchangeAndRemovedLinesCountInNoTotal) {
     EXPECT_EQ(s.linhas.texto(), QStringLiteral("60,00"));
 }
 
+// After a line save only the document's row of the list is refreshed, from
+// the row read with the lines' sum: it must end as the whole re-read would
+// leave it, with what the save wrote to the header before the total too.
+TEST_F(TotaisTeste, TheListRowEndsAsStoredWhicheverWayItIsRefreshed) {
+    for (const bool soCabecalho : {false, true}) {
+        SCOPED_TRACE(soCabecalho ? "only the header row" : "the whole list");
+        const QString numero = venda(QStringLiteral("1"), {{60.25, "Camisa", "1"}, {40, "Calça [Troca]", "1"}, {999, "x", "R"}});
+        const QString recno = arq_->Venda.campo(u"recno").comoTexto();
+        sql(QStringLiteral("update venda set ValorBCIcms=12.5, ValorIcms=null, observacao='outra' where recno=") + recno);
+        arq_->Venda.primeiro();  // the cursor elsewhere: the routine goes back to the document
+        arq_->TotalizaMovimento(recno, soCabecalho);
+        EXPECT_DOUBLE_EQ(totalGravado(numero), 60.25);
+        ASSERT_EQ(arq_->Venda.campo(u"recno").comoTexto(), recno);
+        EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
+        Consulta gravado(&rede());
+        ASSERT_TRUE(AbreSql(gravado, rede(), QStringLiteral("select * from venda where recno=") + recno));
+        for (int i = 0; i < gravado.quantidadeCampos(); ++i) {
+            const QString nome = gravado.campo(i).nome();
+            EXPECT_EQ(arq_->Venda.campo(nome).isNull(), gravado.campo(i).isNull()) << nome.toStdString();
+            EXPECT_EQ(arq_->Venda.campo(nome).comoTexto(), gravado.campo(i).comoTexto()) << nome.toStdString();
+        }
+        sql(QStringLiteral("delete from vendadet"));
+        sql(QStringLiteral("delete from venda"));
+        arq_->Venda.atualiza();
+    }
+}
+
 TEST_F(TotaisTeste, ADiscountAboveTheCeilingNeedsTheSupervisor) {
     ConfigGlobal.DescontoMaximo = 10;
     venda(QStringLiteral("1"), {{100, "Camisa", "1"}});
@@ -153,6 +180,31 @@ TEST_F(TotaisTeste, ValuesOfAMovementWithInstalmentsCannotChange) {
     EXPECT_THROW(arq_->VendaDet.edita(), AbortoSilencioso);
     EXPECT_EQ(arq_->VendaDet.estado(), EstadoConsulta::Navegacao);
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("excluir todos os pagamentos referentes a [") + numero));
+}
+
+// The instalments shown are always the document's own: moving to a document
+// without any leaves none of the one before, and no document leaves the
+// list empty with its columns.
+TEST_F(TotaisTeste, TheInstalmentListNeverKeepsAnotherDocumentsRows) {
+    const QString numero = venda(QStringLiteral("1"), {{100, "Camisa", "1"}});
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto) values ('%1-F01','LOJA','JOSE','2',100)")
+            .arg(numero));
+    sql(QStringLiteral("insert into venda (empresa, Numero, tipo, cliente, data, total) values"
+                       " ('LOJA','VN-00000010/%1','1','JOSE',curdate(),0)").arg(yy()));
+    arq_->Venda.atualiza();
+    ASSERT_TRUE(arq_->Venda.localiza(QStringLiteral("Numero"), numero));
+    arq_->Debitos();
+    ASSERT_EQ(arq_->RecPag.totalRegistros(), 1);
+    ASSERT_TRUE(arq_->Venda.localiza(QStringLiteral("Numero"), QStringLiteral("VN-00000010/") + yy()));
+    arq_->Debitos();
+    EXPECT_TRUE(arq_->RecPag.ativo());
+    EXPECT_TRUE(arq_->RecPag.vazio());
+    sql(QStringLiteral("delete from venda"));
+    arq_->Venda.atualiza();
+    arq_->Debitos();
+    EXPECT_TRUE(arq_->RecPag.ativo());
+    EXPECT_TRUE(arq_->RecPag.vazio());
+    EXPECT_TRUE(arq_->RecPag.temCampo(u"valorprevisto"));
 }
 
 TEST_F(TotaisTeste, TheInvoiceNumberIsZeroFilledAndCheckedAgainstOtherDocuments) {

@@ -16,6 +16,7 @@
 #include "printing/telas/Genericos.h"
 #include "core/Variaveis.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -96,6 +97,17 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         e->setObjectName(campos[size_t(i)].coluna);
         e->liga(&Lista, campos[size_t(i)].coluna);
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e, coluna = campos[size_t(i)].coluna](const QString& texto) {
+            if (!avancaCheio_.contains(coluna, Qt::CaseInsensitive) || !Lista.ativo()) return;
+            const int tamanho = Lista.campo(coluna).tamanho();
+            if (tamanho <= 0 || texto.size() < tamanho) return;
+            if (bipaCheio_) QApplication::beep();
+            for (QWidget* w = e->nextInFocusChain(); w && w != e; w = w->nextInFocusChain())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
+                    w->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+        });
         entradas_.emplace_back(campos[size_t(i)].coluna, e);
         const int linha = i % metade, coluna = (i / metade) * 2;
         grade->addWidget(new QLabel(campos[size_t(i)].rotulo, pagina), linha, coluna);
@@ -222,6 +234,16 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
         if (Incluir->isEnabled() && Incluir->isVisible()) IncluirClick();
     });
     defineListas({});
+    // Enter on the grid's last column goes on to the first entry field.
+    DbgCliente->setAoEnter([this] {
+        const QStringList colunas = DbgCliente->colunas();
+        if (colunas.isEmpty() || entradas_.empty() ||
+            DbgCliente->campoAtual().compare(colunas.back(), Qt::CaseInsensitive) != 0)
+            return false;
+        Paginas->setCurrentIndex(0);
+        entradas_.front().second->setFocus();
+        return true;
+    });
     DbgCliente->setAoTecla([this](int tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_Delete) return teclaDelete(DbgCliente->campoAtual());
         if (tecla != Qt::Key_F3) return false;
@@ -257,6 +279,16 @@ bool TListaContatos::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete)
         for (const auto& [coluna, e] : entradas_)
             if (e == objeto) return teclaDelete(coluna);
+    // The field being typed in stands out in light yellow; on leaving it
+    // goes back to normal, grey when it cannot be typed in.
+    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)
+        for (const auto& [coluna, e] : entradas_)
+            if (e == objeto) {
+                e->setStyleSheet(evento->type() == QEvent::FocusIn ? QStringLiteral("QLineEdit { background: #FFFFE1; }")
+                                 : e->isReadOnly()                 ? QStringLiteral("QLineEdit { background: silver; }")
+                                                                   : QString());
+                break;
+            }
     if (evento->type() == QEvent::FocusIn)
         for (const ListaSuspensa& l : listas_)
             if (campoEntrada(l.coluna) == objeto) {

@@ -139,6 +139,10 @@ protected:
     QStringList limpaveis_{QStringLiteral("Vendedor")};
     bool engoleDelete_ = false;
     QString direitoIndicacao_{QStringLiteral("indicacaover")};  // empty: none asked
+    // Typing that fills one of these columns goes on to the next field
+    // (with a beep when `bipaCheio_`).
+    QStringList avancaCheio_;
+    bool bipaCheio_ = false;
     QHBoxLayout* barra_ = nullptr;       // the command buttons; subclasses add theirs
     QFormLayout* entrada_ = nullptr;     // the entry fields
     QWidget* paginaFiltro_ = nullptr;

@@ -57,6 +57,8 @@ TClienteStandBy::TClienteStandBy(QWidget* pai) : TListaContatos(TipoListaContato
     limpaveis_ << QStringLiteral("Indicacao");
     engoleDelete_ = true;
     direitoIndicacao_.clear();
+    avancaCheio_ = {QStringLiteral("Endereco"), QStringLiteral("Bairro"), QStringLiteral("Cidade")};
+    bipaCheio_ = true;
     PessoaFisica = new QCheckBox(QStringLiteral("Pessoa Física"), PnFiltro);
     PessoaFisica->setObjectName(QStringLiteral("PessoaFisica"));
     PessoaJuridica = new QCheckBox(QStringLiteral("Pessoa Jurídica"), PnFiltro);

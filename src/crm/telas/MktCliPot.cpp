@@ -95,7 +95,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
                     "select nome from vendedor where (demissao is null or demissao=0) and id_vendedor>0"),
                   L("Atividade", "atividad", "atividade"), L("PlanoSaude", "convenio", "planosaude"),
                   L("Indicacao", "indica", "Indicacao"), L("Ciente", "ciente", "Descricao"),
-                  L("Situacao", "situacao", "situacao")});
+                  L("Situacao", "situacao", "situacao"), L("Pais", "pais", "pais")});
     FtTipoPessoa = new QComboBox(PnFiltro);
     FtTipoPessoa->setObjectName(QStringLiteral("FtTipoPessoa"));
     FtTipoPessoa->addItems({QString(), QStringLiteral("Física"), QStringLiteral("Juridica")});
@@ -116,6 +116,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     montaPaineisLote();
     montaVisitas();
     limpaveis_ << QStringLiteral("Atividade");
+    avancaCheio_ = {QStringLiteral("Endereco"), QStringLiteral("Bairro"), QStringLiteral("Cidade")};
     engoleDelete_ = true;
     // The keys the prospect screen's users know: Alt+L cancels, Alt+R
     // re-reads, Alt+E deletes (each only while its button may be used).

@@ -31,6 +31,20 @@ QIcon IconePresente() { return QApplication::style()->standardIcon(QStyle::SP_Di
 QIcon IconeAusente() { return QApplication::style()->standardIcon(QStyle::SP_DialogNoButton); }
 QIcon IconeMensagem() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation); }
 
+// The bar's picture list: six fixed entries, then one portrait per user at the
+// index its IdFoto22 holds.  No default portraits ship, so a user without a
+// 32 x 32 portrait of its own shows the presence icon.
+QVector<QIcon> ImagensBarra(const std::vector<RetratoUsuario>& retratos) {
+    QVector<QIcon> imagens{IconePresente(), IconePresente(), IconeAusente(), IconeMensagem(), IconePresente(), IconePresente()};
+    for (const RetratoUsuario& r : retratos) {
+        QPixmap foto;
+        const bool propria = !r.foto.isEmpty() && foto.loadFromData(r.foto) && foto.size() == QSize(32, 32);
+        while (imagens.size() < r.indice) imagens << IconePresente();
+        imagens << (propria ? QIcon(foto) : imagens.at(r.masculino ? 1 : 5));
+    }
+    return imagens;
+}
+
 // Sounds: a missing file or no audio device plays nothing.
 void TocaSomMultimidia(const QString& arquivo) {
     if (!QFileInfo::exists(arquivo)) return;
@@ -104,11 +118,11 @@ void TOndrelUsuario::MontaX() {
     montando_ = true;
     TempoMensagem->stop();
     Conexao& rede = FormProceda->ZelvarRede;
-    MontaRetratos(rede);
+    const QVector<QIcon> imagens = ImagensBarra(MontaRetratos(rede));
     const PassoPresenca p = MontaPresenca(rede, UsuarioLogado, DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime());
     Tree->clear();
     for (const UsuarioPresente& u : p.usuarios) {
-        auto* item = new QListWidgetItem(u.presente ? IconePresente() : IconeAusente(), u.nome, Tree);
+        auto* item = new QListWidgetItem(u.presente ? imagens.value(u.idFoto, IconePresente()) : IconeAusente(), u.nome, Tree);
         item->setData(Qt::UserRole, u.presente);
     }
     if (!p.remetente.isEmpty()) {

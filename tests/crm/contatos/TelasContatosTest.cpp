@@ -413,7 +413,7 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
     } casos[] = {{"TipoCli", "tipocli", "tipo"},       {"Atividade", "atividad", "atividade"},
                  {"PlanoSaude", "convenio", "planosaude"}, {"Indicacao", "indica", "Indicacao"},
                  {"Ciente", "ciente", "Descricao"},     {"Situacao", "situacao", "situacao"},
-                 {"Vendedor", "vendedor", "nome"}};
+                 {"Pais", "pais", "pais"},              {"Vendedor", "vendedor", "nome"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.coluna);
         listas.clear();
@@ -455,7 +455,9 @@ TEST_F(TelasContatos, FieldsDropTheirListsOnlyWhileTypingAndF3SearchesIntoTheRow
 
 // Delete clears the seller (and the prospect's activity, the stand-by's
 // referrer) of the row; elsewhere on those two screens it takes nothing away.
-TEST_F(TelasContatos, DeleteClearsTheSellerFieldsAndTakesNothingElse) {
+// Enter on the grid's last column goes on to the entry fields, and a typed
+// address field that fills its column goes on to the next one.
+TEST_F(TelasContatos, KeysDeleteClearsOnlySellerFieldsWhileEnterAndFullFieldsMoveOn) {
     Direitos({"cliveroutrovendedor", "clientepotencialalterar"});
     Sql(QStringLiteral("insert into clipot (Fantasia,Vendedor,Atividade,Cidade) values ('BAR LUA','BETO','PADARIA','FEIRA')"));
     Sql(QStringLiteral("insert into clistdby (Fantasia,Vendedor,Indicacao,Cidade) values ('BAR SOL','BETO','JORNAL','FEIRA')"));
@@ -488,6 +490,33 @@ TEST_F(TelasContatos, DeleteClearsTheSellerFieldsAndTakesNothingElse) {
     EXPECT_EQ(b->Lista.campo(u"Indicacao").comoTexto(), QString());
     EXPECT_EQ(b->Lista.campo(u"Fantasia").comoTexto(), QStringLiteral("BAR SOL"));
     EXPECT_EQ(b->Lista.campo(u"Vendedor").comoTexto(), QStringLiteral("BETO"));
+    b->CancelarClick();
+
+    // Enter on the grid's last column goes on to the first entry field.
+    b->DbgCliente->selecionaColuna(QStringLiteral("FONERESIDENCIAL"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b->DbgCliente, &enter);
+    EXPECT_EQ(b->focusWidget(), b->campoEntrada(QStringLiteral("TipoCli")));
+
+    // Typing that fills the city goes on to the next field.
+    EditDados* cidadeBy = b->campoEntrada(QStringLiteral("Cidade"));
+    const int tamanho = b->Lista.campo(u"Cidade").tamanho();
+    ASSERT_GT(tamanho, 1);
+    cidadeBy->setFocus();
+    cidadeBy->clear();
+    for (int i = 0; i < tamanho; ++i) {
+        QKeyEvent letra(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+        QApplication::sendEvent(b->focusWidget(), &letra);
+        if (i < tamanho - 1) EXPECT_EQ(b->focusWidget(), cidadeBy) << i;
+    }
+    EXPECT_EQ(cidadeBy->text(), QString(tamanho, u'A'));
+    EXPECT_NE(b->focusWidget(), cidadeBy);
+    // The field in focus stands out; the one left goes back to normal.
+    QFocusEvent entra(QEvent::FocusIn), sai(QEvent::FocusOut);
+    QApplication::sendEvent(cidadeBy, &entra);
+    EXPECT_TRUE(cidadeBy->styleSheet().contains(QStringLiteral("#FFFFE1")));
+    QApplication::sendEvent(cidadeBy, &sai);
+    EXPECT_TRUE(cidadeBy->styleSheet().isEmpty());
     b->CancelarClick();
 }
 

@@ -15,6 +15,9 @@
 #include "support/SqlTeste.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QMap>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -167,6 +170,31 @@ TEST_F(TelaOndrel, BarListsOthersAndAnnouncesAnUnreadSenderUntilRead) {
     barra->MontaX();
     EXPECT_EQ(Alerta(), nullptr);
     EXPECT_FALSE(d->isMinimized());
+}
+
+// A present user shows its own 32 x 32 portrait; a portrait of another size
+// is not used, and an absent user shows the absent icon whatever its portrait.
+TEST_F(TelaOndrel, PresentUsersShowTheirOwnPortrait) {
+    const auto foto = [](int lado, Qt::GlobalColor cor) {
+        QImage i(lado, lado, QImage::Format_ARGB32);
+        i.fill(cor);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        i.save(&b, "PNG");
+        return QStringLiteral("0x") + QString::fromLatin1(png.toHex());
+    };
+    banco().executa(QStringLiteral("update usuario set Foto32x32=") + foto(32, Qt::red) + QStringLiteral(" where usuario in ('BETO','CARLA')"));
+    banco().executa(QStringLiteral("insert into usuario (usuario, dataatividade, Foto32x32) values ('DAVI', now(), ") + foto(10, Qt::red) +
+                    u')');
+    ASSERT_NE(abreBarra(), nullptr);
+    QMap<QString, QColor> cores;
+    for (int i = 0; i < barra->Tree->count(); ++i)
+        cores.insert(barra->Tree->item(i)->text(), barra->Tree->item(i)->icon().pixmap(32, 32).toImage().pixelColor(16, 16));
+    ASSERT_EQ(cores.size(), 3);
+    EXPECT_EQ(cores.value(QStringLiteral("Beto")), QColor(Qt::red));
+    EXPECT_NE(cores.value(QStringLiteral("Davi")), QColor(Qt::red)) << "not 32 x 32";
+    EXPECT_NE(cores.value(QStringLiteral("Carla")), QColor(Qt::red)) << "absent";
 }
 
 TEST_F(TelaOndrel, AlertClickAfterTheListWasRebuiltOpensTheNamedSenderOnce) {

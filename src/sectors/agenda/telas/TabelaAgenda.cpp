@@ -825,7 +825,18 @@ void TTabelaAgenda::TransferirClick() {
     for (GradeDados* g : Grade) g->viewport()->update();
 }
 
+namespace {
+
+// "TODOS" shows every professional's rows: a time added there would belong to
+// nobody, so it is refused until one professional is chosen.
+bool HorarioExtraSemProfissional(const QComboBox* profissional) { return profissional->currentText() == u"TODOS"; }
+
+const QString AvisoHorarioExtraTodos = QStringLiteral(", para adicionar horário extra escolha primeiro o profissional !!!");
+
+}  // namespace
+
 void TTabelaAgenda::AdicionarClick() {
+    if (HorarioExtraSemProfissional(CbProfissional)) return Aviso(apelido() + AvisoHorarioExtraTodos, CbProfissional);
     for (int d = 0; d < 7; ++d)
         if (Grade[d]->hasFocus()) diaAtual_ = d;
     if (diaAtual_ < 0 || !Grade[diaAtual_]->isVisible())
@@ -845,10 +856,11 @@ void TTabelaAgenda::HoraSigaClick() {
         PnHorario->hide();
         return;
     }
-    // With every professional shown, the time goes to the professional of
-    // the row the user stands on, not to one named "TODOS".
-    const QString profissional = CbProfissional->currentText() == u"TODOS" ? TextoCampo(q, "Dentista") : CbProfissional->currentText();
-    AdicionaHorario(Rede(), TabelasDiaSemana[dia], profissional, Datas[dia], EdHora->displayText(), Empresa());
+    if (HorarioExtraSemProfissional(CbProfissional)) {
+        PnHorario->hide();
+        return Aviso(apelido() + AvisoHorarioExtraTodos, CbProfissional);
+    }
+    AdicionaHorario(Rede(), TabelasDiaSemana[dia], CbProfissional->currentText(), Datas[dia], EdHora->displayText(), Empresa());
     reabreDia(dia);
     PnHorario->hide();
     Grade[dia]->setFocus();

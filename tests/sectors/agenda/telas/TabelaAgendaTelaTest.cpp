@@ -259,13 +259,33 @@ TEST_F(TelaAgenda, ThePatientEditsOpenTheirPickLists) {
     EXPECT_EQ(listas, (QStringList{"cliente.fantasia order by fantasia >paciente", "clipot.fantasia order by fantasia >potencial"}));
 }
 
-TEST_F(TelaAgenda, AnExtraTimeWithEveryProfessionalShownGoesToTheRowsProfessional) {
+TEST_F(TelaAgenda, AnExtraTimeBelongsToTheChosenProfessionalAndIsRefusedUnderTodos) {
     if (!preparado()) return;
     TTabelaAgenda* f = abre();
     ASSERT_TRUE(f);
     f->CbProfissional->setCurrentText(QStringLiteral("TODOS"));
     f->BtDia[0]->click();
     ASSERT_TRUE(f->Dia[0]->localiza(QStringLiteral("Dentista"), QStringLiteral("DR BIA")));
+    const QString antes = um(QStringLiteral("select count(*) from segunda"));
+    f->AdicionarClick();
+    EXPECT_FALSE(f->PnHorario->isVisible());
+    EXPECT_EQ(apresentador_.textos(), QStringList{"ANA, para adicionar horário extra escolha primeiro o profissional !!!"});
+    // Nor when "TODOS" is chosen while the time panel is already open.
+    apresentador_.limpa();
+    f->CbProfissional->setCurrentText(QStringLiteral("DR BIA"));
+    f->BtDia[0]->click();
+    f->AdicionarClick();
+    ASSERT_TRUE(f->PnHorario->isVisible());
+    f->CbProfissional->setCurrentText(QStringLiteral("TODOS"));
+    f->EdHora->setText(QStringLiteral("11:30"));
+    f->HoraSigaClick();
+    EXPECT_FALSE(f->PnHorario->isVisible());
+    EXPECT_EQ(apresentador_.textos(), QStringList{"ANA, para adicionar horário extra escolha primeiro o profissional !!!"});
+    EXPECT_EQ(um(QStringLiteral("select count(*) from segunda")), antes);
+
+    apresentador_.limpa();
+    f->CbProfissional->setCurrentText(QStringLiteral("DR BIA"));
+    f->BtDia[0]->click();
     f->AdicionarClick();
     ASSERT_TRUE(f->PnHorario->isVisible());
     f->EdHora->setText(QStringLiteral("24:00"));

@@ -1,0 +1,28 @@
+#pragma once
+// Puts into the current row of a dataset the row a routine has just read
+// itself, so that a list keeps one row up to date without reading the whole
+// list again (a header whose total the lines have just changed):
+//
+//   Consulta linha(&rede);   // select * from venda where recno=...
+//   ... the routine's own update, journal and error handling ...
+//   TomaLinhaLida(lista, linha, {{"total", totalGravado}});
+//
+// Every field of the row the dataset reads from the server takes the bytes
+// of the field of the same name in `lida`'s current row (a null stays null);
+// `trocas` gives, as the server's text, the value a field takes instead (a
+// value the routine has written after the read).  Calculated fields are
+// computed again.  No statement is sent and no event of the dataset or of
+// its fields runs; watchers are told the row changed.
+//
+// False, and the dataset as it was, when it is not browsing a row, when
+// `lida` has no current row, or when a field of the dataset is not in
+// `lida` (the two read different columns): the caller then reads the list
+// again as before.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class Consulta;
+
+bool TomaLinhaLida(Consulta& destino, const Consulta& lida, const QList<QPair<QString, QByteArray>>& trocas = {});
