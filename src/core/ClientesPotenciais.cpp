@@ -124,8 +124,11 @@ bool VerificaClientePotencial(const Consulta& p) {
         Recusa(QStringLiteral(", [") + cpf + QStringLiteral("] já cadastrado em cliente !!!"));
         return false;
     }
-    // the CNPJ is tested with or without a CPF: a company prospect has none
-    if (Digitos(cgc, 20) > 0 && !ConfigModulo.clientepermitecnpjigual && JaCadastrado("cgc", cgc)) {
+    // A company number is compared only for a prospect that also has a
+    // personal one: a company prospect without a CPF converts even where
+    // another customer holds its CNPJ (branches registered apart).
+    if (Digitos(cpf, 13) > 0 && Digitos(cgc, 20) > 0 && !ConfigModulo.clientepermitecnpjigual &&
+        JaCadastrado("cgc", cgc)) {
         Recusa(QStringLiteral(", [") + cgc + QStringLiteral("] já cadastrado em cliente !!!"));
         return false;
     }

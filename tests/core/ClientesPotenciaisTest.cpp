@@ -85,9 +85,9 @@ TEST_F(ClientesPotenciais, MandatoryFieldsAndDuplicatesRefuseWithOneMessageEachA
          {},
          "fantasia='OUTRO', empresa='E1', cpf='123.456.789-09', cgc='11.222.333/0001-81'",
          {"ANA, [123.456.789-09] já cadastrado em cliente !!!"}},
-        {"a known CNPJ without a CPF",
+        {"a known CNPJ with a new CPF",
          {},
-         "fantasia='OUTRO', empresa='E1', cpf='', cgc='11.222.333/0001-81'",
+         "fantasia='OUTRO', empresa='E1', cpf='987.654.321-00', cgc='11.222.333/0001-81'",
          {"ANA, [11.222.333/0001-81] já cadastrado em cliente !!!"}},
     };
     for (const auto& c : casos) {
@@ -103,10 +103,14 @@ TEST_F(ClientesPotenciais, MandatoryFieldsAndDuplicatesRefuseWithOneMessageEachA
         for (const auto& pedido : apresentador.pedidos()) EXPECT_EQ(pedido.titulo, QStringLiteral("Atenção"));
         EXPECT_EQ(Valor("select count(*) from cliente"), clientes);
     }
+    // A company prospect without a CPF is not compared by its CNPJ.
+    apresentador.limpa();
+    EXPECT_TRUE(ValidaCliente(*Prospecto(QStringLiteral("fantasia='FILIAL SUL', empresa='E1', cpf='', cgc='11.222.333/0001-81'"))));
+    EXPECT_EQ(apresentador.textos(), QStringList());
     // the switch lets a second customer share a CNPJ
     ConfigModulo.clientepermitecnpjigual = true;
     apresentador.limpa();
-    EXPECT_TRUE(ValidaCliente(*Prospecto(QStringLiteral("fantasia='FILIAL', empresa='E1', cpf='', cgc='11.222.333/0001-81'"))));
+    EXPECT_TRUE(ValidaCliente(*Prospecto(QStringLiteral("fantasia='FILIAL', empresa='E1', cpf='987.654.321-00', cgc='11.222.333/0001-81'"))));
     EXPECT_EQ(apresentador.textos(), QStringList());
 }
 

@@ -1,6 +1,7 @@
 #include "organizer/telas/GestaoAtividade.h"
 #include "organizer/telas/QxVelocidade.h"
 
+#include "common/PesquisaF3.h"
 #include "common/Sessao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -353,6 +354,8 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
             else if (QLatin1String(n).contains(QLatin1String("Problema")))
                 r->setToolTip(QStringLiteral("Click aqui para Editar a Tabela de Atividade"));
         }
+    // The creation panel's customer keys and the pick lists of its fields.
+    for (QWidget* w : std::initializer_list<QWidget*>{IncluirCliente, IncluirProblema, IncluirAssunto}) w->installEventFilter(this);
     // F3 and F4 in the customer field pick a customer.
     findChild<QLineEdit*>(QStringLiteral("Cliente"))->installEventFilter(this);
     findChild<QLineEdit*>(QStringLiteral("Cliente"))->setToolTip(QStringLiteral("Cliente Fantasia [F3]"));
@@ -1541,6 +1544,34 @@ void TParlexOrganizerGestaoAtividade::EscolheCliente(bool comLiberacao) {
     findChild<QLineEdit*>(QStringLiteral("Cliente"))->setText(escolhido);
 }
 
+void TParlexOrganizerGestaoAtividade::PesquisaClienteInclusao(int tecla) {
+    if (tecla == 5 || tecla == 6) {
+        const bool revenda = tecla == 5;
+        PesquisaF3(revenda ? QStringLiteral("Revenda") : QStringLiteral("fornec"), QString(), QStringLiteral("Fantasia"),
+                   QStringLiteral("Estado"), revenda ? QStringLiteral("RazaoSocial") : QStringLiteral("nome"),
+                   revenda ? QStringLiteral("Relação de Revendedor") : QStringLiteral("Relação de Fornecedores"), 50, 15, 35,
+                   600, Campo(), QString(), revenda ? QStringLiteral(" where Demissao='' or Demissao is null") : QString(),
+                   IncluirCliente);
+        return;
+    }
+    // F3 customers (with the supervisor's release), F4 prospects.
+    QVariant resposta;
+    showMinimized();
+    if (tecla == 3) FormProceda->CampoSenhaLiberacao = QStringLiteral("blfktfqghfueenitxrb");
+    AbreEntrada(QStringLiteral("TVidaCliente"),
+                PedidoEntrada{QStringLiteral("VidaMostrar"),
+                              {IncluirCliente->text(), QString(), QString(), QString(),
+                               tecla == 3 ? QStringLiteral("C") : QStringLiteral("P"), QString()},
+                              true, 0, &resposta});
+    if (tecla == 3) FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    showMaximized();
+    const QVariantMap r = resposta.toMap();
+    const QString escolhido = r.value(QStringLiteral("cliente")).toString().trimmed();
+    // Leaving the field then checks the name and fills the contact.
+    if (r.value(QStringLiteral("escolhido")).toBool() && !escolhido.isEmpty()) IncluirCliente->setText(escolhido);
+    IncluirCliente->setFocus();
+}
+
 void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
     if (rotulo.contains(QLatin1String("Assunto"))) {
         if (!TemDireito(QStringLiteral("parlexassuntover"))) {
@@ -1590,7 +1621,29 @@ bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
     }
-    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o) && o->objectName() != u"Cliente") {
+    if (o == IncluirCliente && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla >= Qt::Key_F3 && tecla <= Qt::Key_F6) {
+            PesquisaClienteInclusao(tecla - Qt::Key_F3 + 3);
+            return true;
+        }
+    }
+    if ((o == IncluirProblema || o == IncluirAssunto) && e->type() == QEvent::FocusIn && PnInclusao->isVisible()) {
+        // Entering the field offers its table's names; a choice moves on.
+        const bool atividade = o == IncluirProblema;
+        auto* edit = static_cast<QLineEdit*>(o);
+        const QPoint p = edit->mapToGlobal(QPoint(0, edit->height()));
+        PesquisaCombo(atividade ? QStringLiteral("icatividade") : QStringLiteral("assunto"), QStringLiteral("rede"),
+                      atividade ? QStringLiteral("nomeatividade") : QStringLiteral("assunto"),
+                      atividade ? QStringLiteral(" where visivel<>'N'") : QString(), edit->width(), p.x(), p.y(), 200,
+                      edit, false, Campo(), atividade ? static_cast<QWidget*>(IncluirAssunto) : IncluirDescricaoProblema);
+    }
+    static const QStringList duplos{QStringLiteral("Fim"), QStringLiteral("PnFim"), QStringLiteral("ResumoProblema"),
+                                    QStringLiteral("PnRetornoCliente"), QStringLiteral("RetornoCliente"), QStringLiteral("Contato"),
+                                    QStringLiteral("Situacao"), QStringLiteral("Objeto"), QStringLiteral("Prioridade"),
+                                    QStringLiteral("Total"), QStringLiteral("Atendente"), QStringLiteral("Responsavel"),
+                                    QStringLiteral("Setor"), QStringLiteral("PrazoConclusao"), QStringLiteral("Alerta")};
+    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<QLineEdit*>(o) && duplos.contains(o->objectName())) {
         const QString nome = o->objectName();
         if (nome == u"Fim" || nome == u"PnFim" || nome == u"ResumoProblema") ConcluirPelosDetalhes();
         else if (nome == u"PnRetornoCliente") RetornarAoCliente(true);

@@ -116,6 +116,9 @@ public:
     // F3 (with the supervisor's release) or F4 in the details' customer
     // field: the customer desk, whose choice becomes the pending customer.
     void EscolheCliente(bool comLiberacao);
+    // F3 (customers), F4 (prospects), F5 (resellers), F6 (suppliers) in the
+    // creation panel's customer field.
+    void PesquisaClienteInclusao(int tecla);
     // Double-click on the description: the complement panel, for the
     // creator or the responsible of an open activity.
     void ComplementarDescricao();

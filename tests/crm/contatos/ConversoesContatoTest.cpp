@@ -98,6 +98,15 @@ TEST_F(Conversoes, EqualCompanyNumberRefusedWithPersonalNumberUnlessAllowed) {
     apresentador.responde(QStringLiteral("SIM"));
     EXPECT_TRUE(ConverteContato(ConversaoContato::PotencialParaCliente, Lista(QStringLiteral("clipot"))));
     EXPECT_EQ(Conta(QStringLiteral("cliente"), QStringLiteral("cgc='11222333/0001-81'")), 2);
+
+    // Without a CPF the company number is not compared: the prospect converts.
+    ConfigModulo.clientepermitecnpjigual = false;
+    Sql(QStringLiteral("insert into clipot (Fantasia,Nome,Empresa,CGC,CPF) values "
+                       "('FILIAL SUL','NOVA LTDA','MATRIZ','11222333/0001-81','')"));
+    apresentador.limpa();
+    apresentador.responde(QStringLiteral("SIM"));
+    EXPECT_TRUE(ConverteContato(ConversaoContato::PotencialParaCliente, Lista(QStringLiteral("clipot"))));
+    EXPECT_EQ(Conta(QStringLiteral("cliente"), QStringLiteral("cgc='11222333/0001-81'")), 3);
 }
 
 // Stand-by rows go to prospects and customers with every text exactly as

@@ -2,6 +2,7 @@
 // the quick activity, the memo complement, the responsibilities and the
 // compatibility windows, through the form registry as the menus open them.
 
+#include "common/PesquisaF3.h"
 #include "common/Sessao.h"
 #include "core/Datas.h"
 #include "crm/AmbienteCrm.h"
@@ -68,6 +69,8 @@ protected:
         for (const QPointer<QWidget>& w : janelas) delete w.data();
         LimpaRegistroFormularios();
         RegistraAtividadeOrganizadorGancho = nullptr;
+        PesquisaF3Gancho = nullptr;
+        PesquisaComboGancho = nullptr;
         ConfigGlobal.VendaContaCliente.clear();
         DefineRelogioDatas({});
         AmbienteCrm::TearDown();
@@ -595,6 +598,48 @@ TEST_F(OrganizadorTela, LabelsOpenTheirTablesForThoseWithTheRightAndF3PicksTheCu
     EXPECT_EQ(Valor(QStringLiteral("select cliente from atendcli where numero='AT-00000042/24'")),
               QStringLiteral("MERCADO D'ÁVILA"));
     EXPECT_EQ(apresentador.textos().size(), 4);
+}
+
+TEST_F(OrganizadorTela, CreationCustomerKeysOpenTheirPickersAndEnteringFieldsOffersTheirNames) {
+    QStringList pedidos, buscas;
+    RegistraFormulario(QStringLiteral("TVidaCliente"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TVidaCliente"), QStringLiteral("VidaMostrar"), [&](QWidget* w, const PedidoEntrada& p) {
+        pedidos << p.argumentos.join(u',') + u'|' + FormProceda->CampoSenhaLiberacao;
+        if (p.resposta)
+            *p.resposta = QVariantMap{{QStringLiteral("escolhido"), true}, {QStringLiteral("cliente"), QStringLiteral("PADARIA")}};
+        delete w;
+    });
+    PesquisaF3Gancho = [&](const ArgumentosPesquisaF3& a) {
+        buscas << a.tabela + u'|' + a.coluna1 + u'|' + a.coluna3 + u'|' + a.titulo + u'|' + a.filtro;
+        return QString();
+    };
+    PesquisaComboGancho = [&](const ArgumentosPesquisaCombo& a) {
+        buscas << a.tabela + u'|' + a.coluna + u'|' + a.filtro + u'|' + (a.focoEscolha ? a.focoEscolha->objectName() : QString());
+    };
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+    t->IncluirClick();
+    t->IncluirCliente->setText(QStringLiteral("PAD"));
+    const auto tecla = [t](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(t->IncluirCliente, &e);
+    };
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(t->IncluirCliente->text(), QStringLiteral("PADARIA"));
+    tecla(Qt::Key_F4);
+    tecla(Qt::Key_F5);
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(pedidos, (QStringList{"PAD,,,,C,|blfktfqghfueenitxrb", "PADARIA,,,,P,|Supervisor"}));
+    EXPECT_EQ(FormProceda->CampoSenhaLiberacao, QStringLiteral("Supervisor"));
+    for (QWidget* w : std::initializer_list<QWidget*>{t->IncluirProblema, t->IncluirAssunto}) {
+        QFocusEvent e(QEvent::FocusIn);
+        QApplication::sendEvent(w, &e);
+    }
+    EXPECT_EQ(buscas, (QStringList{"Revenda|Fantasia|RazaoSocial|Relação de Revendedor| where Demissao='' or Demissao is null",
+                                   "fornec|Fantasia|nome|Relação de Fornecedores|",
+                                   "icatividade|nomeatividade| where visivel<>'N'|IncluirAssunto",
+                                   "assunto|assunto||IncluirDescricaoProblema"}));
 }
 
 TEST_F(OrganizadorTela, AnAttachmentIsRemovedOnlyByItsSenderOrTheCreator) {
