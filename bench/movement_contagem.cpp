@@ -2,8 +2,10 @@
 // companies, a tenth of the lines in a larger unit, a few drawn on the other
 // company), measured beside one plain grouped sum of the same lines:
 //   SELECT codigo,empresa,SUM(qtde) FROM vendadet GROUP BY codigo,empresa
-// The aim is a count within 1.5 times that sum; the ratio is printed after
-// the runs.
+// The aim is a count within 1.5 times that sum.  After the runs, the two are
+// timed in pairs, one right after the other (the order alternating), so that
+// a load on the machine weighs on both alike; every pair's ratio and their
+// median are printed.
 //
 // Needs the test server (ZELVAR_TEST_* as for the tests).
 
@@ -23,9 +25,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,7 +39,6 @@ constexpr int kProdutos = 10000;
 struct Ambiente {
     std::unique_ptr<BancoTemporario> banco;
     std::unique_ptr<TFormProceda> proceda;
-    double contagemMs = 0, somaMs = 0;
 };
 
 Ambiente& Amb() {
@@ -75,32 +78,45 @@ Ambiente& Amb() {
 
 const AvisoContagem Mudo = [](const QString&) {};
 
+double Conta() {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int falhas =
+        ContagemSaldo(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), Mudo, QString(), QString(), QString());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return falhas ? -1 : ms;
+}
+
+// The reference; returns the number of groups through `grupos`.
+double Soma(long* grupos = nullptr) {
+    Consulta q(&Amb().proceda->ZelvarRede);
+    const auto t0 = std::chrono::steady_clock::now();
+    q.setSql(QStringLiteral("SELECT codigo,empresa,SUM(qtde) FROM vendadet GROUP BY codigo,empresa"));
+    if (!q.abre()) return -1;
+    if (grupos) *grupos = q.totalRegistros();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_Contagem(benchmark::State& st) {
-    Ambiente& a = Amb();
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const int falhas = ContagemSaldo(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), Mudo, QString(), QString(),
-                                         QString());
-        a.contagemMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (falhas) st.SkipWithError("the count had failed statements");
-    }
+    Amb();
+    for (auto _ : st)
+        if (Conta() < 0) st.SkipWithError("the count had failed statements");
 }
 BENCHMARK(BM_Contagem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SomaAgrupada(benchmark::State& st) {
-    Ambiente& a = Amb();
-    Consulta q(&a.proceda->ZelvarRede);
+    Amb();
     long grupos = 0;
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        q.setSql(QStringLiteral("SELECT codigo,empresa,SUM(qtde) FROM vendadet GROUP BY codigo,empresa"));
-        if (!q.abre()) st.SkipWithError(qPrintable(q.erro().mensagem));
-        grupos = q.totalRegistros();
-        a.somaMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
+    for (auto _ : st)
+        if (Soma(&grupos) < 0) st.SkipWithError("the grouped sum failed");
     st.counters["grupos"] = double(grupos);
 }
 BENCHMARK(BM_SomaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -109,9 +125,30 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Ambiente& a = Amb();
-    if (a.somaMs > 0)
-        std::printf("contagem / soma agrupada (última rodada de cada) = %.2f (meta: até 1,5)\n", a.contagemMs / a.somaMs);
+    Amb();
+    constexpr int kPares = 7;
+    std::vector<double> contagens, somas, razoes;
+    for (int i = 0; i < kPares; ++i) {
+        double contagem, soma;
+        if (i % 2) {
+            soma = Soma();
+            contagem = Conta();
+        } else {
+            contagem = Conta();
+            soma = Soma();
+        }
+        if (contagem < 0 || soma <= 0) {
+            std::printf("par %d: falhou\n", i + 1);
+            continue;
+        }
+        contagens.push_back(contagem);
+        somas.push_back(soma);
+        razoes.push_back(contagem / soma);
+        std::printf("par %d: contagem %.0f ms, soma agrupada %.0f ms, razão %.2f\n", i + 1, contagem, soma, contagem / soma);
+    }
+    if (!razoes.empty())
+        std::printf("medianas: contagem %.0f ms, soma agrupada %.0f ms; razão mediana = %.2f (meta: até 1,5)\n",
+                    Mediana(contagens), Mediana(somas), Mediana(razoes));
     FormProceda = nullptr;
     return 0;
 }

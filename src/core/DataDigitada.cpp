@@ -49,14 +49,14 @@ bool DefineDataDigitada(const Campo& campo, const QString& texto, const QString&
     return true;
 }
 
-bool DefineDataHoraDigitada(const Campo& campo, const QString& texto) {
+bool DefineDataHoraDigitada(const Campo& campo, const QString& texto, const QString& aviso) {
     if (emBranco(texto)) {
         campo.defineNulo();
         return true;
     }
     const QDateTime d = TextoParaDataHora(texto);
     if (!anoLido(d.date())) {
-        recusa(campo, QStringLiteral("Data Hora Invalida !!!"));
+        recusa(campo, aviso);
         return false;
     }
     campo.defineDataHora(d);

@@ -27,5 +27,7 @@ inline const QString AvisoDataInvalida = QStringLiteral("Data Invalida !!!");
 // text was refused (after the message), so a caller can stop there.
 bool DefineDataDigitada(const Campo& campo, const QString& texto, const QString& aviso = AvisoDataInvalida,
                         LeitorData le = LeDataPosicional);
-// The same for a date and time ("Data Hora Invalida !!!").
-bool DefineDataHoraDigitada(const Campo& campo, const QString& texto);
+inline const QString AvisoDataHoraInvalida = QStringLiteral("Data Hora Invalida !!!");
+
+// The same for a date and time.
+bool DefineDataHoraDigitada(const Campo& campo, const QString& texto, const QString& aviso = AvisoDataHoraInvalida);

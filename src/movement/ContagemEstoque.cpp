@@ -58,6 +58,10 @@ public:
         return TabelaExiste(c_, QStringLiteral("select recno from ") + tabela + QStringLiteral(" limit 0")) &&
                !ValorSql(QStringLiteral("select 1 from ") + tabela + QStringLiteral(" limit 1"), &c_).isEmpty();
     }
+    // True when the work table holds a row (false also when it is missing).
+    bool preenchida(const QString& nome) {
+        return !ValorSql(QStringLiteral("select 1 from ") + nome + QStringLiteral(" limit 1"), &c_).isEmpty();
+    }
     void avisa(const QString& texto) { Avisa(aviso_, texto); }
 
     // Every sum of the count lands first in one work table of signed
@@ -110,19 +114,28 @@ using Aplicacao = std::function<void(Contador&)>;
 
 QString Grupo(const QString& tabela) { return QStringLiteral("contagem_") + tabela; }
 
-// The grouped reads of a whole movement table: sorting the lines by the
-// group and summing them in one sweep is several times faster than looking
-// every line up in a hashed table of groups, which is what the server does
-// unless told that the result is large.
-const QString Agrupado = QStringLiteral("select SQL_BIG_RESULT ");
+// The grouping of a whole movement table.  Its text columns are grouped on
+// their bytes: hashing the raw bytes costs a fraction of comparing under the
+// columns' case-insensitive collation, which was most of a count's time.
+// Values the collation holds equal ("p1", "P1 ") may then fall into separate
+// work rows; nothing is lost, since every later step matches the work rows
+// to the stock, the batches and the unit table under the collation and adds
+// up every row that matches.  The selected columns take their group's value
+// as it is (all its lines have the same bytes).
+QString Agrupamento(std::initializer_list<QString> texto, const QString& resto = QString()) {
+    QStringList chaves;
+    for (const QString& coluna : texto) chaves << QStringLiteral("cast(") + coluna + QStringLiteral(" as binary)");
+    if (!resto.isEmpty()) chaves << resto;
+    return QStringLiteral(" group by ") + chaves.join(u',');
+}
 
 // Raw materials consumed by production (kinds 0 and 1) subtract.
 Aplicacao AgrupaMateriaPrima(Contador& k, const QString& tabela, const QString& filtro) {
     if (!k.temLinhas(tabela)) return {};
     const QString grupo = Grupo(tabela);
-    k.temporaria(grupo, Agrupado + QStringLiteral("codigo,empresa,unidade,sum(qtde) as qtde from ") + tabela +
+    k.temporaria(grupo, QStringLiteral("select codigo,empresa,unidade,sum(qtde) as qtde from ") + tabela +
                             QStringLiteral(" where tipo in ('0','1')") + filtro +
-                            QStringLiteral(" group by codigo,empresa,unidade"));
+                            Agrupamento({QStringLiteral("codigo"), QStringLiteral("empresa"), QStringLiteral("unidade")}));
     return [grupo](Contador& k) {
         k.aplica(grupo, QStringLiteral("-qtde"));
         k.descarta(grupo);
@@ -136,12 +149,14 @@ Aplicacao AgrupaOrdemServico(Contador& k, const QString& tabela, const QString& 
     if (!k.temLinhas(tabela)) return {};
     const QString grupo = Grupo(tabela);
     k.temporaria(grupo,
-                 Agrupado + QStringLiteral("codigo,empresa,unidade,if(icms>0,1,0) as taxado,0e0 as fator,"
+                 QStringLiteral("select codigo,empresa,unidade,if(icms>0,1,0) as taxado,0e0 as fator,"
                                 "sum(if(metroquadrado>0,metroquadrado*qtde,qtde)) as qtde from ") +
                      tabela + QStringLiteral(" where locate(tipo,") + Lista(TiposSemEstoque()) +
                      QStringLiteral(")=0 and tipo='0'") + data +
                      QStringLiteral(" and (metroquadrado>0 or ((metroquadrado<=0 or metroquadrado is null)") + filtro +
-                     QStringLiteral(")) group by codigo,empresa,unidade,taxado"));
+                     QStringLiteral("))") +
+                     Agrupamento({QStringLiteral("codigo"), QStringLiteral("empresa"), QStringLiteral("unidade")},
+                                 QStringLiteral("taxado")));
     return [grupo](Contador& k) {
         k.aplica(grupo, QStringLiteral("-qtde"));
         k.converteUnidades(grupo, QStringLiteral("taxado=1"), false);
@@ -172,19 +187,22 @@ Aplicacao AgrupaLinhas(Contador& k, const QString& tabela, bool paraHistorico, c
                             (producao ? QStringLiteral(" and concluido") : QString());
     const QString saida = QStringLiteral("locate(tipo,") + Lista(TiposSubtraiEstoque()) + QStringLiteral(")>0");
     const QString lote = lotes ? QStringLiteral("lote,") : QString();
-    const QString concluido = producao ? QStringLiteral("concluido,") : QString();
     // The lines are grouped on their raw kind and flags, and the kinds are
     // told apart afterwards on the few grouped rows: matching every line's
     // kind against the kind lists made the read a third slower.
+    const QString chaves =
+        (lotes ? Agrupamento({QStringLiteral("codigo"), QStringLiteral("empresa"), QStringLiteral("unidade"),
+                              QStringLiteral("empresabaixa"), QStringLiteral("lote"), QStringLiteral("tipo")})
+               : Agrupamento({QStringLiteral("codigo"), QStringLiteral("empresa"), QStringLiteral("unidade"),
+                              QStringLiteral("empresabaixa"), QStringLiteral("tipo")})) +
+        (producao ? QStringLiteral(",concluido") : QString()) + QStringLiteral(",relacionada,taxado");
     k.temporaria(grupo,
-                 Agrupado + QStringLiteral("codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("tipo,") +
+                 QStringLiteral("select codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("tipo,") +
                      (producao ? QStringLiteral("dataconclusao is not null as concluido,") : QString()) +
                      QStringLiteral("qtderelacionada>1 as relacionada,icms>0 as taxado,0 as classe,0e0 as fator,"
                                     "sum(qtde*if(qtderelacionada is null or qtderelacionada=0,1,qtderelacionada)) as qtde,"
                                     "sum(qtde) as qtdelinha from ") +
-                     tabela + QStringLiteral(" d where 1=1") + data + filtro + fiscal +
-                     QStringLiteral(" group by codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("tipo,") +
-                     concluido + QStringLiteral("relacionada,taxado"));
+                     tabela + QStringLiteral(" d where 1=1") + data + filtro + fiscal + chaves);
     // An empty kind is found in any list, so it moves no stock; nor does a null one.
     k.executa(QStringLiteral("delete from ") + grupo + QStringLiteral(" where coalesce(locate(tipo,") +
                   Lista(TiposSemEstoque()) + QStringLiteral("),1)<>0"),
@@ -344,14 +362,18 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
     const QString reserva = QStringLiteral("contagem_reserva");
     const auto conclui = [&] {
         k.avisa(QStringLiteral("Contando Reserva"));
-        if (reservas)
+        // Without an open order nothing is reserved: the rows take 0 without
+        // a lookup each.
+        const bool reservado =
+            reservas &&
             k.temporaria(reserva,
                          QStringLiteral("(key (codigo,empresa)) select d.codigo as codigo,d.empresa as empresa,"
                                         "sum(d.qtde) as qtde from vendadet d inner join venda h on h.empresa=d.empresa "
                                         "and h.numero=d.numero where d.tipo='H' and h.pedidofim is not null "
                                         "and h.pedidofim>=h.data") +
                              (codigo.isEmpty() ? QString() : QStringLiteral(" and d.codigo=") + Aspas(codigo)) +
-                             QStringLiteral(" group by 1,2"));
+                             QStringLiteral(" group by 1,2")) &&
+            k.preenchida(reserva);
         const auto porLinha = [](const QString& expressao, const QString& origem, const QString& alemDe = QString()) {
             return QStringLiteral("coalesce((select sum(") + expressao + QStringLiteral(") from ") + origem +
                    QStringLiteral(" x where x.codigo=t.codigo and x.empresa=t.empresa") + alemDe + QStringLiteral("),0)");
@@ -364,7 +386,7 @@ int ContagemSaldo(const QString& tabela, const QString& dataFim, const AvisoCont
                       QStringLiteral(",t.saldohistorico=") +
                       (historico ? porLinha(QStringLiteral("saldo"), QStringLiteral("saldohst")) : QStringLiteral("0")) +
                       QStringLiteral(",t.reservadotmp=") +
-                      (reservas ? porLinha(QStringLiteral("qtde"), reserva) : QStringLiteral("0")) +
+                      (reservado ? porLinha(QStringLiteral("qtde"), reserva) : QStringLiteral("0")) +
                       QStringLiteral(",t.reservado=t.reservadotmp,t.saldo=") +
                       (temTipo ? QStringLiteral("case when t.tipoproduto=") + Aspas(QStringLiteral("Serviço")) +
                                      QStringLiteral(" then 0 else ") + saldo + QStringLiteral(" end")

@@ -126,7 +126,7 @@ FalhaRetorno AceitaRetornoCliente(const ContextoRegra& c, const Campo& retorno, 
         retorno.defineNulo();
         return FalhaRetorno::Nenhuma;
     }
-    if (!DefineDataHoraDigitada(retorno, texto)) return FalhaRetorno::DataInvalida;
+    if (!DefineDataHoraDigitada(retorno, texto, AvisoDataInvalida)) return FalhaRetorno::DataInvalida;
     const auto recusa = [&](FalhaRetorno f) {
         retorno.defineNulo();
         return f;

@@ -87,6 +87,16 @@ TEST_F(ContagemEstoqueTeste, EachLineMovesItsBaseUnitsOnTheRightCompany) {
         {"taxed line in the product's unit counts once", [](auto& t) { t.venda("'1'", "P1", 2, "UN", "0", 18); }, -2, 0},
         {"sale by LOJA drawn on FILIAL", [](auto& t) { t.venda("'1'", "P1", 3, "UN", "1", 0, "FILIAL"); }, 0, -3},
         {"drawn on its own company", [](auto& t) { t.venda("'1'", "P1", 3, "UN", "1", 0, "LOJA"); }, -3, 0},
+        // The lines are summed in groups of equal bytes; codes and units the
+        // collation holds equal still meet on the same stock row.
+        {"code and unit written in another case or with a trailing space",
+         [](auto& t) {
+             t.venda("'1'", "P1", 2);
+             t.venda("'1'", "p1", 3, "un");
+             t.venda("'2'", "P1 ", 1, "Un");
+             t.venda("'1'", "p1", 1, "UN", "null", 0, "filial");
+         },
+         -4, -1},
         {"empty kind", [](auto& t) { t.venda("''", "P1", 5); }, 0, 0},
         {"null kind", [](auto& t) { t.venda("null", "P1", 5); }, 0, 0},
         {"quotation", [](auto& t) { t.venda("'3'", "P1", 5); }, 0, 0},
@@ -175,6 +185,25 @@ TEST_F(ContagemEstoqueTeste, SnapshotServicesAndProductsWithoutLines) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from information_schema.tables where table_schema=database()"
                                    " and table_name in ('saldomais','saldomenos','contagemlinhas','contagemgrupo')")),
               QStringLiteral("0"));
+}
+
+// Lines of kind H on an order still open reserve stock; once no order is
+// open, every reservation left from before goes back to 0.
+TEST_F(ContagemEstoqueTeste, OpenOrdersReserveAndAClosedOneReleases) {
+    item(QStringLiteral("LOJA"), QStringLiteral("P1"), QStringLiteral("UN"));
+    item(QStringLiteral("LOJA"), QStringLiteral("P2"), QStringLiteral("UN"));
+    sql(QStringLiteral("update estoque set reservado=9,reservadotmp=9"));
+    venda(QStringLiteral("'H'"), QStringLiteral("P1"), 3);
+    venda(QStringLiteral("'H'"), QStringLiteral("P1"), 2);
+    sql(QStringLiteral("insert into venda (empresa,numero,tipo,data,pedidofim) values "
+                       "('LOJA','VN-1','H',curdate(),date_add(curdate(),interval 2 day))"));
+    const QString reservas = QStringLiteral("select group_concat(concat(codigo,'=',reservado) order by codigo) from estoque "
+                                            "where codigo like 'P%'");
+    EXPECT_EQ(contaLive(), 0);
+    EXPECT_EQ(valor(reservas), QStringLiteral("P1=5.0000,P2=0.0000"));
+    sql(QStringLiteral("update venda set pedidofim=null"));
+    EXPECT_EQ(contaLive(), 0);
+    EXPECT_EQ(valor(reservas), QStringLiteral("P1=0.0000,P2=0.0000"));
 }
 
 TEST_F(ContagemEstoqueTeste, BatchesAreTheSameAfterTwoShortCounts) {

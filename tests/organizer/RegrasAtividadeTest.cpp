@@ -98,6 +98,7 @@ TEST_F(RegrasAtividade, ReturnDateNeedsTheRightPersonASolutionAndAConclusion) {
         EXPECT_EQ(retorno.isNull(), c.falha != FalhaRetorno::Nenhuma) << retorno.comoTexto().toStdString();
         if (c.falha == FalhaRetorno::Nenhuma)
             EXPECT_EQ(retorno.comoDataHora(), QDateTime(QDate(2024, 4, 10), QTime(10, 0)));
+        if (c.falha == FalhaRetorno::DataInvalida) EXPECT_EQ(apresentador.textos().last(), QStringLiteral("Data Invalida !!!"));
     }
     EXPECT_EQ(AceitaRetornoCliente(como(QStringLiteral("CAIO")), retorno, QStringLiteral(" "), QString(), QString()),
               FalhaRetorno::Nenhuma);
