@@ -18,12 +18,6 @@ bool VersiculoNoLogin(Conexao& rede) {
     return TemDireito(QStringLiteral("biblia")) && !ValorSql(QStringLiteral("select 1 from biblia limit 0,1"), &rede).isEmpty();
 }
 
-int EsquerdaEtiqueta(const ConfigEtiqueta& config, int k) {
-    return config.margem + (k - 1) * (config.comprimento + config.distLat);
-}
-
-bool EtiquetaAtiva(const ConfigEtiqueta& config, int k) { return k == 1 || config.colunas >= k; }
-
 bool GravaConfigEtiqueta(Conexao& local, const QString& tabela, const ConfigEtiqueta& c) {
     if (!IdentificadorSqlValido(tabela)) return false;
     const QString recno = ValorSql(QStringLiteral("select recno from ") + tabela + QStringLiteral(" order by recno limit 0,1"), &local);

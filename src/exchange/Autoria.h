@@ -21,12 +21,6 @@ bool VersiculoNoLogin(Conexao& rede);
 
 // ---- address labels -------------------------------------------------------------------------------
 
-// The left edge of label field k (1 to 6) on the sheet: the left margin plus
-// k − 1 labels with their gaps.
-int EsquerdaEtiqueta(const ConfigEtiqueta& config, int k);
-// Whether label field k is printed: the first always, the others up to the
-// number of labels per row.
-bool EtiquetaAtiva(const ConfigEtiqueta& config, int k);
 // Writes the settings into the first row of the machine's configuration
 // table (a row is made when there is none).  False when it failed.
 bool GravaConfigEtiqueta(Conexao& local, const QString& tabela, const ConfigEtiqueta& config);
