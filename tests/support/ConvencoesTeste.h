@@ -24,7 +24,7 @@ struct ConvencoesVistas {
     bool mouseReinicia = false;
 };
 
-inline ConvencoesVistas ConfereConvencoesJanela(QWidget* janela, QWidget* controle) {
+inline ConvencoesVistas ConfereConvencoesJanela([[maybe_unused]] QWidget* janela, QWidget* controle) {
     ConvencoesVistas visto;
     std::unique_ptr<TVariaveis> propria;
     if (!Variaveis) {
@@ -54,8 +54,10 @@ inline ConvencoesVistas ConfereConvencoesJanela(QWidget* janela, QWidget* contro
         QApplication::sendEvent(controle, &k);
     });
     visto.mouseReinicia = reinicia([&] {
+        // Over the control itself: a move the window's background gets proves
+        // nothing for the controls (a grid's cells kept theirs once).
         QMouseEvent m(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(janela, &m);
+        QApplication::sendEvent(controle, &m);
     });
 
     AbreAjudaGancho = ajudaAntes;

@@ -14,6 +14,18 @@
 
 namespace {
 
+// The help topic of a control is its own name; Qt's inner parts (a grid's
+// cells, a scroll bar) carry names of Qt's own, so they take the name of the
+// control they belong to.
+QString NomeDeAjuda(const QObject* alvo) {
+    for (const QObject* o = alvo; o; o = o->parent()) {
+        const QString nome = o->objectName();
+        if (!nome.isEmpty() && !nome.startsWith(QLatin1String("qt_"))) return nome;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) break;
+    }
+    return QString();
+}
+
 class VigiaJanela final : public QObject {
 public:
     explicit VigiaJanela(QWidget* janela) : QObject(janela) { observa(janela); }
@@ -28,7 +40,7 @@ protected:
             if (Variaveis) ReiniciaTimer(Variaveis->TempoFilme);
             break;
         case QEvent::ContextMenu: {
-            const QString topico = alvo->objectName();
+            const QString topico = NomeDeAjuda(alvo);
             if (!topico.isEmpty() && AbreAjudaGancho) {
                 AbreAjudaGancho(topico, QString());
                 return true;

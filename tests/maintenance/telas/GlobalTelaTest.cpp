@@ -4,6 +4,7 @@
 
 #include "maintenance/AmbienteConfiguracao.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 
 #include "common/Sessao.h"
 #include "core/RotinasTexto.h"
@@ -304,37 +305,12 @@ TEST_F(TelaConfiguracao, TextImportMapRefusesPositionZeroAndStoresTheCheckedColu
 }
 
 TEST_F(TelaConfiguracao, LookUpWindowOpensHelpAndRestartsTheIdleFilm) {
-    TVariaveis variaveis;
-    Variaveis = &variaveis;
-    UsaRelogioManualTemporizadores(true);
-    Temporizador& filme = variaveis.TempoFilme;
-    filme.setInterval(60000);
-    QStringList ajudas;
-    AbreAjudaGancho = [&ajudas](const QString& topico, const QString&) { ajudas << topico; };
-    {
-        // Not shown: only the events of its controls count here.
-        TF3AjudaSql janela;
-        QContextMenuEvent direito(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
-        QApplication::sendEvent(janela.EditF2, &direito);
-        EXPECT_EQ(ajudas, QStringList{QStringLiteral("EditF2")});
-        const auto reinicia = [&](const std::function<void()>& gesto) {
-            filme.setEnabled(true);
-            AvancaRelogioTemporizadores(50000);
-            gesto();
-            return filme.enabled() && filme.proximoDisparo() == AgoraTemporizadores() + 60000;
-        };
-        EXPECT_TRUE(reinicia([&] {
-            // A key that types nothing: the window is not searching a table here.
-            QKeyEvent k(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-            QApplication::sendEvent(janela.EditF2, &k);
-        }));
-        EXPECT_TRUE(reinicia([&] {
-            QMouseEvent m(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&janela, &m);
-        }));
-    }
-    UsaRelogioManualTemporizadores(false);
-    Variaveis = nullptr;
+    // Not shown: only the events of its controls count here.
+    TF3AjudaSql janela;
+    const ConvencoesVistas visto = ConfereConvencoesJanela(&janela, janela.EditF2);
+    EXPECT_EQ(visto.ajudas, QStringList{QStringLiteral("EditF2")});
+    EXPECT_TRUE(visto.teclaReinicia);
+    EXPECT_TRUE(visto.mouseReinicia);
 }
 
 TEST_F(TelaConfiguracao, RestaurantPrinterListsOfferThisMachinesPrintersAndKeepOneThatIsGone) {
