@@ -906,7 +906,9 @@ QString InsereRegistro(Consulta& dados, const QString& tabela0, bool mostra) {
 }
 
 namespace {
-int profundidadeSemSenhas = 0;
+// Per thread: a save running on another thread while the editor saves keeps
+// journaling its password columns as before.
+thread_local int profundidadeSemSenhas = 0;
 }  // namespace
 
 DiarioSemSenhas::DiarioSemSenhas() { ++profundidadeSemSenhas; }

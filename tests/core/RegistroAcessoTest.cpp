@@ -1,7 +1,10 @@
 // Record access: look-ups, openers, inserting and updating a dataset's
 // record, and the tests of tables and columns.
 
+#include "core/DiarioSemSenhas.h"
 #include "support/SqlTeste.h"
+
+#include <thread>
 
 namespace {
 const QString Hostil = QStringLiteral("O'Brien \\ \"x\"; drop table venda; --");
@@ -104,6 +107,18 @@ TEST_F(RegistroTeste, GravaAlteracoes_APictureIsLoggedByItsSizeNotItsBytes) {
               QString::fromLatin1(jpeg.toHex().toUpper()));
     ASSERT_FALSE(FormProceda->MemoApoio.isEmpty());
     EXPECT_EQ(FormProceda->MemoApoio.first(), QStringLiteral("Campo [foto] (5 bytes) ==>  (313 bytes)"));
+}
+
+TEST(DiarioSemSenhasTeste, TheGuardHoldsOnlyOnTheThreadThatMadeIt) {
+    EXPECT_FALSE(DiarioSemSenhas::ativo());
+    {
+        const DiarioSemSenhas guarda;
+        bool noOutro = true;
+        std::thread([&] { noOutro = DiarioSemSenhas::ativo(); }).join();
+        EXPECT_TRUE(DiarioSemSenhas::ativo());
+        EXPECT_FALSE(noOutro);
+    }
+    EXPECT_FALSE(DiarioSemSenhas::ativo());
 }
 
 TEST_F(RegistroTeste, TabelaDoSql_FindsTheTableOfAStatement) {

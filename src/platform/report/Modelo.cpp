@@ -224,6 +224,21 @@ bool CarregaModelo(Relatorio& r, const QString& arquivo, const std::function<Con
         } else {
             c.texto = texto;
         }
+        if (c.tipo == ComponenteRelatorio::Tipo::Texto && Sim(a, "ocultazeros")) {
+            // ocultazeros="1": a sheet of labels carries price 0 in the empty
+            // places of its last row; such a field prints nothing there
+            // instead of "0,00".
+            const ComponenteRelatorio base = c;
+            c.tipo = ComponenteRelatorio::Tipo::Expressao;
+            c.expressao = [base] {
+                if (base.consulta && base.consulta->ativo() && !base.consulta->vazio()) {
+                    const Campo f = base.consulta->campoSeExiste(base.campo);
+                    if (f.valido() && !f.isNull() && f.comoReal() == 0.0)
+                        return QString();
+                }
+                return base.valor();
+            };
+        }
         c.arquivoImagem = arquivoImagem;
         if (arquivoImagem.startsWith(u'[') && valores)
             c.arquivoImagem = valores(arquivoImagem.mid(1, arquivoImagem.size() - 2));

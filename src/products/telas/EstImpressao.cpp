@@ -357,17 +357,22 @@ void TEstoqueImpressao::imprimeModelo(int tipo) {
     const QString valores = SqlValoresListagem(tipo, estoque_->sql());
     if (!valores.isEmpty()) AbreSql(*d->Zq(4), rede, valores);
     espera.restaura();
-    if (!d->Zq(1)->ativo() || d->Zq(1)->vazio()) {
-        AtivaDbFrp(QStringLiteral("0"));
-        Mensagem(UsuarioLogado + QStringLiteral(" não existem dados para serem impressos !!!"), QStringLiteral("Atenção"),
-                 QStringLiteral("OK"), 0, 255, 2);
-        return;
-    }
+    if (semDados()) return;
     const QString titulo = tipo >= 2 && tipo <= 21 ? TituloEmpresa : FormProceda->NomeEmpresa;
     showMinimized();
     ImprimeFastReport(ModeloListagemEstoque(tipo), titulo, SubTitulo, QString(), BtSiga, QString(), QString(), 0);
     AtivaDbFrp(QStringLiteral("0"));
     showNormal();
+}
+
+// The listing's main data set came back empty: told, and the data sets freed.
+bool TEstoqueImpressao::semDados() {
+    TDbFrp* d = DbFrp();
+    if (d->Zq(1)->ativo() && !d->Zq(1)->vazio()) return false;
+    AtivaDbFrp(QStringLiteral("0"));
+    Mensagem(UsuarioLogado + QStringLiteral(" não existem dados para serem impressos !!!"), QStringLiteral("Atenção"),
+             QStringLiteral("OK"), 0, 255, 2);
+    return true;
 }
 
 bool TEstoqueImpressao::preparaFotos() {
@@ -403,12 +408,7 @@ void TEstoqueImpressao::imprimeGrade() {
                                  Aspas(CbEmpresaPreview->currentText()));
     FormProceda->MostrarAvisoProcesso(QString());
     espera.restaura();
-    if (!d->Zq(1)->ativo() || d->Zq(1)->vazio()) {
-        AtivaDbFrp(QStringLiteral("0"));
-        Mensagem(UsuarioLogado + QStringLiteral(" não existem dados para serem impressos !!!"), QStringLiteral("Atenção"),
-                 QStringLiteral("OK"), 0, 255, 2);
-        return;
-    }
+    if (semDados()) return;
     showMinimized();
     ImprimeFastReport(ModeloListagemEstoque(44), FormProceda->NomeEmpresa, QString(), QString(), BtSiga, QString(),
                       QString(), 0);

@@ -63,6 +63,7 @@ private:
     void imprimeGrade();
     // The product pictures listing's rows; false when they could not be written.
     bool preparaFotos();
+    bool semDados();
     std::unique_ptr<Consulta> estoque_, moviTot_, moviment_;
 };
 

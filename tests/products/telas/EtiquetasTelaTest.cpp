@@ -495,6 +495,9 @@ TEST_F(EtiquetasTelaTeste, ALabelTypeNamingATemplatePrintsTheRowsThroughIt) {
             EXPECT_EQ(lidosPdf(pdf, false, &texto, QStringLiteral("etiquetas-modelo")),
                       (QStringList{QStringLiteral("77"), QStringLiteral("AB12")}));
             EXPECT_TRUE(texto.contains(QStringLiteral("CANETA AZUL")) && texto.contains(QStringLiteral("12,50"))) << texto.toStdString();
+            // The second row holds one label: its two empty places print no price.
+            EXPECT_EQ(texto.count(QStringLiteral("12,50")), 4) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("0,00"))) << texto.toStdString();
         }
         delete t;
     }
