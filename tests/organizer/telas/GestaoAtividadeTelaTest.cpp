@@ -233,6 +233,9 @@ TEST_F(OrganizadorTela, CalendarPicturesOpenTheCalendarBesideThemAndFillTheirDat
         EXPECT_TRUE(c.campo->text().startsWith(QString::fromLatin1(c.esperado)))
             << nome << ": " << c.campo->text().toStdString();
     }
+    for (QFrame* p : {t->PnPrimeiroLembrete, t->PnAndamento, t->PnNovoAndamento}) p->hide();
+    t->FiltroOff->click();
+    SalvaCaptura(t, QStringLiteral("organizador-filtro"));
 }
 
 TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
