@@ -2,13 +2,16 @@
 #include "organizer/telas/QxVelocidade.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
 #include "common/Sessao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
+#include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Variaveis.h"
+#include "core/DataDigitada.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
@@ -51,6 +54,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +101,32 @@ QFrame* Painel(QWidget* pai, const char* nome, const QString& titulo, QVBoxLayou
 QDateTime LeMomento(const QString& texto) {
     if (texto.left(2).trimmed().toInt() <= 0) return {};
     return TextoParaDataHora(NormalizaDataHora(texto.trimmed()));
+}
+// A small picture that acts on a click, as the register's images do.
+QLabel* Imagem(QWidget* pai, const char* nome, const char* figura, const QString& dica) {
+    auto* r = Nomeado(new QLabel(pai), nome);
+    r->setPixmap(QPixmap::fromImage(FiguraDoPrograma(QLatin1String(figura), QSize(18, 18))));
+    r->setCursor(Qt::PointingHandCursor);
+    r->setToolTip(dica);
+    return r;
+}
+// The detail fields nobody types into (the grey ones) and those whose
+// typing goes through the rules.
+const QStringList CamposCinza{QStringLiteral("Numero"),      QStringLiteral("Inicio"),
+                              QStringLiteral("Atendente"),   QStringLiteral("Responsavel"),
+                              QStringLiteral("PrevisaoConclusao"), QStringLiteral("Objeto")};
+const QStringList CamposDigitaveis{QStringLiteral("Cliente"),  QStringLiteral("Contato"),        QStringLiteral("Assunto"),
+                                   QStringLiteral("ResumoProblema"), QStringLiteral("Prioridade"), QStringLiteral("Total"),
+                                   QStringLiteral("Empresa"),  QStringLiteral("Versao"),         QStringLiteral("Sistema"),
+                                   QStringLiteral("PrazoConclusao"), QStringLiteral("Fim"),      QStringLiteral("RetornoCliente")};
+bool TeclaAltera(const QKeyEvent* k) {
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) return true;
+    return !k->text().isEmpty() && k->text().at(0).isPrint();
+}
+ContextoRegra Contexto(Consulta& atividade, bool arquivo) {
+    return ContextoRegra::DoUsuarioLogado(atividade.campo(QStringLiteral("atendente")).comoTextoSql(),
+                                          atividade.campo(QStringLiteral("responsavel")).comoTextoSql(), arquivo);
 }
 bool Sim(const QString& resposta) { return resposta == u"SIM"; }
 // A refusal told to the user: his name, the text, kind "ERRO".
@@ -164,7 +195,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         f->addRow(QStringLiteral("Contato"), SoLeitura(p, "Contato"));
         f->addRow(QStringLiteral("Assunto"), SoLeitura(p, "Assunto"));
         f->addRow(QStringLiteral("Nome da Atividade"), SoLeitura(p, "ResumoProblema"));
-        f->addRow(QStringLiteral("Documento"), SoLeitura(p, "Objeto"));
+        auto* documento = new QHBoxLayout;
+        documento->addWidget(SoLeitura(p, "Objeto"), 1);
+        documento->addWidget(Imagem(p, "CapturaDocumento", "captura.bmp", QStringLiteral("Abrir o documento associado")));
+        documento->addWidget(Imagem(p, "ImDocumentoAssociado", "elo.bmp", QStringLiteral("Abrir o documento associado")));
+        f->addRow(QStringLiteral("Documento"), documento);
         f->addRow(QStringLiteral("Prioridade"), SoLeitura(p, "Prioridade"));
         f->addRow(QStringLiteral("Avisos"), SoLeitura(p, "Situacao"));
     }
@@ -175,6 +210,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         MemoDescricao->setReadOnly(true);
         MemoDescricao->viewport()->installEventFilter(this);
         l->addWidget(MemoDescricao);
+        auto* documento = new QHBoxLayout;
+        documento->addWidget(new QLabel(QStringLiteral("Documento"), p));
+        documento->addWidget(SoLeitura(p, "Objeto"), 1);
+        documento->addWidget(Imagem(p, "ImDocumentoAssociado1", "elo.bmp", QStringLiteral("Abrir o documento associado")));
+        l->addLayout(documento);
     }
     {
         auto* p = pagina(QStringLiteral("&3 Acompanhamento"));
@@ -197,14 +237,24 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
             {"Total", "Valor"},           {"Atendente", "Criador"},  {"Responsavel", "Responsável"},
             {"PrevisaoConclusao", "Previsão"}, {"Inicio", "Início"}, {"Setor", "Setor"},
             {"Numero", "Número"},         {"PrazoConclusao", "Prazo"}, {"Fim", "Concluído"},
-            {"RetornoCliente", "Retorno ao Cliente"}, {"Alerta", "Hora Alertar"}, {"Empresa", "Empresa"}};
+            {"RetornoCliente", "Retorno ao Cliente"}, {"Alerta", "Hora Alertar"}, {"Empresa", "Empresa"},
+            {"Sistema", "Sistema [F3]"},  {"Versao", "Versão"},     {"Perfil", "Perfil"}};
         int i = 0;
         for (const auto& [campo, rotulo] : campos) {
             auto* r = new QLabel(QString::fromUtf8(rotulo), p);
             r->setObjectName(QStringLiteral("Lb") + QLatin1String(campo));
             f->addWidget(r, i / 2, (i % 2) * 2);
             auto* e = SoLeitura(p, campo);
-            f->addWidget(e, i / 2, (i % 2) * 2 + 1);
+            const QString nome = QLatin1String(campo);
+            if (nome == u"PrazoConclusao" || nome == u"Perfil") {
+                auto* linha = new QHBoxLayout;
+                linha->addWidget(e, 1);
+                linha->addWidget(nome == u"Perfil" ? Imagem(p, "ImPerfil", "pasta.bmp", QStringLiteral("Tabela de Perfil"))
+                                                   : Imagem(p, "ImPrazoConclusao", "data22.bmp", QStringLiteral("Calendário")));
+                f->addLayout(linha, i / 2, (i % 2) * 2 + 1);
+            } else {
+                f->addWidget(e, i / 2, (i % 2) * 2 + 1);
+            }
             ++i;
         }
     }
@@ -363,6 +413,24 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     for (const char* n : {"Fim", "PnFim", "ResumoProblema", "RetornoCliente", "PnRetornoCliente", "Contato", "Situacao",
                           "Objeto", "Prioridade", "Total", "Atendente", "Responsavel", "Setor", "PrazoConclusao", "Alerta"})
         for (QLineEdit* e : findChildren<QLineEdit*>(QLatin1String(n))) e->installEventFilter(this);
+
+    // Typing into the details goes through the editing rules.
+    for (QLineEdit* e : PgEsquerdo->findChildren<QLineEdit*>()) {
+        if (CamposCinza.contains(e->objectName())) {
+            e->installEventFilter(this);
+        } else if (CamposDigitaveis.contains(e->objectName())) {
+            e->setReadOnly(false);
+            e->setStyleSheet(QString());
+            e->installEventFilter(this);
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { alteraDetalhe(e); });
+        }
+    }
+    for (const char* n : {"CapturaDocumento", "ImDocumentoAssociado", "ImDocumentoAssociado1", "ImPrazoConclusao", "LbPerfil",
+                          "ImPerfil"}) {
+        QLabel* r = findChild<QLabel*>(QLatin1String(n));
+        r->installEventFilter(this);
+        r->setCursor(Qt::PointingHandCursor);
+    }
 
     Excluir->setEnabled(TemDireito(QStringLiteral("parlexexcluir")));
     BtVisita->setEnabled(TemDireito(QStringLiteral("agendavisitaver")));
@@ -1572,7 +1640,123 @@ void TParlexOrganizerGestaoAtividade::PesquisaClienteInclusao(int tecla) {
     IncluirCliente->setFocus();
 }
 
+void TParlexOrganizerGestaoAtividade::AbreDocumentoAssociado(const QPoint& onde) {
+    const QString objeto = numeroAtual().isEmpty() ? QString() : atividade_->campo(QStringLiteral("objeto")).comoTextoSql().trimmed();
+    if (objeto.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não existem documentos associados a esta atividade !!!"), TituloAtencao);
+        return;
+    }
+    AbreEntrada(QStringLiteral("TQxAcessoModulo"),
+                PedidoEntrada{QStringLiteral("VerificarModulos"),
+                              {objeto, atividade_->campo(QStringLiteral("empresa")).comoTextoSql(), QString::number(onde.x()),
+                               QString::number(onde.y())}});
+}
+
+void TParlexOrganizerGestaoAtividade::CalendarioPrazo() {
+    if (numeroAtual().isEmpty()) return;
+    if (!AceitaCalendarioPrazo(Contexto(*atividade_, tabelas_.arquivo()))) {
+        PgSub->setCurrentIndex(0);
+        DbgAcompanhamento->setFocus();
+        return;
+    }
+    // The creator's pick goes to the record itself: the typing right does not apply.
+    const bool editando = atividade_->estado() == EstadoConsulta::Edicao;
+    if (!editando) atividade_->edita();
+    const Campo prazo = atividade_->campo(QStringLiteral("prazoconclusao"));
+    const QVariant antes = prazo.valor();
+    QLabel* im = findChild<QLabel*>(QStringLiteral("ImPrazoConclusao"));
+    const QPoint p = im->mapToGlobal(QPoint(im->width(), 0));
+    AbreCalendario(nullptr, &prazo, p.y(), p.x());
+    if (!editando && prazo.valor() == antes) atividade_->cancela();
+    findChild<QLineEdit*>(QStringLiteral("PrazoConclusao"))->setText(atividade_->campo(QStringLiteral("prazoconclusao")).comoTexto());
+}
+
+bool TParlexOrganizerGestaoAtividade::aceitaTeclaDetalhe(QLineEdit* edit, QKeyEvent* tecla) {
+    if (!TeclaAltera(tecla)) return true;
+    if (CamposCinza.contains(edit->objectName())) return RecusaCampoCinza();
+    if (!CamposDigitaveis.contains(edit->objectName())) return true;
+    if (numeroAtual().isEmpty()) return false;
+    if (atividade_->estado() == EstadoConsulta::Edicao || AceitaEdicao(Contexto(*atividade_, tabelas_.arquivo()))) return true;
+    TreeAtividade->setFocus();
+    return false;
+}
+
+void TParlexOrganizerGestaoAtividade::alteraDetalhe(QLineEdit* edit) {
+    if (alterandoDetalhe_ || numeroAtual().isEmpty()) return;
+    const QString nome = edit->objectName();
+    if (!atividade_->campoSeExiste(nome).valido()) return;
+    const QString antes = atividade_->campo(nome).comoTexto();
+    QString valor = edit->text();
+    if (valor == antes) return;
+    QScopedValueRollback<bool> guarda(alterandoDetalhe_, true);
+    const ContextoRegra c = Contexto(*atividade_, tabelas_.arquivo());
+    const auto mostra = [this, &nome](const QString& texto) {
+        for (QLineEdit* e : PgEsquerdo->findChildren<QLineEdit*>(nome)) e->setText(texto);
+    };
+
+    if (nome == u"Fim") {
+        const QString numero = numeroAtual();
+        if (!AceitaTextoFim(c, valor, atividade_->campo(QStringLiteral("recno")).comoTextoSql())) return mostra(antes);
+        // The reopening is already written; whatever else was pending goes.
+        atividade_->cancela();
+        reconstroiArvore();
+        SelecionaAtividade(numero);
+        return;
+    }
+    bool aceito = true;
+    if (nome == u"Prioridade") {
+        aceito = AceitaCampoDoCriador(c) && AceitaPrioridade(valor);
+    } else if (nome == u"ResumoProblema") {
+        QString perfil;
+        aceito = AceitaNomeAtividade(c, atividade_->campo(QStringLiteral("cliente")).comoTextoSql(), &perfil);
+        if (aceito) findChild<QLineEdit*>(QStringLiteral("Perfil"))->setText(perfil);
+    } else if (nome == u"PrazoConclusao") {
+        aceito = AceitaPrazoDigitado();
+    } else if (nome == u"Sistema") {
+        aceito = AceitaSistema(valor);
+        if (!aceito) edit->setFocus();
+    } else if (nome != u"Assunto" && nome != u"RetornoCliente") {
+        aceito = AceitaCampoDoCriador(c);
+    }
+    if (!aceito) return mostra(antes);
+
+    const bool editando = atividade_->estado() == EstadoConsulta::Edicao;
+    if (!editando) atividade_->edita();
+    const Campo campo = atividade_->campo(nome);
+    const QVariant velho = campo.valor();
+    bool ok = true;
+    if (nome == u"RetornoCliente") {
+        const FalhaRetorno f = AceitaRetornoCliente(c, campo, valor, atividade_->campo(QStringLiteral("solucao")).comoTextoSql(),
+                                                    atividade_->campo(QStringLiteral("fim")).comoTextoSql());
+        ok = f == FalhaRetorno::Nenhuma;
+        if (f == FalhaRetorno::SemDireito) {
+            TreeAtividade->setFocus();
+        } else if (f == FalhaRetorno::SemSolucao) {
+            PgEsquerdo->setCurrentWidget(MemoSolucao->parentWidget());
+        } else if (f == FalhaRetorno::SemConclusao) {
+            QLineEdit* fim = PgEsquerdo->findChild<QLineEdit*>(QStringLiteral("Fim"));
+            PgEsquerdo->setCurrentWidget(fim->parentWidget());
+            fim->setFocus();
+        }
+    } else if (nome == u"PrazoConclusao") {
+        ok = DefineDataHoraDigitada(campo, valor);
+    } else {
+        campo.define(valor);
+    }
+    if (!ok) {
+        // The record stays as it was before the typing.
+        if (editando) campo.defineValor(velho);
+        else atividade_->cancela();
+        return mostra(antes);
+    }
+    mostra(campo.comoTexto());
+}
+
 void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
+    if (rotulo.contains(QLatin1String("Perfil"))) {
+        AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarPerfilBase"), {}, true);
+        return;
+    }
     if (rotulo.contains(QLatin1String("Assunto"))) {
         if (!TemDireito(QStringLiteral("parlexassuntover"))) {
             Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!"),
@@ -1611,6 +1795,15 @@ void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
 
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
+        const QString nome = o->objectName();
+        if (nome == u"CapturaDocumento" || nome.startsWith(QLatin1String("ImDocumentoAssociado"))) {
+            AbreDocumentoAssociado(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            return true;
+        }
+        if (nome == u"ImPrazoConclusao") {
+            CalendarioPrazo();
+            return true;
+        }
         EditarTabela(o->objectName());
         return true;
     }
@@ -1621,6 +1814,9 @@ bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
     }
+    if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(o) && PgEsquerdo->isAncestorOf(static_cast<QWidget*>(o)) &&
+        !aceitaTeclaDetalhe(static_cast<QLineEdit*>(o), static_cast<QKeyEvent*>(e)))
+        return true;
     if (o == IncluirCliente && e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
         if (tecla >= Qt::Key_F3 && tecla <= Qt::Key_F6) {

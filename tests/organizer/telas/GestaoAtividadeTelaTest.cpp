@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -754,6 +755,150 @@ TEST_F(OrganizadorTela, ResponsibilitiesShowTheShareWithProcedureAndSummariesOpe
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(um.isNull());
     EXPECT_TRUE(dois.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Types into a detail field as the user does: the page shown, the old text
+// selected, the keys, then Enter.  An empty text clears the field.
+QString Digita(TParlexOrganizerGestaoAtividade* t, const char* campo, const QString& texto) {
+    QLineEdit* e = t->PgEsquerdo->findChild<QLineEdit*>(QLatin1String(campo));
+    if (!e) return QStringLiteral("<sem campo>");
+    for (int i = 0; i < t->PgEsquerdo->count(); ++i)
+        if (t->PgEsquerdo->widget(i)->isAncestorOf(e)) t->PgEsquerdo->setCurrentIndex(i);
+    e->setFocus();
+    e->selectAll();
+    if (texto.isEmpty()) QTest::keyClick(e, Qt::Key_Backspace);
+    else QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Return);
+    return e->text();
+}
+
+void Clica(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(OrganizadorTela, TypingIntoTheDetailsIsRefusedByTheRulesAndLeavesTheRecordAsItWas) {
+    opcao("parlexsolucaovisivel");
+    Tabelas({"versao"});
+    Sql(QStringLiteral("create table if not exists perfil (recno int auto_increment primary key, cliente varchar(60), perfil varchar(80))"));
+    Sql(QStringLiteral("insert into versao (NomeResumido) values ('ERP')"));
+    Sql(QStringLiteral("insert into priori (prioridade) values ('ALTA')"));
+    // ANA answers for it, CAIO created it.
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,total,prioridade,privado) values "
+                       "('AT-00000051/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00',10,'','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000051/24"));
+    const QString gravado = QStringLiteral(
+        "select concat_ws('|',cliente,total,ifnull(prioridade,''),ifnull(resumoproblema,''),ifnull(prazoconclusao,''),"
+        "ifnull(sistema,''),ifnull(fim,''),numero,ifnull(retornocliente,'')) from atendcli");
+    const QString antes = Valor(gravado);
+
+    struct Caso {
+        const char* campo;
+        const char* digitado;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"Cliente", "OUTRA", "ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"},
+        {"Total", "50,00", "ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"},
+        {"Prioridade", "ALTA", "ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"},
+        // The responsible passes the name's own rule; the record's validation asks the right.
+        {"ResumoProblema", "NOVO",
+         "ANA, esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!"},
+        {"PrazoConclusao", "12/04/2024 10:00", "ANA, você não tem direito a alterar este campo !!!"},
+        {"Sistema", "zz", "Código do Sistema não Encontrado !!!"},
+        {"Fim", "1", "ANA os Campos em Cinza não podem ser Alterados !!!"},
+        {"Numero", "9", "ANA os Campos em Cinza não podem ser Alterados !!!"},
+        {"RetornoCliente", "10/04/2024 10:00", "O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QString mostrado = t->PgEsquerdo->findChild<QLineEdit*>(QLatin1String(c.campo))->text();
+        const QString valor = t->atividade()->campo(QString::fromLatin1(c.campo)).comoTexto();
+        EXPECT_EQ(Digita(t, c.campo, QLatin1String(c.digitado)), mostrado);
+        EXPECT_EQ(apresentador.textos().value(apresentador.textos().size() - 1), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(t->atividade()->campo(QString::fromLatin1(c.campo)).comoTexto(), valor);
+    }
+    EXPECT_EQ(apresentador.textos().size(), int(std::size(casos)));
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(gravado), antes);
+
+    // Taken: the system upper-cased, the subject; with the rights the name
+    // (showing the customer's profile) and the deadline; a supervisor's customer.
+    apresentador.limpa();
+    Sql(QStringLiteral("insert into perfil (cliente,perfil) values ('LOJA','Varejo')"));
+    proceda->ListaDireitos = {QStringLiteral("parlexalteraratividade"), QStringLiteral("parlexalterarprazo")};
+    EXPECT_EQ(Digita(t, "Sistema", QStringLiteral("erp")), QStringLiteral("ERP"));
+    EXPECT_EQ(Digita(t, "Assunto", QStringLiteral("REDE")), QStringLiteral("REDE"));
+    EXPECT_EQ(Digita(t, "ResumoProblema", QStringLiteral("TROCA")), QStringLiteral("TROCA"));
+    EXPECT_EQ(t->findChild<QLineEdit*>(QStringLiteral("Perfil"))->text(), QStringLiteral("Varejo"));
+    Digita(t, "PrazoConclusao", QStringLiteral("12/04/2024 10:00"));
+    TipoUsuarioLogado = QStringLiteral("SUPERVISOR");
+    EXPECT_EQ(Digita(t, "Cliente", QStringLiteral("MERCADO")), QStringLiteral("MERCADO"));
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'\n').toStdString();
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',cliente,sistema,assunto,resumoproblema,prazoconclusao) from atendcli")),
+              QStringLiteral("MERCADO|ERP|REDE|TROCA|2024-04-12 10:00:00"));
+}
+
+TEST_F(OrganizadorTela, ClearingTheConclusionReopensAndTheArchiveRefusesTheFirstKey) {
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,fim,privado) values "
+                       "('AT-00000052/24','ANA','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-09 10:00:00','F')"));
+    Sql(QStringLiteral("insert into concluid (numero,atendente,responsavel,setor,cliente,inicio,fim,privado) values "
+                       "('AT-00000053/24','ANA','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-09 10:00:00','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000052/24"));
+    EXPECT_EQ(Digita(t, "Fim", QString()), QString());
+    EXPECT_EQ(Valor(QStringLiteral("select ifnull(nullif(fim,0),'aberta') from atendcli")), QStringLiteral("aberta"));
+    EXPECT_EQ(t->atividade()->campo(QStringLiteral("numero")).comoTextoSql(), QStringLiteral("AT-00000052/24"));
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'\n').toStdString();
+
+    t->AtivoClick();
+    t->SelecionaAtividade(QStringLiteral("AT-00000053/24"));
+    EXPECT_EQ(Digita(t, "Cliente", QStringLiteral("X")), QStringLiteral("LOJA"));
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("ANA Atendimentos Concluídos não podem ser alterados !!!")});
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(QStringLiteral("select cliente from concluid")), QStringLiteral("LOJA"));
+}
+
+TEST_F(OrganizadorTela, DocumentImagesOpenTheLinkedDocumentAndProfileOpensItsTable) {
+    QStringList pedidos;
+    for (const char* classe : {"TQxAcessoModulo", "TTabelasAdmin"})
+        RegistraFormulario(QLatin1String(classe), [] { return new QWidget; });
+    for (const char* entrada : {"VerificarModulos", "EditarPerfilBase"})
+        RegistraEntrada(QLatin1String(entrada[0] == 'V' ? "TQxAcessoModulo" : "TTabelasAdmin"), QLatin1String(entrada),
+                        [&pedidos, entrada](QWidget* w, const PedidoEntrada& p) {
+                            pedidos << QLatin1String(entrada) + u'(' + p.argumentos.mid(0, 2).join(u',') + u')';
+                            delete w;
+                        });
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,objeto,empresa,privado) values "
+                       "('AT-00000061/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00','','01','F'),"
+                       "('AT-00000062/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00','VN-000123[4567]','01','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    const char* imagens[] = {"CapturaDocumento", "ImDocumentoAssociado", "ImDocumentoAssociado1"};
+    t->SelecionaAtividade(QStringLiteral("AT-00000061/24"));
+    Clica(t->findChild<QLabel*>(QStringLiteral("ImDocumentoAssociado")));
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("ANA não existem documentos associados a esta atividade !!!")});
+    // The deadline's calendar is the creator's.
+    Clica(t->findChild<QLabel*>(QStringLiteral("ImPrazoConclusao")));
+    EXPECT_EQ(apresentador.textos().value(1), QStringLiteral("ANA só quem pode alterar o prazo é o criador [CAIO] !!!"));
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    t->SelecionaAtividade(QStringLiteral("AT-00000062/24"));
+    for (const char* im : imagens) Clica(t->findChild<QLabel*>(QLatin1String(im)));
+    for (const char* p : {"LbPerfil", "ImPerfil"}) Clica(t->findChild<QLabel*>(QLatin1String(p)));
+    EXPECT_EQ(pedidos, (QStringList{"VerificarModulos(VN-000123[4567],01)", "VerificarModulos(VN-000123[4567],01)",
+                                    "VerificarModulos(VN-000123[4567],01)", "EditarPerfilBase()", "EditarPerfilBase()"}));
+    EXPECT_EQ(apresentador.textos().size(), 2);
 }
 
 }  // namespace
