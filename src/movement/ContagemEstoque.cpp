@@ -184,34 +184,36 @@ Aplicacao AgrupaLinhas(Contador& k, const QString& tabela, bool paraHistorico, c
     const bool producao = tabela.contains(QLatin1String("prod"));
     const QString grupo = Grupo(tabela);
     const QString entrada = QStringLiteral("locate(tipo,") + Lista(TiposSomaEstoque()) + QStringLiteral(")>0") +
-                            (producao ? QStringLiteral(" and concluido") : QString());
+                            (producao ? QStringLiteral(" and dataconclusao is not null") : QString());
     const QString saida = QStringLiteral("locate(tipo,") + Lista(TiposSubtraiEstoque()) + QStringLiteral(")>0");
     const QString lote = lotes ? QStringLiteral("lote,") : QString();
-    // The lines are grouped on their raw kind and flags, and the kinds are
-    // told apart afterwards on the few grouped rows: matching every line's
-    // kind against the kind lists made the read a third slower.
+    // The lines are grouped on their raw kind and flags; the kind is told
+    // apart in the select list, which the server works out once per new
+    // group, not per line: matching every line's kind against the kind lists
+    // made the read a third slower, and a pass over the grouped rows
+    // afterwards cost more than the rows it dropped.  An empty kind is found
+    // in any list, so it moves no stock; nor does a null one: such groups,
+    // and those of kinds that neither add nor subtract, are left out.
     const QString chaves =
         (lotes ? Agrupamento({QStringLiteral("codigo"), QStringLiteral("empresa"), QStringLiteral("unidade"),
                               QStringLiteral("empresabaixa"), QStringLiteral("lote"), QStringLiteral("tipo")})
                : Agrupamento({QStringLiteral("codigo"), QStringLiteral("empresa"), QStringLiteral("unidade"),
                               QStringLiteral("empresabaixa"), QStringLiteral("tipo")})) +
         (producao ? QStringLiteral(",concluido") : QString()) + QStringLiteral(",relacionada,taxado");
+    const QString classe = QStringLiteral("if(coalesce(locate(tipo,") + Lista(TiposSemEstoque()) +
+                           QStringLiteral("),1)<>0,0,if(") + entrada + u',' + QString::number(Entrada) +
+                           QStringLiteral(",0)+if(") + saida + u',' + QString::number(Saida) +
+                           QStringLiteral(",0)+if(qtderelacionada>1,") + QString::number(Relacionada) +
+                           QStringLiteral(",0)+if(icms>0,") + QString::number(Taxado) + QStringLiteral(",0))");
     k.temporaria(grupo,
                  QStringLiteral("select codigo,empresa,unidade,empresabaixa,") + lote + QStringLiteral("tipo,") +
                      (producao ? QStringLiteral("dataconclusao is not null as concluido,") : QString()) +
-                     QStringLiteral("qtderelacionada>1 as relacionada,icms>0 as taxado,0 as classe,0e0 as fator,"
+                     QStringLiteral("qtderelacionada>1 as relacionada,icms>0 as taxado,") + classe +
+                     QStringLiteral(" as classe,0e0 as fator,"
                                     "sum(qtde*if(qtderelacionada is null or qtderelacionada=0,1,qtderelacionada)) as qtde,"
                                     "sum(qtde) as qtdelinha from ") +
-                     tabela + QStringLiteral(" d where 1=1") + data + filtro + fiscal + chaves);
-    // An empty kind is found in any list, so it moves no stock; nor does a null one.
-    k.executa(QStringLiteral("delete from ") + grupo + QStringLiteral(" where coalesce(locate(tipo,") +
-                  Lista(TiposSemEstoque()) + QStringLiteral("),1)<>0"),
-              true);
-    k.executa(QStringLiteral("update ") + grupo + QStringLiteral(" set classe=if(") + entrada + u',' +
-                  QString::number(Entrada) + QStringLiteral(",0)+if(") + saida + u',' + QString::number(Saida) +
-                  QStringLiteral(",0)+if(relacionada,") + QString::number(Relacionada) + QStringLiteral(",0)+if(taxado,") +
-                  QString::number(Taxado) + QStringLiteral(",0)"),
-              true);
+                     tabela + QStringLiteral(" d where 1=1") + data + filtro + fiscal + chaves +
+                     QStringLiteral(" having classe&") + QString::number(Entrada | Saida) + QStringLiteral("<>0"));
     const bool propriaComoVazia = !producao || paraHistorico;
     return [grupo, lotes, propriaComoVazia](Contador& k) {
         if (lotes)
