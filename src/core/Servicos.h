@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 // ---- stand-ins for neighbouring services -----------------------------------------------
 // The generic backup of the script ("script") or zip ("zip") backup form, in
 // mode 1 (on request), 3 (at logout) or 6 (scheduled), on the program drive
@@ -55,6 +57,10 @@ inline std::function<void(const QString& pastaLocal, const QString& caminhoRemot
 inline std::function<void(const QString& licao)> BaixarCursoWmvGancho;
 // The shared help: topic ("COMOUSAR" or a context number) and file.
 inline std::function<void(const QString& topico, const QString& arquivo)> AbreAjudaGancho;
+// The shared help menu ("Como funciona ?", "Curso Áudio-visual") of a control,
+// popped up at the mouse for the control's help context ("helpContext"
+// property) in the help file.  Unset: nothing pops up.
+inline std::function<void(QWidget* controle, const QString& arquivo)> MenuAjudaGancho;
 // Fetches a file of the update site into a folder (asks first).  Unset: false.
 inline std::function<bool(const QString& pastaLocal, const QString& caminhoRemoto, const QString& arquivo)>
     BaixaArquivoGancho;

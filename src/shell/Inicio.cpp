@@ -27,6 +27,7 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWidget>
 #include <QGuiApplication>
 #include <memory>
 #include <stdexcept>
@@ -86,6 +87,9 @@ const QStringList& OrdemCriacaoInicio() { return ordem; }
 
 void InstalaServicosPrograma() {
     AbreAjudaGancho = [](const QString& topico, const QString& arquivo) { AbreAjuda(topico, arquivo); };
+    MenuAjudaGancho = [](QWidget* controle, const QString& arquivo) {
+        MenuAjuda(controle, controle ? controle->window() : nullptr, Qt::RightButton, arquivo);
+    };
     TestaInternetGancho = TestaConexaoInternet;
     ExisteArquivoInternetGancho = [](const QString& caminhoRemoto, bool banner) {
         return Variaveis && Variaveis->ExisteArquivoInternet(caminhoRemoto, banner);

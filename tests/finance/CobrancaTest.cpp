@@ -207,6 +207,7 @@ TEST_F(CobrancaTeste, OccurrenceNeedsAKindAndACallBackAfterNow) {
     apresentador_.limpa();
     EXPECT_FALSE(desk->GravaOcorrencia());
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a data hora retorno não pode ser menor que a hora atual")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from ocorreu")), QStringLiteral("0")) << "a refused contact is not written";
 
     desk->Ocorreu.define(u"DATAHORARETORNAR", um(QStringLiteral("select date_format(now() + interval 1 day, '%Y-%m-%d %H:%i:00')")));
     desk->Ocorreu.define(u"observacao", QStringLiteral("disse 'amanhã'; \\ pago"));

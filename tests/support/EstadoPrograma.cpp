@@ -96,7 +96,7 @@
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
     X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(AbreConversaAlertaGancho) X(TestaInternetGancho) \
     X(ExisteArquivoInternetGancho) X(ProfessorAbertoGancho) X(MostraProfessorGancho) X(TransferirAbertoGancho) \
-    X(InternetReceberGancho) X(BaixarCursoWmvGancho) X(AbreAjudaGancho) X(BaixaArquivoGancho) X(TocaSomGancho) \
+    X(InternetReceberGancho) X(BaixarCursoWmvGancho) X(AbreAjudaGancho) X(MenuAjudaGancho) X(BaixaArquivoGancho) X(TocaSomGancho) \
     X(ReestruturaTabelaGancho) X(CriaLogGancho) X(EncerraProcessoGancho) X(EsperaGancho) X(RelogioServidorGancho) \
     X(AtualizarTabelaIbptGancho) X(CatalogoOpcoesRedeGancho) X(VerificaConfiguracaoRedeNovaGancho) \
     X(VerificaConfiguracaoLocalNovaGancho) X(EscolheMaquinaGancho) X(EncerraProgramaGancho) \

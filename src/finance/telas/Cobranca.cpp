@@ -12,6 +12,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Servicos.h"
 #include "core/Sql.h"
 #include "finance/CobrancaImpressao.h"
 #include "finance/telas/CobrancaImpressos.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -103,6 +105,7 @@ TCobranca::TCobranca(QWidget* pai) : QWidget(pai), dados_(std::make_unique<TCobr
     montaTela();
     vigiaFoco();
     InstalaConvencoesJanela(this);
+    ligaMenuAjuda();
     // The desk opens with the list in focus.
     ativaConsulta(&dados_->RecPag, QStringLiteral("false"));
     // The presence bar makes room for the desk while it is open.
@@ -135,6 +138,7 @@ void TCobranca::montaTela() {
         auto* b = new QPushButton(texto, this);
         b->setObjectName(nome);
         b->setToolTip(dica);
+        b->setProperty("menuAjuda", true);
         connect(b, &QPushButton::clicked, this, [this, slot] { ExecutaSemAborto([&] { (this->*slot)(); }); });
         barra->addWidget(b);
         return b;
@@ -162,12 +166,14 @@ void TCobranca::montaTela() {
     BtCalculadora = new QPushButton(QStringLiteral("Calculadora"), this);
     BtCalculadora->setObjectName(QStringLiteral("BtCalculadora"));
     BtCalculadora->setToolTip(QStringLiteral("Calculadora"));
+    BtCalculadora->setProperty("menuAjuda", true);
     // Beside the desk, not in front of it: the operator keeps working while counting.
     connect(BtCalculadora, &QPushButton::clicked, this, [] { AbreCalculadora(QStringLiteral("N")); });
     barra->addWidget(BtCalculadora);
     auto* saida = new QPushButton(QStringLiteral("Saída"), this);
     saida->setObjectName(QStringLiteral("BtSaida"));
     saida->setToolTip(QStringLiteral("Saída ( Esc )"));
+    saida->setProperty("menuAjuda", true);
     connect(saida, &QPushButton::clicked, this, [this] {
         // A half-typed note of the list is dropped, not saved on the way out.
         if (dados_->RecPag.ativo() && dados_->RecPag.estado() != EstadoConsulta::Navegacao) dados_->RecPag.cancela();
@@ -859,6 +865,19 @@ void TCobranca::vigiaFoco() {
     for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) m->installEventFilter(this);
 }
 
+void TCobranca::ligaMenuAjuda() {
+    // The captions: the labels, and the flat buttons that read as labels
+    // (phones, companies, the attendance summary).  The age totals are panels.
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l != Ate30 && l != Maior30 && l != Maior60 && l != Maior90) l->setProperty("menuAjuda", true);
+    for (const char* nome : {"LbTelefones", "LbCelular", "LbCelularCob", "LbEmpresa", "ImResumo"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(nome))) w->setProperty("menuAjuda", true);
+    // Installed after the window conventions, so that this filter sees the
+    // right button first and the topic of the control's name stays shut.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->property("menuAjuda").toBool()) w->installEventFilter(this);
+}
+
 void TCobranca::ativaConsulta(Consulta* q, const QString& direito) {
     ativa_ = q;
     if (direito.isEmpty()) return;
@@ -873,6 +892,15 @@ void TCobranca::ativaConsulta(Consulta* q, const QString& direito) {
 }
 
 bool TCobranca::eventFilter(QObject* objeto, QEvent* evento) {
+    // Captions and toolbar buttons answer the right button's press with the
+    // help menu; the press then goes on as usual (the idle film counts it).
+    if (objeto->property("menuAjuda").toBool()) {
+        if (evento->type() == QEvent::ContextMenu) return true;
+        if (evento->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton &&
+            MenuAjudaGancho)
+            MenuAjudaGancho(static_cast<QWidget*>(objeto), QStringLiteral("help_zelvar_operacional"));
+        return QWidget::eventFilter(objeto, evento);
+    }
     // The control being typed in stands out (light yellow) from the rest.
     if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)
         CorEntradaSaida(evento->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), static_cast<QWidget*>(objeto),

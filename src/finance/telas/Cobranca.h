@@ -129,6 +129,7 @@ private:
     void carregaConfiguracao();
     void preencheEmpresas();
     void vigiaFoco();
+    void ligaMenuAjuda();
     // direito: "true" frees the record buttons, "false" shows them as
     // without right, empty leaves them as they are.
     void ativaConsulta(Consulta* q, const QString& direito);

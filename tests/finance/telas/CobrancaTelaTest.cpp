@@ -22,11 +22,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -130,6 +132,57 @@ TEST_F(TelaCobranca, MenuOpensTheDeskOnTodaysCallBacks) {
     EXPECT_EQ(tela->dados().RecPag.totalRegistros(), 3);
     EXPECT_EQ(tela->BtFiltro->toolTip(), QStringLiteral("Filtro ativo"));
     EXPECT_FALSE(tela->PnFiltro->isVisible());
+}
+
+// With no call-back today the menu opens the desk on an empty list, and
+// "more than five days" leaves out a debt due exactly five days ago.
+TEST_F(TelaCobranca, MenuOpensEmptyWithoutCallBacksAndOnlyPastFiveDays) {
+    const QString cinco = divida(QStringLiteral("JOAO"), 80, 5);
+    divida(QStringLiteral("JOAO"), 60, 6);
+    ASSERT_NE(abre(), nullptr);
+    EXPECT_EQ(tela->dados().RecPag.totalRegistros(), 0);
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Arquivo de Cobrança => 0 Registro(s) ( Total Débitos R$: 0,00 )"));
+    EXPECT_EQ(tela->Ate30->text(), QStringLiteral(" Até 30 = 0,00"));
+
+    retornoHoje(QStringLiteral("JOAO"), cinco);
+    tela->EditarCobranca(QString());
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Arquivo de Cobrança => 1 Registro(s) ( Total Débitos R$: 60,00 )"));
+}
+
+// The grid shows the corrected value to the cent while the field keeps all
+// of it; a customer without rates of its own is corrected by the configured ones.
+TEST_F(TelaCobranca, GridShowsTheCorrectedValueToTheCent) {
+    ConfigGlobal.MultaAtraso = 2;
+    ConfigGlobal.JurosMora = 0.033;
+    banco().executa(QStringLiteral("update cliente set juros=0, multa=0 where fantasia='JOAO'"));
+    const QString a = divida(QStringLiteral("JOAO"), 100, 6);
+    retornoHoje(QStringLiteral("JOAO"), a);
+    ASSERT_NE(abre(), nullptr);
+    ASSERT_EQ(tela->dados().RecPag.totalRegistros(), 1);
+    // 100 + 2 % + 0,033 % a day for 6 days
+    EXPECT_NEAR(tela->dados().RecPag.campo(u"corrigido").comoReal(), 102.198, 1e-9);
+    const int coluna = tela->DbgCobranca->colunaDoCampo(QStringLiteral("corrigido"));
+    EXPECT_EQ(tela->DbgCobranca->opcaoDaCelula(0, coluna).text, QStringLiteral("102,20"));
+}
+
+// The agreement's payment clause counts the instalments and names the day of
+// the last one's due date.
+TEST_F(TelaCobranca, AgreementClauseNamesTheInstalmentsAndTheirDay) {
+    const QString a = divida(QStringLiteral("JOAO"), 900, 10);
+    retornoHoje(QStringLiteral("JOAO"), a);
+    ASSERT_NE(abre(), nullptr);
+    ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), a));
+    tela->MarcaClick();
+    tela->BtPagamentoClick();
+    ASSERT_TRUE(tela->PnPagamento->isVisible());
+    tela->PagamentoParcelas->setText(QStringLiteral("3"));
+    tela->PagamentoJuros->setText(QStringLiteral("0"));
+    tela->PrimeiraParcela->setText(DataParaTexto(QDate(hoje.year(), hoje.month(), 15).addMonths(1)));
+    tela->PagamentoSigaClick();
+    tela->MemoOrigemDebito->setPlainText(QStringLiteral("compras de janeiro"));
+    const QString acordo = TextoDaPreviaModal([&] { tela->BtParcelamentoClick(); });
+    EXPECT_TRUE(acordo.contains(QStringLiteral("(3) parcelas, vincendas no dia 15 de cada mês"))) << acordo.toStdString();
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where recno=") + a), QStringLiteral("1")) << "printing commits nothing";
 }
 
 TEST_F(TelaCobranca, PaymentPanelRenegotiatesTheMarkedDebts) {
@@ -301,6 +354,7 @@ TEST_F(TelaCobranca, ReceiptOfTheCurrentReceivable) {
     retornoHoje(QStringLiteral("NINGUEM"), x);
     ASSERT_NE(abre(), nullptr);
     ASSERT_TRUE(tela->dados().RecPag.localiza(QStringLiteral("recno"), x));
+    EXPECT_EQ(tela->Telefones->text(), QStringLiteral("Sem Telefone"));
     tela->BtReciboClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Cliente não Cadastrado, use F3 para Pesquisar Clientes.")));
     EXPECT_FALSE(tela->PnImprimir->isVisible());
@@ -527,7 +581,8 @@ TEST_F(TelaCobranca, RightButtonHelpsIdleFilmRestartsAndCalculatorStaysBeside) {
     ASSERT_NE(abre(), nullptr);
     for (QWidget* controle : std::initializer_list<QWidget*>{tela->DbgCobranca, tela->BtFiltro, tela->ClienteFilter}) {
         const ConvencoesVistas v = ConfereConvencoesJanela(tela, controle);
-        EXPECT_EQ(v.ajudas, QStringList{controle->objectName()});
+        // A toolbar button has the help menu on its press instead of a topic.
+        EXPECT_EQ(v.ajudas, controle == tela->BtFiltro ? QStringList() : QStringList{controle->objectName()});
         EXPECT_TRUE(v.teclaReinicia) << controle->objectName().toStdString();
         EXPECT_TRUE(v.mouseReinicia) << controle->objectName().toStdString();
     }
@@ -537,4 +592,72 @@ TEST_F(TelaCobranca, RightButtonHelpsIdleFilmRestartsAndCalculatorStaysBeside) {
     EXPECT_FALSE(calculadora->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     delete calculadora.data();
+}
+
+// Captions and toolbar buttons answer the right button's press with the help
+// menu of the operating help, for that very control; grids, panels and filter
+// controls keep opening the topic of their name, and never the menu.
+TEST_F(TelaCobranca, RightPressOnCaptionsAndToolbarButtonsPopsUpTheHelpMenu) {
+    ASSERT_NE(abre(), nullptr);
+    QList<QPair<QWidget*, QString>> menus;
+    QStringList topicos;
+    MenuAjudaGancho = [&](QWidget* controle, const QString& arquivo) { menus << qMakePair(controle, arquivo); };
+    AbreAjudaGancho = [&](const QString& topico, const QString&) { topicos << topico; };
+    // What the window system sends for a click: the press, the request of a
+    // context menu (at the press, on this platform) and the release.
+    const auto clica = [](QWidget* w, Qt::MouseButton botao) {
+        const QPointF p(2, 2), g = w->mapToGlobal(p);
+        QMouseEvent aperta(QEvent::MouseButtonPress, p, g, botao, botao, Qt::NoModifier);
+        QApplication::sendEvent(w, &aperta);
+        if (botao == Qt::RightButton) {
+            QContextMenuEvent pede(QContextMenuEvent::Mouse, p.toPoint(), g.toPoint());
+            QApplication::sendEvent(w, &pede);
+        }
+        QMouseEvent solta(QEvent::MouseButtonRelease, p, g, botao, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &solta);
+    };
+    QLabel* obsFinan = nullptr;
+    QLabel* rotuloCliente = nullptr;
+    for (QLabel* l : tela->findChildren<QLabel*>()) {
+        if (l->text() == u"Obs. Finan.") obsFinan = l;
+        if (l->text() == u"Cliente" && tela->PnFiltro->isAncestorOf(l)) rotuloCliente = l;
+    }
+    ASSERT_NE(obsFinan, nullptr);
+    ASSERT_NE(rotuloCliente, nullptr);
+    const struct {
+        QWidget* controle;
+        bool menu;
+        QString topico;
+    } casos[] = {
+        {obsFinan, true, {}},
+        {rotuloCliente, true, {}},
+        {filho<QPushButton>("LbCelular"), true, {}},
+        {tela->BtFiltro, true, {}},
+        {filho<QPushButton>("BtSaida"), true, {}},
+        {tela->BtCalculadora, true, {}},
+        {tela->DbgCobranca->viewport(), false, QStringLiteral("DbgCobranca")},
+        {tela->ClienteFilter, false, QStringLiteral("ClienteFilter")},
+        {tela->PnFiltro, false, QStringLiteral("PnFiltro")},
+        {tela->Maior90, false, QStringLiteral("Maior90")},
+    };
+    clica(obsFinan, Qt::LeftButton);
+    EXPECT_TRUE(menus.isEmpty() && topicos.isEmpty()) << "the left button asks no help";
+    for (const auto& c : casos) {
+        ASSERT_NE(c.controle, nullptr);
+        const std::string nome = (c.controle->objectName().isEmpty() ? c.controle->property("text").toString()
+                                                                      : c.controle->objectName())
+                                     .toStdString();
+        menus.clear();
+        topicos.clear();
+        clica(c.controle, Qt::RightButton);
+        if (c.menu) {
+            ASSERT_EQ(menus.size(), 1) << nome;
+            EXPECT_EQ(menus[0].first, c.controle) << nome;
+            EXPECT_EQ(menus[0].second, QStringLiteral("help_zelvar_operacional")) << nome;
+            EXPECT_TRUE(topicos.isEmpty()) << nome;
+        } else {
+            EXPECT_TRUE(menus.isEmpty()) << nome;
+            EXPECT_EQ(topicos, QStringList{c.topico}) << nome;
+        }
+    }
 }
