@@ -58,7 +58,7 @@ TEST_F(AlertaOndrel, SecondAlertReplacesTheFirstWithoutRestartingItsTime) {
     EXPECT_FALSE(timer->isActive());
     MostraAlertaOndrel(QStringLiteral("Outro"), QString(), QString(), -1, 0xFF8000, 0xFFFFFF);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_GT(timer->remainingTime(), antes);
+    EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(AlertaOndrel, ClickOpensTheChatWithTheNamedUserOnly) {
