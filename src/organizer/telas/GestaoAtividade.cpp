@@ -2,13 +2,17 @@
 #include "organizer/telas/QxVelocidade.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/ArrastaPainel.h"
+#include "common/telas/Calendario.h"
 #include "common/Sessao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
+#include "core/Figuras.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Variaveis.h"
+#include "core/DataDigitada.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
@@ -51,11 +55,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -86,16 +94,63 @@ QFrame* Painel(QWidget* pai, const char* nome, const QString& titulo, QVBoxLayou
     p->setAutoFillBackground(true);
     p->setStyleSheet(QStringLiteral("QFrame#%1{background:rgb(240,240,228);border:2px solid rgb(0,0,128)}").arg(QLatin1String(nome)));
     l = new QVBoxLayout(p);
+    auto* topo = new QHBoxLayout;
+    topo->setSpacing(0);
     auto* t = new QLabel(titulo, p);
     t->setObjectName(QLatin1String(nome) + QStringLiteral("Titulo"));
     t->setStyleSheet(QStringLiteral("background:rgb(0,0,128);color:white;font-weight:bold;padding:3px"));
-    l->addWidget(t);
+    topo->addWidget(t, 1);
+    auto* fecha = new QToolButton(p);
+    fecha->setObjectName(QLatin1String(nome) + QStringLiteral("Fechar"));
+    fecha->setText(QStringLiteral("x"));
+    fecha->setToolTip(QStringLiteral("Fechar"));
+    fecha->setFocusPolicy(Qt::NoFocus);
+    fecha->setStyleSheet(QStringLiteral("QToolButton{background:rgb(0,0,128);color:white;font-weight:bold;border:none;padding:0 5px}"));
+    topo->addWidget(fecha);
+    l->addLayout(topo);
+    ArrastaPeloTitulo(t, p);
     p->hide();
     return p;
+}
+// The calendar picture beside a date edit: a click opens the calendar next
+// to the picture, on that edit.
+QLabel* ImagemCalendario(QWidget* pai, QLineEdit* edit) {
+    auto* img = new QLabel(pai);
+    img->setObjectName(QStringLiteral("ImCalendario") + edit->objectName());
+    img->setPixmap(QPixmap::fromImage(FiguraDoPrograma(QStringLiteral("data22.bmp"), QSize(22, 22))));
+    img->setToolTip(QStringLiteral("Calendário"));
+    RotuloAbreCalendario(img, edit, true);
+    return img;
 }
 QDateTime LeMomento(const QString& texto) {
     if (texto.left(2).trimmed().toInt() <= 0) return {};
     return TextoParaDataHora(NormalizaDataHora(texto.trimmed()));
+}
+// A small picture that acts on a click, as the register's images do.
+QLabel* Imagem(QWidget* pai, const char* nome, const char* figura, const QString& dica) {
+    auto* r = Nomeado(new QLabel(pai), nome);
+    r->setPixmap(QPixmap::fromImage(FiguraDoPrograma(QLatin1String(figura), QSize(18, 18))));
+    r->setCursor(Qt::PointingHandCursor);
+    r->setToolTip(dica);
+    return r;
+}
+// The detail fields nobody types into (the grey ones) and those whose
+// typing goes through the rules.
+const QStringList CamposCinza{QStringLiteral("Numero"),      QStringLiteral("Inicio"),
+                              QStringLiteral("Atendente"),   QStringLiteral("Responsavel"),
+                              QStringLiteral("PrevisaoConclusao"), QStringLiteral("Objeto")};
+const QStringList CamposDigitaveis{QStringLiteral("Cliente"),  QStringLiteral("Contato"),        QStringLiteral("Assunto"),
+                                   QStringLiteral("ResumoProblema"), QStringLiteral("Prioridade"), QStringLiteral("Total"),
+                                   QStringLiteral("Empresa"),  QStringLiteral("Versao"),         QStringLiteral("Sistema"),
+                                   QStringLiteral("PrazoConclusao"), QStringLiteral("Fim"),      QStringLiteral("RetornoCliente")};
+bool TeclaAltera(const QKeyEvent* k) {
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) return true;
+    return !k->text().isEmpty() && k->text().at(0).isPrint();
+}
+ContextoRegra Contexto(Consulta& atividade, bool arquivo) {
+    return ContextoRegra::DoUsuarioLogado(atividade.campo(QStringLiteral("atendente")).comoTextoSql(),
+                                          atividade.campo(QStringLiteral("responsavel")).comoTextoSql(), arquivo);
 }
 bool Sim(const QString& resposta) { return resposta == u"SIM"; }
 // A refusal told to the user: his name, the text, kind "ERRO".
@@ -164,7 +219,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         f->addRow(QStringLiteral("Contato"), SoLeitura(p, "Contato"));
         f->addRow(QStringLiteral("Assunto"), SoLeitura(p, "Assunto"));
         f->addRow(QStringLiteral("Nome da Atividade"), SoLeitura(p, "ResumoProblema"));
-        f->addRow(QStringLiteral("Documento"), SoLeitura(p, "Objeto"));
+        auto* documento = new QHBoxLayout;
+        documento->addWidget(SoLeitura(p, "Objeto"), 1);
+        documento->addWidget(Imagem(p, "CapturaDocumento", "captura.bmp", QStringLiteral("Abrir o documento associado")));
+        documento->addWidget(Imagem(p, "ImDocumentoAssociado", "elo.bmp", QStringLiteral("Abrir o documento associado")));
+        f->addRow(QStringLiteral("Documento"), documento);
         f->addRow(QStringLiteral("Prioridade"), SoLeitura(p, "Prioridade"));
         f->addRow(QStringLiteral("Avisos"), SoLeitura(p, "Situacao"));
     }
@@ -175,6 +234,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
         MemoDescricao->setReadOnly(true);
         MemoDescricao->viewport()->installEventFilter(this);
         l->addWidget(MemoDescricao);
+        auto* documento = new QHBoxLayout;
+        documento->addWidget(new QLabel(QStringLiteral("Documento"), p));
+        documento->addWidget(SoLeitura(p, "Objeto"), 1);
+        documento->addWidget(Imagem(p, "ImDocumentoAssociado1", "elo.bmp", QStringLiteral("Abrir o documento associado")));
+        l->addLayout(documento);
     }
     {
         auto* p = pagina(QStringLiteral("&3 Acompanhamento"));
@@ -197,14 +261,24 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
             {"Total", "Valor"},           {"Atendente", "Criador"},  {"Responsavel", "Responsável"},
             {"PrevisaoConclusao", "Previsão"}, {"Inicio", "Início"}, {"Setor", "Setor"},
             {"Numero", "Número"},         {"PrazoConclusao", "Prazo"}, {"Fim", "Concluído"},
-            {"RetornoCliente", "Retorno ao Cliente"}, {"Alerta", "Hora Alertar"}, {"Empresa", "Empresa"}};
+            {"RetornoCliente", "Retorno ao Cliente"}, {"Alerta", "Hora Alertar"}, {"Empresa", "Empresa"},
+            {"Sistema", "Sistema [F3]"},  {"Versao", "Versão"},     {"Perfil", "Perfil"}};
         int i = 0;
         for (const auto& [campo, rotulo] : campos) {
             auto* r = new QLabel(QString::fromUtf8(rotulo), p);
             r->setObjectName(QStringLiteral("Lb") + QLatin1String(campo));
             f->addWidget(r, i / 2, (i % 2) * 2);
             auto* e = SoLeitura(p, campo);
-            f->addWidget(e, i / 2, (i % 2) * 2 + 1);
+            const QString nome = QLatin1String(campo);
+            if (nome == u"PrazoConclusao" || nome == u"Perfil") {
+                auto* linha = new QHBoxLayout;
+                linha->addWidget(e, 1);
+                linha->addWidget(nome == u"Perfil" ? Imagem(p, "ImPerfil", "pasta.bmp", QStringLiteral("Tabela de Perfil"))
+                                                   : Imagem(p, "ImPrazoConclusao", "data22.bmp", QStringLiteral("Calendário")));
+                f->addLayout(linha, i / 2, (i % 2) * 2 + 1);
+            } else {
+                f->addWidget(e, i / 2, (i % 2) * 2 + 1);
+            }
             ++i;
         }
     }
@@ -270,6 +344,12 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     montaInclusao(this);
     montaEncaminha(this);
     montaPaineis(this);
+    for (QFrame* painel : {PnFiltro, PnImprimir, PnAndamento, PnNovoAndamento, PnInclusao, PnPrimeiroLembrete, PnConclusao})
+        connect(painel->findChild<QToolButton*>(painel->objectName() + QStringLiteral("Fechar")), &QToolButton::clicked, this,
+                [this, painel] {
+                    painel->hide();
+                    TreeAtividade->setFocus();
+                });
 
     connect(BtSair, &QPushButton::clicked, this, &QWidget::close);
     connect(FiltroOff, &QPushButton::clicked, this, [this] {
@@ -364,6 +444,24 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
                           "Objeto", "Prioridade", "Total", "Atendente", "Responsavel", "Setor", "PrazoConclusao", "Alerta"})
         for (QLineEdit* e : findChildren<QLineEdit*>(QLatin1String(n))) e->installEventFilter(this);
 
+    // Typing into the details goes through the editing rules.
+    for (QLineEdit* e : PgEsquerdo->findChildren<QLineEdit*>()) {
+        if (CamposCinza.contains(e->objectName())) {
+            e->installEventFilter(this);
+        } else if (CamposDigitaveis.contains(e->objectName())) {
+            e->setReadOnly(false);
+            e->setStyleSheet(QString());
+            e->installEventFilter(this);
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { alteraDetalhe(e); });
+        }
+    }
+    for (const char* n : {"CapturaDocumento", "ImDocumentoAssociado", "ImDocumentoAssociado1", "ImPrazoConclusao", "LbPerfil",
+                          "ImPerfil"}) {
+        QLabel* r = findChild<QLabel*>(QLatin1String(n));
+        r->installEventFilter(this);
+        r->setCursor(Qt::PointingHandCursor);
+    }
+
     Excluir->setEnabled(TemDireito(QStringLiteral("parlexexcluir")));
     BtVisita->setEnabled(TemDireito(QStringLiteral("agendavisitaver")));
     carregaListas();
@@ -415,8 +513,9 @@ void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
             *e = Nomeado(new QLineEdit(PnFiltro), e == &inicio ? nomeInicio : nomeFim);
             (*e)->setInputMask(mascara);
             linhaPeriodo->addWidget(*e);
+            linhaPeriodo->addWidget(ImagemCalendario(PnFiltro, *e));
         }
-        linhaPeriodo->insertWidget(1, new QLabel(QStringLiteral("à"), PnFiltro));
+        linhaPeriodo->insertWidget(2, new QLabel(QStringLiteral("à"), PnFiltro));
         auto* caixa = new QWidget(PnFiltro);
         caixa->setLayout(linhaPeriodo);
         linhaPeriodo->setContentsMargins(0, 0, 0, 0);
@@ -585,6 +684,7 @@ void TParlexOrganizerGestaoAtividade::montaEncaminha(QWidget* pai) {
     PrazoAcompanhamento = Nomeado(new QLineEdit(PnNovoAndamento), "PrazoAcompanhamento");
     PrazoAcompanhamento->setInputMask(QStringLiteral("99/99/9999 99:99"));
     prazo->addWidget(PrazoAcompanhamento);
+    prazo->addWidget(ImagemCalendario(PnNovoAndamento, PrazoAcompanhamento));
     l->addLayout(prazo);
     MemoAndamento = Nomeado(new QPlainTextEdit(PnNovoAndamento), "MemoAndamento");
     MemoAndamento->setMaximumHeight(100);
@@ -638,6 +738,7 @@ void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
     EdNovoPrazo->setInputMask(QStringLiteral("99/99/9999 99:99"));
     np->addWidget(lbPrazo);
     np->addWidget(EdNovoPrazo);
+    np->addWidget(ImagemCalendario(PnAndamento, EdNovoPrazo));
     l->addLayout(np);
     auto* b = new QHBoxLayout;
     SigaComentario = Botao(PnAndamento, b, "SigaComentario", QStringLiteral("Siga"));
@@ -658,6 +759,7 @@ void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
     AlertaData = Nomeado(new QLineEdit(PnPrimeiroLembrete), "AlertaData");
     AlertaData->setInputMask(QStringLiteral("99/99/9999 99:99"));
     al->addWidget(AlertaData);
+    al->addWidget(ImagemCalendario(PnPrimeiroLembrete, AlertaData));
     l->addLayout(al);
     b = new QHBoxLayout;
     SigaAlerta = Botao(PnPrimeiroLembrete, b, "SigaAlerta", QStringLiteral("&Siga"));
@@ -1572,7 +1674,123 @@ void TParlexOrganizerGestaoAtividade::PesquisaClienteInclusao(int tecla) {
     IncluirCliente->setFocus();
 }
 
+void TParlexOrganizerGestaoAtividade::AbreDocumentoAssociado(const QPoint& onde) {
+    const QString objeto = numeroAtual().isEmpty() ? QString() : atividade_->campo(QStringLiteral("objeto")).comoTextoSql().trimmed();
+    if (objeto.isEmpty()) {
+        Mensagem(UsuarioLogado + QStringLiteral(" não existem documentos associados a esta atividade !!!"), TituloAtencao);
+        return;
+    }
+    AbreEntrada(QStringLiteral("TQxAcessoModulo"),
+                PedidoEntrada{QStringLiteral("VerificarModulos"),
+                              {objeto, atividade_->campo(QStringLiteral("empresa")).comoTextoSql(), QString::number(onde.x()),
+                               QString::number(onde.y())}});
+}
+
+void TParlexOrganizerGestaoAtividade::CalendarioPrazo() {
+    if (numeroAtual().isEmpty()) return;
+    if (!AceitaCalendarioPrazo(Contexto(*atividade_, tabelas_.arquivo()))) {
+        PgSub->setCurrentIndex(0);
+        DbgAcompanhamento->setFocus();
+        return;
+    }
+    // The creator's pick goes to the record itself: the typing right does not apply.
+    const bool editando = atividade_->estado() == EstadoConsulta::Edicao;
+    if (!editando) atividade_->edita();
+    const Campo prazo = atividade_->campo(QStringLiteral("prazoconclusao"));
+    const QVariant antes = prazo.valor();
+    QLabel* im = findChild<QLabel*>(QStringLiteral("ImPrazoConclusao"));
+    const QPoint p = im->mapToGlobal(QPoint(im->width(), 0));
+    AbreCalendario(nullptr, &prazo, p.y(), p.x());
+    if (!editando && prazo.valor() == antes) atividade_->cancela();
+    findChild<QLineEdit*>(QStringLiteral("PrazoConclusao"))->setText(atividade_->campo(QStringLiteral("prazoconclusao")).comoTexto());
+}
+
+bool TParlexOrganizerGestaoAtividade::aceitaTeclaDetalhe(QLineEdit* edit, QKeyEvent* tecla) {
+    if (!TeclaAltera(tecla)) return true;
+    if (CamposCinza.contains(edit->objectName())) return RecusaCampoCinza();
+    if (!CamposDigitaveis.contains(edit->objectName())) return true;
+    if (numeroAtual().isEmpty()) return false;
+    if (atividade_->estado() == EstadoConsulta::Edicao || AceitaEdicao(Contexto(*atividade_, tabelas_.arquivo()))) return true;
+    TreeAtividade->setFocus();
+    return false;
+}
+
+void TParlexOrganizerGestaoAtividade::alteraDetalhe(QLineEdit* edit) {
+    if (alterandoDetalhe_ || numeroAtual().isEmpty()) return;
+    const QString nome = edit->objectName();
+    if (!atividade_->campoSeExiste(nome).valido()) return;
+    const QString antes = atividade_->campo(nome).comoTexto();
+    QString valor = edit->text();
+    if (valor == antes) return;
+    QScopedValueRollback<bool> guarda(alterandoDetalhe_, true);
+    const ContextoRegra c = Contexto(*atividade_, tabelas_.arquivo());
+    const auto mostra = [this, &nome](const QString& texto) {
+        for (QLineEdit* e : PgEsquerdo->findChildren<QLineEdit*>(nome)) e->setText(texto);
+    };
+
+    if (nome == u"Fim") {
+        const QString numero = numeroAtual();
+        if (!AceitaTextoFim(c, valor, atividade_->campo(QStringLiteral("recno")).comoTextoSql())) return mostra(antes);
+        // The reopening is already written; whatever else was pending goes.
+        atividade_->cancela();
+        reconstroiArvore();
+        SelecionaAtividade(numero);
+        return;
+    }
+    bool aceito = true;
+    if (nome == u"Prioridade") {
+        aceito = AceitaCampoDoCriador(c) && AceitaPrioridade(valor);
+    } else if (nome == u"ResumoProblema") {
+        QString perfil;
+        aceito = AceitaNomeAtividade(c, atividade_->campo(QStringLiteral("cliente")).comoTextoSql(), &perfil);
+        if (aceito) findChild<QLineEdit*>(QStringLiteral("Perfil"))->setText(perfil);
+    } else if (nome == u"PrazoConclusao") {
+        aceito = AceitaPrazoDigitado();
+    } else if (nome == u"Sistema") {
+        aceito = AceitaSistema(valor);
+        if (!aceito) edit->setFocus();
+    } else if (nome != u"Assunto" && nome != u"RetornoCliente") {
+        aceito = AceitaCampoDoCriador(c);
+    }
+    if (!aceito) return mostra(antes);
+
+    const bool editando = atividade_->estado() == EstadoConsulta::Edicao;
+    if (!editando) atividade_->edita();
+    const Campo campo = atividade_->campo(nome);
+    const QVariant velho = campo.valor();
+    bool ok = true;
+    if (nome == u"RetornoCliente") {
+        const FalhaRetorno f = AceitaRetornoCliente(c, campo, valor, atividade_->campo(QStringLiteral("solucao")).comoTextoSql(),
+                                                    atividade_->campo(QStringLiteral("fim")).comoTextoSql());
+        ok = f == FalhaRetorno::Nenhuma;
+        if (f == FalhaRetorno::SemDireito) {
+            TreeAtividade->setFocus();
+        } else if (f == FalhaRetorno::SemSolucao) {
+            PgEsquerdo->setCurrentWidget(MemoSolucao->parentWidget());
+        } else if (f == FalhaRetorno::SemConclusao) {
+            QLineEdit* fim = PgEsquerdo->findChild<QLineEdit*>(QStringLiteral("Fim"));
+            PgEsquerdo->setCurrentWidget(fim->parentWidget());
+            fim->setFocus();
+        }
+    } else if (nome == u"PrazoConclusao") {
+        ok = DefineDataHoraDigitada(campo, valor);
+    } else {
+        campo.define(valor);
+    }
+    if (!ok) {
+        // The record stays as it was before the typing.
+        if (editando) campo.defineValor(velho);
+        else atividade_->cancela();
+        return mostra(antes);
+    }
+    mostra(campo.comoTexto());
+}
+
 void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
+    if (rotulo.contains(QLatin1String("Perfil"))) {
+        AbreEntrada(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarPerfilBase"), {}, true);
+        return;
+    }
     if (rotulo.contains(QLatin1String("Assunto"))) {
         if (!TemDireito(QStringLiteral("parlexassuntover"))) {
             Mensagem(UsuarioLogado + QStringLiteral(", você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!"),
@@ -1611,6 +1829,15 @@ void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
 
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
+        const QString nome = o->objectName();
+        if (nome == u"CapturaDocumento" || nome.startsWith(QLatin1String("ImDocumentoAssociado"))) {
+            AbreDocumentoAssociado(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            return true;
+        }
+        if (nome == u"ImPrazoConclusao") {
+            CalendarioPrazo();
+            return true;
+        }
         EditarTabela(o->objectName());
         return true;
     }
@@ -1621,6 +1848,9 @@ bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
     }
+    if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(o) && PgEsquerdo->isAncestorOf(static_cast<QWidget*>(o)) &&
+        !aceitaTeclaDetalhe(static_cast<QLineEdit*>(o), static_cast<QKeyEvent*>(e)))
+        return true;
     if (o == IncluirCliente && e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
         if (tecla >= Qt::Key_F3 && tecla <= Qt::Key_F6) {

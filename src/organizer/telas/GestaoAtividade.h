@@ -113,6 +113,11 @@ public:
     // A click on a label of subjects, priorities or activity names
     // (its object name): that table's editor, for those with the right.
     void EditarTabela(const QString& rotulo);
+    // The document images of the details: the activity's linked document
+    // in its module, popped up at `onde` (screen coordinates).
+    void AbreDocumentoAssociado(const QPoint& onde);
+    // The calendar image beside the details' deadline: the creator's only.
+    void CalendarioPrazo();
     // F3 (with the supervisor's release) or F4 in the details' customer
     // field: the customer desk, whose choice becomes the pending customer.
     void EscolheCliente(bool comLiberacao);
@@ -169,6 +174,11 @@ private:
     QString recnoLinha() const;
     bool linhaPropria() const;
     QStringList marcados(QListWidget* nomes, QListWidget* setores, QTabWidget* paginas) const;
+    // A detail field typed into and left (or Enter): its rule decides, and a
+    // refusal puts the record's value back.
+    void alteraDetalhe(QLineEdit* edit);
+    // A key that would change a detail field: false when it must be swallowed.
+    bool aceitaTeclaDetalhe(QLineEdit* edit, QKeyEvent* tecla);
 
     TabelasAtividade tabelas_;
     FiltroComposto filtro_;
@@ -176,6 +186,8 @@ private:
     QString setorResponsavel_;
     bool supervisor_ = false;
     bool verificandoCliente_ = false;
+    // A refusal's message takes the focus, which would finish the edit again.
+    bool alterandoDetalhe_ = false;
 };
 
 #include "organizer/telas/RegistroOrganizador.h"

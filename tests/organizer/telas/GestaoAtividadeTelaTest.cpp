@@ -3,6 +3,7 @@
 // compatibility windows, through the form registry as the menus open them.
 
 #include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
 #include "common/Sessao.h"
 #include "core/Datas.h"
 #include "crm/AmbienteCrm.h"
@@ -24,6 +25,10 @@
 #include "support/ImprimeQString.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -38,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -152,6 +158,87 @@ TEST_F(OrganizadorTela, CreationPanelWritesTheActivityAndTheTreeShowsIt) {
     SalvaCaptura(t, QStringLiteral("organizador"));
 }
 
+TEST_F(OrganizadorTela, FloatingPanelsAreDraggedByTheirTitleAndTheirCloseButtonsReturnToTheTree) {
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->showNormal();
+    t->resize(1600, 1200);
+    for (QFrame* painel : {t->PnFiltro, t->PnImprimir, t->PnAndamento, t->PnNovoAndamento, t->PnInclusao,
+                           t->PnPrimeiroLembrete, t->PnConclusao}) {
+        const std::string nome = painel->objectName().toStdString();
+        auto* titulo = painel->findChild<QLabel*>(painel->objectName() + QStringLiteral("Titulo"));
+        auto* fechar = painel->findChild<QToolButton*>(painel->objectName() + QStringLiteral("Fechar"));
+        ASSERT_TRUE(titulo && fechar) << nome;
+        painel->adjustSize();
+        painel->move(40, 30);
+        painel->show();
+        painel->raise();
+        t->BtSalvar->setFocus();
+
+        QTest::mousePress(titulo, Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseMove(titulo, QPoint(20, 15));
+        EXPECT_EQ(painel->pos(), QPoint(40, 30)) << nome;
+        QTest::mouseRelease(titulo, Qt::LeftButton, {}, QPoint(131, 58));
+        EXPECT_EQ(painel->pos(), QPoint(165, 82)) << nome;
+
+        QTest::mouseClick(fechar, Qt::LeftButton);
+        EXPECT_TRUE(painel->isHidden()) << nome;
+        EXPECT_EQ(t->focusWidget(), t->TreeAtividade) << nome;
+    }
+}
+
+TEST_F(OrganizadorTela, CalendarPicturesOpenTheCalendarBesideThemAndFillTheirDateField) {
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->showNormal();
+    t->resize(1280, 740);
+    const struct {
+        QFrame* painel;
+        QLineEdit* campo;
+        QDate escolhida;
+        const char* esperado;  // the text begins so
+    } casos[] = {
+        {t->PnFiltro, t->InicioAbertura, QDate(2024, 3, 15), "15/03/2024"},
+        {t->PnFiltro, t->FimConclusao, QDate(2024, 3, 31), "31/03/2024"},
+        // Fields with an hour get the time of the choice too.
+        {t->PnFiltro, t->FimAlerta, QDate(2024, 4, 9), "09/04/2024 "},
+        {t->PnPrimeiroLembrete, t->AlertaData, QDate(2024, 4, 13), "13/04/2024 "},
+        {t->PnAndamento, t->EdNovoPrazo, QDate(2024, 4, 20), "20/04/2024 "},
+        {t->PnNovoAndamento, t->PrazoAcompanhamento, QDate(2024, 5, 2), "02/05/2024 "},
+    };
+    QSize tela(1024, 768);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) tela = s->geometry().size();
+    for (const auto& c : casos) {
+        const std::string nome = c.campo->objectName().toStdString();
+        for (QFrame* p : {t->PnFiltro, t->PnPrimeiroLembrete, t->PnAndamento, t->PnNovoAndamento}) p->hide();
+        c.painel->adjustSize();
+        c.painel->move(10, 10);
+        c.painel->show();
+        c.painel->raise();
+        auto* imagem = c.painel->findChild<QLabel*>(QStringLiteral("ImCalendario") + c.campo->objectName());
+        ASSERT_NE(imagem, nullptr) << nome;
+        ASSERT_FALSE(imagem->pixmap().isNull()) << nome;
+        const QPoint canto = imagem->mapToGlobal(QPoint(imagem->width(), 0));
+
+        QPoint onde(-1, -1), esperado;
+        QTimer::singleShot(0, [&] {
+            auto* calendario = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+            if (!calendario) return;
+            onde = calendario->pos();
+            esperado = PosicaoCalendario(calendario->PnCalendario->size(), tela, canto.y(), canto.x());
+            calendario->CalendarioData->setSelectedDate(c.escolhida);
+            calendario->BtOk->click();
+        });
+        QTest::mouseClick(imagem, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(onde, esperado) << nome;
+        EXPECT_TRUE(c.campo->text().startsWith(QString::fromLatin1(c.esperado)))
+            << nome << ": " << c.campo->text().toStdString();
+    }
+    for (QFrame* p : {t->PnPrimeiroLembrete, t->PnAndamento, t->PnNovoAndamento}) p->hide();
+    t->FiltroOff->click();
+    SalvaCaptura(t, QStringLiteral("organizador-filtro"));
+}
+
 TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
     // Opened on 1, 20 March and 5 April; the second concluded on 25 March.
     const char* atividades[][3] = {{"AT-1/24", "2024-03-01 10:00:00", "null"},
@@ -203,6 +290,35 @@ TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
     t->BtLimpar->click();
     EXPECT_EQ(t->InicioAbertura->text(), QStringLiteral("//"));
     EXPECT_EQ(t->Inicioalerta->text(), QStringLiteral("08/04/2024 00:00"));
+}
+
+TEST_F(OrganizadorTela, TreeGivesEverySectorItsLateBranchAndAResponsibleInTwoSectorsOnce) {
+    Sql(QStringLiteral(
+        "insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,prazoconclusao,privado) values "
+        "('AT-00000051/24','ANA','BETO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-02 08:00:00','F'),"
+        "('AT-00000052/24','ANA','BETO','VENDAS','LOJA','2024-04-02 08:00:00',null,'F'),"
+        "('AT-00000053/24','ANA','CAIO','VENDAS','LOJA','2024-04-03 08:00:00','2024-04-30 08:00:00','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    // Sectors and their branches, each with the number of entries under it.
+    const auto ramos = [t] {
+        QStringList r;
+        QTreeWidgetItem* raiz = t->TreeAtividade->topLevelItem(0);
+        for (int i = 0; raiz && i < raiz->childCount(); ++i) {
+            QTreeWidgetItem* setor = raiz->child(i);
+            for (int j = 0; j < setor->childCount(); ++j)
+                r << setor->text(0) + u'/' + setor->child(j)->text(0) + u'=' + QString::number(setor->child(j)->childCount());
+        }
+        return r;
+    };
+    EXPECT_EQ(ramos(), (QStringList{"SUPORTE ( 1 )/Atrasado ( 1 )=1", "SUPORTE ( 1 )/Beto ( 2 )=2",
+                                   "VENDAS ( 2 )/Atrasado ( 0 )=0", "VENDAS ( 2 )/Caio ( 1 )=1"}));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" 3 Atividade(s) "));
+
+    t->FtCliente->setText(QStringLiteral("NINGUÉM"));
+    t->FiltrarClick();
+    EXPECT_TRUE(ramos().isEmpty());
+    EXPECT_TRUE(t->windowTitle().startsWith(QStringLiteral(" 0 Atividade(s) "))) << t->windowTitle().toStdString();
 }
 
 TEST_F(OrganizadorTela, SpeedButtonOpensTheStatisticsWhichChartThePeriod) {
@@ -754,6 +870,150 @@ TEST_F(OrganizadorTela, ResponsibilitiesShowTheShareWithProcedureAndSummariesOpe
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(um.isNull());
     EXPECT_TRUE(dois.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Types into a detail field as the user does: the page shown, the old text
+// selected, the keys, then Enter.  An empty text clears the field.
+QString Digita(TParlexOrganizerGestaoAtividade* t, const char* campo, const QString& texto) {
+    QLineEdit* e = t->PgEsquerdo->findChild<QLineEdit*>(QLatin1String(campo));
+    if (!e) return QStringLiteral("<sem campo>");
+    for (int i = 0; i < t->PgEsquerdo->count(); ++i)
+        if (t->PgEsquerdo->widget(i)->isAncestorOf(e)) t->PgEsquerdo->setCurrentIndex(i);
+    e->setFocus();
+    e->selectAll();
+    if (texto.isEmpty()) QTest::keyClick(e, Qt::Key_Backspace);
+    else QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Return);
+    return e->text();
+}
+
+void Clica(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(OrganizadorTela, TypingIntoTheDetailsIsRefusedByTheRulesAndLeavesTheRecordAsItWas) {
+    opcao("parlexsolucaovisivel");
+    Tabelas({"versao"});
+    Sql(QStringLiteral("create table if not exists perfil (recno int auto_increment primary key, cliente varchar(60), perfil varchar(80))"));
+    Sql(QStringLiteral("insert into versao (NomeResumido) values ('ERP')"));
+    Sql(QStringLiteral("insert into priori (prioridade) values ('ALTA')"));
+    // ANA answers for it, CAIO created it.
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,total,prioridade,privado) values "
+                       "('AT-00000051/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00',10,'','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000051/24"));
+    const QString gravado = QStringLiteral(
+        "select concat_ws('|',cliente,total,ifnull(prioridade,''),ifnull(resumoproblema,''),ifnull(prazoconclusao,''),"
+        "ifnull(sistema,''),ifnull(fim,''),numero,ifnull(retornocliente,'')) from atendcli");
+    const QString antes = Valor(gravado);
+
+    struct Caso {
+        const char* campo;
+        const char* digitado;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"Cliente", "OUTRA", "ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"},
+        {"Total", "50,00", "ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"},
+        {"Prioridade", "ALTA", "ANA, esse campo só pode ser alterado por [CAIO] ou por um Supervisor !!!"},
+        // The responsible passes the name's own rule; the record's validation asks the right.
+        {"ResumoProblema", "NOVO",
+         "ANA, esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!"},
+        {"PrazoConclusao", "12/04/2024 10:00", "ANA, você não tem direito a alterar este campo !!!"},
+        {"Sistema", "zz", "Código do Sistema não Encontrado !!!"},
+        {"Fim", "1", "ANA os Campos em Cinza não podem ser Alterados !!!"},
+        {"Numero", "9", "ANA os Campos em Cinza não podem ser Alterados !!!"},
+        {"RetornoCliente", "10/04/2024 10:00", "O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QString mostrado = t->PgEsquerdo->findChild<QLineEdit*>(QLatin1String(c.campo))->text();
+        const QString valor = t->atividade()->campo(QString::fromLatin1(c.campo)).comoTexto();
+        EXPECT_EQ(Digita(t, c.campo, QLatin1String(c.digitado)), mostrado);
+        EXPECT_EQ(apresentador.textos().value(apresentador.textos().size() - 1), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(t->atividade()->campo(QString::fromLatin1(c.campo)).comoTexto(), valor);
+    }
+    EXPECT_EQ(apresentador.textos().size(), int(std::size(casos)));
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(gravado), antes);
+
+    // Taken: the system upper-cased, the subject; with the rights the name
+    // (showing the customer's profile) and the deadline; a supervisor's customer.
+    apresentador.limpa();
+    Sql(QStringLiteral("insert into perfil (cliente,perfil) values ('LOJA','Varejo')"));
+    proceda->ListaDireitos = {QStringLiteral("parlexalteraratividade"), QStringLiteral("parlexalterarprazo")};
+    EXPECT_EQ(Digita(t, "Sistema", QStringLiteral("erp")), QStringLiteral("ERP"));
+    EXPECT_EQ(Digita(t, "Assunto", QStringLiteral("REDE")), QStringLiteral("REDE"));
+    EXPECT_EQ(Digita(t, "ResumoProblema", QStringLiteral("TROCA")), QStringLiteral("TROCA"));
+    EXPECT_EQ(t->findChild<QLineEdit*>(QStringLiteral("Perfil"))->text(), QStringLiteral("Varejo"));
+    Digita(t, "PrazoConclusao", QStringLiteral("12/04/2024 10:00"));
+    TipoUsuarioLogado = QStringLiteral("SUPERVISOR");
+    EXPECT_EQ(Digita(t, "Cliente", QStringLiteral("MERCADO")), QStringLiteral("MERCADO"));
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'\n').toStdString();
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',cliente,sistema,assunto,resumoproblema,prazoconclusao) from atendcli")),
+              QStringLiteral("MERCADO|ERP|REDE|TROCA|2024-04-12 10:00:00"));
+}
+
+TEST_F(OrganizadorTela, ClearingTheConclusionReopensAndTheArchiveRefusesTheFirstKey) {
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,fim,privado) values "
+                       "('AT-00000052/24','ANA','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-09 10:00:00','F')"));
+    Sql(QStringLiteral("insert into concluid (numero,atendente,responsavel,setor,cliente,inicio,fim,privado) values "
+                       "('AT-00000053/24','ANA','CAIO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-09 10:00:00','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->SelecionaAtividade(QStringLiteral("AT-00000052/24"));
+    EXPECT_EQ(Digita(t, "Fim", QString()), QString());
+    EXPECT_EQ(Valor(QStringLiteral("select ifnull(nullif(fim,0),'aberta') from atendcli")), QStringLiteral("aberta"));
+    EXPECT_EQ(t->atividade()->campo(QStringLiteral("numero")).comoTextoSql(), QStringLiteral("AT-00000052/24"));
+    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'\n').toStdString();
+
+    t->AtivoClick();
+    t->SelecionaAtividade(QStringLiteral("AT-00000053/24"));
+    EXPECT_EQ(Digita(t, "Cliente", QStringLiteral("X")), QStringLiteral("LOJA"));
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("ANA Atendimentos Concluídos não podem ser alterados !!!")});
+    t->BtSalvar->click();
+    EXPECT_EQ(Valor(QStringLiteral("select cliente from concluid")), QStringLiteral("LOJA"));
+}
+
+TEST_F(OrganizadorTela, DocumentImagesOpenTheLinkedDocumentAndProfileOpensItsTable) {
+    QStringList pedidos;
+    for (const char* classe : {"TQxAcessoModulo", "TTabelasAdmin"})
+        RegistraFormulario(QLatin1String(classe), [] { return new QWidget; });
+    for (const char* entrada : {"VerificarModulos", "EditarPerfilBase"})
+        RegistraEntrada(QLatin1String(entrada[0] == 'V' ? "TQxAcessoModulo" : "TTabelasAdmin"), QLatin1String(entrada),
+                        [&pedidos, entrada](QWidget* w, const PedidoEntrada& p) {
+                            pedidos << QLatin1String(entrada) + u'(' + p.argumentos.mid(0, 2).join(u',') + u')';
+                            delete w;
+                        });
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,objeto,empresa,privado) values "
+                       "('AT-00000061/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00','','01','F'),"
+                       "('AT-00000062/24','CAIO','ANA','SUPORTE','LOJA','2024-04-01 08:00:00','VN-000123[4567]','01','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    const char* imagens[] = {"CapturaDocumento", "ImDocumentoAssociado", "ImDocumentoAssociado1"};
+    t->SelecionaAtividade(QStringLiteral("AT-00000061/24"));
+    Clica(t->findChild<QLabel*>(QStringLiteral("ImDocumentoAssociado")));
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("ANA não existem documentos associados a esta atividade !!!")});
+    // The deadline's calendar is the creator's.
+    Clica(t->findChild<QLabel*>(QStringLiteral("ImPrazoConclusao")));
+    EXPECT_EQ(apresentador.textos().value(1), QStringLiteral("ANA só quem pode alterar o prazo é o criador [CAIO] !!!"));
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    t->SelecionaAtividade(QStringLiteral("AT-00000062/24"));
+    for (const char* im : imagens) Clica(t->findChild<QLabel*>(QLatin1String(im)));
+    for (const char* p : {"LbPerfil", "ImPerfil"}) Clica(t->findChild<QLabel*>(QLatin1String(p)));
+    EXPECT_EQ(pedidos, (QStringList{"VerificarModulos(VN-000123[4567],01)", "VerificarModulos(VN-000123[4567],01)",
+                                    "VerificarModulos(VN-000123[4567],01)", "EditarPerfilBase()", "EditarPerfilBase()"}));
+    EXPECT_EQ(apresentador.textos().size(), 2);
 }
 
 }  // namespace
