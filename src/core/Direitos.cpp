@@ -40,6 +40,7 @@ struct EmpresaLida {
 
 thread_local EmpresaLida empresaLida;
 thread_local int acoesAbertas = 0;  // live MesmaLeituraConfig scopes
+thread_local int postagensAbertas = 0;  // of which postings that write no setting
 
 // The kept row of `empresa` when it still stands, read again otherwise;
 // nullptr outside a transaction and outside an action's scope (every read
@@ -49,9 +50,8 @@ const EmpresaLida* LinhaDaEmpresa(Conexao& rede, const QString& empresa) {
     const unsigned long long transacao = rede.transacaoAtual();
     if (transacao == 0 && acoesAbertas == 0) return nullptr;
     EmpresaLida& e = empresaLida;
-    if (e.conexao == &rede && e.transacao == transacao && e.escritas == rede.escritas() &&
-        e.mudancas == Conexao::mudancasExternas() && e.empresa == empresa)
-        return &e;
+    const bool mesmaLinha = e.conexao == &rede && e.mudancas == Conexao::mudancasExternas() && e.empresa == empresa;
+    if (mesmaLinha && (postagensAbertas > 0 || (e.transacao == transacao && e.escritas == rede.escritas()))) return &e;
     e = EmpresaLida{};
     Consulta q(&rede);
     AbreSql(q, rede, QStringLiteral("select * from empresa where descricao=") + Aspas(empresa), true);
@@ -84,12 +84,15 @@ void RegistraOpcaoDesconhecida(const QString& nome, const QString& empresa) {
 
 } // namespace
 
-MesmaLeituraConfig::MesmaLeituraConfig() {
-    // A row kept by an earlier action is not this one's.
-    if (acoesAbertas++ == 0) empresaLida = EmpresaLida{};
+MesmaLeituraConfig::MesmaLeituraConfig(bool postagem) : postagem_(postagem) {
+    // A row kept by an earlier action is not this one's; nor one an
+    // enclosing action read before this posting began.
+    if (acoesAbertas++ == 0 || postagem) empresaLida = EmpresaLida{};
+    if (postagem) ++postagensAbertas;
 }
 
 MesmaLeituraConfig::~MesmaLeituraConfig() {
+    if (postagem_) --postagensAbertas;
     if (--acoesAbertas == 0) empresaLida = EmpresaLida{};
 }
 

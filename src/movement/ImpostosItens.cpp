@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using campos::N;
 using campos::T;
@@ -359,41 +360,80 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
 
 // ---- DIFAL ----------------------------------------------------------------------------
 
-void CalcularDifalItem(const QString& tabela, const QString& recno) {
+namespace {
+
+// The tables of a line's DIFAL (lines, header); empty for any other table.
+std::pair<QString, QString> tabelasDifal(const QString& tabela) {
     QString t = tabela.toLower();
     t.remove(u' ');
-    QString linhas, cabecalho;
-    if (t == QLatin1String("vendadet") || t == QLatin1String("venda")) linhas = QStringLiteral("vendadet"), cabecalho = QStringLiteral("venda");
-    else if (t == QLatin1String("osdet") || t == QLatin1String("os")) linhas = QStringLiteral("osdet"), cabecalho = QStringLiteral("os");
-    else if (t == QLatin1String("movdet") || t == QLatin1String("moviment")) linhas = QStringLiteral("movdet"), cabecalho = QStringLiteral("moviment");
-    else return;
+    if (t == QLatin1String("vendadet") || t == QLatin1String("venda")) return {QStringLiteral("vendadet"), QStringLiteral("venda")};
+    if (t == QLatin1String("osdet") || t == QLatin1String("os")) return {QStringLiteral("osdet"), QStringLiteral("os")};
+    if (t == QLatin1String("movdet") || t == QLatin1String("moviment")) return {QStringLiteral("movdet"), QStringLiteral("moviment")};
+    return {};
+}
 
-    // The line, its header, the company's state and the customer, in one
-    // statement: most lines stop at the first test below.  Each of them is the
-    // row a look-up of its own key finds first.
+// What a line's DIFAL starts from, as columns and joins of a read of the
+// line `l`: its header, the company's state and the customer, each the row
+// a look-up of its own key finds first.  The header's recno is null when
+// the line has none.
+QString colunasDifal() {
+    return QStringLiteral("c.recno as zv_d_recno,c.numero as zv_d_numero,c.empresa as zv_d_empresa,c.useraltbasereg as zv_d_marca,"
+                          "(select e.siglaestado from empresa e where e.descricao=coalesce(c.empresa,'') limit 1) as zv_d_origem,"
+                          "cl.recno as zv_d_cliente,cl.uf as zv_d_uf,cl.cpf as zv_d_cpf,cl.cgc as zv_d_cgc,"
+                          "cl.contribuinte as zv_d_contribuinte,cl.inscricaoestadual as zv_d_inscricao");
+}
+QString juncoesDifal(const QString& cabecalho) {
+    return QStringLiteral(" left join ") + cabecalho + QStringLiteral(" c on c.recno=(select h.recno from ") + cabecalho +
+           QStringLiteral(" h where h.empresa=coalesce(l.empresa,'') and h.numero=coalesce(l.numero,'') and "
+                          "h.maquina=coalesce(l.maquina,'') limit 1)"
+                          " left join cliente cl on cl.recno=(select f.recno from cliente f where "
+                          "f.fantasia=coalesce(c.cliente,'') limit 1)");
+}
+
+// Whether every column the read above names is there: where one is not,
+// the line's own read asks it apart, and fails alone.
+bool difalJuntavel(Conexao& r, const QString& linhas, const QString& cabecalho) {
+    const auto tem = [&](const QString& tabela, std::initializer_list<const char*> colunas) {
+        for (const char* c : colunas)
+            if (!ExisteCampo(r, tabela, QLatin1String(c))) return false;
+        return true;
+    };
+    return tem(linhas, {"empresa", "numero", "maquina"}) &&
+           tem(cabecalho, {"recno", "numero", "empresa", "maquina", "cliente", "useraltbasereg"}) &&
+           tem(QStringLiteral("empresa"), {"descricao", "siglaestado"}) &&
+           tem(QStringLiteral("cliente"), {"recno", "fantasia", "uf", "cpf", "cgc", "contribuinte", "inscricaoestadual"});
+}
+
+void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c);
+
+}  // namespace
+
+void CalcularDifalItem(const QString& tabela, const QString& recno) {
+    const auto [linhas, cabecalho] = tabelasDifal(tabela);
+    if (linhas.isEmpty()) return;
+    // Most lines stop at the first test: one statement.
     Consulta c(&rede());
-    if (!abre(c, QStringLiteral("select c.recno,c.numero,c.empresa,c.cliente,c.useraltbasereg,"
-                                "(select e.siglaestado from empresa e where e.descricao=coalesce(c.empresa,'') limit 1) as zv_origem,"
-                                "cl.recno as zv_cliente,cl.uf,cl.cpf,cl.cgc,cl.contribuinte,cl.inscricaoestadual from ") +
-                     linhas + QStringLiteral(" l join ") + cabecalho +
-                     QStringLiteral(" c on c.recno=(select h.recno from ") + cabecalho +
-                     QStringLiteral(" h where h.empresa=coalesce(l.empresa,'') and h.numero=coalesce(l.numero,'') and "
-                                    "h.maquina=coalesce(l.maquina,'') limit 1)"
-                                    " left join cliente cl on cl.recno=(select f.recno from cliente f where "
-                                    "f.fantasia=coalesce(c.cliente,'') limit 1) where l.recno=") +
-                     Aspas(recno)))
+    if (!abre(c, QStringLiteral("select ") + colunasDifal() + QStringLiteral(" from ") + linhas + QStringLiteral(" l") +
+                     juncoesDifal(cabecalho) + QStringLiteral(" where l.recno=") + Aspas(recno)))
         return;
-    const QString empresa = campos::T(c, u"empresa"), numero = campos::T(c, u"numero"), recnoCabecalho = campos::T(c, u"recno");
+    difalDaLinha(linhas, cabecalho, recno, c);
+}
 
-    const QString origem = campos::T(c, u"zv_origem");
+namespace {
+
+void difalDaLinha(const QString& linhas, const QString& cabecalho, const QString& recno, const Consulta& c) {
+    if (c.campo(u"zv_d_recno").isNull()) return;
+    const QString empresa = campos::T(c, u"zv_d_empresa"), numero = campos::T(c, u"zv_d_numero"), recnoCabecalho = campos::T(c, u"zv_d_recno");
+
+    const QString origem = campos::T(c, u"zv_d_origem");
     QString destino;
     bool contribuinte = true;
-    if (!c.campo(u"zv_cliente").isNull()) {
-        destino = campos::T(c, u"uf");
-        const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
+    if (!c.campo(u"zv_d_cliente").isNull()) {
+        destino = campos::T(c, u"zv_d_uf");
+        const QString marca = Maiusculo(campos::T(c, u"zv_d_contribuinte"));
         const bool naoMarcado = marca == QLatin1String("F") || marca.isEmpty();
-        if (!SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
-        else if (!SoNumeros(campos::T(c, u"cgc")).isEmpty() && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty() &&
+        if (!SoNumeros(campos::T(c, u"zv_d_cpf")).trimmed().isEmpty() && naoMarcado) contribuinte = false;
+        else if (!SoNumeros(campos::T(c, u"zv_d_cgc")).isEmpty() && SoNumeros(campos::T(c, u"zv_d_inscricao")).isEmpty() &&
                  naoMarcado)
             contribuinte = false;
     }
@@ -433,7 +473,7 @@ void CalcularDifalItem(const QString& tabela, const QString& recno) {
                    QStringLiteral(",pfcpufdest='0',vfcpufdest='0',vicmsufdest='0',vicmsufremet='0' where recno=") +
                    Aspas(recno));
     }
-    const QString marcaCabecalho = Maiusculo(campos::T(c, u"useraltbasereg"));
+    const QString marcaCabecalho = Maiusculo(campos::T(c, u"zv_d_marca"));
     if (marcaCabecalho == QLatin1String("N") || marcaCabecalho.isEmpty()) {
         const QString onde = QStringLiteral("where tipo<>'R' and Numero=") + Aspas(numero) +
                              QStringLiteral(" and tipo<>'R' and (empresa=") + Aspas(empresa) +
@@ -446,6 +486,8 @@ void CalcularDifalItem(const QString& tabela, const QString& recno) {
                    soma("vicmsufremet") + QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
     }
 }
+
+}  // namespace
 
 // ---- tax codes ------------------------------------------------------------------------
 
@@ -727,6 +769,9 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
     const auto chave = [](const char* coluna) {
         return QStringLiteral("coalesce(l.") + QLatin1String(coluna) + QStringLiteral(",'')");
     };
+    // The line's DIFAL starts from the same read.
+    const auto [linhasDifal, cabecalhoDifal] = tabelasDifal(tabela);
+    const bool difal = difalJuntavel(r, linhasDifal, cabecalhoDifal);
     Consulta l(&r);
     if (!abre(l, QStringLiteral("select l.empresa,l.codigo,l.piscst,l.cofcst,l.sittrib,") +
                      (temTipo ? QStringLiteral("l.tipotributo as zv_tipolinha,") : QString()) +
@@ -734,7 +779,7 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
                      (sobrescreve ? QStringLiteral(",p.recno as zv_produto,p.piscst as zv_piscst,p.cofcst as zv_cofcst,"
                                                    "p.piscstcompra as zv_piscstcompra,p.cofcstcompra as zv_cofcstcompra")
                                   : QString()) +
-                     QStringLiteral(" from ") + tabela +
+                     (difal ? u',' + colunasDifal() : QString()) + QStringLiteral(" from ") + tabela +
                      QStringLiteral(" l left join tributo t on t.recno=coalesce((select a.recno from tributo a where a.empresa=") +
                      chave("empresa") + QStringLiteral(" and a.codigo=") + chave("sittrib") +
                      QStringLiteral(" limit 1),(select b.recno from tributo b where b.codigo=") + chave("sittrib") +
@@ -743,6 +788,7 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
                                         chave("codigo") + QStringLiteral(" and e.empresa=") + chave("empresa") +
                                         QStringLiteral(" limit 1)")
                                   : QString()) +
+                     (difal ? juncoesDifal(cabecalhoDifal) : QString()) +
                      QStringLiteral(" where l.recno=") + Aspas(recno)))
         return;
     const QString empresa = campos::T(l, u"empresa"), codigo = campos::T(l, u"codigo");
@@ -754,7 +800,8 @@ void DefinirCstPisCofins(const QString& recno, const QString& tipo, bool sobresc
             ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set tipotributo=") + Aspas(tipoTributo) +
                        QStringLiteral(" where recno=") + Aspas(recno));
     }
-    CalcularDifalItem(tabela, recno);
+    if (difal) difalDaLinha(linhasDifal, cabecalhoDifal, recno, l);
+    else CalcularDifalItem(tabela, recno);
 
     if (!sobrescreve && !campos::T(l, u"piscst").isEmpty()) return;
     const auto classe = [&](const char* coluna) { return campos::T(l, QStringLiteral("zv_") + QLatin1String(coluna)); };

@@ -14,6 +14,7 @@
 #include "core/Direitos.h"
 #include "core/Empresas.h"
 #include "core/Globais.h"
+#include "core/LeituraConfig.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
@@ -218,9 +219,14 @@ namespace {
 // neither the line nor the stock changed.
 bool distribuicaoGrade(Consulta& linha) {
     if (!TipoEm(T(linha, u"tipo"), QStringLiteral("0158U6AP2F47MI"))) return true;
-    // The grid of the product row the line's code and company find first.
+    // The grid of the product row the line's code and company find first:
+    // asked by the save's product read when it is that code and company.
+    const Consulta* lida = ProdutoEmUso::de(T(linha, u"Codigo"), T(linha, u"empresa"));
+    std::optional<bool> temGrade;
+    if (lida && respostaJunta(*lida, u"zv_gradeempresa", T(linha, u"empresa"), u"zv_grade").has_value())
+        temGrade = respostaJunta(*lida, u"zv_gradecodigo", T(linha, u"Codigo"), u"zv_grade");
     Consulta g(&rede());
-    if (!abre(g, QStringLiteral("select g.recno from grade g where g.id_estoque=(select e.recno from estoque e where e.codigo=") +
+    if (temGrade ? !*temGrade : !abre(g, QStringLiteral("select g.recno from grade g where g.id_estoque=(select e.recno from estoque e where e.codigo=") +
                      Aspas(T(linha, u"Codigo")) + QStringLiteral(" and e.empresa=") + Aspas(T(linha, u"empresa")) +
                      QStringLiteral(" limit 1) limit 1")))
         return true;
@@ -253,14 +259,16 @@ bool ValidaUnidadeLinha(TEstoqueArq& arq, Consulta& linha, const Consulta* produ
     }
     const Consulta& p = *produto;
     if (T(p, u"tipoproduto") == QStringLiteral("Serviço")) return true;
+    const QString daLinha = T(linha, u"Unidade");
+    const std::optional<bool> lida = respostaJunta(p, u"zv_unidade", daLinha, u"zv_temunidade");
     Consulta u(&rede());
-    if (!abre(u, QStringLiteral("select unidade,relacao from unidade where descricao=") + Aspas(T(linha, u"Unidade")))) {
+    if (lida ? !*lida : !abre(u, QStringLiteral("select unidade,relacao from unidade where descricao=") + Aspas(daLinha))) {
         Mensagem(UsuarioLogado + QStringLiteral(" Unidade não Cadastrada !!!"), Atencao_, Ok, 0, CorVermelha);
         return false;
     }
     // Without related units, a line's unit other than the product's must
     // stand for the product's unit in the units table.
-    const QString daLinha = T(linha, u"Unidade"), doProduto = T(p, u"unidade"), base = T(u, u"unidade");
+    const QString doProduto = T(p, u"unidade"), base = lida ? T(p, u"zv_unidadebase") : T(u, u"unidade");
     if (!ConfigGlobal.TemEstoqueUnidade && daLinha != doProduto && base != doProduto) {
         Mensagem(QStringLiteral("A Unidade Relacionada na Tabela de Unidades é [") + base + QStringLiteral("] e ") +
                      QStringLiteral("está diferente da Unidade Padrão do Arquivo de Estoque que é [") + doProduto +
@@ -679,14 +687,17 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
         linha.cancela();
         AbortaSilenciosamente();
     }
+    // The checks and the taxes of the unit ask the company's settings
+    // several times; nothing in a line's save writes them.
+    const MesmaLeituraConfig umaLeitura(true);
     // Refused before the unit of work and outside the save pattern, so that
     // the line stays in the grid, in edit, with what the user typed.
     Consulta produto(&rede());
     ValidaLinhaAntesGravar(arq, linha, &produto);
-    if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
-    // The stock update takes the product's recno and kind from the row the
-    // checks have just read.
+    // The grid check and the stock update take the product's recno, kind
+    // and grid from the row the checks have just read.
     const ProdutoEmUso emUso(produto);
+    if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
     GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
 }
 

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class TEstoqueArq;
 
 // Attaches the line handlers to both line datasets of the data module.
@@ -24,6 +26,11 @@ void VendaDetQTDESetText(TEstoqueArq& arq, Campo campo, const QString& texto);
 // on the shared connection; false when one of its statements failed (the
 // caller's transaction then gives the whole save up).
 bool DetGravado(TEstoqueArq& arq, Consulta& linha);
+
+// What the save's product read answered for a look-up (column `resposta`,
+// 1 or 0) when it was asked with `chave` (column `coluna`); nothing when the
+// read did not ask it or asked it for another key.
+std::optional<bool> respostaJunta(const Consulta& produto, QStringView coluna, const QString& chave, QStringView resposta);
 
 // The checks a line must pass before it is written, so that a save is
 // refused before anything changes: the product's unit is registered and,

@@ -16,6 +16,8 @@
 
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
@@ -56,12 +58,27 @@ Busca buscaPreco(const QString& clienteBruto, const QString& codigo, const QStri
 
     Consulta promocao(&rede());
     const QString dia = DataSql(DataParaTexto(hoje()));
-    if (abre(promocao, QStringLiteral("select dataInicio,dataFim,precovenda from promocoes where empresa=") + Aspas(empresa) +
-                           QStringLiteral(" and  codigo =") + Aspas(codigo) +
-                           QStringLiteral(" and precovenda>0 and datainicio<=") + dia + QStringLiteral(" and datafim>=") + dia))
+    const QString vigente = QStringLiteral("p.empresa=") + Aspas(empresa) + QStringLiteral(" and p.codigo =") + Aspas(codigo) +
+                            QStringLiteral(" and p.precovenda>0 and p.datainicio<=") + dia + QStringLiteral(" and p.datafim>=") + dia;
+    // Whether there are price tables comes with the promotion, in one
+    // answer (one row, the promotion's columns null without one), where
+    // both tables are there to ask.
+    std::optional<bool> temTabelas;
+    if (ExisteCampo(rede(), QStringLiteral("promocoes"), QStringLiteral("precovenda")) &&
+        ExisteCampo(rede(), QStringLiteral("estoquepreco"), QStringLiteral("recno"))) {
+        if (abre(promocao, QStringLiteral("select p.dataInicio,p.dataFim,p.precovenda,t.zv_tabelas from (select exists(select 1 "
+                                          "from estoquepreco) as zv_tabelas) t left join promocoes p on ") + vigente + QStringLiteral(" limit 1"))) {
+            if (!promocao.campo(u"precovenda").isNull())
+                return {promocao.campo(u"precovenda").comoReal(), promocao.campo(u"precovenda").comoTexto(), true, {}};
+            temTabelas = promocao.campo(u"zv_tabelas").comoTexto() == QLatin1String("1");
+        }
+    } else if (abre(promocao, QStringLiteral("select dataInicio,dataFim,precovenda from promocoes where empresa=") + Aspas(empresa) +
+                                  QStringLiteral(" and  codigo =") + Aspas(codigo) + QStringLiteral(" and precovenda>0 and datainicio<=") +
+                                  dia + QStringLiteral(" and datafim>=") + dia)) {
         return {promocao.campo(u"precovenda").comoReal(), promocao.campo(u"precovenda").comoTexto(), true, {}};
+    }
 
-    if (!TabelaVazia(QStringLiteral("estoquepreco"))) {
+    if (temTabelas ? *temTabelas : !TabelaVazia(QStringLiteral("estoquepreco"))) {
         Consulta c(&rede());
         if (abre(c, QStringLiteral("select tabelapreco from cliente where fantasia=") + Aspas(cliente))) {
             const QString tabela = c.campo(u"tabelapreco").comoTexto().trimmed();

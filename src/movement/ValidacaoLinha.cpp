@@ -30,6 +30,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 using campos::N;
 using campos::T;
@@ -137,7 +138,44 @@ void avisosIcmsSubstituicao(TEstoqueArq& arq, const Consulta& produto) {
               QStringLiteral("] está zerado não será possível calcular o icms substituição !!!"));
 }
 
+// The look-ups the checks below make for this line (its tax code, its
+// unit, whether its product has a size/colour grid), as columns of the
+// product's read: the save asks the server once for all of them.  Each
+// comes with the key it was asked with, so that a check whose key changed
+// meanwhile reads as before; a table this database lacks is left to the
+// check's own read.
+QString consultasJuntas(const Consulta& linha, const QString& empresaLinha) {
+    Conexao& r = rede();
+    QString colunas;
+    const QString sittrib = T(linha, u"sittrib");
+    if (!sittrib.isEmpty() && ExisteCampo(r, QStringLiteral("tributo"), QStringLiteral("codigo")))
+        colunas += QStringLiteral(",") + Aspas(sittrib) + QStringLiteral(" as zv_sittrib,exists(select 1 from tributo where codigo=") +
+                   Aspas(sittrib) + QStringLiteral(") as zv_tributo");
+    if (ExisteCampo(r, QStringLiteral("unidade"), QStringLiteral("descricao")) &&
+        ExisteCampo(r, QStringLiteral("unidade"), QStringLiteral("unidade"))) {
+        const QString unidade = Aspas(T(linha, u"Unidade"));
+        colunas += QStringLiteral(",") + unidade + QStringLiteral(" as zv_unidade,exists(select 1 from unidade where descricao=") +
+                   unidade + QStringLiteral(") as zv_temunidade,(select u.unidade from unidade u where u.descricao=") + unidade +
+                   QStringLiteral(" limit 1) as zv_unidadebase");
+    }
+    if (ExisteCampo(r, QStringLiteral("grade"), QStringLiteral("id_estoque"))) {
+        // The company the save gives the line when it has none.
+        const QString codigo = Aspas(T(linha, u"Codigo")), empresa = Aspas(empresaLinha);
+        colunas += QStringLiteral(",") + codigo + QStringLiteral(" as zv_gradecodigo,") + empresa +
+                   QStringLiteral(" as zv_gradeempresa,exists(select 1 from grade g where g.id_estoque=(select e.recno from estoque e "
+                                  "where e.codigo=") +
+                   codigo + QStringLiteral(" and e.empresa=") + empresa + QStringLiteral(" limit 1)) as zv_grade");
+    }
+    return colunas;
+}
+
 }  // namespace
+
+std::optional<bool> respostaJunta(const Consulta& produto, QStringView coluna, const QString& chave, QStringView resposta) {
+    const Campo c = produto.campoSeExiste(coluna), r = produto.campoSeExiste(resposta);
+    if (!c.valido() || !r.valido() || produto.vazio() || c.comoTexto() != chave) return std::nullopt;
+    return r.comoTexto() == QLatin1String("1");
+}
 
 bool TEstoqueArq::ColunaItemVisivel(const QString& coluna) const {
     if (tela.ColunaItemVisivel) return tela.ColunaItemVisivel(coluna);
@@ -166,7 +204,8 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
     Consulta proprio(&rede());
     Consulta& produto = produtoLido ? *produtoLido : proprio;
     if (!abre(produto, QStringLiteral("select recno,saldo,descricao,detalhada,unidade,precominimo,CobrarIcmsSubstituicao,"
-                                      "tipoproduto,codigo,empresa from estoque where Codigo=") +
+                                      "tipoproduto,codigo,empresa") +
+                           consultasJuntas(linha, empresaLinha) + QStringLiteral(" from estoque where Codigo=") +
                            Aspas(codigo) + QStringLiteral(" and Empresa=") + Aspas(T(venda, u"empresa"))))
         recusa(arq, UsuarioLogado + QStringLiteral(" código de Produto não Existe !!!"), Incorreta, QStringLiteral("codigo"));
 
@@ -303,7 +342,8 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
                         QStringLiteral(" ] não existe, verifique !!!"),
                Atencao_, QStringLiteral("ipicst"));
     const QString sittrib = T(linha, u"sittrib");
-    if (!sittrib.isEmpty() && !LeTributo(BuscarTributo(empresaLinha, sittrib), nullptr, nullptr))
+    const std::optional<bool> tributoLido = respostaJunta(produto, u"zv_sittrib", sittrib, u"zv_tributo");
+    if (!sittrib.isEmpty() && !(tributoLido ? *tributoLido : LeTributo(BuscarTributo(empresaLinha, sittrib), nullptr, nullptr)))
         recusa(arq, UsuarioLogado + QStringLiteral(", código situação tributária [ ") + sittrib +
                         QStringLiteral(" ] não existe, verifique !!!"),
                Atencao_, QStringLiteral("sittrib"));

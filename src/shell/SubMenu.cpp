@@ -4,6 +4,7 @@
 #include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "platform/ui/ImageGen.h"
+#include "organizer/telas/OndrelUsuario.h"
 #include "shell/PainelInformacoes.h"
 
 #include <QApplication>
@@ -39,15 +40,7 @@ void AgendaVisitaClick(TFrameMenu&, TImageGen*) {
     CriaEChama(QStringLiteral("TAgendaVisita"), QStringLiteral("AgendaExecutar"), {NomeUsuario});
 }
 
-void ParlexClick(TFrameMenu&, TImageGen*) {
-    const QString classe = QStringLiteral("TParlexOrganizerGestaoAtividade");
-    QWidget* aberto = InstanciaFormulario(classe);
-    if (aberto && FormAberto(aberto, 2, true)) return;
-    QWidget* f = CriaFormulario(classe);
-    // The organizer opens filtered on the user.
-    f->setProperty("FtAcompanhamento", UsuarioLogado);
-    ChamaEntrada(f, classe, PedidoEntrada{QStringLiteral("MostraTela"), {QStringLiteral("0")}});
-}
+void ParlexClick(TFrameMenu&, TImageGen*) { AbreOrganizadorUsuario(); }
 
 void HelpClick(TFrameMenu&, TImageGen*) {
     if (Ambiente().abreAjuda) Ambiente().abreAjuda(QStringLiteral("COMOUSAR"), QString());

@@ -168,6 +168,38 @@ TEST_F(ConfigAtivaTeste, OneActionReadsTheCompanyRowOnceAndTheNextReadsItAgain) 
     rede.setObservador({});
 }
 
+// A posting that writes no setting reads its company's row once, across its
+// own unit of work and the rows it writes; the next posting reads it again.
+TEST_F(ConfigAtivaTeste, APostingReadsTheCompanyRowOnceAcrossItsUnit) {
+    Conexao& rede = proceda().ZelvarRede;
+    int leituras = 0;
+    rede.setObservador([&](const QString& sql) {
+        if (sql.contains(QLatin1String("from empresa"))) ++leituras;
+    });
+    const auto bloqueia = [] { return ConfigAtiva(QStringLiteral("bloqueiavenda"), QStringLiteral("LOJA CENTRO")); };
+    {
+        const MesmaLeituraConfig postagem(true);
+        EXPECT_FALSE(bloqueia());
+        Transacao t(rede);
+        ASSERT_TRUE(rede.executa(QStringLiteral("insert into cfblob (id_cfblob,nome,status) values (9,'postagem','T')")));
+        EXPECT_FALSE(bloqueia());
+        EXPECT_TRUE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA CENTRO")));
+        t.desfaz();
+        EXPECT_FALSE(bloqueia());
+        EXPECT_EQ(leituras, 1);
+        // Another company's row is its own read.
+        EXPECT_FALSE(ConfigAtiva(QStringLiteral("numeracaomultiempresa"), QStringLiteral("LOJA BAIRRO")));
+        EXPECT_EQ(leituras, 2);
+    }
+    banco().executa(QStringLiteral("update empresa set bloqueiavenda='T' where descricao='LOJA CENTRO'"));
+    {
+        const MesmaLeituraConfig postagem(true);
+        EXPECT_TRUE(bloqueia()) << "the next posting sees another workstation's change";
+    }
+    banco().executa(QStringLiteral("update empresa set bloqueiavenda='F' where descricao='LOJA CENTRO'"));
+    rede.setObservador({});
+}
+
 // The company's optional columns are listed once per session; a new column,
 // added by the program or behind its back, is seen at once.
 TEST_F(ConfigAtivaTeste, TheColumnsAreListedOnceAndAStructureChangeIsSeen) {

@@ -264,6 +264,14 @@ TEST_F(GestaoAtividade, QuickActivityKeepsTitleAndResponsibleAndCleansTheDescrip
               QStringList{"Porta d'água \\ sala|O'Bri\\en|Trocar a peça A 50|T|Fast job|Urgente|"});
     EXPECT_EQ(Rede(QStringLiteral("select concat_ws('|',atendente,fim is not null,prazo is null,andamento) from andamat order by recno")),
               (QStringList{"ANA|1|0|<- Criador -> \r\nTrocar a peça A 50", "O'Bri\\en|0|1|<- Responsável Atenção -> \r\nTrocar a peça A 50"}));
+
+    // Blanks only pass the checks; the description is stored trimmed, the
+    // title and responsible as typed.
+    const QString branco = RegistraAtividadeRapida(QStringLiteral(" "), QStringLiteral("  "), QStringLiteral(" \t  "), true);
+    ASSERT_FALSE(branco.isEmpty());
+    EXPECT_EQ(Rede(QStringLiteral("select concat('[',cliente,'|',responsavel,'|',problema,']') from atendcli where numero='") + branco +
+                   u'\''),
+              QStringList{"[ |  |]"});
 }
 
 TEST_F(GestaoAtividade, MemoComplementPutsTheNewestNoteFirstAndKeepsTheText) {

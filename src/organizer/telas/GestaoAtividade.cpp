@@ -2,6 +2,7 @@
 #include "organizer/telas/QxVelocidade.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/ArrastaPainel.h"
 #include "common/telas/Calendario.h"
 #include "common/telas/ConvencoesJanela.h"
 #include "core/Dinheiro.h"
@@ -58,12 +59,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -94,12 +97,33 @@ QFrame* Painel(QWidget* pai, const char* nome, const QString& titulo, QVBoxLayou
     p->setAutoFillBackground(true);
     p->setStyleSheet(QStringLiteral("QFrame#%1{background:rgb(240,240,228);border:2px solid rgb(0,0,128)}").arg(QLatin1String(nome)));
     l = new QVBoxLayout(p);
+    auto* topo = new QHBoxLayout;
+    topo->setSpacing(0);
     auto* t = new QLabel(titulo, p);
     t->setObjectName(QLatin1String(nome) + QStringLiteral("Titulo"));
     t->setStyleSheet(QStringLiteral("background:rgb(0,0,128);color:white;font-weight:bold;padding:3px"));
-    l->addWidget(t);
+    topo->addWidget(t, 1);
+    auto* fecha = new QToolButton(p);
+    fecha->setObjectName(QLatin1String(nome) + QStringLiteral("Fechar"));
+    fecha->setText(QStringLiteral("x"));
+    fecha->setToolTip(QStringLiteral("Fechar"));
+    fecha->setFocusPolicy(Qt::NoFocus);
+    fecha->setStyleSheet(QStringLiteral("QToolButton{background:rgb(0,0,128);color:white;font-weight:bold;border:none;padding:0 5px}"));
+    topo->addWidget(fecha);
+    l->addLayout(topo);
+    ArrastaPeloTitulo(t, p);
     p->hide();
     return p;
+}
+// The calendar picture beside a date edit: a click opens the calendar next
+// to the picture, on that edit.
+QLabel* ImagemCalendario(QWidget* pai, QLineEdit* edit) {
+    auto* img = new QLabel(pai);
+    img->setObjectName(QStringLiteral("ImCalendario") + edit->objectName());
+    img->setPixmap(QPixmap::fromImage(FiguraDoPrograma(QStringLiteral("data22.bmp"), QSize(22, 22))));
+    img->setToolTip(QStringLiteral("Calendário"));
+    RotuloAbreCalendario(img, edit, true);
+    return img;
 }
 QDateTime LeMomento(const QString& texto) {
     if (texto.left(2).trimmed().toInt() <= 0) return {};
@@ -325,6 +349,12 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     montaInclusao(this);
     montaEncaminha(this);
     montaPaineis(this);
+    for (QFrame* painel : {PnFiltro, PnImprimir, PnAndamento, PnNovoAndamento, PnInclusao, PnPrimeiroLembrete, PnConclusao})
+        connect(painel->findChild<QToolButton*>(painel->objectName() + QStringLiteral("Fechar")), &QToolButton::clicked, this,
+                [this, painel] {
+                    painel->hide();
+                    TreeAtividade->setFocus();
+                });
 
     connect(BtSair, &QPushButton::clicked, this, &QWidget::close);
     connect(FiltroOff, &QPushButton::clicked, this, [this] {
@@ -493,8 +523,9 @@ void TParlexOrganizerGestaoAtividade::montaFiltro(QWidget* pai) {
             *e = Nomeado(new QLineEdit(PnFiltro), e == &inicio ? nomeInicio : nomeFim);
             (*e)->setInputMask(mascara);
             linhaPeriodo->addWidget(*e);
+            linhaPeriodo->addWidget(ImagemCalendario(PnFiltro, *e));
         }
-        linhaPeriodo->insertWidget(1, new QLabel(QStringLiteral("à"), PnFiltro));
+        linhaPeriodo->insertWidget(2, new QLabel(QStringLiteral("à"), PnFiltro));
         auto* caixa = new QWidget(PnFiltro);
         caixa->setLayout(linhaPeriodo);
         linhaPeriodo->setContentsMargins(0, 0, 0, 0);
@@ -663,6 +694,7 @@ void TParlexOrganizerGestaoAtividade::montaEncaminha(QWidget* pai) {
     PrazoAcompanhamento = Nomeado(new QLineEdit(PnNovoAndamento), "PrazoAcompanhamento");
     PrazoAcompanhamento->setInputMask(QStringLiteral("99/99/9999 99:99"));
     prazo->addWidget(PrazoAcompanhamento);
+    prazo->addWidget(ImagemCalendario(PnNovoAndamento, PrazoAcompanhamento));
     l->addLayout(prazo);
     MemoAndamento = Nomeado(new QPlainTextEdit(PnNovoAndamento), "MemoAndamento");
     MemoAndamento->setMaximumHeight(100);
@@ -716,6 +748,7 @@ void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
     EdNovoPrazo->setInputMask(QStringLiteral("99/99/9999 99:99"));
     np->addWidget(lbPrazo);
     np->addWidget(EdNovoPrazo);
+    np->addWidget(ImagemCalendario(PnAndamento, EdNovoPrazo));
     l->addLayout(np);
     auto* b = new QHBoxLayout;
     SigaComentario = Botao(PnAndamento, b, "SigaComentario", QStringLiteral("Siga"));
@@ -736,6 +769,7 @@ void TParlexOrganizerGestaoAtividade::montaPaineis(QWidget* pai) {
     AlertaData = Nomeado(new QLineEdit(PnPrimeiroLembrete), "AlertaData");
     AlertaData->setInputMask(QStringLiteral("99/99/9999 99:99"));
     al->addWidget(AlertaData);
+    al->addWidget(ImagemCalendario(PnPrimeiroLembrete, AlertaData));
     l->addLayout(al);
     b = new QHBoxLayout;
     SigaAlerta = Botao(PnPrimeiroLembrete, b, "SigaAlerta", QStringLiteral("&Siga"));

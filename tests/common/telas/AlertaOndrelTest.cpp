@@ -51,10 +51,14 @@ TEST_F(AlertaOndrel, SecondAlertReplacesTheFirstWithoutRestartingItsTime) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("MemoDisplay"))->text(), QStringLiteral("Backup concluído"));
     EXPECT_LE(timer->remainingTime(), antes);
-    // Its time up, the window hides and the next alert counts afresh.
-    FechaAlertaOndrel();
+    // Its time up (the first alert's 4 s), the window hides with the second
+    // alert's lines, and the next alert counts afresh.
+    QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(timer->isActive());
+    MostraAlertaOndrel(QStringLiteral("Outro"), QString(), QString(), -1, 0xFF8000, 0xFFFFFF);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(AlertaOndrel, ClickOpensTheChatWithTheNamedUserOnly) {

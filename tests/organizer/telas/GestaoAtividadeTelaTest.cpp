@@ -3,6 +3,7 @@
 // compatibility windows, through the form registry as the menus open them.
 
 #include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
 #include "common/Sessao.h"
 #include "core/Datas.h"
 #include "crm/AmbienteCrm.h"
@@ -25,6 +26,10 @@
 #include "support/ImprimeQString.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -154,6 +159,87 @@ TEST_F(OrganizadorTela, CreationPanelWritesTheActivityAndTheTreeShowsIt) {
     SalvaCaptura(t, QStringLiteral("organizador"));
 }
 
+TEST_F(OrganizadorTela, FloatingPanelsAreDraggedByTheirTitleAndTheirCloseButtonsReturnToTheTree) {
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->showNormal();
+    t->resize(1600, 1200);
+    for (QFrame* painel : {t->PnFiltro, t->PnImprimir, t->PnAndamento, t->PnNovoAndamento, t->PnInclusao,
+                           t->PnPrimeiroLembrete, t->PnConclusao}) {
+        const std::string nome = painel->objectName().toStdString();
+        auto* titulo = painel->findChild<QLabel*>(painel->objectName() + QStringLiteral("Titulo"));
+        auto* fechar = painel->findChild<QToolButton*>(painel->objectName() + QStringLiteral("Fechar"));
+        ASSERT_TRUE(titulo && fechar) << nome;
+        painel->adjustSize();
+        painel->move(40, 30);
+        painel->show();
+        painel->raise();
+        t->BtSalvar->setFocus();
+
+        QTest::mousePress(titulo, Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseMove(titulo, QPoint(20, 15));
+        EXPECT_EQ(painel->pos(), QPoint(40, 30)) << nome;
+        QTest::mouseRelease(titulo, Qt::LeftButton, {}, QPoint(131, 58));
+        EXPECT_EQ(painel->pos(), QPoint(165, 82)) << nome;
+
+        QTest::mouseClick(fechar, Qt::LeftButton);
+        EXPECT_TRUE(painel->isHidden()) << nome;
+        EXPECT_EQ(t->focusWidget(), t->TreeAtividade) << nome;
+    }
+}
+
+TEST_F(OrganizadorTela, CalendarPicturesOpenTheCalendarBesideThemAndFillTheirDateField) {
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->showNormal();
+    t->resize(1280, 740);
+    const struct {
+        QFrame* painel;
+        QLineEdit* campo;
+        QDate escolhida;
+        const char* esperado;  // the text begins so
+    } casos[] = {
+        {t->PnFiltro, t->InicioAbertura, QDate(2024, 3, 15), "15/03/2024"},
+        {t->PnFiltro, t->FimConclusao, QDate(2024, 3, 31), "31/03/2024"},
+        // Fields with an hour get the time of the choice too.
+        {t->PnFiltro, t->FimAlerta, QDate(2024, 4, 9), "09/04/2024 "},
+        {t->PnPrimeiroLembrete, t->AlertaData, QDate(2024, 4, 13), "13/04/2024 "},
+        {t->PnAndamento, t->EdNovoPrazo, QDate(2024, 4, 20), "20/04/2024 "},
+        {t->PnNovoAndamento, t->PrazoAcompanhamento, QDate(2024, 5, 2), "02/05/2024 "},
+    };
+    QSize tela(1024, 768);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) tela = s->geometry().size();
+    for (const auto& c : casos) {
+        const std::string nome = c.campo->objectName().toStdString();
+        for (QFrame* p : {t->PnFiltro, t->PnPrimeiroLembrete, t->PnAndamento, t->PnNovoAndamento}) p->hide();
+        c.painel->adjustSize();
+        c.painel->move(10, 10);
+        c.painel->show();
+        c.painel->raise();
+        auto* imagem = c.painel->findChild<QLabel*>(QStringLiteral("ImCalendario") + c.campo->objectName());
+        ASSERT_NE(imagem, nullptr) << nome;
+        ASSERT_FALSE(imagem->pixmap().isNull()) << nome;
+        const QPoint canto = imagem->mapToGlobal(QPoint(imagem->width(), 0));
+
+        QPoint onde(-1, -1), esperado;
+        QTimer::singleShot(0, [&] {
+            auto* calendario = qobject_cast<TCalendario*>(QApplication::activeModalWidget());
+            if (!calendario) return;
+            onde = calendario->pos();
+            esperado = PosicaoCalendario(calendario->PnCalendario->size(), tela, canto.y(), canto.x());
+            calendario->CalendarioData->setSelectedDate(c.escolhida);
+            calendario->BtOk->click();
+        });
+        QTest::mouseClick(imagem, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(onde, esperado) << nome;
+        EXPECT_TRUE(c.campo->text().startsWith(QString::fromLatin1(c.esperado)))
+            << nome << ": " << c.campo->text().toStdString();
+    }
+    for (QFrame* p : {t->PnPrimeiroLembrete, t->PnAndamento, t->PnNovoAndamento}) p->hide();
+    t->FiltroOff->click();
+    SalvaCaptura(t, QStringLiteral("organizador-filtro"));
+}
+
 TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
     // Opened on 1, 20 March and 5 April; the second concluded on 25 March.
     const char* atividades[][3] = {{"AT-1/24", "2024-03-01 10:00:00", "null"},
@@ -205,6 +291,35 @@ TEST_F(OrganizadorTela, FilterPanelPeriodsAndAlertRangeSelectTheActivities) {
     t->BtLimpar->click();
     EXPECT_EQ(t->InicioAbertura->text(), QStringLiteral("//"));
     EXPECT_EQ(t->Inicioalerta->text(), QStringLiteral("08/04/2024 00:00"));
+}
+
+TEST_F(OrganizadorTela, TreeGivesEverySectorItsLateBranchAndAResponsibleInTwoSectorsOnce) {
+    Sql(QStringLiteral(
+        "insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,prazoconclusao,privado) values "
+        "('AT-00000051/24','ANA','BETO','SUPORTE','LOJA','2024-04-01 08:00:00','2024-04-02 08:00:00','F'),"
+        "('AT-00000052/24','ANA','BETO','VENDAS','LOJA','2024-04-02 08:00:00',null,'F'),"
+        "('AT-00000053/24','ANA','CAIO','VENDAS','LOJA','2024-04-03 08:00:00','2024-04-30 08:00:00','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    // Sectors and their branches, each with the number of entries under it.
+    const auto ramos = [t] {
+        QStringList r;
+        QTreeWidgetItem* raiz = t->TreeAtividade->topLevelItem(0);
+        for (int i = 0; raiz && i < raiz->childCount(); ++i) {
+            QTreeWidgetItem* setor = raiz->child(i);
+            for (int j = 0; j < setor->childCount(); ++j)
+                r << setor->text(0) + u'/' + setor->child(j)->text(0) + u'=' + QString::number(setor->child(j)->childCount());
+        }
+        return r;
+    };
+    EXPECT_EQ(ramos(), (QStringList{"SUPORTE ( 1 )/Atrasado ( 1 )=1", "SUPORTE ( 1 )/Beto ( 2 )=2",
+                                   "VENDAS ( 2 )/Atrasado ( 0 )=0", "VENDAS ( 2 )/Caio ( 1 )=1"}));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral(" 3 Atividade(s) "));
+
+    t->FtCliente->setText(QStringLiteral("NINGUÉM"));
+    t->FiltrarClick();
+    EXPECT_TRUE(ramos().isEmpty());
+    EXPECT_TRUE(t->windowTitle().startsWith(QStringLiteral(" 0 Atividade(s) "))) << t->windowTitle().toStdString();
 }
 
 TEST_F(OrganizadorTela, SpeedButtonOpensTheStatisticsWhichChartThePeriod) {

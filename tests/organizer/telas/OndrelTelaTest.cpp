@@ -5,26 +5,33 @@
 #include "common/telas/Avisos.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
 #include "organizer/telas/OndrelDialogo.h"
 #include "organizer/telas/OndrelUsuario.h"
+#include "platform/ui/ImageGen.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaOrganizador.h"
 #include "schema/EsquemaUsuarios.h"
 #include "support/CapturaTela.h"
+#include "support/PastaTeste.h"
 #include "support/SqlTeste.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
+#include <QDir>
 #include <QImage>
-#include <QMap>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -55,11 +62,13 @@ protected:
                                        " ('CARLA', now() - interval 5 minute)"));
         LimpaRegistroFormularios();
         RegistraTelasOndrel();
+        registraAtalhos();
         FechaAlertaOndrel();
     }
     void TearDown() override {
         for (TOndrelDialogo* d : Conversas()) delete d;
         delete barra.data();
+        for (const QPointer<QWidget>& w : telas) delete w.data();
         FechaAlertaOndrel();
         LimpaRegistroFormularios();
         SqlTeste::TearDown();
@@ -74,7 +83,30 @@ protected:
         barra = qobject_cast<TOndrelUsuario*>(InstanciaFormulario(QStringLiteral("TOndrelUsuario")));
         return barra;
     }
+    // The screens the shortcuts open stand in as plain windows that note what
+    // was asked of them: "class", "!" when modal, the organizer's user filter.
+    void registraAtalhos() {
+        for (const char* c : {"TParlexOrganizerGestaoAtividade", "TZelvarMegafone", "TFrmQxAtividade",
+                              "TParlexOrganizerGestaoResumoPessoal"}) {
+            const QString classe = QLatin1String(c);
+            RegistraFormulario(classe, [this] {
+                telas << new QWidget;
+                return telas.last().data();
+            });
+            const auto entrada = [this, classe](QWidget* w, const PedidoEntrada& p) {
+                const QString filtro = w->property("FtAcompanhamento").toString();
+                pedidos << classe + (p.modal ? QStringLiteral("!") : QString()) +
+                               (filtro.isEmpty() ? QString() : QStringLiteral(" ") + filtro);
+                w->setWindowState(Qt::WindowMaximized);
+                w->show();
+            };
+            RegistraEntrada(classe, QStringLiteral("Show"), entrada);
+            RegistraEntrada(classe, QStringLiteral("MostraTela"), entrada);
+        }
+    }
     QPointer<TOndrelUsuario> barra;
+    QList<QPointer<QWidget>> telas;
+    QStringList pedidos;
 };
 
 TEST_F(TelaOndrel, ChatWindowShowsInOrderArchivesAndSendsExactly) {
@@ -123,6 +155,7 @@ TEST_F(TelaOndrel, VentroSenderClosesTheWindowAndIsNeverOffered) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->TempoVentro->isActive());
     EXPECT_EQ(d->TempoVentro->interval(), 30000);
+    EXPECT_TRUE(d->isVisible());
     d->BtDistribuirClick();
     QStringList on, off;
     for (int i = 0; i < d->CbOnLine->count(); ++i)
@@ -130,6 +163,9 @@ TEST_F(TelaOndrel, VentroSenderClosesTheWindowAndIsNeverOffered) {
     for (int i = 0; i < d->CbOffLine->count(); ++i) off << d->CbOffLine->item(i)->text();
     EXPECT_EQ(on, QStringList{QStringLiteral("Beto+")});
     EXPECT_EQ(off, QStringList{QStringLiteral("Carla")});
+    // Its 30 s up, the window goes.
+    QMetaObject::invokeMethod(d->TempoVentro, "timeout");
+    EXPECT_TRUE(Conversas().isEmpty());
 }
 
 TEST_F(TelaOndrel, BarListsOthersAndAnnouncesAnUnreadSenderUntilRead) {
@@ -144,8 +180,6 @@ TEST_F(TelaOndrel, BarListsOthersAndAnnouncesAnUnreadSenderUntilRead) {
     EXPECT_TRUE(Alerta()->findChild<QLabel*>(QStringLiteral("MemoDisplay"))->text().endsWith(QStringLiteral("Beto")));
     EXPECT_TRUE(barra->TempoMensagem->isActive());
     EXPECT_EQ(barra->TempoMensagem->interval(), 30000) << "a pass every 30 s";
-    barra->resize(130, 500);
-    SalvaCaptura(barra, QStringLiteral("ondrel-usuario"));
 
     // Still unread at the next pass: announced again.
     FechaAlertaOndrel();
@@ -160,9 +194,16 @@ TEST_F(TelaOndrel, BarListsOthersAndAnnouncesAnUnreadSenderUntilRead) {
     EXPECT_EQ(Alerta(), nullptr);
     barra->setWindowState(Qt::WindowNoState);
 
-    // With the sender's window open the window comes forward instead.
+    // No window with the sender: the passes leave the message unread.
+    EXPECT_EQ(um(QStringLiteral("select count(*) from conversa where datahorarecebido is null")), QStringLiteral("1"));
+
+    // Opening the window shows and archives it; with the window open, the
+    // next message brings the window forward instead of an alert.
     TOndrelDialogo* d = AbreConversaOndrel(QStringLiteral("Beto"));
     ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->rich->toPlainText().contains(QStringLiteral("oi")));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from conversa")), QStringLiteral("0"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from conversahst where assunto='oi'")), QStringLiteral("1"));
     d->Leitura->stop();
     chega("BETO", "de novo");
     d->setWindowState(Qt::WindowMinimized);
@@ -187,14 +228,167 @@ TEST_F(TelaOndrel, PresentUsersShowTheirOwnPortrait) {
     banco().executa(QStringLiteral("update usuario set Foto32x32=") + foto(32, Qt::red) + QStringLiteral(" where usuario in ('BETO','CARLA')"));
     banco().executa(QStringLiteral("insert into usuario (usuario, dataatividade, Foto32x32) values ('DAVI', now(), ") + foto(10, Qt::red) +
                     u')');
+    banco().executa(QStringLiteral("insert into usuario (usuario, dataatividade, sexo) values ('EDU', now(), 'M')"));
     ASSERT_NE(abreBarra(), nullptr);
     QMap<QString, QColor> cores;
-    for (int i = 0; i < barra->Tree->count(); ++i)
+    QMap<QString, qint64> icones;
+    for (int i = 0; i < barra->Tree->count(); ++i) {
         cores.insert(barra->Tree->item(i)->text(), barra->Tree->item(i)->icon().pixmap(32, 32).toImage().pixelColor(16, 16));
-    ASSERT_EQ(cores.size(), 3);
+        icones.insert(barra->Tree->item(i)->text(), barra->Tree->item(i)->icon().cacheKey());
+    }
+    ASSERT_EQ(cores.size(), 4);
     EXPECT_EQ(cores.value(QStringLiteral("Beto")), QColor(Qt::red));
     EXPECT_NE(cores.value(QStringLiteral("Davi")), QColor(Qt::red)) << "not 32 x 32";
     EXPECT_NE(cores.value(QStringLiteral("Carla")), QColor(Qt::red)) << "absent";
+    // Without a portrait of its own: the "M" picture, or the one of everybody else.
+    EXPECT_EQ(icones.value(QStringLiteral("Edu")), barra->Imagens.at(TOndrelUsuario::ImMasculino).cacheKey());
+    EXPECT_EQ(icones.value(QStringLiteral("Davi")), barra->Imagens.at(TOndrelUsuario::ImPadrao).cacheKey());
+    EXPECT_EQ(icones.value(QStringLiteral("Carla")), barra->Imagens.at(TOndrelUsuario::ImAusente).cacheKey());
+    EXPECT_NE(barra->Imagens.at(TOndrelUsuario::ImMasculino).cacheKey(), barra->Imagens.at(TOndrelUsuario::ImPadrao).cacheKey());
+}
+
+// Several senders wait: one pass marks and announces one of them; the other
+// entries keep their presence picture (a present user its IdFoto22 entry).
+TEST_F(TelaOndrel, OnePassAnnouncesOneOfSeveralSenders) {
+    banco().executa(QStringLiteral("insert into usuario (usuario, dataatividade) values ('DAVI', now())"));
+    chega("BETO", "oi");
+    chega("CARLA", "olá");
+    ASSERT_NE(abreBarra(), nullptr);
+    QStringList marcados;
+    QMap<QString, int> imagem;
+    for (int i = 0; i < barra->Tree->count(); ++i) {
+        const QListWidgetItem* item = barra->Tree->item(i);
+        imagem.insert(item->text(), item->data(TOndrelUsuario::PapelImagem).toInt());
+        if (imagem.value(item->text()) == TOndrelUsuario::ImNaoLida) marcados << item->text();
+        EXPECT_EQ(item->icon().cacheKey(), barra->Imagens.at(imagem.value(item->text())).cacheKey()) << item->text().toStdString();
+    }
+    ASSERT_EQ(marcados.size(), 1) << marcados.join(u',').toStdString();
+    ASSERT_NE(Alerta(), nullptr);
+    EXPECT_TRUE(Alerta()->findChild<QLabel*>(QStringLiteral("MemoDisplay"))->text().endsWith(marcados.first()));
+    EXPECT_EQ(imagem.value(QStringLiteral("Davi")), um(QStringLiteral("select IdFoto22 from usuario where usuario='DAVI'")).toInt());
+    if (marcados.first() != u"Carla") EXPECT_EQ(imagem.value(QStringLiteral("Carla")), int(TOndrelUsuario::ImAusente));
+    if (marcados.first() != u"Beto")
+        EXPECT_EQ(imagem.value(QStringLiteral("Beto")), um(QStringLiteral("select IdFoto22 from usuario where usuario='BETO'")).toInt());
+}
+
+// The logged user's name runs down the bar in the module's colours; the photo
+// is the user's own, or the assistant's picture when there is none.
+TEST_F(TelaOndrel, NameAndPhotoOfTheLoggedUser) {
+    ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
+    QImage retrato(40, 50, QImage::Format_RGB32);
+    retrato.fill(Qt::blue);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    retrato.save(&b, "PNG");
+    banco().executa(QStringLiteral("insert into vendedor (apelido, foto) values ('ANA', 0x") + QString::fromLatin1(png.toHex()) +
+                    QStringLiteral(")"));
+    TVariaveis* antes = Variaveis;
+    auto variaveis = std::make_unique<TVariaveis>();
+    Variaveis = variaveis.get();
+    Variaveis->CorSolida = 0x8B4000;
+    Variaveis->CorSolidaFonte = 0x00FFFF;
+    Variaveis->DegradeePadrao = Variaveis->DegradeeAzul;
+    struct Devolve {
+        TVariaveis* antes;
+        ~Devolve() { Variaveis = antes; }
+    } devolve{antes};
+    chega("BETO", "oi");
+
+    ASSERT_NE(abreBarra(), nullptr);
+    EXPECT_EQ(barra->PnNome->text(), QStringLiteral("A\nn\na"));
+    EXPECT_EQ(barra->PnNome->palette().color(QPalette::Window), QColor(0x00, 0x40, 0x8B));
+    EXPECT_EQ(barra->PnNome->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(barra->FotoEu->pixmap().size(), QSize(40, 50));
+    EXPECT_EQ(barra->FotoEu->toolTip(), QStringLiteral("Dimensões Largura=40 Altura=50"));
+    EXPECT_EQ(barra->ImAtividade->toolTip(), QStringLiteral("Atividades de Ana"));
+    SalvaCaptura(barra, QStringLiteral("ondrel-usuario"));
+
+    banco().executa(QStringLiteral("delete from vendedor"));
+    barra->hide();
+    barra->show();
+    EXPECT_FALSE(barra->FotoEu->pixmap().isNull());
+    EXPECT_NE(barra->FotoEu->pixmap().size(), QSize(40, 50)) << "the assistant's picture";
+}
+
+// The four shortcuts: the program's pictures when installed, a face that
+// names them otherwise; each opens its screen through the registry, the
+// organizer once, on the user's activities.  The summary opens with the bar.
+TEST_F(TelaOndrel, ShortcutsShowTheirPicturesAndOpenTheirScreens) {
+    PastaTeste pasta(QStringLiteral("zvondrel-XXXXXX"));
+    DriveSistema.clear();
+    PastaSistema = pasta.caminho();
+    QImage verde(30, 20, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QDir().mkpath(pasta.caminho(QStringLiteral("bmp")));
+    ASSERT_TRUE(verde.save(pasta.caminho(QStringLiteral("bmp/grafico.bmp")), "BMP"));
+
+    ASSERT_NE(abreBarra(), nullptr);
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("TParlexOrganizerGestaoResumoPessoal")});
+    const QImage grafico = barra->ImGrafico->Picture1().toImage();
+    EXPECT_EQ(grafico.pixelColor(grafico.rect().center()), QColor(Qt::green));
+    for (TImageGen* semArquivo : {barra->ImParlex, barra->ImMegafone, barra->ImAtividade}) {
+        const QImage face = semArquivo->Picture1().toImage();
+        ASSERT_FALSE(face.isNull()) << semArquivo->objectName().toStdString();
+        EXPECT_NE(face.pixelColor(face.rect().center()), QColor(Qt::green));
+    }
+    const struct {
+        TImageGen* atalho;
+        const char* dica;
+    } dicas[] = {{barra->ImGrafico, "Resuma das atividades"},
+                 {barra->ImParlex, "Comunicação Interna"},
+                 {barra->ImMegafone, "Criar Atedimento Rápido"},
+                 {barra->ImAtividade, "Atividades de Ana"}};
+    for (const auto& d : dicas) EXPECT_EQ(d.atalho->toolTip(), QString::fromUtf8(d.dica));
+
+    pedidos.clear();
+    barra->ImParlex->click();
+    barra->ImParlex->click();
+    barra->ImMegafone->click();
+    barra->ImAtividade->click();
+    barra->ImGrafico->click();
+    EXPECT_EQ(pedidos, (QStringList{QStringLiteral("TParlexOrganizerGestaoAtividade ANA"), QStringLiteral("TZelvarMegafone!"),
+                                    QStringLiteral("TFrmQxAtividade!"), QStringLiteral("TParlexOrganizerGestaoResumoPessoal")}));
+}
+
+// At the right edge of the screen; the user cannot close it (the system
+// menu's close and Alt+F4 are refused) nor maximise it, but can minimise it;
+// the program's close at logout closes the chat windows and hides the bar.
+TEST_F(TelaOndrel, UserCannotCloseOrMaximiseTheBarLogoutHidesIt) {
+    ASSERT_NE(abreBarra(), nullptr);
+    const QRect livre = barra->screen()->availableGeometry();
+    EXPECT_EQ(barra->geometry().right(), livre.right());
+    EXPECT_EQ(barra->geometry().top(), livre.top());
+    EXPECT_LE(barra->geometry().bottom(), barra->screen()->geometry().bottom() - 60);
+    TOndrelDialogo* d = AbreConversaOndrel(QStringLiteral("Beto"));
+    ASSERT_NE(d, nullptr);
+
+    QCloseEvent pedido;
+    QSpontaneKeyEvent::setSpontaneous(&pedido);
+    QApplication::instance()->notify(barra, &pedido);
+    EXPECT_FALSE(pedido.isAccepted());
+    EXPECT_TRUE(barra->isVisible());
+
+    const struct {
+        Qt::WindowState pedido;
+        Qt::WindowStates fica;
+    } comandos[] = {{Qt::WindowMaximized, Qt::WindowNoState},
+                    {Qt::WindowMinimized, Qt::WindowMinimized},
+                    {Qt::WindowMaximized, Qt::WindowNoState},
+                    {Qt::WindowFullScreen, Qt::WindowNoState},
+                    {Qt::WindowMinimized, Qt::WindowMinimized},
+                    {Qt::WindowNoState, Qt::WindowNoState}};
+    for (const auto& c : comandos) {
+        barra->setWindowState(c.pedido);
+        EXPECT_EQ(barra->windowState(), c.fica) << int(c.pedido);
+    }
+
+    barra->close();
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(barra->TempoMensagem->isActive());
+    EXPECT_TRUE(Conversas().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(barra.isNull()) << "hidden, not freed";
 }
 
 TEST_F(TelaOndrel, AlertClickAfterTheListWasRebuiltOpensTheNamedSenderOnce) {
