@@ -4,6 +4,8 @@
 #include "common/PesquisaF3.h"
 #include "common/telas/ArrastaPainel.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/ConvencoesJanela.h"
+#include "core/Dinheiro.h"
 #include "common/Sessao.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -39,6 +41,7 @@
 #include "printing/telas/Executores.h"
 #include "printing/telas/NotaServico.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -136,6 +139,8 @@ QLabel* Imagem(QWidget* pai, const char* nome, const char* figura, const QString
 }
 // The detail fields nobody types into (the grey ones) and those whose
 // typing goes through the rules.
+// Colours of the field being typed in and of the fields at rest (BGR).
+constexpr long long CorFocada = 0x0080FFFF, CorJanela = 0x00FFFFFF, CorSomenteLeitura = 0x00E8E8E8;
 const QStringList CamposCinza{QStringLiteral("Numero"),      QStringLiteral("Inicio"),
                               QStringLiteral("Atendente"),   QStringLiteral("Responsavel"),
                               QStringLiteral("PrevisaoConclusao"), QStringLiteral("Objeto")};
@@ -468,6 +473,11 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     aplicaOpcoes();
     PgEsquerdo->hide();
     PgSub->hide();
+    // The typing conventions reach every field and the progress grid.
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) m->installEventFilter(this);
+    DbgAcompanhamento->installEventFilter(this);
+    InstalaConvencoesJanela(this);
     resize(1200, 720);
 }
 
@@ -1828,6 +1838,31 @@ void TParlexOrganizerGestaoAtividade::EditarTabela(const QString& rotulo) {
 }
 
 bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // The controls' own Ctrl shortcuts (paste, undo, grid copy) would bypass the editing rules.
+        if (k->modifiers() == Qt::ControlModifier) return true;
+        // The numeric keypad's point must still give a Brazilian decimal comma.
+        if ((o == IncluirValor || o->objectName() == u"Total") && k->text() == u".") {
+            QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, k->modifiers(), QStringLiteral(","));
+            QApplication::sendEvent(o, &virgula);
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(o)) {
+            // The field finishes its entry (and its rules) before the focus leaves it.
+            o->event(e);
+            focusNextChild();
+            return true;
+        }
+    }
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) &&
+        (qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o))) {
+        CorEntradaSaida(e->type() == QEvent::FocusIn ? QStringLiteral("1") : QStringLiteral("0"), static_cast<QWidget*>(o),
+                        CorFocada, CorJanela, CorFocada, CorSomenteLeitura);
+        if (o == IncluirValor && e->type() == QEvent::FocusOut)
+            if (const auto valor = Dinheiro::deTexto(IncluirValor->text()))
+                IncluirValor->setText(valor->texto(std::clamp(FormProceda->Decimais.toInt(), 0, 4)));
+    }
     if (e->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(o)) {
         const QString nome = o->objectName();
         if (nome == u"CapturaDocumento" || nome.startsWith(QLatin1String("ImDocumentoAssociado"))) {
@@ -1884,6 +1919,7 @@ bool TParlexOrganizerGestaoAtividade::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TParlexOrganizerGestaoAtividade::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() == Qt::ControlModifier) return;
     if (e->key() == Qt::Key_Escape) {
         if (PnFiltro->isVisible()) PnFiltro->hide();
         if (PnInclusao->isVisible()) return PnInclusao->hide();

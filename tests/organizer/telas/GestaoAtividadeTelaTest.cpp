@@ -21,6 +21,7 @@
 #include "platform/db/Consulta.h"
 #include "schema/CarregaConfiguracao.h"
 #include "support/CapturaTela.h"
+#include "support/ConvencoesTeste.h"
 #include "support/PastaTeste.h"
 #include "support/ImprimeQString.h"
 
@@ -1017,3 +1018,82 @@ TEST_F(OrganizadorTela, DocumentImagesOpenTheLinkedDocumentAndProfileOpensItsTab
 }
 
 }  // namespace
+
+// Keys and focus over the whole window: Ctrl shortcuts kept away, the point of
+// the value fields typed as a comma, Enter moving on only from single-line
+// fields, the focused field in light yellow, the creation value rewritten on
+// leaving, and the shared idle and help conventions on its controls.
+TEST_F(OrganizadorTela, KeysFocusColoursAndValueFollowTheWindowConventions) {
+    Sql(QStringLiteral("insert into atendcli (numero,atendente,responsavel,setor,cliente,inicio,total,prioridade,privado) values "
+                       "('AT-00000061/24','ANA','ANA','SUPORTE','LOJA','2024-04-01 08:00:00',10,'','F')"));
+    TParlexOrganizerGestaoAtividade* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->show();
+    t->SelecionaAtividade(QStringLiteral("AT-00000061/24"));
+    const auto tecla = [](QObject* o, int k, Qt::KeyboardModifiers m, const QString& texto) {
+        QKeyEvent e(QEvent::KeyPress, k, m, texto);
+        QApplication::sendEvent(o, &e);
+    };
+    const auto foco = [](QWidget* w, bool entra) {
+        QFocusEvent e(entra ? QEvent::FocusIn : QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+        return w->palette().color(QPalette::Base);
+    };
+    QLineEdit* valor = t->IncluirValor;
+
+    // Ctrl+A would select the whole field; with Ctrl swallowed nothing happens.
+    valor->setText(QStringLiteral("12"));
+    valor->deselect();
+    tecla(valor, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_FALSE(valor->hasSelectedText());
+    EXPECT_EQ(valor->text(), QStringLiteral("12"));
+
+    // The point is written as a comma, in the creation value and in the details' value.
+    QLineEdit* total = t->findChild<QLineEdit*>(QStringLiteral("Total"));
+    ASSERT_NE(total, nullptr);
+    struct Caso { QLineEdit* campo; QString esperado; };
+    for (const Caso& c : {Caso{valor, QStringLiteral("12,")}, Caso{total, QStringLiteral("3,")}}) {
+        c.campo->setReadOnly(false);
+        c.campo->setText(c.esperado.left(c.esperado.size() - 1));
+        c.campo->setCursorPosition(c.campo->text().size());
+        tecla(c.campo, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+        EXPECT_EQ(c.campo->text(), c.esperado) << c.campo->objectName().toStdString();
+    }
+
+    // Enter leaves a single-line field for the next one, but a memo keeps it.
+    t->PnInclusao->show();
+    valor->setFocus();
+    tecla(valor, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_NE(t->focusWidget(), valor);
+    t->MemoSolucao->setPlainText(QStringLiteral("a"));
+    t->MemoSolucao->moveCursor(QTextCursor::End);
+    t->MemoSolucao->setReadOnly(false);
+    tecla(t->MemoSolucao, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(t->MemoSolucao->toPlainText(), QStringLiteral("a\n"));
+
+    // Light yellow with the focus; back to white, or light grey when read-only.
+    QLineEdit* numero = t->findChild<QLineEdit*>(QStringLiteral("Numero"));
+    ASSERT_NE(numero, nullptr);
+    numero->setReadOnly(true);
+    struct Cor { QWidget* campo; QColor dentro, fora; };
+    for (const Cor& c : {Cor{valor, QColor(255, 255, 128), QColor(255, 255, 255)},
+                         Cor{numero, QColor(255, 255, 128), QColor(232, 232, 232)}}) {
+        EXPECT_EQ(foco(c.campo, true), c.dentro) << c.campo->objectName().toStdString();
+        EXPECT_EQ(foco(c.campo, false), c.fora) << c.campo->objectName().toStdString();
+    }
+
+    // Leaving the creation value writes it with thousands and the configured decimals.
+    const QString decimais = FormProceda->Decimais;
+    FormProceda->Decimais = QStringLiteral("3");
+    valor->setText(QStringLiteral("1234,5"));
+    foco(valor, false);
+    EXPECT_EQ(valor->text(), QStringLiteral("1.234,500"));
+    FormProceda->Decimais = decimais;
+
+    for (QWidget* controle : std::initializer_list<QWidget*>{valor, t->DbgAcompanhamento, t->MemoDescricao}) {
+        const ConvencoesVistas v = ConfereConvencoesJanela(t, controle);
+        EXPECT_EQ(v.ajudas, QStringList{controle->objectName()});
+        EXPECT_TRUE(v.teclaReinicia) << controle->objectName().toStdString();
+        EXPECT_TRUE(v.mouseReinicia) << controle->objectName().toStdString();
+    }
+}
