@@ -7,6 +7,7 @@
 #include "core/Mensagem.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
+#include "core/Variaveis.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/ArquivoTexto.h"
@@ -305,7 +306,13 @@ public:
     TOndrelAlerta() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName(QStringLiteral("OndrelDisplay"));
         setAttribute(Qt::WA_ShowWithoutActivating);
-        auto* l = new QVBoxLayout(this);
+        auto* l = new QHBoxLayout(this);
+        ImagemLado = new QLabel(this);
+        ImagemLado->setObjectName(QStringLiteral("ImagemLado"));
+        ImagemLado->setScaledContents(true);
+        ImagemLado->setFixedWidth(70);
+        ImagemLado->setPixmap(FiguraAssistente());
+        l->addWidget(ImagemLado);
         texto_ = new QLabel(this);
         texto_->setObjectName(QStringLiteral("MemoDisplay"));
         texto_->setWordWrap(true);
@@ -320,6 +327,8 @@ public:
     }
     void AlertaShow(const QStringList& linhas, int tag, const QString& usuario, long long corFundo, long long corTexto) {
         setProperty("tag", tag);
+        ImagemLado->setProperty("tag", tag);
+        texto_->setProperty("tag", tag);
         // The alert keeps the name itself: the presence list it came from
         // is rebuilt every pass.
         usuario_ = tag >= 0 ? usuario : QString();
@@ -351,6 +360,7 @@ protected:
     }
 
 private:
+    QLabel* ImagemLado;
     QLabel* texto_;
     QTimer* fecha_;
     QString usuario_;
@@ -466,6 +476,12 @@ void MostraAlertaOndrel(const QString& linha1, const QString& linha2, const QStr
     for (const QString& l : {linha1, linha2, linha3})
         if (!l.isEmpty()) linhas << l;
     alerta->AlertaShow(linhas, tag, linha3, corFundo, corTexto);
+}
+
+QPixmap FiguraAssistente() {
+    QPixmap figura(CaminhoPrograma(QStringLiteral("\\bmp\\ondrel.bmp")));
+    if (figura.isNull()) figura = QPixmap::fromImage(FiguraDoPrograma(QStringLiteral("ondrel.bmp"), QSize(96, 96)));
+    return figura;
 }
 
 void FechaAlertaOndrel() {

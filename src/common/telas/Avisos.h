@@ -9,6 +9,7 @@
 //    print button;
 //  - MostraAlertaOndrel: a short alert in the assistant's corner window.
 
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -60,6 +61,9 @@ bool ImprimeMemoMostrado(const QString& texto, const QStringList& linhas, const 
 
 void MostraAlertaOndrel(const QString& linha1, const QString& linha2, const QString& linha3, int tag,
                         long long corFundo, long long corTexto);
+// The assistant's picture: the one the global state wrote into the program's
+// "bmp" folder, or the program's own.
+QPixmap FiguraAssistente();
 // Closes the assistant's alert window when it is open.
 void FechaAlertaOndrel();
 // A click on an alert about a user (tag 0 or more; the user is the alert's

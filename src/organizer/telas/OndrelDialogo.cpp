@@ -1,5 +1,6 @@
 #include "organizer/telas/OndrelDialogo.h"
 
+#include "common/telas/Avisos.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -8,12 +9,14 @@
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "organizer/Chat.h"
+#include "organizer/telas/OndrelUsuario.h"
 #include "platform/db/Conexao.h"
 #include "core/Variaveis.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +33,17 @@ QDateTime Agora() { return DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::cu
 
 QString TextoMomento(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 
+QString DicaDimensoes(const QPixmap& foto) {
+    return QStringLiteral("Dimensões  Largura=") + QString::number(foto.width()) + QStringLiteral(" Altura=") +
+           QString::number(foto.height());
+}
+
+// A button keeps its caption as its face until the program's picture is installed.
+void FiguraBotao(QPushButton* b, const QString& arquivo) {
+    const QPixmap figura(CaminhoPrograma(arquivo));
+    if (!figura.isNull()) b->setIcon(QIcon(figura));
+}
+
 }  // namespace
 
 TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowStaysOnTopHint) {
@@ -37,15 +51,39 @@ TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::Win
     setAttribute(Qt::WA_DeleteOnClose);
     resize(520, 420);
     auto* raiz = new QVBoxLayout(this);
+    auto* grade = new QGridLayout;
     rich = new QTextEdit(this);
     rich->setObjectName(QStringLiteral("rich"));
     rich->setReadOnly(true);
-    raiz->addWidget(rich, 3);
+    grade->addWidget(rich, 0, 0);
     MemoDigitacao = new QPlainTextEdit(this);
     MemoDigitacao->setObjectName(QStringLiteral("MemoDigitacao"));
-    MemoDigitacao->setMaximumHeight(80);
+    MemoDigitacao->setMaximumHeight(96);
     MemoDigitacao->installEventFilter(this);
-    raiz->addWidget(MemoDigitacao, 1);
+    grade->addWidget(MemoDigitacao, 1, 0);
+    const auto retrato = [&](QLabel*& foto, const char* nomeFoto, QLabel*& nome, const char* nomeNome, int linha) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        foto = new QLabel(this);
+        foto->setObjectName(QString::fromLatin1(nomeFoto));
+        foto->setFixedSize(96, 96);
+        foto->setScaledContents(true);
+        h->addWidget(foto, 0, Qt::AlignTop);
+        nome = new QLabel(this);
+        nome->setObjectName(QString::fromLatin1(nomeNome));
+        nome->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        nome->setFixedWidth(18);
+        nome->setAutoFillBackground(true);
+        QFont letras = nome->font();
+        letras.setBold(true);
+        nome->setFont(letras);
+        h->addWidget(nome);
+        grade->addLayout(h, linha, 1);
+    };
+    retrato(FotoOutro, "FotoOutro", PnNomeOutro, "PnNomeOutro", 0);
+    retrato(FotoEu, "FotoEu", PnNomeEu, "PnNomeEu", 1);
+    grade->setRowStretch(0, 3);
+    raiz->addLayout(grade, 1);
     auto* botoes = new QHBoxLayout;
     const auto botao = [&](const QString& texto, const QString& nome, void (TOndrelDialogo::*slot)()) {
         auto* b = new QPushButton(texto, this);
@@ -54,11 +92,12 @@ TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::Win
         botoes->addWidget(b);
         return b;
     };
-    botao(QStringLiteral("Distribuir"), QStringLiteral("BtDistribuir"), &TOndrelDialogo::BtDistribuirClick)
-        ->setToolTip(QStringLiteral("Distribuir Mensagem"));
+    auto* distribuir = botao(QStringLiteral("Distribuir"), QStringLiteral("BtDistribuir"), &TOndrelDialogo::BtDistribuirClick);
+    distribuir->setToolTip(QStringLiteral("Distribuir Mensagem"));
     botoes->addStretch();
-    botao(QStringLiteral("Enviar"), QStringLiteral("BtEnviar"), &TOndrelDialogo::BtEnviarClick);
+    auto* enviarUm = botao(QStringLiteral("Enviar"), QStringLiteral("BtEnviar"), &TOndrelDialogo::BtEnviarClick);
     auto* saida = new QPushButton(QStringLiteral("Esc"), this);
+    saida->setObjectName(QStringLiteral("BtSaida"));
     connect(saida, &QPushButton::clicked, this, &QWidget::close);
     botoes->addWidget(saida);
     raiz->addLayout(botoes);
@@ -91,13 +130,18 @@ TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::Win
     auto* fim = new QHBoxLayout;
     auto* enviar = new QPushButton(QStringLiteral("Enviar"), PnDistribuir);
     connect(enviar, &QPushButton::clicked, this, &TOndrelDialogo::BtDistribuirEnviarClick);
+    enviar->setObjectName(QStringLiteral("BtDistribuirEnviar"));
     auto* sair = new QPushButton(QStringLiteral("Sair"), PnDistribuir);
+    sair->setObjectName(QStringLiteral("BtDistribuirSair"));
     connect(sair, &QPushButton::clicked, this, &TOndrelDialogo::BtDistribuirSairClick);
     fim->addStretch();
     fim->addWidget(enviar);
     fim->addWidget(sair);
     d->addLayout(fim);
     PnDistribuir->hide();
+    FiguraBotao(distribuir, QStringLiteral("\\bmp\\rateio.bmp"));
+    for (QPushButton* b : {enviarUm, enviar}) FiguraBotao(b, QStringLiteral("\\bmp\\siga.bmp"));
+    for (QPushButton* b : {saida, sair}) FiguraBotao(b, QStringLiteral("\\bmp\\saida.bmp"));
 
     Leitura = new QTimer(this);
     Leitura->setObjectName(QStringLiteral("Leitura"));
@@ -116,6 +160,22 @@ Conexao& TOndrelDialogo::rede() { return FormProceda->ZelvarRede; }
 
 void TOndrelDialogo::AbreConversa(const QString& parceiro) {
     setWindowTitle(parceiro);
+    // The user's own photo is the one the presence bar shows.
+    QPixmap eu;
+    if (auto* barra = qobject_cast<TOndrelUsuario*>(InstanciaFormulario(QStringLiteral("TOndrelUsuario"))))
+        eu = barra->FotoEu->pixmap();
+    if (eu.isNull()) eu = FotoVendedor(UsuarioLogado);
+    if (eu.isNull()) eu = FiguraAssistente();
+    FotoEu->setPixmap(eu);
+    FotoEu->setToolTip(DicaDimensoes(eu));
+    QPixmap outro = FotoVendedor(parceiro);
+    if (outro.isNull()) outro = FiguraAssistente();
+    FotoOutro->setPixmap(outro);
+    FotoOutro->setToolTip(DicaDimensoes(outro));
+    for (auto [painel, nome] : {std::pair{PnNomeEu, PrimeiraMaiuscula(UsuarioLogado)}, std::pair{PnNomeOutro, PrimeiraMaiuscula(parceiro)}}) {
+        PoeNomeVertical(painel, nome);
+        painel->setToolTip(nome);
+    }
     show();
     MemoDigitacao->setFocus();
     LeituraTimer();

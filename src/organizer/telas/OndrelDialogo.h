@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,7 @@ public:
     QListWidget *CbOnLine = nullptr, *CbOffLine = nullptr;
     QPushButton *BtMarcarOnLine = nullptr, *BtMarcarOffLine = nullptr;
     QTimer *Leitura = nullptr, *TempoVentro = nullptr;
+    QLabel *FotoEu = nullptr, *PnNomeEu = nullptr, *FotoOutro = nullptr, *PnNomeOutro = nullptr;
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override;

@@ -107,13 +107,6 @@ void CarregaAtalho(TImageGen* atalho, const QString& arquivo) {
     atalho->setPicture2(ajustada);
 }
 
-// The assistant's own picture, for a user without a photo.
-QPixmap FiguraAssistente() {
-    QPixmap figura(CaminhoPrograma(QStringLiteral("\\bmp\\ondrel.bmp")));
-    if (figura.isNull()) figura = QPixmap::fromImage(FiguraDoPrograma(QStringLiteral("ondrel.bmp"), QSize(96, 96)));
-    return figura;
-}
-
 // A strip with the module's background picture behind the shortcuts.
 class FaixaDegradee : public QWidget {
 public:
@@ -223,22 +216,11 @@ void TOndrelUsuario::FormShow() {
     CarregaAtalho(ImAtividade, QStringLiteral("\\bmp\\ventro.bmp"));
     CarregaAtalho(ImMegafone, QStringLiteral("\\bmp\\megafone.bmp"));
 
-    QPixmap foto;
-    if (FormProceda && !UsuarioLogado.isEmpty()) {
-        Consulta q(&FormProceda->ZelvarRede);
-        if (AbreSql(q, FormProceda->ZelvarRede,
-                    QStringLiteral("select foto,recno from vendedor where apelido=") + Aspas(UsuarioLogado), true) &&
-            q.ativo() && !q.vazio())
-            foto.loadFromData(q.campo(0).comoBytes());
-    }
     const QString nome = UsuarioLogado.isEmpty() ? QStringLiteral("Free") : PrimeiraMaiuscula(UsuarioLogado);
-    PnNome->setText(nome.split(QString(), Qt::SkipEmptyParts).join(u'\n'));
-    QPalette cores = PnNome->palette();
-    cores.setColor(QPalette::Window, CorDeInteiro(Variaveis ? Variaveis->CorSolida : 5723991));
-    cores.setColor(QPalette::WindowText, CorDeInteiro(Variaveis ? Variaveis->CorSolidaFonte : 16777215));
-    PnNome->setPalette(cores);
+    PoeNomeVertical(PnNome, nome);
     ImAtividade->setToolTip(QStringLiteral("Atividades de ") + nome);
 
+    QPixmap foto = FotoVendedor(UsuarioLogado);
     if (foto.isNull()) foto = FiguraAssistente();
     FotoEu->setPixmap(foto);
     FotoEu->setToolTip(QStringLiteral("Dimensões Largura=") + QString::number(foto.width()) + QStringLiteral(" Altura=") +
@@ -338,6 +320,25 @@ bool TOndrelUsuario::eventFilter(QObject* alvo, QEvent* evento) {
         return true;
     }
     return QWidget::eventFilter(alvo, evento);
+}
+
+QPixmap FotoVendedor(const QString& apelido) {
+    QPixmap foto;
+    if (!FormProceda || apelido.isEmpty()) return foto;
+    Consulta q(&FormProceda->ZelvarRede);
+    if (AbreSql(q, FormProceda->ZelvarRede, QStringLiteral("select foto,recno from vendedor where apelido=") + Aspas(apelido),
+                true) &&
+        q.ativo() && !q.vazio())
+        foto.loadFromData(q.campo(0).comoBytes());
+    return foto;
+}
+
+void PoeNomeVertical(QLabel* painel, const QString& nome) {
+    painel->setText(nome.split(QString(), Qt::SkipEmptyParts).join(u'\n'));
+    QPalette cores = painel->palette();
+    cores.setColor(QPalette::Window, CorDeInteiro(Variaveis ? Variaveis->CorSolida : 5723991));
+    cores.setColor(QPalette::WindowText, CorDeInteiro(Variaveis ? Variaveis->CorSolidaFonte : 16777215));
+    painel->setPalette(cores);
 }
 
 void AbreOrganizadorUsuario() {

@@ -7,6 +7,7 @@
 // user.  The user cannot close the bar; the program closes it at logout.
 
 #include <QIcon>
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -54,6 +55,11 @@ private:
     void FormShow();
     bool montando_ = false;
 };
+
+// The user's photo (vendedor.foto by nickname); null when there is none.
+QPixmap FotoVendedor(const QString& apelido);
+// The name one character per line, in the module's solid colours.
+void PoeNomeVertical(QLabel* painel, const QString& nome);
 
 // The activity organizer on the user's open activities; an organizer already
 // open is brought forward, maximised, instead.

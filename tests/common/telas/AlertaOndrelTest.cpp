@@ -65,11 +65,20 @@ TEST_F(AlertaOndrel, ClickOpensTheChatWithTheNamedUserOnly) {
     QStringList abertas;
     AbreConversaAlertaGancho = [&](const QString& u) { abertas << u; };
     MostraAlertaOndrel(QStringLiteral("Aviso"), QString(), QString(), -1, 0xFF8000, 0xFFFFFF);
+    auto* lado = Alerta()->findChild<QLabel*>(QStringLiteral("ImagemLado"));
+    ASSERT_NE(lado, nullptr);
+    EXPECT_FALSE(lado->pixmap().isNull());
+    EXPECT_EQ(lado->property("tag").toInt(), -1);
     Clica(Alerta());
+    Clica(lado);
     EXPECT_TRUE(abertas.isEmpty());
     MostraAlertaOndrel(QStringLiteral("Mensagem"), QStringLiteral("de"), QStringLiteral("Beto"), 3, 0xFF8000, 0xFFFFFF);
+    EXPECT_EQ(lado->property("tag").toInt(), 3);
     Clica(Alerta());
     EXPECT_EQ(abertas, QStringList{QStringLiteral("Beto")});
+    // The assistant's picture beside the text opens the chat like the text.
+    Clica(lado);
+    EXPECT_EQ(abertas, (QStringList{QStringLiteral("Beto"), QStringLiteral("Beto")}));
 }
 
 }  // namespace

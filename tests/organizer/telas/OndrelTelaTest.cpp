@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -145,6 +146,97 @@ TEST_F(TelaOndrel, ChatWindowShowsInOrderArchivesAndSendsExactly) {
     EXPECT_EQ(d->rich->toPlainText(), antes);
     EXPECT_EQ(d->MemoDigitacao->toPlainText(), QStringLiteral("perdida?"));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não foi possível enviar a mensagem")));
+}
+
+QByteArray Png(QSize tamanho, Qt::GlobalColor cor) {
+    QImage i(tamanho, QImage::Format_RGB32);
+    i.fill(cor);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return png;
+}
+
+// Both sides of a conversation: the user's photo is the one the bar shows,
+// the partner's is read by nickname (quotes and all) or is the assistant's
+// picture; both names run down in the module's colours, hinted in full.
+TEST_F(TelaOndrel, ChatWindowShowsBothPhotosAndNamesDown) {
+    ExecutaDaLista(DeclaracoesUsuarios(), "vendedor");
+    banco().executa(QStringLiteral("insert into vendedor (apelido, foto) values ('ANA', 0x") +
+                    QString::fromLatin1(Png(QSize(30, 20), Qt::green).toHex()) + QStringLiteral("), ('BETO', 0x") +
+                    QString::fromLatin1(Png(QSize(40, 50), Qt::blue).toHex()) + QStringLiteral("), ('D''AVILA', 0x") +
+                    QString::fromLatin1(Png(QSize(24, 36), Qt::red).toHex()) + QStringLiteral(")"));
+    TVariaveis* antes = Variaveis;
+    auto variaveis = std::make_unique<TVariaveis>();
+    Variaveis = variaveis.get();
+    Variaveis->CorSolida = 0x8B4000;
+    Variaveis->CorSolidaFonte = 0x00FFFF;
+    struct Devolve {
+        TVariaveis* antes;
+        ~Devolve() { Variaveis = antes; }
+    } devolve{antes};
+    ASSERT_NE(abreBarra(), nullptr);
+    // The bar's photo wins over a newer one on file: the window shows what the bar shows.
+    banco().executa(QStringLiteral("update vendedor set foto=null where apelido='ANA'"));
+    const QSize assistente = FiguraAssistente().size();
+
+    const struct {
+        const char* parceiro;
+        const char* nome;  // as the shared capitalising routine writes it
+        const char* vertical;
+        QSize foto;
+    } casos[] = {{"Beto", "Beto", "B\ne\nt\no", QSize(40, 50)},
+                 {"D'avila", "Davila", "D\na\nv\ni\nl\na", QSize(24, 36)},
+                 {"Carla", "Carla", "C\na\nr\nl\na", assistente}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.parceiro);
+        TOndrelDialogo* d = AbreConversaOndrel(QString::fromUtf8(c.parceiro));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->FotoOutro->pixmap().size(), c.foto);
+        EXPECT_EQ(d->FotoOutro->toolTip(), QStringLiteral("Dimensões  Largura=%1 Altura=%2").arg(c.foto.width()).arg(c.foto.height()));
+        EXPECT_EQ(d->PnNomeOutro->text(), QString::fromUtf8(c.vertical));
+        EXPECT_EQ(d->PnNomeOutro->toolTip(), QString::fromUtf8(c.nome));
+        EXPECT_EQ(d->FotoEu->pixmap().size(), QSize(30, 20));
+        EXPECT_EQ(d->FotoEu->toolTip(), QStringLiteral("Dimensões  Largura=30 Altura=20"));
+        EXPECT_EQ(d->PnNomeEu->text(), QStringLiteral("A\nn\na"));
+        EXPECT_EQ(d->PnNomeEu->toolTip(), QStringLiteral("Ana"));
+        for (QLabel* nome : {d->PnNomeEu, d->PnNomeOutro}) {
+            EXPECT_EQ(nome->palette().color(QPalette::Window), QColor(0x00, 0x40, 0x8B));
+            EXPECT_EQ(nome->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        }
+    }
+}
+
+// The buttons show the program's pictures when installed, their captions otherwise.
+TEST_F(TelaOndrel, ChatButtonsShowTheProgramsPicturesOrTheirCaptions) {
+    PastaTeste pasta(QStringLiteral("zvdialogo-XXXXXX"));
+    struct Devolve {
+        QString drive = DriveSistema, pasta = PastaSistema;
+        ~Devolve() { DriveSistema = drive, PastaSistema = pasta; }
+    } devolve;
+    DriveSistema.clear();
+    PastaSistema = pasta.caminho();
+    QImage verde(16, 16, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QDir().mkpath(pasta.caminho(QStringLiteral("bmp")));
+    ASSERT_TRUE(verde.save(pasta.caminho(QStringLiteral("bmp/siga.bmp")), "BMP"));
+    TOndrelDialogo* d = AbreConversaOndrel(QStringLiteral("Beto"));
+    ASSERT_NE(d, nullptr);
+    const struct {
+        const char* botao;
+        const char* legenda;
+        bool figura;
+    } casos[] = {{"BtEnviar", "Enviar", true},         {"BtDistribuirEnviar", "Enviar", true},
+                 {"BtDistribuir", "Distribuir", false}, {"BtSaida", "Esc", false},
+                 {"BtDistribuirSair", "Sair", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        auto* b = d->findChild<QPushButton*>(QString::fromLatin1(c.botao));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.legenda));
+        EXPECT_EQ(!b->icon().isNull(), c.figura);
+    }
 }
 
 TEST_F(TelaOndrel, VentroSenderClosesTheWindowAndIsNeverOffered) {
