@@ -62,7 +62,9 @@ TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::Win
     MemoDigitacao->installEventFilter(this);
     grade->addWidget(MemoDigitacao, 1, 0);
     const auto retrato = [&](QLabel*& foto, const char* nomeFoto, QLabel*& nome, const char* nomeNome, int linha) {
-        auto* h = new QHBoxLayout;
+        auto* faixa = new FaixaDegradee(this, true);
+        auto* h = new QHBoxLayout(faixa);
+        h->setContentsMargins(2, 2, 2, 2);
         h->setSpacing(2);
         foto = new QLabel(this);
         foto->setObjectName(QString::fromLatin1(nomeFoto));
@@ -78,13 +80,15 @@ TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::Win
         letras.setBold(true);
         nome->setFont(letras);
         h->addWidget(nome);
-        grade->addLayout(h, linha, 1);
+        grade->addWidget(faixa, linha, 1);
     };
     retrato(FotoOutro, "FotoOutro", PnNomeOutro, "PnNomeOutro", 0);
     retrato(FotoEu, "FotoEu", PnNomeEu, "PnNomeEu", 1);
     grade->setRowStretch(0, 3);
     raiz->addLayout(grade, 1);
-    auto* botoes = new QHBoxLayout;
+    auto* rodape = new FaixaDegradee(this);
+    auto* botoes = new QHBoxLayout(rodape);
+    botoes->setContentsMargins(4, 4, 4, 4);
     const auto botao = [&](const QString& texto, const QString& nome, void (TOndrelDialogo::*slot)()) {
         auto* b = new QPushButton(texto, this);
         b->setObjectName(nome);
@@ -100,7 +104,7 @@ TOndrelDialogo::TOndrelDialogo(QWidget* pai) : QWidget(pai, Qt::Window | Qt::Win
     saida->setObjectName(QStringLiteral("BtSaida"));
     connect(saida, &QPushButton::clicked, this, &QWidget::close);
     botoes->addWidget(saida);
-    raiz->addLayout(botoes);
+    raiz->addWidget(rodape);
 
     PnDistribuir = new QFrame(this);
     PnDistribuir->setObjectName(QStringLiteral("PnDistribuir"));

@@ -107,18 +107,6 @@ void CarregaAtalho(TImageGen* atalho, const QString& arquivo) {
     atalho->setPicture2(ajustada);
 }
 
-// A strip with the module's background picture behind the shortcuts.
-class FaixaDegradee : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        if (Variaveis && !Variaveis->DegradeePadrao.isNull()) p.drawImage(rect(), Variaveis->DegradeePadrao);
-        else p.fillRect(rect(), CorDeInteiro(Variaveis ? Variaveis->CorSolida : 5723991));
-    }
-};
 
 // Sounds: a missing file or no audio device plays nothing.
 void TocaSomMultimidia(const QString& arquivo) {
@@ -366,4 +354,11 @@ void RegistraTelasOndrel() {
     };
     AbreConversaAlertaGancho = [](const QString& usuario) { AbreConversaOndrel(usuario); };
     TocaSomGancho = TocaSomMultimidia;
+}
+
+void FaixaDegradee::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QImage* fundo = Variaveis ? (azul_ ? &Variaveis->DegradeeAzul : &Variaveis->DegradeePadrao) : nullptr;
+    if (fundo && !fundo->isNull()) p.drawImage(rect(), *fundo);
+    else p.fillRect(rect(), CorDeInteiro(Variaveis ? Variaveis->CorSolida : 5723991));
 }

@@ -56,6 +56,19 @@ private:
     bool montando_ = false;
 };
 
+// A strip with the module's background picture (or the blue gradient)
+// behind the assistant's photos and shortcuts.
+class FaixaDegradee : public QWidget {
+public:
+    explicit FaixaDegradee(QWidget* pai, bool azul = false) : QWidget(pai), azul_(azul) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool azul_;
+};
+
 // The user's photo (vendedor.foto by nickname); null when there is none.
 QPixmap FotoVendedor(const QString& apelido);
 // The name one character per line, in the module's solid colours.
