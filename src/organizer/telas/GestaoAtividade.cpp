@@ -616,6 +616,9 @@ void TParlexOrganizerGestaoAtividade::montaInclusao(QWidget* pai) {
     IncluirPrazo->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     IncluirPrazo->setSpecialValueText(QStringLiteral("  /  /       :  "));
     IncluirPrazo->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    // The deadline's calendar is the box's own pop-up: read-only with a
+    // type's fixed deadline, like the box.
+    IncluirPrazo->setCalendarPopup(true);
     f->addRow(Nomeado(new QLabel(QStringLiteral("Prazo :"), PnInclusao), "LbIncluirPrazo"), IncluirPrazo);
     f->addRow(Nomeado(new QLabel(QStringLiteral("Valor :"), PnInclusao), "LbIncluirValor"),
               IncluirValor = Nomeado(new QLineEdit(QStringLiteral("0,00"), PnInclusao), "IncluirValor"));

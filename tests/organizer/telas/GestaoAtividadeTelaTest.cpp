@@ -132,9 +132,19 @@ TEST_F(OrganizadorTela, CreationPanelWritesTheActivityAndTheTreeShowsIt) {
     t->IncluirClick();
     ASSERT_TRUE(t->PnInclusao->isVisible());
     t->IncluirCliente->setText(QStringLiteral("Mercado D'Ávila"));
+    // The deadline's calendar opens from the box while no type fixes it.
+    const auto cliqueCalendario = [t] {
+        QTest::mouseClick(t->IncluirPrazo, Qt::LeftButton, {},
+                          QPoint(t->IncluirPrazo->width() - 4, t->IncluirPrazo->height() / 2));
+        QWidget* aberto = QApplication::activePopupWidget();
+        if (aberto) aberto->close();
+        return aberto != nullptr;
+    };
+    EXPECT_TRUE(cliqueCalendario());
     t->IncluirProblema->setText(QStringLiteral("INSTALAR"));
-    // The type's deadline cannot be typed over.
+    // The type's deadline cannot be typed over nor chosen on the calendar.
     EXPECT_TRUE(t->IncluirPrazo->isReadOnly());
+    EXPECT_FALSE(cliqueCalendario());
     EXPECT_EQ(t->IncluirPrazo->dateTime(), Agora.addDays(2));
     t->IncluirDescricaoProblema->setPlainText(QStringLiteral("Trocar o cabo \"azul\""));
     t->IncluirResponsavel->setCurrentText(QStringLiteral("CAIO"));
