@@ -3,8 +3,6 @@
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/DocumentoNfe.h"
 
-#include <QDir>
-
 namespace cte {
 
 namespace {
@@ -286,12 +284,8 @@ QByteArray GeraXmlCte(const Documento& d, bool declaracao) {
     const QString chave = ChaveDocumento(d);
     QByteArray saida;
     Xml x(&saida);
-    if (declaracao) x.w().writeStartDocument(QStringLiteral("1.0"));
-    x.abre(QStringLiteral("CTe"));
-    x.w().writeDefaultNamespace(Ns);
-    x.abre(QStringLiteral("infCte"));
-    x.w().writeAttribute(QStringLiteral("versao"), QString::fromLatin1(VersaoLeiaute));
-    x.w().writeAttribute(QStringLiteral("Id"), QStringLiteral("CTe") + chave);
+    transporte::AbreDocumento(x, declaracao, QStringLiteral("CTe"), Ns, QStringLiteral("infCte"), VersaoLeiaute,
+                              QStringLiteral("CTe") + chave);
     EscreveIde(x, d, chave);
     if (d.informaCompl) EscreveCompl(x, d.complemento);
 
@@ -315,18 +309,13 @@ QByteArray GeraXmlCte(const Documento& d, bool declaracao) {
     EscreveImposto(x, d.imp);
     EscreveNormal(x, d);
     transporte::EscreveAutXml(x, d.autXML);
-    x.fecha();
-    x.fecha();
-    x.w().writeEndDocument();
+    transporte::FechaDocumento(x);
     return saida;
 }
 
 transporte::ResultadoConferencia ValidaXmlCte(const QByteArray& xml, const QString& pastaSchemas) {
-    const QDir pasta(pastaSchemas);
-    const auto principal = transporte::ConfereLeiaute(xml, pasta.filePath(QStringLiteral("cte_v3.00.xsd")));
-    const auto modal =
-        transporte::ConfereLeiaute(xml, pasta.filePath(QStringLiteral("cteModalRodoviario_v3.00.xsd")), "rodo");
-    return transporte::Junta(principal, modal);
+    return transporte::ConfereDocumento(xml, pastaSchemas, QStringLiteral("cte_v3.00.xsd"),
+                                        QStringLiteral("cteModalRodoviario_v3.00.xsd"));
 }
 
 }  // namespace cte

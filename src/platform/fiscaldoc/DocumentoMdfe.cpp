@@ -3,8 +3,6 @@
 #include "platform/fiscaldoc/ChaveAcesso.h"
 #include "platform/fiscaldoc/DocumentoNfe.h"
 
-#include <QDir>
-
 namespace mdfe {
 
 namespace {
@@ -144,12 +142,8 @@ QByteArray GeraXmlMdfe(const Documento& d, bool declaracao) {
     const QString chave = ChaveDocumento(d);
     QByteArray saida;
     Xml x(&saida);
-    if (declaracao) x.w().writeStartDocument(QStringLiteral("1.0"));
-    x.abre(QStringLiteral("MDFe"));
-    x.w().writeDefaultNamespace(Ns);
-    x.abre(QStringLiteral("infMDFe"));
-    x.w().writeAttribute(QStringLiteral("versao"), QString::fromLatin1(VersaoLeiaute));
-    x.w().writeAttribute(QStringLiteral("Id"), QStringLiteral("MDFe") + chave);
+    transporte::AbreDocumento(x, declaracao, QStringLiteral("MDFe"), Ns, QStringLiteral("infMDFe"), VersaoLeiaute,
+                              QStringLiteral("MDFe") + chave);
     EscreveIde(x, d.ide, chave);
 
     transporte::EscreveEmitente(x, d.emitente, true);
@@ -176,18 +170,13 @@ QByteArray GeraXmlMdfe(const Documento& d, bool declaracao) {
         x.opcional(QStringLiteral("infCpl"), d.infCpl);
         x.fecha();
     }
-    x.fecha();
-    x.fecha();
-    x.w().writeEndDocument();
+    transporte::FechaDocumento(x);
     return saida;
 }
 
 transporte::ResultadoConferencia ValidaXmlMdfe(const QByteArray& xml, const QString& pastaSchemas) {
-    const QDir pasta(pastaSchemas);
-    const auto principal = transporte::ConfereLeiaute(xml, pasta.filePath(QStringLiteral("mdfe_v3.00.xsd")));
-    const auto modal =
-        transporte::ConfereLeiaute(xml, pasta.filePath(QStringLiteral("mdfeModalRodoviario_v3.00.xsd")), "rodo");
-    return transporte::Junta(principal, modal);
+    return transporte::ConfereDocumento(xml, pastaSchemas, QStringLiteral("mdfe_v3.00.xsd"),
+                                        QStringLiteral("mdfeModalRodoviario_v3.00.xsd"));
 }
 
 }  // namespace mdfe

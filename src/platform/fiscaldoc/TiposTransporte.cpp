@@ -4,6 +4,7 @@
 #include "platform/fiscaldoc/LibXml.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 using namespace fiscaldoc_detalhe;
@@ -85,6 +86,30 @@ ResultadoConferencia ConfereLeiaute(const QByteArray& xml, const QString& arquiv
 ResultadoConferencia Junta(const ResultadoConferencia& a, const ResultadoConferencia& b) {
     if (!a.valido) return a;
     return b;
+}
+
+ResultadoConferencia ConfereDocumento(const QByteArray& xml, const QString& pastaSchemas, const QString& principal,
+                                      const QString& modal) {
+    const QDir pasta(pastaSchemas);
+    const auto documento = ConfereLeiaute(xml, pasta.filePath(principal));
+    const auto rodo = ConfereLeiaute(xml, pasta.filePath(modal), "rodo");
+    return Junta(documento, rodo);
+}
+
+void AbreDocumento(EscritorXml& x, bool declaracao, const QString& raiz, const QString& ns, const QString& grupo,
+                   const char* versao, const QString& id) {
+    if (declaracao) x.w().writeStartDocument(QStringLiteral("1.0"));
+    x.abre(raiz);
+    x.w().writeDefaultNamespace(ns);
+    x.abre(grupo);
+    x.w().writeAttribute(QStringLiteral("versao"), QString::fromLatin1(versao));
+    x.w().writeAttribute(QStringLiteral("Id"), id);
+}
+
+void FechaDocumento(EscritorXml& x) {
+    x.fecha();
+    x.fecha();
+    x.w().writeEndDocument();
 }
 
 void EscritorXml::lacres(const QString& grupo, const QStringList& numeros) {

@@ -87,6 +87,10 @@ ResultadoConferencia ConfereLeiaute(const QByteArray& xml, const QString& arquiv
                                     const char* elemento = nullptr);
 // Both results in one: the first failure wins.
 ResultadoConferencia Junta(const ResultadoConferencia& a, const ResultadoConferencia& b);
+// A document against its main schema and its road modal's (the `rodo`
+// element alone), both files in `pastaSchemas`.
+ResultadoConferencia ConfereDocumento(const QByteArray& xml, const QString& pastaSchemas, const QString& principal,
+                                      const QString& modal);
 
 // Writer helpers shared by the two layouts.
 QString Decimal(Dinheiro v, int casas = 2);
@@ -109,6 +113,13 @@ public:
 private:
     QXmlStreamWriter w_;
 };
+
+// The opening both layouts share: the declaration when asked, the root in
+// the layout's namespace, and the signed group with its version and Id.
+void AbreDocumento(EscritorXml& x, bool declaracao, const QString& raiz, const QString& ns, const QString& grupo,
+                   const char* versao, const QString& id);
+// Closes what AbreDocumento opened.
+void FechaDocumento(EscritorXml& x);
 
 // emit: the issuer, with its e-mail (MDF-e) or without (CT-e).
 void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail);
