@@ -240,6 +240,38 @@ void Entrega(cte::Entrega& e, const Linha& r) {
     }
 }
 
+// The register's vehicle as both layouts name it; the kinds of body and
+// wheels each layout codes its own way.
+transporte::Veiculo VeiculoDoCadastro(const Linha& v) {
+    transporte::Veiculo ve;
+    ve.cInt = v["id_veiculo"];
+    ve.placa = v["placa"];
+    ve.RENAVAM = v["renavam"];
+    ve.tara = Inteiro(v["tarakg"]);
+    ve.capKG = Inteiro(v["capacidadekg"]);
+    ve.capM3 = Inteiro(v["capacidadem3"]);
+    return ve;
+}
+
+QVector<transporte::ValePedagio> ValesPedagio(Conexao& conexao, const QString& filhos) {
+    QVector<transporte::ValePedagio> r;
+    for (const Linha& v : Le(conexao, QStringLiteral("select * from ValePedagio where %1").arg(filhos)))
+        r << transporte::ValePedagio{SoNumeros(v["cnpjfornecvale"]), SoNumeros(v["cnpjresponsavelpagto"]),
+                                     v["numcomprovantecompra"], Valor(v["valorvale"])};
+    return r;
+}
+
+// The issuer's city goes into the key and the places as a number: any
+// other text would only be refused by the authority.
+bool CidadeDoEmitenteValida(const EmitenteTransporte& emitente, FalhaMontagem& f) {
+    bool cidadeNumerica = false;
+    emitente.codigoCidade.trimmed().toLongLong(&cidadeNumerica);
+    if (!cidadeNumerica)
+        f.mensagem = QStringLiteral(", o código da cidade do emitente \"%1\" não é um número válido.")
+                         .arg(emitente.codigoCidade);
+    return cidadeNumerica;
+}
+
 }  // namespace
 
 EmitenteTransporte CarregaEmitenteTransporte(const QString& empresa, Conexao& conexao) {
@@ -286,13 +318,7 @@ std::optional<cte::Documento> MontaModeloCte(Conexao& conexao, qint64 idCte, con
                                     "contingência. Operação abortada!");
         return std::nullopt;
     }
-    bool cidadeNumerica = false;
-    emitente.codigoCidade.trimmed().toLongLong(&cidadeNumerica);
-    if (!cidadeNumerica) {
-        f.mensagem = QStringLiteral(", o código da cidade do emitente \"%1\" não é um número válido.")
-                         .arg(emitente.codigoCidade);
-        return std::nullopt;
-    }
+    if (!CidadeDoEmitenteValida(emitente, f)) return std::nullopt;
 
     cte::Documento d;
     cte::Identificacao& i = d.ide;
@@ -383,21 +409,13 @@ std::optional<cte::Documento> MontaModeloCte(Conexao& conexao, qint64 idCte, con
     for (const Linha& o : Le(conexao, QStringLiteral("select * from ordemcoleta where %1").arg(filhos)))
         rodo.occ << cte::OrdemColeta{o["serie"], Inteiro(o["nocc"]), Data(o["demi"]), o["cnpj"], o["cint"], o["ie"], o["uf"],
                                      o["fone"]};
-    for (const Linha& v : Le(conexao, QStringLiteral("select * from ValePedagio where %1").arg(filhos)))
-        rodo.valePed << transporte::ValePedagio{SoNumeros(v["cnpjfornecvale"]), SoNumeros(v["cnpjresponsavelpagto"]),
-                                                v["numcomprovantecompra"], Valor(v["valorvale"])};
+    rodo.valePed = ValesPedagio(conexao, filhos);
     for (const Linha& v : Le(conexao, QStringLiteral("select relacaoreboque.recno recnoreboque,VeiculoFiscal.* from "
                                                      "relacaoreboque inner join VeiculoFiscal on "
                                                      "VeiculoFiscal.id_veiculo=relacaoreboque.id_veiculo where "
                                                      "relacaoreboque.id_Tabela=%1 and relacaoreboque.tipo='CTe'")
                                           .arg(Q(idCte)))) {
-        transporte::Veiculo ve;
-        ve.cInt = v["id_veiculo"];
-        ve.RENAVAM = v["renavam"];
-        ve.placa = v["placa"];
-        ve.tara = Inteiro(v["tarakg"]);
-        ve.capKG = Inteiro(v["capacidadekg"]);
-        ve.capM3 = Inteiro(v["capacidadem3"]);
+        transporte::Veiculo ve = VeiculoDoCadastro(v);
         ve.tpProp = v["cpfcnpj"] == d.emitente.CNPJ ? QStringLiteral("P") : QStringLiteral("T");
         ve.tpVeic = Indice<int>(v["tipoveiculo"], {{u"Veículo Tração", 0}, {u"Reboque", 1}}, 0);
         ve.tpRod = Texto2(Indice<int>(v["tiporodado"], {{u"Truck", 1}, {u"Toco", 2}, {u"Cavalo mecânico", 3}, {u"VAN", 4},
@@ -455,13 +473,7 @@ std::optional<mdfe::Documento> MontaModeloMdfe(Conexao& conexao, qint64 idMdfe, 
     const auto registro = Primeira(conexao, QStringLiteral("select * from danfemdfe where id_mdfe=%1").arg(Q(idMdfe)));
     if (!registro) return std::nullopt;
     const Linha& r = *registro;
-    bool cidadeNumerica = false;
-    emitente.codigoCidade.trimmed().toLongLong(&cidadeNumerica);
-    if (!cidadeNumerica) {
-        f.mensagem = QStringLiteral(", o código da cidade do emitente \"%1\" não é um número válido.")
-                         .arg(emitente.codigoCidade);
-        return std::nullopt;
-    }
+    if (!CidadeDoEmitenteValida(emitente, f)) return std::nullopt;
     const QString filhos = QStringLiteral("id_tabela=%1 and tipo='MDFe'").arg(Q(idMdfe));
 
     mdfe::Documento d;
@@ -493,13 +505,7 @@ std::optional<mdfe::Documento> MontaModeloMdfe(Conexao& conexao, qint64 idMdfe, 
     const auto veiculo = [&](const QString& id) -> std::optional<transporte::Veiculo> {
         const auto v = Primeira(conexao, QStringLiteral("select * from VeiculoFiscal where id_veiculo=%1").arg(Q(id)));
         if (!v) return std::nullopt;
-        transporte::Veiculo ve;
-        ve.cInt = (*v)["id_veiculo"];
-        ve.placa = (*v)["placa"];
-        ve.RENAVAM = (*v)["renavam"];
-        ve.tara = Inteiro((*v)["tarakg"]);
-        ve.capKG = Inteiro((*v)["capacidadekg"]);
-        ve.capM3 = Inteiro((*v)["capacidadem3"]);
+        transporte::Veiculo ve = VeiculoDoCadastro(*v);
         ve.tpRod = Texto2(Indice<int>((*v)["tiporodado"], {{u"Truck", 1}, {u"Toco", 2}, {u"Cavalo mecânico", 3}, {u"VAN", 4},
                                                            {u"Utilitário", 5}},
                                       6));
@@ -518,9 +524,7 @@ std::optional<mdfe::Documento> MontaModeloMdfe(Conexao& conexao, qint64 idMdfe, 
     }
     for (const Linha& rel : Le(conexao, QStringLiteral("select * from relacaoreboque where %1").arg(filhos)))
         if (const auto reboque = veiculo(rel["id_veiculo"])) rodo.reboques << *reboque;
-    for (const Linha& v : Le(conexao, QStringLiteral("select * from ValePedagio where %1").arg(filhos)))
-        rodo.valePed << transporte::ValePedagio{SoNumeros(v["cnpjfornecvale"]), SoNumeros(v["cnpjresponsavelpagto"]),
-                                                v["numcomprovantecompra"], Valor(v["valorvale"])};
+    rodo.valePed = ValesPedagio(conexao, filhos);
 
     for (const Linha& l : Le(conexao, QStringLiteral("select * from localcargadescarga where %1 and cargadescarga='D'").arg(filhos))) {
         mdfe::Descarga desc;

@@ -63,6 +63,11 @@ QStringList LinhasEvento(const RetornoTransporte& r) {
             QStringLiteral("Motivo: ") + r.xMotivo};
 }
 
+// A model that could not be built: its own reason, or the record is gone.
+QString FalhaDoModelo(const FalhaMontagem& falha) {
+    return falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
+}
+
 // The document built from the record, as XML, the refusal of the schema
 // named by its field, or the build's own refusal.
 struct Montado {
@@ -78,27 +83,23 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
     c.cte.previa = c.mdfe.previa = previa;
     Montado m;
     FalhaMontagem falha;
-    transporte::ResultadoConferencia conf;
-    if (c.tipo == TipoTransporte::CTe) {
-        const auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+    // The model, its XML, key and schema check, the same steps for both layouts.
+    auto gera = [&](const auto& doc, auto xml, auto chave, auto valida) {
         if (!doc) {
-            m.falha = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
-            return m;
+            m.falha = FalhaDoModelo(falha);
+            return;
         }
-        m.xml = cte::GeraXmlCte(*doc);
-        m.chave = cte::ChaveDocumento(*doc);
-        conf = cte::ValidaXmlCte(m.xml, c.pastaSchemas);
-    } else {
-        const auto doc = MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha);
-        if (!doc) {
-            m.falha = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
-            return m;
-        }
-        m.xml = mdfe::GeraXmlMdfe(*doc);
-        m.chave = mdfe::ChaveDocumento(*doc);
-        conf = mdfe::ValidaXmlMdfe(m.xml, c.pastaSchemas);
-    }
-    if (!conf.valido) m.falha = QStringLiteral(", ") + conf.mensagem();
+        m.xml = xml(*doc, true);
+        m.chave = chave(*doc);
+        const transporte::ResultadoConferencia conf = valida(m.xml, c.pastaSchemas);
+        if (!conf.valido) m.falha = QStringLiteral(", ") + conf.mensagem();
+    };
+    if (c.tipo == TipoTransporte::CTe)
+        gera(MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha), cte::GeraXmlCte, cte::ChaveDocumento,
+             cte::ValidaXmlCte);
+    else
+        gera(MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha), mdfe::GeraXmlMdfe, mdfe::ChaveDocumento,
+             mdfe::ValidaXmlMdfe);
     return m;
 }
 
@@ -148,6 +149,26 @@ ResultadoTransporte Evento(const ContextoTransporte& c, EventoTransporte e) {
         r.evento = p;
     }
     return r;
+}
+
+EventoTransporte NovoEvento(const QString& chave, const QString& tpEvento, const QString& nProt) {
+    EventoTransporte e;
+    e.chave = chave;
+    e.tpEvento = tpEvento;
+    e.nProt = nProt;
+    return e;
+}
+
+// The event signed and sent with the authority's answer in `r`; false with
+// `r.mensagem` set when it could not be signed or did not reach the authority.
+bool EventoEntregue(const ContextoTransporte& c, const EventoTransporte& e, ResultadoTransporte& r) {
+    r = Evento(c, e);
+    if (!r.mensagem.isEmpty()) return false;
+    if (!r.retorno.comunicou) {
+        r.mensagem = r.retorno.erro;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -312,18 +333,10 @@ ResultadoTransporte CancelaTransporte(const ContextoTransporte& c, qint64 id, co
         r.mensagem = QStringLiteral(", o documento não tem XML autorizado com protocolo: não pode ser cancelado.");
         return r;
     }
-    EventoTransporte e;
-    e.chave = chave;
-    e.tpEvento = QStringLiteral("110111");
-    e.nProt = nProt;
+    EventoTransporte e = NovoEvento(chave, QStringLiteral("110111"), nProt);
     e.xJust = justificativa;
-    r = Evento(c, e);
-    if (!r.mensagem.isEmpty()) return r;
+    if (!EventoEntregue(c, e, r)) return r;
     const RetornoTransporte& ret = r.retorno;
-    if (!ret.comunicou) {
-        r.mensagem = ret.erro;
-        return r;
-    }
     const QStringList linhas = LinhasEvento(ret);
     if (EventoRegistrado(ret.cStat)) {
         if (ret.cStat == 135 || ret.cStat == 101) {
@@ -359,20 +372,12 @@ ResultadoTransporte EncerraMdfe(const ContextoTransporte& c, qint64 id) {
         r.mensagem = QStringLiteral(", o manifesto não tem XML autorizado com protocolo: não pode ser encerrado.");
         return r;
     }
-    EventoTransporte e;
-    e.chave = chave;
-    e.tpEvento = QStringLiteral("110112");
-    e.nProt = nProt;
+    EventoTransporte e = NovoEvento(chave, QStringLiteral("110112"), nProt);
     e.dtEnc = QDate::currentDate();
     e.cMunEnc = cMun;
     e.cUFEnc = cMun.left(2).toInt();
-    r = Evento(c, e);
-    if (!r.mensagem.isEmpty()) return r;
+    if (!EventoEntregue(c, e, r)) return r;
     const RetornoTransporte& ret = r.retorno;
-    if (!ret.comunicou) {
-        r.mensagem = ret.erro;
-        return r;
-    }
     if (EventoRegistrado(ret.cStat) || ret.cStat == 132) {
         Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"));
         r.autorizacao = QStringLiteral("Encerrado");
@@ -425,10 +430,7 @@ ResultadoNaoEncerrados ConsultaNaoEncerrados(const ContextoTransporte& c, const 
             return res;
         }
         municipio = *municipioDigitado;
-        EventoTransporte e;
-        e.chave = m.chave;
-        e.tpEvento = QStringLiteral("110112");
-        e.nProt = m.nProt;
+        EventoTransporte e = NovoEvento(m.chave, QStringLiteral("110112"), m.nProt);
         e.dtEnc = QDate::currentDate();
         e.cUFEnc = CodigoEstadoIbge(uf.trimmed().toUpper()).toInt();
         e.cMunEnc = QString::number(municipio.trimmed().toLongLong());
@@ -472,7 +474,7 @@ ImpressaoTransporte PreparaImpressao(const ContextoTransporte& contexto, qint64 
         if (p.mdfe) p.chave = mdfe::ChaveDocumento(*p.mdfe);
     }
     if (!p.cte && !p.mdfe) {
-        p.mensagem = falha.mensagem.isEmpty() ? QStringLiteral(", registro não encontrado.") : falha.mensagem;
+        p.mensagem = FalhaDoModelo(falha);
         return p;
     }
     // The authorised document's key is the one the authority knows.
