@@ -274,19 +274,16 @@ QString EsquemaXsdNfse(const LayoutNfse& layout) {
         for (const CampoLayout& c : campos) {
             if (c.tipo == T::Id) continue;
             const QString ocorre = c.obrigatorio ? QString() : QStringLiteral(" minOccurs=\"0\"");
-            if (c.tipo == T::Texto && c.tamanho > 0) {
+            // A sized text caps its characters, a sized integer its digits.
+            if ((c.tipo == T::Texto || c.tipo == T::Inteiro) && c.tamanho > 0) {
+                const bool texto = c.tipo == T::Texto;
                 linha(nivel, QStringLiteral("<xs:element name=\"%1\"%2>").arg(c.elemento, ocorre));
                 linha(nivel + 1, QStringLiteral("<xs:simpleType>"));
-                linha(nivel + 2, QStringLiteral("<xs:restriction base=\"xs:string\">"));
-                linha(nivel + 3, QStringLiteral("<xs:maxLength value=\"%1\"/>").arg(c.tamanho));
-                linha(nivel + 2, QStringLiteral("</xs:restriction>"));
-                linha(nivel + 1, QStringLiteral("</xs:simpleType>"));
-                linha(nivel, QStringLiteral("</xs:element>"));
-            } else if (c.tipo == T::Inteiro && c.tamanho > 0) {
-                linha(nivel, QStringLiteral("<xs:element name=\"%1\"%2>").arg(c.elemento, ocorre));
-                linha(nivel + 1, QStringLiteral("<xs:simpleType>"));
-                linha(nivel + 2, QStringLiteral("<xs:restriction base=\"xs:integer\">"));
-                linha(nivel + 3, QStringLiteral("<xs:totalDigits value=\"%1\"/>").arg(c.tamanho));
+                linha(nivel + 2, QStringLiteral("<xs:restriction base=\"%1\">")
+                                     .arg(texto ? QStringLiteral("xs:string") : QStringLiteral("xs:integer")));
+                linha(nivel + 3, QStringLiteral("<xs:%1 value=\"%2\"/>")
+                                     .arg(texto ? QStringLiteral("maxLength") : QStringLiteral("totalDigits"))
+                                     .arg(c.tamanho));
                 linha(nivel + 2, QStringLiteral("</xs:restriction>"));
                 linha(nivel + 1, QStringLiteral("</xs:simpleType>"));
                 linha(nivel, QStringLiteral("</xs:element>"));
@@ -319,80 +316,60 @@ QString EsquemaXsdNfse(const LayoutNfse& layout) {
     linha(2, QStringLiteral("</xs:restriction>"));
     linha(1, QStringLiteral("</xs:simpleType>"));
 
-    linha(1, QStringLiteral("<xs:complexType name=\"tcEnvioLote\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    linha(3, QStringLiteral("<xs:element name=\"LoteRps\" type=\"tcLoteRps\"/>"));
-    assinatura(3);
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
+    // A named type: its sequence, then the Id the signature points at.
+    auto tipoComplexo = [&](const char* nome, bool comId, const auto& corpo) {
+        linha(1, QStringLiteral("<xs:complexType name=\"%1\">").arg(QLatin1String(nome)));
+        linha(2, QStringLiteral("<xs:sequence>"));
+        corpo(3);
+        linha(2, QStringLiteral("</xs:sequence>"));
+        if (comId) linha(2, QStringLiteral("<xs:attribute name=\"Id\" type=\"xs:ID\" use=\"required\"/>"));
+        linha(1, QStringLiteral("</xs:complexType>"));
+    };
+    // An element whose type is written in place.
+    auto elementoComposto = [&](int nivel, const QString& abertura, const auto& corpo) {
+        linha(nivel, abertura);
+        linha(nivel + 1, QStringLiteral("<xs:complexType>"));
+        linha(nivel + 2, QStringLiteral("<xs:sequence>"));
+        corpo(nivel + 3);
+        linha(nivel + 2, QStringLiteral("</xs:sequence>"));
+        linha(nivel + 1, QStringLiteral("</xs:complexType>"));
+        linha(nivel, QStringLiteral("</xs:element>"));
+    };
 
-    linha(1, QStringLiteral("<xs:complexType name=\"tcLoteRps\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    elementos(3, layout.lote);
-    linha(3, QStringLiteral("<xs:element name=\"ListaRps\">"));
-    linha(4, QStringLiteral("<xs:complexType>"));
-    linha(5, QStringLiteral("<xs:sequence>"));
-    linha(6, QStringLiteral("<xs:element name=\"Rps\" type=\"tcRps\" maxOccurs=\"unbounded\"/>"));
-    linha(5, QStringLiteral("</xs:sequence>"));
-    linha(4, QStringLiteral("</xs:complexType>"));
-    linha(3, QStringLiteral("</xs:element>"));
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(2, QStringLiteral("<xs:attribute name=\"Id\" type=\"xs:ID\" use=\"required\"/>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
-
-    linha(1, QStringLiteral("<xs:complexType name=\"tcRps\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    linha(3, QStringLiteral("<xs:element name=\"InfRps\" type=\"tcInfRps\"/>"));
-    assinatura(3);
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
-
-    linha(1, QStringLiteral("<xs:complexType name=\"tcInfRps\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    elementos(3, layout.rps);
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(2, QStringLiteral("<xs:attribute name=\"Id\" type=\"xs:ID\" use=\"required\"/>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
-
-    linha(1, QStringLiteral("<xs:complexType name=\"tcConsultaLote\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    linha(3, QStringLiteral("<xs:element name=\"Prestador\">"));
-    linha(4, QStringLiteral("<xs:complexType>"));
-    linha(5, QStringLiteral("<xs:sequence>"));
-    elementos(6, {C("Cnpj", T::Texto, 14, true), C("InscricaoMunicipal", T::Texto, 15)});
-    linha(5, QStringLiteral("</xs:sequence>"));
-    linha(4, QStringLiteral("</xs:complexType>"));
-    linha(3, QStringLiteral("</xs:element>"));
-    elementos(3, {C("Protocolo", T::Texto, 50, true)});
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
-
-    linha(1, QStringLiteral("<xs:complexType name=\"tcRespostaEnvio\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    elementos(3, {C("Status", T::Inteiro, 0, true), C("Motivo", T::Texto), C("Protocolo", T::Texto, 50)});
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
-
-    linha(1, QStringLiteral("<xs:complexType name=\"tcRespostaNotas\">"));
-    linha(2, QStringLiteral("<xs:sequence>"));
-    elementos(3, {C("Status", T::Inteiro, 0, true), C("Motivo", T::Texto)});
-    linha(3, QStringLiteral("<xs:element name=\"ListaNfse\" minOccurs=\"0\">"));
-    linha(4, QStringLiteral("<xs:complexType>"));
-    linha(5, QStringLiteral("<xs:sequence>"));
-    linha(6, QStringLiteral("<xs:element name=\"Nfse\" maxOccurs=\"unbounded\">"));
-    linha(7, QStringLiteral("<xs:complexType>"));
-    linha(8, QStringLiteral("<xs:sequence>"));
-    QVector<CampoLayout> nota;
-    for (const CampoNota& c : CamposNota) nota << C(c.elemento, T::Texto);
-    elementos(9, nota);
-    linha(8, QStringLiteral("</xs:sequence>"));
-    linha(7, QStringLiteral("</xs:complexType>"));
-    linha(6, QStringLiteral("</xs:element>"));
-    linha(5, QStringLiteral("</xs:sequence>"));
-    linha(4, QStringLiteral("</xs:complexType>"));
-    linha(3, QStringLiteral("</xs:element>"));
-    linha(2, QStringLiteral("</xs:sequence>"));
-    linha(1, QStringLiteral("</xs:complexType>"));
+    tipoComplexo("tcEnvioLote", false, [&](int n) {
+        linha(n, QStringLiteral("<xs:element name=\"LoteRps\" type=\"tcLoteRps\"/>"));
+        assinatura(n);
+    });
+    tipoComplexo("tcLoteRps", true, [&](int n) {
+        elementos(n, layout.lote);
+        elementoComposto(n, QStringLiteral("<xs:element name=\"ListaRps\">"), [&](int m) {
+            linha(m, QStringLiteral("<xs:element name=\"Rps\" type=\"tcRps\" maxOccurs=\"unbounded\"/>"));
+        });
+    });
+    tipoComplexo("tcRps", false, [&](int n) {
+        linha(n, QStringLiteral("<xs:element name=\"InfRps\" type=\"tcInfRps\"/>"));
+        assinatura(n);
+    });
+    tipoComplexo("tcInfRps", true, [&](int n) { elementos(n, layout.rps); });
+    tipoComplexo("tcConsultaLote", false, [&](int n) {
+        elementoComposto(n, QStringLiteral("<xs:element name=\"Prestador\">"), [&](int m) {
+            elementos(m, {C("Cnpj", T::Texto, 14, true), C("InscricaoMunicipal", T::Texto, 15)});
+        });
+        elementos(n, {C("Protocolo", T::Texto, 50, true)});
+    });
+    tipoComplexo("tcRespostaEnvio", false, [&](int n) {
+        elementos(n, {C("Status", T::Inteiro, 0, true), C("Motivo", T::Texto), C("Protocolo", T::Texto, 50)});
+    });
+    tipoComplexo("tcRespostaNotas", false, [&](int n) {
+        elementos(n, {C("Status", T::Inteiro, 0, true), C("Motivo", T::Texto)});
+        elementoComposto(n, QStringLiteral("<xs:element name=\"ListaNfse\" minOccurs=\"0\">"), [&](int m) {
+            elementoComposto(m, QStringLiteral("<xs:element name=\"Nfse\" maxOccurs=\"unbounded\">"), [&](int k) {
+                QVector<CampoLayout> nota;
+                for (const CampoNota& c : CamposNota) nota << C(c.elemento, T::Texto);
+                elementos(k, nota);
+            });
+        });
+    });
     linha(0, QStringLiteral("</xs:schema>"));
     return x;
 }
