@@ -34,6 +34,20 @@ QString Texto(const Consulta& c, const char16_t* nome) {
 }
 
 QString Limpo(const Consulta& c, const char16_t* nome) { return SoCaracteresPermitidos(Texto(c, nome)); }
+
+// A register's column shown in a field of the screen; a name or an address
+// goes `limpo`, without the characters the layout refuses.
+struct ColunaNoCampo {
+    const char* campo;
+    const char16_t* coluna;
+    bool limpo;
+};
+
+void CopiaColunas(CamposNfse& f, const Consulta& c, std::initializer_list<ColunaNoCampo> colunas) {
+    for (const ColunaNoCampo& k : colunas)
+        f[QString::fromLatin1(k.campo)] = k.limpo ? Limpo(c, k.coluna) : Texto(c, k.coluna);
+}
+
 QString Digitos(const QString& t) { return SoNumeros(t).trimmed(); }
 
 // The line order comes from the calling screen's layout: column names only.
@@ -86,20 +100,21 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
                            "where descricao=") + Aspas(empresa));
     QString ufEmitente;
     if (e.ativo() && !e.vazio()) {
-        f[QStringLiteral("edtEmitCNPJ")] = Texto(e, u"cnpj");
+        CopiaColunas(f, e,
+                     {{"edtEmitCNPJ", u"cnpj", false},
+                      {"edtEmitRazao", u"RazaoSocial", true},
+                      {"edtEmitFantasia", u"fantasia", true},
+                      {"edtEmitCidade", u"Cidade", true},
+                      {"edtEmitUF", u"SiglaEstado", false},
+                      {"edtEmitLogradouro", u"Endereco", true},
+                      {"edtEmitNumero", u"numero", true},
+                      {"edtEmitComp", u"complemento", true},
+                      {"edtEmitBairro", u"bairro", true},
+                      {"edtEmitCEP", u"cep", false},
+                      {"edtEmitFone", u"telefone", false}});
         f[QStringLiteral("edtEmitInscricaoEstadual")] = SoNumeros(Texto(e, u"InscricaoEstadual")).trimmed();
         f[QStringLiteral("edtEmitInscricaoMunicipal")] = SoNumeros(Texto(e, u"InscricaoMunicipal")).trimmed();
-        f[QStringLiteral("edtEmitRazao")] = Limpo(e, u"RazaoSocial");
-        f[QStringLiteral("edtEmitFantasia")] = Limpo(e, u"fantasia");
-        f[QStringLiteral("edtEmitCidade")] = Limpo(e, u"Cidade");
         ufEmitente = Texto(e, u"SiglaEstado");
-        f[QStringLiteral("edtEmitUF")] = ufEmitente;
-        f[QStringLiteral("edtEmitLogradouro")] = Limpo(e, u"Endereco");
-        f[QStringLiteral("edtEmitNumero")] = Limpo(e, u"numero");
-        f[QStringLiteral("edtEmitComp")] = Limpo(e, u"complemento");
-        f[QStringLiteral("edtEmitBairro")] = Limpo(e, u"bairro");
-        f[QStringLiteral("edtEmitCEP")] = Texto(e, u"cep");
-        f[QStringLiteral("edtEmitFone")] = Texto(e, u"telefone");
         f[QStringLiteral("edtEmitCodCidade")] = CodigoCidadeIbge(Texto(e, u"Cidade"), ufEmitente);
         r.logo = LogoDoBancoNfse(Texto(e, u"nfseNomePrestadorLogo"));
     }
@@ -126,23 +141,24 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
                 (fornecedor ? QStringLiteral("fornec") : QStringLiteral("cliente")) +
                 QStringLiteral(" where fantasia=") + Aspas(tomador));
     if (c.ativo() && !c.vazio()) {
-        f[QStringLiteral("EdtClienteCnpj")] = Texto(c, u"cgc");
-        f[QStringLiteral("EdtClienteInscricaoEstadual")] = Limpo(c, u"InscricaoEstadual");
-        f[QStringLiteral("EdtClienteEndereco")] = Limpo(c, u"endereco");
-        f[QStringLiteral("EdtClienteNumero")] = Limpo(c, u"numero");
-        f[QStringLiteral("EdtClienteRazaoSocial")] = Limpo(c, u"nome");
-        f[QStringLiteral("EdtClienteComplemento")] = Limpo(c, u"complementocomercial");
-        f[QStringLiteral("EdtClienteBairro")] = Limpo(c, u"bairro");
-        f[QStringLiteral("EdtClienteFantasia")] = Limpo(c, u"fantasia");
+        CopiaColunas(f, c,
+                     {{"EdtClienteCnpj", u"cgc", false},
+                      {"EdtClienteInscricaoEstadual", u"InscricaoEstadual", true},
+                      {"EdtClienteEndereco", u"endereco", true},
+                      {"EdtClienteNumero", u"numero", true},
+                      {"EdtClienteRazaoSocial", u"nome", true},
+                      {"EdtClienteComplemento", u"complementocomercial", true},
+                      {"EdtClienteBairro", u"bairro", true},
+                      {"EdtClienteFantasia", u"fantasia", true},
+                      {"EdtClienteCidade", u"cidade", true},
+                      {"EdtClienteTelefone", u"fonecomercial", true},
+                      {"EdtClienteCep", u"cep", false},
+                      {"EdtClienteUf", u"uf", false},
+                      {"EdtClienteCpf", u"cpf", false},
+                      {"EdtClienteEmail", u"email", false},
+                      {"EdtClienteInscricaoMunicipal", u"InscricaoMunicipal", true}});
         f[QStringLiteral("EdtClienteCodigoCidade")] = CodigoCidadeIbge(Texto(c, u"cidade"), Texto(c, u"uf"));
-        f[QStringLiteral("EdtClienteCidade")] = Limpo(c, u"cidade");
-        f[QStringLiteral("EdtClienteTelefone")] = Limpo(c, u"fonecomercial");
-        f[QStringLiteral("EdtClienteCep")] = Texto(c, u"cep");
-        f[QStringLiteral("EdtClienteUf")] = Texto(c, u"uf");
-        f[QStringLiteral("EdtClienteCpf")] = Texto(c, u"cpf");
         f[QStringLiteral("EdtClientePais")] = Maiusculo(Limpo(c, u"pais"));
-        f[QStringLiteral("EdtClienteEmail")] = Texto(c, u"email");
-        f[QStringLiteral("EdtClienteInscricaoMunicipal")] = Limpo(c, u"InscricaoMunicipal");
         if (!fornecedor) f[QStringLiteral("EdtDestIdDest")] = IdDestinoNfse(Texto(c, u"uf"), ufEmitente);
     }
 
@@ -201,14 +217,15 @@ ResultadoCargaNfse CarregaMovimentoNfse(const QString& ordem, const QString& tom
     f[QStringLiteral("EdtDataEmissao")] = emissao.section(u' ', 0, 0);
     f[QStringLiteral("EdtDataSaida")] = emissao.section(u' ', 0, 0);
     f[QStringLiteral("EdtAcrescimoTotal")] = Dinheiro::deDouble(h.campo(u"acrescimototal").comoReal()).texto(2);
-    f[QStringLiteral("EdtNumeroNF")] = Texto(h, u"nf");
-    f[QStringLiteral("EdtCfop")] = Texto(h, u"natureza");
-    f[QStringLiteral("EdtNumeroDocumento")] = Texto(h, u"numero");
-    f[QStringLiteral("EdtEmpresa")] = Texto(h, u"empresa");
-    f[QStringLiteral("EdtRecno")] = Texto(h, u"recno");
-    f[QStringLiteral("EdtSerie")] = Texto(h, u"serie");
-    f[QStringLiteral("EdtNumeroCupom")] = Texto(h, u"cupomfiscal");
-    f[QStringLiteral("EdtClienteProtocolo")] = Texto(h, u"protocolo");
+    CopiaColunas(f, h,
+                 {{"EdtNumeroNF", u"nf", false},
+                  {"EdtCfop", u"natureza", false},
+                  {"EdtNumeroDocumento", u"numero", false},
+                  {"EdtEmpresa", u"empresa", false},
+                  {"EdtRecno", u"recno", false},
+                  {"EdtSerie", u"serie", false},
+                  {"EdtNumeroCupom", u"cupomfiscal", false},
+                  {"EdtClienteProtocolo", u"protocolo", false}});
     f[QStringLiteral("EdtNumeroRPS")] = ValorSql(QStringLiteral("select rps from ") + t.cabecalho +
                                                  QStringLiteral(" where recno=") + Aspas(Texto(h, u"recno")));
     r.ok = true;
@@ -422,30 +439,33 @@ bool DadosTx2DoMovimento(const CamposNfse& f, const ConfiguracaoNfse& c, DadosTx
         }
         d.linhas << linha;
     }
-    d.emitCnpj = f.value(QStringLiteral("edtEmitCNPJ"));
-    d.emitInscricaoMunicipal = f.value(QStringLiteral("edtEmitInscricaoMunicipal"));
-    d.emitRazao = f.value(QStringLiteral("edtEmitRazao"));
-    d.emitCodCidade = f.value(QStringLiteral("edtEmitCodCidade"));
-    d.emitCidade = f.value(QStringLiteral("edtEmitCidade"));
-    d.emitFone = f.value(QStringLiteral("edtEmitFone"));
-    d.emitCodCnae = f.value(QStringLiteral("EdtEmitCodCNAE"));
-    d.cliCnpj = f.value(QStringLiteral("EdtClienteCnpj"));
-    d.cliCpf = f.value(QStringLiteral("EdtClienteCpf"));
-    d.cliRazao = f.value(QStringLiteral("EdtClienteRazaoSocial"));
-    d.cliInscricaoMunicipal = f.value(QStringLiteral("EdtClienteInscricaoMunicipal"));
-    d.cliInscricaoEstadual = f.value(QStringLiteral("EdtClienteInscricaoEstadual"));
-    d.cliTipoEndereco = f.value(QStringLiteral("EdtClienteTipoEndereco"));
-    d.cliEndereco = f.value(QStringLiteral("EdtClienteEndereco"));
-    d.cliNumero = f.value(QStringLiteral("EdtClienteNumero"));
-    d.cliComplemento = f.value(QStringLiteral("EdtClienteComplemento"));
-    d.cliBairro = f.value(QStringLiteral("EdtClienteBairro"));
-    d.cliCodCidade = f.value(QStringLiteral("EdtClienteCodigoCidade"));
-    d.cliCidade = f.value(QStringLiteral("EdtClienteCidade"));
-    d.cliUf = f.value(QStringLiteral("EdtClienteUf"));
-    d.cliCep = f.value(QStringLiteral("EdtClienteCep"));
-    d.cliTelefone = f.value(QStringLiteral("EdtClienteTelefone"));
-    d.cliEmail = f.value(QStringLiteral("EdtClienteEmail"));
-    d.numeroRps = f.value(QStringLiteral("EdtNumeroRPS"));
+    static const std::pair<const char*, QString DadosTx2Nfse::*> doCampo[] = {
+        {"edtEmitCNPJ", &DadosTx2Nfse::emitCnpj},
+        {"edtEmitInscricaoMunicipal", &DadosTx2Nfse::emitInscricaoMunicipal},
+        {"edtEmitRazao", &DadosTx2Nfse::emitRazao},
+        {"edtEmitCodCidade", &DadosTx2Nfse::emitCodCidade},
+        {"edtEmitCidade", &DadosTx2Nfse::emitCidade},
+        {"edtEmitFone", &DadosTx2Nfse::emitFone},
+        {"EdtEmitCodCNAE", &DadosTx2Nfse::emitCodCnae},
+        {"EdtClienteCnpj", &DadosTx2Nfse::cliCnpj},
+        {"EdtClienteCpf", &DadosTx2Nfse::cliCpf},
+        {"EdtClienteRazaoSocial", &DadosTx2Nfse::cliRazao},
+        {"EdtClienteInscricaoMunicipal", &DadosTx2Nfse::cliInscricaoMunicipal},
+        {"EdtClienteInscricaoEstadual", &DadosTx2Nfse::cliInscricaoEstadual},
+        {"EdtClienteTipoEndereco", &DadosTx2Nfse::cliTipoEndereco},
+        {"EdtClienteEndereco", &DadosTx2Nfse::cliEndereco},
+        {"EdtClienteNumero", &DadosTx2Nfse::cliNumero},
+        {"EdtClienteComplemento", &DadosTx2Nfse::cliComplemento},
+        {"EdtClienteBairro", &DadosTx2Nfse::cliBairro},
+        {"EdtClienteCodigoCidade", &DadosTx2Nfse::cliCodCidade},
+        {"EdtClienteCidade", &DadosTx2Nfse::cliCidade},
+        {"EdtClienteUf", &DadosTx2Nfse::cliUf},
+        {"EdtClienteCep", &DadosTx2Nfse::cliCep},
+        {"EdtClienteTelefone", &DadosTx2Nfse::cliTelefone},
+        {"EdtClienteEmail", &DadosTx2Nfse::cliEmail},
+        {"EdtNumeroRPS", &DadosTx2Nfse::numeroRps},
+    };
+    for (const auto& [campo, membro] : doCampo) d.*membro = f.value(QString::fromLatin1(campo));
     d.simplesNacional = ConfigAtiva(QStringLiteral("empresasimplesnacional"), empresa);
     d.incentivoCultural = c.incentivo;
     d.tipoTributacao = c.tipo;
