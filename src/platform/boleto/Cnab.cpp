@@ -26,8 +26,18 @@ CampoCnab C(const char* reg, const char* campo, int inicio, int fim, char pic, c
 // and the file's trailers.  Positions 38 to 57 of P and T hold the bank's
 // own nosso número (below).
 
+// The fields every detail segment of the batch opens with, then its own.
+Campos Segmento240(const char* s, const Campos& proprios) {
+    const QByteArray letra = QByteArray("=") + s;
+    return Campos{
+        C(s, "Banco", 1, 3, '9', "banco"), C(s, "Lote", 4, 7, '9', "=0001"), C(s, "Registro", 8, 8, '9', "=3"),
+        C(s, "Sequencial", 9, 13, '9', "sequencial"), C(s, "Segmento", 14, 14, 'X', letra.constData()),
+        C(s, "Brancos1", 15, 15, 'X', "="), C(s, "Movimento", 16, 17, '9', "ocorrencia"),
+    } + proprios;
+}
+
 Campos Febraban240() {
-    return {
+    return Campos{
         // file header
         C("header", "Banco", 1, 3, '9', "banco"), C("header", "Lote", 4, 7, '9', "=0000"),
         C("header", "Registro", 8, 8, '9', "=0"), C("header", "Brancos1", 9, 17, 'X', "="),
@@ -55,10 +65,8 @@ Campos Febraban240() {
         C("headerLote", "NumeroRemessa", 184, 191, '9', "numeroRemessa"),
         C("headerLote", "DataGravacao", 192, 199, '9', "dataGeracao"), C("headerLote", "DataCredito", 200, 207, '9', "=00000000"),
         C("headerLote", "Brancos3", 208, 240, 'X', "="),
+    } + Segmento240("P", {
         // segment P: the title
-        C("P", "Banco", 1, 3, '9', "banco"), C("P", "Lote", 4, 7, '9', "=0001"), C("P", "Registro", 8, 8, '9', "=3"),
-        C("P", "Sequencial", 9, 13, '9', "sequencial"), C("P", "Segmento", 14, 14, 'X', "=P"),
-        C("P", "Brancos1", 15, 15, 'X', "="), C("P", "Movimento", 16, 17, '9', "ocorrencia"),
         C("P", "Agencia", 18, 22, '9', "agencia"), C("P", "DvAgencia", 23, 23, 'X', "agenciaDV"),
         C("P", "Conta", 24, 35, '9', "conta"), C("P", "DvConta", 36, 36, 'X', "contaDV"),
         C("P", "DvAgenciaConta", 37, 37, 'X', "="), C("P", "Carteira", 58, 58, '9', "=1"),
@@ -76,10 +84,9 @@ Campos Febraban240() {
         C("P", "PrazoProtesto", 222, 223, '9', "prazoProtesto"), C("P", "CodigoBaixa", 224, 224, '9', "=1"),
         C("P", "PrazoBaixa", 225, 227, 'X', "=060"), C("P", "Moeda", 228, 229, '9', "=09"),
         C("P", "Contrato", 230, 239, '9', "=0"), C("P", "Brancos2", 240, 240, 'X', "="),
+    }) +
+           Segmento240("Q", {
         // segment Q: the payer
-        C("Q", "Banco", 1, 3, '9', "banco"), C("Q", "Lote", 4, 7, '9', "=0001"), C("Q", "Registro", 8, 8, '9', "=3"),
-        C("Q", "Sequencial", 9, 13, '9', "sequencial"), C("Q", "Segmento", 14, 14, 'X', "=Q"),
-        C("Q", "Brancos1", 15, 15, 'X', "="), C("Q", "Movimento", 16, 17, '9', "ocorrencia"),
         C("Q", "TipoInscricao", 18, 18, '9', "sacadoTipo"), C("Q", "Inscricao", 19, 33, '9', "sacadoInscricao"),
         C("Q", "Nome", 34, 73, 'X', "sacadoNome"), C("Q", "Endereco", 74, 113, 'X', "sacadoEndereco"),
         C("Q", "Bairro", 114, 128, 'X', "sacadoBairro"), C("Q", "Cep", 129, 136, '9', "sacadoCep"),
@@ -87,13 +94,14 @@ Campos Febraban240() {
         C("Q", "TipoAvalista", 154, 154, '9', "=0"), C("Q", "InscricaoAvalista", 155, 169, '9', "=0"),
         C("Q", "NomeAvalista", 170, 209, 'X', "="), C("Q", "BancoCorrespondente", 210, 212, '9', "=000"),
         C("Q", "NossoNumeroCorrespondente", 213, 232, 'X', "="), C("Q", "Brancos2", 233, 240, 'X', "="),
+    }) +
+           Segmento240("R", {
         // segment R: the fine
-        C("R", "Banco", 1, 3, '9', "banco"), C("R", "Lote", 4, 7, '9', "=0001"), C("R", "Registro", 8, 8, '9', "=3"),
-        C("R", "Sequencial", 9, 13, '9', "sequencial"), C("R", "Segmento", 14, 14, 'X', "=R"),
-        C("R", "Brancos1", 15, 15, 'X', "="), C("R", "Movimento", 16, 17, '9', "ocorrencia"),
         C("R", "Desconto2", 18, 41, '9', "=0"), C("R", "Desconto3", 42, 65, '9', "=0"),
         C("R", "CodigoMulta", 66, 66, '9', "codigoMulta"), C("R", "DataMulta", 67, 74, '9', "dataMulta"),
         C("R", "Multa", 75, 89, '9', "multa"), C("R", "Brancos2", 90, 240, 'X', "="),
+    }) +
+           Campos{
         // batch trailer
         C("trailerLote", "Banco", 1, 3, '9', "banco"), C("trailerLote", "Lote", 4, 7, '9', "=0001"),
         C("trailerLote", "Registro", 8, 8, '9', "=5"), C("trailerLote", "Brancos1", 9, 17, 'X', "="),
@@ -105,10 +113,8 @@ Campos Febraban240() {
         C("trailer", "Registro", 8, 8, '9', "=9"), C("trailer", "Brancos1", 9, 17, 'X', "="),
         C("trailer", "QtdeLotes", 18, 23, '9', "=000001"), C("trailer", "QtdeRegistros", 24, 29, '9', "qtdeRegistros"),
         C("trailer", "QtdeContas", 30, 35, '9', "=000000"), C("trailer", "Brancos2", 36, 240, 'X', "="),
+    } + Segmento240("T", {
         // segment T: the returned title
-        C("T", "Banco", 1, 3, '9', "banco"), C("T", "Lote", 4, 7, '9', "=0001"), C("T", "Registro", 8, 8, '9', "=3"),
-        C("T", "Sequencial", 9, 13, '9', "sequencial"), C("T", "Segmento", 14, 14, 'X', "=T"),
-        C("T", "Brancos1", 15, 15, 'X', "="), C("T", "Movimento", 16, 17, '9', "ocorrencia"),
         C("T", "Agencia", 18, 22, '9', "agencia"), C("T", "DvAgencia", 23, 23, 'X', "agenciaDV"),
         C("T", "Conta", 24, 35, '9', "conta"), C("T", "DvConta", 36, 36, 'X', "contaDV"),
         C("T", "DvAgenciaConta", 37, 37, 'X', "="), C("T", "Carteira", 58, 58, '9', "=1"),
@@ -120,10 +126,9 @@ Campos Febraban240() {
         C("T", "Nome", 149, 188, 'X', "sacadoNome"), C("T", "Contrato", 189, 198, '9', "=0"),
         C("T", "Tarifa", 199, 213, '9', "tarifa"), C("T", "Motivo", 214, 223, 'X', "="),
         C("T", "Brancos2", 224, 240, 'X', "="),
+    }) +
+           Segmento240("U", {
         // segment U: what was paid
-        C("U", "Banco", 1, 3, '9', "banco"), C("U", "Lote", 4, 7, '9', "=0001"), C("U", "Registro", 8, 8, '9', "=3"),
-        C("U", "Sequencial", 9, 13, '9', "sequencial"), C("U", "Segmento", 14, 14, 'X', "=U"),
-        C("U", "Brancos1", 15, 15, 'X', "="), C("U", "Movimento", 16, 17, '9', "ocorrencia"),
         C("U", "Acrescimos", 18, 32, '9', "jurosPagos"), C("U", "Desconto", 33, 47, '9', "=0"),
         C("U", "Abatimento", 48, 62, '9', "=0"), C("U", "Iof", 63, 77, '9', "=0"),
         C("U", "ValorPago", 78, 92, '9', "valorPago"), C("U", "ValorLiquido", 93, 107, '9', "valorLiquido"),
@@ -133,7 +138,7 @@ Campos Febraban240() {
         C("U", "ValorOcorrenciaSacado", 166, 180, '9', "=0"), C("U", "Complemento", 181, 210, 'X', "="),
         C("U", "BancoCorrespondente", 211, 213, '9', "=000"), C("U", "NossoNumeroCorrespondente", 214, 233, 'X', "="),
         C("U", "Brancos2", 234, 240, 'X', "="),
-    };
+    });
 }
 
 // Each bank's nosso número in positions 38 to 57 of segments P and T.
