@@ -385,15 +385,20 @@ QString SeriaisDoItem(const TelaNfce& tela, const QString& codigo) {
 }
 
 QString ComLote(const TelaNfce& tela, const QString& xProd, const QString& codigo, const QString& lote) {
-    if (lote.isEmpty()) return xProd;
-    QString sql =
-        QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") + Aspas(codigo);
-    if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
-    Consulta v(&Rede());
-    if (!AbreSql(v, Rede(), sql) || !v.ativo() || v.vazio()) return xProd;
-    return xProd + (xProd.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("Lote        |  DtVal\r") +
-           QStringLiteral("%1").arg(lote.left(10), 10) + QStringLiteral(" | ") +
-           v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
+    const auto acrescenta = [&]() -> QString {
+        if (lote.isEmpty()) return xProd;
+        QString sql = QStringLiteral("select * from validade where lote=") + Aspas(lote) + QStringLiteral(" and codigo=") +
+                      Aspas(codigo);
+        if (!tela.empresa.trimmed().isEmpty()) sql += QStringLiteral(" and empresa=") + Aspas(tela.empresa);
+        Consulta v(&Rede());
+        if (!AbreSql(v, Rede(), sql) || !v.ativo() || v.vazio()) return xProd;
+        return xProd + (xProd.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("Lote        |  DtVal\r") +
+               QStringLiteral("%1").arg(lote.left(10), 10) + QStringLiteral(" | ") +
+               v.campo(u"validade").comoData().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    // The layout's limit; a product without any text is named by its code.
+    const QString r = acrescenta().left(120);
+    return r.trimmed().isEmpty() ? codigo : r;
 }
 
 namespace {

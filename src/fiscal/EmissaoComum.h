@@ -141,8 +141,9 @@ nfe::Combustivel CombustivelDoItem(const TelaNfce& tela, const QString& codigo, 
 QString GtinDaLinha(const TelaNfce& tela, const QString& fornecedor, const QString& codigo);
 // "Seriais: a | b" of the line's product in the movement; empty without any.
 QString SeriaisDoItem(const TelaNfce& tela, const QString& codigo);
-// The lot and its expiry appended to a description (unchanged without a
-// `validade` row).
+// The item's description as the layout takes it: the lot and its expiry
+// appended (none without a `validade` row), cut at 120 characters, and the
+// product's code where no text is left.
 QString ComLote(const TelaNfce& tela, const QString& xProd, const QString& codigo, const QString& lote);
 
 // The approximate taxes of the note by sphere.

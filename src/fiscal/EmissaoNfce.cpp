@@ -234,8 +234,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
                 it.infAdProd = detalhada;
             }
         }
-        it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote")).left(120);
-        if (it.xProd.trimmed().isEmpty()) it.xProd = codigo;
+        it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote"));
         // order number
         if (tela.numeroPedido) it.xPed = e.placa;
         // discount per unit

@@ -491,9 +491,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
             it.xProd = descricao;
             it.infAdProd = detalhada;
         }
-        // The layout's limit; a product without any text is named by its code.
-        it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote")).left(120);
-        if (it.xProd.trimmed().isEmpty()) it.xProd = codigo;
+        it.xProd = ComLote(tela, it.xProd, codigo, T(l, u"lote"));
         if (tela.numeroPedido) it.xPed = e.placa;
         const Decimal10 qtde = R(l, u"qtde");
         if (N(l, u"vldesconto") > 0) {
