@@ -493,8 +493,7 @@ void TTabelasAdmin::montaTela() {
         showNormal();
         return arquivo;
     };
-    for (QWidget* w : {static_cast<QWidget*>(LbFiltro), static_cast<QWidget*>(PnFiltrar),
-                       static_cast<QWidget*>(PnImprimir), tituloImpressao_})
+    for (QWidget* w : {static_cast<QWidget*>(PnFiltrar), static_cast<QWidget*>(PnImprimir)})
         if (w) w->installEventFilter(this);
     connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -837,9 +836,6 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
         (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
         Executa([this] { consulta_->grava(); });
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
-        e->type() == QEvent::MouseButtonRelease)
-        if (arrastaPainel(alvo, e)) return true;
     if (e->type() == QEvent::KeyPress) {
         bool tomada = false;
         Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });

@@ -314,7 +314,6 @@ private:
     bool teclaJanela(QObject* alvo, QKeyEvent* e);
     bool colunaReal(bool detalhe) const;
     // Drags the filter and print panels by their title; true when the mouse event was taken.
-    bool arrastaPainel(QObject* alvo, QEvent* e);
     void enterNaGrade(bool detalhe);
     void preparaLinhasKit();
     void montaTotaisSint60A(TGenerico& g);
@@ -350,7 +349,6 @@ private:
     QString sqlAbertura_;
     QHash<QString, QWidget*> camposFiltro_;
     QHash<QString, int> paginasFiltro_;
-    QWidget* tituloImpressao_ = nullptr;
     QList<QImage> imagensFast_;
     void montaPaginaImagemFast();
     // A word processor with the page buttons at the left of its strip.
@@ -363,8 +361,6 @@ private:
     QString colunaImagem_;
     int ladoImagem_ = 400;
     bool sites_ = false;
-    QWidget* arrasto_ = nullptr;
-    QPoint inicioArrasto_, origemArrasto_;
 };
 
 // Registers TTabelasAdmin and its openers with the form registry.
