@@ -323,7 +323,6 @@ private:
     bool reabre(Consulta* q, const QString& sql, const QString& tabela);
     // The filter page's texts, by component ("S" for a checked box).
     QHash<QString, QString> valoresFiltro(const PaginaFiltroTabela& p) const;
-    TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TTabelasAdmin::*acao)());
     void mostraBotao(const QString& nome, bool visivel);
     // Marks a record button by a rights key, whatever mark the reset left.
     void marcaDireito(const QString& nome, const QString& chave);
