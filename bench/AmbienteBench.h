@@ -49,7 +49,7 @@ inline QString CriacaoDeclarada(const DeclaracaoTabela& d, bool comIndices = fal
             if (i.colunas != u"primary")
                 partes << (i.unico ? QStringLiteral("unique ") : QString()) + QStringLiteral("index ") + i.nome + u'(' +
                               i.colunas + u')';
-    return QStringLiteral("create table ") + d.tabela + u" (" + partes.join(QStringLiteral(", ")) +
+    return QStringLiteral("create table ") + d.tabela + QStringLiteral(" (") + partes.join(QStringLiteral(", ")) +
            QStringLiteral(") engine=InnoDB");
 }
 
