@@ -5,7 +5,10 @@
 // The aim is a count within 1.5 times that sum.  After the runs, the two are
 // timed in pairs, one right after the other (the order alternating), so that
 // a load on the machine weighs on both alike; every pair's ratio and their
-// median are printed.
+// median are printed.  On a shared virtual machine the same statement can
+// take twice as long on one processor as on another, and the count's own
+// connection lands on whichever the server gives it: the quickest run of
+// each is printed too, the figure such a slowdown does not reach.
 //
 // Needs the test server (ZELVAR_TEST_* as for the tests).
 
@@ -146,9 +149,14 @@ int main(int argc, char** argv) {
         razoes.push_back(contagem / soma);
         std::printf("par %d: contagem %.0f ms, soma agrupada %.0f ms, razão %.2f\n", i + 1, contagem, soma, contagem / soma);
     }
-    if (!razoes.empty())
+    if (!razoes.empty()) {
         std::printf("medianas: contagem %.0f ms, soma agrupada %.0f ms; razão mediana = %.2f (meta: até 1,5)\n",
                     Mediana(contagens), Mediana(somas), Mediana(razoes));
+        const double contagem = *std::min_element(contagens.begin(), contagens.end());
+        const double soma = *std::min_element(somas.begin(), somas.end());
+        std::printf("mínimos: contagem %.0f ms, soma agrupada %.0f ms; razão dos mínimos = %.2f (meta: até 1,5)\n",
+                    contagem, soma, contagem / soma);
+    }
     FormProceda = nullptr;
     return 0;
 }
