@@ -1,6 +1,6 @@
 #include "customers/telas/CadastroCliente.h"
 #include "common/telas/RotinasTela.h"
-#include "customers/telas/PecasCadastro.h"
+#include "common/telas/PecasCadastro.h"
 
 #include "common/Contadores.h"
 #include "common/PesquisaF3.h"
@@ -26,7 +26,6 @@
 #include "platform/db/ModeloConsulta.h"
 #include "schema/CarregaConfiguracao.h"
 #include "platform/sys/Apresentador.h"
-#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
@@ -134,12 +133,6 @@ QStringList ValoresColuna(const QString& sql) {
     return valores;
 }
 
-TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, const char* nome, const char* texto, const char* dica) {
-    TImageGen* b = NovoBotaoTexto(pai, S(nome), S(texto), S(dica));
-    botoes.insert(S(nome), b);
-    return b;
-}
-
 }  // namespace
 
 // ---- creation ------------------------------------------------------------------------------------
@@ -230,10 +223,7 @@ void TCadastroCliente::montaTela() {
     PnIcones->setObjectName(QStringLiteral("PnIcones"));
     auto* barra = new QHBoxLayout(PnIcones);
     barra->setContentsMargins(4, 4, 4, 4);
-    const struct {
-        const char *nome, *texto, *dica;
-        void (TCadastroCliente::*acao)();
-    } bts[] = {
+    const BotaoCadastro<TCadastroCliente> bts[] = {
         {"BtIncluir", "Incluir", "Incluir Novo ( Insert )", &TCadastroCliente::IncluirClick},
         {"BtGravar", "Salvar", "Salvar Registro ( Alt + S )", &TCadastroCliente::GravarClick},
         {"BtCancelar", "Cancelar", "desfazer última alteração antes de gravar ( Alt + L )", &TCadastroCliente::CancelarClick},
@@ -243,12 +233,7 @@ void TCadastroCliente::montaTela() {
         {"BtFiltro", "Filtrar", "Filtrar clientes", &TCadastroCliente::BtFiltroClick},
         {"BtSaida", "Saída", "Saída ( Esc )", &TCadastroCliente::SaidaClick},
     };
-    for (const auto& d : bts) {
-        TImageGen* b = NovoBotao(PnIcones, Botoes, d.nome, d.texto, d.dica);
-        connect(b, &QAbstractButton::clicked, this, Protegido([this, a = d.acao] { (this->*a)(); }));
-        barra->addWidget(b);
-    }
-    barra->addStretch();
+    MontaBotoesCadastro(this, PnIcones, barra, Botoes, bts);
     raiz->addWidget(PnIcones);
 
     // The keys of the whole form: each acts only when its button is enabled.
@@ -290,10 +275,7 @@ void TCadastroCliente::montaTela() {
     DbgCliente = new GradeDados(this);
     DbgCliente->setObjectName(QStringLiteral("DbgCliente"));
     DbgCliente->setConsulta(&Cliente);
-    QStringList colunas;
-    for (const CampoTela& c : ColunasGrade) colunas << S(c.campo);
-    DbgCliente->setColunas(colunas);
-    for (const CampoTela& c : ColunasGrade) DbgCliente->setTitulo(S(c.campo), S(c.rotulo));
+    DefineColunasGrade(DbgCliente, ColunasGrade);
     // The record is typed in the boxes below, where the edit asks first.
     DbgCliente->setSomenteLeitura(true);
     DbgCliente->setCorCelula([this](int linha, const QString&) {
@@ -419,14 +401,11 @@ QWidget* TCadastroCliente::montaAbas() {
     DbgContato = new GradeDados(contatos);
     DbgContato->setObjectName(QStringLiteral("DbgContato"));
     DbgContato->setConsulta(&Contat);
-    DbgContato->setColunas({QStringLiteral("setor"), QStringLiteral("msg"), QStringLiteral("contato"), QStringLiteral("cargo"),
-                            QStringLiteral("aniversario"), QStringLiteral("telefone"), QStringLiteral("email"),
-                            QStringLiteral("endereco"), QStringLiteral("bairro"), QStringLiteral("cep")});
     const CampoTela titulosContato[] = {{"setor", "Setor [F3]"},      {"msg", "Ventro Conexão"}, {"contato", "Nome do Contato"},
                                         {"cargo", "Cargo"},           {"aniversario", "Aniversário"}, {"telefone", "Telefones"},
                                         {"email", "Email"},           {"endereco", "Endereço"},  {"bairro", "Bairro"},
                                         {"cep", "Cep"}};
-    for (const CampoTela& t : titulosContato) DbgContato->setTitulo(S(t.campo), S(t.rotulo));
+    DefineColunasGrade(DbgContato, titulosContato);
     DbgContato->setAoTecla([this](int t, Qt::KeyboardModifiers m) { return teclaTela(t, m, DbgContato); });
     DbgContato->installEventFilter(this);
     lc->addWidget(DbgContato);
@@ -443,13 +422,10 @@ QWidget* TCadastroCliente::montaAbas() {
     DbgPetAnimal = new GradeDados(animal);
     DbgPetAnimal->setObjectName(QStringLiteral("DbgPetAnimal"));
     DbgPetAnimal->setConsulta(&PetAnimal);
-    DbgPetAnimal->setColunas({QStringLiteral("nome"), QStringLiteral("nascimento"), QStringLiteral("veterinario"),
-                              QStringLiteral("sexo"), QStringLiteral("raca"), QStringLiteral("habitacao"),
-                              QStringLiteral("pelagem"), QStringLiteral("especie")});
     const CampoTela titulosAnimal[] = {{"nome", "Nome"},       {"nascimento", "Nascimento"}, {"veterinario", "Veterinário [F3]"},
                                        {"sexo", "Sexo"},       {"raca", "Raça [F3]"},        {"habitacao", "Habitação [F3]"},
                                        {"pelagem", "Pelagem [F3]"}, {"especie", "Espécie [F3]"}};
-    for (const CampoTela& t : titulosAnimal) DbgPetAnimal->setTitulo(S(t.campo), S(t.rotulo));
+    DefineColunasGrade(DbgPetAnimal, titulosAnimal);
     DbgPetAnimal->setCorCelula([this](int linha, const QString&) {
         GradeDados::CoresCelula cor;
         if (!PetAnimal.ativo()) return cor;
@@ -1342,16 +1318,9 @@ void TCadastroCliente::SaidaFiltrarClick() {
 
 // ---- the current customer and its tabs ---------------------------------------------------------------
 
-QString TCadastroCliente::texto(const char* campo) const {
-    if (!Cliente.ativo() || Cliente.vazio()) return {};
-    const Campo c = Cliente.campoSeExiste(S(campo));
-    return c.valido() ? c.comoTexto() : QString();
-}
+QString TCadastroCliente::texto(const char* campo) const { return TextoDoAtual(Cliente, campo); }
 
-qint64 TCadastroCliente::recnoAtual() const {
-    if (Cliente.estado() == EstadoConsulta::Insercao) return 0;
-    return TextoParaInteiro(texto("recno"));
-}
+qint64 TCadastroCliente::recnoAtual() const { return RecnoDoAtual(Cliente); }
 
 bool TCadastroCliente::layoutRestaurante() const { return Pagina->isTabVisible(Pagina->indexOf(PgMorneta)); }
 
@@ -1404,12 +1373,7 @@ void TCadastroCliente::mostraAba(const QString& aba) {
 
 void TCadastroCliente::recusa(const QString& mensagem, const QString& aba, const QString& controle, const QString& coluna,
                               const QString& tipo) {
-    if (!aba.isEmpty()) mostraAba(aba);
-    if (!coluna.isEmpty()) DbgCliente->selecionaColuna(coluna);
-    QWidget* foco = controle.isEmpty() ? static_cast<QWidget*>(DbgCliente) : Campos.value(controle.toLower(), DbgCliente);
-    if (!mensagem.isEmpty()) Mensagem(mensagem, QStringLiteral("Atenção"), tipo, 0, CorRecusa);
-    if (foco) foco->setFocus();
-    throw AbortoSilencioso();
+    RecusaNoCadastro(Pagina, Abas, Campos, DbgCliente, mensagem, aba, controle, coluna, tipo);
 }
 
 // ---- include, edit, save, delete ---------------------------------------------------------------------
@@ -1483,10 +1447,7 @@ void TCadastroCliente::GravarClick() {
     if (!Botoes.value(QStringLiteral("BtGravar"))->isEnabled()) return;
     Consulta& t = *TabelaAtiva;
     if (t.estado() != EstadoConsulta::Insercao && t.estado() != EstadoConsulta::Edicao) return;
-    // A value still being typed in a box goes in first.
-    if (QWidget* w = QApplication::focusWidget())
-        if (auto* e = qobject_cast<EditDados*>(w))
-            if (e->ligacao().pendente() && !e->ligacao().confirma()) throw AbortoSilencioso();
+    ConfirmaDigitacaoPendente();
     t.grava();
 }
 

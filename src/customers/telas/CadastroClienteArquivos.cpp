@@ -3,7 +3,7 @@
 // the contract printing and the SMS form.
 
 #include "customers/telas/CadastroCliente.h"
-#include "customers/telas/PecasCadastro.h"
+#include "common/telas/PecasCadastro.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -16,7 +16,6 @@
 #include "customers/FiltroClientes.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/sys/Apresentador.h"
-#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
@@ -47,21 +46,12 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 void TCadastroCliente::montaArquivos() {
     if (auto* barra = qobject_cast<QHBoxLayout*>(findChild<QFrame*>(QStringLiteral("PnIcones"))->layout())) {
-        const struct {
-            const char *nome, *texto, *dica;
-            void (TCadastroCliente::*acao)();
-        } bts[] = {
+        const BotaoCadastro<TCadastroCliente> bts[] = {
             {"BtClienteClonar", "Clonar", "Clonar Cliente ( Alt + N )", &TCadastroCliente::BtClienteClonarClick},
             {"BtContrato", "Contrato", "Impressão de contrato", &TCadastroCliente::BtContratoClick},
             {"BtTorpedo", "SMS", "Enviar SMS", &TCadastroCliente::BtTorpedoClick},
         };
-        int posicao = barra->count() - 2;  // before "Saída" and the stretch
-        for (const auto& d : bts) {
-            TImageGen* b = NovoBotaoTexto(this, S(d.nome), S(d.texto), S(d.dica));
-            Botoes.insert(S(d.nome), b);
-            connect(b, &QAbstractButton::clicked, this, Protegido([this, a = d.acao] { (this->*a)(); }));
-            barra->insertWidget(posicao++, b);
-        }
+        InsereBotoesCadastro(this, this, barra, Botoes, bts, barra->count() - 2);  // before "Saída" and the stretch
     }
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_N), this), &QShortcut::activated, this, Protegido([this] {
                 if (Botoes.value(QStringLiteral("BtClienteClonar"))->isEnabled()) BtClienteClonarClick();

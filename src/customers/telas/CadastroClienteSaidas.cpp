@@ -3,7 +3,7 @@
 // the e-mail list file, all over the customers the grid shows.
 
 #include "customers/telas/CadastroCliente.h"
-#include "customers/telas/PecasCadastro.h"
+#include "common/telas/PecasCadastro.h"
 
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Conversoes.h"
@@ -21,7 +21,6 @@
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
-#include "platform/ui/BotaoTexto.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/Listagens.h"
 #include "printing/telas/Executores.h"
@@ -85,12 +84,8 @@ void TCadastroCliente::montaSaidas() {
             {"ListaEmail", "E-mails", "Gera Arquivo com Lista de Email", [this] { ListaEmailClick(QStringLiteral("Cliente")); }},
         };
         int posicao = barra->count() - 2;  // before "Saída" and the stretch
-        for (const auto& d : bts) {
-            TImageGen* b = NovoBotaoTexto(this, S(d.nome), S(d.texto), S(d.dica));
-            Botoes.insert(S(d.nome), b);
-            connect(b, &QAbstractButton::clicked, this, Protegido(d.acao));
-            barra->insertWidget(posicao++, b);
-        }
+        for (const auto& d : bts)
+            NovoBotaoCadastro(this, this, barra, Botoes, d.nome, d.texto, d.dica, Protegido(d.acao), posicao++);
     }
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_P), this), &QShortcut::activated, this, Protegido([this] {
                 if (Botoes.value(QStringLiteral("BtImprimir"))->isEnabled()) ImprimirClick();

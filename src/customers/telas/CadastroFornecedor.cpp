@@ -1,5 +1,5 @@
 #include "customers/telas/CadastroFornecedor.h"
-#include "customers/telas/PecasCadastro.h"
+#include "common/telas/PecasCadastro.h"
 #include "platform/ui/NoTopo.h"
 #include "common/telas/RotinasTela.h"
 
@@ -29,7 +29,6 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/ui/CabecalhoColorido.h"
-#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
@@ -148,10 +147,7 @@ void TCadastroFornecedor::montaTela() {
     raiz->setSpacing(2);
     auto* barra = new QHBoxLayout;
     barra->setContentsMargins(4, 4, 4, 4);
-    const struct {
-        const char *nome, *texto, *dica;
-        void (TCadastroFornecedor::*acao)();
-    } bts[] = {
+    const BotaoCadastro<TCadastroFornecedor> bts[] = {
         {"BtBusca", "Localizar", "Localizar Evento", &TCadastroFornecedor::PesquisarClick},
         {"BtFiltro", "Filtrar", "Filtrar fornecedor", &TCadastroFornecedor::FiltroClick},
         {"BtExcluir", "Excluir", "Excluir Registro ( Alt + E )", &TCadastroFornecedor::ExcluirClick},
@@ -164,22 +160,13 @@ void TCadastroFornecedor::montaTela() {
         {"BtEmail", "E-mails", "Gera Arquivo com Lista de Email", &TCadastroFornecedor::EmailClick},
         {"BtSaida", "Saída", "Saída ( esc )", &TCadastroFornecedor::SaidaClick},
     };
-    for (const auto& d : bts) {
-        TImageGen* b = NovoBotaoTexto(this, S(d.nome), S(d.texto), S(d.dica));
-        Botoes.insert(S(d.nome), b);
-        connect(b, &QAbstractButton::clicked, this, Protegido([this, a = d.acao] { (this->*a)(); }));
-        barra->addWidget(b);
-    }
-    barra->addStretch();
+    MontaBotoesCadastro(this, this, barra, Botoes, bts);
     raiz->addLayout(barra);
 
     DbgFornecedor = new GradeDados(this);
     DbgFornecedor->setObjectName(QStringLiteral("DbgFornecedor"));
     DbgFornecedor->setConsulta(&Fornec);
-    QStringList colunas;
-    for (const CampoTela& c : ColunasGrade) colunas << S(c.campo);
-    DbgFornecedor->setColunas(colunas);
-    for (const CampoTela& c : ColunasGrade) DbgFornecedor->setTitulo(S(c.campo), S(c.rotulo));
+    DefineColunasGrade(DbgFornecedor, ColunasGrade);
     DbgFornecedor->setColunaSomenteLeitura(QStringLiteral("id_fornecedor"), true);
     for (const auto& [campo, largura] : {std::pair{"Empresa", 120}, std::pair{"Fantasia", 280}, std::pair{"Nome", 320},
                                          std::pair{"Contato", 180}, std::pair{"Fundacao", 100}})
@@ -319,13 +306,10 @@ QWidget* TCadastroFornecedor::montaPaginas() {
         DbgContatoFornec = new GradeDados(w);
         DbgContatoFornec->setObjectName(QStringLiteral("DbgContatoFornec"));
         DbgContatoFornec->setConsulta(&ContatoFornec);
-        DbgContatoFornec->setColunas({QStringLiteral("Cargo"), QStringLiteral("Contato"), QStringLiteral("Aniversario"),
-                                      QStringLiteral("Telefone"), QStringLiteral("Email"), QStringLiteral("Endereco"),
-                                      QStringLiteral("Bairro"), QStringLiteral("Cep")});
-        const char* const titulos[][2] = {{"Cargo", "Cargo"},         {"Contato", "Nome contato"}, {"Aniversario", "Aniversário"},
-                                          {"Telefone", "Telefone"},   {"Email", "Email"},          {"Endereco", "Endereço"},
-                                          {"Bairro", "Bairro"},       {"Cep", "Cep"}};
-        for (const auto& t : titulos) DbgContatoFornec->setTitulo(S(t[0]), S(t[1]));
+        const CampoTela titulos[] = {{"Cargo", "Cargo"},       {"Contato", "Nome contato"}, {"Aniversario", "Aniversário"},
+                                     {"Telefone", "Telefone"}, {"Email", "Email"},          {"Endereco", "Endereço"},
+                                     {"Bairro", "Bairro"},     {"Cep", "Cep"}};
+        DefineColunasGrade(DbgContatoFornec, titulos);
         DbgContatoFornec->installEventFilter(this);
         l->addWidget(DbgContatoFornec);
         pagina(w, "Contato");
@@ -347,13 +331,10 @@ QWidget* TCadastroFornecedor::montaPaginas() {
         DbgAvaliacao = new GradeDados(w);
         DbgAvaliacao->setObjectName(QStringLiteral("DbgAvaliacao"));
         DbgAvaliacao->setConsulta(&FornecAvaliacao);
-        DbgAvaliacao->setColunas({QStringLiteral("ocorrenciaquando"), QStringLiteral("ocorrenciaquem"),
-                                  QStringLiteral("descricao"), QStringLiteral("pontuacao"), QStringLiteral("Registradoquando"),
-                                  QStringLiteral("registroquem")});
-        const char* const titulos[][2] = {{"ocorrenciaquando", "Quando"},   {"ocorrenciaquem", "Responsável [ F3 ]"},
-                                          {"descricao", "Descrição"},       {"pontuacao", "Nota"},
-                                          {"Registradoquando", "Registrado"}, {"registroquem", "Quem digitou"}};
-        for (const auto& t : titulos) DbgAvaliacao->setTitulo(S(t[0]), S(t[1]));
+        const CampoTela titulos[] = {{"ocorrenciaquando", "Quando"},     {"ocorrenciaquem", "Responsável [ F3 ]"},
+                                     {"descricao", "Descrição"},         {"pontuacao", "Nota"},
+                                     {"Registradoquando", "Registrado"}, {"registroquem", "Quem digitou"}};
+        DefineColunasGrade(DbgAvaliacao, titulos);
         DbgAvaliacao->setColunaSomenteLeitura(QStringLiteral("Registradoquando"), true);
         DbgAvaliacao->setColunaSomenteLeitura(QStringLiteral("registroquem"), true);
         DbgAvaliacao->installEventFilter(this);
@@ -689,10 +670,7 @@ QString TCadastroFornecedor::texto(const char* campo) const {
     return c.valido() ? c.comoTexto() : QString();
 }
 
-qint64 TCadastroFornecedor::recnoAtual() const {
-    if (Fornec.estado() == EstadoConsulta::Insercao) return 0;
-    return TextoParaInteiro(texto("recno"));
-}
+qint64 TCadastroFornecedor::recnoAtual() const { return RecnoDoAtual(Fornec); }
 
 void TCadastroFornecedor::Scroll() {
     if (Fornec.estado() == EstadoConsulta::Navegacao) mostraStatus(QString());
@@ -720,13 +698,7 @@ void TCadastroFornecedor::mostraStatus(const QString& t) { Status->setText(t); }
 
 void TCadastroFornecedor::recusa(const QString& mensagem, const QString& aba, const QString& controle, const QString& coluna,
                                  const QString& tipo, GradeDados* grade) {
-    if (!aba.isEmpty())
-        if (QWidget* w = Abas.value(aba)) Pagina->setCurrentWidget(w);
-    if (!coluna.isEmpty()) grade->selecionaColuna(coluna);
-    QWidget* foco = controle.isEmpty() ? static_cast<QWidget*>(grade) : Campos.value(controle.toLower(), grade);
-    if (!mensagem.isEmpty()) Mensagem(mensagem, QStringLiteral("Atenção"), tipo, 0, CorRecusa);
-    if (foco) foco->setFocus();
-    throw AbortoSilencioso();
+    RecusaNoCadastro(Pagina, Abas, Campos, grade, mensagem, aba, controle, coluna, tipo);
 }
 
 // ---- include, edit, save, delete ---------------------------------------------------------------------
@@ -785,10 +757,7 @@ void TCadastroFornecedor::AntesEditar() {
 void TCadastroFornecedor::GravarClick() {
     Consulta& t = *TabelaAtiva;
     if (!t.ativo() || (t.estado() != EstadoConsulta::Insercao && t.estado() != EstadoConsulta::Edicao)) return;
-    // A value still being typed in a box goes in first.
-    if (QWidget* w = QApplication::focusWidget())
-        if (auto* e = qobject_cast<EditDados*>(w))
-            if (e->ligacao().pendente() && !e->ligacao().confirma()) throw AbortoSilencioso();
+    ConfirmaDigitacaoPendente();
     t.grava();
 }
 

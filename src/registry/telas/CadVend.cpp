@@ -5,6 +5,7 @@
 #include "common/telas/AcessoRegistro.h"
 #include "common/telas/ArvoreOpcoes.h"
 #include "common/telas/Calendario.h"
+#include "common/telas/PecasCadastro.h"
 #include "common/telas/QxFoto.h"
 #include "core/Conversoes.h"
 #include "core/Dinheiro.h"
@@ -17,7 +18,6 @@
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
-#include "platform/ui/BotaoTexto.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/Caminhos.h"
@@ -67,15 +67,6 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 // A slot that runs a handler of the register: a refusal that has told the
 // user ends the handler there, and nothing more happens.
-template <class F>
-auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
-}
 std::function<void()> Acao(TCadastroVendedor* tela, void (TCadastroVendedor::*acao)()) {
     return Protegido([tela, acao] { (tela->*acao)(); });
 }
@@ -217,13 +208,6 @@ TCadastroVendedor::~TCadastroVendedor() {
     if (observador_) Vendedor.removeObservador(observador_);
 }
 
-static TImageGen* NovoBotao(QWidget* pai, QHash<QString, TImageGen*>& botoes, const char* nome, const char* texto,
-                     const char* dica) {
-    TImageGen* b = NovoBotaoTexto(pai, S(nome), S(texto), S(dica));
-    botoes.insert(S(nome), b);
-    return b;
-}
-
 void TCadastroVendedor::montaTela() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -233,10 +217,7 @@ void TCadastroVendedor::montaTela() {
     PnIcones->setObjectName(QStringLiteral("PnIcones"));
     auto* barra = new QHBoxLayout(PnIcones);
     barra->setContentsMargins(4, 4, 4, 4);
-    const struct {
-        const char *nome, *texto, *dica;
-        void (TCadastroVendedor::*acao)();
-    } bts[] = {
+    const BotaoCadastro<TCadastroVendedor> bts[] = {
         {"BtFiltro", "Filtrar", "Selecionar Clientes ( Alt + F )", &TCadastroVendedor::FiltroOffClick},
         {"BtIncluir", "Incluir", "Incluir Novo ( Insert )", &TCadastroVendedor::IncluirClick},
         {"BtExcluir", "Excluir", "Excluir Registro ( Alt + E )", &TCadastroVendedor::ExcluirClick},
@@ -248,12 +229,7 @@ void TCadastroVendedor::montaTela() {
         {"BtDireitosClonar", "Clonar", "Clonar direito de revenda", &TCadastroVendedor::BtDireitosClonarClick},
         {"BtSaida", "Saída", "Saída ( Esc )", &TCadastroVendedor::SaidaClick},
     };
-    for (const auto& d : bts) {
-        TImageGen* b = NovoBotao(PnIcones, Botoes, d.nome, d.texto, d.dica);
-        connect(b, &QAbstractButton::clicked, this, Acao(this, d.acao));
-        barra->addWidget(b);
-    }
-    barra->addStretch();
+    MontaBotoesCadastro(this, PnIcones, barra, Botoes, bts);
     raiz->addWidget(PnIcones);
     const struct {
         QKeySequence tecla;
@@ -1049,16 +1025,9 @@ void TCadastroVendedor::ligaCampos() {
     VisiEmp.eventos() = empresa;
 }
 
-QString TCadastroVendedor::texto(const char* campo) const {
-    if (!Vendedor.ativo() || Vendedor.vazio()) return {};
-    const Campo c = Vendedor.campoSeExiste(S(campo));
-    return c.valido() ? c.comoTexto() : QString();
-}
+QString TCadastroVendedor::texto(const char* campo) const { return TextoDoAtual(Vendedor, campo); }
 
-qint64 TCadastroVendedor::recnoAtual() const {
-    if (Vendedor.estado() == EstadoConsulta::Insercao) return 0;
-    return TextoParaInteiro(texto("recno"));
-}
+qint64 TCadastroVendedor::recnoAtual() const { return RecnoDoAtual(Vendedor); }
 
 void TCadastroVendedor::aplicaDireitos() {
     const struct {

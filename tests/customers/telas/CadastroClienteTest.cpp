@@ -3,7 +3,7 @@
 // rights that guard editing and saving, the keys, the F3 look-up of the
 // animals and the list cut at a hundred rows.
 
-#include "support/SqlTeste.h"
+#include "support/TelaCadastroTeste.h"
 #include "support/ServidorFtpsTeste.h"
 
 #include "common/PesquisaF3.h"
@@ -57,7 +57,7 @@
 
 namespace {
 
-class TelaCliente : public SqlTeste {
+class TelaCliente : public TelaCadastroTeste<TCadastroCliente> {
 protected:
     void SetUp() override {
         SqlTeste::SetUp();
@@ -78,10 +78,8 @@ protected:
              })
             banco().executa(QString::fromUtf8(sql));
         moduloAntes_ = NomeModulo;
-        ConfigGlobal = TConfigGlobal{};
+        novaEstacao();
         ConfigModulo = ChavesModulo{};
-        variaveis_ = std::make_unique<TVariaveis>();
-        Variaveis = variaveis_.get();
         Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ")};
         Variaveis->EmpresaGrupo = {QStringLiteral("MATRIZ")};
         proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
@@ -93,45 +91,14 @@ protected:
         RegistraTelasClientes();
     }
     void TearDown() override {
-        delete tela.data();
-        LimpaRegistroFormularios();
         PesquisaF3Gancho = nullptr;
         AbreAjudaGancho = nullptr;
         NomeModulo = moduloAntes_;
-        Variaveis = nullptr;
-        SqlTeste::TearDown();
+        TelaCadastroTeste::TearDown();
     }
-    void direitos(QStringList chaves) {
-        for (QString& c : chaves) c = c.toLower();
-        chaves.sort();
-        proceda().ListaDireitos = chaves;
-    }
-    // Opens the register through the registry with the arguments given; a
-    // modal display is looked at by `durante` and then closed.
+    // Opens the register as the menus and other screens open it.
     TCadastroCliente* abre(const QStringList& argumentos, std::function<void(TCadastroCliente*)> durante = {}) {
-        QWidget* f = CriaFormulario(QStringLiteral("TCadastroCliente"));
-        tela = qobject_cast<TCadastroCliente*>(f);
-        if (!tela) return nullptr;
-        QTimer::singleShot(0, f, [this, durante] {
-            if (!tela) return;
-            modal_ = tela->isModal() || tela->windowModality() != Qt::NonModal;
-            if (durante) durante(tela);
-            if (modal_) tela->hide();
-        });
-        ChamaEntrada(f, QStringLiteral("TCadastroCliente"), PedidoEntrada{QStringLiteral("EditarCliente"), argumentos});
-        QCoreApplication::processEvents();
-        return tela;
-    }
-    template <class F>
-    void acao(F f) {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    }
-    void tecla(QWidget* w, int codigo, const QString& texto = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QKeyEvent e(QEvent::KeyPress, codigo, m, texto);
-        QApplication::sendEvent(w, &e);
+        return abreCadastro(QStringLiteral("TCadastroCliente"), QStringLiteral("EditarCliente"), argumentos, durante);
     }
     void clique(QWidget* w) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -142,10 +109,7 @@ protected:
         for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
         return l;
     }
-    QPointer<TCadastroCliente> tela;
     QString moduloAntes_;
-    std::unique_ptr<TVariaveis> variaveis_;
-    bool modal_ = false;
 };
 
 TEST_F(TelaCliente, MenuOpensTheRealRegisterWithoutBlocking) {

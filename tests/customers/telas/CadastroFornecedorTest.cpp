@@ -4,7 +4,7 @@
 // insert and edit guards; the filter, the order by title and the analytic
 // listing's titles over the filtered list.
 
-#include "support/SqlTeste.h"
+#include "support/TelaCadastroTeste.h"
 
 #include "common/PesquisaF3.h"
 #include "core/Variaveis.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-class TelaFornecedor : public SqlTeste {
+class TelaFornecedor : public TelaCadastroTeste<TCadastroFornecedor> {
 protected:
     void SetUp() override {
         SqlTeste::SetUp();
@@ -61,9 +61,7 @@ protected:
                                 .arg(i)
                                 .arg(i == 1 ? QStringLiteral("BOM") : QStringLiteral("RUIM"))
                                 .arg(i % 2 ? QStringLiteral("f%1@x.com").arg(i) : QString()));
-        ConfigGlobal = TConfigGlobal{};
-        variaveis_ = std::make_unique<TVariaveis>();
-        Variaveis = variaveis_.get();
+        novaEstacao();
         Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ")};
         Variaveis->EmpresaGrupo = {QStringLiteral("MATRIZ")};
         proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
@@ -74,47 +72,11 @@ protected:
         LimpaRegistroFormularios();
         RegistraTelasFornecedores();
     }
-    void TearDown() override {
-        delete tela.data();
-        LimpaRegistroFormularios();
-        Variaveis = nullptr;
-        SqlTeste::TearDown();
-    }
-    void direitos(QStringList chaves) {
-        for (QString& c : chaves) c = c.toLower();
-        chaves.sort();
-        proceda().ListaDireitos = chaves;
-    }
-    // Opens the register through the registry; a modal display is looked at
-    // by `durante` and then closed.
+    // Opens the register as the tables menu, the product register and the
+    // payables posting open it.
     TCadastroFornecedor* abre(const QStringList& argumentos, std::function<void(TCadastroFornecedor*)> durante = {}) {
-        QWidget* f = CriaFormulario(QStringLiteral("TCadastroFornecedor"));
-        tela = qobject_cast<TCadastroFornecedor*>(f);
-        if (!tela) return nullptr;
-        QTimer::singleShot(0, f, [this, durante] {
-            if (!tela) return;
-            modal_ = tela->isModal() || tela->windowModality() != Qt::NonModal;
-            if (durante) durante(tela);
-            if (tela && modal_) tela->hide();
-        });
-        ChamaEntrada(f, QStringLiteral("TCadastroFornecedor"), PedidoEntrada{QStringLiteral("EditarFornecedor"), argumentos});
-        QCoreApplication::processEvents();
-        return tela;
+        return abreCadastro(QStringLiteral("TCadastroFornecedor"), QStringLiteral("EditarFornecedor"), argumentos, durante);
     }
-    template <class F>
-    void acao(F f) {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    }
-    void tecla(QWidget* w, int codigo) {
-        QKeyEvent e(QEvent::KeyPress, codigo, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    QPointer<TCadastroFornecedor> tela;
-    std::unique_ptr<TVariaveis> variaveis_;
-    bool modal_ = false;
 };
 
 TEST_F(TelaFornecedor, TablesMenuOpensTheRealRegister) {

@@ -3,7 +3,7 @@
 // hand over, the open receivables (marks, fine and interest) and the
 // registry entry the sales screen reaches.
 
-#include "support/SqlTeste.h"
+#include "support/TelaCadastroTeste.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "core/Globais.h"
@@ -44,7 +44,7 @@
 
 namespace {
 
-class TelaVida : public SqlTeste {
+class TelaVida : public TelaCadastroTeste<TVidaCliente> {
 protected:
     void SetUp() override {
         SqlTeste::SetUp();
@@ -74,9 +74,7 @@ protected:
                         QStringLiteral(" from cliente limit 0"));
         banco().executa(QStringLiteral("insert into clipot (recno,id_cliente,fantasia,nome) values (1,9,'PROSPECTO','P LTDA')"));
         TabelaMarca = QStringLiteral("marca");
-        ConfigGlobal = TConfigGlobal{};
-        variaveis_ = std::make_unique<TVariaveis>();
-        Variaveis = variaveis_.get();
+        novaEstacao();
         direitos({QStringLiteral("vidaverfinanceiro")});
         LimpaRegistroFormularios();
         RegistraTelasVida();
@@ -86,16 +84,8 @@ protected:
         };
     }
     void TearDown() override {
-        delete tela.data();
-        LimpaRegistroFormularios();
         LiberacaoSupervisorGancho = nullptr;
-        Variaveis = nullptr;
-        SqlTeste::TearDown();
-    }
-    void direitos(QStringList chaves) {
-        for (QString& c : chaves) c = c.toLower();
-        chaves.sort();
-        proceda().ListaDireitos = chaves;
+        TelaCadastroTeste::TearDown();
     }
     void recebivel(const QString& cliente, const char* tipo, const QDate& venc, double valor, const char* doc = "D1") {
         banco().executa(QStringLiteral("insert into recpag (cliente,tipo,datavencimento,valorprevisto,formapagamento,"
@@ -110,17 +100,6 @@ protected:
         acao([&] { tela->Prepara(cliente, QStringLiteral("MATRIZ"), QString(), QString(), tipo, modulo); });
         return tela;
     }
-    template <class F>
-    void acao(F f) {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    }
-    bool tecla(QWidget* w, int codigo, const QString& texto = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QKeyEvent e(QEvent::KeyPress, codigo, m, texto);
-        return QApplication::sendEvent(w, &e) && e.isAccepted();
-    }
     void enter(QWidget* w) { tecla(w, Qt::Key_Return, QStringLiteral("\r")); }
     // The program's today: the server's date, as the connection reads it.
     static QDate hoje() { return QDate::currentDate(); }
@@ -131,8 +110,6 @@ protected:
         for (int i = 0; i < c.totalRegistros(); ++i) l << c.textoNaLinha(i, c.indiceCampo(u"fantasia"));
         return l;
     }
-    QPointer<TVidaCliente> tela;
-    std::unique_ptr<TVariaveis> variaveis_;
     QList<PedidoLiberacao> liberacoes_;
     bool liberar_ = false;
 };

@@ -2,7 +2,7 @@
 // registry as the menus open it, a user typed and saved, a refused save,
 // the rename through a save, the rights tab and the remote-password test.
 
-#include "support/SqlTeste.h"
+#include "support/TelaCadastroTeste.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "core/RotinasTexto.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-class TelaVendedor : public SqlTeste {
+class TelaVendedor : public TelaCadastroTeste<TCadastroVendedor> {
 protected:
     void SetUp() override {
         SqlTeste::SetUp();
@@ -52,9 +52,7 @@ protected:
             " (7,'MATRIZ','Ana Souza','ANA','F','VENDEDOR','SUPERVISOR','0007',1500),"
             " (8,'MATRIZ','Rui Dias','RUI','M','CAIXA','NORMAL','0008',0)"));
         banco().executa(QStringLiteral("insert into venda (numero,vendedor) values ('100','Ana Souza')"));
-        ConfigGlobal = TConfigGlobal{};
-        variaveis_ = std::make_unique<TVariaveis>();
-        Variaveis = variaveis_.get();
+        novaEstacao();
         Variaveis->EmpresaVisivel = {QStringLiteral("MATRIZ")};
         proceda().EmpresaPadrao = QStringLiteral("MATRIZ");
         direitos({QStringLiteral("VendedorIncluir"), QStringLiteral("VendedorAlterar"), QStringLiteral("VendedorExcluir"),
@@ -63,17 +61,6 @@ protected:
                   QStringLiteral("vendedoroperacionalalterar"), QStringLiteral("vendedorinternetver")});
         LimpaRegistroFormularios();
         RegistraTelasCadastroUsuarios();
-    }
-    void TearDown() override {
-        delete tela.data();
-        LimpaRegistroFormularios();
-        Variaveis = nullptr;
-        SqlTeste::TearDown();
-    }
-    void direitos(QStringList chaves) {
-        for (QString& c : chaves) c = c.toLower();
-        chaves.sort();
-        proceda().ListaDireitos = chaves;
     }
     // Opens the register as the utilities entry "Usuários e Direitos" does.
     TCadastroVendedor* abre() {
@@ -89,16 +76,6 @@ protected:
         return tela->Vendedor.localiza(QStringLiteral("apelido"), QString::fromLatin1(apelido));
     }
     void define(const char* campo, const QString& texto) { tela->Vendedor.campo(QString::fromLatin1(campo)).defineTexto(texto); }
-    // Runs a toolbar action the way its button does: a refusal ends it silently.
-    template <class F>
-    void acao(F f) {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    }
-    QPointer<TCadastroVendedor> tela;
-    std::unique_ptr<TVariaveis> variaveis_;
 };
 
 TEST_F(TelaVendedor, UtilitiesEntryOpensTheRealRegisterOnTheInternetTab) {
