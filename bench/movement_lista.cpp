@@ -6,61 +6,38 @@
 //
 // Needs the test server (ZELVAR_TEST_* as for the tests).
 
+#include "AmbienteBench.h"
 #include "movement/ListaMovimento.h"
-#include "platform/db/Conexao.h"
-#include "platform/db/Consulta.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/ui/GradeDados.h"
-#include "schema/Declaracao.h"
 #include "schema/EsquemaMovimento.h"
-#include "support/BancoTeste.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kMovimentos = 100000;
 
 struct Ambiente {
-    std::unique_ptr<BancoTemporario> banco;
-    std::unique_ptr<Conexao> conexao;
+    BancoBench base{
+        QStringLiteral("zb"), QStringLiteral("ZelvarRede"),
+        {CriacaoDeclarada(DeclaracaoDaLista(DeclaracoesMovimento(), "venda")),
+         QStringLiteral(
+             "insert into venda (empresa, numero, tipo, cliente, vendedor, data, emissao, total, descontototal, nf, operador)"
+             " select 'LOJA', concat('VN-', lpad(seq, 8, '0'), '/24'), if(seq % 10 = 0, '2', '1'),"
+             " concat('CLIENTE ', seq % 500), 'ANA', date_add('2024-01-01', interval seq % 365 day),"
+             " date_add('2024-01-01 08:00:00', interval seq minute), seq * 1.5, 0, '', 'ANA'"
+             " from seq_1_to_%1")
+             .arg(kMovimentos)}};
+    Conexao* conexao = base.conexao.get();
     QString sql;
 };
 
-QString CriacaoVenda() {
-    const DeclaracaoTabela& d = DeclaracaoDaLista(DeclaracoesMovimento(), "venda");
-    QStringList colunas;
-    for (const ColunaDeclarada& c : d.colunas) {
-        QString t = c.nome + u' ' + c.tipo + (c.tamanho.isEmpty() ? QString() : u'(' + c.tamanho + u')');
-        if (c.nome == u"recno") t += QStringLiteral(" auto_increment primary key");
-        colunas << t;
-    }
-    return QStringLiteral("create table venda (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") engine=InnoDB");
-}
-
 Ambiente& Amb() {
     static Ambiente a;
-    if (a.banco) return a;
-    a.banco = std::make_unique<BancoTemporario>(QStringLiteral("zb"));
-    a.banco->executa(CriacaoVenda());
-    a.banco->executa(QStringLiteral(
-        "insert into venda (empresa, numero, tipo, cliente, vendedor, data, emissao, total, descontototal, nf, operador)"
-        " select 'LOJA', concat('VN-', lpad(seq, 8, '0'), '/24'), if(seq % 10 = 0, '2', '1'),"
-        " concat('CLIENTE ', seq % 500), 'ANA', date_add('2024-01-01', interval seq % 365 day),"
-        " date_add('2024-01-01 08:00:00', interval seq minute), seq * 1.5, 0, '', 'ANA'"
-        " from seq_1_to_%1").arg(kMovimentos));
-    const auto e = ServidorTeste();
-    a.conexao = std::make_unique<Conexao>(QStringLiteral("ZelvarRede"));
-    a.conexao->setHost(e.host);
-    a.conexao->setPorta(e.port);
-    a.conexao->setUsuario(e.usuario);
-    a.conexao->setSenha(e.senha);
-    a.conexao->setBanco(a.banco->nome());
-    if (!a.conexao->conecta()) std::fprintf(stderr, "connect: %s\n", qPrintable(a.conexao->erro().mensagem));
+    if (!a.sql.isEmpty()) return a;
     ConfiguracaoMovimento cfg;
     cfg.TextoTipo = QStringLiteral("Venda");
     cfg.TipoMovimento = QStringLiteral("1");
@@ -73,13 +50,13 @@ Ambiente& Amb() {
 
 void BM_ListaDaTela(benchmark::State& st) {
     Ambiente& a = Amb();
-    Consulta venda(a.conexao.get());
+    Consulta venda(a.conexao);
     GradeDados grade;
     grade.setColunas({QStringLiteral("empresa"), QStringLiteral("numero"), QStringLiteral("data"), QStringLiteral("cliente"),
                       QStringLiteral("vendedor"), QStringLiteral("nf"), QStringLiteral("total")});
     grade.setConsulta(&venda);
     grade.resize(900, 300);
-    Consulta conta(a.conexao.get());
+    Consulta conta(a.conexao);
     const QString contagem = ContaMovimentos(a.sql, QStringLiteral("venda"));
     long linhas = 0;
     for (auto _ : st) {
@@ -96,14 +73,8 @@ BENCHMARK(BM_ListaDaTela)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ConsultaPlana(benchmark::State& st) {
     Ambiente& a = Amb();
-    Consulta venda(a.conexao.get());
-    long linhas = 0;
-    for (auto _ : st) {
-        venda.setSql(a.sql);
-        if (!venda.abre()) st.SkipWithError(qPrintable(venda.erro().mensagem));
-        linhas = venda.totalRegistros();
-    }
-    st.counters["linhas"] = double(linhas);
+    Consulta venda(a.conexao);
+    AbreAcadaVolta(st, venda, a.sql);
 }
 BENCHMARK(BM_ConsultaPlana)->Unit(benchmark::kMillisecond)->Iterations(5);
 

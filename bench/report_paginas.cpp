@@ -6,63 +6,39 @@
 //
 // Needs the test server (ZELVAR_TEST_* as for the tests).
 
+#include "AmbienteBench.h"
 #include "core/Proceda.h"
-#include "platform/db/Conexao.h"
-#include "platform/db/Consulta.h"
 #include "platform/report/Paginas.h"
 #include "platform/sys/Memoria.h"
 #include "printing/telas/Genericos.h"
-#include "support/AmbienteBanco.h"
-#include "support/BancoTeste.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
-
 namespace {
 
 constexpr int LinhasPorPagina = 52;
 
 struct Ambiente {
-    std::unique_ptr<BancoTemporario> banco;
-    std::unique_ptr<Conexao> conexao;
-    std::map<int, std::unique_ptr<Consulta>> consultas;
+    BancoBench base{QStringLiteral("zbr"), QStringLiteral("ZelvarRede"),
+                    {QStringLiteral("create table venda (recno int primary key, cliente varchar(40), data date, total "
+                                    "decimal(12,2)) engine=InnoDB;"
+                                    "insert into venda select seq, concat('Cliente número ', seq), date_add('2020-01-01', "
+                                    "interval seq % 1500 day), seq * 1.25 from seq_1_to_110000")}};
+    ConsultasPorPagina consultas{base.conexao.get(), QStringLiteral("venda"), LinhasPorPagina};
     QTemporaryDir pasta;
 };
 
 Ambiente& Amb() {
     static Ambiente a;
-    if (a.banco)
-        return a;
-    a.banco = std::make_unique<BancoTemporario>(QStringLiteral("zbr"));
-    a.banco->executa(QStringLiteral(
-        "create table venda (recno int primary key, cliente varchar(40), data date, total decimal(12,2)) engine=InnoDB;"
-        "insert into venda select seq, concat('Cliente número ', seq), date_add('2020-01-01', interval seq % 1500 day),"
-        " seq * 1.25 from seq_1_to_110000"));
-    a.conexao = std::make_unique<Conexao>(QStringLiteral("ZelvarRede"));
-    ApontaServidorTeste(*a.conexao, a.banco->nome());
-    a.conexao->conecta();
     return a;
-}
-
-Consulta& ConsultaDe(int paginas) {
-    Ambiente& a = Amb();
-    auto& c = a.consultas[paginas];
-    if (!c) {
-        c = std::make_unique<Consulta>(a.conexao.get());
-        c->setSql(QStringLiteral("select * from venda where recno <= %1 order by recno").arg(paginas * LinhasPorPagina));
-        c->abre();
-    }
-    return *c;
 }
 
 void Listagem(benchmark::State& state, bool pdf) {
     const int paginas = int(state.range(0));
-    Consulta& c = ConsultaDe(paginas);
+    Consulta& c = Amb().consultas.de(paginas);
     const QString arquivo = Amb().pasta.filePath(QStringLiteral("listagem.pdf"));
     int feitas = 0;
     for (auto _ : state) {
@@ -81,10 +57,7 @@ void Listagem(benchmark::State& state, bool pdf) {
             p->gravaPdf(arquivo);
         feitas = p->total();
     }
-    state.counters["paginas"] = feitas;
-    state.counters["ms_por_pagina"] =
-        benchmark::Counter(double(feitas) / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    ContaPaginas(state, feitas);
 }
 void ListagemEmPdf(benchmark::State& state) { Listagem(state, true); }
 // The layout alone, to tell it from the PDF writer.

@@ -22,10 +22,10 @@ QPoint DestinoDentro(const QWidget* painel, QPoint distancia) {
 
 class ArrastoTitulo final : public QObject {
 public:
-    ArrastoTitulo(QWidget* titulo, QWidget* painel) : QObject(titulo), titulo_(titulo), painel_(painel) {}
+    ArrastoTitulo(QWidget* titulo, QWidget* painel) : QObject(titulo), painel_(painel) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* alvo, QEvent* e) override {
         if (!painel_) return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
@@ -33,7 +33,8 @@ protected:
             if (m->button() != Qt::LeftButton) return false;
             inicio_ = m->globalPosition().toPoint();
             arrastando_ = true;
-            titulo_->grabMouse();
+            agarrou_ = qobject_cast<QWidget*>(alvo);
+            agarrou_->grabMouse();
             // The rectangle lives on the parent, so it is drawn above the
             // other widgets and clipped like the panel itself would be.
             if (!faixa_) faixa_ = new QRubberBand(QRubberBand::Rectangle, painel_->parentWidget());
@@ -70,10 +71,11 @@ private:
     void termina() {
         arrastando_ = false;
         if (faixa_) faixa_->hide();
-        if (titulo_ && QWidget::mouseGrabber() == titulo_) titulo_->releaseMouse();
+        if (agarrou_ && QWidget::mouseGrabber() == agarrou_) agarrou_->releaseMouse();
     }
 
-    QPointer<QWidget> titulo_, painel_;
+    // Whichever of title or background took the press holds the mouse.
+    QPointer<QWidget> painel_, agarrou_;
     QPointer<QRubberBand> faixa_;
     QPoint inicio_;
     bool arrastando_ = false;
@@ -81,8 +83,22 @@ private:
 
 }  // namespace
 
-void ArrastaPeloTitulo(QWidget* titulo, QWidget* painel) {
-    if (!titulo || !painel) return;
-    titulo->installEventFilter(new ArrastoTitulo(titulo, painel));
+namespace {
+
+ArrastoTitulo* InstalaArrasto(QWidget* titulo, QWidget* painel) {
+    if (!titulo || !painel) return nullptr;
+    auto* a = new ArrastoTitulo(titulo, painel);
+    titulo->installEventFilter(a);
     titulo->setCursor(Qt::SizeAllCursor);
+    return a;
+}
+
+}  // namespace
+
+void ArrastaPeloTitulo(QWidget* titulo, QWidget* painel) { InstalaArrasto(titulo, painel); }
+
+void ArrastaPeloTituloEFundo(QWidget* titulo, QWidget* painel) {
+    // One drag for both, so a press on either and a release on the other
+    // still make one move.
+    if (ArrastoTitulo* a = InstalaArrasto(titulo, painel); a && titulo != painel) painel->installEventFilter(a);
 }

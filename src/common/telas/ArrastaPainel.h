@@ -9,3 +9,8 @@ class QWidget;
 
 // Installs the drag on the title (a child of the panel, usually its label).
 void ArrastaPeloTitulo(QWidget* titulo, QWidget* painel);
+
+// The same, and the panel's bare background drags it too: for large panels
+// whose title is a small target.  Only the title shows the move cursor, so
+// the buttons and boxes inside keep their own.
+void ArrastaPeloTituloEFundo(QWidget* titulo, QWidget* painel);

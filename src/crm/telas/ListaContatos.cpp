@@ -13,6 +13,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 #include "core/Variaveis.h"
 
@@ -490,13 +491,8 @@ std::unique_ptr<TGenerico> TListaContatos::MontaListagem() {
         auto g1 = std::make_unique<TGenerico01>();
         int i = 0;
         for (const ColunaListagemCliente& c : l.colunas) {
-            ++i;
-            g1->Lb(i).texto = c.titulo;
-            g1->Lb(i).area.setWidth(c.largura);
-            g1->Lb(i).pontos = 8;
-            if (ColunaPreenchida(FormListagem::Generico01, i)) g1->Hint(i) = c.campo;
-            else g1->Db(i).campo = c.campo;
-            g1->Db(i).pontos = 8;
+            DefineColunaListagem(*g1, ++i, c.titulo, c.largura, c.campo);
+            g1->Lb(i).pontos = g1->Db(i).pontos = 8;
         }
         g1->alinhaColunas();
         g = std::move(g1);

@@ -13,6 +13,7 @@
 #include "finance/CobrancaParcelamento.h"
 #include "platform/db/Conexao.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 #include "printing/telas/NotasVenda.h"
 
@@ -356,31 +357,20 @@ TGenerico01* MontaListagemSinteticaCobranca(const TCobrancaArquivos& m) {
     g->RecPagTp.setSql(QStringLiteral("select * from recpagtp"));
     g->RecPagTp.abre();
     g->setConsulta(&g->RecPagTp);
-    const struct {
-        const char *rotulo, *campo;
-        int largura;
-        Qt::Alignment alinhamento;
-    } colunas[] = {
-        {"Cliente", "Cliente", 160, Qt::AlignLeft},          {"Telefone", "Telefone", 70, Qt::AlignLeft},
-        {"Chq/Ban/Agc", "NumeroDocumento", 76, Qt::AlignLeft}, {"Documento", "Documento", 110, Qt::AlignLeft},
-        {"Emissão", "DataDocumento", 48, Qt::AlignHCenter},  {"Vencim.", "DataVencimento", 48, Qt::AlignHCenter},
-        {"Valor ", "ValorPrevisto", 50, Qt::AlignRight},     {"Forma Pagamento", "FormaPagamento", 90, Qt::AlignLeft},
-        {"Corrigido", "Corrigido", 60, Qt::AlignRight},
-    };
-    int i = 0;
-    for (const auto& c : colunas) {
-        ++i;
-        g->Lb(i).texto = QString::fromUtf8(c.rotulo) + (i == 7 ? FormProceda->Moeda : QString());
-        g->Lb(i).area.setWidth(c.largura);
-        if (ColunaPreenchida(FormListagem::Generico01, i)) g->Hint(i) = QString::fromLatin1(c.campo);
-        else g->Db(i).campo = QString::fromLatin1(c.campo);
-        g->Db(i).alinhamento = c.alinhamento | Qt::AlignVCenter;
-        if (i == 7 || i == 9) {
-            g->Origem.insert(QString::fromLatin1(c.campo), QStringLiteral("#,##0.00"));
-            g->Db(i).mascara = QStringLiteral("#,##0.00");
-        }
-    }
-    g->alinhaColunas();
+    DefineColunasListagem(*g, {{"Cliente", 160, "Cliente"},
+                               {"Telefone", 70, "Telefone"},
+                               {"Chq/Ban/Agc", 76, "NumeroDocumento"},
+                               {"Documento", 110, "Documento"},
+                               {"Emissão", 48, "DataDocumento"},
+                               {"Vencim.", 48, "DataVencimento"},
+                               {"Valor ", 50, "ValorPrevisto", "#,##0.00"},
+                               {"Forma Pagamento", 90, "FormaPagamento"},
+                               {"Corrigido", 60, "Corrigido", "#,##0.00"}});
+    g->Lb(7).texto += FormProceda->Moeda;
+    // Dates centred and amounts to the right, for reading down the page.
+    const Qt::Alignment alinhamentos[] = {Qt::AlignLeft,    Qt::AlignLeft,  Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
+                                          Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight};
+    for (int i = 1; i <= 9; ++i) g->Db(i).alinhamento = alinhamentos[i - 1] | Qt::AlignVCenter;
     g->SomaLabel(1).texto = QStringLiteral("Total Previsto:");
     g->Soma(1).campo = QStringLiteral("ValorPrevisto");
     g->Soma(1).mascara = QStringLiteral("#,##0.00");

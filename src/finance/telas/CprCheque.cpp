@@ -14,6 +14,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/telas/ChequeImpressao.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 
 #include <QCheckBox>
@@ -246,19 +247,14 @@ void MontaCopiaCheque(const QString& numero, const QString& valorCheque, const Q
                                  QStringLiteral("  Conta:") + c + QStringLiteral("Favorecido:") + nome;
     g->TituloTerciario().negrito = true;
     g->setConsulta(&copia);
-    const struct { QString rotulo; const char* campo; int largura; } colunas[] = {
-        {QStringLiteral("Valor ") + FormProceda->Moeda, "valorprevisto", 80}, {QStringLiteral("Documento"), "documento", 120},
-        {QStringLiteral("NF"), "nf", 40}, {QStringLiteral("Fornecedor"), "cliente", 150},
-        {QStringLiteral("Centro de Resultado"), "custoprincipal", 120}, {QStringLiteral("Plano de Contas"), "CustoSecundario", 120},
-        {QStringLiteral("Assinatura"), "endereco", 80}};
-    for (int i = 0; i < 7; ++i) {
-        g->Lb(i + 1).texto = colunas[i].rotulo;
-        g->Lb(i + 1).area.setWidth(colunas[i].largura);
-        if (ColunaPreenchida(FormListagem::Generico01, i + 1)) g->Hint(i + 1) = QString::fromUtf8(colunas[i].campo);
-        else g->Db(i + 1).campo = QString::fromUtf8(colunas[i].campo);
-    }
-    g->Origem.insert(QStringLiteral("valorprevisto"), QStringLiteral("#,##0.00"));
     g->MbDetalhadaHint = QStringLiteral("historico");
-    g->alinhaColunas();
+    DefineColunasListagem(*g, {{"Valor ", 80, "valorprevisto", "#,##0.00"},
+                               {"Documento", 120, "documento"},
+                               {"NF", 40, "nf"},
+                               {"Fornecedor", 150, "cliente"},
+                               {"Centro de Resultado", 120, "custoprincipal"},
+                               {"Plano de Contas", 120, "CustoSecundario"},
+                               {"Assinatura", 80, "endereco"}});
+    g->Lb(1).texto += FormProceda->Moeda;
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
 }

@@ -13,6 +13,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/Formularios.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 
 #include <QApplication>
@@ -197,31 +198,20 @@ TGenerico01* RelatorioExtrato(const ParametrosExtrato& p, const ResultadoExtrato
     g->relatorio.imprimeSeVazio = true;
     if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
     g->setConsulta(&g->dados);
-    const struct {
-        const char *rotulo, *campo;
-        int largura;
-    } colunas[] = {
-        {"Empresa", "empresa", 50},          {"Data", "Data", 50},         {"Centro Resultado", "CustoPrincipal", 90},
-        {"Plano de Conta", "CustoSecundario", 110}, {"Histórico", "Historico", 180}, {"Cheque", "NumeroDocumento", 58},
-        {"Valor", "Valor", 60},              {"Saldo", "Saldo", 70},       {"Conc.", "Conciliado", 40},
-    };
-    int i = 0;
-    for (const auto& c : colunas) {
-        ++i;
-        g->Lb(i).texto = QString::fromUtf8(c.rotulo);
-        g->Lb(i).area.setWidth(c.largura);
-        if (ColunaPreenchida(FormListagem::Generico01, i)) g->Hint(i) = QString::fromUtf8(c.campo);
-        else g->Db(i).campo = QString::fromUtf8(c.campo);
-        g->Db(i).pontos = 7;
-        if (i == 2 || i == 9) g->Db(i).alinhamento = Qt::AlignHCenter | Qt::AlignVCenter;
-        if (i == 7 || i == 8) {
-            g->Origem.insert(QString::fromUtf8(c.campo), QStringLiteral("#,##0.00"));
-            g->Db(i).mascara = QStringLiteral("#,##0.00");
-            g->Db(i).alinhamento = Qt::AlignRight | Qt::AlignVCenter;
-        }
-        if (i == 4 || i == 5) g->Db(i).cresce = true;
-    }
-    g->alinhaColunas();
+    DefineColunasListagem(*g, {{"Empresa", 50, "empresa"},
+                               {"Data", 50, "Data"},
+                               {"Centro Resultado", 90, "CustoPrincipal"},
+                               {"Plano de Conta", 110, "CustoSecundario"},
+                               {"Histórico", 180, "Historico"},
+                               {"Cheque", 58, "NumeroDocumento"},
+                               {"Valor", 60, "Valor", "#,##0.00"},
+                               {"Saldo", 70, "Saldo", "#,##0.00"},
+                               {"Conc.", 40, "Conciliado"}});
+    for (int i = 1; i <= 9; ++i) g->Db(i).pontos = 7;
+    for (int i : {2, 9}) g->Db(i).alinhamento = Qt::AlignHCenter | Qt::AlignVCenter;
+    for (int i : {7, 8}) g->Db(i).alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+    // The long texts wrap rather than run into the next column.
+    for (int i : {4, 5}) g->Db(i).cresce = true;
     g->QrMemo1 = {QStringLiteral("Total Entrada: ") + Valor(r.totalEntrada) + QStringLiteral("   Total Saídas: ") +
                       Valor(r.totalSaida),
                   QStringLiteral("Saldo com Limite: ") + Valor(r.limite + r.saldoFinal) + QStringLiteral("   Saldo: ") +

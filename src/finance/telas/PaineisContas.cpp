@@ -14,6 +14,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -576,18 +577,12 @@ void PainelDistribuir::PreviewCustodiaClick(const QString& modo) {
                                  QStringLiteral("%  Conta:") + ContaCustodia->currentText() + QStringLiteral(" Forma Pagamento:") +
                                  FormaCustodia->currentText() + QStringLiteral(" Perda:") + CustodiaPerda->text();
     g->setConsulta(&dados_.ArqDistr);
-    const struct { const char *rotulo, *campo; int largura; } colunas[] = {
-        {"Documento", "documento", 200},           {"Número Cheque", "numerodocumento", 100}, {"Data Vencimento", "DaTaVencimento", 110},
-        {"Valor Previsto", "valorprevisto", 110}, {"Data Pagamento", "datapagamento", 110},  {"Valor Real", "valorreal", 110}};
-    for (int i = 0; i < 6; ++i) {
-        g->Lb(i + 1).texto = S(colunas[i].rotulo);
-        g->Lb(i + 1).area.setWidth(colunas[i].largura);
-        if (ColunaPreenchida(FormListagem::Generico01, i + 1)) g->Hint(i + 1) = S(colunas[i].campo);
-        else g->Db(i + 1).campo = S(colunas[i].campo);
-    }
-    g->Origem.insert(QStringLiteral("valorprevisto"), QStringLiteral("#,##0.00"));
-    g->Origem.insert(QStringLiteral("valorreal"), QStringLiteral("#,##0.00"));
-    g->alinhaColunas();
+    DefineColunasListagem(*g, {{"Documento", 200, "documento"},
+                               {"Número Cheque", 100, "numerodocumento"},
+                               {"Data Vencimento", 110, "DaTaVencimento"},
+                               {"Valor Previsto", 110, "valorprevisto", "#,##0.00"},
+                               {"Data Pagamento", 110, "datapagamento"},
+                               {"Valor Real", 110, "valorreal", "#,##0.00"}});
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, modo == u"P" ? QStringLiteral("P") : QStringLiteral("V"), 1,
                               QStringLiteral("N"), QString());
 }

@@ -17,6 +17,7 @@
 #include "platform/sys/CoresPadrao.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 
 #include <QApplication>
@@ -650,21 +651,10 @@ void TEstoqueEntrega::ListagemEntrega() {
     g->TituloTerciario().texto = TituloListagemEntrega(descricaoFiltro_);
     if (Variaveis) g->Imagem().imagem = Variaveis->LogoEmpresa;
     g->setConsulta(entrega_.get());
-    const struct {
-        const char16_t* rotulo;
-        const char* campo;
-        int largura;
-    } colunas[] = {{u"Número", "numero", 80}, {u"Nome cliente", "nomecliente", 200}, {u"Prazo", "prazoentrega", 70},
-                   {u"Observação", "observacao", 300}};
-    int n = 1;
-    for (const auto& c : colunas) {
-        g->Lb(n).texto = QString::fromUtf16(c.rotulo);
-        g->Lb(n).area.setWidth(c.largura);
-        if (ColunaPreenchida(FormListagem::Generico01, n)) g->Hint(n) = QString::fromLatin1(c.campo);
-        else g->Db(n).campo = QString::fromLatin1(c.campo);
-        ++n;
-    }
-    g->alinhaColunas();
+    DefineColunasListagem(*g, {{"Número", 80, "numero"},
+                               {"Nome cliente", 200, "nomecliente"},
+                               {"Prazo", 70, "prazoentrega"},
+                               {"Observação", 300, "observacao"}});
     entrega_->desabilitaControles();
     VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
     entrega_->habilitaControles();

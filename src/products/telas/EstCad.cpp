@@ -3,6 +3,7 @@
 #include "common/PesquisaF3.h"
 #include "common/Sessao.h"
 #include "common/telas/AcessoRegistro.h"
+#include "common/telas/ArrastaPainel.h"
 #include "common/telas/Calendario.h"
 #include "common/telas/RotinasTela.h"
 #include "core/Arquivos.h"
@@ -50,7 +51,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRubberBand>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -557,8 +557,6 @@ void TEstoqueCadastro::montaFiltro() {
     auto* raiz = new QVBoxLayout(PnFiltro);
     auto* titulo = new QLabel(QStringLiteral("Filtro geral"), PnFiltro);
     titulo->setObjectName(QStringLiteral("TituloFiltro"));
-    titulo->installEventFilter(this);
-    titulo->setCursor(Qt::SizeAllCursor);
     titulo->setStyleSheet(QStringLiteral("font-weight:bold; font-size:14px;"));
     raiz->addWidget(titulo);
     auto* tira = new QHBoxLayout;
@@ -674,6 +672,8 @@ void TEstoqueCadastro::montaFiltro() {
     LbMetodoFiltro->hide();
     PnFiltro->hide();
     PnFiltro->installEventFilter(this);
+    // A large panel: its title is a small target, so the background drags it too.
+    ArrastaPeloTituloEFundo(titulo, PnFiltro);
 
     // The company list: every company the user may see, all ticked.
     for (const QString& e : Variaveis->EmpresaVisivel) {
@@ -1223,35 +1223,6 @@ bool TEstoqueCadastro::teclaComboFiltro(QObject* objeto, int tecla, Qt::Keyboard
     return false;
 }
 
-bool TEstoqueCadastro::arrastaFiltro(QObject* objeto, QEvent* evento) {
-    // The panel is dragged by its background, title or button strip: a
-    // rectangle follows the mouse and the panel moves on release.
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || (w != PnFiltro && !(qobject_cast<QLabel*>(w) && w->parentWidget() == PnFiltro && w->objectName() == u"TituloFiltro")))
-        return false;
-    auto* m = static_cast<QMouseEvent*>(evento);
-    switch (evento->type()) {
-    case QEvent::MouseButtonPress:
-        if (m->button() != Qt::LeftButton) return false;
-        arrasteInicio_ = m->globalPosition().toPoint();
-        if (!arraste_) arraste_ = new QRubberBand(QRubberBand::Rectangle, this);
-        arraste_->setGeometry(PnFiltro->geometry());
-        arraste_->show();
-        arraste_->raise();
-        return true;
-    case QEvent::MouseMove:
-        if (!arraste_ || arraste_->isHidden()) return false;
-        arraste_->setGeometry(PnFiltro->geometry().translated(m->globalPosition().toPoint() - arrasteInicio_));
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (!arraste_ || arraste_->isHidden()) return false;
-        arraste_->hide();
-        PnFiltro->move(PnFiltro->pos() + (m->globalPosition().toPoint() - arrasteInicio_));
-        return true;
-    default: return false;
-    }
-}
-
 // ---- keyboard ------------------------------------------------------------------------
 
 EstadoAtalho TEstoqueCadastro::estadoAtalho() const {
@@ -1317,9 +1288,6 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
 bool TEstoqueCadastro::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
     const QEvent::Type tipo = evento->type();
-    if ((objeto == PnFiltro || (w && w->objectName() == u"TituloFiltro")) &&
-        (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseMove || tipo == QEvent::MouseButtonRelease))
-        return arrastaFiltro(objeto, evento);
     if (tipo == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton &&
         qobject_cast<QLabel*>(objeto)) {
         const QString nome = objeto->objectName();

@@ -23,7 +23,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QRubberBand;
 class QStatusBar;
 class QTabWidget;
 class TEstoqueArquivos;
@@ -132,7 +131,6 @@ private:
     void mostraEstadoFiltro();
     bool teclaGrade(GradeDados* grade, int tecla, Qt::KeyboardModifiers mods);
     bool teclaComboFiltro(QObject* objeto, int tecla, Qt::KeyboardModifiers mods);
-    bool arrastaFiltro(QObject* objeto, QEvent* evento);
     void focaPorNome(const QString& nome);
     bool poeProdutoEmEdicao();
     bool TabelaIbptExiste();
@@ -140,10 +138,6 @@ private:
 
     int imagemEmpresa_ = 5;
     bool aberto_ = false;
-    // The filter panel's drag: where the mouse went down and the rectangle
-    // that follows it.
-    QPoint arrasteInicio_;
-    QRubberBand* arraste_ = nullptr;
     // The company search edits the product without the edit check.
     bool semChecarEdicao_ = false;
     QObject* observador_ = nullptr;

@@ -15,7 +15,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
-#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/BarraBotoes.h"
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
@@ -159,12 +159,7 @@ void TTabelaEmpresa::montaTela() {
     barra->setFixedHeight(32 + 14);
     auto* lb = new QHBoxLayout(barra);
     lb->setContentsMargins(4, 0, 4, 0);
-    const struct {
-        const char* nome;
-        const char* texto;
-        const char* dica;
-        void (TTabelaEmpresa::*acao)();
-    } botoes[] = {
+    const BotaoDaBarra<TTabelaEmpresa> botoes[] = {
         {"BtExcluir", "Excluir", "Excluir Registro ( Alt + E )", &TTabelaEmpresa::ExcluirClick},
         {"BtCancelar", "Cancelar", "desfazer última alteração antes de gravar ( Alt + L )", &TTabelaEmpresa::CancelarClick},
         {"BtIncluir", "Incluir", "Incluir Novo ( Insert )", &TTabelaEmpresa::IncluirClick},
@@ -172,15 +167,7 @@ void TTabelaEmpresa::montaTela() {
         {"BtEditar", "Editar", "Editar ou alterar dados", nullptr},
         {"BtSaida", "Saída", "Saída ( esc )", &TTabelaEmpresa::SaidaClick},
     };
-    for (const auto& d : botoes) {
-        TImageGen* b = NovoBotaoTexto(barra, S(d.nome), S(d.texto), S(d.dica), QSize(60, 40));
-        if (d.acao) {
-            auto acao = d.acao;
-            connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
-        }
-        botoes_.insert(S(d.nome), b);
-        lb->addWidget(b);
-    }
+    MontaBotoesBarra(this, barra, lb, botoes, QSize(60, 40), botoes_);
     lb->addStretch();
     raiz->addWidget(barra);
 

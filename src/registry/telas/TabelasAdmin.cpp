@@ -11,7 +11,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
-#include "platform/ui/BotaoTexto.h"
+#include "platform/ui/BarraBotoes.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/ModeloConsulta.h"
@@ -254,14 +254,6 @@ TTabelasAdmin::~TTabelasAdmin() {
     delete modeloDetalhe_;
 }
 
-TImageGen* TTabelasAdmin::criaBotao(const QString& nome, const QString& texto, const QString& dica,
-                                    void (TTabelasAdmin::*acao)()) {
-    TImageGen* b = NovoBotaoTexto(PnIconis, nome, texto, dica, QSize(48, 48));
-    if (acao) connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
-    botoes_.insert(nome, b);
-    return b;
-}
-
 void TTabelasAdmin::montaTela() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -276,12 +268,7 @@ void TTabelasAdmin::montaTela() {
     auto* barra = new QHBoxLayout(PnIconis);
     barra->setContentsMargins(4, 4, 4, 4);
     barra->setSpacing(4);
-    const struct {
-        const char* nome;
-        const char* texto;
-        const char* dica;
-        void (TTabelasAdmin::*acao)();
-    } botoes[] = {
+    const BotaoDaBarra<TTabelasAdmin> botoes[] = {
         {"BtExcluir", "Excluir", "Excluir ítem ( Alt + E )", &TTabelasAdmin::ExcluirClick},
         {"BtCancelar", "Cancelar", "Cancelar última alteração ( Alt + L )", &TTabelasAdmin::CancelarClick},
         {"BtIncluir", "Incluir", "Incluir ítem ( insert )", &TTabelasAdmin::IncluirClick},
@@ -298,7 +285,7 @@ void TTabelasAdmin::montaTela() {
         {"BtUpload", "Enviar", "Enviar arquivo pra nuvens", nullptr},
         {"BtSaida", "Saída", "Saída ( esc )", &TTabelasAdmin::Saida},
     };
-    for (const auto& d : botoes) barra->addWidget(criaBotao(S(d.nome), S(d.texto), S(d.dica), d.acao));
+    MontaBotoesBarra(this, PnIconis, barra, botoes, QSize(48, 48), botoes_);
     barra->addStretch();
     BtGeraNumero = new QPushButton(QStringLiteral("Gerar Números"), PnIconis);
     BtGeraNumero->setObjectName(QStringLiteral("BtGeraNumero"));
@@ -392,25 +379,14 @@ void TTabelasAdmin::montaTela() {
     // The detail grid's own toolbar.
     auto* barraAux = new QHBoxLayout;
     barraAux->setContentsMargins(2, 2, 2, 2);
-    const struct {
-        const char* nome;
-        const char* texto;
-        const char* dica;
-        void (TTabelasAdmin::*acao)();
-    } botoesAux[] = {
+    const BotaoDaBarra<TTabelasAdmin> botoesAux[] = {
         {"BtSalvarAux", "Salvar", "Salvar ítem", &TTabelasAdmin::SalvarAuxClick},
         {"BtIncluirAux", "Incluir", "Incluir ítem", &TTabelasAdmin::IncluirAuxClick},
         {"BtCancelarAux", "Cancelar", "Cancelar alteração do ítem", &TTabelasAdmin::CancelarAuxClick},
         {"BtExcluirAux", "Excluir", "Excluir ítem", &TTabelasAdmin::ExcluirAuxClick},
         {"BtAlterarAux", "Alterar", "Alterar ítem", &TTabelasAdmin::AlterarAuxClick},
     };
-    for (const auto& d : botoesAux) {
-        TImageGen* b = NovoBotaoTexto(PgQuery, S(d.nome), S(d.texto), S(d.dica), QSize(56, 28));
-        auto acao = d.acao;
-        connect(b, &QAbstractButton::clicked, this, [this, acao] { Executa([this, acao] { (this->*acao)(); }); });
-        botoes_.insert(S(d.nome), b);
-        barraAux->addWidget(b);
-    }
+    MontaBotoesBarra(this, PgQuery, barraAux, botoesAux, QSize(56, 28), botoes_);
     barraAux->addStretch();
     lq->addLayout(barraAux);
     DbgQuery = new QTableView(PgQuery);
@@ -493,8 +469,7 @@ void TTabelasAdmin::montaTela() {
         showNormal();
         return arquivo;
     };
-    for (QWidget* w : {static_cast<QWidget*>(LbFiltro), static_cast<QWidget*>(PnFiltrar),
-                       static_cast<QWidget*>(PnImprimir), tituloImpressao_})
+    for (QWidget* w : {static_cast<QWidget*>(PnFiltrar), static_cast<QWidget*>(PnImprimir)})
         if (w) w->installEventFilter(this);
     connect(botao(QStringLiteral("BtFiltro")), &QAbstractButton::clicked, this, [this] { Executa([this] { FiltroClick(); }); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -837,9 +812,6 @@ bool TTabelasAdmin::eventFilter(QObject* alvo, QEvent* e) {
     if (alvo == DbgQuery && e->type() == QEvent::FocusIn && consulta_ &&
         (consulta_->estado() == EstadoConsulta::Edicao || consulta_->estado() == EstadoConsulta::Insercao))
         Executa([this] { consulta_->grava(); });
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
-        e->type() == QEvent::MouseButtonRelease)
-        if (arrastaPainel(alvo, e)) return true;
     if (e->type() == QEvent::KeyPress) {
         bool tomada = false;
         Executa([&] { tomada = teclaJanela(alvo, static_cast<QKeyEvent*>(e)); });

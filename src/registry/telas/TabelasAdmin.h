@@ -314,7 +314,6 @@ private:
     bool teclaJanela(QObject* alvo, QKeyEvent* e);
     bool colunaReal(bool detalhe) const;
     // Drags the filter and print panels by their title; true when the mouse event was taken.
-    bool arrastaPainel(QObject* alvo, QEvent* e);
     void enterNaGrade(bool detalhe);
     void preparaLinhasKit();
     void montaTotaisSint60A(TGenerico& g);
@@ -324,7 +323,6 @@ private:
     bool reabre(Consulta* q, const QString& sql, const QString& tabela);
     // The filter page's texts, by component ("S" for a checked box).
     QHash<QString, QString> valoresFiltro(const PaginaFiltroTabela& p) const;
-    TImageGen* criaBotao(const QString& nome, const QString& texto, const QString& dica, void (TTabelasAdmin::*acao)());
     void mostraBotao(const QString& nome, bool visivel);
     // Marks a record button by a rights key, whatever mark the reset left.
     void marcaDireito(const QString& nome, const QString& chave);
@@ -350,7 +348,6 @@ private:
     QString sqlAbertura_;
     QHash<QString, QWidget*> camposFiltro_;
     QHash<QString, int> paginasFiltro_;
-    QWidget* tituloImpressao_ = nullptr;
     QList<QImage> imagensFast_;
     void montaPaginaImagemFast();
     // A word processor with the page buttons at the left of its strip.
@@ -363,8 +360,6 @@ private:
     QString colunaImagem_;
     int ladoImagem_ = 400;
     bool sites_ = false;
-    QWidget* arrasto_ = nullptr;
-    QPoint inicioArrasto_, origemArrasto_;
 };
 
 // Registers TTabelasAdmin and its openers with the form registry.

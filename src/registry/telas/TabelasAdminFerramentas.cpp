@@ -29,7 +29,6 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 
@@ -90,34 +89,6 @@ void TTabelasAdmin::BtUploadClick() {
     try {
         consulta_->grava();
     } catch (const AbortoSilencioso&) {
-    }
-}
-
-// ---- dragging the floating panels by their title ------------------------------------------------
-
-bool TTabelasAdmin::arrastaPainel(QObject* alvo, QEvent* e) {
-    QWidget* painel = nullptr;
-    if (alvo == LbFiltro || alvo == PnFiltrar) painel = PnFiltrar;
-    else if (alvo == PnImprimir || (tituloImpressao_ && alvo == tituloImpressao_)) painel = PnImprimir;
-    if (!painel) return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        if (m->button() != Qt::LeftButton) return false;
-        arrasto_ = painel;
-        inicioArrasto_ = m->globalPosition().toPoint();
-        origemArrasto_ = painel->pos();
-        return true;
-    case QEvent::MouseMove:
-        if (arrasto_ != painel) return false;
-        painel->move(origemArrasto_ + (m->globalPosition().toPoint() - inicioArrasto_));
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (arrasto_ != painel || m->button() != Qt::LeftButton) return false;
-        painel->move(origemArrasto_ + (m->globalPosition().toPoint() - inicioArrasto_));
-        arrasto_ = nullptr;
-        return true;
-    default: return false;
     }
 }
 

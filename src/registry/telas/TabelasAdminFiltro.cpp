@@ -4,6 +4,7 @@
 
 #include "registry/telas/TabelasAdmin.h"
 
+#include "common/telas/ArrastaPainel.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -72,6 +73,7 @@ void TTabelasAdmin::montaPainelFiltro() {
     LbFiltro->setObjectName(QStringLiteral("LbFiltro"));
     LbFiltro->setStyleSheet(QStringLiteral("background: #14305e; color: white; font-weight: bold; padding: 3px;"));
     l->addWidget(LbFiltro);
+    ArrastaPeloTituloEFundo(LbFiltro, PnFiltrar);
     PgFiltro = new QStackedWidget(PnFiltrar);
     PgFiltro->setObjectName(QStringLiteral("PgFiltro"));
     for (const PaginaFiltroTabela& p : PaginasFiltro()) {

@@ -5,6 +5,7 @@
 
 #include "registry/telas/TabelasAdmin.h"
 
+#include "common/telas/ArrastaPainel.h"
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
@@ -71,7 +72,7 @@ void TTabelasAdmin::montaPainelImpressao() {
     auto* titulo = new QLabel(QStringLiteral(" Imprimir"), PnImprimir);
     titulo->setStyleSheet(QStringLiteral("background: #14305e; color: white; font-weight: bold; padding: 3px;"));
     l->addWidget(titulo);
-    tituloImpressao_ = titulo;
+    ArrastaPeloTituloEFundo(titulo, PnImprimir);
     auto* botoes = new QHBoxLayout;
     botoes->setContentsMargins(6, 0, 6, 0);
     botoes->addWidget(botaoPainel(PnImprimir, "DefineImpressora", "Impressora", "Escolher Impressora",

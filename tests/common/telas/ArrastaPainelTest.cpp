@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QRubberBand>
 #include <QTest>
 #include <QVBoxLayout>
@@ -16,15 +17,19 @@ struct JanelaComPainel {
     QWidget janela;
     QFrame* painel;
     QLabel* titulo;
-    JanelaComPainel() {
+    QPushButton* botao;
+    explicit JanelaComPainel(bool peloFundo = false) {
         janela.resize(600, 400);
         painel = new QFrame(&janela);
         auto* l = new QVBoxLayout(painel);
         titulo = new QLabel(QStringLiteral("Filtrar"), painel);
         l->addWidget(titulo);
         l->addStretch();
+        botao = new QPushButton(QStringLiteral("Filtrar agora"), painel);
+        l->addWidget(botao);
         painel->setGeometry(100, 80, 200, 150);
-        ArrastaPeloTitulo(titulo, painel);
+        if (peloFundo) ArrastaPeloTituloEFundo(titulo, painel);
+        else ArrastaPeloTitulo(titulo, painel);
         janela.show();
     }
     QRubberBand* faixa() const { return janela.findChild<QRubberBand*>(); }
@@ -86,6 +91,35 @@ TEST(ArrastaPainel, HidingThePanelMidDragLeavesItWhereItWasAndReleasesTheMouse) 
     j.painel->show();
     QTest::mouseRelease(j.titulo, Qt::LeftButton, {}, QPoint(55, 35));
     EXPECT_EQ(j.painel->pos(), QPoint(100, 80));
+}
+
+TEST(ArrastaPainel, TheBackgroundDragsOnlyWhereAskedAndTheWidgetsInsideKeepTheirClicks) {
+    const QPoint fundo(100, 70);  // between the title and the button
+    {
+        JanelaComPainel j;
+        QTest::mousePress(j.painel, Qt::LeftButton, {}, fundo);
+        QTest::mouseRelease(j.painel, Qt::LeftButton, {}, fundo + QPoint(20, 10));
+        EXPECT_EQ(j.painel->pos(), QPoint(100, 80)) << "a title-only panel ignores its background";
+    }
+    JanelaComPainel j(true);
+    QTest::mousePress(j.painel, Qt::LeftButton, {}, fundo);
+    ASSERT_NE(j.faixa(), nullptr);
+    EXPECT_TRUE(j.faixa()->isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), j.painel);
+    QTest::mouseMove(j.painel, fundo + QPoint(-40, 30));
+    EXPECT_EQ(j.faixa()->geometry(), QRect(60, 110, 200, 150));
+    QTest::mouseRelease(j.painel, Qt::LeftButton, {}, fundo + QPoint(-40, 30));
+    EXPECT_EQ(j.painel->pos(), QPoint(60, 110));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    int cliques = 0;
+    QObject::connect(j.botao, &QPushButton::clicked, [&cliques] { ++cliques; });
+    QTest::mouseClick(j.botao, Qt::LeftButton);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_EQ(j.painel->pos(), QPoint(60, 110));
+    EXPECT_FALSE(j.faixa()->isVisible());
+    EXPECT_EQ(j.titulo->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_NE(j.botao->cursor().shape(), Qt::SizeAllCursor) << "the move cursor stays on the title";
 }
 
 }  // namespace

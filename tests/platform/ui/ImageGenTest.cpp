@@ -1,5 +1,6 @@
 // The picture button: which picture is shown in each state, and where the
 // disabled mark lands.
+#include "platform/ui/BotaoTexto.h"
 #include "platform/ui/ImageGen.h"
 
 #include <QApplication>
@@ -101,4 +102,27 @@ TEST(ImageGen, HoverFollowsThePointerOnlyWhileEnabled) {
 
     b.setPicture1(Liso(20, 20, Qt::yellow));  // a new normal picture shows at once
     EXPECT_EQ(Pixel(b.imagemMostrada(), 0, 0), QColor(Qt::yellow));
+}
+
+// A caption breaks between words only: a button narrower than its longest
+// word grows to it instead of cutting the word; one that fits keeps its size.
+TEST(BotaoTexto, TheButtonGrowsToItsLongestWordAndNoMore) {
+    QFont f = QApplication::font();
+    f.setPointSize(8);
+    f.setBold(true);
+    const QFontMetrics medida(f);
+    struct Caso { const char* texto; QSize dado; };
+    const Caso casos[] = {{"Cancelar", {48, 48}}, {"Atualizar", {48, 48}}, {"Gerar Números", {40, 40}},
+                          {"Saída", {78, 40}}, {"OK", {48, 48}}};
+    for (const Caso& c : casos) {
+        QWidget pai;
+        TImageGen* b = NovoBotaoTexto(&pai, QStringLiteral("Bt"), QString::fromUtf8(c.texto), QString(), c.dado);
+        int palavra = 0;
+        for (const QString& p : QString::fromUtf8(c.texto).split(u' '))
+            palavra = std::max(palavra, medida.horizontalAdvance(p));
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(b->height(), c.dado.height());
+        EXPECT_GT(b->width(), palavra);
+        EXPECT_EQ(b->width(), std::max(c.dado.width(), palavra + 8));
+    }
 }

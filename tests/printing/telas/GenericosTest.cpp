@@ -5,6 +5,7 @@
 #include "platform/db/Consulta.h"
 #include "platform/report/Paginas.h"
 #include "printing/Listagens.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Genericos.h"
 #include "support/AmbienteBanco.h"
 #include "support/ImprimeQString.h"
@@ -101,6 +102,37 @@ TEST_F(Genericos, TotalsAndTheirLabelsShowOnlyWhenFilled) {
         EXPECT_EQ(p->peca(1, QStringLiteral("Soma1"))->texto, QStringLiteral("1.264,50"));
         EXPECT_FALSE(p->peca(1, QStringLiteral("Soma2")).has_value());
     }
+}
+
+TEST_F(Genericos, ColumnsFromATablePrintTheirFieldAndFormatInFilledAndBoundPositions) {
+    if (!preparado())
+        return;
+    // Columns 4 and 5 are filled by the layout, 6 and 7 printed from their
+    // field: the same amount reads the same in either kind, and no column
+    // past the filled ones prints empty.
+    TGenerico01 g;
+    g.setConsulta(consulta_.get());
+    DefineColunasListagem(g, {{"Cliente", 100, "cliente"},
+                              {"Grupo", 40, "grupo"},
+                              {"Nº", 30, "recno"},
+                              {"Total", 80, "total", "#,##0.00"},
+                              {"Nome", 80, "cliente"},
+                              {"Total lançado", 90, "total", "#,##0.00"},
+                              {"Turma", 40, "grupo"}});
+    const auto p = g.relatorio.prepara();
+    const auto texto = [&p](const char* nome) {
+        const auto x = p->peca(1, QString::fromLatin1(nome));
+        return x ? x->texto : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(texto("Lb06"), QStringLiteral("Total lançado"));
+    EXPECT_EQ(texto("Db01"), QStringLiteral("Ana"));
+    EXPECT_EQ(texto("Db04"), QStringLiteral("1.234,50"));
+    EXPECT_EQ(texto("Db05"), QStringLiteral("Ana"));
+    EXPECT_EQ(texto("Db06"), QStringLiteral("1.234,50"));
+    EXPECT_EQ(texto("Db07"), QStringLiteral("A"));
+    // Packed from the left in the table's order, each data under its heading.
+    EXPECT_LT(p->peca(1, QStringLiteral("Lb06"))->area.left(), p->peca(1, QStringLiteral("Lb07"))->area.left());
+    EXPECT_NEAR(p->peca(1, QStringLiteral("Db06"))->area.left(), p->peca(1, QStringLiteral("Lb06"))->area.left(), 0.01);
 }
 
 TEST_F(Genericos, Generico05LeavesColumnsMarkedXxAndDatesOfColumn12InFull) {

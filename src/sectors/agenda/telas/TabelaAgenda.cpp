@@ -20,12 +20,12 @@
 #include "platform/ui/BotaoTexto.h"
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/ImageGen.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "sectors/agenda/Agenda.h"
 #include "sectors/agenda/Profissionais.h"
-#include "sectors/ColunasListagem.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -20,10 +20,10 @@
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/telas/ColunasListagem.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 #include "sectors/bens/Bens.h"
-#include "sectors/ColunasListagem.h"
 
 #include <QBuffer>
 #include <QClipboard>
