@@ -14,6 +14,7 @@
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "movement/CamposConsulta.h"
 #include "movement/CustoMedio.h"
 #include "movement/ImpostosItens.h"
 #include "movement/InclusaoItens.h"
@@ -28,25 +29,18 @@
 #include <QDate>
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString Tx(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTexto() : QString();
-}
-QString Sq(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTextoSql() : QString();
-}
-double Nr(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoReal() : 0.0;
-}
-// A number for a display-text parameter of the stock routines.
-QString Exibe(double v) { return QString::number(v, 'f', 6).replace(u'.', u','); }
-QString NumeroSql(const Consulta& q, QStringView nome) { return FloatSql(Nr(q, nome)); }
+using campos::Bruto;
+using campos::Exibe;
+using campos::N;
+using campos::Sql;
+
+QString NumeroSql(const Consulta& q, QStringView nome) { return FloatSql(N(q, nome)); }
 
 void Recusa(const QString& texto, QWidget* foco, const QString& tipo = QStringLiteral("ERRO"),
             const QString& titulo = QStringLiteral("Atenção")) {
@@ -112,12 +106,12 @@ QString CondicaoItens(const QString& sql) {
 
 // The quantity a line serves in this run (0: none marked).
 double QuantidadeMarcada(const Consulta& linha, bool orcamento) {
-    if (orcamento && Nr(linha, u"altura") > 0) return Nr(linha, u"altura");
-    if (Nr(linha, u"qtd_cancelado") != 0) return Nr(linha, u"qtd_cancelado");
+    if (orcamento && N(linha, u"altura") > 0) return N(linha, u"altura");
+    if (N(linha, u"qtd_cancelado") != 0) return N(linha, u"qtd_cancelado");
     return 0;
 }
 bool LinhaMarcada(const Consulta& linha, bool orcamento) {
-    return Tx(linha, u"Converte") == QLatin1String("*") || QuantidadeMarcada(linha, orcamento) != 0;
+    return Bruto(linha, u"Converte") == QLatin1String("*") || QuantidadeMarcada(linha, orcamento) != 0;
 }
 
 // The statements of one unit: every one is checked; the first failure gives
@@ -159,8 +153,8 @@ bool TravaOrigem(Unidade& u, const MovimentoConverter& m, const QString& tipoEsp
         u.falhou(QStringLiteral("select ... for update"));
         return false;
     }
-    if (q.vazio() || Tx(q, u"numero") != m.numero || Tx(q, u"empresa") != m.empresa ||
-        (!tipoEsperado.isEmpty() && !Tx(q, u"tipo").isEmpty() && Tx(q, u"tipo") != tipoEsperado)) {
+    if (q.vazio() || Bruto(q, u"numero") != m.numero || Bruto(q, u"empresa") != m.empresa ||
+        (!tipoEsperado.isEmpty() && !Bruto(q, u"tipo").isEmpty() && Bruto(q, u"tipo") != tipoEsperado)) {
         *motivo = UsuarioLogado + QStringLiteral(", o movimento [") + m.numero +
                   QStringLiteral("] foi convertido ou alterado em outra estação, operação não foi executada !!!");
         return false;
@@ -237,7 +231,7 @@ bool PedidoFornecedorAutomatico(Unidade& u, const Consulta& linha, double saldoA
                                 const QString& tipoProduto, double precoCompra, const QString& empresa,
                                 const QString& numeroOs, PedidoFornecedorAuto& pf) {
     if (!produtoExiste) return true;
-    const double qtde = Nr(linha, u"Qtde");
+    const double qtde = N(linha, u"Qtde");
     const double falta = saldoAntes >= 0 ? qtde - saldoAntes : qtde;
     if (falta <= 0 || tipoProduto.startsWith(u'S')) return true;
     if (pf.numero.isEmpty() || !pf.numero.contains(u'|')) {
@@ -273,17 +267,17 @@ bool PedidoFornecedorAutomatico(Unidade& u, const Consulta& linha, double saldoA
     ItemMovimento item;
     item.Numero = pf.numero.chopped(1);
     item.Maquina = NumeroMaquina;
-    item.Codigo = Tx(linha, u"codigo");
-    item.Descricao = Tx(linha, u"descricao");
-    item.CodigoFornecedor = Tx(linha, u"codigofornecedor");
-    item.Detalhada = Tx(linha, u"detalhada");
-    item.Unidade = Tx(linha, u"unidade");
+    item.Codigo = Bruto(linha, u"codigo");
+    item.Descricao = Bruto(linha, u"descricao");
+    item.CodigoFornecedor = Bruto(linha, u"codigofornecedor");
+    item.Detalhada = Bruto(linha, u"detalhada");
+    item.Unidade = Bruto(linha, u"unidade");
     item.Tipo = QStringLiteral("9");
     item.Qtde = Exibe(falta);
     item.PrecoVenda = Exibe(precoCompra);
     item.Total = Exibe(precoCompra * falta);
     item.converte = tipoProduto.left(1);
-    if (IncluirItemMovimento(QStringLiteral("vendadet"), QStringLiteral("N"), Tx(linha, u"empresa"), item).isEmpty()) {
+    if (IncluirItemMovimento(QStringLiteral("vendadet"), QStringLiteral("N"), Bruto(linha, u"empresa"), item).isEmpty()) {
         u.falhou(QStringLiteral("linha do pedido para fornecedor automático"));
         return false;
     }
@@ -296,8 +290,8 @@ bool PedidoFornecedorAutomatico(Unidade& u, const Consulta& linha, double saldoA
 bool AtualizacoesCompra(Unidade& u, const MovimentoConverter& m, Consulta& linha, const QString& tipoNovo,
                         const QString& fornecedor, const QString& hojeSql) {
     if (tipoNovo != QLatin1String("2")) return true;  // an internal entry changes no cost
-    const QString empresa = Tx(linha, u"Empresa"), codigo = Tx(linha, u"codigo");
-    if (ConfigGlobal.CustoMudaValor && Nr(linha, u"precovenda") > 0) {
+    const QString empresa = Bruto(linha, u"Empresa"), codigo = Bruto(linha, u"codigo");
+    if (ConfigGlobal.CustoMudaValor && N(linha, u"precovenda") > 0) {
         Consulta cab(&Rede()), prod(&Rede());
         if (Abre(cab, QStringLiteral("select recno,nf,numero,empresa,cliente,vendedor,natureza,observacao,comissao,"
                                      "vlcomissao,placa,descontototal,acrescimototal,frete,importacao from ") +
@@ -310,18 +304,18 @@ bool AtualizacoesCompra(Unidade& u, const MovimentoConverter& m, Consulta& linha
             !prod.vazio()) {
             Consulta unidade(&Rede());
             Consulta* relacao = nullptr;
-            if (Tx(linha, u"unidade") != Tx(prod, u"unidade")) {
+            if (Bruto(linha, u"unidade") != Bruto(prod, u"unidade")) {
                 if (!Abre(unidade, QStringLiteral("select relacao from unidade where descricao=") +
-                                       Aspas(Tx(linha, u"unidade"))) ||
+                                       Aspas(Bruto(linha, u"unidade"))) ||
                     unidade.vazio())
                     return u.ok();  // no relation for the unit: no cost is worked out
                 relacao = &unidade;
             }
-            const double c = CustoUnitarioCompra(cab, linha, relacao, Nr(linha, u"mva"), Nr(linha, u"Qtde"),
-                                                 Tx(prod, u"cofins"), Tx(prod, u"pis"));
-            const double qtde = Nr(linha, u"Qtde"), saldo = Nr(prod, u"saldo");
-            const double custo = Nr(prod, u"precocusto"), medio = Nr(prod, u"customedio");
-            const QString recno = Tx(prod, u"recno");
+            const double c = CustoUnitarioCompra(cab, linha, relacao, N(linha, u"mva"), N(linha, u"Qtde"),
+                                                 Bruto(prod, u"cofins"), Bruto(prod, u"pis"));
+            const double qtde = N(linha, u"Qtde"), saldo = N(prod, u"saldo");
+            const double custo = N(prod, u"precocusto"), medio = N(prod, u"customedio");
+            const QString recno = Bruto(prod, u"recno");
             double novoMedio = -1;
             if (ConfigGlobal.metodocalculocustomedio && saldo > 0) {
                 novoMedio = ((saldo - qtde) * custo + qtde * c) / saldo;
@@ -337,7 +331,7 @@ bool AtualizacoesCompra(Unidade& u, const MovimentoConverter& m, Consulta& linha
                 u.executa(QStringLiteral("update estoque set customedio=") + FloatSql(novoMedio) +
                           QStringLiteral(" where recno=") + Aspas(recno));
             if (u.ok() && !AtualizarCustoKit(empresa, codigo, Exibe(c))) u.falhou(QStringLiteral("custo dos kits"));
-            const bool mesmo = Nr(prod, u"precocustoantigo") != 0 && qFuzzyCompare(custo + 1, c + 1);
+            const bool mesmo = N(prod, u"precocustoantigo") != 0 && qFuzzyCompare(custo + 1, c + 1);
             if (!mesmo && prod.campo(u"atualizado").comoData() != DataHoje)
                 u.executa(QStringLiteral("update estoque set PrecoCustoAntigo=precocusto,atualizado=") + hojeSql +
                           QStringLiteral(" where recno=") + Aspas(recno));
@@ -345,7 +339,7 @@ bool AtualizacoesCompra(Unidade& u, const MovimentoConverter& m, Consulta& linha
                       Aspas(recno));
         }
     }
-    const QString baixa = ValorPadrao(Tx(linha, u"Empresabaixa"), empresa);
+    const QString baixa = ValorPadrao(Bruto(linha, u"Empresabaixa"), empresa);
     const QString recno = ValorSql(QStringLiteral("select recno from estoque where empresa=") + Aspas(baixa) +
                                    QStringLiteral(" and codigo=") + Aspas(codigo));
     if (recno.isEmpty()) return u.ok();
@@ -364,10 +358,10 @@ bool AtualizacoesCompra(Unidade& u, const MovimentoConverter& m, Consulta& linha
 
 // Part of the line loop: the serial the line leaves with is no longer in stock.
 bool LiberaSerie(Unidade& u, const Consulta& linha) {
-    const QString serie = Tx(linha, u"CodigoFornecedor").trimmed();
-    if (serie.isEmpty() || TipoEm(Tx(linha, u"Tipo"), QStringLiteral("429")) || TabelaVazia(QStringLiteral("serie")))
+    const QString serie = Bruto(linha, u"CodigoFornecedor").trimmed();
+    if (serie.isEmpty() || TipoEm(Bruto(linha, u"Tipo"), QStringLiteral("429")) || TabelaVazia(QStringLiteral("serie")))
         return true;
-    const QString empresa = Tx(linha, u"Empresa");
+    const QString empresa = Bruto(linha, u"Empresa");
     return u.executa(empresa.isEmpty()
                          ? QStringLiteral("delete from serie where CodigoBarra=") + Aspas(serie)
                          : QStringLiteral("delete from serie where Empresa=") + Aspas(empresa) +
@@ -381,12 +375,12 @@ bool GradeLinha(Unidade& u, const Consulta& origem, const QString& numeroNovo, c
     Consulta g(&Rede());
     if (!Abre(g, QStringLiteral("select recno,empresa,numero,maquina,codigo,id_vendadet,id_grade,tipo,qtde from "
                                 "grademovimento where numero =") +
-                     Aspas(Tx(origem, u"numero")) + QStringLiteral(" and empresa=") + Aspas(Tx(origem, u"empresa")) +
-                     QStringLiteral(" and codigo =") + Aspas(Tx(origem, u"codigo"))))
+                     Aspas(Bruto(origem, u"numero")) + QStringLiteral(" and empresa=") + Aspas(Bruto(origem, u"empresa")) +
+                     QStringLiteral(" and codigo =") + Aspas(Bruto(origem, u"codigo"))))
         return u.ok();
     for (g.primeiro(); !g.eof() && u.ok(); g.proximo()) {
-        const QStringList v{Aspas(Sq(g, u"empresa")), Aspas(numeroNovo), Aspas(NumeroMaquina), Aspas(Sq(g, u"codigo")),
-                            Aspas(recnoNovo), Aspas(Sq(g, u"id_grade")), Aspas(tipoNovo), Aspas(Sq(g, u"qtde"))};
+        const QStringList v{Aspas(Sql(g, u"empresa")), Aspas(numeroNovo), Aspas(NumeroMaquina), Aspas(Sql(g, u"codigo")),
+                            Aspas(recnoNovo), Aspas(Sql(g, u"id_grade")), Aspas(tipoNovo), Aspas(Sql(g, u"qtde"))};
         if (copia)
             u.executa(QStringLiteral("insert into grademovimento (empresa,numero,maquina,codigo,id_vendadet,id_grade,"
                                      "tipo,qtde) value(") +
@@ -396,7 +390,7 @@ bool GradeLinha(Unidade& u, const Consulta& origem, const QString& numeroNovo, c
                       QStringLiteral(",maquina=") + v[2] + QStringLiteral(",codigo=") + v[3] +
                       QStringLiteral(",id_vendadet=") + v[4] + QStringLiteral(",id_grade=") + v[5] +
                       QStringLiteral(",tipo=") + v[6] + QStringLiteral(",qtde=") + v[7] + QStringLiteral(" where recno=") +
-                      Aspas(Tx(g, u"recno")));
+                      Aspas(Bruto(g, u"recno")));
     }
     return u.ok();
 }
@@ -445,8 +439,8 @@ bool LeMovimentoConverter(MovimentoConverter& m) {
                      Aspas(m.recno)) ||
         q.vazio())
         return false;
-    m.empresa = Tx(q, u"empresa");
-    m.numero = Tx(q, u"numero");
+    m.empresa = Bruto(q, u"empresa");
+    m.numero = Bruto(q, u"numero");
     return true;
 }
 
@@ -460,11 +454,11 @@ double CalcularTotalConversao(const QString& tabela, const QString& empresa, con
     if (Abre(q, QStringLiteral("select VlDesconto,mva,tipo,Total,vlipi,icmssubstituicao,valorfrete from ") + tabela +
                     QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero))) {
         for (q.primeiro(); !q.eof(); q.proximo()) {
-            if (Tx(q, u"tipo") == QLatin1String("R")) continue;
-            const double total = Nr(q, u"Total"), frete = Nr(q, u"valorfrete");
+            if (Bruto(q, u"tipo") == QLatin1String("R")) continue;
+            const double total = N(q, u"Total"), frete = N(q, u"valorfrete");
             s += total + frete;
-            ipi += Nr(q, u"vlipi");
-            st += Nr(q, u"icmssubstituicao") * (total + frete + Nr(q, u"mva") * total) / 100;
+            ipi += N(q, u"vlipi");
+            st += N(q, u"icmssubstituicao") * (total + frete + N(q, u"mva") * total) / 100;
         }
     }
     CalcularIcmsItens(tabela, cliente, empresa, numero, acrescimo, importacao);
@@ -520,30 +514,30 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
         if (Abre(linhas, m.sqlItens)) {
             bool marcado = false;
             for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
-                if (Tx(linhas, u"Tipo") != u"R" && LinhaMarcada(linhas, orcamento)) marcado = true;
+                if (Bruto(linhas, u"Tipo") != u"R" && LinhaMarcada(linhas, orcamento)) marcado = true;
             for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-                if (Tx(linhas, u"Tipo") == u"R") continue;
+                if (Bruto(linhas, u"Tipo") == u"R") continue;
                 if (marcado && !LinhaMarcada(linhas, orcamento)) continue;
                 Consulta p(&rede);
                 const bool achou = Abre(p, QStringLiteral("select recno,saldo,descricao,tipoproduto from estoque where "
                                                           "Codigo=") +
-                                               Aspas(Tx(linhas, u"codigo")) + QStringLiteral(" and Empresa=") +
-                                               Aspas(Tx(linhas, u"empresa"))) &&
+                                               Aspas(Bruto(linhas, u"codigo")) + QStringLiteral(" and Empresa=") +
+                                               Aspas(Bruto(linhas, u"empresa"))) &&
                                    !p.vazio();
                 if (!achou) {
                     if (!marcado) continue;
-                    Recusa(QStringLiteral("O ítem [") + Tx(linhas, u"descricao") +
+                    Recusa(QStringLiteral("O ítem [") + Bruto(linhas, u"descricao") +
                                QStringLiteral("] não encontrado no arquivo de Estoque."),
                            foco);
                     return false;
                 }
-                if (Tx(p, u"tipoproduto") == QStringLiteral("Serviço")) continue;
+                if (Bruto(p, u"tipoproduto") == QStringLiteral("Serviço")) continue;
                 // A marked line takes only what it serves now.
                 const double servida = marcado && QuantidadeMarcada(linhas, orcamento) != 0
                                            ? QuantidadeMarcada(linhas, orcamento)
-                                           : Nr(linhas, u"Qtde");
-                if (servida > Nr(p, u"saldo")) {
-                    Recusa(QStringLiteral("O ítem [") + Tx(p, u"descricao") +
+                                           : N(linhas, u"Qtde");
+                if (servida > N(p, u"saldo")) {
+                    Recusa(QStringLiteral("O ítem [") + Bruto(p, u"descricao") +
                                QStringLiteral("] não tem saldo suficiente em estoque conversão abortada."),
                            foco);
                     return false;
@@ -568,7 +562,7 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                foco);
         return false;
     }
-    if (texto == u"Pré-Pedido -> Venda Única" && Tx(origem, u"nf").left(2) == QLatin1String("VN")) {
+    if (texto == u"Pré-Pedido -> Venda Única" && Bruto(origem, u"nf").left(2) == QLatin1String("VN")) {
         Recusa(UsuarioLogado + QStringLiteral(" este Pré-Pedido ja foi convertido !!!"), foco, QStringLiteral("OK"),
                QStringLiteral("Atenção !!!"));
         return false;
@@ -588,7 +582,7 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
     PedidoFornecedorAuto pf;
     if (pedidoAutomatico) pf.numero = ProximoNumero(empresa, QStringLiteral("PF"), QStringLiteral("Venda"));
 
-    const QString natureza = o.cfop.trimmed().isEmpty() ? Tx(origem, u"natureza") : o.cfop.trimmed();
+    const QString natureza = o.cfop.trimmed().isEmpty() ? Bruto(origem, u"natureza") : o.cfop.trimmed();
     const QString hoje = DataServidor();
     const QString hojeSql = DataSql(hoje);
     const QString agora = DataHoraServidor(nullptr, QStringLiteral("datahora"));
@@ -615,28 +609,28 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                 Abre(modeloCab, QStringLiteral("select * from ") + tabelaNova + QStringLiteral(" limit 0,1"));
                 QList<QPair<QString, QString>> v;
                 if (paraOsDeOrcamento) {
-                    v.append({QStringLiteral("numeropaf"), Aspas(Tx(origem, u"numeropaf").trimmed())});
+                    v.append({QStringLiteral("numeropaf"), Aspas(Bruto(origem, u"numeropaf").trimmed())});
                     for (const char16_t* c : {u"DefeitoReclamado", u"previsaoservico", u"tiposervico", u"destinatario",
                                               u"Km"})
-                        v.append({QString::fromUtf16(c), Aspas(Sq(origem, QString::fromUtf16(c)))});
+                        v.append({QString::fromUtf16(c), Aspas(Sql(origem, QString::fromUtf16(c)))});
                 }
-                const QString observacao = Tx(origem, u"observacao") + QStringLiteral("\r\nconvertido de [") + numero +
+                const QString observacao = Bruto(origem, u"observacao") + QStringLiteral("\r\nconvertido de [") + numero +
                                            QStringLiteral("] em ") + agora +
-                                           QStringLiteral("\r\n data orcamento original [") + Tx(origem, u"data") +
+                                           QStringLiteral("\r\n data orcamento original [") + Bruto(origem, u"data") +
                                            u']';
                 v.append({QStringLiteral("Data"), hojeSql});
                 v.append({QStringLiteral("NF"), Aspas(o.prePedidoVisivel && o.manterPrePedido ? QString()
-                                                                                              : Tx(origem, u"nf"))});
+                                                                                              : Bruto(origem, u"nf"))});
                 v.append({QStringLiteral("Tipo"), Aspas(tipoNovo)});
                 v.append({QStringLiteral("Operador"), Aspas(UsuarioLogado)});
                 for (const char16_t* c : {u"Empresa", u"Cliente", u"Id_Cliente", u"Id_empresa", u"Id_vendedor",
                                           u"Id_Fornecedor", u"Vendedor", u"Comissao", u"VlComissao", u"DescontoTotal",
                                           u"AcrescimoTotal"})
-                    v.append({QString::fromUtf16(c), Aspas(Sq(origem, QString::fromUtf16(c)))});
+                    v.append({QString::fromUtf16(c), Aspas(Sql(origem, QString::fromUtf16(c)))});
                 v.append({QStringLiteral("Observacao"), Aspas(observacao)});
                 v.append({QStringLiteral("Maquina"), Aspas(NumeroMaquina)});
                 v.append({QStringLiteral("Placa"),
-                          Aspas(texto == u"Pré-Pedido -> Venda" ? numero : Tx(origem, u"placa"))});
+                          Aspas(texto == u"Pré-Pedido -> Venda" ? numero : Bruto(origem, u"placa"))});
                 if (texto == u"Orçamento -> Reserva") {
                     const int dias = int(TextoParaFloat(
                         ValorSql(QStringLiteral("select diasreservacancelar from configgeral limit 0,1"))));
@@ -658,24 +652,24 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                 if (u.ok()) {
                     total = linhas.totalRegistros();
                     for (linhas.primeiro(); !linhas.eof(); linhas.proximo())
-                        if (Tx(linhas, u"Tipo") != u"R" && LinhaMarcada(linhas, orcamento)) parcial = true;
+                        if (Bruto(linhas, u"Tipo") != u"R" && LinhaMarcada(linhas, orcamento)) parcial = true;
                 }
                 const bool copiaGrade = o.manterOrcamento;
                 for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
-                    if (Tx(linhas, u"Tipo") == u"R" || Tx(linhas, u"Numero") != numero) continue;
+                    if (Bruto(linhas, u"Tipo") == u"R" || Bruto(linhas, u"Numero") != numero) continue;
                     if (parcial && !LinhaMarcada(linhas, orcamento)) continue;
-                    const QString codigo = Tx(linhas, u"codigo");
-                    const QString empresaLinha = Tx(linhas, u"Empresa");
-                    const QString baixa = ValorPadrao(Tx(linhas, u"Empresabaixa"), empresaLinha);
-                    double qtde = Nr(linhas, u"Qtde"), totalLinha = Nr(linhas, u"Total");
-                    if (orcamento && Nr(linhas, u"altura") > 0) {
-                        qtde = Nr(linhas, u"altura");
-                        totalLinha = Nr(linhas, u"PrecoVenda") * qtde;
-                    } else if (!orcamento && Nr(linhas, u"qtd_cancelado") != 0) {
-                        qtde = Nr(linhas, u"qtd_cancelado");
-                        const double preco = Nr(linhas, u"PrecoVenda");
-                        totalLinha = Arredonda2(qtde * (preco + preco * Nr(linhas, u"Acrescimo") / 100 -
-                                                        Nr(linhas, u"VlDesconto")));
+                    const QString codigo = Bruto(linhas, u"codigo");
+                    const QString empresaLinha = Bruto(linhas, u"Empresa");
+                    const QString baixa = ValorPadrao(Bruto(linhas, u"Empresabaixa"), empresaLinha);
+                    double qtde = N(linhas, u"Qtde"), totalLinha = N(linhas, u"Total");
+                    if (orcamento && N(linhas, u"altura") > 0) {
+                        qtde = N(linhas, u"altura");
+                        totalLinha = N(linhas, u"PrecoVenda") * qtde;
+                    } else if (!orcamento && N(linhas, u"qtd_cancelado") != 0) {
+                        qtde = N(linhas, u"qtd_cancelado");
+                        const double preco = N(linhas, u"PrecoVenda");
+                        totalLinha = Arredonda2(qtde * (preco + preco * N(linhas, u"Acrescimo") / 100 -
+                                                        N(linhas, u"VlDesconto")));
                     }
                     Consulta p(&rede);
                     const bool produto = Abre(p, QStringLiteral("select recno,precocompra,saldo,tipoproduto from "
@@ -683,15 +677,15 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                                                      Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresaLinha) +
                                                      QStringLiteral(" for update")) &&
                                          !p.vazio();
-                    const double saldoAntes = produto ? Nr(p, u"saldo") : 0;
+                    const double saldoAntes = produto ? N(p, u"saldo") : 0;
                     if (TipoEm(tipoNovo, QStringLiteral("160A")) && !ConfigGlobal.EstoqueNegativo &&
-                        Tx(p, u"tipoproduto") != QStringLiteral("Serviço") && saldoAntes < qtde) {
+                        Bruto(p, u"tipoproduto") != QStringLiteral("Serviço") && saldoAntes < qtde) {
                         // Left out; the run is then partial, so the source keeps it.
                         parcial = true;
                         RegistraLog(QStringLiteral("Conversão ") + texto,
                                     u'[' + novo + QStringLiteral("] Ítem ") + codigo +
                                         QStringLiteral(" não foi convertido por falta de saldo !!!"));
-                        avisos << UsuarioLogado + QStringLiteral(" não existe saldo para  [") + Tx(linhas, u"descricao") +
+                        avisos << UsuarioLogado + QStringLiteral(" não existe saldo para  [") + Bruto(linhas, u"descricao") +
                                       QStringLiteral("] nao será feita conversão desse ítem foi gerado log da ocorrência !!!");
                         continue;
                     }
@@ -716,32 +710,32 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                     l.append({QStringLiteral("maquina"), Aspas(NumeroMaquina)});
                     l.append({QStringLiteral("Tipo"), Aspas(tipoNovo)});
                     l.append({QStringLiteral("LucroPresumido"), QStringLiteral("''")});
-                    const QString converte = Tx(linhas, u"Converte");
+                    const QString converte = Bruto(linhas, u"Converte");
                     l.append({QStringLiteral("Converte"), Aspas(converte == u"*" ? QString() : converte)});
                     AtualizarSaldoEstoque(QString(), baixa, QStringLiteral("codigo"), codigo, Exibe(qtde), tipoNovo,
                                           QString());
                     if (pedidoAutomatico)
-                        PedidoFornecedorAutomatico(u, linhas, saldoAntes, produto, Tx(p, u"tipoproduto"),
-                                                   Nr(p, u"precocompra"), empresa, novo, pf);
+                        PedidoFornecedorAutomatico(u, linhas, saldoAntes, produto, Bruto(p, u"tipoproduto"),
+                                                   N(p, u"precocompra"), empresa, novo, pf);
                     if (!u.executa(Insercao(detalheNovo, l, modeloLinha.ativo() ? &modeloLinha : nullptr))) break;
                     const QString recnoLinha = QString::number(rede.ultimoIdInserido());
                     if (TipoEm(tipoNovo, QStringLiteral("24")))
                         AtualizacoesCompra(u, m, linhas, tipoNovo,
-                                           texto == u"Pedido Fornecedor -> Compra" ? Tx(origem, u"cliente") : QString(),
+                                           texto == u"Pedido Fornecedor -> Compra" ? Bruto(origem, u"cliente") : QString(),
                                            hojeSql);
                     else
                         LiberaSerie(u, linhas);
                     // What the source still has to serve.
                     if (tipoNovo != u"9") {
-                        const QString rec = Aspas(Tx(linhas, u"recno"));
-                        const double q0 = Nr(linhas, u"Qtde");
-                        if (orcamento && Nr(linhas, u"altura") > 0 && Nr(linhas, u"altura") != q0)
+                        const QString rec = Aspas(Bruto(linhas, u"recno"));
+                        const double q0 = N(linhas, u"Qtde");
+                        if (orcamento && N(linhas, u"altura") > 0 && N(linhas, u"altura") != q0)
                             u.executa(QStringLiteral("update ") + detalheOrigem + QStringLiteral(" set Qtde=") +
-                                      FloatSql(q0 - Nr(linhas, u"altura")) + QStringLiteral(",altura='0' where recno=") +
+                                      FloatSql(q0 - N(linhas, u"altura")) + QStringLiteral(",altura='0' where recno=") +
                                       rec);
-                        else if (!orcamento && Nr(linhas, u"qtd_cancelado") != 0)
+                        else if (!orcamento && N(linhas, u"qtd_cancelado") != 0)
                             u.executa(QStringLiteral("update ") + detalheOrigem + QStringLiteral(" set Qtde=") +
-                                      FloatSql(q0 - Nr(linhas, u"qtd_cancelado")) +
+                                      FloatSql(q0 - N(linhas, u"qtd_cancelado")) +
                                       QStringLiteral(",qtd_cancelado=0 where recno=") + rec);
                     }
                     GradeLinha(u, linhas, novo, recnoLinha, tipoNovo, copiaGrade);
@@ -753,7 +747,7 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                         DefinirCstPisCofins(recnoLinha, tipoNovo, false);
                     if (texto == u"Orçamento -> Reserva" && produto)
                         u.executa(QStringLiteral("update estoque set reservado=reservado+") + FloatSql(qtde) +
-                                  QStringLiteral(" where recno=") + Aspas(Tx(p, u"recno")));
+                                  QStringLiteral(" where recno=") + Aspas(Bruto(p, u"recno")));
                 }
                 if (u.ok() && convertidas == 0 && total > 0) {
                     recusa = UsuarioLogado + QStringLiteral(" nenhum ítem atendeu ao processo ") +
@@ -767,7 +761,7 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                     const QString comum = QStringLiteral(",maquina=") + Aspas(NumeroMaquina) +
                                           QStringLiteral(",operador=") + Aspas(UsuarioLogado) +
                                           QStringLiteral(",DataHoraAtualizado=") + DataHoraSql(agora) +
-                                          (Tx(origem, u"nf").trimmed().isEmpty() ? QStringLiteral(",nf=''") : QString());
+                                          (Bruto(origem, u"nf").trimmed().isEmpty() ? QStringLiteral(",nf=''") : QString());
                     if (numero.contains(u"PF-"))
                         u.executa(QStringLiteral("update recpag set Documento=concat(") + Aspas(novo) +
                                   QStringLiteral(",substring(Documento,15,4))") + comum +
@@ -804,8 +798,8 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                     }
                     // The total.
                     const double totalNovo =
-                        CalcularTotalConversao(detalheNovo, empresa, novo, m.cliente, Tx(origem, u"acrescimototal"),
-                                               Tx(origem, u"descontototal"), QString(), tipoNovo);
+                        CalcularTotalConversao(detalheNovo, empresa, novo, m.cliente, Bruto(origem, u"acrescimototal"),
+                                               Bruto(origem, u"descontototal"), QString(), tipoNovo);
                     u.executa(QStringLiteral("update ") + tabelaNova + QStringLiteral(" set total=") +
                               FloatSql(totalNovo) + QStringLiteral(" where recno=") + Aspas(recnoNovo));
                     if (pf.numero.endsWith(u'|'))
@@ -887,14 +881,14 @@ QString LinhaDocumento(const Consulta& l, const QString& numero, const QString& 
            QStringList{Aspas(numero),
                        hojeSql,
                        NumeroSql(l, u"Total"),
-                       Aspas(Sq(l, u"Codigo")),
+                       Aspas(Sql(l, u"Codigo")),
                        NumeroSql(l, u"Qtde"),
-                       Aspas(Sq(l, u"Empresa")),
+                       Aspas(Sql(l, u"Empresa")),
                        Aspas(tipo),
-                       Aspas(Sq(l, u"Descricao")),
-                       Aspas(Sq(l, u"CodigoFornecedor")),
-                       Aspas(Sq(l, u"Unidade")),
-                       Aspas(Sq(l, u"Detalhada")),
+                       Aspas(Sql(l, u"Descricao")),
+                       Aspas(Sql(l, u"CodigoFornecedor")),
+                       Aspas(Sql(l, u"Unidade")),
+                       Aspas(Sql(l, u"Detalhada")),
                        NumeroSql(l, u"PrecoVenda"),
                        NumeroSql(l, u"Desconto"),
                        NumeroSql(l, u"VlDesconto"),
@@ -908,7 +902,7 @@ QString CabecalhoDocumento(const Consulta& c, const QString& numero, const QStri
                            const QString& placa, const QString& hojeSql, const QList<QPair<QString, QString>>& extra) {
     QList<QPair<QString, QString>> v{{QStringLiteral("numero"), Aspas(numero)},
                                      {QStringLiteral("Operador"), Aspas(UsuarioLogado)}};
-    for (const char16_t* col : ColunasConsignacao) v.append({QString::fromUtf16(col), Aspas(Sq(c, QString::fromUtf16(col)))});
+    for (const char16_t* col : ColunasConsignacao) v.append({QString::fromUtf16(col), Aspas(Sql(c, QString::fromUtf16(col)))});
     v.append({QStringLiteral("natureza"), Aspas(natureza)});
     v.append({QStringLiteral("maquina"), Aspas(NumeroMaquina)});
     v.append({QStringLiteral("placa"), Aspas(placa)});
@@ -916,6 +910,23 @@ QString CabecalhoDocumento(const Consulta& c, const QString& numero, const QStri
     v.append({QStringLiteral("tipo"), Aspas(tipo)});
     v += extra;
     return Insercao(QStringLiteral("venda"), v, nullptr);
+}
+
+// One consignment run as one transaction, once the source movement is
+// locked: `corpo` writes through `u`, and the run commits when nothing
+// failed.  True when committed; `recusa` gets the lock's refusal.
+bool TransacaoConsignacao(Unidade& u, const MovimentoConverter& m, QString& recusa, const std::function<void()>& corpo) {
+    Conexao& rede = Rede();
+    bool concluida = false;
+    Transacao t(rede);
+    if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
+    if (u.ok() && TravaOrigem(u, m, TipoEsperado(m), &recusa)) {
+        corpo();
+        if (u.ok() && Etapa(u, QStringLiteral("fim"))) concluida = t.confirma();
+        if (!concluida && u.ok()) u.falhou(QStringLiteral("COMMIT: ") + rede.erro().mensagem);
+    }
+    if (!concluida) t.desfaz();
+    return concluida;
 }
 
 // Ends a consignment run: the message after the commit, or the failure
@@ -948,80 +959,72 @@ bool SigaConverterConsignacaoVenda(const MovimentoConverter& m, const QString& t
                      Aspas(m.recno)) ||
         c.vazio())
         return false;
-    const QString empresa = Tx(c, u"empresa"), consignacao = Tx(c, u"numero");
+    const QString empresa = Bruto(c, u"empresa"), consignacao = Bruto(c, u"numero");
     const QString novo = ProximoNumero(empresa, tipo == u"1" ? QStringLiteral("VN") : QStringLiteral("PD"),
                                        QStringLiteral("Venda"));
     if (novo.isEmpty()) return false;
     const QString entrada = ProximoNumero(empresa, QStringLiteral("EI"), QStringLiteral("Venda"));
     if (entrada.isEmpty()) return false;
     const QString hojeSql = DataSql(DataServidor());
-    bool concluida = false;
     QString recusa;
     VigiaFalhasSql vigia;
     Unidade u(vigia);
-    {
-        Transacao t(rede);
-        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
-        if (u.ok() && TravaOrigem(u, m, TipoEsperado(m), &recusa)) {
-            Consulta linhas(&rede);
-            if (!Abre(linhas, m.sqlItens)) u.falhou(m.sqlItens);
-            bool marcado = false;
-            for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo())
-                if (Tx(linhas, u"Tipo") != u"R" && Tx(linhas, u"Converte") == u"*") marcado = true;
-            const QString natureza = Tx(c, u"natureza");
-            QList<QPair<QString, QString>> v{{QStringLiteral("numero"), Aspas(novo)}};
-            for (const char16_t* col : ColunasConsignacao)
-                v.append({QString::fromUtf16(col), Aspas(Sq(c, QString::fromUtf16(col)))});
-            v.append({QStringLiteral("natureza"), Aspas(natureza)});
-            v.append({QStringLiteral("descontototal"), NumeroSql(c, u"descontototal")});
-            v.append({QStringLiteral("acrescimototal"), NumeroSql(c, u"acrescimototal")});
-            v.append({QStringLiteral("tipo"), Aspas(tipo)});
-            v.append({QStringLiteral("maquina"), Aspas(NumeroMaquina)});
-            v.append({QStringLiteral("placa"), Aspas(consignacao)});
-            v.append({QStringLiteral("Data"), hojeSql});
-            u.executa(Insercao(QStringLiteral("venda"), v, nullptr));
-            Etapa(u, QStringLiteral("cabecalho"));
-            u.executa(CabecalhoDocumento(c, entrada, QStringLiteral("4"), natureza, consignacao, hojeSql,
-                                         {{QStringLiteral("descontototal"), NumeroSql(c, u"descontototal")}}));
-            Consulta modelo(&rede);
-            Abre(modelo, QStringLiteral("select * from vendadet limit 0,1"));
-            double soma = 0;
-            for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
-                if (Tx(linhas, u"Tipo") == u"R") continue;
-                QList<QPair<QString, QString>> l{{QStringLiteral("Numero"), Aspas(novo)},
-                                                 {QStringLiteral("Data"), hojeSql}};
-                ColunasLinha(linhas, l,
-                             {QStringLiteral("Icms"), QStringLiteral("Qtde"), QStringLiteral("Total"),
-                              QStringLiteral("Codigo"), QStringLiteral("SitTrib"), QStringLiteral("Natureza"),
-                              QStringLiteral("ClassificacaoFiscal"), QStringLiteral("Empresa"),
-                              QStringLiteral("Empresabaixa"), QStringLiteral("Ipi"), QStringLiteral("PrecoVenda"),
-                              QStringLiteral("VlIpi"), QStringLiteral("Descricao"), QStringLiteral("CodigoFornecedor"),
-                              QStringLiteral("IcmsSubstituicao"), QStringLiteral("Desconto"), QStringLiteral("VlDesconto"),
-                              QStringLiteral("Acrescimo"), QStringLiteral("VlAcrescimo"), QStringLiteral("Unidade"),
-                              QStringLiteral("Detalhada"), QStringLiteral("Comissao"), QStringLiteral("Vendedor"),
-                              QStringLiteral("VlComissao"), QStringLiteral("Mva")});
-                ColunasLinha(linhas, l, ColunasPisCofins);
-                l.append({QStringLiteral("maquina"), Aspas(NumeroMaquina)});
-                l.append({QStringLiteral("Tipo"), Aspas(tipo)});
-                l.append({QStringLiteral("LucroPresumido"), QStringLiteral("''")});
-                l.append({QStringLiteral("Converte"), QStringLiteral("''")});
-                u.executa(Insercao(QStringLiteral("vendadet"), l, modelo.ativo() ? &modelo : nullptr));
-                u.executa(LinhaDocumento(linhas, entrada, QStringLiteral("4"), hojeSql));
-                soma += Nr(linhas, u"Total");
-                if (marcado && Tx(linhas, u"convertido").isEmpty())
-                    u.executa(QStringLiteral("update vendadet set convertido=") + Aspas(QStringLiteral("*")) +
-                              QStringLiteral(" where recno=") + Tx(linhas, u"recno"));
-            }
-            for (const QString& n : {entrada, novo})
-                u.executa(QStringLiteral("update venda set total=") + FloatSql(soma) + QStringLiteral(" where empresa=") +
-                          Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(n));
-            u.executa(QStringLiteral("update venda set placa=") + Aspas(novo) + QStringLiteral(" where recno=") +
-                      Aspas(m.recno));
-            if (u.ok() && Etapa(u, QStringLiteral("fim"))) concluida = t.confirma();
-            if (!concluida && u.ok()) u.falhou(QStringLiteral("COMMIT: ") + rede.erro().mensagem);
+    const bool concluida = TransacaoConsignacao(u, m, recusa, [&] {
+        Consulta linhas(&rede);
+        if (!Abre(linhas, m.sqlItens)) u.falhou(m.sqlItens);
+        bool marcado = false;
+        for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo())
+            if (Bruto(linhas, u"Tipo") != u"R" && Bruto(linhas, u"Converte") == u"*") marcado = true;
+        const QString natureza = Bruto(c, u"natureza");
+        QList<QPair<QString, QString>> v{{QStringLiteral("numero"), Aspas(novo)}};
+        for (const char16_t* col : ColunasConsignacao)
+            v.append({QString::fromUtf16(col), Aspas(Sql(c, QString::fromUtf16(col)))});
+        v.append({QStringLiteral("natureza"), Aspas(natureza)});
+        v.append({QStringLiteral("descontototal"), NumeroSql(c, u"descontototal")});
+        v.append({QStringLiteral("acrescimototal"), NumeroSql(c, u"acrescimototal")});
+        v.append({QStringLiteral("tipo"), Aspas(tipo)});
+        v.append({QStringLiteral("maquina"), Aspas(NumeroMaquina)});
+        v.append({QStringLiteral("placa"), Aspas(consignacao)});
+        v.append({QStringLiteral("Data"), hojeSql});
+        u.executa(Insercao(QStringLiteral("venda"), v, nullptr));
+        Etapa(u, QStringLiteral("cabecalho"));
+        u.executa(CabecalhoDocumento(c, entrada, QStringLiteral("4"), natureza, consignacao, hojeSql,
+                                     {{QStringLiteral("descontototal"), NumeroSql(c, u"descontototal")}}));
+        Consulta modelo(&rede);
+        Abre(modelo, QStringLiteral("select * from vendadet limit 0,1"));
+        double soma = 0;
+        for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
+            if (Bruto(linhas, u"Tipo") == u"R") continue;
+            QList<QPair<QString, QString>> l{{QStringLiteral("Numero"), Aspas(novo)},
+                                             {QStringLiteral("Data"), hojeSql}};
+            ColunasLinha(linhas, l,
+                         {QStringLiteral("Icms"), QStringLiteral("Qtde"), QStringLiteral("Total"),
+                          QStringLiteral("Codigo"), QStringLiteral("SitTrib"), QStringLiteral("Natureza"),
+                          QStringLiteral("ClassificacaoFiscal"), QStringLiteral("Empresa"),
+                          QStringLiteral("Empresabaixa"), QStringLiteral("Ipi"), QStringLiteral("PrecoVenda"),
+                          QStringLiteral("VlIpi"), QStringLiteral("Descricao"), QStringLiteral("CodigoFornecedor"),
+                          QStringLiteral("IcmsSubstituicao"), QStringLiteral("Desconto"), QStringLiteral("VlDesconto"),
+                          QStringLiteral("Acrescimo"), QStringLiteral("VlAcrescimo"), QStringLiteral("Unidade"),
+                          QStringLiteral("Detalhada"), QStringLiteral("Comissao"), QStringLiteral("Vendedor"),
+                          QStringLiteral("VlComissao"), QStringLiteral("Mva")});
+            ColunasLinha(linhas, l, ColunasPisCofins);
+            l.append({QStringLiteral("maquina"), Aspas(NumeroMaquina)});
+            l.append({QStringLiteral("Tipo"), Aspas(tipo)});
+            l.append({QStringLiteral("LucroPresumido"), QStringLiteral("''")});
+            l.append({QStringLiteral("Converte"), QStringLiteral("''")});
+            u.executa(Insercao(QStringLiteral("vendadet"), l, modelo.ativo() ? &modelo : nullptr));
+            u.executa(LinhaDocumento(linhas, entrada, QStringLiteral("4"), hojeSql));
+            soma += N(linhas, u"Total");
+            if (marcado && Bruto(linhas, u"convertido").isEmpty())
+                u.executa(QStringLiteral("update vendadet set convertido=") + Aspas(QStringLiteral("*")) +
+                          QStringLiteral(" where recno=") + Bruto(linhas, u"recno"));
         }
-        if (!concluida) t.desfaz();
-    }
+        for (const QString& n : {entrada, novo})
+            u.executa(QStringLiteral("update venda set total=") + FloatSql(soma) + QStringLiteral(" where empresa=") +
+                      Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(n));
+        u.executa(QStringLiteral("update venda set placa=") + Aspas(novo) + QStringLiteral(" where recno=") +
+                  Aspas(m.recno));
+    });
     return FimConsignacao(concluida, recusa, u, QStringLiteral("Conversão Consignação"), novo + u' ' + entrada,
                           (tipo == u"1" ? QStringLiteral("Gerado Venda Número (") : QStringLiteral("Gerado Pedido Número (")) +
                               novo + QStringLiteral(") "),
@@ -1036,7 +1039,7 @@ bool SigaConverterDevolucaoConsignada(const MovimentoConverter& m, const OpcoesC
     if (!Abre(dev, QStringLiteral("select Numero,Total,placa,Empresa from venda where recno=") + Aspas(m.recno)) ||
         dev.vazio())
         return false;
-    const QString devolucao = Tx(dev, u"Numero"), empresa = Tx(dev, u"Empresa"), consignacao = Tx(dev, u"placa");
+    const QString devolucao = Bruto(dev, u"Numero"), empresa = Bruto(dev, u"Empresa"), consignacao = Bruto(dev, u"placa");
     if (!Abre(c, QStringLiteral("select recno,nf,numero,empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,"
                                 "placa,descontototal,acrescimototal,total,id_cliente,id_clipot,id_Fornecedor,id_empresa,"
                                 "id_vendedor from venda where Empresa=") +
@@ -1047,106 +1050,98 @@ bool SigaConverterDevolucaoConsignada(const MovimentoConverter& m, const OpcoesC
                nullptr);
         return false;
     }
-    const QString natureza = o.cfop.trimmed().isEmpty() ? Tx(c, u"natureza") : o.cfop.trimmed();
+    const QString natureza = o.cfop.trimmed().isEmpty() ? Bruto(c, u"natureza") : o.cfop.trimmed();
     const double comissao = TextoParaFloat(o.comissao);
     const QString entrada = ProximoNumero(empresa, QStringLiteral("EI"), QStringLiteral("Venda"));
     const QString saida = entrada.isEmpty() ? QString() : ProximoNumero(empresa, QStringLiteral("SI"), QStringLiteral("Venda"));
     const QString novo = saida.isEmpty() ? QString() : ProximoNumero(empresa, prefixo, QStringLiteral("Venda"));
     if (novo.isEmpty()) return false;
     const QString hojeSql = DataSql(DataServidor());
-    bool concluida = false;
     QString recusa;
     VigiaFalhasSql vigia;
     Unidade u(vigia);
-    {
-        Transacao t(rede);
-        if (!t.iniciada()) u.falhou(QStringLiteral("START TRANSACTION"));
-        if (u.ok() && TravaOrigem(u, m, TipoEsperado(m), &recusa)) {
-            const auto linhasDe = [&](Consulta& q, const QString& numero) {
-                if (!Abre(q, QStringLiteral("select * from vendadet where Empresa=") + Aspas(empresa) +
-                                 QStringLiteral(" and Numero=") + Aspas(numero) + QStringLiteral(" order by recno")))
-                    u.falhou(QStringLiteral("linhas de ") + numero);
-            };
-            // The entry of what was consigned; the exit of what came back.
-            u.executa(CabecalhoDocumento(c, entrada, QStringLiteral("4"), natureza, consignacao, hojeSql,
-                                         {{QStringLiteral("descontototal"), FloatSql(comissao)},
-                                          {QStringLiteral("total"), NumeroSql(c, u"total")}}));
-            Etapa(u, QStringLiteral("cabecalho"));
-            Consulta lc(&rede), ld(&rede);
-            linhasDe(lc, consignacao);
-            for (lc.primeiro(); u.ok() && !lc.eof(); lc.proximo())
-                if (Tx(lc, u"Tipo") != u"R") u.executa(LinhaDocumento(lc, entrada, QStringLiteral("4"), hojeSql));
-            u.executa(CabecalhoDocumento(c, saida, QStringLiteral("5"), natureza, consignacao, hojeSql,
-                                         {{QStringLiteral("descontototal"), FloatSql(comissao)},
-                                          {QStringLiteral("total"), NumeroSql(dev, u"Total")}}));
-            linhasDe(ld, devolucao);
-            for (ld.primeiro(); u.ok() && !ld.eof(); ld.proximo())
-                if (Tx(ld, u"Tipo") != u"R") u.executa(LinhaDocumento(ld, saida, QStringLiteral("5"), hojeSql));
-            // The sale or order of what the customer kept.
-            u.executa(CabecalhoDocumento(c, novo, tipo, natureza, Tx(c, u"placa"), hojeSql,
-                                         {{QStringLiteral("descontototal"), FloatSql(comissao)}}));
-            double soma = 0;
-            for (lc.primeiro(); u.ok() && !lc.eof(); lc.proximo()) {
-                if (Tx(lc, u"Tipo") == u"R") continue;
-                Consulta volta(&rede);
-                Abre(volta, QStringLiteral("select qtde from vendadet where classificacaofiscal=") +
-                                Aspas(Tx(lc, u"recno")) + QStringLiteral(" and empresa=") + Aspas(empresa) +
-                                QStringLiteral(" and numero=") + Aspas(devolucao));
-                const double consignada = Nr(lc, u"Qtde");
-                double fica = consignada;
-                if (volta.ativo() && !volta.vazio()) {
-                    const double voltou = Nr(volta, u"qtde");
-                    fica = qAbs(consignada - voltou);
-                    if (Tx(volta, u"qtde") == Tx(lc, u"Qtde")) fica = 0;
-                }
-                if (fica <= 0) continue;
-                const bool inteira = !(volta.ativo() && !volta.vazio());
-                const double preco = Nr(lc, u"PrecoVenda");
-                const double total = inteira ? Nr(lc, u"Total") : preco * fica - Nr(lc, u"VlDesconto") * fica;
-                u.executa(QStringLiteral("insert into vendadet (numero,data,Total,icms,codigo,qtde,empresa,tipo,"
-                                         "descricao,codigofornecedor,unidade,sittrib,detalhada,vendedor,precovenda,"
-                                         "desconto,vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao)  values (") +
-                          QStringList{Aspas(novo), hojeSql, FloatSql(total), NumeroSql(lc, u"Icms"),
-                                      Aspas(Sq(lc, u"Codigo")), FloatSql(fica), Aspas(Sq(lc, u"Empresa")), Aspas(tipo),
-                                      Aspas(Sq(lc, u"Descricao")), Aspas(Sq(lc, u"CodigoFornecedor")),
-                                      Aspas(Sq(lc, u"Unidade")), Aspas(Sq(lc, u"SitTrib")), Aspas(Sq(lc, u"Detalhada")),
-                                      Aspas(Sq(lc, u"Vendedor")), FloatSql(preco), NumeroSql(lc, u"Desconto"),
-                                      NumeroSql(lc, u"VlDesconto"), NumeroSql(lc, u"Acrescimo"),
-                                      NumeroSql(lc, u"VlAcrescimo"), NumeroSql(lc, u"Comissao"),
-                                      NumeroSql(lc, u"VlComissao")}
-                              .join(u',') +
-                          u')');
-                soma += total;
+    const bool concluida = TransacaoConsignacao(u, m, recusa, [&] {
+        const auto linhasDe = [&](Consulta& q, const QString& numero) {
+            if (!Abre(q, QStringLiteral("select * from vendadet where Empresa=") + Aspas(empresa) +
+                             QStringLiteral(" and Numero=") + Aspas(numero) + QStringLiteral(" order by recno")))
+                u.falhou(QStringLiteral("linhas de ") + numero);
+        };
+        // The entry of what was consigned; the exit of what came back.
+        u.executa(CabecalhoDocumento(c, entrada, QStringLiteral("4"), natureza, consignacao, hojeSql,
+                                     {{QStringLiteral("descontototal"), FloatSql(comissao)},
+                                      {QStringLiteral("total"), NumeroSql(c, u"total")}}));
+        Etapa(u, QStringLiteral("cabecalho"));
+        Consulta lc(&rede), ld(&rede);
+        linhasDe(lc, consignacao);
+        for (lc.primeiro(); u.ok() && !lc.eof(); lc.proximo())
+            if (Bruto(lc, u"Tipo") != u"R") u.executa(LinhaDocumento(lc, entrada, QStringLiteral("4"), hojeSql));
+        u.executa(CabecalhoDocumento(c, saida, QStringLiteral("5"), natureza, consignacao, hojeSql,
+                                     {{QStringLiteral("descontototal"), FloatSql(comissao)},
+                                      {QStringLiteral("total"), NumeroSql(dev, u"Total")}}));
+        linhasDe(ld, devolucao);
+        for (ld.primeiro(); u.ok() && !ld.eof(); ld.proximo())
+            if (Bruto(ld, u"Tipo") != u"R") u.executa(LinhaDocumento(ld, saida, QStringLiteral("5"), hojeSql));
+        // The sale or order of what the customer kept.
+        u.executa(CabecalhoDocumento(c, novo, tipo, natureza, Bruto(c, u"placa"), hojeSql,
+                                     {{QStringLiteral("descontototal"), FloatSql(comissao)}}));
+        double soma = 0;
+        for (lc.primeiro(); u.ok() && !lc.eof(); lc.proximo()) {
+            if (Bruto(lc, u"Tipo") == u"R") continue;
+            Consulta volta(&rede);
+            Abre(volta, QStringLiteral("select qtde from vendadet where classificacaofiscal=") +
+                            Aspas(Bruto(lc, u"recno")) + QStringLiteral(" and empresa=") + Aspas(empresa) +
+                            QStringLiteral(" and numero=") + Aspas(devolucao));
+            const double consignada = N(lc, u"Qtde");
+            double fica = consignada;
+            if (volta.ativo() && !volta.vazio()) {
+                const double voltou = N(volta, u"qtde");
+                fica = qAbs(consignada - voltou);
+                if (Bruto(volta, u"qtde") == Bruto(lc, u"Qtde")) fica = 0;
             }
-            u.executa(QStringLiteral("update venda set total=") + FloatSql(soma - comissao) + QStringLiteral(",placa=") +
-                      Aspas(consignacao) + QStringLiteral("  where numero=") + Aspas(novo) +
-                      QStringLiteral(" and empresa=") + Aspas(empresa));
-            const double somaConsignacao =
-                SomaCampo(QStringLiteral("vendadet"), QStringLiteral("total"),
-                          QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
-                              Aspas(consignacao),
-                          QStringLiteral("rede"));
-            u.executa(QStringLiteral("update venda set total=") + FloatSql(somaConsignacao) + QStringLiteral(",placa=") +
-                      Aspas(novo) + QStringLiteral("  where numero=") + Aspas(consignacao) +
-                      QStringLiteral(" and empresa=") + Aspas(empresa));
-            if (u.ok() && ExisteLinha(QStringLiteral("select recno from vendadet where empresa=") + Aspas(empresa) +
-                                      QStringLiteral(" and numero=") + Aspas(consignacao)) == Existencia::Nao)
-                u.executa(QStringLiteral("delete from venda where Empresa=") + Aspas(empresa) +
-                          QStringLiteral(" and Numero=") + Aspas(consignacao));
-            u.executa(QStringLiteral("update recpag set documento = concat(") + Aspas(novo) +
-                      QStringLiteral(",substring(documento,15,4)) where documento like ") + Aspas(consignacao + u'%') +
-                      QStringLiteral(" and empresa=") + Aspas(empresa));
-            if (u.ok() && Etapa(u, QStringLiteral("fim"))) concluida = t.confirma();
-            if (!concluida && u.ok()) u.falhou(QStringLiteral("COMMIT: ") + rede.erro().mensagem);
+            if (fica <= 0) continue;
+            const bool inteira = !(volta.ativo() && !volta.vazio());
+            const double preco = N(lc, u"PrecoVenda");
+            const double total = inteira ? N(lc, u"Total") : preco * fica - N(lc, u"VlDesconto") * fica;
+            u.executa(QStringLiteral("insert into vendadet (numero,data,Total,icms,codigo,qtde,empresa,tipo,"
+                                     "descricao,codigofornecedor,unidade,sittrib,detalhada,vendedor,precovenda,"
+                                     "desconto,vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao)  values (") +
+                      QStringList{Aspas(novo), hojeSql, FloatSql(total), NumeroSql(lc, u"Icms"),
+                                  Aspas(Sql(lc, u"Codigo")), FloatSql(fica), Aspas(Sql(lc, u"Empresa")), Aspas(tipo),
+                                  Aspas(Sql(lc, u"Descricao")), Aspas(Sql(lc, u"CodigoFornecedor")),
+                                  Aspas(Sql(lc, u"Unidade")), Aspas(Sql(lc, u"SitTrib")), Aspas(Sql(lc, u"Detalhada")),
+                                  Aspas(Sql(lc, u"Vendedor")), FloatSql(preco), NumeroSql(lc, u"Desconto"),
+                                  NumeroSql(lc, u"VlDesconto"), NumeroSql(lc, u"Acrescimo"),
+                                  NumeroSql(lc, u"VlAcrescimo"), NumeroSql(lc, u"Comissao"),
+                                  NumeroSql(lc, u"VlComissao")}
+                          .join(u',') +
+                      u')');
+            soma += total;
         }
-        if (!concluida) t.desfaz();
-    }
+        u.executa(QStringLiteral("update venda set total=") + FloatSql(soma - comissao) + QStringLiteral(",placa=") +
+                  Aspas(consignacao) + QStringLiteral("  where numero=") + Aspas(novo) +
+                  QStringLiteral(" and empresa=") + Aspas(empresa));
+        const double somaConsignacao =
+            SomaCampo(QStringLiteral("vendadet"), QStringLiteral("total"),
+                      QStringLiteral(" where empresa=") + Aspas(empresa) + QStringLiteral(" and numero=") +
+                          Aspas(consignacao),
+                      QStringLiteral("rede"));
+        u.executa(QStringLiteral("update venda set total=") + FloatSql(somaConsignacao) + QStringLiteral(",placa=") +
+                  Aspas(novo) + QStringLiteral("  where numero=") + Aspas(consignacao) +
+                  QStringLiteral(" and empresa=") + Aspas(empresa));
+        if (u.ok() && ExisteLinha(QStringLiteral("select recno from vendadet where empresa=") + Aspas(empresa) +
+                                  QStringLiteral(" and numero=") + Aspas(consignacao)) == Existencia::Nao)
+            u.executa(QStringLiteral("delete from venda where Empresa=") + Aspas(empresa) +
+                      QStringLiteral(" and Numero=") + Aspas(consignacao));
+        u.executa(QStringLiteral("update recpag set documento = concat(") + Aspas(novo) +
+                  QStringLiteral(",substring(documento,15,4)) where documento like ") + Aspas(consignacao + u'%') +
+                  QStringLiteral(" and empresa=") + Aspas(empresa));
+    });
     if (concluida) {
         const QLocale br(QLocale::Portuguese, QLocale::Brazil);
         RegistraLog(QStringLiteral("Conversão Dev Consignação"),
                     QStringLiteral("Convertido ") + consignacao + QStringLiteral("  R$ ") +
-                        br.toString(Nr(c, u"total"), 'f', 2) + QStringLiteral("\r\nDevolução Associada ") + devolucao +
-                        QStringLiteral("  R$ ") + br.toString(Nr(dev, u"Total"), 'f', 2));
+                        br.toString(N(c, u"total"), 'f', 2) + QStringLiteral("\r\nDevolução Associada ") + devolucao +
+                        QStringLiteral("  R$ ") + br.toString(N(dev, u"Total"), 'f', 2));
     }
     return FimConsignacao(concluida, recusa, u, QStringLiteral("Conversão Dev Consignação"),
                           entrada + u' ' + saida + u' ' + novo,

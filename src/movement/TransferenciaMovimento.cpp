@@ -8,6 +8,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "movement/CamposConsulta.h"
 #include "movement/CustoMedio.h"
 #include "movement/ImpostosItens.h"
 #include "movement/InclusaoItens.h"
@@ -24,16 +25,9 @@ namespace {
 
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 
-QString Tx(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTexto() : QString();
-}
-double Nr(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoReal() : 0.0;
-}
-// A number as the line routine takes it (display text).
-QString Exibe(double v) { return QString::number(v, 'f', 6).replace(u'.', u','); }
+using campos::Bruto;
+using campos::Exibe;
+using campos::N;
 
 bool Abre(Consulta& q, const QString& sql) { return AbreSql(q, Rede(), sql) && q.ativo(); }
 
@@ -54,7 +48,7 @@ QString CelulaEquivalente(const QString& idGrade, const QString& recnoProduto, Q
     if (!Abre(g, QStringLiteral("select id_estoque,id_gradedesc1,id_gradedesc2 from grade where recno=") + Aspas(idGrade)) ||
         g.vazio())
         return QString();
-    const QString d1 = Tx(g, u"id_gradedesc1"), d2 = Tx(g, u"id_gradedesc2");
+    const QString d1 = Bruto(g, u"id_gradedesc1"), d2 = Bruto(g, u"id_gradedesc2");
     if (texto1) *texto1 = ValorSql(QStringLiteral("select gradedesc1 from gradedesc1 where recno=") + Aspas(d1));
     if (texto2) *texto2 = ValorSql(QStringLiteral("select gradedesc2 from gradedesc2 where recno=") + Aspas(d2));
     return ValorSql(QStringLiteral("select recno from grade where id_estoque=") + Aspas(recnoProduto) +
@@ -87,7 +81,7 @@ void GradesLinha(UnidadeSql& u, const QString& recnoOrigem, const QString& empre
         u.executa(QStringLiteral("insert into grademovimento (empresa,numero,maquina,codigo,id_vendadet,id_grade,tipo,qtde)"
                                  "  VALUES  (") +
                   QStringList{Aspas(empresa), Aspas(numero), Aspas(NumeroMaquina), Aspas(codigo), Aspas(recnoNovo),
-                              Aspas(celula(Tx(g, u"id_grade"))), Aspas(tipo), Aspas(FloatSql(Nr(g, u"qtde")))}
+                              Aspas(celula(Bruto(g, u"id_grade"))), Aspas(tipo), Aspas(FloatSql(N(g, u"qtde")))}
                       .join(u',') +
                   u')');
 }
@@ -115,8 +109,8 @@ QList<PresetTransferencia> PresetsTransferencia() {
     if (!Abre(c, QStringLiteral("select * from configgeral limit 0,1")) || c.vazio()) return r;
     for (int i = 1; i <= 4; ++i) {
         const QString n = QString::number(i);
-        r.append({Tx(c, QString(QStringLiteral("TrEmpOri") + n)), Tx(c, QString(QStringLiteral("TrEmpDes") + n)),
-                  Tx(c, QString(QStringLiteral("TrNat") + n))});
+        r.append({Bruto(c, QString(QStringLiteral("TrEmpOri") + n)), Bruto(c, QString(QStringLiteral("TrEmpDes") + n)),
+                  Bruto(c, QString(QStringLiteral("TrNat") + n))});
     }
     return r;
 }
@@ -165,7 +159,7 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
         Recusa(apelido + QStringLiteral(", o movimento não foi encontrado !!!"), f.cliente);
         return false;
     }
-    const QString empresa = Tx(cab, u"empresa"), numero = Tx(cab, u"numero");
+    const QString empresa = Bruto(cab, u"empresa"), numero = Bruto(cab, u"numero");
     if (!entrada && Maiusculo(o.empresaDestino) == Maiusculo(empresa)) {
         Recusa(apelido + QStringLiteral(" a Empresa destino não pode ser igual a Empresa Origem."), f.destino);
         return false;
@@ -181,7 +175,7 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
         Consulta itens(&Rede());
         if (!Abre(itens, m.sqlItens)) return false;
         for (itens.primeiro(); !itens.eof(); itens.proximo()) {
-            const QString codigo = Tx(itens, u"codigo");
+            const QString codigo = Bruto(itens, u"codigo");
             if (ExisteLinha(QStringLiteral("select recno from estoque where Codigo=") + Aspas(codigo) +
                             QStringLiteral(" and Empresa=") + Aspas(destino)) != Existencia::Sim) {
                 Recusa(QStringLiteral("O Produto de Código=") + codigo + QStringLiteral(" não existe para a Empresa ") +
@@ -197,15 +191,15 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
         Consulta linhas(&Rede());
         if (!Abre(linhas, LinhasSql(QStringLiteral("recno,codigo"), numero, empresa))) return false;
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-            const QString codigo = Tx(linhas, u"codigo");
+            const QString codigo = Bruto(linhas, u"codigo");
             const QString recnoDestino = RecnoProduto(codigo, destino);
             Consulta g(&Rede());
             if (!Abre(g, QStringLiteral("select recno,id_grade,qtde,codigo from grademovimento where id_vendadet=") +
-                             Aspas(Tx(linhas, u"recno"))))
+                             Aspas(Bruto(linhas, u"recno"))))
                 return false;
             for (g.primeiro(); !g.eof(); g.proximo()) {
                 QString t1, t2;
-                if (!CelulaEquivalente(Tx(g, u"id_grade"), recnoDestino, &t1, &t2).isEmpty()) continue;
+                if (!CelulaEquivalente(Bruto(g, u"id_grade"), recnoDestino, &t1, &t2).isEmpty()) continue;
                 r.fechaDialogo = true;
                 Mensagem(apelido + QStringLiteral(", não foi encontrado a grade referente a  empresa destino [") + destino +
                              QStringLiteral("] produto [") + codigo + QStringLiteral("] ") + ConfigGlobal.TiTuloGrade1 +
@@ -226,8 +220,8 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
         Consulta linhas(&Rede());
         if (!Abre(linhas, LinhasSql(QStringLiteral("codigo,qtde,qtderelacionada"), numero, empresa))) return false;
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
-            const double rel = Nr(linhas, u"qtderelacionada");
-            if (!ValidarItemEstoque(QString(), empresa, Tx(linhas, u"codigo"), Exibe(Nr(linhas, u"qtde") * (rel > 0 ? rel : 1))))
+            const double rel = N(linhas, u"qtderelacionada");
+            if (!ValidarItemEstoque(QString(), empresa, Bruto(linhas, u"codigo"), Exibe(N(linhas, u"qtde") * (rel > 0 ? rel : 1))))
                 return false;
         }
     }
@@ -259,8 +253,8 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                        !origem.ativo()))
             u.falhou(QStringLiteral("select ... for update"));
         if (u.ok()) {
-            const QString placa = Tx(origem, u"placa").trimmed();
-            if (origem.vazio() || Tx(origem, u"numero") != numero || Tx(origem, u"empresa") != empresa)
+            const QString placa = Bruto(origem, u"placa").trimmed();
+            if (origem.vazio() || Bruto(origem, u"numero") != numero || Bruto(origem, u"empresa") != empresa)
                 recusa = apelido + QStringLiteral(", o movimento [") + numero +
                          QStringLiteral("] foi alterado em outra estação, operação não foi executada !!!");
             else if (!placa.isEmpty() && ExisteLinha(QStringLiteral("select recno from venda where numero=") +
@@ -273,17 +267,17 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
             const QString dataSql = data.isEmpty() ? QStringLiteral("null") : Aspas(data);
             const QString obsNova = QStringLiteral("Transferido de [") + empresa + u' ' + numero +
                                     QStringLiteral("] em ") + agora;
-            const QString totais = FloatSql(Nr(origem, u"total"));
-            const QString desconto = FloatSql(Nr(origem, u"descontototal"));
-            const QString acrescimo = FloatSql(Nr(origem, u"acrescimototal"));
-            const QString vendedor = Tx(origem, u"vendedor");
+            const QString totais = FloatSql(N(origem, u"total"));
+            const QString desconto = FloatSql(N(origem, u"descontototal"));
+            const QString acrescimo = FloatSql(N(origem, u"acrescimototal"));
+            const QString vendedor = Bruto(origem, u"vendedor");
 
             // Headers.
             if (!entrada) {
                 u.executa(QStringLiteral("insert into venda(data,tipo,numero,empresa,operador,cliente,vendedor,nf,placa,"
                                          "natureza,total,descontototal,acrescimototal,observacao,maquina) value(") +
                           QStringList{dataSql, Aspas(QStringLiteral("4")), Aspas(numeroEntrada), Aspas(destino),
-                                      Aspas(apelido), Aspas(o.cliente), Aspas(vendedor), Aspas(Tx(origem, u"nf")),
+                                      Aspas(apelido), Aspas(o.cliente), Aspas(vendedor), Aspas(Bruto(origem, u"nf")),
                                       Aspas(numero), Aspas(o.cfop), totais, desconto, acrescimo, Aspas(obsNova),
                                       Aspas(NumeroMaquina)}
                               .join(u',') +
@@ -305,7 +299,7 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                           u')');
             }
             // The movement points at what was made of it.
-            const QString obsAntiga = Tx(origem, u"observacao");
+            const QString obsAntiga = Bruto(origem, u"observacao");
             const QString marca = QStringLiteral("Transferido Para [") + destino + u' ' + vinculo +
                                   QStringLiteral("] em ") + agora;
             u.executa(QStringLiteral("update venda set placa=") + Aspas(vinculo) + QStringLiteral(",") +
@@ -324,28 +318,28 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                                         numero, empresa)))
                 u.falhou(QStringLiteral("linhas do movimento"));
             for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
-                if (Tx(linhas, u"tipo") == u"R") continue;
-                const QString codigo = Tx(linhas, u"codigo");
-                const QString recnoOrigem = Tx(linhas, u"recno");
+                if (Bruto(linhas, u"tipo") == u"R") continue;
+                const QString codigo = Bruto(linhas, u"codigo");
+                const QString recnoOrigem = Bruto(linhas, u"recno");
                 ItemMovimento item;
                 item.Maquina = NumeroMaquina;
                 item.Codigo = codigo;
-                item.Descricao = Tx(linhas, u"descricao");
-                item.Detalhada = Tx(linhas, u"detalhada");
-                item.PrecoVenda = Exibe(Nr(linhas, u"precovenda"));
-                item.Total = Exibe(Nr(linhas, u"Total"));
-                item.Icms = Exibe(Nr(linhas, u"icms"));
-                item.Qtde = Exibe(Nr(linhas, u"qtde"));
-                item.Desconto = Exibe(Nr(linhas, u"desconto"));
-                item.VlDesconto = Exibe(Nr(linhas, u"vldesconto"));
-                item.SitTrib = Tx(linhas, u"sittrib");
-                item.Unidade = Tx(linhas, u"unidade");
-                item.IcmsSubstituicao = Exibe(Nr(linhas, u"icmssubstituicao"));
-                item.mva = Exibe(Nr(linhas, u"mva"));
-                if (Nr(linhas, u"qtderelacionada") > 0) item.qtderelacionada = Exibe(Nr(linhas, u"qtderelacionada"));
+                item.Descricao = Bruto(linhas, u"descricao");
+                item.Detalhada = Bruto(linhas, u"detalhada");
+                item.PrecoVenda = Exibe(N(linhas, u"precovenda"));
+                item.Total = Exibe(N(linhas, u"Total"));
+                item.Icms = Exibe(N(linhas, u"icms"));
+                item.Qtde = Exibe(N(linhas, u"qtde"));
+                item.Desconto = Exibe(N(linhas, u"desconto"));
+                item.VlDesconto = Exibe(N(linhas, u"vldesconto"));
+                item.SitTrib = Bruto(linhas, u"sittrib");
+                item.Unidade = Bruto(linhas, u"unidade");
+                item.IcmsSubstituicao = Exibe(N(linhas, u"icmssubstituicao"));
+                item.mva = Exibe(N(linhas, u"mva"));
+                if (N(linhas, u"qtderelacionada") > 0) item.qtderelacionada = Exibe(N(linhas, u"qtderelacionada"));
                 const auto falhaLinha = [&] {
                     u.falhou(QStringLiteral("não foi possível transferir código=") + codigo + QStringLiteral(" cód forn=") +
-                             Tx(linhas, u"codigofornecedor") + QStringLiteral(" Número=") + numeroEntrada);
+                             Bruto(linhas, u"codigofornecedor") + QStringLiteral(" Número=") + numeroEntrada);
                 };
 
                 // The entry in the receiving company.
@@ -381,13 +375,13 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                 } else {
                     // Serials sold with the line go into the receiving company's stock.
                     Consulta sv(&Rede());
-                    if (!Abre(sv, QStringLiteral("select * from serievn where empresa=") + Aspas(Tx(linhas, u"empresa")) +
-                                      QStringLiteral(" and numero=") + Aspas(Tx(linhas, u"numero")) +
+                    if (!Abre(sv, QStringLiteral("select * from serievn where empresa=") + Aspas(Bruto(linhas, u"empresa")) +
+                                      QStringLiteral(" and numero=") + Aspas(Bruto(linhas, u"numero")) +
                                       QStringLiteral(" and codigo=") + Aspas(codigo)))
                         u.falhou(QStringLiteral("serievn"));
                     for (sv.primeiro(); u.ok() && !sv.eof(); sv.proximo())
-                        InsereSerie(u, destino, Tx(sv, u"codigobarra"), Tx(sv, u"Codigo"), numeroEntrada);
-                    const QString serie = Tx(linhas, u"codigofornecedor").trimmed();
+                        InsereSerie(u, destino, Bruto(sv, u"codigobarra"), Bruto(sv, u"Codigo"), numeroEntrada);
+                    const QString serie = Bruto(linhas, u"codigofornecedor").trimmed();
                     if (u.ok() && !serie.isEmpty() &&
                         ExisteLinha(QStringLiteral("select recno from seriecp where CodigoBarra=") + Aspas(serie) +
                                     QStringLiteral(" and Empresa=") + Aspas(empresa)) == Existencia::Sim)
@@ -398,7 +392,7 @@ bool ExecutarTransferencia(const MovimentoTransferir& m, const OpcoesTransferenc
                     if (u.ok() && Abre(custo, QStringLiteral("select precocusto,customedio from estoque where codigo=") +
                                                   Aspas(codigo) + QStringLiteral(" and empresa=") + Aspas(empresa)) &&
                         !custo.vazio() && !recnoDestino.isEmpty()) {
-                        const double precoCusto = Nr(custo, u"precocusto"), medio = Nr(custo, u"customedio");
+                        const double precoCusto = N(custo, u"precocusto"), medio = N(custo, u"customedio");
                         const double medioDestino =
                             TextoParaFloat(ValorSql(QStringLiteral("select customedio from estoque where recno=") +
                                                     Aspas(recnoDestino)));

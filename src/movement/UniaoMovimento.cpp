@@ -9,6 +9,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "movement/CamposConsulta.h"
 #include "movement/ImpostosItens.h"
 #include "movement/InclusaoItens.h"
 #include "movement/UnidadeSql.h"
@@ -24,20 +25,11 @@ namespace {
 Conexao& Rede() { return FormProceda->ZelvarRede; }
 Conexao& Tmp() { return FormProceda->Tmp; }
 
-QString Tx(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTexto() : QString();
-}
-// The stored text, for a column copied as it is.
-QString Sq(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoTextoSql() : QString();
-}
-double Nr(const Consulta& q, QStringView nome) {
-    const Campo c = q.campoSeExiste(nome);
-    return c.valido() ? c.comoReal() : 0.0;
-}
-QString Exibe(double v) { return QString::number(v, 'f', 6).replace(u'.', u','); }
+using campos::Bruto;
+using campos::Exibe;
+using campos::N;
+using campos::Sql;
+
 // Amounts compared as the columns keep them (4 decimals), never as doubles.
 bool Iguais(double a, double b) { return qRound64(a * 10000) == qRound64(b * 10000); }
 
@@ -53,9 +45,9 @@ void Aviso(const QString& texto, QWidget* foco) {
 // The copy of one captured document into the scratch list.
 QString LinhaCaptura(const Consulta& q) {
     return QStringLiteral("insert into venda (Numero,data,descontototal,total,nf,empresa,cupomfiscal)  VALUES (") +
-           QStringList{Aspas(Sq(q, u"numero")), Aspas(Sq(q, u"data")), FloatSql(Nr(q, u"descontototal")),
-                       FloatSql(Nr(q, u"total")), Aspas(Sq(q, u"nf")), Aspas(Sq(q, u"empresa")),
-                       Aspas(Sq(q, u"cupomfiscal"))}
+           QStringList{Aspas(Sql(q, u"numero")), Aspas(Sql(q, u"data")), FloatSql(N(q, u"descontototal")),
+                       FloatSql(N(q, u"total")), Aspas(Sql(q, u"nf")), Aspas(Sql(q, u"empresa")),
+                       Aspas(Sql(q, u"cupomfiscal"))}
                .join(u',') +
            u')';
 }
@@ -96,6 +88,27 @@ QString ExecutaUniao(const QString& numero, const QString& oQue, const std::func
              QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVerde);
     LimpaCapturaUniao();
     return numero;
+}
+
+// The captured documents, oldest first, and the new pre-order's number;
+// false when there is nothing captured or no number.
+bool PreparaUniao(Consulta& captura, const QString& empresa, QString& numero) {
+    if (!AbreTmp(captura, QStringLiteral("select * from venda order by recno")) || captura.vazio()) return false;
+    numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
+    return !numero.isEmpty();
+}
+
+// The new movement's line of the same product at the same price, discount
+// and surcharge as `linha`, opened into `igual` with `colunas`; false when
+// there is none to join it to.
+bool LinhaIgual(Consulta& igual, const QString& colunas, const QString& numero, const Consulta& linha) {
+    return AbreSql(igual, Rede(),
+                   QStringLiteral("select ") + colunas + QStringLiteral(" from vendadet where numero=") + Aspas(numero) +
+                       QStringLiteral(" and empresa=") + Aspas(Sql(linha, u"empresa")) + QStringLiteral(" and codigo=") +
+                       Aspas(Sql(linha, u"codigo"))) &&
+           igual.ativo() && !igual.vazio() && Iguais(N(igual, u"precovenda"), N(linha, u"precovenda")) &&
+           Iguais(N(igual, u"vldesconto"), N(linha, u"vldesconto")) &&
+           Iguais(N(igual, u"vlacrescimo"), N(linha, u"vlacrescimo"));
 }
 
 }  // namespace
@@ -155,10 +168,9 @@ QString UnirMovimentos(const FiltroUniao& f, bool juntarIguais) {
 
 QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
     Consulta captura(&Tmp());
-    if (!AbreTmp(captura, QStringLiteral("select * from venda order by recno")) || captura.vazio()) return QString();
     const QString empresa = f.empresa;
-    const QString numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
-    if (numero.isEmpty()) return QString();
+    QString numero;
+    if (!PreparaUniao(captura, empresa, numero)) return QString();
     return ExecutaUniao(numero, QStringLiteral("Vendas"), [&](UnidadeSql& u) {
         CabecalhoMovimento c;
         c.Numero = numero;
@@ -177,36 +189,29 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
         u.etapa(QStringLiteral("cabecalho"));
         double descontos = 0;
         for (captura.primeiro(); u.ok() && !captura.eof(); captura.proximo()) {
-            descontos += Nr(captura, u"descontototal");
-            const QString cupom = Tx(captura, u"cupomfiscal").trimmed();
+            descontos += N(captura, u"descontototal");
+            const QString cupom = Bruto(captura, u"cupomfiscal").trimmed();
             const QString notaCupom = cupom.isEmpty() ? QString() : QStringLiteral(" Cupom Fiscal = ") + cupom;
             Consulta linhas(&Rede());
             if (!AbreSql(linhas, Rede(),
-                         QStringLiteral("select * from vendadet where numero=") + Aspas(Sq(captura, u"numero")) +
-                             QStringLiteral(" and empresa=") + Aspas(Sq(captura, u"empresa")) +
+                         QStringLiteral("select * from vendadet where numero=") + Aspas(Sql(captura, u"numero")) +
+                             QStringLiteral(" and empresa=") + Aspas(Sql(captura, u"empresa")) +
                              QStringLiteral(" order by recno")) ||
                 !linhas.ativo()) {
-                u.falhou(QStringLiteral("linhas de ") + Sq(captura, u"numero"));
+                u.falhou(QStringLiteral("linhas de ") + Sql(captura, u"numero"));
                 break;
             }
             for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
-                const QString empresaLinha = Sq(linhas, u"empresa"), codigo = Sq(linhas, u"codigo");
+                const QString codigo = Sql(linhas, u"codigo");
                 bool juntou = false;
                 if (juntarIguais) {
                     Consulta igual(&Rede());
-                    if (AbreSql(igual, Rede(),
-                                QStringLiteral("select recno,PrecoVenda,tipo,vldesconto,vlacrescimo from vendadet where  "
-                                               "numero=") +
-                                    Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(empresaLinha) +
-                                    QStringLiteral(" and codigo=") + Aspas(codigo)) &&
-                        igual.ativo() && !igual.vazio() && Iguais(Nr(igual, u"precovenda"), Nr(linhas, u"precovenda")) &&
-                        Iguais(Nr(igual, u"vldesconto"), Nr(linhas, u"vldesconto")) &&
-                        Iguais(Nr(igual, u"vlacrescimo"), Nr(linhas, u"vlacrescimo"))) {
-                        const QString recno = Sq(igual, u"recno");
-                        u.executa(QStringLiteral("update vendadet set qtde=qtde+") + FloatSql(Nr(linhas, u"qtde")) +
-                                  QStringLiteral(",total=total+") + FloatSql(Nr(linhas, u"total")) +
-                                  QStringLiteral(",vldesconto=vldesconto+") + FloatSql(Nr(linhas, u"vldesconto")) +
-                                  QStringLiteral(",vlacrescimo=vlacrescimo+") + FloatSql(Nr(linhas, u"vlacrescimo")) +
+                    if (LinhaIgual(igual, QStringLiteral("recno,PrecoVenda,tipo,vldesconto,vlacrescimo"), numero, linhas)) {
+                        const QString recno = Sql(igual, u"recno");
+                        u.executa(QStringLiteral("update vendadet set qtde=qtde+") + FloatSql(N(linhas, u"qtde")) +
+                                  QStringLiteral(",total=total+") + FloatSql(N(linhas, u"total")) +
+                                  QStringLiteral(",vldesconto=vldesconto+") + FloatSql(N(linhas, u"vldesconto")) +
+                                  QStringLiteral(",vlacrescimo=vlacrescimo+") + FloatSql(N(linhas, u"vlacrescimo")) +
                                   QStringLiteral(" where recno=") + recno);
                         u.executa(QStringLiteral("update vendadet set desconto=(vldesconto*total)/100 where vldesconto>0 "
                                                  "and recno=") +
@@ -222,11 +227,11 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
                     i.Numero = numero;
                     i.Maquina = NumeroMaquina;
                     i.Codigo = codigo;
-                    i.Tipo = Sq(linhas, u"tipo");
-                    i.Descricao = Sq(linhas, u"descricao");
-                    i.CodigoFornecedor = Sq(linhas, u"codigofornecedor");
-                    i.Detalhada = Sq(linhas, u"detalhada") + u' ' + notaCupom;
-                    i.ClassificacaoFiscal = Sq(linhas, u"classificacaofiscal");
+                    i.Tipo = Sql(linhas, u"tipo");
+                    i.Descricao = Sql(linhas, u"descricao");
+                    i.CodigoFornecedor = Sql(linhas, u"codigofornecedor");
+                    i.Detalhada = Sql(linhas, u"detalhada") + u' ' + notaCupom;
+                    i.ClassificacaoFiscal = Sql(linhas, u"classificacaofiscal");
                     for (auto [campo, nome] : std::initializer_list<std::pair<QString*, const char16_t*>>{
                              {&i.PrecoVenda, u"precovenda"}, {&i.Total, u"total"}, {&i.Icms, u"icms"},
                              {&i.ReducaoBase, u"reducaobase"}, {&i.Qtde, u"qtde"}, {&i.Desconto, u"desconto"},
@@ -234,15 +239,15 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
                              {&i.qtd_cancelado, u"qtd_cancelado"}, {&i.valor_cancelado, u"valor_cancelado"},
                              {&i.canc_acres_item, u"canc_acres_item"}, {&i.iss, u"iss"}, {&i.Comissao, u"comissao"},
                              {&i.VlComissao, u"vlcomissao"}, {&i.ipi, u"ipi"}, {&i.vlipi, u"vlipi"}})
-                        *campo = Exibe(Nr(linhas, nome));
+                        *campo = Exibe(N(linhas, nome));
                     for (auto [campo, nome] : std::initializer_list<std::pair<QString*, const char16_t*>>{
                              {&i.SitTrib, u"sittrib"}, {&i.Unidade, u"unidade"}, {&i.Vendedor, u"vendedor"},
                              {&i.totalizador, u"totalizador"}, {&i.indicador_cancelado, u"indicador_cancelado"},
                              {&i.indic_arrend_truc, u"indic_arrend_truc"}, {&i.indic_producao, u"indic_producao"},
                              {&i.natureza, u"natureza"}})
-                        *campo = Sq(linhas, nome);
+                        *campo = Sql(linhas, nome);
                     if (IncluirItemMovimento(QStringLiteral("vendadet"), QStringLiteral("n"), empresa, i, false).isEmpty())
-                        u.falhou(QStringLiteral("linha ") + codigo + QStringLiteral(" de ") + Sq(captura, u"numero"));
+                        u.falhou(QStringLiteral("linha ") + codigo + QStringLiteral(" de ") + Sql(captura, u"numero"));
                 }
                 u.etapa(QStringLiteral("linha"));
             }
@@ -263,10 +268,9 @@ QString UnirVenda(const FiltroUniao& f, bool juntarIguais) {
 
 QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
     Consulta captura(&Tmp());
-    if (!AbreTmp(captura, QStringLiteral("select * from venda order by recno")) || captura.vazio()) return QString();
     const QString empresa = f.empresa;
-    const QString numero = ProximoNumero(empresa, QStringLiteral("PP"), QStringLiteral("Venda"));
-    if (numero.isEmpty()) return QString();
+    QString numero;
+    if (!PreparaUniao(captura, empresa, numero)) return QString();
     const QString hojeSql = DataSql(DataServidor());
     return ExecutaUniao(numero, QStringLiteral("Ops"), [&](UnidadeSql& u) {
         u.executa(QStringLiteral("insert into venda (Data,Cliente,Vendedor,Empresa,Operador,Numero,Tipo,maquina) values (") +
@@ -280,29 +284,22 @@ QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
             Consulta linhas(&Rede());
             if (!AbreSql(linhas, Rede(),
                          QStringLiteral("select * from produtos where empresa=") + Aspas(empresa) +
-                             QStringLiteral(" and numero=") + Aspas(Sq(captura, u"numero"))) ||
+                             QStringLiteral(" and numero=") + Aspas(Sql(captura, u"numero"))) ||
                 !linhas.ativo()) {
-                u.falhou(QStringLiteral("produtos de ") + Sq(captura, u"numero"));
+                u.falhou(QStringLiteral("produtos de ") + Sql(captura, u"numero"));
                 break;
             }
             for (linhas.primeiro(); u.ok() && !linhas.eof(); linhas.proximo()) {
-                const QString codigo = Sq(linhas, u"codigo");
+                const QString codigo = Sql(linhas, u"codigo");
                 bool juntou = false;
                 if (juntarIguais) {
                     Consulta igual(&Rede());
-                    if (AbreSql(igual, Rede(),
-                                QStringLiteral("select recno,precovenda,vldesconto,vlacrescimo,qtde from vendadet where "
-                                               "numero=") +
-                                    Aspas(numero) + QStringLiteral(" and empresa=") + Aspas(Sq(linhas, u"empresa")) +
-                                    QStringLiteral(" and codigo=") + Aspas(codigo)) &&
-                        igual.ativo() && !igual.vazio() && Iguais(Nr(igual, u"precovenda"), Nr(linhas, u"precovenda")) &&
-                        Iguais(Nr(igual, u"vldesconto"), Nr(linhas, u"vldesconto")) &&
-                        Iguais(Nr(igual, u"vlacrescimo"), Nr(linhas, u"vlacrescimo"))) {
-                        const double qtde = Nr(igual, u"qtde") + Nr(linhas, u"qtde");
+                    if (LinhaIgual(igual, QStringLiteral("recno,precovenda,vldesconto,vlacrescimo,qtde"), numero, linhas)) {
+                        const double qtde = N(igual, u"qtde") + N(linhas, u"qtde");
                         u.executa(QStringLiteral("update vendadet set qtde=") + FloatSql(qtde) + QStringLiteral(",total=") +
-                                  FloatSql(Nr(igual, u"precovenda") * qtde) + QStringLiteral(" where recno=") +
-                                  Sq(igual, u"recno"));
-                        total += Nr(linhas, u"total");
+                                  FloatSql(N(igual, u"precovenda") * qtde) + QStringLiteral(" where recno=") +
+                                  Sql(igual, u"recno"));
+                        total += N(linhas, u"total");
                         juntou = true;
                     }
                 }
@@ -317,15 +314,15 @@ QString UnirProducao(const FiltroUniao& f, bool juntarIguais) {
                         const QString nome = QString::fromUtf16(c);
                         if (!linhas.temCampo(nome)) continue;
                         colunas << nome;
-                        valores << Aspas(Sq(linhas, nome));
+                        valores << Aspas(Sql(linhas, nome));
                     }
                     u.executa(QStringLiteral("insert into vendadet (") + colunas.join(u',') + QStringLiteral(") values (") +
                               valores.join(u',') + u')');
-                    total += Nr(linhas, u"total");
+                    total += N(linhas, u"total");
                 }
                 u.etapa(QStringLiteral("linha"));
             }
-            descontos += Nr(captura, u"descontototal");
+            descontos += N(captura, u"descontototal");
         }
         // The production join keeps the discount beside the total, as it always did.
         u.executa(QStringLiteral("update venda set Tipo='D',Total=") + FloatSql(total) + QStringLiteral(",DescontoTotal=") +

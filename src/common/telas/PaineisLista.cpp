@@ -8,9 +8,12 @@
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
 
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -115,4 +118,58 @@ QString BuscaNaLista(Consulta& lista, const PainelBusca& b) {
     if (!b.inicial->text().trimmed().isEmpty()) partes << QStringLiteral("recno>=") + Aspas(b.inicial->text().trimmed());
     if (!b.final_->text().trimmed().isEmpty()) partes << QStringLiteral("recno<=") + Aspas(b.final_->text().trimmed());
     return partes.isEmpty() ? QString() : QStringLiteral(" where ") + partes.join(QStringLiteral(" and "));
+}
+
+QPushButton* BotaoLista(const QString& texto, const QString& nome, const QString& dica, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    return b;
+}
+
+void LigaAcao(QPushButton* botao, QObject* dono, std::function<void()> acao) {
+    QObject::connect(botao, &QPushButton::clicked, dono, [acao = std::move(acao)] { ExecutaSemAborto(acao); });
+}
+
+QComboBox* LinhaEmpresa(QBoxLayout* raiz, QWidget* pai) {
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Empresa"), pai));
+    auto* empresa = new QComboBox(pai);
+    empresa->setObjectName(QStringLiteral("CbEmpresa"));
+    empresa->setMinimumWidth(260);
+    topo->addWidget(empresa);
+    topo->addStretch();
+    raiz->addLayout(topo);
+    return empresa;
+}
+
+void BarraBotoes(QBoxLayout* raiz, const QList<QPushButton*>& esquerda, const QList<QPushButton*>& direita) {
+    auto* botoes = new QHBoxLayout;
+    for (QPushButton* b : esquerda) botoes->addWidget(b);
+    botoes->addStretch();
+    for (QPushButton* b : direita) botoes->addWidget(b);
+    raiz->addLayout(botoes);
+}
+
+QLabel* RodapeLista(QBoxLayout* raiz, const QString& texto, QWidget* pai) {
+    auto* rodape = new QLabel(texto, pai);
+    rodape->setObjectName(QStringLiteral("Rodape"));
+    rodape->setStyleSheet(QStringLiteral("color:#000080; font-weight:bold;"));
+    raiz->addWidget(rodape);
+    return rodape;
+}
+
+bool EdicaoPendente(const Consulta& lista) {
+    return lista.estado() == EstadoConsulta::Edicao || lista.estado() == EstadoConsulta::Insercao;
+}
+
+void TerminaPendente(Consulta& lista) {
+    if (!EdicaoPendente(lista)) return;
+    if (lista.campo(u"descricao").comoTexto().trimmed().isEmpty()) lista.cancela();
+    else lista.grava();
+}
+
+void FechaLista(Consulta& lista) {
+    if (EdicaoPendente(lista)) lista.cancela();
+    lista.fecha();
 }

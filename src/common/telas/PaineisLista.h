@@ -3,12 +3,20 @@
 // their grid: "Capturar produtos cadastro estoque" (group, subgroup,
 // description and supplier, the first three with their drop-down pick
 // lists) and "Localizar produto" (item number, code, description or an item
-// range; typing in one criterion empties the others, the range excepted).
+// range; typing in one criterion empties the others, the range excepted);
+// and the pieces those screens share around the grid.
+#include <QList>
 #include <QString>
 
+#include <functional>
+
 class Consulta;
+class QBoxLayout;
+class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -33,3 +41,25 @@ PainelBusca CriaPainelBusca(QWidget* pai, const QString& nomeInicial, const QStr
 // none), or answers the range's where clause (" where recno>='1' and ...")
 // for the caller to reopen the list with; empty otherwise.
 QString BuscaNaLista(Consulta& lista, const PainelBusca& busca);
+
+// ---- around the grid --------------------------------------------------------------
+
+// A button with its object name and hint.
+QPushButton* BotaoLista(const QString& texto, const QString& nome, const QString& dica, QWidget* pai);
+// The button runs `acao` as a user action: a refusal ends it quietly.
+void LigaAcao(QPushButton* botao, QObject* dono, std::function<void()> acao);
+// The row "Empresa" with its box above the list; the box.
+QComboBox* LinhaEmpresa(QBoxLayout* raiz, QWidget* pai);
+// The buttons' row under the list: `esquerda` from the left, `direita` kept
+// at the right edge.
+void BarraBotoes(QBoxLayout* raiz, const QList<QPushButton*>& esquerda, const QList<QPushButton*>& direita);
+// The bold navy hint ("Rodape") under the buttons.
+QLabel* RodapeLista(QBoxLayout* raiz, const QString& texto, QWidget* pai);
+
+// True while a row is being typed or inserted.
+bool EdicaoPendente(const Consulta& lista);
+// Before the list is used: the pending row is dropped when it has no
+// description yet, stored otherwise.
+void TerminaPendente(Consulta& lista);
+// On leaving the screen: the pending row is dropped and the list closed.
+void FechaLista(Consulta& lista);

@@ -5,6 +5,7 @@
 #include "core/Proceda.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/telas/BotoesSiga.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Formularios.h"
@@ -113,19 +114,11 @@ TEstoqueMovimentoConverter::TEstoqueMovimentoConverter(QWidget* pai) : QDialog(p
                                                                      "parcialmente ")) + 24);
     }
     raiz->addWidget(MnAviso);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    BtSigaConverter = new QPushButton(QStringLiteral("&Siga"), this);
-    BtSigaConverter->setObjectName(QStringLiteral("BtSigaConverter"));
-    BtSigaConverter->setToolTip(QStringLiteral("Executar"));
-    BtSaidaConverter = new QPushButton(QStringLiteral("Sair"), this);
-    BtSaidaConverter->setObjectName(QStringLiteral("BtSaidaConverter"));
-    BtSaidaConverter->setToolTip(QStringLiteral("Saída"));
-    botoes->addWidget(BtSigaConverter);
-    botoes->addWidget(BtSaidaConverter);
-    raiz->addLayout(botoes);
+    const BotoesSiga botoes = CriaBotoesSiga(this, raiz, QStringLiteral("BtSigaConverter"), QStringLiteral("Executar"),
+                                             QStringLiteral("BtSaidaConverter"));
+    BtSigaConverter = botoes.siga;
+    BtSaidaConverter = botoes.saida;
     connect(BtSigaConverter, &QPushButton::clicked, this, [this] { BtSigaConverterClick(); });
-    connect(BtSaidaConverter, &QPushButton::clicked, this, &QDialog::close);
     for (QWidget* w : {static_cast<QWidget*>(CbConverter), static_cast<QWidget*>(CbCfop)}) w->installEventFilter(this);
     AjustaForm(this);
     if (Variaveis) Variaveis->NumeroMovimentoConvertido.clear();
@@ -177,14 +170,7 @@ void TEstoqueMovimentoConverter::BtSigaConverterClick() {
     o.manterPedidoFornecedor = CkManterPedidoFornecedor->isChecked();
     o.pedidoFornecedorVisivel = !CkManterPedidoFornecedor->isHidden();
     o.comissao = EdComissao->text();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool feito = false;
-    try {
-        feito = ExecutarConversao(movimento_, o, CbConverter);
-    } catch (const AbortoSilencioso&) {
-    }
-    QApplication::restoreOverrideCursor();
-    if (feito) {
+    if (ExecutaAguardando([&] { return ExecutarConversao(movimento_, o, CbConverter); })) {
         resultado_ = true;
         close();
     }
@@ -239,19 +225,11 @@ TEstoqueMovimentoCancelamento::TEstoqueMovimentoCancelamento(QWidget* pai) : QDi
     grade->addWidget(LbCancelaExclui, 1, 1);
     grade->setColumnStretch(1, 1);
     raiz->addLayout(grade);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    BtSiga = new QPushButton(QStringLiteral("&Siga"), this);
-    BtSiga->setObjectName(QStringLiteral("BtSiga"));
-    BtSiga->setToolTip(QStringLiteral("Efetivar Cancelamento"));
-    BtSaida = new QPushButton(QStringLiteral("Sair"), this);
-    BtSaida->setObjectName(QStringLiteral("BtSaida"));
-    BtSaida->setToolTip(QStringLiteral("Saída"));
-    botoes->addWidget(BtSiga);
-    botoes->addWidget(BtSaida);
-    raiz->addLayout(botoes);
+    const BotoesSiga botoes =
+        CriaBotoesSiga(this, raiz, QStringLiteral("BtSiga"), QStringLiteral("Efetivar Cancelamento"), QStringLiteral("BtSaida"));
+    BtSiga = botoes.siga;
+    BtSaida = botoes.saida;
     connect(BtSiga, &QPushButton::clicked, this, [this] { BtSigaClick(); });
-    connect(BtSaida, &QPushButton::clicked, this, &QDialog::close);
     CkCancelaMantem->installEventFilter(this);
     CkCancelaExclui->installEventFilter(this);
     AjustaForm(this);
@@ -279,13 +257,8 @@ void TEstoqueMovimentoCancelamento::Executar(const MovimentoCancelar& m) {
 }
 
 void TEstoqueMovimentoCancelamento::BtSigaClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        // With neither option chosen the movement is kept.
-        cancelado_ = CancelarMovimento(movimento_, CkCancelaExclui->isChecked());
-    } catch (const AbortoSilencioso&) {
-    }
-    QApplication::restoreOverrideCursor();
+    // With neither option chosen the movement is kept.
+    cancelado_ = ExecutaAguardando([this] { return CancelarMovimento(movimento_, CkCancelaExclui->isChecked()); });
     close();
 }
 

@@ -13,6 +13,7 @@
 #include "core/Sql.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/telas/BotoesSiga.h"
 #include "movement/ClonarMovimento.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
@@ -99,19 +100,11 @@ TEstoqueMovimentoTransferencia::TEstoqueMovimentoTransferencia(QWidget* pai) : Q
     Progresso->setValue(0);
     raiz->addWidget(Etapa);
     raiz->addWidget(Progresso);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    BtSiga = new QPushButton(QStringLiteral("&Siga"), this);
-    BtSiga->setObjectName(QStringLiteral("BtSiga"));
-    BtSiga->setToolTip(QStringLiteral("Executar"));
-    BtSaida = new QPushButton(QStringLiteral("Sair"), this);
-    BtSaida->setObjectName(QStringLiteral("BtSaida"));
-    BtSaida->setToolTip(QStringLiteral("Saída"));
-    botoes->addWidget(BtSiga);
-    botoes->addWidget(BtSaida);
-    raiz->addLayout(botoes);
+    const BotoesSiga botoes =
+        CriaBotoesSiga(this, raiz, QStringLiteral("BtSiga"), QStringLiteral("Executar"), QStringLiteral("BtSaida"));
+    BtSiga = botoes.siga;
+    BtSaida = botoes.saida;
     connect(BtSiga, &QPushButton::clicked, this, [this] { TransfereSigaClick(); });
-    connect(BtSaida, &QPushButton::clicked, this, &QDialog::close);
     connect(CbEmpresaTransfere, &QComboBox::currentTextChanged, this, [this] { CbEmpresaTransfereChange(); });
     LbClienteSaida->installEventFilter(this);
     LbFornecedorEntrada->installEventFilter(this);
@@ -174,15 +167,10 @@ void TEstoqueMovimentoTransferencia::TransfereSigaClick() {
     o.cfop = CfopTransfere->text();
     Etapa->setValue(1);
     BtSiga->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool feito = false;
-    try {
-        feito = ExecutarTransferencia(movimento_, o,
-                                      {EdClienteSaida, EdFornecedorEntrada, CbEmpresaTransfere, CbEmpresaEntrada},
-                                      &resultado_);
-    } catch (const AbortoSilencioso&) {
-    }
-    QApplication::restoreOverrideCursor();
+    const bool feito = ExecutaAguardando([&] {
+        return ExecutarTransferencia(movimento_, o, {EdClienteSaida, EdFornecedorEntrada, CbEmpresaTransfere, CbEmpresaEntrada},
+                                     &resultado_);
+    });
     Etapa->setValue(feito ? 6 : 0);
     BtSiga->setEnabled(!feito);
     if (feito || resultado_.fechaDialogo) close();

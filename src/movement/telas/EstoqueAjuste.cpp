@@ -13,6 +13,7 @@
 #include "movement/AjusteEstoque.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/sys/CoresPadrao.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/Genericos.h"
@@ -32,26 +33,10 @@
 
 namespace {
 
-constexpr long long Vermelho = 255;
-constexpr long long Amarelo = 65535;
-
 Conexao& local() { return FormProceda->ZelvarLocal; }
 
-// A refusal: the message, then the control focused and the action ended.
-[[noreturn]] void Recusa(const QString& texto, QWidget* foco) {
-    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, Vermelho, 0, 0, foco);
-    throw AbortoSilencioso();
-}
-
 bool Questiona(const QString& texto, const QString& titulo = QStringLiteral("Responda-me")) {
-    return Mensagem(texto, titulo, QStringLiteral("?"), 0, Amarelo) == u"SIM";
-}
-
-QPushButton* Botao(const QString& texto, const QString& nome, const QString& dica, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
+    return Mensagem(texto, titulo, QStringLiteral("?"), 0, CorAmarela) == u"SIM";
 }
 
 QLineEdit* Edit(const QString& nome, QWidget* pai) {
@@ -97,15 +82,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     setWindowTitle(QStringLiteral(" Ajuste de Estoque"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* raiz = new QVBoxLayout(this);
-
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("Empresa"), this));
-    CbEmpresa = new QComboBox(this);
-    CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
-    CbEmpresa->setMinimumWidth(260);
-    topo->addWidget(CbEmpresa);
-    topo->addStretch();
-    raiz->addLayout(topo);
+    CbEmpresa = LinhaEmpresa(raiz, this);
 
     Pg = new QTabWidget(this);
     Pg->setObjectName(QStringLiteral("Pg"));
@@ -141,7 +118,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     BuscaInicial = busca.inicial;
     BuscaFinal = busca.final_;
     raiz->addWidget(PnBusca);
-    connect(busca.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BuscaSigaClick(); }); });
+    LigaAcao(busca.siga, this, [this] { BuscaSigaClick(); });
 
     PnImpressao = new QGroupBox(QStringLiteral("Impressão"), this);
     PnImpressao->setObjectName(QStringLiteral("PnImpressao"));
@@ -151,13 +128,13 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     CbTipoListagem->addItems({QStringLiteral("Listagem padrão"), QStringLiteral("Listagem de falta"),
                               QStringLiteral("Listagem de sobra")});
     li->addWidget(CbTipoListagem, 1);
-    auto* impSiga = Botao(QStringLiteral("Executar"), QStringLiteral("ImpressaoSiga"), QStringLiteral("Executar"), PnImpressao);
-    auto* impSaida = Botao(QStringLiteral("Saída"), QStringLiteral("ImpressaoSaida"), QStringLiteral("Saída"), PnImpressao);
+    auto* impSiga = BotaoLista(QStringLiteral("Executar"), QStringLiteral("ImpressaoSiga"), QStringLiteral("Executar"), PnImpressao);
+    auto* impSaida = BotaoLista(QStringLiteral("Saída"), QStringLiteral("ImpressaoSaida"), QStringLiteral("Saída"), PnImpressao);
     li->addWidget(impSiga);
     li->addWidget(impSaida);
     PnImpressao->hide();
     raiz->addWidget(PnImpressao);
-    connect(impSiga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImpressaoSigaClick(); }); });
+    LigaAcao(impSiga, this, [this] { ImpressaoSigaClick(); });
     connect(impSaida, &QPushButton::clicked, this, [this] {
         PnImpressao->hide();
         PnConfig->hide();
@@ -170,7 +147,7 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     CapturaDescricao = captura.descricao;
     CapturaFornecedor = captura.fornecedor;
     raiz->addWidget(PnCaptura);
-    connect(captura.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaFornecedorClick(); }); });
+    LigaAcao(captura.siga, this, [this] { SigaFornecedorClick(); });
     connect(captura.saida, &QPushButton::clicked, this, [this] { DbgAjuste->focaGrade(); });
 
     PnConfig = new QGroupBox(QStringLiteral("Configuração"), this);
@@ -186,49 +163,40 @@ TEstoqueAjuste::TEstoqueAjuste(QWidget* pai) : QDialog(pai), Ajuste(nullptr, QSt
     fg->addRow(QStringLiteral("Qtde posição"), CfgQtdePosicao);
     fg->addRow(QStringLiteral("Qtde comprimento"), CfgQtdeComprimento);
     auto* bg = new QHBoxLayout;
-    auto* cfgSalvar = Botao(QStringLiteral("Executar"), QStringLiteral("ImConfigSalvar"), QStringLiteral("Executar"), PnConfig);
-    auto* cfgSaida = Botao(QStringLiteral("Saída"), QStringLiteral("ImConfigSaida"), QStringLiteral("Saída"), PnConfig);
+    auto* cfgSalvar = BotaoLista(QStringLiteral("Executar"), QStringLiteral("ImConfigSalvar"), QStringLiteral("Executar"), PnConfig);
+    auto* cfgSaida = BotaoLista(QStringLiteral("Saída"), QStringLiteral("ImConfigSaida"), QStringLiteral("Saída"), PnConfig);
     bg->addStretch();
     bg->addWidget(cfgSalvar);
     bg->addWidget(cfgSaida);
     fg->addRow(bg);
     PnConfig->hide();
     raiz->addWidget(PnConfig);
-    connect(cfgSalvar, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { ImConfigSalvarClick(); }); });
+    LigaAcao(cfgSalvar, this, [this] { ImConfigSalvarClick(); });
     connect(cfgSaida, &QPushButton::clicked, this, [this] {
         PnImpressao->hide();
         PnConfig->hide();
     });
 
-    auto* botoes = new QHBoxLayout;
-    Incluir = Botao(QStringLiteral("Incluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir"), this);
-    Gravar = Botao(QStringLiteral("Gravar"), QStringLiteral("Gravar"), QStringLiteral("Gravar"), this);
-    Cancelar = Botao(QStringLiteral("Cancelar"), QStringLiteral("Cancelar"),
+    Incluir = BotaoLista(QStringLiteral("Incluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir"), this);
+    Gravar = BotaoLista(QStringLiteral("Gravar"), QStringLiteral("Gravar"), QStringLiteral("Gravar"), this);
+    Cancelar = BotaoLista(QStringLiteral("Cancelar"), QStringLiteral("Cancelar"),
                      QStringLiteral("desfazer última alteração antes de gravar"), this);
-    Excluir = Botao(QStringLiteral("Excluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir"), this);
-    Limpar = Botao(QStringLiteral("Limpar"), QStringLiteral("Limpar"), QStringLiteral("Apagar todos os registros"), this);
-    Busca = Botao(QStringLiteral("Localizar"), QStringLiteral("Busca"), QStringLiteral("Localizar produto"), this);
-    Preview = Botao(QStringLiteral("Imprimir"), QStringLiteral("Preview"), QStringLiteral("Imprimir"), this);
-    Captura = Botao(QStringLiteral("Capturar"), QStringLiteral("Captura"), QStringLiteral("Capturar o arquivo de Estoque"), this);
-    Importar = Botao(QStringLiteral("Importar Txt"), QStringLiteral("Importar"), QStringLiteral("Importar Txt"), this);
-    BtConfig = Botao(QStringLiteral("Configurar"), QStringLiteral("BtConfig"),
+    Excluir = BotaoLista(QStringLiteral("Excluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir"), this);
+    Limpar = BotaoLista(QStringLiteral("Limpar"), QStringLiteral("Limpar"), QStringLiteral("Apagar todos os registros"), this);
+    Busca = BotaoLista(QStringLiteral("Localizar"), QStringLiteral("Busca"), QStringLiteral("Localizar produto"), this);
+    Preview = BotaoLista(QStringLiteral("Imprimir"), QStringLiteral("Preview"), QStringLiteral("Imprimir"), this);
+    Captura = BotaoLista(QStringLiteral("Capturar"), QStringLiteral("Captura"), QStringLiteral("Capturar o arquivo de Estoque"), this);
+    Importar = BotaoLista(QStringLiteral("Importar Txt"), QStringLiteral("Importar"), QStringLiteral("Importar Txt"), this);
+    BtConfig = BotaoLista(QStringLiteral("Configurar"), QStringLiteral("BtConfig"),
                      QStringLiteral("Configurar formato arquivo txt para captura"), this);
-    AjusteSiga = Botao(QStringLiteral("Executar"), QStringLiteral("AjusteSiga"), QStringLiteral("Executar"), this);
-    AjusteSaida = Botao(QStringLiteral("Saída"), QStringLiteral("AjusteSaida"), QStringLiteral("Saída"), this);
-    for (QPushButton* b : {Incluir, Gravar, Cancelar, Excluir, Limpar, Busca, Preview, Captura, Importar, BtConfig})
-        botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(AjusteSiga);
-    botoes->addWidget(AjusteSaida);
-    raiz->addLayout(botoes);
-    Rodape = new QLabel(QStringLiteral("ao final dos lançamentos click em siga para executar o ajuste de estoque !!!"), this);
-    Rodape->setObjectName(QStringLiteral("Rodape"));
-    Rodape->setStyleSheet(QStringLiteral("color:#000080; font-weight:bold;"));
-    raiz->addWidget(Rodape);
+    AjusteSiga = BotaoLista(QStringLiteral("Executar"), QStringLiteral("AjusteSiga"), QStringLiteral("Executar"), this);
+    AjusteSaida = BotaoLista(QStringLiteral("Saída"), QStringLiteral("AjusteSaida"), QStringLiteral("Saída"), this);
+    BarraBotoes(raiz, {Incluir, Gravar, Cancelar, Excluir, Limpar, Busca, Preview, Captura, Importar, BtConfig},
+                {AjusteSiga, AjusteSaida});
+    Rodape = RodapeLista(raiz, QStringLiteral("ao final dos lançamentos click em siga para executar o ajuste de estoque !!!"),
+                         this);
 
-    const auto liga = [this](QPushButton* b, void (TEstoqueAjuste::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
-    };
+    const auto liga = [this](QPushButton* b, void (TEstoqueAjuste::*f)()) { LigaAcao(b, this, [this, f] { (this->*f)(); }); };
     liga(Incluir, &TEstoqueAjuste::IncluirClick);
     liga(Gravar, &TEstoqueAjuste::GravarClick);
     liga(Cancelar, &TEstoqueAjuste::CancelarClick);
@@ -299,11 +267,11 @@ void TEstoqueAjuste::preparaEventos() {
         const QString emp = Ajuste.campo(u"empresa").comoTexto();
         const ProdutoAjuste p = ProdutoPorCodigo(codigo, emp);
         if (!p.achado)
-            Recusa(UsuarioLogado + QStringLiteral(" código do produto não existe para Empresa [") + emp + QStringLiteral("] !!!"),
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" código do produto não existe para Empresa [") + emp + QStringLiteral("] !!!"),
                    DbgAjuste);
         if (p.inativo) {
             campo.define(QString());
-            Recusa(UsuarioLogado + QStringLiteral(" código do produto está inativado, impossível fazer ajuste !!!"), DbgAjuste);
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" código do produto está inativado, impossível fazer ajuste !!!"), DbgAjuste);
         }
         campo.define(codigo);
     });
@@ -322,10 +290,10 @@ void TEstoqueAjuste::preparaEventos() {
         const QString emp = Ajuste.campo(u"empresa").comoTexto();
         const ProdutoAjuste p = ProdutoPorCodigoFabrica(texto.trimmed(), emp);
         if (!p.achado)
-            Recusa(UsuarioLogado + QStringLiteral(" código de fábrica não existe !!!"), DbgAjuste);
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" código de fábrica não existe !!!"), DbgAjuste);
         if (p.inativo) {
             Ajuste.campo(u"codigo").define(QString());
-            Recusa(UsuarioLogado + QStringLiteral(" código do produto está inativado, impossível fazer ajuste !!!"), DbgAjuste);
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(" código do produto está inativado, impossível fazer ajuste !!!"), DbgAjuste);
         }
         Ajuste.campo(u"codigo").define(p.codigo);
         campo.define(Maiusculo(texto.trimmed()));
@@ -338,10 +306,10 @@ void TEstoqueAjuste::preparaEventos() {
         Ajuste.campo(u"saldodiferenca").defineReal(TextoParaFloat(texto) - Ajuste.campo(u"saldoatual").comoReal());
     });
     Ajuste.setAoDefinirTexto(QStringLiteral("saldoatual"), [this](Campo, const QString&) {
-        Recusa(UsuarioLogado + QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), DbgAjuste);
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), DbgAjuste);
     });
     Ajuste.setAoDefinirTexto(QStringLiteral("empresa"), [this](Campo, const QString&) {
-        Recusa(UsuarioLogado +
+        AtencaoEFoca(UsuarioLogado +
                    QStringLiteral(" este campo não pode ser alterado dessa Forma, é necessário definir a empresa acima !!!"),
                CbEmpresa);
     });
@@ -357,14 +325,14 @@ void TEstoqueAjuste::antesGravar() {
     const QString codigo = Ajuste.campo(u"codigo").comoTexto().trimmed();
     if (!LinhaDuplicadaAjuste(empresa(), codigo, Ajuste.campo(u"recno").comoTexto()).isEmpty()) {
         DbgAjuste->selecionaColuna(QStringLiteral("recno"));
-        Recusa(UsuarioLogado + QStringLiteral(", esse código já foi lançado verifique !!!"), DbgAjuste);
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(", esse código já foi lançado verifique !!!"), DbgAjuste);
     }
     const ProdutoAjuste p = ProdutoPorCodigo(codigo, emp);
     if (!p.achado)
-        Recusa(UsuarioLogado + QStringLiteral(" código do produto não encontrado pra empresa [") + emp + QStringLiteral("] !!!"),
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(" código do produto não encontrado pra empresa [") + emp + QStringLiteral("] !!!"),
                DbgAjuste);
     if (p.inativo)
-        Recusa(UsuarioLogado + QStringLiteral(" código do produto está inativado, impossível fazer ajuste !!!"), DbgAjuste);
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(" código do produto está inativado, impossível fazer ajuste !!!"), DbgAjuste);
     const double diferenca = Ajuste.campo(u"saldodesejado").comoReal() - Ajuste.campo(u"saldoatual").comoReal();
     Ajuste.campo(u"saldodiferenca").defineReal(diferenca);
     Ajuste.campo(u"valor").defineReal(p.precoVenda * diferenca);
@@ -420,7 +388,7 @@ void TEstoqueAjuste::CbEmpresaChange() {
         CbEmpresa->blockSignals(false);
         Mensagem(QStringLiteral("Não é Permitido alterar a empresa enquanto não for feita a conclusão do Ajuste para a "
                                 "empresa definida. !!!"),
-                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, Vermelho);
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha);
         return;
     }
     empresaAnterior_ = empresa();
@@ -434,7 +402,7 @@ void TEstoqueAjuste::PgChange(int pagina) {
 
 void TEstoqueAjuste::IncluirClick() {
     if (empresa().isEmpty())
-        Recusa(UsuarioLogado + QStringLiteral(", você tem que definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(", você tem que definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
     if (!Ajuste.ativo()) abreLista();
     Ajuste.anexa();
     DbgAjuste->selecionaColuna(QStringLiteral("codigo"));
@@ -442,18 +410,14 @@ void TEstoqueAjuste::IncluirClick() {
 }
 
 void TEstoqueAjuste::GravarClick() {
-    if (Ajuste.estado() == EstadoConsulta::Edicao || Ajuste.estado() == EstadoConsulta::Insercao) Ajuste.grava();
+    if (EdicaoPendente(Ajuste)) Ajuste.grava();
 }
 
 void TEstoqueAjuste::CancelarClick() {
-    if (Ajuste.estado() == EstadoConsulta::Edicao || Ajuste.estado() == EstadoConsulta::Insercao) Ajuste.cancela();
+    if (EdicaoPendente(Ajuste)) Ajuste.cancela();
 }
 
-void TEstoqueAjuste::terminaPendente() {
-    if (Ajuste.estado() != EstadoConsulta::Edicao && Ajuste.estado() != EstadoConsulta::Insercao) return;
-    if (Ajuste.campo(u"descricao").comoTexto().trimmed().isEmpty()) Ajuste.cancela();
-    else Ajuste.grava();
-}
+void TEstoqueAjuste::terminaPendente() { TerminaPendente(Ajuste); }
 
 void TEstoqueAjuste::ExcluirClick() {
     if (!Ajuste.ativo() || Ajuste.vazio()) return;
@@ -559,8 +523,7 @@ void TEstoqueAjuste::AjusteSigaClick() {
 }
 
 void TEstoqueAjuste::AjusteSaidaClick() {
-    if (Ajuste.estado() == EstadoConsulta::Edicao || Ajuste.estado() == EstadoConsulta::Insercao) Ajuste.cancela();
-    Ajuste.fecha();
+    FechaLista(Ajuste);
     close();
 }
 
@@ -582,7 +545,7 @@ void TEstoqueAjuste::CapturaClick() {
 
 void TEstoqueAjuste::SigaFornecedorClick() {
     if (empresa().isEmpty())
-        Recusa(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CapturaAjuste(empresa(), {CapturaGrupo->text().trimmed(), CapturaSubGrupo->text().trimmed(),
                               CapturaDescricao->text().trimmed(), CapturaFornecedor->text().trimmed()});

@@ -2,6 +2,7 @@
 #include "common/telas/RotinasTela.h"
 
 #include "common/telas/ListasTabela.h"
+#include "common/telas/PaineisLista.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -38,12 +39,8 @@ constexpr long long Amarelo = 65535;
 
 Conexao& rede() { return FormProceda->ZelvarRede; }
 
-QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setToolTip(texto);
-    return b;
-}
+// Its hint repeats its caption.
+QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai) { return BotaoLista(texto, nome, texto, pai); }
 
 const QList<QPair<QString, QString>>& Colunas() {
     static const QList<QPair<QString, QString>> c{
@@ -133,22 +130,18 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     cap->addLayout(capBotoes, 2, 3);
     PnEmpCap->hide();
     raiz->addWidget(PnEmpCap);
-    connect(sigaCap, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaCapClick(); }); });
+    LigaAcao(sigaCap, this, [this] { SigaCapClick(); });
     connect(saidaCap, &QPushButton::clicked, PnEmpCap, &QWidget::hide);
 
-    auto* botoes = new QHBoxLayout;
     Capturar = Botao(QStringLiteral("Capturar"), QStringLiteral("Capturar"), this);
     Siga = Botao(QStringLiteral("Siga"), QStringLiteral("Siga"), this);
     Excluir = Botao(QStringLiteral("Excluir"), QStringLiteral("Excluir"), this);
     Preview = Botao(QStringLiteral("Preview"), QStringLiteral("Preview"), this);
     Salvar = Botao(QStringLiteral("Salvar"), QStringLiteral("Salvar"), this);
     Esc = Botao(QStringLiteral("Esc"), QStringLiteral("Esc"), this);
-    for (QPushButton* b : {Capturar, Siga, Excluir, Preview, Salvar}) botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(Esc);
-    raiz->addLayout(botoes);
+    BarraBotoes(raiz, {Capturar, Siga, Excluir, Preview, Salvar}, {Esc});
     const auto liga = [this](QPushButton* b, void (TEstoqueTransferencia::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
+        LigaAcao(b, this, [this, f] { (this->*f)(); });
     };
     liga(Capturar, &TEstoqueTransferencia::CapturarTransfereClick);
     liga(Siga, &TEstoqueTransferencia::SigaTransfereClick);
@@ -276,10 +269,7 @@ void TEstoqueTransferencia::ExcluirTransfereClick() {
 }
 
 void TEstoqueTransferencia::PreviewTransfereClick() {
-    if (Transfere.estado() == EstadoConsulta::Edicao) {
-        if (Transfere.campo(u"descricao").comoTexto().trimmed().isEmpty()) Transfere.cancela();
-        else Transfere.grava();
-    }
+    if (Transfere.estado() == EstadoConsulta::Edicao) TerminaPendente(Transfere);
     Consulta imp(&rede(), QStringLiteral("TransfereImp"));
     if (!AbreSql(imp, rede(),
                  QStringLiteral("select recno,codigo,transfere,codigofornecedor,descricao,unidade,fornecedor,truncate(precocusto,2) "

@@ -33,11 +33,6 @@ namespace {
 
 Conexao& local() { return FormProceda->ZelvarLocal; }
 
-[[noreturn]] void Recusa(const QString& texto, QWidget* foco) {
-    Mensagem(texto, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorVermelha, 0, 0, foco);
-    throw AbortoSilencioso();
-}
-
 bool Questiona(const QString& texto) {
     return Mensagem(texto, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, CorAmarela) == u"SIM";
 }
@@ -47,17 +42,6 @@ QLineEdit* NovoEdit(const char* nome, QWidget* pai, bool somenteLeitura = false)
     e->setObjectName(QLatin1String(nome));
     e->setReadOnly(somenteLeitura);
     return e;
-}
-
-QPushButton* NovoBotao(const QString& texto, const char* nome, const QString& dica, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setToolTip(dica);
-    return b;
-}
-
-bool Pendente(const Consulta& c) {
-    return c.estado() == EstadoConsulta::Edicao || c.estado() == EstadoConsulta::Insercao;
 }
 
 }  // namespace
@@ -72,14 +56,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     PnAjuste->setObjectName(QStringLiteral("PnAjuste"));
     auto* la = new QVBoxLayout(PnAjuste);
     la->setContentsMargins(0, 0, 0, 0);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("Empresa"), PnAjuste));
-    CbEmpresa = new QComboBox(PnAjuste);
-    CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
-    CbEmpresa->setMinimumWidth(260);
-    topo->addWidget(CbEmpresa);
-    topo->addStretch();
-    la->addLayout(topo);
+    CbEmpresa = LinhaEmpresa(la, PnAjuste);
 
     auto* entrada = new QGridLayout;
     EdCodigo = NovoEdit("EdCodigo", PnAjuste);
@@ -114,7 +91,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     CapturaDescricao = captura.descricao;
     CapturaFornecedor = captura.fornecedor;
     raiz->addWidget(PnCaptura);
-    connect(captura.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { SigaFornecedorClick(); }); });
+    LigaAcao(captura.siga, this, [this] { SigaFornecedorClick(); });
     connect(captura.saida, &QPushButton::clicked, this, [this] { DbgEspecial->focaGrade(); });
     busca_ = CriaPainelBusca(this, QStringLiteral("BuscaItemInicial"), QStringLiteral("BuscaItemFinal"));
     PnBusca = busca_.painel;
@@ -124,31 +101,24 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     BuscaItemInicial = busca_.inicial;
     BuscaItemFinal = busca_.final_;
     raiz->addWidget(PnBusca);
-    connect(busca_.siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { BuscaSigaClick(); }); });
+    LigaAcao(busca_.siga, this, [this] { BuscaSigaClick(); });
     connect(busca_.saida, &QPushButton::clicked, this, [this] { DbgEspecial->focaGrade(); });
 
-    auto* botoes = new QHBoxLayout;
-    Captura = NovoBotao(QStringLiteral("Capturar"), "Captura", QStringLiteral("Capturar o arquivo de Estoque"), this);
-    Busca = NovoBotao(QStringLiteral("Localizar"), "Busca", QStringLiteral("Localizar produto"), this);
-    Gravar = NovoBotao(QStringLiteral("Gravar"), "Gravar", QStringLiteral("Gravar"), this);
-    Cancelar = NovoBotao(QStringLiteral("Cancelar"), "Cancelar", QStringLiteral("desfazer última alteração antes de gravar"),
-                         this);
-    Excluir = NovoBotao(QStringLiteral("Excluir"), "Excluir", QStringLiteral("Excluir"), this);
-    Limpar = NovoBotao(QStringLiteral("Limpar"), "Limpar", QStringLiteral("Apagar todos os registros"), this);
-    AjusteSiga = NovoBotao(QStringLiteral("Executar"), "AjusteSiga", QStringLiteral("Executar"), this);
-    AjusteSaida = NovoBotao(QStringLiteral("Saída"), "AjusteSaida", QStringLiteral("Saída"), this);
-    for (QPushButton* b : {Captura, Busca, Gravar, Cancelar, Excluir, Limpar}) botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(AjusteSiga);
-    botoes->addWidget(AjusteSaida);
-    raiz->addLayout(botoes);
-    auto* rodape = new QLabel(QStringLiteral("ao final dos lançamentos click em siga para executar a alteração de preço !!!"), this);
-    rodape->setObjectName(QStringLiteral("Rodape"));
-    rodape->setStyleSheet(QStringLiteral("color:#000080; font-weight:bold;"));
-    raiz->addWidget(rodape);
+    Captura = BotaoLista(QStringLiteral("Capturar"), QStringLiteral("Captura"),
+                         QStringLiteral("Capturar o arquivo de Estoque"), this);
+    Busca = BotaoLista(QStringLiteral("Localizar"), QStringLiteral("Busca"), QStringLiteral("Localizar produto"), this);
+    Gravar = BotaoLista(QStringLiteral("Gravar"), QStringLiteral("Gravar"), QStringLiteral("Gravar"), this);
+    Cancelar = BotaoLista(QStringLiteral("Cancelar"), QStringLiteral("Cancelar"),
+                          QStringLiteral("desfazer última alteração antes de gravar"), this);
+    Excluir = BotaoLista(QStringLiteral("Excluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir"), this);
+    Limpar = BotaoLista(QStringLiteral("Limpar"), QStringLiteral("Limpar"), QStringLiteral("Apagar todos os registros"), this);
+    AjusteSiga = BotaoLista(QStringLiteral("Executar"), QStringLiteral("AjusteSiga"), QStringLiteral("Executar"), this);
+    AjusteSaida = BotaoLista(QStringLiteral("Saída"), QStringLiteral("AjusteSaida"), QStringLiteral("Saída"), this);
+    BarraBotoes(raiz, {Captura, Busca, Gravar, Cancelar, Excluir, Limpar}, {AjusteSiga, AjusteSaida});
+    RodapeLista(raiz, QStringLiteral("ao final dos lançamentos click em siga para executar a alteração de preço !!!"), this);
 
     const auto liga = [this](QPushButton* b, void (TEstoqueAjustePreco::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaSemAborto([this, f] { (this->*f)(); }); });
+        LigaAcao(b, this, [this, f] { (this->*f)(); });
     };
     liga(Gravar, &TEstoqueAjustePreco::GravarClick);
     liga(Cancelar, &TEstoqueAjustePreco::CancelarClick);
@@ -224,7 +194,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
 
     AjustePreco.eventos().novoRegistro = [this](Consulta& c) {
         if (empresa().isEmpty())
-            Recusa(UsuarioLogado + QStringLiteral(", Você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(", Você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
         c.campo(u"empresa").define(empresa());
         c.campo(u"recno").defineInteiro(UltimoValorCampo(TabelaListaAjustePreco(), QStringLiteral("local"),
                                                          QStringLiteral("recno")) +
@@ -233,7 +203,7 @@ TEstoqueAjustePreco::TEstoqueAjustePreco(QWidget* pai) : QDialog(pai), AjustePre
     AjustePreco.eventos().antesGravar = [this](Consulta& c) {
         if (!(c.campo(u"preconovo").comoReal() > 0)) {
             DbgEspecial->selecionaColuna(QStringLiteral("preconovo"));
-            Recusa(UsuarioLogado + QStringLiteral(", preço novo não pode ser menor ou igual a zero !!!"), DbgEspecial);
+            AtencaoEFoca(UsuarioLogado + QStringLiteral(", preço novo não pode ser menor ou igual a zero !!!"), DbgEspecial);
         }
     };
     AjustaForm(this);
@@ -274,7 +244,7 @@ void TEstoqueAjustePreco::CbEmpresaChange() {
     CbEmpresa->blockSignals(true);
     CbEmpresa->setCurrentIndex(CbEmpresa->findText(AjustePreco.campo(u"empresa").comoTexto().trimmed()));
     CbEmpresa->blockSignals(false);
-    Recusa(QStringLiteral("Não é Permitido alterar a empresa enquanto não for feita a conclusão do Ajuste para a "
+    AtencaoEFoca(QStringLiteral("Não é Permitido alterar a empresa enquanto não for feita a conclusão do Ajuste para a "
                           "empresa definida. !!!"),
            DbgEspecial);
 }
@@ -290,7 +260,7 @@ void TEstoqueAjustePreco::PegaPreco() {
 
 void TEstoqueAjustePreco::EdPrecoNovoEnter() {
     const double novo = TextoParaFloat(EdPrecoNovo->text().trimmed());
-    if (!(novo > 0)) Recusa(QStringLiteral("o valor não pode ser menor ou igual a zero !!!"), EdPrecoNovo);
+    if (!(novo > 0)) AtencaoEFoca(QStringLiteral("o valor não pode ser menor ou igual a zero !!!"), EdPrecoNovo);
     if (!produto_.achado) {
         EdCodigo->setFocus();
         return;
@@ -314,18 +284,14 @@ void TEstoqueAjustePreco::F3Click() {
     PegaPreco();
 }
 
-void TEstoqueAjustePreco::terminaPendente() {
-    if (!Pendente(AjustePreco)) return;
-    if (AjustePreco.campo(u"descricao").comoTexto().trimmed().isEmpty()) AjustePreco.cancela();
-    else AjustePreco.grava();
-}
+void TEstoqueAjustePreco::terminaPendente() { TerminaPendente(AjustePreco); }
 
 void TEstoqueAjustePreco::GravarClick() {
-    if (Pendente(AjustePreco)) AjustePreco.grava();
+    if (EdicaoPendente(AjustePreco)) AjustePreco.grava();
 }
 
 void TEstoqueAjustePreco::CancelarClick() {
-    if (Pendente(AjustePreco)) AjustePreco.cancela();
+    if (EdicaoPendente(AjustePreco)) AjustePreco.cancela();
 }
 
 void TEstoqueAjustePreco::ExcluirClick() {
@@ -344,7 +310,7 @@ void TEstoqueAjustePreco::LimparClick() {
 
 void TEstoqueAjustePreco::SigaFornecedorClick() {
     if (empresa().isEmpty())
-        Recusa(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
+        AtencaoEFoca(UsuarioLogado + QStringLiteral(", você deve definir qual a empresa que quer fazer ajuste !!!"), CbEmpresa);
     const FiltroCapturaAjuste filtro{CapturaGrupo->text().trimmed(), CapturaSubGrupo->text().trimmed(),
                                      CapturaDescricao->text().trimmed(), CapturaFornecedor->text().trimmed()};
     const bool tudo = CondicaoCapturaAjuste(filtro).isEmpty();
@@ -389,8 +355,7 @@ void TEstoqueAjustePreco::AjusteSigaClick() {
 }
 
 void TEstoqueAjustePreco::AjusteSaidaClick() {
-    if (Pendente(AjustePreco)) AjustePreco.cancela();
-    AjustePreco.fecha();
+    FechaLista(AjustePreco);
     close();
 }
 
