@@ -4,6 +4,7 @@
 // print, labels, e-mail list) shown over a register.
 
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/BarraBotoes.h"
 
 #include <QAbstractScrollArea>
 #include <QFrame>
@@ -26,12 +27,7 @@ class TImageGen;
 // (AbortoSilencioso) stops there.
 template <class F>
 auto Protegido(F f) {
-    return [f] {
-        try {
-            f();
-        } catch (const AbortoSilencioso&) {
-        }
-    };
+    return [f] { ExecutaSemAborto(f); };
 }
 
 // A toolbar button of a register: kept in `botoes` by its object name, so
@@ -41,11 +37,9 @@ TImageGen* NovoBotaoCadastro(QObject* contexto, QWidget* pai, QBoxLayout* barra,
                              const char* nome, const char* texto, const char* dica, std::function<void()> acao,
                              int posicao = -1);
 
+// A row of a register's toolbar table: the toolbars' own row.
 template <class Tela>
-struct BotaoCadastro {
-    const char *nome, *texto, *dica;
-    void (Tela::*acao)();
-};
+using BotaoCadastro = BotaoDaBarra<Tela>;
 
 // Toolbar buttons in the order given from `posicao` on (at the end when
 // negative), each running its action of `tela` with a refusal ending it
