@@ -26,12 +26,14 @@ BotoesSiga CriaBotoesSiga(QDialog* dialogo, QBoxLayout* raiz, const QString& nom
 }
 
 bool ExecutaAguardando(const std::function<bool()>& acao) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool feito = false;
+    // The cursor comes back however the action ends, an error included.
+    struct Ampulheta {
+        Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+    } ampulheta;
     try {
-        feito = acao();
+        return acao();
     } catch (const AbortoSilencioso&) {
+        return false;
     }
-    QApplication::restoreOverrideCursor();
-    return feito;
 }
