@@ -65,7 +65,7 @@ QString CodigoClone(const QString& caixa, int i, int quantidade) {
     return ZerosEsquerda(numero + i, int(texto.size()));
 }
 
-bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const PedidoClone& pedido, CampoClone* campo,
+bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const PedidoCloneEstoque& pedido, CampoClone* campo,
                   const std::function<void(int, int)>& progresso) {
     CampoClone nenhum;
     CampoClone& volta = campo ? *campo : nenhum;

@@ -13,7 +13,7 @@ enum class OpcaoClone { Unico, Empresa, Todas, IgualarPreco };
 // The input a refusal sends the user back to.
 enum class CampoClone { Nenhum, Quantidade, Codigo, EmpresaDestino, EmpresaOrigem };
 
-struct PedidoClone {
+struct PedidoCloneEstoque {
     OpcaoClone opcao = OpcaoClone::Unico;
     QString quantidade, codigo, empresaDestino, empresaOrigem;
 };
@@ -27,5 +27,5 @@ QString CodigoClone(const QString& caixa, int i, int quantidade);
 // focus, after the confirmation question.  False when it stopped (the
 // message was shown; `campo` says where the user goes back to) or the
 // unit failed.  `progresso`(position, maximum) follows the alignment.
-bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const PedidoClone& pedido, CampoClone* campo = nullptr,
+bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const PedidoCloneEstoque& pedido, CampoClone* campo = nullptr,
                   const std::function<void(int, int)>& progresso = {});

@@ -15,7 +15,7 @@ protected:
                            "(%1,1,1,'G1'),(%1,2,1,'G2')")
                 .arg(origem_));
     }
-    bool clona(const PedidoClone& p, const QString& lista = QStringLiteral("select * from estoque where empresa='LOJA'")) {
+    bool clona(const PedidoCloneEstoque& p, const QString& lista = QStringLiteral("select * from estoque where empresa='LOJA'")) {
         apresentador.responde(QStringLiteral("SIM"));
         return ExecutaClone(lista, origem_, p);
     }
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(CloneEstoque, ClonesOfTheProductInFocusTakeTheNextFreeCodesWithZeroBalanceAndTheGrid) {
     produto(QStringLiteral("LOJA"), QStringLiteral("0011"));
-    ASSERT_TRUE(clona(PedidoClone{OpcaoClone::Unico, QStringLiteral("3"), QStringLiteral("0010")}));
+    ASSERT_TRUE(clona(PedidoCloneEstoque{OpcaoClone::Unico, QStringLiteral("3"), QStringLiteral("0010")}));
     EXPECT_EQ(codigos(), (QStringList{QStringLiteral("0010"), QStringLiteral("0011"), QStringLiteral("0012"),
                                       QStringLiteral("0013"), QStringLiteral("9")}));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoque where codigo='0011'")), QStringLiteral("1"))
@@ -47,11 +47,11 @@ TEST_F(CloneEstoque, OneCloneIsRefusedOnATakenCodeAndTakesATextCodeInUpperCase) 
     produto(QStringLiteral("LOJA"), QStringLiteral("0011"));
     CampoClone campo = CampoClone::Nenhum;
     apresentador.responde(QStringLiteral("SIM"));
-    EXPECT_FALSE(ExecutaClone(QString(), origem_, PedidoClone{OpcaoClone::Unico, QStringLiteral("1"), QStringLiteral("0011")},
+    EXPECT_FALSE(ExecutaClone(QString(), origem_, PedidoCloneEstoque{OpcaoClone::Unico, QStringLiteral("1"), QStringLiteral("0011")},
                               &campo));
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, já existe cadastro para código [0011 LOJA] !!!"));
     EXPECT_EQ(campo, CampoClone::Codigo);
-    ASSERT_TRUE(clona(PedidoClone{OpcaoClone::Unico, QStringLiteral("1"), QStringLiteral("abc")}));
+    ASSERT_TRUE(clona(PedidoCloneEstoque{OpcaoClone::Unico, QStringLiteral("1"), QStringLiteral("abc")}));
     EXPECT_TRUE(codigos().contains(QStringLiteral("ABC")));
     // Refused inputs and the refused question change nothing.
     struct Caso { const char* qtde; const char* codigo; const char* resposta; const char* mensagem; };
@@ -63,7 +63,7 @@ TEST_F(CloneEstoque, OneCloneIsRefusedOnATakenCodeAndTakesATextCodeInUpperCase) 
     const QStringList antes = codigos();
     for (const Caso& c : casos) {
         apresentador.responde(QLatin1String(c.resposta));
-        EXPECT_FALSE(ExecutaClone(QString(), origem_, PedidoClone{OpcaoClone::Unico, QLatin1String(c.qtde), QLatin1String(c.codigo)}));
+        EXPECT_FALSE(ExecutaClone(QString(), origem_, PedidoCloneEstoque{OpcaoClone::Unico, QLatin1String(c.qtde), QLatin1String(c.codigo)}));
         EXPECT_EQ(ultimaMensagem(), QString::fromUtf8(c.mensagem));
     }
     EXPECT_EQ(codigos(), antes);
@@ -74,7 +74,7 @@ TEST_F(CloneEstoque, TheListedProductsGoToAnotherCompanyOnlyWhereTheirCodeIsMiss
     produto(QStringLiteral("LOJA"), QStringLiteral("30"));
     produto(QStringLiteral("FILIAL"), QStringLiteral("20"), QStringLiteral("descricao='JA EXISTE'"));
     // The register lists 9 and 20 only.
-    ASSERT_TRUE(clona(PedidoClone{OpcaoClone::Empresa, {}, {}, QStringLiteral("filial")},
+    ASSERT_TRUE(clona(PedidoCloneEstoque{OpcaoClone::Empresa, {}, {}, QStringLiteral("filial")},
                       QStringLiteral("select * from estoque where empresa='LOJA' and codigo in ('9','20') order by codigo")));
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, clonagem concluída com sucesso !!!"));
     EXPECT_EQ(codigos(QStringLiteral("FILIAL")), (QStringList{QStringLiteral("20"), QStringLiteral("9")}));
@@ -88,7 +88,7 @@ TEST_F(CloneEstoque, TheListedProductsGoToAnotherCompanyOnlyWhereTheirCodeIsMiss
 TEST_F(CloneEstoque, AligningCopiesPricesAndClassificationFromTheOriginCompany) {
     produto(QStringLiteral("FILIAL"), QStringLiteral("9"),
             QStringLiteral("precovenda=12.5,precocompra=4,grupo='BLUSA',unidade='PC',peso=0.3"));
-    ASSERT_TRUE(clona(PedidoClone{OpcaoClone::IgualarPreco, {}, {}, {}, QStringLiteral("FILIAL")}));
+    ASSERT_TRUE(clona(PedidoCloneEstoque{OpcaoClone::IgualarPreco, {}, {}, {}, QStringLiteral("FILIAL")}));
     EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',precovenda,precocompra,grupo,unidade,peso) from estoque where recno=") +
                     origem_),
               QStringLiteral("12.5000|4.0000|BLUSA|PC|0.3000"));

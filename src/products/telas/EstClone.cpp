@@ -101,7 +101,7 @@ void TEstoqueClone::Executar(const QString& sqlLista, const QString& recno, bool
 }
 
 void TEstoqueClone::SigaCloneClick() {
-    PedidoClone pedido;
+    PedidoCloneEstoque pedido;
     pedido.opcao = CkClonarEmpresa->isChecked() ? OpcaoClone::Empresa
                    : CkClonarTodas->isChecked() ? OpcaoClone::Todas
                    : CkIgualarPreco->isChecked() ? OpcaoClone::IgualarPreco

@@ -413,7 +413,7 @@ int LocalizaPaciente(Conexao& rede, Conexao& tmp, const QString& nome, bool retr
     return achados;
 }
 
-QString CondicaoFiltroAgenda(const FiltroAgenda& f) {
+QString CondicaoFiltroAgenda(const FiltroAgendaPacientes& f) {
     if (f.livre && f.marcados) return {};
     QString c;
     if (f.marcados) c += QStringLiteral(" and Paciente<>''");
@@ -422,7 +422,7 @@ QString CondicaoFiltroAgenda(const FiltroAgenda& f) {
     return c;
 }
 
-QString TituloFiltroAgenda(const FiltroAgenda& f, const QString& inicio, const QString& fim) {
+QString TituloFiltroAgenda(const FiltroAgendaPacientes& f, const QString& inicio, const QString& fim) {
     QString t;
     if (f.livre) t += QStringLiteral("(Livre)");
     if (f.confirmados) t += QStringLiteral("(Confirmado)");
@@ -432,7 +432,7 @@ QString TituloFiltroAgenda(const FiltroAgenda& f, const QString& inicio, const Q
 }
 
 int MontaListagemAgenda(Conexao& rede, Conexao& tmp, TipoListagemAgenda tipo, const QString& profissional, const QDateTime& inicio,
-                        const QDateTime& fim, const FiltroAgenda& filtro, const QString& empresa,
+                        const QDateTime& fim, const FiltroAgendaPacientes& filtro, const QString& empresa,
                         const std::function<void(int)>& progresso) {
     LimpaTabelaTmp(QStringLiteral("agendatmp"), QStringLiteral("tmp"));
     LimpaTabelaTmp(QStringLiteral("diasemana"), QStringLiteral("tmp"));

@@ -126,14 +126,14 @@ bool AdicionaHorario(Conexao& c, const QString& tabela, const QString& profissio
 int LocalizaPaciente(Conexao& rede, Conexao& tmp, const QString& nome, bool retroativas, const QDate& hoje);
 
 enum class TipoListagemAgenda { PorDentista, Pacientes, PacientesConfirmacao };
-struct FiltroAgenda {
+struct FiltroAgendaPacientes {
     bool marcados = false, confirmados = false, livre = false;
 };
-QString CondicaoFiltroAgenda(const FiltroAgenda& f);
+QString CondicaoFiltroAgenda(const FiltroAgendaPacientes& f);
 // The patient lists' third title.
-QString TituloFiltroAgenda(const FiltroAgenda& f, const QString& inicio, const QString& fim);
+QString TituloFiltroAgenda(const FiltroAgendaPacientes& f, const QString& inicio, const QString& fim);
 // Copies the slots of the period into `agendatmp` (and, for the day-by-day
 // listing, the dates into `diasemana`).  The number of rows copied.
 int MontaListagemAgenda(Conexao& rede, Conexao& tmp, TipoListagemAgenda tipo, const QString& profissional,
-                        const QDateTime& inicio, const QDateTime& fim, const FiltroAgenda& filtro, const QString& empresa,
+                        const QDateTime& inicio, const QDateTime& fim, const FiltroAgendaPacientes& filtro, const QString& empresa,
                         const std::function<void(int)>& progresso = {});

@@ -298,7 +298,7 @@ TEST_F(AgendaMarcacao, ListingsCopyEachSlotOnceForThePeriod) {
               (QStringList{"09:00=JOAO (Res.3333)(CONSULTA)(UNIMED)(dor)|JOAO - Res.3333 - UNIMED", "09:15=|"}));
 
     const struct {
-        FiltroAgenda filtro;
+        FiltroAgendaPacientes filtro;
         const char* profissional;
         int linhas;
     } casos[] = {{{true, false, false}, "DR ANA", 1}, {{false, false, true}, "DR ANA", 5}, {{true, false, true}, "DR ANA", 6},

@@ -897,7 +897,7 @@ void TTabelaAgenda::ImprimirSigaClick() {
     BtImprimirSiga->setEnabled(false);
     const QDateTime de = TextoParaDataHora(EdInicio->displayText()), ate = TextoParaDataHora(EdFim->displayText());
     const int tipo = std::max(0, LsListagem->currentRow());
-    const FiltroAgenda f{CkMarcados->isChecked(), CkConfirmados->isChecked(), CkLivre->isChecked()};
+    const FiltroAgendaPacientes f{CkMarcados->isChecked(), CkConfirmados->isChecked(), CkLivre->isChecked()};
     const QString profissional = CbProfissional->currentText();
     MontaListagemAgenda(Rede(), FormProceda->Tmp, TipoListagemAgenda(tipo), profissional, de, ate, f, Empresa());
     const QString periodo = EdInicio->displayText() + QStringLiteral(" até ") + EdFim->displayText();
