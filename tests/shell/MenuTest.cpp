@@ -219,7 +219,10 @@ TEST(Splash, ClosingTheSplashDoesNotEndTheProgram) {
     menu.show();
     QApplication::setQuitOnLastWindowClosed(true);
     bool saiu = false;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { saiu = true; });
+    // Tied to an object of this test, so that a later test that quits does
+    // not write into this one's finished frame.
+    QObject contexto;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &contexto, [&] { saiu = true; });
     splash.close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(saiu);
