@@ -401,10 +401,13 @@ QString PastaRecebidoIntercambio() { return JuntaCaminho(PastaPrograma(), QStrin
 // target's order: rows get new recno values on this side.
 QString ColunasComuns(Conexao& c, const QString& banco, const QString& tabela, const QString& bancoOrigem,
                       const QString& origem, bool comRecno = false) {
+    // Each side's constants in the WHERE: only there does the server narrow
+    // an information_schema table to one table instead of opening them all.
     return Valor(c, QStringLiteral("select group_concat(lower(d.column_name) order by d.ordinal_position) from "
-                                   "information_schema.columns d join information_schema.columns o on o.table_schema=") +
+                                   "information_schema.columns d join information_schema.columns o"
+                                   " on lower(o.column_name)=lower(d.column_name) where o.table_schema=") +
                         Aspas(bancoOrigem) + QStringLiteral(" and o.table_name=") + Aspas(origem) +
-                        QStringLiteral(" and lower(o.column_name)=lower(d.column_name) where d.table_schema=") + Aspas(banco) +
+                        QStringLiteral(" and d.table_schema=") + Aspas(banco) +
                         QStringLiteral(" and d.table_name=") + Aspas(tabela) +
                         (comRecno ? QString() : QStringLiteral(" and lower(d.column_name)<>'recno'")));
 }

@@ -95,13 +95,18 @@ struct Estrutura {
 Estrutura LeEstruturaDireto(Conexao& conexao, const QString& tabela) {
     Estrutura e;
     bool ok = false;
+    // The server narrows an information_schema table to one table only for
+    // constants in that table's own WHERE; joined to another, the column
+    // list would open every table of every database on each call.  A table
+    // always has columns, so no column row means no table.
+    const QString esquema = EsquemaSql(conexao);
+    const QString nome = CitaTextoSql(tabela);
     const auto linhas = LeLinhas(conexao,
-        QStringLiteral("select t.engine, c.column_name, c.data_type, c.character_maximum_length,"
-                       " c.column_key, c.extra from information_schema.tables t"
-                       " left join information_schema.columns c on c.table_schema=t.table_schema"
-                       " and c.table_name=t.table_name"
-                       " where t.table_schema=") + EsquemaSql(conexao) + QStringLiteral(" and t.table_name=%1"
-                       " order by c.ordinal_position").arg(CitaTextoSql(tabela)), &ok);
+        QStringLiteral("select (select t.engine from information_schema.tables t"
+                       " where t.table_schema=%1 and t.table_name=%2), c.column_name, c.data_type,"
+                       " c.character_maximum_length, c.column_key, c.extra from information_schema.columns c"
+                       " where c.table_schema=%1 and c.table_name=%2"
+                       " order by c.ordinal_position").arg(esquema, nome), &ok);
     e.leu = ok;
     if (linhas.isEmpty()) return e;
     e.existe = true;
