@@ -5,8 +5,23 @@
 #include "support/EstadoPrograma.h"
 
 #include <QApplication>
+#include <QtGlobal>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+namespace {
+
+// gtest has chosen this shard's tests when the run starts; the test programs
+// that tests start as children (a workstation killed mid-write, a second
+// workstation) must run whole, not the same shard of themselves.
+class EsqueceFatia : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,5 +36,6 @@ int main(int argc, char** argv) {
     // Each test starts from the program-wide state the one before started from,
     // whatever the order (--gtest_shuffle) and whatever the test left behind.
     ::testing::UnitTest::GetInstance()->listeners().Append(new GuardaEstadoPrograma);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EsqueceFatia);
     return RUN_ALL_TESTS();
 }
