@@ -239,6 +239,12 @@ bool BancoSuportado(TipoCobranca tipo) {
     }
 }
 
+QString MotivoBancoRecusado(TipoCobranca tipo) {
+    if (tipo != TipoCobranca::HSBC) return {};
+    return QStringLiteral(": o HSBC encerrou a operação no Brasil em 2016 e a carteira de cobrança dele passou ao "
+                          "Bradesco; cadastre a conta no Bradesco");
+}
+
 QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
     if (tipo != TipoCobranca::Itau) return {};
     // Itaú, "Cobrança – Layout de Arquivos CNAB 400" (fevereiro/2016), the
@@ -257,7 +263,8 @@ QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
 BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const TituloCobranca& titulo) {
     BoletoMontado b;
     if (!BancoSuportado(tipo)) {
-        b.erro = QStringLiteral("boletos do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não são emitidos por este sistema");
+        b.erro = QStringLiteral("boletos do banco ") + NomeBancoCobranca(tipo) +
+                 QStringLiteral(" não são emitidos por este sistema") + MotivoBancoRecusado(tipo);
         return b;
     }
     b.erro = CarteiraRecusada(tipo, conta.carteira);

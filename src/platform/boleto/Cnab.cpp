@@ -21,6 +21,9 @@ CampoCnab C(const char* reg, const char* campo, int inicio, int fim, char pic, c
 }
 
 // ---- CNAB 240, FEBRABAN ------------------------------------------------------------------
+// FEBRABAN, "Layout Padrão de Arquivos CNAB 240", versão 08.4 (file header
+// version 084, batch 042): header, batch header, segments P, Q, R, T, U and
+// the trailers, positions 1-based and inclusive as the manual writes them.
 // Records: header and headerLote (remittance and return alike), segments
 // P, Q and R of a registered title, T and U of a returned one, the batch's
 // and the file's trailers.  Positions 38 to 57 of P and T hold the bank's
@@ -312,6 +315,9 @@ Campos RetornoConvenio400(const char* carteira) {
 }
 
 // ---- CNAB 400, Bradesco ------------------------------------------------------------------
+// Bradesco, "Cobrança Bancária – Layout do Arquivo Remessa / Retorno CNAB
+// 400", registro 0 (header), registro 1 (transação) and registro 9; the
+// return detail: fee 176–188, amount paid 254–266, credit date 296–301.
 
 Campos Bradesco400() {
     return Campos{
@@ -454,6 +460,9 @@ Campos Itau400() {
 }
 
 // ---- CNAB 400, Banco do Brasil (agreements of seven digits) ---------------------------------
+// Banco do Brasil, "Leiaute de Arquivo – CNAB 400, convênios de 7
+// posições" (registro detalhe 7, registro 5 de multa; retorno detalhe 7:
+// fee 182–188, amount paid 254–266, credit date 176–181).
 // The detail is record 7: the nosso número is the agreement and ten digits.
 // The fine travels in the optional record 5, written only for a title with
 // a fine.  The account's collection modality holds the wallet's variation.
@@ -533,6 +542,9 @@ Campos BancoDoBrasil400() {
 }
 
 // ---- CNAB 400, Caixa (the SIGCB layout) ------------------------------------------------------
+// CAIXA, "Leiaute de Arquivo Eletrônico CNAB 400 – Cobrança Bancária
+// SIGCB": header, registro tipo 1 and trailer; retorno tipo 1: fee 176–188,
+// amount paid 253–265, credit date 293–298.
 // The nosso número is modality 14 and fifteen digits; the fine is a value
 // in reais, not a percentage.
 
@@ -600,6 +612,9 @@ Campos Caixa400() {
 }
 
 // ---- CNAB 400, Santander ---------------------------------------------------------------------
+// Santander, "Layout de Arquivo Padrão 400 – Cobrança": header, registro de
+// movimento 1, trailer; retorno: fee 176–188, amount paid 254–266, credit
+// date 296–301.
 // The payee is known by its transmission code; the nosso número is seven
 // digits and the check digit.  Titles are registered in wallet 5, the
 // boleto printed by the payee.  The trailer counts the file's records and
@@ -681,6 +696,9 @@ Campos Santander400() {
 }
 
 // ---- CNAB 400, Sicredi -----------------------------------------------------------------------
+// Sicredi, "Manual Cobrança – Layout CNAB 400", versão 2.00 (header 391–394):
+// header, registro detalhe 1, trailer; retorno: fee 176–188, amount paid
+// 254–266, credit date 329–336 year first.
 // Dates of the header and of the credit are year first (AAAAMMDD); the
 // nosso número is the year, byte 2, five digits and the check digit.
 
@@ -754,6 +772,9 @@ Campos Sicredi400() {
 }
 
 // ---- CNAB 400, Sicoob ------------------------------------------------------------------------
+// Sicoob, "Layout CNAB 400 – Cobrança" (sistema próprio, BANCOOBCED):
+// header, registro 1 and trailer; the return detail follows Banco do
+// Brasil's from position 107 (fee 182–188, credit date 176–181).
 // Built on Banco do Brasil's: the cooperative's prefix as the branch, the
 // client code with its digit; interest and fine go as rates with four
 // places (interest a month).

@@ -105,6 +105,11 @@ TEST(BancosBoleto, BanksOutsideTheListAndMissingAccountDataAreRefusedWithTheReas
     EXPECT_FALSE(nordeste.valido());
     EXPECT_TRUE(nordeste.erro.contains(QStringLiteral("Banco do Nordeste"))) << nordeste.erro.toStdString();
     EXPECT_TRUE(nordeste.codigoBarras.isEmpty());
+    // HSBC's Brazilian portfolio went to Bradesco in 2016: the refusal says so.
+    const BoletoMontado hsbc = MontaBoleto(TipoCobrancaDoBanco(399), {}, t);
+    EXPECT_FALSE(hsbc.valido());
+    EXPECT_TRUE(hsbc.erro.contains(QStringLiteral("encerrou a operação no Brasil em 2016"))) << hsbc.erro.toStdString();
+    EXPECT_TRUE(hsbc.erro.contains(QStringLiteral("Bradesco")));
     const BoletoMontado semConvenio = MontaBoleto(TipoCobranca::BancoDoBrasil, {.convenio = QStringLiteral("12345")}, t);
     EXPECT_TRUE(semConvenio.erro.contains(QStringLiteral("convênio"))) << semConvenio.erro.toStdString();
     const BoletoMontado longo = MontaBoleto(TipoCobranca::Itau,
