@@ -1180,14 +1180,16 @@ QString RegistroDaLinha(const LayoutCnab& layout, bool cnab400, const QString& l
     }
 }
 
-// Whether what a record lacks up to `largura` is only text fields (blanks
-// a transfer may strip); a missing digit field means lost data.
+// Whether what a record lacks up to the layout's width could only have been
+// blanks a transfer stripped: text fields, and the bank's reserved or
+// constant fields that some banks leave blank.  A missing field the reader
+// takes a value from (an amount, a date, the line's number) is lost data.
 bool FaltamSoBrancos(const LayoutCnab& layout, const QString& registro, int tamanho) {
     if (registro.isEmpty()) return false;
     const QVector<CampoCnab> campos = layout.doRegistro(registro);
     if (campos.isEmpty()) return false;
     for (const CampoCnab& c : campos)
-        if (c.posicao + c.tamanho - 1 > tamanho && c.picture != 'X') return false;
+        if (c.posicao + c.tamanho - 1 > tamanho && c.picture != 'X' && !c.fonte.startsWith(u'=')) return false;
     return true;
 }
 

@@ -42,7 +42,7 @@ RemessaCnab ExemploRemessa(TipoCobranca tipo = TipoCobranca::Bradesco) {
     r.cedente = CedenteCnab{QStringLiteral("LOJA MODELO LTDA"), QStringLiteral("12.345.678/0001-99"),
                             QStringLiteral("1234"), QStringLiteral("5"), QStringLiteral("12345"), QStringLiteral("6"),
                             QStringLiteral("1234567"), CodigoCedenteDe(tipo), QStringLiteral("9"),
-                            QStringLiteral("01"), QStringLiteral("BANCO")};
+                            QStringLiteral("01"), QStringLiteral("BANCO"), QString()};
     r.numeroRemessa = 7;
     r.geracao = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     TituloCnab a;
@@ -622,6 +622,16 @@ TEST(Cnab, TrailingBlanksStrippedInTransitAreRestored) {
     EXPECT_TRUE(r.avisos[2].startsWith(QStringLiteral("linha 3: registro com 213 posições; o leiaute CNAB 240 pede 240: "
                                                       "faltavam só brancos no fim, completado")))
         << r.avisos[2].toStdString();
+
+    // a bank that leaves its reserved digit fields blank: the U stripped
+    // from position 211 on (the correspondent bank's code) is still whole
+    QStringList semCorrespondente = linhas;
+    semCorrespondente[3] = semCorrespondente[3].left(210);
+    while (semCorrespondente[3].endsWith(u' ')) semCorrespondente[3].chop(1);
+    const RetornoCnab r2 = LeRetornoCnab(TipoCobranca::Bradesco, false,
+                                         (semCorrespondente.join(QStringLiteral("\n")) + QStringLiteral("\n")).toLatin1());
+    ASSERT_TRUE(r2.valido()) << r2.erro.toStdString();
+    EXPECT_EQ(r2.titulos[0].dataCredito, QDate(2024, 4, 16));
 
     // the first segment U cut before its credit date: data lost
     linhas[3] = linhas[3].left(150);
