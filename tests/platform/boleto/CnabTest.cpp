@@ -411,13 +411,25 @@ TEST(Cnab, ReturnFieldsAreReadFromTheBanksPositions) {
         coloca(detalhe, b.juros, numero(150, 13));
         coloca(detalhe, b.credito, b.creditoAnoPrimeiro ? QStringLiteral("20240416") : QStringLiteral("160424"));
         coloca(detalhe, 395, QStringLiteral("000002"));
+        // a second title rejected on entry (03): nothing paid, no credit
+        QString rejeitado(400, u' ');
+        coloca(rejeitado, 1, QString(QLatin1Char(b.registro)));
+        coloca(rejeitado, b.nosso, numero(124, b.tamanhoNosso));
+        coloca(rejeitado, 109, QStringLiteral("03150424"));
+        coloca(rejeitado, 395, QStringLiteral("000003"));
         coloca(trailer, 1, QStringLiteral("9"));
-        coloca(trailer, 395, QStringLiteral("000003"));
-        const QString arquivo = header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n");
+        coloca(trailer, 395, QStringLiteral("000004"));
+        const QString arquivo = header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + rejeitado +
+                                QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n");
         const RetornoCnab r = LeRetornoCnab(b.tipo, true, arquivo.toLatin1());
         const std::string nome = NomeBancoCobranca(b.tipo).toStdString();
         ASSERT_TRUE(r.valido()) << nome << " " << r.erro.toStdString();
-        ASSERT_EQ(r.titulos.size(), 1) << nome;
+        ASSERT_EQ(r.titulos.size(), 2) << nome;
+        EXPECT_EQ(r.titulos[1].nossoNumero, 124) << nome;
+        EXPECT_EQ(r.titulos[1].ocorrencia, QStringLiteral("03")) << nome;
+        EXPECT_EQ(r.titulos[1].valorPagoCentavos, 0) << nome;
+        EXPECT_EQ(r.titulos[1].tarifaCentavos, 0) << nome;
+        EXPECT_FALSE(r.titulos[1].dataCredito.isValid()) << nome;
         const TituloRetorno& t = r.titulos[0];
         EXPECT_EQ(t.nossoNumero, 123) << nome;
         EXPECT_EQ(t.ocorrencia, QStringLiteral("06")) << nome;
