@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QFile>
 #include <cmath>
 
@@ -164,13 +165,33 @@ TipoCobranca TipoDaConta(Conexao& rede, const QString& clienteConta, QString* no
     return TipoCobrancaDoBanco(int(TextoParaInteiro(q.campo(0).comoTextoSql())));
 }
 
+// The title characteristic of the account's collection: "1" simple to "5"
+// vendor; any other value, blank included, is a discounted title, as the
+// account register has always meant it.
+QString CaracteristicaTitulo(const QString& modalidadeOutros) {
+    const QString m = modalidadeOutros.trimmed();
+    return m.size() == 1 && m.at(0) >= u'1' && m.at(0) <= u'5' ? m : QStringLiteral("4");
+}
+
 bool RecusaBanco(Conexao& rede, const QString& clienteConta) {
     QString nomeBanco;
     const TipoCobranca tipo = TipoDaConta(rede, clienteConta, &nomeBanco);
-    if (BancoSuportado(tipo)) return false;
+    if (BancoSuportado(tipo)) {
+        // A wallet whose barcode the program does not build is refused here,
+        // before a number is taken, not found out with a wrong barcode.
+        Consulta q(&rede);
+        AbreSql(q, rede, QStringLiteral("select carteira from conta where clienteconta=") + Aspas(clienteConta), true);
+        const QString recusa = q.ativo() && !q.vazio() ? CarteiraRecusada(tipo, q.campo(0).comoTextoSql().trimmed()) : QString();
+        if (recusa.isEmpty()) return false;
+        Mensagem(UsuarioLogado + QStringLiteral(", ") + recusa + QStringLiteral(" (conta ") + clienteConta +
+                     QStringLiteral("). Nenhum boleto foi gerado."),
+                 TituloAtencao, QStringLiteral("OK"), 0, 255);
+        return true;
+    }
     const QString banco = tipo == TipoCobranca::Nenhum ? nomeBanco : NomeBancoCobranca(tipo);
     Mensagem(UsuarioLogado + QStringLiteral(", boletos do banco ") + banco + QStringLiteral(" (conta ") +
-                 clienteConta + QStringLiteral(") não são emitidos por este sistema. Nenhum boleto foi gerado."),
+                 clienteConta + QStringLiteral(") não são emitidos por este sistema") + MotivoBancoRecusado(tipo) +
+                 QStringLiteral(". Nenhum boleto foi gerado."),
              TituloAtencao, QStringLiteral("OK"), 0, 255);
     return true;
 }
@@ -405,7 +426,8 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     AbreSql(conta, rede,
             QStringLiteral("select DiasProtesto,nomecedente,cpfcnpj,agencia,numeroconta,codigocedente,convenio,empresa,"
                            "especie,aceite,layoutboleto,localpagamento,Multa,jurosmora,modalidadecobrancacedente,"
-                           "carteira,codinstrucao1,codinstrucao2,layoutcnab from conta where clienteconta=") +
+                           "modalidadecobrancaoutros,carteira,codinstrucao1,codinstrucao2,layoutcnab from conta "
+                           "where clienteconta=") +
                 Aspas(clienteConta),
             true);
     if (!conta.ativo() || conta.vazio()) return false;
@@ -429,12 +451,15 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     {
         Consulta e(&rede);
         AbreSql(e, rede,
-                QStringLiteral("select endereco,bairro,cep,siglaestado from empresa where Descricao=") +
+                QStringLiteral("select endereco,bairro,cep,siglaestado,telefone from empresa where Descricao=") +
                     Aspas(c("empresa")),
                 true);
-        if (e.ativo() && !e.vazio())
+        if (e.ativo() && !e.vazio()) {
             enderecoCedente = e.campo(0).comoTextoSql() + u' ' + e.campo(1).comoTextoSql() + QStringLiteral(" - ") +
                               e.campo(3).comoTextoSql() + QStringLiteral(" - Cep:") + e.campo(2).comoTextoSql();
+            const QString telefone = e.campo(4).comoTextoSql().trimmed();
+            if (!telefone.isEmpty()) enderecoCedente += QStringLiteral(" - Fone:") + telefone;
+        }
     }
 
     TrabalhoBoletos trabalho;
@@ -465,7 +490,6 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
         b.cedenteEndereco = enderecoCedente;
         b.agenciaCodigoCedente = c("agencia") + u'/' + (cedente.codigoCedente.isEmpty() ? c("numeroconta")
                                                                                        : cedente.codigoCedente);
-        b.sacado = l("Complemento");
         b.nomeBanco = nomeBanco;
 
         const QString numero = l("NumeroDocumento").trimmed();
@@ -503,6 +527,16 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
                                 b.vencimento.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
         QString extra2;
         const ClienteBoleto sacado = LeCliente(rede, l("Cliente"), &extra2);
+        // The slip names the payer at the main address, as the remittance
+        // registers the title; the collection address stays in the work
+        // row's payer block.  A work row whose customer is gone keeps that block.
+        if (!sacado.nome.isEmpty()) {
+            ClienteBoleto principal = sacado;
+            principal.enderecocob.clear();
+            b.sacado = BlocoSacado(principal);
+        } else {
+            b.sacado = l("Complemento");
+        }
         const bool protesta = extra2.trimmed().toUpper() == QLatin1String("S");
         if (protesta)
             b.instrucoes << QStringLiteral("Protestar em ") +
@@ -542,7 +576,8 @@ bool EmitirBoletos(bool visualizar, bool remessa, bool pdf, QString arquivoPdf, 
     if (remessa) {
         arquivo.cedente = CedenteCnab{c("nomecedente"), c("cpfcnpj"), cedente.agencia, cedente.agenciaDigito,
                                       cedente.conta, cedente.contaDigito, cedente.convenio, cedente.codigoCedente,
-                                      cedente.carteira, cedente.modalidade, nomeBanco};
+                                      cedente.carteira, cedente.modalidade, nomeBanco,
+                                      CaracteristicaTitulo(c("modalidadecobrancaoutros"))};
         return GravaRemessa(rede, clienteConta, tipo, c("layoutcnab").contains(QStringLiteral("400")), arquivo);
     }
     if (!ImprimeBoletosGancho) {
@@ -729,10 +764,19 @@ QString PrefixoRemessa(const QString& codigoBanco) {
 QString RecusaLoteDoDia(const QString& codigoBanco) {
     const QString prefixo = PrefixoRemessa(codigoBanco);
     if (prefixo.isEmpty()) return QString();
-    const QString nome = JuntaCaminho(PastaPrograma(), QStringLiteral("txt"),
-                                      prefixo + DataDoServidor().toString(QStringLiteral("ddMMyy")) +
-                                          QStringLiteral(".rem"));
-    if (!QFile::exists(nome)) return QString();
+    // The run names its file with the batch between the prefix and the day
+    // ("CB7050324.rem"): any batch of today's date counts, and so does a
+    // file named without one.
+    const QDir pasta(JuntaCaminho(PastaPrograma(), QStringLiteral("txt")));
+    const QRegularExpression doDia(QStringLiteral("^") + QRegularExpression::escape(prefixo) + QStringLiteral("[0-9]*") +
+                                   DataDoServidor().toString(QStringLiteral("ddMMyy")) + QStringLiteral("\\.rem$"));
+    QString nome;
+    for (const QString& arquivo : pasta.entryList(QDir::Files, QDir::Name))
+        if (doDia.match(arquivo).hasMatch()) {
+            nome = pasta.filePath(arquivo);
+            break;
+        }
+    if (nome.isEmpty()) return QString();
     return QStringLiteral("Já foi gerado Lote com a data de hoje [ ") + nome +
            QStringLiteral(" ] não é possível Gerar dois lotes por dia !!!");
 }

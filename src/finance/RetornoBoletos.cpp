@@ -67,7 +67,8 @@ bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString
     const TipoCobranca tipo = TipoCobrancaDoBanco(int(TextoParaInteiro(codigo)));
     if (!BancoSuportado(tipo)) {
         Aviso(QStringLiteral("o retorno do banco ") + (tipo == TipoCobranca::Nenhum ? codigo : NomeBancoCobranca(tipo)) +
-              QStringLiteral(" (conta ") + clienteConta + QStringLiteral(") não é lido por este sistema. Nenhum título foi baixado."));
+              QStringLiteral(" (conta ") + clienteConta + QStringLiteral(") não é lido por este sistema") +
+              MotivoBancoRecusado(tipo) + QStringLiteral(". Nenhum título foi baixado."));
         return false;
     }
     Consulta conta(&rede);
@@ -86,7 +87,10 @@ bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString
         return false;
     }
 
+    // What the reader skipped or completed is told first, line by line.
     QStringList linhas;
+    for (const QString& a : retorno.avisos) linhas << QStringLiteral(" Arquivo ") + a;
+    if (!retorno.avisos.isEmpty()) linhas << QString();
     const bool postaTarifa = !contas.tarifaConta.trimmed().isEmpty() && !contas.tarifaCentro.trimmed().isEmpty();
     const bool postaJuros = !contas.jurosConta.trimmed().isEmpty() && !contas.jurosCentro.trimmed().isEmpty();
     // Settles one title with its fee and interest rows; its memo lines are
@@ -117,9 +121,23 @@ bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString
                  << QStringLiteral("    Documento: ") + rec.campo(u"documento").comoTextoSql();
         if (previsto != t.valorPagoCentavos)
             doTitulo << QStringLiteral("    Valor recebido diferente do previsto: ") + ReaisMemo(t.valorPagoCentavos);
+        // A record without the credit date (some banks leave it blank on a
+        // payment credited later) is settled on its occurrence date, and the
+        // memo says so; a title with neither date is not settled at all.
+        QDate data = dataCredito ? t.dataCredito : t.dataOcorrencia;
+        if (dataCredito && !data.isValid() && t.dataOcorrencia.isValid()) {
+            data = t.dataOcorrencia;
+            doTitulo << QStringLiteral("    Sem data de crédito no arquivo: baixado na data da ocorrência ") +
+                            data.toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        if (!data.isValid()) {
+            doTitulo << QStringLiteral("    Sem data de pagamento no arquivo (linha ") + QString::number(t.linha) +
+                            QStringLiteral("): título não baixado")
+                     << QString();
+            return true;
+        }
         doTitulo << QString();
         const qint64 valor = postaJuros && t.jurosCentavos > 0 ? previsto : t.valorPagoCentavos;
-        const QDate data = dataCredito ? t.dataCredito : t.dataOcorrencia;
         return ExecutaSql(QStringLiteral("update recpag set tipo=4,datapagamento=") +
                               DataSql(data.toString(QStringLiteral("dd/MM/yyyy"))) +
                               QStringLiteral(",conciliado='SIM',valorreal=") + Aspas(TextoCentavos(valor)) +

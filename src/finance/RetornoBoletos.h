@@ -18,8 +18,9 @@ struct ContasRetorno {
 // that cannot be read (wrong bank or layout, a short record, a record out of
 // sequence) is told naming the line and settles nothing; a title that cannot
 // be written stops the reading there, the titles before it stay settled.
-// `memo` receives the report lines of what stood; with `dataCredito` the
-// settlement date is the credit date, else the occurrence date.  False after
-// an error.
+// `memo` receives the report lines of what stood, after a line for each
+// record the reader skipped or completed; with `dataCredito` the settlement
+// date is the credit date (the occurrence date, told in the memo, for a
+// record without one), else the occurrence date.  False after an error.
 bool LerRetornoBaixa(const QString& arquivo, const QString& pasta, const QString& clienteConta,
                      const ContasRetorno& contas, QStringList& memo, bool dataCredito);

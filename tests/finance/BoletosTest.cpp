@@ -207,7 +207,11 @@ TEST_F(EmissaoBoletosTeste, MarkedReceivablesAreNumberedAndIssuedAsAPdf) {
     // No protest for "N"; the collection address in the payer block.
     const BoletoImpresso& m = t.boletos[0];
     EXPECT_FALSE(m.instrucoes.join(u'|').contains(QStringLiteral("Protestar")));
-    EXPECT_TRUE(m.sacado.contains(QStringLiteral("CAIXA POSTAL 9 CENTRO")));
+    // The slip names the payer at the main address, as the remittance does;
+    // the collection address stays in the work row's payer block.
+    EXPECT_TRUE(m.sacado.contains(QStringLiteral("RUA C,2 SUL"))) << m.sacado.toStdString();
+    EXPECT_FALSE(m.sacado.contains(QStringLiteral("CAIXA POSTAL")));
+    EXPECT_TRUE(col(QStringLiteral("select group_concat(Complemento) from boleto")).contains(QStringLiteral("CAIXA POSTAL 9 CENTRO")));
     EXPECT_EQ(col(QStringLiteral("select count(*) from boleto")), QStringLiteral("2"));
     EXPECT_EQ(col(QStringLiteral("select count(*) from marcaa0")), QStringLiteral("2"));  // marks untouched
 }
@@ -220,6 +224,31 @@ TEST_F(EmissaoBoletosTeste, BankOutsideTheCompleteListIsRefusedBeforeAnyNumber) 
     EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='BNB'")), QStringLiteral("9"));
     EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where Documento='VN-1'")), QString());
     EXPECT_TRUE(trabalhos_.empty());
+}
+
+// Itaú's wallet 196 builds its free field with the document number and the
+// client code: refused, naming the wallet, before a number is taken.
+TEST_F(EmissaoBoletosTeste, AWalletWhoseBarcodeIsNotBuiltIsRefusedBeforeAnyNumber) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('341','ITAU')"));
+    banco().executa(QStringLiteral("insert into conta (ClienteConta, NomeBanco, NomeCedente, Agencia, NumeroConta, Empresa,"
+                                   " Carteira, NossoNumero) values ('IT', 'ITAU', 'LOJA', '0057', '12345-7', 'MATRIZ',"
+                                   " '196', '5')"));
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-9"), QStringLiteral("IT"), 10));
+    EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("a carteira 196 do Itaú")))
+        << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_EQ(col(QStringLiteral("select NossoNumero from conta where ClienteConta='IT'")), QStringLiteral("5"));
+    EXPECT_EQ(col(QStringLiteral("select NumeroDocumento from recpag where Documento='VN-9'")), QString());
+    EXPECT_TRUE(trabalhos_.empty());
+    // An ordinary wallet of the same account is issued.
+    banco().executa(QStringLiteral("update conta set Carteira='109' where ClienteConta='IT'"));
+    apresentador_.limpa();
+    EXPECT_TRUE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()))
+        << apresentador_.textos().join(u'|').toStdString();
+    ASSERT_EQ(trabalhos_.size(), 1u);
+    EXPECT_EQ(trabalhos_[0].boletos[0].nossoNumero, QStringLiteral("109/00000006-") +
+                                                        QString::number(Modulo10(QStringLiteral("00571234510900000006"))));
 }
 
 TEST_F(EmissaoBoletosTeste, NoFlagEmptySetAndRemittanceAreTold) {
@@ -505,6 +534,43 @@ TEST_F(RemessaBoletosTeste, FineAndInterestOfTheAccountInBothLayouts) {
             if (c.fine) EXPECT_EQ(r[2].left(22), QByteArray(c.fine)) << c.nome;
         }
     }
+}
+
+// The account's title characteristic is the wallet code of segment P
+// (position 58): 1 to 5 as set, anything else a discounted title.
+TEST_F(RemessaBoletosTeste, TitleCharacteristicOfTheAccountGoesToSegmentP) {
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BB"), 100));
+    const struct {
+        const char* modalidade;
+        char codigo;
+    } casos[] = {{"1", '1'}, {"5", '5'}, {"", '4'}, {"9", '4'}};
+    int n = 0;
+    for (const auto& c : casos) {
+        banco().executa(QStringLiteral("update conta set layoutcnab='240', ModalidadeCobrancaoutros=") +
+                        Aspas(QString::fromLatin1(c.modalidade)) + QStringLiteral(" where ClienteConta='BB'"));
+        ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+        QFile f(arquivo(QStringLiteral("CBB") + QString::number(++n) + QStringLiteral("050324.rem")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n;
+        const QList<QByteArray> r = f.readAll().split('\n');
+        ASSERT_GT(r.size(), 2);
+        EXPECT_EQ(r[2].at(13), 'P');
+        EXPECT_EQ(r[2].at(57), c.codigo) << c.modalidade;
+    }
+}
+
+// The screen's once-a-day rule finds the batch the run wrote today, whatever
+// its number; another day's or another bank's file does not count.
+TEST_F(RemessaBoletosTeste, OnceADayRuleFindsTodaysBatchOfTheBank) {
+    EXPECT_TRUE(RecusaLoteDoDia(QStringLiteral("001")).isEmpty());
+    marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-00000012/24"), QStringLiteral("BB"), 100));
+    ASSERT_TRUE(EmitirBoletos(false, true, false, QString(), QString())) << apresentador_.textos().join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(arquivo(QStringLiteral("CBB1050324.rem"))));
+    EXPECT_EQ(RecusaLoteDoDia(QStringLiteral("001")),
+              QStringLiteral("Já foi gerado Lote com a data de hoje [ ") + arquivo(QStringLiteral("CBB1050324.rem")) +
+                  QStringLiteral(" ] não é possível Gerar dois lotes por dia !!!"));
+    EXPECT_TRUE(RecusaLoteDoDia(QStringLiteral("237")).isEmpty());  // "CB" is not "CBB1"
+    DataAtual = QStringLiteral("06/03/2024");
+    EXPECT_TRUE(RecusaLoteDoDia(QStringLiteral("001")).isEmpty());
 }
 
 TEST_F(RemessaBoletosTeste, ConcurrentRemittancesGetDistinctBatches) {

@@ -185,4 +185,93 @@ TEST_F(RetornoBoletosTeste, EachBanksCnab400ReturnSettlesItsTitle) {
               QStringLiteral("5"));
 }
 
+// Itaú's return written by hand at the manual's positions (detail record:
+// nosso número 63–70, fee 176–188, amount paid 254–266, interest 267–279,
+// credit date 296–301): a title of 37,90 paid on time with a fee of 1,95
+// settles at 37,90 on the credit date, with a fee row of 1,95.
+TEST_F(RetornoBoletosTeste, ItauReturnIsReadAtTheManualsPositions) {
+    banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('341','ITAU')"));
+    banco().executa(QStringLiteral("insert into conta (ClienteConta, ativa, NomeBanco, layoutcnab) values ('IT','S','ITAU','400')"));
+    const QString r = titulo(QStringLiteral("4321"), 37.90, QStringLiteral("IT"));
+    auto coloca = [](QString& linha, int posicao, const QString& texto) { linha.replace(posicao - 1, texto.size(), texto); };
+    QString header(400, u' '), detalhe(400, u' '), trailer(400, u' ');
+    coloca(header, 1, QStringLiteral("02RETORNO01COBRANCA"));
+    coloca(header, 77, QStringLiteral("341BANCO ITAU SA"));
+    coloca(header, 395, QStringLiteral("000001"));
+    coloca(detalhe, 1, QStringLiteral("102"));
+    coloca(detalhe, 63, QStringLiteral("00004321"));
+    coloca(detalhe, 83, QStringLiteral("10900004321"));
+    coloca(detalhe, 108, QStringLiteral("I06150424"));
+    coloca(detalhe, 153, QStringLiteral("0000000003790341"));
+    coloca(detalhe, 169, QStringLiteral("12345"));  // collecting branch 1234, DAC 5
+    coloca(detalhe, 174, QStringLiteral("010000000000195"));
+    coloca(detalhe, 254, QStringLiteral("0000000003790"));
+    coloca(detalhe, 267, QStringLiteral("0000000000000"));
+    coloca(detalhe, 296, QStringLiteral("160424"));
+    coloca(detalhe, 395, QStringLiteral("000002"));
+    coloca(trailer, 1, QStringLiteral("9201341"));
+    coloca(trailer, 395, QStringLiteral("000003"));
+    const QString nome =
+        grava((header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n")).toLatin1());
+    ASSERT_TRUE(le(nome, todas(), true, QStringLiteral("IT"))) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(r), QStringLiteral("4|2024-04-16|37.90|SIM"));
+    EXPECT_TRUE(lancamentos(QStringLiteral("3")).startsWith(QStringLiteral("1.95|TARIFAS|DESPESAS|4321|")))
+        << lancamentos(QStringLiteral("3")).toStdString();
+    EXPECT_EQ(memo_, (QStringList{QStringLiteral(" Localizado Boleto :4321"), QStringLiteral("    Documento: DOC-") + r,
+                                  QString()}));
+}
+
+// Settling by credit date, a paid record without one settles on its
+// occurrence date and the memo says so.
+TEST_F(RetornoBoletosTeste, ARecordWithoutCreditDateSettlesOnItsOccurrenceDate) {
+    const QString a = titulo(QStringLiteral("123"), 100);
+    const QString b = titulo(QStringLiteral("124"), 50);
+    QByteArray bytes = RetornoCnabTeste(TipoCobranca::Bradesco, true, {{123, 10000, 10000, 0, 0}, {124, 5000, 5000, 0, 0}});
+    bytes.replace(402 + 295, 6, "000000");  // the first title's credit date (296–301)
+    ASSERT_TRUE(le(grava(bytes), todas(), true)) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2024-04-15|100.00|SIM"));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("4|2024-04-16|50.00|SIM"));
+    EXPECT_EQ(memo_.mid(0, 4), (QStringList{QStringLiteral(" Localizado Boleto :123"), QStringLiteral("    Documento: DOC-") + a,
+                                            QStringLiteral("    Sem data de crédito no arquivo: baixado na data da ocorrência "
+                                                           "15/04/2024"),
+                                            QString()}));
+}
+
+// A record the layout does not read is skipped and a return that lost its
+// trailing blanks is completed: the titles they carry settle, and the memo
+// names the skipped or completed lines first.
+TEST_F(RetornoBoletosTeste, SkippedAndCompletedLinesAreNamedAndTheTitlesSettle) {
+    const QString a = titulo(QStringLiteral("123"), 100);
+    const QString b = titulo(QStringLiteral("124"), 50);
+    // 400: a record of type 8 between the details, in sequence
+    QStringList l400 = QString::fromLatin1(RetornoCnabTeste(TipoCobranca::Bradesco, true,
+                                                            {{123, 10000, 10000, 0, 0}, {124, 5000, 5000, 0, 0}}))
+                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    l400.insert(2, u'8' + QString(393, u' ') + QStringLiteral("000003"));
+    for (int i = 3; i < l400.size(); ++i) l400[i].replace(394, 6, QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    ASSERT_TRUE(le(grava((l400.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()), todas()))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(a), QStringLiteral("4|2024-04-15|100.00|SIM"));
+    EXPECT_EQ(linhaDe(b), QStringLiteral("4|2024-04-15|50.00|SIM"));
+    ASSERT_GE(memo_.size(), 3);
+    EXPECT_TRUE(memo_[0].startsWith(QStringLiteral(" Arquivo linha 3: registro do tipo 8 ignorado"))) << memo_[0].toStdString();
+    EXPECT_EQ(memo_[1], QString());
+    EXPECT_EQ(memo_[2], QStringLiteral(" Localizado Boleto :123"));
+
+    // 240 with every trailing blank stripped
+    const QString c = titulo(QStringLiteral("125"), 70, QStringLiteral("BRAD2"));
+    QStringList l240 = QString::fromLatin1(RetornoCnabTeste(TipoCobranca::Bradesco, false, {{125, 7000, 7000, 0, 0}}))
+                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& l : l240)
+        while (l.endsWith(u' ')) l.chop(1);
+    ASSERT_TRUE(le(grava((l240.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), QStringLiteral("RET2.ret")),
+                   todas(), false, QStringLiteral("BRAD2")))
+        << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_EQ(linhaDe(c), QStringLiteral("4|2024-04-15|70.00|SIM"));
+    EXPECT_TRUE(memo_.value(0).startsWith(QStringLiteral(" Arquivo linha 1: registro com ")) &&
+                memo_.value(0).endsWith(QStringLiteral("faltavam só brancos no fim, completado")))
+        << memo_.value(0).toStdString();
+    EXPECT_TRUE(memo_.contains(QStringLiteral(" Localizado Boleto :125")));
+}
+
 }  // namespace

@@ -239,12 +239,36 @@ bool BancoSuportado(TipoCobranca tipo) {
     }
 }
 
+QString MotivoBancoRecusado(TipoCobranca tipo) {
+    if (tipo != TipoCobranca::HSBC) return {};
+    return QStringLiteral(": o HSBC encerrou a operação no Brasil em 2016 e a carteira de cobrança dele passou ao "
+                          "Bradesco; cadastre a conta no Bradesco");
+}
+
+QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira) {
+    if (tipo != TipoCobranca::Itau) return {};
+    // Itaú, "Cobrança – Layout de Arquivos CNAB 400" (fevereiro/2016), the
+    // barcode's free field: these wallets take the document number (7) and
+    // the client code (5) in place of the branch and the account.
+    static const QStringList especiais{QStringLiteral("106"), QStringLiteral("107"), QStringLiteral("122"),
+                                       QStringLiteral("142"), QStringLiteral("143"), QStringLiteral("195"),
+                                       QStringLiteral("196"), QStringLiteral("198")};
+    const QString c = Zeros(carteira, 3);
+    if (!especiais.contains(c)) return {};
+    return QStringLiteral("a carteira ") + c + QStringLiteral(" do ") + NomeBancoCobranca(tipo) +
+           QStringLiteral(" tem o campo livre do código de barras com o número do documento e o código do cliente, "
+                          "e não é emitida por este sistema");
+}
+
 BoletoMontado MontaBoleto(TipoCobranca tipo, const ContaCedente& conta, const TituloCobranca& titulo) {
     BoletoMontado b;
     if (!BancoSuportado(tipo)) {
-        b.erro = QStringLiteral("boletos do banco ") + NomeBancoCobranca(tipo) + QStringLiteral(" não são emitidos por este sistema");
+        b.erro = QStringLiteral("boletos do banco ") + NomeBancoCobranca(tipo) +
+                 QStringLiteral(" não são emitidos por este sistema") + MotivoBancoRecusado(tipo);
         return b;
     }
+    b.erro = CarteiraRecusada(tipo, conta.carteira);
+    if (!b.erro.isEmpty()) return b;
     const int fator = FatorVencimento(titulo.vencimento);
     if (fator == 0) {
         b.erro = QStringLiteral("data de vencimento inválida");

@@ -34,6 +34,16 @@ QString CodigoCompensacao(TipoCobranca tipo);
 // refused before any number is taken).
 bool BancoSuportado(TipoCobranca tipo);
 
+// Why a bank the program does not issue for stays so, to follow the refusal
+// ("", or HSBC's end in Brazil); starts with ": " when not empty.
+QString MotivoBancoRecusado(TipoCobranca tipo);
+
+// Why a wallet of the bank is not issued by the program (empty when it is):
+// wallets whose free field is built otherwise (Itaú's 106, 107, 122, 142,
+// 143, 195, 196 and 198 carry the document number and the client code).
+// Callers ask before any nosso número is taken; MontaBoleto refuses them too.
+QString CarteiraRecusada(TipoCobranca tipo, const QString& carteira);
+
 // The payee's account as the bank knows it (digits only; check digits apart).
 struct ContaCedente {
     QString agencia, agenciaDigito;

@@ -21,6 +21,9 @@ CampoCnab C(const char* reg, const char* campo, int inicio, int fim, char pic, c
 }
 
 // ---- CNAB 240, FEBRABAN ------------------------------------------------------------------
+// FEBRABAN, "Layout Padrão de Arquivos CNAB 240", versão 08.4 (file header
+// version 084, batch 042): header, batch header, segments P, Q, R, T, U and
+// the trailers, positions 1-based and inclusive as the manual writes them.
 // Records: header and headerLote (remittance and return alike), segments
 // P, Q and R of a registered title, T and U of a returned one, the batch's
 // and the file's trailers.  Positions 38 to 57 of P and T hold the bank's
@@ -69,7 +72,7 @@ Campos Febraban240() {
         // segment P: the title
         C("P", "Agencia", 18, 22, '9', "agencia"), C("P", "DvAgencia", 23, 23, 'X', "agenciaDV"),
         C("P", "Conta", 24, 35, '9', "conta"), C("P", "DvConta", 36, 36, 'X', "contaDV"),
-        C("P", "DvAgenciaConta", 37, 37, 'X', "="), C("P", "Carteira", 58, 58, '9', "=1"),
+        C("P", "DvAgenciaConta", 37, 37, 'X', "="), C("P", "Carteira", 58, 58, '9', "caracteristica"),
         C("P", "Cadastramento", 59, 59, '9', "=1"), C("P", "TipoDocumento", 60, 60, 'X', "=1"),
         C("P", "EmissaoBoleto", 61, 61, '9', "=2"), C("P", "Distribuicao", 62, 62, 'X', "=2"),
         C("P", "NumeroDocumento", 63, 77, 'X', "numeroDocumento"), C("P", "Vencimento", 78, 85, '9', "vencimento"),
@@ -184,17 +187,91 @@ Campos NossoNumero240(TipoCobranca tipo) {
         ambos("DvNossoNumero", 46, 46, 'X', "nnDigito");
         ambos("BrancosNossoNumero", 47, 57, 'X', "=");
         break;
-    case TipoCobranca::Bancoob:  // number and digit, instalment, modality, form
-        ambos("NossoNumero", 38, 44, '9', "nossoNumero");
-        ambos("DvNossoNumero", 45, 45, 'X', "nnDigito");
-        ambos("Parcela", 46, 47, '9', "=01");
-        ambos("ModalidadeNossoNumero", 48, 49, '9', "modalidade");
-        ambos("Formulario", 50, 50, '9', "=4");
-        ambos("BrancosNossoNumero", 51, 57, 'X', "=");
+    case TipoCobranca::Bancoob:
+        // Sicoob, "Layout CNAB 240 – Cobrança Bancária", segments P and T,
+        // field "Nosso Número" 38–57: the number with its check digit in ten
+        // positions (38–47), instalment 48–49, modality 50–51, form 52
+        // ("4": A4 sheet, no envelope), blanks 53–57.
+        ambos("NossoNumero", 38, 46, '9', "nossoNumero");
+        ambos("DvNossoNumero", 47, 47, 'X', "nnDigito");
+        ambos("Parcela", 48, 49, '9', "=01");
+        ambos("ModalidadeNossoNumero", 50, 51, '9', "modalidade");
+        ambos("Formulario", 52, 52, '9', "=4");
+        ambos("BrancosNossoNumero", 53, 57, 'X', "=");
         break;
     default: break;
     }
     return z;
+}
+
+// Where a bank's 240 differs from FEBRABAN's beyond positions 38–57, its
+// own fields, put in place of the generic ones they overlap.
+Campos Proprios240(TipoCobranca tipo) {
+    switch (tipo) {
+    case TipoCobranca::Santander:
+        // Santander, "Layout de Arquivo Padrão 240 – Cobrança", versão 2.5
+        // (setembro/2014), segments P and T: P keeps branch 4, account 9 and
+        // the collection account 9 before the nosso número (45–57); T has
+        // the nosso número at 41–53 and the fee at 194–208.  (The manual's
+        // file and batch headers carry a 15-digit transmission code the
+        // bank hands out; ours keep FEBRABAN's account fields: the return
+        // reader needs only positions 1–8 and 143 of them, which agree.)
+        return {
+            C("P", "Agencia", 18, 21, '9', "agencia"), C("P", "DvAgencia", 22, 22, 'X', "agenciaDV"),
+            C("P", "Conta", 23, 31, '9', "conta"), C("P", "DvConta", 32, 32, 'X', "contaDV"),
+            C("P", "ContaCobranca", 33, 41, '9', "conta"), C("P", "DvContaCobranca", 42, 42, 'X', "contaDV"),
+            C("P", "BrancosNossoNumero", 43, 44, 'X', "="), C("P", "NossoNumero", 45, 56, '9', "nossoNumero"),
+            C("P", "DvNossoNumero", 57, 57, 'X', "nnDigito"),
+
+            C("T", "Agencia", 18, 21, '9', "agencia"), C("T", "DvAgencia", 22, 22, 'X', "agenciaDV"),
+            C("T", "Conta", 23, 31, '9', "conta"), C("T", "DvConta", 32, 32, 'X', "contaDV"),
+            C("T", "Brancos1", 33, 40, 'X', "="), C("T", "NossoNumero", 41, 52, '9', "nossoNumero"),
+            C("T", "DvNossoNumero", 53, 53, 'X', "nnDigito"), C("T", "Carteira", 54, 54, '9', "=5"),
+            C("T", "NumeroDocumento", 55, 69, 'X', "numeroDocumento"), C("T", "Vencimento", 70, 77, '9', "vencimento"),
+            C("T", "Valor", 78, 92, '9', "valor"), C("T", "BancoCobrador", 93, 95, '9', "banco"),
+            C("T", "AgenciaCobradora", 96, 99, '9', "=0000"), C("T", "DvAgenciaCobradora", 100, 100, 'X', "="),
+            C("T", "UsoEmpresa", 101, 125, 'X', "usoEmpresa"), C("T", "Moeda", 126, 127, '9', "=09"),
+            C("T", "TipoInscricao", 128, 128, '9', "sacadoTipo"), C("T", "Inscricao", 129, 143, '9', "sacadoInscricao"),
+            C("T", "Nome", 144, 183, 'X', "sacadoNome"), C("T", "ContaCobranca", 184, 193, '9', "=0"),
+            C("T", "Tarifa", 194, 208, '9', "tarifa"), C("T", "Motivo", 209, 218, 'X', "="),
+            C("T", "Brancos2", 219, 240, 'X', "="),
+        };
+    case TipoCobranca::CaixaEconomica:
+        // CAIXA, "Leiaute de Arquivos CNAB240 – Cobrança Bancária no SIGCB"
+        // (14/10/2015), segments P (3.3) and T (3.5): the agreement (payee
+        // code, six digits) at 24–29, CAIXA's zeros, the modality ("14",
+        // registered, issued by the payee) and the fifteen digits of the
+        // nosso número; the document number is eleven positions.
+        return {
+            C("P", "Agencia", 18, 22, '9', "agencia"), C("P", "DvAgencia", 23, 23, 'X', "agenciaDV"),
+            C("P", "Convenio", 24, 29, '9', "codigoCedente"), C("P", "UsoCaixa1", 30, 40, '9', "=0"),
+            C("P", "ModalidadeNossoNumero", 41, 42, '9', "=14"), C("P", "NossoNumero", 43, 57, '9', "nossoNumero"),
+            C("P", "EntregaBoleto", 62, 62, 'X', "=0"), C("P", "NumeroDocumento", 63, 73, 'X', "numeroDocumento"),
+            C("P", "UsoCaixa2", 74, 77, 'X', "="),
+
+            C("T", "Agencia", 18, 22, '9', "agencia"), C("T", "DvAgencia", 23, 23, 'X', "agenciaDV"),
+            C("T", "Convenio", 24, 29, '9', "codigoCedente"), C("T", "UsoCaixa1", 30, 32, '9', "=0"),
+            C("T", "BancoSacados", 33, 35, '9', "=0"), C("T", "UsoCaixa2", 36, 39, '9', "=0"),
+            C("T", "ModalidadeNossoNumero", 40, 41, '9', "=14"), C("T", "NossoNumero", 42, 56, '9', "nossoNumero"),
+            C("T", "UsoCaixa3", 57, 57, 'X', "="), C("T", "Carteira", 58, 58, '9', "=1"),
+            C("T", "NumeroDocumento", 59, 69, 'X', "numeroDocumento"), C("T", "UsoCaixa4", 70, 73, 'X', "="),
+        };
+    default: return {};
+    }
+}
+
+// The generic table with `proprios` in place of every field they overlap.
+Campos Substitui(Campos campos, const Campos& proprios) {
+    for (const CampoCnab& n : proprios) {
+        const int fim = n.posicao + n.tamanho - 1;
+        campos.erase(std::remove_if(campos.begin(), campos.end(),
+                                    [&](const CampoCnab& c) {
+                                        return c.registro == n.registro && c.posicao <= fim &&
+                                               c.posicao + c.tamanho - 1 >= n.posicao;
+                                    }),
+                     campos.end());
+    }
+    return campos + proprios;
 }
 
 // The return trailer most banks share: the counts and values it carries are
@@ -238,6 +315,9 @@ Campos RetornoConvenio400(const char* carteira) {
 }
 
 // ---- CNAB 400, Bradesco ------------------------------------------------------------------
+// Bradesco, "Cobrança Bancária – Layout do Arquivo Remessa / Retorno CNAB
+// 400", registro 0 (header), registro 1 (transação) and registro 9; the
+// return detail: fee 176–188, amount paid 254–266, credit date 296–301.
 
 Campos Bradesco400() {
     return Campos{
@@ -304,6 +384,11 @@ Campos Bradesco400() {
 }
 
 // ---- CNAB 400, Itaú -----------------------------------------------------------------------
+// Itaú, "Cobrança Bancária – Intercâmbio Eletrônico de Arquivos, Layout de
+// Arquivos CNAB 400" (fevereiro/2016): 3.1 arquivo remessa (header and
+// detail record 1), 3.2 arquivo retorno (detail record 1).  The title is
+// known by the nosso número at 63–70; the copies at 86–93 (after the
+// wallet) and 127–134 are the bank's and not read as the key.
 
 Campos Itau400() {
     return Campos{
@@ -349,26 +434,35 @@ Campos Itau400() {
         C("detalheRetorno", "DvConta", 29, 29, 'X', "contaDV"), C("detalheRetorno", "Brancos1", 30, 37, 'X', "="),
         C("detalheRetorno", "UsoEmpresa", 38, 62, 'X', "usoEmpresa"), C("detalheRetorno", "NossoNumero", 63, 70, '9', "nossoNumero"),
         C("detalheRetorno", "Brancos2", 71, 82, 'X', "="), C("detalheRetorno", "Carteira", 83, 85, '9', "carteira"),
-        C("detalheRetorno", "NossoNumero2", 86, 93, '9', "nossoNumero"), C("detalheRetorno", "DvNossoNumero", 94, 94, 'X', "nnDigito"),
+        C("detalheRetorno", "NossoNumero2", 86, 93, '9', "nossoNumeroCarteira"), C("detalheRetorno", "DvNossoNumero", 94, 94, 'X', "nnDigito"),
         C("detalheRetorno", "Brancos3", 95, 107, 'X', "="), C("detalheRetorno", "CodigoCarteira", 108, 108, 'X', "=I"),
         C("detalheRetorno", "Ocorrencia", 109, 110, '9', "ocorrencia"), C("detalheRetorno", "DataOcorrencia", 111, 116, '9', "dataOcorrencia"),
         C("detalheRetorno", "NumeroDocumento", 117, 126, 'X', "numeroDocumento"),
-        C("detalheRetorno", "NossoNumero3", 127, 134, '9', "nossoNumero"), C("detalheRetorno", "Brancos4", 135, 146, 'X', "="),
+        C("detalheRetorno", "NossoNumero3", 127, 134, '9', "nossoNumeroBanco"), C("detalheRetorno", "Brancos4", 135, 146, 'X', "="),
         C("detalheRetorno", "Vencimento", 147, 152, '9', "vencimento"), C("detalheRetorno", "Valor", 153, 165, '9', "valor"),
-        C("detalheRetorno", "Banco", 166, 168, '9', "banco"), C("detalheRetorno", "AgenciaCobradora", 169, 173, '9', "=00000"),
-        C("detalheRetorno", "DvAgenciaCobradora", 174, 174, 'X', "="), C("detalheRetorno", "Especie", 175, 176, 'X', "="),
-        C("detalheRetorno", "Tarifa", 177, 189, '9', "tarifa"), C("detalheRetorno", "Brancos5", 190, 215, 'X', "="),
-        C("detalheRetorno", "Iof", 216, 228, '9', "=0"), C("detalheRetorno", "Abatimento", 229, 241, '9', "=0"),
-        C("detalheRetorno", "Desconto", 242, 254, '9', "=0"), C("detalheRetorno", "ValorPago", 255, 267, '9', "valorPago"),
-        C("detalheRetorno", "JurosMora", 268, 280, '9', "jurosPagos"), C("detalheRetorno", "OutrosCreditos", 281, 293, '9', "=0"),
-        C("detalheRetorno", "Dda", 294, 294, 'X', "="), C("detalheRetorno", "Brancos6", 295, 296, 'X', "="),
-        C("detalheRetorno", "DataCredito", 297, 302, '9', "dataCredito"), C("detalheRetorno", "Brancos7", 303, 394, 'X', "="),
+        // The collecting branch is four digits and its DAC: a five-wide
+        // branch here moves every field after it one place.
+        C("detalheRetorno", "Banco", 166, 168, '9', "banco"), C("detalheRetorno", "AgenciaCobradora", 169, 172, '9', "=0000"),
+        C("detalheRetorno", "DvAgenciaCobradora", 173, 173, 'X', "="), C("detalheRetorno", "Especie", 174, 175, 'X', "="),
+        C("detalheRetorno", "Tarifa", 176, 188, '9', "tarifa"), C("detalheRetorno", "Brancos5", 189, 214, 'X', "="),
+        C("detalheRetorno", "Iof", 215, 227, '9', "=0"), C("detalheRetorno", "Abatimento", 228, 240, '9', "=0"),
+        C("detalheRetorno", "Desconto", 241, 253, '9', "=0"), C("detalheRetorno", "ValorPago", 254, 266, '9', "valorPago"),
+        C("detalheRetorno", "JurosMora", 267, 279, '9', "jurosPagos"), C("detalheRetorno", "OutrosCreditos", 280, 292, '9', "=0"),
+        C("detalheRetorno", "Dda", 293, 293, 'X', "="), C("detalheRetorno", "Brancos6", 294, 295, 'X', "="),
+        C("detalheRetorno", "DataCredito", 296, 301, '9', "dataCredito"),
+        C("detalheRetorno", "InstrucaoCancelada", 302, 305, 'X', "="), C("detalheRetorno", "Brancos7", 306, 311, 'X', "="),
+        C("detalheRetorno", "Zeros", 312, 324, '9', "=0"), C("detalheRetorno", "NomeSacado", 325, 354, 'X', "="),
+        C("detalheRetorno", "Brancos8", 355, 377, 'X', "="), C("detalheRetorno", "Erros", 378, 385, 'X', "="),
+        C("detalheRetorno", "Brancos9", 386, 392, 'X', "="), C("detalheRetorno", "CodigoLiquidacao", 393, 394, 'X', "="),
         C("detalheRetorno", "Sequencial", 395, 400, '9', "sequencial"),
 
     } + TrailerSimples400() + TrailerRetornoCarteira400();
 }
 
 // ---- CNAB 400, Banco do Brasil (agreements of seven digits) ---------------------------------
+// Banco do Brasil, "Leiaute de Arquivo – CNAB 400, convênios de 7
+// posições" (registro detalhe 7, registro 5 de multa; retorno detalhe 7:
+// fee 182–188, amount paid 254–266, credit date 176–181).
 // The detail is record 7: the nosso número is the agreement and ten digits.
 // The fine travels in the optional record 5, written only for a title with
 // a fine.  The account's collection modality holds the wallet's variation.
@@ -448,6 +542,9 @@ Campos BancoDoBrasil400() {
 }
 
 // ---- CNAB 400, Caixa (the SIGCB layout) ------------------------------------------------------
+// CAIXA, "Leiaute de Arquivo Eletrônico CNAB 400 – Cobrança Bancária
+// SIGCB": header, registro tipo 1 and trailer; retorno tipo 1: fee 176–188,
+// amount paid 253–265, credit date 293–298.
 // The nosso número is modality 14 and fifteen digits; the fine is a value
 // in reais, not a percentage.
 
@@ -515,6 +612,9 @@ Campos Caixa400() {
 }
 
 // ---- CNAB 400, Santander ---------------------------------------------------------------------
+// Santander, "Layout de Arquivo Padrão 400 – Cobrança": header, registro de
+// movimento 1, trailer; retorno: fee 176–188, amount paid 254–266, credit
+// date 296–301.
 // The payee is known by its transmission code; the nosso número is seven
 // digits and the check digit.  Titles are registered in wallet 5, the
 // boleto printed by the payee.  The trailer counts the file's records and
@@ -596,6 +696,9 @@ Campos Santander400() {
 }
 
 // ---- CNAB 400, Sicredi -----------------------------------------------------------------------
+// Sicredi, "Manual Cobrança – Layout CNAB 400", versão 2.00 (header 391–394):
+// header, registro detalhe 1, trailer; retorno: fee 176–188, amount paid
+// 254–266, credit date 329–336 year first.
 // Dates of the header and of the credit are year first (AAAAMMDD); the
 // nosso número is the year, byte 2, five digits and the check digit.
 
@@ -669,6 +772,9 @@ Campos Sicredi400() {
 }
 
 // ---- CNAB 400, Sicoob ------------------------------------------------------------------------
+// Sicoob, "Layout CNAB 400 – Cobrança" (sistema próprio, BANCOOBCED):
+// header, registro 1 and trailer; the return detail follows Banco do
+// Brasil's from position 107 (fee 182–188, credit date 176–181).
 // Built on Banco do Brasil's: the cooperative's prefix as the branch, the
 // client code with its digit; interest and fine go as rates with four
 // places (interest a month).
@@ -783,7 +889,7 @@ const LayoutCnab* LayoutDoBanco(TipoCobranca tipo, bool cnab400) {
         for (TipoCobranca b : {TipoCobranca::BancoDoBrasil, TipoCobranca::Bradesco, TipoCobranca::Itau,
                                TipoCobranca::CaixaEconomica, TipoCobranca::Santander, TipoCobranca::Sicred,
                                TipoCobranca::Bancoob}) {
-            LayoutCnab l{240, Febraban240() + NossoNumero240(b)};
+            LayoutCnab l{240, Substitui(Febraban240() + NossoNumero240(b), Proprios240(b))};
             l.cabecalhos = {QStringLiteral("header"), QStringLiteral("headerLote")};
             l.porTitulo = {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")};
             l.rodapes = {QStringLiteral("trailerLote"), QStringLiteral("trailer")};
@@ -902,6 +1008,7 @@ ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r
     // The account's last digit and its check digit.
     v[QStringLiteral("complementoConta")] = Digitos(c.conta).right(1) + Digitos(c.contaDigito).left(1);
     v[QStringLiteral("carteira")] = c.carteira;
+    v[QStringLiteral("caracteristica")] = c.caracteristica.isEmpty() ? QStringLiteral("1") : c.caracteristica;
     v[QStringLiteral("modalidade")] = c.modalidade;
     v[QStringLiteral("nomeEmpresa")] = c.nome;
     v[QStringLiteral("nomeBanco")] = c.nomeBanco;
@@ -1047,6 +1154,45 @@ QString TipoDoRegistro(const LayoutCnab& layout, const QString& registro) {
     return {};
 }
 
+// The layout record a return line is (empty: a kind the layout does not read).
+QString RegistroDaLinha(const LayoutCnab& layout, bool cnab400, const QString& linha, bool primeira) {
+    if (linha.isEmpty()) return {};
+    if (cnab400) {
+        if (primeira) return QStringLiteral("headerRetorno");
+        if (linha.at(0) == u'9')
+            return layout.doRegistro(QStringLiteral("trailerRetorno")).isEmpty() ? QStringLiteral("trailer")
+                                                                                 : QStringLiteral("trailerRetorno");
+        const QString detalhe = TipoDoRegistro(layout, QStringLiteral("detalheRetorno"));
+        return linha.startsWith(detalhe) ? QStringLiteral("detalheRetorno") : QString();
+    }
+    if (linha.size() < 8) return {};
+    switch (linha.at(7).unicode()) {
+    case u'0': return QStringLiteral("header");
+    case u'1': return QStringLiteral("headerLote");
+    case u'3':
+        if (linha.size() < 14) return {};
+        if (linha.at(13) == u'T') return QStringLiteral("T");
+        if (linha.at(13) == u'U') return QStringLiteral("U");
+        return {};
+    case u'5': return QStringLiteral("trailerLote");
+    case u'9': return QStringLiteral("trailer");
+    default: return {};
+    }
+}
+
+// Whether what a record lacks up to the layout's width could only have been
+// blanks a transfer stripped: text fields, and the bank's reserved or
+// constant fields that some banks leave blank.  A missing field the reader
+// takes a value from (an amount, a date, the line's number) is lost data.
+bool FaltamSoBrancos(const LayoutCnab& layout, const QString& registro, int tamanho) {
+    if (registro.isEmpty()) return false;
+    const QVector<CampoCnab> campos = layout.doRegistro(registro);
+    if (campos.isEmpty()) return false;
+    for (const CampoCnab& c : campos)
+        if (c.posicao + c.tamanho - 1 > tamanho && c.picture != 'X' && !c.fonte.startsWith(u'=')) return false;
+    return true;
+}
+
 }  // namespace
 
 RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& conteudo) {
@@ -1060,18 +1206,29 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
     while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
     auto falha = [&r](int n, const QString& texto) {
         r.titulos.clear();
+        r.avisos.clear();
         r.erro = QStringLiteral("linha ") + QString::number(n) + QStringLiteral(": ") + texto;
         return r;
     };
+    auto aviso = [&r](int n, const QString& texto) {
+        r.avisos << QStringLiteral("linha ") + QString::number(n) + QStringLiteral(": ") + texto;
+    };
     if (linhas.isEmpty()) return falha(1, QStringLiteral("arquivo vazio"));
+    const QString largura = QString::number(layout->largura);
     for (int i = 0; i < linhas.size(); ++i) {
-        if (linhas[i].endsWith(u'\r')) linhas[i].chop(1);
-        if (linhas[i].size() != layout->largura)
-            return falha(i + 1, QStringLiteral("registro com ") + QString::number(linhas[i].size()) +
-                                    QStringLiteral(" posições; o leiaute CNAB ") + QString::number(layout->largura) +
-                                    QStringLiteral(" pede ") + QString::number(layout->largura));
+        QString& l = linhas[i];
+        if (l.endsWith(u'\r')) l.chop(1);
+        if (l.size() == layout->largura) continue;
+        const QString medida = QStringLiteral("registro com ") + QString::number(l.size()) +
+                               QStringLiteral(" posições; o leiaute CNAB ") + largura + QStringLiteral(" pede ") + largura;
+        if (l.size() > layout->largura ||
+            !FaltamSoBrancos(*layout, RegistroDaLinha(*layout, cnab400, l, i == 0), int(l.size())))
+            return falha(i + 1, medida);
+        aviso(i + 1, medida + QStringLiteral(": faltavam só brancos no fim, completado"));
+        l += QString(layout->largura - l.size(), QLatin1Char(' '));
     }
     const QString banco = CodigoCompensacao(tipo);
+    const QString fora = QStringLiteral(" ignorado: o leiaute de retorno do banco não o lê");
     if (cnab400) {
         const ValoresCnab h = LeRegistroCnab(*layout, QStringLiteral("headerRetorno"), linhas[0]);
         if (!linhas[0].startsWith(QStringLiteral("02RETORNO")))
@@ -1081,7 +1238,6 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                                 QStringLiteral(", não do ") + banco);
         // Every record carries its line number, so a lost or repeated line
         // shows; the trailer's counts are the bank's portfolio, not the file.
-        const QString detalhe = TipoDoRegistro(*layout, QStringLiteral("detalheRetorno"));
         bool trailer = false;
         for (int i = 0; i < linhas.size(); ++i) {
             const QString& l = linhas[i];
@@ -1093,7 +1249,10 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                 trailer = true;
                 continue;
             }
-            if (l.left(detalhe.size()) != detalhe) return falha(i + 1, QStringLiteral("tipo de registro desconhecido"));
+            if (RegistroDaLinha(*layout, true, l, false).isEmpty()) {
+                aviso(i + 1, QStringLiteral("registro do tipo ") + l.at(0) + fora);
+                continue;
+            }
             TituloRetorno t;
             t.linha = i + 1;
             LeCamposTitulo(t, LeRegistroCnab(*layout, QStringLiteral("detalheRetorno"), l));
@@ -1136,8 +1295,13 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                 r.titulos << atual;
                 temT = false;
             } else {
-                return falha(i + 1, QStringLiteral("segmento ") + segmento + QStringLiteral(" não é de retorno"));
+                // A bank's optional segment (Y, for a PIX key) belongs to the
+                // batch's count but says nothing the settlement reads.
+                aviso(i + 1, QStringLiteral("segmento ") + segmento + fora);
             }
+        } else if (tipoRegistro == u'2' || tipoRegistro == u'4') {
+            ++noLote;  // a batch's opening or closing records count in it
+            aviso(i + 1, QStringLiteral("registro do tipo ") + tipoRegistro + fora);
         } else if (tipoRegistro == u'5') {
             ++noLote;
             const ValoresCnab t = LeRegistroCnab(*layout, QStringLiteral("trailerLote"), l);
@@ -1152,7 +1316,7 @@ RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& con
                                         QStringLiteral(" registros e o arquivo tem ") + QString::number(linhas.size()));
             trailer = true;
         } else {
-            return falha(i + 1, QStringLiteral("tipo de registro desconhecido"));
+            aviso(i + 1, QStringLiteral("registro do tipo ") + tipoRegistro + fora);
         }
     }
     if (!trailer) return falha(linhas.size(), QStringLiteral("falta o trailer do arquivo"));

@@ -67,6 +67,10 @@ struct CedenteCnab {
     QString agencia, agenciaDigito, conta, contaDigito;
     QString convenio, codigoCedente, carteira, modalidade;
     QString nomeBanco;
+    // The title characteristic of a 240 segment P (position 58, FEBRABAN's
+    // wallet code): "1" simple, "2" linked, "3" pledged, "4" discounted,
+    // "5" vendor; empty is "1".
+    QString caracteristica;
 };
 
 struct TituloCnab {
@@ -112,11 +116,17 @@ struct TituloRetorno {
 
 struct RetornoCnab {
     QVector<TituloRetorno> titulos;
+    // Lines read with a remark, each naming its line: a record outside the
+    // layout skipped, a record that had lost its trailing blanks completed.
+    QStringList avisos;
     QString erro;  // names the line; nothing is to be settled then
     bool valido() const { return erro.isEmpty(); }
 };
 
-// Reads a return file of the bank: every record must have the layout's
-// width, the header must be a return of this bank, and the trailers'
-// counters must agree with the records read.
+// Reads a return file of the bank: the header must be a return of this
+// bank and the trailers' counters must agree with the records read.  A
+// record longer than the layout's width, or shorter by more than the blank
+// fields at its end, refuses the file; one short only by trailing blanks is
+// completed, and a record of a kind the layout does not read (a bank's own
+// optional record) is skipped, each with a line in `avisos`.
 RetornoCnab LeRetornoCnab(TipoCobranca tipo, bool cnab400, const QByteArray& conteudo);

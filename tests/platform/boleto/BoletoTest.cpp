@@ -105,12 +105,30 @@ TEST(BancosBoleto, BanksOutsideTheListAndMissingAccountDataAreRefusedWithTheReas
     EXPECT_FALSE(nordeste.valido());
     EXPECT_TRUE(nordeste.erro.contains(QStringLiteral("Banco do Nordeste"))) << nordeste.erro.toStdString();
     EXPECT_TRUE(nordeste.codigoBarras.isEmpty());
+    // HSBC's Brazilian portfolio went to Bradesco in 2016: the refusal says so.
+    const BoletoMontado hsbc = MontaBoleto(TipoCobrancaDoBanco(399), {}, t);
+    EXPECT_FALSE(hsbc.valido());
+    EXPECT_TRUE(hsbc.erro.contains(QStringLiteral("encerrou a operação no Brasil em 2016"))) << hsbc.erro.toStdString();
+    EXPECT_TRUE(hsbc.erro.contains(QStringLiteral("Bradesco")));
     const BoletoMontado semConvenio = MontaBoleto(TipoCobranca::BancoDoBrasil, {.convenio = QStringLiteral("12345")}, t);
     EXPECT_TRUE(semConvenio.erro.contains(QStringLiteral("convênio"))) << semConvenio.erro.toStdString();
     const BoletoMontado longo = MontaBoleto(TipoCobranca::Itau,
                                             {.agencia = QStringLiteral("57"), .conta = QStringLiteral("1"), .carteira = QStringLiteral("109")},
                                             {123456789, {}, t.vencimento, 100});
     EXPECT_TRUE(longo.erro.contains(QStringLiteral("nosso número"))) << longo.erro.toStdString();
+    // Itaú's wallets with the document number and client code in the free
+    // field are refused, not built as an ordinary wallet.
+    for (const char* carteira : {"106", "107", "122", "142", "143", "195", "196", "198"}) {
+        const BoletoMontado b = MontaBoleto(TipoCobranca::Itau,
+                                            {.agencia = QStringLiteral("0057"), .conta = QStringLiteral("12345"),
+                                             .carteira = QString::fromLatin1(carteira)},
+                                            t);
+        EXPECT_FALSE(b.valido()) << carteira;
+        EXPECT_TRUE(b.codigoBarras.isEmpty()) << carteira;
+        EXPECT_TRUE(b.erro.contains(QStringLiteral("carteira ") + QString::fromLatin1(carteira))) << b.erro.toStdString();
+    }
+    EXPECT_TRUE(CarteiraRecusada(TipoCobranca::Itau, QStringLiteral("109")).isEmpty());
+    EXPECT_TRUE(CarteiraRecusada(TipoCobranca::Bradesco, QStringLiteral("196")).isEmpty());
 }
 
 TEST(CodigoBarrasBoleto, TheDrawnBarcodeReadsBackToItsDigits) {

@@ -42,7 +42,7 @@ RemessaCnab ExemploRemessa(TipoCobranca tipo = TipoCobranca::Bradesco) {
     r.cedente = CedenteCnab{QStringLiteral("LOJA MODELO LTDA"), QStringLiteral("12.345.678/0001-99"),
                             QStringLiteral("1234"), QStringLiteral("5"), QStringLiteral("12345"), QStringLiteral("6"),
                             QStringLiteral("1234567"), CodigoCedenteDe(tipo), QStringLiteral("9"),
-                            QStringLiteral("01"), QStringLiteral("BANCO")};
+                            QStringLiteral("01"), QStringLiteral("BANCO"), QString()};
     r.numeroRemessa = 7;
     r.geracao = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     TituloCnab a;
@@ -234,17 +234,17 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
         const char* trecho;
     };
     QByteArray curto = RetornoDe(TipoCobranca::Bradesco, false, r);
-    curto.remove(2 * 242 + 100, 1);  // the first segment T loses a character
+    curto.remove(2 * 242 + 200, 40);  // the first segment T loses its fee and what follows
     QByteArray curto400 = RetornoDe(TipoCobranca::Itau, true, r);
     curto400.remove(402 + 5, 3);
     QByteArray semPrimeiroTitulo = RetornoDe(TipoCobranca::Santander, true, r);
     semPrimeiroTitulo.remove(402, 402);
     QByteArray semTrailer = RetornoDe(TipoCobranca::BancoDoBrasil, true, r);
     semTrailer.chop(402);
-    QByteArray tipoTrocado = RetornoDe(TipoCobranca::BancoDoBrasil, true, r);
-    tipoTrocado[402] = '1';  // Banco do Brasil's detail is record 7
+    QByteArray longo = RetornoDe(TipoCobranca::Itau, true, r);
+    longo.insert(402 + 400, "0");
     const Caso casos[] = {
-        {"short 240", curto, TipoCobranca::Bradesco, false, "linha 3: registro com 239 posições"},
+        {"short 240", curto, TipoCobranca::Bradesco, false, "linha 3: registro com 200 posições; o leiaute CNAB 240 pede 240"},
         {"short 400", curto400, TipoCobranca::Itau, true, "linha 2: registro com 397 posições"},
         {"other bank", RetornoDe(TipoCobranca::Itau, false, r), TipoCobranca::Bradesco, false, "linha 1: o arquivo é do banco 341"},
         {"other layout", RetornoDe(TipoCobranca::Itau, true, r), TipoCobranca::Itau, false, "linha 1: registro com 400 posições"},
@@ -255,7 +255,7 @@ TEST(Cnab, BadReturnFilesNameTheLineAndGiveNoTitle) {
         {"lost record", semPrimeiroTitulo, TipoCobranca::Santander, true,
          "linha 2: número sequencial do registro fora de ordem"},
         {"no trailer", semTrailer, TipoCobranca::BancoDoBrasil, true, "linha 3: falta o trailer do arquivo"},
-        {"unknown record", tipoTrocado, TipoCobranca::BancoDoBrasil, true, "linha 2: tipo de registro desconhecido"},
+        {"long 400", longo, TipoCobranca::Itau, true, "linha 2: registro com 401 posições"},
         {"empty", QByteArray(), TipoCobranca::Bradesco, true, "linha 1: arquivo vazio"},
     };
     for (const Caso& c : casos) {
@@ -388,6 +388,9 @@ TEST(Cnab, ReturnFieldsAreReadFromTheBanksPositions) {
     };
     const Posicoes bancos[] = {
         {TipoCobranca::BancoDoBrasil, '7', 71, 10, 182, 7, 254, 267, 176, false},
+        // Itaú: collecting branch 169–172 and its DAC 173, so the fee starts at 176
+        {TipoCobranca::Itau, '1', 63, 8, 176, 13, 254, 267, 296, false},
+        {TipoCobranca::Bradesco, '1', 71, 11, 176, 13, 254, 267, 296, false},
         {TipoCobranca::CaixaEconomica, '1', 59, 15, 176, 13, 253, 266, 293, false},
         {TipoCobranca::Santander, '1', 63, 7, 176, 13, 254, 267, 296, false},
         {TipoCobranca::Sicred, '1', 51, 5, 176, 13, 254, 267, 329, true},
@@ -408,13 +411,25 @@ TEST(Cnab, ReturnFieldsAreReadFromTheBanksPositions) {
         coloca(detalhe, b.juros, numero(150, 13));
         coloca(detalhe, b.credito, b.creditoAnoPrimeiro ? QStringLiteral("20240416") : QStringLiteral("160424"));
         coloca(detalhe, 395, QStringLiteral("000002"));
+        // a second title rejected on entry (03): nothing paid, no credit
+        QString rejeitado(400, u' ');
+        coloca(rejeitado, 1, QString(QLatin1Char(b.registro)));
+        coloca(rejeitado, b.nosso, numero(124, b.tamanhoNosso));
+        coloca(rejeitado, 109, QStringLiteral("03150424"));
+        coloca(rejeitado, 395, QStringLiteral("000003"));
         coloca(trailer, 1, QStringLiteral("9"));
-        coloca(trailer, 395, QStringLiteral("000003"));
-        const QString arquivo = header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n");
+        coloca(trailer, 395, QStringLiteral("000004"));
+        const QString arquivo = header + QStringLiteral("\r\n") + detalhe + QStringLiteral("\r\n") + rejeitado +
+                                QStringLiteral("\r\n") + trailer + QStringLiteral("\r\n");
         const RetornoCnab r = LeRetornoCnab(b.tipo, true, arquivo.toLatin1());
         const std::string nome = NomeBancoCobranca(b.tipo).toStdString();
         ASSERT_TRUE(r.valido()) << nome << " " << r.erro.toStdString();
-        ASSERT_EQ(r.titulos.size(), 1) << nome;
+        ASSERT_EQ(r.titulos.size(), 2) << nome;
+        EXPECT_EQ(r.titulos[1].nossoNumero, 124) << nome;
+        EXPECT_EQ(r.titulos[1].ocorrencia, QStringLiteral("03")) << nome;
+        EXPECT_EQ(r.titulos[1].valorPagoCentavos, 0) << nome;
+        EXPECT_EQ(r.titulos[1].tarifaCentavos, 0) << nome;
+        EXPECT_FALSE(r.titulos[1].dataCredito.isValid()) << nome;
         const TituloRetorno& t = r.titulos[0];
         EXPECT_EQ(t.nossoNumero, 123) << nome;
         EXPECT_EQ(t.ocorrencia, QStringLiteral("06")) << nome;
@@ -448,6 +463,196 @@ TEST(Cnab, BancoDoBrasilNeedsASevenDigitAgreement) {
         EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::BancoDoBrasil, cnab400, r, &erro).isEmpty()) << cnab400;
         EXPECT_TRUE(erro.contains(QStringLiteral("com 6 dígitos; o banco pede 7"))) << erro.toStdString();
     }
+}
+
+// A 240 return written by hand at each bank's positions for segments T and
+// U: nosso número 123, fee 3,45, paid 252,00 of which 1,50 interest, on
+// 15/04/2024, credited on 16/04/2024; the second title was rejected (02 is
+// not a payment; nothing paid).
+TEST(Cnab, Return240SegmentsAreReadFromTheBanksPositions) {
+    struct Posicoes {
+        TipoCobranca tipo;
+        int nosso, tamanhoNosso, tarifa;
+    };
+    const Posicoes bancos[] = {
+        {TipoCobranca::BancoDoBrasil, 45, 10, 199}, {TipoCobranca::Bradesco, 46, 11, 199},
+        {TipoCobranca::Itau, 41, 8, 199},
+        // CAIXA SIGCB: modality 40–41, the fifteen digits 42–56
+        {TipoCobranca::CaixaEconomica, 42, 15, 199},
+        // Santander: 41–53 with the check digit, fee 194–208
+        {TipoCobranca::Santander, 41, 12, 194},
+        {TipoCobranca::Sicred, 41, 5, 199},
+        // Sicoob: ten positions 38–47, the last the check digit
+        {TipoCobranca::Bancoob, 38, 9, 199},
+    };
+    auto coloca = [](QString& linha, int posicao, const QString& texto) { linha.replace(posicao - 1, texto.size(), texto); };
+    auto numero = [](qint64 n, int tamanho) { return QStringLiteral("%1").arg(n, tamanho, 10, QLatin1Char('0')); };
+    for (const Posicoes& b : bancos) {
+        const QString banco = CodigoCompensacao(b.tipo);
+        auto registro = [&](char tipo, int seq, char segmento) {
+            QString l(240, u' ');
+            coloca(l, 1, banco);
+            coloca(l, 4, tipo == '0' ? QStringLiteral("0000") : tipo == '9' ? QStringLiteral("9999") : QStringLiteral("0001"));
+            coloca(l, 8, QString(QLatin1Char(tipo)));
+            if (segmento != ' ') {
+                coloca(l, 9, numero(seq, 5));
+                coloca(l, 14, QString(QLatin1Char(segmento)));
+            }
+            return l;
+        };
+        QStringList linhas;
+        QString h = registro('0', 0, ' ');
+        coloca(h, 143, QStringLiteral("2"));
+        linhas << h << registro('1', 0, ' ');
+        for (int titulo = 0; titulo < 2; ++titulo) {
+            const bool pago = titulo == 0;
+            QString t = registro('3', 2 * titulo + 1, 'T');
+            coloca(t, 16, pago ? QStringLiteral("06") : QStringLiteral("02"));
+            coloca(t, b.nosso, numero(123 + titulo, b.tamanhoNosso));
+            coloca(t, b.tarifa, numero(pago ? 345 : 0, 15));
+            QString u = registro('3', 2 * titulo + 2, 'U');
+            coloca(u, 16, pago ? QStringLiteral("06") : QStringLiteral("02"));
+            coloca(u, 18, numero(pago ? 150 : 0, 15));
+            coloca(u, 78, numero(pago ? 25200 : 0, 15));
+            coloca(u, 138, QStringLiteral("15042024"));
+            coloca(u, 146, pago ? QStringLiteral("16042024") : QStringLiteral("00000000"));
+            linhas << t << u;
+        }
+        QString tl = registro('5', 0, ' ');
+        coloca(tl, 18, numero(6, 6));
+        QString tf = registro('9', 0, ' ');
+        coloca(tf, 24, numero(8, 6));
+        linhas << tl << tf;
+        const RetornoCnab r = LeRetornoCnab(b.tipo, false, (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        const std::string nome = NomeBancoCobranca(b.tipo).toStdString();
+        ASSERT_TRUE(r.valido()) << nome << " " << r.erro.toStdString();
+        ASSERT_EQ(r.titulos.size(), 2) << nome;
+        const TituloRetorno& t = r.titulos[0];
+        EXPECT_EQ(t.nossoNumero, 123) << nome;
+        EXPECT_EQ(t.ocorrencia, QStringLiteral("06")) << nome;
+        EXPECT_EQ(t.tarifaCentavos, 345) << nome;
+        EXPECT_EQ(t.valorPagoCentavos, 25200) << nome;
+        EXPECT_EQ(t.jurosCentavos, 150) << nome;
+        EXPECT_EQ(t.dataOcorrencia, QDate(2024, 4, 15)) << nome;
+        EXPECT_EQ(t.dataCredito, QDate(2024, 4, 16)) << nome;
+        const TituloRetorno& rejeitado = r.titulos[1];
+        EXPECT_EQ(rejeitado.nossoNumero, 124) << nome;
+        EXPECT_EQ(rejeitado.ocorrencia, QStringLiteral("02")) << nome;
+        EXPECT_EQ(rejeitado.valorPagoCentavos, 0) << nome;
+        EXPECT_FALSE(rejeitado.dataCredito.isValid()) << nome;
+        EXPECT_EQ(rejeitado.linha, 5);
+    }
+}
+
+// The 240 segment P of the banks whose nosso número is not FEBRABAN's
+// account fields, position by position (the manuals' field tables).
+TEST(Cnab, Remittance240SegmentPSitsAtTheBanksPositions) {
+    struct Caso {
+        TipoCobranca tipo;
+        int posicao;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        // CAIXA SIGCB: branch 5 + digit, agreement 765432 at 24–29, zeros 30–40,
+        // modality 14 at 41–42, nosso número 43–57; document 63–73, blanks 74–77
+        {TipoCobranca::CaixaEconomica, 18, "012345765432" "00000000000" "14" "000000000000123"},
+        {TipoCobranca::CaixaEconomica, 58, "11120"},
+        {TipoCobranca::CaixaEconomica, 63, "0000001224     10042024"},
+        // Santander: branch 4 + digit, account 9 + digit, collection account
+        // 9 + digit, two blanks, nosso número 45–56 and its digit at 57
+        {TipoCobranca::Santander, 18, "12345" "0000123456" "0000123456" "  " "000000000123P"},
+        // Sicoob: number and digit in ten positions, instalment, modality, form, blanks
+        {TipoCobranca::Bancoob, 38, "000000123P" "01" "01" "4" "     "},
+    };
+    for (const Caso& c : casos) {
+        QString erro;
+        const QByteArray bytes = EscreveRemessaCnab(c.tipo, false, ExemploRemessa(c.tipo), &erro);
+        ASSERT_FALSE(bytes.isEmpty()) << erro.toStdString();
+        const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QString esperado = QString::fromLatin1(c.texto);
+        EXPECT_EQ(linhas[2].mid(c.posicao - 1, esperado.size()), esperado)
+            << NomeBancoCobranca(c.tipo).toStdString() << " position " << c.posicao;
+    }
+}
+
+// A record of a kind the layout does not read (a PIX record, a segment Y)
+// is skipped and named; the titles around it are read.
+TEST(Cnab, ARecordOutsideTheLayoutIsSkippedAndNamed) {
+    // 400: a record of type 8 between the two details, numbered in sequence
+    QStringList l400 = QString::fromLatin1(RetornoDe(TipoCobranca::Santander, true, ExemploRemessa(TipoCobranca::Santander)))
+                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QString pix = u'8' + QString(393, u' ') + QStringLiteral("000003");
+    pix.replace(10, 20, QStringLiteral("CHAVE PIX QUALQUER  "));
+    l400.insert(2, pix);
+    for (int i = 3; i < l400.size(); ++i) l400[i].replace(394, 6, QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    const RetornoCnab r400 =
+        LeRetornoCnab(TipoCobranca::Santander, true, (l400.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    ASSERT_TRUE(r400.valido()) << r400.erro.toStdString();
+    ASSERT_EQ(r400.titulos.size(), 2);
+    EXPECT_EQ(r400.titulos[1].nossoNumero, 124);
+    EXPECT_EQ(r400.titulos[1].linha, 4);
+    ASSERT_EQ(r400.avisos.size(), 1);
+    EXPECT_TRUE(r400.avisos[0].startsWith(QStringLiteral("linha 3: registro do tipo 8 ignorado"))) << r400.avisos[0].toStdString();
+
+    // 240: a segment Y after the first title's U; the batch counts it
+    QStringList l240 = QString::fromLatin1(RetornoDe(TipoCobranca::Bradesco, false, ExemploRemessa()))
+                           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QString y = l240[3];
+    y.replace(13, 1, QStringLiteral("Y"));
+    l240.insert(4, y);
+    l240[7].replace(17, 6, QStringLiteral("000007"));  // batch trailer
+    l240[8].replace(23, 6, QStringLiteral("000009"));  // file trailer
+    const RetornoCnab r240 =
+        LeRetornoCnab(TipoCobranca::Bradesco, false, (l240.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    ASSERT_TRUE(r240.valido()) << r240.erro.toStdString();
+    ASSERT_EQ(r240.titulos.size(), 2);
+    EXPECT_EQ(r240.titulos[1].nossoNumero, 124);
+    ASSERT_EQ(r240.avisos.size(), 1);
+    EXPECT_TRUE(r240.avisos[0].startsWith(QStringLiteral("linha 5: segmento Y ignorado"))) << r240.avisos[0].toStdString();
+}
+
+// A return whose records lost their trailing blanks on the way reads as the
+// whole one, naming each completed line; one that lost data is refused.
+TEST(Cnab, TrailingBlanksStrippedInTransitAreRestored) {
+    const RemessaCnab remessa = ExemploRemessa();
+    const QByteArray inteiro = RetornoDe(TipoCobranca::Bradesco, false, remessa);
+    QStringList linhas = QString::fromLatin1(inteiro).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& l : linhas)
+        while (l.endsWith(u' ')) l.chop(1);
+    const RetornoCnab r =
+        LeRetornoCnab(TipoCobranca::Bradesco, false, (linhas.join(QStringLiteral("\n")) + QStringLiteral("\n")).toLatin1());
+    ASSERT_TRUE(r.valido()) << r.erro.toStdString();
+    const RetornoCnab esperado = LeRetornoCnab(TipoCobranca::Bradesco, false, inteiro);
+    ASSERT_EQ(r.titulos.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(r.titulos[i].nossoNumero, esperado.titulos[i].nossoNumero);
+        EXPECT_EQ(r.titulos[i].valorPagoCentavos, esperado.titulos[i].valorPagoCentavos);
+        EXPECT_EQ(r.titulos[i].tarifaCentavos, esperado.titulos[i].tarifaCentavos);
+        EXPECT_EQ(r.titulos[i].dataCredito, esperado.titulos[i].dataCredito);
+    }
+    EXPECT_EQ(r.avisos.size(), linhas.size());
+    EXPECT_TRUE(r.avisos[2].startsWith(QStringLiteral("linha 3: registro com 213 posições; o leiaute CNAB 240 pede 240: "
+                                                      "faltavam só brancos no fim, completado")))
+        << r.avisos[2].toStdString();
+
+    // a bank that leaves its reserved digit fields blank: the U stripped
+    // from position 211 on (the correspondent bank's code) is still whole
+    QStringList semCorrespondente = linhas;
+    semCorrespondente[3] = semCorrespondente[3].left(210);
+    while (semCorrespondente[3].endsWith(u' ')) semCorrespondente[3].chop(1);
+    const RetornoCnab r2 = LeRetornoCnab(TipoCobranca::Bradesco, false,
+                                         (semCorrespondente.join(QStringLiteral("\n")) + QStringLiteral("\n")).toLatin1());
+    ASSERT_TRUE(r2.valido()) << r2.erro.toStdString();
+    EXPECT_EQ(r2.titulos[0].dataCredito, QDate(2024, 4, 16));
+
+    // the first segment U cut before its credit date: data lost
+    linhas[3] = linhas[3].left(150);
+    const RetornoCnab cortado =
+        LeRetornoCnab(TipoCobranca::Bradesco, false, (linhas.join(QStringLiteral("\n")) + QStringLiteral("\n")).toLatin1());
+    EXPECT_FALSE(cortado.valido());
+    EXPECT_TRUE(cortado.titulos.isEmpty());
+    EXPECT_TRUE(cortado.avisos.isEmpty());
+    EXPECT_TRUE(cortado.erro.startsWith(QStringLiteral("linha 4: registro com 150 posições"))) << cortado.erro.toStdString();
 }
 
 }  // namespace
