@@ -117,6 +117,8 @@ void TEstoqueArq::ligaEventos() {
         AbortaSilenciosamente();
     };
     Venda.eventos().antesApagar = [this](Consulta&) { VendaBeforeDelete(); };
+    Venda.eventos().antesEditar = [this](Consulta&) { VendaBeforeEdit(); };
+    Venda.eventos().depoisEditar = [this](Consulta&) { VendaAfterEdit(); };
     RecPag.eventos().antesApagar = [this](Consulta&) {
         if (!tipo_.ExcluirHabilitado) AbortaSilenciosamente();
     };

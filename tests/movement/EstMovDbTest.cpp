@@ -244,6 +244,7 @@ TEST_F(ExclusaoTeste, APaidDocumentChangesOnlyTheColumnTheRightsFree) {
     proceda().ListaDireitos << QStringLiteral("vendaalteralivre");
     EXPECT_TRUE(edita());
     arq_->Venda.cancela();
+    arq_->tela.ColunaCabecalho = nullptr;
 }
 
 TEST_F(ExclusaoTeste, APaidInstalmentRefusesTheDeletion) {

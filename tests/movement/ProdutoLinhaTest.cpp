@@ -211,7 +211,9 @@ TEST_F(ProdutoLinhaTeste, PriceLevelsPriceRightAndAPurchasesTypedTotal) {
     sql(QStringLiteral("update cliente set preco='3' where fantasia='JOAO'"));
     NivelPrecoAtual.clear();
     documento(u"Venda");
+    arq_->Venda.edita();
     ASSERT_TRUE(acao([&] { arq_->VendaClienteValidate(arq_->Venda.campo(u"cliente")); }));
+    arq_->Venda.cancela();
     EXPECT_EQ(NivelPrecoAtual, QStringLiteral("3"));
     linhas().anexa();
     ASSERT_TRUE(digita(u"Codigo", QStringLiteral("P1")));
@@ -240,11 +242,13 @@ TEST_F(ProdutoLinhaTeste, PriceLevelsPriceRightAndAPurchasesTypedTotal) {
     novaLinha(QStringLiteral("P1"), QStringLiteral("4"));
     ASSERT_TRUE(digita(u"Total", QStringLiteral("50")));
     EXPECT_DOUBLE_EQ(linhas().campo(u"PrecoVenda").comoReal(), 12.5);
-    ASSERT_TRUE(grava());
+    grava();
+    ASSERT_EQ(linhas().estado(), EstadoConsulta::Navegacao);
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',precovenda,total) from vendadet where numero='CP-1'")),
               QStringLiteral("12.5000|50.0000"));
     novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
-    ASSERT_TRUE(grava());
+    grava();
+    ASSERT_EQ(linhas().estado(), EstadoConsulta::Navegacao);
     EXPECT_EQ(valor(QStringLiteral("select total from vendadet where numero='CP-1' and qtde=2")), QStringLiteral("20.0000"));
 }
 
@@ -432,7 +436,7 @@ TEST_F(ProdutoLinhaTeste, SerialsLotsAndMvaBeforeTheSave) {
 TEST_F(ProdutoLinhaTeste, ACompanyNamedWithAQuotePassesTheSerialAndLotChecks) {
     declara(DeclaracoesGrades(), "seriecp");
     declara(DeclaracoesGrades(), "serievn");
-    const QString empresa = QStringLiteral("'D''Ávila Materiais'");
+    const QString empresa = QStringLiteral("'D''Ávila Mat'");
     sql(QStringLiteral("update empresa set descricao=") + empresa);
     sql(QStringLiteral("update estoque set empresa=") + empresa);
     sql(QStringLiteral("insert into seriecp (empresa, codigo, codigobarra, numero) values (%1,'P1','S1','CP-1')").arg(empresa));

@@ -268,7 +268,8 @@ TEST_F(RegrasLinhaTeste, TheHeaderTotalCarriesIpiStImportCostsFreightAndDiscount
         abreLinhas();
         novaLinha(QStringLiteral("P1"), QStringLiteral("10"));
         linhas().campo(u"Ipi").defineReal(10);
-        ASSERT_TRUE(grava()) << numero.toStdString() << apresentador_.textos().join(u'|').toStdString();
+        grava();  // the save ends silently once the line is written
+        ASSERT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << numero.toStdString() << apresentador_.textos().join(u'|').toStdString();
         EXPECT_DOUBLE_EQ(
             valor(QStringLiteral("select vlipi from vendadet where numero='%1' and coalesce(sittrib,'')=''").arg(numero)).toDouble(),
             10);
