@@ -852,8 +852,9 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
         }
         if (entrada && ConfigGlobal.metodocustomedio == QLatin1String("Ponderada"))
             RecalcularCustoMedio(T(linha, u"Empresa"), codigo, &venda, &linha, true);
+        avisoLote().clear();
         if (!AtualizarSaldoValidade(saida ? QStringLiteral("+") : QStringLiteral("-"), e, codigo, T(linha, u"Lote"), QString(),
-                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde)))
+                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde), &avisoLote()))
             executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
         AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(base), tipoLinha,
                               QStringLiteral("excluir"));
@@ -908,12 +909,15 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
     // The line row itself goes in the same unit, so that a line is never
     // gone without its reversal or reversed while still there.
     executa(QStringLiteral("delete from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno));
+    // Undone before the message: a window must not hold the unit's locks.
     if (!ok || !t.confirma()) {
-        if (ok) t.desfaz();
+        t.desfaz();
+        avisoLote().clear();
         Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi excluído, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
                  CorVermelha);
         AbortaSilenciosamente();
     }
+    if (!avisoLote().isEmpty()) MostraMensagem(std::exchange(avisoLote(), QString()), {.corTexto = CorVermelha});
     RegistraLog(QStringLiteral("Excluir Ítem"), QStringLiteral("Número:") + numero + CrLf + QStringLiteral("Códido:") + codigo +
                                                     CrLf + QStringLiteral("Descrição:") + T(linha, u"Descricao"));
 }

@@ -1085,7 +1085,13 @@ void TEstoqueSaida::FiltroSigaClick(bool doBotao) {
     lista_.filtroItensEmUso = !r.itens.isEmpty();
     PnFiltro->hide();
     for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente"}) botoes_.value(QString::fromUtf16(n))->setEnabled(true);
-    const bool filtrado = !r.movimento.isEmpty() || !r.itens.isEmpty();
+    // The start date the rights lock is no filter of the user's own.
+    CamposFiltro proprios = c;
+    if (!inicioLivre() && proprios.inicio == hoje().toString(QStringLiteral("dd/MM/yyyy"))) proprios.inicio.clear();
+    const bool filtrado =
+        !r.itens.isEmpty() || !MontaFiltroMovimento(proprios, tipo().TabelaMovimento, tipo().TabelaDetalhe, tipo().TipoMovimento,
+                                                     CbTipo->currentText())
+                                   .movimento.isEmpty();
     lista_.filtroAtivo = filtrado;
     botoes_.value(QStringLiteral("FiltroOff"))->setVisible(!filtrado);
     botoes_.value(QStringLiteral("FiltroOff"))->setEnabled(!filtrado);

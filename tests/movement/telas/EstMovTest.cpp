@@ -511,6 +511,12 @@ TEST_F(EstMovTeste, TheFilterPanelNarrowsTheListAndItsCancelKeepsTodayWithoutThe
     // user may see: without "vendaretroativo" the start date is today, locked.
     QLineEdit* inicio = tela->camposFiltro.value(QStringLiteral("InicioFiltro"));
     EXPECT_TRUE(inicio->isReadOnly());
+    if (!PastaCapturas().isEmpty()) {
+        tela->resize(1366, 768);
+        QApplication::sendEvent(tela->DbgVenda, &altF);
+        SalvaCaptura(tela, QStringLiteral("movimento-filtro-inicio-travado"));
+        tela->PnFiltro->hide();
+    }
     EXPECT_EQ(inicio->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     tela->camposFiltro.value(QStringLiteral("CliForFiltro"))->clear();
     tela->dados().tipo().MovimentosIncluidos = QStringLiteral("venda.recno='1'");
