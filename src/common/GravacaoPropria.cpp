@@ -10,12 +10,12 @@ void VoltaANavegar(Consulta& dados) {
 
 }  // namespace
 
-QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava) {
+QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bool recusaMantemEdicao) {
     QString recno;
     try {
         recno = grava();
     } catch (...) {
-        VoltaANavegar(dados);
+        if (!recusaMantemEdicao) VoltaANavegar(dados);
         throw;
     }
     VoltaANavegar(dados);

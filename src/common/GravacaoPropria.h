@@ -18,5 +18,7 @@ class Consulta;
 
 // Runs `grava` (answers the recno written, empty when nothing was), then
 // drops the pending edit, reopens the dataset and moves it to that recno.
-// Returns that recno.
-QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava);
+// Returns that recno.  With `recusaMantemEdicao`, a refusal leaves the
+// dataset in its edit or insert state with what was typed, for the user to
+// mend and save again (what `grava` itself cancelled stays cancelled).
+QString GravaPorConta(Consulta& dados, const std::function<QString()>& grava, bool recusaMantemEdicao = false);

@@ -25,6 +25,7 @@
 #include "movement/EstornoEstoque.h"
 #include "movement/RotinasMovimento.h"
 #include "movement/TiposMovimento.h"
+#include "movement/TotaisMovimento.h"
 #include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -116,6 +117,8 @@ void TEstoqueArq::ligaEventos() {
         AbortaSilenciosamente();
     };
     Venda.eventos().antesApagar = [this](Consulta&) { VendaBeforeDelete(); };
+    Venda.eventos().antesEditar = [this](Consulta&) { VendaBeforeEdit(); };
+    Venda.eventos().depoisEditar = [this](Consulta&) { VendaAfterEdit(); };
     RecPag.eventos().antesApagar = [this](Consulta&) {
         if (!tipo_.ExcluirHabilitado) AbortaSilenciosamente();
     };
@@ -152,12 +155,31 @@ void TEstoqueArq::ligaEventos() {
     Venda.setAoAlterar(QStringLiteral("placa"), [this](Campo c) { VendaPLACAChange(c); });
     Venda.setAoDefinirTexto(QStringLiteral("empresa"), [this](Campo c, const QString& t) { MudaEmpresa(c, t); });
     Venda.setCalculaCampos([this](Consulta& c) { VendaCalcFields(c); });
-    for (Consulta* linhas : {&VendaDet, &OsDet})
-        linhas->setAoDefinirTexto(QStringLiteral("PrecoVenda"), [this](Campo c, const QString& t) { TotalProduto(c, t); });
+    for (Consulta* linhas : {&VendaDet, &OsDet}) {
+        // Without the kind's value right the price is grey: a cashier cannot
+        // type the price the shop charges.
+        linhas->setAoDefinirTexto(QStringLiteral("PrecoVenda"), [this](Campo c, const QString& t) {
+            if (tipo_.PodeAlterarValor) TotalProduto(c, t);
+            else ReadOnly(c, t);
+        });
+        // A purchase is typed from the supplier's invoice, whose line totals
+        // give the unit price; every other kind derives the total.
+        linhas->setAoDefinirTexto(QStringLiteral("Total"), [this](Campo c, const QString& t) {
+            if (tipo_.TextoTipo == QLatin1String("Compra")) TotalInvertido(c, t);
+            else ReadOnly(c, t);
+        });
+    }
     for (const char16_t* valor : {u"qtde", u"desconto", u"vldesconto", u"acrescimo", u"vlacrescimo", u"precovenda", u"total"})
         VendaDet.setAoValidar(QString::fromUtf16(valor), [this](Campo c) { NaoAlteraComFinanceiro(c); });
     OsDet.setAoValidar(QStringLiteral("qtde"), [this](Campo c) { NaoAlteraComFinanceiro(c); });
     Frete.setAoDefinirTexto(QStringLiteral("frete"), [this](Campo c, const QString& t) { FretefreteSetText(c, t); });
+    Frete.eventos().antesEditar = [this](Consulta&) { FreteBeforeEdit(); };
+    // The header's freight counts in the total of the kinds that carry it.
+    Venda.setAoDefinirTexto(QStringLiteral("frete"), [this](Campo c, const QString& t) {
+        if (TotalComFrete(tipo_.TextoTipo)) VendaFRETESetText(c, t);
+        else if (t.trimmed().isEmpty()) c.defineNulo();
+        else c.defineReal(TextoParaFloat(t));
+    });
     Frete.eventos().depoisGravar = [this](Consulta&) { FreteAfterPost(); };
     RecPag.adicionaCampoCalculado(QStringLiteral("corrigido"), TipoCampo::Real);
     RecPag.setCalculaCampos([this](Consulta& c) { RecPagCalcFields(c); });
@@ -242,8 +264,7 @@ void TEstoqueArq::VendaBeforeEdit() {
     if (tipo_.TextoTipo == QStringLiteral("Devolução Venda Consignada") && TextoCampo(Venda, u"placa").contains(QStringLiteral("VN")))
         Recusa(QStringLiteral(" não é possível alterar uma devolução que já foi convertida !!!"), Atencao_, ErroTipo);
     if (RecPag.ativo() && !RecPag.vazio() && !TemDireito(QStringLiteral("VendaMudaVendaPaga")) &&
-        !TemDireito(QStringLiteral("movimentoobjetoaltera")) &&
-        !(tipo_.TextoTipo == QStringLiteral("Venda") && TemDireito(QStringLiteral("vendaalteralivre"))))
+        !ColunaLivreComFinanceiro(tela.ColunaCabecalho ? tela.ColunaCabecalho() : QString()))
         Recusa(QStringLiteral(" não é possível ") +
                    QStringLiteral("alterar valores de um movimento que já tenha pagamentos associados a ele, ") +
                    QStringLiteral("para tal é necessário excluir todos os pagamentos referentes a [") +
@@ -258,6 +279,14 @@ void TEstoqueArq::VendaBeforeEdit() {
             Recusa(QStringLiteral(" você não tem direito a alterar retroativo (4) !!!"));
     }
     TotalAnterior = Venda.campo(u"total").comoReal();
+}
+
+bool TEstoqueArq::ColunaLivreComFinanceiro(const QString& coluna) const {
+    if (coluna.compare(QLatin1String("placa"), Qt::CaseInsensitive) == 0)
+        return TemDireito(QStringLiteral("movimentoobjetoaltera"));
+    if (coluna.compare(QLatin1String("observacao"), Qt::CaseInsensitive) == 0)
+        return tipo_.TextoTipo == QStringLiteral("Venda") && TemDireito(QStringLiteral("vendaalteralivre"));
+    return false;
 }
 
 void TEstoqueArq::VendaAfterEdit() {
@@ -294,7 +323,8 @@ void TEstoqueArq::ScrollVenda() {
 // ---- save ---------------------------------------------------------------------------------
 
 void TEstoqueArq::VendaBeforePost(Consulta&) {
-    GravaPorConta(Venda, [this] { return gravaCabecalho(); });
+    // A refused save keeps the document being typed on screen, in edit.
+    GravaPorConta(Venda, [this] { return gravaCabecalho(); }, true);
 }
 
 QString TEstoqueArq::gravaCabecalho() {
@@ -305,6 +335,28 @@ QString TEstoqueArq::gravaCabecalho() {
     const QString nf = TextoCampo(Venda, u"nf");
     const QString modelo = TextoCampo(Venda, u"modelo");
 
+    // A paid document: the edit began on a column the rights leave free, but
+    // the grid lets the cursor move on; only those columns may be written,
+    // or the customer, company and values of the ledger rows would follow.
+    if (!novo && TemFinanceiro() && !TemDireito(QStringLiteral("VendaMudaVendaPaga"))) {
+        Consulta guardado(&rede);
+        if (AbreSql(guardado, rede, QStringLiteral("select * from ") + tipo_.TabelaMovimento + QStringLiteral(" where recno=") +
+                                        Aspas(TextoCampo(Venda, u"recno"))) &&
+            guardado.ativo() && !guardado.vazio()) {
+            for (int i = 0; i < Venda.quantidadeCampos(); ++i) {
+                const Campo c = Venda.campo(i);
+                const QString coluna = c.definicao().colunaOrigem;
+                if (coluna.isEmpty() || ColunaLivreComFinanceiro(coluna)) continue;
+                const Campo g = guardado.campoSeExiste(coluna);
+                if (!g.valido() || g.comoTexto() == c.comoTexto()) continue;
+                Recusa(QStringLiteral(" não é possível ") +
+                           QStringLiteral("alterar valores de um movimento que já tenha pagamentos associados a ele, ") +
+                           QStringLiteral("para tal é necessário excluir todos os pagamentos referentes a [") +
+                           TextoCampo(Venda, u"Numero") + QStringLiteral("] no Módulo Financeiro."),
+                       Atencao_, ErroTipo);
+            }
+        }
+    }
     // Operation nature
     if (tipo_.NaturezaVisivel && ConfigGlobal.cfopobrigatorio && TextoCampo(Venda, u"natureza").isEmpty())
         Recusa(QStringLiteral(" a natureza não pode ficar em branco, ") +

@@ -9,10 +9,12 @@
 // every rule reads them when it runs.  The header and its lines are written
 // by SQL from the before-post (see common/GravacaoPropria.h); the dataset's
 // own post and delete end silently.
+#include "core/Dinheiro.h"
 #include "platform/db/Consulta.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Conexao;
 
@@ -49,6 +51,12 @@ inline bool MetodoIcmsSubstituicao = false;
 // when a new document is started.
 inline QString VendedorItem;
 
+// Whether the kind keeps its freight in the freight record `Frete` (purchase
+// and internal entry) rather than on the header.
+inline bool FreteProprio(const QString& tipoMovimento) {
+    return tipoMovimento == QLatin1String("2") || tipoMovimento == QLatin1String("4");
+}
+
 class TEstoqueArq {
 public:
     TEstoqueArq();
@@ -78,6 +86,9 @@ public:
         // serial-number entry of the current line, and the look-up key F3.
         std::function<bool(const QString& coluna)> ColunaItemVisivel;
         std::function<QString()> ColunaGradeItens;
+        // Where a header edit starts: the header grid's column under the
+        // cursor, or "observacao" from the observation memo (unset: none).
+        std::function<QString()> ColunaCabecalho;
         std::function<void()> BtSerieClick;
         std::function<void()> AtalhoF3Itens;
     } tela;
@@ -124,6 +135,11 @@ public:
     // Validate of `descontototal` (also run by the line after-save): the
     // header total, with the supervisor's release above DescontoMaximo.
     void VendaDESCONTOTOTALValidate(Campo campo);
+    // The same header total without the discount ceiling's question (the
+    // discount was released when it was typed), for a line save whose unit
+    // of work is open.  `icmsSt`: the document ICMS-ST of a tax run the
+    // caller has just made; without it the taxes are run again.
+    Dinheiro TotalRecalculado(std::optional<double> icmsSt = std::nullopt);
     // The header total recomputed by SQL and written to the header row; the
     // dataset is refreshed on that recno.  soCabecalho: only the header's row
     // of the list is refreshed, from the row read with the lines' sum (one
@@ -139,6 +155,10 @@ public:
 
     // --- discount, surcharge, invoice number -----------------------------------------
     bool TemFinanceiro() const;
+    // On a document with payments, a user without `VendaMudaVendaPaga` may
+    // change only the object (`movimentoobjetoaltera`) or a sale's
+    // observation (`vendaalteralivre`): whether `coluna` is one of those.
+    bool ColunaLivreComFinanceiro(const QString& coluna) const;
     void NaoAlteraComFinanceiro(Campo campo);
     void VendaDescontoTotalSetText(Campo campo, const QString& texto);
     void VendaAcrescimoTotalSetText(Campo campo, const QString& texto);

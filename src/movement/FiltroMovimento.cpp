@@ -159,6 +159,20 @@ QString FiltroCancelado(const QString& tipoTexto, const QString& T, const std::f
     return T + QStringLiteral(".Data>=") + Aspas(hoje.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString InicioFiltroPermitido(const QString& inicio, bool livre, const QDate& hoje) {
+    if (livre) return inicio;
+    const QString t = inicio.trimmed();
+    // Read strictly: a text the filter would refuse is left for it to refuse.
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (t.isEmpty() || (d.isValid() && d < hoje)) return hoje.toString(QStringLiteral("dd/MM/yyyy"));
+    return inicio;
+}
+
+QString FiltroInicialMovimento(bool livre, const QString& T, const QDate& hoje) {
+    if (livre) return QString();
+    return T + QStringLiteral(".Data>=") + Aspas(hoje.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 FiguraNota FiguraDoStatus(const QString& status) {
     const QString s = status.toUpper();
     if (s.isEmpty()) return FiguraNota::Nenhuma;

@@ -39,6 +39,14 @@ QString DireitoRetroativo(const QString& tipoTexto);
 QString FiltroCancelado(const QString& tipoTexto, const QString& tabela, const std::function<bool(const QString&)>& temDireito,
                         const QDate& hoje);
 
+// The start date the filter may ask for: without the kind's right to past
+// movements (`livre` false) an empty start or one before today becomes today;
+// a text that is not a date is kept, for the filter to refuse it.
+QString InicioFiltroPermitido(const QString& inicio, bool livre, const QDate& hoje);
+// The list's condition when a kind is chosen: "<T>.Data>='<today>'" without
+// the right to past movements, else empty.
+QString FiltroInicialMovimento(bool livre, const QString& tabela, const QDate& hoje);
+
 // The picture in the invoice number cell of a movement with an electronic
 // invoice.
 enum class FiguraNota { Nenhuma, Autorizada, Pendente, Contingencia, Cancelada };

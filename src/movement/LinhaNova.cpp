@@ -13,6 +13,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "movement/EstMovDb.h"
+#include "movement/TiposMovimento.h"
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/sys/CoresPadrao.h"
@@ -76,12 +77,39 @@ double proximoItem(TEstoqueArq& arq) {
 
 }  // namespace
 
-void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha) {
-    if (temPagamentos(arq) && !TemDireito(QStringLiteral("VendaMudaVendaPaga"))) {
-        Mensagem(textoPagamentos(arq), Atencao_, QStringLiteral("ERRO"), 0, CorVermelha);
-        arq.Cancel();
-        AbortaSilenciosamente();
+void AntesIncluirLinha(TEstoqueArq& arq) {
+    Consulta& venda = arq.Venda;
+    const ConfiguracaoMovimento& k = arq.tipo();
+    if (!k.IncluirVisivel) AbortaSilenciosamente();
+    // The twin of an internal exit or entry mirrors this document line by
+    // line: a line added here would have no counterpart there.
+    const QString placa = T(venda, u"placa");
+    if (placa.contains(QLatin1String("SI")) || placa.contains(QLatin1String("EI")))
+        recusaItem(arq, QStringLiteral(" não é possível ") +
+                            QStringLiteral("incluir itens em um movimento que tenha outro movimento vínculado ") +
+                            QStringLiteral("crie outra Movimento de ") + k.TextoTipo + QStringLiteral(" e inclua o novo ") +
+                            QStringLiteral("ítem !!!"));
+    if (temPagamentos(arq) && !TemDireito(QStringLiteral("VendaMudaVendaPaga")))
+        recusaItem(arq, QStringLiteral(" não é possível ") +
+                            QStringLiteral("incluir itens em um movimento que já tenha pagamentos associados a ele, ") +
+                            QStringLiteral("para tal é necessário excluir todos os pagamentos referentes a [") +
+                            T(venda, u"Numero") + QStringLiteral("] no Módulo Financeiro."));
+    const QString tipo = T(venda, u"tipo");
+    const QString nf = T(venda, u"nf").trimmed();
+    if (!nf.isEmpty() && nf != QLatin1String("0") && !tipo.isEmpty() && TipoEm(tipo, QStringLiteral("01568A")))
+        recusaItem(arq, QStringLiteral(" não é possível incluir um ítem no movimento com documento fiscal associada !!!"));
+    const QDate data = TextoParaData(T(venda, u"data"));
+    if (data.isValid() && data < QDate::currentDate()) {
+        if (tipo == QLatin1String("1") && !TemDireito(QStringLiteral("vendaretroativoalterar")))
+            recusaItem(arq, QStringLiteral(" você não tem direito a alterar retroativo (1) !!!"), QStringLiteral("OK"));
+        if (tipo == QLatin1String("0") && !TemDireito(QStringLiteral("osretroativoalterar")))
+            recusaItem(arq, QStringLiteral(" você não tem direito a alterar retroativo (2) !!!"), QStringLiteral("OK"));
     }
+    arq.TestaCFOP();
+}
+
+void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha) {
+    AntesIncluirLinha(arq);
     Consulta& venda = arq.Venda;
     // A further barcode of the line before says nothing about this one.
     arq.CodigoAlternativo = false;

@@ -1,6 +1,7 @@
 // The header field rules of the movement data module: customer, supplier,
 // recipient, seller, commission and observation.
 
+#include "movement/RegrasPreco.h"
 #include "movement/EstMovDb.h"
 
 #include "common/CreditoCliente.h"
@@ -59,6 +60,9 @@ void TEstoqueArq::VendaClienteValidate(Campo campo) {
     }
     const QString cliente = campo.comoTexto();
     if (cliente.isEmpty()) return;
+    // The customer's price level is the one the lines take from now on,
+    // until the information panel chooses another.
+    FormaPagamentoCliente(cliente);
     const auto defineVendedor = [&](const QString& nome) {
         EventosSuspensos suspensos(Venda);
         Venda.campo(u"vendedor").define(nome);

@@ -21,6 +21,7 @@
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
+#include "movement/CamposMovimento.h"
 #include "movement/CustoMedio.h"
 #include "movement/EstMovDb.h"
 #include "movement/EstornoEstoque.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using campos::N;
 using campos::T;
@@ -304,6 +306,13 @@ QString serialDeVolta(const QString& e, const QString& codigo, const QString& se
 // fits the column for any recno.
 QString marcaKit(const QString& recno) { return u'K' + QString::number(recno.toLongLong(), 36).toUpper(); }
 
+// The lot a saved line could not find, told once the line's unit of work
+// has ended.
+QString& avisoLote() {
+    static QString aviso;
+    return aviso;
+}
+
 struct ComissaoBase {
     QString recno;
     double original = 0, gravada = 0;
@@ -329,6 +338,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     bool ok = t.iniciada();
     const auto executa = [&](const QString& sql) { ok = ExecutaSql(sql) && ok; };
 
+    avisoLote().clear();
     arq.QtdeAntesEdicao = 0;
     UnidadeRelacionadaEscolhida.clear();
     VendedorItem = T(linha, u"Vendedor");
@@ -336,6 +346,8 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // Taxes.  The header totals follow the lines the engine's totalling sums.
     CalcularIcmsItens(tabela, T(venda, u"cliente"), T(venda, u"empresa"), T(venda, u"Numero"),
                       T(venda, u"ACRESCIMOTOTAL"), T(venda, u"importacao"));
+    const double icmsStDocumento = TotalIcmsSt;
+    bool kitIncluido = false;
     // The stored header total follows its lines inside the line's unit: a
     // header that says 30 over lines of 40 would be paid and invoiced wrong.
     arq.TotalizaMovimento(T(venda, u"recno"), true);
@@ -352,7 +364,7 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                          loteLinha.tipo() == TipoCampo::Texto && loteLinha.comoTexto().isEmpty();
     const auto lote = [&](const QString& operacao, const Consulta& produto) {
         if (!AtualizarSaldoValidade(operacao, e, codigo, T(linha, u"Lote"), QString(), T(produto, u"tipoproduto"),
-                                    TruncaDecimais(delta)) &&
+                                    TruncaDecimais(delta), &avisoLote()) &&
             !semLote)
             executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
     };
@@ -522,7 +534,24 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
                 i.indic_producao = QStringLiteral("K");
                 i.totalizador = marca;
                 if (IncluirItemMovimento(tabela, QStringLiteral("S"), T(linha, u"empresa"), i).isEmpty()) ok = false;
+                kitIncluido = true;
             }
+        }
+    }
+
+    // The stored total is the document's whole value, with its IPI, ICMS-ST,
+    // import costs, freight and discount, not only what the lines add up to:
+    // the payment, the ledger and the invoice read it.  Written with the line,
+    // so that a line never stands beside a header that does not count it.
+    if (ok) {
+        const QString recnoCabecalho = T(venda, u"recno");
+        const Dinheiro total =
+            arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento));
+        executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=") + total.textoSql() +
+                QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
+        if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
+            venda.atualiza();
+            venda.localiza(QStringLiteral("recno"), recnoCabecalho);
         }
     }
 
@@ -536,6 +565,10 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
 // After the line's unit of work: the expiry of a new lot and the margin
 // warning, which open windows and so never run inside it.
 void AvisosLinhaGravada(TEstoqueArq& arq, Consulta& linha) {
+    if (!avisoLote().isEmpty()) {
+        const QString aviso = std::exchange(avisoLote(), QString());
+        MostraMensagem(aviso, {.corTexto = CorVermelha});
+    }
     const QString nome = arq.tipo().TextoTipo;
     const QString lote = T(linha, u"lote");
     static const QStringList semValidade{QStringLiteral("Pré-Pedido"), QStringLiteral("Nova Versão"), QStringLiteral("Orçamento")};
@@ -699,6 +732,9 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
     const ProdutoEmUso emUso(produto);
     if (linha.estado() == EstadoConsulta::Edicao && !distribuicaoGrade(linha)) AbortaSilenciosamente();
     GravaPorConta(linha, [&] { return gravaLinha(arq, linha); });
+    // A typed total belongs to the line it was typed on, new or changed: the
+    // next line's total is computed again.
+    arq.TotalDigitado = false;
 }
 
 // ---- deletion of a line -----------------------------------------------------------------------
@@ -816,8 +852,9 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
         }
         if (entrada && ConfigGlobal.metodocustomedio == QLatin1String("Ponderada"))
             RecalcularCustoMedio(T(linha, u"Empresa"), codigo, &venda, &linha, true);
+        avisoLote().clear();
         if (!AtualizarSaldoValidade(saida ? QStringLiteral("+") : QStringLiteral("-"), e, codigo, T(linha, u"Lote"), QString(),
-                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde)))
+                                    T(produto, u"tipoproduto"), TruncaDecimais(loteQtde), &avisoLote()))
             executa(QStringLiteral("update ") + tabela + QStringLiteral(" set lote='' where recno=") + Aspas(recno));
         AtualizarSaldoEstoque(T(produto, u"recno"), QString(), QString(), QString(), quantidadeTexto(base), tipoLinha,
                               QStringLiteral("excluir"));
@@ -872,12 +909,15 @@ void VendaDetBeforeDelete(TEstoqueArq& arq, Consulta& linha) {
     // The line row itself goes in the same unit, so that a line is never
     // gone without its reversal or reversed while still there.
     executa(QStringLiteral("delete from ") + tabela + QStringLiteral(" where recno=") + Aspas(recno));
+    // Undone before the message: a window must not hold the unit's locks.
     if (!ok || !t.confirma()) {
-        if (ok) t.desfaz();
+        t.desfaz();
+        avisoLote().clear();
         Mensagem(UsuarioLogado + QStringLiteral(" o ítem não foi excluído, nada foi alterado. Verifique !!!"), Atencao_, Ok, 0,
                  CorVermelha);
         AbortaSilenciosamente();
     }
+    if (!avisoLote().isEmpty()) MostraMensagem(std::exchange(avisoLote(), QString()), {.corTexto = CorVermelha});
     RegistraLog(QStringLiteral("Excluir Ítem"), QStringLiteral("Número:") + numero + CrLf + QStringLiteral("Códido:") + codigo +
                                                     CrLf + QStringLiteral("Descrição:") + T(linha, u"Descricao"));
 }

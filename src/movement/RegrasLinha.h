@@ -85,7 +85,12 @@ void VendaDetDESCRICAOSetText(TEstoqueArq& arq, Campo campo, const QString& text
 void VendaDetDESCRICAOValidate(TEstoqueArq& arq, Campo campo);
 
 // ---- a new line and a line opened for change ------------------------------------------------
-// After-insert: refused on a movement with payments (without the right);
+// The guards of a new line, before anything is put in it: the include
+// command shown, no internal twin, no payments (without the right), no
+// invoice number on a sale-like kind, the right to a back-dated sale or
+// service order, the operation nature.  A refusal ends silently.
+void AntesIncluirLinha(TEstoqueArq& arq);
+// After-insert: the guards above;
 // the header's date, number, company and machine, the last line's seller, a
 // rental's start and a quotation's item number.
 void VendaDetAfterInsert(TEstoqueArq& arq, Consulta& linha);

@@ -66,7 +66,8 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
 }
 
 bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
-                            const QString& lote, const QString&, const QString& tipoProduto, double quantidade) {
+                            const QString& lote, const QString&, const QString& tipoProduto, double quantidade,
+                            QString* aviso) {
     // A line without a lot asks the server nothing.
     if (tipoProduto == QStringLiteral("Locação") || lote.trimmed().isEmpty() || TabelaVazia(QStringLiteral("Validade")))
         return false;
@@ -74,9 +75,10 @@ bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, con
                                    QStringLiteral(" and Codigo=") + Aspas(codigo) + QStringLiteral(" and Lote=") +
                                    Aspas(lote));
     if (recno.isEmpty()) {
-        MostraMensagem(UsuarioLogado + QStringLiteral(" não foi encontrado o registro de validade para [") + empresa +
-                           u',' + codigo + u',' + lote + QStringLiteral("] !!!"),
-                       {.corTexto = CorVermelha});
+        const QString texto = UsuarioLogado + QStringLiteral(" não foi encontrado o registro de validade para [") + empresa +
+                              u',' + codigo + u',' + lote + QStringLiteral("] !!!");
+        if (aviso) *aviso = texto;
+        else MostraMensagem(texto, {.corTexto = CorVermelha});
         return false;
     }
     // Relative, so that two workstations moving the same lot both count; not

@@ -21,10 +21,12 @@ void AtualizarSaldoEstoque(const QString& recno, const QString& empresa, const Q
 
 // Changes one lot's balance ("+", "-"; "/" leaves it).  False, silently, for
 // a rented product, while no lot is registered at all, or without a lot; a
-// lot that does not exist is told.
+// lot that does not exist is told, or, with `aviso`, its message is left
+// there for the caller to show once its unit of work has ended (a window
+// must not hold the unit's locks while it is read).
 bool AtualizarSaldoValidade(const QString& operacao, const QString& empresa, const QString& codigo,
                             const QString& lote, const QString& serie, const QString& tipoProduto,
-                            double quantidade);
+                            double quantidade, QString* aviso = nullptr);
 
 // The product's balance, normally after recounting it from the movement
 // history on a private connection (see ContagemEstoque.h).  A service is

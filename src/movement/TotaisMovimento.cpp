@@ -114,6 +114,18 @@ double TEstoqueArq::IcmsStDocumento(const QString& acrescimo) {
     return TotalIcmsSt;
 }
 
+Dinheiro TEstoqueArq::TotalRecalculado(std::optional<double> icmsStDocumento) {
+    const QString tipo = TextoCampo(Venda, u"tipo");
+    const QString empresa = TextoCampo(Venda, u"empresa");
+    const QString numero = TextoCampo(Venda, u"Numero");
+    const Dinheiro p = CustosImportacao(tipo_.TabelaDetalhe, empresa, numero, tipo);
+    SomasLinhas s = SomaLinhasDocumento(tipo_.TabelaDetalhe, empresa, numero);
+    const Dinheiro icmsSt =
+        Din(icmsStDocumento ? *icmsStDocumento : IcmsStDocumento(TextoCampo(Venda, u"acrescimototal")));
+    if (icmsSt > Dinheiro() && ConfigAtiva(QStringLiteral("CalcularIcmsRetido"), empresa)) s.st = icmsSt;
+    return TotalCabecalho(tipo_.TextoTipo, tipo, LeCabecalho(Venda), s, p, icmsSt);
+}
+
 void TEstoqueArq::VendaDESCONTOTOTALValidate(Campo) {
     const QString tipo = TextoCampo(Venda, u"tipo");
     const QString empresa = TextoCampo(Venda, u"empresa");

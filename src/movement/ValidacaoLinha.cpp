@@ -259,8 +259,8 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
                      QStringLiteral("where empresa=") + Aspas(T(linha, u"empresa")) + QStringLiteral(" and codigo=") + Aspas(codigo))) {
         const auto temSerie = [&] {
             Consulta s(&rede());
-            return abre(s, QStringLiteral("select recno from serievn where Empresa='") + T(linha, u"empresa") +
-                               QStringLiteral("' and Codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
+            return abre(s, QStringLiteral("select recno from serievn where Empresa=") + Aspas(T(linha, u"empresa")) +
+                               QStringLiteral(" and Codigo=") + Aspas(codigo) + QStringLiteral(" and numero=") +
                                Aspas(T(linha, u"numero")));
         };
         if (!temSerie()) {
@@ -310,7 +310,7 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
                                                "obrigatoriedade de lote !!!"),
                        Incorreta, QStringLiteral("lote"));
         } else if (!abre(v, QStringLiteral("select recno from validade where codigo=") + Aspas(codigo) + QStringLiteral(" and lote=") +
-                                Aspas(lote) + QStringLiteral(" and empresa='") + T(linha, u"empresa") + u'\'')) {
+                                Aspas(lote) + QStringLiteral(" and empresa=") + Aspas(T(linha, u"empresa")))) {
             recusa(arq, UsuarioLogado + QStringLiteral(" lote não encontrado para esse código [") + codigo +
                             QStringLiteral("] e empresa [") + T(linha, u"empresa") + QStringLiteral("] use F3 para escolher !!!"),
                    Incorreta, QStringLiteral("lote"));
@@ -404,11 +404,18 @@ void ValidaLinhaAntesGravar(TEstoqueArq& arq, Consulta& linha, Consulta* produto
         AbortaSilenciosamente();
     }
 
-    // Derived values, settled from the rates as the line is written.
+    // Derived values, settled from the rates as the line is written.  They
+    // follow what the user was allowed to type: the refusal of value changes
+    // on a paid movement is for the user's typing, not for these.
     const double preco = N(linha, u"PrecoVenda");
-    linha.campo(u"VlAcrescimo").defineReal(preco * N(linha, u"Acrescimo") / 100);
-    if (preco > 0) linha.campo(u"VlDesconto").defineReal(aproxima(preco * N(linha, u"Desconto") / 100));
-    if (!arq.TotalDigitado) linha.campo(u"Total").defineReal(totalDaLinha(arq, linha));
+    {
+        const ManipuladorSuspenso a(linha, QStringLiteral("vlacrescimo"), Consulta::SlotCampo::Validar);
+        const ManipuladorSuspenso d(linha, QStringLiteral("vldesconto"), Consulta::SlotCampo::Validar);
+        const ManipuladorSuspenso t(linha, QStringLiteral("total"), Consulta::SlotCampo::Validar);
+        linha.campo(u"VlAcrescimo").defineReal(preco * N(linha, u"Acrescimo") / 100);
+        if (preco > 0) linha.campo(u"VlDesconto").defineReal(aproxima(preco * N(linha, u"Desconto") / 100));
+        if (!arq.TotalDigitado) linha.campo(u"Total").defineReal(totalDaLinha(arq, linha));
+    }
     double base = N(linha, u"Total") + N(linha, u"valorimportacao");
     if (ConfigAtiva(QStringLiteral("nfebasecalculocomfrete"), empresaLinha)) base += N(linha, u"valorfrete");
     if (N(linha, u"Ipi") > 0) linha.campo(u"VlIpi").defineReal(N(linha, u"Ipi") * base / 100);

@@ -223,6 +223,7 @@ void TGeralInfoSistema::CbTipoPrecoChange(int indice) {
         return;
     }
     TipoPrecoAtivo = QString::number(indice);
+    NivelPrecoAtual = TipoPrecoAtivo;
 }
 
 void TGeralInfoSistema::CbEmpresaChange(int) {

@@ -85,10 +85,22 @@ TEST_F(EstMovDbTeste, SaveRefusalsComeInOrderAndWriteNothing) {
         c.prepara(arq_->Venda);
         grava();
         EXPECT_EQ(contagem(QStringLiteral("venda")), 0) << c.nome;
-        EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao) << c.nome;
+        // the document being typed stays on screen, in edit, to be mended
+        EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Insercao) << c.nome;
         ASSERT_FALSE(apresentador_.pedidos().isEmpty()) << c.nome;
         EXPECT_EQ(apresentador_.pedidos().last().texto, QStringLiteral("ANA") + QString::fromUtf16(c.mensagem)) << c.nome;
+        arq_->Venda.cancela();
     }
+    // mended, the same document is saved
+    novaVenda();
+    arq_->Venda.campo(u"empresa").define(QStringLiteral("OUTRA"));
+    grava();
+    ASSERT_EQ(arq_->Venda.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(arq_->Venda.campo(u"cliente").comoTexto(), QStringLiteral("JOSE"));
+    arq_->Venda.campo(u"empresa").define(QStringLiteral("LOJA"));
+    grava();
+    EXPECT_EQ(contagem(QStringLiteral("venda"), QStringLiteral(" where cliente='JOSE'")), 1);
+    EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
 }
 
 TEST_F(EstMovDbTeste, AnUnregisteredCustomerAnsweredNoIsSavedWithAWarningInTheLog) {
@@ -188,6 +200,52 @@ protected:
         produto(QStringLiteral("P2"), 7);
     }
 };
+
+// A document with payments: a user without `VendaMudaVendaPaga` may start an
+// edit only on the column a right frees, and may write only that column.
+TEST_F(ExclusaoTeste, APaidDocumentChangesOnlyTheColumnTheRightsFree) {
+    documento("1", QStringLiteral("VN-00000001/24"));
+    arq_->Debitos();
+    ASSERT_TRUE(arq_->TemFinanceiro());
+    QString coluna = QStringLiteral("cliente");
+    arq_->tela.ColunaCabecalho = [&] { return coluna; };
+    const QString recusa = QStringLiteral("ANA não é possível alterar valores de um movimento que já tenha pagamentos "
+                                          "associados a ele, para tal é necessário excluir todos os pagamentos referentes a "
+                                          "[VN-00000001/24] no Módulo Financeiro.");
+    const auto edita = [&] {
+        try {
+            arq_->Venda.edita();
+            return true;
+        } catch (const AbortoSilencioso&) {
+            return false;
+        }
+    };
+    proceda().ListaDireitos = QStringList{QStringLiteral("movimentoobjetoaltera")};
+    EXPECT_FALSE(edita());
+    EXPECT_EQ(apresentador_.pedidos().last().texto, recusa);
+    EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Navegacao);
+    // on the object the edit starts; the customer typed after it is refused at the save
+    coluna = QStringLiteral("placa");
+    ASSERT_TRUE(edita());
+    arq_->Venda.campo(u"placa").define(QStringLiteral("OBJ-7"));
+    arq_->Venda.campo(u"cliente").define(QStringLiteral("MARIA"));
+    apresentador_.limpa();
+    grava();
+    EXPECT_EQ(apresentador_.pedidos().last().texto, recusa);
+    EXPECT_EQ(arq_->Venda.estado(), EstadoConsulta::Edicao);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cliente,coalesce(placa,'')) from venda")), QStringLiteral("JOSE|"));
+    EXPECT_EQ(contagem(QStringLiteral("recpag"), QStringLiteral(" where cliente='JOSE'")), 2);
+    arq_->Venda.campo(u"cliente").define(QStringLiteral("JOSE"));
+    grava();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',cliente,placa) from venda")), QStringLiteral("JOSE|OBJ-7"));
+    // the observation of a sale is free with `vendaalteralivre` only
+    coluna = QStringLiteral("observacao");
+    EXPECT_FALSE(edita());
+    proceda().ListaDireitos << QStringLiteral("vendaalteralivre");
+    EXPECT_TRUE(edita());
+    arq_->Venda.cancela();
+    arq_->tela.ColunaCabecalho = nullptr;
+}
 
 TEST_F(ExclusaoTeste, APaidInstalmentRefusesTheDeletion) {
     documento("1", QStringLiteral("VN-00000001/24"), QStringLiteral("2024-02-01"));

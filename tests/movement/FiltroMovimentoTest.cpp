@@ -98,6 +98,20 @@ TEST(FiltroMovimento, CancellingKeepsTodayOnlyForAUserWithoutTheKindsRight) {
     EXPECT_EQ(FiltroCancelado(QStringLiteral("Orçamento"), QStringLiteral("os"), sem, hoje), QString()) << "no restriction";
 }
 
+TEST(FiltroMovimento, WithoutTheRightThePastCannotBeAskedFor) {
+    const QDate hoje(2024, 3, 5);
+    struct Caso { const char* inicio; bool livre; const char* esperado; };
+    const Caso casos[] = {
+        {"", false, "05/03/2024"},          {"01/01/2000", false, "05/03/2024"}, {"06/03/2024", false, "06/03/2024"},
+        {"31/02/2024", false, "31/02/2024"},  // not a date: the filter refuses it
+        {"", true, ""},                     {"01/01/2000", true, "01/01/2000"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(InicioFiltroPermitido(QLatin1String(c.inicio), c.livre, hoje), QLatin1String(c.esperado)) << c.inicio << c.livre;
+    EXPECT_EQ(FiltroInicialMovimento(false, QStringLiteral("venda"), hoje), QStringLiteral("venda.Data>='2024-03-05'"));
+    EXPECT_EQ(FiltroInicialMovimento(true, QStringLiteral("venda"), hoje), QString());
+}
+
 TEST(FiltroMovimento, TheGridsPaintTheFiscalStatusAndTheLineMarks) {
     const std::pair<const char*, FiguraNota> status[] = {
         {"AUTORIZADO O USO [100]", FiguraNota::Autorizada}, {"PENDENTE", FiguraNota::Pendente},

@@ -202,6 +202,56 @@ TEST_F(ProdutoLinhaTeste, PricesByKindLongDescriptionAndTheCustomersLastPrice) {
     linhas().cancela();
 }
 
+// The customer's price level reaches the line when the customer is taken; a
+// level chosen afterwards (the information panel) overrides it.  The price is
+// grey without the kind's value right; a purchase line's typed total gives
+// back its unit price, for that line only.
+TEST_F(ProdutoLinhaTeste, PriceLevelsPriceRightAndAPurchasesTypedTotal) {
+    sql(QStringLiteral("update estoque set precovenda=10, precopromocao=9, precorevenda=8, precopromocaorevenda=7 where codigo='P1'"));
+    sql(QStringLiteral("update cliente set preco='3' where fantasia='JOAO'"));
+    NivelPrecoAtual.clear();
+    documento(u"Venda");
+    arq_->Venda.edita();
+    ASSERT_TRUE(acao([&] { arq_->VendaClienteValidate(arq_->Venda.campo(u"cliente")); }));
+    arq_->Venda.cancela();
+    EXPECT_EQ(NivelPrecoAtual, QStringLiteral("3"));
+    linhas().anexa();
+    ASSERT_TRUE(digita(u"Codigo", QStringLiteral("P1")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"PrecoVenda").comoReal(), 8);
+    linhas().cancela();
+    NivelPrecoAtual = QStringLiteral("2");  // what the panel's choice writes
+    linhas().anexa();
+    ASSERT_TRUE(digita(u"Codigo", QStringLiteral("P1")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"PrecoVenda").comoReal(), 9);
+    // without the value right the price cell refuses typing; with it the total follows
+    ASSERT_TRUE(quantidade(QStringLiteral("2")));
+    arq_->tipo().PodeAlterarValor = false;
+    apresentador_.limpa();
+    digita(u"PrecoVenda", QStringLiteral("5"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"PrecoVenda").comoReal(), 9);
+    arq_->tipo().PodeAlterarValor = true;
+    ASSERT_TRUE(digita(u"PrecoVenda", QStringLiteral("5")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"Total").comoReal(), 10);
+    // a sale's total is grey
+    digita(u"Total", QStringLiteral("99"));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"Total").comoReal(), 10);
+    linhas().cancela();
+
+    documento(u"Compra", QStringLiteral("CP-1"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("4"));
+    ASSERT_TRUE(digita(u"Total", QStringLiteral("50")));
+    EXPECT_DOUBLE_EQ(linhas().campo(u"PrecoVenda").comoReal(), 12.5);
+    grava();
+    ASSERT_EQ(linhas().estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',precovenda,total) from vendadet where numero='CP-1'")),
+              QStringLiteral("12.5000|50.0000"));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("2"));
+    grava();
+    ASSERT_EQ(linhas().estado(), EstadoConsulta::Navegacao);
+    EXPECT_EQ(valor(QStringLiteral("select total from vendadet where numero='CP-1' and qtde=2")), QStringLiteral("20.0000"));
+}
+
 TEST_F(ProdutoLinhaTeste, NewLineDefaultsAndQuotationItemNumbers) {
     documento(u"Orçamento", QStringLiteral("OR-1"));
     struct Caso { const char* gravados; double proximo; };
@@ -379,6 +429,34 @@ TEST_F(ProdutoLinhaTeste, SerialsLotsAndMvaBeforeTheSave) {
         EXPECT_EQ(apresentador_.algumContem(QStringLiteral(" o valor do Mva nao pode ser maior que 1")), mva[0] == '1') << mva;
         EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << mva;
     }
+}
+
+// A company whose name carries a quote is a company like any other to the
+// serial and lot checks of a line.
+TEST_F(ProdutoLinhaTeste, ACompanyNamedWithAQuotePassesTheSerialAndLotChecks) {
+    declara(DeclaracoesGrades(), "seriecp");
+    declara(DeclaracoesGrades(), "serievn");
+    const QString empresa = QStringLiteral("'D''Ávila Mat'");
+    sql(QStringLiteral("update empresa set descricao=") + empresa);
+    sql(QStringLiteral("update estoque set empresa=") + empresa);
+    sql(QStringLiteral("insert into seriecp (empresa, codigo, codigobarra, numero) values (%1,'P1','S1','CP-1')").arg(empresa));
+    sql(QStringLiteral("insert into serievn (empresa, codigo, codigobarra, numero) values (%1,'P1','S1','VN-1')").arg(empresa));
+    sql(QStringLiteral("insert into validade (Empresa,Codigo,Lote,Saldo,Validade) values (%1,'P1','L1',10,curdate() + interval 9 day)")
+            .arg(empresa));
+    ConfigLocal.obrigatoriolancarserial = true;
+    ConfigGlobal.movimentoexigirlote = true;
+    documento(u"Venda");
+    sql(QStringLiteral("update venda set empresa=") + empresa);
+    ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda")));
+    novaLinha(QStringLiteral("P1"), QStringLiteral("1"));
+    linhas().campo(u"Lote").define(QStringLiteral("L1"));
+    EXPECT_TRUE(grava() || linhas().estado() == EstadoConsulta::Navegacao) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("número de série")));
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("lote não encontrado")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vendadet where empresa=") + empresa), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("select saldo from validade")), QStringLiteral("9"));
+    ConfigLocal.obrigatoriolancarserial = false;
+    ConfigGlobal.movimentoexigirlote = false;
 }
 
 TEST_F(ProdutoLinhaTeste, ReturnLimitAndCreditLimitKeepTheLineInTheGrid) {

@@ -247,6 +247,132 @@ TEST_F(RegrasLinhaTeste, TheHeaderTotalFollowsItsLinesOnEverySave) {
     EXPECT_EQ(valor(QStringLiteral("select total from venda")), QStringLiteral("30.0000"));
 }
 
+// The stored total is the document's whole value: a line of 200 under ICMS-ST
+// (10 %, no MVA: 20) with import costs of 20, and a line of 100 typed with
+// 10 % IPI.  A purchase carries its import costs; a sale and a return do not;
+// a return carries its freight; a discount comes off every kind.
+TEST_F(RegrasLinhaTeste, TheHeaderTotalCarriesIpiStImportCostsFreightAndDiscount) {
+    struct Caso { const char16_t* nome; const char* numero; double desconto; const char* total; };
+    const Caso casos[] = {
+        {u"Compra", "CP-1", 0, "350.0000"},  {u"Compra", "CP-2", 30, "320.0000"},
+        {u"Venda", "VN-1", 0, "330.0000"},   {u"Venda", "VN-2", 30, "300.0000"},
+        {u"Devolução do Cliente", "DV-1", 0, "342.0000"}, {u"Devolução do Cliente", "DV-2", 30, "312.0000"},
+    };
+    for (const Caso& c : casos) {
+        const QString numero = QLatin1String(c.numero);
+        documento(c.nome, numero);
+        sql(QStringLiteral("update venda set descontototal=%1, frete=12 where numero='%2'").arg(c.desconto).arg(numero));
+        linha(numero, QStringLiteral("codigo,qtde,precovenda,total,tipo,sittrib,icmssubstituicao,mva,despesaaduaneira,valorimportacao"),
+              QStringLiteral("'P1',20,10,200,'%1','10',10,0,5,15").arg(arq_->tipo().TipoMovimento));
+        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda where numero=") + Aspas(numero)));
+        abreLinhas();
+        novaLinha(QStringLiteral("P1"), QStringLiteral("10"));
+        linhas().campo(u"Ipi").defineReal(10);
+        grava();  // the save ends silently once the line is written
+        ASSERT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << numero.toStdString() << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(
+            valor(QStringLiteral("select vlipi from vendadet where numero='%1' and coalesce(sittrib,'')=''").arg(numero)).toDouble(),
+            10);
+        EXPECT_EQ(valor(QStringLiteral("select total from venda where numero=") + Aspas(numero)), QLatin1String(c.total))
+            << numero.toStdString();
+        // the header the screen shows holds what was stored
+        EXPECT_DOUBLE_EQ(arq_->Venda.campo(u"total").comoReal(), QString::fromLatin1(c.total).toDouble()) << numero.toStdString();
+    }
+}
+
+// A new line is refused before anything is put in it: on a document with an
+// internal twin, with payments, with an invoice number, or back-dated without
+// the right; with the right a back-dated sale takes it.
+TEST_F(RegrasLinhaTeste, ANewLineIsRefusedByEachInsertGuard) {
+    struct Caso {
+        const char16_t* nome;
+        const char* numero;
+        const char* mudanca;  // of the header
+        bool pago;
+        const char* direito;
+        const char16_t* texto;  // empty: the line is taken
+    };
+    const Caso casos[] = {
+        {u"Venda", "VN-1", "placa='SI-9'", false, "",
+         u" não é possível incluir itens em um movimento que tenha outro movimento vínculado crie outra Movimento de "
+         u"Venda e inclua o novo ítem !!!"},
+        {u"Venda", "VN-2", "placa=''", true, "",
+         u" não é possível incluir itens em um movimento que já tenha pagamentos associados a ele, para tal é "
+         u"necessário excluir todos os pagamentos referentes a [VN-2] no Módulo Financeiro."},
+        {u"Venda", "VN-3", "nf='123'", false, "",
+         u" não é possível incluir um ítem no movimento com documento fiscal associada !!!"},
+        {u"Compra", "CP-3", "nf='123'", false, "", u""},
+        {u"Venda", "VN-4", "data=curdate()-interval 1 day", false, "",
+         u" você não tem direito a alterar retroativo (1) !!!"},
+        {u"Ordem de Serviço", "OS-4", "data=curdate()-interval 1 day", false, "",
+         u" você não tem direito a alterar retroativo (2) !!!"},
+        {u"Venda", "VN-5", "data=curdate()-interval 1 day", false, "vendaretroativoalterar", u""},
+    };
+    const QStringList direitos = proceda().ListaDireitos;
+    for (const Caso& c : casos) {
+        const QString numero = QLatin1String(c.numero);
+        documento(c.nome, numero);
+        sql(QStringLiteral("update %1 set %2 where numero='%3'").arg(arq_->tipo().TabelaMovimento, QLatin1String(c.mudanca), numero));
+        ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from ") + arq_->tipo().TabelaMovimento +
+                                                     QStringLiteral(" where numero=") + Aspas(numero)));
+        sql(QStringLiteral("delete from recpag"));
+        if (c.pago)
+            sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto) values ('%1-F01','LOJA','JOAO','2',10)")
+                    .arg(numero));
+        ASSERT_TRUE(AbreSql(arq_->RecPag, rede(), QStringLiteral("select * from recpag")));
+        proceda().ListaDireitos = direitos;
+        if (*c.direito) proceda().ListaDireitos << QLatin1String(c.direito);
+        apresentador_.limpa();
+        const bool tomou = acao([&] { linhas().anexa(); });
+        const QString texto = QString::fromUtf16(c.texto);
+        EXPECT_EQ(tomou, texto.isEmpty()) << numero.toStdString();
+        if (texto.isEmpty()) {
+            EXPECT_EQ(linhas().estado(), EstadoConsulta::Insercao) << numero.toStdString();
+            linhas().cancela();
+        } else {
+            EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << numero.toStdString();
+            ASSERT_FALSE(apresentador_.pedidos().isEmpty()) << numero.toStdString();
+            EXPECT_EQ(apresentador_.pedidos().last().texto, UsuarioLogado + texto) << numero.toStdString();
+        }
+    }
+    proceda().ListaDireitos = direitos;
+}
+
+// A purchase's freight lives in its own record: saving it spreads the freight
+// over the product costs; once its payable ("-FR") exists it is locked.  A
+// consignment sale's freight on the header re-totals the header.
+TEST_F(RegrasLinhaTeste, FreightRecalculatesCostsLocksWithItsPayableAndRetotals) {
+    ConfigGlobal.CustoMudaValor = true;
+    sql(QStringLiteral("update estoque set precocusto=10, customedio=10 where codigo='P1'"));
+    documento(u"Compra", QStringLiteral("CP-1"));
+    linha(QStringLiteral("CP-1"), QStringLiteral("codigo,qtde,precovenda,total,tipo"), QStringLiteral("'P1',10,10,100,'2'"));
+    arq_->AbrirFrete();
+    ASSERT_TRUE(arq_->Frete.ativo());
+    ASSERT_FALSE(arq_->Frete.vazio());
+    ASSERT_TRUE(acao([&] {
+        arq_->Frete.edita();
+        arq_->Frete.campo(u"frete").defineTexto(QStringLiteral("20"));
+        arq_->Frete.grava();
+    })) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select frete from venda where numero='CP-1'")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select precocusto from estoque where codigo='P1' and empresa='LOJA'")).toDouble(), 12);
+    sql(QStringLiteral("insert into recpag (Documento, Empresa, Cliente, tipo, valorprevisto) values ('CP-1-FR','LOJA','JOAO','1',20)"));
+    apresentador_.limpa();
+    EXPECT_FALSE(acao([&] { arq_->Frete.edita(); }));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", já existe lançamento de frete para esse movimento não será possível "
+                                                         "alterar esse valor, será necessário excluir no financeiro o Frete lançado !!!")));
+    EXPECT_EQ(arq_->Frete.estado(), EstadoConsulta::Navegacao);
+
+    documento(u"Venda Consignada", QStringLiteral("VC-1"));
+    linha(QStringLiteral("VC-1"), QStringLiteral("codigo,qtde,precovenda,total,tipo"), QStringLiteral("'P1',3,10,30,'A'"));
+    ASSERT_TRUE(acao([&] {
+        arq_->Venda.edita();
+        arq_->Venda.campo(u"frete").defineTexto(QStringLiteral("5"));
+    }));
+    EXPECT_DOUBLE_EQ(arq_->Venda.campo(u"total").comoReal(), 35);
+    arq_->Venda.cancela();
+}
+
 TEST_F(RegrasLinhaTeste, TheCommissionComesOffOnceFromTheOriginal) {
     ConfigGlobal.AbateDescontoComissao = true;
     documento(u"Venda");

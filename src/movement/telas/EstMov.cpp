@@ -169,6 +169,10 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
     Dados->tela.ColunaGradeItens = [this] {
         return DbgVendaDetalhe ? DbgVendaDetalhe->campoDaColuna(DbgVendaDetalhe->currentIndex().column()) : QString();
     };
+    // A paid document's edit is let through only on the columns the rights free.
+    Dados->tela.ColunaCabecalho = [this] {
+        return DbgVenda ? DbgVenda->campoDaColuna(DbgVenda->currentIndex().column()) : QString();
+    };
     // A code typed in a consignment return: the items still out are offered.
     Dados->tela.AtalhoF3Itens = [this] { PesquisaDevolucaoConsignacao(); };
     Dados->tela.BtSerieClick = [this] { BtSerieClick(); };
@@ -275,6 +279,7 @@ void TEstoqueSaida::montaTela() {
          &TEstoqueSaida::CalcularPrecoClick},
         {u"BtEtiqueta", u"Etiqueta", u"Impressão de Etiqueta", &TEstoqueSaida::BtEtiquetaClick},
         {u"BtBoleto", u"Boleto", u"Boleto", &TEstoqueSaida::BtBoletoClick},
+        {u"BtFornecedor", u"Fornecedor", u"Ver Fornecedor", &TEstoqueSaida::BtFornecedorClick},
     };
     for (const char16_t* n : TodosBotoes) {
         const QString nome = QString::fromUtf16(n);
@@ -584,6 +589,7 @@ void TEstoqueSaida::DefineNota() {
     CursorEspera cursor;
     const QString texto = CbTipo->currentText();
     estado_ = DefineTipo(tipo(), texto, historico_);
+    aplicaInicioFiltro();
     Dados->DetalheAtivo = TipoEmOs(texto) ? &Dados->OsDet : &Dados->VendaDet;
     layout_ = LayoutDoTipo(texto, LeOpcoesLayout());
     aplicaLayout();
@@ -664,6 +670,9 @@ void TEstoqueSaida::aplicaLayout() {
     QtConsignacaoDevolvida->setVisible(consignacao);
     VlConsignacaoTotal->setVisible(consignacao);
     DbFrete->setVisible(layout_.mostra(QStringLiteral("DbFrete")));
+    // A purchase or an internal entry keeps its freight in its own record:
+    // it is locked once its payable exists and its save recalculates costs.
+    DbFrete->liga(FreteProprio(tipo().TipoMovimento) ? &Dados->Frete : &Dados->Venda, QStringLiteral("frete"));
     botoes_.value(QStringLiteral("ImFrete"))->setVisible(layout_.mostra(QStringLiteral("ImFrete")));
     DbIcmsFrete->setVisible(layout_.mostra(QStringLiteral("DbIcmsFrete")));
     DbIcmsFrete->ligacao().setSomenteLeitura(layout_.icmsFreteSomenteLeitura);
@@ -749,6 +758,7 @@ void TEstoqueSaida::MontaDetalhe(const QString& ordem) {
     Dados->DetalheAtivo = linhas;
     const QString sql = ::MontaDetalhe(tipo(), Texto(Dados->Venda, u"empresa"), Texto(Dados->Venda, u"Numero"), ordem);
     AbreSql(*linhas, FormProceda->ZelvarRede, sql);
+    Dados->AbrirFrete();
     if (DbgVendaDetalhe->consulta() != linhas) DbgVendaDetalhe->setConsulta(linhas);
     formataGrade(DbgVendaDetalhe, layout_.linhas, layout_.ordemLinhas);
     atualizaLegenda();
@@ -1038,7 +1048,7 @@ void TEstoqueSaida::FiltroSigaClick(bool doBotao) {
     c.maquina = texto("MaquinaFiltro");
     c.recno = texto("RecnoFiltro");
     c.notaFiscal = texto("NotaFiscalFiltro");
-    c.inicio = texto("InicioFiltro");
+    c.inicio = InicioFiltroPermitido(texto("InicioFiltro"), inicioLivre(), hoje());
     c.fim = texto("FimFiltro");
     c.retornoInicio = texto("FtRetornoInicio");
     c.retornoFim = texto("FtRetornoFim");
@@ -1075,13 +1085,50 @@ void TEstoqueSaida::FiltroSigaClick(bool doBotao) {
     lista_.filtroItensEmUso = !r.itens.isEmpty();
     PnFiltro->hide();
     for (const char16_t* n : {u"BtCancelar", u"BtMenuCliente"}) botoes_.value(QString::fromUtf16(n))->setEnabled(true);
-    const bool filtrado = !r.movimento.isEmpty() || !r.itens.isEmpty();
+    // The start date the rights lock is no filter of the user's own.
+    CamposFiltro proprios = c;
+    if (!inicioLivre() && proprios.inicio == hoje().toString(QStringLiteral("dd/MM/yyyy"))) proprios.inicio.clear();
+    const bool filtrado =
+        !r.itens.isEmpty() || !MontaFiltroMovimento(proprios, tipo().TabelaMovimento, tipo().TabelaDetalhe, tipo().TipoMovimento,
+                                                     CbTipo->currentText())
+                                   .movimento.isEmpty();
     lista_.filtroAtivo = filtrado;
     botoes_.value(QStringLiteral("FiltroOff"))->setVisible(!filtrado);
     botoes_.value(QStringLiteral("FiltroOff"))->setEnabled(!filtrado);
     botoes_.value(QStringLiteral("FiltroOn"))->setVisible(filtrado);
     botoes_.value(QStringLiteral("FiltroOn"))->setEnabled(filtrado);
     MontaMovimento(CbOrdem->currentText() == u"Recno" ? QStringLiteral("Recno") : MontaOrdem());
+}
+
+void TEstoqueSaida::BtFornecedorClick() {
+    CursorEspera cursor;
+    // One supplier register at a time: an open one is brought forward.
+    QWidget* cadastro = InstanciaFormulario(QStringLiteral("TCadastroFornecedor"));
+    if (!cadastro) cadastro = CriaFormulario(QStringLiteral("TCadastroFornecedor"));
+    if (!cadastro) return;
+    ChamaEntrada(cadastro, QStringLiteral("TCadastroFornecedor"),
+                 PedidoEntrada{QStringLiteral("EditarFornecedor"), {Texto(Dados->Venda, u"empresa"), QString()}, false});
+}
+
+bool TEstoqueSaida::inicioLivre() const { return historico_ || estado_.dataInicialLivre; }
+
+QDate TEstoqueSaida::hoje() const { return DataHoje.isValid() ? DataHoje : QDate::currentDate(); }
+
+void TEstoqueSaida::aplicaInicioFiltro() {
+    // The list opens on what the user may see: without the right, today's
+    // movements on.
+    tipo().FiltroMovimento = FiltroInicialMovimento(inicioLivre(), tipo().TabelaMovimento, hoje());
+    QLineEdit* inicio = camposFiltro.value(QStringLiteral("InicioFiltro"));
+    if (!inicio) return;
+    if (inicioLivre()) {
+        if (inicio->isReadOnly()) inicio->clear();
+        inicio->setReadOnly(false);
+        inicio->setStyleSheet(QString());
+    } else {
+        inicio->setText(hoje().toString(QStringLiteral("dd/MM/yyyy")));
+        inicio->setReadOnly(true);
+        inicio->setStyleSheet(QStringLiteral("QLineEdit{background:silver;}"));
+    }
 }
 
 void TEstoqueSaida::CancelaFiltroClick(bool comLista) {
@@ -1754,10 +1801,14 @@ void TEstoqueSaida::GravarClick() {
     if (linhaPendente) ExecutaSemAborto([&] { linhas->grava(); });
     Consulta& v = Dados->Venda;
     if (v.estado() == EstadoConsulta::Edicao || v.estado() == EstadoConsulta::Insercao) ExecutaSemAborto([&] { v.grava(); });
+    // After the header: the header's save writes the columns it holds, and
+    // the freight record writes the same row's freight.
+    if (Dados->Frete.estado() == EstadoConsulta::Edicao) ExecutaSemAborto([&] { Dados->Frete.grava(); });
     if (linhaPendente) DbgVendaDetalhe->setFocus();
 }
 
 void TEstoqueSaida::BtCancelarClick() {
+    if (Dados->Frete.estado() == EstadoConsulta::Edicao) Dados->Frete.cancela();
     Dados->DetalheAtivo->cancela();
     Dados->Venda.cancela();
     Dados->Cancel();

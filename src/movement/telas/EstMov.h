@@ -237,6 +237,13 @@ private:
     void recarregaFinanceiro();
     void montaPainelFrete();
     void montaPainelFiltro();
+    // The filter's start date: free with the kind's right to past movements
+    // (or in history), else today and locked, and the list from today on.
+    void aplicaInicioFiltro();
+    // "Ver Fornecedor": the supplier register, for browsing.
+    void BtFornecedorClick();
+    bool inicioLivre() const;
+    QDate hoje() const;
     void montaPainelImpressao();
     void preparaImpressao();
     // The dispatcher's own models (ImpressaoMovimento.cpp).

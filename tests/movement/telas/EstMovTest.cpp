@@ -507,13 +507,27 @@ TEST_F(EstMovTeste, TheFilterPanelNarrowsTheListAndItsCancelKeepsTodayWithoutThe
     EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1) << "the typed % is a character";
     EXPECT_TRUE(bt("FiltroOn")->isVisibleTo(tela));
     EXPECT_FALSE(bt("FiltroOff")->isVisibleTo(tela));
-    // An empty panel: the button back and the list whole.
+    // An empty panel: the button back and the list whole, as far as the
+    // user may see: without "vendaretroativo" the start date is today, locked.
+    QLineEdit* inicio = tela->camposFiltro.value(QStringLiteral("InicioFiltro"));
+    EXPECT_TRUE(inicio->isReadOnly());
+    if (!PastaCapturas().isEmpty()) {
+        tela->resize(1366, 768);
+        QApplication::sendEvent(tela->DbgVenda, &altF);
+        SalvaCaptura(tela, QStringLiteral("movimento-filtro-inicio-travado"));
+        tela->PnFiltro->hide();
+    }
+    EXPECT_EQ(inicio->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     tela->camposFiltro.value(QStringLiteral("CliForFiltro"))->clear();
     tela->dados().tipo().MovimentosIncluidos = QStringLiteral("venda.recno='1'");
     tela->FiltroSigaClick(true);
     EXPECT_TRUE(tela->dados().tipo().MovimentosIncluidos.isEmpty());
     EXPECT_TRUE(bt("FiltroOff")->isVisibleTo(tela));
-    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1);
+    // a past start typed around the lock is taken as today
+    inicio->setText(QStringLiteral("01/01/2000"));
+    tela->FiltroSigaClick(true);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1);
     // An invalid date is told and filters nothing.
     tela->camposFiltro.value(QStringLiteral("InicioFiltro"))->setText(QStringLiteral("31/02/2024"));
     apresentador_.limpa();
@@ -528,6 +542,14 @@ TEST_F(EstMovTeste, TheFilterPanelNarrowsTheListAndItsCancelKeepsTodayWithoutThe
     EXPECT_EQ(tela->dados().Venda.totalRegistros(), 1);
     proceda().ListaDireitos << QStringLiteral("vendaretroativo");
     tela->CancelaFiltroClick(true);
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+    // with the right the kind opens on every movement and the start date is free
+    tela->DefineNota();
+    EXPECT_FALSE(inicio->isReadOnly());
+    EXPECT_TRUE(inicio->text().isEmpty());
+    EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
+    inicio->setText(QStringLiteral("01/01/2000"));
+    tela->FiltroSigaClick(true);
     EXPECT_EQ(tela->dados().Venda.totalRegistros(), 2);
 }
 

@@ -34,7 +34,9 @@ protected:
     void SetUp() override {
         AmbienteMovimento::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* chave : {"movimentover", "vendaver", "vendaimprimir", "vendavisualizar", "compraver"})
+        // The documents printed here are of past days: the clerk may see them.
+        for (const char* chave : {"movimentover", "vendaver", "vendaimprimir", "vendavisualizar", "compraver", "vendaretroativo",
+                                  "compraretroativo", "orcamentoretroativo"})
             proceda().ListaDireitos << QString::fromLatin1(chave);
         proceda().NomeEmpresa = QStringLiteral("LOJA DO CENTRO LTDA");
         proceda().EnderecoEmpresa1 = QStringLiteral("Rua das Flores, 100");

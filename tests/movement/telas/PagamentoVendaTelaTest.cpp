@@ -68,7 +68,8 @@ protected:
 // user picks the plan tab, distributes the customer's three days and posts.
 TEST_F(PagamentoTelaTeste, SalesScreenCommandOpensTheDialogWhichPostsThePlan) {
     venda();
-    for (const char* chave : {"movimentover", "vendaver", "vendaincluir", "vendaalterar", "movimentolancarpagamento"})
+    for (const char* chave : {"movimentover", "vendaver", "vendaincluir", "vendaalterar", "movimentolancarpagamento",
+                              "vendaretroativo"})
         proceda().ListaDireitos << QString::fromLatin1(chave);
     RegistraTelasMovimento();
     std::unique_ptr<TEstoqueSaida> tela(qobject_cast<TEstoqueSaida*>(CriaFormulario(QStringLiteral("TEstoqueSaida"))));
@@ -151,8 +152,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesTemporarias(), "tmp\\marca"), QStringLiteral("marca")));
         TabelaMarca = QStringLiteral("marca");
+        // The sale worked here is of a past day: the clerk may see it.
         for (const char* chave : {"movimentover", "vendaver", "vendaincluir", "vendaalterar", "movimentolancarpagamento",
-                                  "EmitirRecibo"})
+                                  "EmitirRecibo", "vendaretroativo"})
             proceda().ListaDireitos << QString::fromLatin1(chave);
         LimpaRegistroFormularios();
         RegistraFormulario(QStringLiteral("TPagamentoVenda"), [] { return new QWidget; });
