@@ -10,6 +10,7 @@
 #include "core/CatalogoBackup.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CopiaTabelas.h"
+#include "platform/sys/Processo.h"
 #include "schema/RegistroTabelas.h"
 #include "support/FilhoMorto.h"
 
@@ -541,6 +542,43 @@ TEST_F(BackupBanco, RestauracaoZip_SoOMembroDaTabela) {
     EXPECT_TRUE(ExecutaRestauracao(itens, dia, FormatoBackup::Zip).ok());
     EXPECT_EQ(Rede("select count(*) from cliente"), QStringList{"3"});
     EXPECT_EQ(Rede("select count(*) from usuario"), QStringList{"2"});
+}
+
+// A backup of an earlier version (the dump tool's own file, without the
+// check line) still restores; the same file cut short does not.
+TEST_F(BackupBanco, ScriptDaFerramentaDeVersaoAnterior_Restaura) {
+    const QList<ItemBackup> itens{{QStringLiteral("Clientes"), QStringLiteral("cliente"), u'R'}};
+    QDir().mkpath(pastaDia());
+    const QString arquivo = pastaDia() + "/cliente.sql";
+    {
+        const auto& p = proceda->ZelvarRede;
+        ArquivoOpcoesMariaDb conta(p.usuario(), p.senha(), p.host() == u"localhost" ? p.socket() : QString(),
+                                   p.host() == u"localhost" ? QString() : p.host(), p.porta());
+        const ResultadoProcesso r = ExecutaProcesso(
+            QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")),
+            {conta.argumento(), QStringLiteral("-c"), QStringLiteral("--result-file=") + arquivo, rede->nome(),
+             QStringLiteral("cliente")});
+        ASSERT_TRUE(r.sucesso()) << r.erros.toStdString();
+    }
+    // Texts and blobs byte for byte (that tool prints a FLOAT with six digits).
+    const QString textos = QStringLiteral("select concat(count(*), '#', md5(group_concat(concat_ws('|', hex(nome),"
+                                          " hex(obs), hex(foto), hex(bin), hex(latino), data, momento) order by recno)))"
+                                          " from cliente");
+    const QStringList antes = Rede(textos);
+    rede->executa("delete from cliente");
+    ResultadoBackup r = ExecutaRestauracao(itens, pastaDia(), FormatoBackup::Script);
+    ASSERT_TRUE(r.ok()) << r.falhas.join("\n").toStdString();
+    EXPECT_EQ(Rede(textos), antes);
+
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray texto = f.readAll();
+    f.resize(texto.indexOf("-- Dump completed"));
+    f.close();
+    rede->executa("delete from cliente");
+    r = ExecutaRestauracao(itens, pastaDia(), FormatoBackup::Script);
+    EXPECT_EQ(r.falhas, QStringList{"cliente: arquivo incompleto"});
+    EXPECT_EQ(Rede("select count(*) from cliente"), QStringList{"0"});
 }
 
 // A second workstation posts sales (a header and its lines in one unit)
