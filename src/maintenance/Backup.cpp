@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -436,9 +435,11 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
 QString RetomaRestauracaoInterrompida() {
     // What a killed run left in the program's own folder: option files with
     // the account's password, unpacked scripts.
-    const QString trabalho = CaminhoPrograma(QStringLiteral("\\tmp\\copia"));
+    // (Without a program folder the path would land in the system's /tmp.)
+    const QString trabalho =
+        PastaSistema.trimmed().isEmpty() ? QString() : CaminhoPrograma(QStringLiteral("\\tmp\\copia"));
     QDir d(trabalho);
-    if (d.exists())
+    if (!trabalho.isEmpty() && d.exists())
         for (const QString& nome : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) d.remove(nome);
     if (!FormProceda) return QString();
     const QStringList avisos = RetomaRestauracoes({&FormProceda->ZelvarRede, &FormProceda->ZelvarLocal});

@@ -1,5 +1,6 @@
 #include "maintenance/CopiaTabelas.h"
 
+#include "core/Globais.h"
 #include "core/Variaveis.h"
 #include "platform/db/BloqueioNomeado.h"
 #include "platform/db/Citacao.h"
@@ -139,6 +140,7 @@ bool CriaPastaPrivada(const QString& pasta) {
 }
 
 QString PastaTrabalhoBackup() {
+    if (PastaSistema.trimmed().isEmpty()) return QString();
     const QString pasta = CaminhoPrograma(QStringLiteral("\\tmp\\copia"));
     return CriaPastaPrivada(pasta) ? pasta : QString();
 }
