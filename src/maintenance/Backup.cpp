@@ -363,7 +363,6 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
             arquivo = extraido;
         }
         if (erro.isEmpty()) {
-            RegistraLog(QStringLiteral("Restauração"), item.tabela);
             const auto conta = ContaDe(*b.vivo, trabalho);
             OpcoesProcesso op = OpcoesFerramenta(andamento);
             op.arquivoEntrada = arquivo;
@@ -429,6 +428,9 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
         trocados << s;
     }
     r.feitas = int(itens.size());
+    // Logged once the tables are in place: the month's log may be one of
+    // them, and rows written into the table it replaced would go with it.
+    for (const ItemBackup& item : itens) RegistraLog(QStringLiteral("Restauração"), item.tabela);
     return r;
 }
 

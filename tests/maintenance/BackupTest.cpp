@@ -7,6 +7,7 @@
 
 #include "common/CargaServidor.h"
 #include "core/Arquivos.h"
+#include "core/RegistroLog.h"
 #include "core/CatalogoBackup.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CopiaTabelas.h"
@@ -579,6 +580,22 @@ TEST_F(BackupBanco, ScriptDaFerramentaDeVersaoAnterior_Restaura) {
     r = ExecutaRestauracao(itens, pastaDia(), FormatoBackup::Script);
     EXPECT_EQ(r.falhas, QStringList{"cliente: arquivo incompleto"});
     EXPECT_EQ(Rede("select count(*) from cliente"), QStringList{"0"});
+}
+
+// The month's activity log restored with the rest: the restore's own rows
+// land in the restored log, not in the table it replaced.
+TEST_F(BackupBanco, LogDoMesRestaurado_GuardaAsLinhasDaRestauracao) {
+    RegistraLog(QStringLiteral("Teste"), QStringLiteral("antes"));
+    const QString lg = Valor(QStringLiteral(
+        "select table_name from information_schema.tables where table_schema=database() and table_name like 'lg%' limit 1"));
+    ASSERT_FALSE(lg.isEmpty());
+    const QList<ItemBackup> itens{{QStringLiteral("Log"), lg, u'R'}};
+    ASSERT_TRUE(ExecutaBackup(itens, pastaDia(), FormatoBackup::Script).ok());
+    RegistraLog(QStringLiteral("Teste"), QStringLiteral("depois"));
+    const ResultadoBackup r = ExecutaRestauracao(itens, pastaDia(), FormatoBackup::Script);
+    ASSERT_TRUE(r.ok()) << r.falhas.join("\n").toStdString();
+    EXPECT_EQ(Log(QStringLiteral("Teste")), QStringList{"antes"});
+    EXPECT_EQ(Log(QStringLiteral("Restauração")), QStringList{lg});
 }
 
 // A second workstation posts sales (a header and its lines in one unit)
