@@ -385,9 +385,20 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
         if (!b.tabelas.contains(item.tabela)) b.tabelas << item.tabela;
         if (andamento) andamento(++n, int(itens.size()));
     }
-    if (r.falhas.isEmpty())
+    QStringList servidores;
+    for (auto& b : bancos)
+        if (!servidores.contains(b->servidor)) servidores << b->servidor;
+    for (const QString& s : servidores) {
+        if (!r.falhas.isEmpty()) break;
+        QStringList nomes;
+        Conexao* controle = nullptr;
         for (auto& b : bancos)
-            if (!MarcaRestauracaoConferida(*b->controle, b->banco)) falha(b->banco, b->controle->erro().mensagem);
+            if (b->servidor == s) {
+                nomes << b->banco;
+                if (!controle) controle = b->controle.get();
+            }
+        if (!MarcaRestauracaoConferida(*controle, nomes)) falha(nomes.first(), controle->erro().mensagem);
+    }
     if (!r.falhas.isEmpty()) {
         RegistraLog(QStringLiteral("Restauração"), UsuarioLogado + QStringLiteral(" restauração não feita\r\n") +
                                                       r.falhas.join(QStringLiteral("\r\n")));
@@ -396,9 +407,6 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
 
     // The swap: one RENAME TABLE per server holding every table of its
     // databases.  A server that fails undoes the ones before it.
-    QStringList servidores;
-    for (auto& b : bancos)
-        if (!servidores.contains(b->servidor)) servidores << b->servidor;
     QStringList trocados;
     for (const QString& s : servidores) {
         QList<QPair<QString, QStringList>> lista;

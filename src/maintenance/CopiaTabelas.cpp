@@ -441,9 +441,18 @@ bool ConfereTabelaRestaurada(Conexao& controle, const QString& banco, const QStr
     return true;
 }
 
-bool MarcaRestauracaoConferida(Conexao& controle, const QString& banco) {
-    return controle.executa(QStringLiteral("UPDATE %1.%2 SET estado='conferida'")
-                                .arg(Crase(BancoRestauracao(banco)), QLatin1String(TabelaMarcaRestauracao)));
+bool MarcaRestauracaoConferida(Conexao& controle, const QStringList& bancos) {
+    // One statement for every database of the server: a kill cannot leave
+    // one of them to be finished and another to be undone.
+    QStringList tabelas, sets;
+    for (int i = 0; i < bancos.size(); ++i) {
+        tabelas << QStringLiteral("%1.%2 m%3").arg(Crase(BancoRestauracao(bancos[i])),
+                                                   QLatin1String(TabelaMarcaRestauracao)).arg(i);
+        sets << QStringLiteral("m%1.estado='conferida'").arg(i);
+    }
+    return bancos.isEmpty() ||
+           controle.executa(QStringLiteral("UPDATE ") + tabelas.join(QStringLiteral(", ")) + QStringLiteral(" SET ") +
+                            sets.join(QStringLiteral(", ")));
 }
 
 namespace {

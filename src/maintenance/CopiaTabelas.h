@@ -87,8 +87,9 @@ bool PreparaBancoRestauracao(Conexao& controle, const QString& banco, QString* e
 // line.  False with what differs.
 bool ConfereTabelaRestaurada(Conexao& controle, const QString& banco, const QString& tabela,
                              const ConferenciaScript& esperado, QString* erro);
-// Every table checked: the marker says so (a later start finishes the swap).
-bool MarcaRestauracaoConferida(Conexao& controle, const QString& banco);
+// Every table checked: the markers of the server's databases say so (a
+// later start finishes the swap).
+bool MarcaRestauracaoConferida(Conexao& controle, const QStringList& bancos);
 // One RENAME TABLE on the server: each live table to the holding database,
 // each restored one into its place.  `bancos` maps a live database to its
 // tables.  All or nothing, as the server does it.
