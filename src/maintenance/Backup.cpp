@@ -1,4 +1,5 @@
 #include "maintenance/Backup.h"
+#include "maintenance/CopiaTabelas.h"
 
 #include "common/CargaServidor.h"
 #include "core/Conversoes.h"
@@ -12,13 +13,16 @@
 #include "platform/db/Conexao.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Processo.h"
+#include "core/Variaveis.h"
+#include "platform/db/BloqueioNomeado.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
+
+#include <map>
 
 bool LeLinhaCatalogoBackup(const QString& linha, LinhaCatalogoBackup& lida) {
     const int abre = linha.indexOf(u'(');
@@ -29,6 +33,9 @@ bool LeLinhaCatalogoBackup(const QString& linha, LinhaCatalogoBackup& lida) {
     if (abre < 0 || fecha < 0 || colA < 0 || colF < 0 || arroba < 0 || arroba + 1 >= linha.size()) return false;
     lida.descricao = linha.mid(abre + 1, fecha - abre - 1).trimmed();
     lida.tabela = linha.mid(colA + 1, colF - colA - 1).trimmed().toLower();
+    // A per-machine table stands as "<n>" after its base: this machine's own
+    // table is the one in the database.
+    lida.tabela.replace(QLatin1String("<n>"), NumeroMaquina.trimmed().toLower());
     lida.local = linha.at(arroba + 1).toUpper();
     lida.site = linha.contains(QLatin1String("Site"));
     return IdentificadorSqlValido(lida.tabela);
@@ -104,10 +111,24 @@ QString Extensao(FormatoBackup formato) {
 
 // The account of the connection in an option file; by socket when the
 // connection goes by socket.
-std::unique_ptr<ArquivoOpcoesMariaDb> ContaDe(const Conexao& c) {
+std::unique_ptr<ArquivoOpcoesMariaDb> ContaDe(const Conexao& c, const QString& pasta) {
     const bool porSocket = !c.socket().isEmpty() && c.host() == u"localhost";
     return std::make_unique<ArquivoOpcoesMariaDb>(c.usuario(), c.senha(), porSocket ? c.socket() : QString(),
-                                                  porSocket ? QString() : c.host(), porSocket ? 0 : c.porta());
+                                                  porSocket ? QString() : c.host(), porSocket ? 0 : c.porta(), pasta);
+}
+
+// What the client said about a load that failed: its error lines only.  It
+// echoes the failing statement too, which may hold a megabyte of the
+// table's rows (passwords kept in clear among them): neither the message
+// box nor the activity log gets that.
+QString ErroDaCarga(const ResultadoProcesso& p) {
+    const QString saida = SaidaDe(p);
+    QStringList erros;
+    for (const QString& l : saida.split(u'\n', Qt::SkipEmptyParts))
+        if (l.startsWith(QLatin1String("ERROR"))) erros << l.trimmed().left(300);
+    if (!erros.isEmpty()) return erros.join(u' ');
+    if (saida.isEmpty()) return QStringLiteral("falha da carga");
+    return saida.section(u'\n', -1).trimmed().left(300);
 }
 
 OpcoesProcesso OpcoesFerramenta(const AndamentoBackup& andamento) {
@@ -166,39 +187,36 @@ QString ArquivoBackup(const QString& pasta, const QString& tabela, FormatoBackup
 ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
                               const AndamentoBackup& andamento) {
     ResultadoBackup r;
-    const QString dump = LocalizaFerramenta(ProgramaDumpMariaDb);
-    if (dump.isEmpty() && !itens.isEmpty()) {
-        r.ferramentaAusente = true;
-        r.ferramenta = ProgramaDumpMariaDb;
+    // A folder made here is the owner's alone; one the user chose keeps its
+    // modes (the files in it are 0600 all the same).
+    if (QFileInfo(pasta).isDir() ? false : !CriaPastaPrivada(pasta)) {
+        for (const ItemBackup& item : itens) r.falhas << item.tabela + QStringLiteral(": não foi possível criar ") + pasta;
         return r;
     }
-    QDir().mkpath(pasta);
-    // MyISAM tables of older databases get no snapshot from a transaction:
-    // those are read under a table lock instead.
-    QHash<QChar, QHash<QString, QString>> motores;
+    const QString trabalho = formato == FormatoBackup::Zip ? PastaTrabalhoBackup() : pasta;
+    // Each database is read from one snapshot, taken before its first
+    // table: a sale and its lines are copied as they stood at one moment.
+    std::map<QChar, std::unique_ptr<InstantaneoBanco>> instantaneos;
     int n = 0;
     for (const ItemBackup& item : itens) {
-        Conexao& c = ConexaoDoLocal(item.local);
-        if (!motores.contains(item.local)) motores.insert(item.local, TabelasDoBanco(c));
-        const bool myisam =
-            motores.value(item.local).value(item.tabela).compare(QLatin1String("MyISAM"), Qt::CaseInsensitive) == 0;
-        RegistraLog(QStringLiteral("Backup"), item.tabela);
-        const QString sql = JuntaCaminho(pasta, item.tabela + QStringLiteral(".sql"));
-        const QString destino = ArquivoBackup(pasta, item.tabela, formato);
+        auto& inst = instantaneos[item.local];
         QString erro;
-        {
-            const auto conta = ContaDe(c);
-            const QStringList args{conta->argumento(),
-                                   myisam ? QStringLiteral("--lock-tables") : QStringLiteral("--single-transaction"),
-                                   QStringLiteral("--quick"), QStringLiteral("-c"),
-                                   QStringLiteral("--result-file=") + sql, c.banco(), item.tabela};
-            const ResultadoProcesso p = conta->valido() ? ExecutaProcesso(dump, args, OpcoesFerramenta(andamento))
-                                                        : ResultadoProcesso{};
-            if (!p.sucesso()) erro = SaidaDe(p).isEmpty() ? QStringLiteral("falha da cópia") : SaidaDe(p);
+        if (!inst) {
+            inst = std::make_unique<InstantaneoBanco>(ConexaoDoLocal(item.local));
+            if (!inst->abre()) erro = inst->erro();
+        } else if (!inst->erro().isEmpty()) {
+            erro = inst->erro();
         }
+        RegistraLog(QStringLiteral("Backup"), item.tabela);
+        const QString sql = JuntaCaminho(trabalho.isEmpty() ? pasta : trabalho, item.tabela + QStringLiteral(".sql"));
+        const QString destino = ArquivoBackup(pasta, item.tabela, formato);
+        if (erro.isEmpty() && trabalho.isEmpty()) erro = QStringLiteral("pasta de trabalho indisponível");
+        if (erro.isEmpty()) (void)inst->copia(item.tabela, sql, &erro);
         if (erro.isEmpty() && formato == FormatoBackup::Zip) {
             QFile::remove(destino);
-            if (!CompactaArquivo(sql, destino)) erro = QStringLiteral("não foi possível gravar ") + destino;
+            if (!CompactaArquivo(sql, destino) ||
+                !QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                erro = QStringLiteral("não foi possível gravar ") + destino;
             QFile::remove(sql);
         }
         if (erro.isEmpty()) {
@@ -210,6 +228,7 @@ ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pas
         }
         if (andamento) andamento(++n, int(itens.size()));
     }
+    instantaneos.clear();
     if (!r.falhas.isEmpty()) {
         RegistraLog(QStringLiteral("Backup"), UsuarioLogado + QStringLiteral(" backup não concluído\r\n") +
                                                   r.falhas.join(QStringLiteral("\r\n")));
@@ -231,8 +250,24 @@ QStringList OutrosUsuariosAtivos() {
                       &FormProceda->ZelvarRede);
 }
 
+namespace {
+
+// The tables of a restore in one database, and the link the restore does
+// its work on (its lock held there for the whole run).
+struct BancoRestaurado {
+    Conexao* vivo = nullptr;
+    QString banco;
+    QString servidor;
+    std::unique_ptr<Conexao> controle;
+    std::unique_ptr<BloqueioNomeado> trava;
+    QStringList tabelas;
+    bool preparado = false;
+};
+
+} // namespace
+
 ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
-                                   const AndamentoBackup& andamento) {
+                                   const AndamentoBackup& andamento, const std::function<void(const QString&)>& observador) {
     ResultadoBackup r;
     if (itens.isEmpty()) return r;
     const QString cliente = LocalizaFerramenta(ProgramaClienteMariaDb);
@@ -249,37 +284,177 @@ ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString
                                                       ativos.join(QStringLiteral(", ")));
         return r;
     }
-    QTemporaryDir extraidos;
+    const auto falha = [&](const QString& tabela, const QString& erro) {
+        r.falhas << tabela + QStringLiteral(": ") + erro;
+    };
+    const QString trabalho = PastaTrabalhoBackup();
+    if (trabalho.isEmpty()) {
+        falha(itens.first().tabela, QStringLiteral("pasta de trabalho indisponível"));
+        return r;
+    }
+
+    // The databases, each on a link of the restore's own.
+    std::vector<std::unique_ptr<BancoRestaurado>> bancos;
+    QHash<QChar, BancoRestaurado*> doLocal;
+    for (const ItemBackup& item : itens) {
+        if (doLocal.contains(item.local)) continue;
+        Conexao& vivo = ConexaoDoLocal(item.local);
+        auto b = std::make_unique<BancoRestaurado>();
+        b->vivo = &vivo;
+        b->banco = vivo.banco().trimmed().toLower();
+        b->controle = std::make_unique<Conexao>(QStringLiteral("Restauracao"));
+        b->controle->copiaParametrosDe(vivo);
+        if (!b->controle->conecta() ||
+            !b->controle->executa(QStringLiteral("SET SESSION lock_wait_timeout=120"))) {
+            falha(item.tabela, b->controle->erro().mensagem);
+            return r;
+        }
+        b->servidor = IdentidadeServidor(*b->controle);
+        BancoRestaurado* mesmo = nullptr;
+        for (auto& outro : bancos)
+            if (outro->servidor == b->servidor && outro->banco == b->banco) mesmo = outro.get();
+        if (mesmo) {
+            doLocal.insert(item.local, mesmo);
+            continue;
+        }
+        if (observador) b->controle->setObservador(observador);
+        b->trava = std::make_unique<BloqueioNomeado>(*b->controle, NomeTravaRestauracao(b->banco), 0);
+        if (!b->trava->obtido()) {
+            falha(item.tabela, QStringLiteral("outra restauração deste banco está em andamento"));
+            return r;
+        }
+        doLocal.insert(item.local, b.get());
+        bancos.push_back(std::move(b));
+    }
+    // Whatever this run leaves, however it fails.
+    struct Limpeza {
+        std::vector<std::unique_ptr<BancoRestaurado>>& bancos;
+        bool ativa = true;
+        ~Limpeza() {
+            if (!ativa) return;
+            for (auto& b : bancos)
+                if (b->preparado) LimpaBancosRestauracao(*b->controle, b->banco);
+        }
+    } limpeza{bancos};
+    for (auto& b : bancos) {
+        QString erro;
+        if (!PreparaBancoRestauracao(*b->controle, b->banco, &erro)) {
+            falha(b->banco, erro);
+            return r;
+        }
+        b->preparado = true;
+    }
+
+    // Every table loaded into the scratch database and checked there; the
+    // live tables are not touched yet.
     int n = 0;
     for (const ItemBackup& item : itens) {
-        Conexao& c = ConexaoDoLocal(item.local);
+        BancoRestaurado& b = *doLocal.value(item.local);
         QString arquivo = ArquivoBackup(pasta, item.tabela, formato);
         QString erro;
+        QString extraido;
         if (formato == FormatoBackup::Zip) {
             // Only the table's own member is taken from the archive.
             const QString membro = item.tabela + QStringLiteral(".sql");
-            if (!extraidos.isValid() || ExtraiZip(arquivo, extraidos.path(), membro) != 1)
+            extraido = JuntaCaminho(trabalho, membro);
+            QFile::remove(extraido);
+            if (ExtraiZip(arquivo, trabalho, membro) != 1)
                 erro = QStringLiteral("arquivo ") + arquivo + QStringLiteral(" sem ") + membro;
-            arquivo = extraidos.filePath(membro);
+            arquivo = extraido;
         }
         if (erro.isEmpty()) {
-            RegistraLog(QStringLiteral("Restauração"), item.tabela);
-            const auto conta = ContaDe(c);
+            const auto conta = ContaDe(*b.vivo, trabalho);
             OpcoesProcesso op = OpcoesFerramenta(andamento);
             op.arquivoEntrada = arquivo;
-            const ResultadoProcesso p =
-                conta->valido() ? ExecutaProcesso(cliente, {conta->argumento(), c.banco()}, op) : ResultadoProcesso{};
-            if (!p.sucesso()) erro = SaidaDe(p).isEmpty() ? QStringLiteral("falha da carga") : SaidaDe(p);
+            // The session the program creates its tables with: the widest
+            // ones are refused under the server's strict InnoDB mode.
+            const QStringList args{conta->argumento(),
+                                   QStringLiteral("--init-command=SET SESSION innodb_strict_mode=OFF, "
+                                                  "sql_mode='NO_ENGINE_SUBSTITUTION'"),
+                                   QStringLiteral("--max-allowed-packet=1073741824"), BancoRestauracao(b.banco)};
+            const ResultadoProcesso p = conta->valido() ? ExecutaProcesso(cliente, args, op) : ResultadoProcesso{};
+            if (!p.sucesso()) erro = ErroDaCarga(p);
         }
-        if (formato == FormatoBackup::Zip) QFile::remove(arquivo);
-        if (erro.isEmpty()) ++r.feitas;
-        else r.falhas << item.tabela + QStringLiteral(": ") + erro;
+        if (erro.isEmpty())
+            (void)ConfereTabelaRestaurada(*b.controle, b.banco, item.tabela, LeConferencia(arquivo), &erro);
+        if (!extraido.isEmpty()) QFile::remove(extraido);
+        if (!erro.isEmpty()) {
+            falha(item.tabela, erro);
+            break;
+        }
+        if (!b.tabelas.contains(item.tabela)) b.tabelas << item.tabela;
         if (andamento) andamento(++n, int(itens.size()));
     }
-    if (!r.falhas.isEmpty())
-        RegistraLog(QStringLiteral("Restauração"), UsuarioLogado + QStringLiteral(" restauração não concluída\r\n") +
+    QStringList servidores;
+    for (auto& b : bancos)
+        if (!servidores.contains(b->servidor)) servidores << b->servidor;
+    for (const QString& s : servidores) {
+        if (!r.falhas.isEmpty()) break;
+        QStringList nomes;
+        Conexao* controle = nullptr;
+        for (auto& b : bancos)
+            if (b->servidor == s) {
+                nomes << b->banco;
+                if (!controle) controle = b->controle.get();
+            }
+        if (!MarcaRestauracaoConferida(*controle, nomes)) falha(nomes.first(), controle->erro().mensagem);
+    }
+    if (!r.falhas.isEmpty()) {
+        RegistraLog(QStringLiteral("Restauração"), UsuarioLogado + QStringLiteral(" restauração não feita\r\n") +
                                                       r.falhas.join(QStringLiteral("\r\n")));
+        return r;
+    }
+
+    // The swap: one RENAME TABLE per server holding every table of its
+    // databases.  A server that fails undoes the ones before it.
+    QStringList trocados;
+    for (const QString& s : servidores) {
+        QList<QPair<QString, QStringList>> lista;
+        Conexao* controle = nullptr;
+        for (auto& b : bancos)
+            if (b->servidor == s) {
+                lista.append({b->banco, b->tabelas});
+                if (!controle) controle = b->controle.get();
+            }
+        QString erro;
+        if (!TrocaTabelasRestauradas(*controle, lista, &erro)) {
+            falha(lista.first().first, QStringLiteral("troca das tabelas: ") + erro);
+            for (const QString& feito : trocados)
+                for (auto& b : bancos)
+                    if (b->servidor == feito) {
+                        QString e;
+                        if (!DesfazTroca(*b->controle, {{b->banco, b->tabelas}}, &e)) {
+                            // Left for the next start, which finishes the swap.
+                            limpeza.ativa = false;
+                            falha(b->banco, QStringLiteral("troca não desfeita: ") + e);
+                        }
+                    }
+            RegistraLog(QStringLiteral("Restauração"), UsuarioLogado + QStringLiteral(" restauração não feita\r\n") +
+                                                          r.falhas.join(QStringLiteral("\r\n")));
+            return r;
+        }
+        trocados << s;
+    }
+    r.feitas = int(itens.size());
+    // Logged once the tables are in place: the month's log may be one of
+    // them, and rows written into the table it replaced would go with it.
+    for (const ItemBackup& item : itens) RegistraLog(QStringLiteral("Restauração"), item.tabela);
     return r;
+}
+
+QString RetomaRestauracaoInterrompida() {
+    // What a killed run left in the program's own folder: option files with
+    // the account's password, unpacked scripts.
+    // (Without a program folder the path would land in the system's /tmp.)
+    const QString trabalho =
+        PastaSistema.trimmed().isEmpty() ? QString() : CaminhoPrograma(QStringLiteral("\\tmp\\copia"));
+    QDir d(trabalho);
+    if (!trabalho.isEmpty() && d.exists())
+        for (const QString& nome : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) d.remove(nome);
+    if (!FormProceda) return QString();
+    const QStringList avisos = RetomaRestauracoes({&FormProceda->ZelvarRede, &FormProceda->ZelvarLocal});
+    for (const QString& a : avisos) RegistraLog(QStringLiteral("Restauração"), a);
+    return avisos.join(QStringLiteral("\r\n"));
 }
 
 bool GravaMarcaRestauracao(const QString& base) {

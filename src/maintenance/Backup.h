@@ -4,15 +4,17 @@
 // form (TBackupArq: "<base>/Backup/<yyyymmdd>/<table>.zip" holding the one
 // member "<table>.sql").
 //
-// Each table is written by mariadb-dump and loaded back by the mariadb
-// client, started without a shell, one after the other, each waited for and
-// its exit code and standard error read.  The account goes in a 0600 option
-// file, never on the command line.  A table lives in the database of its
-// catalogue line: the shared one for "@R", this machine's own for "@L".
-//
-// Dumps are consistent per table, not across tables: a restore over a
-// database that other users are working on would mix their new rows with old
-// ones, so it is refused while any other user has been active within the
+// The program writes each table's script itself, every table of a database
+// from one snapshot of it (a sale and its lines as they stood together), the
+// files readable by their owner only (0600, in 0700 folders).  A restore
+// loads the scripts with the mariadb client into a scratch database, with
+// the session the program creates its tables with, checks each table
+// against the rows and checksum its script recorded, and only then puts
+// them in place of the live ones with one RENAME TABLE: it is whole or it
+// did not happen.  A kill halfway is sorted out at the next start
+// (RetomaRestauracaoInterrompida).  The client gets the account in a 0600
+// option file in the program's own 0700 folder, never on the command line.
+// A restore is refused while any other user has been active within the
 // presence limit.
 
 #include <QDate>
@@ -95,9 +97,17 @@ ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pas
 QStringList OutrosUsuariosAtivos();
 
 // Loads the tables' files from the folder into their databases, refused
-// (nothing loaded) while another user is active.
+// (nothing loaded) while another user is active.  All tables or none: on
+// any failure `falhas` names the table and the live data are as they were
+// (`feitas` 0).  `observador` sees each statement of the restore's own links.
 ResultadoBackup ExecutaRestauracao(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
-                                   const AndamentoBackup& andamento = {});
+                                   const AndamentoBackup& andamento = {},
+                                   const std::function<void(const QString&)>& observador = {});
+
+// At the start: removes what a killed backup or restore left in the
+// program's folder and finishes or undoes a restore a kill interrupted.
+// The text to tell the user (empty when there was none).
+QString RetomaRestauracaoInterrompida();
 
 // After a restore: the marker "<base>/restaura.txt" that makes the next
 // start run the version fix-ups.

@@ -1,4 +1,5 @@
 #include "shell/Inicio.h"
+#include "maintenance/Backup.h"
 
 #include "common/VerificacoesNegocio.h"
 #include "common/telas/TelasBase.h"
@@ -172,6 +173,11 @@ bool PreparaInicio(int* codigo) {
         return false;
     }
     Avanca();
+
+    // A backup restore that a kill stopped halfway: finished or undone now,
+    // before anything reads or changes a table, and the user told which.
+    if (const QString aviso = RetomaRestauracaoInterrompida(); !aviso.isEmpty())
+        Mensagem(aviso, QStringLiteral("Atenção"), QStringLiteral("OK"));
 
     // The folder guard
     if (PastaProibida(FormProceda->DiretorioControl)) {

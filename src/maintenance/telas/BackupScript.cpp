@@ -1,4 +1,5 @@
 #include "maintenance/telas/BackupScript.h"
+#include "maintenance/CopiaTabelas.h"
 #include "common/telas/RotinasTela.h"
 
 #include "common/CargaServidor.h"
@@ -187,7 +188,9 @@ void TBackupScript::Prepara(const QString& tipo, const QString& base) {
     DataServidor();
     dia_ = DataHoje.isValid() ? DataHoje : QDate::currentDate();
     const QString doDia = PastaBackupDoDia(base_, formato_, dia_);
-    QDir().mkpath(doDia);
+    // The shop's whole database goes in here: only its owner may enter.
+    (void)CriaPastaPrivada(PastaRaizBackup(base_, formato_));
+    (void)CriaPastaPrivada(doDia);
     MudaPasta(doDia);
     pintado_ = false;
     primeiraFeita_ = false;
@@ -492,10 +495,13 @@ void TBackupScript::executaRestauracao() {
         Box->clear();
         itens_.clear();
     }
-    if (!r.falhas.isEmpty()) {
-        Mensagem(inicio() + QStringLiteral(", não foi possível restaurar: ") + r.falhas.join(QStringLiteral("; ")),
+    if (!r.falhas.isEmpty() || r.feitas == 0) {
+        // Nothing was put in place: the current data stand as they were.
+        Mensagem(inicio() + QStringLiteral(", a restauração não foi feita e os arquivos atuais continuam como "
+                                           "estavam. Não foi possível restaurar: ") +
+                     r.falhas.join(QStringLiteral("; ")),
                  QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
-        if (r.feitas == 0) return;
+        return;
     }
     if (formato_ == FormatoBackup::Zip) {
         GravaMarcaRestauracao(base_);

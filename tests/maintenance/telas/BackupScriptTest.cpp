@@ -58,10 +58,12 @@ protected:
         ProgramaClienteMariaDb = QStringLiteral("mariadb");
         AmbienteLogin::TearDown();
     }
+    // Tables copied: the program writes each table itself and logs it.
     int execucoes() const {
-        QFile f(registro);
-        if (!f.open(QIODevice::ReadOnly)) return 0;
-        return int(f.readAll().count('\n'));
+        int n = 0;
+        for (const QString& d : Log(QStringLiteral("Backup")))
+            if (!d.contains(u' ')) ++n;
+        return n;
     }
     QString base() const { return pasta.path(); }
     QString doDia(const QString& raiz = QStringLiteral("backupScp")) const {
@@ -108,6 +110,8 @@ TEST_F(TelaBackup, CopiaManual_ArquivosDoDiaECarimbo_ECaptura) {
 // A workstation that is not the backup machine, without tables of its own:
 // the scheduled job has nothing to copy, starts no tool and still stamps.
 TEST_F(TelaBackup, Programado_ListaVazia_CarimbaSemProcesso) {
+    // Its own per-machine tables are not in its database either.
+    NumeroMaquina = QStringLiteral("b1");
     proceda->IpServidor = QStringLiteral("10.0.0.1");
     IpMicro = QStringLiteral("10.0.0.5");
     MicroBackupRede = QStringLiteral("OUTRA");
@@ -191,6 +195,7 @@ TEST_F(TelaBackup, RestauracaoPeloFormulario) {
 // nothing to copy says so, writes nothing and stamps nothing, and the
 // heartbeat waits for the next day.
 TEST_F(TelaBackup, ZipProgramado_ListaVazia_MensagemSemArquivoNemCarimbo) {
+    NumeroMaquina = QStringLiteral("b1");
     proceda->IpServidor = QStringLiteral("10.0.0.1");
     IpMicro = QStringLiteral("10.0.0.5");
     UltimoBackup.clear();
@@ -236,6 +241,63 @@ TEST_F(TelaBackup, ZipRestauracao_ArquivoSumidoNomeadoENadaCarregado) {
     EXPECT_EQ(apresentador.pedidos()[2].texto, QStringLiteral("Atenção: ") + arquivo + QStringLiteral(" não encontrado, não Restaurado."));
     EXPECT_EQ(Rede("select count(*) from cliente"), QStringList{"0"});
     EXPECT_FALSE(QFile::exists(QDir(base()).filePath("restaura.txt")));
+}
+
+// A script that does not load: the form names the table, says the restore
+// was not made, never that it was done, and the live table stays.
+TEST_F(TelaBackup, RestauracaoComCargaFalha_NomeiaATabelaSemDizerEfetivado) {
+    {
+        TBackupScript copia;
+        copia.Prepara(QStringLiteral("1"), base());
+        copia.PrimeiraPintura();
+        copia.ExecutaBackupClick();
+    }
+    const QString arquivo = doDia() + QStringLiteral("/cliente.sql");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray sql = f.readAll();
+    f.close();
+    sql.replace("INSERT INTO `cliente`", "INSERT INTO `cliente` (nada) VALUES (1);\nINSERT INTO `cliente`");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(sql);
+    f.close();
+    rede->executa("update cliente set nome='VIVO'");
+
+    TBackupScript form;
+    form.Prepara(QStringLiteral("2"), base());
+    form.PrimeiraPintura();
+    form.MudaPasta(doDia());
+    form.Marca(QStringLiteral("cliente"), true);
+    form.Marca(QStringLiteral("usuario"), true);
+    apresentador.responde(QStringLiteral("SIM"));  // dangerous operation
+    apresentador.responde(QStringLiteral("SIM"));  // everybody out
+    form.ExecutaBackupClick();
+    EXPECT_TRUE(apresentador.algumContem("ANA, a restauração não foi feita")) << apresentador.textos().join(u'|').toStdString();
+    EXPECT_TRUE(apresentador.algumContem("cliente: ERROR")) << apresentador.textos().join(u'|').toStdString();
+    EXPECT_FALSE(apresentador.algumContem("efetivado"));
+    EXPECT_EQ(Rede("select distinct nome from cliente"), QStringList{"VIVO"});
+}
+
+// The folders of the day's copy and its files are the owner's alone.
+TEST_F(TelaBackup, PastasEArquivosSoDoDono) {
+    for (const char* classe : {"TBackupScript", "TBackupArq"}) {
+        SCOPED_TRACE(classe);
+        std::unique_ptr<TBackupScript> form(QLatin1String(classe) == u"TBackupArq" ? new TBackupArq : new TBackupScript);
+        form->Prepara(QStringLiteral("1"), base());
+        form->PrimeiraPintura();
+        form->ExecutaBackupClick();
+        const QString raiz = QLatin1String(classe) == u"TBackupArq" ? QStringLiteral("Backup") : QStringLiteral("backupScp");
+        for (const QString& pasta : {QDir(base()).filePath(raiz), doDia(raiz)})
+            EXPECT_EQ(QFile::permissions(pasta) & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)
+                << pasta.toStdString();
+        const QStringList arquivos = QDir(doDia(raiz)).entryList(QDir::Files);
+        EXPECT_GE(arquivos.size(), 3);
+        for (const QString& a : arquivos)
+            EXPECT_EQ(QFile::permissions(QDir(doDia(raiz)).filePath(a)) & 0x7777,
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+                << a.toStdString();
+    }
 }
 
 } // namespace backup_tela_teste
