@@ -135,8 +135,10 @@ public:
     QDoubleSpinBox *EdLarguraEtiqueta = nullptr, *EdAlturaEtiqueta = nullptr, *EdDistanciaColunas = nullptr,
                    *EdDistanciaLinhas = nullptr, *EdMargemTopo = nullptr, *EdMargemEsquerda = nullptr;
 
-protected:
+    // Esc and "Sair": a changed template is saved when the user says so.
     void reject() override;
+
+protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override;
 
 private:
