@@ -91,7 +91,7 @@ QDoubleSpinBox* Numero(QWidget* pai, const char* nome, double minimo, double max
     s->setRange(minimo, maximo);
     s->setDecimals(casas);
     s->setKeyboardTracking(false);
-    s->setMinimumWidth(70);
+    s->setMinimumWidth(64);
     return s;
 }
 
@@ -99,7 +99,9 @@ QComboBox* Lista(QWidget* pai, const char* nome, bool editavel = false) {
     auto* c = new QComboBox(pai);
     c->setObjectName(QLatin1String(nome));
     c->setEditable(editavel);
-    c->setMinimumWidth(90);
+    // Long field names must not widen the panel past the screen.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
     return c;
 }
 
@@ -281,7 +283,8 @@ TDesignerRelatorio::TDesignerRelatorio(const QString& base, const QString& arqui
     Campos = new QTreeWidget(divisor);
     Campos->setObjectName(QStringLiteral("Campos"));
     Campos->setHeaderLabel(QStringLiteral("Campos (duplo clique)"));
-    Campos->setMinimumWidth(170);
+    Campos->setMinimumWidth(150);
+    Campos->setMaximumWidth(260);
     connect(Campos, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* i) { ExecutaSemAborto([&] { CampoEscolhido(i); }); });
     // The page.
@@ -297,17 +300,24 @@ TDesignerRelatorio::TDesignerRelatorio(const QString& base, const QString& arqui
     auto* pl = new QVBoxLayout(paineis);
     pl->setContentsMargins(2, 2, 2, 2);
     pl->addWidget(montaPainelObjeto());
-    pl->addWidget(montaPainelPagina());
+    QWidget* pagina = montaPainelPagina();
+    pl->addWidget(pagina);
     pl->addStretch();
+    // Opened on a sheet of labels, the sheet's numbers are what the user
+    // came for: they go to the top of the panel.
+    if (designer_.etiquetas()) {
+        pagina->layout()->removeWidget(GbEtiquetas);
+        pl->insertWidget(0, GbEtiquetas);
+    }
     auto* rolagem = new QScrollArea(divisor);
     rolagem->setWidget(paineis);
     rolagem->setWidgetResizable(true);
-    rolagem->setMinimumWidth(300);
-    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setMinimumWidth(390);
+    rolagem->setMaximumWidth(420);
     divisor->setStretchFactor(0, 0);
     divisor->setStretchFactor(1, 1);
     divisor->setStretchFactor(2, 0);
-    divisor->setSizes({190, 820, 330});
+    divisor->setSizes({160, 800, 390});
     raiz->addWidget(divisor, 1);
     LbStatus = new QLabel(this);
     LbStatus->setObjectName(QStringLiteral("LbStatus"));
@@ -367,7 +377,8 @@ QWidget* TDesignerRelatorio::montaPainelObjeto() {
     f->addRow(QStringLiteral("Posição (px)"), posicao);
     CbFonte = new QFontComboBox(GbObjeto);
     CbFonte->setObjectName(QStringLiteral("CbFonte"));
-    CbFonte->setMinimumWidth(120);
+    CbFonte->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CbFonte->setMinimumContentsLength(12);
     f->addRow(QStringLiteral("Fonte"), CbFonte);
     auto* estilo = new QHBoxLayout;
     EdPontos = Numero(GbObjeto, "EdPontos", 4, 72, 1);
@@ -728,12 +739,22 @@ void TDesignerRelatorio::desenhaPagina() {
                 const double x = MmParaPixels(f.largura);
                 const double topo = topos_[size_t(b)] + AlturaTituloBanda;
                 auto* r = cena_->addRect(QRectF(0, topo, x, MmParaPixels(f.altura)), QPen(QColor(220, 80, 40), 1, Qt::DashLine));
-                r->setZValue(-0.5);
+                r->setZValue(0.5);
                 r->setData(0, b);
                 break;
             }
     }
     cena_->setSceneRect(QRectF(-10, -10, largura + 20, y + 20));
+    ajustaEscala();
+}
+
+void TDesignerRelatorio::ajustaEscala() {
+    // A page wider than the view is shown smaller, never larger: the whole
+    // width stays in sight on a laptop's screen.
+    const double largura = cena_->sceneRect().width();
+    const double cabe = Pagina->viewport()->width() - 4;
+    const double f = largura > 0 && cabe > 100 ? std::min(1.0, cabe / largura) : 1.0;
+    Pagina->setTransform(QTransform::fromScale(f, f));
 }
 
 void TDesignerRelatorio::preencheObjeto() {
@@ -787,6 +808,8 @@ void TDesignerRelatorio::preencheObjeto() {
     } else {
         GbObjeto->setTitle(QStringLiteral("Objeto"));
         for (QLineEdit* l : {EdNome, EdTexto, EdMascara}) l->clear();
+        CbCampo->clear();
+        CbConjunto->setCurrentText(QString());
     }
     if (temBanda) {
         const ElementoModelo& b = m.bandas[banda_].banda;
@@ -1063,6 +1086,7 @@ void TDesignerRelatorio::reject() {
 }
 
 bool TDesignerRelatorio::eventFilter(QObject* alvo, QEvent* evento) {
+    if (alvo == Pagina->viewport() && evento->type() == QEvent::Resize) ajustaEscala();
     if (alvo == Pagina->viewport() && evento->type() == QEvent::MouseButtonPress) {
         // A press on a band (not on an object) selects the band.
         const auto* e = static_cast<QMouseEvent*>(evento);

@@ -145,6 +145,7 @@ private:
     QWidget* montaPainelObjeto();
     QWidget* montaPainelPagina();
     void desenhaPagina();
+    void ajustaEscala();
     void preencheObjeto();
     void preenchePagina();
     void atualiza();

@@ -137,7 +137,6 @@ TEST_F(Designer, AFieldMovedWithTheMouseAndRetypedIsInTheNextPrint) {
     QString copia;
     QStringList campos;
     auto vigia = QuandoAberto<TDesignerRelatorio>([&](TDesignerRelatorio* d) {
-        SalvaCaptura(d, QStringLiteral("designer-relatorio"));
         for (int i = 0; i < d->Campos->topLevelItemCount(); ++i)
             for (int c = 0; c < d->Campos->topLevelItem(i)->childCount(); ++c)
                 campos << d->Campos->topLevelItem(i)->text(0) + u'.' + d->Campos->topLevelItem(i)->child(c)->text(0);
@@ -155,9 +154,18 @@ TEST_F(Designer, AFieldMovedWithTheMouseAndRetypedIsInTheNextPrint) {
         Arrasta(d, origem + a.bottomRight() - QPointF(1, 1), origem + a.bottomRight() - QPointF(101, 1));
         Arrasta(d, origem + QPointF(a.x() + 50, 7), origem + QPointF(a.x() + 50 - 318, 7));
         EXPECT_EQ(d->objetoSelecionado(), versao);
+        // The mouse is as exact as the page's scale on the screen; the
+        // numbers of the panel put it on the dot.
+        const QRectF arrastada = d->designer().modelo().bandas[rodape].objetos[versao].area();
+        EXPECT_NEAR(arrastada.x(), 100, 3);
+        EXPECT_NEAR(arrastada.width(), 200, 3);
+        EXPECT_EQ(arrastada.y(), 0);
+        d->EdX->setValue(100);
+        d->EdLargura->setValue(200);
         d->EdTexto->setText(QStringLiteral("CONFERIDO POR ZELVAR"));
         emit d->EdTexto->editingFinished();
         QApplication::processEvents();
+        SalvaCaptura(d, QStringLiteral("designer-relatorio"));
         d->BtSalvar->click();
         copia = d->designer().arquivoCopia();
         d->reject();
