@@ -27,6 +27,7 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -270,6 +271,50 @@ TEST_F(Designer, GoingBackToTheShippedTemplateDropsTheCopyAfterAskingAndAClosedD
     d.reject();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("deseja gravar as alterações")));
     EXPECT_TRUE(pasta_.le(QStringLiteral("fastreport/impressaomemo.xml")).contains("Rotulo1"));
+}
+
+TEST_F(Designer, TheKeyboardMovesResizesAndRemovesAndThePreviewShowsTheCallersRows) {
+    if (!preparado()) return;
+    IniciaModelosImpressao();
+    AtivaDbFrp(QStringLiteral("1"));
+    DbFrp()->Zq(1)->setSql(QStringLiteral("select forma from aviso"));
+    ASSERT_TRUE(DbFrp()->Zq(1)->abre());
+    TDesignerRelatorio d(QStringLiteral("impressaomemo"), QStringLiteral(":/reports/impressaomemo.xml"),
+                         pasta_.caminho(QStringLiteral("fastreport")));
+    ASSERT_TRUE(d.aberto());
+    d.show();
+    QApplication::processEvents();
+    const ModeloEditavel& m = d.designer().modelo();
+    const int operador = IndiceDe(m, 2, QStringLiteral("Operador"));
+    d.seleciona(2, operador);
+    d.Pagina->setFocus();
+    const auto tecla = [&](int k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, mod);
+        QApplication::sendEvent(d.Pagina, &e);
+        QApplication::processEvents();
+    };
+    tecla(Qt::Key_Right, Qt::ControlModifier);
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(m.bandas[2].objetos[operador].area(), QRectF(10, 1, 299, 14));
+    EXPECT_EQ(d.EdX->value(), 10.0) << "the panel follows";
+    tecla(Qt::Key_Delete);
+    EXPECT_EQ(IndiceDe(m, 2, QStringLiteral("Operador")), -1);
+    d.BtDesfazer->click();
+    QApplication::processEvents();
+    EXPECT_EQ(IndiceDe(d.designer().modelo(), 2, QStringLiteral("Operador")), operador);
+
+    QStringList textos;
+    auto vigia = QuandoAberto<TPreImprime>([&](TPreImprime* v) {
+        if (v->paginasPreparadas()) textos = v->paginasPreparadas()->textos(1);
+        v->reject();
+    });
+    d.BtVisualizar->click();
+    vigia.reset();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Aviso de teste do designer"))) << textos.join(u'|').toStdString();
+    apresentador_.responde(QStringLiteral("NAO"));
+    d.reject();
+    EXPECT_FALSE(QFile::exists(pasta_.caminho(QStringLiteral("fastreport/impressaomemo.xml")))) << "not saved on NAO";
 }
 
 // ---- the label sheet ------------------------------------------------------------------------
