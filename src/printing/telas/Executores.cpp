@@ -15,6 +15,7 @@
 #include "platform/sys/ListaImpressoras.h"
 #include "platform/ui/Formularios.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/telas/DesignerRelatorio.h"
 #include "printing/telas/Exportacao.h"
 #include "printing/telas/Visualizadores.h"
 
@@ -203,18 +204,22 @@ bool ImprimeFastReport(const QString& modelo, const QString& titulo1, const QStr
                  QStringLiteral("Atenção"), QStringLiteral("OK"));
         return false;
     }
-    if (titulo1 == u"DESIGNREPORT") {
-        Mensagem(UsuarioLogado + QStringLiteral(", o editor de modelos de relatório não está disponível neste "
-                                                "sistema; os modelos são editados como arquivos XML na pasta "
-                                                "fastreport !!!"),
-                 QStringLiteral("Atenção"), QStringLiteral("OK"));
-        return false;
-    }
     QString base = QFileInfo(modelo.trimmed().toLower()).fileName();
     if (base.endsWith(QStringLiteral(".fr3")) || base.endsWith(QStringLiteral(".xml")))
         base.chop(4);
     IniciaModelosImpressao();
     const QString arquivo = LocalizaModelo(base, JuntaCaminho(PastaPrograma(), QStringLiteral("fastreport")));
+    if (titulo1 == u"DESIGNREPORT") {
+        // The designer over the template (a new one when the name has none
+        // yet); the caller's data sets feed its field list and its preview.
+        if (base.isEmpty()) {
+            if (foco)
+                FocaCampo(foco, QStringLiteral("N"));
+            return false;
+        }
+        AbreDesignerRelatorio(base, arquivo);
+        return true;
+    }
     if (arquivo.isEmpty()) {
         if (foco)
             FocaCampo(foco, QStringLiteral("N"));

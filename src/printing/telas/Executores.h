@@ -43,7 +43,8 @@ TPreImprime* VisualizadorAtual();
 // queries and the value sets to the titles, and by mode previews ("" or "S",
 // modal), writes tablet pictures ("G") or prints copias copies.  False, with
 // the focus on `foco`, when the template cannot be had or a run is already
-// open.  The main title "DESIGNREPORT" opens no designer: it says so.
+// open.  The main title "DESIGNREPORT" opens the template designer instead
+// (DesignerRelatorio.h) and returns when it closes.
 bool ImprimeFastReport(const QString& modelo, const QString& titulo1, const QString& titulo2,
                        const QString& titulo3, QWidget* foco, const QString& modo, const QString& nomeTablet,
                        int copias);

@@ -5,6 +5,7 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/RotinasMovimento.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/telas/DesignerRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "products/GeracaoEtiquetas.h"
 #include "products/ListaEtiquetas.h"
@@ -127,11 +129,9 @@ TCodigoBarra::TCodigoBarra(QWidget* pai)
     fontes->addWidget(new QLabel(QStringLiteral("Tamanho Letra Preço"), padrao));
     fontes->addWidget(FontPreco);
     fp->addRow(fontes);
-    // The template designer is not part of this program yet.
-    ConfigForm = new QPushButton(QStringLiteral("Config Formulário (designer ainda não disponível)"), padrao);
+    ConfigForm = new QPushButton(QStringLiteral("Config Formulário"), padrao);
     ConfigForm->setObjectName(QStringLiteral("ConfigForm"));
     ConfigForm->setToolTip(QStringLiteral("Configurar formulário em arquivo"));
-    ConfigForm->setEnabled(false);
     fp->addRow(ConfigForm);
     paginas->addTab(padrao, QStringLiteral("Padrão"));
     auto* varios = new QWidget;
@@ -162,6 +162,7 @@ TCodigoBarra::TCodigoBarra(QWidget* pai)
     liga(BtEtiquetaSerial, &TCodigoBarra::BtEtiquetaSerialClick);
     liga(BtEtiquetaLimpar, &TCodigoBarra::BtEtiquetaLimparClick);
     liga(BtEtiquetaSaida, &TCodigoBarra::BtEtiquetaSaidaClick);
+    connect(ConfigForm, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { (void)ConfigFormClick(); }); });
 
     DbgEtiqueta->setConsulta(&Lista);
     DbgEtiqueta->setColunas({QStringLiteral("codigo"), QStringLiteral("codigofornecedor"), QStringLiteral("empresa"),
@@ -393,6 +394,52 @@ bool TCodigoBarra::imprimeModelo() {
                     TabelaConfigGrl + QStringLiteral(" limit 0,1"));
         ImprimeFastReport(modelo, titulo, EdImpressoraBarra->text(), FontSize->text(), BtEtiquetaSiga, QString(), QString(),
                           0);
+    }
+    AtivaDbFrp(QStringLiteral("0"));
+    showNormal();
+    return true;
+}
+
+bool TCodigoBarra::ConfigFormClick() {
+    Conexao& rede = FormProceda->ZelvarRede;
+    Consulta tipo(&rede);
+    AbreSql(tipo, rede, QStringLiteral("select nomeformulario,tituloformulario from impressaotipo where tituloformulario=") +
+                            Aspas(EdImpressoraBarra->text()));
+    if (!tipo.ativo() || tipo.vazio()) {
+        // The fixed label types are laid out by the program itself: there is
+        // no template of theirs to open.
+        Mensagem(UsuarioLogado + QStringLiteral(", o tipo de etiqueta ") + EdImpressoraBarra->text() +
+                     QStringLiteral(" não tem modelo de formulário cadastrado !!!"),
+                 QStringLiteral("Atenção"));
+        return false;
+    }
+    const QString modelo = tipo.campo(u"nomeformulario").comoTexto().trimmed();
+    InstalaBarrasModelo();
+    showMinimized();
+    AtivaDbFrp(QStringLiteral("1"));
+    if (TDbFrp* d = DbFrp()) {
+        AbreSql(*d->Zq(1), tmp(), QStringLiteral("select * from codbarra"));
+        AbreSql(*d->Zq(2), FormProceda->ZelvarLocal,
+                QStringLiteral("select ImpressoraBarra,TopoBarra,ImprimeNomeBarra,LeftBarra,AlturaRodape,DistanciaLinhas,"
+                               "AlturaEtiqueta,ComprimentoBarra,AlturaBarra,AlturaPapelBarra,imprimePreco,imprimeprecoacima,"
+                               "imprimeprecoabaixo,QtdeColunas,DistanciaBarras,ImprimePrecoDireitaBarra,etqfontepreco,"
+                               "etqfonte from ") +
+                    TabelaConfigGrl + QStringLiteral(" limit 0,1"));
+        // The rows are written with as many labels as the template prints
+        // side by side: the sheet's column count becomes the workstation's.
+        struct Desliga {
+            ~Desliga() { FolhaEtiquetasGravadaGancho = nullptr; }
+        } desliga;
+        FolhaEtiquetasGravadaGancho = [this](const FolhaEtiquetas& folha) {
+            if (!ExecutaSqlLocal(QStringLiteral("update ") + TabelaConfigGrl + QStringLiteral(" set QtdeColunas=") +
+                                 Aspas(QString::number(folha.colunas))))
+                return false;  // the executor has shown and logged the failure
+            config_.qtdeColunas = folha.colunas;
+            return true;
+        };
+        const bool aberto = ImprimeFastReport(modelo, QStringLiteral("DESIGNREPORT"), EdImpressoraBarra->text(),
+                                              FontSize->text(), BtEtiquetaSiga, QString(), QString(), 0);
+        if (!aberto) RegistraLog(QStringLiteral("Config Formulário"), QStringLiteral("modelo não aberto: ") + modelo);
     }
     AtivaDbFrp(QStringLiteral("0"));
     showNormal();

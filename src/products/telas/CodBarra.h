@@ -35,6 +35,10 @@ public:
     void BtEtiquetaSerialClick();
     void BtEtiquetaLimparClick();
     void BtEtiquetaSaidaClick();
+    // "Config Formulário": the label type's template in the designer, its
+    // sheet's column count kept as the workstation's; false when the type
+    // has no template (the user is told).
+    bool ConfigFormClick();
     // Writes the label rows of the list and lays out the sheet of the
     // workstation's label type (not shown); the caller owns it.
     std::unique_ptr<FolhaEtiqueta> MontaFolha();

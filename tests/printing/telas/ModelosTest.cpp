@@ -91,9 +91,6 @@ TEST_F(Modelos, RefusalsLeaveNothingRunning) {
     AtivaDbFrp(QStringLiteral("1"));
     QLineEdit foco;
     EXPECT_FALSE(ImprimeFastReport(QStringLiteral("naoexiste.fr3"), {}, {}, {}, &foco, QStringLiteral("P"), {}, 1));
-    EXPECT_FALSE(ImprimeFastReport(QStringLiteral("impressaomemo.fr3"), QStringLiteral("DESIGNREPORT"), {}, {}, nullptr,
-                                   {}, {}, 1));
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("editor de modelos")));
     EXPECT_EQ(PreImprimeFastAtual(), nullptr);
 }
 
