@@ -32,6 +32,50 @@ TEST_F(EmissaoNfce, Modelo55RecusadoAntesDeNumerar) {
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
 }
 
+// The NFC-e reaches its authority only in the normal and the offline modes:
+// any other is refused before the movement takes a number, so that no note
+// is left numbered, unsent and recorded as authorised.
+TEST_F(EmissaoNfce, FormaQueANfceNaoEnviaRecusadaAntesDeNumerar) {
+    for (const char* forma : {"teContingencia", "teSVCAN", "teSCAN"}) {
+        SCOPED_TRACE(forma);
+        respostas_.pedidos.clear();
+        tela_.formaEmissao = int(FormasEmissao().indexOf(QString::fromLatin1(forma)));
+        tela_.motivoContingencia = QStringLiteral("Problemas técnicos com a rede");
+        tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
+        EXPECT_FALSE(EmitirNfce(tela_));
+        EXPECT_TRUE(respostas_.algumContem(
+            QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line!")));
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+        EXPECT_TRUE(tela_.numeroNF.isEmpty());
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("0"));
+    }
+}
+
+// The record says "Autorizado" only when the authority authorised.
+TEST(StatusEnvioNfce, AutorizadoSoComAutorizacao) {
+    const int offline = int(FormasEmissao().indexOf(QStringLiteral("teOffLine")));
+    const int svcan = int(FormasEmissao().indexOf(QStringLiteral("teSVCAN")));
+    struct {
+        int forma, cStat;
+        const char* motivo;
+        const char* status;
+    } casos[] = {
+        {0, 100, "Autorizado o uso da NF-e", "Autorizado"},
+        {svcan, 0, "", "Pendente Autorização"},
+        {1, 0, "", "Pendente Autorização"},
+        {offline, 0, "", "NFCEOFFLINE"},
+        {offline, 100, "Autorizado o uso da NF-e", "Autorizado"},
+        {offline, 225, "Rejeicao: Falha no Schema XML", "NFCEOFFLINE"},
+        {0, 301, "Uso Denegado: Irregularidade fiscal do emitente", "Denegada"},
+        {0, 225, "Rejeicao: Falha no Schema XML", "Pendente Autorização"},
+        {0, 0, "", "Pendente Autorização"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(StatusEnvioNfce(c.forma, c.cStat, QString::fromUtf8(c.motivo)), QString::fromUtf8(c.status))
+            << c.forma << ' ' << c.cStat;
+}
+
 // Issued and authorised: record, backup file, movement marks and the
 // document's ICMS on the movement; what the authority received is valid.
 TEST_F(EmissaoNfce, AutorizadaGravaRegistroBackupEMovimento) {
