@@ -83,6 +83,9 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.horaSaida = r.EdtHoraSaida;
     t.destIdDest = r.EdtDestIdDest;
     t.cNF = r.Edt_cNF;
+    t.tipoFrete = r.rdTipoFrete;
+    t.indPres = r.CbIndPress;
+    t.emitIEST = r.edtEmitIESubstituicao;
     t.clienteInscricao = r.EdtClienteInscricao;
     t.consumidorFinal = r.CkConsumidorFinal;
     t.devolucao = r.RdDevolucao;
