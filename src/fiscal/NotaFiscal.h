@@ -197,6 +197,9 @@ public:
     void AplicarImpressoraNfce();
     void RestauraImpressora();
     QString impressoraDanfe;     // the DANFE's printer name
+    // The issue's choice for the print under way: the preview, or straight
+    // to the printer (offline copies, the counter sale's end-of-sale note).
+    bool previaImpressao = true;
 
     // ---- checks ----------------------------------------------------------------------
     // Throws AbortoSilencioso when the user chooses to abort the issue.

@@ -1005,7 +1005,12 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
         GravaDanfeNfcePdf(dados, destinoPdf);
         return;
     }
-    // The print goes through the preview on this screen.
+    if (!nota_.previaImpressao) {
+        if (ImprimeDanfeNfce(dados, nota_.impressoraDanfe)) return;
+        // A failed print never stops the issue: logged, and the preview
+        // still lets the user print it.
+        RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: impressora ") + nota_.impressoraDanfe);
+    }
     VisualizaDanfeNfce(dados, this);
 }
 

@@ -337,4 +337,16 @@ TEST_F(TelaNfe, FreteIndPresEIestDaTelaChegamANota) {
     delete tela;
 }
 
+
+// Voiding on the NF-e screen proposes the NF-e's model.
+TEST_F(TelaNfe, InutilizacaoPropoeOModelo55) {
+    auto* tela = abreTelaCarregada();
+    ASSERT_NE(tela, nullptr);
+    tela->acoes.value(QStringLiteral("btnInutilizar"))();
+    auto* modelo = tela->findChild<QLineEdit*>(QStringLiteral("EdInutilizaModelo"));
+    ASSERT_NE(modelo, nullptr);
+    EXPECT_EQ(modelo->text(), QStringLiteral("55"));
+    delete tela;
+}
+
 }  // namespace nfe_teste
