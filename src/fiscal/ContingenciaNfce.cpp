@@ -454,7 +454,9 @@ bool EnvioContingenciaNfce::EnviarNotaContingencia() {
     const bool ok = Autorizada(r);
     if (ok) {
         TelaNfce t = TelaDoEnvio(reg.xmlx, r, empresa, nota_.r.EdtClienteBase, nota_.r.EdtNumeroDocumento);
-        GravarDanfeEnvio(t);
+        if (!GravarDanfeEnvio(t))
+            RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o registro da nota ") + lida.chave +
+                                                          QStringLiteral(" autorizada: ") + Rede().erro().mensagem);
         SalvaBackup(SoNumeros(lida.chave) + QStringLiteral("-nfe"), t.emitido.xml);
         // Sent one by one, the note is printed as the issue prints it.
         if (lida.mod == 65 && nota_.ganchos.imprimir) {

@@ -1004,7 +1004,7 @@ bool GravaRetorno(TelaNfce& tela, const Emissao55& e, bool classificada) {
                     QStringLiteral(", autorizacao=") + Aspas(tela.statusEmissao) + QStringLiteral(" where recno=") +
                     Aspas(r.recno));
     }
-    GravarDanfeEnvio(tela);
+    ok = ok && GravarDanfeEnvio(tela);
     const int cStat = tela.emitido.cStat();
     if (cStat == 100 || cStat == 124 || cStat == 0) {
         ok = ok && GravaIcmsNoMovimento(tela, doc, e.recnos, e.sittribs);
@@ -1014,6 +1014,8 @@ bool GravaRetorno(TelaNfce& tela, const Emissao55& e, bool classificada) {
     const RegistroDanfe atual = LeRegistroDanfe(tela.empresa, tela.numeroDocumento, QStringLiteral("NFE"));
     if (atual.existe()) executa(QStringLiteral("update danfe set datahora=now() where recno = ") + Aspas(atual.recno));
     if (!ok || !t.confirma()) {
+        // Undone before anyone is told: no dialog waits on an open transaction.
+        t.desfaz();
         RegistraLog(QStringLiteral("NFE - Erro"), QStringLiteral("Erro ao gravar o retorno da nota ") + tela.numeroNF +
                                                       QStringLiteral(" do movimento ") + tela.numeroDocumento + u' ' +
                                                       rede.erro().mensagem);

@@ -695,7 +695,9 @@ void NotaFiscal::GravarDanfeEnvio() {
     d.ambiente = ambienteTexto();
     d.autorizacao = status;
     d.maquina = NumeroMaquina;
-    GravaDanfeEnvio(d, digitos);
+    if (!GravaDanfeEnvio(d, digitos))
+        RegistraLog(tipoDocumento() == u"NFE" ? QStringLiteral("NFE - Erro") : QStringLiteral("NFC - Erro"),
+                    QStringLiteral("Erro ao gravar o registro da nota ") + digitos + u' ' + Rede().erro().mensagem);
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
 }
 

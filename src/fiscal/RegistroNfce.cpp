@@ -100,11 +100,11 @@ QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtoc
     return motivo.contains(u"CANCELAMENTO") ? QStringLiteral("Cancelada") : QStringLiteral("Pendente Autorização");
 }
 
-void GravarDanfeEnvio(TelaNfce& tela) {
+bool GravarDanfeEnvio(TelaNfce& tela) {
     const DocumentoEmitido& e = tela.emitido;
     const int cStat = e.retorno.cStatProtocolo;
     const bool confirmado = tela.modelo == 55 ? QList<int>{100, 110, 150, 301, 302, 303}.contains(cStat) : cStat != 0;
-    if (!e.carregado || (!confirmado && tela.formaEmissao == 0)) return;
+    if (!e.carregado || (!confirmado && tela.formaEmissao == 0)) return true;
     const QString digitos = SoNumeros(e.chave).left(50).trimmed();
     DadosDanfe d;
     d.empresa = tela.empresa;
@@ -118,7 +118,7 @@ void GravarDanfeEnvio(TelaNfce& tela) {
     d.autorizacao = tela.modelo == 55 ? StatusEnvioNfe(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo)
                                       : StatusEnvioNfce(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo);
     d.maquina = NumeroMaquina;
-    GravaDanfeEnvio(d, digitos);
+    return GravaDanfeEnvio(d, digitos);
 }
 
 void GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {

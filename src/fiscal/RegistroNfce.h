@@ -31,7 +31,8 @@ QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtoc
 // not sent, take their word.
 QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtocolo);
 
-void GravarDanfeEnvio(TelaNfce& tela);
+// False when the record could not be written (nothing to write is no failure).
+[[nodiscard]] bool GravarDanfeEnvio(TelaNfce& tela);
 // `aguardaRetorno`: the authority's answer is still to be written back to
 // the movement (GravaRetorno's unit of work); until then the record only
 // keeps the XML and waits as "Pendente Autorização", so that a program that

@@ -52,6 +52,28 @@ TEST_F(EmissaoNfce, FormaQueANfceNaoEnviaRecusadaAntesDeNumerar) {
     }
 }
 
+// The authority authorised but the record cannot be written: the answer's
+// unit is undone and the user told so (the issue fails); once the record
+// can be written, the next attempt consults and records it authorised.
+TEST_F(EmissaoNfce, RegistroQueNaoGravaFalhaAUnidadeEAvisa) {
+    for (const char* momento : {"insert", "update"})
+        sql(QStringLiteral("create trigger danfe_recusa_%1 before %1 on danfe for each row "
+                           "if new.autorizacao='Autorizado' then signal sqlstate '45000' set message_text='recusado'; "
+                           "end if")
+                .arg(QString::fromLatin1(momento)));
+    EXPECT_FALSE(EmitirNfce(tela_));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1);
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("não foi possível gravar o retorno da nota fiscal no movimento")));
+    EXPECT_NE(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe where autorizacao='Autorizado'")), QStringLiteral("0"));
+
+    sql(QStringLiteral("drop trigger danfe_recusa_insert"));
+    sql(QStringLiteral("drop trigger danfe_recusa_update"));
+    ASSERT_TRUE(EmitirNfce(tela_)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "consulted, not sent again";
+}
+
 // The record says "Autorizado" only when the authority authorised.
 TEST(StatusEnvioNfce, AutorizadoSoComAutorizacao) {
     const int offline = int(FormasEmissao().indexOf(QStringLiteral("teOffLine")));
