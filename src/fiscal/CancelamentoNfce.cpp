@@ -232,7 +232,9 @@ bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString&
                            {.corTexto = Vermelho});
             return false;
         }
-        GravarDanfeEnvio(tela);
+        if (!GravarDanfeEnvio(tela))
+            RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o registro da nota cancelada ") +
+                                                          tela.registro.notafiscal + u' ' + Rede().erro().mensagem);
     }
     // The movement, its receivables and the record change together.
     Conexao& rede = Rede();

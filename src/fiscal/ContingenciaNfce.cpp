@@ -150,7 +150,7 @@ void GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QStri
     const DocumentoEmitido& d = tela.emitido;
     if (!d.carregado || (d.retorno.cStatProtocolo == 0 && tela.formaEmissao == 0)) return;
     const QString digitos = SoNumeros(d.chave).left(50).trimmed();
-    const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.xMotivoProtocolo);
+    const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.cStatProtocolo, d.retorno.xMotivoProtocolo);
     DadosDanfe dados;
     dados.empresa = empresa;
     dados.cliente = cliente;
@@ -454,7 +454,9 @@ bool EnvioContingenciaNfce::EnviarNotaContingencia() {
     const bool ok = Autorizada(r);
     if (ok) {
         TelaNfce t = TelaDoEnvio(reg.xmlx, r, empresa, nota_.r.EdtClienteBase, nota_.r.EdtNumeroDocumento);
-        GravarDanfeEnvio(t);
+        if (!GravarDanfeEnvio(t))
+            RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o registro da nota ") + lida.chave +
+                                                          QStringLiteral(" autorizada: ") + Rede().erro().mensagem);
         SalvaBackup(SoNumeros(lida.chave) + QStringLiteral("-nfe"), t.emitido.xml);
         // Sent one by one, the note is printed as the issue prints it.
         if (lida.mod == 65 && nota_.ganchos.imprimir) {

@@ -11,6 +11,7 @@
 #include "core/Sql.h"
 #include "fiscal/NotaFiscal.h"
 #include "fiscal/RegistroNfce.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/db/Consulta.h"
 #include "platform/fiscaldoc/LeituraNfe.h"
 #include "platform/net/EmailSmtp.h"
@@ -168,10 +169,12 @@ bool EnviarEmailXmlNfce(NotaFiscal& nota) {
     if (lida.mod == 65) {
         documento = QStringLiteral("Nota Fiscal de Consumidor Eletrônica");
         ConexaoNfce& con = ConexaoAtualNfce(nota.r.EdtEmpresa);
-        const QString url = con.ini ? con.ini->le(QStringLiteral("WebServices"), QStringLiteral("NFCe.%1.%2.QrCode")
-                                                                                      .arg(con.config.uf.toUpper())
-                                                                                      .arg(lida.tpAmb))
-                                    : QString();
+        QString url = con.ini ? con.ini->le(QStringLiteral("WebServices"), QStringLiteral("NFCe.%1.%2.QrCode")
+                                                                                .arg(con.config.uf.toUpper())
+                                                                                .arg(lida.tpAmb))
+                                  : QString();
+        if (url.trimmed().isEmpty())
+            url = EnderecosServicosPadrao().endereco(65, con.config.uf, lida.tpAmb, QStringLiteral("NfeConsultaQR")).url;
         BuscaValor(QStringLiteral("empresa"), &Rede(), QStringLiteral("descricao"), nota.r.EdtEmpresa,
                    QStringLiteral("NfceToken,NfceCSC"));
         link = MontarLinkQrCode(enviar.xml, url, ValoresBusca[1], ValoresBusca[2]);

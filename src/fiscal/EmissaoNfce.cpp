@@ -29,6 +29,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/ChaveAcesso.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/QrCodeNfce.h"
 #include "platform/fiscaldoc/ValidadorXsd.h"
 #include "platform/sys/ArquivoIni.h"
@@ -160,6 +161,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
                                                          QStringLiteral(" and empresa=") + Aspas(tela.empresa))
                                                     .replace(u'.', u','));
     const qint64 quantasLinhas = QuantasLinhas(tela);
+    qint64 linhaFrete = 0;
     Consulta l(&Rede());
     if (!AbreLinhas(tela, l)) throw FimAcao{};
 
@@ -256,7 +258,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         if (tela.freteSomenteLeitura)
             it.vFrete = D(l, u"valorfrete");
         else if (TextoParaFloat(tela.freteValor) > 0 && quantasLinhas > 0)
-            it.vFrete = DeTexto(tela.freteValor).dividido(quantasLinhas, 4);
+            it.vFrete = RateioDoItem(DeTexto(tela.freteValor), quantasLinhas, linhaFrete++);
         // product data and approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto,codigoservico,"
@@ -511,9 +513,16 @@ void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
 // ---- signing, sending and storing -----------------------------------------------------------
 
 QString EnderecoQrCode(const ConexaoNfce& con, const QString& uf, int tpAmb, const QString& servico) {
-    return con.ini ? con.ini->le(QStringLiteral("WebServices"),
-                                 QStringLiteral("NFCe.%1.%2.%3").arg(uf.toUpper(), QString::number(tpAmb), servico))
-                   : QString();
+    const QString configurado =
+        con.ini ? con.ini->le(QStringLiteral("WebServices"),
+                              QStringLiteral("NFCe.%1.%2.%3").arg(uf.toUpper(), QString::number(tpAmb), servico))
+                      .trimmed()
+                : QString();
+    if (!configurado.isEmpty()) return configurado;
+    // The shipped table: the state's QR-code look-up and the address printed for the buyer.
+    const EnderecosServicos tabela = EnderecosServicosPadrao();
+    return servico == u"UrlChave" ? tabela.urlConsultaNfce(uf, tpAmb)
+                                  : tabela.endereco(65, uf, tpAmb, QStringLiteral("NfeConsultaQR")).url;
 }
 
 // Key, signature, QR code and schema; a failure is told and ends the command.
@@ -614,7 +623,7 @@ bool EnviaNormal(TelaNfce& tela) {
 
 // Writes what the authority's answer puts on the movement and the record:
 // one unit of work.
-bool GravaRetorno(TelaNfce& tela, const Emissao& e) {
+[[nodiscard]] bool GravaRetorno(TelaNfce& tela, const Emissao& e) {
     Conexao& rede = Rede();
     const QString cab = Cabecalho(tela);
     Transacao t(rede);
@@ -631,7 +640,7 @@ bool GravaRetorno(TelaNfce& tela, const Emissao& e) {
                     Aspas(r.recno));
         }
     }
-    GravarDanfeEnvio(tela);
+    ok = ok && GravarDanfeEnvio(tela);
     const int cStat = tela.emitido.cStat();
     if (cStat == 100 || cStat == 124 || cStat == 0) {
         ok = ok && GravaIcmsNoMovimento(tela, tela.emitido.documento, e.recnos, e.sittribs);
@@ -646,6 +655,8 @@ bool GravaRetorno(TelaNfce& tela, const Emissao& e) {
     if (tela.registro.existe())
         executa(QStringLiteral("update danfe set datahora=now() where recno = ") + Aspas(tela.registro.recno));
     if (!ok || !t.confirma()) {
+        // Undone before anyone is told: no dialog waits on an open transaction.
+        t.desfaz();
         RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o retorno da nota ") + tela.numeroNF +
                                                       QStringLiteral(" do movimento ") + tela.numeroDocumento + u' ' +
                                                       rede.erro().mensagem);
@@ -689,6 +700,12 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
             con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
         }
+    }
+    // Only the normal and the offline modes reach an NFC-e authority; any
+    // other would take a number, send nothing and leave a note no one sends.
+    if (!previa && tela.modelo == 65) {
+        const QString recusa = RecusaFormaEmissao(TelaFiscal::Nfce, tela.formaEmissao);
+        if (!recusa.isEmpty()) Recusa(UsuarioLogado + recusa, QStringLiteral("Atenção"));
     }
     // a pending document is consulted first
     if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {
@@ -787,7 +804,8 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
     }
     // the answer onto the movement and the record
     MostraResposta(tela);
-    GravaRetorno(tela, e);
+    // The user was told why; the note stays pending and is consulted next time.
+    if (!GravaRetorno(tela, e)) throw FimAcao{};
     // denied use
     TrataDenegada(tela);
 }

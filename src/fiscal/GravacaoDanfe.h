@@ -32,7 +32,7 @@ struct DadosDanfe {
 
 // After a send: the record of the key's digits (company and kind) gets the
 // XML, status and environment; without one a record is added.
-bool GravaDanfeEnvio(const DadosDanfe& d, const QString& digitosChave);
+[[nodiscard]] bool GravaDanfeEnvio(const DadosDanfe& d, const QString& digitosChave);
 // The movement's first record (of the company when given) gets all the
 // values; without one a record is added.
 bool GravaDanfeMovimento(const DadosDanfe& d);

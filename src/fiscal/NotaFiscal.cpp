@@ -695,7 +695,9 @@ void NotaFiscal::GravarDanfeEnvio() {
     d.ambiente = ambienteTexto();
     d.autorizacao = status;
     d.maquina = NumeroMaquina;
-    GravaDanfeEnvio(d, digitos);
+    if (!GravaDanfeEnvio(d, digitos))
+        RegistraLog(tipoDocumento() == u"NFE" ? QStringLiteral("NFE - Erro") : QStringLiteral("NFC - Erro"),
+                    QStringLiteral("Erro ao gravar o registro da nota ") + digitos + u' ' + Rede().erro().mensagem);
     if (ganchos.listaAtualizada) ganchos.listaAtualizada();
 }
 
@@ -843,6 +845,8 @@ std::unique_ptr<ClienteNfe> NotaFiscal::clienteServicos(QString* erro) {
         configuracaoIni_->carrega(ArquivoConfiguracaoFiscal());
     }
     cliente->setEnderecos(configuracaoIni_.get());
+    // SVC-AN and SVC-RS send to the state's contingency authority.
+    cliente->setContingencia(!nfce() && (formaEmissao == 5 || formaEmissao == 6));
     if (enderecoServico)
         for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::RetAutorizacao, ServicoNfe::Consulta,
                              ServicoNfe::Evento, ServicoNfe::Inutilizacao}) {
@@ -870,8 +874,12 @@ QString NotaFiscal::urlServico(ServicoNfe servico) {
         configuracaoIni_ = std::make_unique<ArquivoIni>();
         configuracaoIni_->carrega(ArquivoConfiguracaoFiscal());
     }
-    return EnderecoServico(*configuracaoIni_, nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
-                           config.uf.trimmed().toUpper(), ambiente == 1 ? 2 : 1, servico);
+    const QString uf = config.uf.trimmed().toUpper();
+    ClienteNfe cliente(nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"), CodigoEstadoIbge(uf).toInt(), uf,
+                       ambiente == 1 ? 2 : 1);
+    cliente.setEnderecos(configuracaoIni_.get());
+    cliente.setContingencia(!nfce() && (formaEmissao == 5 || formaEmissao == 6));
+    return cliente.endereco(servico);
 }
 
 bool NotaFiscal::InternetDisponivel() {

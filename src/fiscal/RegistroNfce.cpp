@@ -83,23 +83,28 @@ QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtoco
     return QStringLiteral("Autorizado");
 }
 
-QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo) {
+QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtocolo) {
     const QString modo = FormasEmissao().value(formaEmissao).toUpper();
     const QString motivo = motivoProtocolo.toUpper();
-    if (motivo.contains(u"AUTORIZADO") || formaEmissao != 0) {
+    // "Autorizado" only with the authority's authorisation: a note of a
+    // contingency mode that was never sent stays pending, so that the next
+    // issue consults it and the contingency sending finds it.
+    const bool autorizado = cStat == 100 || cStat == 150 || (cStat == 0 && motivo.contains(u"AUTORIZADO"));
+    if (!autorizado && formaEmissao != 0) {
         if (modo.contains(u"DPEC")) return QStringLiteral("DPEC");
         if (modo.contains(u"FSDA")) return QStringLiteral("FSDA");
         if (modo.contains(u"OFFLINE")) return QStringLiteral("NFCEOFFLINE");
-        return QStringLiteral("Autorizado");
     }
+    if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303) return QStringLiteral("Denegada");
+    if (autorizado) return QStringLiteral("Autorizado");
     return motivo.contains(u"CANCELAMENTO") ? QStringLiteral("Cancelada") : QStringLiteral("Pendente Autorização");
 }
 
-void GravarDanfeEnvio(TelaNfce& tela) {
+bool GravarDanfeEnvio(TelaNfce& tela) {
     const DocumentoEmitido& e = tela.emitido;
     const int cStat = e.retorno.cStatProtocolo;
     const bool confirmado = tela.modelo == 55 ? QList<int>{100, 110, 150, 301, 302, 303}.contains(cStat) : cStat != 0;
-    if (!e.carregado || (!confirmado && tela.formaEmissao == 0)) return;
+    if (!e.carregado || (!confirmado && tela.formaEmissao == 0)) return true;
     const QString digitos = SoNumeros(e.chave).left(50).trimmed();
     DadosDanfe d;
     d.empresa = tela.empresa;
@@ -111,9 +116,9 @@ void GravarDanfeEnvio(TelaNfce& tela) {
     d.numero = tela.numeroDocumento;
     d.ambiente = Ambiente(tela);
     d.autorizacao = tela.modelo == 55 ? StatusEnvioNfe(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo)
-                                      : StatusEnvioNfce(tela.formaEmissao, e.retorno.xMotivoProtocolo);
+                                      : StatusEnvioNfce(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo);
     d.maquina = NumeroMaquina;
-    GravaDanfeEnvio(d, digitos);
+    return GravaDanfeEnvio(d, digitos);
 }
 
 void GravarDanfeMovimento(TelaNfce& tela, bool mensagens, bool aguardaRetorno) {

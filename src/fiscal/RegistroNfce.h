@@ -24,14 +24,15 @@ namespace fiscal {
 QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra);
 
 // The status word of a record written after a send (mode text and reason).
-QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo);
+QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtocolo);
 // The NF-e's: a note sent to a contingency service (forms 5 to 7) takes the
 // service's word only when the protocol authorised it; denied is "Denegada",
 // anything else waits as "Pendente Autorização".  FS-DA and DPEC, which are
 // not sent, take their word.
 QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtocolo);
 
-void GravarDanfeEnvio(TelaNfce& tela);
+// False when the record could not be written (nothing to write is no failure).
+[[nodiscard]] bool GravarDanfeEnvio(TelaNfce& tela);
 // `aguardaRetorno`: the authority's answer is still to be written back to
 // the movement (GravaRetorno's unit of work); until then the record only
 // keeps the XML and waits as "Pendente Autorização", so that a program that
