@@ -40,7 +40,8 @@ struct RespostaRoteiro {
 struct RequisicaoRegistrada {
     QString mensagem;         // the root element sent (consStatServ, enviNFe ...)
     QByteArray acao;          // the SOAP action of the content type
-    QByteArray xml;           // the message inside nfeDadosMsg
+    QByteArray xml;           // the message inside nfeDadosMsg (unpacked when it came in gzip + Base64)
+    bool compactada = false;  // it came in gzip + Base64
     bool schemaValido = false;
     QStringList errosSchema;
     bool assinada = false;

@@ -11,6 +11,10 @@
 
 namespace {
 
+QByteArray SemDeclaracaoTeste(const QByteArray& xml) {
+    return xml.startsWith("<?xml") ? xml.mid(xml.indexOf("?>") + 2).trimmed() : xml;
+}
+
 class ServicosTransporte : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,35 +59,44 @@ TEST_F(ServicosTransporte, StatusDosDoisModelos) {
     }
     const auto reqs = sefaz.requisicoes();
     ASSERT_EQ(reqs.size(), 2);
-    EXPECT_EQ(reqs[0].acao, "http://www.portalfiscal.inf.br/cte/wsdl/CteStatusServico/cteStatusServicoCT");
+    EXPECT_EQ(reqs[0].mensagem, QStringLiteral("consStatServCTe"));
+    EXPECT_EQ(reqs[0].acao, "http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4/cteStatusServicoCT");
     EXPECT_EQ(reqs[1].acao, "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF");
     todasValidas();
 }
 
-// The batch, then its receipt: authorised with the protocol, refused with
-// the protocol's code, or the batch itself refused.
-TEST_F(ServicosTransporte, AutorizacaoPorLoteERecibo) {
+// The CT-e 4.00 goes alone and synchronously, gzip-compressed and in Base64
+// inside cteDadosMsg: the stand-in unpacks it with zlib itself, validates
+// the document against cte_v4.00.xsd and its signature, and answers retCTe
+// with the protocol, or the rejection with no protocol.
+TEST_F(ServicosTransporte, CteSincronoCompactado) {
     const QByteArray cte = assina(cte::GeraXmlCte(CteTeste()));
     const QString chave = cte::ChaveDocumento(CteTeste());
-    const struct { int envio, protocolo, esperado; bool protocolado; } casos[] = {
-        {0, 0, 100, true},
-        {0, 539, 539, false},
-        {214, 0, 0, false},   // the batch refused: no receipt asked
+    const struct { int cStat; bool protocolado; } casos[] = {
+        {0, true},
+        {539, false},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.esperado);
-        sefaz.roteiro(QStringLiteral("enviCTe"), {c.envio, c.protocolo});
+        SCOPED_TRACE(c.cStat);
+        sefaz.roteiro(QStringLiteral("CTe"), {c.cStat});
         const RetornoTransporte r = ClienteTransporteTeste(sefaz, ModeloTransporte::CTe).autoriza(cte, 1);
         ASSERT_TRUE(r.comunicou) << r.erro.toStdString();
-        EXPECT_EQ(r.cStatProtocolo, c.esperado);
+        EXPECT_EQ(r.cStat, c.cStat ? c.cStat : 100);
+        EXPECT_EQ(r.cStatProtocolo, c.protocolado ? 100 : 0);
         EXPECT_EQ(!r.nProt.isEmpty(), c.protocolado);
-        if (c.envio == 0) {
-            EXPECT_EQ(r.cStat, 104);
+        EXPECT_TRUE(r.nRec.isEmpty());
+        if (c.protocolado) {
             EXPECT_EQ(r.chave, chave);
-            EXPECT_FALSE(r.nRec.isEmpty());
-        } else {
-            EXPECT_EQ(r.cStat, 214);
+            EXPECT_TRUE(r.xmlProtocolo.startsWith("<protCTe"));
         }
+    }
+    const auto reqs = sefaz.requisicoes();
+    ASSERT_EQ(reqs.size(), 2);
+    for (const RequisicaoRegistrada& q : reqs) {
+        EXPECT_EQ(q.mensagem, QStringLiteral("CTe"));
+        EXPECT_TRUE(q.compactada);
+        EXPECT_EQ(q.acao, "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4/cteRecepcao");
+        EXPECT_EQ(q.xml, SemDeclaracaoTeste(cte));
     }
     todasValidas();
     // The stand-in checks the modal in its open slot too.
@@ -93,7 +106,7 @@ TEST_F(ServicosTransporte, AutorizacaoPorLoteERecibo) {
         ClienteTransporteTeste(sefaz, ModeloTransporte::CTe).autoriza(assina(cte::GeraXmlCte(semRntrc)), 2);
     EXPECT_EQ(recusado.cStat, 225);
     const QByteArray proc = DocumentoProcessadoTransporte(ModeloTransporte::CTe, cte, "<protCTe/>");
-    EXPECT_TRUE(proc.contains("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\"><CTe"));
+    EXPECT_TRUE(proc.contains("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><CTe"));
 }
 
 TEST_F(ServicosTransporte, CancelamentoEConsulta) {
