@@ -150,7 +150,7 @@ void GravarDanfeContingencia(TelaNfce& tela, const QString& empresa, const QStri
     const DocumentoEmitido& d = tela.emitido;
     if (!d.carregado || (d.retorno.cStatProtocolo == 0 && tela.formaEmissao == 0)) return;
     const QString digitos = SoNumeros(d.chave).left(50).trimmed();
-    const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.xMotivoProtocolo);
+    const QString status = StatusEnvioNfce(tela.formaEmissao, d.retorno.cStatProtocolo, d.retorno.xMotivoProtocolo);
     DadosDanfe dados;
     dados.empresa = empresa;
     dados.cliente = cliente;

@@ -160,6 +160,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
                                                          QStringLiteral(" and empresa=") + Aspas(tela.empresa))
                                                     .replace(u'.', u','));
     const qint64 quantasLinhas = QuantasLinhas(tela);
+    qint64 linhaFrete = 0;
     Consulta l(&Rede());
     if (!AbreLinhas(tela, l)) throw FimAcao{};
 
@@ -256,7 +257,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d, Somas& s)
         if (tela.freteSomenteLeitura)
             it.vFrete = D(l, u"valorfrete");
         else if (TextoParaFloat(tela.freteValor) > 0 && quantasLinhas > 0)
-            it.vFrete = DeTexto(tela.freteValor).dividido(quantasLinhas, 4);
+            it.vFrete = RateioDoItem(DeTexto(tela.freteValor), quantasLinhas, linhaFrete++);
         // product data and approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto,codigoservico,"
@@ -689,6 +690,12 @@ void Executa(TelaNfce& tela, AcaoNfce acao) {
             GravarConfiguracao(TelaFiscal::Nfce, tela.empresa, con.config);
             con.config = LerConfiguracao(TelaFiscal::Nfce, tela.empresa);
         }
+    }
+    // Only the normal and the offline modes reach an NFC-e authority; any
+    // other would take a number, send nothing and leave a note no one sends.
+    if (!previa && tela.modelo == 65) {
+        const QString recusa = RecusaFormaEmissao(TelaFiscal::Nfce, tela.formaEmissao);
+        if (!recusa.isEmpty()) Recusa(UsuarioLogado + recusa, QStringLiteral("Atenção"));
     }
     // a pending document is consulted first
     if (!previa && tela.registro.autorizacao.toLower().contains(u"pendente")) {

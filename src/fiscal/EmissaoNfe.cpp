@@ -97,7 +97,16 @@ PrecoItem PrecoDoItem(Dinheiro preco, Decimal10 acrescimo, Decimal10 qtde, const
     return r;
 }
 
-Dinheiro FreteDoItem(Dinheiro frete, qint64 linhas) { return linhas > 0 ? frete.dividido(linhas, 4) : Dinheiro(); }
+Dinheiro FreteDoItem(Dinheiro frete, qint64 linhas) { return linhas > 0 ? frete.dividido(linhas, 2) : Dinheiro(); }
+
+Dinheiro RateioDoItem(Dinheiro total, qint64 linhas, qint64 indice) {
+    if (linhas <= 0 || indice < 0 || indice >= linhas) return Dinheiro();
+    const Dinheiro parte = total.dividido(linhas, 2);
+    if (indice < linhas - 1) return parte;
+    Dinheiro anteriores;
+    for (qint64 i = 0; i < linhas - 1; ++i) anteriores += parte;
+    return total - anteriores;
+}
 
 QString GtinDoItem(const QString& codigoFornecedor, bool numeroSerie, bool enviaCodigoFornecedor) {
     const QString c = codigoFornecedor;
@@ -358,7 +367,8 @@ void Emitente(const TelaNfce& tela, nfe::Documento& d) {
     nfe::Emitente& em = d.emitente;
     em.CNPJ = SoNumeros(tela.emitCNPJ).trimmed();
     em.IE = DigitosOuIsento(tela.emitIE);
-    if (!tela.emitIEST.isEmpty()) em.IEST = DigitosOuIsento(tela.emitIEST);
+    // The substitute's registration is digits only in the layout (no "ISENTO").
+    if (!SoNumeros(tela.emitIEST).trimmed().isEmpty()) em.IEST = SoNumeros(tela.emitIEST).trimmed();
     em.xNome = tela.emitRazao;
     em.xFant = tela.emitFantasia;
     em.CRT = CrtLayout(RegimeDoCrt(tela.crt));
@@ -421,8 +431,9 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
                                                     QStringLiteral(" and empresa=") + Aspas(tela.empresa))
                                                .replace(u'.', u','));
     const qint64 linhas = QuantasLinhas(tela);
-    const Dinheiro fretePorLinha =
-        !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? FreteDoItem(DeTexto(tela.freteValor), linhas) : Dinheiro();
+    const Dinheiro freteDigitado =
+        !tela.freteSomenteLeitura && DeTexto(tela.freteValor) > Dinheiro() ? DeTexto(tela.freteValor) : Dinheiro();
+    qint64 linhaFrete = 0;
     e.freteCabecalho = FreteCabecalho(tela);
     Consulta l(&Rede());
     if (!AbreLinhas(tela, l)) return;
@@ -505,7 +516,7 @@ void Itens(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
         it.vProd = preco.vProd;
         e.produtos += it.vProd;
         it.indTot = 1;
-        it.vFrete = tela.freteSomenteLeitura ? D(l, u"valorfrete") : fretePorLinha;
+        it.vFrete = tela.freteSomenteLeitura ? D(l, u"valorfrete") : RateioDoItem(freteDigitado, linhas, linhaFrete++);
         // product data and the approximate taxes
         Consulta p(&Rede());
         AbreSql(p, Rede(), QStringLiteral("select recno,ncm,CodigoFabricanteImportacao,CEST,tipoproduto from estoque where codigo=") +

@@ -78,9 +78,13 @@ struct PrecoItem {
     Dinheiro vProd;
 };
 PrecoItem PrecoDoItem(Dinheiro preco, Decimal10 acrescimo, Decimal10 qtde, const QString& metodoAproximacao);
-// The typed freight spread over the lines (no rounding beyond 4 decimals);
-// nothing without a line.
+// The typed freight spread over the lines in cents, as the layout carries
+// an item's freight; nothing without a line.
 Dinheiro FreteDoItem(Dinheiro frete, qint64 linhas);
+// The share of line `indice` (from 0) of a header amount spread over the
+// lines: cents each, the rounding left on the last line, so that the items
+// add up to the header (10,00 over three lines: 3,33 + 3,33 + 3,34).
+Dinheiro RateioDoItem(Dinheiro total, qint64 linhas, qint64 indice);
 // cEAN: the supplier's code when the option sends it, it is digits only, has
 // at least 8 of them and is no serial number; else "SEM GTIN".
 QString GtinDoItem(const QString& codigoFornecedor, bool numeroSerie, bool enviaCodigoFornecedor);

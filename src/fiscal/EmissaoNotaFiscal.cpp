@@ -83,6 +83,9 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.horaSaida = r.EdtHoraSaida;
     t.destIdDest = r.EdtDestIdDest;
     t.cNF = r.Edt_cNF;
+    t.tipoFrete = r.rdTipoFrete;
+    t.indPres = r.CbIndPress;
+    t.emitIEST = r.edtEmitIESubstituicao;
     t.clienteInscricao = r.EdtClienteInscricao;
     t.consumidorFinal = r.CkConsumidorFinal;
     t.devolucao = r.RdDevolucao;
@@ -110,7 +113,7 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
 
     // The screen prints through its own DANFE.
     const ServicosTelaNfce antes = ServicosNfce;
-    ServicosNfce.imprime = [&nota](const TelaNfce& tela, bool) {
+    ServicosNfce.imprime = [&nota](const TelaNfce& tela, bool previa) {
         if (!nota.ganchos.imprimir) return;
         std::optional<nfe::Documento> d = tela.emitido.documento.itens.isEmpty()
                                               ? LeDocumentoNfe(tela.emitido.xml)
@@ -128,12 +131,14 @@ bool EmiteDaNota(NotaFiscal& nota, AcaoNfce acao) {
         n.protocolo.xMotivo = tela.emitido.retorno.xMotivoProtocolo;
         n.protocolo.nProt = tela.emitido.retorno.nProt;
         n.protocolo.dhRecbto = tela.emitido.retorno.dhRecbto;
+        nota.previaImpressao = previa;
         nota.ganchos.imprimir(*d, n, QString());
+        nota.previaImpressao = true;
     };
     ServicosNfce.mostraResposta = [&nota](const QByteArray& resposta) { nota.r.MemoResp = QString::fromUtf8(resposta); };
-    // The NF-e's lines pass the screen's tax-code check: its questions may end the issue.
-    if (!nota.nfce())
-        ServicosNfce.validarCodigoTributario = [&nota](const QString& icms, const QString& icmsSt, const QString& entradaSaida,
+    // The lines of either model pass the screen's tax-code check: its
+    // questions may end the issue.
+    ServicosNfce.validarCodigoTributario = [&nota](const QString& icms, const QString& icmsSt, const QString& entradaSaida,
                                                        const QString& cfop, const QString& codigo, const QString& sittrib,
                                                        const QString& mva) {
             try {

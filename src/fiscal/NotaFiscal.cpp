@@ -843,6 +843,8 @@ std::unique_ptr<ClienteNfe> NotaFiscal::clienteServicos(QString* erro) {
         configuracaoIni_->carrega(ArquivoConfiguracaoFiscal());
     }
     cliente->setEnderecos(configuracaoIni_.get());
+    // SVC-AN and SVC-RS send to the state's contingency authority.
+    cliente->setContingencia(!nfce() && (formaEmissao == 5 || formaEmissao == 6));
     if (enderecoServico)
         for (ServicoNfe s : {ServicoNfe::Status, ServicoNfe::Autorizacao, ServicoNfe::RetAutorizacao, ServicoNfe::Consulta,
                              ServicoNfe::Evento, ServicoNfe::Inutilizacao}) {
@@ -870,8 +872,12 @@ QString NotaFiscal::urlServico(ServicoNfe servico) {
         configuracaoIni_ = std::make_unique<ArquivoIni>();
         configuracaoIni_->carrega(ArquivoConfiguracaoFiscal());
     }
-    return EnderecoServico(*configuracaoIni_, nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
-                           config.uf.trimmed().toUpper(), ambiente == 1 ? 2 : 1, servico);
+    const QString uf = config.uf.trimmed().toUpper();
+    ClienteNfe cliente(nfce() ? QStringLiteral("NFCe") : QStringLiteral("NFe"), CodigoEstadoIbge(uf).toInt(), uf,
+                       ambiente == 1 ? 2 : 1);
+    cliente.setEnderecos(configuracaoIni_.get());
+    cliente.setContingencia(!nfce() && (formaEmissao == 5 || formaEmissao == 6));
+    return cliente.endereco(servico);
 }
 
 bool NotaFiscal::InternetDisponivel() {

@@ -64,6 +64,12 @@ struct RegistroNotaFiscal {
     QString edtBaseCalcIcms, edtValoricms, EdtBaseCalcIcmsSt, edtValoricmsSt, EdtTotalNota, EdtValorIPI;
     QString EdtFreteValor;
     bool EdtFreteSomenteLeitura = false;  // freight spread on the lines: already in the total
+    // NF-e: who pays the freight (rdTipoFrete's item: 0 issuer, 1 recipient,
+    // 2 third party, 3 none), the buyer's presence (CbIndPress's text) and the
+    // issuer's state registration as tax substitute in the recipient's state.
+    int rdTipoFrete = 3;
+    QString CbIndPress = QStringLiteral("Não se aplica");
+    QString edtEmitIESubstituicao;
     // The import declaration of a purchase from abroad and the manufacturer
     // code for products without their own (the "Importação" page).
     QString EdtDeclaNumerodi, EdtDeclaDatadi, EdtDeclaLocal, EdtDeclaUF, EdtDeclaDataDesem, EdtDeclaCodExportador,
@@ -191,6 +197,9 @@ public:
     void AplicarImpressoraNfce();
     void RestauraImpressora();
     QString impressoraDanfe;     // the DANFE's printer name
+    // The issue's choice for the print under way: the preview, or straight
+    // to the printer (offline copies, the counter sale's end-of-sale note).
+    bool previaImpressao = true;
 
     // ---- checks ----------------------------------------------------------------------
     // Throws AbortoSilencioso when the user chooses to abort the issue.

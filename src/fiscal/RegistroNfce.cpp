@@ -83,15 +83,20 @@ QString StatusEnvioNfe(int formaEmissao, int cStat, const QString& motivoProtoco
     return QStringLiteral("Autorizado");
 }
 
-QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo) {
+QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtocolo) {
     const QString modo = FormasEmissao().value(formaEmissao).toUpper();
     const QString motivo = motivoProtocolo.toUpper();
-    if (motivo.contains(u"AUTORIZADO") || formaEmissao != 0) {
+    // "Autorizado" only with the authority's authorisation: a note of a
+    // contingency mode that was never sent stays pending, so that the next
+    // issue consults it and the contingency sending finds it.
+    const bool autorizado = cStat == 100 || cStat == 150 || (cStat == 0 && motivo.contains(u"AUTORIZADO"));
+    if (!autorizado && formaEmissao != 0) {
         if (modo.contains(u"DPEC")) return QStringLiteral("DPEC");
         if (modo.contains(u"FSDA")) return QStringLiteral("FSDA");
         if (modo.contains(u"OFFLINE")) return QStringLiteral("NFCEOFFLINE");
-        return QStringLiteral("Autorizado");
     }
+    if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302 || cStat == 303) return QStringLiteral("Denegada");
+    if (autorizado) return QStringLiteral("Autorizado");
     return motivo.contains(u"CANCELAMENTO") ? QStringLiteral("Cancelada") : QStringLiteral("Pendente Autorização");
 }
 
@@ -111,7 +116,7 @@ void GravarDanfeEnvio(TelaNfce& tela) {
     d.numero = tela.numeroDocumento;
     d.ambiente = Ambiente(tela);
     d.autorizacao = tela.modelo == 55 ? StatusEnvioNfe(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo)
-                                      : StatusEnvioNfce(tela.formaEmissao, e.retorno.xMotivoProtocolo);
+                                      : StatusEnvioNfce(tela.formaEmissao, cStat, e.retorno.xMotivoProtocolo);
     d.maquina = NumeroMaquina;
     GravaDanfeEnvio(d, digitos);
 }

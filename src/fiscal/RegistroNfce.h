@@ -24,7 +24,7 @@ namespace fiscal {
 QString TestaXmL(const QByteArray& resposta, int codigo, bool mostra);
 
 // The status word of a record written after a send (mode text and reason).
-QString StatusEnvioNfce(int formaEmissao, const QString& motivoProtocolo);
+QString StatusEnvioNfce(int formaEmissao, int cStat, const QString& motivoProtocolo);
 // The NF-e's: a note sent to a contingency service (forms 5 to 7) takes the
 // service's word only when the protocol authorised it; denied is "Denegada",
 // anything else waits as "Pendente Autorização".  FS-DA and DPEC, which are

@@ -88,6 +88,9 @@ TEST_P(EmissaoConcorrente, EstacoesNumeramSemRepetir) {
     for (int p = 0; p < c.processos; ++p) {
         auto f = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A child of a sharded run must still run its one test, whatever shard the parent is.
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
         env.insert(QStringLiteral("ZELVAR_EMISSAO_FILHO_BANCO"), banco().nome());
         env.insert(QStringLiteral("ZELVAR_EMISSAO_FILHO_PASTA"), pasta_->caminho());
         env.insert(QStringLiteral("ZELVAR_EMISSAO_FILHO_MODELO"), QString::number(c.modelo));

@@ -32,6 +32,50 @@ TEST_F(EmissaoNfce, Modelo55RecusadoAntesDeNumerar) {
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
 }
 
+// The NFC-e reaches its authority only in the normal and the offline modes:
+// any other is refused before the movement takes a number, so that no note
+// is left numbered, unsent and recorded as authorised.
+TEST_F(EmissaoNfce, FormaQueANfceNaoEnviaRecusadaAntesDeNumerar) {
+    for (const char* forma : {"teContingencia", "teSVCAN", "teSCAN"}) {
+        SCOPED_TRACE(forma);
+        respostas_.pedidos.clear();
+        tela_.formaEmissao = int(FormasEmissao().indexOf(QString::fromLatin1(forma)));
+        tela_.motivoContingencia = QStringLiteral("Problemas técnicos com a rede");
+        tela_.dataHoraContingencia = QStringLiteral("12/12/2026 10:00:00");
+        EXPECT_FALSE(EmitirNfce(tela_));
+        EXPECT_TRUE(respostas_.algumContem(
+            QStringLiteral(", as opções para uso disponibilizada pelo sistema é NORMAL ou OFF-Line!")));
+        EXPECT_EQ(cabecalho(QStringLiteral("nf")), QString());
+        EXPECT_TRUE(tela_.numeroNF.isEmpty());
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from danfe")), QStringLiteral("0"));
+    }
+}
+
+// The record says "Autorizado" only when the authority authorised.
+TEST(StatusEnvioNfce, AutorizadoSoComAutorizacao) {
+    const int offline = int(FormasEmissao().indexOf(QStringLiteral("teOffLine")));
+    const int svcan = int(FormasEmissao().indexOf(QStringLiteral("teSVCAN")));
+    struct {
+        int forma, cStat;
+        const char* motivo;
+        const char* status;
+    } casos[] = {
+        {0, 100, "Autorizado o uso da NF-e", "Autorizado"},
+        {svcan, 0, "", "Pendente Autorização"},
+        {1, 0, "", "Pendente Autorização"},
+        {offline, 0, "", "NFCEOFFLINE"},
+        {offline, 100, "Autorizado o uso da NF-e", "Autorizado"},
+        {offline, 225, "Rejeicao: Falha no Schema XML", "NFCEOFFLINE"},
+        {0, 301, "Uso Denegado: Irregularidade fiscal do emitente", "Denegada"},
+        {0, 225, "Rejeicao: Falha no Schema XML", "Pendente Autorização"},
+        {0, 0, "", "Pendente Autorização"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(StatusEnvioNfce(c.forma, c.cStat, QString::fromUtf8(c.motivo)), QString::fromUtf8(c.status))
+            << c.forma << ' ' << c.cStat;
+}
+
 // Issued and authorised: record, backup file, movement marks and the
 // document's ICMS on the movement; what the authority received is valid.
 TEST_F(EmissaoNfce, AutorizadaGravaRegistroBackupEMovimento) {
@@ -426,8 +470,8 @@ namespace nfce_teste {
 
 // The screen's object: its record goes into the issue and the number, the
 // answer and the printout come back to it.
-TEST_F(EmissaoNfce, PelaNotaDaTela) {
-    fiscal::NotaFiscal nota(TelaFiscal::Nfce);
+// The screen record as the loading fills it, from the fixture's sale.
+void PreencheNota(fiscal::NotaFiscal& nota, const TelaNfce& tela_) {
     auto& r = nota.r;
     r.EdtNumeroDocumento = tela_.numeroDocumento;
     r.EdtEmpresa = r.NotaFiscalEmpresa = tela_.empresa;
@@ -447,6 +491,11 @@ TEST_F(EmissaoNfce, PelaNotaDaTela) {
     r.edtEmitCEP = tela_.emitCEP;
     r.LboxCpjCnpjAutXml = tela_.autorizadosXml;
     nota.config.crt = QStringLiteral("1");
+}
+
+TEST_F(EmissaoNfce, PelaNotaDaTela) {
+    fiscal::NotaFiscal nota(TelaFiscal::Nfce);
+    PreencheNota(nota, tela_);
     int impressos = 0;
     QString chaveImpressa;
     nota.ganchos.imprimir = [&](const nfe::Documento& d, const fiscal::NotaComponente& n, const QString&) {
@@ -461,6 +510,58 @@ TEST_F(EmissaoNfce, PelaNotaDaTela) {
     EXPECT_EQ(chaveImpressa + QStringLiteral("-nfe"), danfe(QStringLiteral("danfe")));
     EXPECT_EQ(danfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"));
     EXPECT_FALSE(nota.r.MemoResp.isEmpty());
+}
+
+// The issue's print choice reaches the screen's printing: a preview after a
+// normal issue, straight to the printer for both copies of an offline note.
+TEST_F(EmissaoNfce, ImpressaoDiretaOuPreviaComoAEmissaoEscolhe) {
+    fiscal::NotaFiscal nota(TelaFiscal::Nfce);
+    PreencheNota(nota, tela_);
+    QList<bool> previas;
+    nota.ganchos.imprimir = [&](const nfe::Documento&, const fiscal::NotaComponente&, const QString&) {
+        previas << nota.previaImpressao;
+        return true;
+    };
+    ASSERT_TRUE(EmitirNfce(nota, AcaoNfce::Emitir)) << respostas_.pedidos.value(0).texto.toStdString();
+    EXPECT_EQ(previas, QList<bool>{true});
+
+    sql(QStringLiteral("delete from danfe"));
+    venda(QStringLiteral("VN-00000002/26"));
+    fiscal::NotaFiscal offline(TelaFiscal::Nfce);
+    TelaNfce outra = tela_;
+    outra.numeroDocumento = QStringLiteral("VN-00000002/26");
+    outra.recno = valor(QStringLiteral("select recno from venda where numero='VN-00000002/26'"));
+    PreencheNota(offline, outra);
+    offline.formaEmissao = int(FormasEmissao().indexOf(QStringLiteral("teOffLine")));
+    offline.config.contingenciaMotivo = QStringLiteral("Sem acesso a internet");
+    offline.config.contingenciaDataHora = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    responde(QStringLiteral("deseja continuar?"), QStringLiteral("SIM"));
+    responde(QStringLiteral("deseja sair da contingência?"), QStringLiteral("NAO"));
+    previas.clear();
+    offline.ganchos.imprimir = [&](const nfe::Documento&, const fiscal::NotaComponente&, const QString&) {
+        previas << offline.previaImpressao;
+        return true;
+    };
+    ASSERT_TRUE(EmitirNfce(offline, AcaoNfce::Emitir)) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(previas, (QList<bool>{false, false}));
+}
+
+// An NFC-e line with an entry CFOP asks, as on the NF-e: "SIM" (abort) ends
+// the issue before anything is sent, "NAO" goes on to the authority.
+TEST_F(EmissaoNfce, CfopDeEntradaPerguntaSeAborta) {
+    sql(QStringLiteral("update vendadet set natureza='1102'"));
+    for (const char* resposta : {"SIM", "NAO"}) {
+        SCOPED_TRACE(resposta);
+        respostas_.roteiro.clear();
+        responde(QStringLiteral("Deseja abortar o processo?"), QString::fromLatin1(resposta));
+        fiscal::NotaFiscal nota(TelaFiscal::Nfce);
+        PreencheNota(nota, tela_);
+        nota.ganchos.imprimir = [](const nfe::Documento&, const fiscal::NotaComponente&, const QString&) { return true; };
+        const bool emitiu = EmitirNfce(nota, AcaoNfce::Emitir);
+        EXPECT_TRUE(respostas_.algumContem(QStringLiteral("que não é utilizado para documentos de saída")));
+        EXPECT_EQ(emitiu, *resposta == 'N');
+        EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), *resposta == 'N' ? 1 : 0);
+    }
 }
 
 }  // namespace nfce_teste

@@ -59,6 +59,34 @@ TEST(RegrasNfe, DestinoPaisPresencaFreteETipo) {
     EXPECT_EQ(FreteDoItem(Din(10), 0), Dinheiro());
 }
 
+// An amount of the header spread over the lines in cents: the lines add up
+// to the header, the rounding on the last line.
+TEST(RegrasNfe, RateioEmCentavosSomaOTotal) {
+    struct {
+        double total;
+        qint64 linhas;
+        QList<double> partes;
+    } casos[] = {
+        {10, 3, {3.33, 3.33, 3.34}},
+        {10, 4, {2.5, 2.5, 2.5, 2.5}},
+        {0.05, 3, {0.02, 0.02, 0.01}},
+        {100, 1, {100}},
+        {0.01, 2, {0.01, 0}},
+    };
+    for (const auto& c : casos) {
+        Dinheiro soma;
+        for (qint64 i = 0; i < c.linhas; ++i) {
+            const Dinheiro parte = RateioDoItem(Din(c.total), c.linhas, i);
+            EXPECT_EQ(parte, Din(c.partes[i])) << c.total << " / " << c.linhas << " linha " << i;
+            EXPECT_EQ(parte, parte.arredondado(2));
+            soma += parte;
+        }
+        EXPECT_EQ(soma, Din(c.total));
+    }
+    EXPECT_EQ(RateioDoItem(Din(10), 0, 0), Dinheiro());
+    EXPECT_EQ(RateioDoItem(Din(10), 3, 3), Dinheiro());
+}
+
 TEST(RegrasNfe, PrecoDoItemCortaOuArredonda) {
     const PrecoItem acrescimo = PrecoDoItem(Din(10), Dec(5), Dec(3), QStringLiteral("T"));
     EXPECT_EQ(acrescimo.vUnCom, Dec(10.5));

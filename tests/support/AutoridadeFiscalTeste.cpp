@@ -239,6 +239,7 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
         const QByteArray cab = pedido.left(fimCab);
         const QByteArray corpo = pedido.mid(fimCab + 4);
         req.acao = Captura(cab, QStringLiteral("action=\"([^\"]*)\"")).toUtf8();
+        req.caminho = cab.left(cab.indexOf("\r\n")).split(' ').value(1);
         // nfeDadosMsg, cteDadosMsg or mdfeDadosMsg, as the layout names it.
         const QString dados = Captura(corpo, QStringLiteral("<(\\w*DadosMsg)[\\s>]"));
         const QByteArray nomeDados = dados.isEmpty() ? QByteArray("nfeDadosMsg") : dados.toLatin1();

@@ -537,6 +537,18 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
                    {QStringLiteral("edtValoricmsSt"), QStringLiteral("Valor do ICMS ST"), &R::edtValoricmsSt},
                    {QStringLiteral("EdtValorIPI"), QStringLiteral("Valor do IPI"), &R::EdtValorIPI},
                    {QStringLiteral("EdtTotalNota"), QStringLiteral("Valor total da nota"), &R::EdtTotalNota}});
+        paginaNfe(QStringLiteral("TbOperacao"), QStringLiteral("Operação"),
+                  {{QStringLiteral("edtEmitIESubstituicao"), QStringLiteral("IE do substituto tributário"),
+                    &R::edtEmitIESubstituicao}});
+        // The buyer's presence, the layout's indPres by the entry's text.
+        CbIndPress = new QComboBox(PgDados);
+        CbIndPress->setObjectName(QStringLiteral("CbIndPress"));
+        CbIndPress->addItems({QStringLiteral("Não se aplica"), QStringLiteral("Presencial"), QStringLiteral("Internet"),
+                              QStringLiteral("Teleatendimento"), QStringLiteral("Outros")});
+        connect(CbIndPress, &QComboBox::currentTextChanged, this, [this](const QString& t) { nota_.r.CbIndPress = t; });
+        if (auto* operacao = PgDados->findChild<QWidget*>(QStringLiteral("TbOperacao")))
+            if (auto* f = qobject_cast<QFormLayout*>(operacao->layout()))
+                f->addRow(QStringLiteral("Presença do comprador"), CbIndPress);
     }
     montaImportacao(PgDados);
     montaReferencias(PgDados);
@@ -765,6 +777,10 @@ void TNotaFiscalEletronicaConsumidor::atualizaTela() {
         if (QLineEdit* e = campos_.value(it.key())) e->setText(it.value());
     for (auto it = camposNfe_.begin(); it != camposNfe_.end(); ++it)
         if (QLineEdit* e = campos_.value(it.key())) e->setText(r.*(it.value()));
+    // The record is what the issue sends: the controls show it, never the reverse.
+    if (CbIndPress && CbIndPress->currentText() != r.CbIndPress) CbIndPress->setCurrentText(r.CbIndPress);
+    if (auto* frete = findChild<QRadioButton*>(QStringLiteral("rdTipoFrete%1").arg(r.rdTipoFrete)))
+        if (!frete->isChecked()) frete->setChecked(true);
     if (RdDevolucao && RdDevolucao->isChecked() != r.RdDevolucao)
         (r.RdDevolucao ? RdDevolucao : RdNotaNormal)->setChecked(true);
     MemoObservacao->setPlainText(r.MemoObservacao.join(u'\n'));
@@ -989,7 +1005,12 @@ void TNotaFiscalEletronicaConsumidor::imprimeDanfe(const nfe::Documento& d, cons
         GravaDanfeNfcePdf(dados, destinoPdf);
         return;
     }
-    // The print goes through the preview on this screen.
+    if (!nota_.previaImpressao) {
+        if (ImprimeDanfeNfce(dados, nota_.impressoraDanfe)) return;
+        // A failed print never stops the issue: logged, and the preview
+        // still lets the user print it.
+        RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao imprimir NFCE: impressora ") + nota_.impressoraDanfe);
+    }
     VisualizaDanfeNfce(dados, this);
 }
 

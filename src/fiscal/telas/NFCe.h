@@ -166,6 +166,7 @@ private:
     QLineEdit *NotaFiscalStatus = nullptr, *NotaFiscalEmpresa = nullptr, *NotaFiscalNumero = nullptr,
               *NotaFiscalCliente = nullptr, *EmissaoInicio = nullptr, *EmissaoFim = nullptr;
     QComboBox* cbFormaEmissao = nullptr;
+    QComboBox* CbIndPress = nullptr;  // NF-e only
     QComboBox* cbAmbiente = nullptr;
     QRadioButton *RdNotaNormal = nullptr, *RdNotaComplementar = nullptr, *RdNotaCartaDeCorrecao = nullptr;
     QRadioButton* RdDevolucao = nullptr;  // NF-e only

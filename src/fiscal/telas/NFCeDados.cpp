@@ -525,9 +525,14 @@ void TNotaFiscalEletronicaConsumidor::montaTransportadora(QTabWidget* paginas) {
     auto* rf = new QVBoxLayout(d.rdTipoFrete);
     const char* tipos[] = {"0 - Por conta do emitente", "1 - Por conta do destinatário/remetente",
                            "2 - Por conta de terceiros", "9 - Sem Frete"};
-    for (const char* t : tipos) {
-        auto* r = new QRadioButton(QString::fromUtf8(t), d.rdTipoFrete);
-        r->setChecked(t == tipos[0]);
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(tipos[i]), d.rdTipoFrete);
+        r->setObjectName(QStringLiteral("rdTipoFrete%1").arg(i));
+        // The choice goes into the screen record that the NF-e issue reads.
+        connect(r, &QRadioButton::toggled, this, [this, i](bool marcado) {
+            if (marcado) nota_.r.rdTipoFrete = i;
+        });
+        r->setChecked(i == 0);
         rf->addWidget(r);
     }
     d.RdEmitente = new QRadioButton(QStringLiteral("0) Emitente"), pagina);

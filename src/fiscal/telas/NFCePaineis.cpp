@@ -179,7 +179,10 @@ void MontaInutilizacao(TNotaFiscalEletronicaConsumidor& tela) {
         return e;
     };
     QLineEdit* ano = edit(QStringLiteral("EdInutilizaAno"), QString());
-    QLineEdit* modelo = edit(QStringLiteral("EdInutilizaModelo"), QStringLiteral("65"));
+    // Each screen proposes its own model: a user who does not retype it on
+    // the NF-e screen must not void NFC-e numbers.
+    QLineEdit* modelo =
+        edit(QStringLiteral("EdInutilizaModelo"), tela.nota().nfce() ? QStringLiteral("65") : QStringLiteral("55"));
     QLineEdit* serie = edit(QStringLiteral("EdInutilizaSerie"), QStringLiteral("1"));
     QLineEdit* inicio = edit(QStringLiteral("EdInutilizaInicio"), QString());
     QLineEdit* fim = edit(QStringLiteral("EdInutilizaFim"), QString());

@@ -1,6 +1,7 @@
 #include "platform/fiscaldoc/ServicosNfe.h"
 
 #include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/LibXml.h"
 #include "platform/sys/ArquivoIni.h"
 
@@ -58,6 +59,18 @@ QString NomeServico(ServicoNfe s) {
     return {};
 }
 
+QString NomeServicoTabela(ServicoNfe s) {
+    switch (s) {
+    case ServicoNfe::Status: return QStringLiteral("NfeStatusServico");
+    case ServicoNfe::Autorizacao: return QStringLiteral("NfeAutorizacao");
+    case ServicoNfe::RetAutorizacao: return QStringLiteral("NfeRetAutorizacao");
+    case ServicoNfe::Consulta: return QStringLiteral("NfeConsultaProtocolo");
+    case ServicoNfe::Evento: return QStringLiteral("RecepcaoEvento");
+    case ServicoNfe::Inutilizacao: return QStringLiteral("NfeInutilizacao");
+    }
+    return {};
+}
+
 QString ChaveEnderecoServico(const QString& documento, const QString& uf, int ambiente, ServicoNfe servico) {
     return documento + u'.' + uf.toUpper() + u'.' + QString::number(ambiente) + u'.' + NomeServico(servico);
 }
@@ -79,7 +92,12 @@ void ClienteNfe::setCertificado(const CertificadoA1& certificado) {
 
 QString ClienteNfe::endereco(ServicoNfe servico) const {
     if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
-    return configuracao_ ? EnderecoServico(*configuracao_, documento_, uf_, ambiente_, servico) : QString();
+    if (configuracao_ && !contingencia_) {
+        const QString url = EnderecoServico(*configuracao_, documento_, uf_, ambiente_, servico);
+        if (!url.isEmpty()) return url;
+    }
+    const int modelo = documento_.compare(u"NFCe", Qt::CaseInsensitive) == 0 ? 65 : 55;
+    return EnderecosServicosPadrao().endereco(modelo, uf_, ambiente_, NomeServicoTabela(servico), contingencia_).url;
 }
 
 RetornoNfe ClienteNfe::chama(ServicoNfe servico, const QByteArray& mensagem) const {
@@ -87,8 +105,10 @@ RetornoNfe ClienteNfe::chama(ServicoNfe servico, const QByteArray& mensagem) con
     const QString url = endereco(servico);
     if (url.isEmpty()) {
         r.falha = RespostaSoap::Falha::Outra;
+        const EnderecosServicos tabela = EnderecosServicosPadrao();
         r.erro = QStringLiteral("Endereço do serviço %1 não configurado (%2).")
                      .arg(NomeServico(servico), ChaveEnderecoServico(documento_, uf_, ambiente_, servico));
+        if (!tabela.carregado()) r.erro += u' ' + tabela.erro();
         return r;
     }
     const DadosServico d = Dados(servico);

@@ -22,6 +22,8 @@ enum class ServicoNfe { Status, Autorizacao, RetAutorizacao, Consulta, Evento, I
 // "NFCe", "CTe", "MDFe").
 QString ChaveEnderecoServico(const QString& documento, const QString& uf, int ambiente, ServicoNfe servico);
 QString NomeServico(ServicoNfe servico);
+// The service's name in the shipped address table ("NfeAutorizacao", "RecepcaoEvento" ...).
+QString NomeServicoTabela(ServicoNfe servico);
 // The address held in the section "WebServices" of the settings file; empty
 // when it is not there.
 QString EnderecoServico(const ArquivoIni& configuracao, const QString& documento, const QString& uf, int ambiente,
@@ -48,7 +50,13 @@ public:
     // documento "NFe" or "NFCe"; cUF the IBGE code of the state.
     ClienteNfe(QString documento, int cUF, QString uf, int ambiente);
 
+    // Where an address comes from, first found wins: setEndereco, the
+    // section "WebServices" of the settings file, the shipped address table
+    // (EnderecosServicosPadrao) for the state, environment and model.
     void setEnderecos(const ArquivoIni* configuracao) { configuracao_ = configuracao; }
+    // The SVC emission modes send to the state's contingency authority of
+    // the shipped table instead of its normal one.
+    void setContingencia(bool svc) { contingencia_ = svc; }
     // An address for one service, ahead of the settings' table.
     void setEndereco(ServicoNfe servico, const QString& url);
     void setConexao(const ConfiguracaoConexao& conexao) { conexao_ = conexao; }
@@ -66,10 +74,14 @@ public:
 
 private:
     RetornoNfe chama(ServicoNfe servico, const QByteArray& mensagem) const;
+public:
     QString endereco(ServicoNfe servico) const;
+
+private:
 
     QString documento_, uf_;
     int cUF_, ambiente_;
+    bool contingencia_ = false;
     const ArquivoIni* configuracao_ = nullptr;
     QHash<int, QString> enderecos_;
     ConfiguracaoConexao conexao_;

@@ -9,6 +9,9 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -273,6 +276,76 @@ TEST_F(TelaNfe, EntradaDaVendaCarregaEEmiteNaAutoridade) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<xNome>CLIENTE TESTE LTDA</xNome>"))) << "the recipient the loading read";
     EXPECT_TRUE(xml.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ></autXML>"))) << "the accountant as downloader";
     confereRequisicoes();
+    delete tela;
+}
+
+
+// Who pays the freight, the buyer's presence and the substitute's state
+// registration, chosen on the screen, reach the note; typed freight shared
+// by three lines goes in cents with the rest on the last.  What was sent
+// validates against the official schema (the stand-in checks it) and its
+// signature verifies with the xmlsec1 tool, not only with our own verifier.
+TEST_F(TelaNfe, FreteIndPresEIestDaTelaChegamANota) {
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    linha(tela_.numeroDocumento, QStringLiteral("venda"), QStringLiteral("P1"), 1, 10, QStringLiteral("000"));
+    sql(QStringLiteral("update vendadet set icms=18, natureza='6102' where natureza is null or natureza=''"));
+    auto* tela = abreTelaCarregada();
+    ASSERT_NE(tela, nullptr);
+    tela->nota().r.EdtFreteValor = QStringLiteral("10,00");
+    tela->resize(1366, 768);
+    tela->show();
+    QApplication::processEvents();
+    auto* destinatario = tela->findChild<QRadioButton*>(QStringLiteral("rdTipoFrete1"));
+    auto* presenca = tela->findChild<QComboBox*>(QStringLiteral("CbIndPress"));
+    auto* iest = tela->findChild<QLineEdit*>(QStringLiteral("edtEmitIESubstituicao"));
+    ASSERT_TRUE(destinatario && presenca && iest);
+    destinatario->click();
+    presenca->setCurrentText(QStringLiteral("Presencial"));
+    iest->setText(QStringLiteral("123.456.789"));
+    Q_EMIT iest->textEdited(iest->text());
+    tela->BtnConfigurarClick();
+    if (auto* dados = tela->findChild<QTabWidget*>(QStringLiteral("PgDados")))
+        dados->setCurrentWidget(tela->findChild<QWidget*>(QStringLiteral("TbOperacao")));
+    SalvaCaptura(tela, QStringLiteral("nfe-operacao"));
+    tela->BtnSaidaClick();
+
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    confereRequisicoes();
+    const QString x = danfeNfe(QStringLiteral("xmlx"));
+    for (const char* trecho : {"<modFrete>1</modFrete>", "<indPres>1</indPres>", "<IEST>123456789</IEST>"})
+        EXPECT_TRUE(x.contains(QString::fromLatin1(trecho))) << trecho;
+    EXPECT_EQ(x.count(QStringLiteral("<vFrete>3.33</vFrete>")), 2) << x.toStdString();
+    EXPECT_EQ(x.count(QStringLiteral("<vFrete>3.34</vFrete>")), 1);
+    EXPECT_TRUE(x.contains(QStringLiteral("<vFrete>10.00</vFrete>")));
+
+    const QByteArray guardado = x.toUtf8();
+    const qsizetype ini = guardado.indexOf("<NFe"), fim = guardado.indexOf("</NFe>") + 6;
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("nfe.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(guardado.mid(ini, fim - ini));
+    f.close();
+    QProcess xmlsec;
+    xmlsec.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--insecure"),
+                                             QStringLiteral("--enabled-key-data"), QStringLiteral("x509"),
+                                             QStringLiteral("--id-attr:Id"),
+                                             QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"), f.fileName()});
+    ASSERT_TRUE(xmlsec.waitForFinished(30000));
+    EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
+    delete tela;
+}
+
+
+// Voiding on the NF-e screen proposes the NF-e's model.
+TEST_F(TelaNfe, InutilizacaoPropoeOModelo55) {
+    auto* tela = abreTelaCarregada();
+    ASSERT_NE(tela, nullptr);
+    tela->acoes.value(QStringLiteral("btnInutilizar"))();
+    auto* modelo = tela->findChild<QLineEdit*>(QStringLiteral("EdInutilizaModelo"));
+    ASSERT_NE(modelo, nullptr);
+    EXPECT_EQ(modelo->text(), QStringLiteral("55"));
     delete tela;
 }
 

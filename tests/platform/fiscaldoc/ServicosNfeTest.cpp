@@ -1,6 +1,7 @@
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/Certificado.h"
 #include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
 #include "platform/sys/ArquivoIni.h"
 #include "support/AutoridadeFiscalTeste.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 namespace {
@@ -184,6 +188,53 @@ TEST_F(ServicosNfe, EnderecosDaConfiguracao) {
     const RetornoNfe r = cli.consulta(QStringLiteral("1"));
     EXPECT_FALSE(r.comunicou);
     EXPECT_TRUE(r.erro.contains(QStringLiteral("NFCe.BA.2.ConsultaProtocolo"))) << r.erro.toStdString();
+}
+
+// Without an address in the settings the shipped table answers: the
+// authority that serves the company's state for the model, the state's own
+// row first, the contingency authority in an SVC mode; an address in the
+// settings still wins.  The table is the project's, each address pointed at
+// the stand-in with its host kept in the path, so the path the stand-in saw
+// says which row the client took.
+TEST_F(ServicosNfe, EnderecosDaTabelaDistribuida) {
+    QTemporaryDir pasta;
+    const QString base = QStringLiteral("https://127.0.0.1:%1/").arg(sefaz.porta());
+    for (const QString& nome : QDir(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices"))
+                                   .entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
+        QFile de(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices/") + nome);
+        ASSERT_TRUE(de.open(QIODevice::ReadOnly));
+        QFile para(pasta.filePath(nome));
+        ASSERT_TRUE(para.open(QIODevice::WriteOnly));
+        para.write(de.readAll().replace("https://", base.toUtf8()).replace("http://", base.toUtf8()));
+    }
+    const QString anterior = DefinePastaEnderecosServicos(pasta.path());
+    struct Restaura {
+        QString p;
+        ~Restaura() { DefinePastaEnderecosServicos(p); }
+    } restaura{anterior};
+
+    const auto chama = [&](const QString& documento, int cUF, const QString& uf, bool svc, const ArquivoIni* ini) {
+        ClienteNfe cli(documento, cUF, uf, 2);
+        ConfiguracaoConexao con;
+        con.arquivoCa = sefaz.arquivoCa();
+        cli.setConexao(con);
+        cli.setCertificado(certificado);
+        cli.setEnderecos(ini);
+        cli.setContingencia(svc);
+        const RetornoNfe r = cli.status();
+        EXPECT_EQ(r.cStat, 107) << r.erro.toStdString();
+        return QString::fromUtf8(sefaz.requisicoes().value(sefaz.requisicoes().size() - 1).caminho);
+    };
+    ArquivoIni vazio;
+    EXPECT_EQ(chama(QStringLiteral("NFCe"), 42, QStringLiteral("SC"), false, &vazio),
+              QStringLiteral("/nfce-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx"));
+    EXPECT_EQ(chama(QStringLiteral("NFCe"), 35, QStringLiteral("SP"), false, nullptr),
+              QStringLiteral("/homologacao.nfce.fazenda.sp.gov.br/ws/NFeStatusServico4.asmx"));
+    EXPECT_EQ(chama(QStringLiteral("NFe"), 42, QStringLiteral("SC"), true, &vazio),
+              QStringLiteral("/hom.sefazvirtual.fazenda.gov.br/NFeStatusServico4/NFeStatusServico4.asmx"));
+    ArquivoIni ini;
+    ini.escreve(QStringLiteral("WebServices"), QStringLiteral("NFCe.SC.2.StatusServico"), base + QStringLiteral("propria"));
+    EXPECT_EQ(chama(QStringLiteral("NFCe"), 42, QStringLiteral("SC"), false, &ini), QStringLiteral("/propria"));
 }
 
 }  // namespace
