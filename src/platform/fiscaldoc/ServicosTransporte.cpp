@@ -2,6 +2,7 @@
 
 #include "platform/fiscaldoc/DistribuicaoNfe.h"
 #include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/LibXml.h"
 #include "platform/sys/ArquivoIni.h"
 
@@ -75,6 +76,21 @@ QString Versao(ModeloTransporte m) {
 
 QDateTime DataHora(const QString& t) { return QDateTime::fromString(t, Qt::ISODate); }
 
+// The service's name in the shipped address table.
+QString NomeServicoTabela(ModeloTransporte m, ServicoTransporte s) {
+    const bool c = m == ModeloTransporte::CTe;
+    switch (s) {
+    case ServicoTransporte::Status: return c ? QStringLiteral("CteStatusServico") : QStringLiteral("MDFeStatusServico");
+    case ServicoTransporte::Recepcao: return c ? QStringLiteral("CteRecepcao") : QStringLiteral("MDFeRecepcao");
+    case ServicoTransporte::RetRecepcao: return c ? QString() : QStringLiteral("MDFeRetRecepcao");
+    case ServicoTransporte::Consulta: return c ? QStringLiteral("CteConsultaProtocolo") : QStringLiteral("MDFeConsulta");
+    case ServicoTransporte::Evento: return c ? QStringLiteral("CteRecepcaoEvento") : QStringLiteral("MDFeRecepcaoEvento");
+    case ServicoTransporte::NaoEncerrados: return c ? QString() : QStringLiteral("MDFeConsNaoEnc");
+    case ServicoTransporte::QrCode: return c ? QStringLiteral("QRCode") : QString();
+    }
+    return {};
+}
+
 }  // namespace
 
 QString NomeModeloTransporte(ModeloTransporte modelo) {
@@ -118,12 +134,22 @@ QString ClienteTransporte::ns() const {
 
 QString ClienteTransporte::endereco(ServicoTransporte servico) const {
     if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
-    if (!configuracao_) return {};
+    const bool cte = modelo_ == ModeloTransporte::CTe;
+    if (configuracao_) {
+        QString uf = uf_;
+        if (cte && tpEmis_ == 7) uf = QStringLiteral("SVC-RS");
+        else if (cte && tpEmis_ == 8) uf = QStringLiteral("SVC-SP");
+        const QString url =
+            configuracao_->le(QStringLiteral("WebServices"), ChaveEnderecoTransporte(modelo_, uf, ambiente_, servico))
+                .trimmed();
+        if (!url.isEmpty()) return url;
+    }
+    // The shipped table: the state's authority, or the virtual authority the
+    // CT-e's contingency form names (SVC-RS is served by SVRS, SVC-SP by SVSP).
     QString uf = uf_;
-    if (modelo_ == ModeloTransporte::CTe && tpEmis_ == 7) uf = QStringLiteral("SVC-RS");
-    else if (modelo_ == ModeloTransporte::CTe && tpEmis_ == 8) uf = QStringLiteral("SVC-SP");
-    return configuracao_->le(QStringLiteral("WebServices"), ChaveEnderecoTransporte(modelo_, uf, ambiente_, servico))
-        .trimmed();
+    if (cte && tpEmis_ == 7) uf = QStringLiteral("SVRS");
+    else if (cte && tpEmis_ == 8) uf = QStringLiteral("SVSP");
+    return EnderecosServicosPadrao().endereco(cte ? 57 : 58, uf, ambiente_, NomeServicoTabela(modelo_, servico)).url;
 }
 
 RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByteArray& mensagem,
@@ -134,6 +160,8 @@ RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByt
     if (url.isEmpty()) {
         r.falha = RespostaSoap::Falha::Outra;
         r.erro = QStringLiteral("Endereço do serviço %1 não configurado.").arg(NomeServicoTransporte(servico));
+        const EnderecosServicos tabela = EnderecosServicosPadrao();
+        if (!tabela.carregado()) r.erro += u' ' + tabela.erro();
         return r;
     }
     const DadosServico d = Dados(modelo_, servico);

@@ -30,6 +30,9 @@ QString NomeServicoTransporte(ServicoTransporte servico);
 // The key in the section "WebServices" of the settings: "<kind>.<UF>.<environment>.<service>",
 // e.g. "CTe.BA.2.Recepcao"; the CT-e's contingency forms 7 and 8 read the
 // virtual authorities' rows ("CTe.SVC-RS.2.Recepcao", "CTe.SVC-SP.2.Recepcao").
+// A service the settings do not name is taken from the shipped address table
+// (EnderecosServicosPadrao): the state's authority, or SVRS / SVSP for the
+// CT-e's forms 7 and 8.
 QString ChaveEnderecoTransporte(ModeloTransporte modelo, const QString& uf, int ambiente, ServicoTransporte servico);
 
 struct MdfeNaoEncerrado {

@@ -1,6 +1,7 @@
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/DocumentoCte.h"
 #include "platform/fiscaldoc/DocumentoMdfe.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/ServicosTransporte.h"
 #include "platform/sys/ArquivoIni.h"
 #include "support/AutoridadeTransporteTeste.h"
@@ -8,6 +9,10 @@
 #include "support/DocumentosTransporteTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -171,6 +176,12 @@ TEST_F(ServicosTransporte, EncerramentoENaoEncerrados) {
 // The CT-e's forms 7 and 8 go to the virtual authorities' addresses of the
 // table; the normal form and the MDF-e's contingency to the state's.
 TEST_F(ServicosTransporte, ContingenciaSvcUsaEnderecosDaTabela) {
+    // No shipped table here: an address the settings lack is never sought outside.
+    QTemporaryDir semTabela;
+    struct Restaura {
+        QString p;
+        ~Restaura() { DefinePastaEnderecosServicos(p); }
+    } restaura{DefinePastaEnderecosServicos(semTabela.path())};
     ArquivoIni ini;
     const QString nada = QStringLiteral("https://127.0.0.1:1/nada");
     ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.BA.2.StatusServico"), nada);
@@ -194,4 +205,54 @@ TEST_F(ServicosTransporte, ContingenciaSvcUsaEnderecosDaTabela) {
         cli.setConexao(con);
         EXPECT_EQ(cli.status().comunicou, c.chega);
     }
+}
+
+// A new installation, with nothing in its settings, reaches its state's
+// authority through the shipped table (its hosts pointed at the stand-in):
+// the CT-e of Bahia goes to SVRS's 4.00 address, the MDF-e to the shared
+// MDF-e authority's, the CT-e's SVC-SP form to SVSP's; the settings' own
+// row still wins.
+TEST_F(ServicosTransporte, InstalacaoNovaUsaOsEnderecosDistribuidos) {
+    QTemporaryDir pasta;
+    const QByteArray base = QStringLiteral("https://127.0.0.1:%1/").arg(sefaz.porta()).toUtf8();
+    const QString origem = QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices/");
+    for (const QString& nome : QDir(origem).entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
+        QFile de(origem + nome);
+        ASSERT_TRUE(de.open(QIODevice::ReadOnly));
+        QFile para(pasta.filePath(nome));
+        ASSERT_TRUE(para.open(QIODevice::WriteOnly));
+        para.write(de.readAll().replace("https://", base).replace("http://", base));
+    }
+    struct Restaura {
+        QString p;
+        ~Restaura() { DefinePastaEnderecosServicos(p); }
+    } restaura{DefinePastaEnderecosServicos(pasta.path())};
+
+    ConfiguracaoConexao con;
+    con.arquivoCa = sefaz.arquivoCa();
+    con.certificadoPem = certificado.certificadoPem();
+    con.chavePem = certificado.chavePem();
+    const auto chama = [&](ModeloTransporte m, int ambiente, int tpEmis, const ArquivoIni* ini) {
+        ClienteTransporte cli(m, 29, QStringLiteral("BA"), ambiente, tpEmis);
+        cli.setConexao(con);
+        cli.setEnderecos(ini);
+        const RetornoTransporte r = cli.status();
+        EXPECT_EQ(r.cStat, 107) << r.erro.toStdString();
+        return QString::fromUtf8(sefaz.requisicoes().value(sefaz.requisicoes().size() - 1).caminho);
+    };
+    ArquivoIni vazio;
+    EXPECT_EQ(chama(ModeloTransporte::CTe, 1, 1, &vazio),
+              QStringLiteral("/cte.svrs.rs.gov.br/ws/CTeStatusServicoV4/CTeStatusServicoV4.asmx"));
+    EXPECT_EQ(chama(ModeloTransporte::MDFe, 2, 1, nullptr),
+              QStringLiteral("/mdfe-homologacao.svrs.rs.gov.br/ws/MDFeStatusServico/MDFeStatusServico.asmx"));
+    EXPECT_EQ(chama(ModeloTransporte::CTe, 2, 8, &vazio),
+              QStringLiteral("/homologacao.nfe.fazenda.sp.gov.br/CTeWS/WS/CTeStatusServicoV4.asmx"));
+    ArquivoIni ini;
+    ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.BA.2.StatusServico"),
+                QString::fromUtf8(base) + QStringLiteral("propria"));
+    EXPECT_EQ(chama(ModeloTransporte::CTe, 2, 1, &ini), QStringLiteral("/propria"));
+    // The QR address comes from the same table.
+    ClienteTransporte qr(ModeloTransporte::CTe, 29, QStringLiteral("BA"), 2);
+    EXPECT_EQ(qr.urlQrCode(), QString::fromUtf8(base) + QStringLiteral("dfe-portal.svrs.rs.gov.br/cte/qrCode"));
+    todasValidas();
 }
