@@ -10,8 +10,8 @@
 inline QString PastaSchemasNfe() { return QStringLiteral("Schemas/ve400"); }
 // The file whose presence says the package is there.
 inline QString MarcadorSchemasNfe() { return QStringLiteral("Averb_v1.00.xsd"); }
-// The CT-e and MDF-e 3.00 schema packages, installed beside it.
-inline QString PastaSchemasCte() { return QStringLiteral("Schemas/cte-3.00"); }
+// The CT-e 4.00 and MDF-e 3.00 schema packages, installed beside it.
+inline QString PastaSchemasCte() { return QStringLiteral("Schemas/cte-4.00"); }
 inline QString PastaSchemasMdfe() { return QStringLiteral("Schemas/mdfe-3.00"); }
 // Authorised CT-e files (the MDF-e ones go to PastaNfe(), under their key).
 inline QString PastaCte() { return QStringLiteral("cte"); }

@@ -277,8 +277,8 @@ bool CidadeDoEmitenteValida(const EmitenteTransporte& emitente, FalhaMontagem& f
 EmitenteTransporte CarregaEmitenteTransporte(const QString& empresa, Conexao& conexao) {
     EmitenteTransporte e;
     const auto l = Primeira(conexao, QStringLiteral("select cnpj,fantasia,razaosocial,inscricaomunicipal,InscricaoEstadual,"
-                                                    "Complemento,Endereco,Bairro,Cidade,cep,SiglaEstado,FaxEstado,Numero "
-                                                    "from empresa where descricao=%1")
+                                                    "Complemento,Endereco,Bairro,Cidade,cep,SiglaEstado,FaxEstado,Numero,"
+                                                    "empresasimplesnacional from empresa where descricao=%1")
                                          .arg(Q(empresa)));
     if (!l) return e;
     const Linha& r = *l;
@@ -297,6 +297,8 @@ EmitenteTransporte CarregaEmitenteTransporte(const QString& empresa, Conexao& co
     e.uf = r["SiglaEstado"];
     e.ufWebService = e.uf;
     e.codigoCidade = CodigoCidadeIbge(e.cidade, e.uf);
+    // The company register's Simples Nacional switch is the only regime it keeps.
+    e.crt = r["empresasimplesnacional"].trimmed().toUpper() == u"T" ? 1 : 3;
     return e;
 }
 
@@ -462,6 +464,8 @@ std::optional<cte::Documento> MontaModeloCte(Conexao& conexao, qint64 idCte, con
         nota.unidades = Unidades(conexao, n["id_referencia"], QStringLiteral("CTe"), false);
         d.notas << nota;
     }
+    d.CRT = emitente.crt;
+    d.qrCodCTe = cte::TextoQrCodeCte(opcoes.urlQrCode, cte::ChaveDocumento(d), i.tpAmb);
     return d;
 }
 

@@ -24,6 +24,7 @@ struct EmitenteTransporte {
     QString endereco, numero, complemento, bairro;
     QString codigoCidade, cidade, cep, uf, telefone, email;
     QString ufWebService;  // the state whose services are used
+    int crt = 3;           // CT-e regime: 1 Simples Nacional (the company's switch), else 3 normal
 };
 // Empty (cnpj blank) when the company has no row.
 EmitenteTransporte CarregaEmitenteTransporte(const QString& empresa, Conexao& conexao);
@@ -36,6 +37,7 @@ struct OpcoesCte {
     QDateTime dataHoraContingencia;
     QString verProc = QStringLiteral("Zelvar");
     bool previa = false;        // a blank number and date read as 1 and now (the check before numbering)
+    QString urlQrCode;          // the authority's QR address; the build writes infCTeSupl/qrCodCTe from it
 };
 // The emission code of an index of the CT-e's form group (1, 4, 5, 7, 8).
 int TipoEmissaoCte(int formaEmissao);

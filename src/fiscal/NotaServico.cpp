@@ -495,7 +495,11 @@ bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QStri
 bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,
                      const QString& numeroNfse) {
     Transacao t(Rede());
-    if (!t.iniciada()) return false;
+    if (!t.iniciada()) {
+        Mensagem(QStringLiteral("Não foi possível gravar o número da NFS-e no movimento: ") + Rede().erro().mensagem,
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return false;
+    }
     VigiaFalhasSql vigia;
     ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set nf=") + Aspas(numeroNfse) +
                    QStringLiteral(" where recno=") + Aspas(recno),
@@ -509,7 +513,12 @@ bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString&
         Mensagem(vigia.erro(), QStringLiteral("Atenção"), QStringLiteral("OK"));
         return false;
     }
-    return t.confirma();
+    if (!t.confirma()) {
+        Mensagem(QStringLiteral("Não foi possível gravar o número da NFS-e no movimento: ") + Rede().erro().mensagem,
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return false;
+    }
+    return true;
 }
 
 QStringList LinhasResultadoEnvioNfse(const nfse::ResultadoNfse& r) {

@@ -99,10 +99,12 @@ bool DadosTx2DoMovimento(const CamposNfse& campos, const ConfiguracaoNfse& c, Da
 
 // The asynchronous send's protocol: protocolo, emissao (only when empty) and
 // tiponota "E" of the movement's row.
-bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QString& protocolo);
+// False (the failure already shown) when the row did not take it.
+[[nodiscard]] bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QString& protocolo);
 // The note's number on the movement and on every receivable of the company
-// whose documentoauxiliar is the movement number, in one transaction.
-bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,
+// whose documentoauxiliar is the movement number, in one transaction.  False
+// when the unit failed: rolled back, and the reason shown after the rollback.
+[[nodiscard]] bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,
                      const QString& numeroNfse);
 
 // The result list of the page "Respostas".

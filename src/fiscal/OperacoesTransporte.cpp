@@ -8,6 +8,7 @@
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
 #include "platform/fiscaldoc/AssinaturaXml.h"
 
 #include <QDir>
@@ -42,12 +43,45 @@ Registro LeRegistro(const ContextoTransporte& c, qint64 id) {
     return r;
 }
 
-// One journalled statement on the record.
-bool Atualiza(const ContextoTransporte& c, qint64 id, const QString& atribuicoes) {
+// One journalled statement on the record.  Each change of the record is a
+// single statement, so none needs a transaction; but every one is checked:
+// a record that claims less (or more) than the authority answered would be
+// sent again or printed wrongly.
+// The statement and its journal rows go in one transaction (the journal is
+// never apart from its unit), and the watch keeps the server's reason,
+// which the activity log's own write would otherwise replace.
+thread_local QString UltimaFalhaRegistro;
+
+[[nodiscard]] bool GravaRegistro(const ContextoTransporte& c, const QString& sql) {
+    UltimaFalhaRegistro.clear();
+    Transacao t(*c.conexao);
+    VigiaFalhasSql vigia;
+    if (t.iniciada() && ExecutaSql(sql, c.conexao, false) && vigia.falhas() == 0) {
+        if (t.confirma()) return true;
+        UltimaFalhaRegistro = c.conexao->erro().mensagem;
+        return false;
+    }
+    UltimaFalhaRegistro = !vigia.erro().isEmpty() ? vigia.erro() : c.conexao->erro().mensagem;
+    t.desfaz();
+    return false;
+}
+
+[[nodiscard]] bool Atualiza(const ContextoTransporte& c, qint64 id, const QString& atribuicoes) {
     const auto& d = Definicao(c.tipo);
-    return ExecutaSql(QStringLiteral("update %1 set %2 where %3=%4")
-                          .arg(d.tabela, atribuicoes, d.colunaId, Q(QString::number(id))),
-                      c.conexao, false);
+    return GravaRegistro(c, QStringLiteral("update %1 set %2 where %3=%4")
+                                .arg(d.tabela, atribuicoes, d.colunaId, Q(QString::number(id))));
+}
+
+// The server's reason for the last record write that failed.
+QString ErroDoBanco(const ContextoTransporte&) {
+    return UltimaFalhaRegistro.isEmpty() ? QStringLiteral("erro desconhecido do banco de dados") : UltimaFalhaRegistro;
+}
+
+// The message of an answer the record could not take: what the authority
+// said, that the record stays as it was, and the server's reason.
+QString FalhaRegistro(const ContextoTransporte& c, const QString& resposta) {
+    return QStringLiteral(", %1, mas o registro não pôde ser gravado e continua como estava: %2")
+        .arg(resposta, ErroDoBanco(c));
 }
 
 QString Ambiente(int tpAmb) { return tpAmb == 1 ? QStringLiteral("Produção") : QStringLiteral("Homologação"); }
@@ -94,25 +128,48 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
         const transporte::ResultadoConferencia conf = valida(m.xml, c.pastaSchemas);
         if (!conf.valido) m.falha = QStringLiteral(", ") + conf.mensagem();
     };
-    if (c.tipo == TipoTransporte::CTe)
-        gera(MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha), cte::GeraXmlCte, cte::ChaveDocumento,
-             cte::ValidaXmlCte);
-    else
+    if (c.tipo == TipoTransporte::CTe) {
+        const auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+        // The authority refuses a CT-e without its QR code; the schema alone
+        // lets it through.
+        if (doc && doc->qrCodCTe.isEmpty()) {
+            m.falha = QStringLiteral(", o endereço do QR Code do CT-e (UF %1) não está configurado.")
+                          .arg(c.emitente.ufWebService);
+            return m;
+        }
+        gera(doc, cte::GeraXmlCte, cte::ChaveDocumento, cte::ValidaXmlCte);
+    } else {
         gera(MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha), mdfe::GeraXmlMdfe, mdfe::ChaveDocumento,
              mdfe::ValidaXmlMdfe);
+    }
     return m;
 }
 
-void GravaArquivo(const QString& caminho, const QByteArray& conteudo) {
+[[nodiscard]] bool GravaArquivo(const QString& caminho, const QByteArray& conteudo) {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
     QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conteudo);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size() && f.flush();
 }
 
 QString ArquivoDocumento(const ContextoTransporte& c, const QString& chave) {
     if (c.tipo == TipoTransporte::CTe)
         return QDir(c.pastaPrograma).filePath(PastaCte() + u'/' + chave + QStringLiteral("-cte.xml"));
     return QDir(c.pastaPrograma).filePath(PastaNfe() + u'/' + chave);
+}
+
+// The processed document (document and authorisation protocol) kept in the
+// document's file; empty when the file holds none.  It outlives a record
+// write that failed after the authorisation: the send refuses to go again
+// while it is there and the record does not say so, and the consultation
+// puts it back into the record.
+QByteArray ProcessadoGuardado(const ContextoTransporte& c, const QString& chave) {
+    if (chave.size() != 44) return {};
+    QFile f(ArquivoDocumento(c, chave));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray xml = f.readAll();
+    const bool processado = xml.contains(c.tipo == TipoTransporte::CTe ? "<cteProc" : "<mdfeProc") &&
+                            xml.contains("<cStat>100</cStat>") && xml.contains("<nProt>");
+    return processado ? xml : QByteArray();
 }
 
 ResultadoTransporte Evento(const ContextoTransporte& c, EventoTransporte e) {
@@ -210,6 +267,17 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
         r.ofereceConsulta = true;
         return r;
     }
+    // Authorised before, but the record did not take the answer: it must be
+    // repaired by the consultation, not sent again.
+    const bool semResposta =
+        reg.autorizacao.isEmpty() || reg.autorizacao.compare(QStringLiteral("Pendente"), Qt::CaseInsensitive) == 0;
+    if (semResposta && !ProcessadoGuardado(c, reg.chave).isEmpty()) {
+        r.mensagem = QStringLiteral(", a SEFAZ já autorizou este documento (chave %1), mas o registro não foi atualizado. "
+                                    "Use \"Consultar\" para atualizar o registro; ele não será enviado novamente.")
+                         .arg(reg.chave);
+        r.ofereceConsulta = true;
+        return r;
+    }
     if (c.tipo == TipoTransporte::CTe) {
         const int tpEmis = TipoEmissaoCte(c.cte.formaEmissao);
         if (tpEmis == 4 || tpEmis == 5) {
@@ -232,15 +300,20 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
         return r;
     }
 
+    QStringList numeracao;
     if (reg.nf.isEmpty()) {
         const QString numero = ProximoNumero(reg.empresa, def.contador, def.tabela, c.conexao);
         if (numero.isEmpty()) {
             r.mensagem = QStringLiteral(", não foi possível obter o próximo número do documento.");
             return r;
         }
-        Atualiza(c, id, QStringLiteral("nf=%1").arg(Q(numero)));
+        numeracao << QStringLiteral("nf=%1").arg(Q(numero));
     }
-    if (reg.emissao.isEmpty()) Atualiza(c, id, QStringLiteral("emissao=now()"));
+    if (reg.emissao.isEmpty()) numeracao << QStringLiteral("emissao=now()");
+    if (!numeracao.isEmpty() && !Atualiza(c, id, numeracao.join(QStringLiteral(", ")))) {
+        r.mensagem = QStringLiteral(", não foi possível gravar o número e a data de emissão do documento: ") + ErroDoBanco(c);
+        return r;
+    }
 
     const Montado montado = Monta(c, id);
     if (!montado.falha.isEmpty()) {
@@ -252,7 +325,13 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
         r.mensagem = QStringLiteral(", não foi possível assinar o documento: ") + assinado.erro;
         return r;
     }
-    Atualiza(c, id, QStringLiteral("%1=%2, xml=%3").arg(def.colunaChave, Q(montado.chave), Q(QString::fromUtf8(assinado.xml))));
+    // The key is stored before the trip: it is what a later consultation asks for.
+    if (!Atualiza(c, id, QStringLiteral("%1=%2, xml=%3")
+                             .arg(def.colunaChave, Q(montado.chave), Q(QString::fromUtf8(assinado.xml))))) {
+        r.mensagem = QStringLiteral(", não foi possível gravar a chave e o XML assinado; o documento não foi enviado: ") +
+                     ErroDoBanco(c);
+        return r;
+    }
 
     if (c.progresso) c.progresso(QStringLiteral("Iniciando envio..."));
     r.retorno = c.cliente->autoriza(assinado.xml, 1);
@@ -261,24 +340,39 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
         r.xmlAutorizado = DocumentoProcessadoTransporte(
             c.tipo == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe, assinado.xml,
             r.retorno.xmlProtocolo);
-        GravaArquivo(ArquivoDocumento(c, montado.chave), r.xmlAutorizado);
-        Atualiza(c, id, QStringLiteral("xmlautorizado=%1, autorizacao='Autorizado', ambiente=%2")
-                            .arg(Q(QString::fromUtf8(r.xmlAutorizado)), Q(Ambiente(tpAmb))));
+        // The file first: it is what stops a second send should the record
+        // not take the answer.
+        const QString arquivo = ArquivoDocumento(c, montado.chave);
+        const bool guardado = GravaArquivo(arquivo, r.xmlAutorizado);
+        if (!Atualiza(c, id, QStringLiteral("xmlautorizado=%1, autorizacao='Autorizado', ambiente=%2")
+                                 .arg(Q(QString::fromUtf8(r.xmlAutorizado)), Q(Ambiente(tpAmb))))) {
+            r.mensagem = FalhaRegistro(c, QStringLiteral("a SEFAZ autorizou o documento (protocolo %1)").arg(r.retorno.nProt)) +
+                         (guardado ? QStringLiteral("\nO XML autorizado foi guardado em %1; use \"Consultar\" para "
+                                                    "atualizar o registro antes de qualquer outro envio.")
+                                         .arg(arquivo)
+                                   : QStringLiteral("\nO XML autorizado também não pôde ser guardado em %1; use "
+                                                    "\"Consultar\" para atualizar o registro.")
+                                         .arg(arquivo));
+            r.ofereceConsulta = true;
+            return r;
+        }
         r.ok = true;
         r.autorizacao = QStringLiteral("Autorizado");
         r.titulo = QStringLiteral("Sucesso");
         r.mensagem = QStringLiteral(", documento autorizado: ") + r.retorno.xMotivoProtocolo;
+        if (!guardado) r.mensagem += QStringLiteral("\nAtenção: o arquivo %1 não pôde ser gravado.").arg(arquivo);
         return r;
     }
     // Not authorised: the number stays for the next send.
-    if (reg.autorizacao.isEmpty()) {
-        Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"));
-        r.autorizacao = QStringLiteral("Pendente");
-    }
-    if (c.tipo == TipoTransporte::CTe) GravaArquivo(ArquivoDocumento(c, montado.chave), assinado.xml);
     if (!r.retorno.comunicou) r.mensagem = r.retorno.erro;
     else if (r.retorno.cStatProtocolo) r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStatProtocolo).arg(r.retorno.xMotivoProtocolo);
     else r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStat).arg(r.retorno.xMotivo);
+    if (reg.autorizacao.isEmpty()) {
+        if (Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"))) r.autorizacao = QStringLiteral("Pendente");
+        else r.mensagem += QStringLiteral("\nO registro não pôde ser marcado como pendente: ") + ErroDoBanco(c);
+    }
+    if (c.tipo == TipoTransporte::CTe && !GravaArquivo(ArquivoDocumento(c, montado.chave), assinado.xml))
+        r.mensagem += QStringLiteral("\nO arquivo %1 não pôde ser gravado.").arg(ArquivoDocumento(c, montado.chave));
     return r;
 }
 
@@ -296,9 +390,21 @@ ResultadoTransporte ConsultaTransporte(const ContextoTransporte& c, qint64 id) {
     }
     r.ok = true;
     const QString status = StatusDaConsulta(r.retorno.cStat);
+    QString falhaRegistro;
     if (!status.isEmpty()) {
-        Atualiza(c, id, QStringLiteral("autorizacao=%1, ambiente=%2").arg(Q(status), Q(Ambiente(r.retorno.tpAmb))));
-        r.autorizacao = status;
+        QString atribuicoes = QStringLiteral("autorizacao=%1, ambiente=%2").arg(Q(status), Q(Ambiente(r.retorno.tpAmb)));
+        // An authorisation whose answer the record missed is put back from
+        // the document's file, protocol included.
+        const QByteArray guardado = reg.xmlAutorizado.trimmed().isEmpty() && status == u"Autorizado"
+                                        ? ProcessadoGuardado(c, reg.chave)
+                                        : QByteArray();
+        if (!guardado.isEmpty()) atribuicoes += QStringLiteral(", xmlautorizado=%1").arg(Q(QString::fromUtf8(guardado)));
+        if (Atualiza(c, id, atribuicoes)) {
+            r.autorizacao = status;
+        } else {
+            r.ok = false;
+            falhaRegistro = QStringLiteral("\n\nO registro não pôde ser gravado e continua como estava: ") + ErroDoBanco(c);
+        }
     }
     r.mensagem = QStringList{QStringLiteral("Ambiente: ") + Ambiente(r.retorno.tpAmb),
                              QStringLiteral("Versão aplicativo: ") + r.retorno.verAplic,
@@ -307,7 +413,8 @@ ResultadoTransporte ConsultaTransporte(const ContextoTransporte& c, qint64 id) {
                              QStringLiteral("Data hora recebimento: ") + r.retorno.dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                              QStringLiteral("Protocolo: ") + r.retorno.nProt,
                              QStringLiteral("Dados msn: ") + QString::fromUtf8(r.retorno.xmlEnviado)}
-                     .join(u'\n');
+                     .join(u'\n') +
+                 falhaRegistro;
     return r;
 }
 
@@ -340,8 +447,12 @@ ResultadoTransporte CancelaTransporte(const ContextoTransporte& c, qint64 id, co
     const QStringList linhas = LinhasEvento(ret);
     if (EventoRegistrado(ret.cStat)) {
         if (ret.cStat == 135 || ret.cStat == 101) {
-            Atualiza(c, id, QStringLiteral("autorizacao='Cancelado', xmlcancelado=%1, ambiente=%2")
-                                .arg(Q(xml), Q(Ambiente(ret.tpAmb))));
+            if (!Atualiza(c, id, QStringLiteral("autorizacao='Cancelado', xmlcancelado=%1, ambiente=%2")
+                                     .arg(Q(xml), Q(Ambiente(ret.tpAmb))))) {
+                r.mensagem = FalhaRegistro(c, QStringLiteral("a SEFAZ registrou o cancelamento (protocolo %1)").arg(ret.nProt)) +
+                             QStringLiteral("\nUse \"Consultar\" para atualizar o registro.");
+                return r;
+            }
             r.autorizacao = QStringLiteral("Cancelado");
             r.titulo = QStringLiteral("Sucesso");
         }
@@ -352,7 +463,10 @@ ResultadoTransporte CancelaTransporte(const ContextoTransporte& c, qint64 id, co
     // The authority refuses a second cancellation as a duplicate event: the
     // document is cancelled all the same.
     if (ret.xMotivo.toUpper().contains(QStringLiteral("DUPLICIDADE DE EVENTO"))) {
-        Atualiza(c, id, QStringLiteral("autorizacao='Cancelado', ambiente=%1").arg(Q(Ambiente(ret.tpAmb))));
+        if (!Atualiza(c, id, QStringLiteral("autorizacao='Cancelado', ambiente=%1").arg(Q(Ambiente(ret.tpAmb))))) {
+            r.mensagem = FalhaRegistro(c, QStringLiteral("o documento já foi cancelado na SEFAZ"));
+            return r;
+        }
         r.autorizacao = QStringLiteral("Cancelado");
         r.mensagem = QStringLiteral("Documento já foi cancelado: \r\n") + ret.xMotivo;
         return r;
@@ -379,14 +493,20 @@ ResultadoTransporte EncerraMdfe(const ContextoTransporte& c, qint64 id) {
     if (!EventoEntregue(c, e, r)) return r;
     const RetornoTransporte& ret = r.retorno;
     if (EventoRegistrado(ret.cStat) || ret.cStat == 132) {
-        Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"));
+        if (!Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"))) {
+            r.mensagem = FalhaRegistro(c, QStringLiteral("a SEFAZ registrou o encerramento"));
+            return r;
+        }
         r.autorizacao = QStringLiteral("Encerrado");
         r.ok = EventoRegistrado(ret.cStat);
         r.mensagem = LinhasEvento(ret).join(u'\n');
         return r;
     }
     if (ret.xMotivo.toUpper().contains(QStringLiteral("DUPLICIDADE DE EVENTO"))) {
-        Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"));
+        if (!Atualiza(c, id, QStringLiteral("autorizacao='Encerrado'"))) {
+            r.mensagem = FalhaRegistro(c, QStringLiteral("o manifesto já foi encerrado na SEFAZ"));
+            return r;
+        }
         r.autorizacao = QStringLiteral("Encerrado");
         r.mensagem = QStringLiteral("Documento já foi encerrado: \r\n") + ret.xMotivo;
         return r;
@@ -437,9 +557,11 @@ ResultadoNaoEncerrados ConsultaNaoEncerrados(const ContextoTransporte& c, const 
         const ResultadoTransporte ev = Evento(c, e);
         ultimoEvento = ev.retorno;
         if (ev.retorno.comunicou && (EventoRegistrado(ev.retorno.cStat) || ev.retorno.cStat == 132)) {
-            ExecutaSql(QStringLiteral("update danfemdfe set Autorizacao='Encerrado' where chv_mdfe=%1").arg(Q(m.chave)),
-                       c.conexao, false);
-            res.encerradas << m.chave;
+            if (!GravaRegistro(c, QStringLiteral("update danfemdfe set Autorizacao='Encerrado' where chv_mdfe=%1")
+                                      .arg(Q(m.chave))))
+                res.linhas << QStringLiteral("Manifesto %1 encerrado na SEFAZ, mas o registro não pôde ser gravado: %2")
+                                  .arg(m.chave, ErroDoBanco(c));
+            else res.encerradas << m.chave;
             if (ev.evento && dialogos.registrado) dialogos.registrado(*ev.evento);
         }
         if (!ev.retorno.comunicou || !EventoRegistrado(ev.retorno.cStat))
@@ -483,6 +605,13 @@ ImpressaoTransporte PreparaImpressao(const ContextoTransporte& contexto, qint64 
     p.nProt = Captura(reg.xmlAutorizado, QStringLiteral("<nProt>(\\d+)</nProt>"));
     p.dhRecbto = QDateTime::fromString(Captura(reg.xmlAutorizado, QStringLiteral("<dhRecbto>([^<]+)</dhRecbto>")), Qt::ISODate);
     p.marcas = MarcasDaImpressao(c.tipo, reg.autorizacao);
+    if (p.cte) {
+        // The authorised document prints the text the authority received; a
+        // document stored without one prints none.
+        const QString guardado = Captura(reg.xmlAutorizado, QStringLiteral("<qrCodCTe>(?:<!\\[CDATA\\[)?([^<\\]]+)"));
+        p.qrCode = reg.xmlAutorizado.trimmed().isEmpty() ? p.cte->qrCodCTe
+                                                          : QString(guardado).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    }
     return p;
 }
 

@@ -131,6 +131,7 @@ struct ImpressaoTransporte {
     std::optional<mdfe::Documento> mdfe;
     QString chave, nProt;
     QDateTime dhRecbto;
+    QString qrCode;                   // CT-e: the stored document's qrCodCTe (the model's before authorisation)
     MarcasImpressao marcas;
     QString mensagem;                 // why there is nothing to print
 };

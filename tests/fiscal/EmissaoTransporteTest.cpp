@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace fiscal;
 
 namespace transporte_emissao {
@@ -68,6 +70,7 @@ protected:
         contexto.conexao = &rede();
         contexto.emitente = CarregaEmitenteTransporte(QStringLiteral("LOJA"), rede());
         contexto.pastaPrograma = pasta.path();
+        contexto.cte.urlQrCode = UrlQrCodeCteTeste();
     }
 
     void sql(const QString& s) { banco().executa(s); }
@@ -197,6 +200,72 @@ TEST_F(EmissaoTransporte, ModeloDoCteVemDosRegistros) {
     ASSERT_TRUE(contingencia);
     EXPECT_EQ(contingencia->ide.tpEmis, 7);
     EXPECT_EQ(contingencia->ide.xJust, svc.motivoContingencia);
+
+    // The company register's Simples Nacional switch gives the regime.
+    EXPECT_EQ(d->CRT, 3);
+    sql(QStringLiteral("update empresa set empresasimplesnacional='T'"));
+    const auto simples = MontaModeloCte(rede(), 1, CarregaEmitenteTransporte(QStringLiteral("LOJA"), rede()), previa);
+    ASSERT_TRUE(simples);
+    EXPECT_EQ(simples->CRT, 1);
+}
+
+// The authority authorises, but the record cannot take the answer (a
+// trigger of the server refuses the write): the send fails and says so, the
+// record claims no authorisation, a second send is refused without reaching
+// the authority, and once the server takes writes again the consultation
+// repairs the record with the authorised XML kept in the document's file.
+TEST_F(EmissaoTransporte, RegistroRecusadoDepoisDaAutorizacao) {
+    insereCte(1);
+    insereMdfe(1);
+    for (TipoTransporte tipo : {TipoTransporte::CTe, TipoTransporte::MDFe}) {
+        const bool cte = tipo == TipoTransporte::CTe;
+        SCOPED_TRACE(cte ? "CT-e" : "MDF-e");
+        const QString tabela = Definicao(tipo).tabela, colId = Definicao(tipo).colunaId;
+        const QString gatilho = QStringLiteral("recusa_") + tabela;
+        struct Remove {
+            std::function<void()> f;
+            ~Remove() { f(); }
+        } remove{[this, gatilho] { sql(QStringLiteral("drop trigger if exists ") + gatilho); }};
+        sql(QStringLiteral("create trigger %1 before update on %2 for each row begin "
+                           "if new.autorizacao='Autorizado' then "
+                           "signal sqlstate '45000' set message_text='gravacao recusada pelo servidor'; "
+                           "end if; end")
+                .arg(gatilho, tabela));
+        const QString envio = cte ? QStringLiteral("CTe") : QStringLiteral("enviMDFe");
+
+        const ResultadoTransporte r = EnviaTransporte(de(tipo), 1);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.autorizacao.isEmpty());
+        EXPECT_TRUE(r.ofereceConsulta);
+        EXPECT_TRUE(r.mensagem.contains(QStringLiteral("a SEFAZ autorizou o documento (protocolo 129260000000001)")))
+            << r.mensagem.toStdString();
+        EXPECT_TRUE(r.mensagem.contains(QStringLiteral("gravacao recusada pelo servidor"))) << r.mensagem.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("select concat(ifnull(autorizacao,''),'|',length(ifnull(xmlautorizado,''))) "
+                                       "from %1 where %2=1")
+                            .arg(tabela, colId)),
+                  QStringLiteral("|0"));
+        EXPECT_EQ(requisicoes(envio), 1);
+
+        const ResultadoTransporte de_novo = EnviaTransporte(de(tipo), 1);
+        EXPECT_FALSE(de_novo.ok);
+        EXPECT_TRUE(de_novo.ofereceConsulta);
+        EXPECT_TRUE(de_novo.mensagem.contains(QStringLiteral("não será enviado novamente"))) << de_novo.mensagem.toStdString();
+        EXPECT_EQ(requisicoes(envio), 1);
+
+        // While the server still refuses, the consultation says so and claims nothing.
+        ResultadoTransporte consulta = ConsultaTransporte(de(tipo), 1);
+        EXPECT_FALSE(consulta.ok);
+        EXPECT_TRUE(consulta.autorizacao.isEmpty());
+        EXPECT_TRUE(consulta.mensagem.contains(QStringLiteral("não pôde ser gravado"))) << consulta.mensagem.toStdString();
+
+        sql(QStringLiteral("drop trigger ") + gatilho);
+        consulta = ConsultaTransporte(de(tipo), 1);
+        EXPECT_TRUE(consulta.ok) << consulta.mensagem.toStdString();
+        EXPECT_EQ(consulta.autorizacao, QStringLiteral("Autorizado"));
+        const QString xml = valor(QStringLiteral("select xmlautorizado from %1 where %2=1").arg(tabela, colId));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<nProt>129260000000001</nProt>")));
+        EXPECT_TRUE(xml.contains(cte ? QStringLiteral("<cteProc") : QStringLiteral("<mdfeProc")));
+    }
 }
 
 TEST_F(EmissaoTransporte, ModeloDoMdfeVemDosRegistros) {
@@ -257,11 +326,13 @@ TEST_F(EmissaoTransporte, EnvioNumeraAutorizaEGuarda) {
                                     : pasta.filePath(QStringLiteral("nfe/") + chave);
         EXPECT_TRUE(QFile::exists(arquivo)) << arquivo.toStdString();
 
-        const int envios = requisicoes(cte ? QStringLiteral("enviCTe") : QStringLiteral("enviMDFe"));
+        if (cte) EXPECT_TRUE(xml.contains(QStringLiteral("<qrCodCTe>%1?chCTe=%2&amp;tpAmb=2</qrCodCTe>")
+                                              .arg(UrlQrCodeCteTeste(), chave)));
+        const int envios = requisicoes(cte ? QStringLiteral("CTe") : QStringLiteral("enviMDFe"));
         const ResultadoTransporte de_novo = EnviaTransporte(de(tipo), 1);
         EXPECT_FALSE(de_novo.ok);
         EXPECT_TRUE(de_novo.ofereceConsulta);
-        EXPECT_EQ(requisicoes(cte ? QStringLiteral("enviCTe") : QStringLiteral("enviMDFe")), envios);
+        EXPECT_EQ(requisicoes(cte ? QStringLiteral("CTe") : QStringLiteral("enviMDFe")), envios);
     }
     for (const auto& r : sefaz.requisicoes()) {
         EXPECT_TRUE(r.schemaValido) << r.mensagem.toStdString() << r.errosSchema.join(u'\n').toStdString();
@@ -273,7 +344,7 @@ TEST_F(EmissaoTransporte, EnvioNumeraAutorizaEGuarda) {
 // the same number.
 TEST_F(EmissaoTransporte, FalhaDeixaPendenteComONumero) {
     insereCte(1);
-    sefaz.roteiro(QStringLiteral("enviCTe"), {0, 539});
+    sefaz.roteiro(QStringLiteral("CTe"), {539});
     ResultadoTransporte r = EnviaTransporte(de(TipoTransporte::CTe), 1);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("539"))) << r.mensagem.toStdString();
@@ -295,6 +366,8 @@ TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
         {"FSDA", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 2; }, QStringLiteral("FSDA")},
         {"versão 1.00", TipoTransporte::MDFe, 2, [](ContextoTransporte& c) { c.versaoDf = 0; }, QStringLiteral("1.00")},
         {"cUnid", TipoTransporte::MDFe, 1, [](ContextoTransporte&) {}, QStringLiteral("cUnid")},
+        {"sem endereço do QR Code", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.urlQrCode.clear(); },
+         QStringLiteral("QR Code do CT-e (UF BA)")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

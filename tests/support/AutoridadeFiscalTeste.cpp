@@ -17,11 +17,33 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <csignal>
 
 namespace {
+
+// gzip content unpacked with zlib itself (only the gzip header accepted, as
+// the authority does); empty when it is not gzip.
+QByteArray Gunzip(const QByteArray& dados) {
+    if (dados.size() < 18) return {};
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    QByteArray saida;
+    char bloco[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(bloco);
+        z.avail_out = sizeof bloco;
+        rc = inflate(&z, Z_NO_FLUSH);
+        saida.append(bloco, int(sizeof bloco - z.avail_out));
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? saida : QByteArray();
+}
 
 const char* const NsNfe = "http://www.portalfiscal.inf.br/nfe";
 
@@ -225,6 +247,15 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
         const qsizetype abre = corpo.indexOf('>', ini);
         const qsizetype fim = corpo.lastIndexOf("</" + nomeDados + ">");
         if (ini >= 0 && abre > ini && fim > abre) req.xml = corpo.mid(abre + 1, fim - abre - 1).trimmed();
+        // The synchronous CT-e 4.00 sending carries the document compressed
+        // with gzip and in Base64 as the text of cteDadosMsg.
+        if (!req.xml.isEmpty() && !req.xml.startsWith('<')) {
+            const QByteArray xml = Gunzip(QByteArray::fromBase64(req.xml, QByteArray::AbortOnBase64DecodingErrors));
+            if (!xml.isEmpty()) {
+                req.xml = xml;
+                req.compactada = true;
+            }
+        }
         req.mensagem = Captura(req.xml, QStringLiteral("^\\s*<(?:\\w+:)?(\\w+)"));
         bool derruba = false;
         const QByteArray resposta = responde(req, derruba);

@@ -41,7 +41,8 @@ struct RequisicaoRegistrada {
     QString mensagem;         // the root element sent (consStatServ, enviNFe ...)
     QByteArray acao;          // the SOAP action of the content type
     QByteArray caminho;       // the path of the request line (which address the client called)
-    QByteArray xml;           // the message inside nfeDadosMsg
+    QByteArray xml;           // the message inside nfeDadosMsg (unpacked when it came in gzip + Base64)
+    bool compactada = false;  // it came in gzip + Base64
     bool schemaValido = false;
     QStringList errosSchema;
     bool assinada = false;

@@ -41,6 +41,7 @@ QString Motivo(int c) {
         {135, QStringLiteral("Evento registrado e vinculado")},
         {217, QStringLiteral("Rejeicao: Documento nao consta na base de dados")},
         {225, QStringLiteral("Rejeicao: Falha no Schema XML")},
+        {244, QStringLiteral("Rejeicao: Falha na descompactacao da area de dados")},
         {297, QStringLiteral("Rejeicao: Assinatura difere do calculado")},
         {631, QStringLiteral("Rejeicao: Duplicidade de evento")},
     };
@@ -54,7 +55,7 @@ QString Captura(const QByteArray& xml, const QString& padrao) {
 
 QString Agora() { return QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate); }
 
-QString Pasta(bool cte) { return QStringLiteral(ZELVAR_SCHEMAS_DIR) + (cte ? QStringLiteral("/cte-3.00/") : QStringLiteral("/mdfe-3.00/")); }
+QString Pasta(bool cte) { return QStringLiteral(ZELVAR_SCHEMAS_DIR) + (cte ? QStringLiteral("/cte-4.00/") : QStringLiteral("/mdfe-3.00/")); }
 
 QString Cabecalho(int c, const QString& xMotivo = QString()) {
     return QStringLiteral("<tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo>")
@@ -69,9 +70,69 @@ bool SlotValido(const QByteArray& xml, const QString& xsd, const char* elemento)
 
 }  // namespace
 
+// The CT-e 4.00 services: status, the synchronous sending (the document
+// arrives unpacked from its gzip + Base64 wrapping, or is refused when it
+// came otherwise), consultation and events.
+void EnsinaCte(AutoridadeFiscalTeste& sefaz) {
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+    const QString pasta = Pasta(true);
+    sefaz.defineSchema(QStringLiteral("consStatServCTe"), pasta + QStringLiteral("consStatServCTe_v4.00.xsd"));
+    sefaz.defineResposta(QStringLiteral("consStatServCTe"), [ns](const RequisicaoRegistrada&, const RespostaRoteiro& r) {
+        return QStringLiteral("<retConsStatServCTe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF><dhRecbto>%3</dhRecbto>"
+                              "<tMed>1</tMed></retConsStatServCTe>")
+            .arg(ns, Cabecalho(r.cStat ? r.cStat : 107), Agora())
+            .toUtf8();
+    });
+
+    sefaz.defineSchema(QStringLiteral("CTe"), pasta + QStringLiteral("cte_v4.00.xsd"));
+    sefaz.defineResposta(QStringLiteral("CTe"), [ns, pasta](const RequisicaoRegistrada& req, const RespostaRoteiro& r) {
+        int c = r.cStat ? r.cStat : 100;
+        // 244: the message was not compressed as the service requires.
+        if (!req.compactada) c = 244;
+        else if (c == 100 && !SlotValido(req.xml, pasta + QStringLiteral("cteModalRodoviario_v4.00.xsd"), "rodo")) c = 225;
+        if (c == 100 && r.cStatProtocolo > 0) c = r.cStatProtocolo;
+        const QString chave = Captura(req.xml, QStringLiteral("Id=\"CTe(\\d{44})\""));
+        QString prot;
+        if (c == 100)
+            prot = QStringLiteral("<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"
+                                  "<chCTe>%1</chCTe><dhRecbto>%2</dhRecbto><nProt>129260000000001</nProt>"
+                                  "<digVal>%3</digVal><cStat>100</cStat><xMotivo>%4</xMotivo></infProt></protCTe>")
+                       .arg(chave, Agora(), Captura(req.xml, QStringLiteral("<DigestValue>([^<]*)</DigestValue>")),
+                            Motivo(100));
+        return QStringLiteral("<retCTe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>29</cUF>"
+                              "<verAplic>SEFAZ-TESTE</verAplic><cStat>%2</cStat><xMotivo>%3</xMotivo>%4</retCTe>")
+            .arg(ns, QString::number(c), c == 100 || r.xMotivo.isEmpty() ? Motivo(c) : r.xMotivo, prot)
+            .toUtf8();
+    });
+
+    sefaz.defineSchema(QStringLiteral("consSitCTe"), pasta + QStringLiteral("consSitCTe_v4.00.xsd"));
+    sefaz.defineResposta(QStringLiteral("consSitCTe"), [ns](const RequisicaoRegistrada&, const RespostaRoteiro& r) {
+        return QStringLiteral("<retConsSitCTe xmlns=\"%1\" versao=\"4.00\">%2<cUF>29</cUF></retConsSitCTe>")
+            .arg(ns, Cabecalho(r.cStat ? r.cStat : 100))
+            .toUtf8();
+    });
+
+    sefaz.defineSchema(QStringLiteral("eventoCTe"), pasta + QStringLiteral("eventoCTe_v4.00.xsd"));
+    sefaz.defineResposta(QStringLiteral("eventoCTe"), [ns, pasta](const RequisicaoRegistrada& req, const RespostaRoteiro& r) {
+        const QString tp = Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>"));
+        int c = r.cStat ? r.cStat : 135;
+        if (r.cStat != 225 && !SlotValido(req.xml, pasta + QStringLiteral("evCancCTe_v4.00.xsd"), "evCancCTe")) c = 225;
+        return QStringLiteral("<retEventoCTe xmlns=\"%1\" versao=\"4.00\"><infEvento>%2<cOrgao>29</cOrgao>"
+                              "<chCTe>%3</chCTe><tpEvento>%4</tpEvento><nSeqEvento>1</nSeqEvento>"
+                              "<dhRegEvento>%5</dhRegEvento>%6</infEvento></retEventoCTe>")
+            .arg(ns, Cabecalho(c, r.xMotivo), Captura(req.xml, QStringLiteral("<chCTe>(\\d{44})</chCTe>")), tp, Agora(),
+                 c == 135 ? QStringLiteral("<nProt>129260000000002</nProt>") : QString())
+            .toUtf8();
+    });
+}
+
 void EnsinaTransporte(AutoridadeFiscalTeste& sefaz) {
+    EnsinaCte(sefaz);
     auto estado = std::make_shared<Estado>();
-    for (const bool cte : {true, false}) {
+    {
+        // The MDF-e keeps its 3.00 batch services; the names below still
+        // read the kind from `cte` so that they say which layout they are.
+        const bool cte = false;
         const QString ns = cte ? QStringLiteral("http://www.portalfiscal.inf.br/cte")
                                : QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
         const QString sufixo = cte ? QStringLiteral("CTe") : QStringLiteral("MDFe");

@@ -102,8 +102,13 @@ cte::Documento CteTeste() {
     d.notas << n;
     d.rodo.RNTRC = QStringLiteral("12345678");
     d.autXML << QStringLiteral("98765432000198");
+    d.CRT = 3;
+    d.qrCodCTe = cte::TextoQrCodeCte(UrlQrCodeCteTeste(), cte::ChaveDocumento(d), d.ide.tpAmb);
     return d;
 }
+
+// The QR address the shipped table gives the CT-e of Bahia (served by SVRS).
+QString UrlQrCodeCteTeste() { return QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode"); }
 
 mdfe::Documento MdfeTeste() {
     mdfe::Documento d;
@@ -152,7 +157,7 @@ mdfe::Documento MdfeTeste() {
     return d;
 }
 
-QString PastaSchemasCteTeste() { return QStringLiteral(ZELVAR_SCHEMAS_DIR "/cte-3.00"); }
+QString PastaSchemasCteTeste() { return QStringLiteral(ZELVAR_SCHEMAS_DIR "/cte-4.00"); }
 QString PastaSchemasMdfeTeste() { return QStringLiteral(ZELVAR_SCHEMAS_DIR "/mdfe-3.00"); }
 
 QString CriaTabelasDesksTransporte() {

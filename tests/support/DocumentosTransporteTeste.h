@@ -1,5 +1,5 @@
 #pragma once
-// Complete CT-e and MDF-e documents (layouts 3.00) for the fiscal tests: an
+// Complete CT-e (layout 4.00) and MDF-e (3.00) documents for the fiscal tests: an
 // issuer of Bahia, a road trip from Salvador to Feira de Santana, one NF-e
 // key with a transport unit, a cargo unit and seals.
 
@@ -7,6 +7,7 @@
 #include "platform/fiscaldoc/DocumentoMdfe.h"
 
 cte::Documento CteTeste();
+QString UrlQrCodeCteTeste();
 mdfe::Documento MdfeTeste();
 
 // Folders of the official schema packages the tests validate against.

@@ -34,6 +34,12 @@ void Cabecalho(Relatorio& r, const transporte::Emitente& e, const QString& titul
     const QImage barras = DesenhaCodigoBarras128(d.chave);
     if (!barras.isNull()) r.adicionaImagem(barras, std::min(110.0, r.larguraFaixa() * 0.6));
     r.adicionaLinha(QStringLiteral("CHAVE DE ACESSO  ") + ChaveEmGrupos(d.chave), A::Centro, true, 8);
+    // The CT-e's QR code leads to the authority's consultation of the key.
+    if (!d.qrCode.isEmpty()) {
+        const QImage qr = DesenhaQrCode(d.qrCode, 4);
+        if (!qr.isNull()) r.adicionaImagem(qr, 28.0);
+        r.adicionaLinha(QStringLiteral("Consulte pela chave de acesso ou pelo QR Code"), A::Centro, false, 7);
+    }
     r.adicionaLinha(d.nProt.isEmpty() ? QStringLiteral("DOCUMENTO SEM AUTORIZAÇÃO DE USO")
                                       : QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO  ") + d.nProt + u' ' +
                                             d.dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),

@@ -283,7 +283,7 @@ void TFormTransporte::verificaSchemas() {
     const bool cte = tipo_ == TipoTransporte::CTe;
     QDir().mkpath(JuntaCaminho(PastaPrograma(), cte ? PastaCte() : QStringLiteral("mdfe")));
     const QString pasta = JuntaCaminho(PastaPrograma(), cte ? PastaSchemasCte() : PastaSchemasMdfe());
-    const QString marcador = cte ? QStringLiteral("enviCTe_v3.00.xsd") : QStringLiteral("enviMDFe_v3.00.xsd");
+    const QString marcador = cte ? QStringLiteral("cte_v4.00.xsd") : QStringLiteral("enviMDFe_v3.00.xsd");
     if (QFileInfo(JuntaCaminho(pasta, marcador)).isFile()) return;
     Mensagem(UsuarioLogado + QStringLiteral(", é necessário a existência da pasta de schemas atualizado no seguinte caminho:") +
                  pasta,

@@ -515,6 +515,7 @@ fiscal::ContextoTransporte TFormTransporte::contexto() {
     cliente_->setEnderecos(&iniServicos_);
     cliente_->setConexao(fiscal::ConexaoTransporte(c, x.certificado));
     x.cliente = &*cliente_;
+    x.cte.urlQrCode = cliente_->urlQrCode();
     if (ajustaContexto) ajustaContexto(x);
     return x;
 }

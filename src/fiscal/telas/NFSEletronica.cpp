@@ -801,9 +801,16 @@ void TNFSEletronica::EnviarAssincrono() {
         return;
     }
     if (!r.protocolo.isEmpty()) {
-        GravaProtocoloNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
-                           r.protocolo);
         edit(QStringLiteral("EdtClienteProtocolo"))->setText(r.protocolo);
+        // A protocol the movement did not keep cannot be consulted by a
+        // later opening: the screen says so instead of reporting success.
+        if (!GravaProtocoloNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                                r.protocolo)) {
+            formataFalha(QStringLiteral("Protocolo %1 recebido, mas não foi gravado no movimento: anote-o para a "
+                                        "consulta.")
+                             .arg(r.protocolo));
+            return;
+        }
     }
     // The number box keeps only a real NFS-e number: the protocol is shown
     // beside, never in its place.
@@ -835,8 +842,11 @@ void TNFSEletronica::EnviarModoSincrono() {
         // not lost with the window.
         if (r.status != 1 && r.status != 2 && !r.notas.isEmpty() && !r.notas.last().numeroNfse.isEmpty()) {
             edit(QStringLiteral("EdtNumeroNF"))->setText(r.notas.last().numeroNfse);
-            GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
-                            edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, r.notas.last().numeroNfse);
+            if (!GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                                 edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, r.notas.last().numeroNfse))
+                formataFalha(QStringLiteral("NFS-e %1 emitida, mas o número não foi gravado no movimento: use "
+                                            "\"Consultar\" para gravá-lo.")
+                                 .arg(r.notas.last().numeroNfse));
         }
     } catch (const AbortoSilencioso&) {
         throw;
@@ -860,13 +870,19 @@ void TNFSEletronica::ConsultarProtocolo() {
         mmTipado->setPlainText(LinhasResultadoNotasNfse(r).join(u'\n'));
     } catch (const AbortoSilencioso&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // An answer that could not be read stores nothing: the number box
+        // may still hold an older reading.
+        Informa(UsuarioLogado + QStringLiteral(", erro ao ler a resposta da consulta da NFS-e: ") +
+                QString::fromUtf8(e.what()));
+        return;
     }
     const QString nf = edit(QStringLiteral("EdtNumeroNF"))->text();
     if (!nf.isEmpty() && nf != protocolo) {
         Page->setCurrentIndex(2);
-        GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
-                        edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, nf);
+        if (!GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                             edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, nf))
+            return;
         if (Pergunta(UsuarioLogado + QStringLiteral(", deseja visualizar a nota fiscal ") +
                      QStringLiteral("eletrônica de serviço?")))
             VisualizarImpressao();

@@ -289,7 +289,7 @@ QByteArray GeraXmlCte(const Documento& d, bool declaracao) {
     EscreveIde(x, d, chave);
     if (d.informaCompl) EscreveCompl(x, d.complemento);
 
-    transporte::EscreveEmitente(x, d.emitente, false);
+    transporte::EscreveEmitente(x, d.emitente, false, d.CRT);
 
     if (d.rem) EscreveParticipante(x, QStringLiteral("rem"), QStringLiteral("enderReme"), *d.rem, true);
     if (d.exped) EscreveParticipante(x, QStringLiteral("exped"), QStringLiteral("enderExped"), *d.exped, false);
@@ -309,13 +309,28 @@ QByteArray GeraXmlCte(const Documento& d, bool declaracao) {
     EscreveImposto(x, d.imp);
     EscreveNormal(x, d);
     transporte::EscreveAutXml(x, d.autXML);
-    transporte::FechaDocumento(x);
+    x.fecha();  // infCte
+    // The supplement sits beside infCte, outside what the signature covers;
+    // the signature goes in after it, as the root's last child.
+    if (!d.qrCodCTe.isEmpty()) {
+        x.abre(QStringLiteral("infCTeSupl"));
+        x.campo(QStringLiteral("qrCodCTe"), d.qrCodCTe);
+        x.fecha();
+    }
+    x.fecha();  // CTe
+    x.w().writeEndDocument();
     return saida;
 }
 
 transporte::ResultadoConferencia ValidaXmlCte(const QByteArray& xml, const QString& pastaSchemas) {
-    return transporte::ConfereDocumento(xml, pastaSchemas, QStringLiteral("cte_v3.00.xsd"),
-                                        QStringLiteral("cteModalRodoviario_v3.00.xsd"));
+    return transporte::ConfereDocumento(xml, pastaSchemas, QStringLiteral("cte_v4.00.xsd"),
+                                        QStringLiteral("cteModalRodoviario_v4.00.xsd"));
+}
+
+QString TextoQrCodeCte(const QString& urlQrCode, const QString& chave, int tpAmb) {
+    const QString url = urlQrCode.trimmed();
+    if (url.isEmpty() || chave.size() != 44) return {};
+    return url + QStringLiteral("?chCTe=") + chave + QStringLiteral("&tpAmb=") + QString::number(tpAmb == 1 ? 1 : 2);
 }
 
 }  // namespace cte

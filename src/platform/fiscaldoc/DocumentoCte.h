@@ -1,11 +1,14 @@
 #pragma once
-// The CT-e (model 57) of layout 3.00 as plain values, and its XML in the
-// layout's element order with the road modal.  The caller fills the values
-// from its own records; this model knows the layout.  Some values the
-// records hold have no element in 3.00 (the payment form, the insurance,
-// and the road group's forecast date, full-load flag, CIOT, toll vouchers,
-// vehicles, seals and drivers): they stay in the model, for the printout and
-// for whoever reads them, and are not written.
+// The CT-e (model 57) of layout 4.00, the only one the authorities take since
+// February 2024, as plain values, and its XML in the layout's element order
+// with the road modal and the QR code supplement.  The caller fills the
+// values from its own records; this model knows the layout.  Some values the
+// records hold have no element in the layout (the payment form, the
+// insurance, and the road group's forecast date, full-load flag, CIOT, toll
+// vouchers, vehicles, seals and drivers): they stay in the model, for the
+// printout and for whoever reads them, and are not written.  Documents
+// stored in 3.00 before the change are only read (key, protocol) and
+// printed from their record, never written again in that layout.
 
 #include "core/Dinheiro.h"
 #include "platform/fiscaldoc/TiposTransporte.h"
@@ -21,7 +24,7 @@
 
 namespace cte {
 
-inline constexpr const char* VersaoLeiaute = "3.00";
+inline constexpr const char* VersaoLeiaute = "4.00";
 
 using transporte::Endereco;
 using transporte::UnidadeTransporte;
@@ -37,7 +40,7 @@ struct Identificacao {
     int cUF = 0;
     QString CFOP;
     QString natOp;
-    int forPag = 0;             // not in 3.00
+    int forPag = 0;             // not in the layout
     int mod = 57;
     int serie = 1;
     qint64 nCT = 0;
@@ -46,10 +49,10 @@ struct Identificacao {
     int tpImp = 1;              // 1 portrait, 2 landscape
     int tpEmis = 1;             // 1 normal, 4 EPEC, 5 FSDA, 7 SVC-RS, 8 SVC-SP
     int tpAmb = 2;
-    int tpCTe = 0;              // 0 normal, 1 complement, 2 annulment, 3 substitute
+    int tpCTe = 0;              // 0 normal, 1 complement, 3 substitute (4.00 has no annulment, 2)
     int procEmi = 0;
     QString verProc;
-    QString refCTe;             // not in 3.00
+    QString refCTe;             // not in the layout
     QString cMunEnv, xMunEnv, UFEnv;
     QString modal = QStringLiteral("01");
     int tpServ = 0;
@@ -112,7 +115,7 @@ struct NotaReferenciada {  // infDoc/infNFe
     QVector<UnidadeTransporte> unidades;
 };
 
-struct Seguro {  // not in 3.00
+struct Seguro {  // not in the layout
     int respSeg = 0;
     QString xSeg, nApol, nAver;
     Dinheiro vCarga;
@@ -132,7 +135,7 @@ using transporte::Condutor;
 struct Rodoviario {
     QString RNTRC;
     QVector<OrdemColeta> occ;
-    // not in 3.00:
+    // not in the layout:
     QDate dPrev;
     bool lota = false;
     QString CIOT;
@@ -156,10 +159,18 @@ struct Documento {
     QString proPred, xOutCat;
     QVector<Quantidade> infQ;
     QVector<NotaReferenciada> notas;
-    QVector<Seguro> seguros;    // not in 3.00
+    QVector<Seguro> seguros;    // not in the layout
     Rodoviario rodo;
     QStringList autXML;         // CNPJ (14 digits) or CPF (11)
+    int CRT = 3;                // emit/CRT: 1 Simples Nacional, 2 its excess, 3 normal regime, 4 MEI
+    QString qrCodCTe;           // infCTeSupl: the consultation text (TextoQrCodeCte); required by the authority
 };
+
+// The text of the QR code: the authority's QR address followed by
+// "?chCTe=<key>&tpAmb=<environment>".  Empty without an address or a
+// 44-digit key.  Only the contingency forms without the authority (EPEC,
+// FSDA) add a signature, and those are not sent by this program.
+QString TextoQrCodeCte(const QString& urlQrCode, const QString& chave, int tpAmb);
 
 // The 44 digits of the key from the identification and issuer.
 QString ChaveDocumento(const Documento& d);
@@ -168,7 +179,7 @@ QString ChaveDocumento(const Documento& d);
 QByteArray GeraXmlCte(const Documento& d, bool declaracao = true);
 
 // The CT-e and the road modal against the schemas of the folder (the
-// package's cte_v3.00.xsd and cteModalRodoviario_v3.00.xsd); the modal sits
+// package's cte_v4.00.xsd and cteModalRodoviario_v4.00.xsd); the modal sits
 // in an open slot of the main schema, so it is checked on its own.  Works
 // on a signed or unsigned document.
 transporte::ResultadoConferencia ValidaXmlCte(const QByteArray& xml, const QString& pastaSchemas);

@@ -1,6 +1,8 @@
 #include "platform/fiscaldoc/ServicosTransporte.h"
 
+#include "platform/fiscaldoc/DistribuicaoNfe.h"
 #include "platform/fiscaldoc/DocumentoNfe.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/LibXml.h"
 #include "platform/sys/ArquivoIni.h"
 
@@ -16,24 +18,25 @@ struct DadosServico {
 };
 
 DadosServico Dados(ModeloTransporte m, ServicoTransporte s) {
-    const bool c = m == ModeloTransporte::CTe;
-    switch (s) {
-    case ServicoTransporte::Status:
-        return c ? DadosServico{"CteStatusServico", "cteStatusServicoCT"}
-                 : DadosServico{"MDFeStatusServico", "mdfeStatusServicoMDF"};
-    case ServicoTransporte::Recepcao:
-        return c ? DadosServico{"CteRecepcao", "cteRecepcaoLote"} : DadosServico{"MDFeRecepcao", "mdfeRecepcaoLote"};
-    case ServicoTransporte::RetRecepcao:
-        return c ? DadosServico{"CteRetRecepcao", "cteRetRecepcao"}
-                 : DadosServico{"MDFeRetRecepcao", "mdfeRetRecepcao"};
-    case ServicoTransporte::Consulta:
-        return c ? DadosServico{"CteConsulta", "cteConsultaCT"} : DadosServico{"MDFeConsulta", "mdfeConsultaMDF"};
-    case ServicoTransporte::Evento:
-        return c ? DadosServico{"CteRecepcaoEvento", "cteRecepcaoEvento"}
-                 : DadosServico{"MDFeRecepcaoEvento", "mdfeRecepcaoEvento"};
-    case ServicoTransporte::NaoEncerrados: return {"MDFeConsNaoEnc", "mdfeConsNaoEnc"};
+    if (m == ModeloTransporte::CTe) {
+        // The 4.00 services: the sending is synchronous (no receipt query).
+        switch (s) {
+        case ServicoTransporte::Status: return {"CTeStatusServicoV4", "cteStatusServicoCT"};
+        case ServicoTransporte::Recepcao: return {"CTeRecepcaoSincV4", "cteRecepcao"};
+        case ServicoTransporte::Consulta: return {"CTeConsultaV4", "cteConsultaCT"};
+        case ServicoTransporte::Evento: return {"CTeRecepcaoEventoV4", "cteRecepcaoEvento"};
+        default: return {"", ""};
+        }
     }
-    return {"", ""};
+    switch (s) {
+    case ServicoTransporte::Status: return {"MDFeStatusServico", "mdfeStatusServicoMDF"};
+    case ServicoTransporte::Recepcao: return {"MDFeRecepcao", "mdfeRecepcaoLote"};
+    case ServicoTransporte::RetRecepcao: return {"MDFeRetRecepcao", "mdfeRetRecepcao"};
+    case ServicoTransporte::Consulta: return {"MDFeConsulta", "mdfeConsultaMDF"};
+    case ServicoTransporte::Evento: return {"MDFeRecepcaoEvento", "mdfeRecepcaoEvento"};
+    case ServicoTransporte::NaoEncerrados: return {"MDFeConsNaoEnc", "mdfeConsNaoEnc"};
+    default: return {"", ""};
+    }
 }
 
 xmlNode* PrimeiroFilho(xmlNode* pai) {
@@ -66,7 +69,27 @@ QString TextoDireto(xmlNode* pai, const char* nome) {
 
 QString E(const QString& t) { return t.toHtmlEscaped(); }
 
+// The layout version of the kind's messages: CT-e 4.00, MDF-e 3.00.
+QString Versao(ModeloTransporte m) {
+    return m == ModeloTransporte::CTe ? QStringLiteral("4.00") : QStringLiteral("3.00");
+}
+
 QDateTime DataHora(const QString& t) { return QDateTime::fromString(t, Qt::ISODate); }
+
+// The service's name in the shipped address table.
+QString NomeServicoTabela(ModeloTransporte m, ServicoTransporte s) {
+    const bool c = m == ModeloTransporte::CTe;
+    switch (s) {
+    case ServicoTransporte::Status: return c ? QStringLiteral("CteStatusServico") : QStringLiteral("MDFeStatusServico");
+    case ServicoTransporte::Recepcao: return c ? QStringLiteral("CteRecepcao") : QStringLiteral("MDFeRecepcao");
+    case ServicoTransporte::RetRecepcao: return c ? QString() : QStringLiteral("MDFeRetRecepcao");
+    case ServicoTransporte::Consulta: return c ? QStringLiteral("CteConsultaProtocolo") : QStringLiteral("MDFeConsulta");
+    case ServicoTransporte::Evento: return c ? QStringLiteral("CteRecepcaoEvento") : QStringLiteral("MDFeRecepcaoEvento");
+    case ServicoTransporte::NaoEncerrados: return c ? QString() : QStringLiteral("MDFeConsNaoEnc");
+    case ServicoTransporte::QrCode: return c ? QStringLiteral("QRCode") : QString();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -82,6 +105,7 @@ QString NomeServicoTransporte(ServicoTransporte s) {
     case ServicoTransporte::Consulta: return QStringLiteral("Consulta");
     case ServicoTransporte::Evento: return QStringLiteral("RecepcaoEvento");
     case ServicoTransporte::NaoEncerrados: return QStringLiteral("ConsNaoEnc");
+    case ServicoTransporte::QrCode: return QStringLiteral("QRCode");
     }
     return {};
 }
@@ -110,33 +134,52 @@ QString ClienteTransporte::ns() const {
 
 QString ClienteTransporte::endereco(ServicoTransporte servico) const {
     if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
-    if (!configuracao_) return {};
+    const bool cte = modelo_ == ModeloTransporte::CTe;
+    if (configuracao_) {
+        QString uf = uf_;
+        if (cte && tpEmis_ == 7) uf = QStringLiteral("SVC-RS");
+        else if (cte && tpEmis_ == 8) uf = QStringLiteral("SVC-SP");
+        const QString url =
+            configuracao_->le(QStringLiteral("WebServices"), ChaveEnderecoTransporte(modelo_, uf, ambiente_, servico))
+                .trimmed();
+        if (!url.isEmpty()) return url;
+    }
+    // The shipped table: the state's authority, or the virtual authority the
+    // CT-e's contingency form names (SVC-RS is served by SVRS, SVC-SP by SVSP).
     QString uf = uf_;
-    if (modelo_ == ModeloTransporte::CTe && tpEmis_ == 7) uf = QStringLiteral("SVC-RS");
-    else if (modelo_ == ModeloTransporte::CTe && tpEmis_ == 8) uf = QStringLiteral("SVC-SP");
-    return configuracao_->le(QStringLiteral("WebServices"), ChaveEnderecoTransporte(modelo_, uf, ambiente_, servico))
-        .trimmed();
+    if (cte && tpEmis_ == 7) uf = QStringLiteral("SVRS");
+    else if (cte && tpEmis_ == 8) uf = QStringLiteral("SVSP");
+    return EnderecosServicosPadrao().endereco(cte ? 57 : 58, uf, ambiente_, NomeServicoTabela(modelo_, servico)).url;
 }
 
-RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByteArray& mensagem) const {
+RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByteArray& mensagem,
+                                          bool compactada) const {
     RetornoTransporte r;
     r.xmlEnviado = SemDeclaracao(mensagem);
     const QString url = endereco(servico);
     if (url.isEmpty()) {
         r.falha = RespostaSoap::Falha::Outra;
         r.erro = QStringLiteral("Endereço do serviço %1 não configurado.").arg(NomeServicoTransporte(servico));
+        const EnderecosServicos tabela = EnderecosServicosPadrao();
+        if (!tabela.carregado()) r.erro += u' ' + tabela.erro();
         return r;
     }
     const DadosServico d = Dados(modelo_, servico);
     const QByteArray prefixo = modelo_ == ModeloTransporte::CTe ? "cte" : "mdfe";
     const QByteArray wsdl = ns().toUtf8() + "/wsdl/" + d.wsdl;
-    // The layouts' services want the state and the data version in a header
-    // of their own, besides the message in the body.
+    // The synchronous CT-e sending takes the document compressed with gzip
+    // and in Base64 as the text of cteDadosMsg; every other message goes as
+    // XML.  The MDF-e 3.00 services want the state and the data version in a
+    // header of their own; the CT-e 4.00 services have no header.
+    const QByteArray dados = compactada ? CompactaGzip(r.xmlEnviado).toBase64() : r.xmlEnviado;
+    QByteArray cabecalho;
+    if (modelo_ != ModeloTransporte::CTe)
+        cabecalho = "<soap12:Header><" + prefixo + "CabecMsg xmlns=\"" + wsdl + "\"><cUF>" + QByteArray::number(cUF_) +
+                    "</cUF><versaoDados>3.00</versaoDados></" + prefixo + "CabecMsg></soap12:Header>";
     const QByteArray envelope =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
-        "<soap12:Header><" + prefixo + "CabecMsg xmlns=\"" + wsdl + "\"><cUF>" + QByteArray::number(cUF_) +
-        "</cUF><versaoDados>3.00</versaoDados></" + prefixo + "CabecMsg></soap12:Header><soap12:Body><" + prefixo +
-        "DadosMsg xmlns=\"" + wsdl + "\">" + r.xmlEnviado + "</" + prefixo + "DadosMsg></soap12:Body></soap12:Envelope>";
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">" +
+        cabecalho + "<soap12:Body><" + prefixo + "DadosMsg xmlns=\"" + wsdl + "\">" + dados + "</" + prefixo +
+        "DadosMsg></soap12:Body></soap12:Envelope>";
     const RespostaSoap resposta = EnviaSoap(url, QString::fromLatin1(wsdl + '/' + d.metodo), envelope, conexao_);
     r.falha = resposta.falha;
     r.erro = resposta.erro;
@@ -196,16 +239,25 @@ RetornoTransporte ClienteTransporte::chama(ServicoTransporte servico, const QByt
 }
 
 RetornoTransporte ClienteTransporte::status() const {
-    const QString raiz = modelo_ == ModeloTransporte::CTe ? QStringLiteral("consStatServCte")
-                                                          : QStringLiteral("consStatServMDFe");
+    if (modelo_ == ModeloTransporte::CTe)
+        return chama(ServicoTransporte::Status,
+                     QStringLiteral("<consStatServCTe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb><cUF>%3</cUF>"
+                                    "<xServ>STATUS</xServ></consStatServCTe>")
+                         .arg(ns())
+                         .arg(ambiente_)
+                         .arg(cUF_)
+                         .toUtf8());
     return chama(ServicoTransporte::Status,
-                 QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><tpAmb>%3</tpAmb><xServ>STATUS</xServ></%1>")
-                     .arg(raiz, ns())
+                 QStringLiteral("<consStatServMDFe xmlns=\"%1\" versao=\"3.00\"><tpAmb>%2</tpAmb><xServ>STATUS</xServ>"
+                                "</consStatServMDFe>")
+                     .arg(ns())
                      .arg(ambiente_)
                      .toUtf8());
 }
 
 RetornoTransporte ClienteTransporte::autoriza(const QByteArray& documentoAssinado, qint64 idLote) const {
+    // One document per call, answered at once with its protocol.
+    if (modelo_ == ModeloTransporte::CTe) return chama(ServicoTransporte::Recepcao, documentoAssinado, true);
     const QByteArray raiz = modelo_ == ModeloTransporte::CTe ? "enviCTe" : "enviMDFe";
     const QByteArray m = "<" + raiz + " xmlns=\"" + ns().toUtf8() + "\" versao=\"3.00\"><idLote>" +
                          QByteArray::number(idLote) + "</idLote>" + SemDeclaracao(documentoAssinado) + "</" + raiz +
@@ -238,11 +290,11 @@ RetornoTransporte ClienteTransporte::consultaRecibo(const QString& nRec) const {
 RetornoTransporte ClienteTransporte::consulta(const QString& chave) const {
     const bool c = modelo_ == ModeloTransporte::CTe;
     return chama(ServicoTransporte::Consulta,
-                 QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><tpAmb>%3</tpAmb><xServ>CONSULTAR</xServ>"
+                 QStringLiteral("<%1 xmlns=\"%2\" versao=\"%6\"><tpAmb>%3</tpAmb><xServ>CONSULTAR</xServ>"
                                 "<%4>%5</%4></%1>")
                      .arg(c ? QStringLiteral("consSitCTe") : QStringLiteral("consSitMDFe"), ns())
                      .arg(ambiente_)
-                     .arg(c ? QStringLiteral("chCTe") : QStringLiteral("chMDFe"), E(chave))
+                     .arg(c ? QStringLiteral("chCTe") : QStringLiteral("chMDFe"), E(chave), Versao(modelo_))
                      .toUtf8());
 }
 
@@ -265,8 +317,8 @@ QByteArray GeraXmlEventoTransporte(const EventoTransporte& e) {
     const QString ns = c ? QStringLiteral("http://www.portalfiscal.inf.br/cte")
                          : QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
     const QString seq = QString::number(e.nSeqEvento);
-    const QString id = QStringLiteral("ID") + e.tpEvento + e.chave +
-                       seq.rightJustified(2, u'0');
+    // The sequence takes three digits in the CT-e 4.00 Id, two in the MDF-e 3.00's.
+    const QString id = QStringLiteral("ID") + e.tpEvento + e.chave + seq.rightJustified(c ? 3 : 2, u'0');
     QString det;
     if (e.tpEvento == u"110112") {
         det = QStringLiteral("<evEncMDFe><descEvento>Encerramento</descEvento><nProt>%1</nProt><dtEnc>%2</dtEnc>"
@@ -278,14 +330,14 @@ QByteArray GeraXmlEventoTransporte(const EventoTransporte& e) {
                   .arg(c ? QStringLiteral("evCancCTe") : QStringLiteral("evCancMDFe"), E(e.nProt), E(e.xJust));
     }
     const QString pessoa = e.CNPJ.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"3.00\"><infEvento Id=\"%3\"><cOrgao>%4</cOrgao>"
+    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"%14\"><infEvento Id=\"%3\"><cOrgao>%4</cOrgao>"
                           "<tpAmb>%5</tpAmb><%6>%7</%6><%8>%9</%8><dhEvento>%10</dhEvento><tpEvento>%11</tpEvento>"
-                          "<nSeqEvento>%12</nSeqEvento><detEvento versaoEvento=\"3.00\">%13</detEvento>"
+                          "<nSeqEvento>%12</nSeqEvento><detEvento versaoEvento=\"%14\">%13</detEvento>"
                           "</infEvento></%1>")
         .arg(c ? QStringLiteral("eventoCTe") : QStringLiteral("eventoMDFe"), ns, id, QString::number(e.cOrgao),
              QString::number(e.tpAmb), pessoa, E(e.CNPJ), c ? QStringLiteral("chCTe") : QStringLiteral("chMDFe"),
              E(e.chave))
-        .arg(nfe::DataHoraXml(e.dhEvento), E(e.tpEvento), seq, det)
+        .arg(nfe::DataHoraXml(e.dhEvento), E(e.tpEvento), seq, det, Versao(e.modelo))
         .toUtf8();
 }
 
@@ -294,6 +346,7 @@ QByteArray DocumentoProcessadoTransporte(ModeloTransporte modelo, const QByteArr
     const bool c = modelo == ModeloTransporte::CTe;
     const QByteArray raiz = c ? "cteProc" : "mdfeProc";
     const QByteArray ns = c ? "http://www.portalfiscal.inf.br/cte" : "http://www.portalfiscal.inf.br/mdfe";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + raiz + " xmlns=\"" + ns + "\" versao=\"3.00\">" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + raiz + " xmlns=\"" + ns + "\" versao=\"" +
+           Versao(modelo).toLatin1() + "\">" +
            SemDeclaracao(assinado) + protocolo + "</" + raiz + ">";
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The web services of the CT-e and the MDF-e (layouts 3.00): service status,
-// batch sending with the receipt query, consultation by key, events
-// (cancellation, the MDF-e's closing) and the MDF-e's open-manifest query.
+// The web services of the CT-e (layout 4.00) and the MDF-e (3.00): service
+// status, sending (the CT-e's synchronous, one document per call, gzip and
+// Base64 in the SOAP body; the MDF-e's batch with its receipt query),
+// consultation by key, events (cancellation, the MDF-e's closing) and the
+// MDF-e's open-manifest query.
 // Messages are built here, posted through the SOAP client of platform/net
 // (the certificate, CA and proxy of ConfiguracaoConexao) and their answers
 // read back; what to do with an answer is the caller's business.
@@ -19,7 +21,8 @@
 class ArquivoIni;
 
 enum class ModeloTransporte { CTe, MDFe };
-enum class ServicoTransporte { Status, Recepcao, RetRecepcao, Consulta, Evento, NaoEncerrados };
+// QrCode is no service but the CT-e's consultation address printed in its QR code.
+enum class ServicoTransporte { Status, Recepcao, RetRecepcao, Consulta, Evento, NaoEncerrados, QrCode };
 
 // "CTe" or "MDFe": the kind in the keys of the web-service table.
 QString NomeModeloTransporte(ModeloTransporte modelo);
@@ -27,6 +30,9 @@ QString NomeServicoTransporte(ServicoTransporte servico);
 // The key in the section "WebServices" of the settings: "<kind>.<UF>.<environment>.<service>",
 // e.g. "CTe.BA.2.Recepcao"; the CT-e's contingency forms 7 and 8 read the
 // virtual authorities' rows ("CTe.SVC-RS.2.Recepcao", "CTe.SVC-SP.2.Recepcao").
+// A service the settings do not name is taken from the shipped address table
+// (EnderecosServicosPadrao): the state's authority, or SVRS / SVSP for the
+// CT-e's forms 7 and 8.
 QString ChaveEnderecoTransporte(ModeloTransporte modelo, const QString& uf, int ambiente, ServicoTransporte servico);
 
 struct MdfeNaoEncerrado {
@@ -70,10 +76,15 @@ public:
         intervaloMs_ = intervaloMs;
     }
 
+    // The address of the CT-e's QR code for this state and environment.
+    QString urlQrCode() const { return endereco(ServicoTransporte::QrCode); }
+
     RetornoTransporte status() const;
-    // The batch with one signed document, then its receipt until processed:
-    // the answer of the receipt query (or of the sending when it refused the
-    // batch).  cStatProtocolo 100 is an authorisation.
+    // CT-e: the signed document alone, answered at once (retCTe with its
+    // protocol; idLote unused).  MDF-e: the batch with one signed document,
+    // then its receipt until processed: the answer of the receipt query (or
+    // of the sending when it refused the batch).  cStatProtocolo 100 is an
+    // authorisation.
     RetornoTransporte autoriza(const QByteArray& documentoAssinado, qint64 idLote) const;
     RetornoTransporte consultaRecibo(const QString& nRec) const;
     RetornoTransporte consulta(const QString& chave) const;
@@ -82,7 +93,7 @@ public:
     RetornoTransporte naoEncerrados(const QString& cnpjCpf) const;
 
 private:
-    RetornoTransporte chama(ServicoTransporte servico, const QByteArray& mensagem) const;
+    RetornoTransporte chama(ServicoTransporte servico, const QByteArray& mensagem, bool compactada = false) const;
     QString endereco(ServicoTransporte servico) const;
     QString ns() const;
 
@@ -113,7 +124,7 @@ struct EventoTransporte {
 };
 QByteArray GeraXmlEventoTransporte(const EventoTransporte& e);
 
-// The authorised document: the signed one and its protocol inside cteProc /
-// mdfeProc.
+// The authorised document: the signed one and its protocol inside cteProc
+// (4.00) / mdfeProc (3.00).
 QByteArray DocumentoProcessadoTransporte(ModeloTransporte modelo, const QByteArray& assinado,
                                          const QByteArray& protocolo);

@@ -45,8 +45,8 @@ bool SoFaltaAssinatura(const QString& erro) {
 QString ResultadoConferencia::mensagem() const {
     if (valido) return {};
     const QString primeiro = erros.value(0);
-    if (campo.isEmpty()) return QStringLiteral("Documento recusado pelo leiaute 3.00: %1").arg(primeiro);
-    return QStringLiteral("Campo %1 recusado pelo leiaute 3.00: %2").arg(campo, primeiro);
+    if (campo.isEmpty()) return QStringLiteral("Documento recusado pelo leiaute %1: %2").arg(versao, primeiro);
+    return QStringLiteral("Campo %1 recusado pelo leiaute %2: %3").arg(campo, versao, primeiro);
 }
 
 QString CampoDoErro(const QString& erro) {
@@ -64,6 +64,9 @@ QString CampoDoErro(const QString& erro) {
 
 ResultadoConferencia ConfereLeiaute(const QByteArray& xml, const QString& arquivoXsd, const char* elemento) {
     ResultadoConferencia r;
+    // The package's files carry their layout version in the name ("cte_v4.00.xsd").
+    static const QRegularExpression versao(QStringLiteral("_v(\\d+\\.\\d+)\\.xsd$"));
+    if (const auto m = versao.match(arquivoXsd); m.hasMatch()) r.versao = m.captured(1);
     QByteArray alvo = xml;
     if (elemento) {
         alvo = Extrai(xml, elemento);
@@ -120,7 +123,7 @@ void EscritorXml::lacres(const QString& grupo, const QStringList& numeros) {
     }
 }
 
-void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail) {
+void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail, int crt) {
     x.abre(QStringLiteral("emit"));
     if (!e.CNPJ.isEmpty() || e.CPF.isEmpty()) x.campo(QStringLiteral("CNPJ"), e.CNPJ);
     else x.campo(QStringLiteral("CPF"), e.CPF);
@@ -140,6 +143,7 @@ void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail) {
     x.opcional(QStringLiteral("fone"), en.fone);
     if (comEmail) x.opcional(QStringLiteral("email"), en.email);
     x.fecha();
+    if (crt > 0) x.numero(QStringLiteral("CRT"), crt);
     x.fecha();
 }
 

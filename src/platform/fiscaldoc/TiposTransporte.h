@@ -1,5 +1,5 @@
 #pragma once
-// What the CT-e and the MDF-e (layouts 3.00) share: the issuer, addresses,
+// What the CT-e (layout 4.00) and the MDF-e (3.00) share: the issuer, addresses,
 // transport and cargo units with their seals, vehicles, drivers and toll
 // vouchers, and the schema check that names the refused field.
 
@@ -73,7 +73,8 @@ struct ResultadoConferencia {
     bool valido = false;
     QStringList erros;
     QString campo;              // the layout's element name, e.g. "toma4"
-    QString mensagem() const;   // "Campo <campo> recusado pelo leiaute 3.00: <first error>"
+    QString versao = QStringLiteral("3.00");  // of the schema file checked against
+    QString mensagem() const;   // "Campo <campo> recusado pelo leiaute <versao>: <first error>"
 };
 
 // The element named in a validator message ("Element '{ns}toma4': ...").
@@ -121,8 +122,10 @@ void AbreDocumento(EscritorXml& x, bool declaracao, const QString& raiz, const Q
 // Closes what AbreDocumento opened.
 void FechaDocumento(EscritorXml& x);
 
-// emit: the issuer, with its e-mail (MDF-e) or without (CT-e).
-void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail);
+// emit: the issuer, with its e-mail (MDF-e) or without (CT-e); the CT-e 4.00
+// closes it with the tax regime (CRT 1 Simples Nacional ... 3 normal), which
+// the MDF-e has no place for (crt 0: not written).
+void EscreveEmitente(EscritorXml& x, const Emitente& e, bool comEmail, int crt = 0);
 // One autXML per reader: CPF (11 digits) or CNPJ.
 void EscreveAutXml(EscritorXml& x, const QStringList& documentos);
 

@@ -50,6 +50,12 @@ QByteArray EnvelopeSoap12(const QByteArray& corpo) {
 
 RespostaSoap EnviaSoap(const QString& url, const QString& acao, const QByteArray& envelope,
                        const ConfiguracaoConexao& c) {
+    return EnviaHttpsCertificado("POST", url,
+                                 "application/soap+xml; charset=utf-8; action=\"" + acao.toUtf8() + "\"", envelope, c);
+}
+
+RespostaSoap EnviaHttpsCertificado(const QByteArray& metodo, const QString& url, const QByteArray& tipoConteudo,
+                                   const QByteArray& corpo, const ConfiguracaoConexao& c) {
     IniciaCurl();
     RespostaSoap r;
     const int tentativas = qMax(1, c.tentativas);
@@ -64,14 +70,20 @@ RespostaSoap EnviaSoap(const QString& url, const QString& acao, const QByteArray
         CURL* h = curl.get();
         char erro[CURL_ERROR_SIZE] = {};
         const QByteArray endereco = url.toUtf8();
-        const QByteArray tipo = "Content-Type: application/soap+xml; charset=utf-8; action=\"" + acao.toUtf8() + "\"";
+        const QByteArray tipo = "Content-Type: " + tipoConteudo;
         std::unique_ptr<curl_slist, LiberaLista> cabecalhos(curl_slist_append(nullptr, tipo.constData()));
+        cabecalhos.reset(curl_slist_append(cabecalhos.release(), "Accept: application/json, application/soap+xml, */*"));
         curl_easy_setopt(h, CURLOPT_URL, endereco.constData());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.get());
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, envelope.constData());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(envelope.size()));
+        if (metodo == "GET") {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(h, CURLOPT_POST, 1L);
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, corpo.constData());
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
+            if (metodo != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, metodo.constData());
+        }
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Acumula);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.corpo);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);

@@ -1,5 +1,6 @@
 #pragma once
-// SOAP 1.2 over HTTPS with a client certificate: one request, one answer.
+// SOAP 1.2 (and plain requests) over HTTPS with a client certificate: one
+// request, one answer.
 // The client certificate and its key come as PEM text held in memory; the
 // server's certificate is always verified, against the configured CA file or,
 // when none is set, the system's store.  Nothing here switches that off.
@@ -35,3 +36,10 @@ QByteArray EnvelopeSoap12(const QByteArray& corpo);
 // Posts the envelope to the address with the action in the content type.
 RespostaSoap EnviaSoap(const QString& url, const QString& acao, const QByteArray& envelope,
                        const ConfiguracaoConexao& conexao);
+
+// Any request of a web service that wants the client certificate (the
+// national NFS-e's JSON API): GET (no body) or POST with the body of that
+// content type.  An answer with an HTTP error status and a body is an
+// answer (its body says why); without a body it fails as Http.
+RespostaSoap EnviaHttpsCertificado(const QByteArray& metodo, const QString& url, const QByteArray& tipoConteudo,
+                                   const QByteArray& corpo, const ConfiguracaoConexao& conexao);

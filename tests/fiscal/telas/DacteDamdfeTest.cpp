@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,6 +30,7 @@ fiscal::ImpressaoTransporte DadosImpressaoTeste(bool cte, const QString& autoriz
     if (cte) {
         d.cte = CteTeste();
         d.chave = cte::ChaveDocumento(*d.cte);
+        d.qrCode = d.cte->qrCodCTe;
     } else {
         d.mdfe = MdfeTeste();
         d.chave = mdfe::ChaveDocumento(*d.mdfe);
@@ -85,6 +88,37 @@ TEST(DacteDamdfe, PdfTrazChaveProtocoloEMarcas) {
     SalvaCaptura(dacte->prepara()->imagem(1, 100), QStringLiteral("dacte"));
     auto damdfe = MontaDamdfe(DadosImpressaoTeste(false, QStringLiteral("Encerrado")));
     SalvaCaptura(damdfe->prepara()->imagem(1, 100), QStringLiteral("damdfe"));
+}
+
+// The DACTE of a 4.00 document carries its QR code: the first page drawn at
+// 300 dpi and read by zbarimg gives back the qrCodCTe text; a document
+// stored without one (a 3.00 CT-e) prints none.
+TEST(DacteDamdfe, DacteTrazQrCodeLegivel) {
+    const QString imagem = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString leitor = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (imagem.isEmpty() || leitor.isEmpty()) GTEST_SKIP() << "poppler-utils or zbar-tools not installed";
+    QTemporaryDir pasta;
+    const auto le = [&](const fiscal::ImpressaoTransporte& d, const QString& nome) {
+        const QString pdf = pasta.filePath(nome + QStringLiteral(".pdf"));
+        EXPECT_TRUE(GravaDocumentoTransportePdf(d, pdf));
+        QProcess p;
+        p.start(imagem, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf, pasta.filePath(nome)});
+        p.waitForFinished(60000);
+        QString png;
+        for (const QString& n : QDir(pasta.path()).entryList({nome + QStringLiteral("*.png")})) png = pasta.filePath(n);
+        EXPECT_FALSE(png.isEmpty());
+        QProcess z;
+        z.start(leitor, {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                         QStringLiteral("-Sqrcode.enable"), png});
+        z.waitForFinished(60000);
+        return QString::fromUtf8(z.readAllStandardOutput()).trimmed();
+    };
+    fiscal::ImpressaoTransporte d = DadosImpressaoTeste(true, QStringLiteral("Autorizado"));
+    ASSERT_TRUE(d.qrCode.contains(QStringLiteral("?chCTe=") + d.chave));
+    EXPECT_EQ(le(d, QStringLiteral("com-qr")), d.qrCode);
+    d.qrCode.clear();
+    EXPECT_EQ(le(d, QStringLiteral("sem-qr")), QString());
 }
 
 // The printout of a registered event: the document's key, the event and

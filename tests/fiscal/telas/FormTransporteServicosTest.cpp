@@ -86,6 +86,7 @@ protected:
             cliente.emplace(ClienteTransporteTeste(sefaz, modelo));
             c.cliente = &*cliente;
             c.pastaSchemas = modelo == ModeloTransporte::CTe ? PastaSchemasCteTeste() : PastaSchemasMdfeTeste();
+            c.cte.urlQrCode = UrlQrCodeCteTeste();
         };
         f->imprime = [this](const fiscal::ImpressaoTransporte& d, bool) { impressos << d.chave; };
         return f;
@@ -188,7 +189,7 @@ TEST_F(DeskServicos, PainelGuardaEmailLogoEPastasEMostraOEmitente) {
 TEST_F(DeskServicos, SemOsSchemasInstaladosDizOndeDevemEstar) {
     const struct {
         const char *classe, *pasta, *marcador;
-    } casos[] = {{"TFormCTe", "Schemas/cte-3.00", "enviCTe_v3.00.xsd"}, {"TFormMDFe", "Schemas/mdfe-3.00", "enviMDFe_v3.00.xsd"}};
+    } casos[] = {{"TFormCTe", "Schemas/cte-4.00", "cte_v4.00.xsd"}, {"TFormMDFe", "Schemas/mdfe-3.00", "enviMDFe_v3.00.xsd"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.classe);
         const QString aviso = QStringLiteral("ANA, é necessário a existência da pasta de schemas atualizado no seguinte caminho:") +
@@ -240,7 +241,7 @@ TEST_F(DeskServicos, EnviaAutorizaImprimeERecusaSegundoEnvio) {
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("já está autorizado")));
     EXPECT_EQ(impressos.size(), 1);
     int envios = 0;
-    for (const auto& r : sefaz.requisicoes()) envios += r.mensagem == u"enviCTe";
+    for (const auto& r : sefaz.requisicoes()) envios += r.mensagem == u"CTe";
     EXPECT_EQ(envios, 1);
     delete f;
 }

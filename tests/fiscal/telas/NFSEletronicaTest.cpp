@@ -297,11 +297,36 @@ TEST_F(NFSEletronica, AsyncSendStoresTheProtocolAndTheConsultStoresTheNote) {
     // A second send keeps the first emission date, and its protocol is the
     // one a later opening consults.
     sql(QStringLiteral("update venda set emissao='2020-01-02 03:04:05' where numero='VN-00000006/26'"));
-    GravaProtocoloNfse(QStringLiteral("venda"), texto(f, "EdtRecno"), QStringLiteral("0999"));
+    EXPECT_TRUE(GravaProtocoloNfse(QStringLiteral("venda"), texto(f, "EdtRecno"), QStringLiteral("0999")));
     EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0999");
     EXPECT_EQ(valor(QStringLiteral("select date_format(emissao,'%Y-%m-%d %T') from venda where numero='VN-00000006/26'")),
               u"2020-01-02 03:04:05");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where protocolo<>''")), u"1");
+}
+
+// A note's number the movement refuses (a trigger of the server): the unit
+// is rolled back, the receivables keep no number, the reason is shown and
+// the printout is not offered as if the note were stored.
+TEST_F(NFSEletronica, ConsultWhoseNumberTheMovementRefusesStoresNothing) {
+    movimento(QStringLiteral("VN-00000011/26"));
+    sql(QStringLiteral("insert into recpag (empresa, documentoauxiliar) values ('LOJA', 'VN-00000011/26')"));
+    configura();
+    nfse_.consultas = {ServicosNfseTeste::EmProcessamento(), ServicosNfseTeste::ComNota(QStringLiteral("000000987"))};
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000011/26"));
+    ASSERT_TRUE(f);
+    f->btnCriarEnviarClick();
+    sql(QStringLiteral("create trigger recusa_nf_venda before update on venda for each row begin "
+                       "if new.nf='000000987' then signal sqlstate '45000' set message_text='numero recusado pelo servidor'; "
+                       "end if; end"));
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("OK"));
+    f->btnConsultarClick();
+    sql(QStringLiteral("drop trigger recusa_nf_venda"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("numero recusado pelo servidor")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja visualizar")));
+    EXPECT_EQ(valor(QStringLiteral("select ifnull(nf,'') from venda where numero='VN-00000011/26'")), u"");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where ifnull(nf,'')<>''")), u"0");
 }
 
 TEST_F(NFSEletronica, RefusedSendShowsTheLogPathAndStoresNothing) {

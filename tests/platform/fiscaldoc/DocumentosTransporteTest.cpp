@@ -49,9 +49,9 @@ QString Id(const QByteArray& xml) {
 
 }  // namespace
 
-// Both documents, complete, are what the official 3.00 schemas accept
-// before and after the signature; xmlsec1 accepts the signature, and a copy
-// with one value changed fails it.
+// Both documents, complete, are what the official schemas (CT-e 4.00, MDF-e
+// 3.00) accept before and after the signature; xmlsec1 accepts the
+// signature, and a copy with one value changed fails it.
 TEST(DocumentosTransporte, CompletosValidamAssinamEVerificam) {
     const struct {
         const char* nome;
@@ -93,7 +93,7 @@ TEST(DocumentosTransporte, CompletosValidamAssinamEVerificam) {
     }
 }
 
-// What the 3.00 layout cannot take is refused with the field it names,
+// What the layouts cannot take is refused with the field it names,
 // whatever else the document holds.
 TEST(DocumentosTransporte, RecusaDoLeiauteNomeiaOCampo) {
     const struct {
@@ -136,6 +136,20 @@ TEST(DocumentosTransporte, RecusaDoLeiauteNomeiaOCampo) {
              return mdfe::ValidaXmlMdfe(mdfe::GeraXmlMdfe(d), PastaSchemasMdfeTeste());
          },
          QStringLiteral("vCarga")},
+        {"CT-e de anulação, que o 4.00 não tem",
+         [] {
+             cte::Documento d = CteTeste();
+             d.ide.tpCTe = 2;
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("tpCTe")},
+        {"QR Code sem a chave",
+         [] {
+             cte::Documento d = CteTeste();
+             d.qrCodCTe = UrlQrCodeCteTeste() + QStringLiteral("?tpAmb=2");
+             return cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste());
+         },
+         QStringLiteral("qrCodCTe")},
         {"MDF-e sem condutor",
          [] {
              mdfe::Documento d = MdfeTeste();
@@ -151,9 +165,42 @@ TEST(DocumentosTransporte, RecusaDoLeiauteNomeiaOCampo) {
         EXPECT_EQ(r.campo, c.campo) << r.erros.join(u'\n').toStdString();
         EXPECT_TRUE(r.mensagem().contains(c.campo)) << r.mensagem().toStdString();
     }
+    // The message names the layout the document was checked against.
+    cte::Documento d = CteTeste();
+    d.infQ.clear();
+    EXPECT_TRUE(cte::ValidaXmlCte(cte::GeraXmlCte(d), PastaSchemasCteTeste()).mensagem().contains(
+        QStringLiteral("leiaute 4.00")));
 }
 
-// Values the 3.00 layout has no place for stay in the model and out of the XML.
+// The 4.00 document: the issuer's tax regime closes emit, and the QR code
+// supplement sits between infCte and the signature, outside what is signed:
+// the signature still verifies with xmlsec1 after the supplement changes,
+// and the text follows the authority's pattern.
+TEST(DocumentosTransporte, Cte400ComRegimeEQrCode) {
+    const cte::Documento d = CteTeste();
+    const QString chave = cte::ChaveDocumento(d);
+    EXPECT_EQ(d.qrCodCTe, UrlQrCodeCteTeste() + QStringLiteral("?chCTe=") + chave + QStringLiteral("&tpAmb=2"));
+    EXPECT_TRUE(cte::TextoQrCodeCte(QString(), chave, 2).isEmpty());
+    EXPECT_TRUE(cte::TextoQrCodeCte(UrlQrCodeCteTeste(), chave.left(43), 2).isEmpty());
+    EXPECT_TRUE(cte::TextoQrCodeCte(UrlQrCodeCteTeste(), chave, 1).endsWith(QStringLiteral("&tpAmb=1")));
+
+    const QByteArray xml = cte::GeraXmlCte(d);
+    EXPECT_TRUE(xml.contains("<infCte versao=\"4.00\" Id=\"CTe" + chave.toLatin1() + "\">"));
+    EXPECT_TRUE(xml.contains("</enderEmit><CRT>3</CRT></emit>"));
+    EXPECT_TRUE(xml.contains("<infModal versaoModal=\"4.00\">"));
+    const ResultadoAssinatura r = AssinaXml(xml, CertificadoTransporte());
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    const QByteArray supl = "</infCte><infCTeSupl><qrCodCTe>" + d.qrCodCTe.toHtmlEscaped().toUtf8() +
+                            "</qrCodCTe></infCTeSupl><Signature";
+    EXPECT_TRUE(r.xml.contains(supl)) << r.xml.toStdString();
+    const auto v = cte::ValidaXmlCte(r.xml, PastaSchemasCteTeste());
+    EXPECT_TRUE(v.valido) << v.erros.join(u'\n').toStdString();
+    QByteArray outroQr = r.xml;
+    outroQr.replace("&amp;tpAmb=2", "&amp;tpAmb=1");
+    EXPECT_EQ(Xmlsec1(outroQr, QStringLiteral("http://www.portalfiscal.inf.br/cte"), "infCte"), 0);
+}
+
+// Values the layouts have no place for stay in the model and out of the XML.
 TEST(DocumentosTransporte, CamposSemLugarNoLeiauteFicamNoModelo) {
     cte::Documento d = CteTeste();
     d.ide.forPag = 1;

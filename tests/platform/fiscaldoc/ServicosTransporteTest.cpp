@@ -1,6 +1,7 @@
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/DocumentoCte.h"
 #include "platform/fiscaldoc/DocumentoMdfe.h"
+#include "platform/fiscaldoc/EnderecosServicos.h"
 #include "platform/fiscaldoc/ServicosTransporte.h"
 #include "platform/sys/ArquivoIni.h"
 #include "support/AutoridadeTransporteTeste.h"
@@ -9,7 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
+
+QByteArray SemDeclaracaoTeste(const QByteArray& xml) {
+    return xml.startsWith("<?xml") ? xml.mid(xml.indexOf("?>") + 2).trimmed() : xml;
+}
 
 class ServicosTransporte : public ::testing::Test {
 protected:
@@ -55,35 +64,44 @@ TEST_F(ServicosTransporte, StatusDosDoisModelos) {
     }
     const auto reqs = sefaz.requisicoes();
     ASSERT_EQ(reqs.size(), 2);
-    EXPECT_EQ(reqs[0].acao, "http://www.portalfiscal.inf.br/cte/wsdl/CteStatusServico/cteStatusServicoCT");
+    EXPECT_EQ(reqs[0].mensagem, QStringLiteral("consStatServCTe"));
+    EXPECT_EQ(reqs[0].acao, "http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4/cteStatusServicoCT");
     EXPECT_EQ(reqs[1].acao, "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF");
     todasValidas();
 }
 
-// The batch, then its receipt: authorised with the protocol, refused with
-// the protocol's code, or the batch itself refused.
-TEST_F(ServicosTransporte, AutorizacaoPorLoteERecibo) {
+// The CT-e 4.00 goes alone and synchronously, gzip-compressed and in Base64
+// inside cteDadosMsg: the stand-in unpacks it with zlib itself, validates
+// the document against cte_v4.00.xsd and its signature, and answers retCTe
+// with the protocol, or the rejection with no protocol.
+TEST_F(ServicosTransporte, CteSincronoCompactado) {
     const QByteArray cte = assina(cte::GeraXmlCte(CteTeste()));
     const QString chave = cte::ChaveDocumento(CteTeste());
-    const struct { int envio, protocolo, esperado; bool protocolado; } casos[] = {
-        {0, 0, 100, true},
-        {0, 539, 539, false},
-        {214, 0, 0, false},   // the batch refused: no receipt asked
+    const struct { int cStat; bool protocolado; } casos[] = {
+        {0, true},
+        {539, false},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.esperado);
-        sefaz.roteiro(QStringLiteral("enviCTe"), {c.envio, c.protocolo});
+        SCOPED_TRACE(c.cStat);
+        sefaz.roteiro(QStringLiteral("CTe"), {c.cStat});
         const RetornoTransporte r = ClienteTransporteTeste(sefaz, ModeloTransporte::CTe).autoriza(cte, 1);
         ASSERT_TRUE(r.comunicou) << r.erro.toStdString();
-        EXPECT_EQ(r.cStatProtocolo, c.esperado);
+        EXPECT_EQ(r.cStat, c.cStat ? c.cStat : 100);
+        EXPECT_EQ(r.cStatProtocolo, c.protocolado ? 100 : 0);
         EXPECT_EQ(!r.nProt.isEmpty(), c.protocolado);
-        if (c.envio == 0) {
-            EXPECT_EQ(r.cStat, 104);
+        EXPECT_TRUE(r.nRec.isEmpty());
+        if (c.protocolado) {
             EXPECT_EQ(r.chave, chave);
-            EXPECT_FALSE(r.nRec.isEmpty());
-        } else {
-            EXPECT_EQ(r.cStat, 214);
+            EXPECT_TRUE(r.xmlProtocolo.startsWith("<protCTe"));
         }
+    }
+    const auto reqs = sefaz.requisicoes();
+    ASSERT_EQ(reqs.size(), 2);
+    for (const RequisicaoRegistrada& q : reqs) {
+        EXPECT_EQ(q.mensagem, QStringLiteral("CTe"));
+        EXPECT_TRUE(q.compactada);
+        EXPECT_EQ(q.acao, "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4/cteRecepcao");
+        EXPECT_EQ(q.xml, SemDeclaracaoTeste(cte));
     }
     todasValidas();
     // The stand-in checks the modal in its open slot too.
@@ -93,7 +111,7 @@ TEST_F(ServicosTransporte, AutorizacaoPorLoteERecibo) {
         ClienteTransporteTeste(sefaz, ModeloTransporte::CTe).autoriza(assina(cte::GeraXmlCte(semRntrc)), 2);
     EXPECT_EQ(recusado.cStat, 225);
     const QByteArray proc = DocumentoProcessadoTransporte(ModeloTransporte::CTe, cte, "<protCTe/>");
-    EXPECT_TRUE(proc.contains("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\"><CTe"));
+    EXPECT_TRUE(proc.contains("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><CTe"));
 }
 
 TEST_F(ServicosTransporte, CancelamentoEConsulta) {
@@ -158,6 +176,12 @@ TEST_F(ServicosTransporte, EncerramentoENaoEncerrados) {
 // The CT-e's forms 7 and 8 go to the virtual authorities' addresses of the
 // table; the normal form and the MDF-e's contingency to the state's.
 TEST_F(ServicosTransporte, ContingenciaSvcUsaEnderecosDaTabela) {
+    // No shipped table here: an address the settings lack is never sought outside.
+    QTemporaryDir semTabela;
+    struct Restaura {
+        QString p;
+        ~Restaura() { DefinePastaEnderecosServicos(p); }
+    } restaura{DefinePastaEnderecosServicos(semTabela.path())};
     ArquivoIni ini;
     const QString nada = QStringLiteral("https://127.0.0.1:1/nada");
     ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.BA.2.StatusServico"), nada);
@@ -181,4 +205,54 @@ TEST_F(ServicosTransporte, ContingenciaSvcUsaEnderecosDaTabela) {
         cli.setConexao(con);
         EXPECT_EQ(cli.status().comunicou, c.chega);
     }
+}
+
+// A new installation, with nothing in its settings, reaches its state's
+// authority through the shipped table (its hosts pointed at the stand-in):
+// the CT-e of Bahia goes to SVRS's 4.00 address, the MDF-e to the shared
+// MDF-e authority's, the CT-e's SVC-SP form to SVSP's; the settings' own
+// row still wins.
+TEST_F(ServicosTransporte, InstalacaoNovaUsaOsEnderecosDistribuidos) {
+    QTemporaryDir pasta;
+    const QByteArray base = QStringLiteral("https://127.0.0.1:%1/").arg(sefaz.porta()).toUtf8();
+    const QString origem = QStringLiteral(ZELVAR_SOURCE_DIR "/resources/fiscal-webservices/");
+    for (const QString& nome : QDir(origem).entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
+        QFile de(origem + nome);
+        ASSERT_TRUE(de.open(QIODevice::ReadOnly));
+        QFile para(pasta.filePath(nome));
+        ASSERT_TRUE(para.open(QIODevice::WriteOnly));
+        para.write(de.readAll().replace("https://", base).replace("http://", base));
+    }
+    struct Restaura {
+        QString p;
+        ~Restaura() { DefinePastaEnderecosServicos(p); }
+    } restaura{DefinePastaEnderecosServicos(pasta.path())};
+
+    ConfiguracaoConexao con;
+    con.arquivoCa = sefaz.arquivoCa();
+    con.certificadoPem = certificado.certificadoPem();
+    con.chavePem = certificado.chavePem();
+    const auto chama = [&](ModeloTransporte m, int ambiente, int tpEmis, const ArquivoIni* ini) {
+        ClienteTransporte cli(m, 29, QStringLiteral("BA"), ambiente, tpEmis);
+        cli.setConexao(con);
+        cli.setEnderecos(ini);
+        const RetornoTransporte r = cli.status();
+        EXPECT_EQ(r.cStat, 107) << r.erro.toStdString();
+        return QString::fromUtf8(sefaz.requisicoes().value(sefaz.requisicoes().size() - 1).caminho);
+    };
+    ArquivoIni vazio;
+    EXPECT_EQ(chama(ModeloTransporte::CTe, 1, 1, &vazio),
+              QStringLiteral("/cte.svrs.rs.gov.br/ws/CTeStatusServicoV4/CTeStatusServicoV4.asmx"));
+    EXPECT_EQ(chama(ModeloTransporte::MDFe, 2, 1, nullptr),
+              QStringLiteral("/mdfe-homologacao.svrs.rs.gov.br/ws/MDFeStatusServico/MDFeStatusServico.asmx"));
+    EXPECT_EQ(chama(ModeloTransporte::CTe, 2, 8, &vazio),
+              QStringLiteral("/homologacao.nfe.fazenda.sp.gov.br/CTeWS/WS/CTeStatusServicoV4.asmx"));
+    ArquivoIni ini;
+    ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.BA.2.StatusServico"),
+                QString::fromUtf8(base) + QStringLiteral("propria"));
+    EXPECT_EQ(chama(ModeloTransporte::CTe, 2, 1, &ini), QStringLiteral("/propria"));
+    // The QR address comes from the same table.
+    ClienteTransporte qr(ModeloTransporte::CTe, 29, QStringLiteral("BA"), 2);
+    EXPECT_EQ(qr.urlQrCode(), QString::fromUtf8(base) + QStringLiteral("dfe-portal.svrs.rs.gov.br/cte/qrCode"));
+    todasValidas();
 }
