@@ -219,7 +219,9 @@ TEST(Splash, ClosingTheSplashDoesNotEndTheProgram) {
     menu.show();
     QApplication::setQuitOnLastWindowClosed(true);
     bool saiu = false;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { saiu = true; });
+    // Bound to this test's scope: a later test that quits must not reach `saiu`.
+    QObject escopo;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &escopo, [&] { saiu = true; });
     splash.close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(saiu);

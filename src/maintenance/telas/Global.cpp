@@ -260,7 +260,12 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
         auto* area = new QScrollArea(pagina);
         area->setWidgetResizable(true);
         auto* conteudo = new QWidget(area);
-        auto* form = new QFormLayout(conteudo);
+        // A page of a few settings keeps them at the top instead of spreading
+        // its rows over the whole height.
+        auto* coluna = new QVBoxLayout(conteudo);
+        auto* form = new QFormLayout;
+        coluna->addLayout(form);
+        coluna->addStretch(1);
         form->setLabelAlignment(Qt::AlignRight);
         form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         for (const CampoConfig& c : campos) {

@@ -963,6 +963,8 @@ void TEstoqueCadastro::ModoImportacaoXml() {
         if (std::strcmp(nome, "BtFiltro") != 0 && !b->toolTip().contains(MarcaSemDireito))
             b->setToolTip(b->toolTip() + SufixoSemDireito);
     }
+    // The code the association proposed stays: its cell is grey and refuses typing.
+    DbgEstoque->setColunaSomenteLeitura(QStringLiteral("codigo"), true);
     if (auto* codigo = qobject_cast<QLineEdit*>(Editores.value(QStringLiteral("codigo")))) codigo->setReadOnly(true);
     if (Arquivos->Estoque.ativo() && !Arquivos->Estoque.vazio()) BtAlterarClick();
 }
@@ -1291,7 +1293,8 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
     case AcaoAtalho::FiltraAberto: FiltroSigaClick(nullptr); return true;
     case AcaoAtalho::Gravar: BtGravarClick(); return true;
     case AcaoAtalho::Clonar:
-        AbreEntrada(QStringLiteral("TEstoqueClonar"), QStringLiteral("Show"), {}, true);
+        // The key does what the clone button does (the clone window, on the product in focus).
+        if (QPushButton* b = Botoes.value(QStringLiteral("BtEstoqueClonar")); b && b->isEnabled()) b->click();
         return true;
     case AcaoAtalho::Calculadora:
         AbreEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false);

@@ -893,8 +893,14 @@ TEST_F(TelaCliente, NotesQuestionsAndTheLastPaymentDaysAreEditedOnTheirTabs) {
     EXPECT_EQ(listas[0].coluna, QStringLiteral("pergunta"));
     EXPECT_EQ(listas[0].focoEscolha, t->Campos.value(QStringLiteral("email1resposta2")));
 
-    t->Notas.value(QStringLiteral("historico"))->setPlainText(QStringLiteral("Prefere entrega à tarde"));
-    t->Notas.value(QStringLiteral("historicocomercial"))->setPlainText(QStringLiteral("Paga sempre em dia"));
+    // Typed and left, as the user does.
+    for (const auto& [campo, texto] : {std::pair{"historico", "Prefere entrega à tarde"},
+                                       std::pair{"historicocomercial", "Paga sempre em dia"}}) {
+        MemoDados* m = t->Notas.value(QString::fromLatin1(campo));
+        m->setPlainText(QString::fromUtf8(texto));
+        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(m, &sai);
+    }
     t->Cliente.campo(u"diaspagar7").defineTexto(QStringLiteral("90"));
     t->Cliente.campo(u"email1pergunta1").defineTexto(QStringLiteral("Nome do primeiro animal?"));
     t->TabelaAtiva = &t->Cliente;

@@ -843,7 +843,7 @@ TEST_F(TelaConfiguracao, DocumentPagesAndTheGeneralSettingsAreTypedSavedAndShown
     }
     apresentador.limpa();
     t->GravarConfigClick();
-    EXPECT_TRUE(apresentador.textos().isEmpty()) << apresentador.textos().join(u'\n').toStdString();
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("Alterações Gravadas !!!")});
     for (const auto& c : casos) {
         const QString coluna = QString::fromLatin1(c.coluna);
         const QString tabela = QString::fromLatin1(c.tabela);

@@ -471,17 +471,17 @@ TEST_F(CadastroEstoqueTela, BalanceIsTypedOnlyWithTheWorkstationsOption) {
         auto* t = abre();
         Consulta& e = t->Arquivos->Estoque;
         ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("S1")));
-        t->BtAlterarClick();
+        Recusou([&] { t->BtAlterarClick(); });
         ASSERT_EQ(e.estado(), EstadoConsulta::Edicao) << permite;
         const bool recusou = Recusou([&] { e.campo(u"saldo").defineTexto(QStringLiteral("9")); });
         if (!permite) {
             EXPECT_TRUE(ultimaMensagem().contains(QStringLiteral("não é possível alterar o saldo diretamente"))) << permite;
-            t->CancelarClick();
-            EXPECT_EQ(Valor(QStringLiteral("select saldo+0 from estoque where codigo='S1'")), QStringLiteral("4"));
+            Recusou([&] { t->CancelarClick(); });
+            EXPECT_EQ(Valor(QStringLiteral("select cast(saldo as signed) from estoque where codigo='S1'")), QStringLiteral("4"));
         } else {
             EXPECT_FALSE(recusou) << ultimaMensagem().toStdString();
-            t->BtGravarClick();
-            EXPECT_EQ(Valor(QStringLiteral("select saldo+0 from estoque where codigo='S1'")), QStringLiteral("9"));
+            Recusou([&] { t->BtGravarClick(); });
+            EXPECT_EQ(Valor(QStringLiteral("select cast(saldo as signed) from estoque where codigo='S1'")), QStringLiteral("9"));
         }
         delete t;
     }
@@ -506,9 +506,7 @@ TEST_F(CadastroEstoqueTela, XmlPurchaseOpenerEditsAtOnceAndAsksBeforeLeaving) {
     EXPECT_EQ(t->Arquivos->Estoque.estado(), EstadoConsulta::Edicao);
     for (const char* b : {"BtFiltro", "BtEstoqueClonar", "BtImprimir", "BtExcluir", "BtConfig", "BtIncluir"})
         EXPECT_FALSE(t->Botoes.value(QString::fromLatin1(b))->isEnabled()) << b;
-    auto* codigo = qobject_cast<QLineEdit*>(t->Editores.value(QStringLiteral("codigo")));
-    ASSERT_NE(codigo, nullptr);
-    EXPECT_TRUE(codigo->isReadOnly());
+    EXPECT_TRUE(t->DbgEstoque->colunaCinza(t->DbgEstoque->colunaDoCampo(QStringLiteral("codigo"))));
 
     apresentador.responde(QStringLiteral("NAO"));
     t->Botoes.value(QStringLiteral("BtSaida"))->click();

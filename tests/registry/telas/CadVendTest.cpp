@@ -250,6 +250,9 @@ TEST_F(TelaVendedor, CopyProfilePicksTheSourceFromAListRunsTheGaugeAndCanBeRefus
                                    " (8,'Estoque','a','T'),(8,'Estoque','b','F'),(8,'Todos','c','T'),(7,'Estoque','velho','T')"));
     QList<ArgumentosPesquisaCombo> listas;
     PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    struct Desliga {
+        ~Desliga() { PesquisaComboGancho = nullptr; }
+    } desliga;
     TCadastroVendedor* t = abre();
     ASSERT_NE(t, nullptr);
     t->show();
@@ -257,6 +260,8 @@ TEST_F(TelaVendedor, CopyProfilePicksTheSourceFromAListRunsTheGaugeAndCanBeRefus
     t->MenuItem1Click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(t->PnPesquisar->isVisible());
+    // Entering the box opens the list, whether the panel's own focus did it or the user tabs in.
+    listas.clear();
     QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(t->EdVendedorClone, &entrada);
     ASSERT_EQ(listas.size(), 1);
