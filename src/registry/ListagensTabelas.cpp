@@ -9,8 +9,8 @@ QString S(const char* t) { return QString::fromUtf8(t); }
 
 // "Title" field width, then the letters of the column: R right, C centred,
 // A grows with its text, # "#,##0.00".
-ColunaListagem C(const char* titulo, const char* campo, int largura, const char* marcas = "", int fonte = 0) {
-    ColunaListagem c;
+ColunaListagemTabela C(const char* titulo, const char* campo, int largura, const char* marcas = "", int fonte = 0) {
+    ColunaListagemTabela c;
     c.titulo = S(titulo);
     c.campo = S(campo);
     c.largura = largura;
@@ -23,7 +23,7 @@ ColunaListagem C(const char* titulo, const char* campo, int largura, const char*
     return c;
 }
 
-LayoutListagem L(const char* chave, DadosListagem dados, std::vector<ColunaListagem> colunas) {
+LayoutListagem L(const char* chave, DadosListagem dados, std::vector<ColunaListagemTabela> colunas) {
     LayoutListagem l;
     l.chave = S(chave);
     l.dados = dados;
@@ -89,7 +89,7 @@ std::vector<LayoutListagem> MontaLayouts() {
                    C("Número da Conta", "NumeroConta", 90), C("Agência", "Agencia", 104), C("Limite", "Limite", 60, "R"),
                    C("Lastro", "Lastro", 60, "R")}));
     {
-        ColunaListagem liquido = C("Líquido", "", 60, "R#");
+        ColunaListagemTabela liquido = C("Líquido", "", 60, "R#");
         liquido.formula = S("VendaBruta-ImpDesconto-ImpCancelamento");
         v.push_back(L("Sint60A", D::Grade,
                       {C("Data", "Emissao", 44, "C"), C("7 %", "Imp7", 56, "R"), C("12 %", "Imp12", 56, "R#"),

@@ -17,7 +17,7 @@
 
 class Consulta;
 
-struct ColunaListagem {
+struct ColunaListagemTabela {
     QString titulo;
     QString campo;
     int largura = 0;
@@ -34,7 +34,7 @@ struct LayoutListagem {
     QString chave;
     bool paisagem = false;
     DadosListagem dados = DadosListagem::Grade;
-    std::vector<ColunaListagem> colunas;
+    std::vector<ColunaListagemTabela> colunas;
     QString memo;           // detail text under each row
     bool memoRico = false;  // ... as rich text
     QString imagem;         // picture field of each row (width 74, band 43)

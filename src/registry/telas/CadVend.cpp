@@ -1523,7 +1523,13 @@ bool TeclaAbreObservacao(int tecla, Qt::KeyboardModifiers modificadores) {
 }  // namespace
 
 bool TCadastroVendedor::eventFilter(QObject* objeto, QEvent* evento) {
-    if (auto* obs = qobject_cast<MemoDados*>(Campos.value(QStringLiteral("DbObservacao")))) {
+    // Only the notes memo and its viewport: the screen's own members may be
+    // gone already while its children still get events on the way out.
+    auto* obs = objeto->objectName() == u"DbObservacao" ? qobject_cast<MemoDados*>(objeto)
+                : objeto->parent() && objeto->parent()->objectName() == u"DbObservacao"
+                    ? qobject_cast<MemoDados*>(objeto->parent())
+                    : nullptr;
+    if (obs && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::KeyPress)) {
         auto* incluir = findChild<QPushButton*>(QStringLiteral("BtIncluirObs"));
         const bool clique = objeto == obs->viewport() && evento->type() == QEvent::MouseButtonPress;
         const bool tecla = objeto == obs && evento->type() == QEvent::KeyPress &&

@@ -291,16 +291,16 @@ TGenerico* TTabelasAdmin::MontaListagem(const QString& chave, bool paisagem) {
         AbreSql(*dados, FormProceda->Tmp, QStringLiteral("select * from imptab order by custosecundario1"));
     }
     g->setConsulta(dados);
-    std::vector<ColunaListagem> colunas;
+    std::vector<ColunaListagemTabela> colunas;
     if (layout) {
         colunas = layout->colunas;
     } else if (quatroColunas) {
         const int larguras[4] = {174, 170, 170, 170};
         for (int i = 0; i < 4; ++i)
-            colunas.push_back(ColunaListagem{quatro[i], QStringLiteral("CustoSecundario%1").arg(i + 1), larguras[i]});
+            colunas.push_back(ColunaListagemTabela{quatro[i], QStringLiteral("CustoSecundario%1").arg(i + 1), larguras[i]});
     }
     for (size_t i = 0; i < colunas.size() && int(i) < g->colunas(); ++i) {
-        const ColunaListagem& c = colunas[i];
+        const ColunaListagemTabela& c = colunas[i];
         const int n = int(i) + 1;
         g->Lb(n).texto = c.titulo;
         g->Lb(n).area.setWidth(c.largura);
