@@ -50,6 +50,10 @@ ResultadoArquivo Parada(const QString& mensagem) {
     return r;
 }
 
+void Passo(const QString& texto) {
+    if (PassoArquivamentoGancho) PassoArquivamentoGancho(texto);
+}
+
 QString Duracao(const QDateTime& inicio) { return QStringLiteral("(Duração=") + TempoDecorrido(inicio) + u')'; }
 
 } // namespace
@@ -103,6 +107,7 @@ ResultadoArquivo MoveLinhas(const QString& origem, const QString& destino, const
         if (!erro.isEmpty()) return falha(erro);
         r.movidas += recnos.mid(i, LoteArquivo).size();
         if (andamento) andamento();
+        Passo(QString());
     }
     return r;
 }
@@ -182,7 +187,11 @@ ResultadoArquivo ArquivaFinanceiro(const FiltroArquivo& f) {
                                        : QStringLiteral("Começo do Ativamento de Lançamentos de Contas Realizadas.")) +
                                  c);
     ResultadoArquivo r;
+    Passo(arquivar ? QStringLiteral("Enviando Lançamento de Contas para Histórico - 1/2 ( Não Interrompa !!! )")
+                   : QStringLiteral("Ativando Lançamento de Contas - 1/2 ( Não Interrompa !!! )"));
     if (!Soma(r, Move(f, QStringLiteral("recpag"), QStringLiteral("hstconta"), c))) return r;
+    Passo(arquivar ? QStringLiteral("Apagando Lançamento de Contas do Ativo - 2/2 ( Não Interrompa !!! )")
+                   : QStringLiteral("Apagando Lançamento de Contas do Histórico - 2/2 ( Não Interrompa !!! )"));
     RegistraLog(Operacao(f), (arquivar ? QStringLiteral("Fim do Arquivamento de Lançamentos de Contas Realizadas.")
                                        : QStringLiteral("Fim do Ativamento de Lançamentos de Contas Realizadas.")) +
                                  c + Duracao(inicio));
@@ -205,7 +214,11 @@ ResultadoArquivo ArquivaCaixa(const FiltroArquivo& f) {
                                        : QStringLiteral("Começo do Ativamento de Movimento de Caixa.")) +
                                  c);
     ResultadoArquivo r;
+    Passo(arquivar ? QStringLiteral("Enviando Movimento de Caixa para Histórico - 1/2 ( Não Interrompa !!! )")
+                   : QStringLiteral("Ativando Movimento de Caixa - 1/2 ( Não Interrompa !!! )"));
     if (!Soma(r, Move(f, QStringLiteral("caixa"), QStringLiteral("caixahst"), c))) return r;
+    Passo(arquivar ? QStringLiteral("Apagando Movimento de Caixa Ativo - 2/2 ( Não Interrompa !!! )")
+                   : QStringLiteral("Apagando Movimento de Caixa do Histórico - 2/2 ( Não Interrompa !!! )"));
     RegistraLog(Operacao(f), (arquivar ? QStringLiteral("Fim do Arquivamento de Movimento de Caixa.")
                                        : QStringLiteral("Fim do Ativamento de Movimento de Caixa Histórico.")) +
                                  c + Duracao(inicio));
@@ -224,12 +237,21 @@ ResultadoArquivo ArquivaEstoque(const FiltroArquivo& f) {
                                        : QStringLiteral("Começo do Ativamento de Movimento de Estoque.")) +
                                  c);
     ResultadoArquivo r;
-    if (os && (!Soma(r, Move(f, QStringLiteral("os"), QStringLiteral("oshst"), c)) ||
-               !Soma(r, Move(f, QStringLiteral("osdet"), QStringLiteral("osdethst"), c))))
-        return r;
-    if (movimentos && (!Soma(r, Move(f, QStringLiteral("venda"), QStringLiteral("movihst"), c)) ||
-                       !Soma(r, Move(f, QStringLiteral("vendadet"), QStringLiteral("dethst"), c))))
-        return r;
+    const auto passo = [&](const char* enviando, const char* ativando) {
+        Passo(QString::fromUtf8(arquivar ? enviando : ativando) + QStringLiteral(" - Não Interrompa !!!"));
+    };
+    if (os) {
+        passo("Enviando Ordem de Serviço para Histórico", "Ativando Ordem de Serviço");
+        if (!Soma(r, Move(f, QStringLiteral("os"), QStringLiteral("oshst"), c))) return r;
+        passo("Enviando Produtos para Histórico", "Ativando Produtos");
+        if (!Soma(r, Move(f, QStringLiteral("osdet"), QStringLiteral("osdethst"), c))) return r;
+    }
+    if (movimentos) {
+        passo("Enviando Venda para Histórico", "Ativando Venda");
+        if (!Soma(r, Move(f, QStringLiteral("venda"), QStringLiteral("movihst"), c))) return r;
+        passo("Enviando Produtos da venda para Histórico", "Ativando Produtos da venda");
+        if (!Soma(r, Move(f, QStringLiteral("vendadet"), QStringLiteral("dethst"), c))) return r;
+    }
     RegistraLog(Operacao(f), (arquivar ? QStringLiteral("Fim do Arquivamento de Movimento de Estoque.")
                                        : QStringLiteral("Fim do Ativamento de Movimento de Estoque.")) +
                                  c + Duracao(inicio));
@@ -247,6 +269,11 @@ ResultadoArquivo ArquivaProducao(const FiltroArquivo& f) {
                                        : QStringLiteral("Começo do Ativamento de Ordem de Produção.")) +
                                  c);
     ResultadoArquivo r;
+    const auto passo = [arquivar](int n) {
+        Passo((arquivar ? QStringLiteral("Arquivando Ordem de Produção - ") : QStringLiteral("Ativamento Ordem de Produção - ")) +
+              QString::number(n) + QStringLiteral("/3 ( Não Interrompa !!! )"));
+    };
+    passo(1);
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta ordens(&rede);
     if (!AbreSql(ordens, rede,
@@ -264,9 +291,10 @@ ResultadoArquivo ArquivaProducao(const FiltroArquivo& f) {
             !Soma(r, Move(f, QStringLiteral("processo"), QStringLiteral("prochst"), porOrdem)))
             return r;
     }
-    if (!Soma(r, Move(f, QStringLiteral("produtos"), QStringLiteral("prodthst"), c)) ||
-        !Soma(r, Move(f, QStringLiteral("producao"), QStringLiteral("prodhst"), c)))
-        return r;
+    passo(2);
+    if (!Soma(r, Move(f, QStringLiteral("produtos"), QStringLiteral("prodthst"), c))) return r;
+    passo(3);
+    if (!Soma(r, Move(f, QStringLiteral("producao"), QStringLiteral("prodhst"), c))) return r;
     RegistraLog(Operacao(f), arquivar ? QStringLiteral("Fim do Arquivamento de Produção.")
                                       : QStringLiteral("Fim do Ativamento de Produção."));
     r.mensagem = arquivar ? QStringLiteral("Arquivamento de Produção Realizada com Sucesso !!!")
@@ -287,17 +315,26 @@ ResultadoArquivo ArquivaDental(const FiltroArquivo& f) {
                           DataHora(f.fim, "23:59:59");
         if (arquivar) {
             RegistraLog(Operacao(f), QStringLiteral("Começo do Arquivamento de Agendamento.") + c);
-            for (const char* dia : {"segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo"})
-                if (!Soma(r, MoveLinhas(QLatin1String(dia), QStringLiteral("agnhst"), c))) return r;
+            for (const char* dia : {"segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo"}) {
+                const QString tabela = QLatin1String(dia);
+                // Only a day with appointments of the period announces itself.
+                if (ExisteLinha(QStringLiteral("select recno from ") + tabela + QStringLiteral(" where ") + c +
+                                    QStringLiteral(" limit 1"),
+                                &FormProceda->ZelvarRede) == Existencia::Sim)
+                    Passo(QStringLiteral("Arquivando Agenda - ") + tabela + QStringLiteral(" ( Não Interrompa !!! )"));
+                if (!Soma(r, MoveLinhas(tabela, QStringLiteral("agnhst"), c))) return r;
+            }
             RegistraLog(Operacao(f), QStringLiteral("Fim do Arquivamento de Agendamento.") + c);
             r.mensagem = QStringLiteral("Arquivamento de Agendamento Concluído com Sucesso!!!");
         } else {
             RegistraLog(Operacao(f), QStringLiteral("Começo do Ativamento de Agendamento.") + c);
             const char* dias[] = {"domingo", "segunda", "terca", "quarta", "quinta", "sexta", "sabado"};
-            for (int n = 1; n <= 7; ++n)
+            for (int n = 1; n <= 7; ++n) {
+                Passo(QStringLiteral("Ativando Agenda - ") + QString::number(n) + QStringLiteral("/7 ( Não Interrompa !!! )"));
                 if (!Soma(r, MoveLinhas(QStringLiteral("agnhst"), QLatin1String(dias[n - 1]),
                                         c + QStringLiteral(" and dayofweek(data)=") + QString::number(n))))
                     return r;
+            }
             r.mensagem = QStringLiteral("Ativamento de Agendamento Concluído com Sucesso!!!");
         }
         if (!f.tratamentos && !f.odontograma && !f.laudo) {
@@ -320,6 +357,8 @@ ResultadoArquivo ArquivaDental(const FiltroArquivo& f) {
     RegistraLog(operacao, (arquivar ? QStringLiteral("Começo do Arquivamento de Tratamento.")
                                     : QStringLiteral("Começo do Artivamento de Tratamento.")) +
                               c);
+    const QString tratamento = arquivar ? QStringLiteral("Arquivando Tratamento - ") : QStringLiteral("Artivamento Tratamento - ");
+    Passo(tratamento + QStringLiteral("1/2 ( Não Interrompa !!! )"));
     Conexao& rede = FormProceda->ZelvarRede;
     Consulta q(&rede);
     if (!AbreSql(q, rede,
@@ -336,6 +375,7 @@ ResultadoArquivo ArquivaDental(const FiltroArquivo& f) {
             !Soma(r, Move(f, QStringLiteral("fotorad"), QStringLiteral("fotoradhst"), porNumero)))
             return r;
     }
+    Passo(tratamento + QStringLiteral("2/2 ( Não Interrompa !!! )"));
     if (!Soma(r, Move(f, QStringLiteral("radiog"), QStringLiteral("radioghst"), c))) return r;
     RegistraLog(operacao, arquivar ? QStringLiteral("Fim do Arquivamento de Tratamento.")
                                    : QStringLiteral("Fim do Artivamento de Tratamento."));

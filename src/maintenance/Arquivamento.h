@@ -60,5 +60,11 @@ ResultadoArquivo ArquivaEstoque(const FiltroArquivo& f);
 ResultadoArquivo ArquivaProducao(const FiltroArquivo& f);
 ResultadoArquivo ArquivaDental(const FiltroArquivo& f);
 
+// Each step of a run announces itself here ("Enviando Lançamento de Contas
+// para Histórico - 1/2 ( Não Interrompa !!! )"), and after every batch with
+// an empty text: the screen shows the banner and keeps the window alive.
+// Unset: nothing is shown.
+inline std::function<void(const QString& passo)> PassoArquivamentoGancho;
+
 // The movement kinds of the "Estoque" tab, in the order of their conditions.
 const QStringList& TiposMovimentoArquivo();

@@ -17,6 +17,9 @@ const char16_t* const Linhas[] = {
     u"Geral Rede|configgeral|cidadeempresa|T|Cidade da sua Empresa||",
     u"Geral Rede|configgeral|descartardigitos|T| é o número de dígitos da esquerda para direita que deve desprezar no Código de Fábrica||",
     u"Geral Rede|configgeral|lucrominimovenda|T|% mínimo de lucro na venda||",
+    u"Geral Rede|configgeral|percentualdevolucaoconsignacao|T| % da última venda permitido para devolução e devolução de consignação||",
+    u"Geral Rede|configgeral|enderecoservidorloginrede|T|Nome do servidor para login automático na entrada da senha||",
+    u"Geral Rede|configgeral|metodocustomedio|L|Método cálculo custo médio|Aritmética;Ponderada|",
     u"Geral Rede|configgeral|metodoaproximacao|L|Método de aproximação|T;A|",
     u"Geral Rede|configtavimax|jurosmora|T|% Juros de Mora dia||",
     u"Geral Rede|configtavimax|multaatraso|T|% Multa por Atraso||",
@@ -369,6 +372,7 @@ const char16_t* const Linhas[] = {
     u"Cliente|configtavimax|clienteextra2|T|Nome do Extra 2||",
     u"Cliente|configtavimax|limiteinicialcliente|T|Valor de limite de crédito inicial dos clientes||",
     u"Cliente|configgeral|vidaexibirtipocliente|T|Só exibir em vida do cliente os clientes do tipo||",
+    u"Cliente|configtablet|vidaextratopapel|L|Tipo do Papel extrato na vida do cliente| ;BEMATECH - MP20CI;BEMATECH - MP20MI;Bematech - MP2100TH;Bematech - MP2500TH;Bematech - MP4200TH;BEMATECH - TERMICA;BOBINA 7 cm;EPSON TM-T20;EPSON TM-T81;Genérica;Papel de cartão de crédito|",
     // Cartão Fidelidade
     u"Cartão Fidelidade|configventro|conversaofidelidade|T|Fator de conversão (em branco vale 1: 600,00 x 0,30 = 90,00)||",
     u"Cartão Fidelidade|configventro|formapagamentofidelidade|C|Forma de pagamento para contabilizar utilização de bônus fidelidade|formapag.descricao|",
@@ -389,6 +393,9 @@ const char16_t* const Linhas[] = {
     u"Sped, Sintegra e DMS|configgeral|codigocnae|T|Código CNAE||",
     u"Sped, Sintegra e DMS|configgeral|INSCRICAOMUNICIPAL|T|Inscrição Municipal||",
     u"Sped, Sintegra e DMS|configgeral|InscricaoEstadualEmpresa|T|Inscrição Estadual||",
+    u"Sped, Sintegra e DMS|configgeral|CodigoConvenio|T|Código do Convênio||",
+    u"Sped, Sintegra e DMS|configgeral|CodigoNatureza|T|Natureza Operação||",
+    u"Sped, Sintegra e DMS|configgeral|CodigoArquivo|T|Código do Arquivo||",
     // Sped Fiscal dados contador
     u"Sped Fiscal dados contador|configsped|spedcontadornome|T|Nome do Contador||",
     u"Sped Fiscal dados contador|configsped|spedcontadorcnpj|T|CNPJ||",
@@ -567,7 +574,21 @@ const char16_t* const Linhas[] = {
     u"Nota Fiscal Eletrônica de Serviço|configgeral|nfesrps|M|Informações impressas no RPS||",
     u"Nota Fiscal Eletrônica de Serviço|configtavimax|cprnfeservicocodigoservico|T|Código do produto de serviço da nota de serviço||",
     // Movimentação de Estoque
-    u"Movimentação de Estoque|configgeral|nomemovimentoextra1|T|Nome Campo Extra 1||",
+    u"Movimentação de Estoque|configgeral|tipoordenacao|L|Tipo de Ordenação|[Documento] (Crescente);[Documento] (Decrescente);[Data] (Crescente);[Data] (Decrescente);[Usuário] (Crescente);[Usuário] (Decrescente);[Funcionário] (Crescente);[Funcionário] (Decrescente);[Cliente] (Crescente);[Cliente] (Decrescente);[N. Fiscal] (Crescente);[N. Fiscal] (Decrescente);[Cupom] (Crescente);[Cupom] (Decrescente);[Objeto] (Crescente);[Objeto] (Decrescente);[Total] (Crescente);[Total] (Decrescente)|",
+    // Ordem de Serviço, Orçamento, Pré Pedido, Pedido de Cliente, Reserva
+    u"Ordem de Serviço|configgeral|servicomemo|M|Condições de pagamento e garantia da Ordem de Serviço||",
+    u"Ordem de Serviço|configgeral|ServicoFuncionario|T|Funcionário Padrão na Inclusão||(vendedor)[nome]{ where (Demissao='' or Demissao is null)}/recno/",
+    u"Ordem de Serviço|configgeral|clientepadrao|T|Cliente Padrão na Inclusão||(cliente)[fantasia]{}/recno/",
+    u"Orçamento|configgeral|orcamentomemo|M|Texto impresso no orçamento||",
+    u"Orçamento|configgeral|diasorcamentocancelar|T|Quantidade de dias que o orçamento terá validade||",
+    u"Pré Pedido|configgeral|prepedidomemo|M|Texto impresso no pré pedido||",
+    u"Pedido de Cliente|configgeral|pedidomemo|M|Texto impresso no pedido de cliente||",
+    u"Reserva|configgeral|diasreservacancelar|T|Quantidade de dias que a reserva deve ficar ativa||",
+    // Grade: the captions open the registers of the two descriptions.
+    u"Grade|configgeral|titulograde1|T|Titulo da descrição 1 da grade||",
+    u"Grade|configgeral|titulograde2|T|Titulo da descrição 2 da grade||",
+    // Contagem de estoque (this workstation)
+    u"Contagem de estoque|configgrl|minutosautocontagem|T|Tempo em minutos para contagem de estoque automática - 5 min mínimo||",
     u"Movimentação de Estoque|configgeral|nomemovimentoextra2|T|Nome Campo Extra 2||",
     u"Movimentação de Estoque|configgeral|nomemovimentoextra3|T|Nome Campo Extra 3||",
     // Estoque (Cadastro de Estoque)

@@ -1,7 +1,9 @@
 #include "organizer/MovimentoAtividade.h"
 
 #include "common/Contadores.h"
+#include "common/ContratoCliente.h"
 #include "common/RotinasSql.h"
+#include "common/VerificacoesNegocio.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Direitos.h"
@@ -10,6 +12,7 @@
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "organizer/Atividades.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Consulta.h"
@@ -133,6 +136,34 @@ ClienteInclusao VerificaClienteInclusao(const QString& texto, bool somenteCadast
                  QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM") {
         r.limpaCampo = true;
         return r;
+    }
+    // Only the maker's own installation checks its customers' support
+    // contracts and written-off debts before taking a call.
+    if (NomeModulo.toUpper() == u"TOBRIXCASTELLANY" && FormProceda) {
+        if (r.cliente) {
+            FormProceda->MemoDescricao.clear();
+            if (!VerificaContratoCliente(nome)) {
+                r.fechaPainel = true;
+                return r;
+            }
+            r.avisos += FormProceda->MemoDescricao;
+        }
+        const QString chaveLiberacao = QStringLiteral("blfktfqghfueenitxrb");
+        FormProceda->CampoSenhaLiberacao = chaveLiberacao;
+        const QString debito = ChecaDebito(nome).trimmed();
+        FormProceda->CampoSenhaLiberacao = QStringLiteral("Supervisor");
+        if (!debito.isEmpty()) {
+            r.avisos += (r.avisos.isEmpty() ? QString() : QStringLiteral("\r\n")) + debito;
+            Mensagem(UsuarioLogado + QStringLiteral(", ") + debito, atencao);
+            RegistraLog(QStringLiteral("Aviso"), QStringLiteral("Cliente:") + nome + u' ' + debito);
+            if (!LiberacaoSupervisor(QStringLiteral("Liberação Atendimento"), chaveLiberacao,
+                                     QStringLiteral("Liberação de Atendimento com pagamento em aberto para o cliente:") + nome +
+                                         u'(' + debito + u')',
+                                     QString(), 0.0, Variaveis ? Variaveis->CorSolida : 0)) {
+                r.fechaPainel = true;
+                return r;
+            }
+        }
     }
     r.aceito = true;
     return r;

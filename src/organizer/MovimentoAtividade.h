@@ -62,6 +62,10 @@ struct ClienteInclusao {
     bool limpaCampo = false;
     bool cliente = false;  // the name is a customer's trade name
     QString contato;       // a customer's "apelido-fonecomercial"
+    // The maker's own installation: a refused contract or debt release
+    // closes the creation panel.
+    bool fechaPainel = false;
+    QString avisos;        // contract notes and debts, kept with the activity
 };
 ClienteInclusao VerificaClienteInclusao(const QString& nome, bool somenteCadastrados);
 

@@ -49,7 +49,7 @@ bool RecriaDireitos(const QString& apelido, const QString& idVendedor, const QSt
 }
 
 ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apelidoOrigem, const QString& idDestino,
-                                           QString* erro) {
+                                           QString* erro, const std::function<void(int, int)>& progresso) {
     Consulta origem(&conexao);
     origem.setSql(QStringLiteral("select id_vendedor from vendedor where apelido=") + Aspas(apelidoOrigem.trimmed()) +
                   QStringLiteral(" and id_vendedor is not null limit 1"));
@@ -79,8 +79,12 @@ ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apel
     }
     comandos.emplace_back(tabela, QStringLiteral("update vensenblob set id_cfblob=recno where id_cfblob is null"));
     origem.fecha();
-    return ExecutaUnidade(conexao, QStringLiteral("Direitos"), comandos, erro) ? ResultadoCopiaDireitos::Copiado
-                                                                                : ResultadoCopiaDireitos::Falhou;
+    return ExecutaUnidade(conexao, QStringLiteral("Direitos"), comandos, erro, progresso) ? ResultadoCopiaDireitos::Copiado
+                                                                                           : ResultadoCopiaDireitos::Falhou;
+}
+
+QString FiltroOrigemCopiaDireitos() {
+    return QStringLiteral(" where (demissao is null or demissao=0) and (direitosenha is not null and direitosenha<>'')");
 }
 
 const QStringList& GruposDireitos() {
@@ -98,11 +102,10 @@ const QStringList& GruposDireitos() {
 }
 
 QString SqlArvoreDireitos(const QString& grupo, const QString& idVendedor) {
-    // No catalogue line is in the group "Todos": it stands for every group.
-    const QString doGrupo = grupo == u"Todos" ? QString() : QStringLiteral("principal=") + Aspas(grupo) + QStringLiteral(" and ");
+    // "Todos" is a group of its own in the catalogue (the rights every module shares), not every group at once.
     return QStringLiteral("select recno,id_cfblob,principal,secundario,terciario,quaternario,nome,status from vensenblob  "
-                          "where ") +
-           doGrupo + QStringLiteral("id_vendedor=") + Aspas(idVendedor) +
+                          "where principal=") +
+           Aspas(grupo) + QStringLiteral(" and id_vendedor=") + Aspas(idVendedor) +
            QStringLiteral(" order by principal,secundario,terciario,quaternario ");
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Conexao;
 
 // The `id_cfblob` a node of the rights tree stands for ("[0012] Incluir"
@@ -23,15 +25,19 @@ bool RecriaDireitos(const QString& apelido, const QString& idVendedor, const QSt
 
 enum class ResultadoCopiaDireitos { Copiado, OrigemDesconhecida, Falhou };
 // Replaces the target's rows by copies of the source user's (by nickname),
-// in one transaction.  An unknown source changes nothing.
+// in one transaction.  An unknown source changes nothing.  `progresso`
+// hears (done, total) as the statements run, for the copy's gauge.
 ResultadoCopiaDireitos CopiaPerfilDireitos(Conexao& conexao, const QString& apelidoOrigem, const QString& idDestino,
-                                           QString* erro = nullptr);
+                                           QString* erro = nullptr,
+                                           const std::function<void(int, int)>& progresso = {});
+// The pick list of the copy's source box: active users that have a password.
+QString FiltroOrigemCopiaDireitos();
 
 // The rights groups of the editor's list, "Todos" first.  They match
 // `principal` by the server's comparison, which ignores case and accents.
 const QStringList& GruposDireitos();
-// The rows of one group of the user, for the rights tree ("Todos": every
-// row), and the rows that carry a mobile tag, for the tablet tree.
+// The rows of one group of the user, for the rights tree ("Todos" is a
+// group of its own), and the rows that carry a mobile tag, for the tablet tree.
 QString SqlArvoreDireitos(const QString& grupo, const QString& idVendedor);
 QString SqlArvoreTablet(const QString& idVendedor);
 // The user has rows older than the rights catalogue (or undated): they are

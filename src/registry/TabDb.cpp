@@ -74,7 +74,8 @@ const DefinicaoConjunto Conjuntos[] = {
     {"TabelaSalario", "select * from tabelasalario", true, true, {}},
     {"PetVacina", "select * from petvacina order by descricao", true, true, {}},
     {"PetMedicamento", "select * from petmedicamento", true, true, {{"estoquedescricao", 80}, {"estoquesaldo", 15}}},
-    {"PetDoseVacina", "select * from petdosevacina", true, true, {}},
+    {"PetDoseVacina", "select * from petdosevacina", true, true,
+     {{"laboratorio", 60}, {"Tipo", 10}, {"vacina", 80}, {"nomeproprietario", 60}, {"nomeanimal", 40}}},
     {"Geral", "select * from geral", false, false, {}},
     {"DescConvenio", "select * from descconvenio order by descricao", true, true, {}},
     {"Intervencao", "select * from intervencao", true, false, {}},
@@ -774,6 +775,16 @@ void TTabela::CalcFieldGenerico(Consulta& c) {
             poe("estoquedescricao", p.value(0));
             poe("estoquesaldo", p.value(1));
         }
+    } else if (nome == u"PetDoseVacina") {
+        // The dose shows the names behind its ids; an empty id shows nothing.
+        poe("laboratorio", porId("petlaboratorio", "descricao", "recno", txt("id_laboratorio")));
+        QStringList vacina;
+        if (TextoParaInteiro(txt("id_vacina")) > 0)
+            busca(QStringLiteral("petvacina"), QStringLiteral("recno"), txt("id_vacina"), QStringLiteral("tipo,descricao"), &vacina);
+        poe("Tipo", vacina.value(0));
+        poe("vacina", vacina.value(1));
+        poe("nomeproprietario", porId("cliente", "fantasia", "id_cliente", txt("id_cliente")));
+        poe("nomeanimal", porId("petanimal", "nome", "recno", txt("id_animal")));
     } else if (nome == u"Departamento") {
         poe("responsavel", porId("vendedor", "apelido", "recno", txt("id_responsavel")));
         poe("substituto", porId("vendedor", "apelido", "recno", txt("id_substituto")));

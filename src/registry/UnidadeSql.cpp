@@ -7,13 +7,15 @@
 #include "platform/db/Transacao.h"
 
 bool ExecutaUnidade(Conexao& conexao, const QString& operacao, const std::vector<std::pair<QString, QString>>& comandos,
-                    QString* erro) {
+                    QString* erro, const std::function<void(int, int)>& progresso) {
     QString falhou, mensagem;
     {
         Transacao t(conexao);
         if (!t.iniciada()) {
             mensagem = conexao.erro().mensagem;
         } else {
+            const int total = int(comandos.size());
+            int feitos = 0;
             for (const auto& [tabela, sql] : comandos) {
                 if (!conexao.executa(sql)) {
                     falhou = sql;
@@ -22,6 +24,7 @@ bool ExecutaUnidade(Conexao& conexao, const QString& operacao, const std::vector
                 }
                 if (ReplicacaoAtiva == QLatin1String("1"))
                     RegistraSincronia(conexao, QStringLiteral("sql"), tabela, QString(), sql, QString());
+                if (progresso) progresso(++feitos, total);
             }
             if (mensagem.isEmpty() && !t.confirma()) mensagem = conexao.erro().mensagem;
         }

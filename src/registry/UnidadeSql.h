@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@ class Conexao;
 // journalled when the unit commits.  On failure the log row (operation,
 // the failing statement and the server's message, secrets masked) is
 // written after the rollback, so that it survives it; `erro` gets the
-// server's message.
+// server's message.  `progresso` (optional) hears (done, total) after each
+// statement, for a gauge.
 bool ExecutaUnidade(Conexao& conexao, const QString& operacao,
-                    const std::vector<std::pair<QString, QString>>& comandos, QString* erro);
+                    const std::vector<std::pair<QString, QString>>& comandos, QString* erro,
+                    const std::function<void(int, int)>& progresso = {});

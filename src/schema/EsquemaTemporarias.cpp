@@ -57,4 +57,11 @@ const std::vector<DeclaracaoTabela>& DeclaracoesTemporarias() {
 
 void RegistraEsquemaTemporarias() {
     for (const auto& d : DeclaracoesTemporarias()) RegistraDeclaracao(d);
+    // Two names the registry still lists from older versions (the pocket
+    // terminals' orders and a scratch list of functions) whose layouts no
+    // routine of this program reads or writes: each is a bare keyed table, so
+    // that a rebuild on demand finds something to run and the name stays
+    // taken in its database.
+    RegistraDeclaracao(DeclaracaoRede("pocketof", "Recno int"));
+    RegistraDeclaracao(DeclaracaoTmp("sysfun", "Recno int"));
 }

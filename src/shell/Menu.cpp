@@ -11,7 +11,9 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Apresentador.h"
 #include "schema/GenericoDb.h"
+#include "core/Servicos.h"
 #include "shell/Ajuda.h"
+#include "shell/FramesMenu.h"
 #include "platform/ui/ImageGen.h"
 #include "shell/SenhaEntrada.h"
 #include "shell/Splash.h"
@@ -361,7 +363,10 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
         *i.botao = bt;
         lInfo->addWidget(bt);
     }
-    connect(BtCursoAudioVisual, &QAbstractButton::clicked, this, [] { Executa(QStringLiteral("EditarCursoAudioVisual")); });
+    // The update centre is the registration form's video-lesson entry, only with the internet at hand.
+    connect(BtCursoAudioVisual, &QAbstractButton::clicked, this, [] {
+        if (InternetAtiva()) CriaEChama(QStringLiteral("TTabelasAdmin"), QStringLiteral("EditarCursoAudioVisual"));
+    });
 
     TimerSubMenu = new QTimer(this);
     TimerSubMenu->setObjectName(QStringLiteral("TimerSubMenu"));

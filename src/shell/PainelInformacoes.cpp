@@ -11,6 +11,7 @@
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
+#include "formularios/RegistroFormularios.h"
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/Apresentador.h"
 #include "schema/CarregaConfigLocal.h"
@@ -252,4 +253,15 @@ bool TGeralInfoSistema::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseMove) ReiniciaTimers();
     if (o == EdEsc && e->type() == QEvent::KeyPress) return trataTecla(static_cast<QKeyEvent*>(e));
     return QDialog::eventFilter(o, e);
+}
+
+void RegistraTelaInfoSistema() {
+    RegistraFormulario(QStringLiteral("TGeralInfoSistema"), [] {
+        auto* f = new TGeralInfoSistema;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        return f;
+    });
+    RegistraEntrada(QStringLiteral("TGeralInfoSistema"), QStringLiteral("MostrarInfo"), [](QWidget* w, const PedidoEntrada&) {
+        if (auto* f = qobject_cast<TGeralInfoSistema*>(w)) f->MostrarInfo();
+    });
 }

@@ -69,3 +69,7 @@ private:
     bool trataTecla(QKeyEvent* e);
     bool mudandoPreco_ = false;
 };
+
+// The window in the form registry ("TGeralInfoSistema", entry "MostrarInfo"),
+// as the side sub-menu opens it.
+void RegistraTelaInfoSistema();

@@ -58,8 +58,7 @@ void SaidaClick(TFrameMenu&, TImageGen*) {
 }
 
 void InfoClick(TFrameMenu&, TImageGen*) {
-    auto* info = new TGeralInfoSistema();
-    info->MostrarInfo();
+    CriaEChama(QStringLiteral("TGeralInfoSistema"), QStringLiteral("MostrarInfo"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/TelasAreas.h"
+#include "shell/PainelInformacoes.h"
 
 #include "common/VerificacaoFiscal.h"
 #include "common/Sessao.h"
@@ -152,6 +153,7 @@ void RegistraTelasDasAreas() {
         const QString classe = QLatin1String(c);
         RegistraAcaoMenu(classe, [classe] { AbreEntrada(classe, PedidoEntrada{QStringLiteral("Show"), {}, true}); });
     }
+    RegistraTelaInfoSistema();
     RegistraTelasPonto();
     RegistraTelasBens();
     RegistraTelasDentista();

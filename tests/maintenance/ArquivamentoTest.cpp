@@ -107,6 +107,50 @@ TEST_F(Arquivo, TrazerContasPagas_NuncaOutrosTiposNemOutrasEmpresas) {
     EXPECT_TRUE(parada.mensagem.startsWith("Defina primeiro o tipo de dados a Enviar para o Histórico"));
 }
 
+// Every step announces its banner before it runs; a refused run shows none.
+TEST_F(Arquivo, EachStepShowsItsBannerInOrder) {
+    QStringList passos;
+    PassoArquivamentoGancho = [&passos](const QString& p) {
+        if (!p.isEmpty()) passos << p;
+    };
+    for (const char* t : {"domingo", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "agnhst"})
+        cria(QLatin1String(t), "data datetime, paciente varchar(40)");
+    rede->executa("insert into quarta (data, paciente) values ('2024-01-03 09:00', 'ANA')");
+    const QString col = QStringLiteral("tipo int, datapagamento date, empresa varchar(20), conciliado varchar(3)");
+    cria("recpag", col);
+    cria("hstconta", col);
+    const QString cx = QStringLiteral("dataemissao date, empresa varchar(20)");
+    cria("caixa", cx);
+    cria("caixahst", cx);
+
+    FiltroArquivo f = periodo();
+    f.contasPagas = true;
+    ASSERT_TRUE(ArquivaFinanceiro(f).ok);
+    f = periodo();
+    f.movimentoCaixa = true;
+    ASSERT_TRUE(ArquivaCaixa(f).ok);
+    f = periodo();
+    f.agendaConcluida = true;
+    ASSERT_TRUE(ArquivaDental(f).ok);
+    f.direcao = DirecaoArquivo::Ativar;
+    ASSERT_TRUE(ArquivaDental(f).ok);
+    EXPECT_EQ(passos.mid(0, 5),
+              (QStringList{"Enviando Lançamento de Contas para Histórico - 1/2 ( Não Interrompa !!! )",
+                           "Apagando Lançamento de Contas do Ativo - 2/2 ( Não Interrompa !!! )",
+                           "Enviando Movimento de Caixa para Histórico - 1/2 ( Não Interrompa !!! )",
+                           "Apagando Movimento de Caixa Ativo - 2/2 ( Não Interrompa !!! )",
+                           // Only the day that holds appointments of the period.
+                           "Arquivando Agenda - quarta ( Não Interrompa !!! )"}));
+    EXPECT_EQ(passos.size(), 12);
+    EXPECT_EQ(passos.value(5), QStringLiteral("Ativando Agenda - 1/7 ( Não Interrompa !!! )"));
+    EXPECT_EQ(passos.value(11), QStringLiteral("Ativando Agenda - 7/7 ( Não Interrompa !!! )"));
+
+    passos.clear();
+    EXPECT_FALSE(ArquivaFinanceiro(periodo()).ok);
+    EXPECT_TRUE(passos.isEmpty());
+    PassoArquivamentoGancho = nullptr;
+}
+
 // A recno already in the history: that batch rolls back whole, the run
 // stops naming the table, and the log row about it survives the rollback.
 TEST_F(Arquivo, RecnoJaNoDestino_DesfazOLoteENomeiaATabela) {

@@ -1,7 +1,9 @@
 // The register's logic: the filter run on real rows, the tree, the people
 // offered, and the moves of an activity from creation to archive.
 
+#include "common/VerificacoesNegocio.h"
 #include "core/Datas.h"
+#include "core/Globais.h"
 #include "crm/AmbienteCrm.h"
 #include "organizer/ArvoreAtividade.h"
 #include "organizer/AtividadeRapida.h"
@@ -336,6 +338,54 @@ TEST_F(GestaoAtividade, LeavingTheCustomerFieldChecksTheNameTheNoteAndOpenActivi
         else
             EXPECT_TRUE(apresentador.textos().isEmpty()) << c.nome << ": " << apresentador.textos().join(u'\n').toStdString();
     }
+}
+
+
+// The maker's own installation checks the support contract and the
+// written-off debts of the customer, and a debt needs a supervisor's release.
+TEST_F(GestaoAtividade, MakersInstallationChecksTheContractAndAsksAReleaseForWrittenOffDebts) {
+    Tabelas({"cliente", "clipot", "revenda", "fornec", "clicont", "venda"});
+    Sql(QStringLiteral("insert into cliente (fantasia,apelido,fonecomercial) values ('FILIAL NORTE','RUI','1'),('DEVEDOR','BIA','2')"));
+    Sql(QStringLiteral("insert into clicont (cliente,tipo,status,numerocontrato) values ('FILIAL NORTE','OURO','FILIAL','C-77')"));
+    Sql(QStringLiteral("insert into recpag (cliente,tipo,documento) values ('DEVEDOR','8','D-1')"));
+    QList<PedidoLiberacao> liberacoes;
+    bool libera = false;
+    LiberacaoSupervisorGancho = [&](const PedidoLiberacao& p) {
+        liberacoes << p;
+        return libera;
+    };
+    const QString moduloAntes = NomeModulo;
+
+    // Elsewhere the debt is not looked at.
+    const ClienteInclusao comum = VerificaClienteInclusao(QStringLiteral("DEVEDOR"), false);
+    EXPECT_TRUE(comum.aceito);
+    EXPECT_TRUE(liberacoes.isEmpty());
+
+    NomeModulo = QStringLiteral("TobrixCastellany");
+    apresentador.limpa();
+    const ClienteInclusao filial = VerificaClienteInclusao(QStringLiteral("FILIAL NORTE"), false);
+    EXPECT_FALSE(filial.aceito);
+    EXPECT_TRUE(filial.fechaPainel);
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Para o Contrato Número  [ C-77 ]")));
+
+    const ClienteInclusao recusado = VerificaClienteInclusao(QStringLiteral("DEVEDOR"), false);
+    EXPECT_FALSE(recusado.aceito);
+    EXPECT_TRUE(recusado.fechaPainel);
+    ASSERT_EQ(liberacoes.size(), 1);
+    EXPECT_EQ(liberacoes[0].titulo, QStringLiteral("Liberação Atendimento"));
+    EXPECT_EQ(liberacoes[0].chave, QStringLiteral("blfktfqghfueenitxrb"));
+    EXPECT_EQ(liberacoes[0].texto, QStringLiteral("Liberação de Atendimento com pagamento em aberto para o cliente:DEVEDOR("
+                                                  "Cliente encontra-se com Vencimentos em Fundos Perdidos !!!)"));
+    EXPECT_EQ(proceda->CampoSenhaLiberacao, QStringLiteral("Supervisor"));
+
+    libera = true;
+    const ClienteInclusao liberado = VerificaClienteInclusao(QStringLiteral("DEVEDOR"), false);
+    EXPECT_TRUE(liberado.aceito);
+    EXPECT_FALSE(liberado.fechaPainel);
+    EXPECT_TRUE(liberado.avisos.contains(QStringLiteral("Vencimentos em Fundos Perdidos"))) << liberado.avisos.toStdString();
+
+    NomeModulo = moduloAntes;
+    LiberacaoSupervisorGancho = nullptr;
 }
 
 }  // namespace

@@ -322,20 +322,21 @@ TEST_F(RegrasCadastro, RecreatingRightsShowsNothingWhileItsTransactionIsOpen) {
 TEST_F(RegrasCadastro, RightsTreeQueriesAndGrantingEverything) {
     banco().executa(QStringLiteral("insert into vensenblob (id_vendedor,principal,nome,status,mobile,data) values"
                                    " (3,'Estoque','a','F','',null),(3,'Pet clínica','b','F','tablet','2000-01-01'),"
-                                   " (4,'Estoque','c','F','',null)"));
+                                   " (4,'Estoque','c','F','',null),(3,'Todos','d','F','',null)"));
     EXPECT_EQ(GruposDireitos().size(), 32);
     const auto contagem = [this](const QString& sql) { return banco().consulta(sql).size(); };
     EXPECT_EQ(contagem(SqlArvoreDireitos(QStringLiteral("Estoque"), QStringLiteral("3"))), 1);
     // The list writes the group with another case and accents than the catalogue.
     EXPECT_EQ(contagem(SqlArvoreDireitos(QStringLiteral("Pet Clínica"), QStringLiteral("3"))), 1);
-    EXPECT_EQ(contagem(SqlArvoreDireitos(QStringLiteral("Todos"), QStringLiteral("3"))), 2);
+    // "Todos" lists its own lines, not the rights of every group.
+    EXPECT_EQ(contagem(SqlArvoreDireitos(QStringLiteral("Todos"), QStringLiteral("3"))), 1);
     EXPECT_EQ(contagem(SqlArvoreTablet(QStringLiteral("3"))), 1);
     EXPECT_TRUE(DireitosDesatualizados(rede(), QStringLiteral("3")));
     banco().executa(QStringLiteral("update vensenblob set data='2999-01-01'"));
     EXPECT_FALSE(DireitosDesatualizados(rede(), QStringLiteral("3")));
     EXPECT_TRUE(MarcaTodosDireitos(rede(), QStringLiteral("3"), QStringLiteral("Caio Reis"), true));
     EXPECT_EQ(banco().consulta(QStringLiteral("select status from vensenblob order by recno")),
-              (QStringList{QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("F")}));
+              (QStringList{QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("T")}));
     EXPECT_TRUE(detalhesLog().last().endsWith(QStringLiteral("definido direito a tudo para Caio Reis")))
         << detalhesLog().last().toStdString();
 }

@@ -469,3 +469,37 @@ TEST_F(Cadastro, DedicatedDatasetsCarryTheirOwnFieldHandlers) {
     EXPECT_FALSE(digita(conv, Q("indicerelacionado"), Q("particular")).abortou);
     EXPECT_EQ(conv.campo(u"indicerelacionado").comoTexto(), Q("PARTICULAR"));
 }
+
+namespace {
+
+// A vaccine dose shows its laboratory, vaccine, owner and animal by their
+// ids; an empty id shows nothing.
+TEST_F(Cadastro, VaccineDoseShowsTheNamesBehindItsIds) {
+    for (const char* sql : {
+             "create table petdosevacina (recno int auto_increment primary key, id_animal int, id_cliente int,"
+             " id_vacina int, id_laboratorio int, dose varchar(5))",
+             "create table petlaboratorio (recno int auto_increment primary key, descricao varchar(60))",
+             "create table petvacina (recno int auto_increment primary key, descricao varchar(80), tipo varchar(10))",
+             "create table cliente (recno int auto_increment primary key, id_cliente int, fantasia varchar(60))",
+             "create table petanimal (recno int auto_increment primary key, nome varchar(40))",
+             "insert into petlaboratorio (descricao) values ('LAB SUL')",
+             "insert into petvacina (descricao, tipo) values ('V10', 'Adulto')",
+             "insert into cliente (id_cliente, fantasia) values (42, 'TUTOR JOAO')",
+             "insert into petanimal (nome) values ('REX')",
+             "insert into petdosevacina (id_animal, id_cliente, id_vacina, id_laboratorio, dose) values (1, 42, 1, 1, '1'),"
+             " (null, null, null, null, '2')",
+         })
+        banco().executa(Q(sql));
+    Consulta& doses = *tabela->conjunto(Q("PetDoseVacina"));
+    ASSERT_TRUE(doses.abre());
+    QStringList lidas;
+    for (doses.primeiro(); !doses.eof(); doses.proximo()) {
+        QStringList l;
+        for (const char* c : {"laboratorio", "Tipo", "vacina", "nomeproprietario", "nomeanimal"})
+            l << doses.campo(QString::fromLatin1(c)).comoTexto();
+        lidas << l.join(u'|');
+    }
+    EXPECT_EQ(lidas, (QStringList{Q("LAB SUL|Adulto|V10|TUTOR JOAO|REX"), Q("||||")}));
+}
+
+}  // namespace

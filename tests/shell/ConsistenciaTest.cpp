@@ -12,7 +12,9 @@
 #include "shell/FramesMenu.h"
 #include "shell/TelasAreas.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -143,4 +145,58 @@ TEST(Consistencia, EveryRegistryTableIsDeclaredOrPending) {
                                         << jaDeclaradas.join(u'\n').toStdString();
     EXPECT_TRUE(semUso.isEmpty()) << "o registro não tem mais estas tabelas: tire-as de tabelas-pendentes.txt:\n"
                                   << semUso.join(u'\n').toStdString();
+}
+
+namespace {
+
+// Form classes the sources name in a literal handed to the registry, each
+// with the files that name it.
+QMap<QString, QStringList> ClassesNomeadasNoFonte() {
+    static const QRegularExpression chamada(
+        QStringLiteral("\\b(?:CriaFormulario|InstanciaFormulario|AbreEntrada|CriaEChama|EntradaRegistrada|"
+                       "ExigeEntradaRegistrada|NomeComponenteFormulario)\\(\\s*(?:QStringLiteral|QLatin1String|"
+                       "QString::fromLatin1)?\\(?\\s*\"(T[A-Za-z0-9_]+)\"|\\bChamaEntrada\\([^,()]+,\\s*(?:QStringLiteral|"
+                       "QLatin1String)?\\(?\\s*\"(T[A-Za-z0-9_]+)\""));
+    QMap<QString, QStringList> classes;
+    const QString raiz = QStringLiteral(ZELVAR_SOURCE_DIR "/src");
+    QDirIterator it(raiz, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (auto m = chamada.globalMatch(texto); m.hasNext();) {
+            const auto r = m.next();
+            const QString classe = r.captured(1).isEmpty() ? r.captured(2) : r.captured(1);
+            classes[classe] << caminho.mid(raiz.size() + 1);
+        }
+    }
+    return classes;
+}
+
+}  // namespace
+
+TEST(Consistencia, EveryFormClassTheSourcesHandToTheRegistryIsRegistered) {
+    InstalaTelasBase();
+    RegistraTelasDasAreas();
+    // Classes named by code paths that no screen of this program answers
+    // yet, each with its reason.
+    static const QHash<QString, QString> semTela{
+        {QStringLiteral("TFaturaEspecial"),
+         QStringLiteral("the sales screen's complete invoice, a layout of the sales screen's printing, still a stand-in")},
+    };
+    const QMap<QString, QStringList> classes = ClassesNomeadasNoFonte();
+    EXPECT_GT(classes.size(), 40);
+    QStringList semRegistro, excecoesRegistradas;
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
+        if (FormularioRegistrado(it.key())) {
+            if (semTela.contains(it.key())) excecoesRegistradas << it.key();
+        } else if (!semTela.contains(it.key())) {
+            semRegistro << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + u')';
+        }
+    }
+    EXPECT_TRUE(semRegistro.isEmpty()) << "classes entregues ao registro que nada registra:\n"
+                                       << semRegistro.join(u'\n').toStdString();
+    EXPECT_TRUE(excecoesRegistradas.isEmpty()) << "já registradas: tire-as da lista de exceções:\n"
+                                               << excecoesRegistradas.join(u'\n').toStdString();
 }

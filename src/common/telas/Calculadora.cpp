@@ -1,4 +1,5 @@
 #include "common/telas/Calculadora.h"
+#include "formularios/RegistroFormularios.h"
 
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
@@ -404,4 +405,14 @@ void AbreCalculadora(const QString& modo) {
     } else {
         c->exec();
     }
+}
+
+void RegistraTelaCalculadora() {
+    RegistraFormulario(QStringLiteral("TCalculadora"), [] {
+        TCalculadora* aberta = CalculadoraAberta();
+        return aberta ? static_cast<QWidget*>(aberta) : new TCalculadora;
+    });
+    RegistraEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), [](QWidget*, const PedidoEntrada& p) {
+        AbreCalculadora(p.modal ? QStringLiteral("M") : QStringLiteral("N"));
+    });
 }

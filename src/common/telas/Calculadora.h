@@ -90,3 +90,6 @@ protected:
 void AbreCalculadora(const QString& modo = QStringLiteral("M"));
 // The open calculator window, or nullptr.
 TCalculadora* CalculadoraAberta();
+// The calculator in the form registry ("TCalculadora", entry "Show": modal
+// unless the request says otherwise), one window at a time.
+void RegistraTelaCalculadora();

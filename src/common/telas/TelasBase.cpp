@@ -4,6 +4,7 @@
 #include "common/telas/AcessoRegistro.h"
 
 #include "common/telas/AjudaSql.h"
+#include "common/telas/Calculadora.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ConfigMySql.h"
 #include "common/telas/SenhaLiberacao.h"
@@ -39,4 +40,5 @@ void InstalaTelasBase() {
     FechaAlertaOndrelGancho = FechaAlertaOndrel;
     InstalaRotinasImpressao();
     InstalaAcessoRegistro();
+    RegistraTelaCalculadora();
 }

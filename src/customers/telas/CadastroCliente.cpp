@@ -84,7 +84,9 @@ const CampoTela CamposEndereco[] = {
 const CampoTela CamposComerciais[] = {
     {"LimiteCredito", "Limite de Crédito"}, {"Multa", "Multa %"},       {"Juros", "Juros %"},
     {"Vencimento", "Vencimento"},           {"ClienteDesde", "Cliente Desde"}, {"DiasPagar1", "Dias 1"},
-    {"DiasPagar2", "Dias 2"},               {"DiasPagar3", "Dias 3"},   {"DiasBloqueio", "Dias Bloqueio"},
+    {"DiasPagar2", "Dias 2"},               {"DiasPagar3", "Dias 3"},   {"DiasPagar4", "Dias 4"},
+    {"DiasPagar5", "Dias 5"},               {"DiasPagar6", "Dias 6"},   {"DiasPagar7", "Dias 7"},
+    {"DiasBloqueio", "Dias Bloqueio"},
     {"DiasJuros", "Dias Juros"},            {"Agencia", "Agência"},     {"Conta", "Conta"},
     {"Contribuinte", "Contribuinte que paga ICMS"}, {"Civil", "Estado Civil"},
     {"Indicacao", "Indicação"},             {"TabelaPreco", "Tabela de preço"}, {"Precohora", "Hora Técnica"},
@@ -105,7 +107,13 @@ const CampoTela CamposEmail[] = {{"Email", "Email"},
                                  {"EmailConfirmadoquando", "Quando Confirmou"},
                                  {"Email1", "Email alternativo / cobrança"},
                                  {"Email1Confirmadoquem", "Quem Confirmou"},
-                                 {"Email1Confirmadoquando", "Quando Confirmou"}};
+                                 {"Email1Confirmadoquando", "Quando Confirmou"},
+                                 {"Email1Pergunta1", "Pergunta 1"},
+                                 {"Email1Resposta1", "Resposta 1"},
+                                 {"Email1Pergunta2", "Pergunta 2"},
+                                 {"Email1Resposta2", "Resposta 2"},
+                                 {"Email1Pergunta3", "Pergunta 3"},
+                                 {"Email1Resposta3", "Resposta 3"}};
 const CampoTela CamposFiscal[] = {{"suframa", "Suframa"}, {"codigoparticipante", "Código do participante"}};
 const CampoTela CamposCobranca[] = {{"EnderecoCob", "Endereço"}, {"ComplementoCobranca", "Complemento"},
                                     {"BairroCob", "Bairro"},     {"CidadeCob", "Cidade"},
@@ -354,7 +362,23 @@ QWidget* TCadastroCliente::montaAbas() {
         Pagina->addTab(w, S(titulo));
         Abas.insert(S(titulo), w);
     };
-    aba(formulario(CamposComplemento, int(std::size(CamposComplemento)), 5), "Dados Complementares");
+    // The free notes of the complement and of the credit analysis, several lines each.
+    const auto comNotas = [this](QWidget* w, const char* campo, const char* rotulo) {
+        auto* g = static_cast<QGridLayout*>(w->layout());
+        const int linha = g->rowCount();
+        g->setRowStretch(linha - 1, 0);
+        auto* memo = new MemoDados(w);
+        memo->setObjectName(QStringLiteral("Db") + S(campo));
+        memo->setProperty("campo", S(campo).toLower());
+        memo->setMaximumHeight(90);
+        g->addWidget(new QLabel(S(rotulo), w), linha, 0, 1, g->columnCount());
+        g->addWidget(memo, linha + 1, 0, 1, g->columnCount());
+        g->setRowStretch(linha + 2, 1);
+        Notas.insert(S(campo).toLower(), memo);
+        return w;
+    };
+    aba(comNotas(formulario(CamposComplemento, int(std::size(CamposComplemento)), 5), "Historico", "Histórico"),
+        "Dados Complementares");
     Pagina->insertTab(0, montaRestaurante(), QStringLiteral("Restaurante / Delivery"));
     Abas.insert(QStringLiteral("Restaurante / Delivery"), PgMorneta);
     aba(formulario(CamposEndereco, int(std::size(CamposEndereco)), 4), "Endereço");
@@ -412,7 +436,8 @@ QWidget* TCadastroCliente::montaAbas() {
     aba(contatos, "Contatos / Dependentes");
     aba(formulario(CamposRedes, int(std::size(CamposRedes)), 3), "Redes Sociais");
     aba(formulario(CamposClinica, int(std::size(CamposClinica)), 5), "Clínica");
-    aba(formulario(CamposCredito, int(std::size(CamposCredito)), 4), "Análise de Crédito");
+    aba(comNotas(formulario(CamposCredito, int(std::size(CamposCredito)), 4), "historicocomercial", "Histórico Comercial"),
+        "Análise de Crédito");
     aba(formulario(CamposEmail, int(std::size(CamposEmail)), 3), "E-mail");
     aba(formulario(CamposFiscal, int(std::size(CamposFiscal)), 2), "Fiscal");
     aba(formulario(CamposCobranca, int(std::size(CamposCobranca)), 4), "Cobrança");
@@ -724,6 +749,11 @@ void TCadastroCliente::ligaEventos() {
             e->ligacao().setAutoEdicao(false);
             e->installEventFilter(this);
         }
+    for (auto it = Notas.cbegin(); it != Notas.cend(); ++it) {
+        it.value()->liga(&Cliente, it.key());
+        it.value()->ligacao().setAutoEdicao(false);
+        it.value()->installEventFilter(this);
+    }
     DbPreco->liga(&Cliente, QStringLiteral("preco"));
     DbVendedorAdicional->liga(&Cliente, QStringLiteral("vendedoradicional"));
     DbPreco->ligacao().setAutoEdicao(false);
@@ -953,6 +983,9 @@ const struct {
     {"civil", "civil", "descricao", "", "indicacao"},
     {"indicacao", "Indica", "Indicacao", "", "diaspagar1"},
     {"formapagamento", "formapag", "descricao", " where usarvenda<>'N' and ativo<>'N'", "id_convenio"},
+    {"email1pergunta1", "emailpergunta", "pergunta", "", "email1resposta1"},
+    {"email1pergunta2", "emailpergunta", "pergunta", "", "email1resposta2"},
+    {"email1pergunta3", "emailpergunta", "pergunta", "", "email1resposta3"},
 };
 
 }  // namespace

@@ -120,6 +120,7 @@ public:
     QTabWidget* Pagina = nullptr;
     QHash<QString, QWidget*> Abas;      // by caption
     QHash<QString, QWidget*> Campos;    // the record's boxes by column name (lower case)
+    QHash<QString, MemoDados*> Notas;   // the several-line notes by column name (lower case)
     QHash<QString, QLabel*> Rotulos;    // their captions
     QHash<QString, TImageGen*> Botoes;
     QLabel* Status = nullptr;

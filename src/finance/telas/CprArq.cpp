@@ -1,4 +1,5 @@
 #include "finance/telas/CprArq.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/RotinasTela.h"
 #include "finance/telas/CprSaldo.h"
 #include "finance/AtalhosContas.h"
@@ -128,6 +129,7 @@ const DireitosOperacao BotoesOperacao[] = {
     {"BtBaixaMultipla", {"financeirobaixamultipla", "financeirobaixamultipla", "", "", "financeirobaixamultipla", "", ""}},
     {"BtComissao", {"", "cprcomissaoreceber", "", "cprcomissaorecebido", "", "", ""}},
     {"BtRecibo", {"sempre", "sempre", "sempre", "sempre", "sempre", "sempre", ""}},
+    {"BtAgrupar", {"sempre", "sempre", "", "sempre", "", "", ""}},
     {"BtImprimir", {"CprImprimirPagar", "CprImprimirReceber", "CprImprimirPago", "CprImprimirRecebido",
                     "CprImprimirComissaoPagar", "cprimprimircomissaopagas", "CprImprimirPerdido"}},
     {"BtBoleto", {"", "sempre", "", "", "", "", ""}},
@@ -330,6 +332,7 @@ void TCprContas::montaTela() {
         {"BtConciliado", "Conciliado", "Efetivar conciliação do evento - Alt + C", &TCprContas::ConciliarClick},
         {"BtPerdido", "Perdido", "Transfere para fundos perdidos", &TCprContas::PerdidoClick},
         {"BtAtivarPerdido", "Ativar", "Ativar Fundos Perdidos", &TCprContas::AtivarPerdidoClick},
+        {"BtParlex", "Parlex", "Acesso a Ocorrências do Parlex - Alt + K", &TCprContas::ParlexClick},
         {"BtVinculado", "Vinculado", "Vínculo documento gerador - Alt + V", &TCprContas::BtVinculadoClick},
         {"BtHistorico", "Histórico", "Histórico de Lançamentos", &TCprContas::HistoricoClick},
         {"BtAtivo", "Ativo", "Ativo de Lançamentos", &TCprContas::AtivoClick},
@@ -342,6 +345,7 @@ void TCprContas::montaTela() {
         {"BtComissao", "Comissao", "Lançar comissão (Alt + M)", &TCprContas::ComissaoClick},
         {"BtCustodia", "Custodia", "Custódia de Cheque / Antecipação de Cartão", &TCprContas::CustodiaClick},
         {"BtRecibo", "Recibo", "Recibo", &TCprContas::BtReciboClick},
+        {"BtAgrupar", "Agrupar", "Agrupar os itens Selecionados no Topo", &TCprContas::BtAgruparClick},
         {"BtImprimir", "Preview", "Visualiza Impressão (Alt + P)", nullptr},
         {"BtBoleto", "Boleto", "Emitir boleto bancário (Alt + O)", &TCprContas::BtBoletoClick},
         {"BtNfeServico", "NFSe", "Nota Fiscal Eletrônica de Serviços", &TCprContas::BtNfeServicoClick},
@@ -712,7 +716,7 @@ void TCprContas::aplicaTipo(const QString& tipo) {
     configuraBotao(botoes_.value(QStringLiteral("BtIncluir")), S(t->incluir));
     configuraBotao(botoes_.value(QStringLiteral("BtRealizado")), S(t->alterar));
     configuraBotao(botoes_.value(QStringLiteral("BtConciliado")), S(t->conciliar));
-    for (const char* b : {"BtCancelar", "BtGravar", "BtRefresh", "BtSair", "BtVinculado", "BtFiltro", "BtCalculadora"})
+    for (const char* b : {"BtCancelar", "BtGravar", "BtRefresh", "BtSair", "BtVinculado", "BtFiltro", "BtCalculadora", "BtParlex"})
         configuraBotao(botoes_.value(S(b)), sempre);
     if (t->perdido) configuraBotao(botoes_.value(QStringLiteral("BtPerdido")), sempre);
     if (t->ativarPerdido) configuraBotao(botoes_.value(QStringLiteral("BtAtivarPerdido")), QStringLiteral("cpralterarperdido"));
@@ -982,6 +986,20 @@ bool TCprContas::eventFilter(QObject* objeto, QEvent* evento) {
 void TCprContas::AtivarPerdidoClick() { dados_->AtivaPerdido(); }
 void TCprContas::ConciliarClick() { dados_->Conciliar(); }
 void TCprContas::BtRealizarClick() { dados_->Realizar(); }
+
+void TCprContas::ParlexClick() {
+    Consulta& q = dados_->RecPag;
+    if (!q.ativo() || q.vazio()) return;
+    AbreAtividadeParlex(QStringLiteral("Fin=") + q.campo(u"documento").comoTextoSql() + u'[' + q.campo(u"recno").comoTextoSql() +
+                            u']',
+                        q.campo(u"cliente").comoTextoSql());
+    DbgRecPag->setFocus();
+}
+
+void TCprContas::BtAgruparClick() {
+    Estado.AgruparSelecionados = true;
+    EditarContasRecPag(Estado.TipoAtual, Estado.ColunaData);
+}
 
 void TCprContas::BtVinculadoClick() {
     Consulta& q = dados_->RecPag;

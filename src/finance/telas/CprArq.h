@@ -55,6 +55,10 @@ public:
     void ConciliarClick();
     void BtRealizarClick();
     void BtVinculadoClick();
+    // The organizer activity of the entry (Alt+K).
+    void ParlexClick();
+    // Lists the marked entries first at the next load.
+    void BtAgruparClick();
     void VerClienteClick();
     void DuploClick();
     void HistoricoClick();

@@ -175,12 +175,20 @@ void TArquivamento::BtSigaClick() {
     const QDateTime comeco = QDateTime::currentDateTime();
     const QString aba = PageArquivar->tabText(PageArquivar->currentIndex());
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Each step shows its banner, and the window keeps painting between the
+    // batches; the user's input waits for the end of the run.
+    PassoArquivamentoGancho = [](const QString& passo) {
+        if (!passo.isEmpty() && FormProceda) FormProceda->MostrarAvisoProcesso(passo);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     ResultadoArquivo r;
     if (aba == u"Financeiro") r = ArquivaFinanceiro(f);
     else if (aba == u"Caixa") r = ArquivaCaixa(f);
     else if (aba == u"Estoque") r = ArquivaEstoque(f);
     else if (aba == u"Produção") r = ArquivaProducao(f);
     else r = ArquivaDental(f);
+    PassoArquivamentoGancho = nullptr;
+    if (FormProceda) FormProceda->MostrarAvisoProcesso(QString());
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
         Mensagem(r.mensagem, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, r.tabela.isEmpty() ? 0 : 255);

@@ -2,6 +2,7 @@
 #include "common/telas/RotinasTela.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ArvoreOpcoes.h"
 #include "common/telas/Avisos.h"
 #include "common/telas/ConvencoesJanela.h"
@@ -259,7 +260,12 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
         auto* area = new QScrollArea(pagina);
         area->setWidgetResizable(true);
         auto* conteudo = new QWidget(area);
-        auto* form = new QFormLayout(conteudo);
+        // A page of a few settings keeps them at the top instead of spreading
+        // its rows over the whole height.
+        auto* coluna = new QVBoxLayout(conteudo);
+        auto* form = new QFormLayout;
+        coluna->addLayout(form);
+        coluna->addStretch(1);
         form->setLabelAlignment(Qt::AlignRight);
         form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         for (const CampoConfig& c : campos) {
@@ -338,6 +344,29 @@ QWidget* TConfiguracaoGlobal::montaPagina(const QString& entrada) {
             LbNumeroMaquina->setToolTip(QStringLiteral("Escolher o número da máquina"));
             LbNumeroMaquina->installEventFilter(this);
         }
+    }
+    if (n == QLatin1String("pggrade")) {
+        for (const char* coluna : {"titulograde1", "titulograde2"})
+            if (auto* rotulo = pagina->findChild<QLabel*>(QStringLiteral("Lb") + QLatin1String(coluna))) {
+                rotulo->setCursor(Qt::PointingHandCursor);
+                rotulo->setToolTip(QStringLiteral("Abrir o cadastro das descrições"));
+                rotulo->setProperty("tituloGrade", QString::fromLatin1(coluna).right(1).toInt());
+                rotulo->installEventFilter(this);
+            }
+    }
+    if (n == QLatin1String("pgboletobancario")) {
+        auto* grupo = new QGroupBox(QStringLiteral("Fatura + Boleto + Cheque"), pagina);
+        auto* h = new QHBoxLayout(grupo);
+        auto* cheque = new QPushButton(QStringLiteral("Configurar Impressão Cheque"), grupo);
+        cheque->setObjectName(QStringLiteral("BtConfigurarCheque"));
+        connect(cheque, &QPushButton::clicked, this, [this] { ConfigurarChequeClick(); });
+        auto* carne = new QPushButton(QStringLiteral("Configurar Carnê"), grupo);
+        carne->setObjectName(QStringLiteral("BtConfigurarCarne"));
+        connect(carne, &QPushButton::clicked, this, [this] { ConfigurarCarneClick(); });
+        h->addWidget(cheque);
+        h->addWidget(carne);
+        h->addStretch(1);
+        v->addWidget(grupo);
     }
     if (n == QLatin1String("pgbalanca")) montaBalanca(pagina, v);
     if (n == QLatin1String("pgleitorserial")) montaLeitor(pagina, v);
@@ -1544,6 +1573,31 @@ void TConfiguracaoGlobal::saidaCampo(QWidget* campo) {
     e->setFocus();
 }
 
+void TConfiguracaoGlobal::LbTituloGradeClick(int qual) {
+    const QString tabela = QStringLiteral("gradedesc") + QString::number(qual);
+    AbreTabelaCadastro(tabela, QStringLiteral("M"), tabela + QStringLiteral("ver"), nullptr);
+}
+
+void TConfiguracaoGlobal::ConfigurarChequeClick() {
+    // One editor at a time: an open one comes to the front.
+    if (QWidget* aberto = InstanciaFormulario(QStringLiteral("TDefineCheque"))) {
+        aberto->raise();
+        aberto->activateWindow();
+        return;
+    }
+    AbreEntrada(QStringLiteral("TDefineCheque"), QStringLiteral("MostraConfiguracaoCheque"), {QString()}, false);
+}
+
+void TConfiguracaoGlobal::ConfigurarCarneClick() {
+    if (QWidget* aberto = InstanciaFormulario(QStringLiteral("TDefineCarne"))) {
+        aberto->raise();
+        aberto->activateWindow();
+        return;
+    }
+    QWidget* f = CriaFormulario(QStringLiteral("TDefineCarne"));
+    if (f) ExibeFormulario(f, false);
+}
+
 bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {
     if (alvo == EdLocalizar && evento->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(evento)->key();
@@ -1552,6 +1606,13 @@ bool TConfiguracaoGlobal::eventFilter(QObject* alvo, QEvent* evento) {
             return true;
         }
         return false;
+    }
+    if (evento->type() == QEvent::MouseButtonRelease && alvo->property("tituloGrade").isValid()) {
+        try {
+            LbTituloGradeClick(alvo->property("tituloGrade").toInt());
+        } catch (const AbortoSilencioso&) {
+        }
+        return true;
     }
     if (evento->type() == QEvent::MouseButtonRelease && alvo == LbNumeroMaquina) {
         LbNumeroMaquinaClick();

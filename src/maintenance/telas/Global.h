@@ -161,6 +161,11 @@ public slots:
     void ImagemClick();
     void ImBalcaoClick();
     void LbNumeroMaquinaClick();
+    // "Grade": a caption opens the register of its description table.
+    void LbTituloGradeClick(int qual);
+    // "Boleto bancário": the cheque and booklet layout editors.
+    void ConfigurarChequeClick();
+    void ConfigurarCarneClick();
     void PreviewContratoClick(int modelo);
     void FonteContrato1Click();
 

@@ -1328,6 +1328,7 @@ void TParlexOrganizerGestaoAtividade::IncluirClick() {
     for (int i = 0; i < ListaSetores->count(); ++i) ListaSetores->item(i)->setCheckState(Qt::Unchecked);
     // The openers' values (a document's customer) stay for this inclusion.
     IncluirCliente->setText(cliente);
+    avisosInclusao_.clear();
     mostraPainel(PnInclusao, IncluirCliente);
 }
 
@@ -1339,8 +1340,13 @@ void TParlexOrganizerGestaoAtividade::SaiIncluirCliente() {
         VerificaClienteInclusao(IncluirCliente->text(), ConfigAtiva(QStringLiteral("parlexclienteobrigatorio")));
     if (c.cliente) IncluirContato->setText(c.contato);
     if (c.limpaCampo) IncluirCliente->clear();
-    if (!c.aceito) IncluirCliente->setFocus();
+    avisosInclusao_ = c.avisos;
     verificandoCliente_ = false;
+    if (c.fechaPainel) {
+        PnInclusao->hide();
+        return;
+    }
+    if (!c.aceito) IncluirCliente->setFocus();
 }
 
 void TParlexOrganizerGestaoAtividade::SigaInclusaoClick() {
@@ -1358,6 +1364,7 @@ void TParlexOrganizerGestaoAtividade::SigaInclusaoClick() {
     a.prioridade = IncluirPrioridade->currentText();
     a.valor = IncluirValor->text();
     a.documento = IncluirDocumento->text();
+    a.situacao = avisosInclusao_;
     a.descricao = IncluirDescricaoProblema->toPlainText();
     a.responsavel = IncluirResponsavel->currentText().trimmed();
     a.setorResponsavel = setorResponsavel_.isEmpty() ? SetorDoUsuario(a.responsavel) : setorResponsavel_;

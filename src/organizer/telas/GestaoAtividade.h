@@ -186,6 +186,7 @@ private:
     QString setorResponsavel_;
     bool supervisor_ = false;
     bool verificandoCliente_ = false;
+    QString avisosInclusao_;  // warnings found when the customer was left, kept in `situacao`
     // A refusal's message takes the focus, which would finish the edit again.
     bool alterandoDetalhe_ = false;
 };

@@ -5,6 +5,7 @@
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "core/Variaveis.h"
 #include "platform/db/Consulta.h"
 #include "platform/report/Modelo.h"
 
@@ -65,6 +66,65 @@ TImpressaoIntervencao::TImpressaoIntervencao()
 }
 
 TImpressaoIntervencao::~TImpressaoIntervencao() { Intervencao.fecha(); }
+
+bool TImpressaoIntervencao::Prepara(const QString& recno) {
+    if (!FormProceda) return false;
+    Conexao& rede = FormProceda->ZelvarRede;
+    Intervencao.setSql(QStringLiteral("select * from intervencao where recno=") + Aspas(recno));
+    if (!Intervencao.abre() || Intervencao.vazio()) return false;
+    const auto daIntervencao = [this](const char* coluna) {
+        const Campo f = Intervencao.campoSeExiste(QString::fromLatin1(coluna));
+        return f.valido() ? f.comoTexto() : QString();
+    };
+    if (Variaveis) c(QStringLiteral("Imagem")).imagem = Variaveis->LogoEmpresa;
+    c(QStringLiteral("EmpresaVenda")).texto = FormProceda->NomeEmpresa;
+    c(QStringLiteral("QrMensagem")).texto = FormProceda->EnderecoEmpresa1;
+    c(QStringLiteral("QrDados")).texto = FormProceda->EnderecoEmpresa2;
+    c(QStringLiteral("QrNumero")).texto = daIntervencao("numero");
+
+    // The establishment is the customer the intervention names.
+    Consulta cliente(&rede);
+    cliente.setSql(QStringLiteral("select * from cliente where fantasia=") + Aspas(daIntervencao("cliente")) +
+                   QStringLiteral(" limit 0,1"));
+    const bool temCliente = cliente.abre() && !cliente.vazio();
+    const auto doCliente = [&](const char* coluna) {
+        if (!temCliente) return QString();
+        const Campo f = cliente.campoSeExiste(QString::fromLatin1(coluna));
+        return f.valido() ? f.comoTexto().trimmed() : QString();
+    };
+    c(QStringLiteral("QrRazaoSocial")).texto = doCliente("nome");
+    c(QStringLiteral("QrCnpj")).texto = doCliente("cgc");
+    c(QStringLiteral("QrEndereco")).texto = (doCliente("endereco") + u' ' + doCliente("bairro")).trimmed();
+    c(QStringLiteral("QrMunicipio")).texto = doCliente("cidade");
+    c(QStringLiteral("QrInscricaoEstadual")).texto = doCliente("InscricaoEstadual");
+
+    // The equipment is the register row of the intervention's serial; the
+    // intervention's own EPROM data win over the register's.
+    Consulta equipamento(&rede);
+    equipamento.setSql(QStringLiteral("select * from veiculos where placa=") + Aspas(daIntervencao("placa")) +
+                       QStringLiteral(" limit 0,1"));
+    const bool temEquipamento = !daIntervencao("placa").trimmed().isEmpty() && equipamento.abre() && !equipamento.vazio();
+    const auto doEquipamento = [&](const char* coluna) {
+        if (!temEquipamento) return QString();
+        const Campo f = equipamento.campoSeExiste(QString::fromLatin1(coluna));
+        return f.valido() ? f.comoTexto().trimmed() : QString();
+    };
+    c(QStringLiteral("QrPlaca")).texto = doEquipamento("placa");
+    c(QStringLiteral("QrModelo")).texto = doEquipamento("modelo");
+    c(QStringLiteral("QrMarca")).texto = doEquipamento("marca");
+    c(QStringLiteral("QrCor")).texto = doEquipamento("cor");
+    if (temEquipamento) {
+        const QString versao = daIntervencao("epromversao").trimmed();
+        const QString etiqueta = daIntervencao("eprometiqueta").trimmed();
+        c(QStringLiteral("QrAno")).texto = versao.isEmpty() ? doEquipamento("ano") : versao;
+        c(QStringLiteral("QrChassi")).texto = etiqueta.isEmpty() ? doEquipamento("chassi") : etiqueta;
+    } else {
+        c(QStringLiteral("QrAno")).texto.clear();
+        c(QStringLiteral("QrChassi")).texto.clear();
+    }
+    c(QStringLiteral("QrMotivo")).texto = daIntervencao("motivo");
+    return true;
+}
 
 ComponenteRelatorio& TImpressaoIntervencao::c(const QString& nome) {
     ComponenteRelatorio* x = relatorio.componente(nome);

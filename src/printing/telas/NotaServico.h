@@ -36,4 +36,11 @@ private:
 public:
     Consulta& Intervencao;
     ComponenteRelatorio& c(const QString& nome);
+
+    // What the registration form's print button writes before the run: the
+    // company block, the number, `Intervencao` on the intervention's row, the
+    // establishment from the customer it names, the equipment from the
+    // equipment register row of its serial and the reason.  False when the
+    // intervention's row cannot be read.
+    [[nodiscard]] bool Prepara(const QString& recno);
 };

@@ -268,7 +268,8 @@ void TFormAssociaCod::Finalizar() {
             const QString cadastro = QStringLiteral("TEstoqueCadastro");
             AbreEntrada(cadastro,
                         PedidoEntrada{QStringLiteral("Show"),
-                                      {QStringLiteral("CodigoFiltro=") + codigo, QStringLiteral("Empresa=") + empresa},
+                                      {QStringLiteral("CodigoFiltro=") + codigo, QStringLiteral("Empresa=") + empresa,
+                                       QStringLiteral("ImportacaoXml=S")},
                                       true});
             AssociacaoCodigos::ConcluiCadastro(linha.recno, empresa, codigo);
         }

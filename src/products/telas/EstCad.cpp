@@ -34,6 +34,8 @@
 #include "schema/CarregaConfiguracao.h"
 
 #include <QApplication>
+
+#include <cstring>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -192,7 +194,7 @@ void TEstoqueCadastro::montaBarra() {
     const auto liga = [this](const char* nome, auto f) {
         connect(Botoes.value(QString::fromLatin1(nome)), &QPushButton::clicked, this, [f] { ExecutaSemAborto(f); });
     };
-    liga("BtSaida", [this] { close(); });
+    liga("BtSaida", [this] { SaidaClick(); });
     liga("BtExcluir", [this] { ExcluirClick(); });
     liga("BtCancelar", [this] { CancelarClick(); });
     liga("BtCalendario", [] { AbreCalendario(nullptr, nullptr, 0, 0); });
@@ -715,6 +717,8 @@ void TEstoqueCadastro::ligaTela() {
     if (!t.CodigoAlteravel)
         Arquivos->Estoque.setAoDefinirTexto(QStringLiteral("codigo"),
                                             [a = Arquivos.get()](Campo c, const QString& s) { a->AlteracaoBloqueada(c, s); });
+    // A workstation allowed to type balances takes the typed balance as it stands.
+    if (ConfigLocal.estoquealterarsaldo) Arquivos->Estoque.setAoDefinirTexto(QStringLiteral("saldo"), {});
     for (const char* nome : {"BtIncluir", "BtConfig"}) {
         QPushButton* b = Botoes.value(QString::fromLatin1(nome));
         const QString direito = b->property("direito").toString();
@@ -949,6 +953,34 @@ void TEstoqueCadastro::ImEmpresaEstoqueClick() {
     const bool marca = imagemEmpresa_ == 6;
     imagemEmpresa_ = marca ? 5 : 6;
     for (int i = 0; i < CbEmpresaEstoque->count(); ++i) CbEmpresaEstoque->item(i)->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
+}
+
+void TEstoqueCadastro::ModoImportacaoXml() {
+    for (const char* nome : {"BtFiltro", "BtEstoqueClonar", "BtImprimir", "BtExcluir", "BtConfig", "BtIncluir"}) {
+        QPushButton* b = Botoes.value(QString::fromLatin1(nome));
+        if (!b) continue;
+        b->setEnabled(false);
+        if (std::strcmp(nome, "BtFiltro") != 0 && !b->toolTip().contains(MarcaSemDireito))
+            b->setToolTip(b->toolTip() + SufixoSemDireito);
+    }
+    // The code the association proposed stays: its cell is grey and refuses typing.
+    DbgEstoque->setColunaSomenteLeitura(QStringLiteral("codigo"), true);
+    if (auto* codigo = qobject_cast<QLineEdit*>(Editores.value(QStringLiteral("codigo")))) codigo->setReadOnly(true);
+    if (Arquivos->Estoque.ativo() && !Arquivos->Estoque.vazio()) BtAlterarClick();
+}
+
+void TEstoqueCadastro::SaidaClick() {
+    const QPushButton* filtro = Botoes.value(QStringLiteral("BtFiltro"));
+    const Consulta& e = Arquivos->Estoque;
+    if (filtro && !filtro->isEnabled() && e.ativo() && e.estado() != EstadoConsulta::Navegacao &&
+        Mensagem(UsuarioLogado + QStringLiteral(", existe alteração pendente se ") +
+                     QStringLiteral("você sair agora não será efetivada a importação do Xml !!! ") +
+                     QStringLiteral("deseja realmente sair ?"),
+                 QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM") {
+        DbgEstoque->setFocus();
+        return;
+    }
+    close();
 }
 
 void TEstoqueCadastro::FiltraPorProduto(const QString& codigo, const QString& empresa) {
@@ -1261,7 +1293,8 @@ bool TEstoqueCadastro::Atalho(int tecla, Qt::KeyboardModifiers mods) {
     case AcaoAtalho::FiltraAberto: FiltroSigaClick(nullptr); return true;
     case AcaoAtalho::Gravar: BtGravarClick(); return true;
     case AcaoAtalho::Clonar:
-        AbreEntrada(QStringLiteral("TEstoqueClonar"), QStringLiteral("Show"), {}, true);
+        // The key does what the clone button does (the clone window, on the product in focus).
+        if (QPushButton* b = Botoes.value(QStringLiteral("BtEstoqueClonar")); b && b->isEnabled()) b->click();
         return true;
     case AcaoAtalho::Calculadora:
         AbreEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false);
@@ -1432,9 +1465,10 @@ void RegistraTelaCadastroEstoque() {
         auto* t = qobject_cast<TEstoqueCadastro*>(f);
         if (!t) return;
         QString codigo, empresa, pagina;
-        bool filtrado = false;
+        bool filtrado = false, importacaoXml = false;
         for (const QString& a : p.argumentos) {
-            if (a.startsWith(QLatin1String("CodigoFiltro="))) codigo = a.mid(13), filtrado = true;
+            if (a == u"ImportacaoXml=S") importacaoXml = true;
+            else if (a.startsWith(QLatin1String("CodigoFiltro="))) codigo = a.mid(13), filtrado = true;
             else if (a.startsWith(QLatin1String("Empresa="))) empresa = a.mid(8);
             else if (a.startsWith(QLatin1String("Pagina="))) pagina = a.mid(7);
         }
@@ -1445,6 +1479,7 @@ void RegistraTelaCadastroEstoque() {
             t->close();
             return;
         }
+        if (importacaoXml) ExecutaSemAborto([t] { t->ModoImportacaoXml(); });
         ExibeFormulario(t, p.modal, p.modal ? 2 : (p.estado ? p.estado : 2));
     });
     RegistraEntrada(classe, QStringLiteral("FiltroSigaClick"), [](QWidget* f, const PedidoEntrada&) {

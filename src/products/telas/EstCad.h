@@ -66,6 +66,12 @@ public:
     void BtReferenciaClick();
     // Opens the register filtered, the way other screens do: code and company.
     void FiltraPorProduto(const QString& codigo, const QString& empresa);
+    // The register as the XML purchase's association opens it: the filter,
+    // clone, preview, delete, label and include commands off, the code read
+    // only and the product put into edit at once.
+    void ModoImportacaoXml();
+    // "Saída": while the XML purchase's product is being edited, asks first.
+    void SaidaClick();
     bool Atalho(int tecla, Qt::KeyboardModifiers mods);
     // The filter boxes as the filter reads them.
     CaixasFiltroEstoque CaixasFiltro() const;

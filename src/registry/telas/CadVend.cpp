@@ -397,7 +397,15 @@ QWidget* TCadastroVendedor::montaAbas() {
         return b;
     };
 
-    aba("PgComplemento", "Complemento", Formulario(PgVendedor, CamposComplemento, Campos));
+    QWidget* complemento = Formulario(PgVendedor, CamposComplemento, Campos);
+    if (auto* celular = complemento->findChild<QLabel*>(QStringLiteral("LbTelCelular"))) {
+        // The mobile number's caption sends an SMS to the person.
+        celular->setObjectName(QStringLiteral("LbCelular"));
+        celular->setCursor(Qt::PointingHandCursor);
+        celular->setStyleSheet(QStringLiteral("color: #0000c0; text-decoration: underline;"));
+        celular->installEventFilter(this);
+    }
+    aba("PgComplemento", "Complemento", complemento);
 
     QWidget* operacional = Formulario(PgVendedor, CamposOperacional, Campos);
     {
@@ -501,8 +509,17 @@ QWidget* TCadastroVendedor::montaAbas() {
         memo->setObjectName(QStringLiteral("DbObservacao"));
         memo->setProperty("campo", QStringLiteral("observacao"));
         memo->setReadOnly(true);
+        memo->installEventFilter(this);
+        memo->viewport()->installEventFilter(this);
         Campos.insert(QStringLiteral("DbObservacao"), memo);
         l->addWidget(memo, 1);
+        auto* incluir = new QPushButton(QStringLiteral("Incluir"), obs);
+        incluir->setObjectName(QStringLiteral("BtIncluirObs"));
+        connect(incluir, &QPushButton::clicked, this, Acao(this, &TCadastroVendedor::BtIncluirObsClick));
+        auto* linhaIncluir = new QHBoxLayout;
+        linhaIncluir->addWidget(incluir);
+        linhaIncluir->addStretch(1);
+        l->addLayout(linhaIncluir);
         auto* hist = new EditDados(obs);
         hist->setObjectName(QStringLiteral("DbHistVendedor"));
         hist->setProperty("campo", QStringLiteral("historico"));
@@ -673,7 +690,18 @@ QWidget* TCadastroVendedor::montaAbas() {
         TreeTablet->setObjectName(QStringLiteral("TreeTablet"));
         TreeTablet->setHeaderHidden(true);
         connect(TreeTablet, &QTreeWidget::itemDoubleClicked, this, Acao(this, &TCadastroVendedor::TreeTabletDblClick));
-        l->addWidget(TreeTablet, 2);
+        auto* arvore = new QVBoxLayout;
+        arvore->addWidget(TreeTablet, 1);
+        PnProTablet = new QFrame(tablet);
+        PnProTablet->setObjectName(QStringLiteral("PnProTablet"));
+        auto* pl = new QHBoxLayout(PnProTablet);
+        pl->setContentsMargins(0, 0, 0, 0);
+        ProTablet = new QProgressBar(PnProTablet);
+        ProTablet->setObjectName(QStringLiteral("ProTablet"));
+        pl->addWidget(ProTablet);
+        PnProTablet->hide();
+        arvore->addWidget(PnProTablet);
+        l->addLayout(arvore, 2);
         const CampoTela campos[] = {{"DbTabletSenha", "tabletsenha", "Senha"},
                                     {"DbTabletEmail", "tabletemailrelatorio",
                                      "E-Mail para envio de relatórios e gráficos pelo tablet"}};
@@ -899,7 +927,12 @@ void TCadastroVendedor::montaPaineis() {
     EdVendedorClone = new QLineEdit(PnPesquisar);
     EdVendedorClone->setObjectName(QStringLiteral("EdVendedorClone"));
     connect(EdVendedorClone, &QLineEdit::returnPressed, this, Acao(this, &TCadastroVendedor::BtEscolherVendedorSigaClick));
+    EdVendedorClone->installEventFilter(this);
     pesquisar->addWidget(EdVendedorClone);
+    PrgClone = new QProgressBar(PnPesquisar);
+    PrgClone->setObjectName(QStringLiteral("PrgClone"));
+    PrgClone->setValue(0);
+    pesquisar->addWidget(PrgClone);
     auto* bp = new QHBoxLayout;
     botao(PnPesquisar, bp, "BtEscolherVendedorSiga", "Siga", [this] { BtEscolherVendedorSigaClick(); });
     botao(PnPesquisar, bp, "BtEscolherVendedorSaida", "Esc", [this] { PnPesquisar->hide(); });
@@ -1233,8 +1266,12 @@ void TCadastroVendedor::PgVendedorChange() {
     } else if (atual == Abas.value(QStringLiteral("PgTablet"))) {
         TreeTablet->clear();
         if (!id.isEmpty())
-            MontaArvoreOpcoes(TreeTablet, nullptr, nullptr, FormProceda->ZelvarRede, SqlArvoreTablet(id), false, false, QString(),
-                              FigurasDireito());
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            MontaArvoreOpcoes(TreeTablet, ProTablet, PnProTablet, FormProceda->ZelvarRede, SqlArvoreTablet(id), false, false,
+                              QString(), FigurasDireito());
+            QApplication::restoreOverrideCursor();
+        }
     } else if (atual == Abas.value(QStringLiteral("PgAtividade")) || atual == Abas.value(QStringLiteral("PgRotina"))) {
         VendedorAtividade.setSql(QStringLiteral("select * from vendedoratividade where id_vendedor=") + Aspas(id));
         AbreSql(VendedorAtividade, FormProceda->ZelvarRede, VendedorAtividade.sql());
@@ -1460,9 +1497,60 @@ void TCadastroVendedor::closeEvent(QCloseEvent* evento) {
     evento->accept();
 }
 
+namespace {
+
+// A key in the notes opens the append window, except a key held with exactly
+// one of Shift, Alt or Ctrl, and the keys that only move, lock or clear
+// (clear, pause, caps lock, page and arrow keys, num lock, scroll lock);
+// Tab and Escape keep leaving the memo.
+bool TeclaAbreObservacao(int tecla, Qt::KeyboardModifiers modificadores) {
+    const Qt::KeyboardModifiers uns = modificadores & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    const Qt::KeyboardModifiers outros = modificadores & ~(uns | Qt::KeypadModifier);
+    if (outros == Qt::NoModifier &&
+        (uns == Qt::ShiftModifier || uns == Qt::AltModifier || uns == Qt::ControlModifier))
+        return false;
+    switch (tecla) {
+    case Qt::Key_Clear: case Qt::Key_Pause: case Qt::Key_CapsLock: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_End: case Qt::Key_Home: case Qt::Key_Left: case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down:
+    case Qt::Key_NumLock: case Qt::Key_ScrollLock: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape:
+    case Qt::Key_Shift: case Qt::Key_Alt: case Qt::Key_Control: case Qt::Key_Meta:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
 bool TCadastroVendedor::eventFilter(QObject* objeto, QEvent* evento) {
+    // Only the notes memo and its viewport: the screen's own members may be
+    // gone already while its children still get events on the way out.
+    auto* obs = objeto->objectName() == u"DbObservacao" ? qobject_cast<MemoDados*>(objeto)
+                : objeto->parent() && objeto->parent()->objectName() == u"DbObservacao"
+                    ? qobject_cast<MemoDados*>(objeto->parent())
+                    : nullptr;
+    if (obs && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::KeyPress)) {
+        auto* incluir = findChild<QPushButton*>(QStringLiteral("BtIncluirObs"));
+        const bool clique = objeto == obs->viewport() && evento->type() == QEvent::MouseButtonPress;
+        const bool tecla = objeto == obs && evento->type() == QEvent::KeyPress &&
+                           TeclaAbreObservacao(static_cast<QKeyEvent*>(evento)->key(),
+                                               static_cast<QKeyEvent*>(evento)->modifiers());
+        if (clique || tecla) {
+            if (incluir && incluir->isEnabled()) {
+                try {
+                    BtIncluirObsClick();
+                } catch (const AbortoSilencioso&) {
+                }
+            }
+            return true;
+        }
+    }
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Escape && objeto == EdVendedorClone) {
+            SaidaPesquisarClick();
+            return true;
+        }
         if (tecla->key() == Qt::Key_Escape && PnFiltroVendedor->isAncestorOf(qobject_cast<QWidget*>(objeto))) {
             SaidaPesquisarClick();
             return true;
@@ -1486,8 +1574,25 @@ bool TCadastroVendedor::eventFilter(QObject* objeto, QEvent* evento) {
                 return true;
             }
         }
+    } else if (evento->type() == QEvent::FocusIn && objeto == EdVendedorClone &&
+               static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason) {
+        // Seven box heights of active users with a password, under the box.  The
+        // list hands the focus to "Siga" when it closes, so that coming back to
+        // the box does not open it again and Enter runs the copy.
+        auto* siga = PnPesquisar->findChild<QPushButton*>(QStringLiteral("BtEscolherVendedorSiga"));
+        const QPoint p = EdVendedorClone->mapToGlobal(QPoint(0, EdVendedorClone->height()));
+        PesquisaCombo(QStringLiteral("vendedor"), QStringLiteral("rede"), QStringLiteral("apelido"), FiltroOrigemCopiaDireitos(),
+                      qMax(EdVendedorClone->width(), 200), p.x(), p.y(), EdVendedorClone->height() * 7, EdVendedorClone,
+                      false, Campo(), siga, 0, siga);
     } else if (evento->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(objeto);
+        if (w && w->objectName() == u"LbCelular") {
+            try {
+                LbCelularClick();
+            } catch (const AbortoSilencioso&) {
+            }
+            return true;
+        }
         if (w && !w->property("tabela").toString().isEmpty()) {
             try {
                 QWidget* controle = findChild<QWidget*>(w->property("controle").toString());
@@ -1612,7 +1717,14 @@ void TCadastroVendedor::BtEscolherVendedorSigaClick() {
                   QStringLiteral("] será substituído pelo perfil de [") + origem + QStringLiteral("] confirma ?")))
         Recusa(UsuarioLogado + QStringLiteral(", Operação não efetivada, cancelada pelo usuário  !!!"), EdVendedorClone);
     QString erro;
-    switch (CopiaPerfilDireitos(FormProceda->ZelvarRede, origem, idVendedor(), &erro)) {
+    PrgClone->setValue(0);
+    const auto gauge = [this](int feitos, int total) {
+        PrgClone->setMaximum(qMax(total, 1));
+        PrgClone->setValue(feitos);
+    };
+    const ResultadoCopiaDireitos copia = CopiaPerfilDireitos(FormProceda->ZelvarRede, origem, idVendedor(), &erro, gauge);
+    PrgClone->setValue(0);
+    switch (copia) {
     case ResultadoCopiaDireitos::OrigemDesconhecida:
         Recusa(UsuarioLogado + QStringLiteral(", usuário [") + origem + QStringLiteral("] não encontrado !!!"), EdVendedorClone);
     case ResultadoCopiaDireitos::Falhou:
@@ -1859,6 +1971,44 @@ void TCadastroVendedor::SigaListaEmailClick() {
                  QStringLiteral("] !!!"),
              QStringLiteral("Atenção"), QStringLiteral("OK"), 0, CorSucesso);
     PnListaEmail->hide();
+}
+
+// ---- notes and SMS -----------------------------------------------------------------------------------
+
+void TCadastroVendedor::BtIncluirObsClick() {
+    if (!Vendedor.ativo() || Vendedor.vazio()) return;
+    // The note is written on the stored row: a pending edit is saved first.
+    if (Vendedor.estado() != EstadoConsulta::Navegacao) {
+        SalvarClick();
+        if (Vendedor.estado() != EstadoConsulta::Navegacao) return;
+    }
+    const QString recno = texto("recno");
+    QVariant escreveu;
+    PedidoEntrada pedido{QStringLiteral("Ativar"),
+                         {QStringLiteral("vendedor"), QStringLiteral("observacao"), QStringLiteral("Observação"), recno},
+                         true};
+    pedido.resposta = &escreveu;
+    AbreEntrada(QStringLiteral("TFrmComplementarMemo"), pedido);
+    if (!escreveu.toBool()) return;
+    abreLista(Vendedor.sql());
+    Vendedor.localiza(QStringLiteral("recno"), recno);
+    tituloLista();
+    FocaCampo(Campos.value(QStringLiteral("DbObservacao")), QString());
+    throw AbortoSilencioso();
+}
+
+void TCadastroVendedor::LbCelularClick() {
+    if (!Vendedor.ativo() || Vendedor.vazio()) return;
+    const QString id = texto("id_vendedor");
+    showMinimized();
+    AbreEntrada(QStringLiteral("TGeralTorpedo"),
+                PedidoEntrada{QStringLiteral("Executar"),
+                              {QStringLiteral("vendedor"), QStringLiteral("id_vendedor"),
+                               QStringLiteral("Comunicação com funcionário"), texto("fonecelular"),
+                               QStringLiteral("Funcionário"), QStringLiteral("id_vendedor"), id, QStringLiteral("vendedor"),
+                               texto("nome"), id},
+                              true});
+    showMaximized();
 }
 
 void TCadastroVendedor::ImprimirClick() {

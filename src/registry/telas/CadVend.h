@@ -78,6 +78,10 @@ public:
     void BtEscolherVendedorSigaClick();
     void BtLocalizarClick();
 
+    // Notes and SMS.
+    void BtIncluirObsClick();
+    void LbCelularClick();
+
     // Activities, companies.
     void BtAtividadeIncluirClick();
     void BtAtividadeSalvarClick();
@@ -133,11 +137,14 @@ public:
     QTreeWidget* TreeDir = nullptr;
     QTreeWidget* TreeTablet = nullptr;
     QProgressBar* Progresso = nullptr;
+    QFrame* PnProTablet = nullptr;
+    QProgressBar* ProTablet = nullptr;
     QLineEdit* EdBusca = nullptr;
     QLineEdit* EdFiltroDireito = nullptr;
     QMenu* PoCopiarPerfil = nullptr;
     QFrame* PnPesquisar = nullptr;
     QLineEdit* EdVendedorClone = nullptr;
+    QProgressBar* PrgClone = nullptr;
     // Side tabs.
     QTableView* DbgAtividade = nullptr;
     QTableView* DbgEmpresa = nullptr;

@@ -222,6 +222,8 @@ public:
     QFrame* PnImprimir = nullptr;
     QListWidget* CbTipoListagem = nullptr;
     void ImprimirClick();
+    // The fiscal-printer intervention's certificate of the current row.
+    void ImprimeAtestadoIntervencao();
     void DefineImpressoraClick();
     void SigaImprimirClick();
     // The generic listings of a key, on the portrait and the landscape report.

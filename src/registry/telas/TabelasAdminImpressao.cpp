@@ -9,6 +9,7 @@
 #include "common/telas/ImpressaoRelatorio.h"
 #include "core/Conversoes.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "core/Variaveis.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ImageGen.h"
 #include "platform/ui/NoTopo.h"
 #include "printing/telas/Genericos.h"
+#include "printing/telas/NotaServico.h"
 #include "registry/ListagensTabelas.h"
 
 #include <QApplication>
@@ -31,6 +33,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -163,6 +168,10 @@ void TTabelasAdmin::preparaQuatroPorLinha(const QStringList& valores) {
 
 void TTabelasAdmin::ImprimirClick() {
     if (!consulta_ || !consulta_->ativo()) return;
+    if (consulta_ != &tabela_->TabGen && consulta_->nome() == u"Intervencao") {
+        ImprimeAtestadoIntervencao();
+        return;
+    }
     LimpaTabelaTmp(QStringLiteral("imptab"), QStringLiteral("Tmp"));
     consulta_->desabilitaControles();
     if (CbTipoListagem->count() > 0) {
@@ -208,6 +217,27 @@ void TTabelasAdmin::ImprimirClick() {
     case PreparoImpressao::Nenhum: break;
     }
     ImpressaoGenerica(impressao->listagem);
+}
+
+void TTabelasAdmin::ImprimeAtestadoIntervencao() {
+    if (consulta_->vazio()) return;
+    const Campo recno = consulta_->campoSeExiste(u"recno");
+    if (!recno.valido() || recno.comoTextoSql().isEmpty()) return;
+    std::unique_ptr<TImpressaoIntervencao> atestado;
+    try {
+        atestado = std::make_unique<TImpressaoIntervencao>();
+    } catch (const std::runtime_error& e) {
+        Mensagem(UsuarioLogado + QStringLiteral(", o modelo do atestado de intervenção não foi encontrado !!!\n") +
+                     QString::fromStdString(e.what()),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+        return;
+    }
+    if (!atestado->Prepara(recno.comoTextoSql())) {
+        Mensagem(UsuarioLogado + QStringLiteral(", não foi possível ler a intervenção para imprimir !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 255);
+        return;
+    }
+    executaListagem(atestado.release());
 }
 
 void TTabelasAdmin::preparaLinhasKit() {

@@ -861,3 +861,55 @@ TEST_F(TelaCliente, CloudDocumentTravelsThroughTheTransferWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notes of the complement and of the credit analysis, the e-mail
+// questions with their pick lists and the days 4 to 7 are edited and saved
+// from their tabs.
+TEST_F(TelaCliente, NotesQuestionsAndTheLastPaymentDaysAreEditedOnTheirTabs) {
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    for (const char* c : {"historico", "historicocomercial"}) ASSERT_NE(t->Notas.value(QString::fromLatin1(c)), nullptr) << c;
+    for (const char* c : {"diaspagar4", "diaspagar7", "email1pergunta1", "email1resposta3"})
+        ASSERT_NE(t->Campos.value(QString::fromLatin1(c)), nullptr) << c;
+
+    const auto entra = [](QWidget* w) {
+        QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+    };
+    // Browsing, entering a question box lists nothing.
+    entra(t->Campos.value(QStringLiteral("email1pergunta2")));
+    EXPECT_TRUE(listas.isEmpty());
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->Cliente.edita(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    entra(t->Campos.value(QStringLiteral("email1pergunta2")));
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0].tabela, QStringLiteral("emailpergunta"));
+    EXPECT_EQ(listas[0].coluna, QStringLiteral("pergunta"));
+    EXPECT_EQ(listas[0].focoEscolha, t->Campos.value(QStringLiteral("email1resposta2")));
+
+    // Typed and left, as the user does.
+    for (const auto& [campo, texto] : {std::pair{"historico", "Prefere entrega à tarde"},
+                                       std::pair{"historicocomercial", "Paga sempre em dia"}}) {
+        MemoDados* m = t->Notas.value(QString::fromLatin1(campo));
+        m->setPlainText(QString::fromUtf8(texto));
+        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(m, &sai);
+    }
+    t->Cliente.campo(u"diaspagar7").defineTexto(QStringLiteral("90"));
+    t->Cliente.campo(u"email1pergunta1").defineTexto(QStringLiteral("Nome do primeiro animal?"));
+    t->TabelaAtiva = &t->Cliente;
+    acao([&] { t->GravarClick(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select concat_ws('|',historico,historicocomercial,diaspagar7,email1pergunta1) from cliente "
+                                "where fantasia='JOSE'")),
+              QStringLiteral("Prefere entrega à tarde|Paga sempre em dia|90|Nome do primeiro animal?"));
+    PesquisaComboGancho = nullptr;
+}
+
+}  // namespace

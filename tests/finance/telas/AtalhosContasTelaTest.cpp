@@ -474,3 +474,41 @@ TEST_F(AtalhosTela, DistributionGridSearchesWriteTheLineAndMoveOn) {
     EXPECT_EQ(g->campoAtual().toLower(), QStringLiteral("datavencimento"));
     PesquisaF3Gancho = nullptr;
 }
+
+// Alt+K opens the organizer activity of the entry; "Agrupar" lists the
+// marked entries first once, and is not offered on the settled payables.
+TEST_F(AtalhosTela, AltKOpensTheEntrysActivityAndGroupPutsTheMarkedEntriesFirst) {
+    const QString cedo = entrada(QStringLiteral("2"), 100, hoje.addDays(5));
+    const QString tarde = entrada(QStringLiteral("2"), 30, hoje.addDays(9));
+    banco().executa(QStringLiteral("update recpag set anexado='S' where recno=") + tarde);
+    QList<QStringList> atividades;
+    RegistraFormulario(QStringLiteral("TParlexOrganizerGestaoAtividade"), [] { return new QWidget; });
+    for (const char* e : {"IncluirClick", "MostraTela"})
+        RegistraEntrada(QStringLiteral("TParlexOrganizerGestaoAtividade"), QString::fromLatin1(e),
+                        [&atividades](QWidget* w, const PedidoEntrada& p) {
+                            atividades << p.argumentos;
+                            w->deleteLater();
+                        });
+    TCprContas* t = abre(QStringLiteral("Receber"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(botao("BtParlex") && botao("BtParlex")->isVisible());
+    ASSERT_TRUE(t->dados().RecPag.localiza(QStringLiteral("recno"), cedo));
+    Tecla(grade(), Qt::Key_K, Qt::AltModifier);
+    ASSERT_EQ(atividades.size(), 1);
+    EXPECT_TRUE(atividades[0].contains(QStringLiteral("IncluirDocumento=Fin=D1[") + cedo + u']'))
+        << atividades[0].join(u'|').toStdString();
+    EXPECT_TRUE(atividades[0].contains(QStringLiteral("IncluirCliente=JOAO")));
+
+    t->dados().RecPag.primeiro();
+    EXPECT_EQ(t->dados().RecPag.campo(u"recno").comoTextoSql(), cedo);
+    ASSERT_TRUE(botao("BtAgrupar")->isVisible());
+    botao("BtAgrupar")->click();
+    t->dados().RecPag.primeiro();
+    EXPECT_EQ(t->dados().RecPag.campo(u"recno").comoTextoSql(), tarde);
+    // One load only: the next refresh is in due-date order again.
+    EXPECT_FALSE(t->Estado.AgruparSelecionados);
+
+    t->EditarContasRecPag(QStringLiteral("3"), QStringLiteral("recpag.DataPagamento"));
+    EXPECT_FALSE(botao("BtAgrupar")->isVisible());
+    EXPECT_TRUE(botao("BtParlex")->isVisible());
+}

@@ -14,6 +14,7 @@
 #include "printing/DadosRelatorio.h"
 #include "platform/ui/EditorRico.h"
 #include "schema/MaquinaTabelas.h"
+#include "common/telas/AcessoRegistro.h"
 #include "common/telas/ArvoreOpcoes.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QBuffer>
 #include <QClipboard>
@@ -756,3 +758,178 @@ TEST_F(TelaConfiguracao, ClosingHandsTheCompanyLogoToTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types the value into the page's control as the user does.
+void DigitaNoCampo(QWidget* w, const QString& valor) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        memo->setFocus();
+        memo->setPlainText(valor);
+        return;
+    }
+    if (auto* lista = qobject_cast<QComboBox*>(w)) {
+        const int i = lista->findText(valor);
+        ASSERT_GE(i, 0) << valor.toStdString();
+        lista->setCurrentIndex(i);
+        emit lista->activated(i);
+        return;
+    }
+    auto* e = qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(e, nullptr);
+    e->setFocus();
+    e->selectAll();
+    for (const QChar c : valor) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+    QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &sai);
+}
+
+// Numbers compare by value, whatever their separator and decimals.
+QString Normaliza(QString t) {
+    bool numero = false;
+    const double v = QString(t).replace(u'.', QString()).replace(u',', u'.').toDouble(&numero);
+    if (numero && !t.contains(u'.')) return QString::number(v);
+    const double v2 = t.toDouble(&numero);
+    return numero ? QString::number(v2) : t;
+}
+
+QString TextoDoCampo(QWidget* w) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText();
+    if (auto* lista = qobject_cast<QComboBox*>(w)) return lista->currentText();
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e ? e->text() : QString();
+}
+
+}  // namespace
+
+// The settings of the sales documents' pages, the grid titles, the automatic
+// recount and the general ones that had no page: each typed on its page,
+// saved with the button and shown again by a new editor.
+TEST_F(TelaConfiguracao, DocumentPagesAndTheGeneralSettingsAreTypedSavedAndShownAgain) {
+    rede->executa(QStringLiteral("insert into cliente (fantasia) values ('LOJA CENTRO')"));
+    const struct {
+        const char *entrada, *tabela, *coluna, *valor;
+    } casos[] = {
+        {"Ordem de Serviço", "configgeral", "servicomemo", "Garantia de 90 dias"},
+        {"Ordem de Serviço", "configgeral", "ServicoFuncionario", "JOANA"},
+        {"Ordem de Serviço", "configgeral", "clientepadrao", "LOJA CENTRO"},
+        {"Orçamento", "configgeral", "orcamentomemo", "Validade sujeita a estoque"},
+        {"Orçamento", "configgeral", "diasorcamentocancelar", "15"},
+        {"Pré Pedido", "configgeral", "prepedidomemo", "Pré pedido sem valor fiscal"},
+        {"Pedido de Cliente", "configgeral", "pedidomemo", "Entrega em 10 dias"},
+        {"Reserva", "configgeral", "diasreservacancelar", "7"},
+        {"Grade", "configgeral", "titulograde1", "Tamanho"},
+        {"Grade", "configgeral", "titulograde2", "Cor"},
+        {"Contagem de estoque", "configgrl", "minutosautocontagem", "30"},
+        {"Movimentação de Estoque", "configgeral", "tipoordenacao", "[Cliente] (Decrescente)"},
+        {"Geral Rede", "configgeral", "percentualdevolucaoconsignacao", "12"},
+        {"Geral Rede", "configgeral", "enderecoservidorloginrede", "SERVIDOR01"},
+        {"Geral Rede", "configgeral", "metodocustomedio", "Ponderada"},
+        {"Cliente", "configtablet", "vidaextratopapel", "EPSON TM-T20"},
+        {"Sped, Sintegra e DMS", "configgeral", "CodigoConvenio", "3"},
+        {"Sped, Sintegra e DMS", "configgeral", "CodigoNatureza", "1"},
+        {"Sped, Sintegra e DMS", "configgeral", "CodigoArquivo", "2"},
+    };
+    auto* t = abre();
+    for (const auto& c : casos) {
+        t->EscolheEntrada(QString::fromUtf8(c.entrada));
+        QWidget* w = t->CampoConfigurado(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna));
+        ASSERT_NE(w, nullptr) << c.coluna;
+        EXPECT_TRUE(w->isVisible()) << c.coluna;
+        DigitaNoCampo(w, QString::fromUtf8(c.valor));
+    }
+    apresentador.limpa();
+    t->GravarConfigClick();
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("Alterações Gravadas !!!")});
+    for (const auto& c : casos) {
+        const QString coluna = QString::fromLatin1(c.coluna);
+        const QString tabela = QString::fromLatin1(c.tabela);
+        const QString lido = tabela == u"configgrl" ? maquina(coluna)
+                                                     : Rede(QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela);
+        EXPECT_EQ(Normaliza(lido), QString::fromUtf8(c.valor)) << c.coluna;
+    }
+    delete tela;
+    t = abre();
+    for (const auto& c : casos) {
+        t->EscolheEntrada(QString::fromUtf8(c.entrada));
+        QWidget* w = t->CampoConfigurado(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna));
+        ASSERT_NE(w, nullptr) << c.coluna;
+        const QString mostrado = TextoDoCampo(w);
+        EXPECT_EQ(Normaliza(mostrado), QString::fromUtf8(c.valor)) << c.coluna;
+    }
+    t->EscolheEntrada(QStringLiteral("Ordem de Serviço"));
+    SalvaCaptura(t, QStringLiteral("configuracao-ordem-servico"));
+}
+
+// A default employee who was dismissed is refused on leaving the field and
+// never reaches the row.
+TEST_F(TelaConfiguracao, ServiceOrderDefaultEmployeeMustBeActive) {
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Ordem de Serviço"));
+    auto* e = qobject_cast<QLineEdit*>(t->CampoConfigurado(QStringLiteral("configgeral"), QStringLiteral("ServicoFuncionario")));
+    ASSERT_NE(e, nullptr);
+    apresentador.limpa();
+    DigitaNoCampo(e, QStringLiteral("PEDRO"));
+    EXPECT_EQ(apresentador.textos(), QStringList{QStringLiteral("MARIA, Conteúdo Inexistente [PEDRO] !!!")});
+    t->GravarConfigClick();
+    EXPECT_EQ(geral(QStringLiteral("ifnull(ServicoFuncionario,'')")), QString());
+}
+
+// The grid captions open the registers of the descriptions; the booklet
+// and cheque buttons open their editors once.
+TEST_F(TelaConfiguracao, GridCaptionsAndLayoutEditorButtonsOpenTheirScreens) {
+    LimpaRegistroFormularios();
+    QStringList abertos;
+    for (const char* classe : {"TDefineCarne", "TDefineCheque"}) {
+        const QString nome = QString::fromLatin1(classe);
+        RegistraFormulario(nome, [nome, &abertos] {
+            abertos << nome;
+            auto* w = new QWidget;
+            w->setObjectName(nome);
+            return w;
+        });
+    }
+    RegistraEntrada(QStringLiteral("TDefineCheque"), QStringLiteral("MostraConfiguracaoCheque"),
+                    [](QWidget* w, const PedidoEntrada&) { w->show(); });
+    // The register of a description table, standing in, records what it opens.
+    const EditorTabela editor = EditorTabelaCadastro(QStringLiteral("gradedesc1"), QStringLiteral("M"));
+    ASSERT_FALSE(editor.classe.isEmpty());
+    QStringList tabelas;
+    RegistraFormulario(editor.classe, [] { return new QWidget; });
+    for (const char* t : {"gradedesc1", "gradedesc2"}) {
+        const EditorTabela e = EditorTabelaCadastro(QString::fromLatin1(t), QStringLiteral("M"));
+        const QString tabela = QString::fromLatin1(t);
+        RegistraEntrada(e.classe, e.entrada, [&tabelas, tabela](QWidget* w, const PedidoEntrada&) {
+            tabelas << tabela;
+            w->deleteLater();
+        });
+    }
+    const QStringList guardaDireitos = proceda->ListaDireitos;
+    // The second description's register is not open to this user.
+    proceda->ListaDireitos = {QStringLiteral("gradedesc1ver")};
+    auto* t = abre();
+    t->EscolheEntrada(QStringLiteral("Grade"));
+    for (const char* rotulo : {"Lbtitulograde1", "Lbtitulograde2"}) {
+        auto* l = t->findChild<QLabel*>(QString::fromLatin1(rotulo));
+        ASSERT_NE(l, nullptr) << rotulo;
+        clica(l);
+    }
+    EXPECT_EQ(tabelas, QStringList{QStringLiteral("gradedesc1")});
+    EXPECT_TRUE(apresentador.algumContem(QStringLiteral("você não tem direito a ver essa tabela")));
+    proceda->ListaDireitos = guardaDireitos;
+    t->EscolheEntrada(QStringLiteral("Boleto bancário"));
+    auto* carne = t->findChild<QPushButton*>(QStringLiteral("BtConfigurarCarne"));
+    auto* cheque = t->findChild<QPushButton*>(QStringLiteral("BtConfigurarCheque"));
+    ASSERT_NE(carne, nullptr);
+    ASSERT_NE(cheque, nullptr);
+    carne->click();
+    carne->click();
+    cheque->click();
+    cheque->click();
+    EXPECT_EQ(abertos, (QStringList{QStringLiteral("TDefineCarne"), QStringLiteral("TDefineCheque")}));
+    for (const QString& nome : abertos) delete InstanciaFormulario(nome);
+    LimpaRegistroFormularios();
+}

@@ -12,6 +12,7 @@
 #include "products/telas/EstReferencia.h"
 #include "products/telas/GradeSaldo.h"
 #include "products/telas/UnidadeRelacionadaTela.h"
+#include "schema/CarregaConfigLocal.h"
 #include "support/CapturaTela.h"
 
 #include <QApplication>
@@ -455,6 +456,66 @@ TEST_F(CadastroEstoqueTela, TeclasDoFiltroArrasteCalendarioEOcioso) {
     QApplication::sendEvent(t->DbgEstoque, &direito);
     AbreAjudaGancho = nullptr;
     EXPECT_EQ(ajudas, QStringList{QStringLiteral("42|help_zelvar_operacional")});
+}
+
+}  // namespace cadastro_estoque_teste
+
+namespace cadastro_estoque_teste {
+
+// The balance is refused when typed, unless this workstation's option
+// allows it; then the typed balance is what is saved.
+TEST_F(CadastroEstoqueTela, BalanceIsTypedOnlyWithTheWorkstationsOption) {
+    produto(QStringLiteral("LOJA"), QStringLiteral("S1"), QStringLiteral("saldo=4"));
+    for (const bool permite : {false, true}) {
+        ConfigLocal.estoquealterarsaldo = permite;
+        auto* t = abre();
+        Consulta& e = t->Arquivos->Estoque;
+        ASSERT_TRUE(e.localiza(QStringLiteral("codigo"), QStringLiteral("S1")));
+        Recusou([&] { t->BtAlterarClick(); });
+        ASSERT_EQ(e.estado(), EstadoConsulta::Edicao) << permite;
+        const bool recusou = Recusou([&] { e.campo(u"saldo").defineTexto(QStringLiteral("9")); });
+        if (!permite) {
+            EXPECT_TRUE(ultimaMensagem().contains(QStringLiteral("não é possível alterar o saldo diretamente"))) << permite;
+            Recusou([&] { t->CancelarClick(); });
+            EXPECT_EQ(Valor(QStringLiteral("select cast(saldo as signed) from estoque where codigo='S1'")), QStringLiteral("4"));
+        } else {
+            EXPECT_FALSE(recusou) << ultimaMensagem().toStdString();
+            Recusou([&] { t->BtGravarClick(); });
+            EXPECT_EQ(Valor(QStringLiteral("select cast(saldo as signed) from estoque where codigo='S1'")), QStringLiteral("9"));
+        }
+        delete t;
+    }
+    ConfigLocal.estoquealterarsaldo = false;
+}
+
+// Opened by the XML purchase's association: the product is in edit at once,
+// the filter and the commands that would leave it are off, and leaving with
+// the edit pending asks first.
+TEST_F(CadastroEstoqueTela, XmlPurchaseOpenerEditsAtOnceAndAsksBeforeLeaving) {
+    RegistraTelasProdutos();
+    produto(QStringLiteral("LOJA"), QStringLiteral("N1"));
+    QWidget* f = CriaFormulario(QStringLiteral("TEstoqueCadastro"));
+    auto* t = qobject_cast<TEstoqueCadastro*>(f);
+    ASSERT_TRUE(t);
+    ChamaEntrada(f, QStringLiteral("TEstoqueCadastro"),
+                 PedidoEntrada{QStringLiteral("Show"),
+                               {QStringLiteral("CodigoFiltro=N1"), QStringLiteral("Empresa=LOJA"),
+                                QStringLiteral("ImportacaoXml=S")},
+                               false});
+    QApplication::processEvents();
+    EXPECT_EQ(t->Arquivos->Estoque.estado(), EstadoConsulta::Edicao);
+    for (const char* b : {"BtFiltro", "BtEstoqueClonar", "BtImprimir", "BtExcluir", "BtConfig", "BtIncluir"})
+        EXPECT_FALSE(t->Botoes.value(QString::fromLatin1(b))->isEnabled()) << b;
+    EXPECT_TRUE(t->DbgEstoque->colunaCinza(t->DbgEstoque->colunaDoCampo(QStringLiteral("codigo"))));
+
+    apresentador.responde(QStringLiteral("NAO"));
+    t->Botoes.value(QStringLiteral("BtSaida"))->click();
+    EXPECT_TRUE(ultimaMensagem().contains(QStringLiteral("não será efetivada a importação do Xml !!! deseja realmente sair ?")))
+        << ultimaMensagem().toStdString();
+    EXPECT_TRUE(t->isVisible());
+    apresentador.responde(QStringLiteral("SIM"));
+    t->Botoes.value(QStringLiteral("BtSaida"))->click();
+    EXPECT_FALSE(t->isVisible());
 }
 
 }  // namespace cadastro_estoque_teste

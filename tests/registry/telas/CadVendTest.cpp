@@ -5,6 +5,7 @@
 #include "support/TelaCadastroTeste.h"
 
 #include "common/VerificacoesNegocio.h"
+#include "common/PesquisaF3.h"
 #include "core/RotinasTexto.h"
 #include "core/Variaveis.h"
 #include "formularios/RegistroFormularios.h"
@@ -21,6 +22,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include "platform/ui/ControlesDados.h"
+#include <QFocusEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -200,7 +206,17 @@ TEST_F(TelaVendedor, RightsTabCreatesTogglesOneRowAndSearches) {
     EXPECT_GT(total.toInt(), 100);
     EXPECT_EQ(um(QStringLiteral("select count(*) from vensenblob where id_vendedor=7 and status<>'F'")), QStringLiteral("0"));
 
+    // "Todos" shows its own catalogue lines only.
     t->LbTree->setCurrentRow(0);
+    t->LbTreeClick();
+    int folhasTodos = 0;
+    for (QTreeWidgetItemIterator it(t->TreeDir); *it; ++it)
+        if ((*it)->text(0).startsWith(u'[')) ++folhasTodos;
+    EXPECT_EQ(QString::number(folhasTodos),
+              um(QStringLiteral("select count(*) from vensenblob where id_vendedor=7 and principal='Todos'")));
+    EXPECT_LT(folhasTodos, total.toInt() / 4);
+
+    t->LbTree->setCurrentRow(int(GruposDireitos().indexOf(QStringLiteral("Estoque"))));
     t->LbTreeClick();
     ASSERT_GT(t->TreeDir->topLevelItemCount(), 0);
     QTreeWidgetItem* grupo = t->TreeDir->topLevelItem(0);
@@ -226,6 +242,128 @@ TEST_F(TelaVendedor, RightsTabCreatesTogglesOneRowAndSearches) {
     t->EdBusca->setText(QStringLiteral("estoque"));
     acao([&] { t->BtLocalizarClick(); });
     EXPECT_EQ(t->TreeDir->currentItem(), ultimo);
+}
+
+TEST_F(TelaVendedor, CopyProfilePicksTheSourceFromAListRunsTheGaugeAndCanBeRefused) {
+    banco().executa(QStringLiteral("update vendedor set direitosenha='x' where apelido='RUI'"));
+    banco().executa(QStringLiteral("insert into vensenblob (id_vendedor,principal,nome,status) values"
+                                   " (8,'Estoque','a','T'),(8,'Estoque','b','F'),(8,'Todos','c','T'),(7,'Estoque','velho','T')"));
+    QList<ArgumentosPesquisaCombo> listas;
+    PesquisaComboGancho = [&listas](const ArgumentosPesquisaCombo& a) { listas << a; };
+    struct Desliga {
+        ~Desliga() { PesquisaComboGancho = nullptr; }
+    } desliga;
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->show();
+    ASSERT_TRUE(vaiPara("ANA"));
+    t->MenuItem1Click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(t->PnPesquisar->isVisible());
+    // Entering the box opens the list, whether the panel's own focus did it or the user tabs in.
+    listas.clear();
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(t->EdVendedorClone, &entrada);
+    ASSERT_EQ(listas.size(), 1);
+    EXPECT_EQ(listas[0].tabela, QStringLiteral("vendedor"));
+    EXPECT_EQ(listas[0].coluna, QStringLiteral("apelido"));
+    EXPECT_EQ(listas[0].controle, t->EdVendedorClone);
+    // Active users with a password only.
+    EXPECT_EQ(banco().consulta(QStringLiteral("select apelido from vendedor") + listas[0].filtro),
+              QStringList{QStringLiteral("RUI")});
+
+    t->EdVendedorClone->setText(QStringLiteral("RUI"));
+    apresentador_.responde(QStringLiteral("NAO"));
+    acao([&] { t->BtEscolherVendedorSigaClick(); });
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Operação não efetivada, cancelada pelo usuário")));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select nome from vensenblob where id_vendedor=7")),
+              QStringList{QStringLiteral("velho")});
+    EXPECT_TRUE(t->PnPesquisar->isVisible());
+
+    int maximo = 0;
+    QList<int> passos;
+    QObject::connect(t->PrgClone, &QProgressBar::valueChanged, [&](int v) {
+        passos << v;
+        maximo = t->PrgClone->maximum();
+    });
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->BtEscolherVendedorSigaClick(); });
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(nome,'=',status) from vensenblob where id_vendedor=7 order by recno")),
+              (QStringList{QStringLiteral("a=T"), QStringLiteral("b=F"), QStringLiteral("c=T")}));
+    // The delete, three inserts and the id update, then back to 0.
+    EXPECT_EQ(maximo, 5);
+    EXPECT_TRUE(passos.contains(5));
+    EXPECT_EQ(t->PrgClone->value(), 0);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("Operação de clonagem de direito concluída")));
+    PesquisaComboGancho = nullptr;
+}
+
+// The append window and the SMS window stand in as registered entries that
+// record what the register hands them.
+TEST_F(TelaVendedor, NotesOpenTheAppendWindowAndTheMobileCaptionQueuesAnSms) {
+    QList<QStringList> notas, torpedos;
+    bool escreve = false;
+    const auto fabrica = [] {
+        auto* w = new QWidget;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    };
+    RegistraFormulario(QStringLiteral("TFrmComplementarMemo"), fabrica);
+    RegistraEntrada(QStringLiteral("TFrmComplementarMemo"), QStringLiteral("Ativar"), [&](QWidget* w, const PedidoEntrada& p) {
+        notas << p.argumentos;
+        if (escreve)
+            banco().executa(QStringLiteral("update vendedor set observacao='nota nova' where recno=") + p.argumentos.value(3));
+        if (p.resposta) *p.resposta = escreve;
+        w->close();
+    });
+    RegistraFormulario(QStringLiteral("TGeralTorpedo"), fabrica);
+    RegistraEntrada(QStringLiteral("TGeralTorpedo"), QStringLiteral("Executar"), [&](QWidget* w, const PedidoEntrada& p) {
+        torpedos << p.argumentos;
+        w->close();
+    });
+    banco().executa(QStringLiteral("update vendedor set fonecelular='11987654321' where apelido='ANA'"));
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    t->show();
+    ASSERT_TRUE(vaiPara("ANA"));
+    const QString recno = um(QStringLiteral("select recno from vendedor where apelido='ANA'"));
+    auto* memo = qobject_cast<MemoDados*>(t->Campos.value(QStringLiteral("DbObservacao")));
+    ASSERT_NE(memo, nullptr);
+
+    // Keys that only move or are held with one modifier do not open it; a
+    // closed window without a note changes nothing.
+    tecla(memo, Qt::Key_Down);
+    tecla(memo, Qt::Key_C, QStringLiteral("c"), Qt::ControlModifier);
+    EXPECT_TRUE(notas.isEmpty());
+    tecla(memo, Qt::Key_A, QStringLiteral("a"));
+    ASSERT_EQ(notas.size(), 1);
+    EXPECT_EQ(notas[0], (QStringList{QStringLiteral("vendedor"), QStringLiteral("observacao"), QStringLiteral("Observação"), recno}));
+    EXPECT_NE(memo->toPlainText(), QStringLiteral("nota nova"));
+
+    // A pending edit is saved before the note; the written note is shown.
+    escreve = true;
+    auto* incluir = t->findChild<QPushButton*>(QStringLiteral("BtIncluirObs"));
+    ASSERT_NE(incluir, nullptr);
+    acao([&] { t->AlterarClick(); });
+    define("salario", QStringLiteral("1800"));
+    incluir->click();
+    EXPECT_EQ(notas.size(), 2);
+    EXPECT_EQ(um(QStringLiteral("select salario from vendedor where apelido='ANA'")).toDouble(), 1800.0);
+    EXPECT_EQ(t->Vendedor.campo(u"recno").comoTexto(), recno);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("nota nova"));
+
+    auto* celular = t->findChild<QLabel*>(QStringLiteral("LbCelular"));
+    ASSERT_NE(celular, nullptr);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(2, 2), celular->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(celular, &clique);
+    ASSERT_EQ(torpedos.size(), 1);
+    EXPECT_EQ(torpedos[0].value(0), QStringLiteral("vendedor"));
+    EXPECT_EQ(torpedos[0].value(2), QStringLiteral("Comunicação com funcionário"));
+    EXPECT_EQ(torpedos[0].value(3), QStringLiteral("11987654321"));
+    EXPECT_EQ(torpedos[0].value(4), QStringLiteral("Funcionário"));
+    EXPECT_EQ(torpedos[0].value(8), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(torpedos[0].value(9), QStringLiteral("7"));
 }
 
 TEST_F(TelaVendedor, FormulaTestShowsTheNumberAndTheCodeItGives) {

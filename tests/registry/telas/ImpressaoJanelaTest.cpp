@@ -10,6 +10,7 @@
 #include "core/Globais.h"
 #include "platform/db/ModeloConsulta.h"
 #include "printing/telas/Genericos.h"
+#include "printing/telas/NotaServico.h"
 #include "registry/ListagensTabelas.h"
 #include "registry/telas/TabelasAdmin.h"
 
@@ -193,4 +194,55 @@ TEST_F(ImpressaoJanela, ThePrinterChoiceLeavesTheWindowShownAndPutsItBackOnTop) 
     EXPECT_TRUE(foraDoTopoDurante);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(ImpressaoJanela, InterventionPrintsTheCertificateOfTheCurrentRowWithItsCustomerAndEquipment) {
+    banco().executa(P("create table intervencao (recno int auto_increment primary key, numero varchar(10), cliente varchar(60),"
+                      " placa varchar(20), tecnico varchar(40), epromversao varchar(20), eprometiqueta varchar(20),"
+                      " motivo varchar(200))"));
+    banco().executa(P("insert into intervencao (numero,cliente,placa,tecnico,epromversao,motivo) values"
+                      " ('7','MERCADO SOL','BE0501','CARLOS','','Troca da placa fiscal'),"
+                      " ('8','MERCADO SOL','SEMCADASTRO','CARLOS','','Lacre rompido')"));
+    banco().executa(P("create table cliente (recno int auto_increment primary key, fantasia varchar(60), nome varchar(60),"
+                      " cgc varchar(20), endereco varchar(60), bairro varchar(30), cidade varchar(30),"
+                      " InscricaoEstadual varchar(20))"));
+    banco().executa(P("insert into cliente (fantasia,nome,cgc,endereco,bairro,cidade,InscricaoEstadual) values"
+                      " ('MERCADO SOL','Mercado Sol Ltda','12.345.678/0001-90','Rua A, 10','Centro','Campinas','123456')"));
+    banco().executa(P("create table veiculos (recno int auto_increment primary key, placa varchar(20), modelo varchar(30),"
+                      " marca varchar(30), cor varchar(20), ano varchar(20), chassi varchar(20))"));
+    banco().executa(P("insert into veiculos (placa,modelo,marca,cor,ano,chassi) values"
+                      " ('BE0501','MP-4000 TH FI','BEMATECH','0042','01.00.02','EP-991')"));
+    banco().executa(P("create table vendedor (recno int auto_increment primary key, nome varchar(40), Identidade varchar(20))"));
+    auto w = janela(P("select * from intervencao order by numero"), P("intervencao"), P("Intervencao"));
+    ASSERT_TRUE(w->Tabela().conjunto(P("Intervencao"))->abre());
+    w->ImprimirClick();
+    auto* a = dynamic_cast<TImpressaoIntervencao*>(listagem_.get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->c(P("QrNumero")).texto, P("7"));
+    EXPECT_EQ(a->c(P("QrRazaoSocial")).texto, P("Mercado Sol Ltda"));
+    EXPECT_EQ(a->c(P("QrEndereco")).texto, P("Rua A, 10 Centro"));
+    EXPECT_EQ(a->c(P("QrInscricaoEstadual")).texto, P("123456"));
+    EXPECT_EQ(a->c(P("QrModelo")).texto, P("MP-4000 TH FI"));
+    // No EPROM version on the intervention: the register's.
+    EXPECT_EQ(a->c(P("QrAno")).texto, P("01.00.02"));
+    EXPECT_EQ(a->c(P("QrMotivo")).texto, P("Troca da placa fiscal"));
+
+    // A serial with no equipment row leaves the equipment block empty.
+    listagem_.reset();
+    Consulta* q = w->Tabela().conjunto(P("Intervencao"));
+    ASSERT_TRUE(q->localiza(P("numero"), P("8")));
+    w->ImprimirClick();
+    a = dynamic_cast<TImpressaoIntervencao*>(listagem_.get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->c(P("QrNumero")).texto, P("8"));
+    EXPECT_EQ(a->c(P("QrRazaoSocial")).texto, P("Mercado Sol Ltda"));
+    EXPECT_TRUE(a->c(P("QrModelo")).texto.isEmpty());
+    EXPECT_TRUE(a->c(P("QrAno")).texto.isEmpty());
+
+    // An empty table prints nothing.
+    listagem_.reset();
+    banco().executa(P("delete from intervencao"));
+    ASSERT_TRUE(q->abre());
+    w->ImprimirClick();
+    EXPECT_EQ(listagem_.get(), nullptr);
 }
