@@ -49,11 +49,13 @@
 #include "core/Sql.h"
 #include "core/Temporizadores.h"
 #include "core/Variaveis.h"
+#include "maintenance/Arquivamento.h"
 #include "maintenance/Navegador.h"
 #include "platform/report/BarrasModelo.h"
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "printing/DadosRelatorio.h"
+#include "printing/telas/DesignerRelatorio.h"
 #include "printing/DespachoCaixa.h"
 #include "printing/Listagens.h"
 #include "registry/TabDb.h"
@@ -107,7 +109,8 @@
     X(RecuperaMesasGancho) X(TransfereFtpGancho) \
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
     X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
-    X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho) X(AbreEnderecoExternoGancho)
+    X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho) X(AbreEnderecoExternoGancho) \
+    X(PassoArquivamentoGancho) X(FolhaEtiquetasGravadaGancho)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \
