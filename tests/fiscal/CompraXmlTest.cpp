@@ -11,6 +11,7 @@
 #include "support/PastaTeste.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +414,8 @@ TEST_F(CompraXmlTeste, TwoCapturesOfOneNoteGiveOnePurchase) {
     rede().desconecta();
     pid_t filhos[2];
     for (pid_t& f : filhos) {
+        // Pool threads do not survive fork(): a child that paints would wait on them forever.
+        QThreadPool::globalInstance()->waitForDone();
         f = fork();
         ASSERT_GE(f, 0);
         if (f == 0) {
@@ -456,6 +459,8 @@ TEST_F(CompraXmlTeste, KilledCaptureLeavesNothingHalfWritten) {
     int parciais = 0, vazios = 0;
     for (int rodada = 0; rodada < 20; ++rodada) {
         rede().desconecta();
+        // Pool threads do not survive fork(): a child that paints would wait on them forever.
+        QThreadPool::globalInstance()->waitForDone();
         const pid_t filho = fork();
         ASSERT_GE(filho, 0);
         if (filho == 0) {

@@ -7,6 +7,7 @@
 #include "platform/sys/Apresentador.h"
 
 #include <QDate>
+#include <QThreadPool>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -334,6 +335,8 @@ TEST_F(ExclusaoTeste, ADeletionKilledAtARandomPointIsNeverHalfDone) {
                            " tipo, codigo, descricao, qtde from vendadet, seq_1_to_60 x where numero='%1'").arg(numero));
         const int linhas = contagem(QStringLiteral("vendadet"));
         rede().desconecta();
+        // Pool threads do not survive fork(): a child that paints would wait on them forever.
+        QThreadPool::globalInstance()->waitForDone();
         const pid_t filho = fork();
         ASSERT_GE(filho, 0);
         if (filho == 0) {

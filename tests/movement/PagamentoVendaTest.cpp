@@ -7,6 +7,7 @@
 #include "platform/sys/Apresentador.h"
 
 #include <csignal>
+#include <QThreadPool>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -623,6 +624,8 @@ TEST_F(PagamentoTeste, KilledPostingLeavesNoDocumentHalfWritten) {
         p.SigaPagamentoClick();
         rede().desconecta();
         tmp().desconecta();
+        // Pool threads do not survive fork(): a child that paints would wait on them forever.
+        QThreadPool::globalInstance()->waitForDone();
         const pid_t filho = fork();
         ASSERT_GE(filho, 0);
         if (filho == 0) {

@@ -4,6 +4,7 @@
 #include "RegrasLinhaTeste.h"
 
 #include <csignal>
+#include <QThreadPool>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -595,6 +596,8 @@ TEST_F(RegrasLinhaTeste, AKilledSaveNeverLeavesALineWithoutItsStock) {
     documento(u"Venda");
     for (int volta = 0; volta < 20; ++volta) {
         rede().desconecta();
+        // Pool threads do not survive fork(): a child that paints would wait on them forever.
+        QThreadPool::globalInstance()->waitForDone();
         const pid_t filho = fork();
         ASSERT_GE(filho, 0);
         if (filho == 0) {
