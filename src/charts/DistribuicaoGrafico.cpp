@@ -31,7 +31,7 @@ void GravaLinhas(const QString& tabela, const QString& rotulo, const QString& va
                  const std::vector<std::pair<QString, Dinheiro>>& linhas, Dinheiro total, bool percentuais) {
     AcumuladorGrafico a;
     for (const auto& [texto, quanto] : linhas) {
-        LinhaGrafico& l = a.linha(texto, [&](LinhaGrafico& n, int seq) {
+        LinhaGrafico& l = a.linha(texto, [&, &texto = texto](LinhaGrafico& n, int seq) {
             n.texto(QStringLiteral("recno"), QString::number(seq));
             n.texto(rotulo, texto);
         });

@@ -80,7 +80,7 @@ ResultadoVendedor CalculaMelhorVendedor(const QString& inicio, const QString& fi
                      [](const auto& a, const auto& b) { return a.second < b.second; });
     AcumuladorGrafico a;
     for (const auto& [nome, valor] : vendedores) {
-        LinhaGrafico& l = a.linha(nome.toLower(), [&](LinhaGrafico& n, int seq) {
+        LinhaGrafico& l = a.linha(nome.toLower(), [&, &nome = nome](LinhaGrafico& n, int seq) {
             n.texto(QStringLiteral("recno"), QString::number(seq));
             n.texto(QStringLiteral("custoprincipal"), nome);
         });
