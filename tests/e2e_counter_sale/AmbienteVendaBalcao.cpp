@@ -288,7 +288,7 @@ void AmbienteVendaBalcao::preparaLoja() {
         for (const auto& [coluna, texto] : {std::pair{u"codigo", codigo}, std::pair{u"descricao", descricao}, std::pair{u"unidade", QStringLiteral("UN")},
                                            std::pair{u"precovenda", preco}, std::pair{u"ncm", ncm},
                                            std::pair{u"tributaria", QStringLiteral("0102")}})
-            EXPECT_TRUE(tenta([&] { arq->Estoque.campo(QStringView(coluna)).defineTexto(texto); }))
+            EXPECT_TRUE(tenta([&, &coluna = coluna, &texto = texto] { arq->Estoque.campo(QStringView(coluna)).defineTexto(texto); }))
                 << respostas.pedidos.value(respostas.pedidos.size() - 1).texto.toStdString();
         // The register writes the row itself and ends the dataset's post silently.
         tenta([&] { arq->Estoque.grava(); });

@@ -4,6 +4,7 @@
 // server, and the comparison of a declaration with the table the server
 // holds (information_schema), so that a mistyped column list fails a test.
 
+#include "schema/MotorTabelas.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/BancoTeste.h"
 
@@ -16,9 +17,7 @@
 #include <vector>
 
 class TFormProceda;
-struct ColunaDeclarada;
 struct DeclaracaoTabela;
-struct IndiceDeclarado;
 
 class AmbienteBancoEsquema : public ::testing::Test {
 protected:
