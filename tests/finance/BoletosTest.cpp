@@ -231,7 +231,7 @@ TEST_F(EmissaoBoletosTeste, BankOutsideTheCompleteListIsRefusedBeforeAnyNumber) 
 TEST_F(EmissaoBoletosTeste, AWalletWhoseBarcodeIsNotBuiltIsRefusedBeforeAnyNumber) {
     banco().executa(QStringLiteral("insert into banco (codigo, descricao) values ('341','ITAU')"));
     banco().executa(QStringLiteral("insert into conta (ClienteConta, NomeBanco, NomeCedente, Agencia, NumeroConta, Empresa,"
-                                   " Carteira, NossoNumero) values ('IT', 'ITAU', 'LOJA', '0057', '12345-7', 'MATRIZ',"
+                                   " Carteira, NossoNumero) values ('IT', 'ITAU', 'LOJA', '0057-0', '12345-7', 'MATRIZ',"
                                    " '196', '5')"));
     marca(titulo(QStringLiteral("JOAO"), QStringLiteral("VN-9"), QStringLiteral("IT"), 10));
     EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
@@ -249,6 +249,15 @@ TEST_F(EmissaoBoletosTeste, AWalletWhoseBarcodeIsNotBuiltIsRefusedBeforeAnyNumbe
     ASSERT_EQ(trabalhos_.size(), 1u);
     EXPECT_EQ(trabalhos_[0].boletos[0].nossoNumero, QStringLiteral("109/00000006-") +
                                                         QString::number(Modulo10(QStringLiteral("00571234510900000006"))));
+    // The agency typed without its "-" reads as no agency at all: the slip
+    // is refused with the reason, not drawn with agency 0000.
+    banco().executa(QStringLiteral("update conta set Agencia='0057' where ClienteConta='IT'"));
+    apresentador_.limpa();
+    trabalhos_.clear();
+    EXPECT_FALSE(EmitirBoletos(false, false, true, QStringLiteral("/tmp/x.pdf"), QString()));
+    ASSERT_EQ(apresentador_.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador_.pedidos()[0].texto.contains(QStringLiteral("agência de 4"))) << apresentador_.pedidos()[0].texto.toStdString();
+    EXPECT_TRUE(trabalhos_.empty());
 }
 
 TEST_F(EmissaoBoletosTeste, NoFlagEmptySetAndRemittanceAreTold) {

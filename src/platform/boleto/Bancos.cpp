@@ -11,9 +11,12 @@ QString Digitos(const QString& t) {
     return d;
 }
 
-// Right-aligned with zeros; empty when the number does not fit.
+// Right-aligned with zeros; empty when the number does not fit, and when
+// the text holds no digit at all: an account field left blank must not
+// become zeros in a barcode the bank will not know.
 QString Zeros(const QString& t, int tamanho) {
     const QString d = Digitos(t);
+    if (d.isEmpty()) return {};
     if (d.size() > tamanho) {
         // Leading zeros beyond the width are harmless.
         qsizetype i = 0;
@@ -56,8 +59,10 @@ Parte Falta(const QString& o_que) { return {{}, {}, o_que}; }
 
 Parte BancoDoBrasil(const ContaCedente& c, const TituloCobranca& t) {
     const QString convenio = Digitos(c.convenio);
+    if (convenio.size() != 4 && convenio.size() != 6 && convenio.size() != 7)
+        return Falta(QStringLiteral("convênio de 4, 6 ou 7 dígitos"));
     const QString carteira = Zeros(c.carteira, 2);
-    if (carteira.isEmpty()) return Falta(QStringLiteral("carteira com mais de 2 dígitos"));
+    if (carteira.isEmpty()) return Falta(QStringLiteral("carteira de até 2 dígitos"));
     if (convenio.size() == 7) {
         // Seven-digit agreements: the agreement and ten digits, no check digit.
         const QString seq = Zeros(t.sequencia, 10);
@@ -65,7 +70,6 @@ Parte BancoDoBrasil(const ContaCedente& c, const TituloCobranca& t) {
         const QString nn = convenio + seq;
         return {QStringLiteral("000000") + nn + carteira, nn, {}};
     }
-    if (convenio.size() != 4 && convenio.size() != 6) return Falta(QStringLiteral("convênio de 4, 6 ou 7 dígitos"));
     const QString seq = Zeros(t.sequencia, 11 - int(convenio.size()));
     const QString agencia = Zeros(c.agencia, 4), conta = Zeros(c.conta, 8);
     if (seq.isEmpty()) return Falta(QStringLiteral("nosso número longo demais para o convênio"));

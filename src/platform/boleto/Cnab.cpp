@@ -210,13 +210,36 @@ Campos Proprios240(TipoCobranca tipo) {
     switch (tipo) {
     case TipoCobranca::Santander:
         // Santander, "Layout de Arquivo Padrão 240 – Cobrança", versão 2.5
-        // (setembro/2014), segments P and T: P keeps branch 4, account 9 and
-        // the collection account 9 before the nosso número (45–57); T has
-        // the nosso número at 41–53 and the fee at 194–208.  (The manual's
-        // file and batch headers carry a 15-digit transmission code the
-        // bank hands out; ours keep FEBRABAN's account fields: the return
-        // reader needs only positions 1–8 and 143 of them, which agree.)
+        // (setembro/2014).  "Registro header do arquivo remessa": the
+        // payee's kind at 17 (not FEBRABAN's 18), its CNPJ or CPF in 15 at
+        // 18–32, the transmission code in 15 at 33–47, file layout 040;
+        // "Registro header do lote remessa": the transmission code at 54–68,
+        // batch layout 030.  No branch or account in either header: the
+        // bank knows the payee by that code alone.  Segments P and T: P
+        // keeps branch 4, account 9 and the collection account 9 before the
+        // nosso número (45–57); T has the nosso número at 41–53 and the fee
+        // at 194–208.
         return {
+            C("header", "Brancos1", 9, 16, 'X', "="), C("header", "TipoInscricao", 17, 17, '9', "inscricaoTipo"),
+            C("header", "Inscricao", 18, 32, '9', "inscricao"),
+            C("header", "CodigoTransmissao", 33, 47, '9', "codigoTransmissao240"),
+            C("header", "Brancos2", 48, 72, 'X', "="), C("header", "NomeEmpresa", 73, 102, 'X', "nomeEmpresa"),
+            C("header", "NomeBanco", 103, 132, 'X', "=BANCO SANTANDER"), C("header", "Brancos3", 133, 142, 'X', "="),
+            C("header", "CodigoArquivo", 143, 143, '9', "codigoArquivo"),
+            C("header", "DataGeracao", 144, 151, '9', "dataGeracao"), C("header", "Brancos4", 152, 157, 'X', "="),
+            C("header", "Sequencial", 158, 163, '9', "numeroRemessa"), C("header", "VersaoLayout", 164, 166, '9', "=040"),
+            C("header", "Brancos5", 167, 240, 'X', "="),
+
+            C("headerLote", "Operacao", 9, 9, 'X', "operacao"), C("headerLote", "Servico", 10, 11, '9', "=01"),
+            C("headerLote", "Brancos1", 12, 13, 'X', "="), C("headerLote", "VersaoLote", 14, 16, '9', "=030"),
+            C("headerLote", "Brancos2", 17, 17, 'X', "="), C("headerLote", "TipoInscricao", 18, 18, '9', "inscricaoTipo"),
+            C("headerLote", "Inscricao", 19, 33, '9', "inscricao"), C("headerLote", "Brancos3", 34, 53, 'X', "="),
+            C("headerLote", "CodigoTransmissao", 54, 68, '9', "codigoTransmissao240"),
+            C("headerLote", "Brancos4", 69, 73, 'X', "="), C("headerLote", "NomeEmpresa", 74, 103, 'X', "nomeEmpresa"),
+            C("headerLote", "Mensagem1", 104, 143, 'X', "="), C("headerLote", "Mensagem2", 144, 183, 'X', "="),
+            C("headerLote", "NumeroRemessa", 184, 191, '9', "numeroRemessa"),
+            C("headerLote", "DataGravacao", 192, 199, '9', "dataGeracao"), C("headerLote", "Brancos5", 200, 240, 'X', "="),
+
             C("P", "Agencia", 18, 21, '9', "agencia"), C("P", "DvAgencia", 22, 22, 'X', "agenciaDV"),
             C("P", "Conta", 23, 31, '9', "conta"), C("P", "DvConta", 32, 32, 'X', "contaDV"),
             C("P", "ContaCobranca", 33, 41, '9', "conta"), C("P", "DvContaCobranca", 42, 42, 'X', "contaDV"),
@@ -1005,6 +1028,12 @@ ValoresCnab ValoresCedente(TipoCobranca tipo, bool cnab400, const RemessaCnab& r
     // The payee's transmission code: branch, payee code and account, digits only.
     v[QStringLiteral("codigoTransmissao")] =
         Digitos(c.agencia + c.agenciaDigito) + Digitos(c.codigoCedente) + Digitos(c.conta + c.contaDigito);
+    // Santander's 240 headers carry the transmission code the bank hands
+    // out with the agreement, fifteen digits; an account without an
+    // agreement number falls back on the composed code above, and a code
+    // longer than the field refuses the file rather than lose digits.
+    v[QStringLiteral("codigoTransmissao240")] =
+        Digitos(c.convenio).isEmpty() ? v.value(QStringLiteral("codigoTransmissao")) : Digitos(c.convenio);
     // The account's last digit and its check digit.
     v[QStringLiteral("complementoConta")] = Digitos(c.conta).right(1) + Digitos(c.contaDigito).left(1);
     v[QStringLiteral("carteira")] = c.carteira;

@@ -131,6 +131,37 @@ TEST(BancosBoleto, BanksOutsideTheListAndMissingAccountDataAreRefusedWithTheReas
     EXPECT_TRUE(CarteiraRecusada(TipoCobranca::Bradesco, QStringLiteral("196")).isEmpty());
 }
 
+// An account field the free field needs, left blank, would become zeros
+// and a barcode the bank does not know: each bank refuses it and builds
+// nothing.
+TEST(BancosBoleto, ABlankAccountFieldIsRefusedNotFilledWithZeros) {
+    const TituloCobranca t{7, QDate(2026, 12, 1), QDate(2026, 12, 31), 100};
+    const struct {
+        TipoCobranca tipo;
+        ContaCedente conta;
+    } casos[] = {
+        {TipoCobranca::Bradesco, {.agencia = QStringLiteral("1234"), .conta = QString(), .carteira = QStringLiteral("09")}},
+        {TipoCobranca::Itau, {.agencia = QString(), .conta = QStringLiteral("12345"), .carteira = QStringLiteral("109")}},
+        {TipoCobranca::BancoDoBrasil,
+         {.agencia = QStringLiteral("1234"), .conta = QStringLiteral("-"), .carteira = QStringLiteral("18"),
+          .convenio = QStringLiteral("123456")}},
+        {TipoCobranca::CaixaEconomica, {.codigoCedente = QString()}},
+        {TipoCobranca::Santander, {.carteira = QString(), .codigoCedente = QStringLiteral("1234567")}},
+        {TipoCobranca::Sicred, {.agencia = QStringLiteral("0100"), .codigoCedente = QStringLiteral("12345"), .posto = QString()}},
+        {TipoCobranca::Bancoob,
+         {.agencia = QStringLiteral("4327"), .carteira = QStringLiteral("1"), .codigoCedente = QStringLiteral("1234567"),
+          .modalidade = QString()}},
+    };
+    for (const auto& c : casos) {
+        const BoletoMontado b = MontaBoleto(c.tipo, c.conta, t);
+        const std::string nome = NomeBancoCobranca(c.tipo).toStdString();
+        EXPECT_FALSE(b.valido()) << nome;
+        EXPECT_TRUE(b.codigoBarras.isEmpty()) << nome;
+        EXPECT_TRUE(b.linhaDigitavel.isEmpty()) << nome;
+        EXPECT_TRUE(b.erro.startsWith(NomeBancoCobranca(c.tipo) + QStringLiteral(": "))) << b.erro.toStdString();
+    }
+}
+
 TEST(CodigoBarrasBoleto, TheDrawnBarcodeReadsBackToItsDigits) {
     const QString leitor = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (leitor.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";

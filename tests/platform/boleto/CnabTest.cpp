@@ -575,6 +575,36 @@ TEST(Cnab, Remittance240SegmentPSitsAtTheBanksPositions) {
     }
 }
 
+// Santander's 240 file and batch headers, written out by hand from the
+// manual: no branch or account, the transmission code (the agreement
+// 1234567) in fifteen digits, layouts 040 and 030.
+TEST(Cnab, Santander240HeadersCarryTheTransmissionCode) {
+    QString erro;
+    const QByteArray bytes = EscreveRemessaCnab(TipoCobranca::Santander, false, ExemploRemessa(TipoCobranca::Santander), &erro);
+    ASSERT_FALSE(bytes.isEmpty()) << erro.toStdString();
+    const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString empresa = QStringLiteral("LOJA MODELO LTDA") + QString(14, u' ');
+    const QString banco = QStringLiteral("BANCO SANTANDER") + QString(15, u' ');
+    const QString header = QStringLiteral("03300000") + QString(8, u' ') + QStringLiteral("2") + QStringLiteral("012345678000199") +
+                           QStringLiteral("000000001234567") + QString(25, u' ') + empresa + banco + QString(10, u' ') +
+                           QStringLiteral("105032024") + QString(6, u' ') + QStringLiteral("000007") + QStringLiteral("040") +
+                           QString(74, u' ');
+    EXPECT_EQ(linhas[0], header);
+    const QString lote = QStringLiteral("03300011R01  030 2012345678000199") + QString(20, u' ') +
+                         QStringLiteral("000000001234567") + QString(5, u' ') + empresa + QString(80, u' ') +
+                         QStringLiteral("0000000705032024") + QString(41, u' ');
+    EXPECT_EQ(linhas[1], lote);
+
+    // A code the field cannot hold refuses the file instead of losing digits.
+    RemessaCnab longo = ExemploRemessa(TipoCobranca::Santander);
+    longo.cedente.convenio = QStringLiteral("1234567890123456");
+    EXPECT_TRUE(EscreveRemessaCnab(TipoCobranca::Santander, false, longo, &erro).isEmpty());
+    EXPECT_TRUE(erro.contains(QStringLiteral("CodigoTransmissao com mais de 15 dígitos"))) << erro.toStdString();
+    // The return's header has the same shape: a Santander return still reads.
+    const RetornoCnab r = LeRetornoCnab(TipoCobranca::Santander, false, RetornoDe(TipoCobranca::Santander, false, ExemploRemessa()));
+    EXPECT_TRUE(r.valido()) << r.erro.toStdString();
+}
+
 // A record of a kind the layout does not read (a PIX record, a segment Y)
 // is skipped and named; the titles around it are read.
 TEST(Cnab, ARecordOutsideTheLayoutIsSkippedAndNamed) {
