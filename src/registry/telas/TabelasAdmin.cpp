@@ -436,6 +436,7 @@ void TTabelasAdmin::montaTela() {
     montaPainelImpressao();
     montaPaginaImagemFast();
     montaPaginaImagem();
+    montaPaginaTablet();
     montaPaginasSite();
     montaPainelPreco();
     connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
@@ -517,6 +518,9 @@ void TTabelasAdmin::Geral() {
     if (PgImagemFast) escondeAba(PgImagemFast, false);
     escondeAba(PgImagem, false);
     ImFoto->liga(nullptr, QString());
+    escondeAba(PgTablet, false);
+    ImTablet->liga(nullptr, QString());
+    DbImagemTablet->liga(nullptr, QString());
     colunaImagem_.clear();
     for (PaginaWebDados* n : {NavSite, NavSite1}) n->liga(nullptr, QString());
     escondeAba(PgSite, false);

@@ -114,6 +114,8 @@ void TTabelasAdmin::concluiAbridor(const DefinicaoAbridor& d, const QString& mod
             AplicaParticao();
         }
     }
+    // The groups' tablet picture binds to the rows just opened.
+    if (d.nome == u"EditarGrupo") MostraPaginaTablet();
     if (d.opcoes & AbrPrimeiraPagina) Pg->setCurrentIndex(0);
     if (d.opcoes & AbrMaximiza && !modal && isVisible()) setWindowState(windowState() | Qt::WindowMaximized);
 }
