@@ -519,6 +519,7 @@ void TTabelasAdmin::Geral() {
     escondeAba(PgImagem, false);
     ImFoto->liga(nullptr, QString());
     escondeAba(PgTablet, false);
+    tabletPedido_ = false;
     ImTablet->liga(nullptr, QString());
     DbImagemTablet->liga(nullptr, QString());
     colunaImagem_.clear();
@@ -687,6 +688,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         Grid1->setModel(modelo_);
     }
     if (!colunaImagem_.isEmpty()) ImFoto->liga(query, colunaImagem_);
+    if (tabletPedido_) MostraPaginaTablet();
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);

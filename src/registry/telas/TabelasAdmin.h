@@ -373,6 +373,7 @@ private:
     void montaPaginaTablet();
     // The data set the tablet page works on: the groups of the generic query or the kit.
     Consulta* consultaTablet() const;
+    bool tabletPedido_ = false;  // the opener shows the tablet page
     void montaPaginasSite();
     // The picture column and size limit the picture page stands for now.
     QString colunaImagem_;

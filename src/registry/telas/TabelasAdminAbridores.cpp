@@ -114,8 +114,6 @@ void TTabelasAdmin::concluiAbridor(const DefinicaoAbridor& d, const QString& mod
             AplicaParticao();
         }
     }
-    // The groups' tablet picture binds to the rows just opened.
-    if (d.nome == u"EditarGrupo") MostraPaginaTablet();
     if (d.opcoes & AbrPrimeiraPagina) Pg->setCurrentIndex(0);
     if (d.opcoes & AbrMaximiza && !modal && isVisible()) setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -125,7 +123,11 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
     preparaAbridor(d);
     // What some tables add to the layout.
     const QString nome = d.nome;
-    if (nome == u"EditarGrupo") MostraPaginaImagemFast();
+    if (nome == u"EditarGrupo") {
+        MostraPaginaImagemFast();
+        // The tablet picture binds to the rows once they are open (before a modal window shows).
+        tabletPedido_ = true;
+    }
     if (nome == u"EditarUsuarios") {
         BtBloqueio->show();
         BtDesbloqueio->show();

@@ -151,7 +151,7 @@ void TTabelasAdmin::montaPaginaTablet() {
 }
 
 Consulta* TTabelasAdmin::consultaTablet() const {
-    if (!consulta_ || !consulta_->ativo()) return nullptr;
+    if (!consulta_) return nullptr;
     if (consulta_ == &tabela_->TabGen && TabelaAtual() == u"grupo") return consulta_;
     if (consulta_->nome().toLower() == u"kit") return consulta_;
     return nullptr;
@@ -168,7 +168,7 @@ void TTabelasAdmin::MostraPaginaTablet() {
 
 void TTabelasAdmin::CapturarFoto1Click() {
     Consulta* q = consultaTablet();
-    if (!q || q->vazio() || !q->temCampo(QStringLiteral("imgtablet"))) return;
+    if (!q || !q->ativo() || q->vazio() || !q->temCampo(QStringLiteral("imgtablet"))) return;
     const QString arquivo = escolheFiguraTablet ? escolheFiguraTablet()
                                                 : QFileDialog::getOpenFileName(this, QStringLiteral("Pegar Foto de Arquivo"), QString(),
                                                                                QStringLiteral("Imagens (*.jpg *.jpeg *.bmp *.png *.gif)"));
@@ -202,7 +202,7 @@ void TTabelasAdmin::CapturarFoto1Click() {
 
 void TTabelasAdmin::LimparImagem1Click() {
     Consulta* q = consultaTablet();
-    if (!q || q->vazio() || !q->temCampo(QStringLiteral("imgtablet"))) return;
+    if (!q || !q->ativo() || q->vazio() || !q->temCampo(QStringLiteral("imgtablet"))) return;
     if (q->estado() == EstadoConsulta::Navegacao) {
         tabela_->AntesEditar(*q);
         q->edita();
