@@ -13,10 +13,13 @@
 #include "printing/telas/Executores.h"
 #include "printing/telas/Visualizadores.h"
 #include "support/AmbienteBanco.h"
+#include "support/CapturaTela.h"
 #include "support/ImprimeQString.h"
 #include "support/PastaTeste.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -30,6 +33,18 @@ QString TextoDoPdf(const QString& pdf) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first page of a printed template as a picture beside the screens' captures.
+void CapturaPdf(const QString& pdf, const QString& nome) {
+    if (PastaCapturas().isEmpty())
+        return;
+    QDir().mkpath(PastaCapturas());
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                         PastaCapturas() + u'/' + nome});
+    p.waitForFinished(30000);
 }
 
 const QByteArray ModeloTeste = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -180,6 +195,7 @@ TEST_F(Modelos, TheCustomerDesksBookletAndInvoicePrintTheirQueriesAndValues) {
             << caso.modelo;
         ASSERT_NE(UltimoPdfImpresso(), antes);
         const QString texto = TextoDoPdf(UltimoPdfImpresso()).simplified();
+        CapturaPdf(UltimoPdfImpresso(), QStringLiteral("modelo-") + QFileInfo(QLatin1String(caso.modelo)).baseName());
         for (const char* t : caso.textos)
             EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << caso.modelo << ": " << t << "\n" << texto.toStdString();
         // The booklet's bars carry the customer's code on every coupon.
@@ -244,6 +260,7 @@ TEST_F(Modelos, TheSalesScreensContractModelsAndProductServiceNotePrintTheirData
             << caso.modelo;
         ASSERT_NE(UltimoPdfImpresso(), antes) << caso.modelo;
         const QString texto = TextoDoPdf(UltimoPdfImpresso()).simplified();
+        CapturaPdf(UltimoPdfImpresso(), QStringLiteral("modelo-") + QFileInfo(QLatin1String(caso.modelo)).baseName());
         for (const auto* lista : {&comuns, &caso.textos})
             for (const char* t : *lista)
                 EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << caso.modelo << ": " << t << "\n" << texto.toStdString();
