@@ -324,6 +324,9 @@ tMenuPrincipal::tMenuPrincipal(QWidget* pai) : QWidget(pai) {
     PmParlex->addAction(QStringLiteral("Incluir tarefa"), this, emDesenvolvimento);
     PmParlex->addAction(QStringLiteral("Incluir atendimento"), this, [] { Executa(QStringLiteral("TZelvarMegafone")); });
     PmParlex->addAction(QStringLiteral("Minhas responsabilidades na Empresa"), this, [] { Executa(QStringLiteral("TFrmQxAtividade")); });
+    // The appointment agenda has no module of its own in this list; the
+    // organizer is where a shop keeps its dates with customers.
+    PmParlex->addAction(QStringLiteral("Agenda de Marcação"), this, [] { Executa(QStringLiteral("TTabelaAgenda")); });
     PmParlex->addAction(QStringLiteral("E-mail"), this, emDesenvolvimento);
     connect(BotoesParlex.value(QStringLiteral("ParlexGestaoAtividade")), &QAbstractButton::clicked, this,
             [this] { PmParlex->popup(QCursor::pos()); });

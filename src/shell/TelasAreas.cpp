@@ -158,10 +158,11 @@ void RegistraTelasDasAreas() {
     RegistraTelasBens();
     RegistraTelasDentista();
     RegistraTelasAgenda();
-    // A menu naming the agenda brings an open one to the front instead of a second.
+    // A menu naming the agenda brings an open one to the front instead of a
+    // second; the main window's menus book customers, so it opens relabelled.
     RegistraAcaoMenu(QStringLiteral("TTabelaAgenda"), [] {
         if (!FormAbertoNome(QStringLiteral("TabelaAgenda"), 0, true))
-            AbreEntrada(QStringLiteral("TTabelaAgenda"), PedidoEntrada{QStringLiteral("Mostrar"), {}, false});
+            AbreEntrada(QStringLiteral("TTabelaAgenda"), PedidoEntrada{QStringLiteral("MostrarCliente"), {}, false});
     });
     RegistraTelasFilme();
     RegistraTelasProfessor();

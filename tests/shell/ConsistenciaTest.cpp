@@ -181,10 +181,7 @@ TEST(Consistencia, EveryFormClassTheSourcesHandToTheRegistryIsRegistered) {
     RegistraTelasDasAreas();
     // Classes named by code paths that no screen of this program answers
     // yet, each with its reason.
-    static const QHash<QString, QString> semTela{
-        {QStringLiteral("TFaturaEspecial"),
-         QStringLiteral("the sales screen's complete invoice, a layout of the sales screen's printing, still a stand-in")},
-    };
+    static const QHash<QString, QString> semTela{};
     const QMap<QString, QStringList> classes = ClassesNomeadasNoFonte();
     EXPECT_GT(classes.size(), 40);
     QStringList semRegistro, excecoesRegistradas;

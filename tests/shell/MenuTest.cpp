@@ -10,6 +10,8 @@
 #include "shell/Inicio.h"
 #include "shell/Menu.h"
 #include "shell/Splash.h"
+#include "shell/TelasAreas.h"
+#include "sectors/agenda/telas/TabelaAgenda.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTabWidget>
@@ -187,6 +191,37 @@ TEST_F(JanelaPrincipal, HoverPictureOfTheInformationButtons) {
     QMouseEvent fundo(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(menu->ImagemFundo, &fundo);
     EXPECT_EQ(menu->BtMenuBugs->Picture1().toImage(), normal);
+}
+
+TEST_F(JanelaPrincipal, TheOrganizerMenuOpensOneCustomerAgendaAndBringsItBack) {
+    RegistraTelasDasAreas();
+    Direitos({QStringLiteral("ParlexOrganizerver")});
+    Inicia();
+    menu->SessaoIniciada();
+    QAction* agenda = nullptr;
+    for (QAction* a : menu->PmParlex->actions())
+        if (a->text() == QStringLiteral("Agenda de Marcação")) agenda = a;
+    ASSERT_NE(agenda, nullptr);
+    // Without a database the agenda opens empty, reading no settings.
+    FormProceda = nullptr;
+    const auto agendas = [] {
+        QList<TTabelaAgenda*> l;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<TTabelaAgenda*>(w); a && a->isVisible()) l << a;
+        return l;
+    };
+    agenda->trigger();
+    ASSERT_EQ(agendas().size(), 1);
+    TTabelaAgenda* aberta = agendas().first();
+    EXPECT_EQ(aberta->LbMarcaPaciente->text(), QStringLiteral("Digite o Cliente + (Enter)"));
+    EXPECT_EQ(aberta->LbProfissional->text(), QStringLiteral("Nome"));
+    aberta->showMinimized();
+    agenda->trigger();
+    EXPECT_EQ(agendas(), QList<TTabelaAgenda*>{aberta});
+    EXPECT_FALSE(aberta->isMinimized());
+    aberta->close();
+    Libera();
+    FormProceda = &proceda;
 }
 
 TEST(ListaModulos, WidthByScreenWidth) {

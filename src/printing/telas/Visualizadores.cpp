@@ -9,6 +9,7 @@
 #include "printing/telas/CarneImpressao.h"
 #include "printing/telas/DefineCarne.h"
 #include "printing/telas/DefineCheque.h"
+#include "printing/telas/FaturaCompleta.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/NotaSimplesA4.h"
 #include "printing/telas/ZelvarContrato.h"
@@ -31,6 +32,7 @@ void RegistraTelasImpressao() {
     RegistraCarnes();
     RegistraZelvarContrato();
     RegistraNotaSimplesA4();
+    RegistraFaturaCompleta();
     CalculadoraRelatorioGancho = [] { AbreCalculadora(QStringLiteral("M")); };
     FechaPreImprimeFastGancho = [] {
         if (TPreImprime* v = PreImprimeFastAtual())

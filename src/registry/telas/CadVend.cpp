@@ -25,6 +25,7 @@
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
+#include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
 #include "printing/telas/Genericos.h"
 #include "registry/DireitosUsuario.h"
@@ -2022,30 +2023,16 @@ void TCadastroVendedor::SigaImprimirClick() {
     const QString escolha = CbTipoListagem->currentText();
     PnImprimir->hide();
     if (escolha.startsWith(QStringLiteral("Despesas"))) {
-        // The expenses come from their own statement, printed on the band report.
-        Consulta despesas(&FormProceda->ZelvarRede);
-        if (!AbreSql(despesas, FormProceda->ZelvarRede, SqlDespesasTrabalhistas(escolha.endsWith(QStringLiteral("mensal")))))
-            return;
-        auto* g = new TGenerico01;
-        g->TituloPrincipal().texto = QStringLiteral("Despesas com Funcionarios");
-        g->TituloSecundario().texto = FormProceda->NomeEmpresa;
-        g->TituloTerciario().texto = escolha;
-        g->setConsulta(&despesas);
-        const char* const colunas[][3] = {{"Nome", "nome", "150"},        {"Salário", "Salario", "60"},
-                                          {"Alimentação", "alimentacao", "60"}, {"Transporte", "transporte", "60"},
-                                          {"Saúde", "saude", "50"},       {"Encargos", "fgts", "50"},
-                                          {"Total", "total", "70"}};
-        const int posicoes[] = {1, 2, 3, 4, 5, 6, 7};
-        for (int i = 0; i < 7; ++i) {
-            const int n = posicoes[i];
-            g->Lb(n).texto = S(colunas[i][0]);
-            g->Lb(n).area.setWidth(QString::fromLatin1(colunas[i][2]).toInt());
-            if (ColunaPreenchida(FormListagem::Generico01, n)) g->Hint(n) = S(colunas[i][1]);
-            else g->Db(n).campo = S(colunas[i][1]);
-        }
-        g->Origem.insert(QStringLiteral("total"), QStringLiteral("#,##0.00"));
-        g->alinhaColunas();
-        VisualizarRelatorioFortes(g, g->relatorio, QStringLiteral("N"), true, QStringLiteral("V"), 1, QStringLiteral("N"), QString());
+        // The expenses are the payroll's own template over the shared report
+        // queries; the monthly choice leaves out the yearly charges.
+        showMinimized();
+        AtivaDbFrp(QStringLiteral("1"));
+        if (AbreSql(*DbFrp()->Zq(1), FormProceda->ZelvarRede, SqlDespesasTrabalhistas(escolha.endsWith(QStringLiteral("mensal")))))
+            // The template ships with the program; a report still open is told by the run.
+            (void)ImprimeFastReport(QStringLiteral("despesafuncionario23022016.fr3"), QStringLiteral("Despesas com Funcionarios"), QString(),
+                                    QString(), nullptr, QString(), QString(), 1);
+        AtivaDbFrp(QStringLiteral("0"));
+        showMaximized();
         return;
     }
     auto* g = new TGenerico01;

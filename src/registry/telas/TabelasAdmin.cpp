@@ -436,6 +436,7 @@ void TTabelasAdmin::montaTela() {
     montaPainelImpressao();
     montaPaginaImagemFast();
     montaPaginaImagem();
+    montaPaginaTablet();
     montaPaginasSite();
     montaPainelPreco();
     connect(botao(QStringLiteral("BtImprimir")), &QAbstractButton::clicked, this,
@@ -517,6 +518,10 @@ void TTabelasAdmin::Geral() {
     if (PgImagemFast) escondeAba(PgImagemFast, false);
     escondeAba(PgImagem, false);
     ImFoto->liga(nullptr, QString());
+    escondeAba(PgTablet, false);
+    tabletPedido_ = false;
+    ImTablet->liga(nullptr, QString());
+    DbImagemTablet->liga(nullptr, QString());
     colunaImagem_.clear();
     for (PaginaWebDados* n : {NavSite, NavSite1}) n->liga(nullptr, QString());
     escondeAba(PgSite, false);
@@ -683,6 +688,7 @@ void TTabelasAdmin::DefineTabela(Consulta* query, const QString& titulo, const Q
         Grid1->setModel(modelo_);
     }
     if (!colunaImagem_.isEmpty()) ImFoto->liga(query, colunaImagem_);
+    if (tabletPedido_) MostraPaginaTablet();
     if (!tabela.isEmpty()) tabela_->MontaTabela(tabela);
     aplicaLayout();
     cabecalho_->defineDestaque(ColunaDestaque, QColor(0, 128, 0), Qt::white);

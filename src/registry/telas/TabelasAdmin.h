@@ -182,6 +182,19 @@ public:
     QPushButton* LimparImagem = nullptr;
     void AdicionarImagemClick();
     void LimparImagemClick();
+    // The tablet picture of product groups (and of a kit when the grid
+    // shows one): its code, the picture, one read from a file, and the
+    // picture emptied.  EditarGrupo shows the page.
+    QWidget* PgTablet = nullptr;
+    EditDados* DbImagemTablet = nullptr;
+    ImagemDados* ImTablet = nullptr;
+    QPushButton* CapturarFoto1 = nullptr;
+    QPushButton* LimparImagem1 = nullptr;
+    void MostraPaginaTablet();
+    void CapturarFoto1Click();
+    void LimparImagem1Click();
+    // The tablet picture's file (a file dialog unless a caller sets it).
+    std::function<QString()> escolheFiguraTablet;
     // The web pages of the program's modules: the two descriptions as the
     // site shows them.
     QWidget* PgSite = nullptr;
@@ -357,6 +370,10 @@ private:
                                      QPushButton** preview, QPushButton** impressora, QPushButton** imprimir);
     QHash<QPushButton*, EditorRicoDados*> editorDoBotao_;
     void montaPaginaImagem();
+    void montaPaginaTablet();
+    // The data set the tablet page works on: the groups of the generic query or the kit.
+    Consulta* consultaTablet() const;
+    bool tabletPedido_ = false;  // the opener shows the tablet page
     void montaPaginasSite();
     // The picture column and size limit the picture page stands for now.
     QString colunaImagem_;

@@ -123,7 +123,11 @@ void TTabelasAdmin::AbreTabela(const DefinicaoAbridor& d, const QString& argumen
     preparaAbridor(d);
     // What some tables add to the layout.
     const QString nome = d.nome;
-    if (nome == u"EditarGrupo") MostraPaginaImagemFast();
+    if (nome == u"EditarGrupo") {
+        MostraPaginaImagemFast();
+        // The tablet picture binds to the rows once they are open (before a modal window shows).
+        tabletPedido_ = true;
+    }
     if (nome == u"EditarUsuarios") {
         BtBloqueio->show();
         BtDesbloqueio->show();

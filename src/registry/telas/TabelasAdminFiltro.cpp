@@ -5,6 +5,7 @@
 #include "registry/telas/TabelasAdmin.h"
 
 #include "common/telas/ArrastaPainel.h"
+#include "common/telas/Calendario.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
@@ -30,7 +31,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,7 +102,27 @@ void TTabelasAdmin::montaPainelFiltro() {
                     });
                 }
                 campo = e;
-                f->addRow(c.rotulo, campo);
+                // The period's two dates have a calendar beside them.
+                const char* icone = c.componente == u"EdInicio" ? "Image4" : c.componente == u"EdFim" ? "Image5" : nullptr;
+                if (icone) {
+                    auto* linha = new QHBoxLayout;
+                    linha->setContentsMargins(0, 0, 0, 0);
+                    linha->addWidget(e, 1);
+                    auto* calendario = new QToolButton(pagina);
+                    calendario->setObjectName(QString::fromLatin1(icone));
+                    calendario->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar"),
+                                                         QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+                    calendario->setToolTip(QStringLiteral("Calendário"));
+                    calendario->setFocusPolicy(Qt::NoFocus);
+                    connect(calendario, &QToolButton::clicked, this, [e, calendario] {
+                        const QPoint p = calendario->mapToGlobal(QPoint(0, calendario->height()));
+                        AbreCalendario(e, nullptr, p.y(), p.x());
+                    });
+                    linha->addWidget(calendario);
+                    f->addRow(c.rotulo, linha);
+                } else {
+                    f->addRow(c.rotulo, campo);
+                }
             }
             campo->setObjectName(c.componente);
             camposFiltro_.insert(c.componente, campo);

@@ -8,6 +8,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "printing/telas/NotaSimplesA4.h"
 #include "printing/telas/Executores.h"
+#include "printing/telas/FaturaCompleta.h"
 #include "printing/telas/NotasVenda.h"
 #include "platform/report/PreImprime.h"
 #include "support/CapturaTela.h"
@@ -304,6 +305,60 @@ TEST_F(NotaSimplesA4Teste, ThePetModuleReadsASaleFromTheSalesTablesOnItsOwnLayou
     for (const char* s : {"RAÇÃO PREMIUM", "O'BRIEN \\ X LTDA", "Ordem de serviço"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_TRUE(rascunho_.consulta(QStringLiteral("show tables like 'vendadet'")).isEmpty()) << "the pet layout reads the lines themselves";
+}
+
+TEST_F(NotaSimplesA4Teste, TheCompleteInvoiceListsEveryReceivableAndNetsTheWithheldTaxesOrRefusesToPrint) {
+    ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesFinanceiro(), "formapag")));
+    linha(1, "0001", "CONSULTORIA MENSAL", 1, 1000);
+    banco().executa(QStringLiteral(
+        "update venda set total=1000, icmsfrete=12.345, natureza='5933';"
+        "insert into os (empresa,numero,cliente,total,data) values ('LOJA','OS-00000003/24','O''Brien \\\\ x',200,'2024-03-11');"
+        "insert into osdet (empresa,numero,detalhada,qtde,total) values ('LOJA','OS-00000003/24','REVISÃO GERAL',1,200);"
+        // CREDICARD carries a 4 % fee: its 600,00 is invoiced grossed up to 625,00.
+        "insert into recpag (empresa,tipo,documento,datavencimento,valorprevisto,formapagamento) values"
+        " ('LOJA','2','VN-00000001/24-F01','2024-04-10',400,'BOLETO'),"
+        " ('LOJA','2','VN-00000001/24-F02','2024-05-10',600,'CREDICARD'),"
+        " ('LOJA','2','OS-00000003/24-F01','2024-06-10',200,'BOLETO')"));
+    LimpaRegistroFormularios();
+    RegistraFaturaCompleta();
+    const auto imprime = [](const QString& numero, const QString& sql, const QString& csll = QStringLiteral("1,00")) {
+        AbreEntrada(QStringLiteral("TFaturaEspecial"), QStringLiteral("FaturaCompleta"),
+                    {QStringLiteral("LOJA"), numero, sql, csll, QStringLiteral("0,65"), QStringLiteral("3,00"), QStringLiteral("P")}, false);
+    };
+    const QString sqlVenda = QStringLiteral("select * from recpag where documento like 'VN-00000001/24%' order by recno");
+    struct Caso {
+        const char* numero;
+        QString sql;
+        std::vector<const char*> textos;
+    } casos[] = {
+        // The last receivable's number, due date and value; every one in words;
+        // total 1.000,00 less freight ICMS 12,35, CSLL 10,00, PIS 6,50 and COFINS 30,00.
+        {"VN-00000001/24", sqlVenda,
+         {"VN-00000001/24-F02", "10/05/2024", "625,00", "QUATROCENTOS REAIS", "SEISCENTOS E VINTE E CINCO REAIS", "CONSULTORIA MENSAL",
+          "Número: VN-00000001/24", "5933", "O'BRIEN \\ X LTDA", "12,35", "10,00", "6,50", "30,00", "Líquido a Receber R$ 941,15",
+          "Total dos Serviços R$ : 1.000,00"}},
+        // A service order's documents lose their prefix; its lines come from its own table.
+        {"OS-00000003/24", QStringLiteral("select * from recpag where documento like 'OS-00000003/24%'"),
+         {"00000003/24-F01", "Número: 00000003", "REVISÃO GERAL", "DUZENTOS REAIS", "Líquido a Receber R$ 190,70"}},
+    };
+    for (const Caso& caso : casos) {
+        const QString antes = UltimoPdfImpresso();
+        imprime(QLatin1String(caso.numero), caso.sql);
+        const QString impresso = UltimoPdfImpresso();
+        ASSERT_NE(impresso, antes) << caso.numero;
+        const QString t = TextoPdfNotaA4(impresso).simplified();
+        for (const char* s : caso.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << caso.numero << ": " << s << "\n" << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("OS-00000003/24-F01"))) << caso.numero;
+    }
+
+    // No receivables, or a rate that is no number: a message and nothing printed.
+    const QString antes = UltimoPdfImpresso();
+    imprime(QStringLiteral("VN-00000001/24"), QStringLiteral("select * from recpag where documento='NENHUM'"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(", Não existe Pagamentos Associados Impossível Imprimir Fatura.")));
+    imprime(QStringLiteral("VN-00000001/24"), sqlVenda, QStringLiteral("1%"));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("alíquotas de CSLL, PIS e COFINS")));
+    EXPECT_EQ(UltimoPdfImpresso(), antes);
+    LimpaRegistroFormularios();
 }
 
 }  // namespace

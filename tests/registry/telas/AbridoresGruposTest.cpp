@@ -15,6 +15,7 @@
 #include "platform/sys/Caminhos.h"
 #include "platform/sys/ListaImpressoras.h"
 #include "platform/texto/Rtf.h"
+#include "common/telas/Calendario.h"
 #include "common/telas/QxFoto.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/EditorRico.h"
@@ -136,7 +137,7 @@ TEST_F(AbridoresGrupos, EveryOpenerOpensWithItsCaptionRightsModeAndPages) {
     const CasoGrupo casos[] = {
         // ---- stock and taxes
         {"EditarGrupo", semArg, " Grupo de Estoque - 0 Registro(s)", true, Prefixo("grupo", true),
-         {G("Imagem Grupo Fast Food"), G("Imagem do Grupo")}, 60},
+         {G("Imagem Grupo Fast Food"), G("Imagem do Grupo"), G("Imagem Tablet")}, 60},
         {"EditarSubGrupo", semArg, " Sub-Grupo de Estoque - 0 Registro(s)", true, Prefixo("subgrupo", true),
          {G("Imagem do Sub Grupo")}},
         {"EditarGruSub", semArg, " Grupo x SubGrupo de Estoque - 0 Registro(s)", true, Prefixo("grusub", false), {}},
@@ -924,6 +925,100 @@ TEST_F(AbridoresGrupos, ThePicturePageShowsStoresAndClearsTheRowsPicture) {
     EXPECT_TRUE(w->ImFoto->imagem().isNull());
     EXPECT_EQ(banco().consulta(G("select ifnull(length(simbolo), 0) from motivo where descricao='Retorno'")).value(0),
               G("0"));
+    delete w;
+}
+
+TEST_F(AbridoresGrupos, TheGroupsTabletPictureIsStoredAsJpegFromAnyPictureFileAndCleared) {
+    if (!preparado()) GTEST_SKIP();
+    ASSERT_TRUE(ReestruturaTabela(G("grupo")));
+    banco().executa(G("delete from grupo"));
+    banco().executa(G("insert into grupo (descricao, codimgtablet) values ('Bebidas', 'B1')"));
+    proceda().ListaDireitos = ChavesAbridores();
+    TipoUsuarioLogado = G("SUPERVISOR");
+    TTabelasAdmin* w = abre(G("EditarGrupo"), {});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Pg->isTabVisible(w->Pg->indexOf(w->PgTablet)));
+    EXPECT_EQ(w->DbImagemTablet->text(), G("B1"));
+    QTemporaryDir pasta;
+    const QString bitmap = pasta.filePath(G("grupo.bmp")), texto = pasta.filePath(G("nada.jpg"));
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(bitmap, "BMP"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("não é uma imagem");
+    }
+    QString escolhido;
+    w->escolheFiguraTablet = [&escolhido] { return escolhido; };
+    const auto gravada = [this] {
+        return banco().consulta(G("select ifnull(hex(imgtablet), '') from grupo where descricao='Bebidas'")).value(0);
+    };
+    // A bitmap is stored converted to JPEG, the picture on the page.
+    escolhido = bitmap;
+    w->CapturarFoto1->click();
+    const QString hex = gravada();
+    EXPECT_TRUE(hex.startsWith(G("FFD8"))) << hex.left(8).toStdString();
+    QImage lida;
+    ASSERT_TRUE(lida.loadFromData(QByteArray::fromHex(hex.toLatin1()), "JPG"));
+    EXPECT_EQ(lida.size(), QSize(30, 20));
+    EXPECT_EQ(w->ImTablet->imagem().size(), QSize(30, 20));
+    // A file that is no picture is refused and the stored one stays; a cancelled choice changes nothing.
+    escolhido = texto;
+    w->CapturarFoto1->click();
+    EXPECT_TRUE(apresentador_.algumContem(G("não é uma imagem que o sistema consiga ler")));
+    escolhido.clear();
+    w->CapturarFoto1->click();
+    EXPECT_EQ(gravada(), hex);
+    w->resize(900, 600);
+    w->Pg->setCurrentWidget(w->PgTablet);
+    SalvaCaptura(w, G("tabelas-grupo-tablet"));
+    // "Apagar Foto" empties it.
+    w->LimparImagem1->click();
+    EXPECT_EQ(gravada(), QString());
+    EXPECT_TRUE(w->ImTablet->imagem().isNull());
+    delete w;
+    proceda().ListaDireitos.clear();
+    TipoUsuarioLogado.clear();
+}
+
+TEST_F(AbridoresGrupos, ThePeriodsCalendarIconsWriteTheChosenDateIntoTheirOwnEdit) {
+    if (!preparado()) GTEST_SKIP();
+    TTabelasAdmin* w = abre(G("EditarSint60A"), {});
+    ASSERT_NE(w, nullptr);
+    w->FiltroClick();
+    ASSERT_TRUE(w->PnFiltrar->isVisible());
+    auto* inicio = qobject_cast<QLineEdit*>(w->campoFiltro(G("EdInicio")));
+    auto* fim = qobject_cast<QLineEdit*>(w->campoFiltro(G("EdFim")));
+    ASSERT_TRUE(inicio && fim);
+    const int ano = QDate::currentDate().year();
+    const struct {
+        const char* icone;
+        int mes;
+        QLineEdit* alvo;
+        QLineEdit* outro;
+    } casos[] = {{"Image4", 3, inicio, fim}, {"Image5", 2, fim, inicio}};
+    for (const auto& caso : casos) {
+        auto* icone = w->findChild<QToolButton*>(G(caso.icone));
+        ASSERT_NE(icone, nullptr) << caso.icone;
+        const QString antes = caso.outro->text();
+        bool aberto = false;
+        QTimer::singleShot(0, [&aberto, mes = caso.mes] {
+            if (auto* j = qobject_cast<TCalendario*>(QApplication::activeModalWidget())) {
+                aberto = true;
+                j->EscolheMes(mes);
+                j->Confirma();
+            }
+        });
+        icone->click();
+        EXPECT_TRUE(aberto) << caso.icone;
+        const QDate escolhida = QDate::fromString(caso.alvo->text(), G("dd/MM/yyyy"));
+        EXPECT_EQ(escolhida.month(), caso.mes) << caso.alvo->text().toStdString();
+        EXPECT_EQ(escolhida.year(), ano);
+        EXPECT_EQ(caso.outro->text(), antes) << "the other date stays";
+    }
+    w->resize(900, 600);
+    SalvaCaptura(w, G("tabelas-filtro-calendario"));
     delete w;
 }
 

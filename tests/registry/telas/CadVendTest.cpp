@@ -11,12 +11,18 @@
 #include "formularios/RegistroFormularios.h"
 #include "registry/DireitosUsuario.h"
 #include "registry/telas/CadVend.h"
+#include "platform/report/Paginas.h"
+#include "platform/report/PreImprime.h"
+#include "printing/DadosRelatorio.h"
+#include "printing/telas/Executores.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Catalogos.h"
 #include "schema/Declaracao.h"
 #include "schema/EsquemaUsuarios.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +370,38 @@ TEST_F(TelaVendedor, NotesOpenTheAppendWindowAndTheMobileCaptionQueuesAnSms) {
     EXPECT_EQ(torpedos[0].value(4), QStringLiteral("Funcionário"));
     EXPECT_EQ(torpedos[0].value(8), QStringLiteral("Ana Souza"));
     EXPECT_EQ(torpedos[0].value(9), QStringLiteral("7"));
+}
+
+TEST_F(TelaVendedor, LabourExpensesPrintThePayrollOnTheirOwnTemplateMonthlyWithoutTheYearlyCharges) {
+    banco().executa(QStringLiteral("update vendedor set fgts=120, alimentacao=300, ferias=500 where apelido='ANA'"));
+    TCadastroVendedor* t = abre();
+    ASSERT_NE(t, nullptr);
+    struct Caso {
+        const char* escolha;
+        std::vector<const char*> textos;
+    } casos[] = {
+        // 1.500 salary + 120 FGTS + 300 meals + 500 holidays; RUI earns nothing and is left out.
+        {"Despesas trabalhistas com funcionário", {"Despesas com Funcionarios", "Ana Souza", "1.500,00", "120,00", "500,00", "2.420,00"}},
+        {"Despesas trabalhistas mensal", {"Despesas com Funcionarios", "Ana Souza", "1.500,00", "300,00", "1.800,00"}},
+    };
+    for (const Caso& caso : casos) {
+        const int i = t->CbTipoListagem->findText(QString::fromUtf8(caso.escolha));
+        ASSERT_GE(i, 0) << caso.escolha;
+        t->CbTipoListagem->setCurrentIndex(i);
+        QStringList textos;
+        QTimer::singleShot(0, [&] {
+            if (TPreImprime* v = PreImprimeFastAtual()) {
+                for (int p = 1; p <= v->paginasPreparadas()->total(); ++p) textos << v->paginasPreparadas()->textos(p);
+                v->reject();
+            }
+        });
+        t->SigaImprimirClick();
+        const QString texto = textos.join(u'|');
+        for (const char* s : caso.textos) EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << caso.escolha << ": " << s << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Rui Dias"))) << caso.escolha;
+        EXPECT_EQ(texto.contains(QStringLiteral("2.420,00")), QString::fromUtf8(caso.escolha).endsWith(u"funcionário")) << texto.toStdString();
+        EXPECT_EQ(DbFrp(), nullptr) << "the report queries are released";
+    }
 }
 
 TEST_F(TelaVendedor, FormulaTestShowsTheNumberAndTheCodeItGives) {
