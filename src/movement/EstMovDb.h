@@ -111,7 +111,7 @@ public:
     void ExigePickup(Campo campo, const QString& texto);
     // Before the lines scroll: the status panel forgets the last line's state.
     void DetalheScroll();
-    // Read at creation: the user may change the issue time (`emissao`).
+    // Read at creation: the user may change the emission time (`emissao`).
     bool EmissaoLivre = false;
     // Whether the item grid shows the line column (see tela.ColunaItemVisivel).
     bool ColunaItemVisivel(const QString& coluna) const;

@@ -155,7 +155,7 @@ void Comum(LayoutTela& l, Montagem& m, const OpcoesLayout& o, const QString& k) 
     m.lin(u"nitemped").rotulo = QStringLiteral("N. it ped compra");
     m.lin(u"xped").rotulo = QStringLiteral("N. Ped compra");
     m.linVisivel({u"nitemped", u"xped"}, o.pedidoCompra && !TipoEmOs(k));
-    // The issue time is the fiscal document's: only a user with the right moves it.
+    // The emission time is the fiscal document's: only a user with the right moves it.
     m.cab(u"emissao").travada = !TemDireito(QStringLiteral("movimentoemissaoalterar"));
     m.lin(u"lote").rotulo = QStringLiteral("Lote [F3]");
     MovePara(l.ordemLinhas, QStringLiteral("lote"), 18);

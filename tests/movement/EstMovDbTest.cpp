@@ -168,9 +168,9 @@ TEST_F(EstMovDbTeste, GreyColumnsRefuseTyping) {
     arq_->Venda.cancela();
 }
 
-// The issue time is grey without its right (read when the module is made);
+// The emission time is grey without its right (read when the module is made);
 // a column filled from its pick list takes only what the list holds.
-TEST_F(EstMovDbTeste, TheIssueTimeNeedsItsRightAndPickListColumnsTakeOnlyTheirItems) {
+TEST_F(EstMovDbTeste, TheEmissionTimeNeedsItsRightAndPickListColumnsTakeOnlyTheirItems) {
     novaVenda();
     arq_->Venda.campo(u"emissao").defineTexto(QStringLiteral("01/02/2024 10:00"));
     EXPECT_TRUE(arq_->Venda.campo(u"emissao").comoTexto().isEmpty());

@@ -141,8 +141,8 @@ TEST_F(LayoutTiposTeste, ColumnDetailsOfTheCommonStateAndTheKinds) {
 }
 
 // The line columns the shop's settings turn on, whatever the kind shows;
-// the issue time free only with its right.
-TEST_F(LayoutTiposTeste, SettingsColumnsAndTheIssueTimeRight) {
+// the emission time free only with its right.
+TEST_F(LayoutTiposTeste, SettingsColumnsAndTheEmissionTimeRight) {
     OpcoesLayout o = opcoes();
     const LayoutTela desligado = LayoutDoTipo(QStringLiteral("Venda"), o);
     for (const char* n : {"extra1", "extra2", "extra3", "nitemped", "xped", "qtderelacionada"})

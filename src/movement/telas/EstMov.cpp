@@ -762,7 +762,7 @@ void TEstoqueSaida::MontaMovimento(const QString& colunaOrdem) {
     figurasNota_.clear();
     AbreSql(Dados->Venda, FormProceda->ZelvarRede, sql);
     formataGrade(DbgVenda, layout_.cabecalho, layout_.ordemCabecalho);
-    // A customer's return says who issued its invoice: this company or a third party.
+    // A customer's return says who emitted its invoice: this company or a third party.
     DbgVenda->setListaColuna(QStringLiteral("tipoemissaonota"),
                              CbTipo->currentText() == u"Devolução do Cliente" ? QStringList{QStringLiteral("P"), QStringLiteral("T")}
                                                                              : QStringList());
