@@ -69,7 +69,36 @@ struct Ambiente {
     // order they were sent: which step sends what.
     QStringList rastro;
     int vendaAtual = 0;
+    // Statements of the program's run by step of the sale ("line: save" ...).
+    QString passo;
+    QHash<QString, long long> porPasso;
+    // The server's own statement counters around each run.
+    QHash<QString, long long> servidorPrograma, servidorSql;
 };
+
+// The server's statement counters by kind (its global status: the private
+// test server serves this run only).
+const char* const ContadoresServidor[] = {"Questions",   "Com_select", "Com_insert",      "Com_update",      "Com_delete",
+                                          "Com_replace", "Com_begin",  "Com_commit",      "Com_rollback",    "Com_set_option",
+                                          "Com_stmt_prepare", "Com_stmt_execute"};
+
+QHash<QString, long long> StatusServidor(Conexao& c) {
+    QHash<QString, long long> h;
+    QStringList nomes;
+    for (const char* n : ContadoresServidor) nomes << QLatin1Char('\'') + QLatin1String(n) + QLatin1Char('\'');
+    Consulta q(&c);
+    if (!AbreSql(q, c, QStringLiteral("show global status where Variable_name in (") + nomes.join(u',') + u')')) return h;
+    for (q.primeiro(); !q.eof(); q.proximo()) h.insert(q.campo(0).comoTexto(), q.campo(1).comoTexto().toLongLong());
+    return h;
+}
+
+QHash<QString, long long> Diferenca(const QHash<QString, long long>& depois, const QHash<QString, long long>& antes) {
+    QHash<QString, long long> d;
+    for (auto it = depois.cbegin(); it != depois.cend(); ++it) d.insert(it.key(), it.value() - antes.value(it.key()));
+    // The status query itself is one question.
+    d[QStringLiteral("Questions")] -= 1;
+    return d;
+}
 
 // Counts every statement the connections send; the shapes only on request,
 // so that the count costs the timed runs nothing worth measuring.
@@ -78,6 +107,7 @@ void ContaComandos(Ambiente& a, long long& contador, bool formas) {
     for (Conexao* c : {&a.proceda->ZelvarRede, &a.proceda->ZelvarLocal, &a.proceda->Tmp})
         c->setObservador([&a, &contador, perfil](const QString& sql) {
             ++contador;
+            if (a.vendaAtual > 0) ++a.porPasso[a.passo];
             if (!perfil) return;
             static const QRegularExpression textos(QStringLiteral("'(?:[^'\\\\]|\\\\.|'')*'"));
             static const QRegularExpression numeros(QStringLiteral("\\b\\d+(?:\\.\\d+)?\\b"));
@@ -174,12 +204,14 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
     AbreSql(arq.Venda, rede, QStringLiteral("select * from venda order by recno desc limit 0,10"));
     int n = 0;
     ContaComandos(a, a.comandosPrograma, true);
+    const auto servidorAntes = StatusServidor(rede);
     QElapsedTimer relogio;
     relogio.start();
     for (auto _ : st) {
         a.vendaAtual = n + 1;
         // The header: the include, the customer, the save that numbers it.
         const auto marca = [&](const QString& passo) {
+            a.passo = passo;
             if (a.vendaAtual == 3 && qEnvironmentVariableIntValue("ZELVAR_BENCH_PERFIL") == 2) a.rastro << QStringLiteral("--- ") + passo;
         };
         marca(QStringLiteral("header"));
@@ -231,6 +263,7 @@ void BM_VendaPelasRotinas(benchmark::State& st) {
     }
     a.segundosPrograma = relogio.nsecsElapsed() / 1e9;
     a.vendaAtual = 0;
+    a.servidorPrograma = Diferenca(StatusServidor(rede), servidorAntes);
     ContaComandos(a, a.comandosSql, false);
     const QString contagem = a.banco->consulta(QStringLiteral("select count(*) from recpag")).value(0);
     if (contagem.toInt() != n) st.SkipWithError("a sale has no ledger row");
@@ -242,6 +275,7 @@ void BM_VendaSqlMinimo(benchmark::State& st) {
     Conexao& rede = a.proceda->ZelvarRede;
     int n = 0;
     a.comandosSql = 0;
+    const auto servidorAntes = StatusServidor(rede);
     QElapsedTimer relogio;
     relogio.start();
     for (auto _ : st) {
@@ -275,6 +309,7 @@ void BM_VendaSqlMinimo(benchmark::State& st) {
         ++n;
     }
     a.segundosSql = relogio.nsecsElapsed() / 1e9;
+    a.servidorSql = Diferenca(StatusServidor(rede), servidorAntes);
     for (Conexao* c : {&a.proceda->ZelvarRede, &a.proceda->ZelvarLocal, &a.proceda->Tmp}) c->setObservador({});
     st.counters["vendas"] = double(n);
 }
@@ -300,6 +335,16 @@ int main(int argc, char** argv) {
     if (Vendas() > 0)
         std::printf("statements per sale: routines %.1f, minimal SQL %.1f\n", double(a.comandosPrograma) / Vendas(),
                     double(a.comandosSql) / Vendas());
+    if (Vendas() > 0 && !a.servidorPrograma.isEmpty()) {
+        std::printf("server's counters per sale      routines  minimal SQL\n");
+        for (const char* n : ContadoresServidor)
+            std::printf("  %-28s %9.1f  %11.1f\n", n, double(a.servidorPrograma.value(QLatin1String(n))) / Vendas(),
+                        double(a.servidorSql.value(QLatin1String(n))) / Vendas());
+        std::printf("statements per sale by step (client side):\n");
+        for (auto it = a.porPasso.cbegin(); it != a.porPasso.cend(); ++it)
+            std::printf("  %-28s %9.1f\n", qPrintable(it.key()), double(it.value()) / Vendas());
+        std::printf("  (a line's save: %.1f statements)\n", double(a.porPasso.value(QStringLiteral("line: save"))) / (5.0 * Vendas()));
+    }
     if (!a.rastro.isEmpty()) std::printf("the third sale, in order:\n%s\n", qPrintable(a.rastro.join(u'\n')));
     if (!a.formas.isEmpty()) {
         std::vector<std::pair<long long, QString>> lista;

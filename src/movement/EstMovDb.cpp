@@ -97,14 +97,44 @@ TEstoqueArq::TEstoqueArq()
     IncluirFornecedorVenda = ConfigAtiva(QStringLiteral("incluirfornecedorvenda"));
     CompraCalculaVenda = ConfigAtiva(QStringLiteral("compracalculavenda"));
     MetodoIcmsSubstituicao = ConfigAtiva(QStringLiteral("metodocalculoicmssubstituicao"));
+    EmissaoLivre = TemDireito(QStringLiteral("movimentoemissaoalterar"));
     ligaEventos();
     LigaRegrasLinha(*this);
+    for (Consulta* linhas : {&VendaDet, &OsDet}) linhas->eventos().antesRolar = [this](Consulta&) { DetalheScroll(); };
+    VendaDet.setAoDefinirTexto(QStringLiteral("motivoperda"), [this](Campo c, const QString& t) { ExigePickup(c, t); });
+}
+
+void TEstoqueArq::AborteInclusao(Consulta& dados) {
+    if (!tela.IncluirDisponivel || InclusoesLiberadas > 0) return;
+    if (dados.totalRegistros() != 1 || !tela.IncluirDisponivel()) AbortaSilenciosamente();
+}
+
+void TEstoqueArq::ExigePickup(Campo campo, const QString& texto) {
+    const bool cabecalho = &campo.consulta() == &Venda;
+    if (tela.ListaColuna) {
+        const QString lista = tela.ListaColuna(cabecalho, campo.nome()).join(QString()).toUpper();
+        if (!lista.contains(texto.toUpper())) {
+            Mensagem(UsuarioLogado + QStringLiteral(" [") + texto +
+                         QStringLiteral("] está incorreto, esse campo só pode ser alterado clicando ") +
+                         QStringLiteral("e escolhendo entre as opções disponíveis !!!"),
+                     Atencao_, Ok, 0, CorVermelha);
+            if (cabecalho ? bool(tela.FocaGradeCabecalho) : bool(tela.FocaGradeItens))
+                cabecalho ? tela.FocaGradeCabecalho() : tela.FocaGradeItens();
+            AbortaSilenciosamente();
+        }
+    }
+    campo.define(texto);
+}
+
+void TEstoqueArq::DetalheScroll() {
+    if (tela.Status) tela.Status(QString());
 }
 
 TEstoqueArq::~TEstoqueArq() = default;
 
 void TEstoqueArq::ligaEventos() {
     Venda.eventos().novoRegistro = [this](Consulta& c) {
+        AborteInclusao(c);
         try {
             VendaAfterInsert();
         } catch (...) {
@@ -126,7 +156,11 @@ void TEstoqueArq::ligaEventos() {
         Venda.setAoDefinirTexto(QString::fromUtf16(grey), &TEstoqueArq::ReadOnly);
     for (const char16_t* data : {u"data", u"dataretorno"})
         Venda.setAoDefinirTexto(QString::fromUtf16(data), [this](Campo c, const QString& t) { DataValida(c, t); });
-    Venda.setAoDefinirTexto(QStringLiteral("emissao"), &TEstoqueArq::DataHoraNula);
+    Venda.setAoDefinirTexto(QStringLiteral("emissao"), [this](Campo c, const QString& t) {
+        if (EmissaoLivre) DataHoraNula(c, t);
+        else ReadOnly(c, t);
+    });
+    Venda.setAoDefinirTexto(QStringLiteral("tipoemissaonota"), [this](Campo c, const QString& t) { ExigePickup(c, t); });
     for (const char16_t* maiusculas : {u"cliente", u"destinatario", u"serie"})
         Venda.setAoDefinirTexto(QString::fromUtf16(maiusculas),
                                 [this](Campo c, const QString& t) { Maiusculas(c, t); });

@@ -91,7 +91,28 @@ public:
         std::function<QString()> ColunaCabecalho;
         std::function<void()> BtSerieClick;
         std::function<void()> AtalhoF3Itens;
+        // The pick list of a column of the header grid (cabecalho) or of the
+        // item grid; unset: no list binds the entry.
+        std::function<QStringList(bool cabecalho, const QString& coluna)> ListaColuna;
+        // Whether the screen's include button is enabled and shown.  Set, it
+        // turns on the header's insert guard: a document comes only from the
+        // screen's include command (LiberaInclusao) or into an empty list.
+        std::function<bool()> IncluirDisponivel;
     } tela;
+    // Inserts the screen's commands make while this is above zero pass the guard.
+    int InclusoesLiberadas = 0;
+    // The header's insert guard (after-insert, before the defaults): an
+    // insert that did not come from the include command passes only into an
+    // empty list with the include button enabled and shown; any other (a key
+    // past the last row) ends silently.
+    void AborteInclusao(Consulta& dados);
+    // Entry of a column the user fills from its pick list (`tipoemissaonota`,
+    // the line `motivoperda`): a text the list does not hold is refused.
+    void ExigePickup(Campo campo, const QString& texto);
+    // Before the lines scroll: the status panel forgets the last line's state.
+    void DetalheScroll();
+    // Read at creation: the user may change the emission time (`emissao`).
+    bool EmissaoLivre = false;
     // Whether the item grid shows the line column (see tela.ColunaItemVisivel).
     bool ColunaItemVisivel(const QString& coluna) const;
 
@@ -214,4 +235,16 @@ private:
     void estornaLinhasDe(const QString& recno, const QString& numero, const QString& empresa,
                          const QString& tabelaLinhas, const QString& modo);
     ConfiguracaoMovimento tipo_;
+};
+
+// The screen's own include commands: their inserts pass the insert guard.
+class LiberaInclusao {
+public:
+    explicit LiberaInclusao(TEstoqueArq& arq) : arq_(arq) { ++arq_.InclusoesLiberadas; }
+    ~LiberaInclusao() { --arq_.InclusoesLiberadas; }
+    LiberaInclusao(const LiberaInclusao&) = delete;
+    LiberaInclusao& operator=(const LiberaInclusao&) = delete;
+
+private:
+    TEstoqueArq& arq_;
 };

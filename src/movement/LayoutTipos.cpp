@@ -1,6 +1,8 @@
 #include "movement/LayoutTipos.h"
 
 #include "core/Direitos.h"
+#include "movement/DefinicaoTipos.h"
+#include "schema/CarregaConfiguracao.h"
 #include "core/Globais.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
@@ -29,7 +31,8 @@ const char16_t* const Linhas[] = {
     u"reducaoicmssubstituicao", u"natureza", u"classificacaofiscal", u"valorfrete", u"despesaaduaneira",
     u"valorimportacao", u"totalimposto", u"cpprecovenda", u"cpprecoliquido", u"cpmargemlucro", u"qtd_cancelado",
     u"qtdedev", u"qtdeatual", u"totalatual", u"dias", u"inicioservico", u"terminoservico", u"empresabaixa",
-    u"motivoperda", u"fornecedor", u"situacao", u"altura", u"precocusto", u"ultimavenda", u"margem"};
+    u"motivoperda", u"fornecedor", u"situacao", u"altura", u"precocusto", u"ultimavenda", u"margem",
+    u"qtderelacionada", u"nitemped", u"xped", u"extra1", u"extra2", u"extra3"};
 const char16_t* const LinhasVisiveis[] = {u"codigo", u"codigofornecedor", u"descricao", u"unidade", u"qtde",
                                           u"precovenda", u"desconto", u"vldesconto", u"acrescimo", u"vlacrescimo",
                                           u"total"};
@@ -138,6 +141,22 @@ void Comum(LayoutTela& l, Montagem& m, const OpcoesLayout& o, const QString& k) 
     m.lin(u"total").travada = true;
     m.lin(u"precovenda").formato = QStringLiteral("#,##0.0000");
     m.lin(u"classificacaofiscal").rotulo = QStringLiteral("Class Fisc");
+    for (int n = 0; n < 3; ++n) {
+        ColunaLayout& extra = l.linhas[QStringLiteral("extra%1").arg(n + 1)];
+        extra.visivel = o.extra[n];
+        if (!o.nomeExtra[n].isEmpty()) extra.rotulo = o.nomeExtra[n];
+    }
+    ColunaLayout& relacionada = m.lin(u"qtderelacionada");
+    relacionada.visivel = o.unidadesRelacionadas;
+    relacionada.travada = true;
+    relacionada.rotulo = QStringLiteral("Qt");
+    MovePara(l.ordemLinhas, QStringLiteral("qtderelacionada"), int(l.ordemLinhas.indexOf(QStringLiteral("qtde"))));
+    // The customer's purchase order belongs to the sale-side lines only.
+    m.lin(u"nitemped").rotulo = QStringLiteral("N. it ped compra");
+    m.lin(u"xped").rotulo = QStringLiteral("N. Ped compra");
+    m.linVisivel({u"nitemped", u"xped"}, o.pedidoCompra && !TipoEmOs(k));
+    // The emission time is the fiscal document's: only a user with the right moves it.
+    m.cab(u"emissao").travada = !TemDireito(QStringLiteral("movimentoemissaoalterar"));
     m.lin(u"lote").rotulo = QStringLiteral("Lote [F3]");
     MovePara(l.ordemLinhas, QStringLiteral("lote"), 18);
     if (k == u"Pré-Pedido" || k == u"Orçamento") {
@@ -185,6 +204,12 @@ OpcoesLayout LeOpcoesLayout() {
         {&o.movimentoordemservicoipi, "movimentoordemservicoipi"}};
     for (const auto& [valor, nome] : opcoes) *valor = ConfigAtiva(QString::fromLatin1(nome));
     o.loteExiste = ExisteLinha(QStringLiteral("select recno from validade limit 0,1")) == Existencia::Sim;
+    for (int n = 0; n < 3; ++n) o.extra[n] = ConfigAtiva(QStringLiteral("movimentoativarextra%1").arg(n + 1));
+    o.nomeExtra[0] = ConfigGlobal.NomeMovimentoExtra1;
+    o.nomeExtra[1] = ConfigGlobal.NomeMovimentoExtra2;
+    o.nomeExtra[2] = ConfigGlobal.NomeMovimentoExtra3;
+    o.pedidoCompra = ConfigAtiva(QStringLiteral("movimentoativarxpednitemped"));
+    o.unidadesRelacionadas = ExisteLinha(QStringLiteral("select recno from estoqueunidade limit 0,1")) == Existencia::Sim;
     o.modulo = NomeModulo;
     o.edicao = Variaveis ? Variaveis->SistemaAtivo : QString();
     if (FormProceda && !FormProceda->Moeda.isEmpty()) o.moeda = FormProceda->Moeda;

@@ -44,6 +44,12 @@ struct OpcoesLayout {
          movimentovendavalorfretenoproduto = false, movimentoordemservicokm = false,
          movimentoorcamentokm = false, movimentoordemservicoipi = false;
     bool loteExiste = false;  // the lot table has a row
+    // Line columns the shop turns on: extra1 to extra3 with the names it
+    // gave them, the customer's order number and item, and the related
+    // sale units' quantity (while any product has related units).
+    bool extra[3] = {false, false, false};
+    QString nomeExtra[3];
+    bool pedidoCompra = false, unidadesRelacionadas = false;
     QString modulo, edicao;   // TVariaveis.NomeModulo and SistemaAtivo
     QString moeda = QStringLiteral("R$");
 };

@@ -168,6 +168,87 @@ TEST_F(EstMovDbTeste, GreyColumnsRefuseTyping) {
     arq_->Venda.cancela();
 }
 
+// The emission time is grey without its right (read when the module is made);
+// a column filled from its pick list takes only what the list holds.
+TEST_F(EstMovDbTeste, TheEmissionTimeNeedsItsRightAndPickListColumnsTakeOnlyTheirItems) {
+    novaVenda();
+    arq_->Venda.campo(u"emissao").defineTexto(QStringLiteral("01/02/2024 10:00"));
+    EXPECT_TRUE(arq_->Venda.campo(u"emissao").comoTexto().isEmpty());
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("os Campos em Cinza não podem ser Alterados")));
+    arq_->Venda.cancela();
+    proceda().ListaDireitos << QStringLiteral("movimentoemissaoalterar");
+    arq_ = std::make_unique<TEstoqueArq>();
+    tipo(u"Venda");
+    novaVenda();
+    arq_->Venda.campo(u"emissao").defineTexto(QStringLiteral("01/02/2024 10:00"));
+    EXPECT_EQ(arq_->Venda.campo(u"emissao").comoDataHora(), QDateTime(QDate(2024, 2, 1), QTime(10, 0)));
+
+    arq_->tela.ListaColuna = [](bool cabecalho, const QString& coluna) {
+        return cabecalho && coluna.compare(u"tipoemissaonota", Qt::CaseInsensitive) == 0
+                   ? QStringList{QStringLiteral("P"), QStringLiteral("T")}
+                   : QStringList();
+    };
+    struct Caso {
+        const char* digitado;
+        bool aceito;
+    } const casos[] = {{"p", true}, {"T", true}, {"X", false}, {"PT", true}, {"TP", false}};
+    for (const Caso& c : casos) {
+        arq_->Venda.campo(u"tipoemissaonota").define(QStringLiteral("P"));
+        apresentador_.limpa();
+        try {
+            arq_->Venda.campo(u"tipoemissaonota").defineTexto(QLatin1String(c.digitado));
+        } catch (const AbortoSilencioso&) {
+        }
+        EXPECT_EQ(arq_->Venda.campo(u"tipoemissaonota").comoTexto(), c.aceito ? QLatin1String(c.digitado) : QLatin1String("P"))
+            << c.digitado;
+        EXPECT_EQ(apresentador_.algumContem(QStringLiteral("] está incorreto, esse campo só pode ser alterado clicando e "
+                                                          "escolhendo entre as opções disponíveis !!!")),
+                  !c.aceito)
+            << c.digitado;
+    }
+    arq_->Venda.cancela();
+}
+
+// With the screen's guard on, a document comes only from its include
+// command, or into an empty list while "Incluir" is on.
+TEST_F(EstMovDbTeste, TheInsertGuardLetsOnlyTheIncludeCommandsThrough) {
+    bool incluir = true;
+    arq_->tela.IncluirDisponivel = [&incluir] { return incluir; };
+    const auto tenta = [&](Consulta& c) {
+        try {
+            c.anexa();
+        } catch (const AbortoSilencioso&) {
+        }
+        const bool inserindo = c.estado() == EstadoConsulta::Insercao;
+        if (inserindo) c.cancela();
+        return inserindo;
+    };
+    incluir = false;
+    EXPECT_FALSE(tenta(arq_->Venda)) << "empty list, include off";
+    incluir = true;
+    EXPECT_TRUE(tenta(arq_->Venda)) << "empty list, include on";
+    novaVenda();
+    grava();
+    ASSERT_EQ(contagem(QStringLiteral("venda")), 1);
+    apresentador_.limpa();
+    EXPECT_FALSE(tenta(arq_->Venda)) << "past the last row";
+    EXPECT_TRUE(apresentador_.textos().isEmpty());
+    {
+        LiberaInclusao liberada(*arq_);
+        EXPECT_TRUE(tenta(arq_->Venda));
+    }
+    EXPECT_FALSE(tenta(arq_->Venda));
+    // The lines' status panel clears on a scroll.
+    QString status = QStringLiteral("x");
+    arq_->tela.Status = [&status](const QString& t) { status = t; };
+    sql(QStringLiteral("insert into vendadet (empresa, numero, codigo, descricao, qtde) values ('LOJA', ") +
+        Aspas(arq_->Venda.campo(u"Numero").comoTexto()) + QStringLiteral(", '1', 'P 1', 1), ('LOJA', ") +
+        Aspas(arq_->Venda.campo(u"Numero").comoTexto()) + QStringLiteral(", '2', 'P 2', 1)"));
+    abreLinhas();
+    arq_->VendaDet.proximo();
+    EXPECT_TRUE(status.isEmpty());
+}
+
 // ---- deletion --------------------------------------------------------------------------------
 
 namespace {

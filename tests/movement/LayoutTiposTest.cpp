@@ -140,6 +140,38 @@ TEST_F(LayoutTiposTeste, ColumnDetailsOfTheCommonStateAndTheKinds) {
     EXPECT_FALSE(LayoutDoTipo(QStringLiteral("Venda"), outro).mostra(QStringLiteral("BtNfe")));
 }
 
+// The line columns the shop's settings turn on, whatever the kind shows;
+// the emission time free only with its right.
+TEST_F(LayoutTiposTeste, SettingsColumnsAndTheEmissionTimeRight) {
+    OpcoesLayout o = opcoes();
+    const LayoutTela desligado = LayoutDoTipo(QStringLiteral("Venda"), o);
+    for (const char* n : {"extra1", "extra2", "extra3", "nitemped", "xped", "qtderelacionada"})
+        EXPECT_FALSE(desligado.colunasLinhas().contains(QLatin1String(n))) << n;
+    EXPECT_TRUE(desligado.cabecalho.value(QStringLiteral("emissao")).travada);
+
+    o.extra[1] = true;
+    o.nomeExtra[1] = QStringLiteral("Cor");
+    o.pedidoCompra = true;
+    o.unidadesRelacionadas = true;
+    const LayoutTela venda = LayoutDoTipo(QStringLiteral("Venda"), o);
+    const QStringList linhas = venda.colunasLinhas();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("extra2")));
+    EXPECT_FALSE(linhas.contains(QStringLiteral("extra1")));
+    EXPECT_EQ(venda.linhas.value(QStringLiteral("extra2")).rotulo, QStringLiteral("Cor"));
+    EXPECT_EQ(venda.linhas.value(QStringLiteral("xped")).rotulo, QStringLiteral("N. Ped compra"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("nitemped")));
+    // The related quantity stands before the quantity, grey.
+    EXPECT_EQ(linhas.indexOf(QStringLiteral("qtderelacionada")) + 1, linhas.indexOf(QStringLiteral("qtde")));
+    EXPECT_TRUE(venda.linhas.value(QStringLiteral("qtderelacionada")).travada);
+    // The service-order lines carry no customer's purchase order.
+    const QStringList os = LayoutDoTipo(QStringLiteral("Ordem de Serviço"), o).colunasLinhas();
+    EXPECT_TRUE(os.contains(QStringLiteral("extra2")));
+    EXPECT_FALSE(os.contains(QStringLiteral("xped")));
+
+    proceda().ListaDireitos = {QStringLiteral("movimentoemissaoalterar")};
+    EXPECT_FALSE(LayoutDoTipo(QStringLiteral("Venda"), o).cabecalho.value(QStringLiteral("emissao")).travada);
+}
+
 TEST_F(LayoutTiposTeste, LineDeletionRightsPerKind) {
     struct Caso {
         const char *tipo, *direito;

@@ -433,6 +433,34 @@ TEST_F(ProdutoLinhaTeste, SerialsLotsAndMvaBeforeTheSave) {
 
 // A company whose name carries a quote is a company like any other to the
 // serial and lot checks of a line.
+// The data module lives as long as the screen, over many sales: what one
+// sale read must not decide the next one.  Another workstation changes the
+// product's price and the company's tax regime between two sales.
+TEST_F(ProdutoLinhaTeste, ASecondSaleTakesThePriceAndTaxSettingChangedInBetween) {
+    sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='102' where codigo='P1'"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','000',0,0),('LOJA','102',0,0)"));
+    const auto vende = [&](const QString& numero) {
+        documento(u"Venda", numero);
+        linhas().anexa();
+        EXPECT_TRUE(digita(u"Codigo", QStringLiteral("P1")));
+        EXPECT_TRUE(quantidade(QStringLiteral("1")));
+        grava();
+        EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+        return banco().consulta(QStringLiteral("select concat_ws('|',precovenda,sittrib) from vendadet where numero=") +
+                                Aspas(numero));
+    };
+    const QStringList primeira = vende(QStringLiteral("VN-1"));
+    ASSERT_EQ(primeira, QStringList{QStringLiteral("10.0000|000")});
+    sql(QStringLiteral("update estoque set precovenda=12 where codigo='P1'"));
+    opcaoEmpresa("empresasimplesnacional", true);
+    const QStringList segunda = vende(QStringLiteral("VN-2"));
+    // What a module made after the change computes: nothing of the first sale in it.
+    arq_ = std::make_unique<TEstoqueArq>();
+    EXPECT_EQ(segunda, vende(QStringLiteral("VN-3")));
+    // The simple-regime company takes the product's simple-regime tax code.
+    EXPECT_EQ(segunda, QStringList{QStringLiteral("12.0000|102")});
+}
+
 TEST_F(ProdutoLinhaTeste, ACompanyNamedWithAQuotePassesTheSerialAndLotChecks) {
     declara(DeclaracoesGrades(), "seriecp");
     declara(DeclaracoesGrades(), "serievn");

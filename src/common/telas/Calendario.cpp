@@ -189,6 +189,8 @@ public:
 protected:
     bool eventFilter(QObject* alvo, QEvent* e) override {
         if (e->type() != QEvent::MouseButtonRelease || !edit_) return false;
+        // A date the rights lock is not chosen by a click either.
+        if (edit_->isReadOnly() || !edit_->isEnabled()) return true;
         auto* rotulo = static_cast<QLabel*>(alvo);
         const QPoint p = rotulo->mapToGlobal(aoLado_ ? QPoint(rotulo->width(), 0) : QPoint(0, rotulo->height()));
         AbreCalendario(edit_, nullptr, p.y(), p.x());

@@ -4,6 +4,8 @@
 #include "movement/telas/EstoqueMovimentoCarne.h"
 
 #include "common/telas/AcessoRegistro.h"
+#include "common/telas/Calendario.h"
+#include "common/telas/ImpressaoRelatorio.h"
 #include "common/telas/GradesTela.h"
 #include "common/telas/ListasTabela.h"
 #include "core/Conversoes.h"
@@ -176,6 +178,17 @@ TEstoqueSaida::TEstoqueSaida(QWidget* pai) : QWidget(pai) {
     // A code typed in a consignment return: the items still out are offered.
     Dados->tela.AtalhoF3Itens = [this] { PesquisaDevolucaoConsignacao(); };
     Dados->tela.BtSerieClick = [this] { BtSerieClick(); };
+    Dados->tela.ListaColuna = [this](bool cabecalho, const QString& coluna) {
+        GradeDados* g = cabecalho ? DbgVenda : DbgVendaDetalhe;
+        return g ? g->listaColuna(coluna) : QStringList();
+    };
+    Dados->tela.IncluirDisponivel = [this] {
+        const TImageGen* b = botoes_.value(QStringLiteral("BtIncluir"));
+        return b && b->isEnabled() && b->isVisible();
+    };
+    Dados->tela.Status = [this](const QString& texto) {
+        if (PainelStatus) PainelStatus->setText(texto);
+    };
     Dados->tela.CriaRelacaoDevolucaoConsignacao = [this](const QString& empresa, const QString& numero, const QString&) {
         RelacaoConsignacao(empresa, numero);
     };
@@ -249,15 +262,19 @@ void TEstoqueSaida::montaTela() {
         {u"BtMenuCliente", u"Cliente", u"Vida do Cliente", &TEstoqueSaida::BtMenuClienteClick},
         {u"BtMenuEstoque", u"Estoque", u"Estoque de Produtos", &TEstoqueSaida::BtMenuEstoqueClick},
         {u"BtParlex", u"Ocorrências", u"Acesso a Ocorrências do Parlex", &TEstoqueSaida::ParlexClick},
+        {u"BtCalcular", u"Calculadora", u"Calculadora", &TEstoqueSaida::CalcularClick},
+        {u"BtDefineImpressora", u"Impressora", u"Escolher Impressora", &TEstoqueSaida::DefineImpressoraClick},
         {u"SaidaGeral", u"Saída", u"Saída", &TEstoqueSaida::SaidaGeralClick},
         {u"BtAjuda", u"Ajuda", u"Ajuda (F1)", &TEstoqueSaida::MouseHelpClick},
     };
     auto* barra = new QGridLayout;
     barra->setSpacing(2);
+    // Ten buttons a row keep the toolbar at five rows on a 1366x768 display.
+    constexpr int Colunas = 10;
     int i = 0;
     for (const Def& d : comandos)
         barra->addWidget(criaBotao(QString::fromUtf16(d.nome), QString::fromUtf16(d.texto), QString::fromUtf16(d.dica), d.acao),
-                         i / 9, i % 9), ++i;
+                         i / Colunas, i % Colunas), ++i;
     // Buttons of the other modules' commands, shown by the kind's layout.
     const Def outros[] = {
         {u"BtNfe", u"NF-e", u"Nota Fiscal Eletrônica de Produtos", &TEstoqueSaida::BtNfeClick},
@@ -289,7 +306,7 @@ void TEstoqueSaida::montaTela() {
         void (TEstoqueSaida::*acao)() = nullptr;
         for (const Def& d : outros)
             if (nome == QString::fromUtf16(d.nome)) texto = QString::fromUtf16(d.texto), dica = QString::fromUtf16(d.dica), acao = d.acao;
-        barra->addWidget(criaBotao(nome, texto, dica, acao), i / 9, i % 9);
+        barra->addWidget(criaBotao(nome, texto, dica, acao), i / Colunas, i % Colunas);
         ++i;
     }
     botoes_.value(QStringLiteral("BtAtivo"))->hide();
@@ -436,6 +453,16 @@ void TEstoqueSaida::montaTela() {
     recibo->setRowStretch(3, 1);
     financeiro->addWidget(PnRecibo);
     raiz->addLayout(financeiro, 1);
+    // The status line: its first panel tells what the document is doing.
+    PainelStatus = new QLabel(this);
+    PainelStatus->setObjectName(QStringLiteral("PainelStatus"));
+    PainelStatus->setFrameShape(QFrame::Panel);
+    PainelStatus->setFrameShadow(QFrame::Sunken);
+    PainelStatus->setMinimumWidth(160);
+    auto* status = new QHBoxLayout;
+    status->addWidget(PainelStatus);
+    status->addStretch();
+    raiz->addLayout(status);
     montaPainelFrete();
     montaPainelFiltro();
     montaPainelImpressao();
@@ -735,6 +762,10 @@ void TEstoqueSaida::MontaMovimento(const QString& colunaOrdem) {
     figurasNota_.clear();
     AbreSql(Dados->Venda, FormProceda->ZelvarRede, sql);
     formataGrade(DbgVenda, layout_.cabecalho, layout_.ordemCabecalho);
+    // A customer's return says who emitted its invoice: this company or a third party.
+    DbgVenda->setListaColuna(QStringLiteral("tipoemissaonota"),
+                             CbTipo->currentText() == u"Devolução do Cliente" ? QStringList{QStringLiteral("P"), QStringLiteral("T")}
+                                                                             : QStringList());
     DbgVenda->selecionaColuna(layout_.cabecalho.value(QStringLiteral("empresa")).visivel ? QStringLiteral("empresa")
                                                                                          : QStringLiteral("cliente"));
     excluirLembrado_ = botoes_.value(QStringLiteral("BtExcluir"))->isEnabled();
@@ -926,8 +957,23 @@ void TEstoqueSaida::montaPainelFrete() {
     ValorFrete->setAlignment(Qt::AlignRight);
     PrincipalFrete = lista(u"PrincipalFrete", u"Centro de Custo Principal");
     SecundarioFrete = lista(u"SecundarioFrete", u"Centro de Custo Secundário");
-    VencimentoFrete = linha(u"VencimentoFrete", u"Vencimento");
-    PagamentoFrete = linha(u"PagamentoFrete", u"Pagamento");
+    // The two dates take the calendar from the picture beside them.
+    auto data = [&](const char16_t* nome, const char16_t* rotulo, const char16_t* imagem) {
+        auto* e = new QLineEdit(PnFrete);
+        e->setObjectName(QString::fromUtf16(nome));
+        auto* calendario = new QLabel(PnFrete);
+        calendario->setObjectName(QString::fromUtf16(imagem));
+        calendario->setPixmap(PixmapTextoBotao(QStringLiteral("Calendário"), QColor(0x2F, 0x4F, 0x7F), QSize(70, 22)));
+        calendario->setToolTip(QStringLiteral("Calendário"));
+        RotuloAbreCalendario(calendario, e, true);
+        auto* juntos = new QHBoxLayout;
+        juntos->addWidget(e);
+        juntos->addWidget(calendario);
+        campos->addRow(QString::fromUtf16(rotulo), juntos);
+        return e;
+    };
+    VencimentoFrete = data(u"VencimentoFrete", u"Vencimento", u"Image8");
+    PagamentoFrete = data(u"PagamentoFrete", u"Pagamento", u"Image9");
     HistoricoFrete = linha(u"HistoricoFrete", u"Histórico do Pagamento");
     caixa->addLayout(campos);
     auto* conciliacao = new QHBoxLayout;
@@ -976,13 +1022,23 @@ void TEstoqueSaida::montaPainelFiltro() {
         {u"DescricaoProduto", u"Descrição resumida"}, {u"DescricaoDetalhada", u"Descrição detalhada"},
         {u"CodigoFabrica", u"Código Fábrica Produto"}, {u"FtDataDevolucaoConsignacao", u"Data Devolução Consignação"},
         {u"SerialCompra", u"Serial da Compra"}};
+    // The date fields' labels open the calendar at their right.
+    const std::pair<const char16_t*, const char16_t*> calendarios[] = {
+        {u"InicioFiltro", u"Lab01"}, {u"FimFiltro", u"Lab02"}, {u"FtRetornoInicio", u"LbRet01"}, {u"FtRetornoFim", u"LbRet02"}};
     int i = 0;
     for (const auto& [nome, rotulo] : campos) {
         auto* e = new QLineEdit(PnFiltro);
         e->setObjectName(QString::fromUtf16(nome));
         e->installEventFilter(this);
         camposFiltro.insert(e->objectName(), e);
-        grade->addWidget(new QLabel(QString::fromUtf16(rotulo), PnFiltro), i / 2, (i % 2) * 2);
+        auto* l = new QLabel(QString::fromUtf16(rotulo), PnFiltro);
+        for (const auto& [campo, nomeRotulo] : calendarios)
+            if (e->objectName() == QString::fromUtf16(campo)) {
+                l->setObjectName(QString::fromUtf16(nomeRotulo));
+                l->setToolTip(QStringLiteral("Calendário"));
+                RotuloAbreCalendario(l, e, true);
+            }
+        grade->addWidget(l, i / 2, (i % 2) * 2);
         grade->addWidget(e, i / 2, (i % 2) * 2 + 1);
         ++i;
     }
@@ -1016,9 +1072,13 @@ void TEstoqueSaida::montaPainelFiltro() {
     siga->setObjectName(QStringLiteral("FiltroSiga"));
     auto* cancela = new QPushButton(QStringLiteral("Cancela filtro ( ALT + A )"), PnFiltro);
     cancela->setObjectName(QStringLiteral("CancelaFiltro"));
+    auto* limpa = new QPushButton(QStringLiteral("Limpar campos do filtro ( ALT + L )"), PnFiltro);
+    limpa->setObjectName(QStringLiteral("LimpaCampos"));
+    ordem->addWidget(limpa);
     ordem->addWidget(siga);
     ordem->addWidget(cancela);
     caixa->addLayout(ordem);
+    connect(limpa, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { LimpaCamposClick(); }); });
     connect(siga, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { FiltroSigaClick(true); }); });
     connect(cancela, &QPushButton::clicked, this, [this] { ExecutaSemAborto([this] { CancelaFiltroClick(true); }); });
     PnFiltro->hide();
@@ -1099,6 +1159,15 @@ void TEstoqueSaida::FiltroSigaClick(bool doBotao) {
     botoes_.value(QStringLiteral("FiltroOn"))->setEnabled(filtrado);
     MontaMovimento(CbOrdem->currentText() == u"Recno" ? QStringLiteral("Recno") : MontaOrdem());
 }
+
+void TEstoqueSaida::LimpaCamposClick() {
+    for (QLineEdit* e : std::as_const(camposFiltro))
+        if (!e->isReadOnly()) e->clear();
+}
+
+void TEstoqueSaida::CalcularClick() { AbreEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), {}, false); }
+
+void TEstoqueSaida::DefineImpressoraClick() { EscolheImpressora(this); }
 
 void TEstoqueSaida::BtFornecedorClick() {
     CursorEspera cursor;
@@ -1224,6 +1293,10 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
             ExecutaSemAborto([&] { k->key() == Qt::Key_S ? FiltroSigaClick(true) : CancelaFiltroClick(true); });
             return true;
         }
+        if (k->modifiers() == Qt::AltModifier && k->key() == Qt::Key_L) {
+            ExecutaSemAborto([this] { LimpaCamposClick(); });
+            return true;
+        }
     }
     if (evento->type() == QEvent::KeyPress &&
         (objeto == DbgVenda || objeto == DbgVendaDetalhe || objeto == DbgRecPag || objeto == DescontoTotal)) {
@@ -1240,6 +1313,13 @@ bool TEstoqueSaida::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == DbgVenda) ExecutaSemAborto([this] { DbgVendaEnter(); });
         if (objeto == DbgVendaDetalhe) ExecutaSemAborto([this] { DbgVendaDetalheEnter(); });
+    }
+    // The grid's own cell editor and the register's button itself are no exit
+    // (the click on the button takes the focus before it runs).
+    if (evento->type() == QEvent::FocusOut && objeto == DbgVendaDetalhe) {
+        QWidget* para = QApplication::focusWidget();
+        if (!para || (para != botoes_.value(QStringLiteral("BtMenuEstoque")) && !DbgVendaDetalhe->isAncestorOf(para)))
+            DbgVendaDetalheExit();
     }
     if (objeto == DescontoPercentual && evento->type() == QEvent::FocusOut)
         ExecutaSemAborto([this] { DescontoPercentualExit(); });
@@ -1757,7 +1837,11 @@ void TEstoqueSaida::DbgVendaEnter() {
     if (linhas->estado() == EstadoConsulta::Edicao || linhas->estado() == EstadoConsulta::Insercao) linhas->cancela();
 }
 
+void TEstoqueSaida::DbgVendaDetalheExit() { botoes_.value(QStringLiteral("BtMenuEstoque"))->setProperty("tag", 0); }
+
 void TEstoqueSaida::DbgVendaDetalheEnter() {
+    // From the item grid the product register opens on the current line's product.
+    botoes_.value(QStringLiteral("BtMenuEstoque"))->setProperty("tag", 1);
     MontaPicktListDetalhe();
     modoExclusao_ = 2;
     tipo().GradeItensAtiva = true;
@@ -1791,7 +1875,10 @@ void TEstoqueSaida::IncluirClick() {
     // The new movement shows on top.
     tipo().ColunaOrdem = std::max(0, int(DbgVenda->colunas().indexOf(QStringLiteral("recno"))));
     lista_.direcao = QStringLiteral("desc");
-    Dados->Venda.anexa();
+    {
+        LiberaInclusao liberada(*Dados);
+        Dados->Venda.anexa();
+    }
     DbgVenda->setFocus();
 }
 

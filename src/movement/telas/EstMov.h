@@ -151,6 +151,12 @@ public:
     void AtualizaMargens();
     void DbgVendaEnter();
     void DbgVendaDetalheEnter();
+    // Leaving the item grid: the product register no longer opens on the line's product.
+    void DbgVendaDetalheExit();
+    // The calculator, beside the screen (not modal).
+    void CalcularClick();
+    // The printer the movement's layouts print on.
+    void DefineImpressoraClick();
     void DescontoPercentualExit();
     void DescontoTotalExit();
 
@@ -166,6 +172,9 @@ public:
     // The list's filter panel.
     void FiltroOffClick();
     void FiltroSigaClick(bool doBotao = true);
+    // "Limpar campos do filtro ( ALT + L )": the fields the user filled are
+    // emptied; a field the rights lock keeps its value.
+    void LimpaCamposClick();
     void CancelaFiltroClick(bool comLista = true);
     QFrame* PnFiltro = nullptr;
     QHash<QString, QLineEdit*> camposFiltro;
@@ -197,6 +206,8 @@ public:
     QComboBox *ContaFrete = nullptr, *FormaFrete = nullptr, *PrincipalFrete = nullptr, *SecundarioFrete = nullptr;
     QRadioButton* ConciliadoFrete = nullptr;
     QHash<QString, QLabel*> rotulos;
+    // The first panel of the status line ("Inclusão" while a document or line is new).
+    QLabel* PainelStatus = nullptr;
     TImageGen* botao(const QString& nome) const { return botoes_.value(nome); }
     const LayoutTela& layout() const { return layout_; }
     const EstadoTipoTela& estadoTipo() const { return estado_; }

@@ -10,6 +10,7 @@
 #include "schema/EsquemaUsuarios.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/Calendario.h"
 #include "core/Servicos.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/telas/DialogosMovimento.h"
@@ -30,7 +31,10 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QStyleOptionViewItem>
 
@@ -948,6 +952,106 @@ TEST_F(EstMovTeste, TheLineRulesReachTheItemGridThroughTheirHooks) {
     PesquisaF3Gancho = nullptr;
     EXPECT_EQ(titulos, QStringList{QStringLiteral("Relação de Itens Consignados na Venda [VC-00000001/24]")});
     if (d.DetalheAtivo->estado() != EstadoConsulta::Navegacao) d.DetalheAtivo->cancela();
+}
+
+// The filter panel's clear key and its calendar labels, the calculator beside
+// the screen, and the product register's pre-filter while the item grid is in use.
+TEST_F(EstMovTeste, TheFilterClearKeyTheCalendarsAndTheSmallCommands) {
+    venda(QStringLiteral("VN-00000001/24"), QStringLiteral("1"), 10);
+    abre();
+    QKeyEvent altF(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
+    QApplication::sendEvent(tela->DbgVenda, &altF);
+    ASSERT_TRUE(tela->PnFiltro->isVisible());
+    const auto campo = [this](const char* n) { return tela->camposFiltro.value(QLatin1String(n)); };
+    QLineEdit* inicio = campo("InicioFiltro");
+    ASSERT_TRUE(inicio->isReadOnly()) << "without the right to past sales";
+    const QString hoje = inicio->text();
+
+    // A date label opens the calendar for its field; the locked start date takes none.
+    int abertos = 0;
+    const auto clica = [&](QLabel* rotulo) {
+        QTimer::singleShot(0, [&abertos] {
+            if (auto* j = qobject_cast<TCalendario*>(QApplication::activeModalWidget())) {
+                ++abertos;
+                j->EscolheMes(3);
+                j->Confirma();
+            }
+        });
+        QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), rotulo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(rotulo, &solta);
+        QApplication::processEvents();
+    };
+    clica(tela->PnFiltro->findChild<QLabel*>(QStringLiteral("Lab01")));
+    EXPECT_EQ(abertos, 0);
+    EXPECT_EQ(inicio->text(), hoje);
+    for (const char* rotulo : {"Lab02", "LbRet01", "LbRet02"}) clica(tela->PnFiltro->findChild<QLabel*>(QLatin1String(rotulo)));
+    EXPECT_EQ(abertos, 3);
+    for (const char* n : {"FimFiltro", "FtRetornoInicio", "FtRetornoFim"})
+        EXPECT_EQ(QDate::fromString(campo(n)->text(), QStringLiteral("dd/MM/yyyy")).month(), 3) << n;
+    clica(tela->PnFrete->findChild<QLabel*>(QStringLiteral("Image9")));
+    EXPECT_EQ(abertos, 4);
+    if (!PastaCapturas().isEmpty()) {
+        tela->resize(1366, 768);
+        tela->PnFiltro->hide();
+        tela->PnFrete->adjustSize();
+        tela->PnFrete->show();
+        tela->PnFrete->raise();
+        SalvaCaptura(tela, QStringLiteral("movimento-frete-calendario"));
+        tela->PnFrete->hide();
+        tela->PnFiltro->show();
+    }
+    EXPECT_EQ(QDate::fromString(tela->PagamentoFrete->text(), QStringLiteral("dd/MM/yyyy")).month(), 3);
+
+    // Alt+L empties what the user typed; the locked start date stays.
+    for (const char* n : {"DocumentoFiltro", "CliForFiltro", "FtExtra2", "SerialCompra", "OperadorFiltro"})
+        campo(n)->setText(QStringLiteral("X"));
+    QKeyEvent altL(QEvent::KeyPress, Qt::Key_L, Qt::AltModifier);
+    QApplication::sendEvent(campo("CliForFiltro"), &altL);
+    for (auto it = tela->camposFiltro.cbegin(); it != tela->camposFiltro.cend(); ++it)
+        EXPECT_EQ(it.value()->text(), it.key() == u"InicioFiltro" ? hoje : QString()) << it.key().toStdString();
+    ASSERT_TRUE(tela->PnFiltro->isVisible());
+    proceda().ListaDireitos << QStringLiteral("vendaretroativo");
+    tela->DefineNota();
+    inicio->setText(QStringLiteral("01/01/2020"));
+    QPushButton* limpa = tela->PnFiltro->findChild<QPushButton*>(QStringLiteral("LimpaCampos"));
+    ASSERT_NE(limpa, nullptr);
+    EXPECT_EQ(limpa->text(), QStringLiteral("Limpar campos do filtro ( ALT + L )"));
+    limpa->click();
+    EXPECT_TRUE(inicio->text().isEmpty());
+
+    // The calculator opens without blocking the screen.
+    QList<bool> modais;
+    RegistraFormulario(QStringLiteral("TCalculadora"), [] { return new QWidget; });
+    RegistraEntrada(QStringLiteral("TCalculadora"), QStringLiteral("Show"), [&modais](QWidget* f, const PedidoEntrada& p) {
+        modais << p.modal;
+        delete f;
+    });
+    bt("BtCalcular")->click();
+    EXPECT_EQ(modais, QList<bool>{false});
+    EXPECT_EQ(bt("BtDefineImpressora")->toolTip(), QStringLiteral("Escolher Impressora"));
+
+    // The register follows the current line only while the item grid is in use.
+    TImageGen* estoque = bt("BtMenuEstoque");
+    entra(tela->DbgVendaDetalhe);
+    EXPECT_EQ(estoque->property("tag").toInt(), 1);
+    QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tela->DbgVendaDetalhe, &sai);
+    EXPECT_EQ(estoque->property("tag").toInt(), 0);
+
+    // A header comes from "Incluir" only: an append past the last row is dropped.
+    Consulta& v = tela->dados().Venda;
+    ASSERT_EQ(v.totalRegistros(), 1);
+    try {
+        v.anexa();
+    } catch (const AbortoSilencioso&) {
+    }
+    EXPECT_EQ(v.estado(), EstadoConsulta::Navegacao);
+    entra(tela->DbgVenda);
+    tela->IncluirClick();
+    EXPECT_EQ(v.estado(), EstadoConsulta::Insercao);
+    EXPECT_EQ(tela->PainelStatus->text(), QStringLiteral("Inclusão"));
+    v.cancela();
 }
 
 TEST_F(EstMovTeste, TheStockMenusButtonOpensTheScreenAndRaisesIt) {
