@@ -13,6 +13,7 @@ inline QString MarcadorSchemasNfe() { return QStringLiteral("Averb_v1.00.xsd"); 
 // The CT-e 4.00 and MDF-e 3.00 schema packages, installed beside it.
 inline QString PastaSchemasCte() { return QStringLiteral("Schemas/cte-4.00"); }
 inline QString PastaSchemasMdfe() { return QStringLiteral("Schemas/mdfe-3.00"); }
+inline QString PastaSchemasNfse() { return QStringLiteral("Schemas/nfse-nacional-1.00"); }
 // Authorised CT-e files (the MDF-e ones go to PastaNfe(), under their key).
 inline QString PastaCte() { return QStringLiteral("cte"); }
 inline QString PastaNfe() { return QStringLiteral("nfe"); }

@@ -14,7 +14,9 @@
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
+#include "core/PastasFiscais.h"
 #include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/ServicoNfseNacional.h"
 #include "platform/sys/ArquivoIni.h"
 #include "platform/sys/Caminhos.h"
 
@@ -322,16 +324,17 @@ bool GravarDadosComponenteNfse(const QString& cnpj, const QString& inscricaoMuni
     const QString s = QStringLiteral("NFSE");
     ini.escreve(s, QStringLiteral("CNPJ"), Digitos(cnpj));
     ini.escreve(s, QStringLiteral("InscricaoMunicipal"), inscricaoMunicipal);
-    ini.escreve(s, QStringLiteral("ArquivoLocais"), JuntaCaminho(arquivos, QStringLiteral("nfseLocais.ini")));
-    ini.escreve(s, QStringLiteral("ArquivoServidoresHom"), JuntaCaminho(arquivos, QStringLiteral("nfseServidoresHom.ini")));
-    ini.escreve(s, QStringLiteral("ArquivoServidoresProd"), JuntaCaminho(arquivos, QStringLiteral("nfseServidoresProd.ini")));
+    // One national service for every city: no city list, no server lists.
+    // The DPS is checked against the national schemas the program ships.
+    for (const char* velha : {"ArquivoLocais", "ArquivoServidoresHom", "ArquivoServidoresProd"})
+        ini.removeChave(s, QString::fromLatin1(velha));
     ini.escreve(s, QStringLiteral("TipoCertificado"), QStringLiteral("File"));
-    ini.escreve(s, QStringLiteral("DiretorioEsquemas"), JuntaCaminho(arquivos, QStringLiteral("Esquemas/")));
+    ini.escreve(s, QStringLiteral("DiretorioEsquemas"), JuntaCaminho(PastaPrograma(), PastaSchemasNfse()) + u'/');
     ini.escreve(s, QStringLiteral("DiretorioTemplates"), JuntaCaminho(arquivos, QStringLiteral("Templates/")));
     ini.escreve(s, QStringLiteral("DiretorioLog"), QStringLiteral("Log/"));
     ini.escreve(s, QStringLiteral("DiretorioXmlImpressao"), QStringLiteral("XmlImpressao/"));
     ini.escreve(s, QStringLiteral("Repositorio"), QStringLiteral("CURRENT_USER_STORE"));
-    ini.escreve(s, QStringLiteral("ValidarEsquema"), QStringLiteral("0"));
+    ini.escreve(s, QStringLiteral("ValidarEsquema"), QStringLiteral("1"));
     ini.escreve(s, QStringLiteral("MappingFileName"), QStringLiteral("Mapping.txt"));
     ini.escreve(s, QStringLiteral("DiretorioLogErro"), QStringLiteral("DiretorioLogErro/"));
     ini.escreve(s, QStringLiteral("Ambiente"), QString::number(ambiente + 1));
@@ -339,18 +342,21 @@ bool GravarDadosComponenteNfse(const QString& cnpj, const QString& inscricaoMuni
     return ini.grava();
 }
 
+QString UrlNfseNacional(int tpAmb) {
+    const QString arquivo = JuntaCaminho(PastaPrograma(), QStringLiteral("nfseConfig.ini"));
+    if (QFile::exists(arquivo)) {
+        const QString dado = ArquivoIni(arquivo)
+                                 .le(QStringLiteral("NFSE"), tpAmb == 1 ? QStringLiteral("UrlProducao")
+                                                                        : QStringLiteral("UrlHomologacao"))
+                                 .trimmed();
+        if (!dado.isEmpty()) return dado;
+    }
+    return nfsenac::UrlPadraoNfseNacional(tpAmb);
+}
+
 QString DefinirCidadeNfse(const QString& cidade, const QString& uf, const QString& atual) {
-    const QString arquivo = JuntaCaminho(PastaArquivosNfse(), QStringLiteral("nfseLocais.ini"));
-    if (!QFile::exists(arquivo)) return atual;
-    const QStringList chaves = ArquivoIni(arquivo).chaves(QStringLiteral("LOCAIS"));
-    auto procura = [&](const QString& nome) -> QString {
-        for (const QString& k : chaves)
-            if (k.compare(nome, Qt::CaseInsensitive) == 0) return k;
-        return {};
-    };
-    QString achada = procura(cidade);
-    if (achada.isEmpty()) achada = procura(RemoveAcentos(Maiusculo(QString(cidade).remove(u' ') + uf)));
-    return achada.isEmpty() ? atual : achada;
+    if (cidade.trimmed().isEmpty()) return atual;
+    return RemoveAcentos(Maiusculo(QString(cidade).remove(u' ') + uf));
 }
 
 namespace {
@@ -480,18 +486,6 @@ bool DadosTx2DoMovimento(const CamposNfse& f, const ConfiguracaoNfse& c, DadosTx
 
 // ---- answers ------------------------------------------------------------------------------------------------
 
-bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QString& protocolo) {
-    const QDateTime agora = DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime();
-    // The protocol is text: its leading zeros are part of it.  A batch sent
-    // again gets a new protocol, and the consult of a later opening asks by
-    // the stored one: it is always stored; the first emission date stays.
-    return ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(protocolo) +
-                      QStringLiteral(",emissao=if(emissao is null or emissao='',") +
-                      Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(",emissao)") +
-                      QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) + QStringLiteral(" where recno=") +
-                      Aspas(recno));
-}
-
 bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,
                      const QString& numeroNfse) {
     Transacao t(Rede());
@@ -521,13 +515,48 @@ bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString&
     return true;
 }
 
-QStringList LinhasResultadoEnvioNfse(const nfse::ResultadoNfse& r) {
-    QStringList l;
-    if (r.status == 0) l << QStringLiteral("Status: SUCESSO");
-    else if (r.status == 1) l << QStringLiteral("Status: EM PROCESSAMENTO");
-    else if (r.status == 2) l << QStringLiteral("Status: ERRO");
-    l << QStringLiteral("Motivo: ") + r.motivo << QStringLiteral("Protocolo: ") + r.protocolo;
-    return l;
+bool GravaNotaNacionalNfse(const QString& tabela, const QString& recno, const QString& empresa,
+                           const QString& movimento, const QString& chave, const QString& numeroNfse) {
+    const QDateTime agora = DataHoraHoje.isValid() ? DataHoraHoje : QDateTime::currentDateTime();
+    QString falha;
+    {
+        Transacao t(Rede());
+        if (!t.iniciada()) {
+            falha = Rede().erro().mensagem;
+        } else {
+            VigiaFalhasSql vigia;
+            ExecutaSql(QStringLiteral("update ") + tabela + QStringLiteral(" set protocolo=") + Aspas(chave) +
+                           QStringLiteral(",emissao=if(emissao is null or emissao='',") +
+                           Aspas(agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(",emissao)") +
+                           QStringLiteral(",tiponota=") + Aspas(QStringLiteral("E")) + QStringLiteral(",nf=") +
+                           Aspas(numeroNfse) + QStringLiteral(" where recno=") + Aspas(recno),
+                       &Rede(), false);
+            ExecutaSql(QStringLiteral("update recpag set nf=") + Aspas(numeroNfse) + QStringLiteral(" where empresa=") +
+                           Aspas(empresa) + QStringLiteral(" and documentoauxiliar=") + Aspas(movimento) +
+                           QStringLiteral(" and documentoauxiliar is not null and documentoauxiliar<>") +
+                           Aspas(QString()),
+                       &Rede(), false);
+            if (vigia.falhas() > 0) {
+                falha = vigia.erro();
+                t.desfaz();
+            } else if (!t.confirma()) {
+                falha = Rede().erro().mensagem;
+            }
+        }
+    }
+    if (falha.isEmpty()) return true;
+    // After the rollback: the log row and the message survive it.
+    RegistraLog(QStringLiteral("NFSE-ERRO"), QStringLiteral("NFS-e %1 (chave %2) autorizada e não gravada no movimento %3: %4")
+                                                 .arg(numeroNfse, chave, movimento, falha));
+    Mensagem(QStringLiteral("A NFS-e %1 foi autorizada, mas não foi gravada no movimento: ").arg(numeroNfse) + falha +
+                 QStringLiteral("\r\nChave de acesso: ") + chave,
+             QStringLiteral("Atenção"), QStringLiteral("OK"));
+    return false;
+}
+
+bool ChaveNacionalNfse(const QString& protocolo) {
+    static const QRegularExpression re(QStringLiteral("^\\d{50}$"));
+    return re.match(protocolo.trimmed()).hasMatch();
 }
 
 QStringList LinhasResultadoNotasNfse(const nfse::ResultadoNfse& r) {

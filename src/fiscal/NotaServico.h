@@ -75,10 +75,13 @@ QString PastaArquivosNfse();
 // Writes section NFSE of nfseConfig.ini key by key; false (nothing written)
 // when the Arquivos folder is missing.
 bool GravarDadosComponenteNfse(const QString& cnpj, const QString& inscricaoMunicipal, int ambiente, int impressao);
-// The city key of the list: the city as listed, else the city without
-// blanks followed by the state, upper case and without accents; `atual`
-// when neither is listed (or there is no list).
+// The city key: the city without blanks followed by the state, upper case
+// and without accents; `atual` when there is no city.
 QString DefinirCidadeNfse(const QString& cidade, const QString& uf, const QString& atual);
+// The national API of the environment (1 production, 2 "produção
+// restrita"): the address in section NFSE of nfseConfig.ini ("UrlProducao",
+// "UrlHomologacao") when there is one, else the one the program ships.
+QString UrlNfseNacional(int tpAmb);
 
 // The A1 certificates the fiscal settings name (their common names), and the
 // one of that name loaded with its password.
@@ -97,18 +100,23 @@ bool DadosTx2DoMovimento(const CamposNfse& campos, const ConfiguracaoNfse& c, Da
 
 // ---- answers written back ------------------------------------------------------------------
 
-// The asynchronous send's protocol: protocolo, emissao (only when empty) and
-// tiponota "E" of the movement's row.
-// False (the failure already shown) when the row did not take it.
-[[nodiscard]] bool GravaProtocoloNfse(const QString& tabela, const QString& recno, const QString& protocolo);
 // The note's number on the movement and on every receivable of the company
 // whose documentoauxiliar is the movement number, in one transaction.  False
 // when the unit failed: rolled back, and the reason shown after the rollback.
 [[nodiscard]] bool GravaNumeroNfse(const QString& tabela, const QString& recno, const QString& empresa, const QString& movimento,
                      const QString& numeroNfse);
 
+// The note the national API authorised: its access key in protocolo, its
+// number in nf, emissao (only when empty) and tiponota "E" of the movement's
+// row, and the number on every receivable of the company whose
+// documentoauxiliar is the movement number, in one transaction.  False when
+// the unit failed: rolled back, logged and told after the rollback.
+[[nodiscard]] bool GravaNotaNacionalNfse(const QString& tabela, const QString& recno, const QString& empresa,
+                                         const QString& movimento, const QString& chave, const QString& numeroNfse);
+// A 50-digit national access key (a protocol of the municipal layouts is none).
+bool ChaveNacionalNfse(const QString& protocolo);
+
 // The result list of the page "Respostas".
-QStringList LinhasResultadoEnvioNfse(const nfse::ResultadoNfse& r);
 QStringList LinhasResultadoNotasNfse(const nfse::ResultadoNfse& r);
 
 // ---- e-mail --------------------------------------------------------------------------------

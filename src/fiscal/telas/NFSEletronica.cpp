@@ -12,7 +12,12 @@
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/db/Conexao.h"
+#include "core/PastasFiscais.h"
+#include "core/RegistroLog.h"
+#include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/ConversorNfse.h"
+#include "platform/fiscaldoc/ValidadorXsd.h"
 #include "platform/net/EmailSmtp.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/Apresentador.h"
@@ -174,6 +179,9 @@ void TNFSEletronica::montaTela() {
     btnConsultar = novoBotao(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"),
                              QStringLiteral("Consultar Nota Fiscal"), QStringLiteral("NfeConsulta"),
                              &TNFSEletronica::btnConsultarClick);
+    btnCancelar = novoBotao(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
+                            QStringLiteral("Cancelar a NFS-e autorizada"), QStringLiteral("NfeCancelar"),
+                            &TNFSEletronica::btnCancelarClick);
     btnCriarEnviar = novoBotao(QStringLiteral("btnCriarEnviar"), QStringLiteral("Enviar"),
                                QStringLiteral("Gerar e Enviar Lote RPS"), QStringLiteral("peqnfes"),
                                &TNFSEletronica::btnCriarEnviarClick);
@@ -181,7 +189,8 @@ void TNFSEletronica::montaTela() {
                         QStringLiteral("NfeEnviarEmail"), &TNFSEletronica::ImEmailClick);
     BtnSaida = novoBotao(QStringLiteral("BtnSaida"), QStringLiteral("Saída"), QStringLiteral("Saída"),
                          QStringLiteral("PeqSair"), &TNFSEletronica::BtnSaidaClick);
-    for (TImageGen* b : {btnGerarPrevia, btConvetPdf, btnImprimir, btnConsultar, btnCriarEnviar, ImEmail, BtnSaida})
+    for (TImageGen* b :
+         {btnGerarPrevia, btConvetPdf, btnImprimir, btnConsultar, btnCancelar, btnCriarEnviar, ImEmail, BtnSaida})
         barra->addWidget(b);
     raiz->addWidget(titulo);
 
@@ -328,6 +337,17 @@ void TNFSEletronica::montaTela() {
     gbImpressao->setEnabled(false);
     rgTipoAmb->button(1)->setChecked(true);
     rgTipoEnvio->button(1)->setChecked(true);
+    // One national service for every city: the environment chooses its
+    // address ("Homologação" is the national "produção restrita").
+    LbApiNacional = new QLabel(config);
+    LbApiNacional->setObjectName(QStringLiteral("LbApiNacional"));
+    LbApiNacional->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    gc->addWidget(LbApiNacional, 7, 0, 1, 3);
+    connect(rgTipoAmb, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+        if (marcado) LbApiNacional->setText(QStringLiteral("API nacional da NFS-e: ") + urlNacional());
+    });
+    rgTipoEnvio->button(0)->setToolTip(QStringLiteral("A API nacional responde cada DPS na hora, nos dois modos."));
+    rgTipoEnvio->button(1)->setToolTip(rgTipoEnvio->button(0)->toolTip());
     rgImpressao->button(0)->setChecked(true);
 
     auto* logo = new QGroupBox(QStringLiteral("Logo Emitente"), config);
@@ -359,8 +379,8 @@ void TNFSEletronica::montaTela() {
     rodapeConfig->addStretch();
     rodapeConfig->addWidget(btnCertificado);
     rodapeConfig->addWidget(btnSalvarConfig);
-    gc->addLayout(rodapeConfig, 7, 0, 1, 4);
-    gc->setRowStretch(8, 1);
+    gc->addLayout(rodapeConfig, 8, 0, 1, 4);
+    gc->setRowStretch(9, 1);
     Page->addTab(config, QStringLiteral("Configuração"));
 
     // ---- Respostas -------------------------------------------------------------------------
@@ -543,6 +563,7 @@ void TNFSEletronica::DefinirCidade() {
 void TNFSEletronica::AplicarConfiguracaoComponente() {
     QDir().mkpath(JuntaCaminho(pastaPrograma(), QStringLiteral("Bin/LogErro/")));
     LbCidade->setText(CidadeEscolhida.isEmpty() ? QString() : QStringLiteral("Cidade: ") + CidadeEscolhida);
+    LbApiNacional->setText(QStringLiteral("API nacional da NFS-e: ") + urlNacional());
 }
 
 void TNFSEletronica::GuardarArquivoResposta(const QString& aNome, const QString&, const QString& aFileName) {
@@ -672,11 +693,13 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
             throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(arquivoTx2).toStdString());
         t.write(TextoTx2Nfse(LinhasTx2Nfse(dados)));
     }
-    const nfse::LayoutNfse* layout =
-        nfse::LayoutDaCidade(JuntaCaminho(PastaArquivosNfse(), QStringLiteral("nfseLocais.ini")), CidadeEscolhida);
-    const QString extras = rgTipoEnvio->checkedId() == 0 ? QStringLiteral("EnvioSincrono=true") : QString();
-    const nfse::ResultadoNfseXml r =
-        nfse::ConverteArquivoTx2(arquivoTx2, extras, layout ? *layout : nfse::LayoutPadraoNfse());
+    // The converter turns the TX2 into the national service declaration;
+    // the send mode makes no difference there (the national API answers
+    // every DPS at once).
+    nfse::ParametrosDps parametros;
+    parametros.tpAmb = producao() ? 1 : 2;
+    parametros.verAplic = QStringLiteral("Zelvar ") + VersaoPrograma;
+    const nfse::ResultadoDps r = nfse::ConverteArquivoTx2Dps(arquivoTx2, parametros);
     Page->setCurrentIndex(2);
     pcMensagens->setCurrentIndex(0);
     if (!r.ok) {
@@ -692,13 +715,23 @@ bool TNFSEletronica::GerarTx2(const QString& modo) {
             salvaXml();
             throw std::runtime_error(erro.toStdString());
         }
-        const nfse::ResultadoNfseXml a = nfse::AssinaLoteNfse(r.xml, certificado);
+        const ResultadoAssinatura a = AssinaXml(r.xml, certificado, nfsenac::IdDps(r.dps));
         if (!a.ok) {
             salvaXml();
             throw std::runtime_error(a.erro.toStdString());
         }
         MostrarXml(QString::fromUtf8(a.xml));
         Page->setCurrentIndex(2);
+        // What the schema refuses the authority refuses too: it is not sent.
+        const QString xsd = JuntaCaminho(pastaPrograma(), PastaSchemasNfse(), QStringLiteral("DPS_v1.00.xsd"));
+        const ResultadoValidacao v = QFile::exists(xsd) ? ValidaXml(a.xml, xsd)
+                                                        : ResultadoValidacao{false, {QStringLiteral("esquema %1 não instalado").arg(xsd)}};
+        if (!v.valido) {
+            salvaXml();
+            formataFalha(QStringLiteral("DPS recusada pelo esquema DPS_v1.00.xsd:\n") + v.erros.join(u'\n'));
+            throw std::runtime_error(
+                (QStringLiteral("A DPS não confere com o esquema nacional da NFS-e: ") + v.erros.value(0)).toStdString());
+        }
     }
     salvaXml();
     return true;
@@ -727,43 +760,60 @@ void TNFSEletronica::formataFalha(const QString& texto) {
 
 bool TNFSEletronica::producao() const { return rgTipoAmb->checkedId() == 0; }
 
-nfse::ServicoNfse TNFSEletronica::servico() const {
-    nfse::ConfiguracaoServicoNfse c;
-    const QString lista = JuntaCaminho(PastaArquivosNfse(), producao() ? QStringLiteral("nfseServidoresProd.ini")
-                                                                      : QStringLiteral("nfseServidoresHom.ini"));
-    c.url = nfse::EnderecoServidorNfse(lista, CidadeEscolhida);
+QString TNFSEletronica::urlNacional() const { return UrlNfseNacional(producao() ? 1 : 2); }
+
+nfsenac::ClienteNfseNacional TNFSEletronica::cliente() const {
+    ConfiguracaoConexao conexao;
     CertificadoA1 certificado;
-    if (CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado)) {
-        c.conexao.certificadoPem = certificado.certificadoPem();
-        c.conexao.chavePem = certificado.chavePem();
+    QString erro;
+    if (!CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado, &erro))
+        throw std::runtime_error(erro.toStdString());
+    conexao.certificadoPem = certificado.certificadoPem();
+    conexao.chavePem = certificado.chavePem();
+    // The CA bundle of the fiscal settings checks the national API too.
+    conexao.arquivoCa = fiscal::LerConfiguracao(TelaFiscal::Nfe, edit(QStringLiteral("EdtEmpresa"))->text()).arquivoCa;
+    return nfsenac::ClienteNfseNacional(urlNacional(), conexao);
+}
+
+QString TNFSEletronica::registraResposta(const QString& operacao, const QByteArray& conteudo) {
+    const QString pasta = JuntaCaminho(pastaPrograma(), QStringLiteral("Log"));
+    QDir().mkpath(pasta);
+    static int sequencia = 0;
+    const QString arquivo =
+        JuntaCaminho(pasta, QStringLiteral("%1-%2-%3-resposta.json")
+                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")))
+                                .arg(++sequencia, 4, 10, QLatin1Char('0'))
+                                .arg(operacao));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        GuardarArquivoResposta(QString(), operacao, QString());
+        return {};
     }
-    // The CA bundle of the fiscal settings checks the city's server too.
-    c.conexao.arquivoCa = fiscal::LerConfiguracao(TelaFiscal::Nfe, edit(QStringLiteral("EdtEmpresa"))->text()).arquivoCa;
-    c.cnpj = SoNumeros(edit(QStringLiteral("edtEmitCNPJ"))->text()).trimmed();
-    c.inscricaoMunicipal = edit(QStringLiteral("edtEmitInscricaoMunicipal"))->text();
-    c.pastaLog = JuntaCaminho(pastaPrograma(), QStringLiteral("Log/"));
-    auto* self = const_cast<TNFSEletronica*>(this);
-    c.aoRegistrar = [self](const QString& nome, const QString& id, const QString& arquivo) {
-        self->GuardarArquivoResposta(nome, id, arquivo);
-    };
-    const nfse::LayoutNfse* layout =
-        nfse::LayoutDaCidade(JuntaCaminho(PastaArquivosNfse(), QStringLiteral("nfseLocais.ini")), CidadeEscolhida);
-    return nfse::ServicoNfse(c, layout ? *layout : nfse::LayoutPadraoNfse());
+    f.write(conteudo);
+    f.close();
+    GuardarArquivoResposta(QStringLiteral("resposta"), operacao, arquivo);
+    return arquivo;
 }
 
 void TNFSEletronica::btnCriarEnviarClick() {
+    // A movement that has its note is not invoiced twice: the consult reads
+    // (and, after a record write that failed, stores) the note it has.
+    const QString chave = edit(QStringLiteral("EdtClienteProtocolo"))->text().trimmed();
+    if (ChaveNacionalNfse(chave)) {
+        Informa(UsuarioLogado + QStringLiteral(", este movimento já tem NFS-e autorizada (chave %1): use \"Consultar\" "
+                                               "para ver a nota ou gravá-la no movimento.")
+                                    .arg(chave));
+        return;
+    }
     if (producao() && !Pergunta(UsuarioLogado + QStringLiteral(", O componente está configurado ") +
                                 QStringLiteral("para enviar em ambiente de produção,") +
                                 QStringLiteral(" deseja continuar?")))
         return;
     std::exception_ptr falha;
     try {
-        if (GerarTx2(QStringLiteral("GERAR"))) {
-            if (rgTipoEnvio->checkedId() == 1)
-                EnviarAssincrono();
-            else
-                EnviarModoSincrono();
-        }
+        // "Síncrono" and "Assíncrono" alike: the national API answers each
+        // DPS at once.
+        if (GerarTx2(QStringLiteral("GERAR"))) EnviarModoSincrono();
     } catch (const AbortoSilencioso&) {
         throw;
     } catch (...) {
@@ -781,73 +831,33 @@ void TNFSEletronica::btnCriarEnviarClick() {
     if (falha) std::rethrow_exception(falha);
 }
 
-void TNFSEletronica::EnviarAssincrono() {
-    ArquivoResposta.clear();
-    const QString resultado = servico().Enviar(mmXML->toPlainText().toUtf8());
-    mmXML->setPlainText(resultado);
-    mmXMLFormatado->clear();
-    QFile f(ArquivoResposta);
-    if (ArquivoResposta.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Não foi possível ler a resposta do servidor.");
-    const QByteArray resposta = f.readAll();
-    mmCSV->setPlainText(nfse::CsvRespostaNfse(resposta, nfse::TipoRespostaNfse::Envio));
-    const nfse::ResultadoNfse r = nfse::LeRespostaNfse(resposta, nfse::TipoRespostaNfse::Envio);
-    mmTipado->setPlainText(LinhasResultadoEnvioNfse(r).join(u'\n'));
-    if (resultado.contains(u"-1;")) {
-        edit(QStringLiteral("EdtNumeroNF"))->clear();
-        formataFalha(QStringLiteral("Envio de RPS sem sucesso. A resposta do servidor está gravada no arquivo de log "
-                                    "localizado em: ") +
-                     resultado.mid(3));
-        return;
-    }
-    if (!r.protocolo.isEmpty()) {
-        edit(QStringLiteral("EdtClienteProtocolo"))->setText(r.protocolo);
-        // A protocol the movement did not keep cannot be consulted by a
-        // later opening: the screen says so instead of reporting success.
-        if (!GravaProtocoloNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
-                                r.protocolo)) {
-            formataFalha(QStringLiteral("Protocolo %1 recebido, mas não foi gravado no movimento: anote-o para a "
-                                        "consulta.")
-                             .arg(r.protocolo));
-            return;
-        }
-    }
-    // The number box keeps only a real NFS-e number: the protocol is shown
-    // beside, never in its place.
-    mmXMLFormatado->setStyleSheet(QStringLiteral("color: blue;"));
-    mmXMLFormatado->setPlainText(QStringLiteral("Protocolo: ") + resultado);
-}
-
 void TNFSEletronica::EnviarModoSincrono() {
     try {
         ArquivoResposta.clear();
-        const QString resposta = servico().EnviarSincrono(mmXML->toPlainText().toUtf8());
-        MostrarXml(resposta);
-        rgImpressao->button(1)->setChecked(true);
-        mmCSV->clear();
-        QFile f(ArquivoResposta);
-        if (ArquivoResposta.isEmpty() || !f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("Não foi possível ler a resposta do servidor.");
-        const QByteArray bruto = f.readAll();
-        mmCSV->setPlainText(nfse::CsvRespostaNfse(bruto, nfse::TipoRespostaNfse::Sincrono));
-        const nfse::ResultadoNfse r = nfse::LeRespostaNfse(bruto, nfse::TipoRespostaNfse::Sincrono);
+        const nfsenac::RetornoNfseNacional ret = cliente().envia(mmXML->toPlainText().toUtf8());
+        registraResposta(QStringLiteral("envio"), ret.comunicou ? ret.resposta : (ret.erro.toUtf8() + '\n' + ret.resposta));
+        const nfse::ResultadoNfse r = nfse::ResultadoNfseNacional(ret);
+        mmCSV->setPlainText(nfse::CsvResultadoNfse(r));
         mmTipado->setPlainText(LinhasResultadoNotasNfse(r).join(u'\n'));
-        if (mmXML->toPlainText().contains(u"-1;")) {
+        if (r.status == 2 || r.notas.isEmpty()) {
             formataFalha(QStringLiteral("Envio de RPS no modo Síncrono sem sucesso. A resposta do servidor está "
                                         "gravada no arquivo de log localizado em: ") +
-                         mmXML->toPlainText().mid(3));
+                         ArquivoResposta);
             return;
         }
-        // An issued note is stored as the consult stores it: its number is
-        // not lost with the window.
-        if (r.status != 1 && r.status != 2 && !r.notas.isEmpty() && !r.notas.last().numeroNfse.isEmpty()) {
-            edit(QStringLiteral("EdtNumeroNF"))->setText(r.notas.last().numeroNfse);
-            if (!GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
-                                 edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, r.notas.last().numeroNfse))
-                formataFalha(QStringLiteral("NFS-e %1 emitida, mas o número não foi gravado no movimento: use "
-                                            "\"Consultar\" para gravá-lo.")
-                                 .arg(r.notas.last().numeroNfse));
-        }
+        const nfse::NotaRespostaNfse& n = r.notas.first();
+        MostrarXml(n.xml);
+        rgImpressao->button(1)->setChecked(true);
+        // The key stays on the screen whatever the record says: the consult
+        // repairs a record that missed it, and a second send is refused.
+        edit(QStringLiteral("EdtClienteProtocolo"))->setText(n.chaveAcesso);
+        edit(QStringLiteral("EdtNumeroNF"))->setText(n.numeroNfse);
+        if (!GravaNotaNacionalNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                                   edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, n.chaveAcesso,
+                                   n.numeroNfse))
+            formataFalha(QStringLiteral("NFS-e %1 autorizada (chave %2), mas não foi gravada no movimento: use "
+                                        "\"Consultar\" para gravá-la.")
+                             .arg(n.numeroNfse, n.chaveAcesso));
     } catch (const AbortoSilencioso&) {
         throw;
     } catch (const std::exception& e) {
@@ -857,31 +867,31 @@ void TNFSEletronica::EnviarModoSincrono() {
 }
 
 void TNFSEletronica::ConsultarProtocolo() {
-    const QString protocolo = edit(QStringLiteral("EdtClienteProtocolo"))->text();
-    const QString resposta = servico().ConsultarLote(protocolo);
-    try {
-        MostrarXml(resposta);
-        rgImpressao->button(1)->setChecked(true);
-        mmCSV->clear();
-        mmCSV->setPlainText(nfse::CsvRespostaNfse(resposta.toUtf8(), nfse::TipoRespostaNfse::Consulta));
-        const nfse::ResultadoNfse r = nfse::LeRespostaNfse(resposta.toUtf8(), nfse::TipoRespostaNfse::Consulta);
-        if (r.status != 1 && r.status != 2)
-            for (const nfse::NotaRespostaNfse& n : r.notas) edit(QStringLiteral("EdtNumeroNF"))->setText(n.numeroNfse);
-        mmTipado->setPlainText(LinhasResultadoNotasNfse(r).join(u'\n'));
-    } catch (const AbortoSilencioso&) {
-        throw;
-    } catch (const std::exception& e) {
-        // An answer that could not be read stores nothing: the number box
-        // may still hold an older reading.
-        Informa(UsuarioLogado + QStringLiteral(", erro ao ler a resposta da consulta da NFS-e: ") +
-                QString::fromUtf8(e.what()));
+    const QString protocolo = edit(QStringLiteral("EdtClienteProtocolo"))->text().trimmed();
+    if (!ChaveNacionalNfse(protocolo)) {
+        // A protocol of the municipal layout of earlier versions: that note
+        // is the municipality's, the national API does not know it.
+        Informa(UsuarioLogado + QStringLiteral(", erro ao consultar NFS-e ") +
+                QStringLiteral("para o protocolo de número: ") + protocolo +
+                QStringLiteral(" (protocolo municipal: consulte a nota no portal do município)"));
         return;
     }
+    const nfsenac::RetornoNfseNacional ret = cliente().consulta(protocolo);
+    if (!ret.comunicou) throw std::runtime_error(ret.erro.toStdString());
+    registraResposta(QStringLiteral("consulta"), ret.resposta);
+    const nfse::ResultadoNfse r = nfse::ResultadoNfseNacional(ret);
+    MostrarXml(r.notas.isEmpty() ? QString::fromUtf8(ret.resposta) : r.notas.first().xml);
+    rgImpressao->button(1)->setChecked(true);
+    mmCSV->clear();
+    mmCSV->setPlainText(nfse::CsvResultadoNfse(r));
+    if (r.status != 1 && r.status != 2)
+        for (const nfse::NotaRespostaNfse& n : r.notas) edit(QStringLiteral("EdtNumeroNF"))->setText(n.numeroNfse);
+    mmTipado->setPlainText(LinhasResultadoNotasNfse(r).join(u'\n'));
     const QString nf = edit(QStringLiteral("EdtNumeroNF"))->text();
-    if (!nf.isEmpty() && nf != protocolo) {
+    if (r.status == 0 && !nf.isEmpty() && nf != protocolo) {
         Page->setCurrentIndex(2);
-        if (!GravaNumeroNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
-                             edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, nf))
+        if (!GravaNotaNacionalNfse(edit(QStringLiteral("EdtArquivo"))->text(), edit(QStringLiteral("EdtRecno"))->text(),
+                                   edit(QStringLiteral("EdtEmpresa"))->text(), NumeroMovimento, protocolo, nf))
             return;
         if (Pergunta(UsuarioLogado + QStringLiteral(", deseja visualizar a nota fiscal ") +
                      QStringLiteral("eletrônica de serviço?")))
@@ -902,6 +912,69 @@ void TNFSEletronica::btnConsultarClick() {
     ConsultarProtocolo();
 }
 
+void TNFSEletronica::btnCancelarClick() {
+    const QString chave = edit(QStringLiteral("EdtClienteProtocolo"))->text().trimmed();
+    const QString nf = edit(QStringLiteral("EdtNumeroNF"))->text();
+    if (!ChaveNacionalNfse(chave) || nf.isEmpty()) {
+        Informa(UsuarioLogado + QStringLiteral(" não existe NFS-e autorizada para este movimento. ") +
+                    QStringLiteral("impossivel cancelar !!!"),
+                QStringLiteral("Informativo"));
+        return;
+    }
+    const QString motivo = (pedeMotivoCancelamento ? pedeMotivoCancelamento()
+                                                   : QInputDialog::getText(this, QStringLiteral("Cancelamento de NFS-e"),
+                                                                           QStringLiteral("Informe o motivo do cancelamento")))
+                               .trimmed();
+    if (motivo.isEmpty()) return;
+    // The authority refuses a shorter reason.
+    if (motivo.size() < 15) {
+        Informa(UsuarioLogado + QStringLiteral(", o motivo do cancelamento deve ter pelo menos 15 caracteres."));
+        return;
+    }
+    if (!Pergunta(UsuarioLogado + QStringLiteral(", confirma o cancelamento da NFS-e %1?").arg(nf))) return;
+    nfsenac::PedidoCancelamento p;
+    p.tpAmb = producao() ? 1 : 2;
+    p.verAplic = QStringLiteral("Zelvar ") + VersaoPrograma;
+    p.dhEvento = QDateTime::currentDateTime();
+    const QString doc = SoNumeros(edit(QStringLiteral("edtEmitCNPJ"))->text()).trimmed();
+    if (doc.size() == 11) p.CPFAutor = doc;
+    else p.CNPJAutor = doc;
+    p.chNFSe = chave;
+    p.cMotivo = 9;  // "outros": the reason is the user's text
+    p.xMotivo = motivo;
+    CertificadoA1 certificado;
+    QString erro;
+    if (!CarregaCertificadoNfse(cbListaCertificados->currentText(), certificado, &erro))
+        throw std::runtime_error(erro.toStdString());
+    const ResultadoAssinatura a = AssinaXml(nfsenac::GeraXmlPedidoCancelamento(p), certificado);
+    if (!a.ok) throw std::runtime_error(a.erro.toStdString());
+    const QString xsd = JuntaCaminho(pastaPrograma(), PastaSchemasNfse(), QStringLiteral("pedRegEvento_v1.00.xsd"));
+    const ResultadoValidacao v = QFile::exists(xsd) ? ValidaXml(a.xml, xsd)
+                                                    : ResultadoValidacao{false, {QStringLiteral("esquema %1 não instalado").arg(xsd)}};
+    if (!v.valido)
+        throw std::runtime_error(
+            (QStringLiteral("O pedido de cancelamento não confere com o esquema nacional: ") + v.erros.value(0)).toStdString());
+    const nfsenac::RetornoNfseNacional ret = cliente().registraEvento(chave, a.xml);
+    registraResposta(QStringLiteral("cancelamento"), ret.comunicou ? ret.resposta : ret.erro.toUtf8());
+    Page->setCurrentIndex(2);
+    pcMensagens->setCurrentIndex(0);
+    if (!ret.aceito()) {
+        QStringList l{QStringLiteral("Status: ERRO")};
+        const QStringList erros = ret.comunicou ? ret.linhasErros() : QStringList{ret.erro};
+        for (const QString& e : erros) l << QStringLiteral("Motivo: ") + e;
+        mmTipado->setPlainText(l.join(u'\n'));
+        Informa(UsuarioLogado + QStringLiteral(", o cancelamento da NFS-e %1 não foi aceito: ").arg(nf) + erros.join(u' '));
+        return;
+    }
+    MostrarXml(QString::fromUtf8(ret.xmlEvento));
+    mmTipado->setPlainText(QStringList{QStringLiteral("Status: SUCESSO"), QStringLiteral("Motivo: NFS-e cancelada"),
+                                       QStringLiteral("Número da NFS-e: ") + nf, QStringLiteral("Chave: ") + chave}
+                               .join(u'\n'));
+    RegistraLog(QStringLiteral("NFSE"), QStringLiteral("NFS-e %1 (chave %2) cancelada: %3").arg(nf, chave, motivo));
+    Mensagem(UsuarioLogado + QStringLiteral(", NFS-e %1 cancelada.").arg(nf), QStringLiteral("Informativo"),
+             QStringLiteral("OK"));
+}
+
 // ---- print, PDF and e-mail -------------------------------------------------------------------------------
 
 std::unique_ptr<Relatorio> TNFSEletronica::impressao() const {
@@ -918,8 +991,8 @@ std::unique_ptr<Relatorio> TNFSEletronica::impressao() const {
                            : QStringLiteral("RECIBO PROVISÓRIO DE SERVIÇOS - RPS"));
     const QString numero = nota ? edit(QStringLiteral("EdtNumeroNF"))->text() : edit(QStringLiteral("EdtNumeroRPS"))->text();
     r->adicionaLinha(QStringLiteral("Número: %1    Série: 1    Cidade: %2").arg(numero, CidadeEscolhida));
-    if (nota && !v("CodigoVerificacao").isEmpty())
-        r->adicionaLinha(QStringLiteral("Código de Verificação: ") + v("CodigoVerificacao"));
+    const QString chave = edit(QStringLiteral("EdtClienteProtocolo"))->text();
+    if (nota && ChaveNacionalNfse(chave)) r->adicionaLinha(QStringLiteral("Chave de Acesso: ") + chave);
     r->adicionaEspaco(3);
     r->adicionaLinha(QStringLiteral("PRESTADOR DE SERVIÇOS"), Relatorio::Alinhamento::Esquerda, true);
     r->adicionaLinha(edit(QStringLiteral("edtEmitRazao"))->text() + QStringLiteral("  CNPJ: ") +
@@ -939,18 +1012,21 @@ std::unique_ptr<Relatorio> TNFSEletronica::impressao() const {
                      QStringLiteral("  E-mail: ") + edit(QStringLiteral("EdtClienteEmail"))->text());
     r->adicionaEspaco(3);
     r->adicionaLinha(QStringLiteral("DISCRIMINAÇÃO DOS SERVIÇOS"), Relatorio::Alinhamento::Esquerda, true);
-    for (const QString& l : v("DiscriminacaoServico").split(u'|')) r->adicionaLinha(l);
+    for (const QString& l : v("xDescServ").split(u'|')) r->adicionaLinha(l);
     r->adicionaEspaco(3);
-    auto valor = [&](const char* nome) {
-        return Dinheiro::deDouble(v(nome).toDouble()).texto(2);
+    // The note has the values the authority computed; the DPS of a
+    // preview only the service's value and the rate.
+    auto valor = [&](const char* nome, const char* alternativo = nullptr) {
+        const QString t = v(nome).isEmpty() && alternativo ? v(alternativo) : v(nome);
+        return Dinheiro::deTextoSql(t).value_or(Dinheiro()).texto(2);
     };
     r->adicionaTabela({{QStringLiteral("Valor dos serviços"), 40, Relatorio::Alinhamento::Direita},
                        {QStringLiteral("Deduções"), 30, Relatorio::Alinhamento::Direita},
                        {QStringLiteral("Base de cálculo"), 35, Relatorio::Alinhamento::Direita},
                        {QStringLiteral("Alíquota %"), 25, Relatorio::Alinhamento::Direita},
                        {QStringLiteral("Valor do ISS"), 30, Relatorio::Alinhamento::Direita}},
-                      {{valor("ValorServicos"), valor("ValorDeducoes"), valor("BaseCalculo"), valor("AliquotaISS"),
-                        valor("ValorIss")}});
+                      {{valor("vServ"), valor("vDescIncond"), valor("vBC", "vServ"), valor("pAliqAplic", "pAliq"),
+                        valor("vISSQN")}});
     r->setRodape(QStringLiteral("Zelvar"));
     return r;
 }

@@ -2,11 +2,13 @@
 // "Nota fiscal de Serviços": the NFS-e of one sale, service order or
 // production order.  The sales screen opens it through the form registry
 // (TNFSEletronica / MostrarNotaFiscal); the form loads the movement, keeps
-// the company's NFS-e settings, writes the TX2 and has it converted, signed,
-// sent and consulted by the municipal layer, stores the protocol and the note
-// number, prints it and mails it through the e-mail composer.
+// the company's NFS-e settings, writes the TX2 and has it converted into the
+// national service declaration (DPS), signed, sent to and consulted at the
+// national NFS-e API, stores the note's key and number, cancels it by event,
+// prints it and mails it through the e-mail composer.
 
 #include "fiscal/NotaServico.h"
+#include "platform/fiscaldoc/ServicoNfseNacional.h"
 
 #include <QDialog>
 #include <QHash>
@@ -42,6 +44,8 @@ public:
     std::function<QString(const QString& proposto)> escolheArquivoPdf;
     std::function<QString(const QString& pasta)> escolheLogo;
     std::function<QString()> pedeDestinatario;
+    // The reason of a cancellation; unset: the platform's input box.
+    std::function<QString()> pedeMotivoCancelamento;
 
     // The edit of that name (EdtNumeroNF, edtEmitCidade ...), or nullptr.
     QLineEdit* edit(const QString& nome) const;
@@ -58,9 +62,9 @@ public:
     QGroupBox* gbImpressao = nullptr;
     QPlainTextEdit *mmTipado = nullptr, *mmXMLFormatado = nullptr, *mmXML = nullptr, *mmCSV = nullptr;
     QFrame* PnCertificado = nullptr;
-    QLabel *ImgLogoEmitente = nullptr, *LbCidade = nullptr;
+    QLabel *ImgLogoEmitente = nullptr, *LbCidade = nullptr, *LbApiNacional = nullptr;
     TImageGen *btnGerarPrevia = nullptr, *btConvetPdf = nullptr, *btnImprimir = nullptr, *btnConsultar = nullptr,
-              *btnCriarEnviar = nullptr, *BtnSaida = nullptr, *ImEmail = nullptr, *btnSalvarConfig = nullptr,
+              *btnCancelar = nullptr, *btnCriarEnviar = nullptr, *BtnSaida = nullptr, *ImEmail = nullptr, *btnSalvarConfig = nullptr,
               *btValidarCertificado = nullptr, *btnSaidaCert = nullptr, *btnCertificado = nullptr,
               *ImLogoMarca = nullptr;
 
@@ -69,6 +73,7 @@ public slots:
     void btnGerarPreviaClick();
     void btnCriarEnviarClick();
     void btnConsultarClick();
+    void btnCancelarClick();
     void btnImprimirClick();
     void btConvetPdfClick();
     void ImEmailClick();
@@ -86,7 +91,6 @@ public slots:
     void DefinirCidade();
     void AplicarConfiguracaoComponente();
     void GuardarArquivoResposta(const QString& aNome, const QString& aID, const QString& aFileName);
-    void EnviarAssincrono();
     void EnviarModoSincrono();
     void ConsultarProtocolo();
     void MostrarXml(const QString& xml);
@@ -106,7 +110,10 @@ private:
     void aplica(const fiscal::CamposNfse& c);
     fiscal::ConfiguracaoNfse configuracaoTela() const;
     bool producao() const;
-    nfse::ServicoNfse servico() const;
+    QString urlNacional() const;
+    nfsenac::ClienteNfseNacional cliente() const;
+    // The answer kept in Log/ under the program folder; ArquivoResposta names it.
+    QString registraResposta(const QString& operacao, const QByteArray& conteudo);
     std::unique_ptr<Relatorio> impressao() const;
     bool exportaPdf(const QString& arquivo);
     void formataFalha(const QString& texto);

@@ -1,25 +1,26 @@
 #pragma once
-// The service invoice's municipal layout: the TX2 text (key=value lines, one
-// batch with its RPS) turned into the batch XML, the XSD of that XML written
-// from the same table of fields, the signatures of the RPS and of the batch,
-// the SOAP services (send asynchronously or synchronously, consult a batch by
-// its protocol) and the reading of their answers into a result and into CSV.
+// The service invoice's converter: the TX2 text (key=value lines, one batch
+// with its RPS), the hand-over format of the NFS-e screen, turned into the
+// national service declaration (DPS 1.00) that every municipality takes
+// since 2026; the national API's answer read into the result the screen
+// lists; the XML shown indented.
 //
-// A layout is a table: TX2 key -> element, kind and maximum length, in the
-// order the elements go into the XML.  The city list (nfseLocais.ini,
-// section LOCAIS) names the layout of each city key; a city whose standard
-// differs becomes another layout in LayoutsNfse().
+// What the TX2 does not say (the environment, the application's version)
+// comes with the call.  The municipal codes of the TX2 map to the national
+// ones here, in one place: the item of the service list becomes the
+// national service code, the special regimes and the Simples option become
+// the DPS's regime, the ISS retention its withholding kind.
 
-#include "platform/fiscaldoc/Certificado.h"
-#include "platform/net/ClienteSoap.h"
+#include "platform/fiscaldoc/DpsNacional.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include <functional>
+namespace nfsenac {
+struct RetornoNfseNacional;
+}
 
 namespace nfse {
 
@@ -27,50 +28,6 @@ namespace nfse {
 
 QByteArray CodificaWindows1252(const QString& texto);
 QString DecodificaWindows1252(const QByteArray& bytes);
-
-// ---- layout ----------------------------------------------------------------------------
-
-enum class TipoCampo {
-    Texto,
-    Inteiro,
-    Valor,     // two decimals; the TX2 may write "150,00" or "0.00", the XML has "150.00"
-    Data,      // yyyy-mm-dd
-    DataHora,  // TX2 "yyyy-mm-dd hh:mm:ss", XML "yyyy-mm-ddThh:mm:ss"
-    Booleano,  // "true"/"false"
-    Id,        // the Id attribute of the group (generated when empty)
-};
-
-struct CampoLayout {
-    QString chave;     // the TX2 key
-    QString elemento;  // the XML element (the group's attribute for Id)
-    TipoCampo tipo = TipoCampo::Texto;
-    int tamanho = 0;   // maximum length of the XML value; 0: no limit
-    bool obrigatorio = false;
-};
-
-struct LayoutNfse {
-    QString nome;       // as nfseLocais.ini names it
-    QString ns;         // the XML namespace
-    QString versao;
-    QVector<CampoLayout> lote;  // the batch's fields, in XML order
-    QVector<CampoLayout> rps;   // one RPS's fields, in XML order
-};
-
-// The layouts the program speaks; the first is the default.
-const QVector<LayoutNfse>& LayoutsNfse();
-const LayoutNfse& LayoutPadraoNfse();
-// By name, case aside; nullptr when unknown.
-const LayoutNfse* LayoutNfsePorNome(const QString& nome);
-// The layout the city list gives the city key: its value in section LOCAIS,
-// the default layout when the value is empty; nullptr when the key is not
-// listed or names an unknown layout.
-const LayoutNfse* LayoutDaCidade(const QString& arquivoLocais, const QString& cidade);
-
-// The schema of the layout's messages (batch, synchronous batch, consult and
-// the answers), written from the table.
-QString EsquemaXsdNfse(const LayoutNfse& layout);
-// The schema's file name inside the schema folder ("nfse-zelvar-v1.xsd").
-QString ArquivoEsquemaNfse(const LayoutNfse& layout);
 
 // ---- TX2 ---------------------------------------------------------------------------------
 
@@ -91,108 +48,59 @@ struct DocumentoTx2 {
 };
 DocumentoTx2 LeTx2(const QString& texto);
 
-struct ResultadoNfseXml {
+// ---- TX2 to DPS ----------------------------------------------------------------------------
+
+struct ParametrosDps {
+    int tpAmb = 2;      // 1 production, 2 "produção restrita"
+    QString verAplic;   // this program and its version
+};
+
+struct ResultadoDps {
     bool ok = false;
-    QByteArray xml;
+    nfsenac::Dps dps;
+    QByteArray xml;     // unsigned
     QString erro;
 };
 
-// The extras text: "EnvioSincrono=true" makes the synchronous batch message.
-ResultadoNfseXml ConverteTx2(const QString& textoTx2, const QString& extras, const LayoutNfse& layout);
+// The first RPS of the first batch as a DPS.  Refused, with the reason, when
+// a value the DPS cannot go without is missing or unreadable.
+ResultadoDps ConverteTx2Dps(const QString& textoTx2, const ParametrosDps& p);
 // The same from the file (Windows-1252).
-ResultadoNfseXml ConverteArquivoTx2(const QString& arquivoTx2, const QString& extras, const LayoutNfse& layout);
+ResultadoDps ConverteArquivoTx2Dps(const QString& arquivoTx2, const ParametrosDps& p);
 
-// Signs every RPS (InfRps) and then the batch (LoteRps) with the certificate.
-ResultadoNfseXml AssinaLoteNfse(const QByteArray& xml, const CertificadoA1& certificado, bool assinaRps = true,
-                                bool assinaLote = true);
-
-// Verifies every signature of the document (each RPS's and the batch's):
-// their count, or -1 with the reason when one fails or the XML is unreadable.
-int VerificaAssinaturasNfse(const QByteArray& xml, QString* erro = nullptr);
-
-// The consult of a batch by its protocol.
-QByteArray MensagemConsultaLoteNfse(const LayoutNfse& layout, const QString& cnpj, const QString& inscricaoMunicipal,
-                                    const QString& protocolo);
+// The item of the municipal service list ("07.02", "0702", "702", "070201")
+// as the 6-digit national service code (item, sub-item, national detail
+// "01" when not given); empty when it is no such item.
+QString CodigoTributacaoNacional(const QString& itemLista);
 
 // ---- answers -------------------------------------------------------------------------------
 
 struct NotaRespostaNfse {
     QString cnpj, inscricaoMunicipal, serieRps, numeroRps, numeroNfse, dataEmissao, codigoVerificacao, situacao,
         dataCancelamento, chaveCancelamento, tipo, motivo, xml;
+    QString chaveAcesso;  // 50 digits
 };
-// Status of an asynchronous send: 0 success, 1 in processing, 2 error.
-// Synchronous send and consult: 1 in processing, 2 error, any other success.
+// Status of the answer: 1 in processing, 2 error, any other success.
 struct ResultadoNfse {
     int status = 2;
-    QString motivo;
-    QString protocolo;
+    QString motivo;      // the rejections, one per line
+    QString protocolo;   // the note's access key
     QVector<NotaRespostaNfse> notas;
 };
-enum class TipoRespostaNfse { Envio, Sincrono, Consulta };
 
-// An answer that is no answer of the layout (a SOAP fault, a transport
-// message) reads as an error whose motive is the text.
-ResultadoNfse LeRespostaNfse(const QByteArray& resposta, TipoRespostaNfse tipo);
-// The answer as CSV: a header line and one line per result (per note for the
-// synchronous send and the consult); fields separated by ";", lines ended by
-// CR LF, a field holding ";", a quote or a line end in double quotes.
-QString CsvRespostaNfse(const QByteArray& resposta, TipoRespostaNfse tipo);
-
-// The answers as the services write them (the loopback stand-in and tests).
-QByteArray RespostaEnvioNfseXml(const LayoutNfse& layout, int status, const QString& motivo,
-                                const QString& protocolo);
-QByteArray RespostaNotasNfseXml(const LayoutNfse& layout, TipoRespostaNfse tipo, int status, const QString& motivo,
-                                const QVector<NotaRespostaNfse>& notas);
+// The national API's answer: the note it returned (status 0 with the note's
+// number, key, DPS series and number, emission) or its rejections (status 2
+// with every one in the motive); a call that did not reach the API is an
+// error whose motive says why.
+ResultadoNfse ResultadoNfseNacional(const nfsenac::RetornoNfseNacional& r);
+// The result as CSV: a header line and one line per note (one line of the
+// motive when none); fields separated by ";", lines ended by CR LF, a field
+// holding ";", a quote or a line end in double quotes.
+QString CsvResultadoNfse(const ResultadoNfse& r);
 
 // The entities of an escaped XML turned back into characters.
 QString DesescapaXmlNfse(const QString& texto);
 // Indented, two blanks per level; the text as given when it is no XML.
 QString FormataXmlNfse(const QString& texto);
-
-// ---- services --------------------------------------------------------------------------------
-
-// The address of the city's services in a server list (section SERVIDORES,
-// key = city key); empty when not listed.
-QString EnderecoServidorNfse(const QString& arquivoServidores, const QString& cidade);
-
-struct ConfiguracaoServicoNfse {
-    QString url;
-    ConfiguracaoConexao conexao;
-    QString cnpj, inscricaoMunicipal;  // the issuer, for the consult
-    QString pastaLog;                  // every message and answer is written there
-    // Told of every file written: its kind ("envio", "resposta",
-    // "resposta-falha"), the operation and the file's full path.
-    std::function<void(const QString& nome, const QString& id, const QString& arquivo)> aoRegistrar;
-};
-
-class ServicoNfse {
-public:
-    explicit ServicoNfse(ConfiguracaoServicoNfse configuracao, const LayoutNfse& layout = LayoutPadraoNfse());
-
-    // The protocol of the batch, or "-1;" and the log file that holds the
-    // answer (or the transport's failure).
-    QString Enviar(const QByteArray& xml) const;
-    // The server's answer, or "-1;" and the log file of a transport failure.
-    QString EnviarSincrono(const QByteArray& xml) const;
-    // The server's answer (unescaped unless it is a SOAP fault); throws
-    // std::runtime_error when the server cannot be reached.
-    QString ConsultarLote(const QString& protocolo) const;
-
-private:
-    struct Chamada {
-        bool comunicou = false;
-        QByteArray resposta;  // the answer message (inside the body), or the fault
-        QString arquivoResposta;
-        QString erro;
-    };
-    Chamada chama(const QString& operacao, const QByteArray& mensagem) const;
-    QString registra(const QString& nome, const QString& operacao, const QByteArray& conteudo) const;
-
-    ConfiguracaoServicoNfse c_;
-    const LayoutNfse& layout_;
-};
-
-// The body element of the SOAP messages of the layout.
-inline constexpr const char* ElementoDadosNfse = "nfseDadosMsg";
 
 }  // namespace nfse

@@ -134,7 +134,7 @@ QByteArray GeraXmlDps(const Dps& d) {
     }
     x.abre("trib");
     x.abre("tribMun");
-    x.campo("tribISSQN", QStringLiteral("1"));  // a taxable operation
+    x.campo("tribISSQN", QString::number(d.tribISSQN));
     if (d.pAliq) x.campo("pAliq", nfe::DecimalXml(*d.pAliq, 2));
     x.campo("tpRetISSQN", QString::number(d.tpRetISSQN));
     x.fecha();

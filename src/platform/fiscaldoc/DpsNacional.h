@@ -50,6 +50,7 @@ struct Dps {
     QString cTribMun;          // the municipality's own code, 3 digits; empty: none
     QString xDescServ;
     Dinheiro vServ, vDescIncond, vDescCond;
+    int tribISSQN = 1;         // 1 taxable, 2 immune, 3 export, 4 not levied
     std::optional<Decimal10> pAliq;  // ISS rate in percent; the authority's when unset
     int tpRetISSQN = 1;        // 1 not withheld, 2 withheld by the taker, 3 by an intermediary
     QString xInfComp;

@@ -7,7 +7,7 @@
 #include "platform/sys/ArquivoIni.h"
 #include "support/CapturaTela.h"
 #include "support/CertificadosTeste.h"
-#include "support/ServicosNfseTeste.h"
+#include "support/NfseNacionalTeste.h"
 #include "support/SinkSmtp.h"
 
 #include <QAbstractButton>
@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace fiscal;
 
@@ -62,6 +64,29 @@ TEST(NfseRegras, EmailBodyRefersToEachPageByItsImage) {
     EXPECT_EQ(corpo.last(), u"</html>");
 }
 
+// What the independent tools say of a DPS: xmllint against the national
+// schema, xmlsec1 of its signature over infDPS.
+int FerramentaDps(const QByteArray& xml, bool assinatura) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("dps.xml"));
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(xml);
+    f.close();
+    QProcess p;
+    if (assinatura)
+        p.start(QStringLiteral("xmlsec1"),
+                {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+                 QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
+                 QStringLiteral("http://www.sped.fazenda.gov.br/nfse:infDPS"), arquivo});
+    else
+        p.start(QStringLiteral("xmllint"),
+                {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                 QStringLiteral(ZELVAR_SCHEMAS_DIR "/nfse-nacional-1.00/DPS_v1.00.xsd"), arquivo});
+    if (!p.waitForFinished(30000)) return -1;
+    return p.exitCode();
+}
+
 class NFSEletronica : public AmbienteNotaFiscal {
 protected:
     void SetUp() override {
@@ -84,14 +109,15 @@ protected:
                            " 'Rua das Flores', '120', 'jose@cliente.com.br')"));
         sql(QStringLiteral("insert into estoque (empresa, codigo, descricao, peso, codigocnae, codigoservico) values"
                            " ('LOJA', 'S1', 'Instalacao', 2, '4321500', '0701'), ('LOJA', 'S2', 'Manutencao', 0, '', '')"));
-        // The installation's files, and the server list pointing at the stand-in.
+        // The installation's files: the working folder, the national schemas,
+        // and the national API's address pointing at the stand-in.
         QDir().mkpath(pasta_->caminho(QStringLiteral("Arquivos")));
+        QDir().mkpath(pasta_->caminho(QStringLiteral("Schemas")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(ZELVAR_SCHEMAS_DIR "/nfse-nacional-1.00"),
+                                pasta_->caminho(QStringLiteral("Schemas/nfse-nacional-1.00"))));
         sql(QStringLiteral("insert into dadosnf (TransQtde) values ('0')"));
-        for (const char* f : {"nfseLocais.ini", "nfseServidoresProd.ini"})
-            QFile::copy(QStringLiteral(ZELVAR_SOURCE_DIR "/resources/nfse/Arquivos/") + QLatin1String(f),
-                        pasta_->caminho(QStringLiteral("Arquivos/") + QLatin1String(f)));
-        pasta_->escreve(QStringLiteral("Arquivos/nfseServidoresHom.ini"),
-                        "[SERVIDORES]\r\nSAOJOSESC=" + nfse_.url().toUtf8() + "\r\n");
+        pasta_->escreve(QStringLiteral("nfseConfig.ini"), "[NFSE]\r\nUrlHomologacao=" + nfse_.url().toUtf8() +
+                                                              "\r\nUrlProducao=" + nfse_.url().toUtf8() + "\r\n");
         const auto& certs = CertificadosTeste::padrao();
         ArquivoIni ini(ArquivoConfiguracaoFiscal());
         ini.escreve(QStringLiteral("Certificado"), QStringLiteral("Caminho"), certs.pfxAes);
@@ -141,7 +167,13 @@ protected:
     }
     QString texto(TNFSEletronica* f, const char* edit) { return f->edit(QString::fromLatin1(edit))->text(); }
 
-    ServicosNfseTeste nfse_;
+    // The national API's last DPS (or event), as the stand-in unpacked it.
+    QByteArray ultimoXml() const { return nfse_.requisicoes().isEmpty() ? QByteArray() : nfse_.requisicoes().last().xml; }
+    QString chave(const char* numero) {
+        return valor(QStringLiteral("select ifnull(protocolo,'') from venda where numero='%1'").arg(QLatin1String(numero)));
+    }
+
+    NfseNacionalTeste nfse_;
     QString nomeCertificado_;
     QList<QPointer<TNFSEletronica>> telas_;
 };
@@ -247,8 +279,11 @@ TEST_F(NFSEletronica, PreviewNumbersTheRpsOnceAndOnlyTheSendSigns) {
     const QString rps = valor(QStringLiteral("select rps from venda where numero='VN-00000005/26'"));
     EXPECT_EQ(rps.size(), 6);
     EXPECT_EQ(valor(QStringLiteral("select loterecibo from venda where numero='VN-00000005/26'")).toInt(), rps.toInt());
-    EXPECT_EQ(nfse::VerificaAssinaturasNfse(f->mmXML->toPlainText().toUtf8()), 0);
-    EXPECT_TRUE(f->mmXML->toPlainText().contains(QStringLiteral("<ValorServicos>150.00</ValorServicos>")));
+    const QByteArray previa = f->mmXML->toPlainText().toUtf8();
+    EXPECT_FALSE(previa.contains("Signature"));
+    EXPECT_TRUE(previa.contains("<vServ>150.00</vServ>")) << previa.toStdString();
+    EXPECT_TRUE(previa.contains("<nDPS>" + QByteArray::number(rps.toInt()) + "</nDPS>"));
+    EXPECT_EQ(FerramentaDps(previa, false), 0) << previa.toStdString();
     QFile tx2(pasta_->caminho(QStringLiteral("Arquivos/TecnoNFSe.tx2")));
     ASSERT_TRUE(tx2.open(QIODevice::ReadOnly));
     EXPECT_TRUE(tx2.readAll().contains("DiscriminacaoServico=Instalacaoeletrica|Manutencao\r\n"));
@@ -258,117 +293,180 @@ TEST_F(NFSEletronica, PreviewNumbersTheRpsOnceAndOnlyTheSendSigns) {
     ASSERT_TRUE(f->GerarTx2(QStringLiteral("GERAR")));
     EXPECT_EQ(texto(f, "EdtNumeroRPS"), rps);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where rps<>''")), u"1");
-    EXPECT_EQ(nfse::VerificaAssinaturasNfse(f->mmXML->toPlainText().toUtf8()), 2);
+    const QByteArray assinada = f->mmXML->toPlainText().toUtf8();
+    EXPECT_EQ(assinada.count("</Signature>"), 1);
+    EXPECT_EQ(FerramentaDps(assinada, true), 0);
+    EXPECT_EQ(FerramentaDps(assinada, false), 0);
+    EXPECT_EQ(pasta_->le(QStringLiteral("nfsetemp1.xml")), assinada);
 }
-
-TEST_F(NFSEletronica, AsyncSendStoresTheProtocolAndTheConsultStoresTheNote) {
+// The screen's send reaches the national API with the signed DPS in its
+// JSON packing; the accepted note's key and number go to the movement and
+// its receivables; the consult after it reads the note back.
+TEST_F(NFSEletronica, SendStoresTheNotesKeyAndNumberAndTheConsultReadsItBack) {
     movimento(QStringLiteral("VN-00000006/26"));
     sql(QStringLiteral("insert into recpag (empresa, documentoauxiliar) values ('LOJA', 'VN-00000006/26'),"
                        " ('LOJA', 'VN-00000006/26'), ('FILIAL', 'VN-00000006/26'), ('LOJA', 'VN-00000099/26')"));
-    configura();
-    nfse_.consultas = {ServicosNfseTeste::EmProcessamento(),
-                       ServicosNfseTeste::ComNota(QStringLiteral("000000987"))};
+    configura();  // "Assíncrono": the same call
+    nfse_.proximoNumero = QStringLiteral("987");
     TNFSEletronica* f = abre(QStringLiteral("VN-00000006/26"));
     ASSERT_TRUE(f);
     apresentador_.limpa();
     f->btnCriarEnviarClick();
-    EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0123456");
+    const auto reqs = nfse_.requisicoes();
+    ASSERT_EQ(reqs.size(), 2) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(reqs[0].metodo, u"POST");
+    EXPECT_EQ(reqs[0].caminho, u"/SefinNacional/nfse");
+    EXPECT_EQ(reqs[0].chavesJson, QStringList{QStringLiteral("dpsXmlGZipB64")});
+    EXPECT_TRUE(reqs[0].schemaValido) << reqs[0].errosSchema.join(u'\n').toStdString();
+    EXPECT_TRUE(reqs[0].assinaturaValida);
+    // The DPS the authority got, checked by the independent tools.
+    EXPECT_EQ(FerramentaDps(reqs[0].xml, false), 0);
+    EXPECT_EQ(FerramentaDps(reqs[0].xml, true), 0);
+    for (const char* trecho : {"<prest><CNPJ>12345678000195</CNPJ><IM>112233</IM>", "<cTribNac>070101</cTribNac>",
+                               "<toma><CNPJ>98765432000110</CNPJ>", "<vServ>150.00</vServ>", "<pAliq>5.00</pAliq>",
+                               "<tpRetISSQN>1</tpRetISSQN>", "<xDescServ>Instalacaoeletrica|Manutencao</xDescServ>"})
+        EXPECT_TRUE(reqs[0].xml.contains(trecho)) << trecho;
+
+    const QString k = chave("VN-00000006/26");
+    EXPECT_EQ(k.size(), 50);
+    EXPECT_EQ(reqs[1].metodo, u"GET");
+    EXPECT_EQ(reqs[1].caminho, QStringLiteral("/SefinNacional/nfse/") + k);
+    EXPECT_EQ(texto(f, "EdtClienteProtocolo"), k);
+    EXPECT_EQ(texto(f, "EdtNumeroNF"), u"987");
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000006/26'")), u"987");
     EXPECT_EQ(valor(QStringLiteral("select tiponota from venda where numero='VN-00000006/26'")), u"E");
     EXPECT_FALSE(valor(QStringLiteral("select emissao from venda where numero='VN-00000006/26'")).isEmpty());
-    EXPECT_EQ(nfse_.requisicoes().first().assinaturas, 2);
-    EXPECT_TRUE(nfse_.requisicoes().first().schemaValido);
-    // The consult right after: still in processing, nothing stored.
-    EXPECT_EQ(f->mmTipado->toPlainText(), u"Status: EMPROCESSAMENTO");
-    EXPECT_EQ(texto(f, "EdtNumeroNF"), u"");
-    EXPECT_EQ(valor(QStringLiteral("select ifnull(nf,'') from venda where numero='VN-00000006/26'")), u"");
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, erro ao consultar NFS-e para o protocolo de número: 0123456")));
-    // The e-mail after the send wants a real note.
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("impossivel enviar e-mail !!!")));
-
-    apresentador_.limpa();
-    f->btnConsultarClick();
-    EXPECT_EQ(texto(f, "EdtNumeroNF"), u"000000987");
-    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000006/26'")), u"000000987");
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where nf='000000987'")), u"2");
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where nf='987'")), u"2");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where ifnull(nf,'')=''")), u"2");
-    EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Número da NFS-e: 000000987")));
+    EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Número da NFS-e: 987")));
+    EXPECT_TRUE(f->mmXML->toPlainText().contains(QStringLiteral("<infNFSe Id=\"NFS") + k));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, deseja visualizar a nota fiscal eletrônica de serviço?")));
+    // The e-mail after the send wants the company's account.
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, preencha os dados de E-mail na configuração geral do sistema.")));
     SalvaCaptura(f, QStringLiteral("nfse-respostas"));
 
-    // A second send keeps the first emission date, and its protocol is the
-    // one a later opening consults.
+    // A movement with its note is not invoiced twice.
+    apresentador_.limpa();
+    f->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("este movimento já tem NFS-e autorizada")));
+    EXPECT_EQ(nfse_.requisicoes().size(), 2);
+
+    // A consult keeps the first emission date.
     sql(QStringLiteral("update venda set emissao='2020-01-02 03:04:05' where numero='VN-00000006/26'"));
-    EXPECT_TRUE(GravaProtocoloNfse(QStringLiteral("venda"), texto(f, "EdtRecno"), QStringLiteral("0999")));
-    EXPECT_EQ(valor(QStringLiteral("select protocolo from venda where numero='VN-00000006/26'")), u"0999");
+    f->btnConsultarClick();
     EXPECT_EQ(valor(QStringLiteral("select date_format(emissao,'%Y-%m-%d %T') from venda where numero='VN-00000006/26'")),
               u"2020-01-02 03:04:05");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where protocolo<>''")), u"1");
 }
-
-// A note's number the movement refuses (a trigger of the server): the unit
-// is rolled back, the receivables keep no number, the reason is shown and
-// the printout is not offered as if the note were stored.
-TEST_F(NFSEletronica, ConsultWhoseNumberTheMovementRefusesStoresNothing) {
+// An authorised note the movement refuses (a trigger of the server): the
+// unit is rolled back, the receivables keep no number, the screen says so,
+// a second send is refused, and the consult stores it once the record takes
+// it again.
+TEST_F(NFSEletronica, AuthorisedNoteTheRecordRefusesIsToldAndRepairedByTheConsult) {
     movimento(QStringLiteral("VN-00000011/26"));
     sql(QStringLiteral("insert into recpag (empresa, documentoauxiliar) values ('LOJA', 'VN-00000011/26')"));
-    configura();
-    nfse_.consultas = {ServicosNfseTeste::EmProcessamento(), ServicosNfseTeste::ComNota(QStringLiteral("000000987"))};
+    configura(QStringLiteral("1"), QStringLiteral("0"));
+    nfse_.proximoNumero = QStringLiteral("555");
     TNFSEletronica* f = abre(QStringLiteral("VN-00000011/26"));
     ASSERT_TRUE(f);
-    f->btnCriarEnviarClick();
     sql(QStringLiteral("create trigger recusa_nf_venda before update on venda for each row begin "
-                       "if new.nf='000000987' then signal sqlstate '45000' set message_text='numero recusado pelo servidor'; "
+                       "if new.nf='555' then signal sqlstate '45000' set message_text='numero recusado pelo servidor'; "
                        "end if; end"));
     apresentador_.limpa();
-    apresentador_.responde(QStringLiteral("OK"));
-    f->btnConsultarClick();
-    sql(QStringLiteral("drop trigger recusa_nf_venda"));
-    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("numero recusado pelo servidor")))
+    f->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("A NFS-e 555 foi autorizada, mas não foi gravada no movimento: ")))
         << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("numero recusado pelo servidor")));
     EXPECT_FALSE(apresentador_.algumContem(QStringLiteral("deseja visualizar")));
-    EXPECT_EQ(valor(QStringLiteral("select ifnull(nf,'') from venda where numero='VN-00000011/26'")), u"");
+    EXPECT_EQ(valor(QStringLiteral("select concat(ifnull(nf,''),'#',ifnull(protocolo,'')) from venda where"
+                                   " numero='VN-00000011/26'")),
+              u"#");
     EXPECT_EQ(valor(QStringLiteral("select count(*) from recpag where ifnull(nf,'')<>''")), u"0");
-}
+    const QString k = texto(f, "EdtClienteProtocolo");
+    ASSERT_EQ(k.size(), 50);
+    // Logged after the rollback, once by the send and once by the consult
+    // that followed it.
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
+                    QStringLiteral(" where Operacao='NFSE-ERRO' and Detalhe like '%") + k + QStringLiteral("%'")),
+              u"2");
 
-TEST_F(NFSEletronica, RefusedSendShowsTheLogPathAndStoresNothing) {
+    apresentador_.limpa();
+    const qsizetype pedidos = nfse_.requisicoes().size();
+    f->btnCriarEnviarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("este movimento já tem NFS-e autorizada (chave ") + k));
+    EXPECT_EQ(nfse_.requisicoes().size(), pedidos);
+
+    sql(QStringLiteral("drop trigger recusa_nf_venda"));
+    f->btnConsultarClick();
+    EXPECT_EQ(chave("VN-00000011/26"), k);
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000011/26'")), u"555");
+    EXPECT_EQ(valor(QStringLiteral("select nf from recpag where documentoauxiliar='VN-00000011/26'")), u"555");
+}
+TEST_F(NFSEletronica, RefusedSendListsTheRejectionsAndStoresNothing) {
     movimento(QStringLiteral("VN-00000007/26"));
     configura();
-    nfse_.statusEnvio = 2;
-    nfse_.motivoEnvio = QStringLiteral("Inscrição municipal inválida");
+    nfse_.rejeicoes = {{QStringLiteral("E0312"), QStringLiteral("CNPJ do prestador não cadastrado")},
+                       {QStringLiteral("E0600"), QStringLiteral("Código de tributação nacional inexistente")}};
     TNFSEletronica* f = abre(QStringLiteral("VN-00000007/26"));
     f->btnCriarEnviarClick();
-    EXPECT_TRUE(f->mmXMLFormatado->toPlainText().startsWith(
-        QStringLiteral("Envio de RPS sem sucesso. A resposta do servidor está gravada no arquivo de log localizado em: ")));
+    const QString prefixo = QStringLiteral("Envio de RPS no modo Síncrono sem sucesso. A resposta do servidor está gravada "
+                                           "no arquivo de log localizado em: ");
+    ASSERT_TRUE(f->mmXMLFormatado->toPlainText().startsWith(prefixo)) << f->mmXMLFormatado->toPlainText().toStdString();
     EXPECT_TRUE(f->mmXMLFormatado->styleSheet().contains(u"red"));
-    EXPECT_TRUE(f->mmTipado->toPlainText().contains(QStringLiteral("Motivo: Inscrição municipal inválida")));
-    EXPECT_EQ(valor(QStringLiteral("select ifnull(protocolo,'') from venda where numero='VN-00000007/26'")), u"");
-    EXPECT_EQ(nfse_.requisicoes().size(), 1);  // no consult without a protocol
-}
+    QFile log(f->mmXMLFormatado->toPlainText().mid(prefixo.size()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("E0600"));
+    EXPECT_EQ(f->mmTipado->toPlainText(), QStringLiteral("Status: ERRO\nMotivo: E0312 - CNPJ do prestador não cadastrado\n"
+                                                         "E0600 - Código de tributação nacional inexistente"));
+    EXPECT_EQ(valor(QStringLiteral("select concat(ifnull(protocolo,''),ifnull(nf,'')) from venda where"
+                                   " numero='VN-00000007/26'")),
+              u"");
+    EXPECT_EQ(nfse_.requisicoes().size(), 1);  // no consult without a key
 
+    // Refused, the movement may be sent again: the same RPS number.
+    const QString rps = texto(f, "EdtNumeroRPS");
+    f->btnCriarEnviarClick();
+    EXPECT_EQ(chave("VN-00000007/26").size(), 50);
+    EXPECT_TRUE(nfse_.requisicoes().at(1).xml.contains("<nDPS>" + QByteArray::number(rps.toInt()) + "</nDPS>"));
+}
 TEST_F(NFSEletronica, SyncSendStoresTheNoteAndProductionAsksFirst) {
     movimento(QStringLiteral("VN-00000008/26"));
     sql(QStringLiteral("insert into recpag (empresa, documentoauxiliar) values ('LOJA', 'VN-00000008/26')"));
     configura(QStringLiteral("1"), QStringLiteral("0"));
+    nfse_.proximoNumero = QStringLiteral("988");
     TNFSEletronica* f = abre(QStringLiteral("VN-00000008/26"));
     f->btnCriarEnviarClick();
-    EXPECT_EQ(nfse_.requisicoes().first().mensagem, u"EnviarLoteRpsSincronoEnvio");
-    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000008/26'")), u"000000987");
-    EXPECT_EQ(valor(QStringLiteral("select nf from recpag where documentoauxiliar='VN-00000008/26'")), u"000000987");
+    EXPECT_EQ(nfse_.requisicoes().first().caminho, u"/SefinNacional/nfse");
+    EXPECT_TRUE(nfse_.requisicoes().first().xml.contains("<tpAmb>2</tpAmb>"));
+    EXPECT_EQ(valor(QStringLiteral("select nf from venda where numero='VN-00000008/26'")), u"988");
+    EXPECT_EQ(valor(QStringLiteral("select nf from recpag where documentoauxiliar='VN-00000008/26'")), u"988");
 
     movimento(QStringLiteral("VN-00000009/26"));
     configura(QStringLiteral("0"));
     TNFSEletronica* p = abre(QStringLiteral("VN-00000009/26"));
     apresentador_.limpa();
     apresentador_.responde(QStringLiteral("NAO"));
+    const qsizetype pedidos = nfse_.requisicoes().size();
     p->btnCriarEnviarClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("para enviar em ambiente de produção, deseja continuar?")));
     EXPECT_EQ(valor(QStringLiteral("select ifnull(rps,'') from venda where numero='VN-00000009/26'")), u"");
-    EXPECT_EQ(nfse_.requisicoes().size(), 1);
+    EXPECT_EQ(nfse_.requisicoes().size(), pedidos);
+    // "SIM": the DPS of production.
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("SIM"));
+    p->btnCriarEnviarClick();
+    ASSERT_GT(nfse_.requisicoes().size(), pedidos);
+    EXPECT_TRUE(nfse_.requisicoes().at(pedidos).xml.contains("<tpAmb>1</tpAmb>"));
 }
-
 TEST_F(NFSEletronica, MovementWithANoteOpensIntoTheConsultAndMailsItsPages) {
     movimento(QStringLiteral("VN-00000010/26"));
     configura();
-    sql(QStringLiteral("update venda set protocolo='0123456', nf='000000987' where numero='VN-00000010/26'"));
+    nfse_.proximoNumero = QStringLiteral("987");
+    TNFSEletronica* emissao = abre(QStringLiteral("VN-00000010/26"));
+    ASSERT_TRUE(emissao);
+    emissao->btnCriarEnviarClick();
+    const QString k = chave("VN-00000010/26");
+    ASSERT_EQ(k.size(), 50);
     QStringList pedido;
     RegistraFormulario(QStringLiteral("TFormEmailEnviar"), [] { return new QWidget; });
     RegistraEntrada(QStringLiteral("TFormEmailEnviar"), QStringLiteral("CriarEmailUnico"),
@@ -376,9 +474,11 @@ TEST_F(NFSEletronica, MovementWithANoteOpensIntoTheConsultAndMailsItsPages) {
                         pedido = p.argumentos;
                         w->deleteLater();
                     });
+    const qsizetype antes = nfse_.requisicoes().size();
     TNFSEletronica* f = abre(QStringLiteral("VN-00000010/26"));
-    ASSERT_EQ(nfse_.requisicoes().size(), 1);
-    EXPECT_EQ(nfse_.requisicoes().first().mensagem, u"ConsultarLoteRpsEnvio");
+    ASSERT_EQ(nfse_.requisicoes().size(), antes + 1);
+    EXPECT_EQ(nfse_.requisicoes().last().caminho, QStringLiteral("/SefinNacional/nfse/") + k);
+    EXPECT_EQ(texto(f, "EdtNumeroNF"), u"987");
     f->Page->setCurrentIndex(0);
     SalvaCaptura(f, QStringLiteral("nfse"));
 
@@ -401,9 +501,8 @@ TEST_F(NFSEletronica, MovementWithANoteOpensIntoTheConsultAndMailsItsPages) {
     // A long description makes three pages; a picture of an earlier, longer print goes.
     QString longo;
     for (int i = 0; i < 110; ++i) longo += QStringLiteral("|Item de servico %1").arg(i);
-    f->mmXML->setPlainText(f->mmXML->toPlainText().replace(QStringLiteral("</Status>"),
-                                                           QStringLiteral("</Status><DiscriminacaoServico>x") + longo +
-                                                               QStringLiteral("</DiscriminacaoServico>")));
+    f->mmXML->setPlainText(f->mmXML->toPlainText().replace(QStringLiteral("</xDescServ>"),
+                                                           longo + QStringLiteral("</xDescServ>")));
     for (int n = 1; n <= 4; ++n) pasta_->escreve(ArquivoPaginaNfse(n), "velha");
     f->ImEmailClick();
     ASSERT_GE(pedido.size(), 11);
@@ -423,6 +522,65 @@ TEST_F(NFSEletronica, MovementWithANoteOpensIntoTheConsultAndMailsItsPages) {
     apresentador_.limpa();
     f->ImEmailClick();
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o e-mail do destinatário não está configurado. ")));
+}
+
+// A note of the municipal layer of earlier versions keeps its columns; its
+// protocol is not asked of the national API.
+TEST_F(NFSEletronica, MunicipalProtocolOfEarlierVersionsIsNotAskedOfTheNationalApi) {
+    movimento(QStringLiteral("VN-00000012/26"));
+    configura();
+    sql(QStringLiteral("update venda set protocolo='0123456', nf='000000987' where numero='VN-00000012/26'"));
+    apresentador_.limpa();
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000012/26"));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(
+        "ANA, erro ao consultar NFS-e para o protocolo de número: 0123456 (protocolo municipal")));
+    EXPECT_TRUE(nfse_.requisicoes().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("select concat(protocolo,'#',nf) from venda where numero='VN-00000012/26'")),
+              u"0123456#000000987");
+    apresentador_.limpa();
+    f->btnCancelarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("não existe NFS-e autorizada para este movimento.")));
+    EXPECT_TRUE(nfse_.requisicoes().isEmpty());
+}
+
+TEST_F(NFSEletronica, CancellationGoesAsTheSignedEventOfTheNote) {
+    movimento(QStringLiteral("VN-00000013/26"));
+    configura();
+    nfse_.proximoNumero = QStringLiteral("321");
+    TNFSEletronica* f = abre(QStringLiteral("VN-00000013/26"));
+    ASSERT_TRUE(f);
+    f->btnCriarEnviarClick();
+    const QString k = chave("VN-00000013/26");
+    ASSERT_EQ(k.size(), 50);
+    const qsizetype antes = nfse_.requisicoes().size();
+    // Too short a reason, then a "NAO" to the confirmation: nothing goes.
+    f->pedeMotivoCancelamento = [] { return QStringLiteral("erro"); };
+    apresentador_.limpa();
+    f->btnCancelarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, o motivo do cancelamento deve ter pelo menos 15 caracteres.")));
+    f->pedeMotivoCancelamento = [] { return QStringLiteral("Serviço cobrado em duplicidade"); };
+    apresentador_.responde(QStringLiteral("NAO"));
+    f->btnCancelarClick();
+    EXPECT_EQ(nfse_.requisicoes().size(), antes);
+
+    apresentador_.limpa();
+    apresentador_.responde(QStringLiteral("SIM"));
+    f->btnCancelarClick();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, confirma o cancelamento da NFS-e 321?")));
+    ASSERT_EQ(nfse_.requisicoes().size(), antes + 1);
+    const RequisicaoNfseNacional e = nfse_.requisicoes().last();
+    EXPECT_EQ(e.caminho, QStringLiteral("/SefinNacional/nfse/") + k + QStringLiteral("/eventos"));
+    EXPECT_EQ(e.chavesJson, QStringList{QStringLiteral("pedidoRegistroEventoXmlGZipB64")});
+    EXPECT_TRUE(e.schemaValido) << e.errosSchema.join(u'\n').toStdString();
+    EXPECT_TRUE(e.assinaturaValida);
+    EXPECT_TRUE(e.xml.contains("<xMotivo>Serviço cobrado em duplicidade</xMotivo>"));
+    EXPECT_TRUE(e.xml.contains("<chNFSe>" + k.toLatin1() + "</chNFSe>"));
+    EXPECT_TRUE(f->mmTipado->toPlainText().startsWith(QStringLiteral("Status: SUCESSO\nMotivo: NFS-e cancelada")));
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("ANA, NFS-e 321 cancelada.")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + TabelaLog +
+                    QStringLiteral(" where Operacao='NFSE' and Detalhe like '%321%cancelada%'")),
+              u"1");
 }
 
 TEST_F(NFSEletronica, MissingLogoFileIsToldLoggedAndClearedButABlankPathStays) {
@@ -478,24 +636,23 @@ TEST_F(NFSEletronica, RpsCounterAdvancesEvenWhenTheGenerationFails) {
 TEST_F(NFSEletronica, ComponentFileIsWrittenKeyByKeyAndKeepsTheOtherKeys) {
     movimento(QStringLiteral("VN-00000017/26"));
     configura();
+    // An installation of the municipal layer: its city and server lists go.
     pasta_->escreve(QStringLiteral("nfseConfig.ini"),
-                    "[NFSE]\r\nCNPJ=velho\r\nProxy=interno\r\n[OUTRA]\r\nChave=valor\r\n");
+                    "[NFSE]\r\nCNPJ=velho\r\nProxy=interno\r\nArquivoLocais=x\r\nArquivoServidoresHom=y\r\n"
+                    "UrlHomologacao=" + nfse_.url().toUtf8() + "\r\n[OUTRA]\r\nChave=valor\r\n");
     TNFSEletronica* f = abre(QStringLiteral("VN-00000017/26"));
     ASSERT_TRUE(f);
     const QString arquivos = pasta_->caminho(QStringLiteral("Arquivos"));
     const QList<QPair<QString, QString>> chaves{
         {QStringLiteral("CNPJ"), QStringLiteral("12345678000195")},
         {QStringLiteral("InscricaoMunicipal"), QStringLiteral("112233")},
-        {QStringLiteral("ArquivoLocais"), arquivos + QStringLiteral("/nfseLocais.ini")},
-        {QStringLiteral("ArquivoServidoresHom"), arquivos + QStringLiteral("/nfseServidoresHom.ini")},
-        {QStringLiteral("ArquivoServidoresProd"), arquivos + QStringLiteral("/nfseServidoresProd.ini")},
         {QStringLiteral("TipoCertificado"), QStringLiteral("File")},
-        {QStringLiteral("DiretorioEsquemas"), arquivos + QStringLiteral("/Esquemas/")},
+        {QStringLiteral("DiretorioEsquemas"), pasta_->caminho(QStringLiteral("Schemas/nfse-nacional-1.00/"))},
         {QStringLiteral("DiretorioTemplates"), arquivos + QStringLiteral("/Templates/")},
         {QStringLiteral("DiretorioLog"), QStringLiteral("Log/")},
         {QStringLiteral("DiretorioXmlImpressao"), QStringLiteral("XmlImpressao/")},
         {QStringLiteral("Repositorio"), QStringLiteral("CURRENT_USER_STORE")},
-        {QStringLiteral("ValidarEsquema"), QStringLiteral("0")},
+        {QStringLiteral("ValidarEsquema"), QStringLiteral("1")},
         {QStringLiteral("MappingFileName"), QStringLiteral("Mapping.txt")},
         {QStringLiteral("DiretorioLogErro"), QStringLiteral("DiretorioLogErro/")},
         {QStringLiteral("Ambiente"), QStringLiteral("2")},
@@ -508,6 +665,9 @@ TEST_F(NFSEletronica, ComponentFileIsWrittenKeyByKeyAndKeepsTheOtherKeys) {
     }
     QStringList escritas = ini.chaves(QStringLiteral("NFSE"));
     EXPECT_TRUE(escritas.removeOne(QStringLiteral("Proxy")));
+    // The shop's address of the national API stays and is the one shown.
+    EXPECT_TRUE(escritas.removeOne(QStringLiteral("UrlHomologacao")));
+    EXPECT_EQ(f->LbApiNacional->text(), QStringLiteral("API nacional da NFS-e: ") + nfse_.url());
     EXPECT_EQ(escritas, ordem);
     EXPECT_EQ(ini.le(QStringLiteral("NFSE"), QStringLiteral("Proxy")), u"interno");
     EXPECT_EQ(ini.le(QStringLiteral("OUTRA"), QStringLiteral("Chave")), u"valor");
@@ -516,6 +676,7 @@ TEST_F(NFSEletronica, ComponentFileIsWrittenKeyByKeyAndKeepsTheOtherKeys) {
 
     // Saving production rewrites the environment: 1 production, 2 test.
     f->rgTipoAmb->button(0)->setChecked(true);
+    EXPECT_EQ(f->LbApiNacional->text(), QStringLiteral("API nacional da NFS-e: https://sefin.nfse.gov.br/SefinNacional"));
     f->btnSalvarConfigClick();
     EXPECT_EQ(ArquivoIni(pasta_->caminho(QStringLiteral("nfseConfig.ini"))).le(QStringLiteral("NFSE"), QStringLiteral("Ambiente")),
               u"1");
@@ -531,7 +692,9 @@ TEST_F(NFSEletronica, WithoutItsFilesFolderTheFormClosesAlsoWhenOpenedModally) {
     ExibeFormulario(f, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
-    EXPECT_FALSE(QFile::exists(pasta_->caminho(QStringLiteral("nfseConfig.ini"))));
+    // The component file is not written (it holds only the shop's address).
+    EXPECT_EQ(ArquivoIni(pasta_->caminho(QStringLiteral("nfseConfig.ini"))).le(QStringLiteral("NFSE"), QStringLiteral("CNPJ")),
+              u"");
 }
 
 TEST_F(NFSEletronica, CertificateListNamesTheFiscalCertificatesAndTheChosenOneSigns) {
@@ -577,12 +740,12 @@ TEST_F(NFSEletronica, CertificateListNamesTheFiscalCertificatesAndTheChosenOneSi
         const QString c = it.next().captured(1).remove(QRegularExpression(QStringLiteral("\\s")));
         if (!c.isEmpty()) assinantes << c;  // the closing tags match too
     }
-    EXPECT_EQ(assinantes, QStringList({corpo, corpo}));
+    EXPECT_EQ(assinantes, QStringList({corpo}));
 
     // A name the fiscal settings no longer know signs nothing.
     f->cbListaCertificados->setEditText(QStringLiteral("OUTRO"));
     EXPECT_THROW(f->GerarTx2(QStringLiteral("GERAR")), std::runtime_error);
-    EXPECT_EQ(nfse::VerificaAssinaturasNfse(f->mmXML->toPlainText().toUtf8()), 0);
+    EXPECT_FALSE(f->mmXML->toPlainText().contains(QStringLiteral("Signature")));
 }
 
 TEST_F(NFSEletronica, PdfIsMailedThroughTheCompanyAccount) {
