@@ -17,6 +17,7 @@
 #include "platform/ui/AplicacaoZelvar.h"
 #include "registry/Abridores.h"
 #include "schema/CarregaConfiguracao.h"
+#include "schema/Declaracao.h"
 #include "schema/RegistroTabelas.h"
 #include "shell/TelasAreas.h"
 
@@ -401,13 +402,15 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
     };
     for (const auto& [nome, perfil] : previas)
         telas.emplace_back(QString::fromLatin1(nome), [perfil] { return new TPreImprime(nullptr, perfil); });
-    // The registration tables share one window; a few of its grids.
+    // The registration tables share one window; a few of its grids, the
+    // states' with the rows it sows.
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("estado")));
     for (const char* abridor : {"EditarEstado", "EditarBanco", "EditarUnidade"}) {
         const QString nome = QString::fromLatin1(abridor);
         if (!ProcuraAbridor(nome)) continue;
         telas.emplace_back(QStringLiteral("TTabelasAdmin.") + nome, [nome] {
             QWidget* f = CriaFormulario(QStringLiteral("TTabelasAdmin"));
-            ChamaEntrada(f, QStringLiteral("TTabelasAdmin"), PedidoEntrada{nome, {}, false});
+            ChamaEntrada(f, QStringLiteral("TTabelasAdmin"), PedidoEntrada{nome, {QString()}, false});
             return f;
         });
     }
