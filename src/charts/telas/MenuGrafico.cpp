@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +85,21 @@ QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto) {
     return l;
 }
 
+// A small calendar sheet, drawn: the emoji that stood here has no glyph in the
+// fonts a shop's Linux installs, and showed as an empty box.
+QPixmap FiguraCalendarioPeriodo() {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter pintor(&p);
+    pintor.setPen(QColor(60, 60, 60));
+    pintor.setBrush(Qt::white);
+    pintor.drawRect(1, 2, 13, 12);
+    pintor.fillRect(2, 3, 12, 3, QColor(200, 40, 40));
+    for (int y = 8; y <= 12; y += 2)
+        for (int x = 3; x <= 11; x += 3) pintor.fillRect(x, y, 2, 1, QColor(60, 60, 60));
+    return p;
+}
+
 // A period group: start and end edits, each with its calendar picture.
 QGroupBox* Periodo(QWidget* pai, const char* nome, const QString& titulo, QLineEdit*& inicio, const char* nomeInicio,
                    QLineEdit*& fim, const char* nomeFim) {
@@ -92,7 +109,9 @@ QGroupBox* Periodo(QWidget* pai, const char* nome, const QString& titulo, QLineE
     inicio = EditData(g, nomeInicio);
     fim = EditData(g, nomeFim);
     for (QLineEdit* e : {inicio, fim}) {
-        auto* figura = new QLabel(QStringLiteral("📅"), g);
+        auto* figura = new QLabel(g);
+        figura->setPixmap(FiguraCalendarioPeriodo());
+        figura->setToolTip(QStringLiteral("Calendário"));
         figura->setCursor(Qt::PointingHandCursor);
         RotuloAbreCalendario(figura, e, true);
         l->addWidget(e);
@@ -140,7 +159,7 @@ TFrmMenuGrafico::TFrmMenuGrafico(QWidget* pai) : QWidget(pai, Qt::Window | Qt::W
     SigaRelatorio = BotaoTitulo(this, "SigaRelatorio", QStringLiteral("&Siga"), QStringLiteral("Executar"));
     SigaRelatorio->setEnabled(false);
     MouseHelp = BotaoTitulo(this, "MouseHelp", QStringLiteral("F1 - Help"),
-                            QStringLiteral("Click Botão Direito do Mouse em Cima da Dúvida"));
+                            QStringLiteral("Clique com o Botão Direito do Mouse em Cima da Dúvida"));
     BtMestre = BotaoTitulo(this, "BtMestre", QStringLiteral("Mestre"), QStringLiteral("Curso Audio Visual"));
     Sair = BotaoTitulo(this, "Sair", QStringLiteral("Esc"), QStringLiteral("Saída "));
     Etapa = new QProgressBar(this);

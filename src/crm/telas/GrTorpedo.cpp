@@ -47,6 +47,7 @@ TGeralTorpedo::TGeralTorpedo(QWidget* pai) : QDialog(pai) {
                        "de ser SMS e passar para MMS que tem tarifas destintas."),
         this);
     nota->setStyleSheet(QStringLiteral("color: #800000;"));
+    nota->setWordWrap(true);
     l->addWidget(nota);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();

@@ -1,4 +1,5 @@
 #include "crm/telas/ListaContatos.h"
+#include "platform/ui/LayoutFluxo.h"
 
 #include "common/PesquisaF3.h"
 #include "common/telas/AcessoRegistro.h"
@@ -55,7 +56,9 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     setWindowTitle(titulo);
     auto nomeia = [](QWidget* w, const char* nome) { w->setObjectName(QString::fromLatin1(nome)); };
 
-    barra_ = new QHBoxLayout;
+    // The commands wrap onto a second line rather than widen the window
+    // past a laptop's screen.
+    barra_ = new LayoutFluxo;
     auto botao = [this, &nomeia](const QString& texto, const char* nome) {
         auto* b = new QPushButton(texto, this);
         nomeia(b, nome);
@@ -66,7 +69,7 @@ void TListaContatos::montaTela(const QString& titulo, const std::vector<const ch
     Gravar = botao(QStringLiteral("&Salvar"), "Gravar");
     Cancelar = botao(QStringLiteral("Cancelar"), "Cancelar");
     Excluir = botao(QStringLiteral("Excluir"), "Excluir");
-    Refresh = botao(QStringLiteral("Refresh"), "Refresh");
+    Refresh = botao(QStringLiteral("Atualizar"), "Refresh");
     Imprimir = botao(QStringLiteral("&Preview"), "Imprimir");
     ListaEmail = botao(QStringLiteral("Lista Email"), "ListaEmail");
     ListaEmail->setVisible(comListaEmail);

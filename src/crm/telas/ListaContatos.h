@@ -13,6 +13,7 @@
 #include <vector>
 
 class EditDados;
+class LayoutFluxo;
 class GradeDados;
 class QCheckBox;
 class QFormLayout;
@@ -143,7 +144,7 @@ protected:
     // (with a beep when `bipaCheio_`).
     QStringList avancaCheio_;
     bool bipaCheio_ = false;
-    QHBoxLayout* barra_ = nullptr;       // the command buttons; subclasses add theirs
+    LayoutFluxo* barra_ = nullptr;  // the command buttons; subclasses add theirs
     QFormLayout* entrada_ = nullptr;     // the entry fields
     QWidget* paginaFiltro_ = nullptr;
     TipoListaContato tipo_;

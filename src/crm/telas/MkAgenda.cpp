@@ -85,7 +85,7 @@ TAgendaVisita::TAgendaVisita(QWidget* pai) : QWidget(pai), quadro_(&FormProceda-
     BtIncluir->setToolTip(QStringLiteral("Incluir novo agendamento"));
     BtImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
     BtFiltro = new QPushButton(QStringLiteral("Filtro"), this);
-    BtRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    BtRefresh = new QPushButton(QStringLiteral("Atualizar"), this);
     auto* confirmado = new QLabel(QStringLiteral(" Confirmado "), this);
     confirmado->setStyleSheet(QStringLiteral("background: #0000FF; color: white;"));
     auto* concluido = new QLabel(QStringLiteral(" Concluído "), this);

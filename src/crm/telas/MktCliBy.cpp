@@ -1,4 +1,5 @@
 #include "crm/telas/MktCliBy.h"
+#include "platform/ui/LayoutFluxo.h"
 
 #include "core/Globais.h"
 #include "core/Proceda.h"

@@ -1,4 +1,5 @@
 #include "crm/telas/MktCliMkt.h"
+#include "platform/ui/LayoutFluxo.h"
 
 #include "core/Direitos.h"
 #include "core/Globais.h"

@@ -1,4 +1,5 @@
 #include "crm/telas/MktCliPot.h"
+#include "platform/ui/LayoutFluxo.h"
 
 #include "common/Contadores.h"
 #include "core/Conversoes.h"
@@ -121,7 +122,7 @@ TClientePotencial::TClientePotencial(QWidget* pai) : TListaContatos(TipoListaCon
     // The keys the prospect screen's users know: Alt+L cancels, Alt+R
     // re-reads, Alt+E deletes (each only while its button may be used).
     Cancelar->setText(QStringLiteral("Cance&lar"));
-    Refresh->setText(QStringLiteral("&Refresh"));
+    Refresh->setText(QStringLiteral("&Recarregar"));
     Excluir->setText(QStringLiteral("&Excluir"));
     Excluir->setToolTip(QStringLiteral("Excluir registro (Alt + R)"));
     Gravar->setToolTip(QStringLiteral("Salvar registro (Alt + S)"));

@@ -82,12 +82,12 @@ TAgendaPosVenda::TAgendaPosVenda(QWidget* pai) : QWidget(pai), PosVenda(&FormPro
     };
     botao(BtExcluir, QStringLiteral("&Excluir"));
     botao(BtCancelar, QStringLiteral("Cance&Lar"));
-    botao(BtInsert, QStringLiteral("Insert"));
+    botao(BtInsert, QStringLiteral("Incluir"));
     botao(BtSalvar, QStringLiteral("&Salvar"));
     botao(BtPreview, QStringLiteral("&Preview"));
     botao(BtBusca, QStringLiteral("&Busca"));
     botao(BtFiltro, QStringLiteral("Selecionar Clientes"));
-    botao(BtRefresh, QStringLiteral("&Refresh"));
+    botao(BtRefresh, QStringLiteral("&Recarregar"));
     botao(BtGerar, QStringLiteral("Gerar Pós Venda"));
     botao(BtEsc, QStringLiteral("Esc"));
     l->addLayout(botoes);

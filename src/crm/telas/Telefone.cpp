@@ -120,6 +120,11 @@ TAgenda::TAgenda(QWidget* pai) : QWidget(pai), Registro(Rede()), Indica(Rede()),
         indicador->addRow(QString::fromUtf8(t), e);
     }
 
+    // The pages a record kind adds later wait hidden: shown loose on the tab
+    // widget they would lie over its first page.
+    paginaContato_->hide();
+    paginaIndicador_->hide();
+
     EdEmail = new QLineEdit(this);
     EdEmail->setObjectName(QStringLiteral("EdEmail"));
     BtSiga = new QPushButton(QStringLiteral("Siga"), this);

@@ -38,6 +38,7 @@
 #include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/ImageGen.h"
+#include "platform/ui/LayoutFluxo.h"
 #include "common/telas/Calculadora.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -314,7 +315,8 @@ void TCprContas::montaTela() {
     PnIconis = new QFrame(this);
     PnIconis->setObjectName(QStringLiteral("PnIconis"));
     PnIconis->setAutoFillBackground(true);
-    auto* barra = new QHBoxLayout(PnIconis);
+    // The thirty commands wrap onto more lines on a narrow display.
+    auto* barra = new LayoutFluxo(PnIconis);
     barra->setContentsMargins(4, 4, 4, 4);
     CbTipoConta = new QComboBox(PnIconis);
     CbTipoConta->setObjectName(QStringLiteral("CbTipoConta"));
@@ -372,7 +374,6 @@ void TCprContas::montaTela() {
         });
         barra->addWidget(b);
     }
-    barra->addStretch();
     raiz->addWidget(PnIconis);
 
     PnDbgRecPag = new QFrame(this);

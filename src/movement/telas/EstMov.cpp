@@ -738,9 +738,9 @@ void TEstoqueSaida::formataGrade(GradeDados* grade, const QMap<QString, ColunaLa
     grade->resizeColumnsToContents();
     const long long fundo = CorMarinho;
     CorTituloGrade(grade, fundo, CorBranca, grade == DbgVenda ? tipo().ColunaOrdem : -1);
-    // Below 1000 pixels the list uses the small font.
+    // Below 1000 pixels the list uses the small font (still readable: 8 pt).
     if (QScreen* tela = screen(); tela && tela->geometry().width() < 1000) {
-        QFont f(QStringLiteral("Sans Serif"), 7);
+        QFont f(QStringLiteral("Sans Serif"), 8);
         grade->setFont(f);
         grade->horizontalHeader()->setFont(f);
     }

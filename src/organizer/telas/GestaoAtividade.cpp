@@ -184,7 +184,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     auto* barra = new QHBoxLayout;
     BtSalvar = Botao(this, barra, "BtSalvar", QStringLiteral("Salvar"));
     BtPreview = Botao(this, barra, "BtPreview", QStringLiteral("&Preview"));
-    Incluir = Botao(this, barra, "Incluir", QStringLiteral("Insert"));
+    Incluir = Botao(this, barra, "Incluir", QStringLiteral("Incluir"));
     FiltroOff = Botao(this, barra, "FiltroOff", QStringLiteral("&Filtro"));
     BtAgenda = Botao(this, barra, "BtAgenda", QStringLiteral("Telefone"));
     BtAtivo = Botao(this, barra, "BtAtivo", QStringLiteral("Atendimento"));
@@ -204,7 +204,7 @@ TParlexOrganizerGestaoAtividade::TParlexOrganizerGestaoAtividade(QWidget* pai) :
     le->addWidget(TreeAtividade, 1);
     auto* bt = new QHBoxLayout;
     Excluir = Botao(esquerda, bt, "Excluir", QStringLiteral("&Excluir"));
-    Refresh = Botao(esquerda, bt, "Refresh", QStringLiteral("&Refresh"));
+    Refresh = Botao(esquerda, bt, "Refresh", QStringLiteral("A&tualizar"));
     BtCancelar = Botao(esquerda, bt, "BtCancelar", QStringLiteral("Cance&lar"));
     auto* contratos = Botao(esquerda, bt, "BtContratos", QStringLiteral("Contratos"));
     contratos->setEnabled(false);

@@ -2,7 +2,23 @@
 
 #include "platform/db/Consulta.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <exception>
+
+QString TextoNumeroGrade(double valor, int casasColuna) {
+    // At least the two places of money, up to what the column keeps, so that
+    // R$ 11 reads "11,00" and a weight of 1,235 kg still shows its grams.
+    const int maximo = std::clamp(casasColuna > 0 ? casasColuna : 4, 2, 6);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QString t = br.toString(valor, 'f', maximo);
+    const int virgula = int(t.lastIndexOf(u','));
+    if (virgula >= 0)
+        while (t.size() > virgula + 3 && t.endsWith(u'0')) t.chop(1);
+    if (t == u"-0,00") t = QStringLiteral("0,00");
+    return t;
+}
 
 ModeloConsulta::ModeloConsulta(Consulta* consulta, QObject* parent)
     : QAbstractTableModel(parent), consulta_(consulta) {
@@ -162,7 +178,14 @@ QVariant ModeloConsulta::data(const QModelIndex& index, int role) const {
         }
         if (role == Qt::DisplayRole) return QVariant();  // the box says it
     }
-    if (role == Qt::DisplayRole) return consulta_->textoNaLinha(index.row(), campo);
+    if (role == Qt::DisplayRole) {
+        const DefinicaoCampo& d = consulta_->definicoes()[campo];
+        if (d.tipo == TipoCampo::Real) {
+            const QVariant v = consulta_->valorNaLinha(index.row(), campo);
+            if (!v.isNull()) return TextoNumeroGrade(v.toDouble(), d.casasDecimais);
+        }
+        return consulta_->textoNaLinha(index.row(), campo);
+    }
     if (role == Qt::EditRole) return consulta_->valorNaLinha(index.row(), campo);
     if (role == Qt::TextAlignmentRole) {
         const TipoCampo t = consulta_->definicoes()[campo].tipo;

@@ -1,7 +1,8 @@
 #pragma once
 // A Qt table model over a Consulta, for grids.  Rows are the dataset's
 // visible rows, columns its fields (or the ones chosen with setColunas).
-// Display text is the field's comoTexto(); EditRole gives the typed value
+// Display text is the field's comoTexto(), numbers Brazilian with the
+// thousands point and at least two decimals (TextoNumeroGrade); EditRole gives the typed value
 // (numbers, dates, texts), so a QSortFilterProxyModel with
 // setSortRole(Qt::EditRole) sorts numbers as numbers and dates as dates.
 // PapelRecno gives the row's recno in any column (invalid for a row not yet
@@ -22,6 +23,10 @@
 
 class Campo;
 class Consulta;
+
+// A number as grids show it: "1.234,50"; decimals past the second only when
+// the column keeps them and they are not zero.
+QString TextoNumeroGrade(double valor, int casasColuna);
 
 class ModeloConsulta : public QAbstractTableModel {
     Q_OBJECT

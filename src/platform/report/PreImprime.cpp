@@ -3,6 +3,7 @@
 #include "platform/report/Paginas.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sys/Apresentador.h"
+#include "platform/ui/LayoutFluxo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,9 +131,10 @@ TPreImprime::~TPreImprime() {
 void TPreImprime::montaBarra() {
     auto* barra = new QWidget(this);
     barra->setObjectName(QStringLiteral("pnlTop"));
-    auto* h = new QHBoxLayout(barra);
+    // The commands wrap onto a second line on a narrow display, so "Sair"
+    // is never beyond the screen's edge.
+    auto* h = new LayoutFluxo(barra);
     h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(2);
     auto* imprimir = Botao(barra, h, "ImprimirPreImpressao", QStringLiteral("Imprimir"),
                            QStringLiteral("Enviar para Impressora"));
     connect(imprimir, &QPushButton::clicked, this, &TPreImprime::ImprimirPreImpressaoClick);
@@ -208,7 +210,6 @@ void TPreImprime::montaBarra() {
     spZoom->setObjectName(QStringLiteral("spZoom"));
     spZoom->setReadOnly(true);
     spZoom->setFixedWidth(60);
-    h->addSpacing(10);
     h->addWidget(spZoom);
     LblPreviewPage = new QLabel(barra);
     LblPreviewPage->setObjectName(QStringLiteral("LblPreviewPage"));
@@ -216,7 +217,6 @@ void TPreImprime::montaBarra() {
     negrito.setBold(true);
     LblPreviewPage->setFont(negrito);
     h->addWidget(LblPreviewPage);
-    h->addStretch();
     if (perfil_ == Perfil::Quick)
         for (QWidget* b : {email, txt, pdf, xls, html})
             b->hide();

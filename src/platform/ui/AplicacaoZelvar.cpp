@@ -4,9 +4,13 @@
 #include "platform/ui/Cores.h"
 #include "platform/ui/DisplayZelvar.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 #include <QVector>
 #include <cxxabi.h>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -95,8 +99,42 @@ bool EntregaProtegida(const std::function<bool()>& entrega) {
     }
 }
 
+namespace {
+
+QTranslator*& TradutorQt() {
+    static QTranslator* t = nullptr;
+    return t;
+}
+
+}  // namespace
+
+bool InstalaTraducoesQt() {
+    if (TradutorQt()) return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    TradutorQt() = t;
+    return true;
+}
+
+void RemoveTraducoesQt() {
+    if (!TradutorQt()) return;
+    QCoreApplication::removeTranslator(TradutorQt());
+    delete TradutorQt();
+    TradutorQt() = nullptr;
+}
+
 AplicacaoZelvar::AplicacaoZelvar(int& argc, char** argv) : QApplication(argc, argv) {
     InstalaDialogoMensagem();
+    // Without them the file dialog says "Look in" and "Cancel" in a
+    // Portuguese program; the program still runs when they are missing.
+    if (!InstalaTraducoesQt())
+        std::fprintf(stderr, "zelvar: traduções do Qt (qtbase_pt_BR) não encontradas em %s\n",
+                     qUtf8Printable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 
 bool AplicacaoZelvar::notify(QObject* receptor, QEvent* evento) {

@@ -25,6 +25,14 @@ using TratadorErro = std::function<void(const QString& classe, const QString& te
 int InstalaTratadorErro(TratadorErro tratador);
 void RemoveTratadorErro(int identificador);
 
+// Loads Qt's own Brazilian Portuguese texts (the file, colour and print
+// dialogs, the standard buttons, the edits' context menus) from Qt's
+// translations folder and installs them; false when the file is missing
+// (the package qt6-translations-l10n).  The application object calls it.
+bool InstalaTraducoesQt();
+// Takes them out again (a test that wants Qt's own texts back).
+void RemoveTraducoesQt();
+
 class AplicacaoZelvar : public QApplication {
     Q_OBJECT
 public:

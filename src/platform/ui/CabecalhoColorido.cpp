@@ -1,6 +1,9 @@
 #include "platform/ui/CabecalhoColorido.h"
 
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 CabecalhoColorido::CabecalhoColorido(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {
     setDefaultAlignment(Qt::AlignCenter);
@@ -8,6 +11,38 @@ CabecalhoColorido::CabecalhoColorido(QWidget* pai) : QHeaderView(Qt::Horizontal,
     setHighlightSections(false);
     fundo_ = palette().color(QPalette::Button);
     texto_ = palette().color(QPalette::ButtonText);
+    connect(this, &QHeaderView::sectionCountChanged, this, [this](int antes, int agora) {
+        if (agora > antes) cabeTitulos(antes, agora - 1);
+    });
+}
+
+int CabecalhoColorido::larguraTitulo(int coluna) const {
+    if (!model()) return 0;
+    const QString titulo = model()->headerData(coluna, orientation(), Qt::DisplayRole).toString();
+    if (titulo.isEmpty()) return 0;
+    int largura = 0;
+    for (const QString& linha : titulo.split(u'\n')) largura = std::max(largura, fontMetrics().horizontalAdvance(linha));
+    return largura + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 6;
+}
+
+void CabecalhoColorido::cabeTitulos(int primeira, int ultima) {
+    for (int c = std::max(0, primeira); c <= ultima && c < count(); ++c)
+        if (const int largura = larguraTitulo(c); largura > sectionSize(c) && !isSectionHidden(c)) resizeSection(c, largura);
+}
+
+void CabecalhoColorido::setModel(QAbstractItemModel* modelo) {
+    if (model()) disconnect(model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+    QHeaderView::setModel(modelo);
+    if (!modelo) return;
+    connect(modelo, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int primeira, int ultima) {
+        if (o == orientation()) cabeTitulos(primeira, ultima);
+    });
+    cabeTitulos(0, count() - 1);
+}
+
+void CabecalhoColorido::reset() {
+    QHeaderView::reset();
+    cabeTitulos(0, count() - 1);
 }
 
 void CabecalhoColorido::defineCores(const QColor& fundo, const QColor& texto) {

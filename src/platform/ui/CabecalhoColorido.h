@@ -1,7 +1,8 @@
 #pragma once
 // A grid's column titles in chosen colours, centred, with one column that can
 // stand out.  Painted by hand because the grid models do not carry header
-// colours.
+// colours.  A column is never narrower than its title when the titles come
+// or change: a screen that wants it narrower sets the width afterwards.
 
 #include <QColor>
 #include <QHeaderView>
@@ -16,11 +17,18 @@ public:
 
     QColor fundoDaColuna(int coluna) const { return coluna == destaque_ ? fundoDestaque_ : fundo_; }
     QColor textoDaColuna(int coluna) const { return coluna == destaque_ ? textoDestaque_ : texto_; }
+    // The width a column needs to show its whole title.
+    int larguraTitulo(int coluna) const;
+
+    void setModel(QAbstractItemModel* modelo) override;
+    void reset() override;
 
 protected:
     void paintSection(QPainter* pintor, const QRect& area, int coluna) const override;
 
 private:
+    void cabeTitulos(int primeira, int ultima);
+
     QColor fundo_, texto_, fundoDestaque_, textoDestaque_;
     int destaque_ = -1;
 };

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QFont FonteTexto() {
@@ -56,6 +58,11 @@ QLabel* NovaFigura(QStyle::StandardPixmap qual, QWidget* pai) {
 int LarguraDaTela(QWidget* janela) {
     QScreen* tela = janela && janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
     return tela ? tela->geometry().width() : 1024;
+}
+
+QRect AreaLivreDaTela(QWidget* janela) {
+    QScreen* tela = janela && janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    return tela ? tela->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
@@ -199,7 +206,10 @@ void TDisplayZelvar::Pergunta(const PedidoMensagem& p) {
     const MedidasDisplay m = CalculaMedidasDisplay(int(p.texto.size()), larguraMedida, p.largura, p.tipo,
                                                    p.codigoEspecial, LarguraDaTela(parentWidget()));
     PnMensagem->show();
-    resize(m.largura, m.altura);
+    // A long text scrolls in its memo: the window, with its OK button,
+    // stays inside the screen.
+    const QRect livre = AreaLivreDaTela(parentWidget());
+    resize(std::min(m.largura, livre.width() - 16), std::min(m.altura, livre.height() - 40));
     setWindowTitle(p.titulo);
 
     const bool pergunta = TipoPergunta(p.tipo);

@@ -32,7 +32,7 @@ QHBoxLayout* EditorLayout::criaBarra(QPushButton* proprio) {
     Gravar = Botao(janela_, "Gravar", QStringLiteral("&Salvar"), QStringLiteral("Gravar Lançamento"));
     Imprimir = Botao(janela_, "Imprimir", QStringLiteral("&Preview"), QStringLiteral("Manda para Impressora"));
     Sair = Botao(janela_, "Sair", QStringLiteral("Esc"), QStringLiteral("Saída "));
-    Help = Botao(janela_, "Help", QStringLiteral("F1 Help"), QStringLiteral("Click Botão Direito do Mouse em Cima da Dúvida"));
+    Help = Botao(janela_, "Help", QStringLiteral("F1 Help"), QStringLiteral("Clique com o Botão Direito do Mouse em Cima da Dúvida"));
     barra->addWidget(Gravar);
     if (proprio) barra->addWidget(proprio);
     for (QPushButton* b : {Imprimir, Sair, Help}) barra->addWidget(b);

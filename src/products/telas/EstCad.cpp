@@ -1,4 +1,5 @@
 #include "products/telas/EstCad.h"
+#include "platform/ui/LayoutFluxo.h"
 
 #include "common/PesquisaF3.h"
 #include "common/Sessao.h"
@@ -75,7 +76,7 @@ struct Comando {
     const char* direito;
 };
 const Comando Comandos[] = {
-    {"MouseHelp", "Click botão direito do mouse em cima da dúvida", ""},
+    {"MouseHelp", "Clique com o botão direito do mouse em cima da dúvida", ""},
     {"BtSaida", "Saída", ""},
     {"BtExcluir", "Excluir ítem ( Alt + E )", "EstExcluirEstoque"},
     {"BtCancelar", "Cancelar última alteração antes de gravar  ( Alt + L )", ""},
@@ -176,18 +177,16 @@ TEstoqueCadastro::~TEstoqueCadastro() {
 }
 
 void TEstoqueCadastro::montaBarra() {
-    // Two rows of commands, so that the register fits an ordinary screen.
-    auto* barra = new QGridLayout;
-    barra->setSpacing(2);
-    int n = 0;
+    // The commands wrap onto as many rows as the window's width needs, so
+    // that "Gravar" is on screen on a 1366-pixel laptop.
+    auto* barra = new LayoutFluxo;
     for (const Comando& c : Comandos) {
         auto* b = new QPushButton(Rotulo(c.dica), this);
         b->setObjectName(QString::fromLatin1(c.nome));
         b->setToolTip(QString::fromUtf8(c.dica));
         b->setFocusPolicy(Qt::NoFocus);
         b->setProperty("direito", QString::fromLatin1(c.direito));
-        barra->addWidget(b, n / 9, n % 9);
-        ++n;
+        barra->addWidget(b);
         Botoes.insert(QString::fromLatin1(c.nome), b);
     }
     static_cast<QVBoxLayout*>(layout())->addLayout(barra);

@@ -51,6 +51,7 @@ TGradeSaldoForm::TGradeSaldoForm(QWidget* pai) : QDialog(pai) {
     Grade->setHorizontalHeaderLabels({ConfigGlobal.TiTuloGrade1.isEmpty() ? QStringLiteral("Descrição 1") : ConfigGlobal.TiTuloGrade1,
                                       ConfigGlobal.TiTuloGrade2.isEmpty() ? QStringLiteral("Descrição 2") : ConfigGlobal.TiTuloGrade2,
                                       QStringLiteral("Saldo")});
+    Grade->resizeColumnsToContents();  // the titles whole
     raiz->addWidget(Grade);
     auto* esc = new QPushButton(QStringLiteral("Esc"), this);
     connect(esc, &QPushButton::clicked, this, &QDialog::close);

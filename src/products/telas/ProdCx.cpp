@@ -1,4 +1,5 @@
 #include "products/telas/ProdCx.h"
+#include "platform/ui/CabecalhoColorido.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -17,6 +18,7 @@
 #include "products/CadastroEstoque.h"
 #include "products/telas/GradeSaldo.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -321,7 +323,9 @@ void TListaProdutosCaixa::showEvent(QShowEvent* evento) {
         DbgProduto->setCasasDecimais(QString::fromLatin1(c), 2);
     const int largura = DbgProduto->viewport()->width();
     const int porcento[] = {11, 9, 5, 35, 5, 9};
-    for (int i = 0; i < colunas.size() && i < 11; ++i) DbgProduto->setColumnWidth(i, largura * (i < 6 ? porcento[i] : 9) / 100);
+    // The share of the width, but never narrower than the column's title.
+    for (int i = 0; i < colunas.size() && i < 11; ++i)
+        DbgProduto->setColumnWidth(i, std::max(largura * (i < 6 ? porcento[i] : 9) / 100, DbgProduto->cabecalho()->larguraTitulo(i)));
     CorTituloGrade(DbgProduto, 0x800000, 0xFFFFFF, indiceTitulo_);
     DescricaoProduto->setFocus();
 }

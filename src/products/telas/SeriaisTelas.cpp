@@ -30,6 +30,7 @@ namespace {
 QTableWidget* NovaGrade(const QStringList& titulos, QWidget* pai) {
     auto* g = new QTableWidget(0, int(titulos.size()), pai);
     g->setHorizontalHeaderLabels(titulos);
+    g->resizeColumnsToContents();  // the titles whole
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -653,7 +653,7 @@ TEST_F(ConsultaTest, GridModelShowsRowsAndPostsEdits) {
     EXPECT_EQ(m.rowCount(), 4);
     EXPECT_EQ(m.columnCount(), 3);
     EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Preço"));
-    EXPECT_EQ(m.data(m.index(2, 1)).toString(), QStringLiteral("1234,5678"));
+    EXPECT_EQ(m.data(m.index(2, 1)).toString(), QStringLiteral("1.234,5678"));
     EXPECT_EQ(m.data(m.index(0, 2)).toString(), QStringLiteral("25/12/2024"));
     EXPECT_EQ(m.data(m.index(0, 2), Qt::EditRole).toDate(), QDate(2024, 12, 25));
     EXPECT_EQ(q.numeroRegistro(), 1);  // reading rows does not move the dataset

@@ -326,3 +326,16 @@ TEST_F(ModeloConsultaTest, RefusedEditLeavesTheStoredRow) {
     EXPECT_EQ(banco->consulta(QStringLiteral("select count(*) from produto")).value(0), QStringLiteral("5"));
     EXPECT_EQ(m.data(m.index(4, 0), ModeloConsulta::PapelRecno).toString(), noBanco(QStringLiteral("recno"), "008"));
 }
+
+TEST_F(ModeloConsultaTest, NumbersShowTwoDecimalsAndTheThousandsPointWhateverTheLocale) {
+    ModeloConsulta m(q.get());
+    m.setColunas({QStringLiteral("codigo"), QStringLiteral("preco")});
+    // 12,5 is R$ 12,50, not "12,5"; the kept places past the second show when
+    // they say something.
+    EXPECT_EQ(Coluna(m, 1), (QStringList{"12,50", "8,90", "1.234,5678", "0,00"}));
+    const struct { double valor; int casas; const char* texto; } casos[] = {
+        {11, 4, "11,00"}, {-1234567.5, 2, "-1.234.567,50"}, {5.5, 4, "5,50"}, {1.235, 3, "1,235"},
+        {0.1 + 0.2, 0, "0,30"}, {-0.001, 2, "0,00"},
+    };
+    for (const auto& k : casos) EXPECT_EQ(TextoNumeroGrade(k.valor, k.casas), QString::fromUtf8(k.texto)) << k.valor;
+}

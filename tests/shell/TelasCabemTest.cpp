@@ -1,0 +1,485 @@
+// Every screen the registry knows, opened on a shop laptop's 1366×768 display:
+// the window fits, every control can be reached, texts and column titles are
+// not cut, fonts are readable, controls do not lie over each other and no
+// English word is left on screen.  What a screen still does wrong is listed
+// in telas-excecoes.txt with its reason; the list may only shrink.
+
+#include "support/CapturaTela.h"
+#include "support/SqlTeste.h"
+
+#include "common/telas/TelasBase.h"
+#include "core/Variaveis.h"
+#include "formularios/ClassesRegistradas.h"
+#include "formularios/RegistroFormularios.h"
+#include "platform/report/PreImprime.h"
+#include "platform/sys/Apresentador.h"
+#include "platform/ui/DisplayZelvar.h"
+#include "platform/ui/AplicacaoZelvar.h"
+#include "registry/Abridores.h"
+#include "schema/CarregaConfiguracao.h"
+#include "schema/Declaracao.h"
+#include "schema/RegistroTabelas.h"
+#include "shell/TelasAreas.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
+
+namespace telas_cabem {
+
+// The display of the common shop laptop, and what a window manager's title
+// bar takes of it where the platform draws no frame (offscreen).
+constexpr int LarguraTela = 1366;
+constexpr int AlturaTela = 768;
+constexpr int BarraTitulo = 30;
+
+struct Problema {
+    QString regra;   // janela, fora, texto, titulo, fonte, sobreposicao, ingles
+    QString onde;    // the widget, as the user would find it
+    QString detalhe;
+};
+
+QString SemAtalho(QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(u'\x01', u'&');
+    return t;
+}
+
+// How a widget is found on its window: its name, else its class and text.
+QString Nome(const QWidget* w) {
+    QString texto;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) texto = SemAtalho(b->text());
+    else if (auto* l = qobject_cast<const QLabel*>(w)) texto = l->text();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) texto = g->title();
+    texto = texto.simplified().left(40);
+    QString nome = w->objectName().isEmpty() || w->objectName().startsWith(QStringLiteral("qt_"))
+                       ? QString::fromLatin1(w->metaObject()->className())
+                       : w->objectName();
+    if (!texto.isEmpty()) nome += QStringLiteral(" \"") + texto + u'"';
+    return nome;
+}
+
+bool DentroDeRolagem(const QWidget* w, const QWidget* janela) {
+    for (const QWidget* p = w->parentWidget(); p && p != janela; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
+// Parts of a composite widget (a combo's edit, a spin box's arrows, a scroll
+// area's bars) are the composite's business, not the screen's.
+bool Interno(const QWidget* w) {
+    const QWidget* p = w->parentWidget();
+    if (w->objectName().startsWith(QStringLiteral("qt_"))) return true;
+    return p && (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+                 qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p) ||
+                 qobject_cast<const QAbstractItemView*>(p->parentWidget()));
+}
+
+bool Controle(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+double Pontos(const QFont& f) {
+    if (f.pointSizeF() > 0) return f.pointSizeF();
+    return f.pixelSize() * 72.0 / 96.0;
+}
+
+int LarguraTexto(const QFontMetrics& fm, const QString& texto) {
+    int maior = 0;
+    for (const QString& linha : texto.split(u'\n')) maior = std::max(maior, fm.horizontalAdvance(linha));
+    return maior;
+}
+
+// The room a button's text needs besides the text: its picture and the
+// padding a style gives every button.
+int ExtraBotao(const QAbstractButton* b) {
+    int extra = 6;
+    const bool mostraFigura = !b->icon().isNull() &&
+                              (!qobject_cast<const QToolButton*>(b) ||
+                               static_cast<const QToolButton*>(b)->toolButtonStyle() == Qt::ToolButtonTextBesideIcon);
+    if (mostraFigura) extra += b->iconSize().width() + 4;
+    return extra;
+}
+
+bool TextoVisivel(const QAbstractButton* b) {
+    if (auto* t = qobject_cast<const QToolButton*>(b)) return t->toolButtonStyle() != Qt::ToolButtonIconOnly || t->icon().isNull();
+    return true;
+}
+
+const QRegularExpression& PalavrasIngles() {
+    static const QRegularExpression re(
+        QStringLiteral("\\b(Insert|Refresh|Click|Cancel|Save|Look in|File name)\\b"));
+    return re;
+}
+
+void Ingles(std::vector<Problema>& p, const QWidget* w, const QString& texto) {
+    const auto m = PalavrasIngles().match(SemAtalho(texto));
+    if (m.hasMatch()) p.push_back({QStringLiteral("ingles"), Nome(w), m.captured(1)});
+}
+
+// Everything that stops a user of a 1366×768 display on one open window.
+std::vector<Problema> ExaminaJanela(QWidget* janela) {
+    std::vector<Problema> p;
+    QSize tamanho = janela->frameGeometry().size();
+    if (tamanho == janela->size() && !janela->isMaximized() && !janela->isFullScreen())
+        tamanho.rheight() += BarraTitulo;
+    if (tamanho.width() > LarguraTela || tamanho.height() > AlturaTela)
+        p.push_back({QStringLiteral("janela"), QStringLiteral("(janela)"),
+                     QStringLiteral("%1×%2 com moldura").arg(tamanho.width()).arg(tamanho.height())});
+    Ingles(p, janela, janela->windowTitle());
+    const QRect visivel = QRect(QPoint(0, 0), janela->size())
+                              .intersected(QRect(0, 0, LarguraTela, AlturaTela - (tamanho.height() - janela->height())));
+
+    QList<QWidget*> todos = janela->findChildren<QWidget*>();
+    todos.prepend(janela);
+    for (QWidget* w : todos) {
+        if ((w != janela && w->isWindow()) || !w->isVisibleTo(janela) || w->width() <= 0 || w->height() <= 0) continue;
+        // Fonts: every visible piece of text.
+        if (Pontos(w->font()) < 7.95 && !Interno(w))
+            p.push_back({QStringLiteral("fonte"), Nome(w), QString::number(Pontos(w->font())) + QStringLiteral(" pt")});
+
+        if (Controle(w) && !Interno(w) && !DentroDeRolagem(w, janela)) {
+            QRect r(w->mapTo(janela, QPoint(0, 0)), w->size());
+            QRect alcancavel = r;
+            for (QWidget* pai = w->parentWidget(); pai && pai != janela; pai = pai->parentWidget())
+                alcancavel &= QRect(pai->mapTo(janela, QPoint(0, 0)), pai->size());
+            alcancavel &= visivel;
+            if (alcancavel.width() < r.width() - 2 || alcancavel.height() < r.height() - 2)
+                p.push_back({QStringLiteral("fora"), Nome(w),
+                             QStringLiteral("em %1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())});
+        }
+
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && TextoVisivel(b) && !b->text().isEmpty()) {
+            Ingles(p, b, b->text());
+            // A check box asks exactly for what it needs; a push button's
+            // hint has a minimum width of its own, so its text is measured.
+            const bool marca = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+            const int precisa = marca ? b->sizeHint().width()
+                                      : LarguraTexto(b->fontMetrics(), SemAtalho(b->text())) + ExtraBotao(b);
+            if (precisa > b->width() && !b->toolTip().contains(SemAtalho(b->text())))
+                p.push_back({QStringLiteral("texto"), Nome(b), QStringLiteral("%1 px em %2").arg(precisa).arg(b->width())});
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+            QString texto = l->text();
+            if (Qt::mightBeRichText(texto)) {
+                QTextDocument d;
+                d.setHtml(texto);
+                texto = d.toPlainText();
+            }
+            Ingles(p, l, texto);
+            const int precisa = LarguraTexto(l->fontMetrics(), texto) + 2 * l->margin() + std::max(0, l->indent());
+            if (!l->wordWrap() && precisa > l->contentsRect().width() + 1 && !l->toolTip().contains(texto.trimmed()))
+                p.push_back({QStringLiteral("texto"), Nome(l),
+                             QStringLiteral("%1 px em %2").arg(precisa).arg(l->contentsRect().width())});
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            Ingles(p, g, g->title());
+        } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < t->count(); ++i) Ingles(p, t, t->tabText(i));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            Ingles(p, e, e->placeholderText());
+        }
+
+        // Column titles cut at the width the grid opens with.
+        if (auto* v = qobject_cast<QTableView*>(w); v && v->horizontalHeader()->isVisible() && v->model()) {
+            QHeaderView* h = v->horizontalHeader();
+            const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+            for (int c = 0; c < h->count(); ++c) {
+                if (h->isSectionHidden(c) || h->sectionSize(c) <= 0) continue;
+                const QString titulo = v->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                if (titulo.isEmpty()) continue;
+                Ingles(p, v, titulo);
+                QFont f = h->font();
+                const QVariant fonte = v->model()->headerData(c, Qt::Horizontal, Qt::FontRole);
+                if (fonte.canConvert<QFont>()) f = fonte.value<QFont>();
+                const int precisa = LarguraTexto(QFontMetrics(f), titulo) + margem;
+                if (precisa > h->sectionSize(c))
+                    p.push_back({QStringLiteral("titulo"), Nome(v) + QStringLiteral(" [") + titulo + u']',
+                                 QStringLiteral("%1 px em %2").arg(precisa).arg(h->sectionSize(c))});
+            }
+        }
+
+        // Visible siblings lying over each other.
+        if (!qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QAbstractSpinBox*>(w)) {
+            QList<QWidget*> filhos;
+            for (QObject* o : w->children())
+                if (auto* f = qobject_cast<QWidget*>(o);
+                    f && !f->isWindow() && f->isVisibleTo(janela) && !Interno(f) && f->width() > 0 && f->height() > 0)
+                    filhos << f;
+            for (int i = 0; i < filhos.size(); ++i)
+                for (int j = i + 1; j < filhos.size(); ++j) {
+                    const QRect a = filhos[i]->geometry().intersected(filhos[j]->geometry());
+                    if (a.width() > 2 && a.height() > 2)
+                        p.push_back({QStringLiteral("sobreposicao"), Nome(filhos[i]) + QStringLiteral(" / ") + Nome(filhos[j]),
+                                     QStringLiteral("%1×%2").arg(a.width()).arg(a.height())});
+                }
+        }
+    }
+    return p;
+}
+
+// One line of the exceptions: "<screen> <rule> <reason>".
+struct Excecao {
+    QString tela, regra, motivo;
+};
+
+std::vector<Excecao> LeExcecoes() {
+    std::vector<Excecao> r;
+    QFile f(QStringLiteral(ZELVAR_SOURCE_DIR "/tests/shell/telas-excecoes.txt"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!f.atEnd()) {
+        const QString l = QString::fromUtf8(f.readLine()).trimmed();
+        if (l.isEmpty() || l.startsWith(u'#')) continue;
+        const QStringList partes = l.split(u' ', Qt::SkipEmptyParts);
+        EXPECT_GE(partes.size(), 3) << "exceção sem motivo: " << l.toStdString();
+        if (partes.size() < 3) continue;
+        r.push_back({partes[0], partes[1], partes.mid(2).join(u' ')});
+    }
+    return r;
+}
+
+// A window with one of each fault the check is meant to catch.
+TEST(TelasCabem, TheCheckNamesEveryKindOfFaultOnAWindowThatHasThem) {
+    QWidget janela;
+    janela.setObjectName(QStringLiteral("Defeitos"));
+    janela.resize(1500, 400);
+    auto* gravar = new QPushButton(QStringLiteral("Gravar"), &janela);
+    gravar->setObjectName(QStringLiteral("BtGravar"));
+    gravar->setGeometry(1400, 10, 80, 24);  // beyond the display's right edge
+    auto* cortado = new QPushButton(QStringLiteral("Promissórias"), &janela);
+    cortado->setObjectName(QStringLiteral("BtPromissoria"));
+    cortado->setGeometry(10, 10, 40, 24);
+    auto* miuda = new QLabel(QStringLiteral("Total"), &janela);
+    miuda->setObjectName(QStringLiteral("LbMiuda"));
+    QFont f = miuda->font();
+    f.setPointSizeF(6.5);
+    miuda->setFont(f);
+    miuda->setGeometry(10, 50, 200, 20);
+    auto* sobre = new QLabel(QStringLiteral("Logo"), &janela);
+    sobre->setObjectName(QStringLiteral("LbSobre"));
+    sobre->setGeometry(100, 45, 100, 30);
+    auto* ingles = new QPushButton(QStringLiteral("&Refresh"), &janela);
+    ingles->setObjectName(QStringLiteral("BtIngles"));
+    ingles->setGeometry(10, 100, 120, 24);
+    auto* grade = new QTableView(&janela);
+    grade->setObjectName(QStringLiteral("Grade"));
+    auto* modelo = new QStandardItemModel(1, 2, grade);
+    modelo->setHorizontalHeaderLabels({QStringLiteral("Código Nacional de Produto"), QStringLiteral("UF")});
+    grade->setModel(modelo);
+    grade->setGeometry(10, 140, 500, 200);
+    grade->horizontalHeader()->resizeSection(0, 40);
+    // Inside a scroll area a control may lie beyond the edge: the user scrolls.
+    auto* rolagem = new QTableView(&janela);
+    rolagem->setGeometry(600, 140, 200, 100);
+    auto* bemFeito = new QPushButton(QStringLiteral("Salvar e sair"), &janela);
+    bemFeito->setObjectName(QStringLiteral("BtCerto"));
+    bemFeito->setGeometry(600, 10, 200, 30);
+    janela.show();
+    QApplication::processEvents();
+
+    QStringList achados;
+    for (const Problema& p : ExaminaJanela(&janela)) achados << p.regra + u' ' + p.onde;
+    const QStringList esperados{
+        QStringLiteral("janela (janela)"),
+        QStringLiteral("fora BtGravar \"Gravar\""),
+        QStringLiteral("texto BtPromissoria \"Promissórias\""),
+        QStringLiteral("fonte LbMiuda \"Total\""),
+        QStringLiteral("sobreposicao LbMiuda \"Total\" / LbSobre \"Logo\""),
+        QStringLiteral("ingles BtIngles \"Refresh\""),
+        QStringLiteral("titulo Grade [Código Nacional de Produto]"),
+    };
+    for (const QString& e : esperados) EXPECT_TRUE(achados.contains(e)) << e.toStdString() << "\n" << achados.join(u'\n').toStdString();
+    for (const QString& a : achados) EXPECT_FALSE(a.contains(QStringLiteral("BtCerto"))) << a.toStdString();
+    EXPECT_EQ(achados.size(), esperados.size()) << achados.join(u'\n').toStdString();
+}
+
+// Qt's own dialogs speak Portuguese once the program has installed Qt's
+// translations, as the application object does at start-up.
+TEST(TelasCabem, TheFileDialogSpeaksPortuguese) {
+    ASSERT_TRUE(InstalaTraducoesQt()) << "instale qt6-translations-l10n (scripts/install-deps)";
+    struct Remove {
+        ~Remove() { RemoveTraducoesQt(); }
+    } remove;
+    QFileDialog d(nullptr, QStringLiteral("Abrir arquivo"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.show();
+    QApplication::processEvents();
+    QStringList ingles;
+    for (const Problema& p : ExaminaJanela(&d))
+        if (p.regra == u"ingles") ingles << p.onde;
+    EXPECT_TRUE(ingles.isEmpty()) << ingles.join(u'\n').toStdString();
+    QStringList textos;
+    for (auto* b : d.findChildren<QPushButton*>()) textos << SemAtalho(b->text());
+    EXPECT_TRUE(textos.contains(QStringLiteral("Cancelar"))) << textos.join(u',').toStdString();
+    d.close();
+}
+
+// A long message (the fiscal readiness report, say) scrolls in its memo; the
+// window and its OK button stay on the display.
+TEST(TelasCabem, ALongMessageKeepsItsButtonOnScreen) {
+    TDisplayZelvar d;
+    PedidoMensagem p;
+    p.titulo = QStringLiteral("Atenção");
+    p.tipo = QStringLiteral("OK");
+    for (int i = 0; i < 60; ++i) p.texto += QStringLiteral("Linha %1 do relatório de pendências da emissão fiscal.\n").arg(i);
+    d.Pergunta(p);
+    d.show();
+    QApplication::processEvents();
+    QStringList achados;
+    for (const Problema& x : ExaminaJanela(&d)) achados << x.regra + u' ' + x.onde + u' ' + x.detalhe;
+    EXPECT_TRUE(achados.isEmpty()) << achados.join(u'\n').toStdString();
+    d.close();
+}
+
+class TodasAsTelas : public SqlTeste {
+protected:
+    void SetUp() override {
+        SqlTeste::SetUp();
+        if (!preparado()) return;
+        ConfigGlobal = TConfigGlobal{};
+        variaveis_ = std::make_unique<TVariaveis>();
+        Variaveis = variaveis_.get();
+        // A table a screen reads is created from its declaration, as the
+        // query routine does at a customer's.
+        RegistroTabelas();
+        ReestruturaTabelaGancho = [](const QString& nome) { return ReestruturaTabela(nome); };
+        InstalaTelasBase();
+        RegistraTelasDasAreas();
+    }
+    void TearDown() override {
+        ReestruturaTabelaGancho = nullptr;
+        LimpaRegistroFormularios();
+        InstalaTelasBase();
+        Variaveis = nullptr;
+        SqlTeste::TearDown();
+    }
+    std::unique_ptr<TVariaveis> variaveis_;
+};
+
+TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
+    if (!preparado()) return;
+    const QStringList classes = ClassesRegistradas();
+    ASSERT_GT(classes.size(), 80);
+    // Windows the screens open that are no form of the registry.
+    std::vector<std::pair<QString, std::function<QWidget*()>>> telas;
+    for (const QString& classe : classes) telas.emplace_back(classe, [classe] { return CriaFormulario(classe); });
+    const std::pair<const char*, TPreImprime::Perfil> previas[] = {
+        {"TPreImprime.Novo", TPreImprime::Perfil::Novo},
+        {"TPreImprime.Quick", TPreImprime::Perfil::Quick},
+        {"TPreImprime.Fast", TPreImprime::Perfil::Fast},
+    };
+    for (const auto& [nome, perfil] : previas)
+        telas.emplace_back(QString::fromLatin1(nome), [perfil] { return new TPreImprime(nullptr, perfil); });
+    // The registration tables share one window; a few of its grids, the
+    // states' with the rows it sows.
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("estado")));
+    for (const char* abridor : {"EditarEstado", "EditarBanco", "EditarUnidade"}) {
+        const QString nome = QString::fromLatin1(abridor);
+        if (!ProcuraAbridor(nome)) continue;
+        telas.emplace_back(QStringLiteral("TTabelasAdmin.") + nome, [nome] {
+            QWidget* f = CriaFormulario(QStringLiteral("TTabelasAdmin"));
+            ChamaEntrada(f, QStringLiteral("TTabelasAdmin"), PedidoEntrada{nome, {QString()}, false});
+            return f;
+        });
+    }
+    const std::vector<Excecao> excecoes = LeExcecoes();
+    std::vector<bool> usadas(excecoes.size(), false);
+    QStringList falhas;
+    int examinadas = 0;
+    // A window a screen opens modally while it shows is examined under the
+    // screen's name and closed, so that the walk goes on.
+    std::vector<Problema> modais;
+    QTimer fechaModal;
+    fechaModal.setInterval(20);
+    QObject::connect(&fechaModal, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            for (Problema p : ExaminaJanela(m)) {
+                p.onde = m->objectName() + QStringLiteral(" > ") + p.onde;
+                modais.push_back(p);
+            }
+            m->close();
+        }
+    });
+    fechaModal.start();
+    for (const auto& [classe, cria] : telas) {
+        QPointer<QWidget> form;
+        std::vector<Problema> problemas;
+        modais.clear();
+        try {
+            form = cria();
+            // A modal entry has been examined and closed by the timer above.
+            if (form) {
+                if (auto* d = qobject_cast<QDialog*>(form.data()); d && d->isModal()) d->setModal(false);
+                form->show();
+                QApplication::processEvents();
+            }
+            if (form) {
+                problemas = ExaminaJanela(form);
+                // The pictures of docs/screenshots (only with ZELVAR_CAPTURAS).
+                static const QStringList capturadas{QStringLiteral("TEstoqueCadastro"), QStringLiteral("TCprContas"),
+                                                    QStringLiteral("TPreImprime.Novo"),
+                                                    QStringLiteral("TTabelasAdmin.EditarEstado")};
+                if (capturadas.contains(classe)) SalvaCaptura(form, QStringLiteral("laptop-") + classe);
+            }
+            if (form || !modais.empty()) ++examinadas;
+            else std::printf("não examinada (fechou-se ao abrir): %s\n", qPrintable(classe));
+        } catch (const std::exception& e) {
+            falhas << classe + QStringLiteral(": não abriu: ") + QString::fromUtf8(e.what());
+        } catch (...) {
+            // a refusal the screen told the user about: still examined if it opened
+            if (form && form->isVisible()) problemas = ExaminaJanela(form), ++examinadas;
+        }
+        problemas.insert(problemas.end(), modais.begin(), modais.end());
+        for (const Problema& p : problemas) {
+            bool coberto = false;
+            for (size_t i = 0; i < excecoes.size(); ++i)
+                if (excecoes[i].tela == classe && excecoes[i].regra == p.regra) coberto = usadas[i] = true;
+            if (!coberto) falhas << classe + u' ' + p.regra + QStringLiteral(": ") + p.onde + QStringLiteral(" — ") + p.detalhe;
+        }
+        if (form) {
+            form->close();
+            delete form.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList sobras;
+    for (size_t i = 0; i < excecoes.size(); ++i)
+        if (!usadas[i]) sobras << excecoes[i].tela + u' ' + excecoes[i].regra;
+    std::printf("telas examinadas: %d de %d\n", examinadas, int(telas.size()));
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << " problemas:\n" << falhas.join(u'\n').toStdString();
+    EXPECT_TRUE(sobras.isEmpty()) << "já corrigidas: tire-as de telas-excecoes.txt:\n" << sobras.join(u'\n').toStdString();
+}
+
+}  // namespace telas_cabem
