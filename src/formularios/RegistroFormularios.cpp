@@ -1,4 +1,5 @@
 #include "formularios/RegistroFormularios.h"
+#include "formularios/FormulariosRegistrados.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -55,6 +56,14 @@ void RegistraEntrada(const QString& classe, const QString& entrada, EntradaFormu
 bool FormularioRegistrado(const QString& classe) {
     const auto it = Registros().constFind(classe);
     return it != Registros().constEnd() && it->fabrica;
+}
+
+QStringList FormulariosRegistrados() {
+    QStringList classes;
+    for (auto it = Registros().cbegin(); it != Registros().cend(); ++it)
+        if (it->fabrica) classes << it.key();
+    classes.sort();
+    return classes;
 }
 
 void ExigeEntradaRegistrada(const QString& classe) { Registros()[classe].exigeEntrada = true; }
