@@ -123,7 +123,9 @@ DefinicaoMenu MenuEstoque() {
         B(1, "Sintegra60", "Sintegra Tipo 60A", "\\sintegra60", "versintegra", 148).T("EditarSint60A"),
         B(1, "Contagem", "Contagem de Estoque", "\\Contagem", "contagemver", 149)
             .P(ContagemClick, "TFrmContagemEstoque.MostraContagem"),
-        B(1, "Kit", "Despesas", "\\Kit", "VerKit", 150).T("EditarKit"),
+        // The tile opens the product kits, and its caption says so: no form of
+        // this menu keeps expenses.
+        B(1, "Kit", "Kit de Produtos", "\\Kit", "VerKit", 150).T("EditarKit"),
         B(1, "UnirVenda",
           "Gera uma única Nota Fiscal em Pré-pedido de Varias vendas,Ordem Serviço,Pedido...", "\\UnirVenda",
           "estoqueunirvendas", 151)

@@ -720,8 +720,10 @@ bool tMenuPrincipal::eventFilter(QObject* o, QEvent* e) {
 
 void tMenuPrincipal::ImAdicionalClick() {
     QString resposta;
+    // A stray click on the background is no request for a film: the question
+    // waits for an answer instead of playing it when the countdown runs out.
     Mensagem(Apelido() + QStringLiteral(" deseja ver os filmes de zadudezes da Zelvar ?"), QStringLiteral("Responda-me"),
-             QStringLiteral("?"), 0, 65535, 20, 0, nullptr, false, nullptr, nullptr, 0, &resposta);
+             QStringLiteral("?"), 0, 65535, 0, 0, nullptr, false, nullptr, nullptr, 0, &resposta);
     if (resposta == u"SIM") Executa(QStringLiteral("Filme"));
 }
 

@@ -37,6 +37,7 @@
 #include "common/Senhas.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
@@ -774,6 +775,23 @@ void TFrameSenhaEntrada::GravarEmailClick() {
 
 bool TFrameSenhaEntrada::TeclaPrecionada(QWidget* campo, int tecla) {
     if (tecla == Qt::Key_Escape) {
+        // With a list of the user boxes open, Escape closes that list; only
+        // an Escape with no list open leaves the program.
+        if (QWidget* lista = QApplication::activePopupWidget()) {
+            lista->close();
+            return true;
+        }
+        for (QComboBox* c : {ApelidoAcesso, ApelidoConfig}) {
+            if (!c) continue;
+            if (c->view() && c->view()->isVisible()) {
+                c->hidePopup();
+                return true;
+            }
+            if (c->completer() && c->completer()->popup() && c->completer()->popup()->isVisible()) {
+                c->completer()->popup()->hide();
+                return true;
+            }
+        }
         SaidaClick();
         return true;
     }

@@ -256,3 +256,15 @@ TEST_F(MenusTeste, Registry_StandInShowsTheScreenItStandsFor) {
     EXPECT_EQ(DescricaoProvisorio(telas.first()), QStringLiteral("TTabelasAdmin.EditarGrupo()"));
     EXPECT_FALSE(telas.first()->isModal());
 }
+
+// The stock menu's kit tile names the form it opens.
+TEST_F(MenusTeste, Stock_KitTileIsCaptionedAfterTheKitsItOpens) {
+    Direitos({QStringLiteral("verkit")});
+    auto frame = Frame(QStringLiteral("TFrameMenuEstoque"));
+    TImageGen* kit = frame->botao(QStringLiteral("Kit"));
+    EXPECT_TRUE(kit->toolTip().startsWith(QStringLiteral("Kit de Produtos"))) << kit->toolTip().toStdString();
+    kit->click();
+    const QList<QWidget*> telas = Janelas(QStringLiteral("TabelasAdmin"));
+    ASSERT_EQ(telas.size(), 1);
+    EXPECT_EQ(DescricaoProvisorio(telas.first()), QStringLiteral("TTabelasAdmin.EditarKit()"));
+}

@@ -9,6 +9,7 @@
 #include "common/Senhas.h"
 #include "platform/db/Conexao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -310,6 +311,50 @@ TEST_F(LoginTeste, AssinaturaDeEmail) {
     apresentador.responde("SIM");
     EXPECT_FALSE(Recusou([&] { frame->GravarEmailClick(); }));
     EXPECT_EQ(Valor("select ifnull(EmailAssinatura,'')  from vendedor"), "");
+}
+
+// Escape while a list of the user box is open closes the list, as on any
+// other screen; only an Escape with no list open leaves the program.  The
+// keys go where a real display sends them: to the open pop-up, else to the
+// focused control.
+TEST_F(LoginTeste, EscComListaAbertaSoFechaALista) {
+    frame->ApelidoAcesso->addItems({QStringLiteral("ANA"), QStringLiteral("ANTONIO"), QStringLiteral("BIA")});
+    frame->resize(800, 600);
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->ApelidoAcesso->setFocus();
+    QCoreApplication::processEvents();
+    const auto tecla = [](int k, const QString& texto = QString()) {
+        QWidget* alvo = QApplication::activePopupWidget();
+        if (alvo && alvo->focusWidget()) alvo = alvo->focusWidget();
+        if (!alvo) alvo = QApplication::focusWidget();
+        ASSERT_NE(alvo, nullptr);
+        QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QCoreApplication::sendEvent(alvo, &ev);
+        QKeyEvent solta(QEvent::KeyRelease, k, Qt::NoModifier, texto);
+        QCoreApplication::sendEvent(alvo, &solta);
+        QCoreApplication::processEvents();
+    };
+    // The drop-down of the box, and the completion list that typing opens.
+    frame->ApelidoAcesso->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    tecla(Qt::Key_Escape);
+    Espera(30);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(codigoSaida.has_value());
+    tecla(Qt::Key_A, QStringLiteral("A"));
+    if (QApplication::activePopupWidget()) {
+        tecla(Qt::Key_Escape);
+        Espera(30);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_FALSE(codigoSaida.has_value());
+    }
+    // With no list open, Escape still leaves.
+    tecla(Qt::Key_Escape);
+    Espera(30);
+    ASSERT_TRUE(codigoSaida.has_value());
+    EXPECT_EQ(*codigoSaida, 0);
 }
 
 TEST_F(LoginTeste, EscNoCampoDeSenhaEncerraOPrograma) {

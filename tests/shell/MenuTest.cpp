@@ -270,3 +270,21 @@ TEST(GuardaPasta, ProductNameInAnyCaseAnywhereInThePathIsRefused) {
                           {"/opt/Erp", false}, {"/opt/zelvar", false}, {"/opt/tob-rix", false}};
     for (const auto& c : casos) EXPECT_EQ(PastaProibida(QLatin1String(c.pasta)), c.recusa) << c.pasta;
 }
+
+// A click on the empty background asks about the films; nobody answering is
+// no yes: the question waits instead of counting down to the film.
+TEST_F(JanelaPrincipal, BackgroundClickAsksAboutTheFilmWithoutACountdown) {
+    int filmes = 0;
+    RegistraAcaoMenu(QStringLiteral("Filme"), [&filmes] { ++filmes; });
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(menu->ImagemFundo, &clique);
+    ASSERT_EQ(apresentador.pedidos().size(), 1);
+    EXPECT_TRUE(apresentador.pedidos().first().texto.endsWith(QStringLiteral(" deseja ver os filmes de zadudezes da Zelvar ?")));
+    EXPECT_EQ(apresentador.pedidos().first().tempoResposta, 0);
+    EXPECT_EQ(filmes, 0);
+    apresentador.responde(QStringLiteral("SIM"));
+    QCoreApplication::sendEvent(menu->ImagemFundo, &clique);
+    EXPECT_EQ(filmes, 1);
+    RegistraAcaoMenu(QStringLiteral("Filme"), {});
+}

@@ -9,7 +9,9 @@
 #include "platform/db/ModeloConsulta.h"
 #include "platform/sys/Apresentador.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +19,125 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
+namespace {
+
+// The controls whose list has closed, while the focus stays on them: a list
+// asked for there now comes from the focus coming back, not from the user.
+// A mark ends when the focus leaves the control, at any click outside a
+// list, or when the user works in it again (F3 or any other key but those
+// that leave it; the down arrow or a typed letter reopen the list, the
+// letter in its search box).  A
+// control the focus was handed to when a list was left without a choice is
+// marked too, with no list of its own to reopen (its screen opens it).
+class ListasFechadasCombo : public QObject {
+public:
+    static ListasFechadasCombo& Vigia() {
+        static auto* v = new ListasFechadasCombo;
+        return *v;
+    }
+    void Marca(QWidget* controle, const ArgumentosPesquisaCombo* argumentos) {
+        if (!controle) return;
+        Solta(controle);
+        marcas_.append({controle, argumentos != nullptr, argumentos ? *argumentos : ArgumentosPesquisaCombo()});
+        if (marcas_.size() == 1) qApp->installEventFilter(this);
+    }
+    bool Marcado(const QWidget* controle) const { return controle && Indice(controle) >= 0; }
+    // The list refused on a marked control is the one a key there reopens.
+    void Lembra(const QWidget* controle, const ArgumentosPesquisaCombo& argumentos) {
+        const int i = Indice(controle);
+        if (i < 0) return;
+        marcas_[i].temLista = true;
+        marcas_[i].argumentos = argumentos;
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* w = qobject_cast<QWidget*>(objeto);
+            if (w && !qobject_cast<TF3ComboSql*>(w->window())) SoltaTodas();
+            return false;
+        }
+        case QEvent::FocusOut: {
+            auto* w = qobject_cast<QWidget*>(objeto);
+            // Another pop-up (a calendar, a completion list) or another
+            // window (a message) is not leaving the control.
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            if (Indice(w) >= 0 && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) Solta(w);
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto* w = qobject_cast<QWidget*>(objeto);
+            const int i = Indice(w);
+            if (i < 0) return false;
+            auto* k = static_cast<QKeyEvent*>(evento);
+            const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+            const bool seta = k->key() == Qt::Key_Down && (mods == Qt::NoModifier || mods == Qt::AltModifier);
+            const QString texto = k->text();
+            const bool letra = !texto.isEmpty() && texto.at(0).isPrint() &&
+                               !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            if (!seta && !letra) {
+                // Keys that leave or move on keep the mark; any other (F3, a
+                // shortcut) is the user at work in the control again.
+                switch (k->key()) {
+                case Qt::Key_Escape: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+                case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+                    break;
+                default:
+                    Solta(w);
+                }
+                return false;
+            }
+            const Marca_ m = marcas_.at(i);
+            Solta(w);
+            if (!m.temLista) return false;
+            TF3ComboSql::Reabre(m.argumentos, letra ? texto : QString());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Marca_ {
+        QPointer<QWidget> controle;
+        bool temLista = false;
+        ArgumentosPesquisaCombo argumentos;
+    };
+    int Indice(const QWidget* controle) const {
+        if (!controle) return -1;
+        for (int i = 0; i < marcas_.size(); ++i)
+            if (marcas_[i].controle == controle) return i;
+        return -1;
+    }
+    void Solta(const QWidget* controle) {
+        for (int i = int(marcas_.size()) - 1; i >= 0; --i)
+            if (!marcas_[i].controle || marcas_[i].controle == controle) marcas_.removeAt(i);
+        if (marcas_.isEmpty()) qApp->removeEventFilter(this);
+    }
+    void SoltaTodas() {
+        marcas_.clear();
+        qApp->removeEventFilter(this);
+    }
+    QList<Marca_> marcas_;
+};
+
+}  // namespace
+
+bool TF3ComboSql::ListaSuspensa(const QWidget* controle) {
+    return controle && controle == QApplication::focusWidget() && ListasFechadasCombo::Vigia().Marcado(controle);
+}
+
+void TF3ComboSql::Reabre(const ArgumentosPesquisaCombo& argumentos, const QString& digitado) {
+    auto* lista = new TF3ComboSql;
+    lista->VerTabelaCombo(argumentos);
+    if (lista->fechado_ || digitado.isEmpty()) return;
+    lista->EditF2->setText(digitado);
+    lista->Digitou(digitado);
+}
 
 TF3ComboSql::TF3ComboSql(QWidget* pai) : QWidget(pai, Qt::Popup), Query(nullptr, QStringLiteral("Query")) {
     setObjectName(QStringLiteral("F3ComboSql"));
@@ -54,6 +175,16 @@ TF3ComboSql::TF3ComboSql(QWidget* pai) : QWidget(pai, Qt::Popup), Query(nullptr,
 TF3ComboSql::~TF3ComboSql() = default;
 
 void TF3ComboSql::VerTabelaCombo(const ArgumentosPesquisaCombo& argumentos) {
+    // Back on a control whose list has just closed: the user has not asked
+    // for it again.
+    QWidget* foco = QApplication::focusWidget();
+    if (ListaSuspensa(foco)) {
+        ListasFechadasCombo::Vigia().Lembra(foco, argumentos);
+        fechado_ = true;
+        deleteLater();
+        return;
+    }
+    origem_ = argumentos.controle ? argumentos.controle : foco;
     a_ = argumentos;
     a_.tabela = a_.tabela.toLower();
     controle_ = a_.controle;
@@ -202,10 +333,18 @@ void TF3ComboSql::Enter(bool naLista) {
         PegaLinha();
         return;
     }
-    // The typed text goes to the edit as it is; a field takes only rows.
+    // The typed text goes to the edit as it is.  A field takes the row on
+    // show; with none, the text the user typed is the new value, unless the
+    // field keeps another column's value, which a typed text cannot give.
     if (controle_) {
         if (auto* cb = qobject_cast<QComboBox*>(controle_.data())) cb->setCurrentText(texto);
         else controle_->setProperty("text", texto);
+    } else if (a_.campo.valido()) {
+        if (LinhaAtual() >= 0 && modelo_->rowCount() > 0) {
+            PegaLinha();
+            return;
+        }
+        if (a_.colunaValor.isEmpty()) Escreve(texto);
     }
     escolheu_ = true;
     close();
@@ -216,6 +355,7 @@ bool TF3ComboSql::eventFilter(QObject* objeto, QEvent* evento) {
     auto* tecla = static_cast<QKeyEvent*>(evento);
     const int k = tecla->key();
     if (k == Qt::Key_Escape) {
+        porTeclado_ = true;
         close();
         return true;
     }
@@ -253,8 +393,13 @@ void TF3ComboSql::closeEvent(QCloseEvent* evento) {
     if (fechado_) return;
     fechado_ = true;
     Query.fecha();
-    // After the popup has given the focus back, so that ours stands.
+    ListasFechadasCombo::Vigia().Marca(origem_ ? origem_.data() : controle_.data(), &a_);
+    // Left with a click elsewhere: the click says where the user goes next.
+    if (!escolheu_ && !porTeclado_) return;
     QPointer<QWidget> destino = (!escolheu_ && focoCancela_) ? focoCancela_ : focoEscolha_;
+    // Left with Escape: the next control takes the focus but not its list.
+    if (!escolheu_ && destino && destino != origem_) ListasFechadasCombo::Vigia().Marca(destino, nullptr);
+    // After the popup has given the focus back, so that ours stands.
     if (destino)
         QTimer::singleShot(0, destino, [destino] {
             if (destino) FocaCampo(destino, QString());

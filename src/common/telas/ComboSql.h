@@ -4,6 +4,14 @@
 // as the user types.  Not modal: it shows itself and returns, and the choice
 // reaches the field or the edit when the user picks a row.  A click anywhere
 // outside closes it.  Opened through PesquisaCombo (common/PesquisaF3.h).
+//
+// A list that closed stays closed: the control it belonged to (and the one
+// that took the focus when it was left without a choice) does not open it
+// again when the focus comes back, as a screen that opens its list on entry
+// would, until the user asks for it there (F3, the down arrow, a typed
+// letter, which reopens it with the letter in the search box), clicks, or
+// the focus goes elsewhere.  So Escape pressed again reaches the window, and
+// a list left with a click elsewhere hands the focus to no next list.
 
 #include "common/PesquisaF3.h"
 #include "platform/db/Consulta.h"
@@ -26,6 +34,13 @@ public:
 
     // Opens the list at the given place and shows it; frees itself on close.
     void VerTabelaCombo(const ArgumentosPesquisaCombo& argumentos);
+
+    // Whether a list for this control would be refused now: its list closed
+    // while it kept the focus, and the user has not asked for it again.
+    static bool ListaSuspensa(const QWidget* controle);
+    // Opens a list anew as the user asked for it, with `digitado` already in
+    // the search box (empty: none).
+    static void Reabre(const ArgumentosPesquisaCombo& argumentos, const QString& digitado);
 
     // The statement of the list now.
     const QString& ComandoAtual() const { return sqlAtual_; }
@@ -54,6 +69,8 @@ private:
     Conexao* conexao_ = nullptr;
     ModeloConsulta* modelo_ = nullptr;
     QPointer<QWidget> controle_, focoEscolha_, focoCancela_;
+    // The control that had the focus when the list opened: where it goes back.
+    QPointer<QWidget> origem_;
     QString colunas_;
     QString sqlAbertura_;
     QString sqlAtual_;
@@ -61,4 +78,5 @@ private:
     bool tinhaValor_ = false;
     bool escolheu_ = false;
     bool fechado_ = false;
+    bool porTeclado_ = false;  // left with Escape (not with a click elsewhere)
 };

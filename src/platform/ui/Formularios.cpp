@@ -266,6 +266,15 @@ void MostraPainel(QWidget* painel, QWidget* foco, int larguraArea, int alturaAre
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     painel->setEnabled(true);
+    // A panel nobody sized takes the size its layout asks for, within the
+    // area: a child kept out of its window's layout would otherwise show at
+    // Qt's default 100x30, its fields cut away.
+    if (!painel->testAttribute(Qt::WA_Resized) && painel->layout()) {
+        QSize tamanho = painel->sizeHint().expandedTo(painel->minimumSizeHint());
+        if (larguraArea > 0) tamanho.setWidth(qMin(tamanho.width(), larguraArea));
+        if (alturaArea > 0) tamanho.setHeight(qMin(tamanho.height(), alturaArea));
+        painel->resize(tamanho);
+    }
     painel->move((larguraArea - painel->width()) / 2, (alturaArea - painel->height()) / 2);
     if (!mostra) return;
     painel->show();

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -172,7 +173,10 @@ void VisualizarRelatorioFortes(FormRelatorio* form, Relatorio& relatorio, const 
         return;
     }
 
-    auto* v = new TPreImprimeNovo;
+    // Opened from a modal window (a grid shown modally), the viewer belongs
+    // to it: a window of its own would be blocked by that modal window and
+    // take no input.
+    auto* v = new TPreImprimeNovo(QApplication::activeModalWidget());
     e.visualizador = v;
     Relatorio* r = &relatorio;
     v->AoFechar = [r, v] {

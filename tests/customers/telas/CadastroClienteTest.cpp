@@ -7,6 +7,8 @@
 #include "support/ServidorFtpsTeste.h"
 
 #include "common/PesquisaF3.h"
+#include "common/telas/AjudaSql.h"
+#include "common/telas/ComboSql.h"
 #include "common/telas/Calendario.h"
 #include "core/Servicos.h"
 #include "core/Variaveis.h"
@@ -910,6 +912,123 @@ TEST_F(TelaCliente, NotesQuestionsAndTheLastPaymentDaysAreEditedOnTheirTabs) {
                                 "where fantasia='JOSE'")),
               QStringLiteral("Prefere entrega à tarde|Paga sempre em dia|90|Nome do primeiro animal?"));
     PesquisaComboGancho = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The address boxes open their pick lists on entry.  Escape closes the list
+// and leaves the focus on the next box without opening that one's list, so a
+// second Escape reaches the window; a district typed into an empty list is
+// the new value, and after a choice the next box's list opens as before.
+TEST_F(TelaCliente, AddressListsCloseWithEscapeAndKeepATypedNewDistrict) {
+    InstalaPesquisasF3();
+    for (const char* sql : {"create table bairro (recno int auto_increment primary key, bairro varchar(40))",
+                            "create table cidade (recno int auto_increment primary key, cidade varchar(40))",
+                            "insert into bairro (bairro) values ('CENTRO'),('PITUBA')",
+                            "create table estado (recno int auto_increment primary key, codigo varchar(2),"
+                            " descricao varchar(40))",
+                            "insert into cidade (cidade) values ('SALVADOR')",
+                            "insert into estado (codigo, descricao) values ('BA','BAHIA'),('SE','SERGIPE')"})
+        banco().executa(QString::fromUtf8(sql));
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Cliente.localiza(QStringLiteral("fantasia"), QStringLiteral("JOSE")));
+    t->show();
+    QApplication::setActiveWindow(t);
+    apresentador_.responde(QStringLiteral("SIM"));
+    acao([&] { t->Cliente.edita(); });
+    ASSERT_EQ(t->Cliente.estado(), EstadoConsulta::Edicao);
+    QWidget* bairro = t->Campos.value(QStringLiteral("bairro"));
+    QWidget* cidade = t->Campos.value(QStringLiteral("cidade"));
+    QWidget* uf = t->Campos.value(QStringLiteral("uf"));
+    ASSERT_TRUE(bairro && cidade && uf);
+    for (int i = 0; i < t->Pagina->count(); ++i)
+        if (t->Pagina->widget(i)->isAncestorOf(bairro)) t->Pagina->setCurrentIndex(i);
+    const auto processa = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto lista = []() -> TF3ComboSql* { return qobject_cast<TF3ComboSql*>(QApplication::activePopupWidget()); };
+
+    bairro->setFocus(Qt::TabFocusReason);
+    processa();
+    ASSERT_NE(lista(), nullptr);
+    tecla(lista()->EditF2, Qt::Key_Escape);
+    processa();
+    EXPECT_EQ(lista(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), cidade);
+    EXPECT_TRUE(t->Cliente.campo(u"bairro").comoTexto().isEmpty());
+
+    // Back in the district: its list opens again on entry; a new district,
+    // absent from the table, is typed and kept.
+    bairro->setFocus(Qt::TabFocusReason);
+    processa();
+    ASSERT_NE(lista(), nullptr);
+    TF3ComboSql* l = lista();
+    l->EditF2->setText(QStringLiteral("VILA NOVA"));
+    Q_EMIT l->EditF2->textEdited(l->EditF2->text());
+    tecla(l->EditF2, Qt::Key_Return);
+    processa();
+    EXPECT_EQ(t->Cliente.campo(u"bairro").comoTexto(), QStringLiteral("VILA NOVA"));
+    // The choice moves on to the city, whose list opens as it always did.
+    // Escape there moves on to the state without its list; a letter typed
+    // in the state asks for that list, the letter in its search box.
+    ASSERT_NE(lista(), nullptr);
+    EXPECT_TRUE(lista()->ComandoAtual().contains(QStringLiteral(" from cidade"))) << lista()->ComandoAtual().toStdString();
+    tecla(lista()->EditF2, Qt::Key_Escape);
+    processa();
+    ASSERT_EQ(lista(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), uf);
+    tecla(uf, Qt::Key_S, QStringLiteral("S"));
+    processa();
+    ASSERT_NE(lista(), nullptr);
+    EXPECT_EQ(lista()->EditF2->text(), QStringLiteral("S"));
+    EXPECT_TRUE(lista()->ComandoAtual().contains(QStringLiteral("like 'S%'"))) << lista()->ComandoAtual().toStdString();
+    lista()->close();
+    processa();
+    // The address page at the common laptop's size, for the documentation.
+    t->resize(1366, 740);
+    processa();
+    SalvaCaptura(t, QStringLiteral("cadastro-cliente-endereco"));
+    acao([&] { t->CancelarClick(); });
+}
+
+}  // namespace
+
+namespace {
+
+// "Localizar" and "Filtrar" show their panels laid out: each field of the
+// panel inside it and wide enough to type into, the panel inside the window.
+TEST_F(TelaCliente, SearchAndFilterPanelsShowTheirFields) {
+    TCadastroCliente* t = abre({});
+    ASSERT_NE(t, nullptr);
+    t->resize(1300, 700);
+    t->show();
+    QCoreApplication::processEvents();
+    struct Caso {
+        const char* botao;
+        void (TCadastroCliente::*clique)();
+        QFrame* painel;
+        QWidget* campo;
+    } casos[] = {{"Localizar", &TCadastroCliente::PesquisarClick, t->PnPesquisar, t->EdCliente},
+                 {"Filtrar", &TCadastroCliente::BtFiltroClick, t->PnFiltro, t->Filtros.value(QStringLiteral("EdNomeCliente"))}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao);
+        ASSERT_TRUE(c.painel && c.campo);
+        acao([&] { (t->*c.clique)(); });
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.painel->isVisible());
+        EXPECT_TRUE(c.campo->isVisible());
+        EXPECT_GE(c.campo->width(), 100);
+        EXPECT_TRUE(c.painel->rect().contains(c.campo->geometry())) << c.campo->geometry().x() << ',' << c.campo->geometry().y();
+        EXPECT_TRUE(t->rect().contains(c.painel->geometry()));
+        acao([&] { t->SaidaFiltrarClick(); });
+        c.painel->hide();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "support/PastaTeste.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -175,6 +179,33 @@ TEST_F(Executores, CustomPaperTakesThePrintersPaperAndA4StaysA4) {
     roda(a4, QStringLiteral("V"), 1);
     ASSERT_NE(VisualizadorAtual(), nullptr);
     EXPECT_EQ(VisualizadorAtual()->paginasPreparadas()->paginas.front().papel, QSizeF(210, 297));
+}
+
+}  // namespace
+
+namespace {
+
+// A listing asked from a modal window (a grid shown modally) opens its
+// viewer as a window of that modal window, so the modal window does not
+// block it: the viewer takes the user's input at once.
+TEST_F(Executores, ViewerOpenedFromAModalWindowBelongsToIt) {
+    if (!preparado())
+        return;
+    QDialog grade;
+    grade.setObjectName(QStringLiteral("GradeModal"));
+    QPointer<TPreImprime> visto;
+    QWindow* transiente = nullptr;
+    QTimer::singleShot(0, &grade, [&] {
+        roda(listagem(10), QStringLiteral("V"), 1);
+        visto = VisualizadorAtual();
+        if (visto && visto->windowHandle()) transiente = visto->windowHandle()->transientParent();
+        grade.reject();
+    });
+    grade.exec();
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(visto->parentWidget(), &grade);
+    EXPECT_EQ(transiente, grade.windowHandle());
+    visto->reject();
 }
 
 }  // namespace

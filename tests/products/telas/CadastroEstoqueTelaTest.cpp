@@ -519,3 +519,37 @@ TEST_F(CadastroEstoqueTela, XmlPurchaseOpenerEditsAtOnceAndAsksBeforeLeaving) {
 }
 
 }  // namespace cadastro_estoque_teste
+
+namespace cadastro_estoque_teste {
+
+// A new product is saved with the register's own "Gravar" button; saved
+// without its unit, it is refused with one message (not one per dataset the
+// button posts) and stays in insertion for the unit to be typed.
+TEST_F(CadastroEstoqueTela, GravarSavesANewProductAndTellsAMissingUnitOnce) {
+    auto* t = abre();
+    QPushButton* incluir = t->Botoes.value(QStringLiteral("BtIncluir"));
+    QPushButton* gravar = t->Botoes.value(QStringLiteral("BtGravar"));
+    ASSERT_TRUE(incluir && gravar);
+    Recusou([&] { incluir->click(); });
+    Consulta& e = t->Arquivos->Estoque;
+    ASSERT_EQ(e.estado(), EstadoConsulta::Insercao) << ultimaMensagem().toStdString();
+    for (const auto& [campo, texto] : {std::pair{"codigo", "N1"}, std::pair{"descricao", "PRODUTO NOVO"},
+                                       std::pair{"precovenda", "12,50"}, std::pair{"unidade", ""}})
+        ASSERT_FALSE(Recusou([&] { e.campo(QString::fromLatin1(campo)).defineTexto(QString::fromLatin1(texto)); }))
+            << ultimaMensagem().toStdString();
+    const int antes = int(apresentador.pedidos().size());
+    Recusou([&] { gravar->click(); });
+    int avisos = 0;
+    for (int i = antes; i < int(apresentador.pedidos().size()); ++i)
+        if (apresentador.pedidos().at(i).texto.contains(QStringLiteral("unidade não pode ficar em branco"))) ++avisos;
+    EXPECT_EQ(avisos, 1) << apresentador.textos().mid(antes).join(u'\n').toStdString();
+    EXPECT_EQ(e.estado(), EstadoConsulta::Insercao);
+
+    ASSERT_FALSE(Recusou([&] { e.campo(u"unidade").defineTexto(QStringLiteral("UND")); })) << ultimaMensagem().toStdString();
+    EXPECT_FALSE(Recusou([&] { gravar->click(); })) << ultimaMensagem().toStdString();
+    EXPECT_EQ(e.estado(), EstadoConsulta::Navegacao) << ultimaMensagem().toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("select concat_ws('|',descricao,unidade) from estoque where codigo='N1'")),
+              QStringLiteral("PRODUTO NOVO|UND"));
+}
+
+}  // namespace cadastro_estoque_teste
