@@ -401,7 +401,7 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
         {"TPreImprime.Fast", TPreImprime::Perfil::Fast},
     };
     for (const auto& [nome, perfil] : previas)
-        telas.emplace_back(QString::fromLatin1(nome), [perfil] { return new TPreImprime(nullptr, perfil); });
+        telas.emplace_back(QString::fromLatin1(nome), [perfil = perfil] { return new TPreImprime(nullptr, perfil); });
     // The registration tables share one window; a few of its grids, the
     // states' with the rows it sows.
     ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("estado")));

@@ -535,7 +535,7 @@ TEST_F(CadastroEstoqueTela, GravarSavesANewProductAndTellsAMissingUnitOnce) {
     ASSERT_EQ(e.estado(), EstadoConsulta::Insercao) << ultimaMensagem().toStdString();
     for (const auto& [campo, texto] : {std::pair{"codigo", "N1"}, std::pair{"descricao", "PRODUTO NOVO"},
                                        std::pair{"precovenda", "12,50"}, std::pair{"unidade", ""}})
-        ASSERT_FALSE(Recusou([&] { e.campo(QString::fromLatin1(campo)).defineTexto(QString::fromLatin1(texto)); }))
+        ASSERT_FALSE(Recusou([&, campo = campo, texto = texto] { e.campo(QString::fromLatin1(campo)).defineTexto(QString::fromLatin1(texto)); }))
             << ultimaMensagem().toStdString();
     const int antes = int(apresentador.pedidos().size());
     Recusou([&] { gravar->click(); });
