@@ -83,6 +83,7 @@ struct TelaNfce {
     bool enviandoLote = false, numeroPedido = false, descricaoResumida = false;
     QStringList autorizadosXml;  // LboxCpjCnpjAutXml
     QString cartaCorrecao;       // MemoCartaDeCorrecao
+    QString chaveComplementada;  // the key a complementary note completes
     bool manterNota = false, apagarNota = false;  // CkManterNota / CkApagarNota
     QString motivoCancelamento;
     // the fiscal record the list stands on, and the component's document

@@ -85,6 +85,12 @@ struct RegistroNotaFiscal {
     bool CkConsumidorFinal = true;
     // NF-e: the purpose "Devolução/Retorno" (finNFe 4).
     bool RdDevolucao = false;
+    // The document kind of the radio buttons: 0 normal, 1 complementary, 2
+    // correction letter; the letter's text (MemoCartaDeCorrecao) and the key
+    // of the note a complementary one completes (kept by ImComplementarClick).
+    int RdgTpEmissao = 0;
+    QString MemoCartaDeCorrecao;
+    QString chaveComplementada;
     QString EdtDestIdDest;
     QStringList LboxCpjCnpjAutXml;
     QStringList MemoNfe;       // the screen's messages
