@@ -181,13 +181,16 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
         if (nota_.nfce()) {
-            fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+            const bool emitida = fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
             // A counter sale that issues at its end goes back to the sale.
-            if (fiscal::ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) {
+            if (emitida && fiscal::ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) {
                 close();
                 return;
             }
         } else {
+            // The letter's text is the letter page's.
+            if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
+                nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
             fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
         }
         atualizaTela();
@@ -573,24 +576,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
             if (auto* f = qobject_cast<QFormLayout*>(operacao->layout()))
                 f->addRow(QStringLiteral("Presença do comprador"), CbIndPress);
     }
-    {
-        // The correction letter: its text and the counter; shown with its kind.
-        auto* carta = new QWidget(PgDados);
-        carta->setObjectName(QStringLiteral("TbCartaCorrecao"));
-        auto* l = new QVBoxLayout(carta);
-        l->addWidget(new QLabel(QStringLiteral("Correção a ser considerada (mínimo de 15 caracteres):"), carta));
-        MemoCartaDeCorrecao = new QPlainTextEdit(carta);
-        MemoCartaDeCorrecao->setObjectName(QStringLiteral("MemoCartaDeCorrecao"));
-        l->addWidget(MemoCartaDeCorrecao, 1);
-        LabelCartaDeCorrecao = new QLabel(QStringLiteral("Preenchido: 0 caraceteres."), carta);
-        LabelCartaDeCorrecao->setObjectName(QStringLiteral("LabelCartaDeCorrecao"));
-        l->addWidget(LabelCartaDeCorrecao);
-        connect(MemoCartaDeCorrecao, &QPlainTextEdit::textChanged, this, [this] { MemoCartaDeCorrecaoChange(); });
-        PgDados->addTab(carta, QStringLiteral("Carta de correção"));
-        PgDados->setTabVisible(PgDados->indexOf(carta), false);
-        if (auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar")))
-            PgDados->setTabVisible(PgDados->indexOf(complementar), false);
-    }
+    if (auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar")))
+        PgDados->setTabVisible(PgDados->indexOf(complementar), false);
     montaImportacao(PgDados);
     montaReferencias(PgDados);
     Page->addTab(PgDados, QStringLiteral("Dados"));
@@ -990,7 +977,7 @@ void TNotaFiscalEletronicaConsumidor::RdgTpEmissaoClick() {
     fiscal::RegistroNotaFiscal& r = nota_.r;
     r.RdgTpEmissao = RdNotaComplementar->isChecked() ? 1 : RdNotaCartaDeCorrecao->isChecked() ? 2 : 0;
     auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar"));
-    auto* carta = PgDados->findChild<QWidget*>(QStringLiteral("TbCartaCorrecao"));
+    auto* carta = PgDados->findChild<QWidget*>(QStringLiteral("TbCartaDeCorrecao"));
     if (r.RdgTpEmissao == 1) {
         // The complementary note is sent from the list's choose button.
         emitir->hide();
@@ -1002,10 +989,7 @@ void TNotaFiscalEletronicaConsumidor::RdgTpEmissaoClick() {
         emitir->show();
         if (complementar) PgDados->setTabVisible(PgDados->indexOf(complementar), false);
     }
-    if (carta) {
-        PgDados->setTabVisible(PgDados->indexOf(carta), r.RdgTpEmissao == 2);
-        if (r.RdgTpEmissao == 2) PgDados->setCurrentWidget(carta);
-    }
+    if (carta && r.RdgTpEmissao == 2) PgDados->setCurrentWidget(carta);
 }
 
 void TNotaFiscalEletronicaConsumidor::ImCartaDeCorrecaoClick() {
@@ -1013,13 +997,7 @@ void TNotaFiscalEletronicaConsumidor::ImCartaDeCorrecaoClick() {
     // The kinds in their order, so that the letter stays selected.
     for (QRadioButton* r : {RdNotaNormal, RdNotaComplementar, RdNotaCartaDeCorrecao}) r->setChecked(true);
     RdgTpEmissaoClick();
-    MemoCartaDeCorrecao->setFocus();
-}
-
-void TNotaFiscalEletronicaConsumidor::MemoCartaDeCorrecaoChange() {
-    nota_.r.MemoCartaDeCorrecao = MemoCartaDeCorrecao->toPlainText();
-    LabelCartaDeCorrecao->setText(QStringLiteral("Preenchido: ") + QString::number(nota_.r.MemoCartaDeCorrecao.size()) +
-                                  QStringLiteral(" caraceteres."));
+    if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"))) texto->setFocus();
 }
 
 void TNotaFiscalEletronicaConsumidor::ImNotaComplementarClick() {

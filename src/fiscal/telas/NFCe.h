@@ -1,4 +1,5 @@
 #pragma once
+// (layout of this header: see the class comments below)
 // The NFC-e screen: the document list of the fiscal record with its filter,
 // the action buttons, the general panel (answers, settings, the loaded
 // movement's data, messages) and the status bar.  A thin window over
@@ -80,7 +81,6 @@ public:
     // ---- the other kinds: correction letter and complementary note ----
     // Opens the settings pages with the kind "Carta de Correção" and its page.
     void ImCartaDeCorrecaoClick();
-    void MemoCartaDeCorrecaoChange();
     // Opens the settings pages with the kind "Complementar" (NF-e).
     void ImNotaComplementarClick();
     // With "Complementar": the list chooses the note to complete (its
@@ -200,8 +200,6 @@ private:
     QComboBox* cbAmbiente = nullptr;
     QRadioButton *RdNotaNormal = nullptr, *RdNotaComplementar = nullptr, *RdNotaCartaDeCorrecao = nullptr;
     QRadioButton* RdDevolucao = nullptr;  // NF-e only
-    QPlainTextEdit* MemoCartaDeCorrecao = nullptr;
-    QLabel* LabelCartaDeCorrecao = nullptr;
     // NF-e: the edits of the export places and complementary values, each
     // bound to its field of the screen record.
     QHash<QString, QString fiscal::RegistroNotaFiscal::*> camposNfe_;

@@ -45,11 +45,15 @@ protected:
         sql(QStringLiteral("create table if not exists cidade (recno int not null auto_increment primary key, "
                            "cidade varchar(60), cidadecodigo varchar(10), uf varchar(2))"));
         sql(QStringLiteral("insert into cidade (cidade, cidadecodigo, uf) values ('SALVADOR','2927408','BA')"));
+        sql(QStringLiteral("update venda set natureza='5102'"));
+        sql(QStringLiteral("update vendadet set natureza='5102'"));
         RegistraTelasFiscal();
     }
     void TearDown() override {
+        QList<QPointer<TNotaFiscalEletronicaConsumidor>> telas;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TNotaFiscalEletronicaConsumidor*>(w)) delete w;
+            if (auto* t = qobject_cast<TNotaFiscalEletronicaConsumidor*>(w)) telas << t;
+        for (const auto& t : telas) delete t.data();
         AmbienteNfce::TearDown();
     }
     // The sales screen's NFC-e button for the fixture's sale.
@@ -177,6 +181,7 @@ TEST_F(ConfiguracaoTelaNfce, DeUmaInstalacaoNovaAPrimeiraNfceAutorizadaPelaTela)
     Variaveis = &variaveis;
     variaveis.SistemaAtivo = QStringLiteral("Frente de Caixa");
     FormProceda->ListaConfigLocal << QStringLiteral("emitirnfcefinalvenda");
+    tela->destinoPdf = pasta_->caminho(QStringLiteral("danfe.pdf"));
     QPointer<TNotaFiscalEletronicaConsumidor> viva = tela;
     tela->show();
     QApplication::processEvents();

@@ -374,12 +374,13 @@ TEST_F(TelaNfe, PreviaCartaDeCorrecaoEComplementarPelosBotoesDaTela) {
     auto* carta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"));
     ASSERT_NE(carta, nullptr);
     EXPECT_TRUE(tela->findChild<QRadioButton*>(QStringLiteral("RdNotaCartaDeCorrecao"))->isChecked());
-    EXPECT_TRUE(carta->isVisible());
+    EXPECT_EQ(tela->findChild<QTabWidget*>(QStringLiteral("PgDados"))->currentWidget()->objectName(),
+              QStringLiteral("TbCartaDeCorrecao"));
     carta->setPlainText(QStringLiteral("Endereço correto: RUA B, 20"));
-    EXPECT_EQ(tela->findChild<QLabel*>(QStringLiteral("LabelCartaDeCorrecao"))->text(), QStringLiteral("Preenchido: 27 caraceteres."));
     SalvaCaptura(tela, QStringLiteral("nfe-carta-correcao"));
+    EXPECT_EQ(tela->nota().r.RdgTpEmissao, 2);
     tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
-    ASSERT_EQ(pedidosDe(QStringLiteral("envEvento")), 1);
+    ASSERT_EQ(pedidosDe(QStringLiteral("envEvento")), 1) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
     EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',danfe,correcao,nseqevento) from danfecc")),
               danfeNfe(QStringLiteral("danfe")) + QStringLiteral("|Endereço correto: RUA B, 20|1"));
     EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "a letter builds no note";
