@@ -355,7 +355,7 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     modoLayout->addWidget(criaBotao(QStringLiteral("ImCartaDeCorrecao"), QStringLiteral("Carta Correção"),
                                     QStringLiteral("Carta de Correção"), &TNotaFiscalEletronicaConsumidor::ImCartaDeCorrecaoClick));
     if (!nota_.nfce()) {
-        modoLayout->addWidget(criaBotao(QStringLiteral("ImNotaComplementar"), QStringLiteral("Complementar"),
+        modoLayout->addWidget(criaBotao(QStringLiteral("ImNotaComplementar"), QStringLiteral("Nota Compl."),
                                         QStringLiteral("define dados pra emissão da nota complementar"),
                                         &TNotaFiscalEletronicaConsumidor::ImNotaComplementarClick));
         modoLayout->addWidget(criaBotao(QStringLiteral("ImComplementar"), QStringLiteral("Gerar Compl."),

@@ -88,6 +88,8 @@ QFormLayout* AbaConfiguracao(QTabWidget* paginas, const QString& titulo, const Q
     auto* area = new QScrollArea(paginas);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // The page scrolls instead of pushing the screen past a laptop's height.
+    area->setMinimumSize(240, 120);
     auto* corpo = new QWidget(area);
     auto* v = new QVBoxLayout(corpo);
     auto* form = new QFormLayout;
