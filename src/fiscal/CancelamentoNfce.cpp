@@ -191,6 +191,8 @@ bool CancelamentoSiga(TelaNfce& tela) {
 }
 
 bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString& empresa) {
+    // The log tells which screen cancelled.
+    const QString operacao = tela.modelo == 55 ? QStringLiteral("NFE") : QStringLiteral("NFC");
     bool sucesso = tela.registro.autorizacao == u"Denegada";
     QString motivoResposta;
     if (!sucesso) {
@@ -220,9 +222,22 @@ bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString&
         const int codigo = r.cStatProtocolo;
         motivoResposta = r.comunicou ? r.xMotivoProtocolo : (a.ok ? r.erro : a.erro);
         const QString sufixo = codigo == 578 || codigo == 579 ? QStringLiteral(". Ajuste a data/hora do sistema.") : QString();
-        sucesso = codigo == 135;
-        MostraMensagem(motivoResposta + sufixo, {.titulo = QStringLiteral("Cancelamento"), .corTexto = Azul});
-        RegistraLog(QStringLiteral("NFC"), QStringLiteral("Usuário Cancelou nota e optou por ") +
+        // 155: cancelled after the deadline, still registered.
+        sucesso = codigo == 135 || codigo == 155;
+        if (codigo == 573) {
+            // The event is already registered: an earlier attempt was
+            // accepted and its movement was left undone.  Sending it again
+            // can only be refused, so the movement is finished on the user's word.
+            MostraMensagem(QStringLiteral("O documento encontra-se cancelado na sefaz: ") + motivoResposta + sufixo,
+                           {.titulo = QStringLiteral("Cancelamento"), .corTexto = Vermelho});
+            if (Mensagem(UsuarioLogado + QStringLiteral(", deseja continuar e realizar o cancelamento no movimento de estoque?"),
+                         QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
+                return false;
+            sucesso = true;
+        } else {
+            MostraMensagem(motivoResposta + sufixo, {.titulo = QStringLiteral("Cancelamento"), .corTexto = Azul});
+        }
+        RegistraLog(operacao, QStringLiteral("Usuário Cancelou nota e optou por ") +
                                                (tela.manterNota ? QStringLiteral("manter o movimento.")
                                                                 : QStringLiteral("excluir o movimento.")) +
                                                QStringLiteral(" [número ") + numero + QStringLiteral("] [Empresa ") + empresa +
@@ -233,7 +248,7 @@ bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString&
             return false;
         }
         if (!GravarDanfeEnvio(tela))
-            RegistraLog(QStringLiteral("NFC - Erro"), QStringLiteral("Erro ao gravar o registro da nota cancelada ") +
+            RegistraLog(operacao + QStringLiteral(" - Erro"), QStringLiteral("Erro ao gravar o registro da nota cancelada ") +
                                                           tela.registro.notafiscal + u' ' + Rede().erro().mensagem);
     }
     // The movement, its receivables and the record change together.
@@ -251,14 +266,14 @@ bool CancelarNotaFiscalNFE(TelaNfce& tela, const QString& numero, const QString&
         }
     }
     if (!ok) {
-        RegistraLog(QStringLiteral("NFC"), QStringLiteral("erro ao tratar o movimento ") + numero +
+        RegistraLog(operacao, QStringLiteral("erro ao tratar o movimento ") + numero +
                                                QStringLiteral(" da nota cancelada: ") + rede.erro().mensagem);
         MostraMensagem(UsuarioLogado + QStringLiteral(", a nota foi cancelada mas o movimento não pôde ser tratado; nada foi "
                                                       "alterado no movimento, tente novamente."),
                        {.corTexto = Vermelho});
         return false;
     }
-    RegistraLog(QStringLiteral("NFC"), QStringLiteral("cancelada nota fiscal de número ") + tela.registro.notafiscal);
+    RegistraLog(operacao, QStringLiteral("cancelada nota fiscal de número ") + tela.registro.notafiscal);
     MostraMensagem(QStringLiteral("Cancelamento de nota fiscal realizada com sucesso !!!"), {.corTexto = Verde});
     tela.registro = LeRegistroPorRecno(tela.registro.recno);
     return true;

@@ -244,6 +244,55 @@ void Referencias(const TelaNfce& tela, nfe::Documento& d) {
     }
 }
 
+void RateiaTotaisNosItens(nfe::Documento& d) {
+    QList<nfe::Item*> itens;
+    for (nfe::Item& it : d.itens)
+        if (it.indTot == 1) itens << &it;
+    if (itens.isEmpty()) return;
+    const std::pair<Dinheiro nfe::Item::*, Dinheiro nfe::Totais::*> campos[] = {
+        {&nfe::Item::vFrete, &nfe::Totais::vFrete},
+        {&nfe::Item::vSeg, &nfe::Totais::vSeg},
+        {&nfe::Item::vDesc, &nfe::Totais::vDesc},
+        {&nfe::Item::vOutro, &nfe::Totais::vOutro}};
+    for (const auto& [doItem, doTotal] : campos) {
+        const Dinheiro total = (d.total.*doTotal).arredondado(2);
+        Dinheiro soma;
+        nfe::Item* ultimo = nullptr;
+        for (nfe::Item* it : itens) {
+            it->*doItem = (it->*doItem).arredondado(2);
+            soma += it->*doItem;
+            if (it->*doItem != Dinheiro()) ultimo = it;
+        }
+        if (soma == total) continue;
+        // A discount never exceeds its item's value, no value goes negative.
+        const bool desconto = doItem == &nfe::Item::vDesc;
+        if (ultimo) {
+            const Dinheiro ajustado = ultimo->*doItem + (total - soma);
+            if (ajustado >= Dinheiro() && (!desconto || ajustado <= ultimo->vProd) &&
+                (total - soma).unidades() <= 100 * itens.size() && (soma - total).unidades() <= 100 * itens.size()) {
+                ultimo->*doItem = ajustado;
+                continue;
+            }
+        }
+        // Spread by value, in cents; the items' own values give way to it.
+        __int128 base = 0;
+        for (const nfe::Item* it : itens) base += it->vProd.unidades();
+        const qint64 centavos = total.unidades() / 100;
+        qint64 dados = 0;
+        for (qsizetype i = 0; i < itens.size(); ++i) {
+            qint64 parte = 0;
+            if (i == itens.size() - 1)
+                parte = centavos - dados;
+            else if (base > 0)
+                parte = qint64(__int128(centavos) * itens[i]->vProd.unidades() / base);
+            else
+                parte = centavos / qint64(itens.size());
+            itens[i]->*doItem = Dinheiro::deUnidades(parte * 100);
+            dados += parte;
+        }
+    }
+}
+
 void Autorizados(const TelaNfce& tela, nfe::Documento& d) {
     for (const QString& l : tela.autorizadosXml)
         if (!SoNumeros(l).isEmpty()) d.autXML << SoNumeros(l);

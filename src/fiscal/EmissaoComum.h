@@ -1,4 +1,5 @@
 #pragma once
+// (layout of this header: see the class comments below)
 // What the NFC-e issue (model 65) and the NF-e issue (model 55) share inside
 // their steps: reading the movement's columns as fixed-point values, the
 // refusal that ends the command, the movement's tables, the date-times the
@@ -116,6 +117,14 @@ qint64 QuantasLinhas(const TelaNfce& tela);
 
 // The movement's referenced documents (`nfeconhecimento`) as NFref.
 void Referencias(const TelaNfce& tela, nfe::Documento& d);
+
+// The note's freight, insurance, discount and other charges as its items
+// carry them, in cents, adding up to the note's totals (the authority refuses
+// a note whose items do not): items whose own values already add up keep
+// them, a rounding difference goes to the last item carrying the value, and
+// a total the items do not carry (a discount or surcharge of the whole sale)
+// is spread by the items' values, the rest on the last item.
+void RateiaTotaisNosItens(nfe::Documento& d);
 // The readers allowed to download the XML; without one the issue stops on
 // the settings page, except an NFC-e issued at the end of the sale.
 void Autorizados(const TelaNfce& tela, nfe::Documento& d);

@@ -505,6 +505,7 @@ void Monta(TelaNfce& tela, bool previa, Emissao& e, nfe::Documento& d) {
     Somas s;
     Itens(tela, previa, e, d, s);
     Totais(tela, previa, s, d);
+    RateiaTotaisNosItens(d);
     Volume(tela, d);
     InformacoesAdicionais(tela, e, s, d);
     Pagamentos(tela, e, d);

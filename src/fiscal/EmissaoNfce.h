@@ -1,4 +1,5 @@
 #pragma once
+// (layout of this header: see the class comments below)
 // The NFC-e issue (model 65) of a saved movement, without a window: the
 // checks, the number, the document built from the movement, the signature,
 // the send (or the offline copy), the fiscal record, the backup file and the
@@ -83,6 +84,7 @@ struct TelaNfce {
     bool enviandoLote = false, numeroPedido = false, descricaoResumida = false;
     QStringList autorizadosXml;  // LboxCpjCnpjAutXml
     QString cartaCorrecao;       // MemoCartaDeCorrecao
+    QString chaveComplementada;  // the key a complementary note completes
     bool manterNota = false, apagarNota = false;  // CkManterNota / CkApagarNota
     QString motivoCancelamento;
     // the fiscal record the list stands on, and the component's document

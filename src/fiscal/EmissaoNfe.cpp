@@ -859,6 +859,17 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     Identificacao(tela, e, d, con);
     Autorizados(tela, d);
     Referencias(tela, d);
+    // A complementary note cites the note it completes.
+    if (tela.nota == NotaNfce::Complementar && SoNumeros(tela.chaveComplementada).size() == 44) {
+        const QString chave = SoNumeros(tela.chaveComplementada);
+        bool citada = false;
+        for (const nfe::Referencia& r : d.ide.referencias) citada = citada || r.refNFe == chave;
+        if (!citada) {
+            nfe::Referencia r;
+            r.refNFe = chave;
+            d.ide.referencias.prepend(r);
+        }
+    }
     d.ide.tpNF = TipoOperacaoNfe(tela.numeroDocumento);
     Emitente(tela, d);
     d.ide.indFinal = tela.consumidorFinal ? 1 : 0;
@@ -867,6 +878,7 @@ void Monta(TelaNfce& tela, bool previa, Emissao55& e, nfe::Documento& d) {
     Exportacao(tela, d);
     Itens(tela, previa, e, d);
     Totais(tela, previa, e, d);
+    RateiaTotaisNosItens(d);
     Volume(tela, d);
     CobrancaEPagamento(tela, d);
 }

@@ -100,6 +100,14 @@ TelaNfce TelaDaNota(const NotaFiscal& nota) {
     t.complTotalNota = r.EdtTotalNota;
     t.complValorIpi = r.EdtValorIPI;
     t.registro = LeRegistroDanfe(t.empresa, t.numeroDocumento, TipoDanfe(t));
+    t.nota = r.RdgTpEmissao == 1 ? NotaNfce::Complementar : r.RdgTpEmissao == 2 ? NotaNfce::CartaCorrecao : NotaNfce::Normal;
+    t.cartaCorrecao = r.MemoCartaDeCorrecao;
+    t.chaveComplementada = r.chaveComplementada;
+    // A letter goes for the document selected in the list.
+    if (t.nota == NotaNfce::CartaCorrecao && nota.Danfe.ativo() && !nota.Danfe.vazio()) {
+        const RegistroDanfe selecionado = LeRegistroPorRecno(nota.Danfe.campoSeExiste(u"recno").comoTexto().trimmed());
+        if (selecionado.existe()) t.registro = selecionado;
+    }
     return t;
 }
 

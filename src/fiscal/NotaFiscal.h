@@ -1,4 +1,5 @@
 #pragma once
+// (layout of this header: see the class comments below)
 // What both invoice screens (NF-e and NFC-e) do with a movement, without a
 // window: the screen record filled from the movement (MostrarNotaFiscal), the
 // loading checks, the fiscal record `danfe` and its list, the answer test,
@@ -85,6 +86,12 @@ struct RegistroNotaFiscal {
     bool CkConsumidorFinal = true;
     // NF-e: the purpose "Devolução/Retorno" (finNFe 4).
     bool RdDevolucao = false;
+    // The document kind of the radio buttons: 0 normal, 1 complementary, 2
+    // correction letter; the letter's text (MemoCartaDeCorrecao) and the key
+    // of the note a complementary one completes (kept by ImComplementarClick).
+    int RdgTpEmissao = 0;
+    QString MemoCartaDeCorrecao;
+    QString chaveComplementada;
     QString EdtDestIdDest;
     QStringList LboxCpjCnpjAutXml;
     QStringList MemoNfe;       // the screen's messages

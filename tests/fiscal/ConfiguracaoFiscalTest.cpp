@@ -2,6 +2,7 @@
 #include "core/Proceda.h"
 #include "schema/CarregaConfiguracao.h"
 #include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/ConfiguracaoTelaFiscal.h"
 #include "platform/fiscaldoc/ServicosNfe.h"
 #include "platform/sys/ArquivoIni.h"
 #include "support/ApresentadorRoteirizado.h"
@@ -200,6 +201,44 @@ TEST(ConfiguracaoFiscal, CertificadoEscolhidoEVencimento) {
               QStringLiteral("ANA, Verifique o vencimento do certificado selecionado! O vencimento está para o dia "
                              "21/12/26."));
     EXPECT_TRUE(AvisoVencimentoCertificado(QDateTime(QDate(2026, 12, 22), QTime(12, 0)), QDate(2026, 12, 12)).isEmpty());
+}
+
+// The settings page refuses a certificate before it is saved: one that does
+// not open with the password, an expired one, one of another company (a
+// branch signs with its head office's: same CNPJ root).
+TEST(ConfiguracaoFiscal, ConferenciaDoCertificadoAoSalvar) {
+    PastaTeste pasta(QStringLiteral("zvfisc-XXXXXX"));
+    const auto& certs = CertificadosTeste::padrao();
+    ASSERT_TRUE(certs.ok) << certs.erro.toStdString();
+    UsuarioLogado = QStringLiteral("ANA");
+    const QString outra = certs.geraCliente(QStringLiteral("outra"), QStringLiteral("OUTRA LTDA:11222333000181"), 30, false);
+    ASSERT_FALSE(outra.isEmpty());
+    const QDate hoje = QDate::currentDate();
+    const struct { const char* nome; QString caminho, senha, cnpj; QDate dia; bool ok; const char* mensagem; } casos[] = {
+        {"válido, da empresa", certs.pfxAes, certs.senha, QStringLiteral("12.345.678/0001-95"), hoje, true, nullptr},
+        {"filial da mesma raiz", certs.pfxAes, certs.senha, QStringLiteral("12.345.678/0002-76"), hoje, true, nullptr},
+        {"empresa ainda sem CNPJ", certs.pfxAes, certs.senha, QString(), hoje, true, nullptr},
+        {"senha errada", certs.pfxAes, QStringLiteral("errada"), QString(), hoje, false,
+         "ANA, o certificado não abriu com a senha informada, verifique a senha e o arquivo ("},
+        {"vencido", certs.pfxAes, certs.senha, QString(), hoje.addYears(40), false, "ANA, o certificado venceu em "},
+        {"de outra empresa", outra, certs.senha, QStringLiteral("12.345.678/0001-95"), hoje, false,
+         "ANA, o certificado é do CNPJ 11222333000181 e a empresa é do CNPJ 12345678000195, selecione o certificado da empresa!"},
+        {"arquivo que não existe", pasta.caminho(QStringLiteral("nada.pfx")), certs.senha, QString(), hoje, false,
+         "ANA, o arquivo do certificado não foi encontrado: "},
+        {"nenhum", QString(), QString(), QString(), hoje, false,
+         "ANA, você deve selecionar o certificado para esta configuração."},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const ConferenciaCertificado c = ConfereCertificado(k.caminho, k.senha, k.cnpj, k.dia);
+        EXPECT_EQ(c.ok, k.ok) << c.mensagem.toStdString();
+        if (k.mensagem) EXPECT_TRUE(c.mensagem.startsWith(QString::fromUtf8(k.mensagem))) << c.mensagem.toStdString();
+        EXPECT_FALSE(c.mensagem.contains(certs.senha)) << "never the password";
+        if (k.ok) {
+            EXPECT_EQ(c.cnpj, QStringLiteral("12345678000195"));
+            EXPECT_TRUE(c.validoAte.isValid());
+        }
+    }
 }
 
 // The proxy of the settings is applied: a proxy that is not there stops the

@@ -400,6 +400,36 @@ TEST_F(EmissaoNfce, CancelamentoMotivoEMovimentoMantido) {
     for (const auto& r : sefaz_->requisicoes()) EXPECT_TRUE(r.schemaValido) << r.errosSchema.join(u'\n').toStdString();
 }
 
+// The authority accepted the cancellation but the movement could not be
+// handled: a second attempt is answered "duplicate event" (573) and, on the
+// user's word, finishes the movement instead of being stuck forever.
+TEST_F(EmissaoNfce, CancelamentoAceitoComMovimentoQueFalhouTerminaNaNovaTentativa) {
+    ASSERT_TRUE(EmitirNfce(tela_));
+    tela_.manterNota = true;
+    tela_.motivoCancelamento = QStringLiteral("cliente desistiu da compra");
+    responde(QStringLiteral("tem certeza que deseja cancelar"), QStringLiteral("SIM"));
+    sql(QStringLiteral("create trigger zv_trava_cancelada before update on venda for each row begin "
+                       "if new.tipo='C' then signal sqlstate '45000' set message_text='venda travada'; end if; end"));
+    EXPECT_FALSE(CancelamentoSiga(tela_));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("a nota foi cancelada mas o movimento não pôde ser tratado")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where tipo='C'")), QStringLiteral("0")) << "nothing half done";
+    sql(QStringLiteral("drop trigger zv_trava_cancelada"));
+
+    // Not confirmed: the movement stays as it is.
+    respostas_.pedidos.clear();
+    EXPECT_FALSE(CancelamentoSiga(tela_));
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("O documento encontra-se cancelado na sefaz: ")));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where tipo='C'")), QStringLiteral("0"));
+
+    responde(QStringLiteral("deseja continuar e realizar o cancelamento no movimento de estoque?"), QStringLiteral("SIM"));
+    ASSERT_TRUE(CancelamentoSiga(tela_));
+    EXPECT_EQ(pedidosDe(QStringLiteral("envEvento")), 3);
+    const QString cv = valor(QStringLiteral("select numero from venda where tipo='C'"));
+    EXPECT_TRUE(cv.startsWith(u"CV")) << cv.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',numero,autorizacao) from danfe")), cv + QStringLiteral("|Cancelada"));
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from venda where tipo='1'")), QStringLiteral("1")) << "kept for a new note";
+}
+
 TEST_F(EmissaoNfce, OrdemDeServicoAbandonadaViraVendaCancelada) {
     sql(QStringLiteral("delete from venda"));
     sql(QStringLiteral("delete from vendadet"));

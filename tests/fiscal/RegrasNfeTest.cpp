@@ -1,8 +1,10 @@
 // The model-55 rules of the groups and checks, without the database.
+#include "fiscal/EmissaoComum.h"
 #include "fiscal/EmissaoNfe.h"
 #include "fiscal/ImpostosNfce.h"
 
 #include <QFile>
+#include <vector>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -324,3 +326,48 @@ TEST(RegrasNfe, ExecutaProgramaIniciaOProcesso) {
 }
 
 }  // namespace
+
+// Freight, insurance, discount and other charges on the items, in cents,
+// adding up to the note's totals (what the authority checks).
+TEST(RegrasNfe, TotaisRepartidosNosItensEmCentavos) {
+    const auto d = [](const char* t) { return *Dinheiro::deTexto(QString::fromLatin1(t)); };
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> produtos, itens;  // each item's vProd and its own discount
+        const char* total;
+        std::vector<const char*> esperado;
+    };
+    const Caso casos[] = {
+        {"desconto do total, itens sem desconto", {"10,00", "10,00", "10,00"}, {"0", "0", "0"}, "10,00", {"3,33", "3,33", "3,34"}},
+        {"pelo valor dos itens", {"100,00", "50,00", "50,00"}, {"0", "0", "0"}, "10,00", {"5,00", "2,50", "2,50"}},
+        {"arredondamento dos itens", {"10,00", "10,00", "10,00"}, {"0,3333", "0,3333", "0,3334"}, "1,00", {"0,33", "0,33", "0,34"}},
+        {"já fecham", {"10,00", "10,00"}, {"1,25", "0,75"}, "2,00", {"1,25", "0,75"}},
+        {"nada", {"10,00", "10,00"}, {"0", "0"}, "0", {"0,00", "0,00"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        for (const bool desconto : {true, false}) {
+            nfe::Documento doc;
+            for (size_t i = 0; i < k.produtos.size(); ++i) {
+                nfe::Item it;
+                it.vProd = d(k.produtos[i]);
+                (desconto ? it.vDesc : it.vOutro) = d(k.itens[i]);
+                doc.itens.append(it);
+            }
+            nfe::Item fora;  // an item outside the total takes no share
+            fora.indTot = 0;
+            fora.vProd = d("99,00");
+            doc.itens.append(fora);
+            (desconto ? doc.total.vDesc : doc.total.vOutro) = d(k.total);
+            emissao::RateiaTotaisNosItens(doc);
+            Dinheiro soma;
+            for (size_t i = 0; i < k.esperado.size(); ++i) {
+                const Dinheiro v = desconto ? doc.itens[qsizetype(i)].vDesc : doc.itens[qsizetype(i)].vOutro;
+                EXPECT_EQ(v.texto(2), QString::fromLatin1(k.esperado[i])) << i;
+                soma += v;
+            }
+            EXPECT_EQ(soma, d(k.total));
+            EXPECT_EQ(doc.itens.last().vDesc + doc.itens.last().vOutro, Dinheiro());
+        }
+    }
+}

@@ -395,7 +395,17 @@ QByteArray AutoridadeFiscalTeste::responde(RequisicaoRegistrada& req, bool& derr
         req.cStat = c;
         QString ret;
         if (!rejeicao(c, 128) && r.cStatProtocolo >= 0) {
-            const int ce = r.cStatProtocolo ? r.cStatProtocolo : 135;
+            // An event already registered (same key, type and sequence) is a
+            // duplicate, as the authority answers a second cancellation.
+            const QString evento = Captura(req.xml, QStringLiteral("<chNFe>(\\d{44})</chNFe>")) + u'|' +
+                                   Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>")) + u'|' +
+                                   Captura(req.xml, QStringLiteral("<nSeqEvento>(\\d+)</nSeqEvento>"));
+            int ce = r.cStatProtocolo ? r.cStatProtocolo : 135;
+            {
+                std::lock_guard<std::mutex> g(trava_);
+                if (!r.cStatProtocolo && eventos_.contains(evento)) ce = 573;
+                if (ce == 135) eventos_.insert(evento);
+            }
             ret = QStringLiteral("<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SEFAZ-TESTE</verAplic>"
                                  "<cOrgao>29</cOrgao><cStat>%1</cStat><xMotivo>%2</xMotivo><chNFe>%3</chNFe>"
                                  "<tpEvento>%4</tpEvento><nSeqEvento>%5</nSeqEvento><dhRegEvento>%6</dhRegEvento>%7"

@@ -13,7 +13,8 @@
 // The script is per message (the root element of what was sent: consStatServ,
 // enviNFe, consSitNFe, envEvento, inutNFe, or a CT-e/MDF-e message once its
 // answer is taught with defineResposta); an empty script gives the success
-// answer (107, 104/100, 100, 128/135, 102).  A message that fails its schema
+// answer (107, 104/100, 100, 128/135, 102); an event registered before is
+// answered 573 (duplicate).  A message that fails its schema
 // is answered 225, a bad signature 297.
 
 #include <QByteArray>
@@ -127,4 +128,5 @@ private:
     int contador_ = 0;
     bool lembra_ = false;
     QSet<QString> autorizadas_;
+    QSet<QString> eventos_;  // the events registered (key|type|sequence)
 };

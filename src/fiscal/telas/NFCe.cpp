@@ -3,6 +3,7 @@
 #include "fiscal/telas/DanfeNfe.h"
 
 #include "fiscal/EmissaoNfce.h"
+#include "fiscal/ConfiguracaoTelaFiscal.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -179,10 +180,19 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
     };
     // Create-and-send: the issue of the loaded movement.
     acoes.insert(QStringLiteral("btnCriarEnviar"), [this] {
-        if (nota_.nfce())
-            fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
-        else
+        if (nota_.nfce()) {
+            const bool emitida = fiscal::EmitirNfce(nota_, fiscal::AcaoNfce::Emitir);
+            // A counter sale that issues at its end goes back to the sale.
+            if (emitida && fiscal::ModuloBalcao() && TemConfigLocal(QStringLiteral("emitirnfcefinalvenda"))) {
+                close();
+                return;
+            }
+        } else {
+            // The letter's text is the letter page's.
+            if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao")))
+                nota_.r.MemoCartaDeCorrecao = texto->toPlainText();
             fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Emitir);
+        }
         atualizaTela();
     });
     if (!nfce)
@@ -191,6 +201,11 @@ TNotaFiscalEletronicaConsumidor::TNotaFiscalEletronicaConsumidor(fiscal::TelaFis
             atualizaTela();
         });
     acoes.insert(QStringLiteral("btnCancNF"), [this] { btnCancNFClick(); });
+    if (!nfce)
+        nota_.acoesEscolha.insert(QStringLiteral("Ajuste/Complementar"), [this](const QString&) {
+            fiscal::EmitirNfe(nota_, fiscal::AcaoNfce::Complementar);
+            atualizaTela();
+        });
     nota_.ganchos.progresso = [this](int atual, int total) {
         if (atual < 0) {
             XmlProgresso->hide();
@@ -335,15 +350,29 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
             if (marcado) executa([this] { RdgTpEmissaoClick(); });
         });
     }
+    // The commands that start the other kinds, beside their buttons.
+    modoLayout->addSpacing(16);
+    modoLayout->addWidget(criaBotao(QStringLiteral("ImCartaDeCorrecao"), QStringLiteral("Carta Correção"),
+                                    QStringLiteral("Carta de Correção"), &TNotaFiscalEletronicaConsumidor::ImCartaDeCorrecaoClick));
+    if (!nota_.nfce()) {
+        modoLayout->addWidget(criaBotao(QStringLiteral("ImNotaComplementar"), QStringLiteral("Nota Compl."),
+                                        QStringLiteral("define dados pra emissão da nota complementar"),
+                                        &TNotaFiscalEletronicaConsumidor::ImNotaComplementarClick));
+        modoLayout->addWidget(criaBotao(QStringLiteral("ImComplementar"), QStringLiteral("Gerar Compl."),
+                                        QStringLiteral("Gerar nota complementar"),
+                                        &TNotaFiscalEletronicaConsumidor::ImComplementarClick));
+        TImageGen* previa = criaBotao(QStringLiteral("btnVisualizarNfe"), QStringLiteral("Gerar prévia"),
+                                      QStringLiteral("Gerar prévia da NF-e"), nullptr);
+        previa->hide();
+        modoLayout->addWidget(previa);
+    }
     modoLayout->addStretch();
-    auto* forma = new QLabel(QStringLiteral("Forma de emissão"), modo);
-    modoLayout->addWidget(forma);
+    // The mode is a setting: its list lives on the settings page.
     cbFormaEmissao = new QComboBox(modo);
     cbFormaEmissao->setObjectName(QStringLiteral("cbFormaEmissao"));
     cbFormaEmissao->addItems(fiscal::FormasEmissao());
     cbFormaEmissao->setCurrentIndex(0);
     connect(cbFormaEmissao, &QComboBox::currentIndexChanged, this, [this](int i) { nota_.formaEmissao = qMax(0, i); });
-    modoLayout->addWidget(cbFormaEmissao);
     lista->addWidget(modo);
 
     DbgNFE = new GradeDados(PnEscolherNota);
@@ -460,14 +489,11 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     XmlResposta->setReadOnly(true);
     Page->addTab(MemoResp, QStringLiteral("Respostas"));
     Page->addTab(XmlResposta, QStringLiteral("XML Resposta"));
-    auto* configuracao = new QWidget(Page);
-    auto* fc = new QFormLayout(configuracao);
-    cbAmbiente = new QComboBox(configuracao);
+    cbAmbiente = new QComboBox(Page);
     cbAmbiente->setObjectName(QStringLiteral("cbAmbiente"));
     cbAmbiente->addItems({QStringLiteral("Produção"), QStringLiteral("Homologação")});
     connect(cbAmbiente, &QComboBox::currentIndexChanged, this, [this](int i) { nota_.ambiente = qMax(0, i); });
-    fc->addRow(QStringLiteral("Ambiente"), cbAmbiente);
-    Page->addTab(configuracao, QStringLiteral("Configuração"));
+    montaConfiguracao(Page);
     PgDados = new QTabWidget(Page);
     PgDados->setObjectName(QStringLiteral("PgDados"));
     auto pagina = [&](const QString& nome, const QList<std::pair<QString, QString>>& campos) {
@@ -550,6 +576,8 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
             if (auto* f = qobject_cast<QFormLayout*>(operacao->layout()))
                 f->addRow(QStringLiteral("Presença do comprador"), CbIndPress);
     }
+    if (auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar")))
+        PgDados->setTabVisible(PgDados->indexOf(complementar), false);
     montaImportacao(PgDados);
     montaReferencias(PgDados);
     Page->addTab(PgDados, QStringLiteral("Dados"));
@@ -707,6 +735,7 @@ void TNotaFiscalEletronicaConsumidor::FormShow() {
     nota_.ambiente = nota_.config.ambiente;
     cbFormaEmissao->setCurrentIndex(nota_.formaEmissao);
     cbAmbiente->setCurrentIndex(nota_.ambiente);
+    mostraConfiguracao();
     configuracaoLida_ = true;
     // The calculated columns (and the movements' mark) are computed while the list is seen.
     if (nota_.Danfe.ativo()) nota_.Danfe.atualiza();
@@ -945,11 +974,59 @@ void TNotaFiscalEletronicaConsumidor::SelecionarSaidaClick() {
 
 void TNotaFiscalEletronicaConsumidor::RdgTpEmissaoClick() {
     TImageGen* emitir = botao(QStringLiteral("btnCriarEnviar"));
-    if (RdNotaComplementar->isChecked()) {
+    fiscal::RegistroNotaFiscal& r = nota_.r;
+    r.RdgTpEmissao = RdNotaComplementar->isChecked() ? 1 : RdNotaCartaDeCorrecao->isChecked() ? 2 : 0;
+    auto* complementar = PgDados->findChild<QWidget*>(QStringLiteral("TbComplementar"));
+    auto* carta = PgDados->findChild<QWidget*>(QStringLiteral("TbCartaDeCorrecao"));
+    if (r.RdgTpEmissao == 1) {
+        // The complementary note is sent from the list's choose button.
         emitir->hide();
+        if (complementar) {
+            PgDados->setTabVisible(PgDados->indexOf(complementar), true);
+            PgDados->setCurrentWidget(complementar);
+        }
     } else {
         emitir->show();
+        if (complementar) PgDados->setTabVisible(PgDados->indexOf(complementar), false);
     }
+    if (carta && r.RdgTpEmissao == 2) PgDados->setCurrentWidget(carta);
+}
+
+void TNotaFiscalEletronicaConsumidor::ImCartaDeCorrecaoClick() {
+    BtnConfigurarClick();
+    // The kinds in their order, so that the letter stays selected.
+    for (QRadioButton* r : {RdNotaNormal, RdNotaComplementar, RdNotaCartaDeCorrecao}) r->setChecked(true);
+    RdgTpEmissaoClick();
+    if (auto* texto = findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"))) texto->setFocus();
+}
+
+void TNotaFiscalEletronicaConsumidor::ImNotaComplementarClick() {
+    BtnConfigurarClick();
+    for (QRadioButton* r : {RdNotaNormal, RdNotaComplementar}) r->setChecked(true);
+    RdgTpEmissaoClick();
+}
+
+void TNotaFiscalEletronicaConsumidor::ImComplementarClick() {
+    if (!RdNotaComplementar->isChecked()) {
+        MostraMensagem(UsuarioLogado + QStringLiteral(", o modo de emissão está definido para normal, verifique na aba de "
+                                                      "configuração o tipo de envio desejado "),
+                       {.titulo = QStringLiteral("Atenção"), .corTexto = 255});
+        AbreConfiguracao();
+        if (auto* paginas = findChild<QTabWidget*>(QStringLiteral("PgConfiguracao"))) paginas->setCurrentIndex(1);
+        return;
+    }
+    PnTipo->setText(QStringLiteral("Ajuste/Complementar"));
+    // The note completed: the list's selected record.
+    const QString danfe = nota_.Danfe.ativo() && !nota_.Danfe.vazio()
+                              ? nota_.Danfe.campoSeExiste(u"danfe").comoTexto().trimmed()
+                              : QString();
+    QString digitos;
+    for (const QChar c : danfe.left(44))
+        if (c.isDigit()) digitos += c;
+    nota_.r.chaveComplementada = digitos;
+    PnGeral->hide();
+    botao(QStringLiteral("DanfEnviarComplementar"))->setEnabled(true);
+    DbgNFE->setFocus();
 }
 
 void TNotaFiscalEletronicaConsumidor::DefinePropositoLista(const QString& proposito) {
@@ -964,6 +1041,7 @@ void TNotaFiscalEletronicaConsumidor::DanfEnviarComplementarClick() {
         MostrarRespostaXml(nota_.r.MemoResp);
     }
     RdNotaNormal->setChecked(true);
+    RdgTpEmissaoClick();
     botao(QStringLiteral("DanfEnviarComplementar"))->setEnabled(false);
 }
 
@@ -1028,14 +1106,31 @@ void RegistraTelasFiscal() {
         RegistraEntrada(classe, QStringLiteral("MostrarNotaFiscal"), [](QWidget* f, const PedidoEntrada& pedido) {
             auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
             if (!tela) return;
-            const bool ok = tela->MostrarNotaFiscal(fiscal::ArgumentosNota::deLista(pedido.argumentos));
+            const fiscal::ArgumentosNota argumentos = fiscal::ArgumentosNota::deLista(pedido.argumentos);
+            const bool nfce = tela->nota().nfce();
+            const bool ok = tela->MostrarNotaFiscal(argumentos);
             if (pedido.resposta) *pedido.resposta = ok;
             if (!ok) {
                 // A refused movement leaves no hidden screen behind.
                 if (!tela->isVisible()) tela->deleteLater();
+                // What refused it may be a workstation never set up: the road
+                // to the settings page, where the missing data can be given.
+                const QString faltas = nfce ? fiscal::PendenciasConfiguracaoNfce(argumentos.empresa) : QString();
+                if (!faltas.isEmpty() &&
+                    Pergunta(UsuarioLogado + QStringLiteral(", a NFC-e ainda não está configurada neste computador:\n") +
+                             faltas + QStringLiteral("\nDeseja abrir a configuração da NFC-e agora?")))
+                    AbreEntrada(QStringLiteral("TNotaFiscalEletronicaConsumidor"), QStringLiteral("Configurar"),
+                                {argumentos.empresa}, pedido.modal);
                 return;
             }
             if (pedido.modal && !tela->isVisible()) ExibeFormulario(tela, true, pedido.estado);
+        });
+        // The screen on its settings page for a company (the first argument).
+        RegistraEntrada(classe, QStringLiteral("Configurar"), [](QWidget* f, const PedidoEntrada& pedido) {
+            auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
+            if (!tela) return;
+            tela->AbreConfiguracao(pedido.argumentos.value(0));
+            ExibeFormulario(tela, pedido.modal, pedido.estado);
         });
         RegistraEntrada(classe, QStringLiteral("Show"), [](QWidget* f, const PedidoEntrada& pedido) {
             ExibeFormulario(f, pedido.modal, pedido.estado);

@@ -1,4 +1,5 @@
 #pragma once
+// (layout of this header: see the class comments below)
 // The NFC-e screen: the document list of the fiscal record with its filter,
 // the action buttons, the general panel (answers, settings, the loaded
 // movement's data, messages) and the status bar.  A thin window over
@@ -77,6 +78,14 @@ public:
     // "btnCriarEnviar" and the start with "CANCELA" runs "btnCancNF".
     QHash<QString, std::function<void()>> acoes;
     void DanfEnviarComplementarClick();
+    // ---- the other kinds: correction letter and complementary note ----
+    // Opens the settings pages with the kind "Carta de Correção" and its page.
+    void ImCartaDeCorrecaoClick();
+    // Opens the settings pages with the kind "Complementar" (NF-e).
+    void ImNotaComplementarClick();
+    // With "Complementar": the list chooses the note to complete (its
+    // selected record's key is kept) and the choose button sends it.
+    void ImComplementarClick();
     // ---- the cancellation panel ----
     // The list's cancel button: the selected document's movement, the list on
     // its records, the panel shown with an empty reason and no choice.
@@ -135,6 +144,27 @@ public:
     void RdEmitenteClick();
     void RdDestinatarioClick();
     void EdtFreteValorExit();
+    // ---- the settings page ("Configuração") ---------------------------------------------
+    // The five Save buttons: the page checked and written (settings file,
+    // addresses typed over the shipped ones, the company's fiscal data), then
+    // read back.
+    void btnSalvarConfigClick();
+    // Opens the chosen certificate file with its password and shows its
+    // holder, CNPJ and expiry (the store of certificates of the original is a
+    // file here).
+    void btnCertificadoClick();
+    // The file choosers beside the certificate and the logo paths.
+    void ImCertificadoClick();
+    void ImLogoMarcaClick();
+    // The company register, for the company data the page does not hold.
+    void CadastroEmpresaClick();
+    // The general panel on the settings page for the company (the screen's
+    // own when empty), its fields read from the file and the register.
+    void AbreConfiguracao(const QString& empresa = QString());
+    // The company whose settings the page shows.
+    QString empresaConfiguracao() const;
+    // Chooses a file (title, starting folder, filter); a dialog unless set.
+    std::function<QString(const QString&, const QString&, const QString&)> escolheArquivo;
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -198,6 +228,16 @@ private:
     void atualizaPaginasDados();
     void postaDadosNf();
     QLabel *LbEmissaoInicio = nullptr, *LbEmissaoFim = nullptr;
+    // The settings page (its own file).
+    struct PaginaConfiguracao;
+    struct ApagaConfiguracao {
+        void operator()(PaginaConfiguracao* p) const;
+    };
+    std::unique_ptr<PaginaConfiguracao, ApagaConfiguracao> config_;
+    QString empresaConfig_;
+    void montaConfiguracao(QTabWidget* paginas);
+    void mostraConfiguracao();
+    void mostraEnderecos();
     QProgressBar* XmlProgresso = nullptr;
     QStatusBar* Status = nullptr;
     QLabel* StatusTexto = nullptr;

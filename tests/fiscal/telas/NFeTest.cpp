@@ -9,6 +9,9 @@
 #include "support/CapturaTela.h"
 
 #include <QApplication>
+#include "platform/ui/ImageGen.h"
+#include <QPlainTextEdit>
+#include <QLabel>
 #include <QComboBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -337,6 +340,82 @@ TEST_F(TelaNfe, FreteIndPresEIestDaTelaChegamANota) {
     delete tela;
 }
 
+
+// The other kinds from the screen's own controls: the preview button (shown
+// by its setting) prints without sending; after the issue, the letter button
+// and its text send a correction letter, and the complementary buttons with
+// the list's choose button send a complementary note citing the first one.
+TEST_F(TelaNfe, PreviaCartaDeCorrecaoEComplementarPelosBotoesDaTela) {
+    ArquivoIni ini(ArquivoConfiguracaoFiscal());
+    ini.escreve(QStringLiteral("LOJA"), QStringLiteral("gerarprevianfe"), QStringLiteral("1"));
+    ASSERT_TRUE(ini.grava());
+    auto* tela = abreTelaCarregada();
+    ASSERT_NE(tela, nullptr);
+    tela->resize(1366, 768);
+    tela->show();
+    QApplication::processEvents();
+    tela->AbreConfiguracao();
+    tela->BtnSaidaClick();
+    TImageGen* previa = tela->botao(QStringLiteral("btnVisualizarNfe"));
+    ASSERT_NE(previa, nullptr);
+    ASSERT_TRUE(previa->isVisible()) << "shown by its setting";
+    previa->click();
+    EXPECT_TRUE(QFileInfo::exists(tela->destinoPdf)) << "the preview";
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 0) << "a preview sends nothing";
+    QFile::remove(tela->destinoPdf);
+
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(danfeNfe(QStringLiteral("autorizacao")), QStringLiteral("Autorizado"))
+        << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    const QString chave = danfeNfe(QStringLiteral("danfe")).left(44);
+
+    // Correction letter.
+    tela->botao(QStringLiteral("ImCartaDeCorrecao"))->click();
+    auto* carta = tela->findChild<QPlainTextEdit*>(QStringLiteral("MemoCartaDeCorrecao"));
+    ASSERT_NE(carta, nullptr);
+    EXPECT_TRUE(tela->findChild<QRadioButton*>(QStringLiteral("RdNotaCartaDeCorrecao"))->isChecked());
+    EXPECT_EQ(tela->findChild<QTabWidget*>(QStringLiteral("PgDados"))->currentWidget()->objectName(),
+              QStringLiteral("TbCartaDeCorrecao"));
+    carta->setPlainText(QStringLiteral("Endereço correto: RUA B, 20"));
+    SalvaCaptura(tela, QStringLiteral("nfe-carta-correcao"));
+    EXPECT_EQ(tela->nota().r.RdgTpEmissao, 2);
+    tela->acoes.value(QStringLiteral("btnCriarEnviar"))();
+    ASSERT_EQ(pedidosDe(QStringLiteral("envEvento")), 1) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select concat_ws('|',danfe,correcao,nseqevento) from danfecc")),
+              danfeNfe(QStringLiteral("danfe")) + QStringLiteral("|Endereço correto: RUA B, 20|1"));
+    EXPECT_EQ(pedidosDe(QStringLiteral("enviNFe")), 1) << "a letter builds no note";
+
+    // Complementary note: refused while the kind is normal, then chosen in the list.
+    tela->findChild<QRadioButton*>(QStringLiteral("RdNotaNormal"))->click();
+    respostas_.pedidos.clear();
+    tela->botao(QStringLiteral("ImComplementar"))->click();
+    EXPECT_TRUE(respostas_.algumContem(QStringLiteral("o modo de emissão está definido para normal")));
+    tela->botao(QStringLiteral("ImNotaComplementar"))->click();
+    EXPECT_TRUE(tela->findChild<QRadioButton*>(QStringLiteral("RdNotaComplementar"))->isChecked());
+    EXPECT_FALSE(tela->botao(QStringLiteral("btnCriarEnviar"))->isVisible()) << "sent from the list's choose button";
+    const std::pair<const char*, const char*> valores[] = {
+        {"edtBaseCalcIcms", "100,00"}, {"edtValoricms", "18,00"}, {"EdtTotalNota", "100,00"}};
+    for (const auto& [nome, texto] : valores) {
+        auto* e = tela->findChild<QLineEdit*>(QString::fromLatin1(nome));
+        ASSERT_NE(e, nullptr) << nome;
+        e->setText(QString::fromLatin1(texto));
+        Q_EMIT e->textEdited(e->text());
+    }
+    tela->botao(QStringLiteral("ImComplementar"))->click();
+    TImageGen* escolher = tela->botao(QStringLiteral("DanfEnviarComplementar"));
+    ASSERT_TRUE(escolher->isEnabled());
+    escolher->click();
+    ASSERT_EQ(pedidosDe(QStringLiteral("enviNFe")), 2) << respostas_.pedidos.value(respostas_.pedidos.size() - 1).texto.toStdString();
+    const auto pedidos = sefaz_->requisicoes();
+    QByteArray complementar;
+    for (const auto& r : pedidos)
+        if (r.mensagem == u"enviNFe") complementar = r.xml;
+    EXPECT_TRUE(complementar.contains("<finNFe>2</finNFe>")) << complementar.left(2000).toStdString();
+    EXPECT_TRUE(complementar.contains("<refNFe>" + chave.toLatin1() + "</refNFe>")) << "cites the completed note";
+    EXPECT_FALSE(tela->findChild<QRadioButton*>(QStringLiteral("RdNotaComplementar"))->isChecked()) << "back to normal";
+    confereRequisicoes();
+    delete tela;
+}
 
 // Voiding on the NF-e screen proposes the NF-e's model.
 TEST_F(TelaNfe, InutilizacaoPropoeOModelo55) {
