@@ -1,5 +1,4 @@
 #pragma once
-// (layout of this header: see the class comments below)
 // What the NFC-e issue (model 65) and the NF-e issue (model 55) share inside
 // their steps: reading the movement's columns as fixed-point values, the
 // refusal that ends the command, the movement's tables, the date-times the

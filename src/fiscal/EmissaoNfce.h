@@ -1,5 +1,4 @@
 #pragma once
-// (layout of this header: see the class comments below)
 // The NFC-e issue (model 65) of a saved movement, without a window: the
 // checks, the number, the document built from the movement, the signature,
 // the send (or the offline copy), the fiscal record, the backup file and the

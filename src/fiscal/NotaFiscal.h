@@ -1,5 +1,4 @@
 #pragma once
-// (layout of this header: see the class comments below)
 // What both invoice screens (NF-e and NFC-e) do with a movement, without a
 // window: the screen record filled from the movement (MostrarNotaFiscal), the
 // loading checks, the fiscal record `danfe` and its list, the answer test,

@@ -1,5 +1,4 @@
 #pragma once
-// (layout of this header: see the class comments below)
 // The NFC-e screen: the document list of the fiscal record with its filter,
 // the action buttons, the general panel (answers, settings, the loaded
 // movement's data, messages) and the status bar.  A thin window over
