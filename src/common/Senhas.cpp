@@ -118,8 +118,8 @@ PrimeiroSupervisor CriaPrimeiroSupervisor(Conexao& rede, const QString& nome, co
 
 
 QString TextoSenhaLonga(const QString& apelido) {
-    return apelido + QStringLiteral(", a senha é longa demais: use no máximo 10 letras ou números "
-                                    "(letras acentuadas contam mais). Verifique !!!");
+    return apelido + QStringLiteral(", a senha é longa demais: cabem 10 letras maiúsculas, números ou sinais, "
+                                    "ou 7 letras minúsculas ou acentuadas (estas ocupam mais espaço). Verifique !!!");
 }
 
 
@@ -270,8 +270,9 @@ AcessoConferido ConfereAcesso(const QString& nome, const QString& senha, const Q
         const QString armazenada = q.campo(u"direitosenha").comoTexto();
         const bool demitido = q.campo(u"demitido").comoTexto() == u"S";
         q.fecha();
-        // Only the stored text form can match a password longer than the code.
-        if (!SenhaCabe(senha) && senha != armazenada) {
+        // A password longer than the code signs in only where an older
+        // version stored it cut.
+        if (!SenhaCabe(senha) && !SenhaConfere(senha, armazenada)) {
             RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Longa"));
             Recusa(TextoSenhaLonga(nome), campoSenha);
         }
