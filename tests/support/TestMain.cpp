@@ -1,6 +1,7 @@
 // Test programs run with a QApplication (offscreen) so that screens can be
 // driven, and with a scripted presenter so that no message blocks.
 #include "common/telas/TelasBase.h"
+#include "core/Mensagem.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/EstadoPrograma.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     // still answers their messages through its scripted presenter.
     InstalaTelasBase();
     ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
+    // No message while the shared connection is inside a transaction.
+    MensagemDentroDaTransacao = [](const QString& texto) {
+        ADD_FAILURE() << "mensagem dentro de uma transação: " << texto.toStdString();
+    };
     // Each test starts from the program-wide state the one before started from,
     // whatever the order (--gtest_shuffle) and whatever the test left behind.
     ::testing::UnitTest::GetInstance()->listeners().Append(new GuardaEstadoPrograma);
