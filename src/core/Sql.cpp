@@ -932,6 +932,15 @@ DiarioSemSenhas::DiarioSemSenhas() { ++profundidadeSemSenhas; }
 DiarioSemSenhas::~DiarioSemSenhas() { --profundidadeSemSenhas; }
 bool DiarioSemSenhas::ativo() { return profundidadeSemSenhas > 0; }
 
+bool ApagaRegistro(Consulta& dados) {
+    if (dados.apaga()) return true;
+    if (dados.erro().classe == ClasseErroBanco::Nenhum) return false;
+    RegistraLog(QStringLiteral("Exclusão"), dados.erro().mensagem);
+    Mensagem(UsuarioLogado + QStringLiteral(", o registro não foi excluído: ") + dados.erro().mensagem + QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    return false;
+}
+
 bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno, const QHash<QString, QString>* inicio) {
     const QString tabela = tabela0.toLower();
     TFormProceda& proceda = Proceda();
