@@ -850,7 +850,7 @@ void TTabelasAdmin::ExcluirClick() {
                      QStringLiteral("?")) != u"SIM")
             return;
     }
-    consulta_->apaga();
+    ApagaRegistro(*consulta_);
 }
 
 void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
@@ -930,7 +930,7 @@ void TTabelasAdmin::ExcluirAuxClick() {
         return;
     }
     if (d == &tabela_->AuxGen) tabela_->ExcluirDetalhe(*d);
-    else d->apaga();
+    else ApagaRegistro(*d);
     FocaCampo(DbgQuery, QStringLiteral("N"));
 }
 
