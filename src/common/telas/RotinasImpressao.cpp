@@ -106,7 +106,7 @@ bool ImprimeDos(const QString& modo, const QString& texto, const QStringList* me
                 MostraMemo(nullptr, nome, QStringLiteral("E"), QString(), QString(), QString(), QString(), QString());
         }
     } catch (const std::exception& e) {
-        // A receipt never stops the sale, but the cashier hears of it.
+        // A receipt never stops the sale; the failure is logged and answered.
         RegistraLog(QStringLiteral("Impressão"), QString::fromLocal8Bit(e.what()));
         return false;
     }
