@@ -271,7 +271,7 @@ TEST_F(CprDB, ApportionmentWritesSharesAndReplacesThemOnTheNextSave) {
 
     // Saved again: the same shares, once, and no number used up; nor by an
     // entry that has no apportionment.
-    const QString contador = um(QStringLiteral("select numerorateioautomatico from contador"));
+    const QString contador = um(QStringLiteral("select RateioAutomatico from contador"));
     ASSERT_TRUE(vaiPara(r));
     ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
     EXPECT_EQ(banco().consulta(colunas + r + QStringLiteral(" order by recno")), cotas);
@@ -279,7 +279,7 @@ TEST_F(CprDB, ApportionmentWritesSharesAndReplacesThemOnTheNextSave) {
     lista(QStringLiteral("1"));
     ASSERT_TRUE(vaiPara(outra));
     ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
-    EXPECT_EQ(um(QStringLiteral("select numerorateioautomatico from contador")), contador);
+    EXPECT_EQ(um(QStringLiteral("select RateioAutomatico from contador")), contador);
     banco().executa(QStringLiteral("delete from recpag where recno=") + outra);
 
     // A share is not deleted while its distributor exists; the distributor
