@@ -59,11 +59,11 @@ Compilacao CompilaComoOProjeto(const QString& fonte, QString* erro) {
     QStringList limpos;
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        if (a == u"-o" || a == u"-c" || a == u"-include") {
+        if (a == u"-o" || a == u"-c" || a == u"-include" || a == u"-MT" || a == u"-MF") {
             ++i;
             continue;
         }
-        if (a == u"-Winvalid-pch") continue;
+        if (a == u"-Winvalid-pch" || a == u"-MD") continue;
         limpos << a;
     }
     QTemporaryDir tmp;
