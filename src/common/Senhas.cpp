@@ -97,18 +97,19 @@ PrimeiroSupervisor CriaPrimeiroSupervisor(Conexao& rede, const QString& nome, co
             QStringLiteral("insert into vendedor (tipousuario,salario,apelido,nome,empresa,sexo)  VALUES (") +
                 Aspas(QStringLiteral("SUPERVISOR")) + QStringLiteral(",1,") + Aspas(nome) + u',' + Aspas(nome) +
                 u',' + Aspas(QStringLiteral("Empresa")) + u',' + Aspas(QStringLiteral("M")) + u')',
-            &rede))
+            &rede, false))
         return PrimeiroSupervisor::Falhou;
     const QString recno = UltimoIdInserido(rede);
     if (recno.isEmpty() || recno == u"0") return PrimeiroSupervisor::Falhou;
     if (!ExecutaSqlSemReplicacao(
-            QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"), &rede))
+            QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"), &rede, false))
         return PrimeiroSupervisor::Falhou;
-    if (!CriarPrimeiroDireito(nome, QStringLiteral("T"))) return PrimeiroSupervisor::Falhou;
+    // Inside the unit nothing is shown: the caller tells the user after the rollback.
+    if (!CriarPrimeiroDireito(nome, QStringLiteral("T"), false)) return PrimeiroSupervisor::Falhou;
     if (!ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set direitosenha=") +
                                      Aspas(CodificaSenha(senha, ComprimentoCodigoSenha)) +
                                      QStringLiteral(" where recno=") + Aspas(recno),
-                                 &rede) ||
+                                 &rede, false) ||
         rede.linhasAfetadas() != 1)
         return PrimeiroSupervisor::Falhou;
     return t.confirma() ? PrimeiroSupervisor::Criado : PrimeiroSupervisor::Falhou;

@@ -186,6 +186,7 @@ TEST_F(RegistroTeste, OpenersAndTableTests) {
     EXPECT_EQ(q.campo(u"codigo").comoTexto(), QStringLiteral("4"));
     EXPECT_FALSE(AbreTabela(q, rede(), QStringLiteral("cliente"), QStringLiteral("codigo"), QStringLiteral("nome"),
                             QStringLiteral("Bar")));
+    banco().executa(QStringLiteral("delete from cliente where codigo=4"));
 
     Consulta l(&rede());
     EXPECT_TRUE(LocalizaRegistro(l, QStringLiteral("cliente"), QStringLiteral("empresa;codigo"), QStringLiteral("MATRIZ;2")));

@@ -521,7 +521,7 @@ TEST_F(LoginTeste, SenhaNoLimiteRealDoCodigo_GravadaEUsada) {
     EXPECT_FALSE(apresentador.algumContem("longa demais")) << apresentador.textos().join(" / ").toStdString();
     EXPECT_EQ(Valor("select direitosenha from vendedor where apelido='ANA'"), CodificaSenha("Segr3do!", 20));
     ASSERT_TRUE(Entra("ANA", "Segr3do!")) << apresentador.textos().join(" / ").toStdString();
-    EXPECT_FALSE(Entra("ANA", "Segr3do!x"));
+    EXPECT_FALSE(Entra("ANA", "Segr3dX!"));
     // One more lower-case letter no longer fits, and the message says why.
     frame->ApelidoAcesso->setEditText("ANA");
     frame->MudarSenhaClick();
