@@ -276,6 +276,7 @@ TEST_F(CprDB, ApportionmentWritesSharesAndReplacesThemOnTheNextSave) {
     ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
     EXPECT_EQ(banco().consulta(colunas + r + QStringLiteral(" order by recno")), cotas);
     const QString outra = entrada(QStringLiteral("1"), 10, hoje.addDays(2));
+    banco().executa(QStringLiteral("update recpag set Cliente='ACME' where recno=") + outra);
     lista(QStringLiteral("1"));
     ASSERT_TRUE(vaiPara(outra));
     ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
