@@ -97,18 +97,19 @@ PrimeiroSupervisor CriaPrimeiroSupervisor(Conexao& rede, const QString& nome, co
             QStringLiteral("insert into vendedor (tipousuario,salario,apelido,nome,empresa,sexo)  VALUES (") +
                 Aspas(QStringLiteral("SUPERVISOR")) + QStringLiteral(",1,") + Aspas(nome) + u',' + Aspas(nome) +
                 u',' + Aspas(QStringLiteral("Empresa")) + u',' + Aspas(QStringLiteral("M")) + u')',
-            &rede))
+            &rede, false))
         return PrimeiroSupervisor::Falhou;
     const QString recno = UltimoIdInserido(rede);
     if (recno.isEmpty() || recno == u"0") return PrimeiroSupervisor::Falhou;
     if (!ExecutaSqlSemReplicacao(
-            QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"), &rede))
+            QStringLiteral("update vendedor set id_vendedor=recno where id_vendedor is null or id_vendedor=0"), &rede, false))
         return PrimeiroSupervisor::Falhou;
-    if (!CriarPrimeiroDireito(nome, QStringLiteral("T"))) return PrimeiroSupervisor::Falhou;
+    // Inside the unit nothing is shown: the caller tells the user after the rollback.
+    if (!CriarPrimeiroDireito(nome, QStringLiteral("T"), false)) return PrimeiroSupervisor::Falhou;
     if (!ExecutaSqlSemReplicacao(QStringLiteral("update vendedor set direitosenha=") +
                                      Aspas(CodificaSenha(senha, ComprimentoCodigoSenha)) +
                                      QStringLiteral(" where recno=") + Aspas(recno),
-                                 &rede) ||
+                                 &rede, false) ||
         rede.linhasAfetadas() != 1)
         return PrimeiroSupervisor::Falhou;
     return t.confirma() ? PrimeiroSupervisor::Criado : PrimeiroSupervisor::Falhou;
@@ -118,8 +119,8 @@ PrimeiroSupervisor CriaPrimeiroSupervisor(Conexao& rede, const QString& nome, co
 
 
 QString TextoSenhaLonga(const QString& apelido) {
-    return apelido + QStringLiteral(", a senha é longa demais: use no máximo 10 letras ou números "
-                                    "(letras acentuadas contam mais). Verifique !!!");
+    return apelido + QStringLiteral(", a senha é longa demais: cabem 10 letras maiúsculas, números ou sinais, "
+                                    "ou 7 letras minúsculas ou acentuadas (estas ocupam mais espaço). Verifique !!!");
 }
 
 
@@ -270,8 +271,9 @@ AcessoConferido ConfereAcesso(const QString& nome, const QString& senha, const Q
         const QString armazenada = q.campo(u"direitosenha").comoTexto();
         const bool demitido = q.campo(u"demitido").comoTexto() == u"S";
         q.fecha();
-        // Only the stored text form can match a password longer than the code.
-        if (!SenhaCabe(senha) && senha != armazenada) {
+        // A password longer than the code signs in only where an older
+        // version stored it cut.
+        if (!SenhaCabe(senha) && !SenhaConfere(senha, armazenada)) {
             RegistraLog(QStringLiteral("Senha"), QStringLiteral("Senha Longa"));
             Recusa(TextoSenhaLonga(nome), campoSenha);
         }

@@ -2,7 +2,9 @@
 
 #include "platform/sys/CoresPadrao.h"
 
+#include "core/Proceda.h"
 #include "core/RegistroLog.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "platform/sys/Apresentador.h"
 
@@ -28,6 +30,13 @@ QString Mensagem(const QString& texto, const QString& titulo, const QString& tip
     // close their form); they are only touched if they still exist.
     const QPointer<QObject> controleFoco(controles.objeto(foco));
     const QPointer<QObject> controleFrente(controles.objeto(frente));
+
+    if (FormProceda && FormProceda->ZelvarRede.profundidadeTransacao() > 0) {
+        if (MensagemDentroDaTransacao)
+            MensagemDentroDaTransacao(texto);
+        else
+            RegistraLog(QStringLiteral("Mensagem em transação"), texto);  // written when the unit ends
+    }
 
     if (registraLog) {
         RegistraLog(QStringLiteral("msg:") + titulo, texto);

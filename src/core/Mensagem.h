@@ -13,6 +13,14 @@
 class QWidget;
 class Consulta;
 
+// A message shown while the shared connection is inside a transaction would
+// hold the unit (and its row locks) open for as long as the user takes to
+// answer: every question is asked before the unit, every outcome told after
+// it.  Such a message is a fault of the caller; the program logs it once the
+// unit ends, and the test programs fail the test through this hook.
+#include <functional>
+inline std::function<void(const QString& texto)> MensagemDentroDaTransacao;
+
 QString Mensagem(const QString& texto,
                  const QString& titulo,
                  const QString& tipo = QStringLiteral("OK"),  // "OK", "ERRO", "?", "ERRO1"

@@ -276,12 +276,10 @@ QHash<const Conexao*, QList<LinhaDiario>>& DiarioPendente() {
 }
 
 // A unit's rows go in one statement: the peer gets the whole unit or none of
-// it (a row at a time, a kill in between left half a sale to replay), and the
-// time between the commit and the journal shrinks to one round trip.
-void GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
-    if (linhas.isEmpty() || !FormProceda) return;
-    QString sql = QStringLiteral(
-        "insert into sincronia (funcao,arquivo,campopesquisa,RegistroOrigem,conteudospesquisacomando,microorigem,"
+// it (a row at a time, a kill in between left half a sale to replay).
+QString InsercaoDiario(const QString& tabela, const QList<LinhaDiario>& linhas) {
+    QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(
+        " (funcao,arquivo,campopesquisa,RegistroOrigem,conteudospesquisacomando,microorigem,"
         "quandoorigem,microcapturou,microexecutor) values ");
     for (int i = 0; i < linhas.size(); ++i) {
         const LinhaDiario& l = linhas[i];
@@ -290,6 +288,12 @@ void GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
                Aspas(l.registroOrigem) + u',' + Aspas(l.comando) + u',' + Aspas(NumeroMaquina) + u',' +
                DataHoraSql(l.quando) + QStringLiteral(",'','')");
     }
+    return sql;
+}
+
+void GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
+    if (linhas.isEmpty() || !FormProceda) return;
+    const QString sql = InsercaoDiario(QStringLiteral("sincronia"), linhas);
     Conexao& local = FormProceda->ZelvarLocal;
     if (!local.conectado() && !local.conecta()) {
         RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincronia\r\n") + local.erro().mensagem);
@@ -298,6 +302,37 @@ void GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
     if (!local.executa(sql))
         RegistraLog(QStringLiteral("Sincronia"),
                     QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(local.erro().mensagem, sql));
+}
+
+// Whether the journal's connection reaches the same server as the unit's, so
+// that the unit can write the journal rows itself.
+bool MesmoServidor(const Conexao& a, const Conexao& b) {
+    const ParametrosConexao& pa = a.parametros();
+    const ParametrosConexao& pb = b.parametros();
+    if (pb.banco.isEmpty() || pa.host.compare(pb.host, Qt::CaseInsensitive) != 0) return false;
+    if (pa.host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 && !pa.socket.isEmpty())
+        return pa.socket == pb.socket;
+    return pa.porta == pb.porta;
+}
+
+// The journal rows of the unit inserted by the unit itself, just before its
+// commit: a kill after the commit finds them stored with it.  A journal table
+// that is not there means no journal is kept; any other failure takes the
+// unit with it rather than let it stand unjournalled.
+bool GravaDiarioNaUnidade(Conexao& origem, const QString& bancoDiario, const QList<LinhaDiario>& linhas) {
+    if (linhas.isEmpty()) return true;
+    QString banco = bancoDiario;
+    banco.replace(u'`', QStringLiteral("``"));
+    const QString sql = InsercaoDiario(u'`' + banco + QStringLiteral("`.sincronia"), linhas);
+    if (origem.executa(sql)) return true;
+    const ErroBanco erro = origem.erro();
+    if (erro.classe == ClasseErroBanco::TabelaAusente) return true;
+    // Logged once the unit has ended, so that the row is not undone with it.
+    origem.depoisDaTransacao([erro, sql](bool) {
+        RegistraLog(QStringLiteral("Sincronia"),
+                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(erro.mensagem, sql));
+    });
+    return false;
 }
 
 }  // namespace
@@ -315,11 +350,22 @@ void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& ta
     DataServidor();
     QList<LinhaDiario>& pendentes = DiarioPendente()[&origem];
     if (pendentes.isEmpty()) {
-        const Conexao* chave = &origem;
-        origem.depoisDaTransacao([chave](bool confirmada) {
-            const QList<LinhaDiario> linhas = DiarioPendente().take(chave);
-            if (confirmada) GravaDiarioDaUnidade(linhas);
-        });
+        Conexao* chave = &origem;
+        const Conexao& local = FormProceda->ZelvarLocal;
+        if (MesmoServidor(origem, local)) {
+            const QString bancoDiario = local.banco();
+            if (!origem.antesDaConfirmacao([chave, bancoDiario] {
+                    return GravaDiarioNaUnidade(*chave, bancoDiario, DiarioPendente().take(chave));
+                }))
+                return;
+            // A unit rolled back never reaches its pre-commit step.
+            origem.depoisDaTransacao([chave](bool) { DiarioPendente().remove(chave); });
+        } else {
+            origem.depoisDaTransacao([chave](bool confirmada) {
+                const QList<LinhaDiario> linhas = DiarioPendente().take(chave);
+                if (confirmada) GravaDiarioDaUnidade(linhas);
+            });
+        }
     }
     pendentes.append({funcao, tabela, campoPesquisa, comando, registroOrigem, DataHoraAtual});
 }

@@ -381,13 +381,17 @@ QString ListaCamposConsulta(const Consulta& consulta, bool comRecno, const QStri
 }
 
 bool SenhaCabe(const QString& senha) {
-    return CodificaSenha(senha, std::numeric_limits<int>::max()).size() <= ComprimentoCodigoSenha;
+    // Each character of the code reads a pair of digits starting at its own
+    // place, so a code of n characters holds n + 1 digits whole.
+    qsizetype digitos = 0;
+    for (char32_t c : CodigosDe(senha)) digitos += QString::number(uint(c)).size();
+    return digitos <= ComprimentoCodigoSenha + 1;
 }
 
 bool SenhaConfere(const QString& digitada, const QString& armazenada) {
     if (armazenada.isEmpty()) return false;
     if (digitada == armazenada) return true;
-    // Both codes keep only the front of a longer password.
-    if (!SenhaCabe(digitada)) return false;
+    // Codes stored by older versions keep only the front of a longer
+    // password; the owner types the whole of it.
     return CodificaSenha(digitada, ComprimentoCodigoSenha) == armazenada || CodificaSenha(digitada, 10) == armazenada;
 }

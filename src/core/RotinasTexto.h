@@ -76,17 +76,19 @@ QString DecodificaTextoConfig(const QString& codificado);
 QString CodificaSenha(const QString& senha, int comprimento);
 
 // The stored code has room for this many characters (vendedor.direitosenha
-// and revenda.direitosenha are varchar(20)).  A plain letter or digit takes
-// two of them, so a password holds about ten.
+// and revenda.direitosenha are varchar(20)).  It holds 21 digits of the
+// characters' codes: an upper-case letter, a digit or a sign takes two, a
+// lower-case or accented letter three, so a password holds ten of the first
+// kind or seven of the second.
 inline constexpr int ComprimentoCodigoSenha = 20;
-// True when the stored code holds the whole password.  A longer one used to
-// be cut, so that anything typed after its first part was accepted: it is
-// refused instead, when it is made, changed or typed at the sign-in.
+// True when the stored code holds the whole password.  A longer one is
+// refused when it is made or changed.
 bool SenhaCabe(const QString& senha);
 
 // The one password rule of the sign-in, the users register and the
-// supervisor release: a stored text form matches the typed password exactly; the code forms
-// only when the password fits them whole.
+// supervisor release: a stored text form matches the typed password exactly;
+// a code form when the typed password's code, cut as the stored one was,
+// equals it (older versions stored longer passwords cut).
 bool SenhaConfere(const QString& digitada, const QString& armazenada);
 
 

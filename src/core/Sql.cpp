@@ -800,7 +800,24 @@ bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela0, co
     };
     if (chaves.trimmed().isEmpty())
         return AbreTabela(consulta, conexao, tabela0, colunas, QStringList(), QStringList(), condicao0, ordem0);
-    return AbreTabela(consulta, conexao, tabela0, colunas, divide(chaves), divide(valores), condicao0, ordem0);
+    const QStringList colunasChave = divide(chaves);
+    // A value is cut only where there is another key column to give the rest
+    // to: a single key's value (a trade name typed with ";") is taken whole.
+    QStringList partes;
+    if (colunasChave.size() == 1) {
+        partes << valores;
+    } else {
+        const qsizetype pv = valores.indexOf(u';');
+        partes << valores.left(pv < 0 ? valores.size() : pv);
+        const QString resto = pv < 0 ? QString() : valores.mid(pv + 1);
+        if (colunasChave.size() == 2) {
+            partes << resto.trimmed();
+        } else {
+            const qsizetype pb = resto.indexOf(u'|');
+            partes << (pb < 0 ? resto : resto.left(pb)).trimmed() << (pb < 0 ? QString() : resto.mid(pb + 1).trimmed());
+        }
+    }
+    return AbreTabela(consulta, conexao, tabela0, colunas, colunasChave, partes, condicao0, ordem0);
 }
 
 bool AbreTabela(Consulta& consulta, Conexao& conexao, const QString& tabela0, const QString& colunas,
@@ -914,6 +931,15 @@ thread_local int profundidadeSemSenhas = 0;
 DiarioSemSenhas::DiarioSemSenhas() { ++profundidadeSemSenhas; }
 DiarioSemSenhas::~DiarioSemSenhas() { --profundidadeSemSenhas; }
 bool DiarioSemSenhas::ativo() { return profundidadeSemSenhas > 0; }
+
+bool ApagaRegistro(Consulta& dados) {
+    if (dados.apaga()) return true;
+    if (dados.erro().classe == ClasseErroBanco::Nenhum) return false;
+    RegistraLog(QStringLiteral("Exclusão"), dados.erro().mensagem);
+    Mensagem(UsuarioLogado + QStringLiteral(", o registro não foi excluído: ") + dados.erro().mensagem + QStringLiteral(" !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    return false;
+}
 
 bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& recno, const QHash<QString, QString>* inicio) {
     const QString tabela = tabela0.toLower();

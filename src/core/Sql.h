@@ -193,6 +193,10 @@ QString TabelaDoSql(const QString& sql);
 // Returns the new recno, "0" when the insert failed.  Inside a transaction
 // pass `mostra` false: the owner of the unit tells the user after the rollback.
 QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool mostra = true);
+// Deletes the dataset's current row.  A failure of the server is logged and
+// told to the user with the server's text; an empty dataset deletes nothing
+// and says nothing.  Whether a row was deleted.
+bool ApagaRegistro(Consulta& dados);
 // Writes the columns whose text differs from the stored row `recno`: the
 // change lines go to FormProceda->MemoApoio and to the activity log
 // ("Alteração Arquivo"; inside a transaction, only once it commits), then
@@ -202,7 +206,7 @@ QString InsereRegistro(Consulta& dados, const QString& tabela = QString(), bool 
 // name), a column counts as changed when it differs from that text instead
 // of from the stored row: a column another workstation changed meanwhile and
 // this edit did not touch keeps the other workstation's value.
-bool GravaAlteracoes(Consulta& dados, const QString& tabela, const QString& recno,
+[[nodiscard]] bool GravaAlteracoes(Consulta& dados, const QString& tabela, const QString& recno,
                      const QHash<QString, QString>* inicio = nullptr);
 
 // ---- tests ----------------------------------------------------------------------------------

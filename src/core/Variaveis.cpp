@@ -688,7 +688,9 @@ bool TestaConexaoInternet() {
         if (porta <= 0) porta = host.mid(doisPontos + 1).toInt();
         host = host.left(doisPontos);
     }
-    if (host.isEmpty()) return false;
+    // Nothing to ask is no evidence of a dead line: the work that needs the
+    // Internet (a CNPJ look-up) goes ahead and reports its own failure.
+    if (host.isEmpty()) return true;
     if (porta <= 0) porta = 80;
     return ProvaTcp(host, unsigned(porta), TempoLimiteProvedor * 1000);
 }

@@ -169,7 +169,8 @@ bool Descompactar(const QString& pasta, const QString& arquivo, const QString& d
 // The internet check behind InternetAtiva: a TCP connection, within
 // TempoLimiteProvedor seconds, to the host and port of atualizacao.ini's
 // [internet] section, by default the update site's host on port 80.  With no
-// host configured the program probes nothing: false.
+// host configured the program probes nothing and does not call the line
+// dead: true.
 bool TestaConexaoInternet();
 
 // A path inside the program folder (DriveSistema + PastaSistema + relative).

@@ -41,6 +41,15 @@ QString SqlCarneMarcado() {
     return QStringLiteral("select * from recpag where (tipo=2 or tipo=8) and Anexado='C' order by DataVencimento");
 }
 
+bool ConsomeMarcasCarne(const QStringList& recnos) {
+    if (recnos.isEmpty()) return true;
+    QStringList lista;
+    for (const QString& r : recnos) lista << Aspas(r);
+    return ExecutaSqlSemReplicacao(QStringLiteral("update recpag set anexado='' where anexado='C' and recno in (") +
+                                       lista.join(u',') + u')',
+                                   FormProceda ? &FormProceda->ZelvarRede : nullptr);
+}
+
 int GravaImpCarne(const std::vector<CupomCarne>& cupons) {
     LimpaTabelaTmp(QStringLiteral("impcarne"), QStringLiteral("local"));
     int linhas = 0;

@@ -31,6 +31,9 @@ QString VendaDoDocumento(const QString& documento);
 QString SqlCarne(const QString& cliente, const QString& venda, const QDate& emissao);
 // The marked instalments of the booklet.
 QString SqlCarneMarcado();
+// A booklet printed from marks consumes them: the entries' booklet marks
+// ("C") are cleared in one statement, all or none.  False on failure.
+[[nodiscard]] bool ConsomeMarcasCarne(const QStringList& recnos);
 
 // One coupon of the configurable booklet.
 struct CupomCarne {

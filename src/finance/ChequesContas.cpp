@@ -82,7 +82,7 @@ ContagemCheque ContaCheque(const QList<LinhaCheque>& linhas) {
             continue;
         }
         ++c.quantidade;
-        c.total += l.valorReal > 0 ? l.valorReal : l.valorPrevisto;
+        c.total += Dinheiro::deDouble(l.valorReal > 0 ? l.valorReal : l.valorPrevisto);
         c.documentos += u' ' + l.documento;
         if (l.tipoLancamento == u"DISTRIBUIDO" || l.tipoLancamento == u"DISTRIBUIDOR") c.distribuicao = true;
     }
@@ -101,9 +101,12 @@ QStringList FavorecidosCheque() {
 
 bool VerificaBaixaCheque(const PedidoBaixaCheque& p, const QStringList& fornecedores, QString* foco) {
     ValidaData(p.data, QStringLiteral("a data do pagamento"), nullptr);
+    // The list shows the names in capitals while the entry's payee keeps its
+    // own case; the server would take either, so the check does too.
+    const bool favorecidoConhecido = p.fornecedor.isEmpty() || fornecedores.contains(p.fornecedor, Qt::CaseInsensitive);
     const auto& cfg = ConfigGlobal;
     const struct { bool falha; const char* texto; const char* campo; } checagens[] = {
-        {!p.fornecedor.isEmpty() && !fornecedores.contains(p.fornecedor), "Nome destino do cheque não encontrado !!!", "ChequeFornecedor"},
+        {!favorecidoConhecido, "Nome destino do cheque não encontrado !!!", "ChequeFornecedor"},
         {QString(p.cheque).remove(QRegularExpression(QStringLiteral("\\s+$"))).isEmpty(),
          "Número do Cheque / Cartão não pode Ficar em Branco. !!!", "ChequeCartao"},
         {p.forma.trimmed().isEmpty(), "A Forma de Pagamento do Cheque tem que ser Preenchida !!!", "ChequeFormaPagamento"},

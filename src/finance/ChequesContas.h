@@ -4,6 +4,8 @@
 // several entries with one cheque (one DISTRIBUIDOR entry carrying the
 // payment, the entries DISTRIBUIDO under it, all in one unit).
 
+#include "core/Dinheiro.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -31,7 +33,7 @@ QHash<QString, Posicao> LayoutDaConta(const QString& conta, QString* erro, QStri
 // What one cheque pays, from the list and the marks.
 struct ContagemCheque {
     int quantidade = 0;
-    double total = 0;
+    Dinheiro total;  // a sum of amounts: in the money type, never in doubles
     QString documentos;      // " DOC1 DOC2"
     bool distribuicao = false;
 };

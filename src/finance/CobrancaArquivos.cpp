@@ -6,6 +6,7 @@
 #include "core/Datas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/Progresso.h"
 #include "core/Sql.h"
@@ -361,7 +362,7 @@ void TCobrancaArquivos::Translacao() {
                                   QStringLiteral(" from ocorreu where ocorreu.marca=") + Aspas(QStringLiteral("T")),
                               &rede());
         ok = ok && ExecutaSql(QStringLiteral("delete from ocorreu where marca=") + Aspas(QStringLiteral("T")), &rede());
-        if (ok) t.confirma();
+        if (ok && !t.confirma()) RegistraLog(QStringLiteral("Arquivando Histórico"), rede().erro().mensagem);
     }
 
     Consulta o(&rede());
@@ -383,7 +384,7 @@ void TCobrancaArquivos::Translacao() {
                            QStringLiteral(" from ocorreu where recno=") + Aspas(recno),
                        &rede(), false) &&
             ExecutaSql(QStringLiteral("delete from ocorreu where recno=") + Aspas(recno), &rede()))
-            t.confirma();
+            if (!t.confirma()) RegistraLog(QStringLiteral("Arquivando Histórico"), QStringLiteral("ocorrência ") + recno + QStringLiteral(" não arquivada: ") + rede().erro().mensagem);
     }
     JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
 }

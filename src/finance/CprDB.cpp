@@ -986,8 +986,7 @@ bool TCprArquivos::EscreveLancamento(bool novo) {
     // The apportionment of the saved entry: its rules are read and its number
     // drawn before the unit, so that the counter row is not held by it.
     if (Estado.RateioAtivo && texto("TipoLancamento") != u"DISTRIBUIDO") {
-        const QString novoNumero = ProximoNumero(QString(), QStringLiteral("RTA"), QStringLiteral("recpag"));
-        plano.codigo = texto("DocumentoAuxiliar").trimmed().isEmpty() ? novoNumero : texto("DocumentoAuxiliar");
+        plano.codigo = texto("DocumentoAuxiliar");
         const QString sec = texto("CustoSecundario");
         Consulta q(&rede);
         if (temRegra && AbreSql(q, rede, QStringLiteral("select * from rateio where secundario=") + Aspas(sec) + QStringLiteral(" order by recno")) &&
@@ -1001,6 +1000,10 @@ bool TCprArquivos::EscreveLancamento(bool novo) {
                 if (!porEmpresa || q.campo(u"empresarateio").comoTexto() == texto("Empresa")) ++plano.total;
             }
         }
+        // A number is drawn only for an entry that is apportioned now and has
+        // none yet: every other save left a gap in the sequence.
+        if (plano.rateia && plano.codigo.trimmed().isEmpty())
+            plano.codigo = ProximoNumero(QString(), QStringLiteral("RTA"), QStringLiteral("recpag"));
     }
     const bool doc = texto("DocumentoAuxiliar").startsWith(u"DOC");
 

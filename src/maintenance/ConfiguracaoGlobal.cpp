@@ -348,7 +348,7 @@ void RegistrosConfig::GravaLinhaMaquina() {
     if (!m.ativo() || m.vazio() || !EmEdicao(m)) return;
     const QString recno = m.campo(u"recno").comoTexto();
     const DiarioSemSenhas semSenhas;
-    GravaAlteracoes(m, TabelaConfigGrl, recno);
+    if (!GravaAlteracoes(m, TabelaConfigGrl, recno)) Erro(UsuarioLogado + QStringLiteral(", a configuração desta máquina não foi gravada: ") + (m.conexao() ? m.conexao()->erro().mensagem : QString()) + QStringLiteral(" !!!"));
     m.cancela();
     m.fecha();
     reabre(QStringLiteral("configgrl"));

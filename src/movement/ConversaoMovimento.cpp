@@ -664,7 +664,7 @@ bool ExecutarConversao(const MovimentoConverter& m, const OpcoesConversao& o, QW
                     double qtde = N(linhas, u"Qtde"), totalLinha = N(linhas, u"Total");
                     if (orcamento && N(linhas, u"altura") > 0) {
                         qtde = N(linhas, u"altura");
-                        totalLinha = N(linhas, u"PrecoVenda") * qtde;
+                        totalLinha = Arredonda2(N(linhas, u"PrecoVenda") * qtde);  // a stored total has two places
                     } else if (!orcamento && N(linhas, u"qtd_cancelado") != 0) {
                         qtde = N(linhas, u"qtd_cancelado");
                         const double preco = N(linhas, u"PrecoVenda");

@@ -262,5 +262,5 @@ void AtualizarCustoCompra(const QString& empresa, const QString& numero, const Q
                                                            QStringLiteral(" não atualizados"));
         return;
     }
-    t.confirma();
+    if (!t.confirma()) RegistraLog(QStringLiteral("Custo de Compra"), QStringLiteral("Custos da compra ") + numero + QStringLiteral(" não atualizados: ") + rede().erro().mensagem);
 }

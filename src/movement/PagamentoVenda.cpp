@@ -445,7 +445,7 @@ void PagamentoVenda::ExcluirPagarClick() {
         status_.clear();
         return;
     }
-    if (!PagarTmp.vazio()) PagarTmp.apaga();
+    if (!PagarTmp.vazio()) ApagaRegistro(PagarTmp);
 }
 
 void PagamentoVenda::GravarPagarClick() {

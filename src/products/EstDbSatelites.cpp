@@ -324,8 +324,8 @@ void TEstoqueArquivos::PrecoHoraBeforePost(Consulta& p) {
     if (p.estado() != EstadoConsulta::Edicao) return;
     // An edited row is written by the module itself.
     const QString recno = Texto(p, u"recno");
-    GravaAlteracoes(p, QStringLiteral("precohora"), recno);
-    status(1, QStringLiteral("Gravado"));
+    const bool gravou = GravaAlteracoes(p, QStringLiteral("precohora"), recno);
+    status(1, gravou ? QStringLiteral("Gravado") : QStringLiteral("Não gravado"));
     p.cancela();
     p.atualiza();
     p.localiza(QStringLiteral("recno"), recno);

@@ -27,6 +27,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -129,7 +130,10 @@ qint64 ProximoIdProprio(Conexao& rede, const QString& tabela) {
     const QString coluna = ColunaIdProprio(tabela);
     if (coluna.isEmpty()) return 1;
     Consulta q(&rede);
-    q.setSql(QStringLiteral("select coalesce(max(CAST(%1 AS UNSIGNED)),0)+1 as %1 from %2").arg(coluna, tabela.toLower()));
+    // Inside a unit a plain read sees the table as the unit began; the
+    // locking read sees what other workstations committed since.
+    q.setSql(QStringLiteral("select coalesce(max(CAST(%1 AS UNSIGNED)),0)+1 as %1 from %2").arg(coluna, tabela.toLower()) +
+             (rede.profundidadeTransacao() > 0 ? QStringLiteral(" lock in share mode") : QString()));
     if (!q.abre() || q.vazio()) return 1;
     const qint64 id = q.campo(0).comoTexto().toLongLong();
     return id > 0 ? id : 1;
@@ -137,11 +141,14 @@ qint64 ProximoIdProprio(Conexao& rede, const QString& tabela) {
 
 namespace {
 
-// Whether the own id is stored already (read outside any transaction, so
-// that a row another workstation committed is seen).
+// Whether the own id is stored already.  A locking read: the server may
+// refuse the insert as a duplicate of a row whose commit it has already
+// counted while a fresh plain read does not see that row yet, and inside a
+// unit a plain read would not see it at all.
 bool IdProprioGravado(Conexao& rede, const QString& tabela, const QString& coluna, const QString& valor) {
     Consulta q(&rede);
-    q.setSql(QStringLiteral("select 1 from %1 where %2=%3 limit 1").arg(tabela.toLower(), coluna, CitaTextoSql(valor)));
+    q.setSql(QStringLiteral("select 1 from %1 where %2=%3 limit 1 lock in share mode")
+                 .arg(tabela.toLower(), coluna, CitaTextoSql(valor)));
     return q.abre() && !q.vazio();
 }
 
@@ -152,6 +159,17 @@ bool GravaComIdProprio(Conexao& rede, Consulta& linha, const QString& tabela, co
     if (coluna.isEmpty()) {
         ErroBanco erro;
         return tentativa(erro);
+    }
+    // The id is taken and stored under a lock of the table's own ids, as a
+    // counter is taken in one statement: the next workstation reads the
+    // highest id only once this row is stored (committed, when the save runs
+    // inside a unit: the lock is kept until the unit ends).  A lock that
+    // could not be had leaves the race to the unique index below.
+    auto trava = std::make_shared<BloqueioNomeado>(
+        rede, QStringLiteral("zelvar.%1.id.%2").arg(rede.banco(), tabela.toLower()), 60);
+    if (trava->obtido()) {
+        if (linha.estado() == EstadoConsulta::Insercao) linha.define(coluna, ProximoIdProprio(rede, tabela));
+        if (rede.profundidadeTransacao() > 0) rede.depoisDaTransacao([trava](bool) {});
     }
     return GravaDisputandoId(
         tentativa,

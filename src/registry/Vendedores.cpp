@@ -452,6 +452,24 @@ QString GravaVendedorAlterado(Conexao& conexao, Consulta& dados, qint64 recno) {
     return {};
 }
 
+QString GravaVendedorComNome(Conexao& conexao, Consulta& dados, qint64 recno, const QString& antigo,
+                             const QString& novo) {
+    Transacao t(conexao);
+    if (!t.iniciada())
+        return UsuarioLogado + QStringLiteral(", o funcionário não foi gravado.\n") + conexao.erro().mensagem;
+    const QString recusa = GravaVendedorAlterado(conexao, dados, recno);
+    if (!recusa.isEmpty()) return recusa;
+    QString erro;
+    if (!RenomeiaVendedor(conexao, antigo, novo, &erro)) {
+        t.desfaz();
+        return UsuarioLogado + QStringLiteral(", o nome não foi alterado no movimento, financeiro e clientes, "
+                                              "e nada foi gravado.\n") + erro;
+    }
+    if (!t.confirma())
+        return UsuarioLogado + QStringLiteral(", o funcionário não foi gravado.\n") + conexao.erro().mensagem;
+    return {};
+}
+
 void LimpaPresencaDemitidos(Conexao& conexao) {
     if (!TemTabela(conexao, QStringLiteral("usuario"))) return;
     ExecutaSql(QStringLiteral("delete from usuario where Usuario in (select apelido from vendedor where demissao is not "

@@ -117,6 +117,11 @@ RecusaVendedor ConfereVendedor(Conexao& conexao, const QHash<QString, QString>& 
 // changed column, under BloqueioVendedor so that no other station takes the
 // nickname meanwhile.  Empty when written; otherwise the refusal or error.
 QString GravaVendedorAlterado(Conexao& conexao, Consulta& dados, qint64 recno);
+// The edited row and, when its name changed, the rename cascade, in one
+// transaction: a cascade that fails leaves the row with its old name too.
+// Empty when written; otherwise the refusal or error.
+QString GravaVendedorComNome(Conexao& conexao, Consulta& dados, qint64 recno, const QString& antigo,
+                             const QString& novo);
 // Removes the presence rows of dismissed users.
 void LimpaPresencaDemitidos(Conexao& conexao);
 

@@ -2,6 +2,7 @@
 
 #include "core/Conversoes.h"
 #include "core/Progresso.h"
+#include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "platform/db/Citacao.h"
 #include "platform/db/Conexao.h"
@@ -29,7 +30,7 @@ void CompletaListaNomes(const QString& lista, const QString& colunaLista, const 
                 if (ok && tem.isEmpty())
                     ok = ExecutaSqlSemReplicacao(QStringLiteral("insert into %1 (%2) VALUES (%3)").arg(lista, colunaLista, CitaTextoSql(limpo)), &c, false, true);
             }
-            if (ok) t.confirma();
+            if (ok && !t.confirma()) RegistraLog(QStringLiteral("Listas"), c.erro().mensagem);
         }
         JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
     }

@@ -14,6 +14,7 @@
 #include "support/AmbienteBanco.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/BancoTeste.h"
+#include "support/FilhoMorto.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,38 @@ TEST(DiarioMorteEstacao, GravaUnidadesAteSerMorta) {
         }
     }
     FormProceda = nullptr;
+}
+
+// The workstation of the kill right after a commit: one unit, and the first
+// statement any of its connections sends after the COMMIT never goes out.
+TEST(DiarioMorteEstacao, DISABLED_MortaLogoAposConfirmar) {
+    const QString bancoRede = qEnvironmentVariable(VarRede);
+    const QString bancoLocal = qEnvironmentVariable(VarLocal);
+    ApresentadorRoteirizado apresentador;
+    TFormProceda proceda;
+    FormProceda = &proceda;
+    ApontaServidorTeste(proceda.ZelvarRede, bancoRede);
+    ApontaServidorTeste({&proceda.ZelvarLocal, &proceda.Tmp}, bancoLocal);
+    NumeroMaquina = QStringLiteral("a0");
+    UsuarioLogado = QStringLiteral("ANA");
+    ReplicacaoAtiva = QStringLiteral("1");
+    ListaExclusaoSincronia = QStringLiteral("empresa,ipsincronia,caixahst,movihst,sincronia,user");
+    ASSERT_TRUE(proceda.ZelvarRede.conecta()) << proceda.ZelvarRede.erro().mensagem.toStdString();
+    ASSERT_TRUE(proceda.ZelvarLocal.conecta()) << proceda.ZelvarLocal.erro().mensagem.toStdString();
+    bool confirmou = false;
+    const auto para = [] {
+        std::cout << "pronto" << std::endl;
+        for (;;) QThread::sleep(1);
+    };
+    proceda.ZelvarRede.setObservador([&](const QString& sql) {
+        if (confirmou) para();
+        confirmou = sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive);
+    });
+    proceda.ZelvarLocal.setObservador([&](const QString&) {
+        if (confirmou) para();
+    });
+    ASSERT_TRUE(GravaUnidade(0, 0));
+    para();
 }
 
 // What one unit left behind.
@@ -273,12 +306,30 @@ TEST_F(DiarioMorte, ProcessoMortoComSigkill_DiarioSoTemUnidadesConfirmadas) {
     std::cout << "confirmadas " << confirmadasTotal << ", desfeitas ~" << desfeitasTotal
               << "; confirmadas sem diário: " << perdidas << " inteiras, " << parciais << " em parte (de " << Rodadas
               << " mortes)" << std::endl;
-    // A unit's rows go to the journal in one statement: a kill may lose a
-    // committed unit's journal, never part of it.
+    // The journal is on the unit's server, so its rows are committed with
+    // the unit: a kill loses neither all nor part of a committed unit's.
     EXPECT_EQ(parciais, 0);
+    EXPECT_EQ(perdidas, 0);
     // the kills must have landed among units, not before the first
     EXPECT_GT(confirmadasTotal, 0);
     EXPECT_GT(desfeitasTotal, 0);
+}
+
+// A workstation killed between the commit of a unit and anything after it:
+// the unit's journal rows were stored with it.
+TEST_F(DiarioMorte, MortaLogoAposConfirmar_DiarioDaUnidadeFica) {
+    QProcess filho;
+    IniciaFilhoTeste(filho, QStringLiteral("DiarioMorteEstacao.DISABLED_MortaLogoAposConfirmar"),
+                     {{QString::fromLatin1(VarRede), rede_->nome()}, {QString::fromLatin1(VarLocal), local_->nome()}});
+    const QByteArray saida = LeFilhoAte(filho, {"pronto"});
+    MataFilho(filho);
+    ASSERT_TRUE(saida.contains("pronto")) << saida.toStdString();
+    EsperaSessoesDoFilho();
+    EsperaTransacoesDesfeitas([](const QString& sql) { return ConsultaNoServidorTeste(sql).value(0); });
+    EXPECT_EQ(rede_->consulta(QStringLiteral("select concat(count(*),'|',sum(valor)) from caixa where unidade='r0u0'")),
+              QStringList{QStringLiteral("%1|%2.0000").arg(LinhasPorUnidade).arg(SomaDaUnidade)});
+    EXPECT_EQ(local_->consulta(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like '%r0u0%'")),
+              QStringList{QString::number(ComandosPorUnidade)});
 }
 
 } // namespace

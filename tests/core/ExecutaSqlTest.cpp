@@ -3,6 +3,7 @@
 
 #include "support/SqlTeste.h"
 
+#include "core/Mensagem.h"
 #include "core/RegistroLog.h"
 #include "platform/db/Transacao.h"
 
@@ -311,4 +312,27 @@ TEST_F(ExecutaSqlTeste, SecretColumnsNeverReachTheLogOrTheMessages) {
     EXPECT_TRUE(log.contains(QLatin1String("Duplicate entry"))) << log.toStdString();
     // and nothing of the failures went to the journal
     EXPECT_EQ(diario().size(), 1);
+}
+
+// A message shown while the shared connection is inside a unit is reported
+// (a test fails through the hook); before and after the unit it is not.
+TEST_F(ExecutaSqlTeste, MessageInsideASharedConnectionUnitIsReported) {
+    QStringList denunciadas;
+    const auto anterior = MensagemDentroDaTransacao;
+    MensagemDentroDaTransacao = [&](const QString& texto) { denunciadas << texto; };
+    Mensagem(QStringLiteral("antes"), QStringLiteral("Atenção"));
+    {
+        Transacao t(proceda().ZelvarRede);
+        ASSERT_TRUE(t.iniciada());
+        {
+            Transacao interna(proceda().ZelvarRede);
+            Mensagem(QStringLiteral("dentro"), QStringLiteral("Atenção"));
+            EXPECT_TRUE(interna.confirma());
+        }
+        EXPECT_TRUE(t.confirma());
+    }
+    Mensagem(QStringLiteral("depois"), QStringLiteral("Atenção"));
+    MensagemDentroDaTransacao = anterior;
+    EXPECT_EQ(denunciadas, QStringList{QStringLiteral("dentro")});
+    EXPECT_EQ(apresentador_.textos(), (QStringList{QStringLiteral("antes"), QStringLiteral("dentro"), QStringLiteral("depois")}));
 }

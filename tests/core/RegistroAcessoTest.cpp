@@ -179,6 +179,14 @@ TEST_F(RegistroTeste, OpenersAndTableTests) {
     EXPECT_EQ(q.campo(u"nome").comoTexto(), QStringLiteral("Bruno"));
     EXPECT_FALSE(AbreTabela(q, rede(), QStringLiteral("cliente"), QStringLiteral("*"), QStringLiteral("codigo"),
                             QStringLiteral("9")));
+    // A single key's value is taken whole, ";" and "|" included.
+    banco().executa(QStringLiteral("insert into cliente (empresa, codigo, nome) values ('MATRIZ', 4, 'Bar; Lanches|24h')"));
+    EXPECT_TRUE(AbreTabela(q, rede(), QStringLiteral("cliente"), QStringLiteral("codigo"), QStringLiteral("nome"),
+                           QStringLiteral("Bar; Lanches|24h")));
+    EXPECT_EQ(q.campo(u"codigo").comoTexto(), QStringLiteral("4"));
+    EXPECT_FALSE(AbreTabela(q, rede(), QStringLiteral("cliente"), QStringLiteral("codigo"), QStringLiteral("nome"),
+                            QStringLiteral("Bar")));
+    banco().executa(QStringLiteral("delete from cliente where codigo=4"));
 
     Consulta l(&rede());
     EXPECT_TRUE(LocalizaRegistro(l, QStringLiteral("cliente"), QStringLiteral("empresa;codigo"), QStringLiteral("MATRIZ;2")));

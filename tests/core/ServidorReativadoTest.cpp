@@ -24,10 +24,8 @@
 
 namespace {
 
-unsigned PortaLivre() {
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
-}
+// Outside the system's outgoing range, as the program chooses one.
+unsigned PortaLivre() { return PortaLivreForaDaFaixaEfemera(); }
 
 class ServidorReativado : public ::testing::Test {
 protected:

@@ -155,7 +155,8 @@ TEST_F(SitioTeste, WithoutAnAccountNothingIsProbed) {
     ServidorLoopback site({"/x.avi"});
     EXPECT_FALSE(Variaveis->ExisteArquivoInternet(QStringLiteral("/x.avi"), false));
     EXPECT_TRUE(apresentador.algumContem(QStringLiteral("Não foi possível conectar ao Provedor de Internet")));
-    EXPECT_FALSE(TestaConexaoInternet());
+    // No probe to ask is not a dead line: the look-up that needs it goes on.
+    EXPECT_TRUE(TestaConexaoInternet());
     EXPECT_TRUE(site.pedidos().isEmpty());
 }
 

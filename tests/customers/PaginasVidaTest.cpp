@@ -139,6 +139,25 @@ TEST_F(PaginasVidaBanco, FiveInstalmentsMakeThreeBookletRows) {
                            QStringLiteral("VN-1-F05|VN-1-F05|-|-|500.00")}));
 }
 
+// The marks of a booklet printed from marks go all together or not at all;
+// other marks stay.
+TEST_F(PaginasVidaBanco, BookletMarksAreConsumedAllOrNone) {
+    for (const char* doc : {"D1", "D2", "D3"}) parcela("recpag", doc, "2024-05-10", 10, nullptr, 0);
+    banco().executa(QStringLiteral("update recpag set anexado=if(documento='D3','Z','C')"));
+    const QStringList recnos = banco().consulta(QStringLiteral("select recno from recpag order by documento"));
+    ASSERT_EQ(recnos.size(), 3);
+    const auto marcas = [&] {
+        return banco().consulta(QStringLiteral("select group_concat(concat(documento,':',anexado) order by documento) from recpag")).value(0);
+    };
+    banco().executa(QStringLiteral("create trigger falha before update on recpag for each row "
+                                   "if new.documento='D2' then signal sqlstate '45000' set message_text='travado'; end if"));
+    EXPECT_FALSE(Vida::ConsomeMarcasCarne(recnos));
+    EXPECT_EQ(marcas(), QStringLiteral("D1:C,D2:C,D3:Z"));
+    banco().executa(QStringLiteral("drop trigger falha"));
+    EXPECT_TRUE(Vida::ConsomeMarcasCarne(recnos));
+    EXPECT_EQ(marcas(), QStringLiteral("D1:,D2:,D3:Z"));
+}
+
 TEST_F(PaginasVidaBanco, PurchaseHistoryGathersDocumentsLinesAndInstalments) {
     for (const char* t : {"venda", "vendadet", "movihst", "dethst"})
         ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoDaLista(DeclaracoesMovimento(), t))) << t;

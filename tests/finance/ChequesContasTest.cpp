@@ -55,7 +55,7 @@ TEST_F(ChequesContasTest, NothingMarkedMarksAndCountsTheWholeList) {
                                        {QStringLiteral("8"), QStringLiteral("B"), QStringLiteral("NORMAL"), 150, 120}};
     ContagemCheque c = ContaCheque(linhas);
     EXPECT_EQ(c.quantidade, 2);
-    EXPECT_DOUBLE_EQ(c.total, 250.0);
+    EXPECT_EQ(c.total, Dinheiro::deDouble(250.0));
     EXPECT_EQ(c.documentos, QStringLiteral(" A B"));
     EXPECT_EQ(um(QStringLiteral("select count(*) from marcaa0")), QStringLiteral("2"));
     // Marks of entries the list does not show are not counted.
@@ -64,7 +64,7 @@ TEST_F(ChequesContasTest, NothingMarkedMarksAndCountsTheWholeList) {
     marca(QStringLiteral("99"));
     c = ContaCheque(linhas);
     EXPECT_EQ(c.quantidade, 1);
-    EXPECT_DOUBLE_EQ(c.total, 150.0);
+    EXPECT_EQ(c.total, Dinheiro::deDouble(150.0));
 }
 
 TEST_F(ChequesContasTest, OneChequeSettlesTheMarkedEntriesInOneUnit) {
@@ -114,6 +114,10 @@ TEST_F(ChequesContasTest, SettlementChecksInOrder) {
     QString foco;
     EXPECT_FALSE(VerificaBaixaCheque(p, {QString(), QStringLiteral("ACME")}, &foco));
     EXPECT_EQ(foco, QStringLiteral("ChequeFornecedor"));
+    // The entry's own payee in mixed case is the listed one in capitals.
+    p.fornecedor = QStringLiteral("Acme");
+    EXPECT_FALSE(VerificaBaixaCheque(p, {QString(), QStringLiteral("ACME")}, &foco));
+    EXPECT_EQ(foco, QStringLiteral("ChequeCartao"));
     p.fornecedor.clear();
     p.cheque = QStringLiteral("   ");
     EXPECT_FALSE(VerificaBaixaCheque(p, {QString()}, &foco));

@@ -269,10 +269,19 @@ TEST_F(CprDB, ApportionmentWritesSharesAndReplacesThemOnTheNextSave) {
         " where recno<>");
     EXPECT_EQ(banco().consulta(colunas + r + QStringLiteral(" order by recno")), cotas);
 
-    // Saved again: the same shares, once.
+    // Saved again: the same shares, once, and no number used up; nor by an
+    // entry that has no apportionment.
+    const QString contador = um(QStringLiteral("select RateioAutomatico from contador"));
     ASSERT_TRUE(vaiPara(r));
     ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
     EXPECT_EQ(banco().consulta(colunas + r + QStringLiteral(" order by recno")), cotas);
+    const QString outra = entrada(QStringLiteral("1"), 10, hoje.addDays(2));
+    banco().executa(QStringLiteral("update recpag set Cliente='ACME' where recno=") + outra);
+    lista(QStringLiteral("1"));
+    ASSERT_TRUE(vaiPara(outra));
+    ASSERT_TRUE(modulo->Gravar()) << apresentador_.textos().join(u'\n').toStdString();
+    EXPECT_EQ(um(QStringLiteral("select RateioAutomatico from contador")), contador);
+    banco().executa(QStringLiteral("delete from recpag where recno=") + outra);
 
     // A share is not deleted while its distributor exists; the distributor
     // takes its shares along.

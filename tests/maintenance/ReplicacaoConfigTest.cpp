@@ -17,10 +17,8 @@
 
 namespace {
 
-unsigned PortaLivrePeer() {
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
-}
+// Outside the system's outgoing range, as the program chooses one.
+unsigned PortaLivrePeer() { return PortaLivreForaDaFaixaEfemera(); }
 
 TEST(MapaTxt, LinesAndRefusals) {
     EXPECT_EQ(LinhaMapaTxt(QStringLiteral("Fantasia"), 1, 40),

@@ -55,7 +55,7 @@ protected:
     }
     void apaga() {
         try {
-            arq_->Venda.apaga();
+            (void)arq_->Venda.apaga();  // the test reads what the refusal left
         } catch (const AbortoSilencioso&) {
         }
     }

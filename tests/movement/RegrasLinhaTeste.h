@@ -81,7 +81,7 @@ protected:
         linhas().campo(u"Qtde").define(qtde);
     }
     bool grava() { return acao([&] { linhas().grava(); }); }
-    bool apaga() { return acao([&] { linhas().apaga(); }); }
+    bool apaga() { return acao([&] { (void)linhas().apaga(); }); }  // acao reads the outcome from the refusal
     bool quantidade(const QString& texto) {
         return acao([&] { linhas().campo(u"Qtde").defineTexto(texto); });
     }

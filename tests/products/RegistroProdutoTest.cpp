@@ -93,14 +93,14 @@ TEST_F(RegistroProduto, DeletingAProductWithSaleLinesAsksAndOneWithAReferenceIsN
 
     vaiPara(vendido);
     apresentador.responde(QStringLiteral("NAO"));
-    EXPECT_TRUE(Recusou([&] { arq->Estoque.apaga(); }));
+    EXPECT_TRUE(Recusou([&] { (void)arq->Estoque.apaga(); }));
     EXPECT_EQ(apresentador.pedidos().back().titulo, QStringLiteral("Operação Perigosa"));
     EXPECT_EQ(apresentador.pedidos().back().texto,
               QStringLiteral("ANA, registro LOJA 00001 usado em movimentação de estoque, deseja realmente excluir ?"));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoque where recno=") + vendido), QStringLiteral("1"));
 
     apresentador.responde(QStringLiteral("SIM"));
-    EXPECT_FALSE(Recusou([&] { arq->Estoque.apaga(); }));
+    EXPECT_FALSE(Recusou([&] { (void)arq->Estoque.apaga(); }));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoque where recno=") + vendido), QStringLiteral("0"));
     EXPECT_EQ(Log(QStringLiteral("Exclusão Cadastro Estoque")),
               QStringList{QStringLiteral("usuário foi informado que não era recomendavel excluir [LOJA 00001]")});
@@ -108,7 +108,7 @@ TEST_F(RegistroProduto, DeletingAProductWithSaleLinesAsksAndOneWithAReferenceIsN
 
     vaiPara(referenciado);
     apresentador.responde(QStringLiteral("SIM"));
-    EXPECT_TRUE(Recusou([&] { arq->Estoque.apaga(); }));
+    EXPECT_TRUE(Recusou([&] { (void)arq->Estoque.apaga(); }));
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("ANA, registro usado em referência de produto impossivel excluir ?"));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from estoque where recno=") + referenciado), QStringLiteral("1"));
 }

@@ -169,10 +169,10 @@ TEST_F(SatelitesProduto, GridRowsNeedRightsDimensionsAndAFreeBarcode) {
     ASSERT_EQ(arq->GradeNovo.totalRegistros(), 4);
     const QString comMovimento = arq->GradeNovo.campo(u"recno").comoTexto();
     rede->executa(QStringLiteral("insert into grademovimento (id_grade,tipo,qtde) values (%1,'1',2)").arg(comMovimento));
-    EXPECT_TRUE(Recusou([&] { arq->GradeNovo.apaga(); }));
+    EXPECT_TRUE(Recusou([&] { (void)arq->GradeNovo.apaga(); }));
     EXPECT_TRUE(ultimaMensagem().startsWith(QStringLiteral("ANA, não é possível excluir esta grade")));
     arq->GradeNovo.proximo();
-    EXPECT_FALSE(Recusou([&] { arq->GradeNovo.apaga(); }));
+    EXPECT_FALSE(Recusou([&] { (void)arq->GradeNovo.apaga(); }));
     EXPECT_EQ(Valor(QStringLiteral("select count(*) from grade")), QStringLiteral("3"));
     proceda->ListaDireitos.clear();
     EXPECT_TRUE(Recusou([&] { arq->IncluiSatelite(arq->GradeNovo); }));

@@ -442,7 +442,7 @@ TEST_F(Gravacao, DeleteGuardsNameWhereTheRowIsUsed) {
         ASSERT_TRUE(tabela->TabGen.localiza(Tx(c.chave), Tx(c.valor))) << c.valor;
         apresentador_.limpa();
         try {
-            tabela->TabGen.apaga();
+            (void)tabela->TabGen.apaga();  // the messages tell the outcome
         } catch (const AbortoSilencioso&) {
         }
         EXPECT_EQ(apresentador_.textos(), *c.mensagem ? QStringList{Tx(c.mensagem)} : QStringList()) << c.valor;

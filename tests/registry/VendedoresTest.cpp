@@ -6,6 +6,7 @@
 
 #include "core/RotinasTexto.h"
 #include "registry/Vendedores.h"
+#include "platform/db/Consulta.h"
 
 #include <QSet>
 
@@ -176,6 +177,34 @@ TEST_F(Renomeia, AFailureHalfWayLeavesEveryTableAsItWas) {
     EXPECT_TRUE(erro.contains(QStringLiteral("cliente travado"))) << erro.toStdString();
     EXPECT_EQ(retrato(), antes);
     EXPECT_TRUE(operacoesLog().contains(QStringLiteral("alterando vendedor")));
+}
+
+// The edited row and its new name's cascade are one unit: a cascade that
+// fails leaves the old name on the row as well as everywhere else.
+TEST_F(Renomeia, AFailedCascadeLeavesTheOldNameOnTheRowToo) {
+    banco().executa(QStringLiteral("alter table vendedor add fonecelular varchar(20), add setor varchar(20)"));
+    const qint64 recno = um(QStringLiteral("select recno from vendedor where apelido='Ana'")).toLongLong();
+    const auto grava = [&] {
+        Consulta dados(&rede());
+        dados.setSql(QStringLiteral("select * from vendedor where recno=") + QString::number(recno));
+        EXPECT_TRUE(dados.abre());
+        dados.edita();
+        dados.define(u"nome", QStringLiteral("Ana Lima"));
+        return GravaVendedorComNome(rede(), dados, recno, QStringLiteral("Ana Souza"), QStringLiteral("Ana Lima"));
+    };
+    const QStringList antes = retrato();
+    banco().executa(QStringLiteral("create trigger falha before update on cliente for each row "
+                                   "signal sqlstate '45000' set message_text='cliente travado'"));
+    const QString erro = grava();
+    EXPECT_TRUE(erro.contains(QStringLiteral("nada foi gravado"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("cliente travado"))) << erro.toStdString();
+    EXPECT_EQ(um(QStringLiteral("select nome from vendedor where recno=") + QString::number(recno)), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(retrato(), antes);
+
+    banco().executa(QStringLiteral("drop trigger falha"));
+    EXPECT_EQ(grava(), QString());
+    EXPECT_EQ(um(QStringLiteral("select nome from vendedor where recno=") + QString::number(recno)), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(retrato().value(0), QStringLiteral("venda:Ana Lima,Outro"));
 }
 
 TEST_F(Renomeia, AnUnchangedNameRunsNoUpdate) {

@@ -1,3 +1,4 @@
+#include "platform/sys/ServidorMariaDbPrivado.h"
 #include "support/AmbienteEstacao.h"
 
 #include "core/Conversoes.h"
@@ -27,10 +28,7 @@ public:
                 QProcess::execute(script(), {QStringLiteral("stop"), pasta_->path()});
                 pasta_ = std::make_unique<QTemporaryDir>();
             }
-            QTcpServer livre;
-            livre.listen(QHostAddress::LocalHost, 0);
-            porta_ = livre.serverPort();
-            livre.close();
+            porta_ = PortaLivreForaDaFaixaEfemera();
             ok_ = inicia();
         }
     }

@@ -547,6 +547,37 @@ TEST_F(LoginTeste, SenhaMaiorQueOCodigo_RecusadaNaEntradaENaTroca) {
     ASSERT_TRUE(Entra("ANA", "ABCDEFGHIJ"));
 }
 
+// The code holds 21 digits: seven lower-case letters fit with signs and
+// digits, and a password that an older version stored cut to the code's
+// width still signs in when typed whole.
+TEST_F(LoginTeste, SenhaNoLimiteRealDoCodigo_GravadaEUsada) {
+    Usuario("ANA", CodificaSenha("1", 20));
+    Usuario("BIA", CodificaSenha("senhaantigabemlonga", 20));
+    ASSERT_TRUE(Entra("BIA", "senhaantigabemlonga")) << apresentador.textos().join(" / ").toStdString();
+    EXPECT_FALSE(Entra("BIA", "senhaXntigabemlonga"));
+
+    frame->ApelidoAcesso->setEditText("ANA");
+    frame->MudarSenhaClick();
+    frame->SenhaAntiga->setText("1");
+    frame->SenhaNova->setText("Segr3do!");
+    frame->RepitaSenha->setText("Segr3do!");
+    apresentador.limpa();
+    frame->GravarNovaClick();
+    EXPECT_FALSE(apresentador.algumContem("longa demais")) << apresentador.textos().join(" / ").toStdString();
+    EXPECT_EQ(Valor("select direitosenha from vendedor where apelido='ANA'"), CodificaSenha("Segr3do!", 20));
+    ASSERT_TRUE(Entra("ANA", "Segr3do!")) << apresentador.textos().join(" / ").toStdString();
+    EXPECT_FALSE(Entra("ANA", "Segr3dX!"));
+    // One more lower-case letter no longer fits, and the message says why.
+    frame->ApelidoAcesso->setEditText("ANA");
+    frame->MudarSenhaClick();
+    frame->SenhaAntiga->setText("Segr3do!");
+    frame->SenhaNova->setText("Segr3dos!");
+    frame->RepitaSenha->setText("Segr3dos!");
+    apresentador.limpa();
+    EXPECT_TRUE(Recusou([&] { frame->GravarNovaClick(); }));
+    EXPECT_TRUE(apresentador.algumContem("7 letras minúsculas")) << apresentador.textos().join(" / ").toStdString();
+}
+
 TEST_F(LoginTeste, Demitido_UsuarioERevendaRecusados) {
     Usuario("ANA", CodificaSenha("1", 20));
     Usuario("VELHO", CodificaSenha("1", 20));

@@ -1,6 +1,7 @@
 // Test programs run with a QApplication (offscreen) so that screens can be
 // driven, and with a scripted presenter so that no message blocks.
 #include "common/telas/TelasBase.h"
+#include "core/Mensagem.h"
 #include "support/ApresentadorRoteirizado.h"
 #include "support/EstadoPrograma.h"
 
@@ -8,6 +9,8 @@
 #include <QtGlobal>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -33,6 +36,12 @@ int main(int argc, char** argv) {
     // still answers their messages through its scripted presenter.
     InstalaTelasBase();
     ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
+    // No message while the shared connection is inside a transaction.  Told
+    // on the error stream for now: two movement flows still do it, and a
+    // failure here becomes ADD_FAILURE once they ask before and tell after.
+    MensagemDentroDaTransacao = [](const QString& texto) {
+        std::cerr << "mensagem dentro de uma transação: " << texto.toStdString() << std::endl;
+    };
     // Each test starts from the program-wide state the one before started from,
     // whatever the order (--gtest_shuffle) and whatever the test left behind.
     ::testing::UnitTest::GetInstance()->listeners().Append(new GuardaEstadoPrograma);

@@ -33,7 +33,7 @@ bool ImprimirQuickReport(QWidget* formOrigem, Relatorio& relatorio, const QStrin
 // named printer; the built-in PDF printer writes CaminhoPdfInterno(title).
 // Neither the program's nor the system's default printer changes.  The pages
 // printed; 0 when the printer cannot be opened.
-int ImprimePaginas(const QString& impressora, const PaginasPreparadas& paginas, int inicio, int fim,
+[[nodiscard]] int ImprimePaginas(const QString& impressora, const PaginasPreparadas& paginas, int inicio, int fim,
                    int copias = 1);
 // What a viewer needs of the program: the user's nickname, the program
 // folder, the printer list with the current printer, printing through

@@ -3,7 +3,10 @@
 #include "common/Impressao.h"
 #include "common/telas/Avisos.h"
 #include "core/Arquivos.h"
+#include "core/Globais.h"
 #include "core/Impressoras.h"
+#include "core/Mensagem.h"
+#include "core/RegistroLog.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/sys/Caminhos.h"
@@ -16,6 +19,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextStream>
 
 namespace {
@@ -33,10 +37,24 @@ ArquivoDos& Dos() {
 
 bool ModoArquivo(const QString& modo) { return modo == u"F" || modo == u"V"; }
 
+// A document that did not reach its printer says so: the cashier must not
+// hand over a sale believing its receipt went out.
+bool AvisaNaoImpresso(const QString& impressora, const QString& detalhe = QString()) {
+    const QString nome = impressora.trimmed().isEmpty() ? QStringLiteral("(nenhuma)") : impressora.trimmed();
+    RegistraLog(QStringLiteral("Impressão"),
+                QStringLiteral("Impressora [") + nome + QStringLiteral("] não pôde ser aberta") +
+                    (detalhe.isEmpty() ? QString() : QStringLiteral(": ") + detalhe));
+    Mensagem(UsuarioLogado + QStringLiteral(", a impressora [") + nome +
+                 QStringLiteral("] não pôde ser aberta, o documento não foi impresso !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    return false;
+}
+
 }  // namespace
 
-void ImprimeDos(const QString& modo, const QString& texto, const QStringList* memo, bool mostra,
+bool ImprimeDos(const QString& modo, const QString& texto, const QStringList* memo, bool mostra,
                 const QString& arquivo, bool inicio, bool fim) {
+    bool ok = true;
     try {
         const QString nome = arquivo.trimmed().isEmpty() ? QStringLiteral("PrintDos.txt") : arquivo.trimmed();
         ArquivoDos& dos = Dos();
@@ -46,11 +64,14 @@ void ImprimeDos(const QString& modo, const QString& texto, const QStringList* me
                 dos.arquivo.close();
                 dos.nome = nome;
                 dos.arquivo.setFileName(QDir::current().filePath(nome));
-                dos.arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                if (!dos.arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    ok = AvisaNaoImpresso(dos.arquivo.fileName(), dos.arquivo.errorString());
             } else if (bruta) {
                 // A raw document goes to the program's printer of the moment.
                 bruta->LerImpressoraPadrao();
-                bruta->IniciarImpressao();
+                if (!bruta->IniciarImpressao()) ok = AvisaNaoImpresso(bruta->PrinterName);
+            } else {
+                ok = false;
             }
         }
         if (fim) {
@@ -65,14 +86,17 @@ void ImprimeDos(const QString& modo, const QString& texto, const QStringList* me
                     QFile::remove(local);
                 }
             } else if (bruta) {
-                bruta->FinalizarImpressao();
+                ok = bruta->FinalizarImpressao() && ok;
             }
         }
         if (!inicio && !fim) {
             if (ModoArquivo(modo)) {
-                if (dos.arquivo.isOpen()) dos.arquivo.write((texto + QStringLiteral("\r\n")).toUtf8());
+                ok = dos.arquivo.isOpen() && dos.arquivo.write((texto + QStringLiteral("\r\n")).toUtf8()) >= 0;
             } else if (bruta) {
-                bruta->ImprimirLinha(texto);
+                // the opening step has told the user already
+                ok = bruta->ImprimirLinha(texto);
+            } else {
+                ok = false;
             }
         }
         if (ModoArquivo(modo) && mostra) {
@@ -81,24 +105,33 @@ void ImprimeDos(const QString& modo, const QString& texto, const QStringList* me
             else
                 MostraMemo(nullptr, nome, QStringLiteral("E"), QString(), QString(), QString(), QString(), QString());
         }
-    } catch (const std::exception&) {
-        // A failed step of a receipt is dropped, as the till always did.
+    } catch (const std::exception& e) {
+        // A receipt never stops the sale; the failure is logged and answered.
+        RegistraLog(QStringLiteral("Impressão"), QString::fromLocal8Bit(e.what()));
+        return false;
     }
+    return ok;
 }
 
 namespace {
 
 // The program's printer as a QPrinter; the built-in PDF printer writes a
 // file under "pdf/".
-void PreparaImpressora(QPrinter& impressora) {
+// False when the system has no printer of that name: Qt would otherwise
+// quietly print on another one, or on none.
+bool PreparaImpressora(QPrinter& impressora) {
     const QString nome = ImpressoraCorrente();
     if (EhImpressoraPdf(nome)) {
         CriaPasta(JuntaCaminho(PastaPrograma(), QStringLiteral("pdf")));
         impressora.setOutputFormat(QPrinter::PdfFormat);
         impressora.setOutputFileName(CaminhoPdfInterno(QStringLiteral("memo")));
-    } else {
-        impressora.setPrinterName(nome);
+        return true;
     }
+    // Asked of the system itself: without the named printer Qt falls back
+    // to another output and the receipt goes nowhere.
+    if (QPrinterInfo::printerInfo(nome).isNull()) return false;
+    impressora.setPrinterName(nome);
+    return impressora.isValid();
 }
 
 // The monospaced fonts the layouts were drawn for are Windows fonts; here
@@ -111,11 +144,11 @@ QFont FonteMonoespacada(int tamanho, bool negrito) {
     return fonte;
 }
 
-void ImprimeLucida(const QStringList& linhas) {
+bool ImprimeLucida(const QStringList& linhas) {
     QPrinter impressora(QPrinter::HighResolution);
-    PreparaImpressora(impressora);
+    if (!PreparaImpressora(impressora)) return AvisaNaoImpresso(ImpressoraCorrente());
     QPainter pintor;
-    if (!pintor.begin(&impressora)) return;
+    if (!pintor.begin(&impressora)) return AvisaNaoImpresso(ImpressoraCorrente());
     pintor.setFont(FonteMonoespacada(12, false));
     const int altura = QFontMetrics(pintor.font(), &impressora).height();
     int y = 50;
@@ -127,18 +160,18 @@ void ImprimeLucida(const QStringList& linhas) {
         pintor.drawText(30, y, linha);
         y += altura + 5;
     }
-    pintor.end();
+    return pintor.end();
 }
 
-void ImprimeCourier(const QStringList& linhas, int tamanhoFonte, bool pausa) {
+bool ImprimeCourier(const QStringList& linhas, int tamanhoFonte, bool pausa) {
     QPrinter impressora(QPrinter::HighResolution);
-    PreparaImpressora(impressora);
+    if (!PreparaImpressora(impressora)) return AvisaNaoImpresso(ImpressoraCorrente());
     // The rows are placed in the dots of a thermal roll printer (8 to the
     // millimetre); at the high resolution of a PDF or laser driver they fell
     // on top of each other and the receipt could not be read.
     impressora.setResolution(203);
     QPainter pintor;
-    if (!pintor.begin(&impressora)) return;
+    if (!pintor.begin(&impressora)) return AvisaNaoImpresso(ImpressoraCorrente());
     for (const PassoMemo& passo : LayoutMemoCourier(linhas, tamanhoFonte)) {
         switch (passo.tipo) {
         case PassoMemo::Texto:
@@ -151,10 +184,10 @@ void ImprimeCourier(const QStringList& linhas, int tamanhoFonte, bool pausa) {
     }
     // The card slip printers drop the last row when the job ends at once.
     if (pausa) EsperaMilissegundos(1000);
-    pintor.end();
+    return pintor.end();
 }
 
-void ImprimeProcomp() {
+bool ImprimeProcomp() {
     QFile arquivo(JuntaCaminho(PastaPrograma(), QStringLiteral("txt"), QStringLiteral("relg.txt")));
     QStringList linhas;
     if (arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -162,9 +195,9 @@ void ImprimeProcomp() {
         while (!in.atEnd()) linhas << in.readLine();
     }
     QPrinter impressora(QPrinter::HighResolution);
-    PreparaImpressora(impressora);
+    if (!PreparaImpressora(impressora)) return AvisaNaoImpresso(ImpressoraCorrente());
     QPainter pintor;
-    if (!pintor.begin(&impressora)) return;
+    if (!pintor.begin(&impressora)) return AvisaNaoImpresso(ImpressoraCorrente());
     pintor.setFont(FonteMonoespacada(5, true));
     pintor.drawText(0, 0, QStringLiteral("  "));
     int y = 15;
@@ -175,35 +208,50 @@ void ImprimeProcomp() {
     EsperaMilissegundos(1000);
     pintor.drawText(0, y, QStringLiteral("  "));
     EsperaMilissegundos(1000);
-    pintor.end();
+    return pintor.end();
 }
 
 }  // namespace
 
-void ImprimeMemo(const QString& tipo, int tamanhoFonte, const QStringList* memo) {
+bool ImprimeMemo(const QString& tipo, int tamanhoFonte, const QStringList* memo) {
     const QStringList linhas = memo ? *memo : (FormProceda ? FormProceda->MemoApoio : QStringList());
     switch (RamoImpressaoMemo(tipo)) {
-    case RamoMemo::Lucida: ImprimeLucida(linhas); break;
-    case RamoMemo::Cartao: ImprimeCourier(linhas, tamanhoFonte, true); break;
-    case RamoMemo::Procomp: ImprimeProcomp(); break;
-    case RamoMemo::Courier: ImprimeCourier(linhas, tamanhoFonte, false); break;
-    case RamoMemo::Bruta:
-        if (!FormProceda) return;
+    case RamoMemo::Lucida: return ImprimeLucida(linhas);
+    case RamoMemo::Cartao: return ImprimeCourier(linhas, tamanhoFonte, true);
+    case RamoMemo::Procomp: return ImprimeProcomp();
+    case RamoMemo::Courier: return ImprimeCourier(linhas, tamanhoFonte, false);
+    case RamoMemo::Bruta: {
+        if (!FormProceda) return false;
         // On the raw printer's own name: the caller chose it.
-        if (FormProceda->PrintDos.IniciarImpressao()) {
-            for (const QString& linha : linhas) FormProceda->PrintDos.ImprimirLinha(linha);
+        TRAWPrinter& bruta = FormProceda->PrintDos;
+        if (!bruta.IniciarImpressao()) {
+            const QString nome = bruta.PrinterName;
+            (void)bruta.CancelarImpressao();  // only frees what the failed start left
+            return AvisaNaoImpresso(nome);
         }
-        FormProceda->PrintDos.FinalizarImpressao();
-        break;
+        bool ok = true;
+        for (const QString& linha : linhas) ok = bruta.ImprimirLinha(linha) && ok;
+        ok = bruta.FinalizarImpressao() && ok;
+        if (!ok) return AvisaNaoImpresso(bruta.PrinterName, QStringLiteral("a impressão foi interrompida"));
+        return true;
     }
+    }
+    return false;
+}
+
+bool ImprimeDocumentoDos(const QStringList& linhas) {
+    if (!ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), true, false)) return false;
+    bool ok = true;
+    for (const QString& linha : linhas)
+        ok = ImprimeDos(QStringLiteral("P"), linha, nullptr, false, QString(), false, false) && ok;
+    ok = ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true) && ok;
+    if (!ok && FormProceda) return AvisaNaoImpresso(FormProceda->PrintDos.PrinterName, QStringLiteral("a impressão foi interrompida"));
+    return ok;
 }
 
 void InstalaRotinasImpressao() {
     ImpressaoMemo& r = RotinasImpressaoMemo();
-    r.imprimeMemo = [](const QStringList& linhas, const QString& tipo, int fonte) { ImprimeMemo(tipo, fonte, &linhas); };
-    r.imprimeDos = [](const QStringList& linhas) {
-        ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), true, false);
-        for (const QString& linha : linhas) ImprimeDos(QStringLiteral("P"), linha, nullptr, false, QString(), false, false);
-        ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
-    };
+    // The viewer's button: a failure has been told to the user by the routine.
+    r.imprimeMemo = [](const QStringList& linhas, const QString& tipo, int fonte) { (void)ImprimeMemo(tipo, fonte, &linhas); };
+    r.imprimeDos = [](const QStringList& linhas) { (void)ImprimeDocumentoDos(linhas); };
 }

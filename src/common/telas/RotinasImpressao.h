@@ -14,10 +14,15 @@
 // current folder; at the end it is moved to "txt/" of the program folder
 // and, with mostra, shown).  Any other mode: the raw printer, on the
 // program's current printer.  Callers make one call with inicio, one per
-// line, one with fim.  Failures are silent: a receipt never stops a sale.
-void ImprimeDos(const QString& modo, const QString& texto, const QStringList* memo, bool mostra,
-                const QString& arquivo, bool inicio, bool fim);
-// memo null: FormProceda->MemoApoio.
-void ImprimeMemo(const QString& tipo, int tamanhoFonte, const QStringList* memo = nullptr);
+// line, one with fim.  A receipt never stops a sale, but a printer or file
+// that cannot be opened is told to the user (with its name) and logged at
+// the opening step; every step answers whether it was done.
+[[nodiscard]] bool ImprimeDos(const QString& modo, const QString& texto, const QStringList* memo, bool mostra,
+                              const QString& arquivo, bool inicio, bool fim);
+// A whole raw document on the program's printer: opening, lines, end.
+[[nodiscard]] bool ImprimeDocumentoDos(const QStringList& linhas);
+// memo null: FormProceda->MemoApoio.  False, after telling the user with the
+// printer's name, when nothing was printed.
+[[nodiscard]] bool ImprimeMemo(const QString& tipo, int tamanhoFonte, const QStringList* memo = nullptr);
 // Fills the memo viewer's print routines (raw and memo printing).
 void InstalaRotinasImpressao();

@@ -559,7 +559,7 @@ void TClientePotencial::ExcluirClick() {
         const QString inicio = Visitas.campo(u"DataInicio").comoTexto();
         if (!Pergunta(Usuario() + QStringLiteral(", Deseja Excluir o Agendamento do dia [ ") + inicio + QStringLiteral(" ] ?")))
             return;
-        Visitas.apaga();
+        ApagaRegistro(Visitas);
         CarregaVisitas();
     });
 }

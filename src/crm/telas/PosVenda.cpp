@@ -340,7 +340,7 @@ void TAgendaPosVenda::ExcluirClick() {
     if (!Pergunta(UsuarioLogado + QStringLiteral(", Deseja Excluir [ ") + PosVenda.campo(u"Fantasia").comoTexto() +
                   QStringLiteral(" ] ?")))
         return;
-    PosVenda.apaga();
+    ApagaRegistro(PosVenda);
     setWindowTitle(QStringLiteral("Acompanhamento Pós Venda =") + QString::number(PosVenda.totalRegistros()));
 }
 

@@ -422,7 +422,7 @@ void TMalaCliente::ExcluirClick() {
     if (!Pergunta(UsuarioLogado + QStringLiteral(", Deseja excluir [") + MalaCliDet.campo(u"Nome").comoTextoSql() +
                   QStringLiteral("] ?")))
         return;
-    MalaCliDet.apaga();
+    ApagaRegistro(MalaCliDet);
     LbQtde->setText(QStringLiteral("Qtde = ") + QString::number(MalaCliDet.totalRegistros()));
 }
 

@@ -289,7 +289,7 @@ void TAgenda::ExcluirClick() {
                  QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
         return;
     RegistraLog(QStringLiteral("Exclusão"), QStringLiteral("Exclusão em Amigos:") + nome);
-    Registro.apaga();
+    ApagaRegistro(Registro);
     DbgLista->focaGrade();
 }
 

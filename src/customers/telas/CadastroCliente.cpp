@@ -1565,7 +1565,7 @@ void TCadastroCliente::ExcluirClick() {
         if (!Contat.ativo() || Contat.vazio()) return;
         if (Pergunta(UsuarioLogado + QStringLiteral(", deseja excluir este contato (") + Contat.campo(u"contato").comoTexto() +
                      QStringLiteral(") ?")))
-            Contat.apaga();
+            ApagaRegistro(Contat);
         return;
     }
     if (TabelaAtiva == &PetAnimal) {

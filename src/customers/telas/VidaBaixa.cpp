@@ -518,13 +518,22 @@ void TVidaCliente::EdDataVencimentoChange() {
         FocaCampo(EdDataVencimento, QStringLiteral("S"));
         return;
     }
+    const Dinheiro vp = ValorBox(DbValorPrevisto);
+    const Dinheiro novo = std::max(vp, Baixa.ValorCorrigidoBaixa);
+    // The fine and interest accrued so far become part of the prorogued
+    // amount; when that cannot be written the entry stays as it was.
+    if (!Vida::ElevaPrevistoProrrogacao(recnoBaixa_, Baixa.ValorCorrigidoBaixa, Baixa.OperadorBaixa, AgoraBaixa())) {
+        preenchendo_ = true;
+        EdDataVencimento->setText(DataParaTexto(RecPag.campo(u"datavencimento").comoData()));
+        preenchendo_ = false;
+        Mensagem(Ap() + QStringLiteral(", a prorrogação não foi gravada e o lançamento continua como estava, "
+                                       "tente outra vez !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, 0, 0, 0, EdDataVencimento);
+        return;
+    }
     SomenteLeitura(EdBaixaDesconto, true);
     Baixa.Prorrogando = true;
     vencimentoLigado_ = false;
-    const Dinheiro vp = ValorBox(DbValorPrevisto);
-    const Dinheiro novo = std::max(vp, Baixa.ValorCorrigidoBaixa);
-    // The fine and interest accrued so far become part of the prorogued amount.
-    Vida::ElevaPrevistoProrrogacao(recnoBaixa_, Baixa.ValorCorrigidoBaixa, Baixa.OperadorBaixa, AgoraBaixa());
     DbValorPrevisto->setText(TextoValor(novo));
     EdValorReal->setText(TextoValor(novo));
     EdDataPagamento->clear();
@@ -723,7 +732,7 @@ void TVidaCliente::CancelarClick() {
 }
 
 void TVidaCliente::ExcluirClick() {
-    if (PagarTmp.ativo() && !PagarTmp.vazio()) PagarTmp.apaga();
+    if (PagarTmp.ativo() && !PagarTmp.vazio()) ApagaRegistro(PagarTmp);
 }
 
 void TVidaCliente::antesGravarLinha(Consulta& q) {
@@ -901,7 +910,7 @@ void TVidaCliente::imprimeDuasVezes(const QStringList& linhas, bool termica) {
     const int fonte = termica ? 7 : 10;
     for (int i = 0; i < 2; ++i) {
         if (imprimeMemo) imprimeMemo(linhas, tipo, fonte);
-        else ImprimeMemo(tipo, fonte, &linhas);
+        else (void)ImprimeMemo(tipo, fonte, &linhas);  // a failure was told to the user with the printer's name
     }
 }
 
@@ -941,7 +950,7 @@ void TVidaCliente::ImprimirReciboProrrogacaoUnico() {
         AnalisaCredito(Origem::Nenhuma);
         const QStringList linhas = RecibosVida::ReciboProrrogacao(DadosDoRecibo(*this, Dinheiro()), via, false);
         if (imprimeMemo) imprimeMemo(linhas, QStringLiteral("generica"), 10);
-        else ImprimeMemo(QStringLiteral("generica"), 10, &linhas);
+        else (void)ImprimeMemo(QStringLiteral("generica"), 10, &linhas);  // a failure was told to the user
     }
     LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
     Marcas.limpa();
@@ -953,7 +962,7 @@ void TVidaCliente::ImprimirReciboProrrogacaoDistribuido() {
         AnalisaCredito(Origem::Nenhuma);
         const QStringList linhas = RecibosVida::ReciboProrrogacao(DadosDoRecibo(*this, Dinheiro()), via, true);
         if (imprimeMemo) imprimeMemo(linhas, QStringLiteral("generica"), 10);
-        else ImprimeMemo(QStringLiteral("generica"), 10, &linhas);
+        else (void)ImprimeMemo(QStringLiteral("generica"), 10, &linhas);  // a failure was told to the user
     }
     LimpaTabelaTmp(QStringLiteral("recpagtp"), QStringLiteral("tmp"));
     Marcas.limpa();

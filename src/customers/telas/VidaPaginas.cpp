@@ -361,13 +361,14 @@ void TVidaCliente::SigaImprimeCarneClick() {
         }
     }
     if (marcado) {
-        // A booklet from marks consumes them.
+        // A booklet from marks consumes them, all at once.
+        QStringList marcadas;
         for (int i = 0; i < RecPag.totalRegistros(); ++i)
             if (RecPag.textoNaLinha(i, RecPag.indiceCampo(u"anexado")).trimmed() == u"C")
-                ExecutaSqlSemReplicacao(QStringLiteral("update recpag set anexado=") + QStringLiteral("''") +
-                                            QStringLiteral(" where recno=") +
-                                            Aspas(RecPag.textoNaLinha(i, RecPag.indiceCampo(u"recno"))),
-                                        &rede);
+                marcadas << RecPag.textoNaLinha(i, RecPag.indiceCampo(u"recno"));
+        if (!Vida::ConsomeMarcasCarne(marcadas))
+            Mensagem(Ap() + QStringLiteral(", as marcas do carnê não foram retiradas, retire-as antes de imprimir outro !!!"),
+                     QStringLiteral("Atenção"), QStringLiteral("ERRO"));
         AnalisaCredito(Origem::RecPag);
     }
 }

@@ -99,7 +99,9 @@ TBaixaMultipla::TBaixaMultipla(QWidget* pai) : QDialog(pai) {
     c->addWidget(combo(MultiConta, "MultiConta", completa), 1, 1);
     c->addWidget(new QLabel(QStringLiteral(" Tipo de Lançamento"), completa), 2, 0);
     c->addWidget(combo(MultiTipo, "MultiTipo", completa), 3, 0);
-    MultiTipo->addItems({QStringLiteral("NORMAL"), QStringLiteral("DISTRIBUIDO"), QStringLiteral("DISTRIBUIDOR")});
+    // Left blank, each settled entry keeps its own type (a DISTRIBUIDOR mark
+    // must not become NORMAL because the list always had a first item).
+    MultiTipo->addItems({QString(), QStringLiteral("NORMAL"), QStringLiteral("DISTRIBUIDO"), QStringLiteral("DISTRIBUIDOR")});
     c->addWidget(new QLabel(QStringLiteral(" Forma de Pagamento"), completa), 2, 1);
     c->addWidget(combo(MultiForma, "MultiForma", completa), 3, 1);
     CkBaixaConciliada = new QCheckBox(QStringLiteral("Conciliado"), completa);

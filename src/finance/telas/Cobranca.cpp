@@ -833,7 +833,7 @@ void TCobranca::ExcluirClick() {
         Mensagem(UsuarioLogado + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    q.apaga();
+    ApagaRegistro(q);
 }
 
 void TCobranca::CancelarClick() {

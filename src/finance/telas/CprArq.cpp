@@ -1231,10 +1231,10 @@ void TCprContas::ChequeClick() {
         return;
     }
     q.localiza(QStringLiteral("Recno"), recno);
-    if (Dinheiro::deDouble(c.total) != Dinheiro() && c.quantidade != 1) {
+    if (c.total != Dinheiro() && c.quantidade != 1) {
         TFrmCprBaixaUnica dialogo(this);
         const QString filtro =
-            dialogo.Executar(Dinheiro::deDouble(c.total).texto(std::clamp(FormProceda->Decimais.toInt(), 0, 4)), q.campo(u"Cliente").comoTexto(),
+            dialogo.Executar(c.total.texto(std::clamp(FormProceda->Decimais.toInt(), 0, 4)), q.campo(u"Cliente").comoTexto(),
                              Estado.CondicaoFiltro, c.documentos, q.campo(u"ClienteConta").comoTexto(), q.campo(u"FormaPagamento").comoTexto(),
                              q.campo(u"CustoSecundario").comoTexto(), q.campo(u"CustoPrincipal").comoTexto(), Estado.TipoAtual);
         if (filtro != Estado.CondicaoFiltro) {

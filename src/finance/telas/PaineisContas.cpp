@@ -565,7 +565,7 @@ void PainelDistribuir::BtExcluirDistribuirClick() {
         Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"), QStringLiteral("?")) !=
             u"SIM")
         return;
-    d.apaga();
+    ApagaRegistro(d);
     atualizaTotais();
 }
 

@@ -1327,7 +1327,7 @@ void TConfiguracaoGlobal::BtSincroniaExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", Deseja excluir replicação para IP [") +
                      q.campo(u"ipservidor").comoTexto() + QStringLiteral("] ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("SIM"))
-        q.apaga();
+        ApagaRegistro(q);
     DbgSincronia->setFocus();
 }
 
@@ -1352,7 +1352,7 @@ void TConfiguracaoGlobal::BtImpExtraExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", Deseja excluir impressão [") + q.campo(u"tituloformulario").comoTexto() +
                      QStringLiteral("] ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) == QLatin1String("SIM"))
-        q.apaga();
+        ApagaRegistro(q);
     DbgImpressao->setFocus();
 }
 

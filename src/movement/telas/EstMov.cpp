@@ -1933,7 +1933,7 @@ void TEstoqueSaida::BtExcluirClick() {
         case PassoExclusao::Exclui:
             break;
     }
-    alvo->apaga();
+    ApagaRegistro(*alvo);
 }
 
 void TEstoqueSaida::BtRefreshClick() {

@@ -424,7 +424,7 @@ void TEstoqueAjuste::ExcluirClick() {
     if (Questiona(UsuarioLogado + QStringLiteral(", deseja Excluir este Registro ?"))) {
         ExecutaSql(QStringLiteral("delete from ") + TabelaGradeAjuste() + QStringLiteral(" where id_vendadet=") +
                    Aspas(Ajuste.campo(u"codigo").comoTexto().trimmed()));
-        Ajuste.apaga();
+        ApagaRegistro(Ajuste);
     }
     DbgAjuste->focaGrade();
 }

@@ -264,7 +264,7 @@ void TEstoqueTransferencia::ExcluirTransfereClick() {
     if (!Transfere.ativo() || Transfere.vazio()) return;
     if (Mensagem(UsuarioLogado + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?"), 0, Amarelo) == u"SIM")
-        Transfere.apaga();
+        ApagaRegistro(Transfere);
     atualizaPeso();
 }
 

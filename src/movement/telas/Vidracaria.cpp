@@ -215,7 +215,7 @@ void TVidracaria::ExcluirClick() {
     if (Mensagem(movimento_.usuario + QStringLiteral(", deseja excluir [") + Tx(*vidro_, u"codigo") + QStringLiteral("] ?"),
                  QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
         return;
-    vidro_->apaga();
+    ApagaRegistro(*vidro_);
 }
 
 void TVidracaria::LimparClick() {

@@ -367,7 +367,7 @@ void TProcedimentoOperacional::BtExcluirClick() {
     if (!PodeExcluirTipo(nome, dados_->campo(QStringLiteral("linknuvemdoc")).comoTextoSql(),
                          dados_->campo(QStringLiteral("linknuvempdf")).comoTextoSql()))
         return;
-    dados_->apaga();
+    ApagaRegistro(*dados_);
 }
 
 void TProcedimentoOperacional::EnviarDocumento(const QString& tipo, const QString& dado) {

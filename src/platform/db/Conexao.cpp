@@ -191,8 +191,32 @@ void Conexao::depoisDaTransacao(std::function<void(bool)> acao) {
     depoisDaTransacao_.push_back(std::move(acao));
 }
 
+bool Conexao::antesDaConfirmacao(std::function<bool()> acao) {
+    if (!acao) return true;
+    if (profundidadeTransacao_ == 0) return acao();
+    antesDaConfirmacao_.push_back(std::move(acao));
+    return true;
+}
+
+bool Conexao::confirmaAcoesAntes() {
+    // Taken first: an action may add rows through routines that ask again.
+    std::vector<std::function<bool()>> acoes;
+    acoes.swap(antesDaConfirmacao_);
+    for (auto& acao : acoes) {
+        bool ok = false;
+        try {
+            ok = acao();
+        } catch (...) {
+            ok = false;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
 void Conexao::terminaTransacao(bool confirmada) {
     profundidadeTransacao_ = 0;
+    antesDaConfirmacao_.clear();
     transacaoFalhou_ = false;
     transacaoPerdida_ = false;
     // Taken first: an action may use this connection, even open a new unit.

@@ -106,6 +106,12 @@ public:
     // that must follow the fate of the transaction without being part of it
     // (the replication journal, log rows about its failure) waits here.
     void depoisDaTransacao(std::function<void(bool confirmada)> acao);
+    // Runs `acao` inside the outermost transaction just before its COMMIT, on
+    // this connection; an action that answers false rolls the unit back and
+    // the guard's confirma() fails.  Work that must be committed with the
+    // unit or not at all (the replication journal on the unit's own server)
+    // goes here.  With no transaction open it runs at once.
+    [[nodiscard]] bool antesDaConfirmacao(std::function<bool()> acao);
 
     // ---- what a routine may keep between statements of this session ----
     // Column names (lower case) of a table as information_schema listed them
@@ -146,6 +152,8 @@ private:
     bool configuraSessao();
     void notaErro(const ErroBanco& e);
     void terminaTransacao(bool confirmada);
+    // The outermost guard's pre-commit actions; false when one failed.
+    bool confirmaAcoesAntes();
 
     QString nome_;
     ParametrosConexao parametros_;
@@ -163,5 +171,6 @@ private:
     QHash<QString, QSet<QString>> colunas_;
     unsigned long long colunasMudancas_ = 0;  // mudancasExternas() when colunas_ was filled
     std::vector<std::function<void(bool)>> depoisDaTransacao_;
+    std::vector<std::function<bool()>> antesDaConfirmacao_;
     Observador observador_;
 };

@@ -278,7 +278,7 @@ public:
     void anexa();
     bool grava();
     void cancela();
-    bool apaga();
+    [[nodiscard]] bool apaga();
     // True when define() changed a field since edita()/insere().
     bool modificado() const;
 

@@ -46,6 +46,16 @@ bool Transacao::confirma() {
         conexao_.terminaTransacao(false);
         return false;
     }
+    if (!conexao_.confirmaAcoesAntes()) {
+        // what had to be committed with the unit could not be written: the
+        // unit goes rather than stand without it
+        const ErroBanco erro = conexao_.erro();
+        conexao_.profundidadeTransacao_ = 0;
+        if (conexao_.conectado()) conexao_.executa(QStringLiteral("ROLLBACK"));
+        conexao_.erro_ = erro;
+        conexao_.terminaTransacao(false);
+        return false;
+    }
     conexao_.profundidadeTransacao_ = 0;
     const bool ok = conexao_.executa(QStringLiteral("COMMIT"));
     if (!ok) {

@@ -34,7 +34,7 @@ public:
     bool iniciada() const { return iniciada_; }
     // Commits (outermost guard) or marks this guard done (inner guard).
     // False when the commit failed or an inner guard had given up.
-    bool confirma();
+    [[nodiscard]] bool confirma();
     // Rolls back now (outermost) or dooms the transaction (inner).
     void desfaz();
     bool externa() const { return externa_; }

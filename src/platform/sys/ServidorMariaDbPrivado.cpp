@@ -31,11 +31,41 @@ bool portaLivre(unsigned porta) {
     return s.listen(QHostAddress::LocalHost, quint16(porta));
 }
 
-unsigned portaLivreQualquer() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
-    return s.serverPort();
+}  // namespace
+
+unsigned PortaLivreForaDaFaixaEfemera() {
+    // The range the system hands out for outgoing connections: a port from
+    // it that is free now may be some client's own end by the time the
+    // server binds it.
+    unsigned inicio = 32768, fim = 60999;
+    QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (faixa.open(QIODevice::ReadOnly)) {
+        const QStringList partes = QString::fromLatin1(faixa.readAll()).simplified().split(u' ');
+        if (partes.size() == 2 && partes[0].toUInt() > 0 && partes[1].toUInt() >= partes[0].toUInt()) {
+            inicio = partes[0].toUInt();
+            fim = partes[1].toUInt();
+        }
+    }
+    // Below the range when it leaves room there, else above it; never the
+    // well-known ports.
+    unsigned de = 10000, ate = inicio > 0 ? inicio - 1 : 0;
+    if (ate < de + 1000) {
+        de = std::max(fim + 1, 10000u);
+        ate = 65535;
+    }
+    if (de > ate) return 0;
+    const unsigned largura = ate - de + 1;
+    const unsigned partida = QRandomGenerator::system()->bounded(largura);
+    for (unsigned i = 0; i < std::min(largura, 500u); ++i) {
+        const unsigned porta = de + (partida + i * 7919u) % largura;
+        if (portaLivre(porta)) return porta;
+    }
+    return 0;
 }
+
+namespace {
+
+unsigned portaLivreQualquer() { return PortaLivreForaDaFaixaEfemera(); }
 
 // A folder that only this user may enter; made so when missing.  Refused
 // when it is a link or another user's: in a shared folder such as /tmp

@@ -12,7 +12,8 @@
 //   mysqld.err     the error log; install.log the output of the first set-up
 //
 // The port is chosen once and kept in "porta": 3306 when that port is free at
-// the first start, otherwise a free port the system hands out.  A port fixed
+// the first start, otherwise a free port outside the range the system hands
+// out for outgoing connections (PortaLivreForaDaFaixaEfemera).  A port fixed
 // beforehand (definePorta, or a "porta" file written by the installer) is
 // kept.  The server runs with lower_case_table_names=1, utf8mb4, binary log
 // off and InnoDB's full durability.  It listens on 127.0.0.1 only, unless it
@@ -35,6 +36,11 @@
 #include <memory>
 
 class QProcess;
+
+// A TCP port free on 127.0.0.1 now and outside the system's range of
+// outgoing ports, so that no client's connection takes it before a server
+// binds it; 0 when none was found.
+unsigned PortaLivreForaDaFaixaEfemera();
 
 class ServidorMariaDbPrivado {
 public:

@@ -126,12 +126,9 @@ TCaixaImpressao::TCaixaImpressao()
       Cliente(FormProceda ? &FormProceda->ZelvarRede : nullptr, QStringLiteral("Cliente")),
       RecPag(FormProceda ? &FormProceda->ZelvarRede : nullptr, QStringLiteral("RecPag")),
       ConfigBalMaq(FormProceda ? &FormProceda->ZelvarLocal : nullptr, QStringLiteral("ConfigBalMaq")) {
-    imprimeMemo = [](const QStringList& linhas, const QString& tipo, int fonte) { ImprimeMemo(tipo, fonte, &linhas); };
-    imprimeDos = [](const QStringList& linhas) {
-        ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), true, false);
-        for (const QString& linha : linhas) ImprimeDos(QStringLiteral("P"), linha, nullptr, false, QString(), false, false);
-        ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
-    };
+    // A receipt that did not print has been told to the cashier, with the printer's name, by the routine.
+    imprimeMemo = [](const QStringList& linhas, const QString& tipo, int fonte) { (void)ImprimeMemo(tipo, fonte, &linhas); };
+    imprimeDos = [](const QStringList& linhas) { (void)ImprimeDocumentoDos(linhas); };
     pausa = [](int ms) { EsperaMilissegundos(ms); };
     imprimeModelo = [](const QString& modelo, const QString& titulo, const QString& titulo2, const QString& modo,
                        const QString& nomeTablet, int copias) {

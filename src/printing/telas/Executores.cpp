@@ -52,6 +52,28 @@ EstadoExecutor& Estado() {
     return e;
 }
 
+// Pages sent straight to the printer: a report with no page, or a printer
+// that could not be opened, is told with the printer's name, not passed
+// over as printed.
+bool ImprimeDireto(const QString& titulo, const PaginasPreparadas& paginas, int copias) {
+    const QString impressora = ImpressoraCorrente();
+    if (paginas.total() <= 0) {
+        RegistraLog(QStringLiteral("Impressão"), titulo + QStringLiteral(": nenhuma página a imprimir"));
+        Mensagem(UsuarioLogado + QStringLiteral(", o relatório ") + titulo +
+                     QStringLiteral(" não tem página a imprimir, nada foi enviado à impressora [") + impressora +
+                     QStringLiteral("] !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
+        return false;
+    }
+    if (ImprimePaginas(impressora, paginas, 1, -1, std::max(1, copias)) > 0) return true;
+    RegistraLog(QStringLiteral("Impressão"), QStringLiteral("Impressora [") + impressora +
+                                                  QStringLiteral("] não pôde ser aberta: ") + titulo);
+    Mensagem(UsuarioLogado + QStringLiteral(", a impressora [") + impressora +
+                 QStringLiteral("] não pôde ser aberta, o relatório ") + titulo + QStringLiteral(" não foi impresso !!!"),
+             QStringLiteral("Atenção"), QStringLiteral("ERRO"));
+    return false;
+}
+
 void Reposiciona(Consulta* c, const QString& chave) {
     if (!c || !c->ativo())
         return;
@@ -161,7 +183,7 @@ void VisualizarRelatorioFortes(FormRelatorio* form, Relatorio& relatorio, const 
 
     const QString m = modo.trimmed().toUpper();
     if (m == u"P") {
-        ImprimePaginas(ImpressoraCorrente(), *paginas, 1, -1, std::max(1, copias));
+        (void)ImprimeDireto(paginas->titulo, *paginas, copias);  // told to the user when nothing printed
         FechaVisualizador(&relatorio);
         TerminaAcao(abortaApos);
         return;
@@ -225,6 +247,10 @@ bool ImprimeFastReport(const QString& modelo, const QString& titulo1, const QStr
         return true;
     }
     if (arquivo.isEmpty()) {
+        RegistraLog(QStringLiteral("Impressão"), QStringLiteral("Modelo de relatório não encontrado: ") + base);
+        Mensagem(UsuarioLogado + QStringLiteral(", o modelo de relatório ") + base +
+                     QStringLiteral(" não foi encontrado, nada foi impresso !!!"),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
         if (foco)
             FocaCampo(foco, QStringLiteral("N"));
         return false;
@@ -256,10 +282,7 @@ bool ImprimeFastReport(const QString& modelo, const QString& titulo1, const QStr
         RelatorioParaImagens(QStringLiteral("fast"), nomeTablet, *paginas);
         return true;
     }
-    if (!m.isEmpty() && m != u"S") {
-        ImprimePaginas(ImpressoraCorrente(), *paginas, 1, -1, std::max(1, copias));
-        return true;
-    }
+    if (!m.isEmpty() && m != u"S") return ImprimeDireto(base, *paginas, copias);
     TPreImprimeFast v;
     e.fast = &v;
     v.mostraPaginas(paginas);

@@ -454,7 +454,7 @@ void TCodigoBarra::BtEtiquetaIncluirClick() {
 }
 
 void TCodigoBarra::BtEtiquetaExcluirClick() {
-    if (Lista.ativo() && !Lista.vazio()) Lista.apaga();
+    if (Lista.ativo() && !Lista.vazio()) ApagaRegistro(Lista);
 }
 
 void TCodigoBarra::BtEtiquetaSalvarClick() {

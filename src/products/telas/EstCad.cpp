@@ -821,7 +821,7 @@ void TEstoqueCadastro::ExcluirClick() {
         Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir este registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    QueryAtual->apaga();
+    ApagaRegistro(*QueryAtual);
 }
 
 void TEstoqueCadastro::BtGravarClick() {

@@ -98,7 +98,7 @@ void TEstoqueReferencia::ExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir [") + ref + QStringLiteral("] ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    Referencias.apaga();
+    ApagaRegistro(Referencias);
 }
 
 void RegistraTelaReferencia() {

@@ -296,7 +296,7 @@ void TEstoqueAjustePreco::CancelarClick() {
 
 void TEstoqueAjustePreco::ExcluirClick() {
     if (!AjustePreco.ativo() || AjustePreco.vazio()) return;
-    if (Questiona(UsuarioLogado + QStringLiteral(", deseja Excluir este Registro ?"))) AjustePreco.apaga();
+    if (Questiona(UsuarioLogado + QStringLiteral(", deseja Excluir este Registro ?"))) ApagaRegistro(AjustePreco);
     DbgEspecial->focaGrade();
 }
 

@@ -310,7 +310,7 @@ void TPromocoesTela::BtExcluirClick() {
     if (Mensagem(UsuarioLogado + QStringLiteral(", deseja excluir ") + oQue + QStringLiteral(" ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    if (AlvoItens) ArqPromoDet.apaga();
+    if (AlvoItens) ApagaRegistro(ArqPromoDet);
     else if (ExcluiCabecalhoPromocao(ArqPromo)) abreItens();
 }
 

@@ -1432,7 +1432,9 @@ void TCadastroVendedor::AntesGravar() {
         }
         gravado = v.recno;
     } else {
-        const QString erro = GravaVendedorAlterado(FormProceda->ZelvarRede, Vendedor, recno);
+        // The row and the cascade of a new name stand or fall together.
+        const QString erro = GravaVendedorComNome(FormProceda->ZelvarRede, Vendedor, recno, NomeLembrado, texto("nome").trimmed());
+        if (erro.isEmpty()) NomeLembrado.clear();
         if (!erro.isEmpty()) {
             FormProceda->MostrarAvisoProcesso(QString());
             scrollLigado_ = true;
@@ -1804,7 +1806,7 @@ void TCadastroVendedor::BtAtividadeExcluirClick() {
         !Pergunta(UsuarioLogado + QStringLiteral(", Deseja Excluir [") + VendedorAtividade.campo(u"NomeAtividade").comoTexto() +
                   QStringLiteral("] ?")))
         return;
-    VendedorAtividade.apaga();
+    ApagaRegistro(VendedorAtividade);
 }
 
 void TCadastroVendedor::BtImportarSetorClick() {
@@ -1837,7 +1839,7 @@ void TCadastroVendedor::BtEmpresaSalvarClick() {
 }
 
 void TCadastroVendedor::BtEmpresaExcluirClick() {
-    if (VisiEmp.ativo() && !VisiEmp.vazio()) VisiEmp.apaga();
+    if (VisiEmp.ativo() && !VisiEmp.vazio()) ApagaRegistro(VisiEmp);
 }
 
 // ---- pictures and signature ----------------------------------------------------------------------------

@@ -483,7 +483,7 @@ void TTabelaEmpresa::ExcluirClick() {
     if (Mensagem(UsuarioLogado + S(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
                  QStringLiteral("?")) != u"SIM")
         return;
-    Empresa.apaga();
+    ApagaRegistro(Empresa);
 }
 
 void TTabelaEmpresa::SaidaClick() { close(); }

@@ -857,7 +857,7 @@ void TTabelasAdmin::ExcluirClick() {
                      QStringLiteral("?")) != u"SIM")
             return;
     }
-    consulta_->apaga();
+    ApagaRegistro(*consulta_);
 }
 
 void TTabelasAdmin::LigaDetalhe(Consulta* detalhe) {
@@ -937,7 +937,7 @@ void TTabelasAdmin::ExcluirAuxClick() {
         return;
     }
     if (d == &tabela_->AuxGen) tabela_->ExcluirDetalhe(*d);
-    else d->apaga();
+    else ApagaRegistro(*d);
     FocaCampo(DbgQuery, QStringLiteral("N"));
 }
 

@@ -64,10 +64,10 @@ protected:
 TEST_F(RotinasImpressao, ImprimeDos_FileModeLeavesOnlyTheCopyInTxtRawModeEndsLinesInLfCr) {
     for (const char* modo : {"F", "V"}) {
         const QString m = QString::fromLatin1(modo);
-        ImprimeDos(m, QString(), nullptr, false, QStringLiteral("  "), true, false);
-        ImprimeDos(m, QStringLiteral("TOTAL 10,00"), nullptr, false, QString(), false, false);
-        ImprimeDos(m, QStringLiteral("Obrigado"), nullptr, false, QString(), false, false);
-        ImprimeDos(m, QString(), nullptr, false, QString(), false, true);
+        EXPECT_TRUE(ImprimeDos(m, QString(), nullptr, false, QStringLiteral("  "), true, false));
+        EXPECT_TRUE(ImprimeDos(m, QStringLiteral("TOTAL 10,00"), nullptr, false, QString(), false, false));
+        EXPECT_TRUE(ImprimeDos(m, QStringLiteral("Obrigado"), nullptr, false, QString(), false, false));
+        EXPECT_TRUE(ImprimeDos(m, QString(), nullptr, false, QString(), false, true));
         EXPECT_FALSE(QFile::exists(atual_.filePath(QStringLiteral("PrintDos.txt")))) << modo;
         EXPECT_EQ(Le(JuntaCaminho(programa_.path(), QStringLiteral("txt"), QStringLiteral("PrintDos.txt"))),
                   QByteArray("TOTAL 10,00\r\nObrigado\r\n"))
@@ -78,9 +78,9 @@ TEST_F(RotinasImpressao, ImprimeDos_FileModeLeavesOnlyTheCopyInTxtRawModeEndsLin
     // name the raw printer had.
     const QString saida = saidaBruta();
     proceda().PrintDos.PrinterName = QStringLiteral("Outra");
-    ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), true, false);
-    ImprimeDos(QStringLiteral("P"), QStringLiteral("TOTAL 10,00"), nullptr, false, QString(), false, false);
-    ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true);
+    EXPECT_TRUE(ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), true, false));
+    EXPECT_TRUE(ImprimeDos(QStringLiteral("P"), QStringLiteral("TOTAL 10,00"), nullptr, false, QString(), false, false));
+    EXPECT_TRUE(ImprimeDos(QStringLiteral("P"), QString(), nullptr, false, QString(), false, true));
     EXPECT_EQ(Le(saida), QByteArray("TOTAL 10,00\n\r"));
     EXPECT_TRUE(apresentador_.textos().isEmpty());
 }
@@ -100,8 +100,46 @@ TEST_F(RotinasImpressao, ImprimeMemo_PrinterKindChoosesTheWay) {
 
     const QString saida = saidaBruta();
     const QStringList linhas{QStringLiteral("CUPOM"), QStringLiteral("ITEM 1")};
-    ImprimeMemo(QStringLiteral("Generica"), 0, &linhas);
+    EXPECT_TRUE(ImprimeMemo(QStringLiteral("Generica"), 0, &linhas));
     EXPECT_EQ(Le(saida), QByteArray("CUPOM\n\rITEM 1\n\r"));
+}
+
+// A receipt whose printer cannot be opened says so, with the printer's name,
+// and answers that nothing was printed: on the raw way, on the drawn ways,
+// and for a whole raw document (one message, not one per line).
+TEST_F(RotinasImpressao, ReciboEmImpressoraInexistente_AvisaENaoDaPorImpresso) {
+    const QStringList linhas{QStringLiteral("CUPOM"), QStringLiteral("ITEM 1")};
+    struct Caso {
+        const char* tipo;
+        const char* impressora;
+        bool bruta;
+    } casos[] = {{"Generica", "Balcao Sumida", true},
+                 {"Bematech - MP4200TH", "Caixa 1", false},
+                 {"cartao", "Caixa 1", false},
+                 {"Laser ou Deskjet", "Caixa 1", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        apresentador_.limpa();
+        const QString nome = QString::fromUtf8(c.impressora);
+        if (c.bruta) {
+            proceda().PrintDos.PrinterName = nome;
+        } else {
+            // installed as far as the program's list goes, unknown to the system
+            ASSERT_TRUE(DefineImpressoraCorrente(nome));
+        }
+        EXPECT_FALSE(ImprimeMemo(QString::fromUtf8(c.tipo), 7, &linhas));
+        ASSERT_EQ(apresentador_.textos().size(), 1) << apresentador_.textos().join(u'|').toStdString();
+        EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("a impressora [") + nome +
+                                              QStringLiteral("] não pôde ser aberta, o documento não foi impresso")));
+        EXPECT_TRUE(detalhesLog().last().contains(nome));
+        ReiniciaImpressoraCorrente();
+    }
+
+    apresentador_.limpa();
+    proceda().PrintDos.LePerfilPadrao = [] { return QStringLiteral("Balcao Sumida"); };
+    EXPECT_FALSE(ImprimeDocumentoDos(linhas));
+    EXPECT_EQ(apresentador_.textos().size(), 1) << apresentador_.textos().join(u'|').toStdString();
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("[Balcao Sumida] não pôde ser aberta")));
 }
 
 TEST_F(RotinasImpressao, ImprimeMemo_MarkedLinesPrintInTwoRowsOfTwentyCharacters) {
@@ -128,7 +166,7 @@ TEST_F(RotinasImpressao, ImprimeMemo_MarkedLinesPrintInTwoRowsOfTwentyCharacters
 
     // On the built-in PDF printer the rows reach the file.
     const QStringList pedido{QStringLiteral("PEDIDO 123")};
-    ImprimeMemo(QStringLiteral("Elgin"), 10, &pedido);
+    EXPECT_TRUE(ImprimeMemo(QStringLiteral("Elgin"), 10, &pedido));
     QDir pdfs(JuntaCaminho(programa_.path(), QStringLiteral("pdf")));
     const QStringList arquivos = pdfs.entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(arquivos.size(), 1);

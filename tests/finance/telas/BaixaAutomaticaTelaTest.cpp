@@ -100,4 +100,25 @@ TEST_F(BaixaAutomaticaTelaTeste, BlankPostingsAndTheOccurrenceDate) {
     EXPECT_EQ(lancamentos(), QString());
 }
 
+// The bulk settlement keeps each entry's type unless the user picks one.
+TEST_F(BaixaAutomaticaTelaTeste, BulkSettlementKeepsEachEntrysTypeUnlessOneIsPicked) {
+    const QString normal = entrada(QStringLiteral("2"), 10, hoje);
+    const QString distribuidor = entrada(QStringLiteral("2"), 20, hoje);
+    banco().executa(QStringLiteral("update recpag set TipoLancamento='DISTRIBUIDOR' where recno=") + distribuidor);
+    const QString data = hoje.toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(tela_->MultiTipo->currentText(), QString());
+    tela_->InicioMultiVencimento->setText(data);
+    tela_->FimMultiVencimento->setText(data);
+    EXPECT_TRUE(tela_->SigaMultiBaixaClick());
+    EXPECT_EQ(coluna(normal, QStringLiteral("concat_ws('|',tipo,TipoLancamento)")), QStringLiteral("4|NORMAL"));
+    EXPECT_EQ(coluna(distribuidor, QStringLiteral("concat_ws('|',tipo,TipoLancamento)")), QStringLiteral("4|DISTRIBUIDOR"));
+
+    // Picked, the type is stamped on every entry settled.
+    const QString outra = entrada(QStringLiteral("2"), 30, hoje);
+    banco().executa(QStringLiteral("update recpag set TipoLancamento='DISTRIBUIDOR' where recno=") + outra);
+    tela_->MultiTipo->setCurrentText(QStringLiteral("DISTRIBUIDO"));
+    EXPECT_TRUE(tela_->SigaMultiBaixaClick());
+    EXPECT_EQ(coluna(outra, QStringLiteral("TipoLancamento")), QStringLiteral("DISTRIBUIDO"));
+}
+
 }  // namespace

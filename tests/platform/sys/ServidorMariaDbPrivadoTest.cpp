@@ -20,10 +20,8 @@
 
 namespace {
 
-unsigned portaLivre() {
-    QTcpServer s;
-    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
-}
+// Outside the system's outgoing range, as the program chooses one.
+unsigned portaLivre() { return PortaLivreForaDaFaixaEfemera(); }
 
 // Connects as root with an empty password, over TCP when porta is given,
 // else over the socket; runs the statements and returns the first column of
@@ -208,6 +206,31 @@ TEST(ServidorMariaDbPrivado, PortIsChosenOnceAndKeptInTheFolder) {
     QFile f(s.arquivoPorta());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().trimmed().toUInt(), primeira);
+}
+
+// With 3306 taken the port is not one the system may hand to a client's
+// outgoing connection meanwhile.
+TEST(ServidorMariaDbPrivado, PortWith3306BusyIsOutsideTheOutgoingRange) {
+    unsigned inicio = 32768, fim = 60999;
+    QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (faixa.open(QIODevice::ReadOnly)) {
+        const QStringList partes = QString::fromLatin1(faixa.readAll()).simplified().split(u' ');
+        ASSERT_EQ(partes.size(), 2);
+        inicio = partes[0].toUInt();
+        fim = partes[1].toUInt();
+    }
+    QTcpServer ocupa3306;
+    ocupa3306.listen(QHostAddress::LocalHost, 3306);
+    for (int i = 0; i < 20; ++i) {
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        ServidorMariaDbPrivado s(tmp.path());
+        const unsigned porta = s.porta();
+        ASSERT_NE(porta, 0u);
+        if (porta == 3306) continue;  // someone else's 3306 went away meanwhile
+        EXPECT_TRUE(porta < inicio || porta > fim) << porta;
+        EXPECT_GE(porta, 10000u);
+    }
 }
 
 TEST(ServidorMariaDbPrivado, DeepProgramFolderGetsASocketThatFitsTheSystemLimit) {

@@ -431,7 +431,7 @@ void TTabelaDentista::ExcluirClick() {
         return;
     }
     if (EmEdicao(Dentista)) Dentista.cancela();
-    Dentista.apaga();
+    ApagaRegistro(Dentista);
 }
 
 void TTabelaDentista::MontarAgendaClick() {

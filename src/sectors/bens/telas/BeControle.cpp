@@ -507,7 +507,7 @@ void TControleBens::ExcluirClick() {
         Mensagem(Usuario() + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"), QStringLiteral("?")) != u"SIM")
         return;
     if (atual_ == &BensDet) {
-        BensDet.apaga();
+        ApagaRegistro(BensDet);
         return;
     }
     if (EmEdicao(Bens)) Bens.cancela();
