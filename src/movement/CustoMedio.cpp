@@ -4,6 +4,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
 #include "core/RegistroLog.h"
@@ -222,6 +223,8 @@ void AtualizarCustoCompra(const QString& empresa, const QString& numero, const Q
 
     // Every line's update stands or falls with the others: a purchase whose
     // costs were half brought in would average the rest twice next time.
+    // A statement that fails inside the unit is told after the rollback.
+    VigiaFalhasSql vigia;
     Transacao t(rede());
     bool falhou = false;
     const auto executa = [&](const QString& s) { if (!ExecutaSql(s, nullptr, false)) falhou = true; };
@@ -258,8 +261,12 @@ void AtualizarCustoCompra(const QString& empresa, const QString& numero, const Q
     }
     if (falhou) {
         t.desfaz();
+        const QString erro = vigia.falhas() ? QStringLiteral(": ") + vigia.erro() : QString();
         RegistraLog(QStringLiteral("Custo de Compra"), QStringLiteral("Custos da compra ") + numero +
-                                                           QStringLiteral(" não atualizados"));
+                                                           QStringLiteral(" não atualizados") + erro);
+        Mensagem(UsuarioLogado + QStringLiteral(", os custos da compra ") + numero +
+                     QStringLiteral(" não foram atualizados, nada foi alterado") + erro,
+                 QStringLiteral("Atenção"), QStringLiteral("OK"));
         return;
     }
     if (!t.confirma()) RegistraLog(QStringLiteral("Custo de Compra"), QStringLiteral("Custos da compra ") + numero + QStringLiteral(" não atualizados: ") + rede().erro().mensagem);

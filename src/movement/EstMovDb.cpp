@@ -973,6 +973,8 @@ void TEstoqueArq::VendaBeforeDelete() {
     bool feito = false;
     QString falha;
     {
+        // A statement that fails is told after the rollback, with the refusal.
+        VigiaFalhasSql vigia;
         Transacao transacao(rede);
         try {
             if (!transacao.iniciada()) throw std::runtime_error("begin");
@@ -1013,7 +1015,8 @@ void TEstoqueArq::VendaBeforeDelete() {
             if (!feito) falha = rede.erro().mensagem;
         } catch (const std::runtime_error& e) {
             transacao.desfaz();
-            falha = rede.erro().mensagem.isEmpty() ? QString::fromUtf8(e.what()) : rede.erro().mensagem;
+            falha = vigia.falhas() ? vigia.erro()
+                                   : (rede.erro().mensagem.isEmpty() ? QString::fromUtf8(e.what()) : rede.erro().mensagem);
         }
     }
     tipo_.PodeExcluirItem = false;
@@ -1021,7 +1024,8 @@ void TEstoqueArq::VendaBeforeDelete() {
     if (!feito) {
         // After the rollback, so that the row stays.
         RegistraLog(QStringLiteral("Falha Exclusão Movimento"), numero + u' ' + empresa + u' ' + falha);
-        Recusa(QStringLiteral(", o movimento [") + numero + QStringLiteral("] não foi excluído, nada foi alterado !!!"));
+        Recusa(QStringLiteral(", o movimento [") + numero + QStringLiteral("] não foi excluído, nada foi alterado !!!") +
+               (falha.isEmpty() ? QString() : QStringLiteral("\n") + falha));
     }
     if (tipo_.TextoTipo == QStringLiteral("Reserva")) RecalculaReservas();
     Venda.atualiza();

@@ -41,6 +41,7 @@
 #include "core/Empresas.h"
 #include "core/EscolhePreco.h"
 #include "core/Globais.h"
+#include "core/Mensagem.h"
 #include "core/Impressoras.h"
 #include "core/Proceda.h"
 #include "core/Progresso.h"
@@ -110,7 +111,7 @@
     X(LancamentoGravadoGancho) X(MontaReciboGancho) X(NotaPromissoriaGancho) X(NotaVendaGancho) X(LayoutCaixaGancho) \
     X(ConfiguraTelaNfceGancho) X(ConsultarCnpjGancho) X(ValidaFormaPagamentoGancho) X(BaixaTabelaIbptGancho) \
     X(ImprimeBoletosGancho) X(AbreDesignerGancho) X(ImprimeCompromissoDepositoGancho) X(AbreEnderecoExternoGancho) \
-    X(PassoArquivamentoGancho) X(FolhaEtiquetasGravadaGancho)
+    X(PassoArquivamentoGancho) X(FolhaEtiquetasGravadaGancho) X(MensagemDentroDaTransacao)
 
 // The other inline variables of the headers, and the extern ones.
 #define ZV_VARIAVEIS(X) \

@@ -36,9 +36,11 @@ int main(int argc, char** argv) {
     // still answers their messages through its scripted presenter.
     InstalaTelasBase();
     ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
-    // No message while the shared connection is inside a transaction.  Told
-    // on the error stream for now: two movement flows still do it, and a
-    // failure here becomes ADD_FAILURE once they ask before and tell after.
+    // No message while the shared connection is inside a transaction: the
+    // user would hold the unit's locks open for as long as the box stays.
+    // Told on the error stream for now: the product clone and the grid
+    // distribution still ask inside their units; a failure here becomes
+    // ADD_FAILURE once they ask before and tell after.
     MensagemDentroDaTransacao = [](const QString& texto) {
         std::cerr << "mensagem dentro de uma transação: " << texto.toStdString() << std::endl;
     };

@@ -59,7 +59,9 @@ Compilacao CompilaComoOProjeto(const QString& fonte, QString* erro) {
     QStringList limpos;
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        if (a == u"-o" || a == u"-c" || a == u"-include" || a == u"-MT" || a == u"-MF") {
+        // clang takes its precompiled header through -Xclang pairs; a check
+        // without it must drop them, or the header's macros would not match.
+        if (a == u"-o" || a == u"-c" || a == u"-include" || a == u"-MT" || a == u"-MF" || a == u"-Xclang") {
             ++i;
             continue;
         }
