@@ -22,11 +22,7 @@
 #include <chrono>
 #include <csignal>
 
-namespace {
-
-// gzip content unpacked with zlib itself (only the gzip header accepted, as
-// the authority does); empty when it is not gzip.
-QByteArray Gunzip(const QByteArray& dados) {
+QByteArray GunzipTeste(const QByteArray& dados) {
     if (dados.size() < 18) return {};
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK) return {};
@@ -44,6 +40,9 @@ QByteArray Gunzip(const QByteArray& dados) {
     inflateEnd(&z);
     return rc == Z_STREAM_END ? saida : QByteArray();
 }
+
+namespace {
+
 
 const char* const NsNfe = "http://www.portalfiscal.inf.br/nfe";
 
@@ -250,7 +249,7 @@ void AutoridadeFiscalTeste::atendeConexao(int socket) {
         // The synchronous CT-e 4.00 sending carries the document compressed
         // with gzip and in Base64 as the text of cteDadosMsg.
         if (!req.xml.isEmpty() && !req.xml.startsWith('<')) {
-            const QByteArray xml = Gunzip(QByteArray::fromBase64(req.xml, QByteArray::AbortOnBase64DecodingErrors));
+            const QByteArray xml = GunzipTeste(QByteArray::fromBase64(req.xml, QByteArray::AbortOnBase64DecodingErrors));
             if (!xml.isEmpty()) {
                 req.xml = xml;
                 req.compactada = true;

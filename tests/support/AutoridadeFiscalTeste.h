@@ -30,6 +30,11 @@
 #include <mutex>
 #include <thread>
 
+// gzip content unpacked with zlib itself (only the gzip header accepted, as
+// the authorities do), so that a client's packing is not checked against its
+// own routine; empty when it is not gzip.  Shared by the stand-ins.
+QByteArray GunzipTeste(const QByteArray& dados);
+
 struct RespostaRoteiro {
     int cStat = 0;            // 0: the message's success code
     int cStatProtocolo = 0;   // protNFe / retEvento status; 0: the success code (none when cStat is a rejection)

@@ -1,4 +1,5 @@
 #include "support/NfseNacionalTeste.h"
+#include "support/AutoridadeFiscalTeste.h"
 
 #include "platform/fiscaldoc/AssinaturaXml.h"
 #include "platform/fiscaldoc/Certificado.h"
@@ -15,27 +16,6 @@
 namespace {
 
 QString PastaNacional() { return QStringLiteral(ZELVAR_SCHEMAS_DIR "/nfse-nacional-1.00/"); }
-
-// gzip unpacked with zlib itself, so that the client's packing is not
-// checked against its own routine; empty when it is not gzip.
-QByteArray GunzipNacional(const QByteArray& dados) {
-    if (dados.size() < 18) return {};
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    QByteArray saida;
-    char bloco[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(bloco);
-        z.avail_out = sizeof bloco;
-        rc = inflate(&z, Z_NO_FLUSH);
-        saida.append(bloco, int(sizeof bloco - z.avail_out));
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? saida : QByteArray();
-}
 
 QByteArray GzipNacional(const QByteArray& dados) {
     z_stream z{};
@@ -116,7 +96,7 @@ AutoridadeFiscalTeste::RespostaHttp NfseNacionalTeste::responde(const QByteArray
     const auto desempacota = [&](const QString& campo, const QString& xsd) {
         const QJsonValue v = o.value(campo);
         const auto b = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (b) req.xml = GunzipNacional(*b);
+        if (b) req.xml = GunzipTeste(*b);
         const ResultadoValidacao val = ValidaXml(req.xml, PastaNacional() + xsd);
         req.schemaValido = !req.xml.isEmpty() && val.valido;
         req.errosSchema = val.erros;

@@ -75,25 +75,6 @@ public:
 
 QString TextoCombo(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); }
 
-// The leaf elements of an XML, first occurrence of each name.
-QHash<QString, QString> Folhas(const QString& xml) {
-    QHash<QString, QString> f;
-    QXmlStreamReader r(xml);
-    QString nome, texto;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            nome = r.name().toString();
-            texto.clear();
-        } else if (r.isCharacters()) {
-            texto += r.text();
-        } else if (r.isEndElement()) {
-            if (!nome.isEmpty() && !f.contains(nome)) f.insert(nome, texto.trimmed());
-            nome.clear();
-        }
-    }
-    return f;
-}
 
 }  // namespace
 
@@ -979,7 +960,7 @@ void TNFSEletronica::btnCancelarClick() {
 
 std::unique_ptr<Relatorio> TNFSEletronica::impressao() const {
     const bool nota = rgImpressao->checkedId() == 1;
-    const QHash<QString, QString> x = Folhas(nfse::DesescapaXmlNfse(mmXML->toPlainText()));
+    const QHash<QString, QString> x = nfse::FolhasNfse(nfse::DesescapaXmlNfse(mmXML->toPlainText()).toUtf8());
     auto v = [&](const char* nome) { return x.value(QString::fromLatin1(nome)); };
     auto r = std::make_unique<Relatorio>(nota ? QStringLiteral("NFS-e") : QStringLiteral("RPS"));
     const QString logo = edtLogoMarca->text().trimmed();

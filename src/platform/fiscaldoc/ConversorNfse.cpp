@@ -307,26 +307,6 @@ ResultadoDps ConverteArquivoTx2Dps(const QString& arquivoTx2, const ParametrosDp
 
 namespace {
 
-// The leaf elements of an XML, first occurrence of each name.
-QHash<QString, QString> FolhasNfse(const QByteArray& xml) {
-    QHash<QString, QString> f;
-    QXmlStreamReader r(xml);
-    QString nome, texto;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            nome = r.name().toString();
-            texto.clear();
-        } else if (r.isCharacters()) {
-            texto += r.text();
-        } else if (r.isEndElement()) {
-            if (!nome.isEmpty() && !f.contains(nome)) f.insert(nome, texto.trimmed());
-            nome.clear();
-        }
-    }
-    return f;
-}
-
 QString CampoCsv(const QString& v) {
     if (!v.contains(u';') && !v.contains(u'"') && !v.contains(u'\n') && !v.contains(u'\r')) return v;
     return u'"' + QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
@@ -381,6 +361,26 @@ QString CsvResultadoNfse(const ResultadoNfse& r) {
         t += linha({QString::number(r.status), r.motivo, n.chaveAcesso, n.numeroNfse, n.serieRps, n.numeroRps,
                     n.dataEmissao});
     return t;
+}
+
+// The leaf elements of an XML, first occurrence of each name.
+QHash<QString, QString> FolhasNfse(const QByteArray& xml) {
+    QHash<QString, QString> f;
+    QXmlStreamReader r(xml);
+    QString nome, texto;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            nome = r.name().toString();
+            texto.clear();
+        } else if (r.isCharacters()) {
+            texto += r.text();
+        } else if (r.isEndElement()) {
+            if (!nome.isEmpty() && !f.contains(nome)) f.insert(nome, texto.trimmed());
+            nome.clear();
+        }
+    }
+    return f;
 }
 
 QString DesescapaXmlNfse(const QString& texto) {

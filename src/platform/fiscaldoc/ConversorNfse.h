@@ -14,6 +14,7 @@
 #include "platform/fiscaldoc/DpsNacional.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -100,6 +101,8 @@ QString CsvResultadoNfse(const ResultadoNfse& r);
 
 // The entities of an escaped XML turned back into characters.
 QString DesescapaXmlNfse(const QString& texto);
+// The leaf elements of an XML, first occurrence of each name.
+QHash<QString, QString> FolhasNfse(const QByteArray& xml);
 // Indented, two blanks per level; the text as given when it is no XML.
 QString FormataXmlNfse(const QString& texto);
 
