@@ -960,7 +960,9 @@ bool GravaAlteracoes(Consulta& dados, const QString& tabela0, const QString& rec
         const DefinicaoCampo& d = defs[i];
         if (!IdentificadorSqlValido(d.nome)) continue;
         const Campo novo = dados.campoSeExiste(d.nome);
-        if (!novo.valido()) continue;
+        // A calculated field that stands in for a stored column of its name
+        // shows a derived text; it is never what the row stores.
+        if (!novo.valido() || novo.calculado()) continue;
         const QString chave = d.nome.toLower();
         const bool peloInicio = inicio && inicio->contains(chave);
         const QString antes = peloInicio ? inicio->value(chave) : gravado.campo(i).comoTexto();

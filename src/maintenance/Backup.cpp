@@ -184,6 +184,32 @@ QString ArquivoBackup(const QString& pasta, const QString& tabela, FormatoBackup
     return JuntaCaminho(pasta, tabela + Extensao(formato));
 }
 
+ResultadoBackup ReparaTabelas(const QList<ItemBackup>& itens, const std::function<void(const QString&)>& aviso) {
+    ResultadoBackup r;
+    for (const ItemBackup& item : itens) {
+        if (aviso) aviso(item.tabela);
+        if (!IdentificadorSqlValido(item.tabela)) {
+            r.falhas << item.tabela + QStringLiteral(": nome de tabela inválido");
+            continue;
+        }
+        Conexao& conexao = ConexaoDoLocal(item.local);
+        Consulta resposta;
+        // The answer is a result (table, op, kind, text): an error shows as a
+        // row of kind "error", not as a failed statement.
+        if (!AbreConsulta(resposta, conexao, QStringLiteral("repair table `") + item.tabela + u'`', false)) {
+            r.falhas << item.tabela + QStringLiteral(": ") + conexao.erro().mensagem;
+            continue;
+        }
+        QString erro;
+        for (resposta.primeiro(); !resposta.eof(); resposta.proximo())
+            if (resposta.campo(2).comoTexto().compare(QLatin1String("error"), Qt::CaseInsensitive) == 0)
+                erro = resposta.campo(3).comoTexto();
+        if (erro.isEmpty()) ++r.feitas;
+        else r.falhas << item.tabela + QStringLiteral(": ") + erro;
+    }
+    return r;
+}
+
 ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
                               const AndamentoBackup& andamento) {
     ResultadoBackup r;

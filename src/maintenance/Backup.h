@@ -92,6 +92,13 @@ using AndamentoBackup = std::function<void(int feitos, int total)>;
 ResultadoBackup ExecutaBackup(const QList<ItemBackup>& itens, const QString& pasta, FormatoBackup formato,
                               const AndamentoBackup& andamento = {});
 
+// Asks the server to repair each table before a zip copy ("repair table"),
+// on the database the table lives in; `aviso` is told each table first.
+// Tables the server could not repair are in `falhas` with its text; an
+// engine that repairs nothing (InnoDB) only says so and counts as done.
+ResultadoBackup ReparaTabelas(const QList<ItemBackup>& itens,
+                              const std::function<void(const QString& tabela)>& aviso = {});
+
 // The users other than the logged one whose presence stamp is within the
 // limit of the heartbeat (60.48 s), by the server's clock.
 QStringList OutrosUsuariosAtivos();

@@ -72,7 +72,7 @@ const DefinicaoConjunto Conjuntos[] = {
     {"SindicatoLicitacao", "select * from sindicatolicitacao", true, true, {{"imagemparlex", 1}}},
     {"GradeMovimento", "select * from grademovimento", true, true, {{"Descricao1", 40}, {"Descricao2", 40}}},
     {"TabelaSalario", "select * from tabelasalario", true, true, {}},
-    {"PetVacina", "select * from petvacina order by descricao", true, true, {}},
+    {"PetVacina", "select * from petvacina order by descricao", true, true, {{"codigo", 80}}},
     {"PetMedicamento", "select * from petmedicamento", true, true, {{"estoquedescricao", 80}, {"estoquesaldo", 15}}},
     {"PetDoseVacina", "select * from petdosevacina", true, true,
      {{"laboratorio", 60}, {"Tipo", 10}, {"vacina", 80}, {"nomeproprietario", 60}, {"nomeanimal", 40}}},
@@ -774,6 +774,16 @@ void TTabela::CalcFieldGenerico(Consulta& c) {
             busca(QStringLiteral("estoque"), QStringLiteral("recno"), txt("id_estoque"), QStringLiteral("descricao,saldo"), &p);
             poe("estoquedescricao", p.value(0));
             poe("estoquesaldo", p.value(1));
+        }
+    } else if (nome == u"PetVacina") {
+        // The vaccine shows which product it is sold as, company first; the
+        // stored column of the same name is not what the grid shows.
+        if (txt("id_estoque").isEmpty()) {
+            poe("codigo", QStringLiteral("sem vinc est"));
+        } else {
+            QStringList p;
+            busca(QStringLiteral("estoque"), QStringLiteral("recno"), txt("id_estoque"), QStringLiteral("empresa,codigo"), &p);
+            poe("codigo", p.isEmpty() ? QStringLiteral("vinc est err") : p.value(0) + u' ' + p.value(1));
         }
     } else if (nome == u"PetDoseVacina") {
         // The dose shows the names behind its ids; an empty id shows nothing.

@@ -502,4 +502,30 @@ TEST_F(Cadastro, VaccineDoseShowsTheNamesBehindItsIds) {
     EXPECT_EQ(lidas, (QStringList{Q("LAB SUL|Adulto|V10|TUTOR JOAO|REX"), Q("||||")}));
 }
 
+// A vaccine shows the product it is sold as in place of its stored code,
+// which neither the grid nor a look-up by name reaches; a save still keeps it.
+TEST_F(Cadastro, VaccineCodeShowsItsStockLinkOverTheStoredColumn) {
+    for (const char* sql : {
+             "create table petvacina (recno int auto_increment primary key, id_estoque int, descricao varchar(80),"
+             " dose int, tipo varchar(10), codigo varchar(80))",
+             "create table estoque (recno int auto_increment primary key, codigo varchar(20), empresa varchar(10))",
+             "insert into estoque (codigo, empresa) values ('VAC10', 'LOJA')",
+             "insert into petvacina (id_estoque, descricao, dose, tipo, codigo) values"
+             " (1, 'A', 1, 'Adulto', 'guardado'), (99, 'B', 1, 'Adulto', 'guardado'), (null, 'C', 1, 'Adulto', 'guardado')",
+         })
+        banco().executa(Q(sql));
+    Consulta& vacinas = *tabela->conjunto(Q("PetVacina"));
+    ASSERT_TRUE(vacinas.abre());
+    QStringList lidas;
+    for (vacinas.primeiro(); !vacinas.eof(); vacinas.proximo()) lidas << vacinas.campo(u"codigo").comoTexto();
+    EXPECT_EQ(lidas, (QStringList{Q("LOJA VAC10"), Q("vinc est err"), Q("sem vinc est")}));
+    EXPECT_EQ(vacinas.nomesCampos().count(Q("codigo")), 1);
+
+    vacinas.primeiro();
+    vacinas.edita();
+    vacinas.campo(u"descricao").defineTexto(Q("A2"));
+    ASSERT_TRUE(grava(vacinas));
+    EXPECT_EQ(banco().consulta(Q("select concat(descricao,'/',codigo) from petvacina where recno=1")).value(0), Q("A2/guardado"));
+}
+
 }  // namespace

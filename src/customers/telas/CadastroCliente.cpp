@@ -198,10 +198,19 @@ TCadastroCliente::TCadastroCliente(QWidget* pai)
         DbgCliente->setTitulo(QStringLiteral("Fantasia"), QStringLiteral("Nome Paciente"));
         DbgCliente->setTitulo(QStringLiteral("Nome"), QStringLiteral("Nome Titular"));
     }
-    const bool pet = NomeModulo == u"VARODEVERO" || (Variaveis && Variaveis->SistemaAtivo == u"Pet");
-    Pagina->setTabVisible(Pagina->indexOf(Abas.value(QStringLiteral("Animal"))), pet);
-    // The counter layout belongs to the restaurant module.
+    // The counter layout belongs to the restaurant module; the law office
+    // calls the clinic's professional its lawyer; only the pet shop keeps
+    // animals.
     const bool restaurante = NomeModulo == u"DEDIZED" || (Variaveis && Variaveis->SistemaAtivo == u"Dedized");
+    const bool escritorio = !restaurante && NomeModulo == u"PARVIM";
+    const bool pet = !restaurante && !escritorio &&
+                     (NomeModulo == u"VARODEVERO" || (Variaveis && Variaveis->SistemaAtivo == u"Pet"));
+    Pagina->setTabVisible(Pagina->indexOf(Abas.value(QStringLiteral("Animal"))), pet);
+    if (escritorio) {
+        if (QLabel* l = Rotulos.value(QStringLiteral("dentista"))) l->setText(QStringLiteral("Advogado"));
+        if (QWidget* clinica = Abas.value(QStringLiteral("Clínica")))
+            Pagina->setTabText(Pagina->indexOf(clinica), QStringLiteral("Parvim"));
+    }
     Pagina->setTabVisible(Pagina->indexOf(PgMorneta), restaurante);
     Pagina->setCurrentIndex(restaurante ? 0 : 1);
     DbPreco->setItens({QStringLiteral("0 - Todos"), QStringLiteral("1 - ") + ConfigGlobal.NomePrecoVenda,
@@ -1126,6 +1135,14 @@ void TCadastroCliente::EditarCliente(const QString& fantasiaCliente, const QStri
     // The counter layout opens first in the restaurant module only.
     Pagina->setTabVisible(Pagina->indexOf(PgMorneta), NomeModulo == u"DEDIZED");
     if (NomeModulo == u"DEDIZED") Pagina->setCurrentWidget(PgMorneta);
+    if (NomeModulo == u"DENTAL ZELVAR") {
+        // The dental clinic's customers are seen by an attendant, and the
+        // long name gives room to the other columns.
+        if (QLabel* l = Rotulos.value(QStringLiteral("vendedor"))) l->setText(QStringLiteral("Atendente"));
+        const int coluna = DbgCliente->colunaDoCampo(QStringLiteral("Nome"));
+        if (coluna >= 0)
+            DbgCliente->setColumnWidth(coluna, DbgCliente->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20 + 8);
+    }
     preencheListas();
     scrollLigado_ = false;
     bool modal = modo == u"M" || !fantasiaCliente.isEmpty();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -78,6 +79,11 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
     Saida->setObjectName(QStringLiteral("Saida"));
     Saida->setToolTip(QStringLiteral("Saída"));
 
+    CkReparar = new QCheckBox(QStringLiteral("Reparar Arquivo Local"), PnBackup);
+    CkReparar->setObjectName(QStringLiteral("CkReparar"));
+    CkReparar->setChecked(true);
+    CkReparar->hide();
+
     auto* local = new QLabel(QStringLiteral("Drive e o Diretório"), PnBackup);
     Drive = new QComboBox(PnBackup);
     Drive->setObjectName(QStringLiteral("Drive"));
@@ -125,6 +131,7 @@ TBackupScript::TBackupScript(FormatoBackup formato, QWidget* parent) : QWidget(p
     esquerda->addWidget(TituloArquivos);
     esquerda->addWidget(Box, 1);
     esquerda->addWidget(Marcar);
+    esquerda->addWidget(CkReparar);
     auto* direita = new QVBoxLayout;
     direita->addWidget(local);
     direita->addWidget(Drive);
@@ -224,6 +231,7 @@ void TBackupScript::PrimeiraPintura() {
     }
     setWindowTitle(t == u"1" ? CaptionBackup : CaptionAutomatico);
     montaLista();
+    CkReparar->setVisible(formato_ == FormatoBackup::Zip);
     Marcar->setText(QStringLiteral("Desmarcar Tudo"));
     MudaPasta(PastaBackupDoDia(base_, formato_, dia_));
     for (int i = 0; i < Box->count(); ++i) Box->item(i)->setCheckState(Qt::Checked);
@@ -417,6 +425,17 @@ bool TBackupScript::executaCopia() {
     Atuando1->setText(QStringLiteral("Para: ") + pasta_);
     PnStatus->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Every table is repaired before the copy's snapshot is taken, so the
+    // copy reads what the repairs left.
+    ResultadoBackup reparo;
+    if (formato_ == FormatoBackup::Zip && CkReparar->isChecked()) {
+        Reparando->show();
+        reparo = ReparaTabelas(marcados, [this](const QString& tabela) {
+            Reparando->setText(QStringLiteral("Reparando: ") + tabela);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        Reparando->hide();
+    }
     int n = 0;
     const ResultadoBackup r = ::ExecutaBackup(marcados, pasta_, formato_, [&](int feitos, int total) {
         if (feitos >= 0 && feitos < total) {
@@ -430,6 +449,11 @@ bool TBackupScript::executaCopia() {
     if (r.ferramentaAusente) {
         ferramentaAusente(r.ferramenta, false);
         return false;
+    }
+    if (!reparo.falhas.isEmpty()) {
+        Mensagem(inicio() + QStringLiteral(", o servidor não conseguiu reparar: ") + reparo.falhas.join(QStringLiteral("; ")) +
+                     QStringLiteral(" !!! A cópia dessas tabelas foi feita como estavam."),
+                 QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255, tipo() == u"6" || tipo() == u"3" ? 60 : 0);
     }
     if (!r.falhas.isEmpty()) {
         QStringList tabelas;

@@ -57,6 +57,8 @@ public:
     QLabel* Atuando = nullptr;
     QLabel* Atuando1 = nullptr;
     QLabel* Reparando = nullptr;
+    // Zip kind only: the server repairs each table before it is copied.
+    QCheckBox* CkReparar = nullptr;
     QProgressBar* Progresso = nullptr;
     QLineEdit* TipoBackupTxt = nullptr;
 

@@ -695,7 +695,11 @@ bool Consulta::abre() {
             tamanhoBancoAnterior = f.db_length;
             defs_.push_back(std::move(d));
         }
-        for (const auto& c : calcDecl_) defs_.push_back(c);
+        for (const auto& c : calcDecl_) {
+            for (int i = 0; i < nBanco_; ++i)
+                if (MesmoNome(defs_[i].nome, c.nome)) defs_[i].encoberto = true;
+            defs_.push_back(c);
+        }
 
         const size_t nc = defs_.size();
         const my_ulonglong nl = mysql_num_rows(r);
@@ -828,14 +832,15 @@ bool Consulta::vaiPara(int numero) {
 
 QStringList Consulta::nomesCampos() const {
     QStringList l;
-    for (const auto& d : defs_) l << d.nome;
+    for (const auto& d : defs_)
+        if (!d.encoberto) l << d.nome;
     return l;
 }
 
 int Consulta::indiceCampo(QStringView nome) const {
     const int n = int(defs_.size());
     for (int i = 0; i < n; ++i)
-        if (MesmoNome(defs_[i].nome, nome)) return i;
+        if (!defs_[i].encoberto && MesmoNome(defs_[i].nome, nome)) return i;
     return -1;
 }
 

@@ -83,6 +83,9 @@ struct DefinicaoCampo {
     int tamanho = 0;        // characters for Texto; 0 for the other kinds
     int casasDecimais = 0;  // decimals of a decimal/double(m,d) column
     bool calculado = false; // filled by the calculated-fields handler
+    // A stored column a calculated field of the same name stands in for:
+    // kept for the row's own writes, never found by name nor shown.
+    bool encoberto = false;
     QString colunaOrigem;   // the table's column name (empty: an expression)
     QString tabelaOrigem;   // the table the column comes from
     QString bancoOrigem;    // its database
@@ -249,7 +252,8 @@ public:
     // Calculated fields: declared before abre(), kept across opens until
     // removeCamposCalculados().  The handler fills them with define() for the
     // row being calculated; it runs for every row on open and for the edited
-    // row whenever one of its fields changes and after a post.
+    // row whenever one of its fields changes and after a post.  A calculated
+    // field named as a stored column takes that column's place.
     void adicionaCampoCalculado(const QString& nome, TipoCampo tipo, int tamanho = 0);
     void removeCamposCalculados();
     void setCalculaCampos(std::function<void(Consulta&)> f) { calculaCampos_ = std::move(f); }

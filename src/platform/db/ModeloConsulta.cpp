@@ -62,7 +62,8 @@ void ModeloConsulta::recalculaColunas() {
     colunas_.clear();
     if (!consulta_) return;
     if (nomes_.isEmpty()) {
-        for (int i = 0; i < consulta_->quantidadeCampos(); ++i) colunas_.push_back(i);
+        for (int i = 0; i < consulta_->quantidadeCampos(); ++i)
+            if (!consulta_->campo(i).definicao().encoberto) colunas_.push_back(i);
     } else {
         for (const QString& n : nomes_) colunas_.push_back(consulta_->indiceCampo(n));
     }

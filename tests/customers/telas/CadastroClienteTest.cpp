@@ -532,6 +532,33 @@ TEST_F(TelaCliente, RestaurantModuleOpensOnTheCounterLayout) {
     EXPECT_EQ(um(QStringLiteral("select formapagamento from cliente where fantasia='MESA DEZ'")), QStringLiteral("DINHEIRO"));
 }
 
+// Each sector module names the register's boxes its own way; the first
+// module that claims the screen wins (the restaurant over the others).
+TEST_F(TelaCliente, SectorModulesNameTheirOwnBoxes) {
+    struct Caso {
+        const char* modulo;
+        bool animal;
+        const char* profissional;
+        const char* clinica;
+        const char* vendedor;
+    };
+    for (const Caso& c : {Caso{"", false, "Dentista / Médico", "Clínica", "Vendedor"},
+                          Caso{"PARVIM", false, "Advogado", "Parvim", "Vendedor"},
+                          Caso{"VARODEVERO", true, "Dentista / Médico", "Clínica", "Vendedor"},
+                          Caso{"DENTAL ZELVAR", false, "Dentista / Médico", "Clínica", "Atendente"}}) {
+        SCOPED_TRACE(c.modulo);
+        NomeModulo = QString::fromUtf8(c.modulo);
+        TCadastroCliente* t = abre({});
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Pagina->isTabVisible(t->Pagina->indexOf(t->Abas.value(QStringLiteral("Animal")))), c.animal);
+        EXPECT_EQ(t->Rotulos.value(QStringLiteral("dentista"))->text(), QString::fromUtf8(c.profissional));
+        EXPECT_EQ(t->Pagina->tabText(t->Pagina->indexOf(t->Abas.value(QStringLiteral("Clínica")))),
+                  QString::fromUtf8(c.clinica));
+        EXPECT_EQ(t->Rotulos.value(QStringLiteral("vendedor"))->text(), QString::fromUtf8(c.vendedor));
+        delete t;
+    }
+}
+
 TEST_F(TelaCliente, LabelRunFillsTheSheetOrRefusesSenderLabels) {
     banco().executa(QStringLiteral("create table configgrl (recno int, EtqColuna int, EtqAltura int, EtqComprimento int,"
                                    " EtqDistLat int, EtqDistAlt int, EtqTopo int, EtqMargem int, EtqAlturaPapel double(12,4),"

@@ -9,6 +9,7 @@
 #include "formularios/RegistroFormularios.h"
 #include "maintenance/telas/BackupScript.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -206,6 +207,43 @@ TEST_F(TelaBackup, ZipProgramado_ListaVazia_MensagemSemArquivoNemCarimbo) {
     EXPECT_EQ(carimbo(), QStringLiteral("nulo"));
     EXPECT_TRUE(QDir(doDia(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(UltimoBackup.isEmpty());
+}
+
+// The zip copy asks the server to repair each marked table before its
+// snapshot is taken, unless the box is cleared; a table the server cannot
+// repair is named and the others are copied.
+TEST_F(TelaBackup, ZipReparaAntesDeCopiar_SoComACaixaMarcada) {
+    rede->executa("create table avulsa (recno int auto_increment primary key, nome varchar(10)) engine=Aria");
+    for (const bool repara : {true, false}) {
+        SCOPED_TRACE(repara);
+        QStringList comandos;
+        proceda->ZelvarRede.setObservador([&comandos](const QString& sql) { comandos << sql; });
+        {
+            TBackupArq form;
+            form.Prepara(QStringLiteral("1"), base());
+            form.PrimeiraPintura();
+            ASSERT_TRUE(form.CkReparar->isVisibleTo(&form));
+            EXPECT_TRUE(form.CkReparar->isChecked());
+            form.CkReparar->setChecked(repara);
+            form.MarcarClick();
+            form.Marca(QStringLiteral("cliente"), true);
+            form.ExecutaBackupClick();
+        }
+        proceda->ZelvarRede.setObservador({});
+        const qsizetype reparo = comandos.indexOf(QStringLiteral("repair table `cliente`"));
+        EXPECT_EQ(reparo >= 0, repara) << comandos.join(u'|').toStdString();
+        EXPECT_TRUE(QFile::exists(doDia(QStringLiteral("Backup")) + QStringLiteral("/cliente.zip")));
+    }
+    TBackupScript script;
+    script.Prepara(QStringLiteral("1"), base());
+    script.PrimeiraPintura();
+    EXPECT_FALSE(script.CkReparar->isVisibleTo(&script));
+
+    const ResultadoBackup r = ReparaTabelas({{QStringLiteral("x"), QStringLiteral("avulsa"), u'R'},
+                                             {QStringLiteral("y"), QStringLiteral("sumida"), u'R'}});
+    EXPECT_EQ(r.feitas, 1);
+    ASSERT_EQ(r.falhas.size(), 1);
+    EXPECT_TRUE(r.falhas[0].startsWith(QStringLiteral("sumida: "))) << r.falhas[0].toStdString();
 }
 
 // A zip restore: a mark is not checked against the folder; an archive gone
