@@ -227,6 +227,10 @@ TEST_F(TelaBackup, ZipReparaAntesDeCopiar_SoComACaixaMarcada) {
             form.CkReparar->setChecked(repara);
             form.MarcarClick();
             form.Marca(QStringLiteral("cliente"), true);
+            if (repara) {
+                form.show();
+                SalvaCaptura(&form, QStringLiteral("backup-zip"));
+            }
             form.ExecutaBackupClick();
         }
         proceda->ZelvarRede.setObservador({});
