@@ -32,6 +32,7 @@ bool ListaTem(const QStringList& lista, const QString& chave) {
 struct EmpresaLida {
     const Conexao* conexao = nullptr;
     QString empresa;
+    QString documento;  // the open document whose actions read it; empty for one action only
     unsigned long long transacao = 0, escritas = 0, mudancas = 0;
     bool temLinha = false;
     QHash<QString, QString> valores;  // lower-case column -> value; absent key = no such column
@@ -41,6 +42,9 @@ struct EmpresaLida {
 thread_local EmpresaLida empresaLida;
 thread_local int acoesAbertas = 0;  // live MesmaLeituraConfig scopes
 thread_local int postagensAbertas = 0;  // of which postings that write no setting
+thread_local QString documentoAberto;   // the document key of the innermost scope that gave one
+// Bumped when a document is begun or left: keys given before no longer match.
+thread_local unsigned long long geracaoLeituras = 0;
 
 // The kept row of `empresa` when it still stands, read again otherwise;
 // nullptr outside a transaction and outside an action's scope (every read
@@ -51,7 +55,12 @@ const EmpresaLida* LinhaDaEmpresa(Conexao& rede, const QString& empresa) {
     if (transacao == 0 && acoesAbertas == 0) return nullptr;
     EmpresaLida& e = empresaLida;
     const bool mesmaLinha = e.conexao == &rede && e.mudancas == Conexao::mudancasExternas() && e.empresa == empresa;
-    if (mesmaLinha && (postagensAbertas > 0 || (e.transacao == transacao && e.escritas == rede.escritas()))) return &e;
+    // A document's actions write lines, stock and ledger, never settings:
+    // its own writes do not make the row old.
+    const bool mesmoDocumento = !documentoAberto.isEmpty() && e.documento == documentoAberto;
+    if (mesmaLinha &&
+        (postagensAbertas > 0 || mesmoDocumento || (e.transacao == transacao && e.escritas == rede.escritas())))
+        return &e;
     e = EmpresaLida{};
     Consulta q(&rede);
     AbreSql(q, rede, QStringLiteral("select * from empresa where descricao=") + Aspas(empresa), true);
@@ -71,6 +80,7 @@ const EmpresaLida* LinhaDaEmpresa(Conexao& rede, const QString& empresa) {
     q.fecha();
     e.conexao = &rede;
     e.empresa = empresa;
+    e.documento = documentoAberto;
     e.transacao = transacao;
     e.escritas = rede.escritas();
     e.mudancas = Conexao::mudancasExternas();
@@ -84,17 +94,32 @@ void RegistraOpcaoDesconhecida(const QString& nome, const QString& empresa) {
 
 } // namespace
 
-MesmaLeituraConfig::MesmaLeituraConfig(bool postagem) : postagem_(postagem) {
-    // A row kept by an earlier action is not this one's; nor one an
-    // enclosing action read before this posting began.
-    if (acoesAbertas++ == 0 || postagem) empresaLida = EmpresaLida{};
+MesmaLeituraConfig::MesmaLeituraConfig(bool postagem, const QString& documento)
+    : postagem_(postagem),
+      documento_(documento.isEmpty() ? QString() : documento + u'#' + QString::number(geracaoLeituras)),
+      documentoAnterior_(documentoAberto) {
+    // A row kept by an earlier action is not this one's, unless both act on
+    // the same open document; nor one an enclosing action read before this
+    // posting began.
+    const bool doDocumento = !documento_.isEmpty() && empresaLida.documento == documento_;
+    if ((acoesAbertas++ == 0 || postagem) && !doDocumento) empresaLida = EmpresaLida{};
     if (postagem) ++postagensAbertas;
+    if (!documento_.isEmpty()) documentoAberto = documento_;
 }
 
 MesmaLeituraConfig::~MesmaLeituraConfig() {
     if (postagem_) --postagensAbertas;
-    if (--acoesAbertas == 0) empresaLida = EmpresaLida{};
+    documentoAberto = documentoAnterior_;
+    // The document's next action takes the row over.
+    if (--acoesAbertas == 0 && (documento_.isEmpty() || empresaLida.documento != documento_)) empresaLida = EmpresaLida{};
 }
+
+void EsqueceLeituraConfig() {
+    ++geracaoLeituras;
+    empresaLida = EmpresaLida{};
+}
+
+QString DocumentoDasLeituras() { return documentoAberto; }
 
 bool TemDireito(const QString& chave, bool mostraRecusa) {
     const bool tem = FormProceda && ListaTem(FormProceda->ListaDireitos, chave);

@@ -14,6 +14,7 @@
 #include "core/Datas.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/LeituraConfig.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
@@ -91,6 +92,8 @@ TEstoqueArq::TEstoqueArq()
       RecPag(&FormProceda->ZelvarRede, QStringLiteral("RecPag")),
       Estoque(&FormProceda->ZelvarRede, QStringLiteral("Estoque")),
       Frete(&FormProceda->ZelvarRede, QStringLiteral("Frete")) {
+    // A module made at the address of one gone keeps nothing it read.
+    EsqueceLeituraConfig();
     ExibirMargemAbaixo = ConfigAtiva(QStringLiteral("vendaexibirmargemabaixo"));
     ItemJaLancado = ConfigAtiva(QStringLiteral("movimentoitemjalancado"));
     LancarKitProducao = ConfigAtiva(QStringLiteral("lancarvendakitproducao"));
@@ -252,6 +255,9 @@ void TEstoqueArq::DataValida(Campo campo, const QString& texto) {
 // ---- insert and edit -----------------------------------------------------------------------
 
 void TEstoqueArq::VendaAfterInsert() {
+    // A new sale reads its company's settings afresh: another workstation
+    // may have changed them since the last one.
+    EsqueceLeituraConfig();
     if (tipo_.TipoMovimento == QLatin1String("H")) {
         if (ConfigGlobal.DiasReservaCancelar > 0) {
             if (TextoCampo(Venda, u"pedidofim").isEmpty())
@@ -348,6 +354,7 @@ void TEstoqueArq::Cancel() {
 }
 
 void TEstoqueArq::ScrollVenda() {
+    EsqueceLeituraConfig();
     FormProceda->PrecoCliente.clear();
     Debitos();
     FormProceda->ClienteLiberado = QStringLiteral("F");

@@ -7,10 +7,12 @@
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/Globais.h"
+#include "core/LeituraConfig.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/Consulta.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -77,6 +79,36 @@ bool guardados(const Consulta& linhas, const ValoresIcms* v) {
     return true;
 }
 
+// What the ICMS of a sale's lines takes from its customer, read once for
+// the open document: every line's save would otherwise read it again.
+struct ClienteIcms {
+    QString documento, cliente;
+    const Conexao* conexao = nullptr;
+    unsigned long long mudancas = 0;
+    bool pessoaFisica = false;
+    QString atividade;
+    double mvaEstado = 0;
+};
+thread_local ClienteIcms clienteIcms;
+
+// What the rates of a sale's line take from its customer and the customer's
+// state, read once for the open document: every code typed would otherwise
+// read the customer and the state again.
+struct EstadoIcms {
+    bool existe = false;
+    QString icmsVenda, icmsCompra, icmsSt, margem;
+    double nIcmsCompra = 0, nIcmsSt = 0;
+};
+struct ClienteVenda {
+    QString documento, cliente, empresa;
+    const Conexao* conexao = nullptr;
+    unsigned long long mudancas = 0;
+    bool achou = false, consumidorFinal = false;
+    QString preco, estado, interestadual;
+    EstadoIcms uf;
+};
+thread_local ClienteVenda clienteVenda;
+
 }  // namespace
 
 // ---- ICMS and ICMS-ST -------------------------------------------------------------
@@ -97,18 +129,34 @@ void CalcularIcmsItens(const QString& tabela, const QString& cliente, const QStr
 
     bool pessoaFisica = false, atividadeComIpi = false;
     double mvaEstado = 0;
-    {
+    const QString documento = DocumentoDasLeituras();
+    ClienteIcms& lido = clienteIcms;
+    if (!documento.isEmpty() && lido.documento == documento && lido.cliente == cliente && lido.conexao == &rede() &&
+        lido.mudancas == Conexao::mudancasExternas()) {
+        pessoaFisica = lido.pessoaFisica;
+        mvaEstado = lido.mvaEstado;
+        atividadeComIpi = !lido.atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(lido.atividade);
+    } else {
+        lido = ClienteIcms{};
+        bool leu = true;
+        QString atividade;
         Consulta c(&rede());
         if (abre(c, QStringLiteral("select cpf,uf,atividade from cliente where fantasia=") + Aspas(cliente))) {
             pessoaFisica = !SoNumeros(campos::T(c, u"cpf")).trimmed().isEmpty();
-            const QString atividade = campos::T(c, u"atividade");
+            atividade = campos::T(c, u"atividade");
             atividadeComIpi = !atividade.isEmpty() && ConfigGlobal.atividadenfeipibaseicms.contains(atividade);
             const QString uf = campos::T(c, u"uf");
             if (!uf.isEmpty()) {
                 Consulta e(&rede());
                 if (abre(e, QStringLiteral("select mva from estado where codigo=") + Aspas(uf))) mvaEstado = N(e, u"mva");
+                else leu = e.ativo();
             }
+        } else {
+            leu = c.ativo();
         }
+        // A failed read is not kept: the next line asks again.
+        if (!documento.isEmpty() && leu)
+            lido = ClienteIcms{documento, cliente, &rede(), Conexao::mudancasExternas(), pessoaFisica, atividade, mvaEstado};
     }
     double freteCabecalho = 0;
     // The sale headers of the number, with what they hold: when the header
@@ -531,43 +579,77 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
 
     QString estado;
     bool consumidorFinal = false;
-    if (venda) {
-        Consulta c(&rede());
-        if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual from cliente where fantasia=") +
-                        Aspas(cliente))) {
-            FormProceda->PrecoCliente = campos::T(c, u"preco");
-            estado = campos::T(c, u"Estado");
-            QString d = SoNumeros(campos::T(c, u"cpf"));
-            if (d.isEmpty()) d = SoNumeros(campos::T(c, u"cgc"));
-            const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
-            consumidorFinal = (marca == QLatin1String("F") || marca.isEmpty()) &&
-                              (d.size() == 11 || (d.size() == 14 && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty()));
-        } else {
-            FormProceda->PrecoCliente.clear();
-        }
-    } else {
-        Consulta f(&rede());
-        if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = campos::T(f, u"estado");
-    }
-
     QString interestadual;
-    if (consumidorFinal) {
-        Consulta e(&rede()), ee(&rede());
-        const QString codigoEstado =
-            abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo") : QString();
-        const QString sigla = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
-                                  ? campos::T(ee, u"siglaestado") : QString();
-        if (Maiusculo(codigoEstado) != Maiusculo(sigla)) {
-            Consulta pe(&rede());
-            if (abre(pe, QStringLiteral("select picmsinter from estado where codigo=") + Aspas(sigla)))
-                interestadual = campos::T(pe, u"picmsinter");
+    EstadoIcms uf;
+    const QString documento = venda ? DocumentoDasLeituras() : QString();
+    ClienteVenda& guardado = clienteVenda;
+    if (!documento.isEmpty() && guardado.documento == documento && guardado.cliente == cliente &&
+        guardado.empresa == empresa && guardado.conexao == &rede() && guardado.mudancas == Conexao::mudancasExternas()) {
+        if (guardado.achou) FormProceda->PrecoCliente = guardado.preco;
+        else FormProceda->PrecoCliente.clear();
+        estado = guardado.estado;
+        consumidorFinal = guardado.consumidorFinal;
+        interestadual = guardado.interestadual;
+        uf = guardado.uf;
+    } else {
+        // Only a document's reads that all answered are kept.
+        bool leu = true, achou = false;
+        QString preco;
+        if (venda) {
+            Consulta c(&rede());
+            if (abre(c, QStringLiteral("select preco,Estado,cgc,cpf,contribuinte,inscricaoestadual from cliente where fantasia=") +
+                            Aspas(cliente))) {
+                achou = true;
+                preco = campos::T(c, u"preco");
+                FormProceda->PrecoCliente = preco;
+                estado = campos::T(c, u"Estado");
+                QString d = SoNumeros(campos::T(c, u"cpf"));
+                if (d.isEmpty()) d = SoNumeros(campos::T(c, u"cgc"));
+                const QString marca = Maiusculo(campos::T(c, u"contribuinte"));
+                consumidorFinal = (marca == QLatin1String("F") || marca.isEmpty()) &&
+                                  (d.size() == 11 || (d.size() == 14 && SoNumeros(campos::T(c, u"inscricaoestadual")).isEmpty()));
+            } else {
+                leu = c.ativo();
+                FormProceda->PrecoCliente.clear();
+            }
+        } else {
+            Consulta f(&rede());
+            if (abre(f, QStringLiteral("select estado from fornec where fantasia=") + Aspas(cliente))) estado = campos::T(f, u"estado");
         }
-    }
 
-    Consulta estadoLinha(&rede());
-    const bool estadoExiste = abre(estadoLinha, QStringLiteral("select icmsvenda,icmscompra,IcmsSubstituicao,"
-                                                               "MargemLucroPresumida from estado where descricao=") +
-                                                    Aspas(estado));
+        if (consumidorFinal) {
+            Consulta e(&rede()), ee(&rede());
+            const QString codigoEstado =
+                abre(e, QStringLiteral("select codigo from estado where descricao=") + Aspas(estado)) ? campos::T(e, u"codigo") : QString();
+            const QString sigla = abre(ee, QStringLiteral("select siglaestado from empresa where descricao=") + Aspas(empresa))
+                                      ? campos::T(ee, u"siglaestado") : QString();
+            leu = leu && e.ativo() && ee.ativo();
+            if (Maiusculo(codigoEstado) != Maiusculo(sigla)) {
+                Consulta pe(&rede());
+                if (abre(pe, QStringLiteral("select picmsinter from estado where codigo=") + Aspas(sigla)))
+                    interestadual = campos::T(pe, u"picmsinter");
+                leu = leu && pe.ativo();
+            }
+        }
+
+        Consulta estadoLinha(&rede());
+        uf.existe = abre(estadoLinha, QStringLiteral("select icmsvenda,icmscompra,IcmsSubstituicao,"
+                                                     "MargemLucroPresumida from estado where descricao=") +
+                                          Aspas(estado));
+        if (uf.existe) {
+            uf.icmsVenda = campos::T(estadoLinha, u"icmsvenda");
+            uf.icmsCompra = campos::T(estadoLinha, u"icmscompra");
+            uf.icmsSt = campos::T(estadoLinha, u"IcmsSubstituicao");
+            uf.margem = campos::T(estadoLinha, u"MargemLucroPresumida");
+            uf.nIcmsCompra = N(estadoLinha, u"icmscompra");
+            uf.nIcmsSt = N(estadoLinha, u"IcmsSubstituicao");
+        }
+        leu = leu && estadoLinha.ativo();
+        if (!documento.isEmpty() && leu)
+            guardado = ClienteVenda{documento, cliente, empresa, &rede(), Conexao::mudancasExternas(), achou, consumidorFinal,
+                                    preco, estado, interestadual, uf};
+    }
+    const bool estadoExiste = uf.existe;
     Consulta lido(&rede());
     const Consulta* emUso = ProdutoEmUso::de(codigo, empresa);
     const bool produtoExiste =
@@ -583,12 +665,12 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
         MVA = campos::T(produto, u"mva");
         if (cobraSt) ST = campos::T(produto, u"reducaoicmssubstituicao");
         if (estadoExiste) {
-            if (cobraSt && TextoParaFloat(ST) == 0 && N(estadoLinha, u"IcmsSubstituicao") == 0 && mensagens)
+            if (cobraSt && TextoParaFloat(ST) == 0 && uf.nIcmsSt == 0 && mensagens)
                 Mensagem(UsuarioLogado + QStringLiteral(" o Icms substituição do estado [ ") + estado +
                              QStringLiteral(" ] está zerado verifique !!!"),
                          QStringLiteral("Atenção"), QStringLiteral("OK"));
-            if (cobraSt && TextoParaFloat(ST) == 0) ST = campos::T(estadoLinha, u"IcmsSubstituicao");
-            if (!orcamento) LP = campos::T(estadoLinha, u"MargemLucroPresumida");
+            if (cobraSt && TextoParaFloat(ST) == 0) ST = uf.icmsSt;
+            if (!orcamento) LP = uf.margem;
         }
         const bool cobraIcms = (campos::T(produto, u"CobrarIcms") == QLatin1String("T") && simplesCodigo.isEmpty()) ||
                                (campos::T(produto, u"CobrarIcmsSN") == QLatin1String("T") && !simplesCodigo.isEmpty());
@@ -601,13 +683,13 @@ void DefinirIcmsCliente(const QString& empresa, const QString& codigo, bool mens
             if (TextoParaFloat(RB) == 0 && temTributo) RB = reducao;
             if (TextoParaFloat(R) == 0 && temTributo) R = interestadual.isEmpty() ? aliquota : interestadual;
             if (!simples && TextoParaFloat(R) == 0) {
-                if (estadoExiste) R = campos::T(estadoLinha, u"icmsvenda");
+                if (estadoExiste) R = uf.icmsVenda;
                 else naoCadastrado(estado);
             }
         }
     } else {
         if (estadoExiste) {
-            if (N(estadoLinha, u"icmscompra") > 0) R = campos::T(estadoLinha, u"icmscompra");
+            if (uf.nIcmsCompra > 0) R = uf.icmsCompra;
             else if (mensagens)
                 Mensagem(UsuarioLogado + QStringLiteral(" o Icms de compra do estado [ ") + estado +
                              QStringLiteral(" ] está zerado verifique !!!"),

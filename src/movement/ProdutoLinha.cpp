@@ -11,6 +11,7 @@
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
 #include "core/LeituraConfig.h"
+#include "movement/LeiturasVenda.h"
 #include "core/Empresas.h"
 #include "core/Globais.h"
 #include "core/Mensagem.h"
@@ -389,8 +390,9 @@ void VendaDetDESCRICAOValidate(TEstoqueArq& arq, Campo campo) {
     if (achou) {
         // The price and tax rules below read this product: the row just read serves them.
         const ProdutoEmUso emUso(produto);
-        // ... and ask the company's settings more than once.
-        const MesmaLeituraConfig umaLeitura;
+        // ... and ask the company's settings more than once, as every other
+        // line of the same sale does.
+        const MesmaLeituraConfig umaLeitura(false, ChaveLeiturasVenda(arq));
         if (ConfigGlobal.TemEstoqueUnidade && UnidadeRelacionadaEscolhida.idEstoque == 0)
             AbrirUnidadeRelacionada(T(produto, u"recno"), QString(), NivelPrecoAtual, empresa);
         const UnidadeRelacionada relacionada = UnidadeRelacionadaEscolhida;

@@ -15,6 +15,7 @@
 #include "core/Empresas.h"
 #include "core/Globais.h"
 #include "core/LeituraConfig.h"
+#include "movement/LeiturasVenda.h"
 #include "core/Mensagem.h"
 #include "core/Numeros.h"
 #include "core/Proceda.h"
@@ -351,6 +352,9 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
     // The stored header total follows its lines inside the line's unit: a
     // header that says 30 over lines of 40 would be paid and invoiced wrong.
     arq.TotalizaMovimento(T(venda, u"recno"), true);
+    // What the header holds now, stored and shown alike (the totalling
+    // writes the row and takes it into the list, or reads the list again).
+    const Dinheiro totalDosItens = DinheiroCampo(venda, u"total");
     DefinirCstPisCofins(recno, tipo, true);
     if (arq.tela.Status) arq.tela.Status(QStringLiteral("Gravado"));
 
@@ -547,8 +551,14 @@ bool DetGravado(TEstoqueArq& arq, Consulta& linha) {
         const QString recnoCabecalho = T(venda, u"recno");
         const Dinheiro total =
             arq.TotalRecalculado(kitIncluido ? std::nullopt : std::optional<double>(icmsStDocumento));
-        executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=") + total.textoSql() +
-                QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
+        // A sale's line without kit, IPI or ICMS-ST mostly comes to what the
+        // totalling has just written: the header already holds it.  Nothing
+        // between the two writes changes a sale's header total.
+        const bool jaGravado = !kitIncluido && NomesSaida.contains(nome) && venda.estado() == EstadoConsulta::Navegacao &&
+                               total == totalDosItens && DinheiroCampo(venda, u"total") == total;
+        if (!jaGravado)
+            executa(QStringLiteral("update ") + cabecalho + QStringLiteral(" set total=") + total.textoSql() +
+                    QStringLiteral(" where recno=") + Aspas(recnoCabecalho));
         if (ok && DinheiroCampo(venda, u"total") != total && venda.estado() == EstadoConsulta::Navegacao) {
             venda.atualiza();
             venda.localiza(QStringLiteral("recno"), recnoCabecalho);
@@ -721,8 +731,9 @@ void VendaDetBeforePost(TEstoqueArq& arq, Consulta& linha) {
         AbortaSilenciosamente();
     }
     // The checks and the taxes of the unit ask the company's settings
-    // several times; nothing in a line's save writes them.
-    const MesmaLeituraConfig umaLeitura(true);
+    // several times; nothing in a line's save writes them, nor in the other
+    // lines of the same sale.
+    const MesmaLeituraConfig umaLeitura(true, ChaveLeiturasVenda(arq));
     // Refused before the unit of work and outside the save pattern, so that
     // the line stays in the grid, in edit, with what the user typed.
     Consulta produto(&rede());

@@ -461,6 +461,50 @@ TEST_F(ProdutoLinhaTeste, ASecondSaleTakesThePriceAndTaxSettingChangedInBetween)
     EXPECT_EQ(segunda, QStringList{QStringLiteral("12.0000|102")});
 }
 
+// The lines of one sale take the company's settings from one read; the next
+// sale reads them again, though the change came from another workstation and
+// nothing in this program heard of it.
+TEST_F(ProdutoLinhaTeste, TheLinesOfASaleShareOneReadOfTheSettingsAndTheNextSaleReadsThemAgain) {
+    produto(QStringLiteral("P2"), 100);
+    sql(QStringLiteral("update estoque set unidade='UN', precovenda=10, precocompra=6, ativo='S' where codigo='P2'"));
+    sql(QStringLiteral("update estoque set tributaria='000', tributariasimples='102' where codigo in ('P1','P2')"));
+    sql(QStringLiteral("insert into tributo (empresa,codigo,reducao,icms) values ('LOJA','000',0,0),('LOJA','102',0,0)"));
+    Conexao outra(QStringLiteral("OutraEstacao"));
+    outra.copiaParametrosDe(rede());
+    ASSERT_TRUE(outra.conecta());
+    int leituras = 0;
+    rede().setObservador([&](const QString& s) {
+        if (s.startsWith(QLatin1String("select * from empresa"))) ++leituras;
+    });
+    const auto linha = [&](const char* codigo) {
+        linhas().anexa();
+        EXPECT_TRUE(digita(u"Codigo", QLatin1String(codigo)));
+        EXPECT_TRUE(quantidade(QStringLiteral("1")));
+        grava();
+        EXPECT_EQ(linhas().estado(), EstadoConsulta::Navegacao) << apresentador_.textos().join(u'\n').toStdString();
+    };
+    documento(u"Venda", QStringLiteral("VN-1"));
+    leituras = 0;
+    for (const char* codigo : {"P1", "P2", "P1"}) linha(codigo);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(banco().consulta(QStringLiteral("select distinct sittrib from vendadet where numero='VN-1'")),
+              QStringList{QStringLiteral("000")});
+
+    // Another workstation: the regime and the price change, a new sale begins.
+    ASSERT_TRUE(outra.executa(QStringLiteral("update empresa set empresasimplesnacional='T'")));
+    ASSERT_TRUE(outra.executa(QStringLiteral("update estoque set precovenda=12 where codigo='P1'")));
+    ASSERT_TRUE(outra.executa(QStringLiteral("insert into venda (empresa,numero,maquina,tipo,cliente,data) values "
+                                             "('LOJA','VN-2','a3','1','JOAO',curdate())")));
+    ASSERT_TRUE(AbreSql(arq_->Venda, rede(), QStringLiteral("select * from venda where numero='VN-2'")));
+    abreLinhas();
+    leituras = 0;
+    linha("P1");
+    rede().setObservador(nullptr);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat_ws('|',precovenda,sittrib) from vendadet where numero='VN-2'")),
+              QStringList{QStringLiteral("12.0000|102")});
+}
+
 TEST_F(ProdutoLinhaTeste, ACompanyNamedWithAQuotePassesTheSerialAndLotChecks) {
     declara(DeclaracoesGrades(), "seriecp");
     declara(DeclaracoesGrades(), "serievn");
