@@ -218,7 +218,12 @@ Campos Proprios240(TipoCobranca tipo) {
         // bank knows the payee by that code alone.  Segments P and T: P
         // keeps branch 4, account 9 and the collection account 9 before the
         // nosso número (45–57); T has the nosso número at 41–53 and the fee
-        // at 194–208.
+        // at 194–208.  Both header tables, 1 to 240, agree with the same
+        // manual's edition of setembro/2009 (batch header: reserved 34–53
+        // and 69–73, blanks 200–240).  The batch trailer is not replaced:
+        // the manual's "registro trailer de lote" was not at hand, so it
+        // keeps FEBRABAN's count of titles and their total at 24–46 until
+        // someone reads Santander's table (whether it reserves them is open).
         return {
             C("header", "Brancos1", 9, 16, 'X', "="), C("header", "TipoInscricao", 17, 17, '9', "inscricaoTipo"),
             C("header", "Inscricao", 18, 32, '9', "inscricao"),
