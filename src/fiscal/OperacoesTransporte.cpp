@@ -24,12 +24,13 @@ QString Q(const QString& t) { return CitaTextoSql(t); }
 struct Registro {
     bool existe = false;
     QString empresa, nf, emissao, autorizacao, chave, xmlAutorizado;
+    QByteArray xml;  // the last signed document
 };
 
 Registro LeRegistro(const ContextoTransporte& c, qint64 id) {
     const auto& d = Definicao(c.tipo);
     Consulta q(c.conexao);
-    q.setSql(QStringLiteral("select empresa,nf,emissao,autorizacao,%1 chave,xmlautorizado from %2 where %3=%4")
+    q.setSql(QStringLiteral("select empresa,nf,emissao,autorizacao,%1 chave,xmlautorizado,xml from %2 where %3=%4")
                  .arg(d.colunaChave, d.tabela, d.colunaId, Q(QString::number(id))));
     Registro r;
     if (!q.abre() || q.vazio()) return r;
@@ -40,6 +41,7 @@ Registro LeRegistro(const ContextoTransporte& c, qint64 id) {
     r.autorizacao = q.campo(u"autorizacao").comoTextoSql().trimmed();
     r.chave = q.campo(u"chave").comoTextoSql().trimmed();
     r.xmlAutorizado = q.campo(u"xmlautorizado").comoTextoSql();
+    r.xml = q.campo(u"xml").comoTextoSql().toUtf8();
     return r;
 }
 
@@ -108,6 +110,7 @@ struct Montado {
     QByteArray xml;
     QString chave;
     QString falha;
+    std::optional<cte::Documento> cte;
 };
 
 Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false) {
@@ -129,7 +132,7 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
         if (!conf.valido) m.falha = QStringLiteral(", ") + conf.mensagem();
     };
     if (c.tipo == TipoTransporte::CTe) {
-        const auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
+        auto doc = MontaModeloCte(*c.conexao, id, c.emitente, c.cte, &falha);
         // The authority refuses a CT-e without its QR code; the schema alone
         // lets it through.
         if (doc && doc->qrCodCTe.isEmpty()) {
@@ -137,7 +140,18 @@ Montado Monta(const ContextoTransporte& contexto, qint64 id, bool previa = false
                           .arg(c.emitente.ufWebService);
             return m;
         }
+        // In EPEC the reader of the QR code has no authorisation to look up:
+        // the issuer signs the key instead.
+        if (doc && doc->ide.tpEmis == 4) {
+            doc->qrCodCTe = cte::TextoQrCodeCteAssinado(
+                doc->qrCodCTe, c.certificado.assinaSha1Base64(cte::ChaveDocumento(*doc).toLatin1()));
+            if (doc->qrCodCTe.isEmpty()) {
+                m.falha = QStringLiteral(", não foi possível assinar o QR Code do CT-e em EPEC com o certificado.");
+                return m;
+            }
+        }
         gera(doc, cte::GeraXmlCte, cte::ChaveDocumento, cte::ValidaXmlCte);
+        m.cte = doc;
     } else {
         gera(MontaModeloMdfe(*c.conexao, id, c.emitente, c.mdfe, &falha), mdfe::GeraXmlMdfe, mdfe::ChaveDocumento,
              mdfe::ValidaXmlMdfe);
@@ -170,6 +184,23 @@ QByteArray ProcessadoGuardado(const ContextoTransporte& c, const QString& chave)
     const bool processado = xml.contains(c.tipo == TipoTransporte::CTe ? "<cteProc" : "<mdfeProc") &&
                             xml.contains("<cStat>100</cStat>") && xml.contains("<nProt>");
     return processado ? xml : QByteArray();
+}
+
+// The EPEC of a CT-e as the contingency authority registered it (the event
+// and its answer), kept beside the document's file; empty when none was.
+QString ArquivoEpec(const ContextoTransporte& c, const QString& chave) {
+    return QDir(c.pastaPrograma).filePath(PastaCte() + u'/' + chave + QStringLiteral("-epec.xml"));
+}
+
+QByteArray EpecGuardado(const ContextoTransporte& c, const QString& chave) {
+    if (c.tipo != TipoTransporte::CTe || chave.size() != 44) return {};
+    QFile f(ArquivoEpec(c, chave));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray xml = f.readAll();
+    const QString cStat = Captura(QString::fromUtf8(xml), QStringLiteral("(?s)<retEventoCTe[^>]*>.*?<cStat>(\\d+)</cStat>"));
+    return xml.contains("<tpEvento>110113</tpEvento>") && xml.contains(chave.toLatin1()) && EventoRegistrado(cStat.toInt())
+               ? xml
+               : QByteArray();
 }
 
 ResultadoTransporte Evento(const ContextoTransporte& c, EventoTransporte e) {
@@ -241,6 +272,7 @@ ClienteTransporte ClienteDoContexto(const ContextoTransporte& c) {
 
 QString DescricaoEventoTransporte(const QString& tpEvento) {
     if (tpEvento == u"110111") return QStringLiteral("Cancelamento");
+    if (tpEvento == u"110113") return QStringLiteral("EPEC");
     if (tpEvento == u"110112") return QStringLiteral("Encerramento");
     return tpEvento;
 }
@@ -251,6 +283,161 @@ QString StatusDaConsulta(int cStat) {
     if (cStat == 132) return QStringLiteral("Encerramento");
     return {};
 }
+
+namespace {
+
+// The authority's answer to a signed document: authorised, the processed
+// document goes to its file and the record; otherwise the record is left
+// "Pendente" (when it had no status) and the number stays for the next send.
+ResultadoTransporte TrataAutorizacao(const ContextoTransporte& c, qint64 id, const Registro& reg, const QString& chave,
+                                     const QByteArray& assinado, ResultadoTransporte r) {
+    const int tpAmb = c.tipo == TipoTransporte::CTe ? c.cte.ambiente : c.mdfe.ambiente;
+    if (r.retorno.comunicou && r.retorno.cStatProtocolo == 100) {
+        r.xmlAutorizado = DocumentoProcessadoTransporte(
+            c.tipo == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe, assinado,
+            r.retorno.xmlProtocolo);
+        // The file first: it is what stops a second send should the record
+        // not take the answer.
+        const QString arquivo = ArquivoDocumento(c, chave);
+        const bool guardado = GravaArquivo(arquivo, r.xmlAutorizado);
+        if (!Atualiza(c, id, QStringLiteral("xmlautorizado=%1, autorizacao='Autorizado', ambiente=%2")
+                                 .arg(Q(QString::fromUtf8(r.xmlAutorizado)), Q(Ambiente(tpAmb))))) {
+            r.mensagem = FalhaRegistro(c, QStringLiteral("a SEFAZ autorizou o documento (protocolo %1)").arg(r.retorno.nProt)) +
+                         (guardado ? QStringLiteral("\nO XML autorizado foi guardado em %1; use \"Consultar\" para "
+                                                    "atualizar o registro antes de qualquer outro envio.")
+                                         .arg(arquivo)
+                                   : QStringLiteral("\nO XML autorizado também não pôde ser guardado em %1; use "
+                                                    "\"Consultar\" para atualizar o registro.")
+                                         .arg(arquivo));
+            r.ofereceConsulta = true;
+            return r;
+        }
+        r.ok = true;
+        r.autorizacao = QStringLiteral("Autorizado");
+        r.titulo = QStringLiteral("Sucesso");
+        r.mensagem = QStringLiteral(", documento autorizado: ") + r.retorno.xMotivoProtocolo;
+        if (!guardado) r.mensagem += QStringLiteral("\nAtenção: o arquivo %1 não pôde ser gravado.").arg(arquivo);
+        return r;
+    }
+    if (!r.retorno.comunicou) r.mensagem = r.retorno.erro;
+    else if (r.retorno.cStatProtocolo) r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStatProtocolo).arg(r.retorno.xMotivoProtocolo);
+    else r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStat).arg(r.retorno.xMotivo);
+    if (reg.autorizacao.isEmpty()) {
+        if (Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"))) r.autorizacao = QStringLiteral("Pendente");
+        else r.mensagem += QStringLiteral("\nO registro não pôde ser marcado como pendente: ") + ErroDoBanco(c);
+    }
+    // A document already processed stays in its file untouched.
+    if (c.tipo == TipoTransporte::CTe && ProcessadoGuardado(c, chave).isEmpty() &&
+        !GravaArquivo(ArquivoDocumento(c, chave), assinado))
+        r.mensagem += QStringLiteral("\nO arquivo %1 não pôde ser gravado.").arg(ArquivoDocumento(c, chave));
+    return r;
+}
+
+// What the contingency authority keeps of the CT-e: its values, the taker
+// named by its code, the route and the issue date-time.
+DadosEpec DadosEpecDoDocumento(const cte::Documento& d) {
+    DadosEpec p;
+    p.vICMS = transporte::Decimal(d.imp.vICMS);
+    p.vTPrest = transporte::Decimal(d.vTPrest);
+    p.vCarga = transporte::Decimal(d.vCarga.value_or(Dinheiro()));
+    p.toma = d.ide.toma;
+    const std::optional<cte::Participante>* participantes[] = {&d.rem, &d.exped, &d.receb, &d.dest, &d.ide.toma4};
+    const std::optional<cte::Participante>& t = *participantes[p.toma >= 0 && p.toma <= 4 ? p.toma : 0];
+    if (t) {
+        p.tomaUF = t->endereco.UF;
+        p.tomaCNPJCPF = !t->CNPJ.isEmpty() ? t->CNPJ : t->CPF;
+        p.tomaIE = t->IE.trimmed();
+    }
+    p.modal = d.ide.modal;
+    p.UFIni = d.ide.UFIni;
+    p.UFFim = d.ide.UFFim;
+    p.tpCTe = d.ide.tpCTe;
+    p.dhEmi = d.ide.dhEmi;
+    return p;
+}
+
+// The EPEC of a signed CT-e (emission form 4), to the contingency authority.
+// Registered: the event and its answer go to the key's EPEC file, which is
+// what later sends the stored document, as it was signed, to the state's
+// own authority; the record stays "Pendente" and the DACTE may be printed.
+// The EPEC of the built CT-e, unsigned, or why it cannot go: a taker
+// without document or state, or a field its schema refuses.
+struct EpecMontado {
+    QByteArray xml;
+    QString falha;
+};
+
+EpecMontado MontaEpec(const ContextoTransporte& c, const Montado& montado) {
+    EpecMontado m;
+    EventoTransporte e;
+    e.modelo = ModeloTransporte::CTe;
+    e.tpEvento = QStringLiteral("110113");
+    e.chave = montado.chave;
+    e.cOrgao = CodigoEstadoIbge(c.emitente.ufWebService).toInt();
+    e.tpAmb = c.cte.ambiente;
+    e.CNPJ = SoNumeros(c.emitente.cnpj);
+    e.dhEvento = QDateTime::currentDateTime();
+    e.xJust = c.cte.motivoContingencia.trimmed();
+    e.epec = DadosEpecDoDocumento(*montado.cte);
+    if (e.epec.tomaCNPJCPF.isEmpty() || e.epec.tomaUF.isEmpty()) {
+        m.falha = QStringLiteral(", o EPEC precisa do CNPJ ou CPF e da UF do tomador do serviço: preencha o "
+                                 "participante que o tipo de tomador indica.");
+        return m;
+    }
+    m.xml = GeraXmlEventoTransporte(e);
+    const transporte::ResultadoConferencia conf = ValidaXmlEventoCte(m.xml, c.pastaSchemas);
+    if (!conf.valido) m.falha = QStringLiteral(", o EPEC não pode ser enviado: ") + conf.mensagem();
+    return m;
+}
+
+ResultadoTransporte RegistraEpec(const ContextoTransporte& c, qint64 id, const Registro& reg, const Montado& montado) {
+    ResultadoTransporte r;
+    const EpecMontado epec = MontaEpec(c, montado);
+    if (!epec.falha.isEmpty()) {
+        r.mensagem = epec.falha;
+        return r;
+    }
+    const QByteArray& xml = epec.xml;
+    const ResultadoAssinatura assinado = AssinaXml(xml, c.certificado);
+    if (!assinado.ok) {
+        r.mensagem = QStringLiteral(", não foi possível assinar o EPEC: ") + assinado.erro;
+        return r;
+    }
+    r.retorno = c.cliente->eventoEpec(assinado.xml);
+    if (!r.retorno.comunicou || !EventoRegistrado(r.retorno.cStat)) {
+        r.mensagem = !r.retorno.comunicou ? r.retorno.erro
+                                          : QStringLiteral("EPEC: %1 - %2").arg(r.retorno.cStat).arg(r.retorno.xMotivo);
+        if (reg.autorizacao.isEmpty()) {
+            if (Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"))) r.autorizacao = QStringLiteral("Pendente");
+            else r.mensagem += QStringLiteral("\nO registro não pôde ser marcado como pendente: ") + ErroDoBanco(c);
+        }
+        return r;
+    }
+    const QString arquivo = ArquivoEpec(c, montado.chave);
+    if (!GravaArquivo(arquivo, EventoProcessadoCte(assinado.xml, r.retorno.xmlResposta))) {
+        // Without the file the next send would build a new document instead
+        // of sending the one the contingency authority registered.
+        r.mensagem = QStringLiteral(", o EPEC foi registrado (protocolo %1), mas o arquivo %2 não pôde ser gravado; "
+                                    "guarde o XML do CT-e antes de enviá-lo de novo.")
+                         .arg(r.retorno.nProt, arquivo);
+        return r;
+    }
+    QString falhaRegistro;
+    if (reg.autorizacao.isEmpty()) {
+        if (Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"))) r.autorizacao = QStringLiteral("Pendente");
+        else falhaRegistro = QStringLiteral("\nO registro não pôde ser marcado como pendente: ") + ErroDoBanco(c);
+    }
+    r.ok = true;
+    r.titulo = QStringLiteral("Sucesso");
+    r.mensagem = QStringLiteral(", EPEC registrado pela SVC (protocolo %1). O DACTE pode ser impresso; o CT-e fica "
+                                "pendente e será enviado à SEFAZ autorizadora no próximo envio, quando ela voltar a "
+                                "atender.")
+                     .arg(r.retorno.nProt) +
+                 falhaRegistro;
+    return r;
+}
+
+}  // namespace
 
 ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
     ResultadoTransporte r;
@@ -278,12 +465,26 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
         r.ofereceConsulta = true;
         return r;
     }
+    int tpEmis = 1;
     if (c.tipo == TipoTransporte::CTe) {
-        const int tpEmis = TipoEmissaoCte(c.cte.formaEmissao);
-        if (tpEmis == 4 || tpEmis == 5) {
-            r.mensagem = QStringLiteral(", o envio em %1 não está disponível: escolha \"1 = Normal\" ou uma SVC nas "
-                                        "configurações.")
-                             .arg(tpEmis == 4 ? QStringLiteral("EPEC") : QStringLiteral("contingência FSDA"));
+        tpEmis = TipoEmissaoCte(c.cte.formaEmissao);
+        // A CT-e whose EPEC was registered goes to the state's authority as it
+        // was signed then: the same key and form the EPEC announced.  A new
+        // build would be another document.
+        if (!EpecGuardado(c, reg.chave).isEmpty() && reg.xml.contains("<tpEmis>4</tpEmis>") &&
+            reg.xml.contains(reg.chave.toLatin1())) {
+            if (tpEmis == 7 || tpEmis == 8) {
+                r.mensagem = QStringLiteral(", este CT-e teve o EPEC registrado e só pode ser enviado à SEFAZ "
+                                            "autorizadora: escolha \"1 = Normal\" ou \"4 = EPEC\" nas configurações.");
+                return r;
+            }
+            if (c.progresso) c.progresso(QStringLiteral("Iniciando envio..."));
+            r.retorno = c.cliente->autoriza(reg.xml, 1);
+            return TrataAutorizacao(c, id, reg, reg.chave, reg.xml, r);
+        }
+        if (tpEmis == 5) {
+            r.mensagem = QStringLiteral(", o envio em contingência FSDA não está disponível: escolha \"1 = Normal\", "
+                                        "\"4 = EPEC\" ou uma SVC nas configurações.");
             return r;
         }
     } else if (c.versaoDf == 0) {
@@ -298,6 +499,20 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
     if (!previa.falha.isEmpty()) {
         r.mensagem = previa.falha;
         return r;
+    }
+    // The EPEC's layout knows the normal CT-e only, and its taker must be
+    // identified; both are asked before a number is taken.
+    if (tpEmis == 4 && previa.cte) {
+        if (previa.cte->ide.tpCTe != 0) {
+            r.mensagem = QStringLiteral(", em EPEC só o CT-e do tipo \"Normal\" pode ser emitido: aguarde a SEFAZ "
+                                        "autorizadora para enviar este CT-e.");
+            return r;
+        }
+        const EpecMontado epec = MontaEpec(c, previa);
+        if (!epec.falha.isEmpty()) {
+            r.mensagem = epec.falha;
+            return r;
+        }
     }
 
     QStringList numeracao;
@@ -332,48 +547,11 @@ ResultadoTransporte EnviaTransporte(const ContextoTransporte& c, qint64 id) {
                      ErroDoBanco(c);
         return r;
     }
+    if (tpEmis == 4) return RegistraEpec(c, id, reg, montado);
 
     if (c.progresso) c.progresso(QStringLiteral("Iniciando envio..."));
     r.retorno = c.cliente->autoriza(assinado.xml, 1);
-    const int tpAmb = c.tipo == TipoTransporte::CTe ? c.cte.ambiente : c.mdfe.ambiente;
-    if (r.retorno.comunicou && r.retorno.cStatProtocolo == 100) {
-        r.xmlAutorizado = DocumentoProcessadoTransporte(
-            c.tipo == TipoTransporte::CTe ? ModeloTransporte::CTe : ModeloTransporte::MDFe, assinado.xml,
-            r.retorno.xmlProtocolo);
-        // The file first: it is what stops a second send should the record
-        // not take the answer.
-        const QString arquivo = ArquivoDocumento(c, montado.chave);
-        const bool guardado = GravaArquivo(arquivo, r.xmlAutorizado);
-        if (!Atualiza(c, id, QStringLiteral("xmlautorizado=%1, autorizacao='Autorizado', ambiente=%2")
-                                 .arg(Q(QString::fromUtf8(r.xmlAutorizado)), Q(Ambiente(tpAmb))))) {
-            r.mensagem = FalhaRegistro(c, QStringLiteral("a SEFAZ autorizou o documento (protocolo %1)").arg(r.retorno.nProt)) +
-                         (guardado ? QStringLiteral("\nO XML autorizado foi guardado em %1; use \"Consultar\" para "
-                                                    "atualizar o registro antes de qualquer outro envio.")
-                                         .arg(arquivo)
-                                   : QStringLiteral("\nO XML autorizado também não pôde ser guardado em %1; use "
-                                                    "\"Consultar\" para atualizar o registro.")
-                                         .arg(arquivo));
-            r.ofereceConsulta = true;
-            return r;
-        }
-        r.ok = true;
-        r.autorizacao = QStringLiteral("Autorizado");
-        r.titulo = QStringLiteral("Sucesso");
-        r.mensagem = QStringLiteral(", documento autorizado: ") + r.retorno.xMotivoProtocolo;
-        if (!guardado) r.mensagem += QStringLiteral("\nAtenção: o arquivo %1 não pôde ser gravado.").arg(arquivo);
-        return r;
-    }
-    // Not authorised: the number stays for the next send.
-    if (!r.retorno.comunicou) r.mensagem = r.retorno.erro;
-    else if (r.retorno.cStatProtocolo) r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStatProtocolo).arg(r.retorno.xMotivoProtocolo);
-    else r.mensagem = QStringLiteral("%1 - %2").arg(r.retorno.cStat).arg(r.retorno.xMotivo);
-    if (reg.autorizacao.isEmpty()) {
-        if (Atualiza(c, id, QStringLiteral("autorizacao='Pendente'"))) r.autorizacao = QStringLiteral("Pendente");
-        else r.mensagem += QStringLiteral("\nO registro não pôde ser marcado como pendente: ") + ErroDoBanco(c);
-    }
-    if (c.tipo == TipoTransporte::CTe && !GravaArquivo(ArquivoDocumento(c, montado.chave), assinado.xml))
-        r.mensagem += QStringLiteral("\nO arquivo %1 não pôde ser gravado.").arg(ArquivoDocumento(c, montado.chave));
-    return r;
+    return TrataAutorizacao(c, id, reg, montado.chave, assinado.xml, r);
 }
 
 ResultadoTransporte ConsultaTransporte(const ContextoTransporte& c, qint64 id) {
@@ -611,6 +789,19 @@ ImpressaoTransporte PreparaImpressao(const ContextoTransporte& contexto, qint64 
         const QString guardado = Captura(reg.xmlAutorizado, QStringLiteral("<qrCodCTe>(?:<!\\[CDATA\\[)?([^<\\]]+)"));
         p.qrCode = reg.xmlAutorizado.trimmed().isEmpty() ? p.cte->qrCodCTe
                                                           : QString(guardado).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        // Before its authorisation, a CT-e in EPEC prints the document the
+        // contingency authority registered (its key, its signed QR code) and
+        // the EPEC's protocol: that DACTE is what travels with the cargo.
+        const QByteArray epec = reg.xmlAutorizado.trimmed().isEmpty() ? EpecGuardado(c, reg.chave) : QByteArray();
+        if (!epec.isEmpty() && reg.xml.contains("<tpEmis>4</tpEmis>")) {
+            const QString xml = QString::fromUtf8(reg.xml);
+            p.chave = reg.chave;
+            p.qrCode = Captura(xml, QStringLiteral("<qrCodCTe>(?:<!\\[CDATA\\[)?([^<\\]]+)"))
+                           .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            const QString ret = QString::fromUtf8(epec.mid(epec.indexOf("<retEventoCTe")));
+            p.nProt = Captura(ret, QStringLiteral("<nProt>(\\d+)</nProt>"));
+            p.dhRecbto = QDateTime::fromString(Captura(ret, QStringLiteral("<dhRegEvento>([^<]+)</dhRegEvento>")), Qt::ISODate);
+        }
     }
     return p;
 }

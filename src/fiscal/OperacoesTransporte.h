@@ -46,7 +46,7 @@ ClienteTransporte ClienteDoContexto(const ContextoTransporte& contexto);
 // A registered event as its printout shows it.
 struct EventoImpressao {
     TipoTransporte tipo = TipoTransporte::CTe;
-    QString tpEvento;                 // "110111" cancellation, "110112" closing
+    QString tpEvento;                 // "110111" cancellation, "110112" closing, "110113" EPEC
     QString chave, cnpj;
     QString nProtDocumento;           // the document's authorisation
     QString nProtEvento;              // the event's registration
@@ -58,7 +58,7 @@ struct EventoImpressao {
     int cUFEnc = 0;
     QString cMunEnc;
 };
-// "Cancelamento", "Encerramento".
+// "Cancelamento", "Encerramento", "EPEC".
 QString DescricaoEventoTransporte(const QString& tpEvento);
 
 struct ResultadoTransporte {
@@ -77,12 +77,16 @@ struct ResultadoTransporte {
 QString StatusDaConsulta(int cStat);
 
 // Send of the record: refused without touching it when it is already
-// authorised (the desk offers the consultation), in EPEC or FSDA, with the
-// MDF-e's version 1.00, or when the schema refuses the document (the field
-// is named); only then is a number taken (a blank `nf`) and the date set
-// (a blank `emissao`).  Authorised: "Autorizado", the processed XML stored
-// and written; refused or not answered: "Pendente" when it had no status,
-// the number kept for the next send.
+// authorised (the desk offers the consultation), in FSDA, with the MDF-e's
+// version 1.00, in EPEC for a CT-e other than a normal one, or when the
+// schema refuses the document (the field is named); only then is a number
+// taken (a blank `nf`) and the date set (a blank `emissao`).  Authorised:
+// "Autorizado", the processed XML stored and written; refused or not
+// answered: "Pendente" when it had no status, the number kept for the next
+// send.  In EPEC the signed CT-e is stored and only its EPEC is sent, to
+// the contingency authority; registered, the record stays "Pendente", the
+// result is ok (the DACTE may be printed) and the next send, in any form but
+// the SVCs, delivers that stored document to the state's authority.
 ResultadoTransporte EnviaTransporte(const ContextoTransporte& contexto, qint64 id);
 
 ResultadoTransporte ConsultaTransporte(const ContextoTransporte& contexto, qint64 id);

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -358,11 +360,16 @@ TEST_F(EmissaoTransporte, FalhaDeixaPendenteComONumero) {
 // What the settings or the layout refuse is refused before a number is taken.
 TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
     insereCte(1);
+    insereCte(2, QStringLiteral("tipoemissao='Substituto'"));
+    insereCte(3, QStringLiteral("fantasiaremetente=''"));
     insereMdfe(1, QStringLiteral("undmedidapeso='UND'"));
     insereMdfe(2);
     const struct { const char* nome; TipoTransporte tipo; qint64 id; std::function<void(ContextoTransporte&)> ajusta;
                    QString trecho; } casos[] = {
-        {"EPEC", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 1; }, QStringLiteral("EPEC")},
+        {"EPEC de um CT-e substituto", TipoTransporte::CTe, 2, [](ContextoTransporte& c) { c.cte.formaEmissao = 1; },
+         QStringLiteral("em EPEC só o CT-e do tipo \"Normal\"")},
+        {"EPEC sem o tomador", TipoTransporte::CTe, 3, [](ContextoTransporte& c) { c.cte.formaEmissao = 1; },
+         QStringLiteral("o EPEC precisa do CNPJ ou CPF e da UF do tomador")},
         {"FSDA", TipoTransporte::CTe, 1, [](ContextoTransporte& c) { c.cte.formaEmissao = 2; }, QStringLiteral("FSDA")},
         {"versão 1.00", TipoTransporte::MDFe, 2, [](ContextoTransporte& c) { c.versaoDf = 0; }, QStringLiteral("1.00")},
         {"cUnid", TipoTransporte::MDFe, 1, [](ContextoTransporte&) {}, QStringLiteral("cUnid")},
@@ -382,6 +389,154 @@ TEST_F(EmissaoTransporte, RecusasAntesDoNumero) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from danfemdfe where nf is not null")), QStringLiteral("0"));
     EXPECT_EQ(valor(QStringLiteral("select concat(NumCTe,'|',NumMDFe) from contador")), QStringLiteral("0|0"));
     EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+}
+
+// EPEC: the CT-e is built in form 4 with its QR code signed by the issuer,
+// the EPEC (valid against its schemas, signed) goes to the contingency
+// authority's event service and the record stays "Pendente"; the DACTE
+// prints the registered key, QR code and protocol.  Once the authority is
+// back, the next send delivers the very document the EPEC announced, to the
+// state's own reception, without a new number.  An EPEC refused leaves no
+// trace that would hold the next send to that document.
+TEST_F(EmissaoTransporte, EpecRegistraNaSvcEDepoisEnviaOMesmoCte) {
+    insereCte(1);
+    ContextoTransporte ctx = de(TipoTransporte::CTe);
+    ctx.cte.formaEmissao = 1;
+    ctx.cte.motivoContingencia = QStringLiteral("SEFAZ autorizadora fora do ar");
+    ctx.cte.dataHoraContingencia = QDateTime::currentDateTime().addSecs(-600);
+    const ResultadoTransporte r = EnviaTransporte(ctx, 1);
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_TRUE(r.mensagem.contains(QStringLiteral("EPEC registrado pela SVC (protocolo 129260000000002)")))
+        << r.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select concat(nf,'|',autorizacao) from danfecte")), QStringLiteral("00000001|Pendente"));
+    const QString chave = valor(QStringLiteral("select CHV_CTe from danfecte"));
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.at(34), u'4');  // the form is part of the key
+
+    ASSERT_EQ(sefaz.requisicoes().size(), 1);
+    const RequisicaoRegistrada epec = sefaz.requisicoes().first();
+    EXPECT_EQ(epec.mensagem, QStringLiteral("eventoCTe"));
+    EXPECT_EQ(epec.caminho, QByteArray("/SVC-RecepcaoEvento"));
+    EXPECT_TRUE(epec.schemaValido) << epec.errosSchema.join(u'\n').toStdString();
+    EXPECT_TRUE(epec.assinada && epec.assinaturaValida);
+    EXPECT_EQ(r.retorno.cStat, 136);
+    for (const char* trecho : {"<tpEvento>110113</tpEvento>", "<descEvento>EPEC</descEvento>",
+                               "<xJust>SEFAZ autorizadora fora do ar</xJust>", "<vCarga>1500.00</vCarga>",
+                               "<toma4><toma>0</toma><UF>BA</UF><CNPJ>11222333000181</CNPJ><IE>987654321</IE></toma4>",
+                               "<UFIni>BA</UFIni><UFFim>BA</UFFim><tpCTe>0</tpCTe>"})
+        EXPECT_TRUE(epec.xml.contains(trecho)) << trecho;
+    EXPECT_TRUE(epec.xml.contains(chave.toLatin1()));
+    const auto conf = ValidaXmlEventoCte(epec.xml, PastaSchemasCteTeste());
+    EXPECT_TRUE(conf.valido) << conf.erros.join(u'\n').toStdString();
+
+    // The stored document, checked by the independent tools: the schema
+    // (xmllint), the signature (xmlsec1) and the QR code's signature of the
+    // key (openssl, with the certificate's public key).
+    const QByteArray documento = valor(QStringLiteral("select xml from danfecte")).toUtf8();
+    EXPECT_TRUE(documento.contains("<tpEmis>4</tpEmis>"));
+    EXPECT_TRUE(documento.contains("<dhCont>"));
+    QTemporaryDir trabalho;
+    const auto grava = [&](const QString& nome, const QByteArray& dados) {
+        QFile f(trabalho.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+        return trabalho.filePath(nome);
+    };
+    const auto roda = [](const QString& programa, const QStringList& args) {
+        QProcess p;
+        p.start(programa, args);
+        if (!p.waitForFinished(30000)) return -1;
+        return p.exitCode();
+    };
+    const QString arquivoCte = grava(QStringLiteral("cte.xml"), documento);
+    EXPECT_EQ(roda(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                               PastaSchemasCteTeste() + QStringLiteral("/cte_v4.00.xsd"), arquivoCte}),
+              0);
+    const QStringList xmlsec{QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+                             QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
+                             QStringLiteral("http://www.portalfiscal.inf.br/cte:infCte")};
+    EXPECT_EQ(roda(QStringLiteral("xmlsec1"), xmlsec + QStringList{arquivoCte}), 0);
+    EXPECT_EQ(roda(QStringLiteral("xmlsec1"),
+                   {QStringLiteral("--verify"), QStringLiteral("--insecure"), QStringLiteral("--enabled-key-data"),
+                    QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
+                    QStringLiteral("http://www.portalfiscal.inf.br/cte:infEvento"),
+                    grava(QStringLiteral("epec.xml"), epec.xml)}),
+              0);
+    const QString qr = QRegularExpression(QStringLiteral("<qrCodCTe>([^<]+)</qrCodCTe>"))
+                           .match(QString::fromUtf8(documento))
+                           .captured(1)
+                           .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    ASSERT_TRUE(qr.startsWith(UrlQrCodeCteTeste() + QStringLiteral("?chCTe=") + chave + QStringLiteral("&tpAmb=2&sign=")))
+        << qr.toStdString();
+    const QString certificado = grava(QStringLiteral("cert.pem"), ctx.certificado.certificadoPem());
+    QProcess chavePublica;
+    chavePublica.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-pubkey"), QStringLiteral("-noout"),
+                                                   QStringLiteral("-in"), certificado});
+    ASSERT_TRUE(chavePublica.waitForFinished(30000));
+    const QString publica = grava(QStringLiteral("pub.pem"), chavePublica.readAllStandardOutput());
+    const QString assinatura =
+        grava(QStringLiteral("sign.bin"), QByteArray::fromBase64(qr.mid(qr.indexOf(QStringLiteral("&sign=")) + 6).toLatin1()));
+    const QString texto = grava(QStringLiteral("chave.txt"), chave.toLatin1());
+    const QStringList dgst{QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-verify"), publica,
+                           QStringLiteral("-signature"), assinatura};
+    EXPECT_EQ(roda(QStringLiteral("openssl"), dgst + QStringList{texto}), 0);
+    EXPECT_NE(roda(QStringLiteral("openssl"), dgst + QStringList{grava(QStringLiteral("outra.txt"), chave.left(43).toLatin1() + "9")}), 0);
+
+    // The registered EPEC is kept with the authority's answer.
+    const QString arquivoEpec = pasta.filePath(QStringLiteral("cte/") + chave + QStringLiteral("-epec.xml"));
+    ASSERT_TRUE(QFile::exists(arquivoEpec));
+    EXPECT_EQ(roda(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                               PastaSchemasCteTeste() + QStringLiteral("/procEventoCTe_v4.00.xsd"),
+                                               arquivoEpec}),
+              0);
+
+    const ImpressaoTransporte impressao = PreparaImpressao(ctx, 1);
+    EXPECT_EQ(impressao.chave, chave);
+    EXPECT_EQ(impressao.nProt, QStringLiteral("129260000000002"));
+    EXPECT_EQ(impressao.qrCode, qr);
+
+    // The authority is back: the settings return to "1 = Normal" and the
+    // same signed document goes to the state's reception.
+    ctx.cte.formaEmissao = 0;
+    const ResultadoTransporte depois = EnviaTransporte(ctx, 1);
+    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+    ASSERT_EQ(sefaz.requisicoes().size(), 2);
+    const RequisicaoRegistrada envio = sefaz.requisicoes().last();
+    EXPECT_EQ(envio.mensagem, QStringLiteral("CTe"));
+    EXPECT_EQ(envio.caminho, QByteArray("/Recepcao"));
+    EXPECT_TRUE(envio.compactada);
+    EXPECT_TRUE(envio.schemaValido && envio.assinaturaValida);
+    EXPECT_EQ(envio.xml.trimmed(), documento.trimmed().mid(documento.trimmed().indexOf("<CTe")));
+    EXPECT_EQ(valor(QStringLiteral("select concat(nf,'|',autorizacao,'|',CHV_CTe) from danfecte")),
+              QStringLiteral("00000001|Autorizado|") + chave);
+    EXPECT_EQ(valor(QStringLiteral("select NumCTe from contador")), QStringLiteral("1"));
+}
+
+TEST_F(EmissaoTransporte, EpecRecusadoNaoPrendeODocumento) {
+    insereCte(1);
+    ContextoTransporte ctx = de(TipoTransporte::CTe);
+    ctx.cte.formaEmissao = 1;
+    ctx.cte.motivoContingencia = QStringLiteral("SEFAZ autorizadora fora do ar");
+    ctx.cte.dataHoraContingencia = QDateTime::currentDateTime();
+    RespostaRoteiro recusa;
+    recusa.cStat = 999;
+    recusa.xMotivo = QStringLiteral("Rejeicao: teste");
+    sefaz.roteiro(QStringLiteral("eventoCTe"), recusa);
+    const ResultadoTransporte r = EnviaTransporte(ctx, 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("EPEC: 999 - Rejeicao: teste"))) << r.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select autorizacao from danfecte")), QStringLiteral("Pendente"));
+    const QString chaveEpec = valor(QStringLiteral("select CHV_CTe from danfecte"));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("cte/") + chaveEpec + QStringLiteral("-epec.xml"))));
+    EXPECT_FALSE(PreparaImpressao(ctx, 1).qrCode.contains(QStringLiteral("&sign=")));
+
+    ctx.cte.formaEmissao = 0;
+    const ResultadoTransporte normal = EnviaTransporte(ctx, 1);
+    ASSERT_TRUE(normal.ok) << normal.mensagem.toStdString();
+    const QString chave = valor(QStringLiteral("select CHV_CTe from danfecte"));
+    EXPECT_EQ(chave.at(34), u'1');
+    EXPECT_NE(chave, chaveEpec);
+    EXPECT_TRUE(sefaz.requisicoes().last().xml.contains("<tpEmis>1</tpEmis>"));
 }
 
 TEST_F(EmissaoTransporte, ConsultaGravaASituacao) {

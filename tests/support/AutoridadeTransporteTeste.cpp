@@ -39,6 +39,7 @@ QString Motivo(int c) {
         {112, QStringLiteral("Consulta nao encerrados nao localizou MDF-e nessa situacao")},
         {132, QStringLiteral("Encerramento de MDF-e homologado")},
         {135, QStringLiteral("Evento registrado e vinculado")},
+        {136, QStringLiteral("Evento registrado, mas nao vinculado a CT-e")},
         {217, QStringLiteral("Rejeicao: Documento nao consta na base de dados")},
         {225, QStringLiteral("Rejeicao: Falha no Schema XML")},
         {244, QStringLiteral("Rejeicao: Falha na descompactacao da area de dados")},
@@ -115,13 +116,20 @@ void EnsinaCte(AutoridadeFiscalTeste& sefaz) {
     sefaz.defineSchema(QStringLiteral("eventoCTe"), pasta + QStringLiteral("eventoCTe_v4.00.xsd"));
     sefaz.defineResposta(QStringLiteral("eventoCTe"), [ns, pasta](const RequisicaoRegistrada& req, const RespostaRoteiro& r) {
         const QString tp = Captura(req.xml, QStringLiteral("<tpEvento>(\\d+)</tpEvento>"));
-        int c = r.cStat ? r.cStat : 135;
-        if (r.cStat != 225 && !SlotValido(req.xml, pasta + QStringLiteral("evCancCTe_v4.00.xsd"), "evCancCTe")) c = 225;
-        return QStringLiteral("<retEventoCTe xmlns=\"%1\" versao=\"4.00\"><infEvento>%2<cOrgao>29</cOrgao>"
+        // The EPEC announces a CT-e the authority has not seen: registered,
+        // but tied to no document yet.
+        const bool epec = tp == QLatin1String("110113");
+        const char* det = epec ? "evEPECCTe" : "evCancCTe";
+        int c = r.cStat ? r.cStat : epec ? 136 : 135;
+        if (r.cStat != 225 && !SlotValido(req.xml, pasta + QString::fromLatin1(det) + QStringLiteral("_v4.00.xsd"), det))
+            c = 225;
+        // In the order of retEventoCTe_v4.00.xsd: the issuing body before the status.
+        return QStringLiteral("<retEventoCTe xmlns=\"%1\" versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+                              "<verAplic>SEFAZ-TESTE</verAplic><cOrgao>29</cOrgao>%2"
                               "<chCTe>%3</chCTe><tpEvento>%4</tpEvento><nSeqEvento>1</nSeqEvento>"
                               "<dhRegEvento>%5</dhRegEvento>%6</infEvento></retEventoCTe>")
-            .arg(ns, Cabecalho(c, r.xMotivo), Captura(req.xml, QStringLiteral("<chCTe>(\\d{44})</chCTe>")), tp, Agora(),
-                 c == 135 ? QStringLiteral("<nProt>129260000000002</nProt>") : QString())
+            .arg(ns, QStringLiteral("<cStat>%1</cStat><xMotivo>%2</xMotivo>").arg(c).arg(r.xMotivo.isEmpty() ? Motivo(c) : r.xMotivo), Captura(req.xml, QStringLiteral("<chCTe>(\\d{44})</chCTe>")), tp, Agora(),
+                 c == 135 || c == 136 ? QStringLiteral("<nProt>129260000000002</nProt>") : QString())
             .toUtf8();
     });
 }
@@ -269,6 +277,8 @@ ClienteTransporte ClienteTransporteTeste(const AutoridadeFiscalTeste& sefaz, Mod
     for (ServicoTransporte s : {ServicoTransporte::Status, ServicoTransporte::Recepcao, ServicoTransporte::RetRecepcao,
                                 ServicoTransporte::Consulta, ServicoTransporte::Evento, ServicoTransporte::NaoEncerrados})
         cli.setEndereco(s, sefaz.url(NomeServicoTransporte(s)));
+    // The contingency authority's event service, on a path of its own.
+    cli.setEndereco(ServicoTransporte::EventoEpec, sefaz.url(QStringLiteral("SVC-RecepcaoEvento")));
     cli.setTentativasRecibo(3, 0);
     return cli;
 }

@@ -3,6 +3,7 @@
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
@@ -152,4 +153,31 @@ QByteArray CertificadoA1::certificadoBase64() const {
     for (const QByteArray& linha : certificadoPem_.split('\n'))
         if (!linha.startsWith("-----")) corpo += linha.trimmed();
     return corpo;
+}
+
+QByteArray CertificadoA1::assinaSha1Base64(const QByteArray& dados) const {
+    if (chavePem_.isEmpty()) return {};
+    BIO* b = BIO_new_mem_buf(chavePem_.constData(), int(chavePem_.size()));
+    EVP_PKEY* chave = b ? PEM_read_bio_PrivateKey(b, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(b);
+    if (!chave) {
+        ERR_clear_error();
+        return {};
+    }
+    QByteArray assinatura;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    size_t tamanho = 0;
+    if (ctx && EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, chave) == 1 &&
+        EVP_DigestSignUpdate(ctx, dados.constData(), size_t(dados.size())) == 1 &&
+        EVP_DigestSignFinal(ctx, nullptr, &tamanho) == 1) {
+        assinatura.resize(qsizetype(tamanho));
+        if (EVP_DigestSignFinal(ctx, reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho) == 1)
+            assinatura.resize(qsizetype(tamanho));
+        else
+            assinatura.clear();
+    }
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(chave);
+    ERR_clear_error();
+    return assinatura.toBase64();
 }

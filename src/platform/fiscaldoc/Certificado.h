@@ -37,6 +37,10 @@ public:
     const QByteArray& chavePem() const { return chavePem_; }
     // The certificate's DER bytes in base64 (the X509Certificate of a signature).
     QByteArray certificadoBase64() const;
+    // The holder's RSA signature (SHA-1, PKCS#1 v1.5) of the bytes, in
+    // Base64: what the CT-e's QR code of the contingency forms without the
+    // authority carries.  Empty when no key is loaded or OpenSSL refuses.
+    QByteArray assinaSha1Base64(const QByteArray& dados) const;
 
 private:
     void limpa();

@@ -333,4 +333,9 @@ QString TextoQrCodeCte(const QString& urlQrCode, const QString& chave, int tpAmb
     return url + QStringLiteral("?chCTe=") + chave + QStringLiteral("&tpAmb=") + QString::number(tpAmb == 1 ? 1 : 2);
 }
 
+QString TextoQrCodeCteAssinado(const QString& textoQrCode, const QByteArray& assinaturaBase64) {
+    if (textoQrCode.isEmpty() || assinaturaBase64.isEmpty()) return {};
+    return textoQrCode + QStringLiteral("&sign=") + QString::fromLatin1(assinaturaBase64);
+}
+
 }  // namespace cte

@@ -168,9 +168,13 @@ struct Documento {
 
 // The text of the QR code: the authority's QR address followed by
 // "?chCTe=<key>&tpAmb=<environment>".  Empty without an address or a
-// 44-digit key.  Only the contingency forms without the authority (EPEC,
-// FSDA) add a signature, and those are not sent by this program.
+// 44-digit key.
 QString TextoQrCodeCte(const QString& urlQrCode, const QString& chave, int tpAmb);
+// The contingency forms without the authority (EPEC, FSDA) end the text with
+// "&sign=" and the issuer's signature of the key (Base64 of SHA-1 with RSA):
+// the reader of the QR code has no authorisation to look at, only the
+// issuer's word.  Empty when either part is.
+QString TextoQrCodeCteAssinado(const QString& textoQrCode, const QByteArray& assinaturaBase64);
 
 // The 44 digits of the key from the identification and issuer.
 QString ChaveDocumento(const Documento& d);

@@ -24,7 +24,8 @@ DadosServico Dados(ModeloTransporte m, ServicoTransporte s) {
         case ServicoTransporte::Status: return {"CTeStatusServicoV4", "cteStatusServicoCT"};
         case ServicoTransporte::Recepcao: return {"CTeRecepcaoSincV4", "cteRecepcao"};
         case ServicoTransporte::Consulta: return {"CTeConsultaV4", "cteConsultaCT"};
-        case ServicoTransporte::Evento: return {"CTeRecepcaoEventoV4", "cteRecepcaoEvento"};
+        case ServicoTransporte::Evento:
+        case ServicoTransporte::EventoEpec: return {"CTeRecepcaoEventoV4", "cteRecepcaoEvento"};
         default: return {"", ""};
         }
     }
@@ -87,6 +88,7 @@ QString NomeServicoTabela(ModeloTransporte m, ServicoTransporte s) {
     case ServicoTransporte::Evento: return c ? QStringLiteral("CteRecepcaoEvento") : QStringLiteral("MDFeRecepcaoEvento");
     case ServicoTransporte::NaoEncerrados: return c ? QString() : QStringLiteral("MDFeConsNaoEnc");
     case ServicoTransporte::QrCode: return c ? QStringLiteral("QRCode") : QString();
+    case ServicoTransporte::EventoEpec: return c ? QStringLiteral("CteRecepcaoEvento") : QString();
     }
     return {};
 }
@@ -106,6 +108,7 @@ QString NomeServicoTransporte(ServicoTransporte s) {
     case ServicoTransporte::Evento: return QStringLiteral("RecepcaoEvento");
     case ServicoTransporte::NaoEncerrados: return QStringLiteral("ConsNaoEnc");
     case ServicoTransporte::QrCode: return QStringLiteral("QRCode");
+    case ServicoTransporte::EventoEpec: return QStringLiteral("RecepcaoEvento");
     }
     return {};
 }
@@ -135,6 +138,21 @@ QString ClienteTransporte::ns() const {
 QString ClienteTransporte::endereco(ServicoTransporte servico) const {
     if (auto it = enderecos_.constFind(int(servico)); it != enderecos_.constEnd()) return *it;
     const bool cte = modelo_ == ModeloTransporte::CTe;
+    if (servico == ServicoTransporte::EventoEpec) {
+        if (!cte) return {};
+        // The state's contingency authority, as the table names it; the
+        // settings name it as the emission forms do (SVC-RS, SVC-SP).
+        const EnderecosServicos tabela = EnderecosServicosPadrao();
+        const QString svc = tabela.autorizador(57, uf_, true);
+        if (configuracao_ && !svc.isEmpty()) {
+            const QString nome = svc == u"SVRS" ? QStringLiteral("SVC-RS") : QStringLiteral("SVC-SP");
+            const QString url =
+                configuracao_->le(QStringLiteral("WebServices"), ChaveEnderecoTransporte(modelo_, nome, ambiente_, servico))
+                    .trimmed();
+            if (!url.isEmpty()) return url;
+        }
+        return tabela.endereco(57, uf_, ambiente_, NomeServicoTabela(modelo_, servico), true).url;
+    }
     if (configuracao_) {
         QString uf = uf_;
         if (cte && tpEmis_ == 7) uf = QStringLiteral("SVC-RS");
@@ -302,6 +320,10 @@ RetornoTransporte ClienteTransporte::evento(const QByteArray& eventoAssinado) co
     return chama(ServicoTransporte::Evento, eventoAssinado);
 }
 
+RetornoTransporte ClienteTransporte::eventoEpec(const QByteArray& eventoAssinado) const {
+    return chama(ServicoTransporte::EventoEpec, eventoAssinado);
+}
+
 RetornoTransporte ClienteTransporte::naoEncerrados(const QString& cnpjCpf) const {
     return chama(ServicoTransporte::NaoEncerrados,
                  QStringLiteral("<consMDFeNaoEnc xmlns=\"%1\" versao=\"3.00\"><tpAmb>%2</tpAmb>"
@@ -325,6 +347,18 @@ QByteArray GeraXmlEventoTransporte(const EventoTransporte& e) {
                              "<cUF>%3</cUF><cMun>%4</cMun></evEncMDFe>")
                   .arg(E(e.nProt), e.dtEnc.toString(QStringLiteral("yyyy-MM-dd")), QString::number(e.cUFEnc),
                        E(e.cMunEnc));
+    } else if (e.tpEvento == u"110113") {
+        const DadosEpec& p = e.epec;
+        const QString doc = p.tomaCNPJCPF.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+        det = QStringLiteral("<evEPECCTe><descEvento>EPEC</descEvento><xJust>%1</xJust><vICMS>%2</vICMS>"
+                             "<vTPrest>%3</vTPrest><vCarga>%4</vCarga><toma4><toma>%5</toma><UF>%6</UF>"
+                             "<%7>%8</%7>%9</toma4>")
+                  .arg(E(e.xJust), E(p.vICMS), E(p.vTPrest), E(p.vCarga), QString::number(p.toma), E(p.tomaUF), doc,
+                       E(p.tomaCNPJCPF),
+                       p.tomaIE.isEmpty() ? QString() : QStringLiteral("<IE>%1</IE>").arg(E(p.tomaIE))) +
+              QStringLiteral("<modal>%1</modal><UFIni>%2</UFIni><UFFim>%3</UFFim><tpCTe>%4</tpCTe>"
+                             "<dhEmi>%5</dhEmi></evEPECCTe>")
+                  .arg(E(p.modal), E(p.UFIni), E(p.UFFim), QString::number(p.tpCTe), nfe::DataHoraXml(p.dhEmi));
     } else {
         det = QStringLiteral("<%1><descEvento>Cancelamento</descEvento><nProt>%2</nProt><xJust>%3</xJust></%1>")
                   .arg(c ? QStringLiteral("evCancCTe") : QStringLiteral("evCancMDFe"), E(e.nProt), E(e.xJust));
@@ -349,4 +383,23 @@ QByteArray DocumentoProcessadoTransporte(ModeloTransporte modelo, const QByteArr
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + raiz + " xmlns=\"" + ns + "\" versao=\"" +
            Versao(modelo).toLatin1() + "\">" +
            SemDeclaracao(assinado) + protocolo + "</" + raiz + ">";
+}
+
+transporte::ResultadoConferencia ValidaXmlEventoCte(const QByteArray& xml, const QString& pastaSchemas) {
+    const QString pasta = pastaSchemas.endsWith(u'/') ? pastaSchemas : pastaSchemas + u'/';
+    transporte::ResultadoConferencia r = transporte::ConfereLeiaute(xml, pasta + QStringLiteral("eventoCTe_v4.00.xsd"));
+    r.versao = QStringLiteral("4.00");
+    if (!r.valido) return r;
+    const char* detalhe = xml.contains("<evEPECCTe") ? "evEPECCTe" : xml.contains("<evCancCTe") ? "evCancCTe" : nullptr;
+    if (!detalhe) return r;
+    transporte::ResultadoConferencia d =
+        transporte::ConfereLeiaute(xml, pasta + QString::fromLatin1(detalhe) + QStringLiteral("_v4.00.xsd"), detalhe);
+    d.versao = QStringLiteral("4.00");
+    return d;
+}
+
+QByteArray EventoProcessadoCte(const QByteArray& eventoAssinado, const QByteArray& retorno) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" "
+           "versao=\"4.00\">" +
+           SemDeclaracao(eventoAssinado) + SemDeclaracao(retorno) + "</procEventoCTe>";
 }

@@ -9,6 +9,7 @@
 // read back; what to do with an answer is the caller's business.
 
 #include "platform/fiscaldoc/Certificado.h"
+#include "platform/fiscaldoc/TiposTransporte.h"
 #include "platform/net/ClienteSoap.h"
 
 #include <QByteArray>
@@ -22,7 +23,10 @@ class ArquivoIni;
 
 enum class ModeloTransporte { CTe, MDFe };
 // QrCode is no service but the CT-e's consultation address printed in its QR code.
-enum class ServicoTransporte { Status, Recepcao, RetRecepcao, Consulta, Evento, NaoEncerrados, QrCode };
+// EventoEpec is the event service of the CT-e's contingency authority (SVC)
+// for the issuer's state, where the EPEC goes while its own authority is
+// out of reach.
+enum class ServicoTransporte { Status, Recepcao, RetRecepcao, Consulta, Evento, NaoEncerrados, QrCode, EventoEpec };
 
 // "CTe" or "MDFe": the kind in the keys of the web-service table.
 QString NomeModeloTransporte(ModeloTransporte modelo);
@@ -32,7 +36,9 @@ QString NomeServicoTransporte(ServicoTransporte servico);
 // virtual authorities' rows ("CTe.SVC-RS.2.Recepcao", "CTe.SVC-SP.2.Recepcao").
 // A service the settings do not name is taken from the shipped address table
 // (EnderecosServicosPadrao): the state's authority, or SVRS / SVSP for the
-// CT-e's forms 7 and 8.
+// CT-e's forms 7 and 8.  The EPEC's event service is the state's contingency
+// authority of the table ("CTe.SVC-RS.2.RecepcaoEvento" when it is SVRS,
+// "CTe.SVC-SP..." when SVSP).
 QString ChaveEnderecoTransporte(ModeloTransporte modelo, const QString& uf, int ambiente, ServicoTransporte servico);
 
 struct MdfeNaoEncerrado {
@@ -89,6 +95,11 @@ public:
     RetornoTransporte consultaRecibo(const QString& nRec) const;
     RetornoTransporte consulta(const QString& chave) const;
     RetornoTransporte evento(const QByteArray& eventoAssinado) const;
+    // CT-e: the EPEC, to the state's contingency authority whatever the
+    // emission form (the document itself later goes to the state's own).
+    RetornoTransporte eventoEpec(const QByteArray& eventoAssinado) const;
+    // The address a service would be called at (empty: none configured).
+    QString enderecoServico(ServicoTransporte servico) const { return endereco(servico); }
     // MDF-e only: the issuer's manifests still open.
     RetornoTransporte naoEncerrados(const QString& cnpjCpf) const;
 
@@ -107,6 +118,18 @@ private:
     int intervaloMs_ = 0;
 };
 
+// The EPEC's detail (evEPECCTe): what the contingency authority keeps of a
+// CT-e it has not seen, so that the carrier may leave with its DACTE.
+struct DadosEpec {
+    QString vICMS = QStringLiteral("0.00"), vTPrest = QStringLiteral("0.00"), vCarga = QStringLiteral("0.00");
+    int toma = 0;              // the taker's code, 0 sender ... 4 other
+    QString tomaUF, tomaCNPJCPF, tomaIE;
+    QString modal = QStringLiteral("01");
+    QString UFIni, UFFim;
+    int tpCTe = 0;             // the layout takes normal CT-e only
+    QDateTime dhEmi;
+};
+
 // An event of either layout, unsigned, ready for AssinaXml.
 struct EventoTransporte {
     ModeloTransporte modelo = ModeloTransporte::CTe;
@@ -114,15 +137,25 @@ struct EventoTransporte {
     int tpAmb = 2;
     QString CNPJ, chave;
     QDateTime dhEvento;
-    QString tpEvento = QStringLiteral("110111");  // 110111 cancellation, 110112 closing (MDF-e)
+    QString tpEvento = QStringLiteral("110111");  // 110111 cancellation, 110112 closing (MDF-e), 110113 EPEC (CT-e)
     int nSeqEvento = 1;
     QString nProt;
-    QString xJust;              // cancellation: at least 15 characters
+    QString xJust;              // cancellation and EPEC: at least 15 characters
+    DadosEpec epec;
     QDate dtEnc;                // closing: date, state and municipality
     int cUFEnc = 0;
     QString cMunEnc;
 };
 QByteArray GeraXmlEventoTransporte(const EventoTransporte& e);
+
+// A CT-e event against eventoCTe_v4.00.xsd and its detail, which sits in an
+// open slot there, against the detail's own schema (evCancCTe, evEPECCTe)
+// in the same folder.
+transporte::ResultadoConferencia ValidaXmlEventoCte(const QByteArray& xml, const QString& pastaSchemas);
+
+// The registered event: the signed event and the authority's answer inside
+// procEventoCTe (4.00).
+QByteArray EventoProcessadoCte(const QByteArray& eventoAssinado, const QByteArray& retorno);
 
 // The authorised document: the signed one and its protocol inside cteProc
 // (4.00) / mdfeProc (3.00).

@@ -7,6 +7,7 @@
 #include "fiscal/telas/FormTransporte.h"
 #include "formularios/RegistroFormularios.h"
 #include "schema/Declaracao.h"
+#include "schema/EsquemaClientes.h"
 #include "schema/EsquemaEnderecos.h"
 #include "schema/EsquemaFiscal.h"
 #include "schema/EsquemaTransporte.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -243,6 +245,68 @@ TEST_F(DeskServicos, EnviaAutorizaImprimeERecusaSegundoEnvio) {
     int envios = 0;
     for (const auto& r : sefaz.requisicoes()) envios += r.mensagem == u"CTe";
     EXPECT_EQ(envios, 1);
+    delete f;
+}
+
+// EPEC from the desk's own controls: the settings panel's emission form
+// "4 = EPEC" with its reason and time, saved; "Gerar e enviar" registers the
+// EPEC at the contingency authority and prints the DACTE of the pending
+// CT-e; back on "1 = Normal", the same button delivers that CT-e.
+TEST_F(DeskServicos, EpecPelasConfiguracoesEDepoisEnvioNormal) {
+    // The EPEC names the service taker: here the sender.
+    const auto declaracoes = DeclaracoesDasListas({&DeclaracoesUsuarios(), &DeclaracoesFiscal(), &DeclaracoesClientes(),
+                                                   &DeclaracoesEnderecos(), &DeclaracoesTransporte()});
+    for (const char* t : {"cliente", "pais"})
+        ASSERT_TRUE(ExecutaDeclaracao(DeclaracaoEntre(declaracoes, QString::fromLatin1(t)))) << t;
+    banco().executa(QStringLiteral("delete from cliente"));
+    banco().executa(QStringLiteral("delete from pais"));
+    banco().executa(QStringLiteral("insert into pais (pais, codigo) values ('BRASIL','1058')"));
+    banco().executa(QStringLiteral(
+        "insert into cliente (codigo, fantasia, nome, cgc, inscricaoestadual, endereco, numero, bairro, cidade, uf, cep, "
+        "pais) values ('1','REMET','REMETENTE LTDA','11.222.333/0001-81','987654321','RUA A','1','CENTRO','SALVADOR',"
+        "'BA','40000000','BRASIL')"));
+    banco().executa(QStringLiteral("update danfecte set fantasiaremetente='REMET'"));
+    TFormTransporte* f = abre(QStringLiteral("TFormCTe"));
+    ASSERT_NE(f, nullptr);
+    const auto clica = [f](const char* nome) {
+        auto* b = f->findChild<QPushButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(b, nullptr) << nome;
+        b->click();
+        QApplication::processEvents();
+    };
+    clica("BtnConfigurar");
+    ASSERT_TRUE(f->PnConfiguracao->isVisible());
+    f->CbEmpresa->setCurrentText(QStringLiteral("LOJA"));
+    f->rgTipoAmb->setCurrentIndex(1);
+    f->rgFormaEmissao->setCurrentText(QStringLiteral("4 = EPEC"));
+    ASSERT_EQ(f->rgFormaEmissao->currentIndex(), 1);
+    f->EdtMotivoContingencia->setText(QStringLiteral("SEFAZ autorizadora fora do ar"));
+    f->EdtDataHoraContingencia->setText(QDateTime::currentDateTime().addSecs(-300).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    clica("BtGravarConfig");
+    SalvaCaptura(f, QStringLiteral("cte-configuracao-epec"));
+    f->PnConfiguracao->hide();
+
+    apresentador_.limpa();
+    clica("btnCriarEnviar");
+    EXPECT_TRUE(apresentador_.algumContem(QStringLiteral("EPEC registrado pela SVC")))
+        << apresentador_.textos().join(u'\n').toStdString();
+    ASSERT_EQ(sefaz.requisicoes().size(), 1);
+    EXPECT_EQ(sefaz.requisicoes().first().caminho, QByteArray("/SVC-RecepcaoEvento"));
+    EXPECT_TRUE(sefaz.requisicoes().first().xml.contains("<tpEvento>110113</tpEvento>"));
+    EXPECT_EQ(banco().consulta(QStringLiteral("select autorizacao from danfecte")).value(0), QStringLiteral("Pendente"));
+    const QString chave = banco().consulta(QStringLiteral("select CHV_CTe from danfecte")).value(0);
+    EXPECT_EQ(impressos, QStringList{chave});  // the DACTE that travels with the cargo
+
+    clica("BtnConfigurar");
+    f->rgFormaEmissao->setCurrentText(QStringLiteral("1 = Normal"));
+    clica("BtGravarConfig");
+    f->PnConfiguracao->hide();
+    clica("btnCriarEnviar");
+    EXPECT_EQ(banco().consulta(QStringLiteral("select concat(autorizacao,'|',CHV_CTe) from danfecte")).value(0),
+              QStringLiteral("Autorizado|") + chave);
+    ASSERT_EQ(sefaz.requisicoes().size(), 2);
+    EXPECT_EQ(sefaz.requisicoes().last().mensagem, QStringLiteral("CTe"));
+    EXPECT_TRUE(sefaz.requisicoes().last().xml.contains("<tpEmis>4</tpEmis>"));
     delete f;
 }
 

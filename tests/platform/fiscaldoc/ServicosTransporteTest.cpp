@@ -251,6 +251,39 @@ TEST_F(ServicosTransporte, InstalacaoNovaUsaOsEnderecosDistribuidos) {
     ini.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.BA.2.StatusServico"),
                 QString::fromUtf8(base) + QStringLiteral("propria"));
     EXPECT_EQ(chama(ModeloTransporte::CTe, 2, 1, &ini), QStringLiteral("/propria"));
+    // The EPEC goes to the state's contingency authority of the table, in
+    // whatever form the client was made; the settings' SVC row still wins.
+    const auto epec = [&](const QString& uf, int cUF, const ArquivoIni* ini) {
+        ClienteTransporte cli(ModeloTransporte::CTe, cUF, uf, 2, 4);
+        cli.setConexao(con);
+        cli.setEnderecos(ini);
+        EventoTransporte e;
+        e.tpEvento = QStringLiteral("110113");
+        e.cOrgao = cUF;
+        e.CNPJ = QStringLiteral("12345678000195");
+        e.chave = QString::number(cUF) + QStringLiteral("261212345678000195570010000000014000000011");
+        e.dhEvento = QDateTime::currentDateTime();
+        e.xJust = QStringLiteral("SEFAZ autorizadora fora do ar");
+        e.epec.tomaUF = uf;
+        e.epec.tomaCNPJCPF = QStringLiteral("11222333000181");
+        e.epec.UFIni = e.epec.UFFim = uf;
+        e.epec.dhEmi = e.dhEvento;
+        const QByteArray xml = GeraXmlEventoTransporte(e);
+        const auto conf = ValidaXmlEventoCte(xml, PastaSchemasCteTeste());
+        EXPECT_TRUE(conf.valido) << conf.erros.join(u'\n').toStdString();
+        const RetornoTransporte r = cli.eventoEpec(assina(xml));
+        EXPECT_EQ(r.cStat, 136) << r.erro.toStdString();
+        EXPECT_EQ(r.nProt, QStringLiteral("129260000000002"));
+        return QString::fromUtf8(sefaz.requisicoes().value(sefaz.requisicoes().size() - 1).caminho);
+    };
+    EXPECT_EQ(epec(QStringLiteral("BA"), 29, &vazio),
+              QStringLiteral("/cte-homologacao.svrs.rs.gov.br/ws/CTeRecepcaoEventoV4/CTeRecepcaoEventoV4.asmx"));
+    EXPECT_EQ(epec(QStringLiteral("MG"), 31, nullptr),
+              QStringLiteral("/homologacao.nfe.fazenda.sp.gov.br/CTeWS/WS/CTeRecepcaoEventoV4.asmx"));
+    ArquivoIni svc;
+    svc.escreve(QStringLiteral("WebServices"), QStringLiteral("CTe.SVC-RS.2.RecepcaoEvento"),
+                QString::fromUtf8(base) + QStringLiteral("svc-propria"));
+    EXPECT_EQ(epec(QStringLiteral("BA"), 29, &svc), QStringLiteral("/svc-propria"));
     // The QR address comes from the same table.
     ClienteTransporte qr(ModeloTransporte::CTe, 29, QStringLiteral("BA"), 2);
     EXPECT_EQ(qr.urlQrCode(), QString::fromUtf8(base) + QStringLiteral("dfe-portal.svrs.rs.gov.br/cte/qrCode"));
