@@ -1,6 +1,7 @@
 #include "platform/db/ModeloConsulta.h"
 
 #include "platform/db/Consulta.h"
+#include "platform/db/TituloCampo.h"
 
 #include <QLocale>
 
@@ -203,6 +204,10 @@ QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) co
     const QString& nome = consulta_->definicoes()[campo].nome;
     for (const auto& t : titulos_)
         if (t.first.compare(nome, Qt::CaseInsensitive) == 0) return t.second;
+    const DefinicaoCampo& d = consulta_->definicoes()[campo];
+    if (TituloCampoGancho && !d.tabelaOrigem.isEmpty())
+        if (QString t = TituloCampoGancho(d.tabelaOrigem, d.colunaOrigem.isEmpty() ? nome : d.colunaOrigem); !t.isEmpty())
+            return t;
     return nome;
 }
 

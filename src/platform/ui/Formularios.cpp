@@ -15,10 +15,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTextEdit>
 
 namespace {
+
+// What a window manager's title bar takes of the display's height.
+constexpr int BarraTituloJanela = 30;
 
 Qt::WindowStates EstadoJanela(int estado) {
     switch (estado) {
@@ -73,12 +77,25 @@ void EscalaWidget(QWidget* w, int multiplicador, int divisor, bool raiz) {
     }
 
     if (raiz) {
-        w->resize(Escalado(w->size(), multiplicador, divisor));
+        QSize tamanho = Escalado(w->size(), multiplicador, divisor);
+        // Grown with a larger display, a window still opens inside it, its
+        // title bar included.
+        if (w->isWindow() && multiplicador > divisor)
+            if (const QScreen* tela = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
+                tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(0, BarraTituloJanela))
+                              .expandedTo(w->minimumSize());
+        w->resize(tamanho);
     } else if (!w->parentWidget() || !w->parentWidget()->layout()) {
         // Placed by hand: its position scales as well.
         const QRect g = w->geometry();
         w->setGeometry(Escalado(g.x(), multiplicador, divisor), Escalado(g.y(), multiplicador, divisor),
                        Escalado(g.width(), multiplicador, divisor), Escalado(g.height(), multiplicador, divisor));
+    }
+    // A grid's columns grow with its font, so that their titles stay whole.
+    if (auto* grade = qobject_cast<QTableView*>(w)) {
+        QHeaderView* h = grade->horizontalHeader();
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c)) h->resizeSection(c, Escalado(h->sectionSize(c), multiplicador, divisor));
     }
     for (QObject* o : w->children())
         if (auto* filho = qobject_cast<QWidget*>(o); filho && !filho->isWindow())
