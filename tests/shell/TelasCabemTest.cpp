@@ -418,6 +418,15 @@ protected:
 // field name.
 TEST_F(TodasAsTelas, AGridColumnIsTitledByItsCatalogueCaptionNotItsFieldName) {
     if (!preparado()) return;
+    {
+        // Before its dataset opens, a grid shows the titles its screen gave.
+        Consulta fechada(&rede(), QStringLiteral("fechada"));
+        ModeloConsulta m(&fechada);
+        m.setColunas({QStringLiteral("empresa"), QStringLiteral("emissao")});
+        m.setTitulo(QStringLiteral("emissao"), QStringLiteral("Emissão"));
+        EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("empresa"));
+        EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Emissão"));
+    }
     ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("conta")));
     Consulta contas(&rede(), QStringLiteral("contas"));
     ASSERT_TRUE(AbreSql(contas, rede(), QStringLiteral("select recno, nomebanco, nomebanco as banco from conta")));
