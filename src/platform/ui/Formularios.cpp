@@ -77,14 +77,7 @@ void EscalaWidget(QWidget* w, int multiplicador, int divisor, bool raiz) {
     }
 
     if (raiz) {
-        QSize tamanho = Escalado(w->size(), multiplicador, divisor);
-        // Grown with a larger display, a window still opens inside it, its
-        // title bar included.
-        if (w->isWindow() && multiplicador > divisor)
-            if (const QScreen* tela = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
-                tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(0, BarraTituloJanela))
-                              .expandedTo(w->minimumSize());
-        w->resize(tamanho);
+        w->resize(Escalado(w->size(), multiplicador, divisor));
     } else if (!w->parentWidget() || !w->parentWidget()->layout()) {
         // Placed by hand: its position scales as well.
         const QRect g = w->geometry();
@@ -149,6 +142,12 @@ void AjustaForm(QWidget* form) {
         form->setFont(f);
     } else if (e.escala) {
         EscalaForm(form, 100, e.divisor);
+        // Grown with a larger display, a window still opens inside it, its
+        // title bar included.
+        if (form->isWindow() && e.divisor < 100)
+            form->resize(form->size()
+                             .boundedTo(tela->availableGeometry().size() - QSize(0, BarraTituloJanela))
+                             .expandedTo(form->minimumSize()));
     }
 }
 
