@@ -1,5 +1,7 @@
 #include "registry/CatalogoCampos.h"
 
+#include <QRegularExpression>
+
 #include "core/RegistroLog.h"
 
 #include <QFile>
@@ -384,6 +386,25 @@ const CatalogoCampos& CatalogoCamposRegistro() {
         return c;
     }();
     return catalogo;
+}
+
+QString TituloCatalogo(const CatalogoCampos& catalogo, const QString& tabela, const QString& coluna) {
+    const EntradaCatalogo* e = catalogo.entrada(tabela);
+    if (!e) e = catalogo.entrada(tabela.toLower());
+    if (!e) return {};
+    for (const GradeCatalogo* g : {&e->tabGen, &e->auxGen})
+        for (const CampoCatalogo& c : g->campos) {
+            if (c.campo.compare(coluna, Qt::CaseInsensitive) != 0) continue;
+            QString rotulo;
+            for (const AjusteCatalogo& a : c.ajustes)
+                if (a.tipo == AjusteCatalogo::Tipo::Rotulo) rotulo = a.texto;
+            if (rotulo.contains(u'{')) return {};
+            static const QRegularExpression f3(QStringLiteral("\\s*\\[\\s*F3\\s*\\]\\s*"), QRegularExpression::CaseInsensitiveOption);
+            rotulo.replace(f3, QStringLiteral(" "));
+            rotulo = rotulo.trimmed();
+            if (!rotulo.isEmpty()) return rotulo;
+        }
+    return {};
 }
 
 QStringList TratadoresCitados(const CatalogoCampos& catalogo) {

@@ -173,6 +173,12 @@ QString TextoCatalogoCampos();
 // The catalogue compiled into the program, parsed on first use.
 const CatalogoCampos& CatalogoCamposRegistro();
 
+// The caption the catalogue gives a table's column, for grids outside the
+// registration window: without the "[F3]" hint (the pick list is the
+// registration grid's) and empty when the catalogue has none or fills it at
+// run time ({moeda} ...).
+QString TituloCatalogo(const CatalogoCampos& catalogo, const QString& tabela, const QString& coluna);
+
 // Handler ids the catalogue names, without repetition.
 QStringList TratadoresCitados(const CatalogoCampos& catalogo);
 // Named save rules and delete checks the catalogue names, without repetition.

@@ -68,6 +68,8 @@
 #include "sectors/filme/telas/QxTelefone.h"
 #include "sectors/ponto/telas/QxPonto.h"
 #include "schema/ReparosDados.h"
+#include "platform/db/TituloCampo.h"
+#include "registry/CatalogoCampos.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/ui/Formularios.h"
 #include "shell/Menu.h"
@@ -75,6 +77,11 @@
 void RegistraTelasDasAreas() {
     // Menu targets whose area has no screens yet still open their stand-in.
     // An area's screens add their RegistraTelas<Area>() call here.
+    // Grids outside the registration window title a column by its caption
+    // in the field catalogue, never by the column's raw name.
+    TituloCampoGancho = [](const QString& tabela, const QString& coluna) {
+        return TituloCatalogo(CatalogoCamposRegistro(), tabela, coluna);
+    };
     RegistraTelasClientes();
     RegistraTelasFornecedores();
     RegistraTelasVida();

@@ -10,12 +10,17 @@
 #include "common/telas/TelasBase.h"
 #include "core/Variaveis.h"
 #include "formularios/ClassesRegistradas.h"
+#include "fiscal/telas/NFCe.h"
 #include "formularios/RegistroFormularios.h"
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/DisplayZelvar.h"
 #include "platform/ui/AplicacaoZelvar.h"
+#include "platform/db/Consulta.h"
+#include "platform/db/ModeloConsulta.h"
+#include "platform/db/TituloCampo.h"
 #include "registry/Abridores.h"
+#include "registry/CatalogoCampos.h"
 #include "schema/CarregaConfiguracao.h"
 #include "schema/Declaracao.h"
 #include "schema/RegistroTabelas.h"
@@ -23,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -38,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -149,6 +156,21 @@ void Ingles(std::vector<Problema>& p, const QWidget* w, const QString& texto) {
     if (m.hasMatch()) p.push_back({QStringLiteral("ingles"), Nome(w), m.captured(1)});
 }
 
+// A column titled with its field's raw name ("nomebanco", "VL_SD_ANT_IPI")
+// while the field catalogue has a caption for it: the caption, else empty.
+QString LegendaDoCampoCru(const QAbstractItemModel* modelo, int coluna, const QString& titulo) {
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(modelo)) modelo = proxy->sourceModel();
+    auto* m = qobject_cast<const ModeloConsulta*>(modelo);
+    if (!m || !m->consulta()) return {};
+    const int campo = m->campoDaColuna(coluna);
+    if (campo < 0) return {};
+    const DefinicaoCampo& d = m->consulta()->definicoes()[campo];
+    if (titulo.compare(d.nome, Qt::CaseInsensitive) != 0 || d.tabelaOrigem.isEmpty()) return {};
+    const QString legenda =
+        TituloCatalogo(CatalogoCamposRegistro(), d.tabelaOrigem, d.colunaOrigem.isEmpty() ? d.nome : d.colunaOrigem);
+    return legenda.compare(titulo, Qt::CaseInsensitive) == 0 ? QString() : legenda;
+}
+
 // Everything that stops a user of a 1366×768 display on one open window.
 std::vector<Problema> ExaminaJanela(QWidget* janela) {
     std::vector<Problema> p;
@@ -222,6 +244,9 @@ std::vector<Problema> ExaminaJanela(QWidget* janela) {
                 QFont f = h->font();
                 const QVariant fonte = v->model()->headerData(c, Qt::Horizontal, Qt::FontRole);
                 if (fonte.canConvert<QFont>()) f = fonte.value<QFont>();
+                if (const QString legenda = LegendaDoCampoCru(v->model(), c, titulo); !legenda.isEmpty())
+                    p.push_back({QStringLiteral("titulo"), Nome(v) + QStringLiteral(" [") + titulo + u']',
+                                 QStringLiteral("nome do campo; o catálogo o chama \"%1\"").arg(legenda)});
                 const int precisa = LarguraTexto(QFontMetrics(f), titulo) + margem;
                 if (precisa > h->sectionSize(c))
                     p.push_back({QStringLiteral("titulo"), Nome(v) + QStringLiteral(" [") + titulo + u']',
@@ -388,10 +413,60 @@ protected:
     std::unique_ptr<TVariaveis> variaveis_;
 };
 
+// A grid over a registration table that its screen did not title: the
+// catalogue's caption heads the column; without it the check names the raw
+// field name.
+TEST_F(TodasAsTelas, AGridColumnIsTitledByItsCatalogueCaptionNotItsFieldName) {
+    if (!preparado()) return;
+    {
+        // Before its dataset opens, a grid shows the titles its screen gave.
+        Consulta fechada(&rede(), QStringLiteral("fechada"));
+        ModeloConsulta m(&fechada);
+        m.setColunas({QStringLiteral("empresa"), QStringLiteral("emissao")});
+        m.setTitulo(QStringLiteral("emissao"), QStringLiteral("Emissão"));
+        EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("empresa"));
+        EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Emissão"));
+    }
+    ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("conta")));
+    Consulta contas(&rede(), QStringLiteral("contas"));
+    ASSERT_TRUE(AbreSql(contas, rede(), QStringLiteral("select recno, nomebanco, nomebanco as banco from conta")));
+    QWidget janela;
+    auto* grade = new QTableView(&janela);
+    grade->setObjectName(QStringLiteral("Grade"));
+    auto* modelo = new ModeloConsulta(&contas, grade);
+    grade->setModel(modelo);
+    grade->setGeometry(0, 0, 600, 200);
+    for (int c = 0; c < 3; ++c) grade->setColumnWidth(c, 190);
+    janela.resize(620, 220);
+    janela.show();
+    QApplication::processEvents();
+    const auto titulo = [&](int c) { return modelo->headerData(c, Qt::Horizontal).toString(); };
+    // recno has no caption: its name stays, and is no fault of the screen's.
+    EXPECT_EQ(titulo(0), QStringLiteral("recno"));
+    EXPECT_EQ(titulo(1), QStringLiteral("Nome do Banco"));
+    EXPECT_EQ(titulo(2), QStringLiteral("Nome do Banco"));
+    std::vector<Problema> achados = ExaminaJanela(&janela);
+    EXPECT_TRUE(achados.empty()) << (achados.empty() ? std::string() : achados.front().onde.toStdString());
+
+    TituloCampoGancho = nullptr;
+    achados = ExaminaJanela(&janela);
+    QStringList nomes;
+    for (const Problema& x : achados) nomes << x.regra + u' ' + x.onde;
+    // An alias in lower case is as raw as the column's own name.
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("titulo Grade [nomebanco]"), QStringLiteral("titulo Grade [banco]")}));
+}
+
 TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
     if (!preparado()) return;
     const QStringList classes = ClassesRegistradas();
     ASSERT_GT(classes.size(), 80);
+    // The test programs' offscreen display is the laptop's (tests/support/
+    // tela-laptop.json): a window sized from the screen sees what it would see there.
+    if (QGuiApplication::platformName() == u"offscreen") {
+        const QScreen* tela = QGuiApplication::primaryScreen();
+        ASSERT_TRUE(tela);
+        ASSERT_EQ(tela->geometry(), QRect(0, 0, LarguraTela, AlturaTela));
+    }
     // Windows the screens open that are no form of the registry.
     std::vector<std::pair<QString, std::function<QWidget*()>>> telas;
     for (const QString& classe : classes) telas.emplace_back(classe, [classe] { return CriaFormulario(classe); });
@@ -402,6 +477,25 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
     };
     for (const auto& [nome, perfil] : previas)
         telas.emplace_back(QString::fromLatin1(nome), [perfil = perfil] { return new TPreImprime(nullptr, perfil); });
+    // The fiscal screens with their general panel open below the list, as
+    // their "Configurar" button leaves them.
+    for (const char* fiscal : {"TNotaFiscalEletronicaConsumidor", "TNotaFiscalEletronica"}) {
+        const QString classe = QString::fromLatin1(fiscal);
+        if (!classes.contains(classe)) continue;
+        telas.emplace_back(classe + QStringLiteral(".Painel"), [classe] {
+            QWidget* f = CriaFormulario(classe);
+            if (!f) return f;
+            f->show();
+            QApplication::processEvents();
+            auto* tela = qobject_cast<TNotaFiscalEletronicaConsumidor*>(f);
+            EXPECT_TRUE(tela) << classe.toStdString();
+            if (tela) tela->BtnConfigurarClick();
+            QApplication::processEvents();
+            auto* painel = f->findChild<QWidget*>(QStringLiteral("PnGeral"));
+            EXPECT_TRUE(painel && painel->isVisible()) << classe.toStdString();
+            return f;
+        });
+    }
     // The registration tables share one window; a few of its grids, the
     // states' with the rows it sows.
     ASSERT_TRUE(ExecutaDeclaracaoRegistrada(QStringLiteral("estado")));
@@ -450,7 +544,12 @@ TEST_F(TodasAsTelas, EveryRegisteredScreenFitsAShopLaptop) {
                 // The pictures of docs/screenshots (only with ZELVAR_CAPTURAS).
                 static const QStringList capturadas{QStringLiteral("TEstoqueCadastro"), QStringLiteral("TCprContas"),
                                                     QStringLiteral("TPreImprime.Novo"),
-                                                    QStringLiteral("TTabelasAdmin.EditarEstado")};
+                                                    QStringLiteral("TTabelasAdmin.EditarEstado"),
+                                                    QStringLiteral("TNotaFiscalEletronicaConsumidor.Painel"),
+                                                    QStringLiteral("TNotaFiscalEletronica.Painel"),
+                                                    QStringLiteral("TConfiguracaoGlobal"), QStringLiteral("TTabelaEmpresa"),
+                                                    QStringLiteral("TFormCTe"), QStringLiteral("TFormMDFe"),
+                                                    QStringLiteral("TEstoqueTransferencia"), QStringLiteral("TVidaCliente")};
                 if (capturadas.contains(classe)) SalvaCaptura(form, QStringLiteral("laptop-") + classe);
             }
             if (form || !modais.empty()) ++examinadas;

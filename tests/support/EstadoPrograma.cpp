@@ -52,6 +52,7 @@
 #include "core/Variaveis.h"
 #include "maintenance/Arquivamento.h"
 #include "maintenance/Navegador.h"
+#include "platform/db/TituloCampo.h"
 #include "platform/report/BarrasModelo.h"
 #include "platform/report/PreImprime.h"
 #include "platform/sys/Apresentador.h"
@@ -97,7 +98,7 @@
     X(EtapaUniaoGancho) X(EtapaVidroGancho) \
     X(ConfigMySqlGancho) X(NomesPrecoGancho) X(JanelaEscolhePrecoGancho) X(JanelaProgressoGancho) \
     X(LinhaAvisoGancho) X(BackupGenericoGancho) X(FormBackupAbertoGancho) X(ContagemSaldoGancho) \
-    X(ExibirFilmeInatividadeGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(AbreConversaAlertaGancho) X(TestaInternetGancho) \
+    X(ExibirFilmeInatividadeGancho) X(TituloCampoGancho) X(MostraAlertaOndrelGancho) X(FechaAlertaOndrelGancho) X(AbreConversaAlertaGancho) X(TestaInternetGancho) \
     X(ExisteArquivoInternetGancho) X(ProfessorAbertoGancho) X(MostraProfessorGancho) X(TransferirAbertoGancho) \
     X(InternetReceberGancho) X(BaixarCursoWmvGancho) X(AbreAjudaGancho) X(MenuAjudaGancho) X(BaixaArquivoGancho) X(TocaSomGancho) \
     X(ReestruturaTabelaGancho) X(CriaLogGancho) X(EncerraProcessoGancho) X(EsperaGancho) X(RelogioServidorGancho) \

@@ -27,7 +27,16 @@ class EsqueceFatia : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen checks (test_shell) run on the shop laptop's 1366×768
+    // display, not on the offscreen platform's own 800×800: windows scale and
+    // size themselves from the screen.  No frames are drawn, so that the
+    // check adds what a window manager's title bar takes.  The other programs
+    // keep the platform's screen their tests were written against.
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    const bool verificaTelas = argc > 0 && QByteArray(argv[0]).endsWith("test_shell");
+    if (plataforma.isEmpty() || plataforma == "offscreen")
+        qputenv("QT_QPA_PLATFORM", verificaTelas ? QByteArray("offscreen:configfile=" ZELVAR_SOURCE_DIR "/tests/support/tela-laptop.json")
+                                                 : QByteArray("offscreen"));
     QApplication app(argc, argv);
     // Any system locale: the program's formats must not depend on it.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

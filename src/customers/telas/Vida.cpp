@@ -22,6 +22,7 @@
 #include "platform/sys/MascaraNumerica.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
+#include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
 #include "schema/CarregaConfiguracao.h"
 
@@ -479,7 +480,7 @@ void TVidaCliente::FormResize() {
     CorTituloGrade(DbgCliente, CorModulo(), CorModuloFonte(), -1);
     const int largura = std::max(DbgCliente->viewport()->width(), 400);
     for (int i = 0; i < larguras.size() && i < colunas.size(); ++i)
-        DbgCliente->setColumnWidth(i, largura * larguras[i] / 100);
+        DbgCliente->setColumnWidth(i, std::max(largura * larguras[i] / 100, DbgCliente->cabecalho()->larguraTitulo(i)));
 }
 
 void TVidaCliente::resizeEvent(QResizeEvent* e) {
@@ -845,7 +846,8 @@ void TVidaCliente::AnalisaCredito(Origem origem) {
         if (escolhido) CorTituloGrade(DbgDebitos, CorModulo(), CorModuloFonte(), 0);
         const int largura = std::max(DbgDebitos->viewport()->width(), 600);
         const int pesos[] = {20, 12, 20, 15, 15, 15};
-        for (int i = 0; i < 6; ++i) DbgDebitos->setColumnWidth(i, largura * pesos[i] / 100);
+        for (int i = 0; i < 6; ++i)
+            DbgDebitos->setColumnWidth(i, std::max(largura * pesos[i] / 100, DbgDebitos->cabecalho()->larguraTitulo(i)));
     } else {
         FormProceda->MostrarAvisoProcesso(QStringLiteral("Verificando Saldo..."));
     }

@@ -147,6 +147,12 @@ TFormTransporte::TFormTransporte(TipoTransporte tipo, QWidget* pai) : QWidget(pa
         DbgNFE->setTitulo(QStringLiteral("emissao"), QStringLiteral("Emissão"));
         DbgNFE->setTitulo(QStringLiteral("natureza"), QStringLiteral("Natureza [F3]"));
         DbgNFE->setTitulo(QStringLiteral("serie"), QStringLiteral("Série"));
+        // The columns the manifest's list titles, under the same titles.
+        DbgNFE->setTitulo(QStringLiteral("operador"), QStringLiteral("Operador"));
+        DbgNFE->setTitulo(QStringLiteral("nf"), QStringLiteral("Nota fiscal"));
+        DbgNFE->setTitulo(QStringLiteral("chv_cte"), QStringLiteral("Chave de acesso"));
+        DbgNFE->setTitulo(QStringLiteral("autorizacao"), QStringLiteral("Autorização"));
+        DbgNFE->setTitulo(QStringLiteral("ambiente"), QStringLiteral("Ambiente"));
         for (const char* c : {"operador", "autorizacao", "ambiente"}) DbgNFE->setColunaSomenteLeitura(QString::fromLatin1(c), true);
     } else {
         DbgNFE->setColunas({QStringLiteral("empresa"), QStringLiteral("id_veiculo"), QStringLiteral("emissao"),

@@ -28,6 +28,7 @@
 #include "platform/ui/GradeDados.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/ImageGen.h"
+#include "platform/ui/Rolagem.h"
 #include "schema/CarregaConfigLocal.h"
 
 #include <QApplication>
@@ -586,7 +587,10 @@ void TNotaFiscalEletronicaConsumidor::montaTela() {
     MemoNfe->setObjectName(QStringLiteral("MemoNfe"));
     MemoNfe->setReadOnly(true);
     Page->addTab(MemoNfe, QStringLiteral("Mensagens"));
-    geral->addWidget(Page);
+    // The panel's tallest pages (the issuer's and recipient's data, the
+    // carrier, the settings) scroll inside it: opened below the list, the
+    // window stays inside a laptop's display.
+    geral->addWidget(EmRolagem(Page, PnGeral), 1);
     auto* saidaGeral = new QHBoxLayout;
     saidaGeral->addStretch();
     saidaGeral->addWidget(criaBotao(QStringLiteral("BtnSaida"), QStringLiteral("Fechar"), QStringLiteral("Fechar o painel"),

@@ -28,6 +28,7 @@
 #include "platform/ui/EditorRico.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/GradeDados.h"
+#include "platform/ui/Rolagem.h"
 #include "printing/Contratos.h"
 #include "printing/DadosRelatorio.h"
 #include "printing/telas/Executores.h"
@@ -190,7 +191,9 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(QWidget* pai) : QDialog(pai) {
 
     auto* corpo = new QHBoxLayout;
     corpo->addWidget(tree);
-    corpo->addWidget(PgConfig, 1);
+    // The tallest pages (the contracts, the workshop's) scroll instead of
+    // stretching the window past a laptop's display.
+    corpo->addWidget(EmRolagem(PgConfig, this), 1);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);

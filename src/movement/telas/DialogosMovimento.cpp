@@ -5,6 +5,7 @@
 #include "platform/ui/BotaoTexto.h"
 #include "platform/ui/ControlesDados.h"
 #include "platform/ui/Formularios.h"
+#include "platform/ui/Rolagem.h"
 
 #include "core/Conversoes.h"
 #include "core/Direitos.h"
@@ -183,7 +184,12 @@ TEstoqueMovimentoImposto::TEstoqueMovimentoImposto(QWidget* pai) : QDialog(pai) 
     grupos->addLayout(taxas);
     grupos->addSpacing(16);
     grupos->addLayout(rateios);
-    raiz->addLayout(grupos);
+    // The list of costs is longer than a laptop's display is tall once the
+    // form grows with the screen: it scrolls, the totals and buttons stay.
+    auto* corpo = new QWidget(this);
+    corpo->setObjectName(QStringLiteral("Custos"));
+    corpo->setLayout(grupos);
+    raiz->addWidget(EmRolagem(corpo, this), 1);
     auto* resumo = new QFormLayout;
     for (const auto& [nome, rotulo] : {std::pair{u"TotalImposto", u"Total custos"}, std::pair{u"PrecoCompra", u"R$ Preço compra"},
                                        std::pair{u"PrecoVendaAtual", u"R$ venda atual"}, std::pair{u"LucroRs", u"R$ Lucro"},

@@ -15,6 +15,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/sys/Apresentador.h"
 #include "platform/ui/Formularios.h"
+#include "platform/ui/CabecalhoColorido.h"
 #include "platform/ui/GradeDados.h"
 #include "printing/telas/Genericos.h"
 #include "schema/Declaracao.h"
@@ -163,7 +164,6 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     for (const char* c : {"precocusto", "saldoorigem", "minimoorigem", "disponivelorigem", "saldodestino", "minimodestino",
                           "qtderelacionada", "sugestao"})
         DbgOrigem->setCasasDecimais(QLatin1String(c), 2);
-    for (int i = 0; i < Colunas().size(); ++i) DbgOrigem->setColumnWidth(i, Colunas()[i].first == u"descricao" ? 200 : 68);
     DbgOrigem->setMensagemCinza(UsuarioLogado + QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"));
     DbgOrigem->setCorCelula([this](int linha, const QString& campo) {
         GradeDados::CoresCelula c;
@@ -188,6 +188,11 @@ TEstoqueTransferencia::TEstoqueTransferencia(QWidget* pai) : QDialog(pai), Trans
     };
     Transfere.eventos().depoisGravar = [this](Consulta&) { atualizaPeso(); };
     AjustaForm(this);
+    // Narrow number columns, but never narrower than their titles in the
+    // font the screen's scale gave them.
+    for (int i = 0; i < Colunas().size(); ++i)
+        DbgOrigem->setColumnWidth(i, std::max(Colunas()[i].first == u"descricao" ? 200 : 68,
+                                              DbgOrigem->cabecalho()->larguraTitulo(i)));
     resize(1100, 600);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/ModeloConsulta.h"
 
 #include "platform/db/Consulta.h"
+#include "platform/db/TituloCampo.h"
 
 #include <QLocale>
 
@@ -200,10 +201,18 @@ QVariant ModeloConsulta::headerData(int section, Qt::Orientation o, int role) co
     if (role != Qt::DisplayRole) return QVariant();
     if (o == Qt::Vertical) return section + 1;
     const int campo = campoDaColuna(section);
-    if (campo < 0) return section < nomes_.size() ? QVariant(nomes_[section]) : QVariant();
-    const QString& nome = consulta_->definicoes()[campo].nome;
+    // Before the dataset opens, the columns chosen by name still show the
+    // titles the screen gave them.
+    const QString& nome = campo >= 0 ? consulta_->definicoes()[campo].nome
+                          : section < nomes_.size() ? nomes_[section] : QString();
+    if (nome.isEmpty()) return QVariant();
     for (const auto& t : titulos_)
         if (t.first.compare(nome, Qt::CaseInsensitive) == 0) return t.second;
+    if (campo < 0) return nome;
+    const DefinicaoCampo& d = consulta_->definicoes()[campo];
+    if (TituloCampoGancho && !d.tabelaOrigem.isEmpty())
+        if (QString t = TituloCampoGancho(d.tabelaOrigem, d.colunaOrigem.isEmpty() ? nome : d.colunaOrigem); !t.isEmpty())
+            return t;
     return nome;
 }
 

@@ -15,10 +15,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTextEdit>
 
 namespace {
+
+// What a window manager's title bar takes of the display's height.
+constexpr int BarraTituloJanela = 30;
 
 Qt::WindowStates EstadoJanela(int estado) {
     switch (estado) {
@@ -80,6 +84,12 @@ void EscalaWidget(QWidget* w, int multiplicador, int divisor, bool raiz) {
         w->setGeometry(Escalado(g.x(), multiplicador, divisor), Escalado(g.y(), multiplicador, divisor),
                        Escalado(g.width(), multiplicador, divisor), Escalado(g.height(), multiplicador, divisor));
     }
+    // A grid's columns grow with its font, so that their titles stay whole.
+    if (auto* grade = qobject_cast<QTableView*>(w)) {
+        QHeaderView* h = grade->horizontalHeader();
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c)) h->resizeSection(c, Escalado(h->sectionSize(c), multiplicador, divisor));
+    }
     for (QObject* o : w->children())
         if (auto* filho = qobject_cast<QWidget*>(o); filho && !filho->isWindow())
             EscalaWidget(filho, multiplicador, divisor, false);
@@ -132,6 +142,12 @@ void AjustaForm(QWidget* form) {
         form->setFont(f);
     } else if (e.escala) {
         EscalaForm(form, 100, e.divisor);
+        // Grown with a larger display, a window still opens inside it, its
+        // title bar included.
+        if (form->isWindow() && e.divisor < 100)
+            form->resize(form->size()
+                             .boundedTo(tela->availableGeometry().size() - QSize(0, BarraTituloJanela))
+                             .expandedTo(form->minimumSize()));
     }
 }
 

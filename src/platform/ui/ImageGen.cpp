@@ -88,7 +88,9 @@ void TImageGen::changeEvent(QEvent* evento) {
 
 void TImageGen::enterEvent(QEnterEvent* evento) {
     QAbstractButton::enterEvent(evento);
-    if (isEnabled()) mostra(picture2_);
+    // Without a hover picture the tile keeps its own: it never goes blank
+    // under the pointer.
+    if (isEnabled()) mostra(picture2_.isNull() ? picture1_ : picture2_);
 }
 
 void TImageGen::leaveEvent(QEvent* evento) {

@@ -85,8 +85,8 @@ TEST(ImageGen, HoverFollowsThePointerOnlyWhileEnabled) {
     TImageGen b;
     b.setPicture1(Liso(20, 20, Qt::blue));
 
-    Entra(&b);  // no hover picture: an empty area
-    EXPECT_TRUE(b.imagemMostrada().isNull());
+    Entra(&b);  // no hover picture: the normal one stays, never an empty area
+    EXPECT_EQ(Pixel(b.imagemMostrada(), 0, 0), QColor(Qt::blue));
     Sai(&b);
     EXPECT_EQ(Pixel(b.imagemMostrada(), 0, 0), QColor(Qt::blue));
 
