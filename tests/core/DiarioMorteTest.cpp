@@ -349,13 +349,17 @@ TEST_F(DiarioMorte, OutroServidor_MortaLogoAposConfirmar_RegistroViraDiario) {
     ASSERT_FALSE(servidor.socket.isEmpty()) << "the local server is reached by its socket here";
     ASSERT_NE(servidor.host, QStringLiteral("localhost"));
     ApresentadorRoteirizado apresentador;
-    TFormProceda proceda;
     TFormProceda* anterior = FormProceda;
-    FormProceda = &proceda;
-    ApontaServidorTeste(proceda.ZelvarRede, rede_->nome());
-    ApontaServidorTeste({&proceda.ZelvarLocal, &proceda.Tmp}, local_->nome());
-    GaranteTabelasReplicacao();  // the record's table goes with the shared database
-    FormProceda = anterior;
+    {
+        // The record's table goes with the shared database; these sessions
+        // end before the workstation's are counted.
+        TFormProceda criacao;
+        FormProceda = &criacao;
+        ApontaServidorTeste(criacao.ZelvarRede, rede_->nome());
+        ApontaServidorTeste({&criacao.ZelvarLocal, &criacao.Tmp}, local_->nome());
+        GaranteTabelasReplicacao();
+        FormProceda = anterior;
+    }
     const QString daUnidade = QStringLiteral(" where conteudospesquisacomando like '%r0u0%'");
 
     QProcess filho;
@@ -376,7 +380,10 @@ TEST_F(DiarioMorte, OutroServidor_MortaLogoAposConfirmar_RegistroViraDiario) {
               QStringList{QString::number(ComandosPorUnidade)});
 
     // The next start; a second one finds nothing more to do.
+    TFormProceda proceda;
     FormProceda = &proceda;
+    ApontaServidorTeste(proceda.ZelvarRede, rede_->nome());
+    ApontaServidorTeste({&proceda.ZelvarLocal, &proceda.Tmp}, local_->nome());
     const QString maquina = NumeroMaquina;
     NumeroMaquina = QStringLiteral("a0");
     ASSERT_TRUE(proceda.ZelvarRede.conecta());
