@@ -3,6 +3,7 @@
 #include "core/Conversoes.h"
 #include "core/Datas.h"
 #include "core/Globais.h"
+#include "core/LeituraDireta.h"
 #include "core/Proceda.h"
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
@@ -10,6 +11,10 @@
 #include "platform/sys/Apresentador.h"
 
 #include <QDate>
+#include <QHash>
+#include <QUuid>
+
+#include <memory>
 #include <QSet>
 
 namespace {
@@ -266,8 +271,13 @@ namespace {
 
 struct LinhaDiario {
     QString funcao, tabela, campoPesquisa, comando, registroOrigem;
-    QString quando;  // the server's time as DataServidor keeps it
+    QString quando;     // the server's time as DataServidor keeps it
+    QString quandoSql;  // or already as an SQL literal (a row read back from a record)
 };
+
+// The record a unit keeps on its own server when the journal lives on
+// another one: the journal's rows with the unit's key.
+const QLatin1String TabelaDiarioPendente("sincroniapendente");
 
 // The journal rows of the open unit of each connection, written when it ends.
 QHash<const Conexao*, QList<LinhaDiario>>& DiarioPendente() {
@@ -277,31 +287,74 @@ QHash<const Conexao*, QList<LinhaDiario>>& DiarioPendente() {
 
 // A unit's rows go in one statement: the peer gets the whole unit or none of
 // it (a row at a time, a kill in between left half a sale to replay).
-QString InsercaoDiario(const QString& tabela, const QList<LinhaDiario>& linhas) {
+QString InsercaoDiario(const QString& tabela, const QList<LinhaDiario>& linhas, const QString& unidade = QString()) {
     QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(
         " (funcao,arquivo,campopesquisa,RegistroOrigem,conteudospesquisacomando,microorigem,"
-        "quandoorigem,microcapturou,microexecutor) values ");
+        "quandoorigem,microcapturou,microexecutor") + (unidade.isEmpty() ? QString() : QStringLiteral(",unidade")) +
+        QStringLiteral(") values ");
     for (int i = 0; i < linhas.size(); ++i) {
         const LinhaDiario& l = linhas[i];
         if (i > 0) sql += u',';
         sql += u'(' + Aspas(l.funcao) + u',' + Aspas(l.tabela) + u',' + Aspas(l.campoPesquisa) + u',' +
                Aspas(l.registroOrigem) + u',' + Aspas(l.comando) + u',' + Aspas(NumeroMaquina) + u',' +
-               DataHoraSql(l.quando) + QStringLiteral(",'','')");
+               (l.quandoSql.isEmpty() ? DataHoraSql(l.quando) : l.quandoSql) + QStringLiteral(",'',''") +
+               (unidade.isEmpty() ? QString() : u',' + Aspas(unidade)) + u')';
     }
     return sql;
 }
 
-void GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
-    if (linhas.isEmpty() || !FormProceda) return;
+bool GravaDiarioDaUnidade(const QList<LinhaDiario>& linhas) {
+    if (linhas.isEmpty() || !FormProceda) return true;
     const QString sql = InsercaoDiario(QStringLiteral("sincronia"), linhas);
     Conexao& local = FormProceda->ZelvarLocal;
     if (!local.conectado() && !local.conecta()) {
         RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincronia\r\n") + local.erro().mensagem);
-        return;
+        return false;
     }
-    if (!local.executa(sql))
+    if (local.executa(sql)) return true;
+    RegistraLog(QStringLiteral("Sincronia"),
+                QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(local.erro().mensagem, sql));
+    return false;
+}
+
+QString PendenteNoBanco(const QString& banco) {
+    QString b = banco;
+    b.replace(u'`', QStringLiteral("``"));
+    return u'`' + b + QStringLiteral("`.") + TabelaDiarioPendente;
+}
+
+// How the unit's record went: written, or no record table on that server
+// (the rows then go to the journal after the commit only, as before).
+enum class RegistroPendente { Gravado, SemTabela };
+
+// The unit's rows recorded on its own server just before its commit, so that
+// a kill after the commit finds them there.  A failure other than a missing
+// table takes the unit with it.
+bool GravaPendenteNaUnidade(Conexao& origem, const QString& banco, const QString& unidade,
+                            const QList<LinhaDiario>& linhas, RegistroPendente& como) {
+    como = RegistroPendente::SemTabela;
+    if (linhas.isEmpty()) return true;
+    const QString sql = InsercaoDiario(PendenteNoBanco(banco), linhas, unidade);
+    if (origem.executa(sql)) {
+        como = RegistroPendente::Gravado;
+        return true;
+    }
+    const ErroBanco erro = origem.erro();
+    if (erro.classe == ClasseErroBanco::TabelaAusente) return true;
+    origem.depoisDaTransacao([erro, sql](bool) {
         RegistraLog(QStringLiteral("Sincronia"),
-                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(local.erro().mensagem, sql));
+                    QStringLiteral("sincronia\r\n") + OcultaSenhasMensagem(erro.mensagem, sql));
+    });
+    return false;
+}
+
+void ApagaPendente(Conexao& origem, const QString& banco, const QString& unidade) {
+    const QString sql = QStringLiteral("delete from ") + PendenteNoBanco(banco) +
+                        QStringLiteral(" where unidade=") + Aspas(unidade);
+    // Left behind, the next start finds the rows already in the journal and
+    // only drops the record.
+    if (!origem.executa(sql))
+        RegistraLog(QStringLiteral("Sincronia"), QStringLiteral("sincroniapendente\r\n") + origem.erro().mensagem);
 }
 
 // Whether the journal's connection reaches the same server as the unit's, so
@@ -361,11 +414,67 @@ void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& ta
             // A unit rolled back never reaches its pre-commit step.
             origem.depoisDaTransacao([chave](bool) { DiarioPendente().remove(chave); });
         } else {
-            origem.depoisDaTransacao([chave](bool confirmada) {
+            // The journal lives on another server: the unit records its rows
+            // on its own, committed with it, and they become journal rows
+            // after the commit (or at the next start, after a kill).
+            const QString bancoUnidade = origem.banco();
+            const QString unidade =
+                NumeroMaquina + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            auto como = std::make_shared<RegistroPendente>(RegistroPendente::SemTabela);
+            if (!origem.antesDaConfirmacao([chave, bancoUnidade, unidade, como] {
+                    return GravaPendenteNaUnidade(*chave, bancoUnidade, unidade, DiarioPendente().value(chave), *como);
+                }))
+                return;
+            origem.depoisDaTransacao([chave, bancoUnidade, unidade, como](bool confirmada) {
                 const QList<LinhaDiario> linhas = DiarioPendente().take(chave);
-                if (confirmada) GravaDiarioDaUnidade(linhas);
+                if (!confirmada) return;
+                if (GravaDiarioDaUnidade(linhas) && *como == RegistroPendente::Gravado)
+                    ApagaPendente(*chave, bancoUnidade, unidade);
             });
         }
     }
-    pendentes.append({funcao, tabela, campoPesquisa, comando, registroOrigem, DataHoraAtual});
+    pendentes.append({funcao, tabela, campoPesquisa, comando, registroOrigem, DataHoraAtual, QString()});
+}
+
+void RecuperaDiarioPendente(Conexao& origem) {
+    if (!FormProceda || !origem.conectado() || origem.profundidadeTransacao() > 0) return;
+    Consulta q(&origem);
+    if (!AbreSql(q, origem,
+                 QStringLiteral("select unidade,funcao,arquivo,campopesquisa,RegistroOrigem,conteudospesquisacomando,"
+                                "date_format(quandoorigem,'%Y-%m-%d %H:%i:%s') as quando from ") +
+                     TabelaDiarioPendente + QStringLiteral(" where microorigem=") + Aspas(NumeroMaquina) +
+                     QStringLiteral(" order by recno"),
+                 false) ||
+        !q.ativo())
+        return;
+    QStringList ordem;
+    QHash<QString, QList<LinhaDiario>> porUnidade;
+    for (q.primeiro(); !q.eof(); q.proximo()) {
+        const QString unidade = q.campo(u"unidade").comoTexto();
+        if (!porUnidade.contains(unidade)) ordem << unidade;
+        const QString quando = q.campo(u"quando").comoTexto();
+        porUnidade[unidade].append({q.campo(u"funcao").comoTexto(), q.campo(u"arquivo").comoTexto(),
+                                    q.campo(u"campopesquisa").comoTexto(), q.campo(u"conteudospesquisacomando").comoTexto(),
+                                    q.campo(u"RegistroOrigem").comoTexto(), QString(),
+                                    quando.isEmpty() ? QStringLiteral("null") : Aspas(quando)});
+    }
+    q.fecha();
+    Conexao& local = FormProceda->ZelvarLocal;
+    for (const QString& unidade : std::as_const(ordem)) {
+        const QList<LinhaDiario>& linhas = porUnidade[unidade];
+        // The kill may have come after the journal's insert and before the
+        // record's delete: a unit already journalled is not journalled twice.
+        const LinhaDiario& primeira = linhas.first();
+        if (!local.conectado() && !local.conecta()) return;
+        bool lido = false;
+        const QString ja = PrimeiroValorDireto(
+            local,
+            QStringLiteral("select count(*) from sincronia where microorigem=") + Aspas(NumeroMaquina) +
+                QStringLiteral(" and quandoorigem<=>") + primeira.quandoSql +
+                QStringLiteral(" and conteudospesquisacomando=") + Aspas(primeira.comando),
+            &lido);
+        if (!lido) return;
+        if (ja.toInt() == 0 && !GravaDiarioDaUnidade(linhas)) return;
+        ApagaPendente(origem, origem.banco(), unidade);
+    }
 }

@@ -29,6 +29,13 @@ void RegistraSincronia(const QString& funcao, const QString& tabela, const QStri
 void RegistraSincronia(Conexao& origem, const QString& funcao, const QString& tabela, const QString& campoPesquisa,
                        const QString& comando, const QString& registroOrigem);
 
+// A unit whose journal lives on another server than its own records its rows
+// on its own server (`sincroniapendente`, committed with it) and turns them
+// into journal rows after the commit.  This turns what a kill left recorded
+// on `origem` by this workstation into journal rows; run at start, before
+// any unit.
+void RecuperaDiarioPendente(Conexao& origem);
+
 // Records a data-quality finding in `sysint`, unless the same finding of the
 // same record is still open.  The caller owns both queries.
 void RegistraMensagemSistema(const QString& area, const QString& empresa, const QString& registro,

@@ -8,9 +8,11 @@
 #include "core/Globais.h"
 #include "core/Mensagem.h"
 #include "core/Proceda.h"
+#include "core/Progresso.h"
 #include "core/RegistroLog.h"
 #include "core/Sql.h"
 #include "platform/db/Consulta.h"
+#include "platform/db/Transacao.h"
 
 #include <QDate>
 
@@ -18,6 +20,40 @@ namespace {
 
 // A date is filled when its first two characters make a number other than 0.
 bool Preenchida(const QString& data) { return data.left(2).trimmed().toInt() != 0; }
+
+// The settlement's statements in one unit, each journalled as it runs and
+// the progress window advanced by one per entry; false with the server's
+// text after the rollback.
+bool GravaComProgresso(Conexao& rede, const QStringList& comandos, QString& erro) {
+    QString falhou;
+    bool ok = false;
+    {
+        Transacao t(rede);
+        if (!t.iniciada()) {
+            erro = rede.erro().mensagem;
+        } else {
+            ok = true;
+            for (const QString& sql : comandos) {
+                if (!rede.executa(sql)) {
+                    ok = false;
+                    falhou = sql;
+                    erro = rede.erro().mensagem;
+                    break;
+                }
+                if (ReplicacaoAtiva == QLatin1String("1"))
+                    RegistraSincronia(rede, QStringLiteral("sql"), QStringLiteral("recpag"), QString(), sql, QString());
+                JanelaProgresso(QString(), QStringLiteral("andamento"), QString(), 1, 0);
+            }
+            if (ok && !t.confirma()) {
+                ok = false;
+                erro = rede.erro().mensagem;
+            }
+        }
+    }
+    if (ok) return true;
+    RegistraLog(QStringLiteral("Executa Sql Rede"), falhou + QStringLiteral("\r\n") + erro);
+    return false;
+}
 
 }  // namespace
 
@@ -75,13 +111,16 @@ int BaixaMultipla(const PedidoBaixaMultipla& p, QString* foco) {
         comandos << QStringLiteral("update recpag ") + atribuicao + QStringLiteral(" where recpag.recno=") + Aspas(q.campo(0).comoTexto());
     // Every entry or none: a settlement half written would leave the
     // batch's totals wrong with no way to tell which entries went.
+    JanelaProgresso(QStringLiteral("Baixa Multipla"), QStringLiteral("criar"), QString(), 0, int(comandos.size()));
     QString erro;
-    if (!comandos.isEmpty() && !ExecutaEmTransacao(rede, comandos, &erro)) {
+    if (!comandos.isEmpty() && !GravaComProgresso(rede, comandos, erro)) {
+        JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
         Mensagem(UsuarioLogado + QStringLiteral(", a baixa múltipla não foi gravada e nada foi alterado.\n") + erro, QStringLiteral("Atenção"),
                  QStringLiteral("ERRO"));
         return -1;
     }
     RegistraLog(QStringLiteral("Baixa Multipla"), QStringLiteral("update recpag ") + juncao + u' ' + atribuicao + QStringLiteral(" where ") + onde +
                                                      QStringLiteral(" ( Qtde=") + QString::number(comandos.size()) + QStringLiteral(" )"));
+    JanelaProgresso(QString(), QStringLiteral("fechar"), QString(), 0, 0);
     return int(comandos.size());
 }

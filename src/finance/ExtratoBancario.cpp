@@ -1,5 +1,7 @@
 #include "finance/ExtratoBancario.h"
 
+#include "core/Dinheiro.h"
+
 #include "common/Saldos.h"
 #include "core/Conversoes.h"
 #include "core/Datas.h"
@@ -127,24 +129,28 @@ ResultadoExtrato GerarExtrato(const ParametrosExtrato& p) {
         }
     }
 
-    // The running balance in the order the statement prints.
-    double saldo = r.saldoAnterior;
+    // The running balance in the order the statement prints, carried in
+    // money: a long statement of cents in double drifts off the cent.
+    Dinheiro saldo = Dinheiro::deDouble(r.saldoAnterior), totalEntrada, totalSaida;
     Consulta e(&Tmp());
     if (AbreSql(e, Tmp(), p.porCheque ? QStringLiteral("select * from extrat order by NumeroDocumento, recno")
                                       : QStringLiteral("select * from extrat order by data, recno")) &&
         e.ativo()) {
         for (e.primeiro(); !e.eof(); e.proximo()) {
-            const double entrada = e.campo(u"ENTRADA").comoReal(), saida = e.campo(u"SAIDA").comoReal();
+            const Dinheiro entrada = Dinheiro::deDouble(e.campo(u"ENTRADA").comoReal()),
+                           saida = Dinheiro::deDouble(e.campo(u"SAIDA").comoReal());
             saldo = saldo + entrada - saida;
-            r.totalEntrada += entrada;
-            r.totalSaida += saida;
+            totalEntrada += entrada;
+            totalSaida += saida;
             ++r.linhas;
-            ExecutaSqlTmpLocal(QStringLiteral("update extrat set SALDO=") + FloatSql(saldo) +
+            ExecutaSqlTmpLocal(QStringLiteral("update extrat set SALDO=") + saldo.textoSql() +
                                    QStringLiteral(" where recno=") + Aspas(e.campo(u"recno").comoTexto()),
                                false, true);
         }
     }
-    r.saldoFinal = saldo;
+    r.saldoFinal = saldo.paraDouble();
+    r.totalEntrada = totalEntrada.paraDouble();
+    r.totalSaida = totalSaida.paraDouble();
     r.gerado = true;
     return r;
 }

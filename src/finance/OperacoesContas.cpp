@@ -388,13 +388,18 @@ bool OperacoesContas::DesfazRateio() {
 
 // ---- cheque custody and card advance -------------------------------------------------------------------
 
-double OperacoesContas::LiquidoCustodia(double bruto, double taxaMes, qint64 dias) {
-    const double fator = bruto / 100 * (taxaMes / 30);
-    return bruto + double(dias) * fator;
+Dinheiro OperacoesContas::LiquidoCustodia(Dinheiro bruto, const Decimal10& taxaMes, qint64 dias) {
+    // rate / 30 a day, in percent: the factor rate × days / 3000, rounded
+    // half away from zero at its tenth decimal, then once on the value.
+    const qint64 produto = decimal_detalhe::Multiplica(taxaMes.unidades(), dias);
+    qint64 fator = produto / 3000;
+    const qint64 resto = produto % 3000;
+    if (2 * (resto < 0 ? -resto : resto) >= 3000) fator += produto < 0 ? -1 : 1;
+    return bruto + bruto.multiplicado(Decimal10::deUnidades(fator), 4);
 }
 
-bool OperacoesContas::PreparaCustodia(double& bruto) {
-    bruto = 0;
+bool OperacoesContas::PreparaCustodia(Dinheiro& bruto) {
+    bruto = {};
     Consulta& q = dados_.RecPag;
     if (q.estado() != EstadoConsulta::Navegacao && !dados_.Gravar()) return false;
     LimpaTabelaTmp(QStringLiteral("arqdistr"), QStringLiteral("tmp"));
@@ -426,7 +431,7 @@ bool OperacoesContas::PreparaCustodia(double& bruto) {
     auto data = [](const QVariant& v) { return DataSql(v.toDate().isValid() ? DataTexto(v.toDate()) : v.toString()); };
     for (int i : linhas) {
         const double previsto = q.valorNaLinha(i, iPrev).toDouble();
-        bruto += previsto;
+        bruto += Dinheiro::deDouble(previsto);
         FormProceda->Tmp.executa(QStringLiteral("insert into arqdistr (empresa,documento,numerodocumento,DaTaVencimento,valorprevisto,"
                                                 "datapagamento) values (") +
                                  Aspas(q.valorNaLinha(i, iRecno).toString()) + u',' + Aspas(q.valorNaLinha(i, iDoc).toString()) + u',' +
@@ -444,8 +449,9 @@ bool OperacoesContas::SimulaCustodia(const PedidoCustodia& p, TotaisCustodia& to
     ValidaData(p.data, QStringLiteral("a Data da Custódia"), nullptr);
     const QDate data = QDate::fromString(p.data, QStringLiteral("dd/MM/yyyy"));
     if (!data.isValid()) return recusa(UsuarioLogado + QStringLiteral(" a Data da Custódia está incorreta !!!"), "DataCustodia");
-    const double taxa = TextoParaFloat(p.taxa);
-    if (taxa <= 0) return recusa(QStringLiteral("Taxa de Juros diária da Custódia não pode ser menor que zero !!!"), "TaxaCustodia");
+    const double taxaTexto = TextoParaFloat(p.taxa);
+    if (taxaTexto <= 0) return recusa(QStringLiteral("Taxa de Juros diária da Custódia não pode ser menor que zero !!!"), "TaxaCustodia");
+    const Decimal10 taxa = Decimal10::deDouble(taxaTexto);
     if (p.conta.trimmed().isEmpty()) return recusa(QStringLiteral("Conta da Custódia não pode Ficar em Branco !!!"), "ContaCustodia");
     if (p.forma.trimmed().isEmpty())
         return recusa(QStringLiteral("Forma de Pagamento da Custódia não pode Ficar em Branco !!!"), "FormaCustodia");
@@ -453,17 +459,18 @@ bool OperacoesContas::SimulaCustodia(const PedidoCustodia& p, TotaisCustodia& to
     totais = {};
     QStringList comandos;
     for (d.primeiro(); !d.eof(); d.proximo()) {
-        const double bruto = d.campo(u"valorprevisto").comoReal();
-        const double liquido = LiquidoCustodia(bruto, taxa, d.campo(u"DaTaVencimento").comoData().daysTo(data));
+        const Dinheiro bruto = Dinheiro::deDouble(d.campo(u"valorprevisto").comoReal());
+        const Dinheiro liquido = LiquidoCustodia(bruto, taxa, d.campo(u"DaTaVencimento").comoData().daysTo(data));
         totais.bruto += bruto;
         totais.liquido += liquido;
-        comandos << QStringLiteral("update arqdistr set datapagamento=") + DataQ(data) + QStringLiteral(",valorreal=") + ValorQ(liquido) +
+        comandos << QStringLiteral("update arqdistr set datapagamento=") + DataQ(data) + QStringLiteral(",valorreal=") +
+                        Aspas(liquido.textoSql()) +
                         QStringLiteral(" where recno=") + Aspas(d.campo(u"Recno").comoTexto());
     }
     for (const QString& sql : std::as_const(comandos)) FormProceda->Tmp.executa(sql);
     d.atualiza();
     // The loss is what the user sees: the displayed gross total less the net.
-    totais.perda = Dinheiro::deDouble(totais.bruto).arredondado(2).paraDouble() - totais.liquido;
+    totais.perda = totais.bruto.arredondado(2) - totais.liquido;
     return true;
 }
 

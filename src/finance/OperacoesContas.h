@@ -7,6 +7,8 @@
 // just before it opens, questions are asked before) and refreshes nothing:
 // the screen reloads its list afterwards.
 
+#include "core/Dinheiro.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -58,7 +60,7 @@ struct PedidoCustodia {
     QString data, taxa, conta, forma;
 };
 struct TotaisCustodia {
-    double bruto = 0, liquido = 0, perda = 0;
+    Dinheiro bruto, liquido, perda;
 };
 
 // What the transfer form holds.
@@ -106,7 +108,7 @@ public:
     // Fills the custody list (scratch) from the marked entries the list
     // shows, or the whole list when nothing is marked; false (after the
     // message) for a distributed or reconciled entry.  `bruto`: the gross total.
-    bool PreparaCustodia(double& bruto);
+    bool PreparaCustodia(Dinheiro& bruto);
     // Computes the net value of every row; false (message, `foco`) when an
     // input is refused.
     bool SimulaCustodia(const PedidoCustodia& p, TotaisCustodia& totais, QString* foco = nullptr);
@@ -114,8 +116,9 @@ public:
     // and empties the marks.
     bool ExecutaCustodia(const PedidoCustodia& p);
     // The net value of a gross value at a monthly rate, settled `dias` days
-    // after its due date (negative: before it).
-    static double LiquidoCustodia(double bruto, double taxaMes, qint64 dias);
+    // after its due date (negative: before it), kept to the four decimals
+    // the list stores.
+    static Dinheiro LiquidoCustodia(Dinheiro bruto, const Decimal10& taxaMes, qint64 dias);
 
     // ---- difference posting ---------------------------------------------------------------
     // The destinations of the current entry's difference by the list's type.

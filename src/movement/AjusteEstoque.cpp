@@ -1,5 +1,7 @@
 #include "movement/AjusteEstoque.h"
 
+#include "core/Dinheiro.h"
+
 #include "common/Contadores.h"
 #include "common/RotinasSql.h"
 #include "core/Conversoes.h"
@@ -162,7 +164,9 @@ QString GravaDocumentoInterno(const QList<LinhaLista>& linhas, bool entrada, boo
         item.PrecoVenda = Exibe(preco);
         item.natureza = achado ? T(p, entrada ? "naturezaentrada" : "natureza") : QString();
         item.SitTrib = achado ? T(p, "tributaria") : QString();
-        item.Total = Exibe(qtde * preco);
+        // Quantity times price exactly, kept to the column's four places; the
+        // product of two doubles is off in its last digits.
+        item.Total = Exibe(Multiplica(Decimal10::deDouble(qtde), Decimal10::deDouble(preco), 4).paraDouble());
         item.Maquina = NumeroMaquina;
         item.Tipo = tipo;
         item.Numero = numero;
@@ -195,8 +199,8 @@ QString GravaDocumentoInterno(const QList<LinhaLista>& linhas, bool entrada, boo
         falhou = true;
         return numero;
     }
-    ExecutaSql(QStringLiteral("update venda set total='") + FloatSql(total) + QStringLiteral("' where empresa=") +
-                   Aspas(empresaTotal) + QStringLiteral(" and numero=") + Aspas(numero) +
+    ExecutaSql(QStringLiteral("update venda set total='") + Dinheiro::deDouble(total).textoSql() +
+                   QStringLiteral("' where empresa=") + Aspas(empresaTotal) + QStringLiteral(" and numero=") + Aspas(numero) +
                    (entrada ? QString() : QStringLiteral(" and maquina=") + Aspas(NumeroMaquina)),
                &rede());
     return numero;

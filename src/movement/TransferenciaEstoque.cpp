@@ -1,5 +1,7 @@
 #include "movement/TransferenciaEstoque.h"
 
+#include "core/Dinheiro.h"
+
 #include "common/Contadores.h"
 #include "common/RotinasSql.h"
 #include "core/Conversoes.h"
@@ -141,7 +143,8 @@ ResultadoTransferenciaEstoque EfetivaTransferencia(const QString& origem, const 
             cabecalho(origem, r.saida, r.entrada, "5", QStringLiteral("Transferido Para [") + r.entrada + QStringLiteral("] em ") + quando);
             Consulta l(&rede());
             AbreSql(l, rede(), QStringLiteral("select * from transfere order by transfere desc"));
-            double total = 0;
+            // Summed in money: many lines of cents carried in double drift off the cent.
+            Dinheiro total;
             for (l.primeiro(); !falhou && l.ativo() && !l.eof(); l.proximo()) {
                 const double sugestao = l.campo(u"sugestao").comoReal();
                 if (l.campo(u"transfere").comoTexto().trimmed() != u"S" || sugestao <= 0) continue;
@@ -168,10 +171,10 @@ ResultadoTransferenciaEstoque EfetivaTransferencia(const QString& origem, const 
                 if (IncluirItemMovimento(QStringLiteral("vendadet"), QStringLiteral("S"), destino, entrada, false).isEmpty() ||
                     IncluirItemMovimento(QStringLiteral("vendadet"), QStringLiteral("S"), origem, saida, false).isEmpty())
                     falhou = true;
-                total += valor;
+                total += Dinheiro::deDouble(valor);
             }
             for (const auto& [empresa, numero] : {std::pair{origem, r.saida}, std::pair{destino, r.entrada}})
-                ExecutaSql(QStringLiteral("update venda set total='") + FloatSql(total) + QStringLiteral("' where empresa=") +
+                ExecutaSql(QStringLiteral("update venda set total='") + total.textoSql() + QStringLiteral("' where empresa=") +
                                Aspas(empresa) + QStringLiteral(" and numero=") + Aspas(numero),
                            &rede());
         }

@@ -77,35 +77,73 @@ bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const Pedid
         return false;
     }
 
+    // Every refusal is told before the unit opens: a message shown inside
+    // it would hold the unit's locks for as long as the box stays open.
+    const qint64 n = TextoParaInteiro(pedido.quantidade);
+    const QString caixa = Maiusculo(pedido.codigo);
+    const QString destino = Maiusculo(pedido.empresaDestino);
+    switch (pedido.opcao) {
+    case OpcaoClone::Unico: {
+        if (n <= 0) {
+            aviso(QStringLiteral(", a quantidade de clones tem que ser maior que 0 !!!"));
+            volta = CampoClone::Quantidade;
+            return false;
+        }
+        if (caixa.isEmpty()) {
+            aviso(QStringLiteral(", informe o código destino !!!"));
+            volta = CampoClone::Codigo;
+            return false;
+        }
+        if (n == 1) {
+            Consulta fonte(&rede());
+            if (!abreFoco(fonte, recnoFoco)) return false;
+            const QString empresa = fonte.campo(u"empresa").comoTexto();
+            const QString codigo = CodigoClone(caixa, 0, 1);
+            if (existe(empresa, codigo)) {
+                aviso(QStringLiteral(", já existe cadastro para código [") + codigo + u' ' + empresa + QStringLiteral("] !!!"));
+                volta = CampoClone::Codigo;
+                return false;
+            }
+        }
+        break;
+    }
+    case OpcaoClone::Empresa:
+        if (destino.isEmpty()) {
+            aviso(QStringLiteral(", para clonar uma empresa é necessário definir o nome da empresa destino !!!"),
+                  QStringLiteral("Falta nome da Empresa"));
+            volta = CampoClone::EmpresaDestino;
+            return false;
+        }
+        break;
+    case OpcaoClone::IgualarPreco:
+        if (pedido.empresaOrigem.trimmed().isEmpty()) {
+            aviso(QStringLiteral(", para igualar preço é necessário definir o nome da empresa origem !!!"),
+                  QStringLiteral("Falta nome da Empresa"));
+            volta = CampoClone::EmpresaOrigem;
+            return false;
+        }
+        break;
+    case OpcaoClone::Todas:
+        break;
+    }
+
     VigiaFalhasSql vigia;
     bool ok = true;
     {
         Transacao unidade(rede());
         switch (pedido.opcao) {
         case OpcaoClone::Unico: {
-            const qint64 n = TextoParaInteiro(pedido.quantidade);
-            if (n <= 0) {
-                aviso(QStringLiteral(", a quantidade de clones tem que ser maior que 0 !!!"));
-                volta = CampoClone::Quantidade;
-                return false;
-            }
-            const QString caixa = Maiusculo(pedido.codigo);
-            if (caixa.isEmpty()) {
-                aviso(QStringLiteral(", informe o código destino !!!"));
-                volta = CampoClone::Codigo;
-                return false;
-            }
             Consulta fonte(&rede());
-            if (!abreFoco(fonte, recnoFoco)) return false;
+            if (!abreFoco(fonte, recnoFoco)) {
+                ok = false;
+                break;
+            }
             const QString empresa = fonte.campo(u"empresa").comoTexto();
             if (n == 1) {
                 const QString codigo = CodigoClone(caixa, 0, 1);
-                if (existe(empresa, codigo)) {
-                    aviso(QStringLiteral(", já existe cadastro para código [") + codigo + u' ' + empresa + QStringLiteral("] !!!"));
-                    volta = CampoClone::Codigo;
-                    return false;
-                }
-                ok = copia(fonte, QStringLiteral("codigo"), codigo);
+                // Taken meanwhile by another workstation: the unit's own
+                // failure message tells it after the rollback.
+                ok = !existe(empresa, codigo) && copia(fonte, QStringLiteral("codigo"), codigo);
                 break;
             }
             // Codes already taken in the company are passed over, so that
@@ -120,13 +158,6 @@ bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const Pedid
             break;
         }
         case OpcaoClone::Empresa: {
-            const QString destino = Maiusculo(pedido.empresaDestino);
-            if (destino.isEmpty()) {
-                aviso(QStringLiteral(", para clonar uma empresa é necessário definir o nome da empresa destino !!!"),
-                      QStringLiteral("Falta nome da Empresa"));
-                volta = CampoClone::EmpresaDestino;
-                return false;
-            }
             Consulta lista(&rede());
             AbreSql(lista, rede(), sqlLista);
             if (lista.ativo())
@@ -139,7 +170,10 @@ bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const Pedid
         }
         case OpcaoClone::Todas: {
             Consulta fonte(&rede());
-            if (!abreFoco(fonte, recnoFoco)) return false;
+            if (!abreFoco(fonte, recnoFoco)) {
+                ok = false;
+                break;
+            }
             const QString codigo = fonte.campo(u"codigo").comoTexto();
             for (const QString& empresa : ValoresSql(QStringLiteral("select descricao from empresa order by descricao"))) {
                 if (empresa.trimmed().isEmpty() || existe(empresa, codigo)) continue;
@@ -150,12 +184,6 @@ bool ExecutaClone(const QString& sqlLista, const QString& recnoFoco, const Pedid
         }
         case OpcaoClone::IgualarPreco: {
             const QString origem = pedido.empresaOrigem.trimmed();
-            if (origem.isEmpty()) {
-                aviso(QStringLiteral(", para igualar preço é necessário definir o nome da empresa origem !!!"),
-                      QStringLiteral("Falta nome da Empresa"));
-                volta = CampoClone::EmpresaOrigem;
-                return false;
-            }
             Consulta lista(&rede());
             AbreSql(lista, rede(), sqlLista);
             const int total = lista.ativo() ? lista.totalRegistros() : 0;

@@ -208,6 +208,7 @@ bool LancamentoGrade::efetiva() {
         return false;
     const QString destino = tabelaGrade();
     bool ok = false;
+    QString falha;
     {
         VigiaFalhasSql vigia;
         Transacao t(rede());
@@ -235,12 +236,11 @@ bool LancamentoGrade::efetiva() {
         ok = vigia.falhas() == 0;
         if (ok) ok = t.confirma();
         else t.desfaz();
-        if (!ok) {
-            if (vigia.falhas() > 0)
-                Mensagem(UsuarioLogado + QStringLiteral(", a grade não foi gravada: ") + vigia.erro(), Titulo,
-                         QStringLiteral("ERRO"));
-        }
+        if (!ok && vigia.falhas() > 0) falha = vigia.erro();
     }
+    // Told once the guard has gone: the unit is over, whatever the answer.
+    if (!falha.isEmpty())
+        Mensagem(UsuarioLogado + QStringLiteral(", a grade não foi gravada: ") + falha, Titulo, QStringLiteral("ERRO"));
     if (!ok) return false;
     efetivada_ = true;
     resultado_ = idLinha_;

@@ -22,7 +22,7 @@ const char* const Colunas_recpag =
         "TipoLancamento varchar(15), Conciliado varchar(3), Anexado varchar(5), "
         "DataHoraAtualizado datetime, id_vendedor int, Operador varchar(40), nf varchar(10), "
         "ValorOriginal double(14,4), DataCompetencia date, DocumentoAuxiliar varchar(20), "
-        "numeroprotocolo varchar(90), LoteConta varchar(20)";
+        "numeroprotocolo varchar(90), LoteConta varchar(20), MultaProjetada datetime";
 
 const char* const Colunas_recpageco =
         "Recno int, Documento varchar(20), DataDocumento date, id_Empresa int, Empresa varchar(15), "

@@ -65,10 +65,12 @@ bool TestaIpReplicacao(const QString& endereco) {
 }
 
 void GaranteTabelasReplicacao() {
-    if (!DeclaracaoRegistrada(QStringLiteral("sincronia")) || !DeclaracaoRegistrada(QStringLiteral("ipsincronia")))
+    if (!DeclaracaoRegistrada(QStringLiteral("sincronia")) || !DeclaracaoRegistrada(QStringLiteral("ipsincronia")) ||
+        !DeclaracaoRegistrada(QStringLiteral("sincroniapendente")))
         RegistraEsquemaReplicacao();
     ExecutaDeclaracaoRegistrada(QStringLiteral("sincronia"));
     ExecutaDeclaracaoRegistrada(QStringLiteral("ipsincronia"));
+    ExecutaDeclaracaoRegistrada(QStringLiteral("sincroniapendente"));
 }
 
 bool CarregaIpReplicacao() {
@@ -85,6 +87,8 @@ bool CarregaIpReplicacao() {
         return false;
     }
     ReplicacaoAtiva = QStringLiteral("1");
+    // What a kill left recorded between a unit's commit and its journal.
+    RecuperaDiarioPendente(FormProceda->ZelvarRede);
     if (Variaveis) {
         Variaveis->Altera(&TVariaveis::ReplicacaoHostName, q.campo(u"IpServidor").comoTexto().trimmed());
         Variaveis->Altera(&TVariaveis::ReplicacaoUser, q.campo(u"login").comoTexto().trimmed());

@@ -10,6 +10,7 @@
 #include "core/Sql.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
+#include "core/RegistroLog.h"
 #include "schema/Replicacao.h"
 #include "support/AmbienteBanco.h"
 #include "support/ApresentadorRoteirizado.h"
@@ -36,6 +37,9 @@ namespace {
 const char* const VarRede = "ZELVAR_TESTE_DIARIO_REDE";
 const char* const VarLocal = "ZELVAR_TESTE_DIARIO_LOCAL";
 const char* const VarRodada = "ZELVAR_TESTE_DIARIO_RODADA";
+// Set: the workstation reaches its local server by another address than the
+// shared one, so that the journal lives "elsewhere" for it.
+const char* const VarOutroServidor = "ZELVAR_TESTE_DIARIO_OUTRO_SERVIDOR";
 // Fixes the kill moments of a run to repeat it; otherwise drawn and logged.
 const char* const VarSemente = "ZELVAR_TESTE_DIARIO_SEMENTE";
 
@@ -131,6 +135,10 @@ TEST(DiarioMorteEstacao, DISABLED_MortaLogoAposConfirmar) {
     FormProceda = &proceda;
     ApontaServidorTeste(proceda.ZelvarRede, bancoRede);
     ApontaServidorTeste({&proceda.ZelvarLocal, &proceda.Tmp}, bancoLocal);
+    if (qEnvironmentVariableIsSet(VarOutroServidor)) {
+        proceda.ZelvarLocal.setHost(QStringLiteral("localhost"));
+        proceda.ZelvarLocal.setSocket(ServidorTeste().socket);
+    }
     NumeroMaquina = QStringLiteral("a0");
     UsuarioLogado = QStringLiteral("ANA");
     ReplicacaoAtiva = QStringLiteral("1");
@@ -330,6 +338,101 @@ TEST_F(DiarioMorte, MortaLogoAposConfirmar_DiarioDaUnidadeFica) {
               QStringList{QStringLiteral("%1|%2.0000").arg(LinhasPorUnidade).arg(SomaDaUnidade)});
     EXPECT_EQ(local_->consulta(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like '%r0u0%'")),
               QStringList{QString::number(ComandosPorUnidade)});
+}
+
+// The journal on another server than the unit's (the workstation's local
+// server, the shared one over the network): the unit records its rows on its
+// own server, committed with it.  A kill right after the commit leaves them
+// there, and the next start turns them into journal rows, once.
+TEST_F(DiarioMorte, OutroServidor_MortaLogoAposConfirmar_RegistroViraDiario) {
+    const EnderecoServidorTeste servidor = ServidorTeste();
+    ASSERT_FALSE(servidor.socket.isEmpty()) << "the local server is reached by its socket here";
+    ASSERT_NE(servidor.host, QStringLiteral("localhost"));
+    ApresentadorRoteirizado apresentador;
+    TFormProceda* anterior = FormProceda;
+    {
+        // The record's table goes with the shared database; these sessions
+        // end before the workstation's are counted.
+        TFormProceda criacao;
+        FormProceda = &criacao;
+        ApontaServidorTeste(criacao.ZelvarRede, rede_->nome());
+        ApontaServidorTeste({&criacao.ZelvarLocal, &criacao.Tmp}, local_->nome());
+        GaranteTabelasReplicacao();
+        FormProceda = anterior;
+    }
+    const QString daUnidade = QStringLiteral(" where conteudospesquisacomando like '%r0u0%'");
+
+    QProcess filho;
+    IniciaFilhoTeste(filho, QStringLiteral("DiarioMorteEstacao.DISABLED_MortaLogoAposConfirmar"),
+                     {{QString::fromLatin1(VarRede), rede_->nome()},
+                      {QString::fromLatin1(VarLocal), local_->nome()},
+                      {QString::fromLatin1(VarOutroServidor), QStringLiteral("1")}});
+    const QByteArray saida = LeFilhoAte(filho, {"pronto"});
+    MataFilho(filho);
+    ASSERT_TRUE(saida.contains("pronto")) << saida.toStdString();
+    EsperaSessoesDoFilho();
+    EsperaTransacoesDesfeitas([](const QString& sql) { return ConsultaNoServidorTeste(sql).value(0); });
+    EXPECT_EQ(rede_->consulta(QStringLiteral("select concat(count(*),'|',sum(valor)) from caixa where unidade='r0u0'")),
+              QStringList{QStringLiteral("%1|%2.0000").arg(LinhasPorUnidade).arg(SomaDaUnidade)});
+    // Killed before the journal's insert: the rows are in the unit's record.
+    EXPECT_EQ(local_->consulta(QStringLiteral("select count(*) from sincronia") + daUnidade), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rede_->consulta(QStringLiteral("select count(*) from sincroniapendente") + daUnidade),
+              QStringList{QString::number(ComandosPorUnidade)});
+
+    // The next start; a second one finds nothing more to do.
+    TFormProceda proceda;
+    FormProceda = &proceda;
+    ApontaServidorTeste(proceda.ZelvarRede, rede_->nome());
+    ApontaServidorTeste({&proceda.ZelvarLocal, &proceda.Tmp}, local_->nome());
+    const QString maquina = NumeroMaquina;
+    NumeroMaquina = QStringLiteral("a0");
+    ASSERT_TRUE(proceda.ZelvarRede.conecta());
+    RecuperaDiarioPendente(proceda.ZelvarRede);
+    RecuperaDiarioPendente(proceda.ZelvarRede);
+    NumeroMaquina = maquina;
+    FormProceda = anterior;
+    EXPECT_EQ(local_->consulta(QStringLiteral("select count(*) from sincronia") + daUnidade),
+              QStringList{QString::number(ComandosPorUnidade)});
+    EXPECT_EQ(local_->consulta(QStringLiteral("select count(distinct quandoorigem) from sincronia") + daUnidade),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rede_->consulta(QStringLiteral("select count(*) from sincroniapendente")), QStringList{QStringLiteral("0")});
+}
+
+// Without a kill the record lasts only until the journal has the rows; an
+// undone unit leaves neither.
+TEST_F(DiarioMorte, OutroServidor_UnidadeConfirmadaVaiAoDiarioEDesfeitaANada) {
+    const EnderecoServidorTeste servidor = ServidorTeste();
+    ASSERT_FALSE(servidor.socket.isEmpty());
+    ApresentadorRoteirizado apresentador;
+    TFormProceda proceda;
+    TFormProceda* anterior = FormProceda;
+    FormProceda = &proceda;
+    ApontaServidorTeste(proceda.ZelvarRede, rede_->nome());
+    ApontaServidorTeste({&proceda.ZelvarLocal, &proceda.Tmp}, local_->nome());
+    GaranteTabelasReplicacao();
+    proceda.ZelvarLocal.desconecta();
+    proceda.ZelvarLocal.setHost(QStringLiteral("localhost"));
+    proceda.ZelvarLocal.setSocket(servidor.socket);
+    const QString maquina = NumeroMaquina, replicacao = ReplicacaoAtiva, exclusao = ListaExclusaoSincronia;
+    NumeroMaquina = QStringLiteral("a0");
+    ReplicacaoAtiva = QStringLiteral("1");
+    ListaExclusaoSincronia = QStringLiteral("empresa,ipsincronia,caixahst,movihst,sincronia,user");
+    bool confirmada = false, desfeita = true;
+    if (proceda.ZelvarRede.conecta() && proceda.ZelvarLocal.conecta()) {
+        confirmada = GravaUnidade(1, 0);
+        desfeita = !GravaUnidade(1, 2);
+    }
+    NumeroMaquina = maquina;
+    ReplicacaoAtiva = replicacao;
+    ListaExclusaoSincronia = exclusao;
+    FormProceda = anterior;
+    EXPECT_TRUE(confirmada);
+    EXPECT_TRUE(desfeita);
+    EXPECT_EQ(local_->consulta(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like '%r1u0%'")),
+              QStringList{QString::number(ComandosPorUnidade)});
+    EXPECT_EQ(local_->consulta(QStringLiteral("select count(*) from sincronia where conteudospesquisacomando like '%r1u2%'")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rede_->consulta(QStringLiteral("select count(*) from sincroniapendente")), QStringList{QStringLiteral("0")});
 }
 
 } // namespace

@@ -9,6 +9,20 @@
 
 #include <functional>
 
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+// A message shown while the shared connection is inside a unit (the unit
+// is undone).
+void MostraMensagemNaUnidade() {
+    Transacao t(FormProceda->ZelvarRede);
+    Mensagem(QStringLiteral("dentro"), QStringLiteral("Atenção"));
+    t.desfaz();
+}
+
+}  // namespace
+
 class ExecutaSqlTeste : public SqlTeste {
 protected:
     void SetUp() override {
@@ -335,4 +349,10 @@ TEST_F(ExecutaSqlTeste, MessageInsideASharedConnectionUnitIsReported) {
     MensagemDentroDaTransacao = anterior;
     EXPECT_EQ(denunciadas, QStringList{QStringLiteral("dentro")});
     EXPECT_EQ(apresentador_.textos(), (QStringList{QStringLiteral("antes"), QStringLiteral("dentro"), QStringLiteral("depois")}));
+}
+
+// The test programs' own hook: such a message fails the test that shows it.
+TEST_F(ExecutaSqlTeste, MessageInsideAUnitFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(MostraMensagemNaUnidade(), "mensagem dentro de uma transação: dentro");
+    EXPECT_EQ(proceda().ZelvarRede.profundidadeTransacao(), 0);
 }

@@ -5,6 +5,7 @@
 #include "support/ImprimeQString.h"
 
 #include "finance/BaixaMultipla.h"
+#include "core/Progresso.h"
 
 class BaixaMultiplaTest : public AmbienteContas {
 protected:
@@ -70,4 +71,22 @@ TEST_F(BaixaMultiplaTest, AFailedEntryLeavesEveryEntryOpen) {
                                    "if new.valorprevisto=20 and new.tipo='3' then signal sqlstate '45000' set message_text='falha'; end if; end"));
     EXPECT_EQ(BaixaMultipla(pedido(QStringLiteral("1"))), -1);
     EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where tipo='1' and (valorreal=0 or valorreal is null)")), QStringLiteral("2"));
+}
+
+// The progress window opens titled with the batch's size, moves one step per
+// settled entry and closes after the log row, also when nothing was found.
+TEST_F(BaixaMultiplaTest, ProgressWindowStepsOncePerSettledEntry) {
+    for (int v : {10, 20, 30}) entrada(QStringLiteral("1"), v, hoje);
+    QStringList passos;
+    JanelaProgressoGancho = [&passos](const QString& titulo, const QString& acao, const QString&, int passo, int maximo) {
+        passos << titulo + u'|' + acao + u'|' + QString::number(passo) + u'|' + QString::number(maximo);
+    };
+    EXPECT_EQ(BaixaMultipla(pedido(QStringLiteral("1"))), 3);
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Baixa Multipla|criar|0|3"), QStringLiteral("|andamento|1|0"),
+                                   QStringLiteral("|andamento|1|0"), QStringLiteral("|andamento|1|0"),
+                                   QStringLiteral("|fechar|0|0")}));
+    passos.clear();
+    EXPECT_EQ(BaixaMultipla(pedido(QStringLiteral("1"))), 0);
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Baixa Multipla|criar|0|0"), QStringLiteral("|fechar|0|0")}));
+    JanelaProgressoGancho = nullptr;
 }

@@ -403,10 +403,18 @@ TEST_F(OperacoesContasTest, ReceivableDifferenceSentToPaidAndOpenDifferenceWithT
 // ---- custody ------------------------------------------------------------------------------------------
 
 TEST(LiquidoCustodia, ChargeByDaysBeforeTheDueDate) {
-    EXPECT_NEAR(OperacoesContas::LiquidoCustodia(1000, 3, -30), 970.0, 1e-9);
-    EXPECT_NEAR(OperacoesContas::LiquidoCustodia(1000, 3, 0), 1000.0, 1e-9);
+    const auto liquido = [](const char* bruto, const char* taxa, qint64 dias) {
+        return OperacoesContas::LiquidoCustodia(*Dinheiro::deTexto(QString::fromUtf8(bruto)),
+                                                *Decimal10::deTexto(QString::fromUtf8(taxa)), dias)
+            .texto(4);
+    };
+    EXPECT_EQ(liquido("1000", "3", -30), QStringLiteral("970,0000"));
+    EXPECT_EQ(liquido("1000", "3", 0), QStringLiteral("1.000,0000"));
     // Due before the custody date: the net is above the gross.
-    EXPECT_NEAR(OperacoesContas::LiquidoCustodia(1000, 3, 10), 1010.0, 1e-9);
+    EXPECT_EQ(liquido("1000", "3", 10), QStringLiteral("1.010,0000"));
+    // A rate that thirty days do not divide: 2,5 % a month for one day.
+    EXPECT_EQ(liquido("1000", "2,5", -1), QStringLiteral("999,1667"));
+    EXPECT_EQ(liquido("0,10", "3", -30), QStringLiteral("0,0970"));
 }
 
 TEST_F(OperacoesContasTest, CustodySettlesTheMarkedEntriesTheListShows) {
@@ -417,9 +425,9 @@ TEST_F(OperacoesContasTest, CustodySettlesTheMarkedEntriesTheListShows) {
     marca(a);
     marca(b);
     marca(fora);
-    double bruto = 0;
+    Dinheiro bruto;
     ASSERT_TRUE(ops->PreparaCustodia(bruto));
-    EXPECT_NEAR(bruto, 1500.005, 1e-9);
+    EXPECT_EQ(bruto.texto(4), QStringLiteral("1.500,0050"));
     PedidoCustodia p{hoje.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("0,00"), QStringLiteral("BANCO"), QStringLiteral("CARTAO")};
     TotaisCustodia t;
     QString foco;
@@ -427,9 +435,9 @@ TEST_F(OperacoesContasTest, CustodySettlesTheMarkedEntriesTheListShows) {
     EXPECT_EQ(foco, QStringLiteral("TaxaCustodia"));
     p.taxa = QStringLiteral("3,00");
     ASSERT_TRUE(ops->SimulaCustodia(p, t, &foco));
-    const double liquido = 970.0 + (500.005 + 500.005 * 0.001 * 10);
-    EXPECT_NEAR(t.liquido, liquido, 1e-6);
-    EXPECT_NEAR(t.perda, 1500.01 - liquido, 1e-6);   // from the displayed gross total
+    // 970 + (500,005 + 5,00005 kept to four decimals)
+    EXPECT_EQ(t.liquido.texto(4), QStringLiteral("1.475,0051"));
+    EXPECT_EQ(t.perda.texto(4), QStringLiteral("25,0049"));   // from the displayed gross total
     ASSERT_TRUE(ops->ExecutaCustodia(p));
     EXPECT_EQ(coluna(a, QStringLiteral("concat_ws('|',tipo,datapagamento,round(valorreal,2),clienteconta,formapagamento)")),
               QStringLiteral("4|") + hoje.toString(Qt::ISODate) + QStringLiteral("|970.00|BANCO|CARTAO"));
@@ -437,12 +445,29 @@ TEST_F(OperacoesContasTest, CustodySettlesTheMarkedEntriesTheListShows) {
     EXPECT_EQ(um(QStringLiteral("select count(*) from marcaa0")), QStringLiteral("0"));
 }
 
+// Forty cheques of 0,10: the gross and net totals are exact sums and the loss
+// of a custody without days is nothing, not a remainder of binary error.
+TEST_F(OperacoesContasTest, CustodyTotalsOfManyCentsAreExact) {
+    for (int i = 0; i < 40; ++i) entrada(QStringLiteral("2"), 0.10, hoje);
+    lista(QStringLiteral("2"));
+    Dinheiro bruto;
+    ASSERT_TRUE(ops->PreparaCustodia(bruto));
+    EXPECT_EQ(bruto, *Dinheiro::deTexto(QStringLiteral("4,00")));
+    TotaisCustodia t;
+    ASSERT_TRUE(ops->SimulaCustodia({hoje.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("3,00"), QStringLiteral("BANCO"),
+                                     QStringLiteral("CARTAO")},
+                                    t));
+    EXPECT_EQ(t.bruto, *Dinheiro::deTexto(QStringLiteral("4,00")));
+    EXPECT_EQ(t.liquido, *Dinheiro::deTexto(QStringLiteral("4,00")));
+    EXPECT_EQ(t.perda, Dinheiro());
+}
+
 TEST_F(OperacoesContasTest, CustodyRefusesReconciledAndDistributedEntries) {
     const QString a = entrada(QStringLiteral("2"), 100, hoje);
     banco().executa(QStringLiteral("update recpag set conciliado='SIM' where recno=") + a);
     lista(QStringLiteral("2"));
     marca(a);
-    double bruto = 0;
+    Dinheiro bruto;
     EXPECT_FALSE(ops->PreparaCustodia(bruto));
     EXPECT_TRUE(apresentador_.algumContem(QStringLiteral(" não é possível fazer Custódia de lançamentos Conciliados !!!")));
     banco().executa(QStringLiteral("delete from marcaa0"));
@@ -460,7 +485,7 @@ TEST_F(OperacoesContasTest, FailedRowLeavesCustodyAndDifferenceUnwritten) {
     lista(QStringLiteral("2"));
     banco().executa(QStringLiteral("create trigger falha_recpag before update on recpag for each row begin "
                                    "if new.valorprevisto=200 and new.tipo='4' then signal sqlstate '45000' set message_text='falha'; end if; end"));
-    double bruto = 0;
+    Dinheiro bruto;
     ASSERT_TRUE(ops->PreparaCustodia(bruto));
     PedidoCustodia c{hoje.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("3,00"), QStringLiteral("BANCO"), QStringLiteral("CARTAO")};
     TotaisCustodia t;

@@ -234,6 +234,28 @@ TEST_F(VisoesBancarias, StatementKindsSelectTheirLinesAndRunTheBalance) {
               QStringLiteral("Período de 01/01/2024 até 31/01/2024  Limite = 1.000,00  Saldo em: 31/12/2023 = 100,00"));
 }
 
+// A thousand lines of 0,10 in and three hundred of 0,10 out: the running
+// balance and the totals are the exact sums, which a double carried line by
+// line misses by a few units in the last place.
+TEST_F(VisoesBancarias, StatementBalanceOfManyCentsIsExact) {
+    const auto linhas = [&](const char* tipo, int quantas, const char* dia) {
+        banco().executa(QStringLiteral("insert into recpag (Empresa,Tipo,ClienteConta,ValorPrevisto,ValorReal,DataPagamento,"
+                                       "Conciliado,TipoLancamento) select 'MATRIZ',") +
+                        Aspas(QString::fromUtf8(tipo)) + QStringLiteral(",'BANCO',0,0.10,") + Aspas(QString::fromUtf8(dia)) +
+                        QStringLiteral(",'SIM','NORMAL' from seq_1_to_") + QString::number(quantas));
+    };
+    linhas("4", 1000, "2024-01-05");
+    linhas("3", 300, "2024-01-06");
+    const ResultadoExtrato r = GerarExtrato(Extrato(ParametrosExtrato::Tipo::Conciliado, "BANCO"));
+    ASSERT_TRUE(r.gerado);
+    EXPECT_EQ(r.linhas, 1300);
+    EXPECT_EQ(r.totalEntrada, 100.0);
+    EXPECT_EQ(r.totalSaida, 30.0);
+    EXPECT_EQ(r.saldoFinal, 70.0);
+    EXPECT_EQ(um(QStringLiteral("select concat(min(saldo),'|',max(saldo)) from extrat where data='2024-01-06'")),
+              QStringLiteral("70.0000|99.9000"));
+}
+
 TEST_F(VisoesBancarias, StatementEdgeCases) {
     lanca("4", "", 0, 25, "", "2024-01-05", "SIM");
     lanca("4", "BANCO", 0, 1, "", "2024-01-05", "SIM", "recpag", "9");

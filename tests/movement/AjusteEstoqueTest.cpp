@@ -128,6 +128,28 @@ TEST_F(AjusteTeste, TheListBecomesAnInternalEntryAndExitAndEmpties) {
     EXPECT_EQ(valor(QStringLiteral("select count(*) from fornec where fantasia='AJUSTE DE ESTOQUE'")), QStringLiteral("1"));
 }
 
+// Line totals are quantity times price rounded once, half up, to the four
+// places the column keeps, and the document's total is their exact sum: forty
+// lines of 0,10 make 4,00, and 1,5 × 0,0003 makes 0,0005 however the double
+// product falls.
+TEST_F(AjusteTeste, LineTotalsAndTheirSumAreMoney) {
+    for (int i = 0; i < 40; ++i) {
+        const QString codigo = QStringLiteral("C%1").arg(i);
+        item(codigo, 0);
+        sql(QStringLiteral("update estoque set precocompra=0.1 where codigo='%1'").arg(codigo));
+        linha(codigo, 1, 0);
+    }
+    ASSERT_TRUE(LancaAjusteEstoque(QStringLiteral("LOJA")).gravado);
+    EXPECT_EQ(valor(QStringLiteral("select total from venda where tipo='4'")), QStringLiteral("4.0000"));
+    sql(QStringLiteral("delete from venda"));
+    item(QStringLiteral("M"), 0);
+    sql(QStringLiteral("update estoque set precocompra=0.0003 where codigo='M'"));
+    linha(QStringLiteral("M"), 1.5, 0);
+    ASSERT_TRUE(LancaAjusteEstoque(QStringLiteral("LOJA")).gravado);
+    EXPECT_EQ(valor(QStringLiteral("select total from vendadet where codigo='M'")), QStringLiteral("0.0005"));
+    EXPECT_EQ(valor(QStringLiteral("select total from venda where tipo='4'")), QStringLiteral("0.0005"));
+}
+
 TEST_F(AjusteTeste, AListWithoutDifferencesWritesNoDocumentAndEmpties) {
     item(QStringLiteral("P1"), 3);
     linha(QStringLiteral("P1"), 3, 3);

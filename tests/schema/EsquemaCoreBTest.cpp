@@ -121,13 +121,14 @@ TEST_F(EsquemaCoreB, EveryTableHoldsExactlyItsDeclaredColumnsAndIndexes) {
 }
 
 // Counted from the column lists the tables were designed with: a column lost
-// or doubled in a declaration shows here.
+// or doubled in a declaration shows here.  The ledger and its archive carry
+// one more, the mark of a projected fine.
 TEST_F(EsquemaCoreB, ColumnCountsMatchTheDesignedTables) {
     const QMap<QString, int> esperadas = {
         {"venda", 82}, {"vendadet", 135}, {"os", 72}, {"osdet", 138}, {"movihst", 82}, {"dethst", 135}, {"oshst", 72},
         {"osdethst", 138}, {"estoque", 133}, {"unidade", 5}, {"grupo", 7}, {"estoqueunidade", 11}, {"estoquepreco", 10},
-        {"codorigfornec", 12}, {"promocoes", 14}, {"grademovimento", 9}, {"kit", 13}, {"transfere", 16}, {"recpag", 36},
-        {"hstconta", 36}, {"recpageco", 38}, {"caixa", 13}, {"caixahst", 13}, {"conta", 46}, {"formapag", 75},
+        {"codorigfornec", 12}, {"promocoes", 14}, {"grademovimento", 9}, {"kit", 13}, {"transfere", 16}, {"recpag", 37},
+        {"hstconta", 37}, {"recpageco", 38}, {"caixa", 13}, {"caixahst", 13}, {"conta", 46}, {"formapag", 75},
         {"banco", 22}, {"cliente", 119}, {"fornec", 53}, {"revenda", 83}, {"revendapot", 27}, {"contat", 15},
     };
     QMap<QString, int> declaradas;

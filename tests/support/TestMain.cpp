@@ -47,11 +47,8 @@ int main(int argc, char** argv) {
     ApresentadorRoteirizado fallback;  // tests make their own; this one catches strays
     // No message while the shared connection is inside a transaction: the
     // user would hold the unit's locks open for as long as the box stays.
-    // Told on the error stream for now: the product clone and the grid
-    // distribution still ask inside their units; a failure here becomes
-    // ADD_FAILURE once they ask before and tell after.
     MensagemDentroDaTransacao = [](const QString& texto) {
-        std::cerr << "mensagem dentro de uma transação: " << texto.toStdString() << std::endl;
+        ADD_FAILURE() << "mensagem dentro de uma transação: " << texto.toStdString();
     };
     // Each test starts from the program-wide state the one before started from,
     // whatever the order (--gtest_shuffle) and whatever the test left behind.

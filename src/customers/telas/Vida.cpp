@@ -1013,33 +1013,46 @@ void TVidaCliente::CkProjetarClick() {
     const int casas = std::clamp(int(TextoParaInteiro(FormProceda->Decimais)), 0, 4);
     const QDate hoje = Hoje();
     Conexao& rede = FormProceda->ZelvarRede;
-    QStringList feitos;
+    bool falhou = false;
+    QString falha;
     {
         // Every listed item or none: a half-projected account would be charged twice on the next run.
+        // A failed statement is told after the rollback, not with the unit's locks held.
+        VigiaFalhasSql vigia;
         Transacao t(rede);
         if (!t.iniciada()) return;
         const int iRecno = RecPag.indiceCampo(u"recno"), iValor = RecPag.indiceCampo(u"valorprevisto"),
                   iVenc = RecPag.indiceCampo(u"datavencimento");
         for (int l = 0; l < RecPag.totalRegistros(); ++l) {
             const QString recno = RecPag.textoNaLinha(l, iRecno);
-            // Items already projected keep their value: the fine is charged once.
-            if (projetados_.contains(recno)) continue;
             const Dinheiro valor = Dinheiro::deDouble(RecPag.valorNaLinha(l, iValor).toDouble());
             const QDate venc = RecPag.valorNaLinha(l, iVenc).toDate();
             const qint64 dias = venc.isValid() && venc < hoje ? venc.daysTo(hoje) : 0;
             const Dinheiro novo = Vida::ValorProjetado(valor, f, j, dias, casas);
+            // The mark goes with the entry, so that neither this desk reopened
+            // nor another workstation charges an item twice; the server
+            // skips an item already marked, whatever this list still shows.
             if (!ExecutaSql(QStringLiteral("update recpag set valorprevisto=") + novo.textoSql() +
                                 QStringLiteral(",operador=") + Aspas(OperadorBaixa) +
-                                QStringLiteral(",datahoraatualizado=now() where recno=") + Aspas(recno),
+                                QStringLiteral(",datahoraatualizado=now(),MultaProjetada=now() where recno=") +
+                                Aspas(recno) + QStringLiteral(" and MultaProjetada is null"),
                             &rede)) {
+                falhou = true;
+                falha = vigia.erro();
                 t.desfaz();
-                return;
+                break;
             }
-            feitos << recno;
         }
-        if (!t.confirma()) return;
+        if (!falhou && !t.confirma()) {
+            falhou = true;
+            falha = rede.erro().mensagem;
+        }
     }
-    for (const QString& r : feitos) projetados_.insert(r);
+    if (falhou) {
+        Mensagem(Ap() + QStringLiteral(", a multa não foi projetada e nada foi alterado.\n") + falha, QStringLiteral("Atenção"),
+                 QStringLiteral("ERRO"));
+        return;
+    }
     RecPag.atualiza();
     RecPag.primeiro();
 }

@@ -237,7 +237,6 @@ private:
     bool preenchendo_ = false;
 
     QString multaEntrada_, jurosEntrada_;
-    QSet<QString> projetados_;
     bool marcando_ = false;
     bool repassando_ = false;
     bool enterVidaMostrar_ = false;

@@ -465,7 +465,7 @@ bool PainelDistribuir::abreCustodia() {
     PnRateio->hide();
     PnCustodia->show();
     PnLbDistribuir->setText(QStringLiteral("Custódia de Cheque / Antecipação de Cartão"));
-    double bruto = 0;
+    Dinheiro bruto;
     const bool ok = ops_.PreparaCustodia(bruto);
     for (auto [combo, sql] : {std::pair{ContaCustodia, QStringLiteral("select ClienteConta from conta order by ClienteConta")},
                               std::pair{FormaCustodia, QStringLiteral("select descricao from formapag order by descricao")}}) {
@@ -479,7 +479,7 @@ bool PainelDistribuir::abreCustodia() {
     }
     PreviewCustodia->setEnabled(false);
     BtExecutaDistribuicao->setEnabled(false);
-    CustodiaTotal->setText(Dinheiro::deDouble(bruto).texto(2));
+    CustodiaTotal->setText(bruto.texto(2));
     CustodiaLiquido->setText(QStringLiteral("0,00"));
     CustodiaPerda->setText(QStringLiteral("0,00"));
     DbgDistribuir->setConsulta(&dados_.ArqDistr);
@@ -507,8 +507,8 @@ void PainelDistribuir::SigaCustodiaClick() {
         if (QWidget* w = findChild<QWidget*>(foco)) w->setFocus();
         return;
     }
-    CustodiaLiquido->setText(Dinheiro::deDouble(t.liquido).texto(2));
-    CustodiaPerda->setText(Dinheiro::deDouble(t.perda).texto(2));
+    CustodiaLiquido->setText(t.liquido.texto(2));
+    CustodiaPerda->setText(t.perda.texto(2));
     BtExecutaDistribuicao->setEnabled(true);
     PreviewCustodia->setEnabled(true);
 }

@@ -429,6 +429,31 @@ TEST_F(TelaVida, FineAndInterestChangesAndProjection) {
               QStringLiteral("102.0000,112.0000"));
 }
 
+// The projection is stored with each entry: the desk closed and opened again
+// (or another workstation's) does not charge the fine a second time, and an
+// entry added since is projected on its own.
+TEST_F(TelaVida, ProjectionAfterReopeningTheDeskChargesOnce) {
+    recebivel(QStringLiteral("JOSE"), "2", hoje().addDays(7), 100, "A");
+    recebivel(QStringLiteral("JOSE"), "2", hoje().addDays(-10), 100, "B");
+    const auto projeta = [&] {
+        TVidaCliente* t = abre(QStringLiteral("JOSE"));
+        t->EdMulta->setText(QStringLiteral("2,00"));
+        t->CkProjetar->setChecked(true);
+        apresentador_.responde(QStringLiteral("SIM"));
+        acao([&] { t->CkProjetarClick(); });
+        delete tela.data();
+    };
+    const QString valores = QStringLiteral("select group_concat(round(valorprevisto,4) order by documento) from recpag");
+    projeta();
+    EXPECT_EQ(um(valores), QStringLiteral("102.0000,112.0000"));
+    projeta();
+    EXPECT_EQ(um(valores), QStringLiteral("102.0000,112.0000"));
+    recebivel(QStringLiteral("JOSE"), "2", hoje().addDays(7), 50, "C");
+    projeta();
+    EXPECT_EQ(um(valores), QStringLiteral("102.0000,112.0000,51.0000"));
+    EXPECT_EQ(um(QStringLiteral("select count(*) from recpag where MultaProjetada is null")), QStringLiteral("0"));
+}
+
 // ---- country, workstation and product texts, focus colours, film, help and pictures ----------------
 
 TEST_F(TelaVida, AngolaPatientsAndDentalTextsReachTheWindow) {

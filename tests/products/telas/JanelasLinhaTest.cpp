@@ -1,6 +1,7 @@
 // The product windows a document line opens: the grid distribution, the
 // kit list and the related-unit chooser, driven offscreen on the test
 // server, and the sales screen's buttons reaching them through the registry.
+#include "core/Mensagem.h"
 #include "formularios/RegistroFormularios.h"
 #include "movement/AmbienteItens.h"
 #include "movement/RotinasMovimento.h"
@@ -220,6 +221,11 @@ TEST_F(JanelasLinha, GridDistributionLeftWithEscAnswersByOrigin) {
 TEST_F(JanelasLinha, GridDistributionInsideAnOpenUnitJoinsItAndIsUndoneWithIt) {
     const QStringList celulas = produtoComGrade(QStringLiteral("CAM"));
     const QString linha = linha_(QStringLiteral("CP-1"), QStringLiteral("CAM"), 2, QStringLiteral("2"));
+    // Still asked inside the line's unit: the new line's distribution needs
+    // the line's recno, which the unit gives.  Listed here, not absorbed: any
+    // other message inside the unit fails the test.
+    QStringList dentro;
+    MensagemDentroDaTransacao = [&dentro](const QString& texto) { dentro << texto; };
     {
         Transacao unidade(FormProceda->ZelvarRede);
         FormProceda->ZelvarRede.executa(QStringLiteral("update estoque set saldo=77 where codigo='CAM'"));
@@ -236,6 +242,7 @@ TEST_F(JanelasLinha, GridDistributionInsideAnOpenUnitJoinsItAndIsUndoneWithIt) {
         EXPECT_EQ(resultado, linha);
         unidade.desfaz();
     }
+    EXPECT_EQ(dentro, QStringList{QStringLiteral("ANA, ja foram distribuídos todos os itens deseja concluir a operação ?")});
     EXPECT_EQ(valor(QStringLiteral("select count(*) from grademovimento")), QStringLiteral("0"));
     EXPECT_EQ(valor(QStringLiteral("select saldo from estoque where codigo='CAM'")), QStringLiteral("100.0000"));
 }
