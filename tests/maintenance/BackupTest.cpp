@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -622,7 +623,11 @@ TEST_F(BackupBanco, CopiaDuranteVendas_CadaCabecalhoComTodasAsLinhas) {
     });
     const QList<ItemBackup> itens{{QStringLiteral("Itens"), QStringLiteral("vendadet"), u'R'},
                                   {QStringLiteral("Vendas"), QStringLiteral("venda"), u'R'}};
-    for (int espera = 0; espera < 2000 && unidades < 20; ++espera) std::this_thread::yield();
+    // Some sales must stand before the copy starts, or a loaded machine may
+    // copy an empty table: wait for them by time, not by a count of turns.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (unidades < 20 && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+    const bool comVendas = unidades >= 20;
     int durante = 0;
     ResultadoBackup r;
     // Until the other workstation posted while the copy ran (a few tries).
@@ -633,6 +638,7 @@ TEST_F(BackupBanco, CopiaDuranteVendas_CadaCabecalhoComTodasAsLinhas) {
     }
     para = true;
     estacao.join();
+    ASSERT_TRUE(comVendas) << "the other workstation posted no sales before the copy";
     ASSERT_TRUE(r.ok()) << r.falhas.join("\n").toStdString();
     ASSERT_GT(durante, 0) << "no sale was posted while the copy ran";
 
